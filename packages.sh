@@ -1,0 +1,26 @@
+# Sourced by test.sh and play.sh: installs the Debian packages the build needs, when one is missing.
+tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+              liblzo2-dev libvorbis-dev libogg-dev libmpeg2-4-dev)
+
+tvm_install_packages() {
+    local missing=() p
+    for p in "${tvm_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures the build folder once, then builds the given targets (all when none).
+tvm_build() {
+    local dir=$1 type=$2 sanitize=$3
+    shift 3
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTVM_SANITIZE="$sanitize"
+    fi
+    cmake --build "$dir" ${1:+--target "$@"}
+}

@@ -1,0 +1,18 @@
+// The one way an address goes into, and comes out of, a 32-bit field of the engine's records.
+// Only engine memory (the low arena) and the executable's code and static data fit; anything else
+// ends the process with a message instead of being truncated.
+#pragma once
+
+#include <cstdint>
+
+std::uint32_t ADDR32_FromPtr(const void* pointer);
+
+inline void* ADDR32_ToPtr(std::uint32_t word)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(word));
+}
+
+template <class T> T* ADDR32_ToPtrAs(std::uint32_t word)
+{
+    return static_cast<T*>(ADDR32_ToPtr(word));
+}

@@ -1,0 +1,51 @@
+// Message boxes and debugger output. A box never blocks: it is written as a line on stderr and in the
+// record file named by TVM_DIALOG_LOG, and answered by a policy: the answers queued by a test, then the
+// answers listed in TVM_DIALOG_ANSWERS ("yes,no,retry,..."), then the box's default button.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_ICONERROR = 0x00000010;
+inline constexpr UINT MB_ICONQUESTION = 0x00000020;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr UINT MB_ICONINFORMATION = 0x00000040;
+inline constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+inline constexpr UINT MB_TASKMODAL = 0x00002000;
+inline constexpr UINT MB_TOPMOST = 0x00040000;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+void OutputDebugStringA(LPCSTR text);
+
+// Test control.
+struct PLAT_DialogRecord
+{
+    std::string caption;
+    std::string text;
+    UINT type;
+    int answer;
+};
+void PLAT_QueueDialogAnswer(int answer);
+std::vector<PLAT_DialogRecord> PLAT_ShownDialogs();
+void PLAT_ClearDialogs();
+// Debugger output is kept in memory while capture is on (else it goes to stderr).
+void PLAT_CaptureDebugOutput(bool capture);
+std::string PLAT_CapturedDebugOutput();

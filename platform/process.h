@@ -1,0 +1,30 @@
+// The process: its module path and command line, its version, its end and debugger breakpoints.
+#pragma once
+
+#include "platform/wintypes.h"
+
+// "C:" + the executable's absolute path with backslashes.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// The program path and its arguments joined by spaces.
+LPCSTR GetCommandLineA();
+
+struct OSVERSIONINFOA
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+// Ends at once, no destructors; Linux keeps the low 8 bits of the code.
+[[noreturn]] void ExitProcess(UINT exitCode);
+// Stops in the debugger when one is attached; otherwise only recorded.
+void DebugBreak();
+bool PLAT_IsDebuggerPresent();
+
+// Called once by main() before the game's entry point.
+void PLAT_SetCommandLine(int argc, char** argv);

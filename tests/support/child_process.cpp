@@ -1,0 +1,32 @@
+#include "tests/support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ChildResult RunInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        int status = body();
+        if (::testing::Test::HasFailure())
+        {
+            status = 1;
+        }
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int raw = 0;
+    while (waitpid(pid, &raw, 0) < 0)
+    {
+    }
+    if (WIFEXITED(raw))
+    {
+        return {true, WEXITSTATUS(raw)};
+    }
+    return {false, WTERMSIG(raw)};
+}
