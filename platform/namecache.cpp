@@ -20,8 +20,18 @@ struct Listing
     std::unordered_map<std::string, std::string> byFoldedName;
 };
 
-std::mutex g_mutex;
-std::unordered_map<std::string, Listing> g_listings;
+struct Cache
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, Listing> listings;
+};
+
+// Never destroyed: destructors of other statics may still open files at exit.
+Cache& TheCache()
+{
+    static Cache* cache = new Cache;
+    return *cache;
+}
 
 std::string Fold(const std::string& name)
 {
@@ -74,14 +84,15 @@ bool EntryExists(const std::string& folder, const std::string& name)
 std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name)
 {
     const std::string folded = Fold(name);
-    std::lock_guard lock(g_mutex);
+    Cache& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     {
         return std::nullopt;
     }
-    auto kept = g_listings.find(folder);
-    if (kept != g_listings.end() && SameFolder(kept->second, info))
+    auto kept = cache.listings.find(folder);
+    if (kept != cache.listings.end() && SameFolder(kept->second, info))
     {
         auto hit = kept->second.byFoldedName.find(folded);
         if (hit != kept->second.byFoldedName.end() && EntryExists(folder, hit->second))
@@ -100,10 +111,10 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     {
         found = hit->second;
     }
-    if (g_listings.size() >= kMaxListings && kept == g_listings.end())
+    if (cache.listings.size() >= kMaxListings && kept == cache.listings.end())
     {
-        g_listings.clear();
+        cache.listings.clear();
     }
-    g_listings[folder] = std::move(listing);
+    cache.listings[folder] = std::move(listing);
     return found;
 }
