@@ -3,6 +3,7 @@
 #include "tools/archive/lebytes.h"
 #include "tools/archive/lzo.h"
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -91,7 +92,7 @@ BlockLayout EncodeBlock(std::span<const uint8_t> piece, BlockMode wanted, std::v
             stored = std::move(once);
         }
     }
-    block.storedSize = Narrow(stored.size());
+    block.storedSize = FlaggedSize(stored.size());
     PutU32(stream, block.decodedSize);
     PutU32(stream, block.storedSize | (block.mode == BlockMode::TwoPass ? kTwoPassBit : 0));
     PutBytes(stream, stored);

@@ -90,6 +90,18 @@ uint32_t Number(const Line& line, std::string_view token)
     return value;
 }
 
+std::vector<uint8_t> Load(const Line& line, const std::filesystem::path& folder, std::string_view path)
+{
+    try
+    {
+        return LoadFile(folder / std::string(path));
+    }
+    catch (const std::runtime_error& e)
+    {
+        Fail(line, e.what());
+    }
+}
+
 std::string Hex(uint32_t key)
 {
     char text[11];
@@ -176,7 +188,7 @@ struct BigParser
         {
             RequireTokens(line, 3);
             const uint32_t key = Number(line, line.tokens[1]);
-            AddEntry(line, key, AddItem({LoadFile(folder / std::string(line.tokens[2])), false}));
+            AddEntry(line, key, AddItem({Load(line, folder, line.tokens[2]), false}));
         }
         else if (verb == "language")
         {
@@ -252,7 +264,7 @@ struct BigParser
                 Fail(line, "'file' comes after a 'bin'");
             }
             archive.bins.back().files.push_back(
-                {Number(line, line.tokens[1]), LoadFile(folder / std::string(line.tokens[2])), {}, 0});
+                {Number(line, line.tokens[1]), Load(line, folder, line.tokens[2]), {}, 0});
         }
         else if (verb == "binsizes")
         {
@@ -295,8 +307,7 @@ NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem:
         {
             Fail(line, "name longer than an index entry can hold");
         }
-        archive.files.push_back(
-            {std::string(line.tokens[0]), LoadFile(folder / std::string(line.tokens[1]))});
+        archive.files.push_back({std::string(line.tokens[0]), Load(line, folder, line.tokens[1])});
     }
     return archive;
 }
