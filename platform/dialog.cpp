@@ -62,12 +62,22 @@ ButtonSet ButtonsOf(UINT type)
     }
 }
 
-int DefaultAnswer(UINT type)
+// The answer given when nothing is scripted: the default button (one past the last button falls back to
+// the first). Nobody is there to fix what a retry waits for, and a caller that asks again on Retry would
+// loop for ever, so a default Retry gives the button after it instead (Cancel, or Ignore).
+int UnscriptedAnswer(UINT type)
 {
     const ButtonSet set = ButtonsOf(type);
-    const int index = static_cast<int>((type >> 8) & 0xF);
-    // As on the original system, a default past the last button falls back to the first one.
-    return index < set.count ? set.buttons[index] : set.buttons[0];
+    int index = static_cast<int>((type >> 8) & 0xF);
+    if (index >= set.count)
+    {
+        index = 0;
+    }
+    if (set.buttons[index] == IDRETRY)
+    {
+        ++index;
+    }
+    return set.buttons[index];
 }
 
 bool IsButtonOf(UINT type, int answer)
@@ -215,8 +225,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     DialogState& state = TheState();
     std::lock_guard<std::mutex> hold(state.lock);
     const int scripted = NextScriptedAnswer(state);
-    // A scripted answer that is not one of this box's buttons could never be clicked: the default stands.
-    record.answer = IsButtonOf(type, scripted) ? scripted : DefaultAnswer(type);
+    // A scripted answer that is not one of this box's buttons could never be clicked: it is used up unheeded.
+    record.answer = IsButtonOf(type, scripted) ? scripted : UnscriptedAnswer(type);
 
     char typeText[16];
     std::snprintf(typeText, sizeof typeText, "0x%08X", type);
