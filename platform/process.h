@@ -3,7 +3,8 @@
 
 #include "platform/wintypes.h"
 
-// "C:" + the executable's absolute path with backslashes (the Linux root plays drive C:). A buffer too
+// "C:" + the executable's absolute path with backslashes (the Linux root plays drive C:), whatever the
+// module (the program loads no library by name). A buffer too
 // small gets the path cut and terminated, the result is the buffer size and the error
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
