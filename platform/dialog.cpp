@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -185,7 +186,7 @@ int PLAT_DialogAnswerFromName(const char* name)
 {
     for (const AnswerName& entry : kAnswerNames)
     {
-        if (std::string(name) == entry.name)
+        if (std::strcmp(name, entry.name) == 0)
         {
             return entry.answer;
         }
