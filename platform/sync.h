@@ -2,15 +2,17 @@
 // other processes), waits and threads.
 #pragma once
 
+#include "platform/handle.h"
 #include "platform/wintypes.h"
 
 #include <atomic>
 #include <mutex>
 
-// Recursive and owned by a thread.
+// Recursive and owned by a thread: only the owner may leave it. InitializeCriticalSection also makes a
+// section usable in raw memory that no constructor ran on.
 struct CRITICAL_SECTION
 {
-    std::recursive_mutex mutex;
+    std::mutex mutex;
     std::atomic<DWORD> owner{0};
     LONG recursion = 0;
 };
@@ -22,6 +24,7 @@ BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 
 inline constexpr DWORD WAIT_OBJECT_0 = 0;
+// A mutex whose owner thread ended without releasing it; the waiter owns it now.
 inline constexpr DWORD WAIT_ABANDONED = 0x80;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 inline constexpr DWORD SYNCHRONIZE = 0x00100000;
@@ -41,6 +44,9 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 
+// Time-outs are real milliseconds (INFINITE waits for ever). Results: WAIT_OBJECT_0 + index,
+// WAIT_ABANDONED + index, WAIT_TIMEOUT, or WAIT_FAILED with the last error set (a bad or closed handle,
+// a handle that cannot be waited on, no or more than 64 handles, one object twice in a wait for all).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
@@ -51,17 +57,23 @@ inline constexpr int THREAD_PRIORITY_NORMAL = 0;
 inline constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 inline constexpr int THREAD_PRIORITY_HIGHEST = 2;
 inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
 
+// The stack size is rounded up to whole pages and to the system minimum (0 = the default). A thread's
+// handle is signalled when the thread ends; GetExitCodeThread gives STILL_ACTIVE until then.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+// Pseudo-handles naming the caller; closing them does nothing.
 HANDLE GetCurrentThread();
 HANDLE GetCurrentProcess();
+// The kernel's id of the thread (gettid).
 DWORD GetCurrentThreadId();
-// Priorities are best effort: they are remembered and read back, and change nothing else.
+// Priorities are only remembered and read back; GetThreadPriority gives THREAD_PRIORITY_ERROR_RETURN for
+// a bad handle.
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
