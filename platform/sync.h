@@ -31,16 +31,27 @@ inline constexpr DWORD SYNCHRONIZE = 0x00100000;
 inline constexpr DWORD EVENT_ALL_ACCESS = 0x001F0003;
 inline constexpr DWORD EVENT_MODIFY_STATE = 0x0002;
 
+inline constexpr DWORD ERROR_NOT_OWNER = 288;
+inline constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
+
 // A name makes the object visible to other processes (mutexes, events) or, for semaphores, to the
-// process only. Opening an existing name sets ERROR_ALREADY_EXISTS and keeps the object's state.
+// process only. Creating an existing name sets ERROR_ALREADY_EXISTS and keeps the object's state; the
+// name exists while some handle to it is open in some process (a process that ends, even by a crash,
+// lets go of its handles). A name too long to become a file name fails with ERROR_INVALID_NAME. The
+// folder that carries names between processes is TVM_RUNTIME_DIR when set (see named_object.h).
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+// NULL with ERROR_FILE_NOT_FOUND when no process holds the name.
 HANDLE OpenEventA(DWORD access, BOOL inheritHandle, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
+// Fails (ERROR_TOO_MANY_POSTS, count unchanged) when the release would pass the maximum.
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 
+// Recursive; owned by a thread. Ownership stays within the process: another process that creates the
+// same name shares only the name. A mutex whose owner thread ended is abandoned: the next wait takes it
+// and returns WAIT_ABANDONED. ReleaseMutex by a thread that does not own it fails with ERROR_NOT_OWNER.
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
 
