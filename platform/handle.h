@@ -7,7 +7,8 @@
 
 struct KernelObject
 {
-    // Every object is listed while it lives, so a closed or made-up handle is refused instead of used.
+    // Every object is listed while it lives, so a closed or made-up handle is refused instead of used
+    // (until a new object happens to take the closed one's memory).
     KernelObject();
     virtual ~KernelObject();
     KernelObject(const KernelObject&) = delete;

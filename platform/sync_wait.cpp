@@ -1,8 +1,9 @@
 #include "platform/sync.h"
 #include "platform/waitable.h"
 
+#include <array>
 #include <chrono>
-#include <vector>
+#include <span>
 
 namespace
 {
@@ -11,7 +12,7 @@ constexpr DWORD kMaximumWaitObjects = 64;
 constexpr auto kSharedPollPeriod = std::chrono::milliseconds(1);
 
 // The first object signalled for the caller, taken; WAIT_TIMEOUT when none is.
-DWORD TakeAny(const std::vector<Waitable*>& objects)
+DWORD TakeAny(std::span<Waitable* const> objects)
 {
     for (DWORD i = 0; i < objects.size(); ++i)
     {
@@ -29,7 +30,7 @@ DWORD TakeAny(const std::vector<Waitable*>& objects)
 
 // All objects taken together when all are signalled for the caller; WAIT_TIMEOUT otherwise. A shared
 // auto-reset event taken by another process between the test and the taking still counts as taken here.
-DWORD TakeAll(const std::vector<Waitable*>& objects)
+DWORD TakeAll(std::span<Waitable* const> objects)
 {
     for (Waitable* object : objects)
     {
@@ -69,7 +70,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<Waitable*> objects;
+    std::array<Waitable*, kMaximumWaitObjects> storage;
+    const std::span<Waitable*> objects(storage.data(), count);
     bool anyShared = false;
     for (DWORD i = 0; i < count; ++i)
     {
@@ -78,7 +80,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         {
             return WAIT_FAILED;
         }
-        for (Waitable* earlier : objects)
+        for (Waitable* earlier : objects.first(i))
         {
             // Taking one object twice in a wait for all would count an event or a semaphore twice.
             if (waitAll && earlier == object)
@@ -88,7 +90,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             }
         }
         anyShared = anyShared || object->IsShared();
-        objects.push_back(object);
+        objects[i] = object;
     }
 
     using Clock = std::chrono::steady_clock;

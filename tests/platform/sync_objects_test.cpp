@@ -261,8 +261,14 @@ TEST(Wait, WakesWhenAnotherThreadSignals)
 
 TEST(Wait, BadHandlesAndRequestsFail)
 {
+    // Checked before anything else is made, which could reuse the closed object's memory.
     HANDLE closed = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     CloseHandle(closed);
+    EXPECT_EQ(WaitForSingleObject(closed, 0), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(SetEvent(closed));
+    EXPECT_FALSE(CloseHandle(closed)) << "closing twice";
+
     NotWaitable* plain = new NotWaitable;
     HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     struct Case
@@ -274,7 +280,6 @@ TEST(Wait, BadHandlesAndRequestsFail)
     const Case cases[] = {
         {"null", nullptr, ERROR_INVALID_HANDLE},
         {"invalid value", INVALID_HANDLE_VALUE, ERROR_INVALID_HANDLE},
-        {"closed", closed, ERROR_INVALID_HANDLE},
         {"not waitable", plain, ERROR_INVALID_HANDLE},
         {"current thread pseudo-handle", GetCurrentThread(), ERROR_INVALID_HANDLE},
     };
@@ -315,7 +320,6 @@ TEST(Wait, BadHandlesAndRequestsFail)
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER) << r.what;
     }
     EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, 0), WAIT_OBJECT_0) << "one twice is fine for any";
-    EXPECT_FALSE(CloseHandle(closed));
     CloseHandle(plain);
     CloseHandle(event);
 }
