@@ -20,7 +20,7 @@ bool ReadFaults(volatile char* p)
     struct sigaction action{}, previous{};
     action.sa_handler = OnFault;
     sigaction(SIGSEGV, &action, &previous);
-    bool faulted = true;
+    volatile bool faulted = true; // volatile: it must survive the jump back
     if (sigsetjmp(g_faultJump, 1) == 0)
     {
         (void)*p;
