@@ -98,6 +98,18 @@ void ErrorManager::AddOption(int category, const char* name)
     LeaveCriticalSection(&m_lock);
 }
 
+void ErrorManager::SetOutput(int category, cvn::OutputStream* output)
+{
+    EnterCriticalSection(&m_lock);
+    if (category >= 0 && static_cast<std::uint32_t>(category) < m_categoryCount)
+    {
+        output->AddRef();
+        m_categories[category].output->Release();
+        m_categories[category].output = output;
+    }
+    LeaveCriticalSection(&m_lock);
+}
+
 const char* ErrorManager::Format(const char* format, ...)
 {
     va_list args;

@@ -29,6 +29,8 @@ public:
     int AddCategory(int parent, const char* name);
     // Ignored past the option limit or for an unknown category.
     void AddOption(int category, const char* name);
+    // Where the category's reports are written; the manager takes its own reference.
+    void SetOutput(int category, cvn::OutputStream* output);
 
     // Fills the manager's message buffer; the caller holds Lock() while it formats and reports.
     const char* Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

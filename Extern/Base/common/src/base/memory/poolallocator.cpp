@@ -178,8 +178,9 @@ void* PoolAllocator::MallocLocked(std::size_t size)
         Append(sizeClass->full, page);
     }
     Hide(page);
+    // A live block keeps at least its first byte addressable: that is how a second free is told apart.
     MEM_Poison(entry, blockSize);
-    MEM_Unpoison(entry, size);
+    MEM_Unpoison(entry, wanted);
     return entry;
 }
 
@@ -266,7 +267,7 @@ void* PoolAllocator::Realloc(void* block, std::size_t size)
     if (rounded <= blockSize && (blockSize == 16 || rounded >= blockSize / 2))
     {
         MEM_Poison(block, blockSize);
-        MEM_Unpoison(block, size);
+        MEM_Unpoison(block, wanted);
         LeaveCriticalSection(&m_lock);
         return block;
     }
