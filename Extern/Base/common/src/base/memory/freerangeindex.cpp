@@ -84,6 +84,9 @@ void FreeRangeIndex::Insert(void* start, std::uint32_t length)
 
 void* FreeRangeIndex::Take(std::uint32_t* length)
 {
+    // A taken range comes back through Insert, which needs room for the nodes.
+    const std::uint32_t minimum = (kMinimumBytes + unit - 1) / unit;
+    *length = *length < minimum ? minimum : *length;
     AvlNode* node = byLength.LowerBound(*length);
     if (!node)
     {
@@ -92,15 +95,20 @@ void* FreeRangeIndex::Take(std::uint32_t* length)
     FreeRange* range = FromLengthNode(node);
     const std::uint32_t rangeLength = node->item;
     char* start = reinterpret_cast<char*>(range);
-    byAddress.Erase(&range->byAddress);
     byLength.Erase(node);
     if (std::uint64_t{unit} * (rangeLength - *length) < kMinimumBytes)
     {
         *length = rangeLength;
+        byAddress.Erase(&range->byAddress);
     }
     else
     {
-        Insert(start + std::uint64_t{unit} * *length, rangeLength - *length);
+        // The rest keeps the range's place in address order: no other free range lies between.
+        auto* rest = reinterpret_cast<FreeRange*>(start + std::uint64_t{unit} * *length);
+        MEM_Unpoison(rest, sizeof(FreeRange));
+        rest->byAddress.item = ADDR32_FromPtr(rest);
+        byAddress.Replace(&range->byAddress, &rest->byAddress);
+        byLength.Insert(&rest->byLength, rangeLength - *length);
     }
     MEM_Unpoison(start, std::uint64_t{unit} * *length);
     return start;
