@@ -31,23 +31,30 @@ public:
     std::function<void()> during;
 };
 
+// What a category writes by default: the debugger output.
+class DebuggerEcho : public cvn::OutputStream
+{
+public:
+    void Write(const char* text) override { OutputDebugStringA(text); }
+};
+
 // Installs a recording output on a category for the test's duration.
 struct OutputScope
 {
-    OutputScope(int category) : category(category), output(new RecordingOutput)
+    explicit OutputScope(int category) : category(category), output(new RecordingOutput)
     {
         ErrorManager::GetInstance()->SetOutput(category, output);
     }
     ~OutputScope()
     {
-        ErrorManager::GetInstance()->SetOutput(category, previous);
+        cvn::OutputStream* echo = new DebuggerEcho;
+        ErrorManager::GetInstance()->SetOutput(category, echo);
+        echo->Release();
         output->Release();
-        previous->Release();
     }
 
     int category;
     RecordingOutput* output;
-    RecordingOutput* previous = new RecordingOutput;
 };
 
 constexpr const char* kFatalText =
