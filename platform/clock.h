@@ -15,9 +15,11 @@ LONGLONG PLAT_Time();
 // Under the fake clock, Sleep advances it by the duration, so polling loops with time-outs still end.
 void Sleep(DWORD milliseconds);
 
-// Test control.
+// Test control. Turning the fake clock on restarts it: counters at 0, local time 2005-06-15 12:00:00.000
+// (a Wednesday), no read step. The fake local time is taken as UTC by PLAT_Time.
 void PLAT_UseFakeClock(bool fake);
 void PLAT_AdvanceFakeClock(ULONGLONG nanoseconds);
-// Each counter read advances the fake clock by this much (0 = reads never move it).
+// Each read of the performance or time-stamp counter advances the fake clock by this much (0 = reads
+// never move it), so a loop that polls the counter for a set time still ends.
 void PLAT_SetFakeClockReadStep(ULONGLONG nanoseconds);
 void PLAT_SetFakeLocalTime(const SYSTEMTIME& time);

@@ -1,6 +1,8 @@
 // Message boxes and debugger output. A box never blocks: it is written as a line on stderr and in the
 // record file named by TVM_DIALOG_LOG, and answered by a policy: the answers queued by a test, then the
-// answers listed in TVM_DIALOG_ANSWERS ("yes,no,retry,..."), then the box's default button.
+// answers listed in TVM_DIALOG_ANSWERS ("yes,no,retry,..."), then the box's default button. With nothing
+// scripted the answer is never Retry: a box whose default is Retry gets the next button (Retry/Cancel:
+// Cancel, as a closed box; Abort/Retry/Ignore: Ignore), so a caller that asks again on Retry still ends.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -43,8 +45,19 @@ struct PLAT_DialogRecord
     UINT type;
     int answer;
 };
+// The stderr line reads "message box [caption] text -> answer", caption and text escaped as below.
+// The record file has one line per box: the type as 0x%08X, the answer's name, the caption and the text,
+// separated by tabs; in caption and text a backslash, newline, carriage return and tab are written as
+// \\, \n, \r and \t. Answer names: ok, cancel, abort, retry, ignore, yes, no.
+const char* PLAT_DialogAnswerName(int answer);
+// 0 for an unknown name.
+int PLAT_DialogAnswerFromName(const char* name);
+std::string PLAT_EscapeDialogText(const std::string& text);
+
+// A queued or listed answer that is not one of the box's buttons is used up and the default stands.
 void PLAT_QueueDialogAnswer(int answer);
 std::vector<PLAT_DialogRecord> PLAT_ShownDialogs();
+// Forgets queued answers and shown boxes, and reads TVM_DIALOG_ANSWERS again on the next box.
 void PLAT_ClearDialogs();
 // Debugger output is kept in memory while capture is on (else it goes to stderr).
 void PLAT_CaptureDebugOutput(bool capture);

@@ -3,7 +3,10 @@
 
 #include "platform/wintypes.h"
 
-// "C:" + the executable's absolute path with backslashes.
+// "C:" + the executable's absolute path with backslashes (the Linux root plays drive C:), whatever the
+// module (the program loads no library by name). A buffer too
+// small gets the path cut and terminated, the result is the buffer size and the error
+// ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // The program path and its arguments joined by spaces.
 LPCSTR GetCommandLineA();
@@ -18,6 +21,7 @@ struct OSVERSIONINFOA
     CHAR szCSDVersion[128];
 };
 inline constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+// NT 5.1; the size field must be sizeof(OSVERSIONINFOA).
 BOOL GetVersionExA(OSVERSIONINFOA* info);
 
 // Ends at once, no destructors; Linux keeps the low 8 bits of the code.
@@ -25,6 +29,8 @@ BOOL GetVersionExA(OSVERSIONINFOA* info);
 // Stops in the debugger when one is attached; otherwise only recorded.
 void DebugBreak();
 bool PLAT_IsDebuggerPresent();
+// How many breakpoints were passed over because no debugger was attached.
+int PLAT_IgnoredDebugBreaks();
 
 // Called once by main() before the game's entry point.
 void PLAT_SetCommandLine(int argc, char** argv);
