@@ -3,23 +3,30 @@
 
 #include "platform/wintypes.h"
 
+#include <cstdint>
+
 struct KernelObject
 {
-    virtual ~KernelObject() = default;
-
-    // Waitable objects (events, semaphores, mutexes, threads) override these; others cannot be waited on.
-    virtual bool IsWaitable() const { return false; }
-    // Takes the object when it is signalled (auto-reset, semaphore count, mutex ownership); false otherwise.
-    virtual bool TryAcquire() { return false; }
+    // Every object is listed while it lives, so a closed or made-up handle is refused instead of used
+    // (until a new object happens to take the closed one's memory).
+    KernelObject();
+    virtual ~KernelObject();
+    KernelObject(const KernelObject&) = delete;
+    KernelObject& operator=(const KernelObject&) = delete;
 };
 
-// Closes any handle; false (ERROR_INVALID_HANDLE) for NULL and INVALID_HANDLE_VALUE.
+// What GetCurrentThread() returns: it names the calling thread and is never listed or closed.
+inline HANDLE const PLAT_CURRENT_THREAD_HANDLE = reinterpret_cast<HANDLE>(~std::uintptr_t{1});
+
+// Closes any handle; false (ERROR_INVALID_HANDLE) for NULL, INVALID_HANDLE_VALUE and handles already closed.
 BOOL CloseHandle(HANDLE handle);
+
+bool PLAT_IsLiveHandle(HANDLE handle);
 
 // A handle of the kind T, or NULL (with ERROR_INVALID_HANDLE set) when it is not one.
 template <class T> T* PLAT_HandleAs(HANDLE handle)
 {
-    T* object = (handle && handle != INVALID_HANDLE_VALUE) ? dynamic_cast<T*>(handle) : nullptr;
+    T* object = PLAT_IsLiveHandle(handle) ? dynamic_cast<T*>(handle) : nullptr;
     if (!object)
     {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -1,0 +1,239 @@
+#include "platform/thread.h"
+#include "platform/waitable.h"
+
+#include <algorithm>
+#include <climits>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+// Marks the thread ended when its thread-local storage goes, whoever started it, so mutexes it still
+// owns are seen as abandoned.
+struct CurrentThread
+{
+    std::shared_ptr<ThreadState> state;
+
+    ~CurrentThread()
+    {
+        if (state)
+        {
+            std::lock_guard guard(PLAT_WaitState().lock);
+            state->finished = true;
+            PLAT_NotifyStateChanged();
+        }
+    }
+};
+
+thread_local CurrentThread t_current;
+thread_local DWORD t_id = 0;
+
+struct ThreadHandle final : Waitable
+{
+    std::shared_ptr<ThreadState> state;
+
+    bool IsSignalled() const override { return state->finished; }
+    DWORD Acquire() override { return WAIT_OBJECT_0; }
+};
+
+struct StartRecord
+{
+    std::shared_ptr<ThreadState> state;
+    LPTHREAD_START_ROUTINE start;
+    LPVOID parameter;
+};
+
+void* RunThread(void* raw)
+{
+    std::unique_ptr<StartRecord> record(static_cast<StartRecord*>(raw));
+    t_current.state = record->state;
+    ThreadState& state = *record->state;
+    WaitState& wait = PLAT_WaitState();
+    {
+        std::unique_lock lock(wait.lock);
+        state.id = GetCurrentThreadId();
+        PLAT_NotifyStateChanged();
+        wait.changed.wait(lock, [&] { return state.suspendCount == 0; });
+    }
+    const DWORD exitCode = record->start(record->parameter);
+    {
+        std::lock_guard guard(wait.lock);
+        state.exitCode = exitCode;
+        state.finished = true;
+        PLAT_NotifyStateChanged();
+    }
+    return nullptr;
+}
+
+// Handles the layer made for threads, and the calling thread's pseudo-handle.
+ThreadState* StateOf(HANDLE thread)
+{
+    if (thread == PLAT_CURRENT_THREAD_HANDLE)
+    {
+        return PLAT_CurrentThreadState().get();
+    }
+    ThreadHandle* handle = PLAT_HandleAs<ThreadHandle>(thread);
+    return handle ? handle->state.get() : nullptr;
+}
+
+SIZE_T StackSizeFor(SIZE_T requested)
+{
+    const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+#if defined(TVM_SANITIZE)
+    // The sanitizers' red zones make every frame several times larger.
+    requested *= 4;
+#endif
+    return std::max<SIZE_T>(PTHREAD_STACK_MIN, (requested + page - 1) / page * page);
+}
+
+DWORD g_priorityClass = NORMAL_PRIORITY_CLASS;
+} // namespace
+
+const std::shared_ptr<ThreadState>& PLAT_CurrentThreadState()
+{
+    if (!t_current.state)
+    {
+        auto state = std::make_shared<ThreadState>();
+        state->id = GetCurrentThreadId();
+        t_current.state = std::move(state);
+    }
+    return t_current.state;
+}
+
+DWORD GetCurrentThreadId()
+{
+    if (t_id == 0)
+    {
+        t_id = static_cast<DWORD>(syscall(SYS_gettid));
+    }
+    return t_id;
+}
+
+HANDLE GetCurrentThread()
+{
+    return PLAT_CURRENT_THREAD_HANDLE;
+}
+
+// The process's own pseudo-handle has the value INVALID_HANDLE_VALUE, as on the original system.
+HANDLE GetCurrentProcess()
+{
+    return INVALID_HANDLE_VALUE;
+}
+
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD creationFlags, LPDWORD threadId)
+{
+    if (!start)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto state = std::make_shared<ThreadState>();
+    state->suspendCount = (creationFlags & CREATE_SUSPENDED) ? 1 : 0;
+    auto record = std::make_unique<StartRecord>(StartRecord{state, start, parameter});
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (stackSize != 0)
+    {
+        pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+    }
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attr, RunThread, record.get());
+    pthread_attr_destroy(&attr);
+    if (error != 0)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    record.release();
+
+    WaitState& wait = PLAT_WaitState();
+    std::unique_lock lock(wait.lock);
+    wait.changed.wait(lock, [&] { return state->id != 0; });
+    if (threadId)
+    {
+        *threadId = state->id;
+    }
+    auto* handle = new ThreadHandle;
+    handle->state = std::move(state);
+    return handle;
+}
+
+DWORD ResumeThread(HANDLE thread)
+{
+    ThreadState* state = StateOf(thread);
+    if (!state)
+    {
+        return static_cast<DWORD>(-1);
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    const DWORD previous = state->suspendCount;
+    if (previous > 0 && --state->suspendCount == 0)
+    {
+        PLAT_NotifyStateChanged();
+    }
+    return previous;
+}
+
+BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode)
+{
+    ThreadState* state = StateOf(thread);
+    if (!state || !exitCode)
+    {
+        SetLastError(state ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    *exitCode = state->exitCode;
+    return TRUE;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int priority)
+{
+    ThreadState* state = StateOf(thread);
+    if (!state)
+    {
+        return FALSE;
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    state->priority = priority;
+    return TRUE;
+}
+
+// THREAD_PRIORITY_ERROR_RETURN for a bad handle.
+int GetThreadPriority(HANDLE thread)
+{
+    ThreadState* state = StateOf(thread);
+    if (!state)
+    {
+        return THREAD_PRIORITY_ERROR_RETURN;
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    return state->priority;
+}
+
+BOOL SetPriorityClass(HANDLE process, DWORD priorityClass)
+{
+    if (process != GetCurrentProcess())
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    g_priorityClass = priorityClass;
+    return TRUE;
+}
+
+DWORD GetPriorityClass(HANDLE process)
+{
+    if (process != GetCurrentProcess())
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    std::lock_guard guard(PLAT_WaitState().lock);
+    return g_priorityClass;
+}

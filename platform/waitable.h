@@ -1,0 +1,33 @@
+// Objects a thread can wait on (events, semaphores, mutexes, threads). Their states are read and changed
+// under one process-wide lock, and every change wakes every waiter, so a single wait can watch objects of
+// different kinds at once (wait for any or for all).
+#pragma once
+
+#include "platform/handle.h"
+
+#include <condition_variable>
+#include <mutex>
+
+struct Waitable : KernelObject
+{
+    // Both are called with the wait lock held.
+    // Signalled for the calling thread (a mutex is signalled for the thread that owns it).
+    virtual bool IsSignalled() const = 0;
+    // Takes a signalled object (clears an auto-reset event, counts a semaphore down, owns a mutex).
+    // Returns WAIT_OBJECT_0, WAIT_ABANDONED for a mutex whose owner thread ended, or WAIT_TIMEOUT when
+    // another process took it first.
+    virtual DWORD Acquire() = 0;
+    // True when other processes can change the state: waiters then look again every millisecond.
+    virtual bool IsShared() const { return false; }
+};
+
+struct WaitState
+{
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+WaitState& PLAT_WaitState();
+
+// Wakes every waiter; call after a state change, with or without the lock held.
+void PLAT_NotifyStateChanged();

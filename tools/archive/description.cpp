@@ -1,0 +1,315 @@
+#include "tools/archive/description.h"
+
+#include "tools/archive/filebytes.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tvm_tools
+{
+namespace
+{
+
+struct Line
+{
+    size_t number = 0;
+    std::string_view text; // without its comment
+    std::vector<std::string_view> tokens;
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::vector<Line> SplitLines(std::string_view text)
+{
+    std::vector<Line> lines;
+    for (size_t number = 1; !text.empty(); ++number)
+    {
+        const size_t end = text.find('\n');
+        Line line{number, text.substr(0, end), {}};
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        line.text = line.text.substr(0, line.text.find('#'));
+        for (size_t i = 0; i < line.text.size();)
+        {
+            if (IsBlank(line.text[i]))
+            {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < line.text.size() && !IsBlank(line.text[j]))
+            {
+                ++j;
+            }
+            line.tokens.push_back(line.text.substr(i, j - i));
+            i = j;
+        }
+        if (!line.tokens.empty())
+        {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+[[noreturn]] void Fail(const Line& line, const std::string& what)
+{
+    throw std::runtime_error("line " + std::to_string(line.number) + ": " + what);
+}
+
+void RequireTokens(const Line& line, size_t count)
+{
+    if (line.tokens.size() != count)
+    {
+        Fail(line,
+             "'" + std::string(line.tokens[0]) + "' takes " + std::to_string(count - 1) + " argument(s)");
+    }
+}
+
+uint32_t Number(const Line& line, std::string_view token)
+{
+    std::string_view digits = token;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
+    {
+        Fail(line, "not a 32-bit number: " + std::string(token));
+    }
+    return value;
+}
+
+std::vector<uint8_t> Load(const Line& line, const std::filesystem::path& folder, std::string_view path)
+{
+    try
+    {
+        return LoadFile(folder / std::string(path));
+    }
+    catch (const std::runtime_error& e)
+    {
+        Fail(line, e.what());
+    }
+}
+
+std::string Hex(uint32_t key)
+{
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", key);
+    return text;
+}
+
+struct BigParser
+{
+    const std::filesystem::path& folder;
+    BigArchive archive;
+    std::map<uint32_t, std::pair<FatTarget, size_t>> named; // key -> target, line
+
+    void AddEntry(const Line& line, uint32_t key, FatTarget target)
+    {
+        if (key == kNoKey)
+        {
+            Fail(line, "0xFFFFFFFF marks an empty slot; use 'empty'");
+        }
+        const auto [it, added] = named.try_emplace(key, target, line.number);
+        if (!added)
+        {
+            Fail(line, "key " + Hex(key) + " already named on line " + std::to_string(it->second.second));
+        }
+        archive.fatBlocks.back().push_back({key, target});
+    }
+
+    FatTarget AddItem(BigItem item)
+    {
+        archive.items.push_back(std::move(item));
+        return ItemTarget(static_cast<uint32_t>(archive.items.size() - 1));
+    }
+
+    void AddBin(const Line& line)
+    {
+        if (line.tokens.size() < 2)
+        {
+            Fail(line, "'bin' takes a key and block modes");
+        }
+        BigBin bin;
+        bin.modes.clear();
+        for (size_t i = 2; i < line.tokens.size(); ++i)
+        {
+            const std::string_view mode = line.tokens[i];
+            if (mode == "raw")
+            {
+                bin.modes.push_back(BlockMode::Raw);
+            }
+            else if (mode == "lzo")
+            {
+                bin.modes.push_back(BlockMode::Lzo);
+            }
+            else if (mode == "twopass")
+            {
+                bin.modes.push_back(BlockMode::TwoPass);
+            }
+            else if (mode == "uncompressed")
+            {
+                bin.uncompressed = true;
+            }
+            else
+            {
+                Fail(line, "unknown block mode: " + std::string(mode));
+            }
+        }
+        if (bin.modes.empty())
+        {
+            bin.modes.push_back(BlockMode::Lzo);
+        }
+        archive.bins.push_back(std::move(bin));
+        AddEntry(line, Number(line, line.tokens[1]),
+                 BinTarget(static_cast<uint32_t>(archive.bins.size() - 1)));
+    }
+
+    void Statement(const Line& line)
+    {
+        const std::string_view verb = line.tokens[0];
+        if (verb == "universe")
+        {
+            RequireTokens(line, 2);
+            archive.universeKey = Number(line, line.tokens[1]);
+        }
+        else if (verb == "key")
+        {
+            RequireTokens(line, 3);
+            const uint32_t key = Number(line, line.tokens[1]);
+            AddEntry(line, key, AddItem({Load(line, folder, line.tokens[2]), false}));
+        }
+        else if (verb == "language")
+        {
+            if (line.tokens.size() < 2)
+            {
+                Fail(line, "'language' takes its key, then one key per language");
+            }
+            std::vector<uint32_t> keys;
+            for (size_t i = 2; i < line.tokens.size(); ++i)
+            {
+                keys.push_back(Number(line, line.tokens[i]));
+            }
+            AddEntry(line, Number(line, line.tokens[1]), AddItem(LanguageTable(keys)));
+        }
+        else if (verb == "description")
+        {
+            if (line.tokens.size() < 2)
+            {
+                Fail(line, "'description' takes a length and a text");
+            }
+            // The text runs from its first token to the end of its last, inner blanks kept.
+            std::string_view text;
+            if (line.tokens.size() > 2)
+            {
+                const char* first = line.tokens[2].data();
+                const char* end = line.tokens.back().data() + line.tokens.back().size();
+                text = std::string_view(first, static_cast<size_t>(end - first));
+            }
+            try
+            {
+                AddEntry(line, kDescriptionKey,
+                         AddItem(DescriptionRecord(text, Number(line, line.tokens[1]))));
+            }
+            catch (const std::invalid_argument& e)
+            {
+                Fail(line, e.what());
+            }
+        }
+        else if (verb == "alias")
+        {
+            RequireTokens(line, 3);
+            const auto earlier = named.find(Number(line, line.tokens[2]));
+            if (earlier == named.end())
+            {
+                Fail(line, "no earlier key " + std::string(line.tokens[2]));
+            }
+            AddEntry(line, Number(line, line.tokens[1]), earlier->second.first);
+        }
+        else if (verb == "nodata")
+        {
+            RequireTokens(line, 2);
+            AddEntry(line, Number(line, line.tokens[1]), {TargetKind::NoData, 0});
+        }
+        else if (verb == "empty")
+        {
+            RequireTokens(line, 1);
+            archive.fatBlocks.back().push_back(EmptySlot());
+        }
+        else if (verb == "block")
+        {
+            RequireTokens(line, 1);
+            archive.fatBlocks.emplace_back();
+        }
+        else if (verb == "bin")
+        {
+            AddBin(line);
+        }
+        else if (verb == "file")
+        {
+            RequireTokens(line, 3);
+            if (archive.bins.empty())
+            {
+                Fail(line, "'file' comes after a 'bin'");
+            }
+            archive.bins.back().files.push_back(
+                {Number(line, line.tokens[1]), Load(line, folder, line.tokens[2]), {}, 0});
+        }
+        else if (verb == "binsizes")
+        {
+            RequireTokens(line, 1);
+            AddEntry(line, kBinSizeTableKey, BinSizeTableTarget());
+        }
+        else
+        {
+            Fail(line, "unknown statement: " + std::string(verb));
+        }
+    }
+};
+
+} // namespace
+
+BigArchive ParseBigDescription(std::string_view text, const std::filesystem::path& folder)
+{
+    BigParser parser{folder, {}, {}};
+    parser.archive.fatBlocks.emplace_back();
+    for (const Line& line : SplitLines(text))
+    {
+        parser.Statement(line);
+    }
+    return std::move(parser.archive);
+}
+
+NamedArchive ParseNamedDescription(std::string_view text, const std::filesystem::path& folder,
+                                   bool namesEndWithNul)
+{
+    NamedArchive archive;
+    archive.namesEndWithNul = namesEndWithNul;
+    for (const Line& line : SplitLines(text))
+    {
+        if (line.tokens.size() != 2)
+        {
+            Fail(line, "expected a name and a path");
+        }
+        // The readers refuse a stored name length of 256 or more.
+        if (line.tokens[0].size() + (namesEndWithNul ? 1 : 0) > 255)
+        {
+            Fail(line, "name longer than an index entry can hold");
+        }
+        archive.files.push_back({std::string(line.tokens[0]), Load(line, folder, line.tokens[1])});
+    }
+    return archive;
+}
+
+} // namespace tvm_tools
