@@ -47,7 +47,8 @@ void* TryReserve(std::uintptr_t hint, SIZE_T size, int extraFlags)
 
 Arena& TheArena()
 {
-    static Arena* arena = [] {
+    static Arena* arena = []
+    {
         auto* a = new Arena;
         void* p = nullptr;
         // Largest size first, at low hints; MAP_32BIT as the fallback the kernel places itself.

@@ -10,9 +10,7 @@ namespace
 {
 int g_staticObject = 7;
 
-void StaticFunction()
-{
-}
+void StaticFunction() {}
 
 constexpr std::uintptr_t kFourGB = std::uintptr_t{1} << 32;
 } // namespace

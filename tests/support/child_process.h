@@ -6,8 +6,8 @@
 
 struct ChildResult
 {
-    bool exited;    // ended through exit/_exit (false: killed by a signal)
-    int status;     // exit status, or the signal number
+    bool exited; // ended through exit/_exit (false: killed by a signal)
+    int status;  // exit status, or the signal number
 };
 
 // The body's return value is the child's exit status; a gtest failure inside makes it 1.

@@ -15,6 +15,8 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     // Writes a file under the folder (parents created) and returns its full path.
     std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+    // The bytes of a file under the folder (empty when it cannot be read).
+    std::string Read(const std::string& relative) const;
 
 private:
     std::filesystem::path m_path;

@@ -13,15 +13,6 @@ namespace tvm_tools
 namespace
 {
 
-uint32_t Narrow(uint64_t value)
-{
-    if (value > UINT32_MAX)
-    {
-        throw std::length_error("archive offset or size beyond 32 bits");
-    }
-    return static_cast<uint32_t>(value);
-}
-
 // Sizes share their word with a flag in bit 31.
 uint32_t FlaggedSize(uint64_t size)
 {
@@ -61,20 +52,20 @@ std::vector<uint8_t> DecodedStream(const BigBin& bin, std::vector<uint32_t>& fil
     std::vector<uint8_t> decoded;
     for (const StreamedFile& file : bin.files)
     {
-        fileOffsets.push_back(Narrow(decoded.size()));
-        PutU32(decoded, file.declaredSize.value_or(Narrow(file.bytes.size())));
+        fileOffsets.push_back(NarrowU32(decoded.size()));
+        PutU32(decoded, file.declaredSize.value_or(NarrowU32(file.bytes.size())));
         PutU32(decoded, file.unused);
         PutU32(decoded, file.key);
         PutBytes(decoded, file.bytes);
     }
-    Narrow(decoded.size());
+    NarrowU32(decoded.size());
     return decoded;
 }
 
 // Appends one block {decoded size, stored word, stored bytes} to the stream.
 BlockLayout EncodeBlock(std::span<const uint8_t> piece, BlockMode wanted, std::vector<uint8_t>& stream)
 {
-    BlockLayout block{Narrow(stream.size()), BlockMode::Raw, Narrow(piece.size()), 0};
+    BlockLayout block{NarrowU32(stream.size()), BlockMode::Raw, NarrowU32(piece.size()), 0};
     std::vector<uint8_t> stored(piece.begin(), piece.end());
     if (wanted != BlockMode::Raw)
     {
@@ -120,10 +111,10 @@ std::vector<uint8_t> EncodeBin(const BigBin& bin, BinLayout& layout)
                 decoded.subspan(start, std::min<size_t>(bin.blockSize, decoded.size() - start));
             layout.blocks.push_back(EncodeBlock(piece, bin.modes[n % bin.modes.size()], stream));
         }
-        layout.endWord = Narrow(stream.size());
+        layout.endWord = NarrowU32(stream.size());
         PutU32(stream, 0);
     }
-    layout.length = Narrow(stream.size());
+    layout.length = NarrowU32(stream.size());
     for (int i = 0; i < 4; ++i)
     {
         stream[i] = static_cast<uint8_t>(layout.length >> (8 * i));
@@ -209,23 +200,23 @@ BigLayout LayOutBig(const BigArchive& archive)
     uint64_t position = kBigHeaderSize;
     for (const std::vector<FatEntry>& block : archive.fatBlocks)
     {
-        layout.descriptorOffsets.push_back(Narrow(position));
-        layout.fatBlockSlots.push_back(Narrow(block.size()));
+        layout.descriptorOffsets.push_back(NarrowU32(position));
+        layout.fatBlockSlots.push_back(NarrowU32(block.size()));
         position += kFatDescriptorSize + uint64_t{kFatEntrySize} * block.size();
     }
     for (const BigItem& item : archive.items)
     {
-        layout.itemPositions.push_back(Narrow(position));
+        layout.itemPositions.push_back(NarrowU32(position));
         position += 4 + uint64_t{FlaggedSize(item.bytes.size())};
     }
     if (binSizesNamed)
     {
-        layout.binSizeTablePosition = Narrow(position);
+        layout.binSizeTablePosition = NarrowU32(position);
         position += 4 + uint64_t{FlaggedSize(binSizes.size())};
     }
     for (BinLayout& bin : layout.bins)
     {
-        bin.position = Narrow(position);
+        bin.position = NarrowU32(position);
         for (BlockLayout& block : bin.blocks)
         {
             block.offset += bin.position;
@@ -236,18 +227,18 @@ BigLayout LayOutBig(const BigArchive& archive)
         }
         position += bin.length;
     }
-    Narrow(position);
+    NarrowU32(position);
 
     std::vector<uint8_t>& out = layout.bytes;
     out.reserve(position);
     PutBytes(out, archive.tag);
     PutU32(out, 0);
-    PutU32(out, slots == 0 ? 0 : Narrow(slots - 1));
+    PutU32(out, slots == 0 ? 0 : NarrowU32(slots - 1));
     for (int field = 0; field < 6; ++field)
     {
         PutU32(out, 0);
     }
-    PutU32(out, Narrow(archive.fatBlocks.size()));
+    PutU32(out, NarrowU32(archive.fatBlocks.size()));
     PutU32(out, archive.universeKey);
     for (size_t b = 0; b < archive.fatBlocks.size(); ++b)
     {

@@ -32,4 +32,13 @@ uint32_t GetU32(std::span<const uint8_t> bytes, uint64_t offset)
     return value;
 }
 
+uint32_t NarrowU32(uint64_t value)
+{
+    if (value > UINT32_MAX)
+    {
+        throw std::length_error("archive offset or size beyond 32 bits");
+    }
+    return static_cast<uint32_t>(value);
+}
+
 } // namespace tvm_tools

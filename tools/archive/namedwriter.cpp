@@ -7,19 +7,6 @@
 
 namespace tvm_tools
 {
-namespace
-{
-
-uint32_t Narrow(uint64_t value)
-{
-    if (value > UINT32_MAX)
-    {
-        throw std::length_error("named archive offset or size beyond 32 bits");
-    }
-    return static_cast<uint32_t>(value);
-}
-
-} // namespace
 
 NamedLayout LayOutNamed(const NamedArchive& archive, NamedForm form)
 {
@@ -32,13 +19,13 @@ NamedLayout LayOutNamed(const NamedArchive& archive, NamedForm form)
     for (const NamedFile& file : archive.files)
     {
         const uint64_t nameLength = file.name.size() + (archive.namesEndWithNul ? 1 : 0);
-        layout.entryOffsets.push_back(Narrow(indexStart + uint64_t{index.size()}));
-        layout.dataOffsets.push_back(Narrow(data.size()));
+        layout.entryOffsets.push_back(NarrowU32(indexStart + uint64_t{index.size()}));
+        layout.dataOffsets.push_back(NarrowU32(data.size()));
         PutU32(index, 0);
         PutU32(index, layout.dataOffsets.back());
-        PutU32(index, Narrow(file.bytes.size()));
+        PutU32(index, NarrowU32(file.bytes.size()));
         PutU32(index, 0);
-        PutU32(index, Narrow(nameLength));
+        PutU32(index, NarrowU32(nameLength));
         PutBytes(index, std::span(reinterpret_cast<const uint8_t*>(file.name.data()), file.name.size()));
         if (archive.namesEndWithNul)
         {
@@ -49,15 +36,15 @@ NamedLayout LayOutNamed(const NamedArchive& archive, NamedForm form)
 
     if (form == NamedForm::SingleFile)
     {
-        layout.dataBase = Narrow(indexStart + uint64_t{index.size()});
-        Narrow(uint64_t{layout.dataBase} + data.size());
+        layout.dataBase = NarrowU32(indexStart + uint64_t{index.size()});
+        NarrowU32(uint64_t{layout.dataBase} + data.size());
         PutU32(layout.indexFile, static_cast<uint32_t>(index.size()));
         PutBytes(layout.indexFile, index);
         PutBytes(layout.indexFile, data);
     }
     else
     {
-        Narrow(data.size());
+        NarrowU32(data.size());
         layout.indexFile = std::move(index);
         layout.bigFile = std::move(data);
     }

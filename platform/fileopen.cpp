@@ -1,0 +1,110 @@
+#include "platform/fileopen.h"
+
+#include "platform/fileerror.h"
+#include "platform/filemode.h"
+#include "platform/files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace
+{
+std::atomic<DWORD> g_failNextCreate{ERROR_SUCCESS};
+
+int Fail(DWORD error)
+{
+    SetLastError(error);
+    return -1;
+}
+} // namespace
+
+void PLAT_FailNextCreate(DWORD error)
+{
+    g_failNextCreate = error;
+}
+
+bool PLAT_TakeInjectedCreateFailure()
+{
+    const DWORD error = g_failNextCreate.exchange(ERROR_SUCCESS);
+    if (error == ERROR_SUCCESS)
+    {
+        return false;
+    }
+    SetLastError(error);
+    return true;
+}
+
+int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD creationDisposition,
+                    DWORD flagsAndAttributes)
+{
+    if (PLAT_TakeInjectedCreateFailure())
+    {
+        return -1;
+    }
+    const bool read = desiredAccess & GENERIC_READ;
+    const bool write = desiredAccess & GENERIC_WRITE;
+    const bool truncate = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
+    if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING ||
+        (creationDisposition == TRUNCATE_EXISTING && !write))
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+
+    struct stat info;
+    const bool exists = stat(nativePath.c_str(), &info) == 0;
+    if (!exists &&
+        (errno != ENOENT || creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING))
+    {
+        PLAT_SetFileError(errno, nativePath);
+        return -1;
+    }
+    if (exists)
+    {
+        if (creationDisposition == CREATE_NEW)
+        {
+            return Fail(ERROR_FILE_EXISTS);
+        }
+        // Root could write anyway: the read-only attribute is the layer's own rule.
+        if (S_ISDIR(info.st_mode) || ((write || truncate) && PLAT_IsReadOnlyMode(info.st_mode)))
+        {
+            return Fail(ERROR_ACCESS_DENIED);
+        }
+    }
+
+    // Truncating needs a writable descriptor even when the caller asked only to read.
+    const bool writable = write || truncate;
+    int flags = O_CLOEXEC | (read && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY);
+    switch (creationDisposition)
+    {
+    case CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        flags |= O_TRUNC;
+        break;
+    default:
+        break;
+    }
+    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    int fd;
+    do
+    {
+        fd = open(nativePath.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+    {
+        PLAT_SetFileError(errno, nativePath);
+        return -1;
+    }
+    const bool found = exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
+    SetLastError(found ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return fd;
+}

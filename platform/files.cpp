@@ -1,0 +1,373 @@
+#include "platform/files.h"
+
+#include "platform/fileerror.h"
+#include "platform/filemode.h"
+#include "platform/fileopen.h"
+#include "platform/pathmodel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class FileObject final : public KernelObject
+{
+public:
+    FileObject(int fd, bool canRead, bool canWrite) : fd(fd), canRead(canRead), canWrite(canWrite) {}
+    ~FileObject() override { close(fd); }
+
+    const int fd;
+    const bool canRead;
+    const bool canWrite;
+};
+
+BOOL Fail(DWORD error)
+{
+    SetLastError(error);
+    return FALSE;
+}
+
+// Moves the file position; fits32 asks that the new position fit in 32 bits.
+bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLONG& position)
+{
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return false;
+    }
+    LONGLONG base = 0;
+    if (moveMethod == FILE_CURRENT)
+    {
+        base = lseek(object->fd, 0, SEEK_CUR);
+    }
+    else if (moveMethod == FILE_END)
+    {
+        struct stat info;
+        base = fstat(object->fd, &info) == 0 ? info.st_size : -1;
+    }
+    else if (moveMethod != FILE_BEGIN)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (base < 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return false;
+    }
+    if (__builtin_add_overflow(base, distance, &position) || (fits32 && position > LONGLONG{0xFFFFFFFF}))
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (position < 0)
+    {
+        return Fail(ERROR_NEGATIVE_SEEK);
+    }
+    if (lseek(object->fd, position, SEEK_SET) < 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return false;
+    }
+    return true;
+}
+
+bool SizeOf(HANDLE file, LONGLONG& size)
+{
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return false;
+    }
+    struct stat info;
+    if (fstat(object->fd, &info) != 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return false;
+    }
+    size = info.st_size;
+    return true;
+}
+} // namespace
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile)
+{
+    std::string path;
+    if (!PLAT_ToNativePath(fileName, path))
+    {
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = PLAT_OpenNative(path, desiredAccess, creationDisposition, flagsAndAttributes);
+    if (fd < 0)
+    {
+        return INVALID_HANDLE_VALUE;
+    }
+    return new FileObject(fd, desiredAccess & GENERIC_READ, desiredAccess & GENERIC_WRITE);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
+{
+    if (bytesRead)
+    {
+        *bytesRead = 0;
+    }
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return FALSE;
+    }
+    if (overlapped)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!object->canRead)
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    DWORD done = 0;
+    while (done < bytesToRead)
+    {
+        const ssize_t got = read(object->fd, static_cast<char*>(buffer) + done, bytesToRead - done);
+        if (got < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (got < 0)
+        {
+            PLAT_SetFileError(errno, {});
+            return FALSE;
+        }
+        if (got == 0)
+        {
+            break;
+        }
+        done += static_cast<DWORD>(got);
+        if (bytesRead)
+        {
+            *bytesRead = done;
+        }
+    }
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped)
+{
+    if (bytesWritten)
+    {
+        *bytesWritten = 0;
+    }
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return FALSE;
+    }
+    if (overlapped)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!object->canWrite)
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    DWORD done = 0;
+    while (done < bytesToWrite)
+    {
+        const ssize_t put = write(object->fd, static_cast<const char*>(buffer) + done, bytesToWrite - done);
+        if (put < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (put <= 0)
+        {
+            PLAT_SetFileError(put < 0 ? errno : ENOSPC, {});
+            return FALSE;
+        }
+        done += static_cast<DWORD>(put);
+        if (bytesWritten)
+        {
+            *bytesWritten = done;
+        }
+    }
+    return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod)
+{
+    const LONGLONG move = distanceHigh
+                              ? static_cast<LONGLONG>((ULONGLONG{static_cast<DWORD>(*distanceHigh)} << 32) |
+                                                      static_cast<DWORD>(distance))
+                              : distance;
+    LONGLONG position = 0;
+    if (!Seek(file, move, moveMethod, distanceHigh == nullptr, position))
+    {
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh)
+    {
+        *distanceHigh = static_cast<LONG>(position >> 32);
+    }
+    // A position whose low part looks like the failure value tells success through the last error.
+    if (static_cast<DWORD>(position) == INVALID_SET_FILE_POINTER)
+    {
+        SetLastError(ERROR_SUCCESS);
+    }
+    return static_cast<DWORD>(position);
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod)
+{
+    LONGLONG position = 0;
+    if (!Seek(file, distance.QuadPart, moveMethod, false, position))
+    {
+        return FALSE;
+    }
+    if (newPosition)
+    {
+        newPosition->QuadPart = position;
+    }
+    return TRUE;
+}
+
+BOOL SetEndOfFile(HANDLE file)
+{
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return FALSE;
+    }
+    if (!object->canWrite)
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    const off_t position = lseek(object->fd, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(object->fd, position) != 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+{
+    LONGLONG size = 0;
+    if (!SizeOf(file, size))
+    {
+        return INVALID_FILE_SIZE;
+    }
+    if (fileSizeHigh)
+    {
+        *fileSizeHigh = static_cast<DWORD>(static_cast<ULONGLONG>(size) >> 32);
+    }
+    if (static_cast<DWORD>(size) == INVALID_FILE_SIZE)
+    {
+        SetLastError(ERROR_SUCCESS);
+    }
+    return static_cast<DWORD>(size);
+}
+
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* fileSize)
+{
+    LONGLONG size = 0;
+    if (!fileSize)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!SizeOf(file, size))
+    {
+        return FALSE;
+    }
+    fileSize->QuadPart = size;
+    return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR fileName)
+{
+    std::string path;
+    if (!PLAT_ToNativePath(fileName, path))
+    {
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+    {
+        PLAT_SetFileError(errno, path);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return PLAT_AttributesOfMode(info.st_mode);
+}
+
+BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes)
+{
+    std::string path;
+    if (!PLAT_ToNativePath(fileName, path))
+    {
+        return FALSE;
+    }
+    if (const int error = PLAT_SetReadOnly(path, attributes & FILE_ATTRIBUTE_READONLY))
+    {
+        PLAT_SetFileError(error, path);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName)
+{
+    std::string path;
+    if (!PLAT_ToNativePath(fileName, path))
+    {
+        return FALSE;
+    }
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+    {
+        PLAT_SetFileError(errno, path);
+        return FALSE;
+    }
+    if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && PLAT_IsReadOnlyMode(info.st_mode)))
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    if (unlink(path.c_str()) != 0)
+    {
+        PLAT_SetFileError(errno, path);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
+{
+    std::string from, to;
+    if (!PLAT_ToNativePath(existingFileName, from) || !PLAT_ToNativePath(newFileName, to))
+    {
+        return FALSE;
+    }
+    struct stat info;
+    if (lstat(from.c_str(), &info) != 0)
+    {
+        PLAT_SetFileError(errno, from);
+        return FALSE;
+    }
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    {
+        return TRUE;
+    }
+    if (errno == EINVAL)
+    {
+        // File systems without the no-replace rename: look first, then rename.
+        if (lstat(to.c_str(), &info) == 0)
+        {
+            return Fail(ERROR_ALREADY_EXISTS);
+        }
+        if (rename(from.c_str(), to.c_str()) == 0)
+        {
+            return TRUE;
+        }
+    }
+    PLAT_SetFileError(errno, to, ERROR_ALREADY_EXISTS);
+    return FALSE;
+}

@@ -1,0 +1,69 @@
+// Files: open with Windows access and dispositions, read, write, seek with 64-bit positions, size, the
+// read-only attribute, delete and rename. Every name goes through the path model (platform/pathmodel.h).
+// The read-only attribute is the owner-write bit of the file's mode, and the layer refuses writes to such a
+// file itself, so the rule holds for root too. Sharing modes are accepted and not enforced.
+#pragma once
+
+#include "platform/handle.h"
+#include "platform/wintypes.h"
+
+inline constexpr DWORD GENERIC_READ = 0x80000000u;
+inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
+
+inline constexpr DWORD FILE_SHARE_READ = 0x1;
+inline constexpr DWORD FILE_SHARE_WRITE = 0x2;
+
+inline constexpr DWORD CREATE_NEW = 1;
+inline constexpr DWORD CREATE_ALWAYS = 2;
+inline constexpr DWORD OPEN_EXISTING = 3;
+inline constexpr DWORD OPEN_ALWAYS = 4;
+inline constexpr DWORD TRUNCATE_EXISTING = 5;
+
+inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
+inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+inline constexpr DWORD FILE_BEGIN = 0;
+inline constexpr DWORD FILE_CURRENT = 1;
+inline constexpr DWORD FILE_END = 2;
+inline constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+inline constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+
+// Asynchronous calls are not offered: a non-NULL OVERLAPPED is refused.
+struct OVERLAPPED;
+using LPOVERLAPPED = OVERLAPPED*;
+
+// INVALID_HANDLE_VALUE with the last error set on failure. On success the last error is
+// ERROR_ALREADY_EXISTS when CREATE_ALWAYS or OPEN_ALWAYS found the file, else ERROR_SUCCESS. A new file gets
+// the read-only attribute when FILE_ATTRIBUTE_READONLY is asked; other attributes and flags change nothing.
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// A read at the end of the file succeeds with fewer bytes (0 at the end).
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED overlapped);
+// Without distanceHigh the distance is a signed 32-bit value and the new position must fit in 32 bits.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPosition, DWORD moveMethod);
+// Ends the file at the current position.
+BOOL SetEndOfFile(HANDLE file);
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* fileSize);
+
+// FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_ARCHIVE, with FILE_ATTRIBUTE_READONLY when the owner may not
+// write; INVALID_FILE_ATTRIBUTES when the path does not exist.
+DWORD GetFileAttributesA(LPCSTR fileName);
+// Only the read-only attribute is kept: set, it clears every write bit; clear, it gives the owner write.
+BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes);
+// Refused (ERROR_ACCESS_DENIED) for folders and read-only files.
+BOOL DeleteFileA(LPCSTR fileName);
+// Fails with ERROR_ALREADY_EXISTS when the new name exists.
+BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+
+// Test control: the next CreateFileA (whatever its disposition), CreateDirectoryA, crt_fopen or
+// WritePrivateProfileStringA fails with this Windows error and touches nothing.
+void PLAT_FailNextCreate(DWORD error);

@@ -1,0 +1,162 @@
+#include "platform/pathmodel.h"
+
+#include "platform/namecache.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Adds the components of a path to the list, applying "." and ".." as Windows does: on the text.
+void AddComponents(std::string_view path, std::vector<std::string>& components)
+{
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+        {
+            ++end;
+        }
+        const std::string_view part = path.substr(start, end - start);
+        if (part == "..")
+        {
+            if (!components.empty())
+            {
+                components.pop_back();
+            }
+        }
+        else if (!part.empty() && part != ".")
+        {
+            components.emplace_back(part);
+        }
+        start = end + 1;
+    }
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::vector<std::string>& components)
+{
+    std::string path;
+    for (const std::string& component : components)
+    {
+        path += '/';
+        path += component;
+    }
+    return path.empty() ? "/" : path;
+}
+
+// Follows the components on disk: the exact name first, then a name that differs only in ASCII case.
+std::string ResolveOnDisk(const std::vector<std::string>& components)
+{
+    std::string exact = Join(components);
+    if (Exists(exact))
+    {
+        return exact;
+    }
+    std::string path;
+    bool onDisk = true;
+    for (const std::string& component : components)
+    {
+        const std::string folder = path.empty() ? "/" : path;
+        path += '/';
+        if (onDisk && !Exists(path + component))
+        {
+            const std::optional<std::string> real = PLAT_FindFoldedName(folder, component);
+            onDisk = real.has_value();
+            path += onDisk ? *real : component;
+            continue;
+        }
+        path += component;
+    }
+    return path.empty() ? "/" : path;
+}
+} // namespace
+
+char PLAT_FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool PLAT_EqualNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (PLAT_FoldAscii(a[i]) != PLAT_FoldAscii(b[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
+{
+    if (!windowsPath)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    std::string_view path(windowsPath);
+    if (path.empty())
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (path.size() >= 2 && path[1] == ':')
+    {
+        if (PLAT_FoldAscii(path[0]) != 'c')
+        {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        path.remove_prefix(2);
+    }
+    std::vector<std::string> components;
+    if (path.empty() || !IsSeparator(path.front()))
+    {
+        char current[PATH_MAX];
+        if (!getcwd(current, sizeof current))
+        {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        AddComponents(current, components);
+    }
+    AddComponents(path, components);
+    nativePath = ResolveOnDisk(components);
+    if (!path.empty() && IsSeparator(path.back()) && nativePath != "/")
+    {
+        nativePath += '/';
+    }
+    return true;
+}
+
+std::string PLAT_ToWindowsPath(const std::string& nativePath)
+{
+    std::string path = "C:" + nativePath;
+    for (char& c : path)
+    {
+        if (c == '/')
+        {
+            c = '\\';
+        }
+    }
+    return path;
+}

@@ -1,0 +1,22 @@
+// The Windows path model over the Linux tree. "\" and "/" both separate components, drive C: (either case)
+// is the Linux root, a path without a leading separator starts at the current folder, "." and ".." are
+// applied to the text as Windows does, and each component is matched against the real names on disk: the
+// exact name first, then a name equal without regard to ASCII case. Components that match nothing are kept
+// as written, so that new files get the caller's spelling.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <string>
+#include <string_view>
+
+// The Linux path of a Windows path. False, with the last error set, when the path names no place: NULL
+// (ERROR_INVALID_PARAMETER), empty or on a drive other than C: (ERROR_PATH_NOT_FOUND). A trailing separator
+// is kept.
+bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath);
+// "C:" and the Linux path with backslashes ("C:\" for the root).
+std::string PLAT_ToWindowsPath(const std::string& nativePath);
+
+// ASCII case folding, the way file names and INI names are compared.
+char PLAT_FoldAscii(char c);
+bool PLAT_EqualNoCase(std::string_view a, std::string_view b);

@@ -1,0 +1,291 @@
+#include "platform/files.h"
+#include "platform/find.h"
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/winpath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+HANDLE Open(const std::string& path, DWORD access, DWORD disposition)
+{
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+std::string ReadAll(HANDLE file)
+{
+    std::string bytes;
+    char chunk[7];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    {
+        bytes.append(chunk, got);
+    }
+    return bytes;
+}
+
+bool Write(HANDLE file, const std::string& bytes)
+{
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+} // namespace
+
+TEST(Files, DispositionsAreExact)
+{
+    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE;
+    struct Case
+    {
+        DWORD disposition;
+        DWORD access;
+        bool existing;
+        bool opens;
+        DWORD lastError;
+        const char* contentAfter; // nullptr: no file
+    };
+    const Case cases[] = {
+        {CREATE_NEW, W, false, true, ERROR_SUCCESS, ""},
+        {CREATE_NEW, W, true, false, ERROR_FILE_EXISTS, "hello"},
+        {CREATE_ALWAYS, W, false, true, ERROR_SUCCESS, ""},
+        {CREATE_ALWAYS, W, true, true, ERROR_ALREADY_EXISTS, ""},
+        {CREATE_ALWAYS, R, true, true, ERROR_ALREADY_EXISTS, ""},
+        {OPEN_EXISTING, R, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {OPEN_EXISTING, R | W, true, true, ERROR_SUCCESS, "hello"},
+        {OPEN_ALWAYS, R, false, true, ERROR_SUCCESS, ""},
+        {OPEN_ALWAYS, R | W, true, true, ERROR_ALREADY_EXISTS, "hello"},
+        {TRUNCATE_EXISTING, W, true, true, ERROR_SUCCESS, ""},
+        {TRUNCATE_EXISTING, W, false, false, ERROR_FILE_NOT_FOUND, nullptr},
+        {TRUNCATE_EXISTING, R, true, false, ERROR_INVALID_PARAMETER, "hello"},
+        {0, R, true, false, ERROR_INVALID_PARAMETER, "hello"},
+        {6, R, true, false, ERROR_INVALID_PARAMETER, "hello"},
+    };
+    TempDir dir;
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "Case" + std::to_string(index++) + ".Bin";
+        if (c.existing)
+        {
+            dir.Write(name, "hello");
+        }
+        SetLastError(0xDEAD);
+        const HANDLE file =
+            Open(WindowsPath(dir.Path(), LetterCase::Upper) + "\\" + name, c.access, c.disposition);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << name;
+        EXPECT_EQ(GetLastError(), c.lastError) << name;
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            EXPECT_TRUE(CloseHandle(file));
+        }
+        EXPECT_EQ(fs::exists(dir.Path() / name), c.contentAfter != nullptr) << name;
+        if (c.contentAfter)
+        {
+            EXPECT_EQ(dir.Read(name), c.contentAfter) << name;
+        }
+    }
+}
+
+TEST(Files, ReadsComeBackShortAtTheEnd)
+{
+    TempDir dir;
+    dir.Write("Data.bin", "0123456789");
+    const HANDLE file = Open(WindowsPath(dir.Path()) + "\\data.BIN", GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, 4, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), "0123");
+    EXPECT_EQ(SetFilePointer(file, -3, nullptr, FILE_END), 7u);
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(std::string(buffer, got), "789");
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &got, nullptr));
+    EXPECT_EQ(got, 0u);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+TEST(Files, PositionsAndSizesAre64Bit)
+{
+    TempDir dir;
+    const HANDLE file = Open(WindowsPath(dir.Path()) + "\\Big.bin", GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    constexpr LONGLONG kFiveGiB = 5LL << 30;
+
+    LARGE_INTEGER to{}, at{};
+    to.QuadPart = kFiveGiB;
+    ASSERT_TRUE(SetFilePointerEx(file, to, &at, FILE_BEGIN));
+    EXPECT_EQ(at.QuadPart, kFiveGiB);
+    ASSERT_TRUE(SetEndOfFile(file));
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(file, &size));
+    EXPECT_EQ(size.QuadPart, kFiveGiB);
+    DWORD high = 0;
+    EXPECT_EQ(GetFileSize(file, &high), 1u << 30);
+    EXPECT_EQ(high, 1u);
+
+    // Without the high word, positions past 4 GB cannot be told and the move is refused.
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    LONG highMove = 1;
+    EXPECT_EQ(SetFilePointer(file, 16, &highMove, FILE_BEGIN), 16u);
+    EXPECT_EQ(highMove, 1);
+    highMove = 0;
+    EXPECT_EQ(SetFilePointer(file, -1, &highMove, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS); // position 0xFFFFFFFF is a success
+    EXPECT_EQ(SetFilePointer(file, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, 7), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    // Setting a size: move there and end the file.
+    EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+    EXPECT_TRUE(SetEndOfFile(file));
+    EXPECT_EQ(GetFileSize(file, nullptr), 4u);
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+TEST(Files, HandlesKeepTheirAccessRights)
+{
+    TempDir dir;
+    dir.Write("File.txt", "abc");
+    const std::string path = WindowsPath(dir.Path()) + "\\File.txt";
+    char buffer[4];
+    DWORD count = 0;
+
+    const HANDLE reader = Open(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteFile(reader, "x", 1, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(SetEndOfFile(reader));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CloseHandle(reader));
+
+    const HANDLE writer = Open(path, GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ReadFile(writer, buffer, sizeof buffer, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(Write(writer, "xy"));
+    EXPECT_TRUE(CloseHandle(writer));
+    EXPECT_EQ(dir.Read("File.txt"), "xyc");
+
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    for (const HANDLE notAFile : {HANDLE{nullptr}, INVALID_HANDLE_VALUE, search})
+    {
+        EXPECT_FALSE(ReadFile(notAFile, buffer, sizeof buffer, &count, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+    EXPECT_TRUE(FindClose(search));
+}
+
+TEST(Files, TheReadOnlyAttributeHoldsForRootToo)
+{
+    TempDir dir;
+    dir.Write("Saves/Save0.SAV", "save");
+    const std::string path = WindowsPath(dir.Path(), LetterCase::Lower) + "\\saves\\save0.sav";
+
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), FILE_ATTRIBUTE_ARCHIVE);
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(fs::status(dir.Path() / "Saves/Save0.SAV").permissions() &
+                  (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
+
+    EXPECT_EQ(Open(path, GENERIC_WRITE, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    const HANDLE reader = Open(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReadAll(reader), "save");
+    EXPECT_TRUE(CloseHandle(reader));
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), FILE_ATTRIBUTE_ARCHIVE);
+    const HANDLE writer = Open(path, GENERIC_WRITE, TRUNCATE_EXISTING);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(writer));
+    EXPECT_EQ(dir.Read("Saves/Save0.SAV"), "");
+
+    // A new file asked to be read-only still gives a writable handle, as Windows does.
+    const std::string fresh = WindowsPath(dir.Path()) + "\\Saves\\Fresh.SAV";
+    const HANDLE created =
+        CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Write(created, "data"));
+    EXPECT_TRUE(CloseHandle(created));
+    EXPECT_EQ(GetFileAttributesA(fresh.c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+
+    EXPECT_EQ(GetFileAttributesA((WindowsPath(dir.Path()) + "\\SAVES").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA((WindowsPath(dir.Path()) + "\\Saves\\None.SAV").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(SetFileAttributesA((WindowsPath(dir.Path()) + "\\None\\x").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(Files, DeleteAndRename)
+{
+    TempDir dir;
+    dir.Write("Profile/Profile.DAT", "old");
+    dir.Write("Profile/Profile.DA1", "new");
+    const std::string folder = WindowsPath(dir.Path(), LetterCase::Lower) + "\\profile\\";
+
+    // Putting a newer profile copy in place: the target must be gone first.
+    EXPECT_FALSE(MoveFileA((folder + "profile.da1").c_str(), (folder + "profile.dat").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(dir.Read("Profile/Profile.DAT"), "old");
+    EXPECT_TRUE(DeleteFileA((folder + "PROFILE.DAT").c_str()));
+    EXPECT_TRUE(MoveFileA((folder + "profile.da1").c_str(), (folder + "Profile.DAT").c_str()));
+    EXPECT_EQ(dir.Read("Profile/Profile.DAT"), "new");
+    EXPECT_FALSE(fs::exists(dir.Path() / "Profile/Profile.DA1"));
+
+    struct Case
+    {
+        const char* what;
+        std::function<BOOL()> call;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"delete a missing file", [&] { return DeleteFileA((folder + "Gone.DAT").c_str()); },
+         ERROR_FILE_NOT_FOUND},
+        {"delete in a missing folder", [&] { return DeleteFileA((folder + "Gone\\x.DAT").c_str()); },
+         ERROR_PATH_NOT_FOUND},
+        {"delete a folder", [&] { return DeleteFileA(folder.c_str()); }, ERROR_ACCESS_DENIED},
+        {"move a missing file",
+         [&] { return MoveFileA((folder + "Gone.DAT").c_str(), (folder + "x").c_str()); },
+         ERROR_FILE_NOT_FOUND},
+        {"move into a missing folder",
+         [&] { return MoveFileA((folder + "Profile.DAT").c_str(), (folder + "Gone\\x").c_str()); },
+         ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases)
+    {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+    }
+    EXPECT_EQ(dir.Read("Profile/Profile.DAT"), "new");
+}
+
+TEST(Files, NewFilesKeepTheCallersSpellingInsideExistingFolders)
+{
+    TempDir dir;
+    fs::create_directories(dir.Path() / "TVMSBProfiles/Player");
+    const std::string path =
+        WindowsPath(dir.Path(), LetterCase::Lower) + "\\tvmsbprofiles\\PLAYER\\Save0.SAV";
+    const HANDLE file = Open(path, GENERIC_WRITE, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Write(file, "x"));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(dir.Read("TVMSBProfiles/Player/Save0.SAV"), "x");
+}

@@ -1,0 +1,162 @@
+#include "platform/directories.h"
+#include "platform/pathmodel.h"
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/winpath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string Native(const std::string& windowsPath)
+{
+    std::string native;
+    EXPECT_TRUE(PLAT_ToNativePath(windowsPath.c_str(), native)) << windowsPath;
+    return native;
+}
+} // namespace
+
+TEST(PathModel, ResolvesWindowsPathsAgainstMixedCaseNames)
+{
+    TempDir dir;
+    dir.Write("TVMData.BF", "x");
+    dir.Write("Sound/KELM.INI", "x");
+    dir.Write("Sound/Sound.BIG", "x");
+    dir.Write("Video/CINE/CINE0001.bik", "x");
+    const std::string root = dir.Path().string();
+    const std::string asIs = WindowsPath(dir.Path());
+    const std::string lower = WindowsPath(dir.Path(), LetterCase::Lower);
+    const std::string upper = WindowsPath(dir.Path(), LetterCase::Upper);
+
+    struct Case
+    {
+        std::string input;
+        std::string expected; // under the folder
+    };
+    const Case cases[] = {
+        {asIs + "\\TVMData.BF", "TVMData.BF"},
+        {lower + "\\tvmdata.bf", "TVMData.BF"},
+        {upper + "\\TVMDATA.BF", "TVMData.BF"},
+        {asIs + "\\Sound\\\\KELM.INI", "Sound/KELM.INI"},
+        {lower + "/sound/\\kelm.ini", "Sound/KELM.INI"},
+        {upper + "/SOUND/sound.big", "Sound/Sound.BIG"},
+        {root + "/video/cine/cine0001.BIK", "Video/CINE/CINE0001.bik"},
+        {lower + "\\Video\\CINE\\..\\.\\cine\\CINE0001.bik", "Video/CINE/CINE0001.bik"},
+        {lower + "\\sound\\New.INI", "Sound/New.INI"},
+        {lower + "\\Missing\\Sub\\x.Txt", "Missing/Sub/x.Txt"},
+        {lower + "\\SOUND\\", "Sound/"},
+        {lower + "\\TVMData.BF\\..\\video", "Video"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Native(c.input), root + "/" + c.expected) << c.input;
+    }
+}
+
+TEST(PathModel, TheExactNameWinsOverOnesThatDifferInCase)
+{
+    TempDir dir;
+    dir.Write("a.txt", "lower");
+    dir.Write("A.TXT", "upper");
+    const std::string base = WindowsPath(dir.Path());
+    EXPECT_EQ(Native(base + "\\a.txt"), (dir.Path() / "a.txt").string());
+    EXPECT_EQ(Native(base + "\\A.TXT"), (dir.Path() / "A.TXT").string());
+    // No exact match: the lowest name in byte order, every time.
+    EXPECT_EQ(Native(base + "\\A.txt"), (dir.Path() / "A.TXT").string());
+    EXPECT_EQ(Native(base + "\\a.TXT"), (dir.Path() / "A.TXT").string());
+}
+
+TEST(PathModel, StaysRightWhileFilesComeAndGo)
+{
+    TempDir dir;
+    const std::string wanted = WindowsPath(dir.Path(), LetterCase::Lower) + "\\data\\foo.txt";
+    const fs::path data = dir.Path() / "Data";
+
+    EXPECT_EQ(Native(wanted), (dir.Path() / "data/foo.txt").string()); // nothing there yet
+    dir.Write("Data/Foo.txt", "1");
+    EXPECT_EQ(Native(wanted), (data / "Foo.txt").string());
+
+    // Folder times can be too coarse to show a change: pin the folder's time across every change.
+    const fs::file_time_type pinned = fs::last_write_time(data);
+    const auto change = [&](const char* removed, const char* added)
+    {
+        fs::remove(data / removed);
+        if (added)
+        {
+            dir.Write(std::string("Data/") + added, "x");
+        }
+        fs::last_write_time(data, pinned);
+    };
+    change("Foo.txt", "FOO.TXT");
+    EXPECT_EQ(Native(wanted), (data / "FOO.TXT").string());
+    change("FOO.TXT", nullptr);
+    EXPECT_EQ(Native(wanted), (data / "foo.txt").string());
+    change("foo.txt", "fOO.txt");
+    EXPECT_EQ(Native(wanted), (data / "fOO.txt").string());
+    fs::rename(data, dir.Path() / "DATA");
+    EXPECT_EQ(Native(wanted), (dir.Path() / "DATA/fOO.txt").string());
+}
+
+TEST(PathModel, RefusesPathsThatNameNoPlace)
+{
+    struct Case
+    {
+        const char* input;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {nullptr, ERROR_INVALID_PARAMETER},
+        {"", ERROR_PATH_NOT_FOUND},
+        {"Q:\\x", ERROR_PATH_NOT_FOUND},
+        {"d:/", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases)
+    {
+        std::string native;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(PLAT_ToNativePath(c.input, native)) << (c.input ? c.input : "NULL");
+        EXPECT_EQ(GetLastError(), c.error) << (c.input ? c.input : "NULL");
+    }
+}
+
+TEST(PathModel, RelativePathsStartAtTheCurrentFolder)
+{
+    TempDir dir;
+    dir.Write("TVMData.BF", "x");
+    dir.Write("Game/Data/X.bf", "x");
+    const std::string root = dir.Path().string();
+    const ChildResult result = RunInChild(
+        [&]
+        {
+            EXPECT_TRUE(
+                SetCurrentDirectoryA((WindowsPath(dir.Path(), LetterCase::Upper) + "\\game").c_str()));
+            const std::pair<const char*, std::string> cases[] = {
+                {"data\\x.bf", root + "/Game/Data/X.bf"},
+                {".\\DATA/X.BF", root + "/Game/Data/X.bf"},
+                {"..\\tvmdata.bf", root + "/TVMData.BF"},
+                {"c:data\\x.bf", root + "/Game/Data/X.bf"},
+                {"C:", root + "/Game"},
+                {"\\", "/"},
+                {"c:\\..\\..", "/"},
+            };
+            for (const auto& [input, expected] : cases)
+            {
+                EXPECT_EQ(Native(input), expected) << input;
+            }
+            return 0;
+        });
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+}
+
+TEST(PathModel, WindowsFormOfALinuxPath)
+{
+    EXPECT_EQ(PLAT_ToWindowsPath("/"), "C:\\");
+    EXPECT_EQ(PLAT_ToWindowsPath("/tmp/Game/Data"), "C:\\tmp\\Game\\Data");
+}
