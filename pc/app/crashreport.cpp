@@ -117,23 +117,23 @@ const char* FixedDescription(DWORD code)
 {
     switch (code)
     {
-    case APP_EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
         return "Data type misalignment";
-    case APP_EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_IN_PAGE_ERROR:
         return "Page fault: read error";
-    case APP_EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
         return "Illegal instruction";
-    case APP_EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
         return "Array bounds exceeded";
-    case APP_EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
         return "Float Division by zero";
-    case APP_EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_OVERFLOW:
         return "Float overflow";
-    case APP_EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
         return "Integer Division by zero";
-    case APP_EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_INT_OVERFLOW:
         return "Integer overflow";
-    case APP_EXCEPTION_STACK_OVERFLOW:
+    case EXCEPTION_STACK_OVERFLOW:
         return "Stack overflow";
     default:
         return nullptr;
@@ -173,7 +173,7 @@ void WriteDescription(const CrashFacts& facts, CrashSink sink, void* context)
 {
     Heading("\r\n-- DESCRIPTION --\r\n", sink, context);
     ReportLine line;
-    if (facts.code == APP_EXCEPTION_ACCESS_VIOLATION)
+    if (facts.code == EXCEPTION_ACCESS_VIOLATION)
     {
         line.Text("Access Violation: Attempt to ")
             .Text(facts.parameters[0] != 0 ? "write" : "read")

@@ -3,21 +3,10 @@
 // inside a fault handler: every line is built in a fixed buffer and handed to the sink.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/crash.h"
 
 #include <cstddef>
 #include <cstdint>
-
-inline constexpr DWORD APP_EXCEPTION_DATATYPE_MISALIGNMENT = 0x80000002u;
-inline constexpr DWORD APP_EXCEPTION_ACCESS_VIOLATION = 0xC0000005u;
-inline constexpr DWORD APP_EXCEPTION_IN_PAGE_ERROR = 0xC0000006u;
-inline constexpr DWORD APP_EXCEPTION_ILLEGAL_INSTRUCTION = 0xC000001Du;
-inline constexpr DWORD APP_EXCEPTION_ARRAY_BOUNDS_EXCEEDED = 0xC000008Cu;
-inline constexpr DWORD APP_EXCEPTION_FLT_DIVIDE_BY_ZERO = 0xC000008Eu;
-inline constexpr DWORD APP_EXCEPTION_FLT_OVERFLOW = 0xC0000091u;
-inline constexpr DWORD APP_EXCEPTION_INT_DIVIDE_BY_ZERO = 0xC0000094u;
-inline constexpr DWORD APP_EXCEPTION_INT_OVERFLOW = 0xC0000095u;
-inline constexpr DWORD APP_EXCEPTION_STACK_OVERFLOW = 0xC00000FDu;
 
 // The longest line before its "\r\n"; longer text is cut.
 inline constexpr std::size_t APP_CRASH_LINE_LENGTH = 253;

@@ -18,7 +18,7 @@ CrashFacts BaseFacts()
     CrashFacts facts{};
     facts.title = "Talvan of Meravo";
     facts.date = SYSTEMTIME{2005, 6, 3, 15, 9, 5, 7, 0};
-    facts.code = APP_EXCEPTION_ACCESS_VIOLATION;
+    facts.code = EXCEPTION_ACCESS_VIOLATION;
     facts.threadId = 0x1234;
     return facts;
 }
@@ -80,20 +80,20 @@ TEST(CrashReport, DescriptionByCode)
         std::uint64_t parameters[2];
         const char* line;
     } cases[] = {
-        {APP_EXCEPTION_ACCESS_VIOLATION, {1, 0}, "Access Violation: Attempt to write data at 0x00000000"},
-        {APP_EXCEPTION_ACCESS_VIOLATION, {0, 0xDEAD}, "Access Violation: Attempt to read data at 0x0000DEAD"},
-        {APP_EXCEPTION_ACCESS_VIOLATION,
+        {EXCEPTION_ACCESS_VIOLATION, {1, 0}, "Access Violation: Attempt to write data at 0x00000000"},
+        {EXCEPTION_ACCESS_VIOLATION, {0, 0xDEAD}, "Access Violation: Attempt to read data at 0x0000DEAD"},
+        {EXCEPTION_ACCESS_VIOLATION,
          {0, 0x7FFF12345678},
          "Access Violation: Attempt to read data at 0x7FFF12345678"},
-        {APP_EXCEPTION_DATATYPE_MISALIGNMENT, {}, "Data type misalignment"},
-        {APP_EXCEPTION_IN_PAGE_ERROR, {}, "Page fault: read error"},
-        {APP_EXCEPTION_ILLEGAL_INSTRUCTION, {}, "Illegal instruction"},
-        {APP_EXCEPTION_ARRAY_BOUNDS_EXCEEDED, {}, "Array bounds exceeded"},
-        {APP_EXCEPTION_FLT_DIVIDE_BY_ZERO, {}, "Float Division by zero"},
-        {APP_EXCEPTION_FLT_OVERFLOW, {}, "Float overflow"},
-        {APP_EXCEPTION_INT_DIVIDE_BY_ZERO, {}, "Integer Division by zero"},
-        {APP_EXCEPTION_INT_OVERFLOW, {}, "Integer overflow"},
-        {APP_EXCEPTION_STACK_OVERFLOW, {}, "Stack overflow"},
+        {EXCEPTION_DATATYPE_MISALIGNMENT, {}, "Data type misalignment"},
+        {EXCEPTION_IN_PAGE_ERROR, {}, "Page fault: read error"},
+        {EXCEPTION_ILLEGAL_INSTRUCTION, {}, "Illegal instruction"},
+        {EXCEPTION_ARRAY_BOUNDS_EXCEEDED, {}, "Array bounds exceeded"},
+        {EXCEPTION_FLT_DIVIDE_BY_ZERO, {}, "Float Division by zero"},
+        {EXCEPTION_FLT_OVERFLOW, {}, "Float overflow"},
+        {EXCEPTION_INT_DIVIDE_BY_ZERO, {}, "Integer Division by zero"},
+        {EXCEPTION_INT_OVERFLOW, {}, "Integer overflow"},
+        {EXCEPTION_STACK_OVERFLOW, {}, "Stack overflow"},
         {0xE06D7363, {}, "Exception error 0xE06D7363"},
         {7, {}, "Exception error 0x00000007"},
     };
