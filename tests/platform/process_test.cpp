@@ -1,3 +1,4 @@
+#include "platform/module.h"
 #include "platform/process.h"
 
 #include "tests/support/child_process.h"
@@ -184,4 +185,13 @@ TEST(Process, DebugBreakWithoutADebuggerIsOnlyCounted)
     DebugBreak();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(PLAT_IgnoredDebugBreaks(), before + 2);
+}
+
+TEST(ModuleHandle, TheExecutableHasOneAndNamedModulesDoNot)
+{
+    HMODULE self = GetModuleHandleA(nullptr);
+    EXPECT_NE(self, nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), self);
+    EXPECT_EQ(GetModuleHandleA("IMAGEHLP.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
