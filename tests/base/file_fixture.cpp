@@ -15,7 +15,7 @@ std::string LowerAscii(std::string text)
 
 std::string DiskPath(const std::filesystem::path& path)
 {
-    return "/disks" + path.string();
+    return "/disks/c:" + path.string();
 }
 
 std::string DrivePath(const std::filesystem::path& path)

@@ -11,7 +11,7 @@
 #include <string>
 
 std::string LowerAscii(std::string text);
-// The exact Linux path under the "/disks/" root, whatever its letters' case.
+// The exact path under the "/disks/" root, in the drive form, whatever its letters' case.
 std::string DiskPath(const std::filesystem::path& path);
 // The virtual path the file manager makes of it: the drive alias and lower-cased letters.
 std::string DrivePath(const std::filesystem::path& path);

@@ -136,7 +136,7 @@ TEST_F(FileManagerTest, OpenErrorsCarryTheirKindsAndTexts)
         EXPECT_EQ(e.GetKind(), 1);
         EXPECT_EQ(e.GetOsError(), 2u);
         EXPECT_EQ(std::string(e.GetMessage()), "File not found - Virtual Path: " + missingFile);
-        EXPECT_EQ(std::string(e.GetNativePath()), (workFolder / "absent.txt").string());
+        EXPECT_EQ(std::string(e.GetNativePath()), "c:" + (workFolder / "absent.txt").string());
     }
 
     const std::string missingFolder = DiskPath(workFolder / "nofolder" / "x.txt");

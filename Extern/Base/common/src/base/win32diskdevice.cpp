@@ -200,6 +200,10 @@ bool Win32DiskDevice::DirectoryExists(const FileDescriptor& descriptor)
         return drive >= 0 && drive < 32 && (GetLogicalDrives() >> drive & 1);
     }
     std::string folder(path, length);
+    if (folder == "/")
+    {
+        return true;
+    }
     if (!folder.empty() && folder.back() == '/')
     {
         folder.pop_back();
