@@ -6,11 +6,19 @@
 #include "Extern/Base/common/src/base/win32file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
 {
 cvn::AsyncReader* g_reader = nullptr;
+
+// At exit, before the file manager lets its devices go, so that their threads stop.
+void DestroyGlobalReader()
+{
+    delete g_reader;
+    g_reader = nullptr;
+}
 
 class Locked
 {
@@ -37,6 +45,10 @@ bool AsyncReadStream::HasAvailable(const AsyncReadStream* stream, std::uint32_t 
 AsyncReader* AsyncReader::Create(FileDevice* device)
 {
     AsyncReader* reader = new AsyncReader(device);
+    if (!g_reader)
+    {
+        std::atexit(&DestroyGlobalReader);
+    }
     delete g_reader;
     g_reader = reader;
     return reader;

@@ -46,7 +46,7 @@ class AsyncReader : public DefaultAllocated
 {
 public:
     // Builds the reader for the device's files and makes it the global one (replacing and deleting the
-    // one before, which must have no open stream).
+    // one before, which must have no open stream). The global reader is destroyed at exit.
     static AsyncReader* Create(FileDevice* device);
     // The global reader, or NULL.
     static AsyncReader* Get();

@@ -67,6 +67,11 @@ std::uint32_t PagedReadStream::Read(void* destination, std::uint32_t length)
 
 void PagedReadStream::ReadElement(std::uint8_t* destination, std::uint32_t width)
 {
+    // A block read may leave its last page mapped with nothing left in it.
+    if (m_page && m_current == m_end)
+    {
+        Release();
+    }
     if (!m_page)
     {
         Map();
