@@ -34,7 +34,8 @@ constexpr std::uint32_t kReadPollMs = 10;
 bool IsSafeDiskName(const char* name)
 {
     const std::string_view text(name);
-    if (text.empty() || text.front() == '/' || text.front() == '\\' || text.find(':') != std::string_view::npos)
+    if (text.empty() || text.front() == '/' || text.front() == '\\' ||
+        text.find(':') != std::string_view::npos)
     {
         return false;
     }
@@ -155,8 +156,8 @@ SND_DiskFile* SND_Disk_OpenFile(SND_Disk* disk, const char* name, std::uint32_t 
         return nullptr;
     }
     void* memory = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(SND_DiskFile));
-    SND_DiskFile* file = new (memory) SND_DiskFile{disk->data, nullptr, static_cast<std::uint32_t>(start),
-                                                   entry.size, 0, 0};
+    SND_DiskFile* file =
+        new (memory) SND_DiskFile{disk->data, nullptr, static_cast<std::uint32_t>(start), entry.size, 0, 0};
     file->stream = Reader()->CreateStream(disk->data, readAhead);
     return file;
 }
@@ -188,7 +189,8 @@ void SND_DiskFile_StartRead(SND_DiskFile* file, std::uint32_t offset, std::uint3
     OpenWindow(file, std::min(offset, file->size), std::min(n, left));
 }
 
-int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count, bool waitAll)
+int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, std::uint32_t* count,
+                      bool waitAll)
 {
     *count = 0;
     if (n == 0)
@@ -210,7 +212,13 @@ int SND_DiskFile_Poll(SND_DiskFile* file, std::uint32_t n, void* destination, st
     {
         return complete ? SND_kPollWindowDone : SND_kPollPending;
     }
-    return complete ? SND_kPollShortWindowDone : SND_kPollShort;
+    if (complete)
+    {
+        return SND_kPollShortWindowDone;
+    }
+    // Waiting for all, a short read means the data has not come yet (an arrival is counted a moment
+    // before its block can be read); unless the stream has ended, when no more will come.
+    return waitAll && !reader->HasEnded(file->stream) ? SND_kPollPending : SND_kPollShort;
 }
 
 bool SND_DiskFile_IsComplete(SND_DiskFile* file)

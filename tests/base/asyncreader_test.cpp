@@ -103,7 +103,7 @@ TEST_F(ReaderTest, ReadAheadFollowsHowFullTheStreamIs)
 
     std::string text(kBlock, '\0');
     ASSERT_EQ(reader->Read(stream, kBlock, text.data()), kBlock);
-    EXPECT_EQ(text, PatternBytes(0, kBlock));
+    EXPECT_TRUE(text == PatternBytes(0, kBlock));
     EXPECT_EQ(stream->requests.size(), 11u);
     reader->Update();
     EXPECT_EQ(stream->requests.size(), 12u) << "11 blocks ahead: one more";
@@ -225,9 +225,12 @@ TEST_F(ReaderTest, RandomRangesOfTwoInterleavedStreamsMatchTheFile)
         {
             const std::uint32_t offset = std::uniform_int_distribution<std::uint32_t>(0, size)(random);
             // Up to 1000 bytes past the end of the file: the range is cut there.
-            const std::uint32_t length = std::uniform_int_distribution<std::uint32_t>(0, size - offset + 1000)(random);
-            ranges[s] = {offset, std::min(length, size - offset),
-                         std::uniform_int_distribution<std::uint32_t>(1, 300000)(random), {}};
+            const std::uint32_t length =
+                std::uniform_int_distribution<std::uint32_t>(0, size - offset + 1000)(random);
+            ranges[s] = {offset,
+                         std::min(length, size - offset),
+                         std::uniform_int_distribution<std::uint32_t>(1, 300000)(random),
+                         {}};
             reader->OpenStream(streams[s], offset, length);
         }
         std::vector<char> buffer(300000);
@@ -343,7 +346,7 @@ TEST_F(ReaderTest, AFileThatShrankEndsTheStreamAtItsNewEnd)
     reader->Update();
     std::filesystem::resize_file(dir.Path() / "data.bin", 100000);
     file->OpenGate();
-    EXPECT_EQ(ReadToEnd(stream, 70000), PatternBytes(50, 100000 - 50));
+    EXPECT_TRUE(ReadToEnd(stream, 70000) == PatternBytes(50, 100000 - 50));
     EXPECT_TRUE(stream->failed);
     reader->DestroyStream(stream);
 }

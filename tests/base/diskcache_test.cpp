@@ -117,7 +117,7 @@ TEST_F(DeviceTest, TwoRequestsForOneBlockShareIt)
     cvn::CacheBlock* block = first->Blocks().at(0);
     EXPECT_EQ(second->Blocks().at(0), block);
     EXPECT_EQ(block->refCount, 2u);
-    EXPECT_EQ(BlockText(block), PatternBytes(kBlock, kBlock));
+    EXPECT_TRUE(BlockText(block) == PatternBytes(kBlock, kBlock));
     delete first;
     delete second;
     EXPECT_EQ(block->refCount, 0u);
@@ -136,7 +136,8 @@ TEST_F(DeviceTest, ARequestStopsAtTheEndOfTheFileWithOneCompletion)
     for (std::uint32_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(request->Blocks()[i]->blockIndex, i);
-        EXPECT_EQ(BlockText(request->Blocks()[i]), PatternBytes(i * kBlock, request->Blocks()[i]->validBytes));
+        EXPECT_TRUE(BlockText(request->Blocks()[i]) ==
+                    PatternBytes(i * kBlock, request->Blocks()[i]->validBytes));
     }
     delete request;
 }

@@ -23,8 +23,7 @@ std::string DrivePath(const std::filesystem::path& path)
     return "/c" + LowerAscii(path.string());
 }
 
-FileManagerFixture::FileManagerFixture()
-    : exeFolder(dir.Path() / "bin"), workFolder(dir.Path() / "work")
+FileManagerFixture::FileManagerFixture() : exeFolder(dir.Path() / "bin"), workFolder(dir.Path() / "work")
 {
     std::filesystem::create_directories(exeFolder);
     std::filesystem::create_directories(workFolder);

@@ -287,9 +287,11 @@ TEST_F(FileManagerTest, CreatePathFlagMakesEveryMissingLevel)
     manager->CreateDirectory((DiskPath(workFolder / "p" / "q" / "r") + "/").c_str(), true);
     EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "r"));
     manager->CreateDirectory((DrivePath(workFolder / "P" / "Q" / "s") + "/").c_str(), true);
-    EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "s")) << "found without regard to case";
+    EXPECT_TRUE(std::filesystem::is_directory(workFolder / "p" / "q" / "s"))
+        << "found without regard to case";
 
-    EXPECT_THROW(manager->CreateDirectory(DiskPath(workFolder / "p").c_str(), false), cvn::FileExistsException);
+    EXPECT_THROW(manager->CreateDirectory(DiskPath(workFolder / "p").c_str(), false),
+                 cvn::FileExistsException);
 }
 
 TEST_F(FileManagerTest, ExistenceTestsAndTheCurrentDirectory)
@@ -381,15 +383,17 @@ TEST(FileManagerSingleton, StartsFromTheProcessFoldersAndSurvivesToExit)
 {
     TempDir dir;
     dir.Write("Here.TXT", "x");
-    const ChildResult result = RunInChild([&] {
-        SetCurrentDirectoryA(WindowsPath(dir.Path()).c_str());
-        FileManager* manager = FileManager::GetInstance();
-        EXPECT_EQ(manager, FileManager::GetInstance());
-        EXPECT_TRUE(manager->FileExists("here.txt"));
-        EXPECT_TRUE(manager->DirectoryExists("/exedir/"));
-        EXPECT_TRUE(manager->DirectoryExists("/c/"));
-        return 0;
-    });
+    const ChildResult result = RunInChild(
+        [&]
+        {
+            SetCurrentDirectoryA(WindowsPath(dir.Path()).c_str());
+            FileManager* manager = FileManager::GetInstance();
+            EXPECT_EQ(manager, FileManager::GetInstance());
+            EXPECT_TRUE(manager->FileExists("here.txt"));
+            EXPECT_TRUE(manager->DirectoryExists("/exedir/"));
+            EXPECT_TRUE(manager->DirectoryExists("/c/"));
+            return 0;
+        });
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
 }

@@ -35,7 +35,9 @@ private:
 
 namespace cvn
 {
-AsyncReadStream::AsyncReadStream(Win32File* file, std::uint32_t readAhead) : readAhead(readAhead), file(file) {}
+AsyncReadStream::AsyncReadStream(Win32File* file, std::uint32_t readAhead) : readAhead(readAhead), file(file)
+{
+}
 
 bool AsyncReadStream::HasAvailable(const AsyncReadStream* stream, std::uint32_t n)
 {
@@ -66,7 +68,8 @@ AsyncReader::AsyncReader(FileDevice* device) : m_device(device)
     m_availableBudget = static_cast<std::int32_t>(m_totalBudget);
     m_unit = cache->GetBlockSize();
     m_maxRequestsPerStream =
-        m_unit ? static_cast<std::uint32_t>(std::uint64_t{m_totalBudget} * 3 / (std::uint64_t{m_unit} * 4)) : 0;
+        m_unit ? static_cast<std::uint32_t>(std::uint64_t{m_totalBudget} * 3 / (std::uint64_t{m_unit} * 4))
+               : 0;
     m_streams.reserve(16);
     InitializeCriticalSection(&m_lock);
     m_device->AddRef();
@@ -167,7 +170,8 @@ void AsyncReader::Issue(AsyncReadStream* stream)
         {
             return;
         }
-        n = std::min<std::uint32_t>(n, m_maxRequestsPerStream - static_cast<std::uint32_t>(stream->requests.size()));
+        n = std::min<std::uint32_t>(n, m_maxRequestsPerStream -
+                                           static_cast<std::uint32_t>(stream->requests.size()));
     }
     for (std::uint32_t i = 0; i < n && std::uint64_t{stream->nextBlock} * m_unit < stream->end; ++i)
     {

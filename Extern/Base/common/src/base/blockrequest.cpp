@@ -30,7 +30,8 @@ BlockRequest::~BlockRequest()
 
 bool BlockRequest::Wait(std::uint32_t timeoutMs)
 {
-    const auto finished = [this] {
+    const auto finished = [this]
+    {
         const std::uint32_t status = GetStatus();
         return status == REQ_kDone || status == REQ_kCancelled || status == REQ_kFailed;
     };
@@ -151,7 +152,8 @@ void BlockRequest::Complete()
     if (!m_sorted)
     {
         std::sort(m_blocks.begin(), m_blocks.end(),
-                  [](const cvn::CacheBlock* a, const cvn::CacheBlock* b) { return a->blockIndex < b->blockIndex; });
+                  [](const cvn::CacheBlock* a, const cvn::CacheBlock* b)
+                  { return a->blockIndex < b->blockIndex; });
         m_sorted = true;
     }
     InvokeCallback();

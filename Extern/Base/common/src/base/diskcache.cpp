@@ -77,10 +77,13 @@ void DiskCache::Configure(std::uint32_t totalSize, std::uint32_t blockSize)
         m_blockCount = count;
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(m_buffer) + std::size_t{i} * blockSize;
+            const std::uintptr_t start =
+                reinterpret_cast<std::uintptr_t>(m_buffer) + std::size_t{i} * blockSize;
             CacheBlock* block = &m_blocks[i];
-            *block = CacheBlock{0, 0, reinterpret_cast<std::uint8_t*>((start + kAlignment - 1) & ~(kAlignment - 1)),
-                                0, 0, nullptr, nullptr, false};
+            *block = CacheBlock{
+                0,       0,    reinterpret_cast<std::uint8_t*>((start + kAlignment - 1) & ~(kAlignment - 1)),
+                0,       0,    nullptr,
+                nullptr, false};
             Append(block);
         }
     }

@@ -65,6 +65,7 @@ void ThrowFileError(std::uint32_t osError, const FileDescriptor& descriptor)
     case Thrown::File:
         break;
     }
-    throw FileException(row->message, descriptor.virtualPath, descriptor.nativePath, device, row->kind, osError);
+    throw FileException(row->message, descriptor.virtualPath, descriptor.nativePath, device, row->kind,
+                        osError);
 }
 } // namespace cvn

@@ -241,7 +241,8 @@ int FileManager::SetCurrentDirectory(const char* path)
     const bool relative = folder[0] != '/';
     const std::size_t length = std::strlen(folder);
     const char* slash = length > 0 && folder[length - 1] == '/' ? "" : "/";
-    const int written = cvn::FormatText(full, sizeof full, "%s%s%s", relative ? m_currentDirectory : "", folder, slash);
+    const int written =
+        cvn::FormatText(full, sizeof full, "%s%s%s", relative ? m_currentDirectory : "", folder, slash);
     if (static_cast<std::size_t>(written) >= sizeof full || !DirectoryExists(full))
     {
         return kUnresolved;
@@ -296,7 +297,8 @@ void FileManager::CreateDirectory(const char* path, bool recursive)
     {
         ThrowVirtualPathNotFound(path ? path : "", 3);
     }
-    const auto create = [this](char* level) {
+    const auto create = [this](char* level)
+    {
         FileDescriptor descriptor;
         if (Resolve(level, descriptor) != kDone)
         {

@@ -37,7 +37,8 @@ private:
     void Map();
     void Release();
     void ReadElement(std::uint8_t* destination, std::uint32_t width);
-    std::uint32_t ReadArray(void* destination, std::uint32_t count, std::uint32_t stride, std::uint32_t width);
+    std::uint32_t ReadArray(void* destination, std::uint32_t count, std::uint32_t stride,
+                            std::uint32_t width);
 
     PageSource* m_source;
     void* m_page = nullptr;

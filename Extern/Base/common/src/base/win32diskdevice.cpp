@@ -82,8 +82,8 @@ void Win32DiskDevice::Run()
 
 void Win32DiskDevice::DeleteFinishedRetired()
 {
-    const auto finished = std::stable_partition(m_retired.begin(), m_retired.end(),
-                                                [](const BlockRequest* request) { return !IsFinished(request); });
+    const auto finished = std::stable_partition(
+        m_retired.begin(), m_retired.end(), [](const BlockRequest* request) { return !IsFinished(request); });
     for (auto it = finished; it != m_retired.end(); ++it)
     {
         delete *it;
@@ -152,17 +152,19 @@ Win32File* Win32DiskDevice::Open(const FileDescriptor& descriptor, std::uint32_t
     {
         // A truncating disposition makes no sense on a read and is not honoured.
         access = GENERIC_READ;
-        disposition = (flags & FILE_kOpenExisting) ? OPEN_EXISTING : (flags & FILE_kOpenAlways) ? OPEN_ALWAYS
-                                                                                               : OPEN_EXISTING;
+        disposition = (flags & FILE_kOpenExisting) ? OPEN_EXISTING
+                      : (flags & FILE_kOpenAlways) ? OPEN_ALWAYS
+                                                   : OPEN_EXISTING;
     }
     else
     {
         access = GENERIC_WRITE;
-        disposition = (flags & FILE_kCreateAlways) ? CREATE_ALWAYS : (flags & FILE_kOpenAlways) ? OPEN_ALWAYS
-                                                                                               : CREATE_NEW;
+        disposition = (flags & FILE_kCreateAlways) ? CREATE_ALWAYS
+                      : (flags & FILE_kOpenAlways) ? OPEN_ALWAYS
+                                                   : CREATE_NEW;
     }
-    const HANDLE handle = CreateFileA(descriptor.nativePath, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      disposition, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle = CreateFileA(descriptor.nativePath, access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, disposition, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
     {
         cvn::RaiseFileError(descriptor);
@@ -209,7 +211,8 @@ bool Win32DiskDevice::DirectoryExists(const FileDescriptor& descriptor)
         folder.pop_back();
     }
     DWORD attributes;
-    return !folder.empty() && FindEntry(folder.c_str(), attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return !folder.empty() && FindEntry(folder.c_str(), attributes) &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void Win32DiskDevice::CreateDirectory(const FileDescriptor& descriptor)

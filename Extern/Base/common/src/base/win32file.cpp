@@ -48,8 +48,8 @@ BlockRequest* Win32File::ReadAsync(std::uint32_t first, std::uint32_t count)
     return Start(new BlockRequest(this, first, count));
 }
 
-BlockRequest* Win32File::ReadAsync(std::uint32_t first, std::uint32_t count, BlockRequest::Completion completion,
-                                   void* userValue)
+BlockRequest* Win32File::ReadAsync(std::uint32_t first, std::uint32_t count,
+                                   BlockRequest::Completion completion, void* userValue)
 {
     BlockRequest* request = new BlockRequest(this, first, count);
     request->SetCallback(completion, userValue);

@@ -24,8 +24,8 @@ public:
 
     // The caller owns the request.
     virtual BlockRequest* ReadAsync(std::uint32_t first, std::uint32_t count);
-    virtual BlockRequest* ReadAsync(std::uint32_t first, std::uint32_t count, BlockRequest::Completion completion,
-                                    void* userValue);
+    virtual BlockRequest* ReadAsync(std::uint32_t first, std::uint32_t count,
+                                    BlockRequest::Completion completion, void* userValue);
     virtual BlockRequest* WriteAsync(cvn::CacheBlock* const* blocks, std::uint32_t count);
     // 0 when the size cannot be read.
     virtual std::uint64_t GetSize();
