@@ -113,10 +113,15 @@ BlockRequest* Win32DiskDevice::NextRequest()
 void Win32DiskDevice::Enqueue(BlockRequest* request)
 {
     EnterCriticalSection(&m_lock);
+    // The event stays set while the queue holds anything: only the first request wakes the thread.
+    const bool wake = m_queue.empty();
     request->queued = true;
     m_queue.push_back(request);
-    SetEvent(m_requestsWaiting);
     LeaveCriticalSection(&m_lock);
+    if (wake)
+    {
+        SetEvent(m_requestsWaiting);
+    }
 }
 
 void Win32DiskDevice::Cancel(BlockRequest* request)
