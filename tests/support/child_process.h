@@ -12,3 +12,6 @@ struct ChildResult
 
 // The body's return value is the child's exit status; a gtest failure inside makes it 1.
 ChildResult RunInChild(const std::function<int()>& body);
+
+// Runs a test body (ASSERT_* allowed) in a forked child and expects it to pass there.
+void ExpectPassesInChild(const std::function<void()>& body);
