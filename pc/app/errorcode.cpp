@@ -12,7 +12,6 @@ int APP_GetErrorCode()
     return g_errorCode.load();
 }
 
-// stand-in: the shell also writes a non-zero code to "TVMError.DAT".
 void APP_SetErrorCode(int code)
 {
     g_errorCode.store(code);

@@ -1,4 +1,5 @@
-// The application's error code: the process's exit code once the game ends.
+// stand-in: the application's error code (the process's exit code once the game ends); writing a
+// non-zero code to "TVMError.DAT" is not built yet.
 #pragma once
 
 int APP_GetErrorCode();
