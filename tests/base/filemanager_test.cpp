@@ -397,3 +397,43 @@ TEST(FileManagerSingleton, StartsFromTheProcessFoldersAndSurvivesToExit)
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
 }
+
+TEST_F(FileManagerTest, DevicesDeleteFilesAndFolders)
+{
+    const auto plain = dir.Write("work/gone.txt", "x");
+    const auto locked = dir.Write("work/kept.txt", "x");
+    ASSERT_TRUE(SetFileAttributesA(locked.string().c_str(), FILE_ATTRIBUTE_READONLY));
+    dir.Write("work/full/inside.txt", "x");
+    const auto act = [&](const std::filesystem::path& path, auto operation)
+    {
+        std::string virtualPath = DiskPath(path);
+        FileDescriptor descriptor;
+        EXPECT_EQ(manager->Resolve(virtualPath.data(), descriptor), FileManager::kDone);
+        (descriptor.GetDevice()->*operation)(descriptor);
+    };
+    act(plain, &FileDevice::DeleteFile);
+    EXPECT_FALSE(std::filesystem::exists(plain));
+    try
+    {
+        act(locked, &FileDevice::DeleteFile);
+        ADD_FAILURE() << "a read-only file was deleted";
+    }
+    catch (const cvn::FileException& e)
+    {
+        EXPECT_EQ(e.GetKind(), 5);
+    }
+    EXPECT_THROW(act(plain, &FileDevice::DeleteFile), cvn::FileNotFoundException);
+    EXPECT_THROW(act(workFolder / "full", &FileDevice::RemoveDirectory), cvn::FileException);
+    std::filesystem::remove(workFolder / "full" / "inside.txt");
+    act(workFolder / "full", &FileDevice::RemoveDirectory);
+    EXPECT_FALSE(std::filesystem::exists(workFolder / "full"));
+}
+
+TEST_F(FileManagerTest, RefreshingTheDrivesDropsAliasesOfMissingDrives)
+{
+    ASSERT_EQ(manager->AddAliasMount("/q/", "/disks/q:/"), FileManager::kDone);
+    manager->RefreshDrives();
+    EXPECT_EQ(manager->FindMount("/q/", nullptr), FileManager::kNoSuchMount);
+    EXPECT_EQ(manager->FindMount("/c/", nullptr), FileManager::kDone);
+    EXPECT_EQ(manager->FindMount("/cdroms/", nullptr), FileManager::kDone);
+}
