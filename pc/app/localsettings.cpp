@@ -1,6 +1,8 @@
 #include "pc/app/localsettings.h"
 
+#include "engine/loading/nfa.h"
 #include "pc/app/log.h"
+#include "pc/app/shell.h"
 #include "platform/codepage.h"
 #include "platform/crtfile.h"
 #include "platform/pathmodel.h"
@@ -47,7 +49,20 @@ int IndexOfName(const char* value, std::initializer_list<const char*> names)
     }
     return -1;
 }
-// The whole file, or false when it cannot be opened.
+// The whole entry of the archive, or false when the archive has none.
+bool ReadArchiveEntry(NFA_Archive* archive, std::vector<char>& text)
+{
+    NFA_File* file = NFA_ReadFile(archive, APP_LOCAL_SETTINGS_FILE);
+    if (!file)
+    {
+        return false;
+    }
+    text.assign(file->data, file->data + file->size);
+    NFA_File_Delete(file);
+    return true;
+}
+
+// The whole loose file, or false when it cannot be opened.
 bool ReadLooseFile(std::vector<char>& text)
 {
     CRT_FILE* file = crt_fopen(APP_LOCAL_SETTINGS_FILE, "rb");
@@ -68,7 +83,8 @@ bool ReadLooseFile(std::vector<char>& text)
 bool PCLocalSettings::Load()
 {
     std::vector<char> text;
-    if (!ReadLooseFile(text))
+    NFA_Archive* archive = APP_GetNamedArchive();
+    if (archive ? !ReadArchiveEntry(archive, text) : !ReadLooseFile(text))
     {
         return false;
     }
