@@ -7,6 +7,8 @@
 
 #include <string>
 
+// The game's own events are built by static initialisation in this program too; the tests use names of
+// their own.
 namespace
 {
 // The state of a named event as another process sees it: 1 signalled, 0 not, -1 nobody holds it.
@@ -26,23 +28,23 @@ int StateOf(const char* name)
 TEST(WatchdogEvents, NewEventsStartWithTheMainEventSetAndThePauseClear)
 {
     RuntimeDirScope runtime;
-    WatchdogEvents events("TVM_Watchdog");
-    EXPECT_EQ(StateOf("TVM_Watchdog"), 1);
-    EXPECT_EQ(StateOf("TVM_Watchdog_PAUSE"), 0);
+    WatchdogEvents events("Test_Watchdog");
+    EXPECT_EQ(StateOf("Test_Watchdog"), 1);
+    EXPECT_EQ(StateOf("Test_Watchdog_PAUSE"), 0);
     EXPECT_FALSE(events.IsPaused());
 }
 
 TEST(WatchdogEvents, AnotherProcessSeesBeatsAndPauses)
 {
     RuntimeDirScope runtime;
-    HANDLE main = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog");
-    HANDLE pause = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog_PAUSE");
+    HANDLE main = CreateEventA(nullptr, TRUE, FALSE, "Test_Watchdog");
+    HANDLE pause = CreateEventA(nullptr, TRUE, FALSE, "Test_Watchdog_PAUSE");
     {
         // Opening existing events keeps their state.
         OtherProcess game([] {},
                           []
                           {
-                              WatchdogEvents events("TVM_Watchdog");
+                              WatchdogEvents events("Test_Watchdog");
                               events.SetPaused();
                               return events.IsPaused() ? 0 : 1;
                           });
@@ -54,7 +56,7 @@ TEST(WatchdogEvents, AnotherProcessSeesBeatsAndPauses)
     OtherProcess beat([] {},
                       []
                       {
-                          WatchdogEvents events("TVM_Watchdog");
+                          WatchdogEvents events("Test_Watchdog");
                           events.Beat();
                           events.ClearPaused();
                           return events.IsPaused() ? 1 : 0;
