@@ -41,22 +41,23 @@ bool Decompress(const std::uint8_t* source, std::uint32_t size, std::uint8_t* de
     return done;
 }
 
-// Decodes at most maxBytes of output, block by block (or in plain pieces in an uncompressed bin).
+// Decodes at most maxBlocks blocks (in an uncompressed bin, pieces of 0x20000 bytes).
 const std::uint8_t* Decode(BIGcomp_Context* context, const std::uint8_t* inputEnd, std::uint32_t room,
-                           std::uint64_t maxBytes)
+                           std::uint32_t maxBlocks)
 {
     if (!context->compressed)
     {
-        const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-            {static_cast<std::uint64_t>(inputEnd - context->source), room, maxBytes}));
+        const auto take = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>({static_cast<std::uint64_t>(inputEnd - context->source), room,
+                                     std::uint64_t{maxBlocks} * BIGcomp_kMaxDecoded}));
         std::memcpy(context->destination, context->source, take);
         context->destination += take;
         context->decoded += take;
         context->source += take;
         return context->source;
     }
-    std::uint64_t done = 0;
-    while (!context->ended && !context->corrupt && context->source < inputEnd && done < maxBytes)
+    for (std::uint32_t done = 0;
+         !context->ended && !context->corrupt && context->source < inputEnd && done < maxBlocks; ++done)
     {
         const auto available = static_cast<std::uint32_t>(inputEnd - context->source);
         const std::uint8_t* block = context->source;
@@ -86,7 +87,6 @@ const std::uint8_t* Decode(BIGcomp_Context* context, const std::uint8_t* inputEn
         }
         context->decoded += decodedSize;
         context->destination += decodedSize;
-        done += decodedSize;
         LOA_Yield("BIGcomp_DecodeAllAvailableBlocks", 0);
         context->source += BIGcomp_kHeaderSize + stored;
         room -= decodedSize;
@@ -117,13 +117,13 @@ int BIGcomp_DecodeBlock(std::uint32_t storedWord, std::uint32_t* decodedSize, co
 const std::uint8_t* BIGcomp_DecodeBlocks(BIGcomp_Context* context, std::uint32_t n,
                                          const std::uint8_t* inputEnd, std::uint32_t room)
 {
-    return Decode(context, inputEnd, room, std::uint64_t{n} * BIGcomp_kMaxDecoded);
+    return Decode(context, inputEnd, room, n);
 }
 
 const std::uint8_t* BIGcomp_DecodeAllAvailableBlocks(BIGcomp_Context* context, const std::uint8_t* inputEnd,
                                                      std::uint32_t room)
 {
-    return Decode(context, inputEnd, room, UINT64_MAX);
+    return Decode(context, inputEnd, room, UINT32_MAX);
 }
 
 bool BIGcomp_IsBlockComplete(BIGcomp_Context* context, const std::uint8_t* block, std::uint32_t available)

@@ -5,6 +5,8 @@
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "tests/support/big_archive_file.h"
 
@@ -31,7 +33,10 @@ void InstallRecordingHooks()
 void LoaderTest::SetUp()
 {
     LOA_SpeedModeEnabled = 1;
+    Hooks() = HookRecord{};
     InstallRecordingHooks();
+    LOA_SetFetchKey(LOA_kNone);
+    LOA_SetAnyKeyFetch(0);
     LOA_ResetMaps();
     LOA_InitAsyncReader();
     BIG_InitBinSizes(0);
