@@ -1,0 +1,84 @@
+// The allocator interface of the Base library, the registry that hands out its instances by id, and the
+// owner lookup through which every engine block is freed from its address alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Allocator
+{
+public:
+    // Allocator objects come from the CRT allocator and go back to it.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
+
+    Allocator();
+    virtual ~Allocator();
+    Allocator(const Allocator&) = delete;
+    Allocator& operator=(const Allocator&) = delete;
+
+    virtual void* Malloc(std::size_t size) = 0;
+    virtual void Free(void* block) = 0;
+    virtual void FreeAll() = 0;
+    virtual void* Realloc(void* block, std::size_t size) = 0;
+    // Diagnostics: nothing to report by default.
+    virtual void Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                        std::uint32_t d);
+    virtual std::uint32_t SpareQuery();
+    virtual void SpareHook1(std::uint32_t word);
+    // Consistency checks: true by default.
+    virtual bool Validate();
+    virtual bool ValidateBlock(void* block);
+    // The largest request this allocator accepts (0xFFFFFFFF = no limit).
+    virtual std::uint32_t GetMaxBlockSize() = 0;
+    virtual int GetErrorCategory() = 0;
+    // The debug forms ignore their extra arguments and call the plain operations by default.
+    virtual void* MallocDbg(std::size_t size, std::uint32_t extra, const char* file, int line);
+    virtual void* ReallocDbg(void* block, std::size_t size, std::uint32_t extra, const char* file, int line);
+    virtual void FreeDbg(void* block, const char* file, int line);
+    // Moves a block of this allocator into target; NULL (the block stays) when target has no room.
+    virtual void* MoveTo(Allocator* target, void* block, std::size_t size) = 0;
+    virtual void* MoveToDbg(Allocator* target, void* block, std::size_t size, std::uint32_t extra,
+                            const char* file, int line);
+    virtual void OpenTag(const char* label);
+    virtual void CloseTag();
+    virtual void BeginSection();
+    virtual void EndSection();
+    virtual void SpareHook2(std::uint32_t a, std::uint32_t b);
+
+    // Never NULL: throw cvn::MemoryException("There is not enough memory!") instead.
+    void* MallocOrThrow(std::size_t size);
+    void* ReallocOrThrow(void* block, std::size_t size);
+};
+
+// Registry ids.
+inline constexpr int MEM_kPoolAllocator = 0;
+inline constexpr int MEM_kBigAllocator = 1;
+inline constexpr int MEM_kHybridAllocator = 2;
+inline constexpr int MEM_kCrtAllocator = 4;
+
+// Creates the instance on first use; NULL for any other id and after the instance was destroyed at exit.
+Allocator* MEM_GetAllocator(int id);
+// The registry slot when set, else MEM_GetAllocator(id).
+Allocator* MEM_GetAllocatorCached(int id);
+// The default engine allocator (id 2).
+Allocator* MEM_GetDefaultAllocator();
+Allocator* MEM_GetPoolAllocator();
+Allocator* MEM_GetBigAllocator();
+Allocator* MEM_GetHybridAllocator();
+Allocator* MEM_GetCrtAllocator();
+Allocator* MEM_GetCrtAllocatorCached();
+
+// The allocator owning the page that holds address; an address no allocator owns is fatal.
+Allocator* MEM_FindAllocatorOwner(const void* address);
+// NULL is ignored; otherwise the owner frees the block. Returns 0.
+int MEM_Free(void* block);
+// Frees a block of the CRT allocator.
+void MEM_CrtFree(void* block);
+
+// The "Memory" error category, registered under "Base" on first use.
+int MEM_GetMemoryCategory();
+// A new error category with the allocators' three option names.
+int MEM_RegisterErrorCategory(int parent, const char* name);

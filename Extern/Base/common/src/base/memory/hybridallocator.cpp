@@ -1,0 +1,149 @@
+#include "Extern/Base/common/src/base/memory/hybridallocator.h"
+
+HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* second, bool ownsSecond)
+    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst}, {second, second->GetMaxBlockSize(), ownsSecond}}
+{
+}
+
+HybridAllocator::~HybridAllocator()
+{
+    for (Entry& entry : m_entries)
+    {
+        if (entry.owned)
+        {
+            delete entry.allocator;
+        }
+    }
+}
+
+int HybridAllocator::Route(std::size_t size) const
+{
+    // In full width: a size near the top of the range must not wrap to a small class.
+    const std::uint64_t rounded = (std::uint64_t{size} + 15) & ~std::uint64_t{15};
+    int i = 0;
+    while (i < kEntries && m_entries[i].maxBlockSize < rounded)
+    {
+        ++i;
+    }
+    return i;
+}
+
+void* HybridAllocator::Malloc(std::size_t size)
+{
+    const int i = Route(size);
+    return i < kEntries ? m_entries[i].allocator->Malloc(size) : nullptr;
+}
+
+void HybridAllocator::Free(void* block)
+{
+    if (block)
+    {
+        MEM_FindAllocatorOwner(block)->Free(block);
+    }
+}
+
+void HybridAllocator::FreeAll()
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->FreeAll();
+    }
+}
+
+void* HybridAllocator::Realloc(void* block, std::size_t size)
+{
+    if (!block)
+    {
+        return Malloc(size);
+    }
+    Allocator* owner = MEM_FindAllocatorOwner(block);
+    int i = Route(size);
+    if (i < kEntries)
+    {
+        Allocator* target = m_entries[i].allocator;
+        void* result = target == owner ? owner->Realloc(block, size) : owner->MoveTo(target, block, size);
+        if (result)
+        {
+            return result;
+        }
+    }
+    for (++i; i < kEntries; ++i)
+    {
+        if (void* result = owner->MoveTo(m_entries[i].allocator, block, size))
+        {
+            return result;
+        }
+    }
+    return nullptr;
+}
+
+void HybridAllocator::Report(std::uint32_t flags, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                             std::uint32_t d)
+{
+    if (flags & 0x60)
+    {
+        return;
+    }
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->Report(flags, a, b, c, d);
+    }
+}
+
+bool HybridAllocator::Validate()
+{
+    return m_entries[0].allocator->Validate() && m_entries[1].allocator->Validate();
+}
+
+bool HybridAllocator::ValidateBlock(void* block)
+{
+    return MEM_FindAllocatorOwner(block)->ValidateBlock(block);
+}
+
+std::uint32_t HybridAllocator::GetMaxBlockSize()
+{
+    return m_entries[0].maxBlockSize > m_entries[1].maxBlockSize ? m_entries[0].maxBlockSize
+                                                                 : m_entries[1].maxBlockSize;
+}
+
+int HybridAllocator::GetErrorCategory()
+{
+    return MEM_GetMemoryCategory();
+}
+
+void* HybridAllocator::MoveTo(Allocator*, void*, std::size_t)
+{
+    return nullptr;
+}
+
+void HybridAllocator::OpenTag(const char* label)
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->OpenTag(label);
+    }
+}
+
+void HybridAllocator::CloseTag()
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->CloseTag();
+    }
+}
+
+void HybridAllocator::BeginSection()
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->BeginSection();
+    }
+}
+
+void HybridAllocator::EndSection()
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.allocator->EndSection();
+    }
+}

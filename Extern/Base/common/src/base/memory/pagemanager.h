@@ -1,0 +1,83 @@
+// Whole 4-KB pages for the allocators, taken from regions committed in the low arena, and the owner
+// table that tells for every page of the arena which allocator holds it.
+#pragma once
+
+#include "Extern/Base/common/src/base/memory/metapage.h"
+
+#include "platform/sync.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Allocator;
+class PageManagerNative;
+
+inline constexpr std::uint32_t MEM_kPageUnreserved = 0;
+inline constexpr std::uint32_t MEM_kPageFree = 1;
+inline constexpr std::uint32_t MEM_kPageTable = 2;
+inline constexpr std::uint32_t MEM_kPageInUse = 3;
+
+// The owner is a full pointer: allocator objects live on the C heap, above 4 GB.
+struct PageOwnerEntry
+{
+    Allocator* owner;
+    std::uint32_t firstPageAndState; // bits 0-23: first page of the run; bits 24-31: state
+    std::uint32_t unused;
+
+    std::uint32_t FirstPage() const { return firstPageAndState & 0xFFFFFF; }
+    std::uint32_t State() const { return firstPageAndState >> 24; }
+};
+static_assert(sizeof(PageOwnerEntry) == 16);
+
+class PageManager
+{
+public:
+    static constexpr std::uint32_t kPageSize = 4096;
+    static constexpr std::uint32_t kRegionGranule = 0x10000;
+
+    static PageManager* GetInstance();
+
+    // Throws cvn::MemoryException when the owner table cannot be committed.
+    PageManager(PageManagerNative& native, std::uint32_t initialSize, std::uint32_t maximumSize,
+                std::uint32_t growthSize);
+    ~PageManager();
+    PageManager(const PageManager&) = delete;
+    PageManager& operator=(const PageManager&) = delete;
+
+    // count contiguous pages owned by owner, or NULL.
+    void* AllocatePages(Allocator* owner, std::size_t count);
+    // Gives back a run that AllocatePages handed to owner; anything else is fatal.
+    void ReleasePages(Allocator* owner, void* address, std::size_t count);
+
+    // Read without the lock. NULL outside the address space the table covers.
+    const PageOwnerEntry* Entry(const void* address) const;
+    Allocator* FindOwner(const void* address) const;
+    void* PageAddress(std::uint32_t page) const
+    {
+        return reinterpret_cast<void*>(m_base + std::uintptr_t{page} * kPageSize);
+    }
+
+private:
+    PageOwnerEntry& EntryOfPage(std::uintptr_t address) const;
+    void Mark(std::uintptr_t address, std::size_t count, Allocator* owner, std::uint32_t state);
+    bool IsRunOf(Allocator* owner, std::uintptr_t address, std::size_t count) const;
+    Metapage* NewMetapage(std::size_t count);
+    void ReleaseMetapage(Metapage* metapage);
+
+    PageManagerNative& m_native;
+    std::uint64_t m_initialSize;
+    std::uint64_t m_maximumSize;
+    std::uint64_t m_growthSize;
+    std::uint64_t m_reservedBytes = 0;
+    PageOwnerEntry* m_table = nullptr;
+    std::uintptr_t m_base = 0;
+    std::uintptr_t m_end = 0;
+    std::size_t m_pageCount = 0;
+    // One metapage record per 64-KB granule of the address space, in the table's own low pages: the
+    // record of a region sits at the granule where the region starts.
+    Metapage* m_records = nullptr;
+    void* m_tableRegion = nullptr;
+    MetapageManager m_metapages;
+    std::uint32_t m_nextSequence = 0;
+    CRITICAL_SECTION m_lock;
+};

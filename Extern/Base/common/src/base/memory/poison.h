@@ -1,0 +1,33 @@
+// Marks engine memory that no caller may touch (free ranges, block headers) for AddressSanitizer in the
+// sanitizer build, so that an overrun inside an allocator's pages is caught as on the C heap.
+#pragma once
+
+#include <cstddef>
+
+#if defined(TVM_SANITIZE) && defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+inline void MEM_Poison(const void* address, std::size_t size)
+{
+    ASAN_POISON_MEMORY_REGION(address, size);
+}
+
+inline void MEM_Unpoison(const void* address, std::size_t size)
+{
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+}
+
+inline bool MEM_IsPoisoned(const void* address)
+{
+    return __asan_address_is_poisoned(address) != 0;
+}
+#else
+inline void MEM_Poison(const void*, std::size_t) {}
+
+inline void MEM_Unpoison(const void*, std::size_t) {}
+
+inline bool MEM_IsPoisoned(const void*)
+{
+    return false;
+}
+#endif

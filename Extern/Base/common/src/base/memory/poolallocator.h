@@ -1,0 +1,80 @@
+// Small blocks of 1 to 256 bytes in sixteen classes of 16-byte steps. Each class cuts single 4-KB pages
+// into equal blocks; a page goes back to the page manager as soon as its last block is freed.
+#pragma once
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include "platform/sync.h"
+
+#include <cstdint>
+
+class PageManager;
+
+// The first 32 bytes of every pool page. Links are 32-bit: pages lie in low memory.
+struct PoolPage
+{
+    static constexpr std::uint32_t kMagic = 0xBAAAAAAB;
+    static constexpr std::uint32_t kEndMagic = 0xEAAAAAAE;
+
+    std::uint32_t magic;
+    std::uint32_t prev;
+    std::uint32_t next;
+    std::uint32_t freeHead; // 0 when the page is full
+    std::uint32_t blockSize;
+    std::uint32_t used;
+    std::uint32_t capacity; // 4064 / block size
+    std::uint32_t endMagic;
+};
+static_assert(sizeof(PoolPage) == 32);
+
+// Written into a free block: run contiguous free blocks start here.
+struct PoolFreeEntry
+{
+    std::uint32_t next;
+    std::uint32_t run;
+};
+static_assert(sizeof(PoolFreeEntry) <= 16);
+
+class PoolAllocator : public Allocator
+{
+public:
+    static constexpr int kClasses = 16;
+    static constexpr std::uint32_t kMaxBlockSize = 256;
+    static constexpr std::uint32_t kPageSize = 4096;
+
+    explicit PoolAllocator(PageManager& pages);
+    ~PoolAllocator() override;
+
+    // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL.
+    void* Malloc(std::size_t size) override;
+    void Free(void* block) override;
+    void FreeAll() override;
+    void* Realloc(void* block, std::size_t size) override;
+    std::uint32_t GetMaxBlockSize() override;
+    int GetErrorCategory() override;
+    void* MoveTo(Allocator* target, void* block, std::size_t size) override;
+
+private:
+    struct PageList
+    {
+        PoolPage* head;
+        PoolPage* tail;
+    };
+    struct SizeClass
+    {
+        PageList partial;
+        PageList full;
+        std::uint32_t blockSize;
+    };
+
+    void* MallocLocked(std::size_t size);
+    void FreeLocked(void* block);
+    // The block's page with its header readable; an address that is not a live block of this allocator
+    // is fatal.
+    PoolPage* CheckedPage(void* block);
+
+    SizeClass m_classes[kClasses];
+    PageManager& m_pages;
+    int m_category;
+    CRITICAL_SECTION m_lock;
+};

@@ -1,0 +1,314 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include "Extern/Base/common/src/base/exception.h"
+#include "Extern/Base/common/src/base/memory/crtallocator.h"
+#include "Extern/Base/common/src/base/memory/hybridallocator.h"
+#include "Extern/Base/common/src/base/memory/packedallocator.h"
+#include "Extern/Base/common/src/base/memory/poolallocator.h"
+
+#include "tests/base/allocator_fixture.h"
+#include "tests/support/dialog_script.h"
+
+#include "platform/vmem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// An allocator that never has memory.
+class EmptyAllocator : public Allocator
+{
+public:
+    void* Malloc(std::size_t) override { return nullptr; }
+    void Free(void*) override {}
+    void FreeAll() override {}
+    void* Realloc(void*, std::size_t) override { return nullptr; }
+    std::uint32_t GetMaxBlockSize() override { return 0xFFFFFFFFu; }
+    int GetErrorCategory() override { return MEM_GetMemoryCategory(); }
+    void* MoveTo(Allocator*, void*, std::size_t) override { return nullptr; }
+};
+
+constexpr const char* kNoOwner = "Unable to find an allocator owner for allocation at address: 0x";
+} // namespace
+
+TEST(Allocator, RegistryHandsOutTheFourInstances)
+{
+    Allocator* pool = MEM_GetAllocator(MEM_kPoolAllocator);
+    Allocator* big = MEM_GetAllocator(MEM_kBigAllocator);
+    Allocator* hybrid = MEM_GetAllocator(MEM_kHybridAllocator);
+    Allocator* crt = MEM_GetAllocator(MEM_kCrtAllocator);
+    ASSERT_TRUE(pool && big && hybrid && crt);
+    EXPECT_NE(dynamic_cast<PoolAllocator*>(pool), nullptr);
+    EXPECT_NE(dynamic_cast<PackedAllocator*>(big), nullptr);
+    EXPECT_NE(dynamic_cast<HybridAllocator*>(hybrid), nullptr);
+    EXPECT_NE(dynamic_cast<CrtAllocator*>(crt), nullptr);
+    EXPECT_EQ(MEM_GetDefaultAllocator(), hybrid);
+    EXPECT_EQ(MEM_GetPoolAllocator(), pool);
+    EXPECT_EQ(MEM_GetBigAllocator(), big);
+    EXPECT_EQ(MEM_GetHybridAllocator(), hybrid);
+    EXPECT_EQ(MEM_GetCrtAllocatorCached(), crt);
+    for (int id : {MEM_kPoolAllocator, MEM_kBigAllocator, MEM_kHybridAllocator, MEM_kCrtAllocator})
+    {
+        EXPECT_EQ(MEM_GetAllocatorCached(id), MEM_GetAllocator(id));
+    }
+    for (int id : {3, 5, -1, 100})
+    {
+        EXPECT_EQ(MEM_GetAllocator(id), nullptr) << id;
+        EXPECT_EQ(MEM_GetAllocatorCached(id), nullptr) << id;
+    }
+    EXPECT_EQ(hybrid->GetMaxBlockSize(), 0xFFFFFFFFu);
+    EXPECT_EQ(pool->GetMaxBlockSize(), 256u);
+}
+
+TEST(Allocator, DefaultAllocatorRoutesBySize)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const struct
+    {
+        std::size_t size;
+        Allocator* owner;
+    } cases[] = {
+        {0, MEM_GetPoolAllocator()},   {1, MEM_GetPoolAllocator()},     {16, MEM_GetPoolAllocator()},
+        {241, MEM_GetPoolAllocator()}, {256, MEM_GetPoolAllocator()},   {257, MEM_GetBigAllocator()},
+        {4000, MEM_GetBigAllocator()}, {100000, MEM_GetBigAllocator()},
+    };
+    for (const auto& c : cases)
+    {
+        void* block = hybrid->Malloc(c.size);
+        ASSERT_NE(block, nullptr) << c.size;
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(block), std::uintptr_t{1} << 32);
+        EXPECT_EQ(MEM_FindAllocatorOwner(block), c.owner) << c.size;
+        std::memset(block, 1, c.size);
+        EXPECT_EQ(MEM_Free(block), 0);
+    }
+    // Sizes that the 32-bit arithmetic would wrap into a small class are refused.
+    DialogScript script;
+    for (std::size_t size :
+         {std::size_t{0xFFFFFFF1}, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16, ~std::size_t{0}})
+    {
+        EXPECT_EQ(hybrid->Malloc(size), nullptr) << size;
+    }
+}
+
+TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const struct
+    {
+        std::size_t from;
+        std::size_t to;
+        Allocator* owner;
+    } cases[] = {
+        {64, 1000, MEM_GetBigAllocator()}, {1000, 40, MEM_GetPoolAllocator()},
+        {64, 40, MEM_GetPoolAllocator()},  {300, 5000, MEM_GetBigAllocator()},
+        {16, 256, MEM_GetPoolAllocator()}, {100000, 257, MEM_GetBigAllocator()},
+    };
+    for (const auto& c : cases)
+    {
+        void* block = hybrid->Malloc(c.from);
+        Fill(block, c.from, 11);
+        void* moved = hybrid->Realloc(block, c.to);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(MEM_FindAllocatorOwner(moved), c.owner) << c.from << " -> " << c.to;
+        EXPECT_TRUE(Holds(moved, std::min(c.from, c.to), 11)) << c.from << " -> " << c.to;
+        MEM_Free(moved);
+    }
+    // The pool block left behind by a move is served again.
+    void* pooled = hybrid->Malloc(64);
+    void* moved = hybrid->Realloc(pooled, 1000);
+    void* again = hybrid->Malloc(64);
+    EXPECT_EQ(again, pooled);
+    MEM_Free(again);
+    MEM_Free(moved);
+    void* fresh = hybrid->Realloc(nullptr, 30);
+    EXPECT_EQ(MEM_FindAllocatorOwner(fresh), MEM_GetPoolAllocator());
+    MEM_Free(fresh);
+}
+
+TEST(Allocator, FreeReachesTheOwnerAndIgnoresNull)
+{
+    EXPECT_EQ(MEM_Free(nullptr), 0);
+    for (std::size_t size : {24, 3000})
+    {
+        void* block = MEM_GetDefaultAllocator()->Malloc(size);
+        MEM_Free(block);
+        void* again = MEM_GetDefaultAllocator()->Malloc(size);
+        EXPECT_EQ(again, block) << size;
+        MEM_GetDefaultAllocator()->Free(again);
+    }
+}
+
+TEST(Allocator, ThrowingWrappersTurnNullIntoAMemoryException)
+{
+    EmptyAllocator empty;
+    for (int wrapper = 0; wrapper < 2; ++wrapper)
+    {
+        try
+        {
+            wrapper ? empty.ReallocOrThrow(nullptr, 10) : empty.MallocOrThrow(10);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const cvn::MemoryException& e)
+        {
+            EXPECT_STREQ(e.GetMessage(), "There is not enough memory!");
+        }
+    }
+    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(50);
+    EXPECT_NE(block, nullptr);
+    MEM_Free(block);
+}
+
+TEST(Allocator, CrtAllocatorWrapsTheCHeap)
+{
+    Allocator* crt = MEM_GetCrtAllocator();
+    void* block = crt->Malloc(100);
+    Fill(block, 100, 2);
+    block = crt->Realloc(block, 5000);
+    EXPECT_TRUE(Holds(block, 100, 2));
+    EXPECT_TRUE(crt->Validate());
+    EXPECT_EQ(crt->MoveTo(MEM_GetDefaultAllocator(), block, 10), nullptr);
+    MEM_CrtFree(block);
+}
+
+TEST(AllocatorDeathTest, FreeingAnAddressNoAllocatorOwnsIsFatal)
+{
+    MEM_GetDefaultAllocator();
+    int onTheStack = 0;
+    static int staticData = 0;
+    void* cHeap = std::malloc(16);
+    const struct
+    {
+        const char* name;
+        void* address;
+        const char* text;
+    } cases[] = {
+        {"C heap", cHeap, "[0-9A-F]+ \\(not engine memory\\)"},
+        {"stack", &onTheStack, "[0-9A-F]+ \\(not engine memory\\)"},
+        {"static data", &staticData, "[0-9A-F]{8} \\(not engine memory\\)"},
+        {"above the arena", reinterpret_cast<void*>(PLAT_ArenaEnd() + 4096),
+         "[0-9A-F]{8} \\(not engine memory\\)"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EXIT(MEM_Free(c.address), testing::ExitedWithCode(255), std::string(kNoOwner) + c.text)
+            << c.name;
+    }
+    std::free(cHeap);
+}
+
+TEST(AllocatorDeathTest, AReleasedRegionHasNoOwner)
+{
+    // A chunk of 49 pages is given back to the page manager as soon as its block is freed.
+    void* block = MEM_GetBigAllocator()->Malloc(200000);
+    ASSERT_NE(block, nullptr);
+    MEM_Free(block);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "Message: %s%08llX\n\nFilename: allocator\nLineNo: 179\n",
+                  kNoOwner, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+    EXPECT_EXIT(MEM_FindAllocatorOwner(block), testing::ExitedWithCode(255), expected);
+}
+
+TEST(Allocator, ManyThreadsShareTheDefaultAllocator)
+{
+    constexpr int kThreads = 8;
+    constexpr int kSteps = 20000;
+    constexpr int kSlots = 64;
+    // Blocks handed between threads: whoever takes a slot's block checks and frees it.
+    struct Handed
+    {
+        void* block;
+        std::size_t size;
+        unsigned seed;
+    };
+    std::vector<std::atomic<Handed*>> exchange(kSlots);
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [t, &exchange, &bad]
+            {
+                Allocator* allocator = MEM_GetDefaultAllocator();
+                std::mt19937 random(t + 1);
+                struct Local
+                {
+                    void* block;
+                    std::size_t size;
+                    unsigned seed;
+                };
+                std::vector<Local> mine;
+                for (int step = 0; step < kSteps; ++step)
+                {
+                    const unsigned choice = random() % 10;
+                    if (mine.size() < 50 && choice < 5)
+                    {
+                        const std::size_t size =
+                            random() % 16 == 0 ? 300 + random() % 20000 : 1 + random() % 256;
+                        void* block = allocator->Malloc(size);
+                        const unsigned seed = static_cast<unsigned>(t * 1000003 + step);
+                        Fill(block, size, seed);
+                        mine.push_back({block, size, seed});
+                    }
+                    else if (!mine.empty() && choice < 7)
+                    {
+                        Local& l = mine[random() % mine.size()];
+                        if (!Holds(l.block, l.size, l.seed))
+                        {
+                            ++bad;
+                        }
+                        const std::size_t size = 1 + random() % 2000;
+                        l.block = allocator->Realloc(l.block, size);
+                        Fill(l.block, size, l.seed);
+                        l.size = size;
+                    }
+                    else if (!mine.empty())
+                    {
+                        // Hand a block to the exchange; free whatever another thread left there.
+                        const Local l = mine.back();
+                        mine.pop_back();
+                        Handed* previous =
+                            exchange[random() % kSlots].exchange(new Handed{l.block, l.size, l.seed});
+                        if (previous)
+                        {
+                            if (!Holds(previous->block, previous->size, previous->seed))
+                            {
+                                ++bad;
+                            }
+                            MEM_Free(previous->block);
+                            delete previous;
+                        }
+                    }
+                }
+                for (const Local& l : mine)
+                {
+                    if (!Holds(l.block, l.size, l.seed))
+                    {
+                        ++bad;
+                    }
+                    MEM_Free(l.block);
+                }
+            });
+    }
+    for (std::thread& t : threads)
+    {
+        t.join();
+    }
+    for (std::atomic<Handed*>& slot : exchange)
+    {
+        if (Handed* left = slot.exchange(nullptr))
+        {
+            EXPECT_TRUE(Holds(left->block, left->size, left->seed));
+            MEM_Free(left->block);
+            delete left;
+        }
+    }
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_TRUE(MEM_GetBigAllocator()->Validate());
+}

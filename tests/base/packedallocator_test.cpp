@@ -1,0 +1,235 @@
+#include "Extern/Base/common/src/base/memory/packedallocator.h"
+
+#include "Extern/Base/common/src/base/exception.h"
+
+#include "tests/base/allocator_fixture.h"
+#include "tests/support/dialog_script.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+namespace
+{
+class PackedTest : public testing::Test
+{
+protected:
+    PackedChunk* Chunk(const void* block) const { return ChunkOf(own.pages, block); }
+
+    OwnPages own;
+    PackedAllocator packed{"Test", 256, own.pages};
+};
+} // namespace
+
+TEST_F(PackedTest, BlocksAndChunksFollowTheRequestSize)
+{
+    const struct
+    {
+        std::size_t size;
+        std::uint32_t usable;
+        std::uint32_t pages;
+        std::uint32_t largestFree;
+        bool retired;
+    } cases[] = {
+        {1, 32, 4, 16256 - 48, false},
+        {0, 32, 4, 16256 - 48, false},
+        {100, 112, 4, 16256 - 128, false},
+        {4000, 4000, 4, 16256 - 4016, false},
+        {100000, 100000, 25, 2256, false},
+        {200000, 200000, 49, 200704 - 128 - 200016, true},
+        // The rest would be shorter than a free range: the block takes it.
+        {16256 - 16 - 32, 16256 - 16, 4, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        PackedAllocator fresh("Fresh", 256, own.pages);
+        void* block = fresh.Malloc(c.size);
+        ASSERT_NE(block, nullptr) << c.size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+        EXPECT_EQ(UsableSize(block), c.usable) << c.size;
+        const PackedChunk* chunk = Chunk(block);
+        EXPECT_EQ(chunk->pageCount, c.pages) << c.size;
+        EXPECT_EQ(chunk->largestFree, c.largestFree) << c.size;
+        EXPECT_EQ(chunk->inRetiredTree != 0, c.retired) << c.size;
+        EXPECT_TRUE(fresh.Validate());
+        fresh.Free(block);
+    }
+}
+
+TEST_F(PackedTest, RequestsGoToTheChunkThatFitsThemMostTightly)
+{
+    void* a = packed.Malloc(10000); // chunk 1 keeps 6240 free
+    void* b = packed.Malloc(7000);  // chunk 2 keeps 9240
+    void* c = packed.Malloc(12000); // chunk 3 keeps 4240
+    ASSERT_TRUE(a && b && c);
+    EXPECT_NE(Chunk(a), Chunk(b));
+    EXPECT_NE(Chunk(b), Chunk(c));
+    EXPECT_EQ(Chunk(packed.Malloc(5000)), Chunk(a));
+    EXPECT_EQ(Chunk(packed.Malloc(4000)), Chunk(c));
+    EXPECT_EQ(Chunk(packed.Malloc(8000)), Chunk(b));
+    EXPECT_TRUE(packed.Validate());
+}
+
+TEST_F(PackedTest, NeighboursFreedInEitherOrderMerge)
+{
+    for (bool forward : {true, false})
+    {
+        void* a = packed.Malloc(100);
+        void* b = packed.Malloc(100);
+        void* c = packed.Malloc(100);
+        packed.Free(forward ? a : b);
+        packed.Free(forward ? b : a);
+        EXPECT_TRUE(packed.Validate());
+        EXPECT_EQ(Chunk(c)->freeBytes.byAddress.count, 2u); // the merged range and the chunk's tail
+        // The two 128-byte blocks' room serves one 256-byte block in place.
+        void* merged = packed.Malloc(240);
+        EXPECT_EQ(merged, a);
+        packed.Free(merged);
+        packed.Free(c);
+    }
+}
+
+TEST_F(PackedTest, ARetiredChunkReturnsOnceFreesReopenIt)
+{
+    void* front = packed.Malloc(1000);                   // 1024 bytes
+    void* rest = packed.Malloc(16256 - 1024 - 192 - 16); // leaves a 192-byte tail
+    PackedChunk* chunk = Chunk(front);
+    ASSERT_EQ(Chunk(rest), chunk);
+    EXPECT_TRUE(chunk->inRetiredTree);
+    EXPECT_EQ(chunk->largestFree, 192u);
+    // Retired chunks are not searched, even for a request that would fit.
+    void* elsewhere = packed.Malloc(100);
+    EXPECT_NE(Chunk(elsewhere), chunk);
+    packed.Free(front);
+    EXPECT_FALSE(chunk->inRetiredTree);
+    EXPECT_EQ(chunk->largestFree, 1024u);
+    EXPECT_TRUE(packed.Validate());
+    EXPECT_EQ(Chunk(packed.Malloc(900)), chunk);
+}
+
+TEST_F(PackedTest, FreeingTheOnlyBlockGivesTheChunkBack)
+{
+    void* block = packed.Malloc(5000);
+    void* chunk = Chunk(block);
+    packed.Free(block);
+    EXPECT_NE(own.pages.Entry(chunk)->State(), MEM_kPageInUse);
+    EXPECT_EQ(own.native.releases.size(), 1u);
+    EXPECT_TRUE(packed.Validate());
+}
+
+TEST_F(PackedTest, ReallocKeepsOrMovesByUsableSize)
+{
+    const struct
+    {
+        std::size_t to;
+        bool kept;
+        std::uint32_t usable;
+    } cases[] = {{100, true, 112},  {112, true, 112},  {56, true, 112}, {40, false, 48},
+                 {200, false, 208}, {113, false, 128}, {10, true, 112}};
+    for (const auto& c : cases)
+    {
+        void* block = packed.Malloc(100);
+        ASSERT_EQ(UsableSize(block), 112u);
+        Fill(block, 100, 5);
+        void* moved = packed.Realloc(block, c.to);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved == block, c.kept) << c.to;
+        EXPECT_EQ(UsableSize(moved), c.usable) << c.to;
+        EXPECT_TRUE(Holds(moved, std::min<std::size_t>(100, c.to), 5)) << c.to;
+        packed.Free(moved);
+    }
+    EXPECT_TRUE(packed.Validate());
+}
+
+TEST_F(PackedTest, RefusedRequestsWarnAndGiveNull)
+{
+    DialogScript script;
+    void* small = packed.Malloc(100);
+    own.Exhaust();
+    const std::size_t sizes[] = {20000, PackedAllocator::kMaxRequest + 1, 0xFFFFFFF0u, 0xFFFFFFFFu,
+                                 ~std::size_t{0}};
+    for (std::size_t size : sizes)
+    {
+        EXPECT_EQ(packed.Malloc(size), nullptr) << size;
+    }
+    const auto shown = script.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].text,
+              "PackedAllocator::Malloc(): Unable to find a suitable page for allocation! Size: "
+              "20000. Returning NULL.\n\nFilename: packedallocator\nLineNo: 121\n\nPress "
+              "'Retry' to debug\n");
+    // Growing fails, shrinking keeps the block; the debug form throws instead of answering NULL.
+    EXPECT_EQ(packed.Realloc(small, 50000), nullptr);
+    EXPECT_THROW(packed.ReallocDbg(small, 50000, 0, "file", 1), cvn::MemoryException);
+    EXPECT_EQ(packed.Realloc(small, 10), small);
+    packed.Free(small);
+}
+
+TEST_F(PackedTest, FreeAllGivesEveryChunkBack)
+{
+    for (int i = 0; i < 300; ++i)
+    {
+        packed.Malloc(300 + 977 * i % 150000);
+    }
+    packed.FreeAll();
+    EXPECT_EQ(own.native.releases.size(), own.native.commits.size());
+    EXPECT_TRUE(packed.Validate());
+}
+
+TEST_F(PackedTest, RandomUseKeepsContentsAndTheChunksConsistent)
+{
+    std::mt19937 random(4242);
+    std::map<void*, std::pair<std::size_t, unsigned>> live;
+    unsigned seed = 0;
+    for (int step = 0; step < 3000; ++step)
+    {
+        const unsigned choice = random() % 10;
+        if (live.empty() || choice < 5)
+        {
+            const std::size_t size = random() % 8 == 0 ? 20000 + random() % 150000 : 1 + random() % 3000;
+            void* block = packed.Malloc(size);
+            ASSERT_NE(block, nullptr);
+            Fill(block, size, ++seed);
+            live[block] = {size, seed};
+        }
+        else
+        {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            auto [block, info] = *it;
+            ASSERT_TRUE(Holds(block, info.first, info.second)) << "step " << step;
+            live.erase(it);
+            if (choice < 8)
+            {
+                packed.Free(block);
+            }
+            else
+            {
+                const std::size_t size = 1 + random() % 6000;
+                void* moved = packed.Realloc(block, size);
+                ASSERT_NE(moved, nullptr);
+                ASSERT_TRUE(Holds(moved, std::min(size, info.first), info.second));
+                Fill(moved, size, ++seed);
+                live[moved] = {size, seed};
+            }
+        }
+        ASSERT_TRUE(packed.Validate()) << "step " << step;
+    }
+}
+
+TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
+{
+    char* block = static_cast<char*>(packed.Malloc(200));
+    char* keep = static_cast<char*>(packed.Malloc(200));
+    const char* pattern =
+        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    EXPECT_EXIT(packed.Free(block + 16), testing::ExitedWithCode(255), pattern);
+    EXPECT_EXIT(packed.Free(block + 8), testing::ExitedWithCode(255), pattern);
+    PackedAllocator other("Other", 256, own.pages);
+    EXPECT_EXIT(other.Free(block), testing::ExitedWithCode(255), pattern);
+    packed.Free(block);
+    EXPECT_EXIT(packed.Free(block), testing::ExitedWithCode(255), pattern);
+    packed.Free(keep);
+}
