@@ -104,6 +104,7 @@ TEST(BigComp, BlocksThatBreakTheFormatStopDecoding)
     const std::vector<std::uint8_t> stored = LzoCompress(plain);
     const auto storedSize = static_cast<std::uint32_t>(stored.size());
     const std::vector<std::uint8_t> garbage = Noise(200, 9);
+    const std::vector<std::uint8_t> zeros = LzoCompress(std::vector<std::uint8_t>(300000, 0));
     struct Case
     {
         const char* name;
@@ -116,6 +117,8 @@ TEST(BigComp, BlocksThatBreakTheFormatStopDecoding)
         {"decodes to fewer bytes", Block(4001, storedSize, stored)},
         {"decodes to more bytes", Block(3999, storedSize, stored)},
         {"two-pass bit on a single pass", Block(4000, storedSize | BIGcomp_kTwoPass, stored)},
+        {"two-pass whose first pass is larger than any block",
+         Block(4000, static_cast<std::uint32_t>(zeros.size()) | BIGcomp_kTwoPass, zeros)},
     };
     for (const Case& c : cases)
     {
