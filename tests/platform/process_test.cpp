@@ -133,6 +133,18 @@ TEST(Process, ExitProcessFlushesBufferedOutputAndGivesTheLowBits)
     EXPECT_EQ(run.out, "last words");
 }
 
+TEST(Process, TerminateProcessEndsAtOnceWithoutFlushing)
+{
+    const TempDir folder;
+    const ProgramRun run = RunProbe(folder, {"print", "lost words", "terminate", "0xC0000005"});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "");
+    // The game ends no other process.
+    EXPECT_FALSE(TerminateProcess(nullptr, 1));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST(Process, ProgramBoxesFollowTheScriptedAnswersAndAreRecorded)
 {
     const TempDir folder;

@@ -31,3 +31,15 @@ ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds
     }
     return {false, WTERMSIG(raw)};
 }
+
+void ExpectPassesInChild(const std::function<void()>& body)
+{
+    const ChildResult result = RunInChild(
+        [&body]
+        {
+            body();
+            return 0;
+        });
+    EXPECT_TRUE(result.exited) << "killed by signal " << result.status;
+    EXPECT_EQ(result.status, 0);
+}
