@@ -287,3 +287,12 @@ TEST_F(ResolveTest, AskingForTheLockWhileItsHolderYieldsIsReported)
     EXPECT_DEATH(LOA_Resolve(), "loader lock asked for during a yield");
 }
 #endif
+
+TEST_F(ResolveTest, CallbackResultOutsideEngineMemoryEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Recorded addresses live in 32-bit words: a block of the C heap (above 4 GB) cannot be one.
+    LOA_AddLoadRequest(
+        0x01000001, nullptr, [](std::uint32_t) -> void* { return new int(0); }, 0);
+    EXPECT_DEATH(LOA_Resolve(), "does not fit in a 32-bit field");
+}
