@@ -280,7 +280,7 @@ std::uint32_t LOA_GetCurrentBin()
 
 int BIG_SpeedMode_freadStream(const std::uint8_t** pointer, std::uint32_t n)
 {
-    if (!Ensure(n))
+    if (!LOA_IsSpeedMode() || !Ensure(n))
     {
         *pointer = nullptr;
         return 0;
@@ -298,10 +298,7 @@ const std::uint8_t* LOA_PeekStream(std::uint32_t n)
 const std::uint8_t* LOA_GetStreamData(std::uint32_t n)
 {
     const std::uint8_t* bytes = nullptr;
-    if (LOA_IsSpeedMode())
-    {
-        BIG_SpeedMode_freadStream(&bytes, n);
-    }
+    BIG_SpeedMode_freadStream(&bytes, n);
     return bytes;
 }
 

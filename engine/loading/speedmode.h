@@ -35,7 +35,7 @@ void LOA_SetAnyKeyFetch(int on);
 // In speed mode, the next n bytes of the decoded stream; NULL otherwise or when they cannot be had.
 const std::uint8_t* LOA_GetStreamData(std::uint32_t n);
 // Makes n bytes available and points at them in place, valid until the next stream read: 1, or 0 (NULL)
-// when n is above LOA_kMaxStreamRead or the stream ends or breaks before them.
+// outside speed mode, when n is above LOA_kMaxStreamRead or when the stream ends or breaks before them.
 int BIG_SpeedMode_freadStream(const std::uint8_t** pointer, std::uint32_t n);
 // The next n bytes without taking them; NULL when they cannot be had.
 const std::uint8_t* LOA_PeekStream(std::uint32_t n);
