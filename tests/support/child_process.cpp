@@ -6,12 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ChildResult RunInChild(const std::function<int()>& body)
+ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds)
 {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0)
     {
+        alarm(timeoutSeconds);
         int status = body();
         if (::testing::Test::HasFailure())
         {
