@@ -29,15 +29,17 @@ struct ReporterState
     bool executableKnown = false;
     DWORD executableSize = 0;
     char executableTime[32] = "";
-    CrashModule modules[kMaxModules];
-    char modulePaths[kMaxModules][MAX_PATH];
+    CrashModule modules[kMaxModules] = {};
+    char modulePaths[kMaxModules][MAX_PATH] = {};
     std::size_t moduleCount = 0;
     bool stackWalk = false;
     // Local time minus UTC, in seconds, measured at Install: localtime may lock inside a fault handler.
     LONGLONG localOffset = 0;
 };
 
-ReporterState g_reporter;
+// Constant-initialised: the reporter is installed by static initialisation in another translation unit,
+// which may run before this one's dynamic initialisation.
+constinit ReporterState g_reporter;
 
 void CopyText(char* destination, std::size_t capacity, const char* text)
 {

@@ -1,6 +1,7 @@
 #include "pc/app/shell.h"
 
 #include "Extern/Base/common/src/base/filemanager.h"
+#include "engine/loading/bigfile.h"
 #include "engine/loading/nfa.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/shellstate.h"
@@ -22,4 +23,9 @@ void APP_OpenDataArchives()
         }
     }
     APP_Shell().namedArchive = NFA_Open(APP_DATA_ARCHIVE, true);
+}
+
+bool APP_ReadEngineArchive(std::uint32_t offset, void* buffer, std::uint32_t length)
+{
+    return length == 0 || BIG_ReadAt(offset, buffer, length);
 }

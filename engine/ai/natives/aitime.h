@@ -47,3 +47,6 @@ inline int AI_Time_Resume()
     }
     return AI_Time.pauseCount;
 }
+
+// The AI timers' step with the frame time; no timers exist yet.
+inline void AI_Time_UpdateTimers(float frameTime) {}
