@@ -1,6 +1,8 @@
 // One list in one translation unit: C++ fixes the construction order of the objects of one translation
 // unit (the order below) but not across units. Each object's destructor is registered for the exit right
-// after the object is built, so the objects are destroyed in the reverse order.
+// after the object is built, so the objects are destroyed in the reverse order. The CRC-32 table, the
+// loader's lock and its handle table (steps 5 to 7) are constant-initialised where they are defined, so
+// they are in place before any of the steps below.
 #include "pc/app/staticinit.h"
 
 #include "pc/app/crashreporter.h"

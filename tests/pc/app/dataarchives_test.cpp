@@ -1,3 +1,4 @@
+#include "engine/loading/bigfile.h"
 #include "engine/loading/nfa.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/localsettings.h"
@@ -94,4 +95,29 @@ TEST(DataArchives, LocalSettingsComeFromTheArchiveWhateverTheEntrysCase)
                         });
         EXPECT_TRUE(child.exited && child.status == 0);
     }
+}
+
+TEST(DataArchives, EngineArchiveReads)
+{
+    TempDir folder;
+    tvm_tools::WriteDemoDataSet(folder.Path());
+    const ChildResult child = RunInFolder(folder.Path(),
+                                          []
+                                          {
+                                              char bytes[8] = {};
+                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 0));
+                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                              EXPECT_TRUE(BIG_Open("Talvan.bf"));
+                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 4));
+                                              EXPECT_EQ(std::string(bytes, 4), std::string("BIG\0", 4));
+                                              EXPECT_TRUE(APP_ReadEngineArchive(40, bytes, 4));
+                                              EXPECT_EQ(std::string(bytes, 4), std::string(4, '\xFF'));
+                                              const std::uint32_t size =
+                                                  static_cast<std::uint32_t>(BIG_GetArchiveSize());
+                                              EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));
+                                              BIG_Close();
+                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                              return 0;
+                                          });
+    EXPECT_TRUE(child.exited && child.status == 0);
 }
