@@ -4,7 +4,6 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
-#include <string>
 
 class PCLocalSettings;
 class GameSettingsMgr;

@@ -4,6 +4,7 @@
 #include "pc/app/shell.h"
 
 #include <memory>
+#include <string>
 
 class SingleAppMutex;
 struct DISP_DisplayContext;
