@@ -1,6 +1,5 @@
 #include "platform/module.h"
 
-
 // The linker's symbol for the start of the executable's image.
 extern "C" char __executable_start;
 

@@ -45,7 +45,8 @@ int LCH_Run(const std::vector<std::string>& arguments)
     std::string nativeGame;
     const std::string game = folder + '\\' + LCH_GAME_PROGRAM;
     if (folder.empty() || !PLAT_ToNativePath(folder.c_str(), nativeFolder) ||
-        !PLAT_ToNativePath(game.c_str(), nativeGame) || GetFileAttributesA(game.c_str()) == INVALID_FILE_ATTRIBUTES)
+        !PLAT_ToNativePath(game.c_str(), nativeGame) ||
+        GetFileAttributesA(game.c_str()) == INVALID_FILE_ATTRIBUTES)
     {
         std::fprintf(stderr, "TalvanOfMeravo: the game program %s is missing\n", game.c_str());
         if (mutex)
@@ -62,7 +63,8 @@ int LCH_Run(const std::vector<std::string>& arguments)
     const int status = PLAT_RunProgram(nativeGame, arguments, nativeFolder);
     if (status < 0)
     {
-        std::fprintf(stderr, "TalvanOfMeravo: cannot start %s: %s\n", nativeGame.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "TalvanOfMeravo: cannot start %s: %s\n", nativeGame.c_str(),
+                     std::strerror(errno));
     }
     if (mutex)
     {
