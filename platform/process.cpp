@@ -170,3 +170,22 @@ bool PLAT_IsDebuggerPresent()
     }
     return false;
 }
+
+std::string PLAT_ModuleFileName()
+{
+    std::string path(MAX_PATH, '\0');
+    for (;;)
+    {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+        {
+            return {};
+        }
+        if (length < path.size())
+        {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}

@@ -3,11 +3,15 @@
 
 #include "platform/wintypes.h"
 
+#include <string>
+
 // "C:" + the executable's absolute path with backslashes (the Linux root plays drive C:), whatever the
 // module (the program loads no library by name). A buffer too
 // small gets the path cut and terminated, the result is the buffer size and the error
 // ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// The executable's whole path in that form, never cut; empty when it cannot be found.
+std::string PLAT_ModuleFileName();
 // The program path and its arguments joined by spaces.
 LPCSTR GetCommandLineA();
 

@@ -46,25 +46,6 @@ void CopyText(char* destination, std::size_t capacity, const char* text)
     std::snprintf(destination, capacity, "%s", text ? text : "");
 }
 
-std::string ExecutablePath()
-{
-    std::string path(MAX_PATH, '\0');
-    for (;;)
-    {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-        {
-            return {};
-        }
-        if (length < path.size())
-        {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
 bool IsAbsolute(const char* path)
 {
     return path[0] == '\\' || path[0] == '/' || (path[0] != '\0' && path[1] == ':');
@@ -167,7 +148,7 @@ void CrashReporter::Install(const char* title, const char* fileName)
 {
     CopyText(g_reporter.title, sizeof g_reporter.title, title);
     CopyText(g_reporter.fileName, sizeof g_reporter.fileName, fileName);
-    const std::string executable = ExecutablePath();
+    const std::string executable = PLAT_ModuleFileName();
     const std::size_t slash = executable.rfind('\\');
     const std::string report = IsAbsolute(g_reporter.fileName) || slash == std::string::npos
                                    ? std::string(g_reporter.fileName)

@@ -33,21 +33,7 @@ namespace
 // The executable's folder, whatever the length of its path; empty when it cannot be found.
 std::string ExecutableFolder()
 {
-    std::string path(MAX_PATH, '\0');
-    for (;;)
-    {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-        {
-            return {};
-        }
-        if (length < path.size())
-        {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = PLAT_ModuleFileName();
     const std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 2 ? 3 : slash);
 }

@@ -17,21 +17,7 @@ namespace
 // The launcher's own folder in the Windows form ("C:\...\folder"), without cutting a long path.
 std::string OwnFolder()
 {
-    std::string path(MAX_PATH, '\0');
-    for (;;)
-    {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-        {
-            return {};
-        }
-        if (length < path.size())
-        {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::string path = PLAT_ModuleFileName();
     const std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }

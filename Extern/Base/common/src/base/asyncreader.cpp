@@ -4,6 +4,7 @@
 #include "Extern/Base/common/src/base/diskcache.h"
 #include "Extern/Base/common/src/base/filedevice.h"
 #include "Extern/Base/common/src/base/win32file.h"
+#include "platform/sectionlock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,17 +21,6 @@ void DestroyGlobalReader()
     g_reader = nullptr;
 }
 
-class Locked
-{
-public:
-    explicit Locked(CRITICAL_SECTION* lock) : m_lock(lock) { EnterCriticalSection(m_lock); }
-    ~Locked() { LeaveCriticalSection(m_lock); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION* m_lock;
-};
 } // namespace
 
 namespace cvn
@@ -110,7 +100,7 @@ void AsyncReader::OnArrival(void* userValue)
 
 void AsyncReader::OpenStream(AsyncReadStream* stream, std::uint32_t offset, std::uint32_t size)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     CloseLocked(stream);
     // A range past the end of the file would never finish: it is cut there.
     const std::uint64_t fileSize = stream->file->GetSize();
@@ -129,7 +119,7 @@ void AsyncReader::OpenStream(AsyncReadStream* stream, std::uint32_t offset, std:
 
 void AsyncReader::Update()
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     if (m_device->IsBusy(0))
     {
         return;
@@ -190,7 +180,7 @@ void AsyncReader::Issue(AsyncReadStream* stream)
 
 std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* destination)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     std::uint8_t* out = static_cast<std::uint8_t*>(destination);
     std::uint32_t sum = 0;
     DiskCache* cache = DiskCache::GetInstance();
@@ -260,19 +250,19 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
 
 bool AsyncReader::IsComplete(const AsyncReadStream* stream)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     return std::uint64_t{stream->nextBlock} * m_unit >= stream->end && stream->requested.load() == 0;
 }
 
 bool AsyncReader::HasEnded(const AsyncReadStream* stream)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     return stream->end == 0 || stream->remaining == 0 || stream->failed;
 }
 
 void AsyncReader::CloseStream(AsyncReadStream* stream)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     CloseLocked(stream);
 }
 
@@ -300,7 +290,7 @@ void AsyncReader::CloseLocked(AsyncReadStream* stream)
 
 std::int32_t AsyncReader::GetAvailableBudget()
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     return m_availableBudget;
 }
 } // namespace cvn

@@ -10,6 +10,7 @@
 
 #include "platform/directories.h"
 #include "platform/process.h"
+#include "platform/sectionlock.h"
 
 #include <cstring>
 
@@ -18,18 +19,6 @@ namespace
 constexpr std::uint32_t kCacheSize = 4194304;
 constexpr std::uint32_t kCacheBlockSize = 262144;
 constexpr const char* kVirtualPathNotFound = "Virtual path not found";
-
-class Locked
-{
-public:
-    explicit Locked(CRITICAL_SECTION* lock) : m_lock(lock) { EnterCriticalSection(m_lock); }
-    ~Locked() { LeaveCriticalSection(m_lock); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION* m_lock;
-};
 
 unsigned char LowerCase(unsigned char c)
 {
@@ -163,7 +152,7 @@ bool FileManager::CopyPath(const char* path, char (&buffer)[kPathSize]) const
 
 int FileManager::Resolve(char* path, FileDescriptor& descriptor)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     for (char* c = path; *c; ++c)
     {
         if (*c == '\\')
@@ -202,7 +191,7 @@ int FileManager::Resolve(char* path, FileDescriptor& descriptor)
 
 bool FileManager::FileExists(const char* path)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     char buffer[kPathSize];
     FileDescriptor descriptor;
     return CopyPath(path, buffer) && Resolve(buffer, descriptor) == kDone &&
@@ -211,7 +200,7 @@ bool FileManager::FileExists(const char* path)
 
 bool FileManager::DirectoryExists(const char* path)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     char buffer[kPathSize];
     FileDescriptor descriptor;
     if (!CopyPath(path, buffer) || Resolve(buffer, descriptor) != kDone)
@@ -224,7 +213,7 @@ bool FileManager::DirectoryExists(const char* path)
 
 int FileManager::SetCurrentDirectory(const char* path)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     char folder[kPathSize];
     if (!CopyPath(path, folder))
     {
@@ -253,7 +242,7 @@ int FileManager::SetCurrentDirectory(const char* path)
 
 Win32File* FileManager::Open(const char* path, std::uint32_t flags)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     char buffer[kPathSize];
     if (!CopyPath(path, buffer))
     {
@@ -291,7 +280,7 @@ Win32File* FileManager::OpenResolved(char* path, std::uint32_t flags, bool creat
 
 void FileManager::CreateDirectory(const char* path, bool recursive)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     char buffer[kPathSize];
     if (!CopyPath(path, buffer))
     {
@@ -334,7 +323,7 @@ void FileManager::CreateDirectory(const char* path, bool recursive)
 
 int FileManager::FindMount(const char* name, MountEntry** out)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     MountEntry* entry = FindPrefix(name);
     if (!entry)
     {
@@ -350,7 +339,7 @@ int FileManager::FindMount(const char* name, MountEntry** out)
 
 int FileManager::AddDeviceMount(const char* name, FileDevice* device)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     if (FindPrefix(name))
     {
         return kMountExists;
@@ -361,7 +350,7 @@ int FileManager::AddDeviceMount(const char* name, FileDevice* device)
 
 int FileManager::AddAliasMount(const char* name, const char* target)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     if (FindPrefix(name))
     {
         return kMountExists;
@@ -387,7 +376,7 @@ int FileManager::AddAliasMount(const char* name, const char* target)
 
 int FileManager::RemoveMount(const char* name)
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     const std::size_t at = LowerBound(name);
     if (at == m_mounts.size() || CompareName(m_mounts[at], name) != 0)
     {
@@ -401,7 +390,7 @@ int FileManager::RemoveMount(const char* name)
 
 void FileManager::RefreshDrives()
 {
-    Locked locked(&m_lock);
+    CriticalSectionLock locked(&m_lock);
     for (const char* root : {"/cdroms/", "/disks/"})
     {
         if (!FindPrefix(root))
