@@ -4,6 +4,14 @@
 
 #include <cstddef>
 
+// The hardened (sanitizer) build also checks the magics of a page header on every free; elsewhere the owner
+// table, which says that the page is the allocator's, and the block's place on the page are checked.
+#if defined(TVM_SANITIZE)
+inline constexpr bool MEM_kHardened = true;
+#else
+inline constexpr bool MEM_kHardened = false;
+#endif
+
 #if defined(TVM_SANITIZE) && defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 
@@ -21,7 +29,12 @@ inline bool MEM_IsPoisoned(const void* address)
 {
     return __asan_address_is_poisoned(address) != 0;
 }
+
+// Marks a function that reads poisoned bookkeeping as it is: outside a lock, unpoisoning it for the read
+// would race with other threads that expose and hide the same bytes.
+#define MEM_READS_POISONED __attribute__((no_sanitize_address))
 #else
+#define MEM_READS_POISONED
 inline void MEM_Poison(const void*, std::size_t) {}
 
 inline void MEM_Unpoison(const void*, std::size_t) {}
