@@ -303,7 +303,7 @@ void PackedAllocator::Free(void* block)
     {
         return;
     }
-    // The block's own header and its chunk's fixed fields: no lock needed to check them.
+    // The block's header and the owner table: no lock needed to check them.
     PackedChunk* chunk;
     PackedBlockHeader* header = CheckedHeader(block, &chunk);
     const std::uint32_t usable = header->usable;

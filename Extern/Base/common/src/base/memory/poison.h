@@ -4,14 +4,6 @@
 
 #include <cstddef>
 
-// The hardened (sanitizer) build also checks the magics of a page header on every free; elsewhere the owner
-// table, which says that the page is the allocator's, and the block's place on the page are checked.
-#if defined(TVM_SANITIZE)
-inline constexpr bool MEM_kHardened = true;
-#else
-inline constexpr bool MEM_kHardened = false;
-#endif
-
 #if defined(TVM_SANITIZE) && defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 

@@ -93,14 +93,14 @@ void WarnNoPage(std::size_t size)
         "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning NULL.",
         size);
 }
-// Where blocks may start on a page of each block size, indexed by block size / 16 (any value of the
-// five bits: a header that is not a pool header's never passes the check that uses it). Bits 0-16:
-// 65536 / (block size / 16) rounded up, which divides the (offset - 32) / 16 of any block, below 256,
-// exactly; bits 17-31: the page's capacity.
-constexpr std::array<std::uint32_t, 32> kBlockGrid = []
+
+// Where blocks may start on a page of each block size, indexed by block size / 16. Bits 0-16: 65536 /
+// (block size / 16) rounded up, which divides the (offset - 32) / 16 of any block, below 256, exactly;
+// bits 17-31: the page's capacity.
+constexpr std::array<std::uint32_t, PoolAllocator::kClasses + 1> kBlockGrid = []
 {
-    std::array<std::uint32_t, 32> table{};
-    for (std::uint32_t units = 1; units < table.size(); ++units)
+    std::array<std::uint32_t, PoolAllocator::kClasses + 1> table{};
+    for (std::uint32_t units = 1; units <= PoolAllocator::kClasses; ++units)
     {
         table[units] = (65536 + units - 1) / units | (kBlockBytes / (units * 16)) << 17;
     }
@@ -283,16 +283,19 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
     // A page this allocator owns has a header it wrote, whose fields stay as they are while the page
     // holds a live block: no lock is needed to read them.
     if (m_pages.FindOwner(block) == this && offset >= kHeaderSize && offset % 16 == 0 &&
-        (!MEM_kHardened || (page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)))
+        page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)
     {
         const std::uint32_t blockSize = page->blockSize;
-        const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
         const std::uint32_t classUnits = blockSize / 16;
-        const std::uint32_t grid = kBlockGrid[classUnits & 0x1F];
-        const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
-        if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block))
+        if (blockSize % 16 == 0 && classUnits - 1 < kClasses)
         {
-            return blockSize;
+            const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
+            const std::uint32_t grid = kBlockGrid[classUnits];
+            const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
+            if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block))
+            {
+                return blockSize;
+            }
         }
     }
     ReportInvalidBlock(block);

@@ -98,8 +98,8 @@ public:
     void Forget();
 
 private:
-    // The blocks are linked through their first bytes, the last one given first: measured faster here
-    // than an array of pointers, as the C library's own cache is.
+    // The blocks are linked through their first bytes, the last one given first, as in the C library's
+    // own cache: measured faster here than an array of pointers.
     struct Magazine
     {
         void* head;
