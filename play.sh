@@ -1,8 +1,26 @@
 #!/usr/bin/env bash
-# Builds the game and starts it.
+# Builds the game, makes the demo data set when it is missing, and starts the game through its launcher.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./packages.sh
 tvm_install_packages
-tvm_build build/game RelWithDebInfo OFF TVMGame
-exec build/game/pc/app/TVMGame "$@"
+tvm_build build/game RelWithDebInfo OFF TVMGame TalvanOfMeravo tvm-demo-data
+
+run=build/game/run
+if [ ! -f "$run/TVMData.BF" ]; then
+    echo "Writing the demo data set into $run"
+    build/game/tools/cli/tvm-demo-data "$run"
+fi
+for program in TVMGame TalvanOfMeravo; do
+    ln -f "build/game/pc/main/$program" "$run/$program" 2>/dev/null || cp -f "build/game/pc/main/$program" "$run/$program"
+done
+
+echo "The game runs without a window; press Ctrl-C to end it."
+status=0
+"$run/TalvanOfMeravo" "$@" || status=$?
+echo "Exit status: $status (the low 8 bits of the game's exit code)"
+if [ -f "$run/TVMError.DAT" ]; then
+    echo "Error code in $run/TVMError.DAT: $(od -An -t u4 "$run/TVMError.DAT" | tr -d ' ')"
+fi
+echo "Log: $run/TVM.LOG"
+exit "$status"

@@ -97,25 +97,22 @@ std::string FoldedName(std::string_view name)
     return folded;
 }
 
-// Splits "folder\pattern" into the folder to list (as Windows text) and the pattern.
-void SplitPattern(std::string_view path, std::string& folder, std::string_view& pattern)
+// Splits "folder\pattern": returns the folder to list (as Windows text) and leaves the pattern.
+std::string SplitPattern(std::string_view path, std::string_view& pattern)
 {
     const std::size_t cut = path.find_last_of("\\/");
     if (cut != std::string_view::npos)
     {
-        folder = path.substr(0, cut + 1);
         pattern = path.substr(cut + 1);
+        return std::string(path.substr(0, cut + 1));
     }
-    else if (path.size() >= 2 && path[1] == ':')
+    if (path.size() >= 2 && path[1] == ':')
     {
-        folder = path.substr(0, 2); // the drive's current folder
         pattern = path.substr(2);
+        return std::string(path.substr(0, 2)); // the drive's current folder
     }
-    else
-    {
-        folder = ".";
-        pattern = path;
-    }
+    pattern = path;
+    return ".";
 }
 } // namespace
 
@@ -126,9 +123,8 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::string folderText;
     std::string_view pattern;
-    SplitPattern(fileName, folderText, pattern);
+    const std::string folderText = SplitPattern(fileName, pattern);
     std::string folder;
     if (!PLAT_ToNativePath(folderText.c_str(), folder))
     {

@@ -48,13 +48,14 @@ std::string FailWith(DWORD error)
 
 // The default folder is shared with other users' processes in /tmp: it must be a real folder of our own
 // that nobody else can write to, or someone could plant files or links in it.
-bool IsPrivateFolder(const std::string& path)
+// A real folder (not a link) of this user that grants none of the forbidden mode bits.
+bool IsOwnFolder(const std::string& path, mode_t forbidden)
 {
     struct stat info
     {
     };
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
+           (info.st_mode & forbidden) == 0;
 }
 
 int FlockRetrying(int fd, int operation)
@@ -122,6 +123,11 @@ std::string PLAT_RuntimeDirectory()
         {
             return FailWith(ErrorFromErrno(error ? error.value() : ENOTDIR));
         }
+        // Another user able to write there could plant names or links.
+        if (!IsOwnFolder(chosen, 022))
+        {
+            return FailWith(ERROR_ACCESS_DENIED);
+        }
         return chosen;
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -131,7 +137,7 @@ std::string PLAT_RuntimeDirectory()
     {
         return FailWith(ErrorFromErrno(errno));
     }
-    if (!IsPrivateFolder(folder))
+    if (!IsOwnFolder(folder, 077))
     {
         return FailWith(ERROR_ACCESS_DENIED);
     }

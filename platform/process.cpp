@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include "platform/sync.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -126,6 +128,16 @@ BOOL GetVersionExA(OSVERSIONINFOA* info)
 void ExitProcess(UINT exitCode)
 {
     std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode & 0xFF));
+}
+
+BOOL TerminateProcess(HANDLE process, UINT exitCode)
+{
+    if (process != GetCurrentProcess())
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
     _exit(static_cast<int>(exitCode & 0xFF));
 }
 

@@ -26,6 +26,10 @@ BOOL GetVersionExA(OSVERSIONINFOA* info);
 
 // Ends at once, no destructors; Linux keeps the low 8 bits of the code.
 [[noreturn]] void ExitProcess(UINT exitCode);
+// Given GetCurrentProcess(): ends the process at once, as ExitProcess but without flushing the C streams
+// (async-signal-safe, for the crash report). The game ends no other process: any other handle gives
+// FALSE with ERROR_INVALID_HANDLE.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
 // Stops in the debugger when one is attached; otherwise only recorded.
 void DebugBreak();
 bool PLAT_IsDebuggerPresent();

@@ -1,4 +1,6 @@
 #include "platform/thread.h"
+#include "platform/close_signals.h"
+#include "platform/signal_stack.h"
 #include "platform/waitable.h"
 
 #include <algorithm>
@@ -46,6 +48,8 @@ struct StartRecord
 
 void* RunThread(void* raw)
 {
+    // A stack overflow on this thread can still be reported.
+    const PLAT_AlternateSignalStack signalStack;
     std::unique_ptr<StartRecord> record(static_cast<StartRecord*>(raw));
     t_current.state = record->state;
     ThreadState& state = *record->state;
@@ -140,8 +144,13 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD
     {
         pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
     }
+    // The thread starts with the close signals blocked, so that they reach the main thread.
+    const sigset_t closeSignals = PLAT_CloseSignalSet();
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &closeSignals, &previousMask);
     pthread_t thread;
     const int error = pthread_create(&thread, &attr, RunThread, record.get());
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     pthread_attr_destroy(&attr);
     if (error != 0)
     {

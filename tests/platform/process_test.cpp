@@ -1,3 +1,4 @@
+#include "platform/module.h"
 #include "platform/process.h"
 
 #include "tests/support/child_process.h"
@@ -133,6 +134,18 @@ TEST(Process, ExitProcessFlushesBufferedOutputAndGivesTheLowBits)
     EXPECT_EQ(run.out, "last words");
 }
 
+TEST(Process, TerminateProcessEndsAtOnceWithoutFlushing)
+{
+    const TempDir folder;
+    const ProgramRun run = RunProbe(folder, {"print", "lost words", "terminate", "0xC0000005"});
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.out, "");
+    // The game ends no other process.
+    EXPECT_FALSE(TerminateProcess(nullptr, 1));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST(Process, ProgramBoxesFollowTheScriptedAnswersAndAreRecorded)
 {
     const TempDir folder;
@@ -172,4 +185,13 @@ TEST(Process, DebugBreakWithoutADebuggerIsOnlyCounted)
     DebugBreak();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(PLAT_IgnoredDebugBreaks(), before + 2);
+}
+
+TEST(ModuleHandle, TheExecutableHasOneAndNamedModulesDoNot)
+{
+    HMODULE self = GetModuleHandleA(nullptr);
+    EXPECT_NE(self, nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), self);
+    EXPECT_EQ(GetModuleHandleA("IMAGEHLP.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }

@@ -271,3 +271,28 @@ TEST_F(NamedObjects, DefaultFolderMustBeAPrivateFolderOfOurOwn)
     EXPECT_TRUE(std::filesystem::is_empty(Temp() / "target"));
     unsetenv("XDG_RUNTIME_DIR");
 }
+
+TEST_F(NamedObjects, ChosenFolderMustNotBeWritableByOthers)
+{
+    const std::filesystem::path chosen = Temp() / "chosen";
+    setenv("TVM_RUNTIME_DIR", chosen.c_str(), 1);
+    const struct
+    {
+        mode_t mode;
+        DWORD error;
+    } cases[] = {{0700, ERROR_SUCCESS},
+                 {0755, ERROR_SUCCESS},
+                 {0775, ERROR_ACCESS_DENIED},
+                 {0777, ERROR_ACCESS_DENIED}};
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove_all(chosen);
+        std::filesystem::create_directory(chosen);
+        chmod(chosen.c_str(), c.mode);
+        SetLastError(0);
+        HANDLE mutex = CreateMutexA(nullptr, FALSE, "TVM_Game");
+        EXPECT_EQ(GetLastError(), c.error) << std::oct << c.mode;
+        EXPECT_EQ(mutex != nullptr, c.error == ERROR_SUCCESS) << std::oct << c.mode;
+        CloseHandle(mutex);
+    }
+}

@@ -5,10 +5,12 @@
 //   print TEXT        prints TEXT with no line end (left in the stream's buffer)
 //   rand COUNT        prints the first COUNT values of the C-library generator, unseeded
 //   exit CODE         ExitProcess(CODE)
+//   terminate CODE    TerminateProcess(GetCurrentProcess(), CODE)
 // Each printed value is on a line of its own.
 #include "platform/crtrand.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
+#include "platform/sync.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,10 @@ int main(int argc, char** argv)
         else if (std::strcmp(step, "exit") == 0 && i + 1 < argc)
         {
             ExitProcess(static_cast<UINT>(std::strtoul(argv[i + 1], nullptr, 0)));
+        }
+        else if (std::strcmp(step, "terminate") == 0 && i + 1 < argc)
+        {
+            TerminateProcess(GetCurrentProcess(), static_cast<UINT>(std::strtoul(argv[i + 1], nullptr, 0)));
         }
         else
         {

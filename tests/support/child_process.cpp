@@ -6,12 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-ChildResult RunInChild(const std::function<int()>& body)
+ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds)
 {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0)
     {
+        alarm(timeoutSeconds);
         int status = body();
         if (::testing::Test::HasFailure())
         {
@@ -29,4 +30,16 @@ ChildResult RunInChild(const std::function<int()>& body)
         return {true, WEXITSTATUS(raw)};
     }
     return {false, WTERMSIG(raw)};
+}
+
+void ExpectPassesInChild(const std::function<void()>& body)
+{
+    const ChildResult result = RunInChild(
+        [&body]
+        {
+            body();
+            return 0;
+        });
+    EXPECT_TRUE(result.exited) << "killed by signal " << result.status;
+    EXPECT_EQ(result.status, 0);
 }

@@ -10,5 +10,9 @@ struct ChildResult
     int status;  // exit status, or the signal number
 };
 
-// The body's return value is the child's exit status; a gtest failure inside makes it 1.
-ChildResult RunInChild(const std::function<int()>& body);
+// The body's return value is the child's exit status; a gtest failure inside makes it 1. With a time-out
+// (seconds), a child still running then is ended by SIGALRM.
+ChildResult RunInChild(const std::function<int()>& body, unsigned timeoutSeconds = 0);
+
+// Runs a test body (ASSERT_* allowed) in a forked child and expects it to pass there.
+void ExpectPassesInChild(const std::function<void()>& body);

@@ -1,0 +1,306 @@
+#include "Extern/Base/common/src/base/asyncreader.h"
+
+#include "Extern/Base/common/src/base/blockrequest.h"
+#include "Extern/Base/common/src/base/diskcache.h"
+#include "Extern/Base/common/src/base/filedevice.h"
+#include "Extern/Base/common/src/base/win32file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+cvn::AsyncReader* g_reader = nullptr;
+
+// At exit, before the file manager lets its devices go, so that their threads stop.
+void DestroyGlobalReader()
+{
+    delete g_reader;
+    g_reader = nullptr;
+}
+
+class Locked
+{
+public:
+    explicit Locked(CRITICAL_SECTION* lock) : m_lock(lock) { EnterCriticalSection(m_lock); }
+    ~Locked() { LeaveCriticalSection(m_lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    CRITICAL_SECTION* m_lock;
+};
+} // namespace
+
+namespace cvn
+{
+AsyncReadStream::AsyncReadStream(Win32File* file, std::uint32_t readAhead) : readAhead(readAhead), file(file)
+{
+}
+
+bool AsyncReadStream::HasAvailable(const AsyncReadStream* stream, std::uint32_t n)
+{
+    return std::int64_t{stream->available.load()} >= std::int64_t{n};
+}
+
+AsyncReader* AsyncReader::Create(FileDevice* device)
+{
+    AsyncReader* reader = new AsyncReader(device);
+    if (!g_reader)
+    {
+        std::atexit(&DestroyGlobalReader);
+    }
+    delete g_reader;
+    g_reader = reader;
+    return reader;
+}
+
+AsyncReader* AsyncReader::Get()
+{
+    return g_reader;
+}
+
+AsyncReader::AsyncReader(FileDevice* device) : m_device(device)
+{
+    DiskCache* cache = DiskCache::GetInstance();
+    m_totalBudget = cache->GetTotalSize();
+    m_availableBudget = static_cast<std::int32_t>(m_totalBudget);
+    m_unit = cache->GetBlockSize();
+    m_maxRequestsPerStream =
+        m_unit ? static_cast<std::uint32_t>(std::uint64_t{m_totalBudget} * 3 / (std::uint64_t{m_unit} * 4))
+               : 0;
+    m_streams.reserve(16);
+    InitializeCriticalSection(&m_lock);
+    m_device->AddRef();
+}
+
+AsyncReader::~AsyncReader()
+{
+    EnterCriticalSection(&m_lock);
+    while (!m_streams.empty())
+    {
+        CloseLocked(m_streams.back());
+    }
+    LeaveCriticalSection(&m_lock);
+    DeleteCriticalSection(&m_lock);
+    m_device->Release();
+}
+
+AsyncReadStream* AsyncReader::CreateStream(Win32File* file, std::uint32_t readAhead)
+{
+    AsyncReadStream* stream = new AsyncReadStream(file, readAhead);
+    stream->requests.reserve(m_unit ? m_totalBudget / m_unit : 0);
+    return stream;
+}
+
+void AsyncReader::DestroyStream(AsyncReadStream* stream)
+{
+    CloseStream(stream);
+    delete stream;
+}
+
+void AsyncReader::OnArrival(void* userValue)
+{
+    AsyncReadStream* stream = static_cast<AsyncReadStream*>(userValue);
+    const std::int32_t unit = static_cast<std::int32_t>(stream->file->GetBlockSize());
+    stream->available.fetch_add(unit);
+    stream->requested.fetch_sub(unit);
+}
+
+void AsyncReader::OpenStream(AsyncReadStream* stream, std::uint32_t offset, std::uint32_t size)
+{
+    Locked locked(&m_lock);
+    CloseLocked(stream);
+    // A range past the end of the file would never finish: it is cut there.
+    const std::uint64_t fileSize = stream->file->GetSize();
+    const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{offset} + size, fileSize);
+    const std::uint32_t unit = m_unit ? m_unit : 1;
+    stream->remaining = end > offset ? static_cast<std::uint32_t>(end - offset) : 0;
+    stream->end = stream->remaining ? end : 0;
+    stream->nextBlock = offset / unit;
+    stream->blockCursor = 0;
+    stream->offsetInBlock = offset % unit;
+    stream->available = -static_cast<std::int32_t>(offset % unit);
+    stream->requested = 0;
+    stream->failed = false;
+    m_streams.push_back(stream);
+}
+
+void AsyncReader::Update()
+{
+    Locked locked(&m_lock);
+    if (m_device->IsBusy(0))
+    {
+        return;
+    }
+    m_share = std::min(static_cast<float>(m_streams.size()), 2.0f);
+    for (AsyncReadStream* stream : m_streams)
+    {
+        Issue(stream);
+    }
+}
+
+void AsyncReader::Issue(AsyncReadStream* stream)
+{
+    if (stream->failed || m_unit == 0)
+    {
+        return;
+    }
+    const std::int64_t ahead = std::int64_t{stream->available.load()} + stream->requested.load();
+    if (ahead >= std::int64_t{stream->readAhead})
+    {
+        return;
+    }
+    // The read-ahead may be as large as 0xFFFFFFFF: the arithmetic is done wide and clamped.
+    double want = 0.0;
+    if (stream->readAhead != 0)
+    {
+        const double fill = static_cast<double>(ahead) / stream->readAhead;
+        want = std::clamp(stream->readAhead * (m_share - fill), 0.0, 4294967295.0);
+    }
+    std::uint32_t n = std::min<std::uint32_t>(stream->remaining, static_cast<std::uint32_t>(want)) / m_unit;
+    if (n == 0)
+    {
+        n = 1;
+    }
+    if (m_streams.size() > 1)
+    {
+        if (stream->requests.size() >= m_maxRequestsPerStream)
+        {
+            return;
+        }
+        n = std::min<std::uint32_t>(n, m_maxRequestsPerStream -
+                                           static_cast<std::uint32_t>(stream->requests.size()));
+    }
+    for (std::uint32_t i = 0; i < n && std::uint64_t{stream->nextBlock} * m_unit < stream->end; ++i)
+    {
+        m_availableBudget -= static_cast<std::int32_t>(m_unit);
+        if (m_availableBudget < 0)
+        {
+            ReturnUnit();
+            return;
+        }
+        BlockRequest* request = stream->file->ReadAsync(stream->nextBlock, 1, &OnArrival, stream);
+        stream->requests.push_back(request);
+        ++stream->nextBlock;
+        stream->requested.fetch_add(static_cast<std::int32_t>(m_unit));
+    }
+}
+
+std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* destination)
+{
+    Locked locked(&m_lock);
+    std::uint8_t* out = static_cast<std::uint8_t*>(destination);
+    std::uint32_t sum = 0;
+    DiskCache* cache = DiskCache::GetInstance();
+    while (!stream->failed && !stream->requests.empty())
+    {
+        BlockRequest* request = stream->requests.front();
+        const std::uint32_t status = request->GetStatus();
+        if (status == REQ_kFailed)
+        {
+            stream->failed = true;
+            break;
+        }
+        if (status != REQ_kDone)
+        {
+            break;
+        }
+        std::vector<CacheBlock*>& blocks = request->Blocks();
+        std::uint32_t start = stream->offsetInBlock;
+        while (stream->blockCursor < blocks.size())
+        {
+            if (sum == n)
+            {
+                stream->offsetInBlock = start;
+                return sum;
+            }
+            CacheBlock*& block = blocks[stream->blockCursor];
+            // Signed: a block shorter than the read position (a short or failed read) has nothing left.
+            const std::int64_t left = std::int64_t{block->validBytes} - start;
+            if (left > 0)
+            {
+                const std::uint32_t take =
+                    static_cast<std::uint32_t>(std::min<std::int64_t>({left, stream->remaining, n - sum}));
+                std::memcpy(out + sum, block->data + start, take);
+                stream->remaining -= take;
+                stream->available.fetch_sub(static_cast<std::int32_t>(take));
+                sum += take;
+                start += take;
+                if (stream->remaining == 0)
+                {
+                    CloseLocked(stream);
+                    return sum;
+                }
+                if (start < block->validBytes)
+                {
+                    stream->offsetInBlock = start;
+                    return sum;
+                }
+            }
+            // The block is used up. A short one before the range's end means the file ended early.
+            if (block->validBytes < m_unit)
+            {
+                stream->failed = true;
+            }
+            cache->Release(block);
+            block = nullptr;
+            ReturnUnit();
+            ++stream->blockCursor;
+            start = 0;
+        }
+        stream->requests.erase(stream->requests.begin());
+        stream->file->GetDevice()->Cancel(request);
+        stream->blockCursor = 0;
+        stream->offsetInBlock = 0;
+    }
+    return sum;
+}
+
+bool AsyncReader::IsComplete(const AsyncReadStream* stream)
+{
+    Locked locked(&m_lock);
+    return std::uint64_t{stream->nextBlock} * m_unit >= stream->end && stream->requested.load() == 0;
+}
+
+bool AsyncReader::HasEnded(const AsyncReadStream* stream)
+{
+    Locked locked(&m_lock);
+    return stream->end == 0 || stream->remaining == 0 || stream->failed;
+}
+
+void AsyncReader::CloseStream(AsyncReadStream* stream)
+{
+    Locked locked(&m_lock);
+    CloseLocked(stream);
+}
+
+void AsyncReader::CloseLocked(AsyncReadStream* stream)
+{
+    const auto listed = std::find(m_streams.begin(), m_streams.end(), stream);
+    if (listed != m_streams.end())
+    {
+        for (BlockRequest* request : stream->requests)
+        {
+            ReturnUnit();
+            stream->file->GetDevice()->Cancel(request);
+        }
+        stream->requests.clear();
+        m_streams.erase(listed);
+    }
+    stream->nextBlock = 0;
+    stream->end = 0;
+    stream->blockCursor = 0;
+    stream->offsetInBlock = 0;
+    stream->remaining = 0;
+    stream->available = 0;
+    stream->requested = 0;
+}
+
+std::int32_t AsyncReader::GetAvailableBudget()
+{
+    Locked locked(&m_lock);
+    return m_availableBudget;
+}
+} // namespace cvn

@@ -1,0 +1,92 @@
+// Read-ahead byte streams over the disk cache: each update issues block reads for the open streams that
+// have too little data ahead, within a budget equal to the cache size; reading copies what has arrived and
+// never waits.
+#pragma once
+
+#include "Extern/Base/common/src/base/defaultallocated.h"
+
+#include "platform/sync.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class BlockRequest;
+class FileDevice;
+class Win32File;
+
+namespace cvn
+{
+class AsyncReadStream : public DefaultAllocated
+{
+public:
+    // Arrived bytes beyond the read position (a whole unit per arrived block) and bytes requested and not
+    // yet arrived; the device's read thread adds to them.
+    std::atomic<std::int32_t> available{0};
+    std::atomic<std::int32_t> requested{0};
+    std::uint32_t readAhead;
+    std::uint32_t nextBlock = 0;
+    // The end of the range, limited to the file's size; 0 while the stream is closed or its range empty.
+    std::uint64_t end = 0;
+    // Bytes of the range not yet read; 0 once the range is finished or the stream is closed.
+    std::uint32_t remaining = 0;
+    Win32File* file;
+    std::uint32_t blockCursor = 0;
+    std::uint32_t offsetInBlock = 0;
+    std::vector<BlockRequest*> requests;
+    // A block could not be had or read, or the file ended before the range: no more data will come.
+    bool failed = false;
+
+    AsyncReadStream(Win32File* file, std::uint32_t readAhead);
+
+    static bool HasAvailable(const AsyncReadStream* stream, std::uint32_t n);
+};
+
+class AsyncReader : public DefaultAllocated
+{
+public:
+    // Builds the reader for the device's files and makes it the global one (replacing and deleting the
+    // one before, which must have no open stream). The global reader is destroyed at exit.
+    static AsyncReader* Create(FileDevice* device);
+    // The global reader, or NULL.
+    static AsyncReader* Get();
+
+    explicit AsyncReader(FileDevice* device);
+    ~AsyncReader();
+    AsyncReader(const AsyncReader&) = delete;
+    AsyncReader& operator=(const AsyncReader&) = delete;
+
+    // A closed stream, not in the reader's list. Destroying it closes it.
+    AsyncReadStream* CreateStream(Win32File* file, std::uint32_t readAhead);
+    void DestroyStream(AsyncReadStream* stream);
+    // Closes the stream first when it is open. The range is cut at the end of the file.
+    void OpenStream(AsyncReadStream* stream, std::uint32_t offset, std::uint32_t size);
+    void Update();
+    // Bytes copied, 0 to n; never blocks.
+    std::uint32_t Read(AsyncReadStream* stream, std::uint32_t n, void* destination);
+    // Every block of the range has been requested and has arrived.
+    bool IsComplete(const AsyncReadStream* stream);
+    // No more data will come to the stream: its range is read or it failed.
+    bool HasEnded(const AsyncReadStream* stream);
+    void CloseStream(AsyncReadStream* stream);
+
+    std::int32_t GetAvailableBudget();
+    std::uint32_t GetUnit() const { return m_unit; }
+    std::uint32_t GetMaxRequestsPerStream() const { return m_maxRequestsPerStream; }
+
+private:
+    static void OnArrival(void* stream);
+    void Issue(AsyncReadStream* stream);
+    void CloseLocked(AsyncReadStream* stream);
+    void ReturnUnit() { m_availableBudget += static_cast<std::int32_t>(m_unit); }
+
+    std::vector<AsyncReadStream*> m_streams;
+    FileDevice* m_device;
+    std::uint32_t m_totalBudget;
+    std::int32_t m_availableBudget;
+    std::uint32_t m_unit;
+    float m_share = 0.0f;
+    std::uint32_t m_maxRequestsPerStream;
+    CRITICAL_SECTION m_lock;
+};
+} // namespace cvn

@@ -1,0 +1,6 @@
+// stand-in: see aiworld.h.
+#include "engine/ai/natives/aiworld.h"
+
+void AI_Wor_ActivateObjects(WOR_World* world, std::uint32_t mask) {}
+
+void AI_Wor_DeactivateObjects(WOR_World* world, std::uint32_t mask) {}

@@ -1,0 +1,32 @@
+// Stopwatches on the processor's time-stamp counter, and the process-wide stopwatch that everything
+// timed without the time scale or the pauses reads.
+#pragma once
+
+#include <cstdint>
+
+namespace cvn
+{
+class Stopwatch
+{
+public:
+    // Clears the accumulated time and starts counting.
+    void Start();
+    // Starts counting again, keeping the accumulated time.
+    void Resume();
+    // Accumulated ticks, plus the ticks since the last start while running.
+    std::uint64_t GetElapsedTicks() const;
+
+private:
+    std::uint64_t m_start = 0;
+    std::uint64_t m_accumulated = 0;
+    bool m_running = false;
+};
+
+// Started by the engine clock's reset at engine start and never stopped.
+extern Stopwatch g_GlobalStopwatch;
+
+// Seconds on the global stopwatch.
+float GetGlobalTime();
+// Whole microseconds on the global stopwatch.
+std::uint64_t GetGlobalMicroseconds();
+} // namespace cvn

@@ -1,0 +1,133 @@
+#include "engine/base/vec3.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b)
+{
+    a->x += b->x;
+    a->y += b->y;
+    a->z += b->z;
+    return a;
+}
+
+void MATH_Vec3Sub(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    *out = {a->x - b->x, a->y - b->y, a->z - b->z};
+}
+
+void MATH_Vec3Scale(MATH_Vector* out, const MATH_Vector* v, float k)
+{
+    *out = {v->x * k, v->y * k, v->z * k};
+}
+
+MATH_Vector* MATH_Vec3ScaleInPlace(MATH_Vector* v, float k)
+{
+    MATH_Vec3Scale(v, v, k);
+    return v;
+}
+
+void MATH_Vec3Neg(MATH_Vector* out, const MATH_Vector* v)
+{
+    *out = {-v->x, -v->y, -v->z};
+}
+
+void MATH_Vec3Lerp(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float t)
+{
+    *out = {a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t, a->z + (b->z - a->z) * t};
+}
+
+void MATH_Vec3AddScaled(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float k)
+{
+    const float px = b->x * k;
+    const float py = b->y * k;
+    const float pz = b->z * k;
+    *out = {a->x + px, a->y + py, a->z + pz};
+}
+
+float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
+MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    const MATH_Vector r{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
+    *out = r;
+    return out;
+}
+
+float MATH_Vec3LengthSq(const MATH_Vector* v)
+{
+    return MATH_Vec3Dot(v, v);
+}
+
+float MATH_Vec3Length(const MATH_Vector* v)
+{
+    return std::sqrt(MATH_Vec3LengthSq(v));
+}
+
+void MATH_Vec3Normalize(MATH_Vector* v)
+{
+    // 1 / length of a zero vector would spread NaN through whatever the vector feeds.
+    const float lengthSq = MATH_Vec3LengthSq(v);
+    if (!(lengthSq > FLT_MIN))
+    {
+        *v = MATH_ZeroVector;
+        return;
+    }
+    MATH_Vec3ScaleInPlace(v, 1.0f / std::sqrt(lengthSq));
+}
+
+float MATH_FMin(float a, float b)
+{
+    return a <= b ? a : b;
+}
+
+void MATH_MatrixCopy(MATH_Matrix* dst, const MATH_Matrix* src)
+{
+    if (dst != src)
+    {
+        std::memcpy(dst, src, sizeof *dst);
+    }
+}
+
+MATH_Matrix* MATH_MatrixSetIdentity(MATH_Matrix* m)
+{
+    std::memcpy(m->m, MATH_IdentityMatrix.m, sizeof m->m);
+    m->flags &= ~MATH_MF_NOT_IDENTITY;
+    return m;
+}
+
+void MATH_MatrixCopyRotation(MATH_Matrix* dst, const MATH_Matrix* src)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            dst->m[i][j] = src->m[i][j];
+        }
+    }
+    dst->flags |= src->flags & MATH_MF_ROTATION;
+}
+
+void MATH_MatrixCopyRotationOnly(MATH_Matrix* dst, const MATH_Matrix* src)
+{
+    MATH_MatrixCopyRotation(dst, src);
+    for (int i = 0; i < 3; ++i)
+    {
+        dst->m[i][3] = 0.0f;
+        dst->m[3][i] = 0.0f;
+    }
+    dst->flags &= ~MATH_MF_SCALE;
+}
+
+MATH_Matrix* MATH_SetTranslation(MATH_Matrix* m, const MATH_Vector* t)
+{
+    m->m[3][0] = t->x;
+    m->m[3][1] = t->y;
+    m->m[3][2] = t->z;
+    m->flags |= MATH_MF_TRANSLATION;
+    return m;
+}

@@ -1,0 +1,29 @@
+// The loader's position and address maps: which address was loaded from each file position, and from
+// which position each loaded address came. Positions, not keys, identify loaded data: two keys with one
+// position share it. Addresses are engine memory and are kept in 32-bit words (platform/addr32.h).
+#pragma once
+
+#include <cstdint>
+
+// Re-creates the 256 position buckets (capacity 40) and the address map (capacity 10000) and empties the
+// request ring, under the loader lock. Engine initialisation.
+void LOA_ResetMaps();
+// Frees the buckets and the address map and empties the request ring, under the loader lock. Engine close.
+void LOA_FreeMaps();
+
+// The bucket of a position: the low byte of the sum of its two low bytes.
+inline std::uint32_t LOA_PositionBucket(std::uint32_t position)
+{
+    return ((position >> 8) + position) & 0xFF;
+}
+
+// The address word loaded from the position, or LOA_kNone.
+std::uint32_t LOA_GetLoadedAddress(std::uint32_t position);
+// Records {position, address} and {address, position}, replacing earlier values. The address must be
+// engine memory: any other address ends the process.
+void LOA_AddLoadedAddress(std::uint32_t position, const void* address);
+// The position the address was loaded from, or LOA_kNone.
+std::uint32_t LOA_GetPositionOfAddress(const void* address);
+// Removes the address, and the position it came from when that is not 0, so that the next request of
+// that position loads it again.
+void LOA_ForgetAddress(const void* address);

@@ -1,0 +1,144 @@
+#include "engine/loading/loadrequest.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigread.h"
+#include "engine/loading/handles.h"
+#include "engine/loading/loaderhooks.h"
+#include "engine/loading/loaderlock.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/sortedpairs.h"
+#include "platform/addr32.h"
+
+#include <cstdio>
+
+namespace
+{
+struct LoadRequest
+{
+    std::uint32_t key;
+    void** address;
+    LOA_LoaderCallback callback;
+    std::uint8_t flags;
+};
+
+constexpr std::uint32_t kFirstCapacity = 5000;
+
+// A ring of requests; head = tail means empty. It doubles when full: a big world can hold more
+// unresolved references than any fixed size.
+LoadRequest* s_ring = nullptr;
+std::uint32_t s_capacity = 0;
+std::uint32_t s_head = 0;
+std::uint32_t s_tail = 0;
+std::uint32_t s_fetchKey = LOA_kNone;
+
+void GrowRing()
+{
+    const std::uint32_t capacity = s_capacity == 0 ? kFirstCapacity : s_capacity * 2;
+    auto* ring = static_cast<LoadRequest*>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(std::size_t{capacity} * sizeof(LoadRequest)));
+    std::uint32_t count = 0;
+    for (std::uint32_t i = s_head; i != s_tail; i = (i + 1) % s_capacity)
+    {
+        ring[count++] = s_ring[i];
+    }
+    MEM_Free(s_ring);
+    s_ring = ring;
+    s_capacity = capacity;
+    s_head = 0;
+    s_tail = count;
+}
+
+void Serve(const LoadRequest& request)
+{
+    const std::uint32_t position = BIG_GetFilePos(request.key);
+    if (position == LOA_kNone)
+    {
+        if ((request.flags & LOA_kReportMissingKey) && LOA_GetEngineHooks().diagnostic)
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "Key does not exists (%x)", request.key);
+            LOA_GetEngineHooks().diagnostic(text);
+        }
+        return;
+    }
+    void* address = nullptr;
+    const std::uint32_t loaded = LOA_GetLoadedAddress(position);
+    if (loaded != LOA_kNone)
+    {
+        address = ADDR32_ToPtr(loaded);
+    }
+    else if (!(request.flags & LOA_kOnlyIfLoaded))
+    {
+        address = request.callback(position);
+        if (!(request.flags & LOA_kDoNotRecord) && position != 0 && address)
+        {
+            LOA_AddLoadedAddress(position, address);
+        }
+    }
+    if (request.address)
+    {
+        *request.address = address;
+    }
+}
+} // namespace
+
+void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback callback, std::uint8_t flags)
+{
+    if (key == 0 || key == LOA_kNone)
+    {
+        if (address)
+        {
+            *address = nullptr;
+        }
+        return;
+    }
+    LOA_LockGuard lock;
+    if (s_capacity == 0 || (s_tail + 1) % s_capacity == s_head)
+    {
+        GrowRing();
+    }
+    s_ring[s_tail] = {key, address, callback, flags};
+    s_tail = (s_tail + 1) % s_capacity;
+}
+
+void LOA_Resolve()
+{
+    LOA_LockGuard lock;
+    while (s_head != s_tail)
+    {
+        // A copy: the callback may grow the ring and move it.
+        const LoadRequest request = s_ring[s_head];
+        Serve(request);
+        s_head = (s_head + 1) % s_capacity;
+        LOA_Yield("LOA_Resolve", request.key);
+    }
+    LOA_ResolveHandles();
+    LOA_FreeReadBuffers();
+}
+
+std::uint32_t LOA_GetResolvingKey()
+{
+    LOA_LockGuard lock;
+    return s_head != s_tail ? s_ring[s_head].key : LOA_kNone;
+}
+
+void LOA_SetFetchKey(std::uint32_t key)
+{
+    s_fetchKey = key;
+}
+
+std::uint32_t LOA_GetFetchKey()
+{
+    return s_fetchKey;
+}
+
+void LOA_EmptyRequestRing()
+{
+    LOA_LockGuard lock;
+    MEM_Free(s_ring);
+    s_ring = nullptr;
+    s_capacity = 0;
+    s_head = 0;
+    s_tail = 0;
+}

@@ -1,0 +1,37 @@
+// stand-in: the engine's sound glue and the sound library are not built yet: the sound start takes its
+// designed failure path, so sound stays off and the game runs silent.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <cstdint>
+
+inline std::uint8_t SNDG_SoundOn = 0;
+inline std::uint8_t SNDG_SilentMode = 0;
+inline std::int32_t SNDG_EditorIdMode = 0;
+
+// Sound is active while it is on and not silenced.
+inline bool SNDG_IsSoundActive()
+{
+    return SNDG_SoundOn && SNDG_SilentMode != 1;
+}
+
+inline void SNDG_EnterEditorIdMode()
+{
+    SNDG_EditorIdMode = 1;
+}
+
+// Starts the engine's sound side over the window and the folder "Sound/".
+void SNDG_Init(HINSTANCE instance, HWND window);
+void SNDG_StopAllChannels();
+void SNDG_PauseAll();
+void SNDG_ResumeAll();
+void SynchroSound();
+void SNDG_MusicStep(float frameTime);
+void SNDG_VoiceMessageStep();
+void SNDG_MasterFadeStep();
+void SNDG_TrimEventHistory();
+long SND_fn_lPollBankSetLoadSnd();
+// The sound side's close at engine close: 3D layer, listener, music manager, object sound slots and
+// voice-message manager.
+void SNDG_CloseEngineSound();

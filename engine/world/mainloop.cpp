@@ -1,0 +1,254 @@
+#include "engine/world/engine.h"
+
+#include "engine/ai/aiinstance.h"
+#include "engine/ai/natives/aiobject.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiworld.h"
+#include "engine/base/arrayregister.h"
+#include "engine/base/engclock.h"
+#include "engine/display/display.h"
+#include "engine/loading/bigfile.h"
+#include "engine/sound/soundglue.h"
+#include "engine/world/dynamicloading.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/recorder.h"
+#include "engine/world/world.h"
+#include "menu/scriptmenumgr.h"
+#include "pc/app/errorcode.h"
+#include "pc/app/gameinput.h"
+#include "pc/app/log.h"
+#include "pc/app/menumanager.h"
+#include "pc/app/video.h"
+#include "platform/message.h"
+
+#include <string>
+
+namespace
+{
+constexpr std::int64_t kCompactionPeriod = 60000000;
+
+bool SoundActive()
+{
+    return SNDG_IsSoundActive();
+}
+
+void ApplyFocusChange()
+{
+    if (!ENG_FocusChanged)
+    {
+        return;
+    }
+    ENG_FocusChanged = 0;
+    if (GamePaused && AI_Time.pauseCount == 0)
+    {
+        if (SoundActive() && !ENG_SoundPausedByFocus)
+        {
+            SNDG_PauseAll();
+            SynchroSound();
+            ENG_SoundPausedByFocus = 1;
+        }
+        AI_Time_Pause();
+        AI_Wor_DeactivateObjects(nullptr, 0xFFFFFFFFu);
+        if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
+        {
+            VCR_Pause(ENG_Recorder);
+        }
+    }
+    else if (!GamePaused && AI_Time.pauseCount > 0)
+    {
+        if (SoundActive() && ENG_SoundPausedByFocus)
+        {
+            SynchroSound();
+            SNDG_ResumeAll();
+            ENG_SoundPausedByFocus = 0;
+        }
+        AI_Time_Resume();
+        AI_Wor_ActivateObjects(nullptr, 0xFFFFFFFFu);
+        if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_PAUSED)
+        {
+            VCR_Resume(ENG_Recorder);
+        }
+    }
+}
+
+bool VideoReplacesTheGame()
+{
+    return VIDEO_Playing && !LoadingVideoPlayer::RunsOnOwnThread();
+}
+
+void RunGameStep()
+{
+    APP_UpdateMenus();
+    ScriptMenuMgr::Step();
+    AI_Time_UpdateTimers(TIM_Clock.frameTime);
+    if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
+    {
+        ENG_EngineCallback();
+    }
+}
+
+void RunSoundAndScreenItems()
+{
+    if (SoundActive())
+    {
+        SNDG_MusicStep(TIM_Clock.frameTime);
+        SNDG_VoiceMessageStep();
+        SNDG_MasterFadeStep();
+        SynchroSound();
+        SNDG_TrimEventHistory();
+    }
+    DISP_ScreenItemPass(ENG_DisplayContext);
+    DISP_AnimatedTextureStep();
+}
+
+void CompactTablesWhenDue()
+{
+    if (WOR_StreamingMode && g_DynamicLoading && g_DynamicLoading->IsIdle() &&
+        TIM_Clock.gameTime >= ENG_NextCompactionTime)
+    {
+        MEM_CompactRegisteredArrays();
+        ENG_NextCompactionTime = TIM_Clock.gameTime + kCompactionPeriod;
+    }
+}
+} // namespace
+
+void ENG_PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void ENG_MainLoop()
+{
+    ENG_LoopRunning = 1;
+    QuitRequested = 0;
+    GamePaused = 0;
+    while (!QuitRequested && APP_GetErrorCode() == 0)
+    {
+        ENG_DisplayCallback = ENG_DisplayFrame;
+        ENG_InputCallback = APP_UpdateInput;
+        if (ENG_WorldRequest == ENG_REQUEST_START_WORLD)
+        {
+            AI_ResetInterpreter();
+            ENG_OpenStartWorld(BIG_IsOpen() ? BIG_GetHeader()->universeKey : 0xFFFFFFFFu);
+            ENG_WorldRequest = ENG_REQUEST_NONE;
+        }
+        ENG_Frame();
+    }
+    SNDG_StopAllChannels();
+    AI_RefPatch_Clear();
+    AI_InstRec_ResetKeyed();
+    ENG_LoopRunning = 0;
+}
+
+void ENG_Frame()
+{
+    ApplyFocusChange();
+    ENG_PumpMessages();
+    APP_FrameHook();
+    TIM_ClockStep();
+    if (ENG_WorldChangePending)
+    {
+        ENG_ApplyWorldChange();
+    }
+    ENG_WorldChangePending = 0;
+    if (ENG_InputCallback)
+    {
+        ENG_InputCallback();
+    }
+    if (APP_IsNavMapOpen())
+    {
+        APP_NavMapStep();
+        if (APP_IsButtonPressed(0, 8) || APP_IsButtonPressed(0, 1))
+        {
+            APP_CloseNavMap();
+        }
+    }
+    const bool video = VideoReplacesTheGame();
+    if (video)
+    {
+        VIDEO_Update();
+    }
+    else
+    {
+        RunGameStep();
+    }
+    if (ENG_DisplayCallback && ENG_DisplayContext && !VIDEO_Playing)
+    {
+        ENG_DisplayCallback(nullptr, ENG_DisplayContext);
+    }
+    if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
+    {
+        VCR_Step(ENG_Recorder);
+    }
+    if (ENG_DisplayContext && !VIDEO_Playing)
+    {
+        RunSoundAndScreenItems();
+    }
+    if (OBJ_GameObject* mainActor = AI_GetMainActor())
+    {
+        WOR_TransitionTest(mainActor, 1);
+    }
+    SND_fn_lPollBankSetLoadSnd();
+    APP_CloseRequestedMessageBox();
+    OBJ_RunDeferredDeletes(0);
+    CompactTablesWhenDue();
+}
+
+void ENG_EngineUpdate()
+{
+    if (ENG_UniverseInstance)
+    {
+        AI_SetCurrentInstance(ENG_UniverseInstance);
+        ENG_AIRunning = 1;
+        AI_RunInstance(ENG_UniverseInstance);
+        ENG_AIRunning = 0;
+    }
+    if (ENG_InitEventsPending || ENG_WorldChangePending)
+    {
+        if (ENG_InitEventsPending && !ENG_WorldChangePending)
+        {
+            ENG_RunInitEvents();
+        }
+        else
+        {
+            ENG_ApplyWorldChange();
+        }
+        ENG_InitEventsPending = 0;
+        ENG_WorldChangePending = 0;
+    }
+    ENG_ForEachLoadedWorld(
+        [](WOR_World* world, std::uint32_t flags)
+        {
+            if (flags & ENG_WORLD_ACTIVE)
+            {
+                WOR_UpdatePass(world);
+            }
+        });
+    AI_Obj_ClearDestroyedList();
+    ENG_FullBroadPhase = 0;
+}
+
+void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context)
+{
+    static std::string selectedName;
+    if (ENG_MainWorld &&
+        (ENG_MainWorld != context->world || selectedName != ENG_MainWorld->name || ENG_DisplayWorldRefresh))
+    {
+        selectedName = ENG_MainWorld->name;
+        ENG_DisplayWorldRefresh = 0;
+        DISP_AttachWorld(context, ENG_MainWorld);
+    }
+    DISP_BeginFrame(context);
+    context->world = ENG_MainWorld;
+    if (ENG_MainWorld)
+    {
+        WOR_SetFirstViewContext(ENG_MainWorld, context);
+        WOR_DisplayPass(ENG_MainWorld, context);
+    }
+    DISP_EndFrame(context);
+}

@@ -1,0 +1,18 @@
+// stand-in: see recorder.h.
+#include "engine/world/recorder.h"
+
+void VCR_Pause(VCR_Recorder* recorder)
+{
+    recorder->state = VCR_STATE_PAUSED;
+}
+
+void VCR_Resume(VCR_Recorder* recorder)
+{
+    recorder->state = VCR_STATE_RECORDING;
+}
+
+void VCR_Step(VCR_Recorder* recorder) {}
+
+void VCR_RestartRecording(VCR_Recorder* recorder) {}
+
+void VCR_RegisterObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}

@@ -1,0 +1,20 @@
+// stand-in: the rewind recorder is not built yet; it stays idle.
+#pragma once
+
+struct OBJ_GameObject;
+
+inline constexpr int VCR_STATE_IDLE = 0;
+inline constexpr int VCR_STATE_RECORDING = 1;
+inline constexpr int VCR_STATE_PAUSED = 6;
+
+struct VCR_Recorder
+{
+    int state = VCR_STATE_IDLE;
+};
+
+void VCR_Pause(VCR_Recorder* recorder);
+void VCR_Resume(VCR_Recorder* recorder);
+void VCR_Step(VCR_Recorder* recorder);
+// Restarts recording (resuming a paused recorder first) and drops the samples.
+void VCR_RestartRecording(VCR_Recorder* recorder);
+void VCR_RegisterObject(VCR_Recorder* recorder, OBJ_GameObject* object);

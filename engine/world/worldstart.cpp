@@ -1,0 +1,129 @@
+#include "engine/world/engine.h"
+
+#include "engine/ai/aiinstance.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/dynamicloading.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/recorder.h"
+#include "engine/world/world.h"
+#include "menu/scriptmenumgr.h"
+
+namespace
+{
+constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
+constexpr std::uint32_t kReinitWorldChange = 15;
+constexpr int kEventInit = 5;
+constexpr int kEventStart = 4;
+
+// Everything ENG_ResetWorlds does but freeing the loaded-worlds array.
+void ReleaseWorlds()
+{
+    WOR_FreeLoadedKeyArrays();
+    if (g_DynamicLoading)
+    {
+        g_DynamicLoading->RunUntilIdle();
+        g_DynamicLoading->Shutdown();
+        delete g_DynamicLoading;
+        g_DynamicLoading = nullptr;
+    }
+    if (g_SuperWorld)
+    {
+        WOR_World_Destroy(g_SuperWorld);
+        g_SuperWorld = nullptr;
+    }
+    WOR_CurrentWorld = nullptr;
+    if (ENG_UniverseInstance)
+    {
+        AI_FreeInstance(ENG_UniverseInstance);
+        ENG_UniverseInstance = nullptr;
+    }
+    ENG_MainWorld = nullptr;
+    ENG_WorldRequest = ENG_REQUEST_START_WORLD;
+}
+
+// Raises the event on every AI object of every loaded world; a table that the event changed is walked on
+// from the same position.
+void RaiseOnAiObjects(int event, bool registerWithRecorder)
+{
+    ENG_ForEachLoadedWorld(
+        [&](WOR_World* world, std::uint32_t)
+        {
+            for (std::size_t i = 0; i < WOR_ObjectCount(world); ++i)
+            {
+                OBJ_GameObject* object = WOR_ObjectAt(world, i);
+                if (!object)
+                {
+                    continue;
+                }
+                if (OBJ_HasAi(object))
+                {
+                    AI_RaiseEvent(object, event);
+                }
+                if (registerWithRecorder && ENG_Recorder)
+                {
+                    VCR_RegisterObject(ENG_Recorder, object);
+                }
+            }
+        });
+}
+} // namespace
+
+void ENG_ResetWorlds()
+{
+    ReleaseWorlds();
+    MEM_PairArray_Free(&ENG_LoadedWorlds);
+}
+
+void ENG_OpenStartWorld(std::uint32_t universeKey)
+{
+    ReleaseWorlds();
+    g_SuperWorld = WOR_CreateSuperWorld();
+    WOR_LoaderTarget = g_SuperWorld;
+    LOA_BeginSpeedMode(universeKey);
+    if (universeKey != kNoKey)
+    {
+        ENG_UniverseInstance = AI_LoadInstanceByKey(universeKey);
+    }
+    LOA_EndSpeedMode();
+}
+
+void ENG_ApplyWorldChange()
+{
+    if (g_DynamicLoading)
+    {
+        g_DynamicLoading->RunUntilIdle();
+    }
+    if (ENG_Recorder)
+    {
+        VCR_RestartRecording(ENG_Recorder);
+    }
+    WOR_ClearPendingTransitionZone();
+    if (ENG_UniverseInstance)
+    {
+        AI_ResetInstance(ENG_UniverseInstance, false);
+    }
+    AI_InstRec_ResetKeyed();
+    ++ENG_WorldGeneration;
+    ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_Reinit(world, kReinitWorldChange); });
+    ++ENG_WorldGeneration;
+    ScriptMenuMgr::RemoveElements(nullptr);
+    if (ENG_LoopRunning)
+    {
+        ENG_RunInitEvents();
+    }
+}
+
+void ENG_RunInitEvents()
+{
+    if (!ENG_InitEventsPending && !ENG_WorldChangePending)
+    {
+        return;
+    }
+    AI_FixDynFunctions();
+    AI_ClearDynFixups();
+    const std::int32_t wasRunning = ENG_LoopRunning;
+    ENG_LoopRunning = 1;
+    RaiseOnAiObjects(kEventInit, false);
+    RaiseOnAiObjects(kEventStart, true);
+    ENG_LoopRunning = wasRunning;
+}

@@ -1,0 +1,22 @@
+// stand-in: see menumanager.h.
+#include "pc/app/menumanager.h"
+
+ZelMenu_Manager* g_ZelMenuManager = nullptr;
+
+void APP_UpdateMenus() {}
+
+bool APP_IsMenuStackEmpty()
+{
+    return true;
+}
+
+void APP_CloseRequestedMessageBox() {}
+
+bool APP_IsNavMapOpen()
+{
+    return false;
+}
+
+void APP_NavMapStep() {}
+
+void APP_CloseNavMap() {}

@@ -1,0 +1,291 @@
+#include "pc/app/startup.h"
+
+#include "Extern/Base/common/src/base/exception.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loaderflags.h"
+#include "engine/loading/nfa.h"
+#include "engine/sound/soundglue.h"
+#include "engine/world/engine.h"
+#include "pc/app/errorcode.h"
+#include "pc/app/gamesettings.h"
+#include "pc/app/localsettings.h"
+#include "pc/app/log.h"
+#include "pc/app/mainwindow.h"
+#include "pc/app/profiles.h"
+#include "pc/app/shellstate.h"
+#include "pc/app/singleappmutex.h"
+#include "pc/app/staticinit.h"
+#include "pc/app/video.h"
+#include "pc/render/vertexshadermgr.h"
+#include "platform/clock.h"
+#include "platform/close_signals.h"
+#include "platform/dialog.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+// The executable's folder, whatever the length of its path; empty when it cannot be found.
+std::string ExecutableFolder()
+{
+    std::string path(MAX_PATH, '\0');
+    for (;;)
+    {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+        {
+            return {};
+        }
+        if (length < path.size())
+        {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 2 ? 3 : slash);
+}
+
+void WriteStartBanner()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    APP_LogPrintf("-----------------------------------------------------------------------\n"
+                  "- Talvan Of Meravo : The Veils of Ash started on %hu-%02hu-%02hu at %hu:%02hu:%02hu\n"
+                  "-----------------------------------------------------------------------\n",
+                  now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    APP_LogPrintf("\n");
+}
+
+void DecideSafeMode()
+{
+    ShellState& shell = APP_Shell();
+    if (std::strstr(GetCommandLineA(), "-safe"))
+    {
+        APP_LogPrintf("Running with the -safe command line\n");
+        shell.safeMode = 1;
+        return;
+    }
+    if (!APP_CrashMarkerExists())
+    {
+        return;
+    }
+    APP_LogPrintf("Last execution crashed: ");
+    const int answer = MessageBoxA(nullptr, shell.localSettings->Get("Messages", "SafeMode"), APP_TITLE,
+                                   MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+    if (answer == IDYES)
+    {
+        APP_LogPrintf("User choosed to load the safe mode profile\n");
+        shell.safeMode = 1;
+    }
+    else
+    {
+        APP_LogPrintf("User choosed not to load the safe mode profile\n");
+    }
+}
+
+void CreateCrashMarker()
+{
+    HANDLE marker = CreateFileA(APP_CRASH_MARKER, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(marker);
+    }
+    APP_Shell().markerCreated = true;
+}
+
+// A missing engine archive would leave the engine without any data: start-up stops with 300.
+bool OpenEngineArchive()
+{
+    const char* name = APP_Shell().engineArchiveName;
+    try
+    {
+        BIG_Open(name);
+    }
+    catch (const cvn::Exception&)
+    {
+    }
+    if (BIG_IsOpen())
+    {
+        return true;
+    }
+    APP_LogPrintf("[Fatal] APP_Init() - Unable to open the engine archive '%s'\n", name);
+    APP_SetErrorCode(APP_ERROR_ARCHIVE_OPEN);
+    return false;
+}
+
+void LoadProfiles()
+{
+    PCHD_LoadDefaultProfile();
+    if (APP_Shell().safeMode)
+    {
+        PCHD_LoadSafeProfile();
+    }
+}
+} // namespace
+
+bool APP_CrashMarkerExists()
+{
+    HANDLE marker =
+        CreateFileA(APP_CRASH_MARKER, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (marker == INVALID_HANDLE_VALUE)
+    {
+        return false;
+    }
+    CloseHandle(marker);
+    return true;
+}
+
+void APP_Init()
+{
+    ShellState& shell = APP_Shell();
+    shell.pauseWasSet = APP_Watchdog.IsPaused();
+    if (!shell.pauseWasSet)
+    {
+        APP_Watchdog.SetPaused();
+    }
+    DeleteFileA("TVM.LOG");
+    DeleteFileA("TVMError.DAT");
+    shell.videoFolder = "Video\\";
+    APP_LogOpen();
+    WriteStartBanner();
+
+    APP_OpenDataArchives();
+    if (APP_GetErrorCode() != 0)
+    {
+        return;
+    }
+
+    shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
+    if (shell.gameMutex->AlreadyExisted())
+    {
+        MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
+        APP_SetErrorCode(APP_ERROR_ALREADY_RUNNING);
+        return;
+    }
+    if (!SingleAppMutex(APP_LAUNCHER_MUTEX_NAME).AlreadyExisted())
+    {
+        MessageBoxA(nullptr, "You must start the game with TalvanOfMeravo.exe", APP_TITLE, MB_ICONERROR);
+        APP_SetErrorCode(APP_ERROR_NO_LAUNCHER);
+        return;
+    }
+
+    SNDG_SilentMode = 0;
+    LOA_SpeedModeEnabled = 1;
+    if (shell.engineArchiveName[0] == '\0')
+    {
+        std::snprintf(shell.engineArchiveName, sizeof shell.engineArchiveName, "%s", APP_ENGINE_ARCHIVE);
+    }
+
+    shell.localSettings = new PCLocalSettings;
+    if (!shell.localSettings->Load())
+    {
+        APP_LogPrintf("Unable to initialize the local settings manager\n");
+        APP_SetErrorCode(APP_ERROR_START_UP);
+        return;
+    }
+
+    ENG_InitBase();
+    if (APP_GetErrorCode() != 0)
+    {
+        return;
+    }
+    shell.settings = new GameSettingsMgr;
+    shell.settings->ReadHardwareIni();
+    DecideSafeMode();
+    CreateCrashMarker();
+
+    BIG_SetLanguage(4);
+    if (!OpenEngineArchive())
+    {
+        return;
+    }
+    LoadProfiles();
+
+    APP_CreateMainWindow(shell.instance);
+    if (APP_GetErrorCode() != 0)
+    {
+        return;
+    }
+    ENG_Start();
+    if (APP_GetErrorCode() != 0)
+    {
+        return;
+    }
+    LoadProfiles();
+    g_VertexShaderMgr.CreateWaterShader();
+    SetTimer(shell.window, APP_WATCHDOG_TIMER_ID, APP_WATCHDOG_PERIOD_MS, APP_WatchdogTimerProc);
+    APP_Watchdog.ClearPaused();
+}
+
+void APP_Shutdown()
+{
+    ShellState& shell = APP_Shell();
+    // A start refused because another game runs leaves that game's pause state as it was.
+    if (APP_GetErrorCode() == APP_ERROR_ALREADY_RUNNING && !shell.pauseWasSet)
+    {
+        APP_Watchdog.ClearPaused();
+    }
+    else
+    {
+        APP_Watchdog.SetPaused();
+    }
+    if (shell.window)
+    {
+        KillTimer(shell.window, APP_WATCHDOG_TIMER_ID);
+    }
+    if (APP_GetErrorCode() == 0)
+    {
+        PCHD_SaveDefaultProfile();
+    }
+    LoadingVideoPlayer::Destroy();
+    ENG_Close();
+    ENG_CloseInterface();
+    if (shell.namedArchive)
+    {
+        NFA_Close(shell.namedArchive);
+        shell.namedArchive = nullptr;
+    }
+    BIG_Close();
+    if (shell.window)
+    {
+        DestroyWindow(shell.window);
+        shell.window = nullptr;
+    }
+    if (shell.markerCreated)
+    {
+        DeleteFileA(APP_CRASH_MARKER);
+        shell.markerCreated = false;
+    }
+    delete shell.settings;
+    shell.settings = nullptr;
+    delete shell.localSettings;
+    shell.localSettings = nullptr;
+    shell.gameMutex.reset();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show)
+{
+    PLAT_InstallCloseSignals();
+    const std::string folder = ExecutableFolder();
+    if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
+    {
+        std::fprintf(stderr, "%s: cannot make the program's folder the current folder\n", APP_TITLE);
+        return static_cast<int>(APP_ERROR_START_UP);
+    }
+    APP_Shell().instance = instance;
+    APP_Init();
+    if (APP_GetErrorCode() == 0)
+    {
+        ENG_MainLoop();
+    }
+    APP_Shutdown();
+    return static_cast<int>(APP_GetErrorCode());
+}

@@ -1,0 +1,21 @@
+// stand-in: video playback (the video layer, the loading-screen player) is not built yet: no video ever
+// plays.
+#pragma once
+
+#include <cstdint>
+
+// 1 while a video plays.
+extern std::uint8_t VIDEO_Playing;
+
+void VIDEO_Hold();
+void VIDEO_Unhold();
+void VIDEO_Update();
+
+class LoadingVideoPlayer
+{
+public:
+    // The player's thread drives the video layer while it runs.
+    static bool RunsOnOwnThread() { return false; }
+    // Stops the player, waiting for its thread, and deletes it.
+    static void Destroy() {}
+};

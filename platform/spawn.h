@@ -1,0 +1,13 @@
+// Starting another program and waiting for it, as the launcher does: no shell ever sees the arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs the program at a Linux path with its arguments (argv[0] is the path), in the given folder, with this
+// process's environment, and waits for its end. The program starts with default signal handling and no
+// blocked signals. While it runs, this process ignores SIGINT (a terminal sends it to the whole process
+// group, so the program gets its own) and passes SIGTERM and SIGHUP on to the program. Returns the program's
+// exit status, 128 + the number of the signal that ended it, or -1 when it cannot be started (errno set).
+int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
+                    const std::string& nativeFolder);

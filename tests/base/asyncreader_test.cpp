@@ -1,0 +1,364 @@
+#include "Extern/Base/common/src/base/asyncreader.h"
+#include "Extern/Base/common/src/base/blockrequest.h"
+
+#include "tests/base/device_fixture.h"
+#include "tests/support/patterned_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kEightMegabytes = 8 * 1024 * 1024;
+constexpr std::uint32_t kNoLimit = 0xFFFFFFFF;
+
+class ReaderTest : public DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        reader = std::make_unique<cvn::AsyncReader>(device);
+    }
+
+    void TearDown() override
+    {
+        reader.reset();
+        DeviceTest::TearDown();
+    }
+
+    // Until every request the stream holds has finished.
+    static void WaitForRequests(const cvn::AsyncReadStream* stream)
+    {
+        for (BlockRequest* request : stream->requests)
+        {
+            request->Wait(0);
+        }
+    }
+
+    // Reads the stream to its end in chunks, updating between turns.
+    std::string ReadToEnd(cvn::AsyncReadStream* stream, std::uint32_t chunk)
+    {
+        std::string text;
+        std::vector<char> buffer(chunk);
+        while (!reader->HasEnded(stream))
+        {
+            reader->Update();
+            const std::uint32_t got = reader->Read(stream, chunk, buffer.data());
+            text.append(buffer.data(), got);
+            if (got == 0)
+            {
+                std::this_thread::yield();
+            }
+        }
+        return text;
+    }
+
+    std::int32_t Units(std::int32_t count) { return count * static_cast<std::int32_t>(kBlock); }
+
+    std::unique_ptr<cvn::AsyncReader> reader;
+};
+} // namespace
+
+TEST_F(ReaderTest, AStreamInsideOneBlockRequestsThatBlockOnly)
+{
+    auto file = PatternedFile(614400);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 300000, 1000);
+    reader->Update();
+    ASSERT_EQ(stream->requests.size(), 1u);
+    EXPECT_EQ(stream->requests[0]->GetFirstBlock(), 1u);
+    EXPECT_EQ(stream->nextBlock, 2u);
+    WaitForRequests(stream);
+    EXPECT_EQ(stream->available, 262144 - 37856);
+    EXPECT_EQ(stream->requested, 0);
+    EXPECT_TRUE(reader->IsComplete(stream));
+
+    std::string text(5000, '\0');
+    EXPECT_EQ(reader->Read(stream, 5000, text.data()), 1000u);
+    text.resize(1000);
+    EXPECT_EQ(text, PatternBytes(300000, 1000));
+    EXPECT_EQ(stream->end, 0u) << "reading the last byte closes the stream";
+    EXPECT_TRUE(stream->requests.empty());
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, ReadAheadFollowsHowFullTheStreamIs)
+{
+    auto file = PatternedFile(kEightMegabytes);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, kEightMegabytes);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 12u);
+    WaitForRequests(stream);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 12u) << "full: nothing more";
+
+    std::string text(kBlock, '\0');
+    ASSERT_EQ(reader->Read(stream, kBlock, text.data()), kBlock);
+    EXPECT_TRUE(text == PatternBytes(0, kBlock));
+    EXPECT_EQ(stream->requests.size(), 11u);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 12u) << "11 blocks ahead: one more";
+    EXPECT_EQ(stream->nextBlock, 13u);
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, TheBudgetHoldsBackRequestsUntilABlockIsConsumed)
+{
+    auto file = PatternedFile(kEightMegabytes);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), kNoLimit);
+    reader->OpenStream(stream, 0, kEightMegabytes);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 16u);
+    EXPECT_EQ(reader->GetAvailableBudget(), 0);
+    WaitForRequests(stream);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 16u);
+
+    std::string text(kBlock, '\0');
+    ASSERT_EQ(reader->Read(stream, kBlock, text.data()), kBlock);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(1));
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 16u);
+    EXPECT_EQ(stream->nextBlock, 17u);
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, EachOfSeveralStreamsIsHeldToTwelveRequests)
+{
+    auto file = PatternedFile(kEightMegabytes);
+    cvn::AsyncReadStream* first = reader->CreateStream(file.get(), kNoLimit);
+    cvn::AsyncReadStream* second = reader->CreateStream(file.get(), kNoLimit);
+    reader->OpenStream(first, 0, kEightMegabytes);
+    reader->OpenStream(second, 0, kEightMegabytes);
+    reader->Update();
+    EXPECT_EQ(reader->GetMaxRequestsPerStream(), 12u);
+    EXPECT_EQ(first->requests.size(), 12u);
+    EXPECT_EQ(second->requests.size(), 4u) << "what the budget has left";
+    reader->DestroyStream(first);
+    reader->DestroyStream(second);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+}
+
+TEST_F(ReaderTest, ReadingBeforeAnythingArrivedGivesNothing)
+{
+    auto file = PatternedFile(kBlock * 2, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 10, 1000);
+    reader->Update();
+    char buffer[100];
+    EXPECT_EQ(reader->Read(stream, sizeof buffer, buffer), 0u);
+    EXPECT_EQ(stream->remaining, 1000u);
+    EXPECT_FALSE(cvn::AsyncReadStream::HasAvailable(stream, 1));
+    EXPECT_FALSE(reader->IsComplete(stream));
+    file->OpenGate();
+    EXPECT_EQ(ReadToEnd(stream, 300), PatternBytes(10, 1000));
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, ClosingGivesBackTheUnitsOfUndeliveredRequests)
+{
+    auto file = PatternedFile(kEightMegabytes, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3 * kBlock);
+    reader->OpenStream(stream, 0, kEightMegabytes);
+    reader->Update();
+    ASSERT_EQ(stream->requests.size(), 3u);
+    file->WaitUntilArrived(1);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(13));
+    reader->CloseStream(stream);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+    EXPECT_TRUE(stream->requests.empty());
+    EXPECT_EQ(stream->end, 0u);
+
+    // The request held mid-read finishes, and a later one shows that the device has moved on.
+    file->OpenGate();
+    BlockRequest* later = file->ReadAsync(5, 1);
+    ASSERT_TRUE(later->Wait(0));
+    delete later;
+    EXPECT_EQ(stream->available, 0) << "no arrival reached the closed stream";
+    EXPECT_EQ(stream->requested, 0);
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, ReopeningAStreamClosesItFirst)
+{
+    auto file = PatternedFile(kEightMegabytes);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, kEightMegabytes);
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 12u);
+    reader->OpenStream(stream, 5 * kBlock + 7, 100);
+    EXPECT_TRUE(stream->requests.empty());
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+    reader->Update();
+    EXPECT_EQ(stream->requests.size(), 1u) << "listed once";
+    EXPECT_EQ(ReadToEnd(stream, 64), PatternBytes(5 * kBlock + 7, 100));
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, RandomRangesOfTwoInterleavedStreamsMatchTheFile)
+{
+    const std::uint32_t size = 3 * kBlock + 12345;
+    auto file = PatternedFile(size);
+    cvn::AsyncReadStream* streams[2] = {reader->CreateStream(file.get(), 3145728),
+                                        reader->CreateStream(file.get(), kNoLimit)};
+    std::mt19937 random(5489);
+    for (int round = 0; round < 12; ++round)
+    {
+        struct Range
+        {
+            std::uint32_t offset;
+            std::uint32_t expected;
+            std::uint32_t chunk;
+            std::string text;
+        };
+        Range ranges[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            const std::uint32_t offset = std::uniform_int_distribution<std::uint32_t>(0, size)(random);
+            // Up to 1000 bytes past the end of the file: the range is cut there.
+            const std::uint32_t length =
+                std::uniform_int_distribution<std::uint32_t>(0, size - offset + 1000)(random);
+            ranges[s] = {offset,
+                         std::min(length, size - offset),
+                         std::uniform_int_distribution<std::uint32_t>(1, 300000)(random),
+                         {}};
+            reader->OpenStream(streams[s], offset, length);
+        }
+        std::vector<char> buffer(300000);
+        while (!reader->HasEnded(streams[0]) || !reader->HasEnded(streams[1]))
+        {
+            reader->Update();
+            std::uint32_t got = 0;
+            for (int s = 0; s < 2; ++s)
+            {
+                const std::uint32_t n = reader->Read(streams[s], ranges[s].chunk, buffer.data());
+                ranges[s].text.append(buffer.data(), n);
+                got += n;
+            }
+            if (got == 0)
+            {
+                std::this_thread::yield();
+            }
+        }
+        for (const Range& range : ranges)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " offset " << range.offset);
+            EXPECT_EQ(range.text.size(), range.expected);
+            EXPECT_TRUE(range.text == PatternBytes(range.offset, range.expected));
+        }
+        EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+    }
+    reader->DestroyStream(streams[0]);
+    reader->DestroyStream(streams[1]);
+}
+
+TEST_F(ReaderTest, DestroyingAStreamWithReadsInFlightLeavesNoArrivalBehind)
+{
+    auto file = PatternedFile(kEightMegabytes, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, kEightMegabytes);
+    reader->Update();
+    file->WaitUntilArrived(1);
+    reader->DestroyStream(stream); // one request mid-read, eleven queued
+    file->OpenGate();
+    BlockRequest* later = file->ReadAsync(20, 1);
+    ASSERT_TRUE(later->Wait(0));
+    delete later;
+    EXPECT_EQ(file->Arrived(), 2) << "the queued requests were dropped";
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+}
+
+TEST_F(ReaderTest, RangesPastTheEndOfTheFileAreCut)
+{
+    auto file = PatternedFile(1000);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 900, 500);
+    EXPECT_EQ(stream->remaining, 100u);
+    EXPECT_EQ(ReadToEnd(stream, 1000), PatternBytes(900, 100));
+
+    struct Case
+    {
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+    for (const Case& c : {Case{5000, 10}, Case{1000, 1}, Case{0xFFFFFF00, 0x200}, Case{10, 0}})
+    {
+        reader->OpenStream(stream, c.offset, c.size);
+        EXPECT_EQ(stream->remaining, 0u);
+        EXPECT_TRUE(reader->HasEnded(stream));
+        EXPECT_TRUE(reader->IsComplete(stream));
+        reader->Update();
+        EXPECT_TRUE(stream->requests.empty());
+        char byte;
+        EXPECT_EQ(reader->Read(stream, 1, &byte), 0u);
+    }
+    reader->DestroyStream(stream);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+}
+
+TEST_F(ReaderTest, AFailedReadEndsTheStream)
+{
+    auto file = PatternedFile(kBlock * 2);
+    file->FailReads();
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, kBlock * 2);
+    EXPECT_EQ(ReadToEnd(stream, 1000), "");
+    EXPECT_TRUE(stream->failed);
+    EXPECT_FALSE(reader->IsComplete(stream));
+    reader->DestroyStream(stream);
+    EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
+}
+
+TEST_F(ReaderTest, NoCacheBlockEndsTheStream)
+{
+    auto file = PatternedFile(kBlock);
+    int other = 0;
+    std::vector<cvn::CacheBlock*> held;
+    for (std::uint32_t i = 0; i < 16; ++i)
+    {
+        held.push_back(cache->Acquire(&other, i));
+    }
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, 100);
+    EXPECT_EQ(ReadToEnd(stream, 100), "");
+    EXPECT_TRUE(stream->failed);
+    reader->DestroyStream(stream);
+    for (cvn::CacheBlock* block : held)
+    {
+        cache->Release(block);
+    }
+}
+
+TEST_F(ReaderTest, AFileThatShrankEndsTheStreamAtItsNewEnd)
+{
+    auto file = PatternedFile(614400, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 50, 614400 - 50);
+    reader->Update();
+    std::filesystem::resize_file(dir.Path() / "data.bin", 100000);
+    file->OpenGate();
+    EXPECT_TRUE(ReadToEnd(stream, 70000) == PatternBytes(50, 100000 - 50));
+    EXPECT_TRUE(stream->failed);
+    reader->DestroyStream(stream);
+}
+
+TEST(AsyncReaderGlobal, CreateReplacesTheGlobalReader)
+{
+    cvn::DiskCache::GetInstance()->Configure(kCacheSize, kBlock);
+    Win32DiskDevice* device = new Win32DiskDevice;
+    cvn::AsyncReader* first = cvn::AsyncReader::Create(device);
+    EXPECT_EQ(cvn::AsyncReader::Get(), first);
+    cvn::AsyncReader* second = cvn::AsyncReader::Create(device);
+    EXPECT_EQ(cvn::AsyncReader::Get(), second);
+    EXPECT_EQ(second->GetUnit(), kBlock);
+    device->Release();
+}

@@ -1,0 +1,83 @@
+#include "engine/base/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+// Bit by bit, straight from the polynomial: no table shared with the code under test.
+std::uint32_t BitwiseCrc(const std::uint8_t* p, std::size_t n)
+{
+    std::uint32_t h = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        h ^= p[i];
+        for (int k = 0; k < 8; ++k)
+        {
+            h = (h & 1) ? (h >> 1) ^ 0xEDB88320u : h >> 1;
+        }
+    }
+    return h;
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(n);
+    for (auto& b : v)
+    {
+        b = static_cast<std::uint8_t>(rng());
+    }
+    return v;
+}
+} // namespace
+
+TEST(Crc32, KnownVectorsAreTheComplementOfTheUsualCrc)
+{
+    struct Case
+    {
+        const char* text;
+        std::uint32_t expected;
+    } cases[] = {
+        {"", 0xFFFFFFFFu},
+        {"abc", 0xCADBBE3Du},
+        {"123456789", ~0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", ~0x414FA339u},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(g_Crc32Table.Update(c.text, std::strlen(c.text)), c.expected) << c.text;
+    }
+    EXPECT_EQ(g_Crc32Table.Entry(1), 0x77073096u);
+    EXPECT_EQ(g_Crc32Table.Entry(255), 0x2D02EF8Du);
+}
+
+TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseReference)
+{
+    const std::vector<std::uint8_t> data = RandomBytes(320, 7);
+    for (std::size_t offset = 0; offset < 8; ++offset)
+    {
+        for (std::size_t n = 0; n + offset <= 300; ++n)
+        {
+            EXPECT_EQ(g_Crc32Table.Update(data.data() + offset, n), BitwiseCrc(data.data() + offset, n))
+                << offset << " " << n;
+        }
+    }
+}
+
+TEST(Crc32, OneMegabyteOfRandomData)
+{
+    const std::vector<std::uint8_t> data = RandomBytes(1 << 20, 8);
+    EXPECT_EQ(g_Crc32Table.Update(data.data(), data.size()), BitwiseCrc(data.data(), data.size()));
+}
+
+TEST(Crc32, ARebuiltTableIsTheSame)
+{
+    Crc32Table t;
+    t.Build();
+    const std::vector<std::uint8_t> data = RandomBytes(1000, 9);
+    EXPECT_EQ(t.Update(data.data(), data.size()), g_Crc32Table.Update(data.data(), data.size()));
+}

@@ -1,0 +1,56 @@
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/sortedpairs.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "platform/addr32.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(LoaderMaps, PositionsFallInTheBucketOfTheirTwoLowBytes)
+{
+    EXPECT_EQ(LOA_PositionBucket(0x1234), 0x46u);
+    EXPECT_EQ(LOA_PositionBucket(0x3412), 0x46u);
+    EXPECT_EQ(LOA_PositionBucket(0x00FF), 0xFFu);
+    EXPECT_EQ(LOA_PositionBucket(0xFF00), 0xFFu);
+    EXPECT_EQ(LOA_PositionBucket(0xABCD0000), 0x00u);
+}
+
+TEST(LoaderMaps, AddressesRoundTripAndForgettingLoadsAgain)
+{
+    LOA_ResetMaps();
+    Allocator* allocator = MEM_GetDefaultAllocator();
+    void* a = allocator->MallocOrThrow(16);
+    void* b = allocator->MallocOrThrow(16);
+
+    LOA_AddLoadedAddress(0x1234, a);
+    LOA_AddLoadedAddress(0x3412, b); // same bucket
+    EXPECT_EQ(LOA_GetLoadedAddress(0x1234), ADDR32_FromPtr(a));
+    EXPECT_EQ(LOA_GetLoadedAddress(0x3412), ADDR32_FromPtr(b));
+    EXPECT_EQ(LOA_GetPositionOfAddress(a), 0x1234u);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x1235), LOA_kNone);
+
+    LOA_ForgetAddress(a);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x1234), LOA_kNone);
+    EXPECT_EQ(LOA_GetPositionOfAddress(a), LOA_kNone);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x3412), ADDR32_FromPtr(b));
+
+    // An address that no allocator of the engine gave cannot be in the maps.
+    auto outside = std::make_unique<int>(0);
+    EXPECT_EQ(LOA_GetPositionOfAddress(outside.get()), LOA_kNone);
+    LOA_ForgetAddress(outside.get());
+
+    MEM_Free(a);
+    MEM_Free(b);
+    LOA_FreeMaps();
+    EXPECT_EQ(LOA_GetLoadedAddress(0x3412), LOA_kNone);
+}
+
+TEST(LoaderMapsDeathTest, RecordingAnAddressAbove4GbEndsTheProcess)
+{
+    LOA_ResetMaps();
+    auto outside = std::make_unique<int>(0);
+    ASSERT_GE(reinterpret_cast<std::uintptr_t>(outside.get()), std::uintptr_t{0xFFFFFFFF});
+    EXPECT_DEATH(LOA_AddLoadedAddress(0x40, outside.get()), "does not fit in a 32-bit field");
+}

@@ -1,0 +1,123 @@
+#include "engine/loading/bigfile.h"
+#include "engine/loading/nfa.h"
+#include "pc/app/errorcode.h"
+#include "pc/app/localsettings.h"
+#include "pc/app/shellstate.h"
+#include "tests/support/folder_child.h"
+#include "tests/support/temp_dir.h"
+#include "tools/archive/filebytes.h"
+#include "tools/demo/demodata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+void WriteDataArchive(const TempDir& folder, const tvm_tools::NamedArchive& archive)
+{
+    tvm_tools::SaveFile(folder.Path() / "TVMData.BF",
+                        tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::SingleFile).indexFile);
+}
+} // namespace
+
+TEST(DataArchives, EachMissingSoundFileClearsTheArchiveOnlyFlag)
+{
+    const char* const rows[] = {nullptr, "Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG",
+                                "Sound/SoundLocal.FAT"};
+    for (const char* missing : rows)
+    {
+        SCOPED_TRACE(missing ? missing : "none missing");
+        TempDir folder;
+        tvm_tools::WriteDemoDataSet(folder.Path());
+        if (missing)
+        {
+            std::filesystem::remove(folder.Path() / missing);
+        }
+        const ChildResult child = RunInFolder(folder.Path(),
+                                              [&]
+                                              {
+                                                  APP_OpenDataArchives();
+                                                  EXPECT_EQ(APP_GetErrorCode(), 0u);
+                                                  EXPECT_NE(APP_GetNamedArchive(), nullptr);
+                                                  EXPECT_EQ(APP_GetArchiveOnlyFlag(), missing ? 0 : 1);
+                                                  return 0;
+                                              });
+        EXPECT_TRUE(child.exited && child.status == 0);
+    }
+}
+
+TEST(DataArchives, NoDataArchiveSets300AndOpensNothing)
+{
+    TempDir folder;
+    const ChildResult child = RunInFolder(folder.Path(),
+                                          []
+                                          {
+                                              APP_OpenDataArchives();
+                                              EXPECT_EQ(APP_GetErrorCode(), 300u);
+                                              EXPECT_EQ(APP_GetNamedArchive(), nullptr);
+                                              return 0;
+                                          });
+    EXPECT_TRUE(child.exited && child.status == 0);
+}
+
+TEST(DataArchives, LocalSettingsComeFromTheArchiveWhateverTheEntrysCase)
+{
+    struct Row
+    {
+        const char* entryName;
+        bool loads;
+    };
+    for (const Row& row :
+         {Row{"TVM4PCLOCAL.DAT", true}, Row{"tvm4pclocal.dat", true}, Row{"other.dat", false}})
+    {
+        SCOPED_TRACE(row.entryName);
+        TempDir folder;
+        tvm_tools::NamedArchive archive = tvm_tools::DemoDataArchive();
+        archive.files[0].name = row.entryName;
+        WriteDataArchive(folder, archive);
+        // A loose file is not looked at while the archive is open.
+        folder.Write("tvm4pclocal.dat", "[General]\nRegion=NA\n");
+        const ChildResult child =
+            RunInFolder(folder.Path(),
+                        [&]
+                        {
+                            APP_Shell().namedArchive = NFA_Open("TVMData", true);
+                            PCLocalSettings settings;
+                            EXPECT_EQ(settings.Load(), row.loads);
+                            EXPECT_EQ(settings.GetRegion(), 0);
+                            if (row.loads)
+                            {
+                                EXPECT_STREQ(settings.Get("P_MainMenu", "Version"), "1.00.999 demo");
+                            }
+                            NFA_Close(APP_Shell().namedArchive);
+                            return 0;
+                        });
+        EXPECT_TRUE(child.exited && child.status == 0);
+    }
+}
+
+TEST(DataArchives, EngineArchiveReads)
+{
+    TempDir folder;
+    tvm_tools::WriteDemoDataSet(folder.Path());
+    const ChildResult child = RunInFolder(folder.Path(),
+                                          []
+                                          {
+                                              char bytes[8] = {};
+                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 0));
+                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                              EXPECT_TRUE(BIG_Open("Talvan.bf"));
+                                              EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 4));
+                                              EXPECT_EQ(std::string(bytes, 4), std::string("BIG\0", 4));
+                                              EXPECT_TRUE(APP_ReadEngineArchive(40, bytes, 4));
+                                              EXPECT_EQ(std::string(bytes, 4), std::string(4, '\xFF'));
+                                              const std::uint32_t size =
+                                                  static_cast<std::uint32_t>(BIG_GetArchiveSize());
+                                              EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));
+                                              BIG_Close();
+                                              EXPECT_FALSE(APP_ReadEngineArchive(0, bytes, 4));
+                                              return 0;
+                                          });
+    EXPECT_TRUE(child.exited && child.status == 0);
+}

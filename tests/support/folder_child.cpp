@@ -1,0 +1,11 @@
+#include "tests/support/folder_child.h"
+
+ChildResult RunInFolder(const std::filesystem::path& folder, const std::function<int()>& body)
+{
+    return RunInChild(
+        [&]
+        {
+            std::filesystem::current_path(folder);
+            return body();
+        });
+}

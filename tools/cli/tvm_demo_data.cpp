@@ -1,0 +1,24 @@
+// tvm-demo-data: writes the demo data set into a folder.
+#include "tools/demo/demodata.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fputs("usage: tvm-demo-data FOLDER\n", stderr);
+        return 2;
+    }
+    try
+    {
+        tvm_tools::WriteDemoDataSet(argv[1]);
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tvm-demo-data: %s\n", e.what());
+        return 1;
+    }
+}
