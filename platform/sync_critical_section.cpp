@@ -16,7 +16,7 @@ constexpr std::uint32_t kHeldWithSleepers = 2;
 // sleeping.
 constexpr int kSpins = 100;
 
-void Sleep(std::atomic<std::uint32_t>* state)
+void WaitWhileHeld(std::atomic<std::uint32_t>* state)
 {
     syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(state), FUTEX_WAIT_PRIVATE, kHeldWithSleepers,
             nullptr, nullptr, 0);
@@ -47,7 +47,7 @@ void LockContended(CRITICAL_SECTION* section)
     // Whoever takes the lock from here on marks it as having sleepers, so its leave wakes the next one.
     while (section->state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
     {
-        Sleep(&section->state);
+        WaitWhileHeld(&section->state);
     }
 }
 

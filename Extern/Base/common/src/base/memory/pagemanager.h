@@ -38,7 +38,7 @@ public:
     static constexpr std::uint32_t kRegionGranule = 0x10000;
     // The engine's page manager keeps empty regions for reuse, so that memory freed and soon asked for
     // again does not go through the system (whose calls and page faults cost microseconds each): up to
-    // 128 MB of them, each for 2 seconds at most.
+    // 128 MB of them, each going back once it has stayed empty for 2 seconds.
     static constexpr std::uint64_t kEngineSpareBytes = 0x8000000;
     static constexpr std::uint32_t kEngineSpareMilliseconds = 2000;
 
