@@ -5,7 +5,20 @@
 
 #include <cstdint>
 
-std::uint32_t ADDR32_FromPtr(const void* pointer);
+// Ends the process: pointer does not fit in a 32-bit field.
+[[noreturn]] void ADDR32_ReportWide(const void* pointer);
+
+// Inline: the allocators' trees store every link through here.
+inline std::uint32_t ADDR32_FromPtr(const void* pointer)
+{
+    const auto value = reinterpret_cast<std::uintptr_t>(pointer);
+    // 0xFFFFFFFF is the engine's "none" word, so no real address may take it.
+    if (value >= 0xFFFFFFFFu) [[unlikely]]
+    {
+        ADDR32_ReportWide(pointer);
+    }
+    return static_cast<std::uint32_t>(value);
+}
 
 inline void* ADDR32_ToPtr(std::uint32_t word)
 {

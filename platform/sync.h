@@ -6,13 +6,15 @@
 #include "platform/wintypes.h"
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
 
 // Recursive and owned by a thread: only the owner may leave it. InitializeCriticalSection also makes a
 // section usable in raw memory that no constructor ran on.
 struct CRITICAL_SECTION
 {
-    std::mutex mutex;
+    // 0 free, 1 held, 2 held with threads asleep on it. The owner id carries the recursion, so the lock
+    // itself is a plain one: an uncontended enter and leave are one atomic operation each.
+    std::atomic<std::uint32_t> state{0};
     std::atomic<DWORD> owner{0};
     LONG recursion = 0;
 };

@@ -1,7 +1,64 @@
 #include "platform/fatal.h"
 #include "platform/sync.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <new>
+
+namespace
+{
+constexpr std::uint32_t kFree = 0;
+constexpr std::uint32_t kHeld = 1;
+constexpr std::uint32_t kHeldWithSleepers = 2;
+// A holder usually leaves within a few hundred cycles (the allocators' sections): try a little before
+// sleeping.
+constexpr int kSpins = 100;
+
+void WaitWhileHeld(std::atomic<std::uint32_t>* state)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(state), FUTEX_WAIT_PRIVATE, kHeldWithSleepers,
+            nullptr, nullptr, 0);
+}
+
+void WakeOne(std::atomic<std::uint32_t>* state)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+bool TryLock(CRITICAL_SECTION* section)
+{
+    std::uint32_t expected = kFree;
+    return section->state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                                  std::memory_order_relaxed);
+}
+
+void LockContended(CRITICAL_SECTION* section)
+{
+    for (int i = 0; i < kSpins; ++i)
+    {
+        __builtin_ia32_pause();
+        if (section->state.load(std::memory_order_relaxed) == kFree && TryLock(section))
+        {
+            return;
+        }
+    }
+    // Whoever takes the lock from here on marks it as having sleepers, so its leave wakes the next one.
+    while (section->state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
+    {
+        WaitWhileHeld(&section->state);
+    }
+}
+
+void Unlock(CRITICAL_SECTION* section)
+{
+    if (section->state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)
+    {
+        WakeOne(&section->state);
+    }
+}
+} // namespace
 
 void InitializeCriticalSection(CRITICAL_SECTION* section)
 {
@@ -16,7 +73,7 @@ void DeleteCriticalSection(CRITICAL_SECTION* section)
     {
         section->recursion = 0;
         section->owner.store(0);
-        section->mutex.unlock();
+        Unlock(section);
     }
     else if (owner != 0)
     {
@@ -31,7 +88,10 @@ void EnterCriticalSection(CRITICAL_SECTION* section)
     // Only this thread can have stored its own id, so the unlocked read is safe for the recursion test.
     if (section->owner.load(std::memory_order_relaxed) != self)
     {
-        section->mutex.lock();
+        if (!TryLock(section))
+        {
+            LockContended(section);
+        }
         section->owner.store(self, std::memory_order_relaxed);
     }
     ++section->recursion;
@@ -42,7 +102,7 @@ BOOL TryEnterCriticalSection(CRITICAL_SECTION* section)
     const DWORD self = GetCurrentThreadId();
     if (section->owner.load(std::memory_order_relaxed) != self)
     {
-        if (!section->mutex.try_lock())
+        if (!TryLock(section))
         {
             return FALSE;
         }
@@ -63,6 +123,6 @@ void LeaveCriticalSection(CRITICAL_SECTION* section)
     if (--section->recursion == 0)
     {
         section->owner.store(0, std::memory_order_relaxed);
-        section->mutex.unlock();
+        Unlock(section);
     }
 }

@@ -9,11 +9,13 @@
 
 #include "tests/base/fake_page_native.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <set>
 
 struct OwnPages
 {
-    OwnPages() { native.commits.clear(); }
+    OwnPages() { native.Reset(); }
 
     // Refuses new regions and uses up every free page of the present ones.
     void Exhaust()
@@ -24,9 +26,47 @@ struct OwnPages
         }
     }
 
+    // Pages of the regions committed so far (some at the same addresses) that owner holds now.
+    std::size_t PagesOwnedBy(const Allocator* owner) const
+    {
+        std::set<const char*> owned;
+        for (std::size_t i = 0; i < native.regions.size(); ++i)
+        {
+            const char* start = static_cast<const char*>(native.regions[i]);
+            for (std::size_t offset = 0; offset < native.commits[i]; offset += PageManager::kPageSize)
+            {
+                if (pages.FindOwner(start + offset) == owner)
+                {
+                    owned.insert(start + offset);
+                }
+            }
+        }
+        return owned.size();
+    }
+
     FakePageNative native;
     PageManager pages{native, 0, 0xFFFFFFFFu, 0x10000};
 };
+
+// One thread cache of each kind is live at a time, and the engine's own allocators keep theirs once an
+// earlier test of the same process made them (CTest runs each test in a process of its own). Whether the
+// caches of these two allocators are live; both are emptied again.
+inline bool CachesAreLive(const PageManager& pages, PoolAllocator& pool, PackedAllocator& packed)
+{
+    void* small = pool.Malloc(16);
+    pool.Free(small);
+    // Not cached, the only block's page goes back at once.
+    const bool poolLive = pages.FindOwner(small) == &pool;
+    // Cached, a block stays in use for its chunk.
+    void* large = packed.Malloc(1000);
+    const PackedChunk* chunk = static_cast<PackedChunk*>(pages.PageAddress(pages.Entry(large)->FirstPage()));
+    const std::uint32_t used = chunk->usedBlocks;
+    packed.Free(large);
+    const bool packedLive = chunk->usedBlocks == used;
+    pool.FreeAll();
+    packed.FreeAll();
+    return poolLive && packedLive;
+}
 
 inline PoolPage ReadPoolPage(const void* block)
 {

@@ -16,6 +16,7 @@ public:
         }
         void* region = PageManagerNative::Commit(size);
         commits.push_back(size);
+        regions.push_back(region);
         return region;
     }
 
@@ -25,7 +26,16 @@ public:
         PageManagerNative::Release(address);
     }
 
+    // Forgets what was recorded so far (the page manager's own table, say).
+    void Reset()
+    {
+        commits.clear();
+        regions.clear();
+        releases.clear();
+    }
+
     bool refuse = false;
     std::vector<std::size_t> commits;
+    std::vector<void*> regions; // where each commit landed
     std::vector<void*> releases;
 };

@@ -21,6 +21,48 @@ protected:
     OwnPages own;
     PackedAllocator packed{"Test", 256, own.pages};
 };
+
+// Random mallocs, frees and reallocs with content patterns, the chunks validated after each step.
+void RandomUse(PackedAllocator& packed)
+{
+    std::mt19937 random(4242);
+    std::map<void*, std::pair<std::size_t, unsigned>> live;
+    unsigned seed = 0;
+    for (int step = 0; step < 3000; ++step)
+    {
+        const unsigned choice = random() % 10;
+        if (live.empty() || choice < 5)
+        {
+            const std::size_t size = random() % 8 == 0 ? 20000 + random() % 150000 : 1 + random() % 3000;
+            void* block = packed.Malloc(size);
+            ASSERT_NE(block, nullptr);
+            Fill(block, size, ++seed);
+            live[block] = {size, seed};
+        }
+        else
+        {
+            auto it = live.begin();
+            std::advance(it, random() % live.size());
+            auto [block, info] = *it;
+            ASSERT_TRUE(Holds(block, info.first, info.second)) << "step " << step;
+            live.erase(it);
+            if (choice < 8)
+            {
+                packed.Free(block);
+            }
+            else
+            {
+                const std::size_t size = 1 + random() % 6000;
+                void* moved = packed.Realloc(block, size);
+                ASSERT_NE(moved, nullptr);
+                ASSERT_TRUE(Holds(moved, std::min(size, info.first), info.second));
+                Fill(moved, size, ++seed);
+                live[moved] = {size, seed};
+            }
+        }
+        ASSERT_TRUE(packed.Validate()) << "step " << step;
+    }
+}
 } // namespace
 
 TEST_F(PackedTest, BlocksAndChunksFollowTheRequestSize)
@@ -119,6 +161,84 @@ TEST_F(PackedTest, FreeingTheOnlyBlockGivesTheChunkBack)
     EXPECT_TRUE(packed.Validate());
 }
 
+TEST_F(PackedTest, KeepingFreeMemoryLeavesTheLargerEmptiedChunkForTheNextRequests)
+{
+    // Sizes that the thread caches do not take, so that the frees reach the chunks.
+    PackedAllocator keeping("Keeping", 256, own.pages, true);
+    void* small = keeping.Malloc(100);   // 4 pages
+    void* large = keeping.Malloc(90000); // 23 pages
+    PackedChunk* smallChunk = Chunk(small);
+    PackedChunk* largeChunk = Chunk(large);
+    ASSERT_NE(smallChunk, largeChunk);
+    keeping.Free(small);
+    EXPECT_EQ(own.pages.Entry(smallChunk)->State(), MEM_kPageInUse);
+    EXPECT_TRUE(keeping.Validate());
+    keeping.Free(large);
+    EXPECT_NE(own.pages.Entry(smallChunk)->State(), MEM_kPageInUse);
+    EXPECT_EQ(own.pages.Entry(largeChunk)->State(), MEM_kPageInUse);
+    EXPECT_TRUE(keeping.Validate());
+    void* next = keeping.Malloc(100);
+    EXPECT_EQ(Chunk(next), largeChunk);
+    keeping.Free(next);
+    // Chunks of more than 25 pages go back at once.
+    void* huge = keeping.Malloc(200000);
+    PackedChunk* hugeChunk = Chunk(huge);
+    keeping.Free(huge);
+    EXPECT_NE(own.pages.Entry(hugeChunk)->State(), MEM_kPageInUse);
+    keeping.FreeAll();
+    EXPECT_EQ(own.native.releases.size(), own.native.commits.size());
+}
+
+TEST_F(PackedTest, KeepingFreeMemoryRoundsMidSizesForTheThreadCaches)
+{
+    PoolAllocator pool(own.pages, true);
+    PackedAllocator keeping("Keeping", 256, own.pages, true);
+    if (!CachesAreLive(own.pages, pool, keeping))
+    {
+        GTEST_SKIP() << "the engine's allocators hold the thread caches in this process";
+    }
+    const struct
+    {
+        std::size_t size;
+        std::uint32_t usable;
+        bool cached;
+    } cases[] = {{256, 256, false},    {257, 320, true},     {320, 320, true},     {321, 384, true},
+                 {1000, 1024, true},   {1025, 1280, true},   {40000, 40960, true}, {65536, 65536, true},
+                 {65537, 65552, true}, {90000, 90000, false}};
+    for (const auto& c : cases)
+    {
+        void* block = keeping.Malloc(c.size);
+        ASSERT_NE(block, nullptr) << c.size;
+        EXPECT_EQ(UsableSize(block), c.usable) << c.size;
+        Fill(block, c.size, 3);
+        // Realloc keeps its rules on such blocks.
+        EXPECT_EQ(keeping.Realloc(block, c.usable), block) << c.size;
+        EXPECT_TRUE(Holds(block, c.size, 3)) << c.size;
+        // Requests up to 64 KB are rounded; a freed block that is close to a cached size stays in use for its
+        // chunk, in this thread's cache, and serves the next request of that size.
+        PackedChunk* chunk = Chunk(block);
+        const std::uint32_t used = chunk->usedBlocks;
+        keeping.Free(block);
+        EXPECT_EQ(chunk->usedBlocks == used, c.cached) << c.size;
+        if (c.cached && c.size <= PackedAllocator::kLargestCached)
+        {
+            EXPECT_EQ(keeping.Malloc(c.size), block) << c.size;
+        }
+    }
+    EXPECT_TRUE(keeping.Validate());
+}
+
+TEST_F(PackedTest, FreeingACachedBlockAgainIsFatal)
+{
+    PackedAllocator keeping("Keeping", 256, own.pages, true);
+    void* block = keeping.Malloc(1000);
+    keeping.Free(block);
+    const char* pattern =
+        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    EXPECT_EXIT(keeping.Free(block), testing::ExitedWithCode(255), pattern);
+    EXPECT_EXIT(keeping.Realloc(block, 2000), testing::ExitedWithCode(255), pattern);
+}
+
 TEST_F(PackedTest, ReallocKeepsOrMovesByUsableSize)
 {
     const struct
@@ -180,45 +300,12 @@ TEST_F(PackedTest, FreeAllGivesEveryChunkBack)
 
 TEST_F(PackedTest, RandomUseKeepsContentsAndTheChunksConsistent)
 {
-    std::mt19937 random(4242);
-    std::map<void*, std::pair<std::size_t, unsigned>> live;
-    unsigned seed = 0;
-    for (int step = 0; step < 3000; ++step)
+    PackedAllocator keeping("Keeping", 256, own.pages, true);
+    for (PackedAllocator* allocator : {&packed, &keeping})
     {
-        const unsigned choice = random() % 10;
-        if (live.empty() || choice < 5)
-        {
-            const std::size_t size = random() % 8 == 0 ? 20000 + random() % 150000 : 1 + random() % 3000;
-            void* block = packed.Malloc(size);
-            ASSERT_NE(block, nullptr);
-            Fill(block, size, ++seed);
-            live[block] = {size, seed};
-        }
-        else
-        {
-            auto it = live.begin();
-            std::advance(it, random() % live.size());
-            auto [block, info] = *it;
-            ASSERT_TRUE(Holds(block, info.first, info.second)) << "step " << step;
-            live.erase(it);
-            if (choice < 8)
-            {
-                packed.Free(block);
-            }
-            else
-            {
-                const std::size_t size = 1 + random() % 6000;
-                void* moved = packed.Realloc(block, size);
-                ASSERT_NE(moved, nullptr);
-                ASSERT_TRUE(Holds(moved, std::min(size, info.first), info.second));
-                Fill(moved, size, ++seed);
-                live[moved] = {size, seed};
-            }
-        }
-        ASSERT_TRUE(packed.Validate()) << "step " << step;
+        RandomUse(*allocator);
     }
 }
-
 TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
 {
     char* block = static_cast<char*>(packed.Malloc(200));

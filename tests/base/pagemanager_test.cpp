@@ -1,15 +1,19 @@
 #include "Extern/Base/common/src/base/memory/pagemanager.h"
 
 #include "tests/base/fake_page_native.h"
+#include "tests/support/fake_clock.h"
 
 #include "platform/vmem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,7 +30,7 @@ char* Offset(void* p, std::size_t pages)
 class PageManagerTest : public testing::Test
 {
 protected:
-    PageManagerTest() { native.commits.clear(); }
+    PageManagerTest() { native.Reset(); }
 
     std::uint32_t State(const void* address) const { return pages.Entry(address)->State(); }
 
@@ -128,6 +132,144 @@ TEST_F(PageManagerTest, AFullRegionTakesBackARunAndServesTheNextRequest)
     EXPECT_EQ(native.commits.size(), 1u);
 }
 
+TEST_F(PageManagerTest, EachRequestComesFromTheOldestRegionThatCanServeIt)
+{
+    // A model of the live regions in creation order, page by page.
+    struct Region
+    {
+        char* start;
+        std::vector<bool> used;
+        bool Holds(const char* run) const { return run >= start && run < start + used.size() * kPage; }
+        std::size_t LongestFreeRun() const
+        {
+            std::size_t longest = 0;
+            std::size_t current = 0;
+            for (bool taken : used)
+            {
+                current = taken ? 0 : current + 1;
+                longest = std::max(longest, current);
+            }
+            return longest;
+        }
+    };
+    struct Run
+    {
+        char* start;
+        std::size_t count;
+    };
+    std::vector<Region> regions;
+    std::vector<Run> runs;
+    std::mt19937 random(7);
+    for (int step = 0; step < 4000; ++step)
+    {
+        if (runs.empty() || random() % 100 < 55)
+        {
+            // Mostly runs within one 64-KB region, some that need a larger one.
+            const std::size_t count = random() % 5 == 0 ? 17 + random() % 24 : 1 + random() % 16;
+            const std::size_t regionsBefore = native.regions.size();
+            auto* run = static_cast<char*>(pages.AllocatePages(kOwner, count));
+            ASSERT_NE(run, nullptr);
+            if (native.regions.size() > regionsBefore)
+            {
+                for (const Region& r : regions)
+                {
+                    ASSERT_LT(r.LongestFreeRun(), count) << "a new region while an old one could serve";
+                }
+                regions.push_back({static_cast<char*>(native.regions.back()),
+                                   std::vector<bool>(native.commits.back() / kPage)});
+            }
+            auto region =
+                std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run); });
+            ASSERT_NE(region, regions.end());
+            for (auto older = regions.begin(); older != region; ++older)
+            {
+                ASSERT_LT(older->LongestFreeRun(), count)
+                    << "an older region could serve " << count << " pages";
+            }
+            const std::size_t first = (run - region->start) / kPage;
+            ASSERT_LE(first + count, region->used.size());
+            for (std::size_t i = first; i < first + count; ++i)
+            {
+                ASSERT_FALSE(region->used[i]);
+                region->used[i] = true;
+            }
+            runs.push_back({run, count});
+            continue;
+        }
+        const std::size_t index = random() % runs.size();
+        const Run run = runs[index];
+        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(index));
+        pages.ReleasePages(kOwner, run.start, run.count);
+        auto region =
+            std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.Holds(run.start); });
+        ASSERT_NE(region, regions.end());
+        const std::size_t first = (run.start - region->start) / kPage;
+        std::fill(region->used.begin() + static_cast<std::ptrdiff_t>(first),
+                  region->used.begin() + static_cast<std::ptrdiff_t>(first + run.count), false);
+        if (std::none_of(region->used.begin(), region->used.end(), [](bool taken) { return taken; }))
+        {
+            ASSERT_FALSE(native.releases.empty());
+            EXPECT_EQ(native.releases.back(), region->start);
+            regions.erase(region);
+        }
+    }
+}
+
+TEST(PageManager, EmptyRegionsAreKeptUpToTheLimitAndTheOldestGoesFirst)
+{
+    FakeClockScope clock;
+    FakePageNative native;
+    PageManager pages(native, 0, 0xFFFFFFFFu, 0x10000, 0x20000, 1000);
+    native.Reset();
+    void* runs[3];
+    for (void*& run : runs)
+    {
+        run = pages.AllocatePages(kOwner, 16);
+    }
+    ASSERT_EQ(native.regions.size(), 3u);
+    for (void* run : runs)
+    {
+        pages.ReleasePages(kOwner, run, 16);
+        clock.AdvanceMilliseconds(1);
+    }
+    // Room for two empty regions: the one emptied first went back.
+    EXPECT_EQ(native.releases, (std::vector<void*>{runs[0]}));
+    EXPECT_EQ(pages.Entry(runs[0])->State(), MEM_kPageUnreserved);
+    for (void* kept : {runs[1], runs[2]})
+    {
+        for (std::size_t i = 0; i < 16; ++i)
+        {
+            EXPECT_EQ(pages.Entry(Offset(kept, i))->State(), MEM_kPageFree);
+            EXPECT_EQ(pages.FindOwner(Offset(kept, i)), nullptr);
+        }
+    }
+    // The kept regions serve the next requests, the oldest first, without a commit.
+    EXPECT_EQ(pages.AllocatePages(kOwner, 16), runs[1]);
+    EXPECT_EQ(pages.AllocatePages(kOwner, 4), runs[2]);
+    EXPECT_EQ(native.regions.size(), 3u);
+}
+
+TEST(PageManager, AnEmptyRegionGoesBackOnceItHasStayedEmptyLongEnough)
+{
+    FakeClockScope clock;
+    FakePageNative native;
+    PageManager pages(native, 0, 0xFFFFFFFFu, 0x10000, 0x1000000, 1000);
+    native.Reset();
+    void* runs[3];
+    for (void*& run : runs)
+    {
+        run = pages.AllocatePages(kOwner, 16);
+    }
+    pages.ReleasePages(kOwner, runs[0], 16);
+    clock.AdvanceMilliseconds(999);
+    pages.ReleasePages(kOwner, runs[1], 16);
+    EXPECT_TRUE(native.releases.empty());
+    clock.AdvanceMilliseconds(1);
+    // The next region to become empty finds the first one a second old.
+    pages.ReleasePages(kOwner, runs[2], 16);
+    EXPECT_EQ(native.releases, (std::vector<void*>{runs[0]}));
+}
+
 TEST_F(PageManagerTest, RefusalsAndImpossibleCountsGiveNull)
 {
     const std::size_t counts[] = {0, std::size_t{1} << 20, (std::size_t{1} << 20) + 1, std::size_t{1} << 32,
@@ -145,7 +287,7 @@ TEST(PageManager, ASmallMaximumBoundsTheRegions)
 {
     FakePageNative native;
     PageManager pages(native, 0, 0x20000, 0x10000);
-    native.commits.clear();
+    native.Reset();
     EXPECT_EQ(pages.AllocatePages(kOwner, 33), nullptr);
     EXPECT_NE(pages.AllocatePages(kOwner, 16), nullptr);
     EXPECT_NE(pages.AllocatePages(kOwner, 16), nullptr);
@@ -157,7 +299,7 @@ TEST(PageManager, AnInitialRegionIsKeptWhenEmpty)
 {
     FakePageNative native;
     PageManager pages(native, 0x20000, 0xFFFFFFFFu, 0x10000);
-    native.commits.clear();
+    native.Reset();
     void* run = pages.AllocatePages(kOwner, 1);
     EXPECT_EQ(native.commits, (std::vector<std::size_t>{0x20000}));
     pages.ReleasePages(kOwner, run, 1);

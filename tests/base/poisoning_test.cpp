@@ -57,4 +57,32 @@ TEST(PoisoningDeathTest, PackedBlocksAreGuardedPastTheirSizeInTheirHeaderAndAfte
     packed.Free(other);
 }
 
+TEST(PoisoningDeathTest, BlocksKeptInAThreadCacheStayGuarded)
+{
+    OwnPages own;
+    PoolAllocator pool(own.pages, true);
+    PackedAllocator packed("Guarded", 256, own.pages, true);
+    if (!CachesAreLive(own.pages, pool, packed))
+    {
+        GTEST_SKIP() << "the engine's allocators hold the thread caches in this process";
+    }
+    const struct
+    {
+        Allocator* allocator;
+        std::size_t size;
+        const char* invalid;
+    } cases[] = {{&pool, 40, "PoolAllocator::Free\\(\\): Invalid or already freed block"},
+                 {&packed, 1000, "PackedAllocator::Free\\(\\): Invalid or already freed block"}};
+    for (const auto& c : cases)
+    {
+        void* block = c.allocator->Malloc(c.size);
+        void* keep = c.allocator->Malloc(c.size);
+        c.allocator->Free(block);
+        EXPECT_DEATH(Touch(block), kCaught);
+        EXPECT_DEATH(Touch(At(block, 20)), kCaught);
+        EXPECT_EXIT(c.allocator->Free(block), testing::ExitedWithCode(255), c.invalid);
+        c.allocator->Free(keep);
+    }
+}
+
 #endif

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/sync.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,32 @@ TEST(CriticalSection, KeepsThreadsOutOfEachOther)
     EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE),
               WAIT_OBJECT_0);
     EXPECT_EQ(counter.value, 6 * 2000);
+    EXPECT_FALSE(counter.overlapped);
+    for (HANDLE thread : threads)
+    {
+        CloseHandle(thread);
+    }
+    DeleteCriticalSection(&counter.section);
+}
+
+TEST(CriticalSection, ThreadsThatWaitedAsleepGetInWhenItIsLeft)
+{
+    Counter counter;
+    InitializeCriticalSection(&counter.section);
+    EnterCriticalSection(&counter.section);
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < 4; ++i)
+    {
+        threads.push_back(CreateThread(nullptr, 0, CountUnderSection, &counter, 0, nullptr));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    // Held long enough for the others to stop spinning and sleep on it.
+    Sleep(50);
+    EXPECT_EQ(counter.value, 0);
+    LeaveCriticalSection(&counter.section);
+    EXPECT_EQ(WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE),
+              WAIT_OBJECT_0);
+    EXPECT_EQ(counter.value, 4 * 2000);
     EXPECT_FALSE(counter.overlapped);
     for (HANDLE thread : threads)
     {

@@ -24,6 +24,9 @@ public:
     using Create = T* (*)();
     using Destroy = void (*)(T*);
 
+    // The instance once it exists, read without the lock; NULL before it is made and after exit.
+    static T* Existing() { return s_instance.load(std::memory_order_acquire); }
+
     static T* Get(const char* className, Create create, Destroy destroy)
     {
         // Once created, the instance is read without the lock: it only changes again at exit.

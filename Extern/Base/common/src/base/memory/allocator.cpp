@@ -52,9 +52,9 @@ Allocator* Create(int id)
     switch (id)
     {
     case MEM_kPoolAllocator:
-        return new PoolAllocator(*PageManager::GetInstance());
+        return new PoolAllocator(*PageManager::GetInstance(), true);
     case MEM_kBigAllocator:
-        return new PackedAllocator("BigAlloc", 256, *PageManager::GetInstance());
+        return new PackedAllocator("BigAlloc", 256, *PageManager::GetInstance(), true);
     case MEM_kHybridAllocator:
         return new HybridAllocator(MEM_GetAllocatorCached(MEM_kPoolAllocator), false,
                                    MEM_GetAllocatorCached(MEM_kBigAllocator), false);
@@ -249,7 +249,7 @@ Allocator* MEM_GetCrtAllocatorCached()
     return MEM_GetAllocatorCached(MEM_kCrtAllocator);
 }
 
-Allocator* MEM_FindAllocatorOwner(const void* address)
+Allocator* MEM_FindAllocatorOwnerSlow(const void* address)
 {
     PageManager* pages = PageManager::GetInstance();
     if (Allocator* owner = pages ? pages->FindOwner(address) : nullptr)
@@ -257,15 +257,6 @@ Allocator* MEM_FindAllocatorOwner(const void* address)
         return owner;
     }
     ReportNoOwner(address, pages && pages->Entry(address));
-}
-
-int MEM_Free(void* block)
-{
-    if (block)
-    {
-        MEM_FindAllocatorOwner(block)->Free(block);
-    }
-    return 0;
 }
 
 void MEM_CrtFree(void* block)

@@ -2,6 +2,8 @@
 // owner lookup through which every engine block is freed from its address alone.
 #pragma once
 
+#include "Extern/Base/common/src/base/memory/pagemanager.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -71,10 +73,33 @@ Allocator* MEM_GetHybridAllocator();
 Allocator* MEM_GetCrtAllocator();
 Allocator* MEM_GetCrtAllocatorCached();
 
-// The allocator owning the page that holds address; an address no allocator owns is fatal.
-Allocator* MEM_FindAllocatorOwner(const void* address);
+// MEM_FindAllocatorOwner when the table has no owner for address (or the page manager is still to be
+// made): looks again, and reports the fatal error when there is none.
+Allocator* MEM_FindAllocatorOwnerSlow(const void* address);
+
+// The allocator owning the page that holds address; an address no allocator owns is fatal. Inline, as is
+// MEM_Free: every free of the engine passes here.
+inline Allocator* MEM_FindAllocatorOwner(const void* address)
+{
+    if (PageManager* pages = SingletonHolder<PageManager>::Existing())
+    {
+        if (Allocator* owner = pages->FindOwner(address))
+        {
+            return owner;
+        }
+    }
+    return MEM_FindAllocatorOwnerSlow(address);
+}
+
 // NULL is ignored; otherwise the owner frees the block. Returns 0.
-int MEM_Free(void* block);
+inline int MEM_Free(void* block)
+{
+    if (block)
+    {
+        MEM_FindAllocatorOwner(block)->Free(block);
+    }
+    return 0;
+}
 // Frees a block of the CRT allocator.
 void MEM_CrtFree(void* block);
 

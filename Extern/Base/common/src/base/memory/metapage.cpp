@@ -19,6 +19,18 @@ Metapage* FromOrderNode(AvlNode* node)
     return node ? reinterpret_cast<Metapage*>(reinterpret_cast<char*>(node) - offsetof(Metapage, byOrder))
                 : nullptr;
 }
+
+Metapage* FromRunNode(AvlNode* node)
+{
+    return node ? reinterpret_cast<Metapage*>(reinterpret_cast<char*>(node) - offsetof(Metapage, byRun))
+                : nullptr;
+}
+
+std::uint8_t RunListOf(std::uint32_t longestRun)
+{
+    return static_cast<std::uint8_t>(
+        (longestRun < MetapageManager::kRunLists ? longestRun : MetapageManager::kRunLists) - 1);
+}
 } // namespace
 
 void MetapageSet::Init()
@@ -44,19 +56,6 @@ Metapage* MetapageSet::Oldest() const
     return FromOrderNode(byOrder.First());
 }
 
-Metapage* MetapageSet::OldestWithRun(std::uint32_t count) const
-{
-    for (AvlNode* node = byOrder.First(); node; node = AvlTree::Next(node))
-    {
-        Metapage* metapage = FromOrderNode(node);
-        if (metapage->freePages.Largest() >= count)
-        {
-            return metapage;
-        }
-    }
-    return nullptr;
-}
-
 Metapage* MetapageSet::Holding(std::uintptr_t address, std::size_t count) const
 {
     if (address > 0xFFFFFFFFu)
@@ -77,6 +76,91 @@ void MetapageManager::Init()
 {
     available.Init();
     full.Init();
+    for (AvlTree& list : byRun)
+    {
+        list.Init();
+    }
+}
+
+void MetapageManager::List(Metapage* metapage)
+{
+    metapage->runList = RunListOf(metapage->freePages.Largest());
+    byRun[metapage->runList].Insert(&metapage->byRun, metapage->sequence);
+}
+
+void MetapageManager::Unlist(Metapage* metapage)
+{
+    if (metapage->runList < kRunLists)
+    {
+        byRun[metapage->runList].Erase(&metapage->byRun);
+    }
+    metapage->runList = kUnlisted;
+}
+
+void MetapageManager::Add(Metapage* metapage)
+{
+    available.Insert(metapage);
+    List(metapage);
+}
+
+void MetapageManager::Remove(Metapage* metapage)
+{
+    if (metapage->runList == kFull)
+    {
+        full.Erase(metapage);
+        return;
+    }
+    Unlist(metapage);
+    available.Erase(metapage);
+}
+
+Metapage* MetapageManager::OldestWithRun(std::uint32_t count) const
+{
+    if (count > kRunLists)
+    {
+        for (AvlNode* node = byRun[kRunLists - 1].First(); node; node = AvlTree::Next(node))
+        {
+            Metapage* metapage = FromRunNode(node);
+            if (metapage->freePages.Largest() >= count)
+            {
+                return metapage;
+            }
+        }
+        return nullptr;
+    }
+    // Every list from count on qualifies: the oldest of their oldest.
+    const AvlNode* oldest = nullptr;
+    for (std::uint32_t list = count - 1; list < kRunLists; ++list)
+    {
+        const AvlNode* node = byRun[list].First();
+        if (node && (!oldest || node->item < oldest->item))
+        {
+            oldest = node;
+        }
+    }
+    return FromRunNode(const_cast<AvlNode*>(oldest));
+}
+
+void MetapageManager::Relist(Metapage* metapage)
+{
+    if (metapage->runList != RunListOf(metapage->freePages.Largest()))
+    {
+        Unlist(metapage);
+        List(metapage);
+    }
+}
+
+void MetapageManager::Took(Metapage* metapage)
+{
+    if (metapage->usedPages == metapage->pageCount)
+    {
+        Unlist(metapage);
+        available.Erase(metapage);
+        full.Insert(metapage);
+        metapage->runList = kFull;
+        return;
+    }
+    Relist(metapage);
 }
 
 Metapage* MetapageManager::TakeBack(std::uintptr_t address, std::size_t count)
@@ -92,13 +176,13 @@ Metapage* MetapageManager::TakeBack(std::uintptr_t address, std::size_t count)
     }
     full.Erase(metapage);
     available.Insert(metapage);
+    metapage->runList = kUnlisted;
     return metapage;
 }
 
-void MetapageManager::MarkFull(Metapage* metapage)
+void MetapageManager::Returned(Metapage* metapage)
 {
-    available.Erase(metapage);
-    full.Insert(metapage);
+    Relist(metapage);
 }
 
 Metapage* MetapageManager::Oldest() const

@@ -6,6 +6,8 @@
 
 #include "platform/addr32.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -36,6 +38,52 @@ std::uint64_t BlockLength(std::size_t size)
     return ((length < FreeRangeIndex::kMinimumBytes ? FreeRangeIndex::kMinimumBytes : length) + 15) & ~15ull;
 }
 
+// The cached sizes: class k holds blocks of at least (64 << k / 4) * (5 + k % 4) usable bytes, four sizes for
+// each doubling from 320 B to 64 KB.
+constexpr int kCachedClasses = 32;
+
+constexpr std::uint32_t ClassSize(int sizeClass)
+{
+    return (64u << (sizeClass / 4)) * static_cast<std::uint32_t>(5 + sizeClass % 4);
+}
+
+// The class whose size is the first at or above a request of kSmallestCached to kLargestCached bytes.
+int RequestClass(std::size_t size)
+{
+    const auto last = static_cast<std::uint32_t>(size - 1);
+    const int doubling = std::bit_width(last) - 9;
+    return doubling * 4 + static_cast<int>((last >> (doubling + 6)) & 3);
+}
+
+// The class whose size is the last at or below a block's usable size; -1 when no class fits it that
+// closely.
+int UsableClass(std::uint32_t usable)
+{
+    const int doubling = std::bit_width(usable) - 9;
+    if (doubling < 0)
+    {
+        return -1;
+    }
+    const int sizeClass = doubling * 4 + static_cast<int>(usable >> (doubling + 6)) - 5;
+    return sizeClass < kCachedClasses ? sizeClass : -1;
+}
+
+// A thread keeps up to 16 blocks of a class and at most 128 KB of them (2 blocks of the largest
+// classes), about 2 MB in all at worst; an empty magazine takes a quarter of its capacity at once.
+constexpr std::uint32_t kClassBytes = 0x20000;
+constexpr std::array<ThreadCache::ClassLimits, kCachedClasses> kCacheLimits = []
+{
+    std::array<ThreadCache::ClassLimits, kCachedClasses> limits{};
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        const std::uint32_t blocks = kClassBytes / ClassSize(i);
+        const std::uint32_t capacity = blocks > 16 ? 16 : blocks;
+        limits[i] = {static_cast<std::uint16_t>(capacity),
+                     static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
+    }
+    return limits;
+}();
+
 void WarnNoPage(std::size_t size)
 {
     BASE_Warning(
@@ -46,9 +94,11 @@ void WarnNoPage(std::size_t size)
 }
 } // namespace
 
-PackedAllocator::PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages)
-    : m_retireThreshold(retireThreshold), m_pages(pages),
-      m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), name))
+PackedAllocator::PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages,
+                                 bool keepFreeMemory)
+    : m_retireThreshold(retireThreshold), m_keepSpare(keepFreeMemory), m_pages(pages),
+      m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), name)),
+      m_cache(*this, ThreadCache::kPackedBlocks, keepFreeMemory, kCachedClasses, kCacheLimits.data())
 {
     m_available.Init();
     m_retired.Init();
@@ -97,6 +147,20 @@ PackedChunk* PackedAllocator::NewChunk(std::uint64_t length)
 
 void* PackedAllocator::Malloc(std::size_t size)
 {
+    if (size - kSmallestCached <= kLargestCached - kSmallestCached)
+    {
+        const int sizeClass = RequestClass(size);
+        void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(sizeClass);
+        if (block || (block = m_cache.Take(sizeClass)))
+        {
+            auto* header = static_cast<PackedBlockHeader*>(block) - 1;
+            MEM_Unpoison(header, kBlockHeader);
+            header->magic = PackedBlockHeader::kMagic;
+            MEM_Poison(header, kBlockHeader);
+            MEM_Unpoison(block, size);
+            return block;
+        }
+    }
     void* block = nullptr;
     if (size <= kMaxRequest)
     {
@@ -125,6 +189,10 @@ void* PackedAllocator::MallocLocked(std::size_t size)
         return nullptr;
     }
 
+    if (chunk == m_spare)
+    {
+        m_spare = nullptr;
+    }
     const std::uint32_t oldKey = chunk->largestFree;
     auto taken = static_cast<std::uint32_t>(length);
     auto* header = static_cast<PackedBlockHeader*>(chunk->freeBytes.Take(&taken));
@@ -159,20 +227,24 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, PackedChunk** chu
 {
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const PageOwnerEntry* entry = m_pages.Entry(block);
+    auto* header = static_cast<PackedBlockHeader*>(block) - 1;
+    // Checked against the owner table, without reading the chunk's header a few pages away: the block
+    // follows the chunk header and ends inside the same run of pages.
     bool valid = entry && entry->owner == this && entry->State() == MEM_kPageInUse && address % 16 == 0;
-    PackedBlockHeader* header = static_cast<PackedBlockHeader*>(block) - 1;
     if (valid)
     {
         *chunk = static_cast<PackedChunk*>(m_pages.PageAddress(entry->FirstPage()));
-        const char* start = reinterpret_cast<char*>(*chunk + 1);
-        valid = (*chunk)->magic == PackedChunk::kMagic && (*chunk)->endMagic == PackedChunk::kEndMagic &&
-                reinterpret_cast<char*>(header) >= start;
-        if (valid)
-        {
-            MEM_Unpoison(header, kBlockHeader);
-            valid = header->magic == PackedBlockHeader::kMagic &&
-                    header->usable <= static_cast<std::size_t>(ChunkEnd(*chunk) - static_cast<char*>(block));
-        }
+        valid = reinterpret_cast<char*>(header) >= reinterpret_cast<char*>(*chunk + 1);
+    }
+    if (valid)
+    {
+        MEM_Unpoison(header, kBlockHeader);
+        valid = header->magic == PackedBlockHeader::kMagic;
+    }
+    if (valid)
+    {
+        const PageOwnerEntry* last = m_pages.Entry(static_cast<char*>(block) + header->usable - 1);
+        valid = last && last->owner == this && last->firstPageAndState == entry->firstPageAndState;
     }
     if (!valid)
     {
@@ -183,12 +255,68 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, PackedChunk** chu
     return header;
 }
 
+int PackedAllocator::TakeBlocks(int sizeClass, void** blocks, int count)
+{
+    const std::uint32_t size = ClassSize(sizeClass);
+    int taken = 0;
+    EnterCriticalSection(&m_lock);
+    while (taken < count)
+    {
+        void* block = MallocLocked(size);
+        if (!block)
+        {
+            break;
+        }
+        auto* header = static_cast<PackedBlockHeader*>(block) - 1;
+        MEM_Unpoison(header, kBlockHeader);
+        header->magic = PackedBlockHeader::kCachedMagic;
+        MEM_Poison(header, kBlockHeader + header->usable);
+        blocks[taken++] = block;
+    }
+    LeaveCriticalSection(&m_lock);
+    // Handed out from the end: the first block made goes first.
+    for (int i = 0, j = taken - 1; i < j; ++i, --j)
+    {
+        void* swap = blocks[i];
+        blocks[i] = blocks[j];
+        blocks[j] = swap;
+    }
+    return taken;
+}
+
+void PackedAllocator::ReturnBlocks(void* const* blocks, int count)
+{
+    EnterCriticalSection(&m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        auto* header = static_cast<PackedBlockHeader*>(blocks[i]) - 1;
+        MEM_Unpoison(header, kBlockHeader);
+        header->magic = PackedBlockHeader::kMagic;
+        FreeLocked(blocks[i]);
+    }
+    LeaveCriticalSection(&m_lock);
+}
+
 void PackedAllocator::Free(void* block)
 {
     if (!block)
     {
         return;
     }
+    // The block's header and the owner table: no lock needed to check them.
+    PackedChunk* chunk;
+    PackedBlockHeader* header = CheckedHeader(block, &chunk);
+    const std::uint32_t usable = header->usable;
+    const int sizeClass = UsableClass(usable);
+    if (sizeClass >= 0 &&
+        (m_cache.Push<ThreadCache::kPackedBlocks>(sizeClass, block) || m_cache.Give(sizeClass, block)))
+    {
+        // Marked and poisoned: a second free, or a write after the free, is caught as for a free block.
+        header->magic = PackedBlockHeader::kCachedMagic;
+        MEM_Poison(header, kBlockHeader + usable);
+        return;
+    }
+    MEM_Poison(header, kBlockHeader);
     EnterCriticalSection(&m_lock);
     FreeLocked(block);
     LeaveCriticalSection(&m_lock);
@@ -208,9 +336,22 @@ void PackedAllocator::FreeLocked(void* block)
 
     if (chunk->usedBlocks == 0)
     {
-        (wasRetired ? m_retired : m_available).Erase(&chunk->node);
-        m_pages.ReleasePages(this, chunk, chunk->pageCount);
-        return;
+        if (!m_keepSpare || chunk->pageCount > kLargeChunkPages)
+        {
+            ReleaseChunk(chunk);
+            return;
+        }
+        // Keep the larger of this chunk and the spare: it serves more requests.
+        if (m_spare && m_spare->pageCount >= chunk->pageCount)
+        {
+            ReleaseChunk(chunk);
+            return;
+        }
+        if (m_spare)
+        {
+            ReleaseChunk(m_spare);
+        }
+        m_spare = chunk;
     }
     const std::uint32_t key = chunk->freeBytes.Largest();
     if (key == oldKey)
@@ -227,6 +368,12 @@ void PackedAllocator::FreeLocked(void* block)
     {
         SetKey(chunk, key, wasRetired && nowRetired);
     }
+}
+
+void PackedAllocator::ReleaseChunk(PackedChunk* chunk)
+{
+    (chunk->inRetiredTree ? m_retired : m_available).Erase(&chunk->node);
+    m_pages.ReleasePages(this, chunk, chunk->pageCount);
 }
 
 void* PackedAllocator::Realloc(void* block, std::size_t size)
@@ -291,6 +438,7 @@ void* PackedAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
 
 void PackedAllocator::FreeAll()
 {
+    m_cache.Forget();
     EnterCriticalSection(&m_lock);
     for (AvlTree* tree : {&m_available, &m_retired})
     {
@@ -301,6 +449,7 @@ void PackedAllocator::FreeAll()
             m_pages.ReleasePages(this, chunk, chunk->pageCount);
         }
     }
+    m_spare = nullptr;
     LeaveCriticalSection(&m_lock);
 }
 
@@ -336,7 +485,8 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
         }
         auto* header = reinterpret_cast<PackedBlockHeader*>(position);
         MEM_Unpoison(header, kBlockHeader);
-        const bool isBlock = header->magic == PackedBlockHeader::kMagic;
+        const bool isBlock =
+            header->magic == PackedBlockHeader::kMagic || header->magic == PackedBlockHeader::kCachedMagic;
         const std::uint32_t usable = header->usable;
         MEM_Poison(header, kBlockHeader);
         if (!isBlock || usable % 16 || usable + kBlockHeader < FreeRangeIndex::kMinimumBytes)
@@ -347,7 +497,7 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
         ++blocks;
         lastWasFree = false;
     }
-    return position == end && !range && blocks == chunk->usedBlocks && blocks > 0;
+    return position == end && !range && blocks == chunk->usedBlocks && (blocks > 0 || chunk == m_spare);
 }
 
 bool PackedAllocator::Validate()

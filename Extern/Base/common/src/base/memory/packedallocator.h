@@ -5,6 +5,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "Extern/Base/common/src/base/memory/freerangeindex.h"
+#include "Extern/Base/common/src/base/memory/threadcache.h"
 
 #include "platform/sync.h"
 
@@ -34,6 +35,8 @@ static_assert(sizeof(PackedChunk) == 128);
 struct PackedBlockHeader
 {
     static constexpr std::uint32_t kMagic = 0xB123456B;
+    // A block kept free in a thread's cache: still in use for its chunk, but not the caller's.
+    static constexpr std::uint32_t kCachedMagic = 0xB123456C;
 
     std::uint32_t magic;
     std::uint32_t usable; // block length - 16
@@ -41,15 +44,25 @@ struct PackedBlockHeader
 };
 static_assert(sizeof(PackedBlockHeader) == 16);
 
-class PackedAllocator : public Allocator
+class PackedAllocator : public Allocator, private ThreadCacheSource
 {
 public:
     // Requests above this are refused before any rounding.
     static constexpr std::size_t kMaxRequest = 0xFFFF0000u;
     // A chunk of more pages than this leaves the search as soon as it holds a block.
     static constexpr std::uint32_t kLargeChunkPages = 25;
+    // Requests the thread caches serve: above the pool's sizes, up to 64 KB.
+    static constexpr std::size_t kSmallestCached = 257;
+    static constexpr std::size_t kLargestCached = 0x10000;
 
-    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages);
+    // With keepFreeMemory, the allocator keeps free memory for the next requests:
+    //  - the last chunk of at most kLargeChunkPages pages to become empty stays (the larger one when a
+    //    second empties) instead of going back at once;
+    //  - every thread keeps freed blocks of 257 B to 64 KB in front of the lock (threadcache.h). Such
+    //    requests are rounded up to one of 32 sizes, four for each doubling, so that freed blocks fit
+    //    later requests: the price is up to a quarter more bytes for those blocks.
+    PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages,
+                    bool keepFreeMemory = false);
     ~PackedAllocator() override;
 
     void* Malloc(std::size_t size) override;
@@ -65,6 +78,9 @@ public:
     void* MoveTo(Allocator* target, void* block, std::size_t size) override;
 
 private:
+    int TakeBlocks(int sizeClass, void** blocks, int count) override;
+    void ReturnBlocks(void* const* blocks, int count) override;
+
     bool IsRetired(const PackedChunk* chunk, std::uint32_t key) const;
     void* MallocLocked(std::size_t size);
     void FreeLocked(void* block);
@@ -73,11 +89,16 @@ private:
     // The block's header, readable; anything but a live block of this allocator is fatal.
     PackedBlockHeader* CheckedHeader(void* block, PackedChunk** chunk);
     bool ValidateChunk(PackedChunk* chunk, bool retired);
+    // Takes an empty chunk out of its tree and gives its pages back.
+    void ReleaseChunk(PackedChunk* chunk);
 
     AvlTree m_available;
     AvlTree m_retired;
     std::uint32_t m_retireThreshold;
+    bool m_keepSpare;
+    PackedChunk* m_spare = nullptr; // an empty chunk kept in the available tree
     PageManager& m_pages;
     int m_category;
     CRITICAL_SECTION m_lock;
+    ThreadCache m_cache;
 };

@@ -4,7 +4,8 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "Extern/Base/common/src/base/memory/pagemanagernative.h"
 #include "Extern/Base/common/src/base/memory/poison.h"
-#include "Extern/Base/common/src/base/singleton.h"
+
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,7 @@ std::uint64_t RoundUp(std::uint64_t value, std::uint64_t unit)
 }
 } // namespace
 
-PageManager* PageManager::GetInstance()
+PageManager* PageManager::Make()
 {
     return SingletonHolder<PageManager>::Get(
         "PageManager",
@@ -28,7 +29,8 @@ PageManager* PageManager::GetInstance()
             void* memory = MEM_GetCrtAllocator()->MallocOrThrow(sizeof(PageManager));
             try
             {
-                return new (memory) PageManager(*native, 0, 0xFFFFFFFFu, kRegionGranule);
+                return new (memory) PageManager(*native, 0, 0xFFFFFFFFu, kRegionGranule, kEngineSpareBytes,
+                                                kEngineSpareMilliseconds);
             }
             catch (...)
             {
@@ -44,8 +46,9 @@ PageManager* PageManager::GetInstance()
 }
 
 PageManager::PageManager(PageManagerNative& native, std::uint32_t initialSize, std::uint32_t maximumSize,
-                         std::uint32_t growthSize)
-    : m_native(native), m_initialSize(initialSize), m_maximumSize(maximumSize), m_growthSize(growthSize)
+                         std::uint32_t growthSize, std::uint64_t spareBytes, std::uint32_t spareMilliseconds)
+    : m_native(native), m_initialSize(initialSize), m_maximumSize(maximumSize), m_growthSize(growthSize),
+      m_spareLimit(spareBytes), m_spareMilliseconds(spareMilliseconds)
 {
     MEM_GetMemoryCategory();
     MEM_GetCrtAllocator();
@@ -69,17 +72,13 @@ PageManager::PageManager(PageManagerNative& native, std::uint32_t initialSize, s
         Mark(tableStart, totalBytes / kPageSize, nullptr, MEM_kPageTable);
     }
     m_metapages.Init();
+    m_spares.Init();
     InitializeCriticalSection(&m_lock);
 }
 
 PageManager::~PageManager()
 {
-    while (Metapage* metapage = m_metapages.full.Oldest())
-    {
-        m_metapages.full.Erase(metapage);
-        m_metapages.available.Insert(metapage);
-    }
-    while (Metapage* metapage = m_metapages.available.Oldest())
+    while (Metapage* metapage = m_metapages.Oldest())
     {
         ReleaseMetapage(metapage);
     }
@@ -90,23 +89,6 @@ PageManager::~PageManager()
 PageOwnerEntry& PageManager::EntryOfPage(std::uintptr_t address) const
 {
     return m_table[(address - m_base) / kPageSize];
-}
-
-const PageOwnerEntry* PageManager::Entry(const void* address) const
-{
-    const auto a = reinterpret_cast<std::uintptr_t>(address);
-    return (a >= m_base && a < m_end) ? &EntryOfPage(a) : nullptr;
-}
-
-Allocator* PageManager::FindOwner(const void* address) const
-{
-    const PageOwnerEntry* entry = Entry(address);
-    if (!entry)
-    {
-        return nullptr;
-    }
-    return std::atomic_ref<Allocator*>(const_cast<PageOwnerEntry*>(entry)->owner)
-        .load(std::memory_order_acquire);
 }
 
 void PageManager::Mark(std::uintptr_t address, std::size_t count, Allocator* owner, std::uint32_t state)
@@ -148,7 +130,7 @@ void* PageManager::AllocatePages(Allocator* owner, std::size_t count)
     }
     const auto pages = static_cast<std::uint32_t>(count);
     EnterCriticalSection(&m_lock);
-    Metapage* metapage = m_metapages.available.OldestWithRun(pages);
+    Metapage* metapage = m_metapages.OldestWithRun(pages);
     if (!metapage)
     {
         metapage = NewMetapage(count);
@@ -156,13 +138,16 @@ void* PageManager::AllocatePages(Allocator* owner, std::size_t count)
     void* run = nullptr;
     if (metapage)
     {
+        if (metapage->spare)
+        {
+            metapage->spare = false;
+            m_spareBytes -= metapage->size;
+            m_spares.Erase(&metapage->bySpareTime);
+        }
         std::uint32_t length = pages;
         run = metapage->freePages.Take(&length);
         metapage->usedPages += pages;
-        if (metapage->usedPages == metapage->pageCount)
-        {
-            m_metapages.MarkFull(metapage);
-        }
+        m_metapages.Took(metapage);
         Mark(reinterpret_cast<std::uintptr_t>(run), count, owner, MEM_kPageInUse);
     }
     LeaveCriticalSection(&m_lock);
@@ -201,9 +186,10 @@ Metapage* PageManager::NewMetapage(std::size_t count)
     metapage->pageCount = static_cast<std::uint32_t>(size / kPageSize);
     metapage->usedPages = 0;
     metapage->sequence = m_nextSequence++;
+    metapage->spare = false;
     metapage->freePages.Init(kPageSize);
     metapage->freePages.Insert(region, metapage->pageCount);
-    m_metapages.available.Insert(metapage);
+    m_metapages.Add(metapage);
     Mark(base, metapage->pageCount, nullptr, MEM_kPageFree);
     m_reservedBytes += size;
     return metapage;
@@ -221,18 +207,41 @@ void PageManager::ReleasePages(Allocator* owner, void* address, std::size_t coun
     Mark(start, count, nullptr, MEM_kPageFree);
     metapage->freePages.Insert(address, static_cast<std::uint32_t>(count));
     metapage->usedPages -= static_cast<std::uint32_t>(count);
+    m_metapages.Returned(metapage);
     if (metapage->usedPages == 0 && !(m_initialSize != 0 && metapage == m_metapages.Oldest()))
     {
-        ReleaseMetapage(metapage);
+        KeepSpare(metapage);
     }
     LeaveCriticalSection(&m_lock);
+}
+
+void PageManager::KeepSpare(Metapage* metapage)
+{
+    const DWORD now = GetTickCount();
+    metapage->spare = true;
+    m_spareBytes += metapage->size;
+    m_spares.Insert(&metapage->bySpareTime, now);
+    // The oldest go first; tick counts are compared by difference, so the wrap after 49 days is harmless.
+    while (AvlNode* oldest = m_spares.First())
+    {
+        auto* spare =
+            reinterpret_cast<Metapage*>(reinterpret_cast<char*>(oldest) - offsetof(Metapage, bySpareTime));
+        if (m_spareBytes <= m_spareLimit && now - oldest->item < m_spareMilliseconds)
+        {
+            break;
+        }
+        m_spares.Erase(oldest);
+        m_spareBytes -= spare->size;
+        spare->spare = false;
+        ReleaseMetapage(spare);
+    }
 }
 
 void PageManager::ReleaseMetapage(Metapage* metapage)
 {
     Mark(metapage->firstPage, metapage->pageCount, nullptr, MEM_kPageUnreserved);
     m_reservedBytes -= metapage->size;
-    m_metapages.available.Erase(metapage);
+    m_metapages.Remove(metapage);
     MEM_Unpoison(reinterpret_cast<void*>(metapage->base), metapage->size);
     m_native.Release(reinterpret_cast<void*>(metapage->base));
 }

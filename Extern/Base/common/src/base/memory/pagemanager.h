@@ -3,9 +3,11 @@
 #pragma once
 
 #include "Extern/Base/common/src/base/memory/metapage.h"
+#include "Extern/Base/common/src/base/singleton.h"
 
 #include "platform/sync.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,12 +36,25 @@ class PageManager
 public:
     static constexpr std::uint32_t kPageSize = 4096;
     static constexpr std::uint32_t kRegionGranule = 0x10000;
+    // The engine's page manager keeps empty regions for reuse, so that memory freed and soon asked for
+    // again does not go through the system (whose calls and page faults cost microseconds each): up to
+    // 128 MB of them, each going back once it has stayed empty for 2 seconds.
+    static constexpr std::uint64_t kEngineSpareBytes = 0x8000000;
+    static constexpr std::uint32_t kEngineSpareMilliseconds = 2000;
 
-    static PageManager* GetInstance();
+    // The common case inline: the instance already exists.
+    static PageManager* GetInstance()
+    {
+        PageManager* ready = SingletonHolder<PageManager>::Existing();
+        return ready ? ready : Make();
+    }
 
-    // Throws cvn::MemoryException when the owner table cannot be committed.
+    // A region that becomes empty stays committed for the next requests while the empty regions kept add
+    // up to at most spareBytes, and goes back to the system once it has stayed empty for
+    // spareMilliseconds (checked whenever a region becomes empty). With 0 for either, an empty region
+    // goes back at once. Throws cvn::MemoryException when the owner table cannot be committed.
     PageManager(PageManagerNative& native, std::uint32_t initialSize, std::uint32_t maximumSize,
-                std::uint32_t growthSize);
+                std::uint32_t growthSize, std::uint64_t spareBytes = 0, std::uint32_t spareMilliseconds = 0);
     ~PageManager();
     PageManager(const PageManager&) = delete;
     PageManager& operator=(const PageManager&) = delete;
@@ -50,25 +65,44 @@ public:
     void ReleasePages(Allocator* owner, void* address, std::size_t count);
 
     // Read without the lock. NULL outside the address space the table covers.
-    const PageOwnerEntry* Entry(const void* address) const;
-    Allocator* FindOwner(const void* address) const;
+    const PageOwnerEntry* Entry(const void* address) const
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(address);
+        return (a >= m_base && a < m_end) ? &m_table[(a - m_base) / kPageSize] : nullptr;
+    }
+    Allocator* FindOwner(const void* address) const
+    {
+        const PageOwnerEntry* entry = Entry(address);
+        return entry ? std::atomic_ref<Allocator*>(const_cast<PageOwnerEntry*>(entry)->owner)
+                           .load(std::memory_order_acquire)
+                     : nullptr;
+    }
     void* PageAddress(std::uint32_t page) const
     {
         return reinterpret_cast<void*>(m_base + std::uintptr_t{page} * kPageSize);
     }
 
 private:
+    // Creates the instance on first use.
+    static PageManager* Make();
+
     PageOwnerEntry& EntryOfPage(std::uintptr_t address) const;
     void Mark(std::uintptr_t address, std::size_t count, Allocator* owner, std::uint32_t state);
     bool IsRunOf(Allocator* owner, std::uintptr_t address, std::size_t count) const;
     Metapage* NewMetapage(std::size_t count);
     void ReleaseMetapage(Metapage* metapage);
+    // Keeps an empty metapage as a spare, then releases the spares that are too old or too many.
+    void KeepSpare(Metapage* metapage);
 
     PageManagerNative& m_native;
     std::uint64_t m_initialSize;
     std::uint64_t m_maximumSize;
     std::uint64_t m_growthSize;
+    std::uint64_t m_spareLimit;
+    std::uint32_t m_spareMilliseconds;
     std::uint64_t m_reservedBytes = 0;
+    std::uint64_t m_spareBytes = 0; // empty regions kept
+    AvlTree m_spares;               // the empty regions kept, by when they became empty
     PageOwnerEntry* m_table = nullptr;
     std::uintptr_t m_base = 0;
     std::uintptr_t m_end = 0;

@@ -21,7 +21,12 @@ inline bool MEM_IsPoisoned(const void* address)
 {
     return __asan_address_is_poisoned(address) != 0;
 }
+
+// Marks a function that reads poisoned bookkeeping as it is: outside a lock, unpoisoning it for the read
+// would race with other threads that expose and hide the same bytes.
+#define MEM_READS_POISONED __attribute__((no_sanitize_address))
 #else
+#define MEM_READS_POISONED
 inline void MEM_Poison(const void*, std::size_t) {}
 
 inline void MEM_Unpoison(const void*, std::size_t) {}

@@ -6,6 +6,7 @@
 
 #include "platform/addr32.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -36,6 +37,12 @@ void Hide(PoolPage* page)
 int ClassOf(std::size_t size)
 {
     return static_cast<int>((((size + 15) & ~std::size_t{15}) - 1) / 16);
+}
+
+PoolPage* PageOf(void* block)
+{
+    return reinterpret_cast<PoolPage*>(reinterpret_cast<std::uintptr_t>(block) &
+                                       ~std::uintptr_t{PoolAllocator::kPageSize - 1});
 }
 
 // page is exposed; neighbours are exposed only while their links change.
@@ -86,10 +93,36 @@ void WarnNoPage(std::size_t size)
         "PoolAllocator::Malloc(): Unable to find a suitable page for allocation! Size: %zu. Returning NULL.",
         size);
 }
+
+// Where blocks may start on a page of each block size, indexed by block size / 16. Bits 0-16: 65536 /
+// (block size / 16) rounded up, which divides the (offset - 32) / 16 of any block, below 256, exactly;
+// bits 17-31: the page's capacity.
+constexpr std::array<std::uint32_t, PoolAllocator::kClasses + 1> kBlockGrid = []
+{
+    std::array<std::uint32_t, PoolAllocator::kClasses + 1> table{};
+    for (std::uint32_t units = 1; units <= PoolAllocator::kClasses; ++units)
+    {
+        table[units] = (65536 + units - 1) / units | (kBlockBytes / (units * 16)) << 17;
+    }
+    return table;
+}();
+
+[[noreturn]] __attribute__((noinline, cold)) void ReportInvalidBlock(const void* block)
+{
+    BASE_FatalError(MEM_GetMemoryCategory(), "poolallocator", __LINE__,
+                    "PoolAllocator::Free(): Invalid or already freed block at address: 0x%08llX",
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+}
+
+// A thread keeps up to 32 free blocks of a class (8 KB at most for the largest) and takes 16 at once.
+constexpr ThreadCache::ClassLimits kCacheLimits[PoolAllocator::kClasses] = {
+    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16},
+    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}};
 } // namespace
 
-PoolAllocator::PoolAllocator(PageManager& pages)
-    : m_pages(pages), m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-"))
+PoolAllocator::PoolAllocator(PageManager& pages, bool keepFreeMemory)
+    : m_pages(pages), m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-")),
+      m_cache(*this, ThreadCache::kPoolBlocks, keepFreeMemory, kClasses, kCacheLimits)
 {
     for (int i = 0; i < kClasses; ++i)
     {
@@ -106,56 +139,65 @@ PoolAllocator::~PoolAllocator()
 
 void* PoolAllocator::Malloc(std::size_t size)
 {
+    // The common case, with nothing to save and nothing to call: a block from this thread's magazine.
+    if (size - 1 < kMaxBlockSize)
+    {
+        if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
+        {
+            MEM_Unpoison(block, size);
+            return block;
+        }
+    }
+    return MallocSlow(size);
+}
+
+[[gnu::noinline]] void* PoolAllocator::MallocSlow(std::size_t size)
+{
     if (size > kMaxBlockSize)
     {
         return nullptr;
     }
-    EnterCriticalSection(&m_lock);
-    void* block = MallocLocked(size);
-    LeaveCriticalSection(&m_lock);
+    const std::size_t wanted = size ? size : 1;
+    void* block = m_cache.Take(ClassOf(wanted));
     if (!block)
     {
-        WarnNoPage(size);
-    }
-    return block;
-}
-
-void* PoolAllocator::MallocLocked(std::size_t size)
-{
-    const std::size_t wanted = size ? size : 1;
-    SizeClass* sizeClass = &m_classes[ClassOf(wanted)];
-    PoolPage* page = sizeClass->partial.head;
-    if (page)
-    {
-        Expose(page);
-    }
-    else if ((page = static_cast<PoolPage*>(m_pages.AllocatePages(this, 1))))
-    {
-        const std::uint32_t blockSize = sizeClass->blockSize;
-        const std::uint32_t capacity = kBlockBytes / blockSize;
-        auto* first = reinterpret_cast<PoolFreeEntry*>(reinterpret_cast<char*>(page) + kHeaderSize);
-        *first = {0, capacity};
-        *page = {PoolPage::kMagic, 0, 0, ADDR32_FromPtr(first), blockSize, 0, capacity, PoolPage::kEndMagic};
-        MEM_Poison(first, kBlockBytes);
-        Append(sizeClass->partial, page);
-    }
-    else
-    {
-        // No page to be had: a partial page of a larger class serves the request.
-        for (SizeClass* larger = sizeClass + 1; !page && larger < m_classes + kClasses; ++larger)
+        EnterCriticalSection(&m_lock);
+        block = MallocLocked(wanted);
+        LeaveCriticalSection(&m_lock);
+        if (!block)
         {
-            if (larger->partial.head)
-            {
-                sizeClass = larger;
-                page = Expose(larger->partial.head);
-            }
-        }
-        if (!page)
-        {
+            WarnNoPage(size);
             return nullptr;
         }
     }
+    // A live block keeps at least its first byte addressable: that is how a second free is told apart.
+    MEM_Unpoison(block, wanted);
+    return block;
+}
 
+PoolPage* PoolAllocator::PartialPage(SizeClass& sizeClass)
+{
+    if (PoolPage* page = sizeClass.partial.head)
+    {
+        return Expose(page);
+    }
+    auto* page = static_cast<PoolPage*>(m_pages.AllocatePages(this, 1));
+    if (!page)
+    {
+        return nullptr;
+    }
+    const std::uint32_t blockSize = sizeClass.blockSize;
+    const std::uint32_t capacity = kBlockBytes / blockSize;
+    auto* first = reinterpret_cast<PoolFreeEntry*>(reinterpret_cast<char*>(page) + kHeaderSize);
+    *first = {0, capacity};
+    *page = {PoolPage::kMagic, 0, 0, ADDR32_FromPtr(first), blockSize, 0, capacity, PoolPage::kEndMagic};
+    MEM_Poison(first, kBlockBytes);
+    Append(sizeClass.partial, page);
+    return page;
+}
+
+void* PoolAllocator::TakeBlock(SizeClass& sizeClass, PoolPage* page)
+{
     const std::uint32_t blockSize = page->blockSize;
     auto* entry = ADDR32_ToPtrAs<PoolFreeEntry>(page->freeHead);
     MEM_Unpoison(entry, sizeof(PoolFreeEntry));
@@ -171,41 +213,92 @@ void* PoolAllocator::MallocLocked(std::size_t size)
     {
         page->freeHead = entry->next;
     }
+    MEM_Poison(entry, blockSize);
     ++page->used;
     if (!page->freeHead)
     {
-        Unlink(sizeClass->partial, page);
-        Append(sizeClass->full, page);
+        Unlink(sizeClass.partial, page);
+        Append(sizeClass.full, page);
     }
     Hide(page);
-    // A live block keeps at least its first byte addressable: that is how a second free is told apart.
-    MEM_Poison(entry, blockSize);
-    MEM_Unpoison(entry, wanted);
     return entry;
 }
 
-PoolPage* PoolAllocator::CheckedPage(void* block)
+void* PoolAllocator::MallocLocked(std::size_t wanted)
+{
+    SizeClass* sizeClass = &m_classes[ClassOf(wanted)];
+    PoolPage* page = PartialPage(*sizeClass);
+    // No page to be had: a partial page of a larger class serves the request.
+    for (SizeClass* larger = sizeClass + 1; !page && larger < m_classes + kClasses; ++larger)
+    {
+        if (larger->partial.head)
+        {
+            sizeClass = larger;
+            page = Expose(larger->partial.head);
+        }
+    }
+    return page ? TakeBlock(*sizeClass, page) : nullptr;
+}
+
+int PoolAllocator::TakeBlocks(int sizeClass, void** blocks, int count)
+{
+    EnterCriticalSection(&m_lock);
+    SizeClass& cls = m_classes[sizeClass];
+    int taken = 0;
+    while (taken < count)
+    {
+        PoolPage* page = PartialPage(cls);
+        if (!page)
+        {
+            break;
+        }
+        blocks[taken++] = TakeBlock(cls, page);
+    }
+    LeaveCriticalSection(&m_lock);
+    // Handed out from the end: the first block carved goes first.
+    for (int i = 0, j = taken - 1; i < j; ++i, --j)
+    {
+        void* swap = blocks[i];
+        blocks[i] = blocks[j];
+        blocks[j] = swap;
+    }
+    return taken;
+}
+
+void PoolAllocator::ReturnBlocks(void* const* blocks, int count)
+{
+    EnterCriticalSection(&m_lock);
+    for (int i = 0; i < count; ++i)
+    {
+        GiveBlock(Expose(PageOf(blocks[i])), blocks[i]);
+    }
+    LeaveCriticalSection(&m_lock);
+}
+
+MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* block)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(block);
-    auto* page = reinterpret_cast<PoolPage*>(address & ~std::uintptr_t{kPageSize - 1});
-    bool valid = m_pages.FindOwner(block) == this;
-    if (valid)
+    const PoolPage* page = PageOf(block);
+    const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(page);
+    // A page this allocator owns has a header it wrote, whose fields stay as they are while the page
+    // holds a live block: no lock is needed to read them.
+    if (m_pages.FindOwner(block) == this && offset >= kHeaderSize && offset % 16 == 0 &&
+        page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)
     {
-        Expose(page);
-        const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(page);
         const std::uint32_t blockSize = page->blockSize;
-        valid = page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic && blockSize >= 16 &&
-                blockSize <= kMaxBlockSize && blockSize % 16 == 0 && offset >= kHeaderSize &&
-                (offset - kHeaderSize) % blockSize == 0 &&
-                (offset - kHeaderSize) / blockSize < page->capacity && !MEM_IsPoisoned(block);
+        const std::uint32_t classUnits = blockSize / 16;
+        if (blockSize % 16 == 0 && classUnits - 1 < kClasses)
+        {
+            const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
+            const std::uint32_t grid = kBlockGrid[classUnits];
+            const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
+            if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block))
+            {
+                return blockSize;
+            }
+        }
     }
-    if (!valid)
-    {
-        BASE_FatalError(MEM_GetMemoryCategory(), "poolallocator", __LINE__,
-                        "PoolAllocator::Free(): Invalid or already freed block at address: 0x%08llX",
-                        static_cast<unsigned long long>(address));
-    }
-    return page;
+    ReportInvalidBlock(block);
 }
 
 void PoolAllocator::Free(void* block)
@@ -214,14 +307,28 @@ void PoolAllocator::Free(void* block)
     {
         return;
     }
+    const std::uint32_t blockSize = CheckedBlockSize(block);
+    // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
+    MEM_Poison(block, blockSize);
+    if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(blockSize / 16 - 1), block))
+    {
+        FreeSlow(block, blockSize);
+    }
+}
+
+[[gnu::noinline]] void PoolAllocator::FreeSlow(void* block, std::uint32_t blockSize)
+{
+    if (m_cache.Give(static_cast<int>(blockSize / 16 - 1), block))
+    {
+        return;
+    }
     EnterCriticalSection(&m_lock);
-    FreeLocked(block);
+    GiveBlock(Expose(PageOf(block)), block);
     LeaveCriticalSection(&m_lock);
 }
 
-void PoolAllocator::FreeLocked(void* block)
+void PoolAllocator::GiveBlock(PoolPage* page, void* block)
 {
-    PoolPage* page = CheckedPage(block);
     SizeClass& sizeClass = m_classes[page->blockSize / 16 - 1];
     const bool wasFull = page->freeHead == 0;
     auto* entry = static_cast<PoolFreeEntry*>(block);
@@ -259,53 +366,41 @@ void* PoolAllocator::Realloc(void* block, std::size_t size)
         return nullptr;
     }
     const std::size_t wanted = size ? size : 1;
-    EnterCriticalSection(&m_lock);
-    PoolPage* page = CheckedPage(block);
-    const std::uint32_t blockSize = page->blockSize;
-    Hide(page);
+    const std::uint32_t blockSize = CheckedBlockSize(block);
     const std::size_t rounded = (wanted + 15) & ~std::size_t{15};
     if (rounded <= blockSize && (blockSize == 16 || rounded >= blockSize / 2))
     {
         MEM_Poison(block, blockSize);
         MEM_Unpoison(block, wanted);
-        LeaveCriticalSection(&m_lock);
         return block;
     }
-    void* moved = MallocLocked(size);
-    if (moved)
+    void* moved = Malloc(size);
+    if (!moved)
     {
-        MEM_Unpoison(block, blockSize);
-        std::memcpy(moved, block, blockSize < size ? blockSize : size);
-        FreeLocked(block);
+        return rounded > blockSize ? nullptr : block;
     }
-    LeaveCriticalSection(&m_lock);
-    if (moved)
-    {
-        return moved;
-    }
-    WarnNoPage(size);
-    return rounded > blockSize ? nullptr : block;
+    MEM_Unpoison(block, blockSize);
+    std::memcpy(moved, block, blockSize < size ? blockSize : size);
+    Free(block);
+    return moved;
 }
 
 void* PoolAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
 {
-    EnterCriticalSection(&m_lock);
-    PoolPage* page = CheckedPage(block);
-    const std::uint32_t blockSize = page->blockSize;
-    Hide(page);
+    const std::uint32_t blockSize = CheckedBlockSize(block);
     void* moved = target->Malloc(size);
     if (moved)
     {
         MEM_Unpoison(block, blockSize);
         std::memcpy(moved, block, blockSize < size ? blockSize : size);
-        FreeLocked(block);
+        Free(block);
     }
-    LeaveCriticalSection(&m_lock);
     return moved;
 }
 
 void PoolAllocator::FreeAll()
 {
+    m_cache.Forget();
     EnterCriticalSection(&m_lock);
     for (SizeClass& sizeClass : m_classes)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "Extern/Base/common/src/base/memory/threadcache.h"
 
 #include "platform/sync.h"
 
@@ -35,14 +36,16 @@ struct PoolFreeEntry
 };
 static_assert(sizeof(PoolFreeEntry) <= 16);
 
-class PoolAllocator : public Allocator
+class PoolAllocator : public Allocator, private ThreadCacheSource
 {
 public:
     static constexpr int kClasses = 16;
     static constexpr std::uint32_t kMaxBlockSize = 256;
     static constexpr std::uint32_t kPageSize = 4096;
 
-    explicit PoolAllocator(PageManager& pages);
+    // With keepFreeMemory, every thread keeps a few free blocks of each class in front of the lock
+    // (threadcache.h): a block freed there stays in use for its page until the thread gives it back.
+    explicit PoolAllocator(PageManager& pages, bool keepFreeMemory = false);
     ~PoolAllocator() override;
 
     // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL.
@@ -67,14 +70,30 @@ private:
         std::uint32_t blockSize;
     };
 
-    void* MallocLocked(std::size_t size);
-    void FreeLocked(void* block);
-    // The block's page with its header readable; an address that is not a live block of this allocator
-    // is fatal.
-    PoolPage* CheckedPage(void* block);
+    int TakeBlocks(int sizeClass, void** blocks, int count) override;
+    void ReturnBlocks(void* const* blocks, int count) override;
+
+    // The head of the class's partial pages, or a new page put there, exposed; NULL when the page
+    // manager has none.
+    PoolPage* PartialPage(SizeClass& sizeClass);
+    // Takes a block from an exposed partial page of the class and hides the page; the block stays
+    // poisoned.
+    void* TakeBlock(SizeClass& sizeClass, PoolPage* page);
+    // Puts a block back on its exposed page and hides the page; an emptied page goes back.
+    void GiveBlock(PoolPage* page, void* block);
+    // Malloc when this thread's magazine cannot serve.
+    void* MallocSlow(std::size_t size);
+    // Free when this thread's magazine is full or missing.
+    void FreeSlow(void* block, std::uint32_t blockSize);
+    // A poisoned block of wanted (1 to 256) bytes, or NULL.
+    void* MallocLocked(std::size_t wanted);
+    // The block size of a live block of this allocator, read without the lock; any other address is
+    // fatal.
+    std::uint32_t CheckedBlockSize(void* block);
 
     SizeClass m_classes[kClasses];
     PageManager& m_pages;
     int m_category;
     CRITICAL_SECTION m_lock;
+    ThreadCache m_cache;
 };

@@ -1,0 +1,230 @@
+#include "Extern/Base/common/src/base/memory/threadcache.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include "platform/sync.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+// Guards the slot owners and every cache's list of magazines. Taken before any allocator's lock, and never
+// while holding one.
+constinit CRITICAL_SECTION g_lock{};
+ThreadCache* g_live[ThreadCache::kKinds];
+} // namespace
+
+struct ThreadCache::Reaper
+{
+    ~Reaper()
+    {
+        // Blocks freed after this point, by later thread-exit code, go straight to their allocator.
+        s_threadEnded = true;
+        EnterCriticalSection(&g_lock);
+        for (Magazines*& own : s_threadMagazines)
+        {
+            if (!own)
+            {
+                continue;
+            }
+            ThreadCache* cache = own->owner;
+            for (int i = 0; i < cache->m_classes; ++i)
+            {
+                void* blocks[kMaxCapacity];
+                if (const int count = Unlink(own->magazine[i], blocks, kMaxCapacity))
+                {
+                    cache->m_source.ReturnBlocks(blocks, count);
+                }
+            }
+            (own->prev ? own->prev->next : cache->m_attached) = own->next;
+            if (own->next)
+            {
+                own->next->prev = own->prev;
+            }
+            MEM_CrtFree(own);
+            own = nullptr;
+        }
+        LeaveCriticalSection(&g_lock);
+    }
+};
+
+ThreadCache::ThreadCache(ThreadCacheSource& source, Kind kind, bool enabled, int classes,
+                         const ClassLimits* limits)
+    : m_source(source), m_kind(kind), m_classes(classes < kMaxClasses ? classes : kMaxClasses)
+{
+    for (int i = 0; i < m_classes; ++i)
+    {
+        const std::uint16_t capacity =
+            limits[i].capacity == 0 ? 1
+                                    : (limits[i].capacity < kMaxCapacity ? limits[i].capacity : kMaxCapacity);
+        const std::uint16_t refill = limits[i].refill ? limits[i].refill : 1;
+        m_limits[i] = {capacity, refill < capacity ? refill : capacity};
+    }
+    if (!enabled)
+    {
+        return;
+    }
+    EnterCriticalSection(&g_lock);
+    if (!g_live[kind])
+    {
+        g_live[kind] = this;
+        m_live = true;
+    }
+    LeaveCriticalSection(&g_lock);
+}
+
+ThreadCache::~ThreadCache()
+{
+    if (!m_live)
+    {
+        return;
+    }
+    EnterCriticalSection(&g_lock);
+    while (Magazines* own = m_attached)
+    {
+        m_attached = own->next;
+        *own->slot = nullptr;
+        MEM_CrtFree(own);
+    }
+    g_live[m_kind] = nullptr;
+    LeaveCriticalSection(&g_lock);
+}
+
+ThreadCache::Magazines* ThreadCache::Attach()
+{
+    if (!m_live || s_threadEnded)
+    {
+        return nullptr;
+    }
+    Allocator* crt = MEM_GetCrtAllocatorCached();
+    void* memory = crt ? crt->Malloc(sizeof(Magazines)) : nullptr;
+    if (!memory)
+    {
+        return nullptr;
+    }
+    static thread_local Reaper reaper;
+    (void)reaper;
+    auto* own = new (memory) Magazines{};
+    for (int i = 0; i < m_classes; ++i)
+    {
+        own->magazine[i].capacity = m_limits[i].capacity;
+    }
+    own->owner = this;
+    own->slot = &s_threadMagazines[m_kind];
+    EnterCriticalSection(&g_lock);
+    own->next = m_attached;
+    if (m_attached)
+    {
+        m_attached->prev = own;
+    }
+    m_attached = own;
+    s_threadMagazines[m_kind] = own;
+    LeaveCriticalSection(&g_lock);
+    return own;
+}
+
+int ThreadCache::Unlink(Magazine& magazine, void** blocks, int count)
+{
+    int taken = 0;
+    for (; taken < count && magazine.head; ++taken)
+    {
+        blocks[taken] = magazine.head;
+        magazine.head = NextOf(magazine.head);
+    }
+    magazine.count -= static_cast<std::uint32_t>(taken);
+    return taken;
+}
+
+void* ThreadCache::Take(int sizeClass)
+{
+    Magazines* own = s_threadMagazines[m_kind];
+    if (!own || own->owner != this)
+    {
+        if (!(own = Attach()))
+        {
+            return nullptr;
+        }
+    }
+    Magazine& magazine = own->magazine[sizeClass];
+    if (!magazine.head)
+    {
+        void* blocks[kMaxCapacity];
+        const int taken = m_source.TakeBlocks(sizeClass, blocks, m_limits[sizeClass].refill);
+        for (int i = 0; i < taken; ++i)
+        {
+            Link(blocks[i], magazine.head);
+            magazine.head = blocks[i];
+        }
+        magazine.count = static_cast<std::uint32_t>(taken);
+        if (!taken)
+        {
+            return nullptr;
+        }
+    }
+    void* block = magazine.head;
+    magazine.head = NextOf(block);
+    --magazine.count;
+    return block;
+}
+
+bool ThreadCache::Give(int sizeClass, void* block)
+{
+    Magazines* own = s_threadMagazines[m_kind];
+    if (!own || own->owner != this)
+    {
+        if (!(own = Attach()))
+        {
+            return false;
+        }
+    }
+    Magazine& magazine = own->magazine[sizeClass];
+    if (magazine.count == magazine.capacity)
+    {
+        // The older half, at the end of the list, goes back; the blocks freed last stay, warm in the
+        // cache.
+        const std::uint32_t keep = magazine.capacity / 2;
+        void* last = nullptr;
+        Magazine older{magazine.head, magazine.count, magazine.capacity};
+        for (std::uint32_t i = 0; i < keep; ++i)
+        {
+            last = older.head;
+            older.head = NextOf(last);
+        }
+        older.count -= keep;
+        void* blocks[kMaxCapacity];
+        const int count = Unlink(older, blocks, kMaxCapacity);
+        m_source.ReturnBlocks(blocks, count);
+        if (last)
+        {
+            Link(last, nullptr);
+        }
+        else
+        {
+            magazine.head = nullptr;
+        }
+        magazine.count = keep;
+    }
+    Link(block, magazine.head);
+    magazine.head = block;
+    ++magazine.count;
+    return true;
+}
+
+void ThreadCache::Forget()
+{
+    if (!m_live)
+    {
+        return;
+    }
+    EnterCriticalSection(&g_lock);
+    for (Magazines* own = m_attached; own; own = own->next)
+    {
+        for (int i = 0; i < m_classes; ++i)
+        {
+            own->magazine[i].head = nullptr;
+            own->magazine[i].count = 0;
+        }
+    }
+    LeaveCriticalSection(&g_lock);
+}

@@ -1,0 +1,151 @@
+// Free blocks that each thread keeps, class by class, in front of an allocator's lock. Taking or giving a
+// block that the thread's magazine can serve costs no lock and no atomic operation: that is what lets the
+// engine's allocators keep pace with the C library, whose heap answers small requests from per-thread
+// caches too. Magazines are bounded: an empty one is refilled and a full one gives its older half back,
+// both under the allocator's lock, and a thread that ends gives back everything it holds.
+#pragma once
+
+#include "Extern/Base/common/src/base/memory/poison.h"
+
+#include <cstdint>
+
+// The allocator behind a cache. Both calls take the allocator's lock; neither is made while the calling
+// thread holds it.
+class ThreadCacheSource
+{
+public:
+    // Takes up to count free blocks of one class into blocks[0..n) and returns n (0 when there are
+    // none); blocks[n - 1] is handed out first.
+    virtual int TakeBlocks(int sizeClass, void** blocks, int count) = 0;
+    // Frees blocks that were checked when they were given to the cache.
+    virtual void ReturnBlocks(void* const* blocks, int count) = 0;
+
+protected:
+    ~ThreadCacheSource() = default;
+};
+
+class ThreadCache
+{
+public:
+    static constexpr int kMaxClasses = 32;
+    static constexpr int kMaxCapacity = 32;
+
+    // One cache of each kind is live at a time, so that a thread finds its magazines at a fixed place
+    // without waiting for the allocator object's address (the free path learns it last).
+    enum Kind
+    {
+        kPoolBlocks,
+        kPackedBlocks,
+        kKinds
+    };
+
+    struct ClassLimits
+    {
+        std::uint16_t capacity; // the most blocks one thread keeps, up to kMaxCapacity
+        std::uint16_t refill;   // how many an empty magazine takes at once
+    };
+
+    // Without enabled, or while another cache of the kind is live, every call fails and the allocator
+    // serves under its lock.
+    ThreadCache(ThreadCacheSource& source, Kind kind, bool enabled, int classes, const ClassLimits* limits);
+    // Forgets every thread's magazines: their blocks are the allocator's to release.
+    ~ThreadCache();
+    ThreadCache(const ThreadCache&) = delete;
+    ThreadCache& operator=(const ThreadCache&) = delete;
+
+    // The common case, inline and with no call: a block of the class from this thread's magazine, or
+    // NULL when it is empty (or the thread has none). K is this cache's kind.
+    template <Kind K> void* Pop(int sizeClass)
+    {
+        Magazines* own = s_threadMagazines[K];
+        if (own && own->owner == this)
+        {
+            Magazine& magazine = own->magazine[sizeClass];
+            if (void* block = magazine.head)
+            {
+                magazine.head = NextOf(block);
+                --magazine.count;
+                return block;
+            }
+        }
+        return nullptr;
+    }
+    // Keeps a checked block in this thread's magazine; false when it is full (or the thread has none).
+    template <Kind K> bool Push(int sizeClass, void* block)
+    {
+        Magazines* own = s_threadMagazines[K];
+        if (own && own->owner == this)
+        {
+            Magazine& magazine = own->magazine[sizeClass];
+            if (magazine.count < magazine.capacity)
+            {
+                Link(block, magazine.head);
+                magazine.head = block;
+                ++magazine.count;
+                return true;
+            }
+        }
+        return false;
+    }
+    // As Pop, refilling an empty magazine from the source; NULL when the source has none or this thread
+    // cannot have a cache.
+    void* Take(int sizeClass);
+    // As Push, giving the older half of a full magazine back; false when this thread cannot have a cache.
+    bool Give(int sizeClass, void* block);
+
+    // Empties every thread's magazines without giving their blocks back: the allocator is about to
+    // release all its memory.
+    void Forget();
+
+private:
+    // The blocks are linked through their first bytes, the last one given first, as in the C library's
+    // own cache: measured faster here than an array of pointers.
+    struct Magazine
+    {
+        void* head;
+        std::uint32_t count;
+        std::uint32_t capacity;
+    };
+    // One thread's magazines for one cache, from the CRT allocator.
+    struct Magazines
+    {
+        ThreadCache* owner;
+        Magazines* next;
+        Magazines* prev;
+        Magazines** slot; // the thread's table entry that points here
+        Magazine magazine[kMaxClasses];
+    };
+    // Gives back what an ending thread holds.
+    struct Reaper;
+
+    // The link in a cached block, which stays poisoned around it.
+    static void* NextOf(void* block)
+    {
+        MEM_Unpoison(block, sizeof(void*));
+        void* next = *static_cast<void**>(block);
+        MEM_Poison(block, sizeof(void*));
+        return next;
+    }
+    static void Link(void* block, void* next)
+    {
+        MEM_Unpoison(block, sizeof(void*));
+        *static_cast<void**>(block) = next;
+        MEM_Poison(block, sizeof(void*));
+    }
+    // Unlinks up to count blocks from the front of a magazine into blocks; how many.
+    static int Unlink(Magazine& magazine, void** blocks, int count);
+
+    // This thread's magazines for this cache, made on first use; NULL when it cannot have them.
+    Magazines* Attach();
+
+    // Plain thread-local data, so that reading it needs no initialisation check.
+    static inline constinit thread_local Magazines* s_threadMagazines[kKinds] = {};
+    static inline constinit thread_local bool s_threadEnded = false;
+
+    ThreadCacheSource& m_source;
+    Kind m_kind;
+    bool m_live = false; // this cache holds its kind's slot
+    int m_classes;
+    ClassLimits m_limits[kMaxClasses];
+    Magazines* m_attached = nullptr; // every thread's magazines for this cache, linked
+};
