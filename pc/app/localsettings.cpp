@@ -120,11 +120,9 @@ void PCLocalSettings::ProcessLine(const char* line)
     {
         return;
     }
-    std::string value(TrimBlanks(text.substr(equals + 1)));
-    if (value.empty())
-    {
-        value = " ";
-    }
+    // An empty value reads as one blank.
+    const std::string_view trimmed = TrimBlanks(text.substr(equals + 1));
+    std::string value(trimmed.empty() ? std::string_view(" ") : trimmed);
     auto [entry, added] = m_current->try_emplace(key, value);
     if (!added)
     {
