@@ -6,6 +6,7 @@
 
 #include "platform/addr32.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -256,12 +257,7 @@ int PoolAllocator::TakeBlocks(int sizeClass, void** blocks, int count)
     }
     LeaveCriticalSection(&m_lock);
     // Handed out from the end: the first block carved goes first.
-    for (int i = 0, j = taken - 1; i < j; ++i, --j)
-    {
-        void* swap = blocks[i];
-        blocks[i] = blocks[j];
-        blocks[j] = swap;
-    }
+    std::reverse(blocks, blocks + taken);
     return taken;
 }
 
