@@ -27,11 +27,6 @@ namespace
 {
 constexpr std::int64_t kCompactionPeriod = 60000000;
 
-bool SoundActive()
-{
-    return SNDG_IsSoundActive();
-}
-
 void ApplyFocusChange()
 {
     if (!ENG_FocusChanged)
@@ -41,7 +36,7 @@ void ApplyFocusChange()
     ENG_FocusChanged = 0;
     if (GamePaused && AI_Time.pauseCount == 0)
     {
-        if (SoundActive() && !ENG_SoundPausedByFocus)
+        if (SNDG_IsSoundActive() && !ENG_SoundPausedByFocus)
         {
             SNDG_PauseAll();
             SynchroSound();
@@ -56,7 +51,7 @@ void ApplyFocusChange()
     }
     else if (!GamePaused && AI_Time.pauseCount > 0)
     {
-        if (SoundActive() && ENG_SoundPausedByFocus)
+        if (SNDG_IsSoundActive() && ENG_SoundPausedByFocus)
         {
             SynchroSound();
             SNDG_ResumeAll();
@@ -89,7 +84,7 @@ void RunGameStep()
 
 void RunSoundAndScreenItems()
 {
-    if (SoundActive())
+    if (SNDG_IsSoundActive())
     {
         SNDG_MusicStep(TIM_Clock.frameTime);
         SNDG_VoiceMessageStep();
