@@ -1,6 +1,9 @@
 // Sequential read of a 64 MB file through the read-ahead reader and the disk cache, against a plain
 // read() loop over the same file in blocks of the same size, with the page cache warm. Reports the speed
 // of both in MB/s and their ratio (reader / plain read: 1 means as fast; the goal is at least 0.7).
+// A third figure, the bare hand-off, is the same shape as the reader with nothing of ours in it: one
+// thread reads 256 KB blocks into a ring of 16, the caller copies each out. It shows what handing
+// every byte from one core to another costs on the machine at hand, whatever the reader does.
 #include "Extern/Base/common/src/base/asyncreader.h"
 #include "Extern/Base/common/src/base/filedevice.h"
 #include "Extern/Base/common/src/base/filemanager.h"
@@ -9,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +75,41 @@ std::uint64_t PlainRead(const std::filesystem::path& path, std::vector<char>& bu
     return total;
 }
 
+std::uint64_t BareHandOff(const std::filesystem::path& path, std::vector<char>& buffer)
+{
+    constexpr std::uint32_t kRing = 16;
+    constexpr std::uint32_t kBlocks = kFileSize / kChunk;
+    static std::vector<char> ring(std::size_t{kRing} * kChunk);
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::atomic<std::uint32_t> filled{0};
+    std::atomic<std::uint32_t> emptied{0};
+    std::thread reader(
+        [&]
+        {
+            for (std::uint32_t i = 0; i < kBlocks; ++i)
+            {
+                while (i - emptied.load(std::memory_order_acquire) >= kRing)
+                {
+                    std::this_thread::yield();
+                }
+                pread(fd, ring.data() + std::size_t{i % kRing} * kChunk, kChunk, off_t{i} * kChunk);
+                filled.store(i + 1, std::memory_order_release);
+            }
+        });
+    for (std::uint32_t i = 0; i < kBlocks; ++i)
+    {
+        while (filled.load(std::memory_order_acquire) <= i)
+        {
+            std::this_thread::yield();
+        }
+        std::memcpy(buffer.data(), ring.data() + std::size_t{i % kRing} * kChunk, kChunk);
+        emptied.store(i + 1, std::memory_order_release);
+    }
+    reader.join();
+    close(fd);
+    return std::uint64_t{kBlocks} * kChunk;
+}
+
 std::uint64_t ReaderRead(cvn::AsyncReader& reader, cvn::AsyncReadStream* stream, std::vector<char>& buffer)
 {
     std::uint64_t total = 0;
@@ -103,6 +143,7 @@ void BM_SequentialRead(benchmark::State& state)
 
     double plainSeconds = 0.0;
     double readerSeconds = 0.0;
+    double bareSeconds = 0.0;
     for (auto _ : state)
     {
         const auto start = Clock::now();
@@ -110,6 +151,8 @@ void BM_SequentialRead(benchmark::State& state)
         const auto middle = Clock::now();
         const std::uint64_t read = ReaderRead(reader, stream, buffer);
         const auto end = Clock::now();
+        benchmark::DoNotOptimize(BareHandOff(file.Path(), buffer));
+        bareSeconds += std::chrono::duration<double>(Clock::now() - end).count();
         if (read != kFileSize)
         {
             state.SkipWithError("the reader came short");
@@ -121,7 +164,9 @@ void BM_SequentialRead(benchmark::State& state)
     const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / 1e6;
     state.counters["plain_MBps"] = megabytes / plainSeconds;
     state.counters["reader_MBps"] = megabytes / readerSeconds;
+    state.counters["bare_handoff_MBps"] = megabytes / bareSeconds;
     state.counters["ratio"] = plainSeconds / readerSeconds;
+    state.counters["ratio_to_bare"] = bareSeconds / readerSeconds;
     reader.DestroyStream(stream);
     delete opened;
 }
