@@ -16,45 +16,9 @@ public:
     }
 
     // Upper-case hexadecimal with at least minDigits digits: values above 32 bits are never cut.
-    ReportLine& Hex(std::uint64_t value, int minDigits = 8)
-    {
-        char digits[16];
-        int count = 0;
-        do
-        {
-            digits[count++] = "0123456789ABCDEF"[value & 15];
-            value >>= 4;
-        } while (value != 0);
-        while (count < minDigits)
-        {
-            digits[count++] = '0';
-        }
-        while (count > 0)
-        {
-            Put(digits[--count]);
-        }
-        return *this;
-    }
+    ReportLine& Hex(std::uint64_t value, int minDigits = 8) { return Digits(value, 16, minDigits); }
 
-    ReportLine& Decimal(std::uint64_t value, int minDigits = 1)
-    {
-        char digits[20];
-        int count = 0;
-        do
-        {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (count < minDigits)
-        {
-            digits[count++] = '0';
-        }
-        while (count > 0)
-        {
-            Put(digits[--count]);
-        }
-        return *this;
-    }
+    ReportLine& Decimal(std::uint64_t value, int minDigits = 1) { return Digits(value, 10, minDigits); }
 
     // The text right-aligned in width characters (left-aligned when leftAlign is set).
     ReportLine& Padded(const char* text, std::size_t width, bool leftAlign)
@@ -95,6 +59,26 @@ public:
     }
 
 private:
+    ReportLine& Digits(std::uint64_t value, unsigned base, int minDigits)
+    {
+        char digits[20];
+        int count = 0;
+        do
+        {
+            digits[count++] = "0123456789ABCDEF"[value % base];
+            value /= base;
+        } while (value != 0);
+        while (count < minDigits && count < static_cast<int>(sizeof digits))
+        {
+            digits[count++] = '0';
+        }
+        while (count > 0)
+        {
+            Put(digits[--count]);
+        }
+        return *this;
+    }
+
     void Put(char c)
     {
         if (m_length < APP_CRASH_LINE_LENGTH)

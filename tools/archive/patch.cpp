@@ -37,4 +37,13 @@ void Truncate(std::vector<uint8_t>& bytes, uint64_t size)
     bytes.resize(size);
 }
 
+void Damage(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches, uint64_t keep)
+{
+    ApplyPatches(bytes, patches);
+    if (keep != kKeepAll)
+    {
+        Truncate(bytes, keep);
+    }
+}
+
 } // namespace tvm_tools

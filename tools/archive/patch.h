@@ -22,4 +22,10 @@ void ApplyPatches(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches
 // Keeps the first size bytes; throws std::out_of_range when size is beyond the end.
 void Truncate(std::vector<uint8_t>& bytes, uint64_t size);
 
+// As a size to keep: every byte.
+constexpr uint64_t kKeepAll = UINT64_MAX;
+
+// The patches applied in order, then the bytes cut to the first keep.
+void Damage(std::vector<uint8_t>& bytes, const std::vector<Patch>& patches, uint64_t keep = kKeepAll);
+
 } // namespace tvm_tools

@@ -70,14 +70,10 @@ std::uint32_t BlockData(std::size_t block)
 }
 
 // The archive with damage done to it.
-std::vector<std::uint8_t> Damaged(const std::vector<Patch>& patches, std::uint64_t truncate = UINT64_MAX)
+std::vector<std::uint8_t> Damaged(const std::vector<Patch>& patches, std::uint64_t keep = kKeepAll)
 {
     std::vector<std::uint8_t> bytes = Layout().bytes;
-    ApplyPatches(bytes, patches);
-    if (truncate != UINT64_MAX)
-    {
-        Truncate(bytes, truncate);
-    }
+    Damage(bytes, patches, keep);
     return bytes;
 }
 

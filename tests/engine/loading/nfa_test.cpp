@@ -134,26 +134,22 @@ TEST_F(NamedFileArchive, MalformedIndexesKeepTheEntriesBefore)
     {
         const char* what;
         std::vector<Patch> patches;
-        uint64_t truncateTo; // 0: whole
+        uint64_t keep;
         size_t kept;
     };
     const Case cases[] = {
-        {"name length 256", {U32Patch(entry(1, NamedEntryField::NameLength), 256)}, 0, 1},
-        {"field 12 not 0", {U32Patch(entry(2, NamedEntryField::Reserved), 1)}, 0, 2},
+        {"name length 256", {U32Patch(entry(1, NamedEntryField::NameLength), 256)}, kKeepAll, 1},
+        {"field 12 not 0", {U32Patch(entry(2, NamedEntryField::Reserved), 1)}, kKeepAll, 2},
         {"cut inside a record", {}, entry(1, NamedEntryField::Size), 1},
         {"cut inside a name", {}, entry(2, NamedEntryField::Name) + 2, 2},
-        {"index size past the file", {U32Patch(good.IndexSizeWord(), 0xFFFFFFF0)}, 0, 3},
+        {"index size past the file", {U32Patch(good.IndexSizeWord(), 0xFFFFFFF0)}, kKeepAll, 3},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         APP_SetErrorCode(0);
         NamedLayout layout = good;
-        ApplyPatches(layout.indexFile, c.patches);
-        if (c.truncateTo)
-        {
-            Truncate(layout.indexFile, c.truncateTo);
-        }
+        Damage(layout.indexFile, c.patches, c.keep);
         NFA_Archive* archive = NFA_Open(Save(layout).c_str(), true);
         EXPECT_EQ(APP_GetErrorCode(), 301);
         EXPECT_EQ(archive->files.size(), c.kept);
@@ -168,24 +164,20 @@ TEST_F(NamedFileArchive, DataOutsideTheDataFileGivesAnEmptyFile)
     {
         const char* what;
         std::vector<Patch> patches;
-        uint64_t truncateTo;
+        uint64_t keep;
     };
     const Case cases[] = {
         // base = size + 4 would wrap to 0 in 32 bits and read the index as data.
-        {"index size that wraps the base", {U32Patch(good.IndexSizeWord(), 0xFFFFFFFC)}, 0},
-        {"offset that wraps", {U32Patch(good.Entry(0, NamedEntryField::Offset), 0xFFFFFFF0)}, 0},
-        {"size of 4 GB", {U32Patch(good.Entry(0, NamedEntryField::Size), 0xFFFFFFFF)}, 0},
+        {"index size that wraps the base", {U32Patch(good.IndexSizeWord(), 0xFFFFFFFC)}, kKeepAll},
+        {"offset that wraps", {U32Patch(good.Entry(0, NamedEntryField::Offset), 0xFFFFFFF0)}, kKeepAll},
+        {"size of 4 GB", {U32Patch(good.Entry(0, NamedEntryField::Size), 0xFFFFFFFF)}, kKeepAll},
         {"data cut short", {}, good.Data(0) + 3},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         NamedLayout layout = good;
-        ApplyPatches(layout.indexFile, c.patches);
-        if (c.truncateTo)
-        {
-            Truncate(layout.indexFile, c.truncateTo);
-        }
+        Damage(layout.indexFile, c.patches, c.keep);
         NFA_Archive* archive = NFA_Open(Save(layout).c_str(), true);
         APP_SetErrorCode(0);
         NFA_File* file = NFA_ReadFile(archive, "tvm4pclocal.dat");

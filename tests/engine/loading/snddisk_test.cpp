@@ -198,23 +198,19 @@ TEST_F(SoundDisk, MalformedIndexesAreRefused)
     {
         const char* what;
         std::vector<Patch> patches;
-        uint64_t truncateTo; // 0: whole
+        uint64_t keep;
     };
     const Case cases[] = {
         {"cut inside a record", {}, good.Entry(1, NamedEntryField::Size)},
         {"cut inside a name", {}, good.Entry(1, NamedEntryField::Name) + 3},
-        {"name of 300 bytes", {U32Patch(good.Entry(0, NamedEntryField::NameLength), 300)}, 0},
-        {"name past the index", {U32Patch(good.Entry(1, NamedEntryField::NameLength), 200)}, 0},
+        {"name of 300 bytes", {U32Patch(good.Entry(0, NamedEntryField::NameLength), 300)}, kKeepAll},
+        {"name past the index", {U32Patch(good.Entry(1, NamedEntryField::NameLength), 200)}, kKeepAll},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         NamedLayout layout = good;
-        ApplyPatches(layout.indexFile, c.patches);
-        if (c.truncateTo)
-        {
-            Truncate(layout.indexFile, c.truncateTo);
-        }
+        Damage(layout.indexFile, c.patches, c.keep);
         Save(layout);
         try
         {
