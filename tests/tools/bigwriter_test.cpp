@@ -1,4 +1,5 @@
 #include "tests/support/big_golden.h"
+#include "tests/support/word_patch_check.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/lebytes.h"
 #include "tools/archive/patch.h"
@@ -203,16 +204,7 @@ TEST(BigWriter, AccessorsNameTheFieldThatAPatchChanges)
     {
         SCOPED_TRACE(c.field);
         EXPECT_EQ(GetU32(layout.bytes, c.offset), c.written);
-        std::vector<uint8_t> patched = layout.bytes;
-        ApplyPatches(patched, {U32Patch(c.offset, 0xA5A5A5A5)});
-        EXPECT_EQ(GetU32(patched, c.offset), 0xA5A5A5A5u);
-        for (size_t i = 0; i < patched.size(); ++i)
-        {
-            if (i < c.offset || i >= c.offset + 4)
-            {
-                ASSERT_EQ(patched[i], layout.bytes[i]) << "byte " << i;
-            }
-        }
+        ExpectPatchChangesOnlyTheWord(layout.bytes, c.offset, 0xA5A5A5A5);
     }
     EXPECT_EQ(bin.blocks[0].mode, BlockMode::Lzo);
     EXPECT_EQ(bin.blocks[1].mode, BlockMode::Raw);

@@ -1,6 +1,6 @@
+#include "tests/support/word_patch_check.h"
 #include "tools/archive/lebytes.h"
 #include "tools/archive/namedwriter.h"
-#include "tools/archive/patch.h"
 
 #include <gtest/gtest.h>
 
@@ -149,16 +149,7 @@ TEST(NamedWriter, AccessorsNameTheFieldThatAPatchChanges)
         {
             SCOPED_TRACE(c.field);
             EXPECT_EQ(GetU32(layout.indexFile, c.offset), c.written);
-            std::vector<uint8_t> patched = layout.indexFile;
-            ApplyPatches(patched, {U32Patch(c.offset, 0x100)});
-            EXPECT_EQ(GetU32(patched, c.offset), 0x100u);
-            for (size_t i = 0; i < patched.size(); ++i)
-            {
-                if (i < c.offset || i >= c.offset + 4)
-                {
-                    ASSERT_EQ(patched[i], layout.indexFile[i]) << "byte " << i;
-                }
-            }
+            ExpectPatchChangesOnlyTheWord(layout.indexFile, c.offset, 0x100);
         }
     }
 }
