@@ -122,7 +122,9 @@ void CopyExtended(OBJ_GameObject* copy, const OBJ_GameObject* source)
     }
     if (flags & OBJ_ID_GRAPHIC_OBJECT)
     {
+        // Shared, with a use of its own: each of the two objects releases it on removal.
         to->graphicObject = from->graphicObject;
+        DISP_GraphicObject_AddUse(to->graphicObject);
     }
     if ((flags & OBJ_ID_ZONE_SETS) && from->collision && from->collision->zones)
     {
