@@ -65,6 +65,11 @@ int MaterialClass(const OBJ_Visual* visual)
     return flags & 0x200 ? 2 : flags & 0x40 ? 5 : flags & (0x80 | 0x400) ? 1 : 0;
 }
 
+int LayerOf(const OBJ_Visual* visual)
+{
+    return visual->material && (visual->material->flags & 0x600) ? visual->material->layer : 0;
+}
+
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 {
     return OBJ_GetGraphicObject(object) ? object->base->visual : nullptr;
@@ -201,14 +206,17 @@ int WOR_CompareDisplayOrder(const void* a, const void* b)
     {
         return ta < tb ? -1 : 1;
     }
-    if (ta == DISP_TYPE_GEOMETRY && va->material && vb->material)
+    if (ta == DISP_TYPE_GEOMETRY)
     {
-        if ((va->material->flags & 0x600) && (vb->material->flags & 0x600) && va->material->layer != vb->material->layer)
+        // A material without layer bits counts as layer 0, so that the order stays transitive.
+        const int la = LayerOf(va);
+        const int lb = LayerOf(vb);
+        if (la != lb)
         {
-            return va->material->layer > vb->material->layer ? -1 : 1;
+            return la > lb ? -1 : 1;
         }
-        const int ca = MaterialClass(va);
-        const int cb = MaterialClass(vb);
+        const int ca = va->material ? MaterialClass(va) : 0;
+        const int cb = vb->material ? MaterialClass(vb) : 0;
         if (ca != cb)
         {
             return ca < cb ? -1 : 1;
