@@ -13,7 +13,8 @@ ObjectSoundSlots* g_slots = nullptr;
 
 ObjectSoundSlots* SNDG_CreateObjectSoundSlots()
 {
-    auto* slots = static_cast<ObjectSoundSlots*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ObjectSoundSlots)));
+    auto* slots =
+        static_cast<ObjectSoundSlots*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ObjectSoundSlots)));
     SNDG_InitObjectSoundSlots(slots);
     if (!g_slots)
     {

@@ -30,10 +30,12 @@ struct TableSpec
     std::uint32_t capacity;
 };
 constexpr TableSpec kFullTables[] = {
-    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},       {&WOR_World::dynamic, 500},
-    {&WOR_World::ai, 500},            {&WOR_World::collisionMap, 500},   {&WOR_World::zoneSetA, 500},
-    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},    {&WOR_World::attached, 500},
-    {&WOR_World::attachedUnderChannel, 32}, {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
+    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},
+    {&WOR_World::dynamic, 500},       {&WOR_World::ai, 500},
+    {&WOR_World::collisionMap, 500},  {&WOR_World::zoneSetA, 500},
+    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},
+    {&WOR_World::attached, 500},      {&WOR_World::attachedUnderChannel, 32},
+    {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
 };
 constexpr std::uint32_t kPassiveCapacities[4] = {100, 100, 50, 10};
 
@@ -153,8 +155,8 @@ int WOR_AddView(WOR_World* world)
     }
     if (index == world->viewCount)
     {
-        world->views = static_cast<WOR_View*>(
-            MEM_GetDefaultAllocator()->ReallocOrThrow(world->views, sizeof(WOR_View) * (world->viewCount + 1)));
+        world->views = static_cast<WOR_View*>(MEM_GetDefaultAllocator()->ReallocOrThrow(
+            world->views, sizeof(WOR_View) * (world->viewCount + 1)));
         ++world->viewCount;
     }
     WOR_View& view = world->views[index];

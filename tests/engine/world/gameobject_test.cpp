@@ -145,9 +145,9 @@ namespace
 // A source with every part a duplicate copies.
 OBJ_GameObject* FullSource()
 {
-    OBJ_GameObject* source = OBJ_GameObject_Create(0x1000 | 0x2000 | 0x4000 | 0x20 | 0x40 | 0x100 | 0x10 | 0x10000 |
-                                                   0x4000000 | 0x2000000 | 0x20000000 | 0x40000 | 0x400000 |
-                                                   0x200000 | 0x4);
+    OBJ_GameObject* source =
+        OBJ_GameObject_Create(0x1000 | 0x2000 | 0x4000 | 0x20 | 0x40 | 0x100 | 0x10 | 0x10000 | 0x4000000 |
+                              0x2000000 | 0x20000000 | 0x40000 | 0x400000 | 0x200000 | 0x4);
     GiveVisualResources(source, DISP_TYPE_PARTICLE_GENERATOR, 4);
     source->extended->ai = static_cast<AI_Instance*>(OBJ_AllocZeroed(sizeof(AI_Instance)));
     source->extended->graphicObject = DISP_CreateGraphicObject(DISP_TYPE_ADDITIONAL);
@@ -221,7 +221,8 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_NE(copy->extended->eventTracks->list, source->extended->eventTracks->list);
             EXPECT_EQ(copy->extended->partRecord->last, 0u);
             EXPECT_EQ(copy->extended->customData->flags, 77u);
-            EXPECT_EQ(copy->extended->collision->map->elements[0], source->extended->collision->map->elements[0]);
+            EXPECT_EQ(copy->extended->collision->map->elements[0],
+                      source->extended->collision->map->elements[0]);
             EXPECT_EQ(source->extended->collision->map->elements[0]->useCount, 2);
             ASSERT_NE(copy->extended->modifiers, nullptr);
             EXPECT_EQ(copy->extended->modifiers->type->id, 5);

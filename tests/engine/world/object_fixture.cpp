@@ -32,8 +32,8 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
     visual->material = MAT_CreateMaterial(1);
     visual->resource = DISP_CreateResource();
     visual->sharedResource = DISP_CreateResource();
-    visual->indexArray =
-        static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
+    visual->indexArray = static_cast<std::uint32_t*>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
     visual->indexArray[0] = indexCount;
     for (std::uint32_t i = 1; i <= indexCount; ++i)
     {
@@ -57,7 +57,8 @@ OBJ_CollisionElement* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
     mesh->groupCount = 1;
     mesh->vertices = static_cast<MATH_Vector*>(OBJ_AllocZeroed(sizeof(MATH_Vector) * (vertices.size() + 1)));
     std::memcpy(mesh->vertices, vertices.data(), sizeof(MATH_Vector) * vertices.size());
-    mesh->savedVertices = static_cast<MATH_Vector*>(OBJ_AllocZeroed(sizeof(MATH_Vector) * (vertices.size() + 1)));
+    mesh->savedVertices =
+        static_cast<MATH_Vector*>(OBJ_AllocZeroed(sizeof(MATH_Vector) * (vertices.size() + 1)));
     std::memcpy(mesh->savedVertices, vertices.data(), sizeof(MATH_Vector) * vertices.size());
     mesh->groups = static_cast<OBJ_TriangleGroup*>(OBJ_AllocZeroed(sizeof(OBJ_TriangleGroup)));
     mesh->groups[0].count = static_cast<std::uint16_t>(triangles.size());

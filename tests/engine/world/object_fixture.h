@@ -30,7 +30,8 @@ OBJ_CollisionElement* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
 void AddElement(OBJ_GameObject* object, OBJ_CollisionElement* element);
 
 // A grid of n x n squares (two triangles each) of the given size in the z = 0 plane.
-void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<OBJ_MeshTriangle>* triangles);
+void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices,
+              std::vector<OBJ_MeshTriangle>* triangles);
 
 // Appends a modifier of the type id with the flags; its destroy and reinit count into the counters.
 MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags);

@@ -14,7 +14,8 @@
 
 namespace
 {
-OBJ_GameObject* MeshObject(const std::vector<MATH_Vector>& vertices, const std::vector<OBJ_MeshTriangle>& triangles)
+OBJ_GameObject* MeshObject(const std::vector<MATH_Vector>& vertices,
+                           const std::vector<OBJ_MeshTriangle>& triangles)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
     AddElement(object, MakeMeshElement(vertices, triangles));
@@ -193,10 +194,8 @@ TEST(ZoneSets, PrepareTurnsIndexesIntoEntriesOrDropsTheZoneBits)
         std::uintptr_t lastIndex;
         bool kept;
     } cases[] = {
-        {"index 15 of 16", 16, 16, 15, true},
-        {"index 16 with 16 zones", 16, 16, 16, false},
-        {"index 17", 16, 16, 17, false},
-        {"count mismatch rebuilds 0, 1, 2", 3, 5, 40, true},
+        {"index 15 of 16", 16, 16, 15, true},     {"index 16 with 16 zones", 16, 16, 16, false},
+        {"index 17", 16, 16, 17, false},          {"count mismatch rebuilds 0, 1, 2", 3, 5, 40, true},
         {"more than 16 zones", 17, 17, 0, false},
     };
     for (const auto& c : cases)
@@ -312,7 +311,8 @@ TEST(CollisionMaps, RestoreBringsBackTheSavedVertices)
 TEST(PartRecord, VersionsFifteenAndSixteen)
 {
     AllocBalance balance;
-    std::uint32_t words[6] = {15, 0x1234, 7, 8, std::bit_cast<std::uint32_t>(2.5f), std::bit_cast<std::uint32_t>(3.5f)};
+    std::uint32_t words[6] = {
+        15, 0x1234, 7, 8, std::bit_cast<std::uint32_t>(2.5f), std::bit_cast<std::uint32_t>(3.5f)};
     std::uint8_t block[24];
     std::memcpy(block, words, sizeof block);
     OBJ_PartRecord* record = nullptr;

@@ -42,8 +42,15 @@ std::uint32_t CachedFlags(WOR_ObjectTable* table, const OBJ_GameObject* object)
 TEST(WorldTables, ActivationEntersExactlyTheTablesOfTheFlags)
 {
     CurrentWorld current;
-    const std::uint32_t sets[] = {0, 0x1000 | 0x2, 0x1000 | 0x4, 0x2000 | 0x20, 0x2000 | 0x100, 0x2000 | 0x600,
-                                  0x2000 | 0x2000000, 0x1000 | 0x400000, 0x1000 | 0x2000 | 0x2 | 0x4 | 0x20 | 0x700};
+    const std::uint32_t sets[] = {0,
+                                  0x1000 | 0x2,
+                                  0x1000 | 0x4,
+                                  0x2000 | 0x20,
+                                  0x2000 | 0x100,
+                                  0x2000 | 0x600,
+                                  0x2000 | 0x2000000,
+                                  0x1000 | 0x400000,
+                                  0x1000 | 0x2000 | 0x2 | 0x4 | 0x20 | 0x700};
     for (std::uint32_t flags : sets)
     {
         SCOPED_TRACE(testing::Message() << std::hex << flags);
@@ -88,7 +95,8 @@ TEST(WorldTables, ActivationNoOps)
         OBJ_GameObject* object = OBJ_GameObject_Create(c.identity);
         object->secondFlags = c.second;
         WOR_ActivateObject(object, current.world);
-        EXPECT_FALSE(WOR_Table_Contains(&current.world->active, object)) << std::hex << c.identity << " " << c.second;
+        EXPECT_FALSE(WOR_Table_Contains(&current.world->active, object))
+            << std::hex << c.identity << " " << c.second;
         OBJ_GameObject_Remove(object, 0);
     }
     OBJ_GameObject* object = OBJ_GameObject_Create(0);
@@ -241,7 +249,8 @@ TEST(WorldTables, SortByAIState)
         WOR_DeactivateObject(objects[0], current.world);
         WOR_SortByAIState(&current.world->ai);
         std::vector<int> keys;
-        WOR_Table_ForEach(&current.world->ai, [&](OBJ_GameObject* o) { keys.push_back(o->extended->aiState); });
+        WOR_Table_ForEach(&current.world->ai,
+                          [&](OBJ_GameObject* o) { keys.push_back(o->extended->aiState); });
         for (OBJ_GameObject* object : objects)
         {
             WOR_DeactivateObject(object, current.world);
