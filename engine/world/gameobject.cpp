@@ -425,8 +425,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
             ++copy->extended->group->useCount;
         }
     }
-    std::memcpy(copy->volume, source->volume,
-                source->identityFlags & OBJ_ID_LARGE_VOLUME ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE);
+    COL_CopyBoundingVolume(source, copy);
     if (source->extended && copy->extended)
     {
         CopyExtended(copy, source);
