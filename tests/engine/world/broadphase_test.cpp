@@ -110,6 +110,15 @@ TEST(BroadPhase, PairListsEqualTheBruteForceOverlapsAfterEveryUpdate)
             for (OBJ_GameObject* b : objects)
             {
                 const int overlap = a == b ? 0 : Overlap(a, b);
+                // Each change of the three bits went through one add or one remove: the lists follow
+                // the bits exactly, ties included.
+                if (a != b)
+                {
+                    const bool bits = WOR_BroadPhase_PairBit(set, 0, a->broadPhaseIndex, b->broadPhaseIndex) &&
+                                      WOR_BroadPhase_PairBit(set, 1, a->broadPhaseIndex, b->broadPhaseIndex) &&
+                                      WOR_BroadPhase_PairBit(set, 2, a->broadPhaseIndex, b->broadPhaseIndex);
+                    ASSERT_EQ(pairs.count(b), bits ? 1u : 0u) << "frame " << frame;
+                }
                 if (overlap >= 0)
                 {
                     ASSERT_EQ(pairs.count(b), static_cast<std::size_t>(overlap))
