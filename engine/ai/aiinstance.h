@@ -1,5 +1,6 @@
 // stand-in: the AI virtual machine (models and instances, the interpreter and its registry, instance
-// records, dynamic functions, the reference patch table) is not built yet: no instance is ever loaded.
+// records, dynamic functions, the reference patch table, message queues and delayed messages) is not built
+// yet: no instance is ever loaded; a cloned instance is a copy of the record; no event runs a function.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +10,50 @@ struct OBJ_GameObject;
 struct AI_Instance
 {
     std::uint32_t key;
+    // The per-instance record that the instance's object refers to; null when none.
+    void* record;
+};
+
+// An object's AI message queue (its messages live in the AI).
+struct AI_MessageQueue
+{
+    std::uint32_t count;
+    std::uint32_t words[15];
+};
+
+// An object's record of scripted fields.
+struct OBJ_CustomData
+{
+    std::uint32_t initialFlags;
+    std::uint32_t flags;
+    std::uint32_t words[14];
 };
 
 // Null when the instance cannot be loaded.
 AI_Instance* AI_LoadInstanceByKey(std::uint32_t key);
-void AI_FreeInstance(AI_Instance* instance);
+// Gives the copy an instance of its own, cloned from the source object's.
+void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* copy);
+void AI_FreeInstance(AI_Instance* instance, int yield = 0);
 void AI_RunInstance(AI_Instance* instance);
+// Prepares the instance's model once.
+void AI_PrepareInstance(AI_Instance* instance);
 void AI_ResetInstance(AI_Instance* instance, bool force);
 // Makes the instance the script context's current instance (both copies).
 void AI_SetCurrentInstance(AI_Instance* instance);
-void AI_RaiseEvent(OBJ_GameObject* object, int event);
+// True when a function of the object's instance ran for the event.
+bool AI_RaiseEvent(OBJ_GameObject* object, int event);
+// Drops the delayed messages that name the object.
+void AI_DropDelayedMessages(const OBJ_GameObject* object);
 void AI_ResetInterpreter();
 void AI_RefPatch_Clear();
 void AI_FixDynFunctions();
 void AI_ClearDynFixups();
 // Resets the keyed instance records.
 void AI_InstRec_ResetKeyed();
-// The main actor, slot 0 of the global AI object table; null when none.
+// Slots 0 and 1 of the global AI object table: the objects scripts reach as references 1 and 2. Slot 0
+// is the main actor; null when none.
+OBJ_GameObject* AI_GetGlobalObject(int slot);
+void AI_SetGlobalObject(int slot, OBJ_GameObject* object);
 OBJ_GameObject* AI_GetMainActor();
 
 // The AI's globals: natives, global object slots, the saved-game block and the delayed-message list; and
