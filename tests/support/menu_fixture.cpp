@@ -157,6 +157,7 @@ std::string JournalListener::Name(MenuPage* page)
 
 void MenuFixture::SetUp()
 {
+    journal.Clear();
     MENU_ResetHighlightPulse();
     g_MenuTransitionActive = false;
     INPUT_LastDevice = 0;
