@@ -127,16 +127,8 @@ bool ButtonInstContent::OnKeyUp(MenuControlLayer& layer, const MenuKeyEvent& eve
     const bool handled = LayerContent::OnKeyUp(layer, event);
     if (!acceptsInput)
         return handled;
-    if (MENU_IsAcceptKey(event.code))
-    {
-        layer.Activate();
+    if (MENU_ActivateOrEscapeByKey(layer, event.code))
         return true;
-    }
-    if (MENU_IsBackKey(event.code))
-    {
-        layer.Escape();
-        return true;
-    }
     layer.SetPressed(false);
     return handled;
 }

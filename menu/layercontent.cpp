@@ -76,3 +76,14 @@ void LayerContent::GetAnchor(MenuPoint& point)
     GetBounds(box);
     point = MENU_BoxAnchor(box);
 }
+
+bool MENU_ActivateOrEscapeByKey(MenuControlLayer& layer, int32_t code)
+{
+    if (MENU_IsAcceptKey(code))
+        layer.Activate();
+    else if (MENU_IsBackKey(code))
+        layer.Escape();
+    else
+        return false;
+    return true;
+}

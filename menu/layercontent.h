@@ -65,5 +65,9 @@ protected:
     std::unique_ptr<FrameState> m_state;
 };
 
+// Enter and pad accept run the layer's Activate, escape and the pad back codes its Escape; true when the
+// code was one of them.
+bool MENU_ActivateOrEscapeByKey(MenuControlLayer& layer, int32_t code);
+
 // x at the middle of the box, y a quarter of its height above its bottom, in 16-bit integers.
 MenuPoint MENU_BoxAnchor(const MenuBox& box);

@@ -12,14 +12,6 @@
 
 namespace
 {
-MenuBox LinkedBounds(const AreaLink& link)
-{
-    if (!link.area)
-        return {};
-    MenuNestingGuard guard;
-    return guard.Entered() ? link.area->GetBounds() : MenuBox{};
-}
-
 int Width(const MenuBox& box)
 {
     return box.right - box.left;
@@ -165,7 +157,7 @@ void ListContent::Layout()
     headerBox = {MENU_ClampToInt16(ox), MENU_ClampToInt16(ox), MENU_ClampToInt16(oy), MENU_ClampToInt16(oy)};
     if (header.area)
     {
-        headerBox = LinkedBounds(header);
+        headerBox = MENU_LinkedAreaBounds(header.area);
         headerBox.MoveTo(ox, oy);
         advance(headerBox);
     }
@@ -189,7 +181,7 @@ void ListContent::Layout()
         else if (selectedRow > firstVisible + visibleRows - 1)
             firstVisible = selectedRow - visibleRows + 1;
         firstVisible = std::max(firstVisible, 0);
-        const MenuBox bounds = LinkedBounds(item);
+        const MenuBox bounds = MENU_LinkedAreaBounds(item.area);
         itemBox = bounds;
         itemBox.MoveTo(ox, oy);
         // The item box height is kept in 16 bits: form it wide, then clamp.
@@ -222,7 +214,7 @@ void ListContent::Layout()
     footerBox = {MENU_ClampToInt16(ox), MENU_ClampToInt16(ox), MENU_ClampToInt16(oy), MENU_ClampToInt16(oy)};
     if (footer.area)
     {
-        footerBox = LinkedBounds(footer);
+        footerBox = MENU_LinkedAreaBounds(footer.area);
         footerBox.MoveTo(ox, oy);
         centre(footerBox);
     }
@@ -234,7 +226,7 @@ int32_t ListContent::RowAt(int x, int y)
 {
     if (!item.area || !itemBox.Contains(x, y))
         return MENU_LIST_NONE;
-    MenuBox rowBox = LinkedBounds(item);
+    MenuBox rowBox = MENU_LinkedAreaBounds(item.area);
     rowBox.MoveTo(itemBox.left, itemBox.top);
     for (int32_t i = 0; i < visibleRows; ++i)
     {
@@ -302,11 +294,7 @@ bool ListContent::OnKeyUp(MenuControlLayer& layer, const MenuKeyEvent& event)
     const bool handled = LayerContent::OnKeyUp(layer, event);
     if (!(flags & MENU_LIST_ACCEPTS_INPUT))
         return handled;
-    if (MENU_IsAcceptKey(event.code))
-        layer.Activate();
-    else if (MENU_IsBackKey(event.code))
-        layer.Escape();
-    else
+    if (!MENU_ActivateOrEscapeByKey(layer, event.code))
         return handled;
     pressedPart = MENU_LIST_NONE;
     hoveredPart = MENU_LIST_NONE;
@@ -406,24 +394,6 @@ void ListContent::ShowHeaderFooterLooks()
     MENU_ShowAreaState(footer.area, look(MENU_LIST_FOOTER, selectedRow == RowCount() - 1), false);
 }
 
-void ListContent::DrawArea(const AreaLink& link, const MenuBox& box)
-{
-    if (!link.area)
-        return;
-    MenuNestingGuard guard;
-    if (!guard.Entered())
-        return;
-    FrameState position;
-    position.x = box.left;
-    position.y = box.top;
-    MenuDrawContext& context = *MENU_GetDrawContext();
-    context.PushPosition(position);
-    context.OpenMaskLevel();
-    link.area->Draw();
-    context.CloseMaskLevel();
-    context.PopPosition();
-}
-
 void ListContent::DrawRow(int32_t row, int x, int y)
 {
     if (row < 0 || row >= RowCount())
@@ -497,7 +467,7 @@ void ListContent::Draw()
     MenuDrawContext& context = *MENU_GetDrawContext();
     context.PushColour(m_state->colour);
     ShowHeaderFooterLooks();
-    DrawArea(header, headerBox);
+    MENU_DrawLinkedAreaAt(header.area, headerBox);
     if (item.area)
     {
         MenuNestingGuard guard;
@@ -511,7 +481,7 @@ void ListContent::Draw()
             }
         }
     }
-    DrawArea(footer, footerBox);
+    MENU_DrawLinkedAreaAt(footer.area, footerBox);
     context.PopColour();
     MENU_HighlightPulse = savedPulse;
 }
@@ -532,7 +502,7 @@ void ListContent::GetAnchor(MenuPoint& point)
         LayerContent::GetAnchor(point);
         return;
     }
-    MenuBox rowBox = LinkedBounds(item);
+    MenuBox rowBox = MENU_LinkedAreaBounds(item.area);
     rowBox.MoveTo(itemBox.left, itemBox.top);
     rowBox.Offset(0, Height(rowBox) * (selectedRow - firstVisible));
     point = MENU_BoxAnchor(rowBox);

@@ -100,5 +100,4 @@ private:
     bool IsFocusedOnTopPage() const;
     void ShowHeaderFooterLooks();
     void DrawRow(int32_t row, int x, int y);
-    void DrawArea(const AreaLink& link, const MenuBox& box);
 };

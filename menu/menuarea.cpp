@@ -202,3 +202,29 @@ void MENU_ShowAreaState(MenuArea* area, int32_t state, bool runActions)
     if (guard.Entered())
         static_cast<MenuButtonArea*>(area)->ShowState(state, runActions);
 }
+
+MenuBox MENU_LinkedAreaBounds(MenuArea* area)
+{
+    if (!area)
+        return {};
+    MenuNestingGuard guard;
+    return guard.Entered() ? area->GetBounds() : MenuBox{};
+}
+
+void MENU_DrawLinkedAreaAt(MenuArea* area, const MenuBox& box)
+{
+    if (!area)
+        return;
+    MenuNestingGuard guard;
+    if (!guard.Entered())
+        return;
+    FrameState position;
+    position.x = box.left;
+    position.y = box.top;
+    MenuDrawContext& context = *MENU_GetDrawContext();
+    context.PushPosition(position);
+    context.OpenMaskLevel();
+    area->Draw();
+    context.CloseMaskLevel();
+    context.PopPosition();
+}

@@ -85,6 +85,10 @@ public:
 
 // Shows a state on an area of kind BUTTON or CHECKBOX; other areas and NULL are left alone.
 void MENU_ShowAreaState(MenuArea* area, int32_t state, bool runActions);
+// A linked area's bounds; {0, 0, 0, 0} for none (or past the nesting bound).
+MenuBox MENU_LinkedAreaBounds(MenuArea* area);
+// Draws a linked area with its origin at the box's top-left corner, inside a mask level.
+void MENU_DrawLinkedAreaAt(MenuArea* area, const MenuBox& box);
 
 // Areas reach other areas through links, and a document can link an area to itself. Each operation that
 // follows a link holds one of these; past the deepest nesting the stacks of the drawing context hold, the

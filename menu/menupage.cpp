@@ -49,11 +49,6 @@ void MENU_ResetHighlightPulse()
     MENU_HighlightPulse = 1.0f;
 }
 
-float MENU_GetHighlightPulseValue()
-{
-    return g_pulse;
-}
-
 MenuPage::~MenuPage()
 {
     for (MenuPageListener* listener : m_listeners)

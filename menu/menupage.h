@@ -77,6 +77,5 @@ private:
     std::vector<MenuArea*> m_cursors;
 };
 
-// The highlight pulse itself (its value and direction), for the page update and for tests.
+// Puts the highlight pulse back to its start: 0.7 rising, published copy 1.0.
 void MENU_ResetHighlightPulse();
-float MENU_GetHighlightPulseValue();

@@ -9,32 +9,6 @@
 
 namespace
 {
-MenuBox LinkedBounds(const AreaLink& link)
-{
-    if (!link.area)
-        return {};
-    MenuNestingGuard guard;
-    return guard.Entered() ? link.area->GetBounds() : MenuBox{};
-}
-
-void DrawPart(const AreaLink& link, const MenuBox& box)
-{
-    if (!link.area)
-        return;
-    MenuNestingGuard guard;
-    if (!guard.Entered())
-        return;
-    FrameState position;
-    position.x = box.left;
-    position.y = box.top;
-    MenuDrawContext& context = *MENU_GetDrawContext();
-    context.PushPosition(position);
-    context.OpenMaskLevel();
-    link.area->Draw();
-    context.CloseMaskLevel();
-    context.PopPosition();
-}
-
 // Moves the box so that its cross-axis minimum becomes origin + (min + extent - max) / 2.
 void CentreAcross(MenuBox& box, bool vertical, int origin, int extent)
 {
@@ -107,10 +81,10 @@ void SliderContent::ShowLooks()
 void SliderContent::Layout()
 {
     ShowLooks();
-    headerBox = LinkedBounds(header);
-    footerBox = LinkedBounds(footer);
-    handleBox = LinkedBounds(handle);
-    surfaceBox = LinkedBounds(surface);
+    headerBox = MENU_LinkedAreaBounds(header.area);
+    footerBox = MENU_LinkedAreaBounds(footer.area);
+    handleBox = MENU_LinkedAreaBounds(handle.area);
+    surfaceBox = MENU_LinkedAreaBounds(surface.area);
     const int x = m_state->x;
     const int y = m_state->y;
     const int64_t range = static_cast<int64_t>(rangeMax) - rangeMin;
@@ -229,17 +203,7 @@ bool SliderContent::OnKeyDown(MenuControlLayer& layer, const MenuKeyEvent& event
 bool SliderContent::OnKeyUp(MenuControlLayer& layer, const MenuKeyEvent& event)
 {
     const bool handled = LayerContent::OnKeyUp(layer, event);
-    if (MENU_IsAcceptKey(event.code))
-    {
-        layer.Activate();
-        return true;
-    }
-    if (MENU_IsBackKey(event.code))
-    {
-        layer.Escape();
-        return true;
-    }
-    return handled;
+    return MENU_ActivateOrEscapeByKey(layer, event.code) || handled;
 }
 
 bool SliderContent::OnMouseDown(MenuControlLayer& layer, const MenuButtonEvent& event)
@@ -314,10 +278,10 @@ void SliderContent::Draw()
     Layout();
     MenuDrawContext& context = *MENU_GetDrawContext();
     context.PushColour(m_state->colour);
-    DrawPart(header, headerBox);
-    DrawPart(footer, footerBox);
-    DrawPart(surface, surfaceBox);
-    DrawPart(handle, handleBox);
+    MENU_DrawLinkedAreaAt(header.area, headerBox);
+    MENU_DrawLinkedAreaAt(footer.area, footerBox);
+    MENU_DrawLinkedAreaAt(surface.area, surfaceBox);
+    MENU_DrawLinkedAreaAt(handle.area, handleBox);
     context.PopColour();
 }
 
