@@ -332,7 +332,12 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
     Stack().Draw();
     EXPECT_FALSE(journal.images.empty());
 
+    // Every layer of the package holds the hook: it goes away with the last of them.
+    for (const auto& area : early->Areas())
+        area->AddDrawHookToLayers(new JournalHook(&journal, "Count"));
+    EXPECT_EQ(JournalHook::live, 3);
     System().UnloadPackage(early);
+    EXPECT_EQ(JournalHook::live, 0);
     EXPECT_EQ(early, nullptr);
     EXPECT_EQ(System().FindPackage("Early"), nullptr);
     EXPECT_EQ(Stack().count, 1);
