@@ -147,6 +147,24 @@ TEST_F(MenuControlLayerTest, MoveFocusTable)
     }
 }
 
+TEST_F(MenuControlLayerTest, NeighbourNamesResolveWithinThePageWithoutCase)
+{
+    MenuControlLayer* a = AddControl(*page, MENU_KIND_BUTTONINST, "First");
+    MenuControlLayer* b = AddControl(*page, MENU_KIND_LIST, "Second");
+    AddLayer(*page, MENU_KIND_IMAGE, "Picture");
+    a->neighbourNames = {"", "SECOND", "picture", "Nobody"};
+    b->neighbourNames = {"first", "", "", ""};
+    page->ResolveNeighbours();
+    EXPECT_EQ(a->neighbours[MENU_DIR_UP], nullptr);
+    EXPECT_EQ(a->neighbours[MENU_DIR_DOWN], b);
+    // A layer that takes no focus is no neighbour.
+    EXPECT_EQ(a->neighbours[MENU_DIR_LEFT], nullptr);
+    EXPECT_EQ(a->neighbours[MENU_DIR_RIGHT], nullptr);
+    EXPECT_EQ(b->neighbours[MENU_DIR_UP], a);
+    for (const std::string& name : a->neighbourNames)
+        EXPECT_TRUE(name.empty());
+}
+
 TEST_F(MenuControlLayerTest, ToggleStatesAndActivation)
 {
     auto* box = static_cast<MenuToggleLayer*>(AddControl(*page, MENU_KIND_CHECKBOXINST, "Check"));

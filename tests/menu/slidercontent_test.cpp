@@ -130,6 +130,13 @@ TEST_F(SliderContentTest, RangesAndGuards)
         slider->SetValueFromPoint(c.point, 5);
         EXPECT_EQ(slider->value, c.fromPoint) << c.min << ".." << c.max;
     }
+    // The anchor is on the handle: its middle, a quarter of its height above its bottom.
+    slider->SetRange(0, 10);
+    slider->value = 10;
+    MenuPoint anchor;
+    slider->GetAnchor(anchor);
+    EXPECT_EQ(anchor.x, 195);
+    EXPECT_EQ(anchor.y, 8);
     // A surface of length 0 gives the minimum.
     slider->surface.area = nullptr;
     slider->SetRange(0, 10);

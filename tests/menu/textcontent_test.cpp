@@ -203,3 +203,34 @@ TEST_F(TextContentTest, ScaleForScalableFontsAndASizeOfZero)
     EXPECT_FLOAT_EQ(text.Scale(), 1.0f);
 }
 } // namespace
+
+namespace
+{
+class LineJournal : public MenuTextLineObserver
+{
+public:
+    explicit LineJournal(MenuJournal* journal) : m_journal(journal) {}
+    void Start(TextContent&, const TextFrameState& state) override
+    {
+        m_journal->Add("start " + std::to_string(state.box.left));
+    }
+    void Line(TextContent&, int32_t n) override { m_journal->Add("line " + std::to_string(n)); }
+    void LineAfterEmpty(TextContent&, int32_t n) override { m_journal->Add("after empty " + std::to_string(n)); }
+
+private:
+    MenuJournal* m_journal;
+};
+
+TEST_F(TextContentTest, LineObserverAndEmptyLines)
+{
+    TextContent& text = Text({7, 200, 0, 400}, u"a\n\n\nb\nc", 0);
+    LineJournal observer(&journal);
+    text.lineObserver = &observer;
+    area->SetTime(0.0f, false);
+    area->Draw();
+    EXPECT_EQ(journal.lines, std::vector<std::string>({"start 7", "line 1", "after empty 4", "line 5"}));
+    ASSERT_EQ(journal.texts.size(), 3u);
+    // Empty lines still advance the line position by LEADING.
+    EXPECT_EQ(journal.texts[0].y - journal.texts[1].y, 30);
+}
+} // namespace
