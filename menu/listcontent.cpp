@@ -147,7 +147,8 @@ void ListContent::Layout()
     const bool leftRight = headerFooterPos == 1;
     int ox = m_state->x;
     int oy = m_state->y;
-    const auto advance = [&](const MenuBox& box) {
+    const auto advance = [&](const MenuBox& box)
+    {
         if (leftRight)
             ox += Width(box);
         else
@@ -197,7 +198,8 @@ void ListContent::Layout()
         firstVisible = 0;
     }
 
-    const auto centre = [&](MenuBox& box) {
+    const auto centre = [&](MenuBox& box)
+    {
         const int boxExtent = leftRight ? Height(box) : Width(box);
         const int itemExtent = leftRight ? Height(itemBox) : Width(itemBox);
         if (boxExtent < itemExtent)
@@ -252,7 +254,8 @@ bool ListContent::OnKeyDown(MenuControlLayer& layer, const MenuKeyEvent& event)
     hoveredPart = MENU_LIST_NONE;
     if (!(flags & MENU_LIST_ACCEPTS_INPUT))
         return handled;
-    const auto changed = [&](bool moved) {
+    const auto changed = [&](bool moved)
+    {
         if (!moved)
             return false;
         layer.SetFocus();
@@ -381,7 +384,8 @@ bool ListContent::IsFocusedOnTopPage() const
 
 void ListContent::ShowHeaderFooterLooks()
 {
-    const auto look = [&](int32_t part, bool atEnd) {
+    const auto look = [&](int32_t part, bool atEnd)
+    {
         if (rows.empty() || atEnd)
             return int32_t{MENU_STATE_DISABLED};
         if (pressedPart == part)
@@ -440,9 +444,10 @@ void ListContent::DrawRow(int32_t row, int x, int y)
             const MenuListCell* cell = index < data.cells.size() ? &data.cells[index] : nullptr;
             if (!rowMode)
             {
-                const bool selectedCell = row == selectedRow &&
-                                          selectedColumn == static_cast<int32_t>(index) && ShowsSelection();
-                const float time = StateSeconds(area, selectedCell ? MENU_STATE_SELECTED : MENU_STATE_ENABLED);
+                const bool selectedCell =
+                    row == selectedRow && selectedColumn == static_cast<int32_t>(index) && ShowsSelection();
+                const float time =
+                    StateSeconds(area, selectedCell ? MENU_STATE_SELECTED : MENU_STATE_ENABLED);
                 layer->Advance(time, 0.0f, area.frameDuration, false);
             }
             context.currentString = cell ? &cell->text : &kEmpty;

@@ -55,10 +55,7 @@ public:
     MenuArea* RemoveCursor();
     void DrawCursor(MenuPoint point);
     // Removes every cursor area that belongs to the given set (used when a package goes away).
-    template <typename Pred> void RemoveCursorsIf(Pred pred)
-    {
-        std::erase_if(m_cursors, pred);
-    }
+    template <typename Pred> void RemoveCursorsIf(Pred pred) { std::erase_if(m_cursors, pred); }
 
     MenuControlLayer* FocusedLayer() const { return m_focused; }
     MenuControlLayer* PressedLayer() const { return m_pressed; }

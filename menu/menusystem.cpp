@@ -22,10 +22,12 @@ void ClearLinksInto(MenuPackage& holder, const MenuPackage& target)
     {
         for (const auto& layer : area->Layers())
         {
-            layer->Content().ForEachLink([&](AreaLink& link) {
-                if (link.package == &target || (link.area && target.OwnsArea(link.area)))
-                    link.Clear();
-            });
+            layer->Content().ForEachLink(
+                [&](AreaLink& link)
+                {
+                    if (link.package == &target || (link.area && target.OwnsArea(link.area)))
+                        link.Clear();
+                });
         }
     }
 }
@@ -93,7 +95,8 @@ void MenuSystem::UnloadPackage(MenuPackage*& package)
         for (const auto& area : holder->Areas())
         {
             if (area->GetKind() == MENU_AREA_PAGE)
-                static_cast<MenuPage&>(*area).RemoveCursorsIf([&](MenuArea* a) { return target->OwnsArea(a); });
+                static_cast<MenuPage&>(*area).RemoveCursorsIf([&](MenuArea* a)
+                                                              { return target->OwnsArea(a); });
         }
         ClearLinksInto(*holder, *target);
     }

@@ -1,9 +1,9 @@
 #include "menu/areainstcontent.h"
 #include "menu/buttoninstcontent.h"
+#include "menu/listcontent.h"
 #include "menu/menuarea.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menupackage.h"
-#include "menu/listcontent.h"
 #include "menu/textcontent.h"
 #include "tests/support/menu_fixture.h"
 
@@ -224,7 +224,8 @@ TEST_F(MenuNestingTest, NestingTable)
     };
     const Case cases[] = {
         {"self instance, no time change",
-         [&] {
+         [&]
+         {
              MenuArea* self = AddArea(*package, MENU_AREA_AREA, "Self");
              AddImage(*self, "Image", {0, 1, 0, 1});
              Instance(*self, self, 0);
@@ -232,7 +233,8 @@ TEST_F(MenuNestingTest, NestingTable)
          },
          10},
         {"self instance, independent time",
-         [&] {
+         [&]
+         {
              MenuArea* self = AddArea(*package, MENU_AREA_AREA, "Self");
              AddImage(*self, "Image", {0, 1, 0, 1});
              Instance(*self, self, 1);
@@ -240,7 +242,8 @@ TEST_F(MenuNestingTest, NestingTable)
          },
          10},
         {"self instance, synchronized",
-         [&] {
+         [&]
+         {
              MenuArea* self = AddArea(*package, MENU_AREA_AREA, "Self");
              AddImage(*self, "Image", {0, 1, 0, 1});
              Instance(*self, self, 2);
@@ -248,7 +251,8 @@ TEST_F(MenuNestingTest, NestingTable)
          },
          10},
         {"two buttons instancing each other's areas",
-         [&] {
+         [&]
+         {
              MenuArea* first = AddArea(*package, MENU_AREA_BUTTON, "First");
              MenuArea* second = AddArea(*package, MENU_AREA_BUTTON, "Second");
              AddImage(*first, "Image", {0, 1, 0, 1});
@@ -258,7 +262,8 @@ TEST_F(MenuNestingTest, NestingTable)
          },
          5},
         {"a list whose item area holds the list's own area",
-         [&] {
+         [&]
+         {
              MenuArea* item = AddArea(*package, MENU_AREA_AREA, "Item");
              AddImage(*item, "Image", {0, 1, 0, 1});
              MenuControlLayer* list = AddControl(*item, MENU_KIND_LIST, "List");
@@ -270,7 +275,8 @@ TEST_F(MenuNestingTest, NestingTable)
          },
          10},
         {"a chain of twelve nested instances",
-         [&] {
+         [&]
+         {
              MenuArea* inner = nullptr;
              for (int i = 0; i < 12; ++i)
              {

@@ -62,8 +62,13 @@ TEST_F(EditBoxContentTest, EditingKeysTable)
         {"backspace erases before the cursor", 0, u"ab", 2, {{MENU_KEY_BACKSPACE, 0}}, u"a", 1},
         {"delete at the end does nothing", 0, u"ab", 2, {{MENU_KEY_DELETE, 0}}, u"ab", 2},
         {"delete erases at the cursor", 0, u"ab", 0, {{MENU_KEY_DELETE, 0}}, u"b", 0},
-        {"home, right, end, left", 0, u"abc", 1,
-         {{MENU_KEY_HOME, 0}, {MENU_KEY_RIGHT, 0}, {MENU_KEY_END, 0}, {MENU_KEY_LEFT, 0}}, u"abc", 2},
+        {"home, right, end, left",
+         0,
+         u"abc",
+         1,
+         {{MENU_KEY_HOME, 0}, {MENU_KEY_RIGHT, 0}, {MENU_KEY_END, 0}, {MENU_KEY_LEFT, 0}},
+         u"abc",
+         2},
         {"a negative limit refuses every character", -1, u"", 0, {{0, u'x'}}, u"", 0},
     };
     for (const Case& c : cases)
@@ -115,7 +120,8 @@ TEST_F(EditBoxContentTest, ThroughThePageEachKeyCommitsFirst)
     page->SetFocusLayer(layer);
     journal.Clear();
     std::vector<MenuWideString> committed;
-    static_cast<JournalHandler*>(layer->Handlers()[0])->onEvent = [&](MenuControlLayer&, const std::string& e) {
+    static_cast<JournalHandler*>(layer->Handlers()[0])->onEvent = [&](MenuControlLayer&, const std::string& e)
+    {
         if (e == "Activate")
             committed.push_back(edit->text);
     };

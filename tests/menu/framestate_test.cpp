@@ -10,7 +10,8 @@
 
 namespace
 {
-MenuBlendRecord Record(int32_t curve, float elapsed, float duration, const FrameState& from, const FrameState& to)
+MenuBlendRecord Record(int32_t curve, float elapsed, float duration, const FrameState& from,
+                       const FrameState& to)
 {
     MenuBlendRecord record;
     record.curve = curve;

@@ -105,8 +105,10 @@ TEST_F(ListContentTest, MouseRules)
     list->OnMouseDown(*layer, {1, 50, 55});
     list->OnMouseUp(*layer, {1, 50, 55});
     EXPECT_EQ(list->selectedRow, 2);
-    EXPECT_EQ(journal.lines, std::vector<std::string>({"L MouseDown", "L MouseUp", "L SetFocus", "L Activate"}));
-    // The anchor is on the selected row: header 10 + two rows of 20, middle of 100, a quarter up from the bottom.
+    EXPECT_EQ(journal.lines,
+              std::vector<std::string>({"L MouseDown", "L MouseUp", "L SetFocus", "L Activate"}));
+    // The anchor is on the selected row: header 10 + two rows of 20, middle of 100, a quarter up from the
+    // bottom.
     MenuPoint anchor;
     list->GetAnchor(anchor);
     EXPECT_EQ(anchor.x, 50);

@@ -27,7 +27,8 @@ protected:
         bool first = true;
         for (auto [frame, x] : frames)
         {
-            Keyframe* keyframe = first ? layer->Keyframes()[0].get() : AddKeyframe(*layer, frame, interpolation);
+            Keyframe* keyframe =
+                first ? layer->Keyframes()[0].get() : AddKeyframe(*layer, frame, interpolation);
             keyframe->frame = frame;
             keyframe->state->x = x;
             first = false;

@@ -200,9 +200,8 @@ TEST_F(MenuControlLayerTest, ToggleStatesAndActivation)
 
 TEST_F(MenuControlLayerTest, RadioGroupUnchecksAlongNeighbours)
 {
-    auto radio = [&](const std::string& name) {
-        return static_cast<MenuToggleLayer*>(AddControl(*page, MENU_KIND_RADIOBUTTONINST, name));
-    };
+    auto radio = [&](const std::string& name)
+    { return static_cast<MenuToggleLayer*>(AddControl(*page, MENU_KIND_RADIOBUTTONINST, name)); };
     MenuToggleLayer* a = radio("A");
     MenuToggleLayer* b = radio("B");
     MenuToggleLayer* c = radio("C");

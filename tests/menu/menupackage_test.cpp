@@ -26,10 +26,12 @@ TEST_F(MenuPackageTest, LoadingRegistersOnlyPackagesThatOpen)
 {
     EXPECT_EQ(LoadPackage("missing"), nullptr);
     EXPECT_TRUE(System().Packages().empty());
-    MenuPackage* package = LoadPackage("Common", [](MenuPackage& p) {
-        p.pageWidth = 800;
-        p.pageHeight = 600;
-    });
+    MenuPackage* package = LoadPackage("Common",
+                                       [](MenuPackage& p)
+                                       {
+                                           p.pageWidth = 800;
+                                           p.pageHeight = 600;
+                                       });
     ASSERT_NE(package, nullptr);
     EXPECT_EQ(System().FindPackage("Common"), package);
     EXPECT_EQ(System().FindPackage("common"), nullptr);
@@ -75,8 +77,9 @@ TEST_F(MenuPackageTest, DefaultMaterialTellsEveryMaterial)
     ASSERT_NE(one, nullptr);
     package->SetDefaultMaterial(one);
     package->SetDefaultMaterial(nullptr);
-    EXPECT_EQ(journal.lines, std::vector<std::string>({"One default none -> One", "Two default none -> One",
-                                                       "One default One -> none", "Two default One -> none"}));
+    EXPECT_EQ(journal.lines,
+              std::vector<std::string>({"One default none -> One", "Two default none -> One",
+                                        "One default One -> none", "Two default One -> none"}));
     EXPECT_EQ(package->FindMaterial("Three"), nullptr);
 }
 
@@ -90,7 +93,8 @@ TEST_F(MenuPackageTest, MaterialRatios)
         int16_t x0, y0, x1, y1;
         float u, v, du, dv;
     };
-    const Case cases[] = {{0, 0, 64, 32, 0.0f, 0.0f, 0.25f, 0.25f}, {128, 64, 256, 128, 0.5f, 0.5f, 0.5f, 0.5f}};
+    const Case cases[] = {{0, 0, 64, 32, 0.0f, 0.0f, 0.25f, 0.25f},
+                          {128, 64, 256, 128, 0.5f, 0.5f, 0.5f, 0.5f}};
     for (const Case& c : cases)
     {
         material.x0 = c.x0;
@@ -220,7 +224,8 @@ TEST_F(MenuPackageTest, ActionHandlerRunsEveryActionAndAnswersFalse)
     Handler(*layer, "Client");
     layer->AddEventHandler(actions);
     EXPECT_FALSE(layer->Activate());
-    EXPECT_EQ(journal.lines, std::vector<std::string>({"action PushPage", "action PopPage", "Client Activate"}));
+    EXPECT_EQ(journal.lines,
+              std::vector<std::string>({"action PushPage", "action PopPage", "Client Activate"}));
 }
 
 TEST_F(MenuPackageTest, AreaInstancesAndPlaceholders)

@@ -79,13 +79,15 @@ protected:
             in >> verb;
             int a = 0, b = 0;
             std::string word, other;
-            const auto result = [&](bool value) { journal.Add(std::string("= ") + (value ? "true" : "false")); };
+            const auto result = [&](bool value)
+            { journal.Add(std::string("= ") + (value ? "true" : "false")); };
             if (verb == "down" || verb == "up" || verb == "dbl")
             {
                 in >> a >> b;
                 MenuButtonEvent e{1, static_cast<int16_t>(a), static_cast<int16_t>(b)};
                 result(verb == "down" ? Stack().OnMouseDown(e)
-                                      : verb == "up" ? Stack().OnMouseUp(e) : Stack().OnMouseDblClick(e));
+                       : verb == "up" ? Stack().OnMouseUp(e)
+                                      : Stack().OnMouseDblClick(e));
             }
             else if (verb == "move")
             {
@@ -132,7 +134,8 @@ protected:
                 journal.images.clear();
                 Stack().Draw();
                 for (const MenuImageDraw& image : journal.images)
-                    journal.Add("image " + std::to_string(image.box.left) + "," + std::to_string(image.box.top));
+                    journal.Add("image " + std::to_string(image.box.left) + "," +
+                                std::to_string(image.box.top));
             }
             else if (verb == "clear")
             {
@@ -189,90 +192,122 @@ struct Scenario
 TEST_F(MenuPageScenarioTest, ScenarioTable)
 {
     const Scenario scenarios[] = {
-        {"empty stack answers false", false,
+        {"empty stack answers false",
+         false,
          {"keydown 40", "keyup 13", "down 5 5", "up 5 5", "dbl 5 5", "move 5 5", "?top - -"},
          {"= false", "= false", "= false", "= false", "= false", "= false"}},
-        {"all layers disabled", false,
+        {"all layers disabled",
+         false,
          {"enable A 0", "enable B 0", "enable C 0", "push Page 0", "clear", "default Page", "?focus Page -",
           "keydown 40", "keyup 13"},
          {"= false", "= false"}},
-        {"first enabled DEFAULT wins", false,
+        {"first enabled DEFAULT wins",
+         false,
          {"push Page 0", "flags B 3", "flags C 3", "clear", "default Page", "?focus Page B"},
          {"A KillFocus", "B SetFocus"}},
-        {"disabled DEFAULT passed over", false,
+        {"disabled DEFAULT passed over",
+         false,
          {"push Page 0", "flags B 1", "flags C 3", "clear", "default Page", "?focus Page C"},
          {"A KillFocus", "C SetFocus"}},
-        {"no DEFAULT: first enabled, others unselected", false,
-         {"push Page 0", "enable A 0", "flags C 10", "clear", "default Page", "?focus Page B", "?selected C 0"},
+        {"no DEFAULT: first enabled, others unselected",
+         false,
+         {"push Page 0", "enable A 0", "flags C 10", "clear", "default Page", "?focus Page B",
+          "?selected C 0"},
          {"C KillFocus", "B SetFocus"}},
-        {"first push starts a layer whatever the argument", false,
+        {"first push starts a layer whatever the argument",
+         false,
          {"push Page 0", "?top Page Page", "push Over 1", "?top Over Over"},
          {"Page Activated", "A MouseEnter", "A MouseLeave", "Page Deactivated", "Over Activated"}},
-        {"a key that does not move the focus", false,
+        {"a key that does not move the focus",
+         false,
          {"push Page 0", "default Page", "clear", "keydown 13", "?focus Page A"},
          {"A KillFocus", "A KeyDown", "A SetFocus", "= false"}},
-        {"a key that moves the focus", false,
+        {"a key that moves the focus",
+         false,
          {"push Page 0", "default Page", "clear", "keydown 40", "?focus Page B", "?selected A 0"},
          {"A KillFocus", "A KeyDown", "A KillFocus", "B SetFocus", "B SetFocus", "= true"}},
-        {"enter activates on the key up", false,
+        {"enter activates on the key up",
+         false,
          {"push Page 0", "default Page", "clear", "keydown 13", "keyup 13", "keyup 128"},
          {"A KillFocus", "A KeyDown", "A SetFocus", "= false", "A KeyUp", "A Activate", "= true", "A KeyUp",
           "A Activate", "= true"}},
-        {"escape on the key up", false,
+        {"escape on the key up",
+         false,
          {"push Page 0", "default Page", "clear", "keyup 27", "keyup 129", "keyup 133"},
          {"A KeyUp", "A Escape", "= true", "A KeyUp", "A Escape", "= true", "A KeyUp", "A Escape", "= true"}},
-        {"key up and mouse up ignored during a transition", false,
+        {"key up and mouse up ignored during a transition",
+         false,
          {"push Page 0", "default Page", "down 10 10", "transition 1", "clear", "keyup 13", "up 10 10",
           "?pressed Page -", "transition 0"},
          {"= false", "= false"}},
-        {"hover focus sends no SetFocus handlers", false,
-         {"push Page 0", "default Page", "clear", "move 10 35", "?focus Page B", "?selected A 0", "?selected B 1"},
+        {"hover focus sends no SetFocus handlers",
+         false,
+         {"push Page 0", "default Page", "clear", "move 10 35", "?focus Page B", "?selected A 0",
+          "?selected B 1"},
          {"A KillFocus", "A MouseLeave", "B MouseEnter", "= true"}},
-        {"moving onto empty space keeps the focus", false,
-         {"push Page 0", "default Page", "clear", "move 400 400", "?focus Page A"}, {"= true"}},
-        {"moving onto a disabled button keeps the focus", false,
-         {"push Page 0", "default Page", "enable C 0", "clear", "move 10 65", "?focus Page A"}, {"= true"}},
-        {"a name holding ShmueButton is never hit", false,
-         {"push Page 0", "clear", "default Page", "?focus Page OkShmueButton", "keydown 40", "?focus Page B", "move 10 5",
-          "down 10 5", "?focus Page B"},
-         {"A SetFocus", "A KillFocus", "A KeyDown", "A KillFocus", "B SetFocus", "B SetFocus", "= true", "= true",
-          "= false"}},
-        {"down on A, up on B reaches no content", false,
-         {"push Page 0", "default Page", "clear", "down 10 5", "?pressed Page A", "up 10 35", "?pressed Page -",
-          "?selected A 1"},
+        {"moving onto empty space keeps the focus",
+         false,
+         {"push Page 0", "default Page", "clear", "move 400 400", "?focus Page A"},
+         {"= true"}},
+        {"moving onto a disabled button keeps the focus",
+         false,
+         {"push Page 0", "default Page", "enable C 0", "clear", "move 10 65", "?focus Page A"},
+         {"= true"}},
+        {"a name holding ShmueButton is never hit",
+         false,
+         {"push Page 0", "clear", "default Page", "?focus Page OkShmueButton", "keydown 40", "?focus Page B",
+          "move 10 5", "down 10 5", "?focus Page B"},
+         {"A SetFocus", "A KillFocus", "A KeyDown", "A KillFocus", "B SetFocus", "B SetFocus", "= true",
+          "= true", "= false"}},
+        {"down on A, up on B reaches no content",
+         false,
+         {"push Page 0", "default Page", "clear", "down 10 5", "?pressed Page A", "up 10 35",
+          "?pressed Page -", "?selected A 1"},
          {"A MouseDown", "A KillFocus", "A SetFocus", "= true", "= false"}},
-        {"click on a button activates on release", false,
+        {"click on a button activates on release",
+         false,
          {"push Page 0", "default Page", "clear", "down 10 35", "up 10 35", "?focus Page B"},
          {"B MouseDown", "A KillFocus", "B SetFocus", "= true", "B MouseUp", "B Activate", "= true"}},
-        {"click on a disabled button keeps the focus", false,
-         {"push Page 0", "default Page", "enable B 0", "clear", "down 10 35", "?focus Page A", "?pressed Page B",
-          "up 10 35"},
+        {"click on a disabled button keeps the focus",
+         false,
+         {"push Page 0", "default Page", "enable B 0", "clear", "down 10 35", "?focus Page A",
+          "?pressed Page B", "up 10 35"},
          {"= true", "B MouseUp", "= true"}},
-        {"a capturing slider gets the moves and the release outside it", true,
+        {"a capturing slider gets the moves and the release outside it",
+         true,
          {"push Page 0", "clear", "down 14 103", "?captured Page S", "move 60 300", "?value 5", "up 500 300",
           "?captured Page -", "?value 5", "?focus Page S"},
-         {"S MouseDown", "A KillFocus", "S SetFocus", "= true", "S Activate", "= true", "S MouseUp", "= true"}},
-        {"a layer push deactivates and hides the layer below", false,
+         {"S MouseDown", "A KillFocus", "S SetFocus", "= true", "S Activate", "= true", "S MouseUp",
+          "= true"}},
+        {"a layer push deactivates and hides the layer below",
+         false,
          {"push Page 0", "default Page", "clear", "push Over 1", "?focus Page -", "?selected A 0", "draw"},
          {"A MouseLeave", "Page Deactivated", "Over Activated", "image 200,0"}},
-        {"a plain push keeps the page below drawn and focused", false,
+        {"a plain push keeps the page below drawn and focused",
+         false,
          {"push Page 0", "default Page", "clear", "push Over 0", "?focus Page A", "?top Over Page", "draw"},
          {"Page OpenedAbove Over", "Over Activated", "image 0,0", "image 0,30", "image 0,60", "image 200,0"}},
-        {"closing a layer's first page rewinds and activates the layer below", false,
+        {"closing a layer's first page rewinds and activates the layer below",
+         false,
          {"push Page 0", "push Over 1", "clear", "close 0", "?top Page Page"},
          {"Over Deactivated", "Page Activated", "A MouseEnter"}},
-        {"closing one page of a layer tells the pages below", false,
+        {"closing one page of a layer tells the pages below",
+         false,
          {"push Page 1", "push Over 0", "push Third 0", "clear", "close 0", "?top Over Page"},
          {"Third Deactivated", "Over ClosedAbove Third", "Page ClosedAbove Third"}},
-        {"closing a whole three-page layer", false,
-         {"push Page 1", "push Over 1", "push Third 0", "push Fourth 0", "clear", "close 1", "?top Page Page"},
+        {"closing a whole three-page layer",
+         false,
+         {"push Page 1", "push Over 1", "push Third 0", "push Fourth 0", "clear", "close 1",
+          "?top Page Page"},
          {"Fourth Deactivated", "Third ClosedAbove Fourth", "Over ClosedAbove Fourth", "Third Deactivated",
           "Over ClosedAbove Third", "Over Deactivated", "Page Activated", "A MouseEnter"}},
-        {"the layer under the stored cursor takes the focus after a push and a close", false,
-         {"move 10 35", "push Page 0", "?focus Page B", "push Over 1", "move 210 5", "?focus Over D", "move 10 35",
-          "?focus Over D", "close 0", "?focus Page B", "?top Page Page"},
+        {"the layer under the stored cursor takes the focus after a push and a close",
+         false,
+         {"move 10 35", "push Page 0", "?focus Page B", "push Over 1", "move 210 5", "?focus Over D",
+          "move 10 35", "?focus Over D", "close 0", "?focus Page B", "?top Page Page"},
          {"= false", "Page Activated", "B MouseEnter", "B MouseLeave", "Page Deactivated", "Over Activated",
-          "D MouseEnter", "= true", "= true", "D MouseLeave", "Over Deactivated", "Page Activated", "B MouseEnter"}},
+          "D MouseEnter", "= true", "= true", "D MouseLeave", "Over Deactivated", "Page Activated",
+          "B MouseEnter"}},
     };
     for (const Scenario& s : scenarios)
     {
@@ -310,21 +345,26 @@ TEST_F(MenuPageScenarioTest, HighlightPulseBouncesBetweenItsLimits)
 
 TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
 {
-    MenuPackage* early = LoadPackage("Early", [&](MenuPackage& p) {
-        MenuPage* page = AddPage(p, "EarlyPage");
-        AddButton(*page, "G", look, 300, 300);
-        MenuArea* cursor = AddArea(p, MENU_AREA_CURSOR, "Cursor");
-        AddImage(*cursor, "Arrow", {0, 4, 0, 4});
-        MenuArea* shared = AddArea(p, MENU_AREA_AREA, "Shared");
-        AddImage(*shared, "Picture", {0, 8, 0, 8});
-    });
+    MenuPackage* early = LoadPackage("Early",
+                                     [&](MenuPackage& p)
+                                     {
+                                         MenuPage* page = AddPage(p, "EarlyPage");
+                                         AddButton(*page, "G", look, 300, 300);
+                                         MenuArea* cursor = AddArea(p, MENU_AREA_CURSOR, "Cursor");
+                                         AddImage(*cursor, "Arrow", {0, 4, 0, 4});
+                                         MenuArea* shared = AddArea(p, MENU_AREA_AREA, "Shared");
+                                         AddImage(*shared, "Picture", {0, 8, 0, 8});
+                                     });
     ASSERT_NE(early, nullptr);
-    MenuPackage* late = LoadPackage("Late", [&](MenuPackage& p) {
-        MenuPage* page = AddPage(p, "LatePage");
-        MenuLayer* inst = AddLayer(*page, MENU_KIND_AREAINST, "Inst");
-        static_cast<AreaInstContent&>(inst->Content()).link.area = early->GetAreaByName("shared");
-        static_cast<AreaInstContent&>(inst->Content()).link.package = early;
-    });
+    MenuPackage* late = LoadPackage("Late",
+                                    [&](MenuPackage& p)
+                                    {
+                                        MenuPage* page = AddPage(p, "LatePage");
+                                        MenuLayer* inst = AddLayer(*page, MENU_KIND_AREAINST, "Inst");
+                                        static_cast<AreaInstContent&>(inst->Content()).link.area =
+                                            early->GetAreaByName("shared");
+                                        static_cast<AreaInstContent&>(inst->Content()).link.package = early;
+                                    });
     auto* latePage = static_cast<MenuPage*>(late->GetAreaByName("LatePage"));
     Stack().Push(static_cast<MenuPage*>(early->GetAreaByName("EarlyPage")), true);
     Stack().Push(latePage, false);

@@ -19,7 +19,8 @@ protected:
         layer = AddControl(*page, MENU_KIND_SLIDER, "Slider");
         slider = static_cast<SliderContent*>(&layer->Content());
         const auto look = [&](const char* name, int16_t along) {
-            return vertical ? AddButtonLook(*package, name, 10, along) : AddButtonLook(*package, name, along, 10);
+            return vertical ? AddButtonLook(*package, name, 10, along)
+                            : AddButtonLook(*package, name, along, 10);
         };
         slider->header.area = look("Header", 10);
         slider->surface.area = look("Surface", 100);

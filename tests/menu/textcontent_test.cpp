@@ -1,6 +1,6 @@
 #include "menu/menudrawcontext.h"
-#include "menu/menupage.h"
 #include "menu/menupackage.h"
+#include "menu/menupage.h"
 #include "menu/textcontent.h"
 #include "tests/support/menu_fixture.h"
 
@@ -20,7 +20,8 @@ protected:
     }
 
     // A text in the box {left, right, top, bottom} with the string and style.
-    TextContent& Text(MenuBox box, const MenuWideString& string, uint8_t style, int32_t alignment = MENU_ALIGN_LEFT)
+    TextContent& Text(MenuBox box, const MenuWideString& string, uint8_t style,
+                      int32_t alignment = MENU_ALIGN_LEFT)
     {
         MenuLayer* layer = AddText(*area, "Text", box, font);
         auto& text = static_cast<TextContent&>(layer->Content());
@@ -57,8 +58,11 @@ TEST_F(TextContentTest, LineBreakingTable)
     const Case cases[] = {
         {"default string", 200, u"New text", 0, {u"New text"}},
         {"wrap at the blank", 100, u"abcdef ghijkl", MENU_TEXT_WRAPPING, {u"abcdef", u"ghijkl"}},
-        {"word wider than the box breaks before the overflowing character", 100, u"abcdefghijklmn",
-         MENU_TEXT_WRAPPING, {u"abcdefghij", u"klmn"}},
+        {"word wider than the box breaks before the overflowing character",
+         100,
+         u"abcdefghijklmn",
+         MENU_TEXT_WRAPPING,
+         {u"abcdefghij", u"klmn"}},
         {"a first character wider than the box stays", 5, u"ab", MENU_TEXT_WRAPPING, {u"a", u"b"}},
         {"line feeds end lines", 300, u"ab\ncd", MENU_TEXT_WRAPPING, {u"ab", u"cd"}},
         {"ellipsis: fitting text unchanged", 100, u"abcd", MENU_TEXT_ELLIPSIS, {u"abcd"}},
@@ -215,7 +219,10 @@ public:
         m_journal->Add("start " + std::to_string(state.box.left));
     }
     void Line(TextContent&, int32_t n) override { m_journal->Add("line " + std::to_string(n)); }
-    void LineAfterEmpty(TextContent&, int32_t n) override { m_journal->Add("after empty " + std::to_string(n)); }
+    void LineAfterEmpty(TextContent&, int32_t n) override
+    {
+        m_journal->Add("after empty " + std::to_string(n));
+    }
 
 private:
     MenuJournal* m_journal;

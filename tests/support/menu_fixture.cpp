@@ -164,7 +164,8 @@ void MenuFixture::SetUp()
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
     g_readerProvider = readers.get();
-    MENU_SetElementFactory(new MenuElementFactory(std::make_unique<TestContentProvider>(&journal), std::move(readers),
+    MENU_SetElementFactory(new MenuElementFactory(std::make_unique<TestContentProvider>(&journal),
+                                                  std::move(readers),
                                                   std::make_unique<TestActionProvider>(&journal)));
     MENU_SetFontManager(new MenuFontManager(std::make_unique<TestFontProvider>(&journal)));
     m_system = new MenuSystem();

@@ -123,7 +123,10 @@ private:
 class JournalHandler : public MenuEventHandler
 {
 public:
-    JournalHandler(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
+    JournalHandler(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
+    {
+        ++live;
+    }
     ~JournalHandler() override { --live; }
     int32_t GetKind() const override { return MENU_HANDLER_CLIENTDEFINED; }
     bool SetFocus(MenuControlLayer& l) override { return Note(l, "SetFocus"); }
@@ -134,7 +137,10 @@ public:
     bool KeyUp(MenuControlLayer& l, const MenuKeyEvent&) override { return Note(l, "KeyUp"); }
     bool MouseDown(MenuControlLayer& l, const MenuButtonEvent&) override { return Note(l, "MouseDown"); }
     bool MouseUp(MenuControlLayer& l, const MenuButtonEvent&) override { return Note(l, "MouseUp"); }
-    bool MouseDblClick(MenuControlLayer& l, const MenuButtonEvent&) override { return Note(l, "MouseDblClick"); }
+    bool MouseDblClick(MenuControlLayer& l, const MenuButtonEvent&) override
+    {
+        return Note(l, "MouseDblClick");
+    }
     bool MouseMove(MenuControlLayer& l, const MenuMoveEvent&) override { return Note(l, "MouseMove"); }
     bool MouseEnter(MenuControlLayer& l) override { return Note(l, "MouseEnter"); }
     bool MouseLeave(MenuControlLayer& l) override { return Note(l, "MouseLeave"); }
@@ -155,7 +161,10 @@ private:
 class JournalListener : public MenuPageListener
 {
 public:
-    JournalListener(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
+    JournalListener(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
+    {
+        ++live;
+    }
     ~JournalListener() override { --live; }
     bool Activated(MenuPage&) override { return Note("Activated"); }
     bool Deactivated(MenuPage&) override { return Note("Deactivated"); }
@@ -181,7 +190,10 @@ private:
 class JournalHook : public MenuDrawHook
 {
 public:
-    JournalHook(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) { ++live; }
+    JournalHook(MenuJournal* journal, std::string name) : m_journal(journal), m_name(std::move(name))
+    {
+        ++live;
+    }
     ~JournalHook() override { --live; }
     bool BeforeDraw(MenuLayer& layer) override
     {
