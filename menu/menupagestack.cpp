@@ -3,14 +3,14 @@
 #include "menu/menudrawcontext.h"
 #include "menu/menupage.h"
 
-void MenuPageStack::ReplayCursor()
+bool MenuPageStack::ReplayCursor()
 {
     if (count <= 0)
-        return;
+        return false;
     MenuMoveEvent move;
     move.x = m_cursor.x;
     move.y = m_cursor.y;
-    m_entries.back().page->OnMouseMove(move);
+    return m_entries.back().page->OnMouseMove(move);
 }
 
 void MenuPageStack::RecomputeTopLayer()
@@ -161,8 +161,7 @@ bool MenuPageStack::OnMouseMove(const MenuMoveEvent& event)
 bool MenuPageStack::SetCursorPosition(MenuPoint point)
 {
     m_cursor = point;
-    ReplayCursor();
-    return true;
+    return ReplayCursor();
 }
 
 void MenuPageStack::RemovePages(const std::function<bool(MenuPage*)>& matches)

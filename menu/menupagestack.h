@@ -45,7 +45,8 @@ public:
 
 private:
     void RecomputeTopLayer();
-    void ReplayCursor();
+    // Replays the stored cursor to the top page as a move with no button held.
+    bool ReplayCursor();
     void ActivateTopLayer();
 
     std::vector<Entry> m_entries;

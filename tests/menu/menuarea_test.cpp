@@ -88,6 +88,20 @@ TEST_F(MenuAreaTest, LayerWithoutKeyframeInForceDrawsNothing)
     EXPECT_EQ(journal.images.size(), 1u);
 }
 
+TEST_F(MenuAreaTest, KeyframeOfAnotherStateClassIsNotApplied)
+{
+    MenuLayer* layer = AddLayer(*area, MENU_KIND_AREAINST, "L");
+    auto foreign = std::make_unique<Keyframe>(std::make_unique<TextFrameState>());
+    foreign->frame = 10;
+    foreign->interpolation = MENU_CURVE_LINEAR;
+    foreign->state->x = 99;
+    layer->AddKeyframe(std::move(foreign));
+    area->SetTime(0.5f, false);
+    area->SetTime(1.5f, false);
+    EXPECT_EQ(layer->currentKeyframe, 1);
+    EXPECT_EQ(layer->Content().State().x, 0);
+}
+
 TEST_F(MenuAreaTest, StoppedAreaUpdateChangesNothing)
 {
     MenuLayer* layer = Moving({{0, 0}, {10, 100}}, MENU_CURVE_LINEAR);

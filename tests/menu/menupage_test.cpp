@@ -383,6 +383,7 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
     EXPECT_EQ(Stack().count, 1);
     EXPECT_EQ(Stack().GetTopPage(true), latePage);
     EXPECT_TRUE(latePage->CursorAreas().empty());
+    EXPECT_TRUE(Stack().SetCursorPosition({5, 5}));
     journal.Clear();
     Stack().Update(0.1f);
     Stack().Draw();
