@@ -1,6 +1,8 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
+#include "menu/menusystem.h"
+
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
 
 void APP_UpdateMenus() {}
@@ -20,3 +22,9 @@ bool APP_IsNavMapOpen()
 void APP_NavMapStep() {}
 
 void APP_CloseNavMap() {}
+
+MenuPage* APP_GetTopMenuPage()
+{
+    MenuSystem* system = MENU_GetSystem();
+    return system ? system->PageStack().GetTopPage(false) : nullptr;
+}
