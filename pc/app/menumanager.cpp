@@ -1,13 +1,15 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
+#include "menu/menusystem.h"
+
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
 
 void APP_UpdateMenus() {}
 
 bool APP_IsMenuStackEmpty()
 {
-    return true;
+    return MenuSystem::GetPageCount() == 0;
 }
 
 void APP_CloseRequestedMessageBox() {}
