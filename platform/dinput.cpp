@@ -315,6 +315,10 @@ public:
         Deliver();
         if (HRESULT failure = ReadFailure())
         {
+            if (count)
+            {
+                *count = 0;
+            }
             return failure;
         }
         PLAT_DeviceChannel& channel = *Channel();
@@ -606,7 +610,6 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
         state.startThread = GetCurrentThreadId();
         PLAT_ChooseInputSource().Start();
     }
-    Deliver();
     if (state.createFailure != DI_OK)
     {
         return state.createFailure;
