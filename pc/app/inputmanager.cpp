@@ -203,6 +203,10 @@ void InputManagerPC::Release()
         m_directInput->Release();
         m_directInput = nullptr;
     }
+    // A capture cannot finish without devices.
+    m_capturing = 0;
+    m_captureResult = 0;
+    m_captureFinished = 0;
     m_initialised = 0;
 }
 
