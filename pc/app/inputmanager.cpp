@@ -601,6 +601,19 @@ void InputManagerPC::Capture(BYTE device, BYTE code, std::int32_t result)
     m_captureResult = result;
 }
 
+void InputManagerPC::ApplyWalkState()
+{
+    if (m_walkState == WalkState::Pressed)
+    {
+        m_walkFactor = 0.4f;
+    }
+    else if (m_walkState == WalkState::Released)
+    {
+        m_walkFactor = 1.0f;
+    }
+    m_walkState = WalkState::None;
+}
+
 void InputManagerPC::UpdateDevices()
 {
     if (!m_initialised)
@@ -615,6 +628,8 @@ void InputManagerPC::UpdateDevices()
     {
         Capture(INPUT_DEVICE_KEYBOARD, code,
                 code == DIK_ESCAPE ? 1 : code == DIK_BACK ? 2 : code == DIK_SYSRQ ? 0 : 3);
+        // A walk key let go in the capturing frame must not leave the game walking.
+        ApplyWalkState();
         return;
     }
     m_mouse->Update(capture, &code, &captured);
@@ -632,15 +647,7 @@ void InputManagerPC::UpdateDevices()
             return;
         }
     }
-    if (m_walkState == WalkState::Pressed)
-    {
-        m_walkFactor = 0.4f;
-    }
-    else if (m_walkState == WalkState::Released)
-    {
-        m_walkFactor = 1.0f;
-    }
-    m_walkState = WalkState::None;
+    ApplyWalkState();
     if (m_keyboard->GetValue(DIK_SYSRQ) > 0.0f)
     {
         g_PCRender.SaveBackBufferToFile();

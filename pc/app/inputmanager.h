@@ -135,6 +135,7 @@ private:
     unsigned int CodeCount(BYTE device) const;
     bool ReadData(MEM_ReadBuffer* buffer);
     void Capture(BYTE device, BYTE code, std::int32_t result);
+    void ApplyWalkState();
 
     HWND m_window = nullptr;
     IDirectInput8A* m_directInput = nullptr;

@@ -38,8 +38,8 @@ protected:
 
     void TearDown() override
     {
-        g_InputManager.Release();
         APP_ClearInput();
+        g_InputManager.Release();
         APP_Shell().localSettings = nullptr;
         PLAT_ResetInput();
     }

@@ -222,11 +222,12 @@ TEST_F(InputDevicesTest, CaptureTakesKeysOnReleaseAndMouseAndPadOnPress)
 
 TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
 {
-    Start("@18 key down G; @18 key down W; @35 key up G; @35 key up W; @35 key down LSHIFT; @35 key up LSHIFT");
+    Start("@18 key down G; @18 key down W; @18 key down LSHIFT; @35 key up G; @35 key up W; @35 key up LSHIFT");
     Frame();
     g_InputManager.StartCapture();
     Frame();
     EXPECT_EQ(Key(DIK_W), 1.0f);
+    EXPECT_FLOAT_EQ(g_InputManager.GetWalkFactor(), 0.4f);
     Frame();
     BYTE device = 0;
     BYTE code = 0;
@@ -234,8 +235,8 @@ TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
     EXPECT_EQ(code, 0x22);
     EXPECT_EQ(Key(DIK_W), 0.0f);
     EXPECT_EQ(Key(DIK_LSHIFT), 0.0f);
-    Frame();
     EXPECT_FLOAT_EQ(g_InputManager.GetWalkFactor(), 1.0f);
+    EXPECT_TRUE(MenuSystem::TakePostedEvents().empty());
 }
 
 TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
