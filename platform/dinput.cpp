@@ -23,8 +23,8 @@ GUID PadGuid(int pad)
     return GUID{kPadGuidMark, static_cast<WORD>(pad), 0x0001, {'T', 'V', 'M', 'I', 'N', 'P', 'U', 'T'}};
 }
 
-const char* const kAxisNames[PLAT_PAD_AXES] = {"X Axis",       "Y Axis",       "Z Axis",   "X Rotation",
-                                               "Y Rotation",   "Z Rotation",   "Slider 0", "Slider 1"};
+const char* const kAxisNames[PLAT_PAD_AXES] = {"X Axis",     "Y Axis",     "Z Axis",   "X Rotation",
+                                               "Y Rotation", "Z Rotation", "Slider 0", "Slider 1"};
 
 void Deliver()
 {
@@ -138,7 +138,8 @@ public:
         case DIPROP_JOYSTICKID:
             return pad ? PutDword(header, pad->info.joystickId) : DIERR_UNSUPPORTED;
         case DIPROP_VIDPID:
-            return pad ? PutDword(header, pad->info.vendor | (DWORD{pad->info.product} << 16)) : DIERR_UNSUPPORTED;
+            return pad ? PutDword(header, pad->info.vendor | (DWORD{pad->info.product} << 16))
+                       : DIERR_UNSUPPORTED;
         case DIPROP_RANGE:
         {
             const int axis = Axis(*header);
@@ -548,7 +549,8 @@ public:
         {
             return DIERR_DEVICENOTREG;
         }
-        if (const auto failure = channel->failures.find(PLAT_InputCall::Create); failure != channel->failures.end())
+        if (const auto failure = channel->failures.find(PLAT_InputCall::Create);
+            failure != channel->failures.end())
         {
             return failure->second;
         }
@@ -577,10 +579,13 @@ public:
             DIDEVICEINSTANCEA device{};
             device.dwSize = sizeof device;
             device.guidInstance = PadGuid(static_cast<int>(pad));
-            device.guidProduct = GUID{DWORD{pads[pad].info.vendor} | DWORD{pads[pad].info.product} << 16, 0, 0, {}};
+            device.guidProduct =
+                GUID{DWORD{pads[pad].info.vendor} | DWORD{pads[pad].info.product} << 16, 0, 0, {}};
             device.dwDevType = DI8DEVCLASS_GAMECTRL;
-            std::snprintf(device.tszInstanceName, sizeof device.tszInstanceName, "%s", pads[pad].info.name.c_str());
-            std::snprintf(device.tszProductName, sizeof device.tszProductName, "%s", pads[pad].info.name.c_str());
+            std::snprintf(device.tszInstanceName, sizeof device.tszInstanceName, "%s",
+                          pads[pad].info.name.c_str());
+            std::snprintf(device.tszProductName, sizeof device.tszProductName, "%s",
+                          pads[pad].info.name.c_str());
             if (callback(&device, reference) == DIENUM_STOP)
             {
                 break;

@@ -137,8 +137,9 @@ const PLAT_KeyInfo* PLAT_KeyByDik(unsigned int dik)
 
 const PLAT_KeyInfo* PLAT_KeyByVirtualKey(unsigned int virtualKey)
 {
-    return virtualKey == 0 ? nullptr
-                           : Find([virtualKey](const PLAT_KeyInfo& key) { return key.virtualKey == virtualKey; });
+    return virtualKey == 0
+               ? nullptr
+               : Find([virtualKey](const PLAT_KeyInfo& key) { return key.virtualKey == virtualKey; });
 }
 
 const PLAT_KeyInfo* PLAT_KeyBySdlScancode(int scancode)

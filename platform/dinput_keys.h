@@ -46,8 +46,8 @@ inline constexpr BYTE DIK_DELETE = 0xD3;
 struct PLAT_KeyInfo
 {
     BYTE dik;
-    BYTE virtualKey;   // 0: the key sends no key message
-    int sdlScancode;   // 0: SDL has no such key
+    BYTE virtualKey;    // 0: the key sends no key message
+    int sdlScancode;    // 0: SDL has no such key
     const char* script; // upper case; matched without regard to case
     const char* name;
 };

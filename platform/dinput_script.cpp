@@ -198,7 +198,8 @@ private:
         }
         else if (Same(verb, "type"))
         {
-            const std::size_t start = text.find_first_not_of(" \t", text.find_first_of(" \t", text.find(verb)));
+            const std::size_t start =
+                text.find_first_not_of(" \t", text.find_first_of(" \t", text.find(verb)));
             Type(start == std::string::npos ? std::string() : text.substr(start));
             m_index = m_words.size();
         }
@@ -406,7 +407,8 @@ private:
         {
             const unsigned int pov = static_cast<unsigned int>(Number(Next(), 0, PLAT_PAD_POVS - 1));
             const std::string& word = Next();
-            const DWORD value = Same(word, "centred") ? PLAT_POV_CENTRED : static_cast<DWORD>(Number(word, 0, 35999));
+            const DWORD value =
+                Same(word, "centred") ? PLAT_POV_CENTRED : static_cast<DWORD>(Number(word, 0, 35999));
             At(m_time, [pad, pov, value] { PLAT_Input_PadPov(pad, pov, value); });
         }
         else
@@ -448,7 +450,8 @@ private:
                 throw Fault{"unknown call '" + name + "'"};
             }
         }
-        const HRESULT code = static_cast<HRESULT>(static_cast<DWORD>(Number(Next(), 0x80000000LL, 0xFFFFFFFFLL)));
+        const HRESULT code =
+            static_cast<HRESULT>(static_cast<DWORD>(Number(Next(), 0x80000000LL, 0xFFFFFFFFLL)));
         setup.push_back([target, call, code] { PLAT_Input_FailCall(target, call, code); });
     }
 
@@ -469,7 +472,8 @@ void PLAT_ResetScriptedInput()
     Source().Replace({}, {});
 }
 
-bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source, std::string* error)
+bool PLAT_SetInputScript(const std::string& text, char separator, const std::string& source,
+                         std::string* error)
 {
     PLAT_ResetInput();
     Parser parser;
@@ -480,7 +484,8 @@ bool PLAT_SetInputScript(const std::string& text, char separator, const std::str
         for (;; ++line)
         {
             const std::size_t end = text.find(separator, start);
-            std::string statement = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::string statement =
+                text.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!statement.empty() && statement.back() == '\r')
             {
                 statement.pop_back();

@@ -25,8 +25,8 @@ constexpr int kWalkAction = 45;
 constexpr float kDefaultMouseSensitivity = 0.44f;
 constexpr float kDefaultGamepadSensitivity = 1.0f;
 constexpr BYTE kMouseButton2 = 2;
-constexpr std::uint8_t kBuiltInCodes[INPUT_GAMEPAD_RECORD_CODES] = {0,  1,  3,  4,  5,  2,  6,  7,  9,  10, 8,  11,
-                                                                    48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
+constexpr std::uint8_t kBuiltInCodes[INPUT_GAMEPAD_RECORD_CODES] = {
+    0, 1, 3, 4, 5, 2, 6, 7, 9, 10, 8, 11, 48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
 constexpr int kOpposites[][2] = {{12, 14}, {13, 15}, {37, 38}, {39, 40}, {41, 42}, {43, 44}};
 
 // The keyboard and mouse defaults, in the order they are made: {action, slot, device, code}.
@@ -38,20 +38,33 @@ struct DefaultBinding
     BYTE code;
 };
 constexpr DefaultBinding kDefaults[] = {
-    {2, 0, INPUT_DEVICE_MOUSE, 0},       {7, 0, INPUT_DEVICE_MOUSE, 1},
-    {0, 0, 0, DIK_SPACE},                {0, 1, 0, DIK_RCONTROL},
-    {6, 0, 0, DIK_R},                    {6, 1, 0, DIK_RSHIFT},
-    {1, 0, 0, DIK_C},                    {1, 1, 0, DIK_NUMPAD1},
-    {4, 0, 0, DIK_Q},                    {4, 1, 0, DIK_END},
-    {5, 0, 0, DIK_F},                    {5, 1, 0, DIK_DELETE},
-    {3, 0, 0, DIK_E},                    {8, 0, 0, DIK_TAB},
+    {2, 0, INPUT_DEVICE_MOUSE, 0},
+    {7, 0, INPUT_DEVICE_MOUSE, 1},
+    {0, 0, 0, DIK_SPACE},
+    {0, 1, 0, DIK_RCONTROL},
+    {6, 0, 0, DIK_R},
+    {6, 1, 0, DIK_RSHIFT},
+    {1, 0, 0, DIK_C},
+    {1, 1, 0, DIK_NUMPAD1},
+    {4, 0, 0, DIK_Q},
+    {4, 1, 0, DIK_END},
+    {5, 0, 0, DIK_F},
+    {5, 1, 0, DIK_DELETE},
+    {3, 0, 0, DIK_E},
+    {8, 0, 0, DIK_TAB},
     {3, 1, INPUT_NO_BINDING, 0}, // mouse button 2 or Numpad 0, by the mouse's buttons
-    {39, 0, 0, DIK_W},                   {39, 1, 0, DIK_UP},
-    {38, 0, 0, DIK_D},                   {38, 1, 0, DIK_RIGHT},
-    {40, 0, 0, DIK_S},                   {40, 1, 0, DIK_DOWN},
-    {37, 0, 0, DIK_A},                   {37, 1, 0, DIK_LEFT},
-    {45, 0, 0, DIK_LSHIFT},              {45, 1, 0, DIK_DECIMAL},
-    {9, 0, 0, DIK_ESCAPE},               {10, 0, 0, DIK_X},
+    {39, 0, 0, DIK_W},
+    {39, 1, 0, DIK_UP},
+    {38, 0, 0, DIK_D},
+    {38, 1, 0, DIK_RIGHT},
+    {40, 0, 0, DIK_S},
+    {40, 1, 0, DIK_DOWN},
+    {37, 0, 0, DIK_A},
+    {37, 1, 0, DIK_LEFT},
+    {45, 0, 0, DIK_LSHIFT},
+    {45, 1, 0, DIK_DECIMAL},
+    {9, 0, 0, DIK_ESCAPE},
+    {10, 0, 0, DIK_X},
     {11, 0, 0, DIK_I},
 };
 
@@ -138,8 +151,8 @@ bool InputManagerPC::Init(HWND window)
     }
     m_window = window;
     void* object = nullptr;
-    const HRESULT result =
-        DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
+    const HRESULT result = DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
+                                              IID_IDirectInput8A, &object, nullptr);
     if (FAILED(result) || !object)
     {
         APP_DebugPrintf("[Error] InputManagerPC::Init() - DirectInput8Create() failed (%u)\n",
@@ -279,7 +292,8 @@ void InputManagerPC::SetDefaultBindings()
     {
         for (const GamepadRecord& known : m_knownGamepads)
         {
-            if (known.vendor == m_gamepads[index]->GetVendorId() && known.product == m_gamepads[index]->GetProductId())
+            if (known.vendor == m_gamepads[index]->GetVendorId() &&
+                known.product == m_gamepads[index]->GetProductId())
             {
                 record = &known;
                 device = static_cast<BYTE>(INPUT_DEVICE_GAMEPAD + index);
@@ -305,8 +319,8 @@ void InputManagerPC::SetDefaultBindings()
     m_mouseSensitivity = kDefaultMouseSensitivity;
     if (PCDeviceJoystick* pad = CurrentGamepad())
     {
-        pad->SetSensitivity(ClampSensitivity(GetGamepadSensitivity(pad->GetVendorId(), pad->GetProductId()), 0.5f,
-                                             2.0f, kDefaultGamepadSensitivity));
+        pad->SetSensitivity(ClampSensitivity(GetGamepadSensitivity(pad->GetVendorId(), pad->GetProductId()),
+                                             0.5f, 2.0f, kDefaultGamepadSensitivity));
     }
     SaveBindings();
 }
@@ -627,7 +641,10 @@ void InputManagerPC::UpdateDevices()
     if (capture && captured)
     {
         Capture(INPUT_DEVICE_KEYBOARD, code,
-                code == DIK_ESCAPE ? 1 : code == DIK_BACK ? 2 : code == DIK_SYSRQ ? 0 : 3);
+                code == DIK_ESCAPE  ? 1
+                : code == DIK_BACK  ? 2
+                : code == DIK_SYSRQ ? 0
+                                    : 3);
         // A walk key let go in the capturing frame must not leave the game walking.
         ApplyWalkState();
         return;
@@ -681,7 +698,8 @@ void InputManagerPC::SaveData(MEM_ByteBuffer* buffer) const
             }
             const bool pad = binding.device >= INPUT_DEVICE_GAMEPAD;
             const std::size_t index = binding.device - INPUT_DEVICE_GAMEPAD;
-            const PCDeviceJoystick* named = pad && index < m_gamepads.size() ? m_gamepads[index].get() : nullptr;
+            const PCDeviceJoystick* named =
+                pad && index < m_gamepads.size() ? m_gamepads[index].get() : nullptr;
             Append<std::uint8_t>(buffer, static_cast<std::uint8_t>(action));
             Append<std::uint8_t>(buffer, static_cast<std::uint8_t>(slot));
             Append<std::uint8_t>(buffer, pad ? INPUT_DEVICE_GAMEPAD : binding.device);
@@ -700,7 +718,8 @@ void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
     std::uint16_t version = 0;
     if (!Read(buffer, &version))
     {
-        APP_DebugPrintf("[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
+        APP_DebugPrintf(
+            "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
         SetDefaultBindings();
         return;
     }
@@ -716,10 +735,11 @@ void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
     {
         std::uint8_t action = 0, slot = 0, kind = 0, code = 0;
         std::uint16_t vendor = 0, product = 0;
-        complete = Read(buffer, &action) && Read(buffer, &slot) && Read(buffer, &kind) && Read(buffer, &vendor) &&
-                   Read(buffer, &product) && Read(buffer, &code);
+        complete = Read(buffer, &action) && Read(buffer, &slot) && Read(buffer, &kind) &&
+                   Read(buffer, &vendor) && Read(buffer, &product) && Read(buffer, &code);
         // Action and slot index the table, and only kinds 0..2 name a device: anything else is skipped.
-        if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT || kind > INPUT_DEVICE_GAMEPAD)
+        if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT ||
+            kind > INPUT_DEVICE_GAMEPAD)
         {
             continue;
         }
@@ -734,7 +754,8 @@ void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
     complete = complete && Read(buffer, &mouse) && (version == 256 || Read(buffer, &pad));
     if (!complete)
     {
-        APP_DebugPrintf("[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
+        APP_DebugPrintf(
+            "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
         SetDefaultBindings();
         return;
     }

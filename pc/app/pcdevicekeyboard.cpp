@@ -24,9 +24,9 @@ bool MenuKey(unsigned int dik, MenuKeyEvent* event)
     {
         BYTE dik;
         std::uint32_t key;
-    } kKeys[] = {{DIK_ESCAPE, 27}, {DIK_BACK, 8},  {DIK_RETURN, 13}, {DIK_W, 38},     {DIK_UP, 38},
-                 {DIK_A, 37},      {DIK_LEFT, 37}, {DIK_S, 40},      {DIK_DOWN, 40},  {DIK_D, 39},
-                 {DIK_RIGHT, 39},  {DIK_SPACE, 32}, {DIK_HOME, 36},  {DIK_END, 35},   {DIK_DELETE, 127}};
+    } kKeys[] = {{DIK_ESCAPE, 27}, {DIK_BACK, 8},   {DIK_RETURN, 13}, {DIK_W, 38},    {DIK_UP, 38},
+                 {DIK_A, 37},      {DIK_LEFT, 37},  {DIK_S, 40},      {DIK_DOWN, 40}, {DIK_D, 39},
+                 {DIK_RIGHT, 39},  {DIK_SPACE, 32}, {DIK_HOME, 36},   {DIK_END, 35},  {DIK_DELETE, 127}};
     if (dik >= DIK_1 && dik <= DIK_9)
     {
         *event = MenuKeyEvent{0, static_cast<std::uint16_t>('1' + dik - DIK_1)};
@@ -154,7 +154,8 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         m_keys[key] = down ? kDown : 0;
         if (walkKey)
         {
-            m_manager.SetWalkState(down ? InputManagerPC::WalkState::Pressed : InputManagerPC::WalkState::Released);
+            m_manager.SetWalkState(down ? InputManagerPC::WalkState::Pressed
+                                        : InputManagerPC::WalkState::Released);
         }
         if (done)
         {

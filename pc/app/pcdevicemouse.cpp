@@ -51,9 +51,11 @@ void PCDeviceMouse::MovePointer(LONG dx, LONG dy)
     const float speed = m_manager.GetPointerSpeed();
     const int newX = Clamp(x + static_cast<int>(static_cast<float>(dx) * speed), kMenuWidth);
     const int newY = Clamp(y + static_cast<int>(static_cast<float>(dy) * speed), kMenuHeight);
-    const std::uint32_t buttons = ((m_state.buttons[0] & kDown) ? 1u : 0u) | ((m_state.buttons[1] & kDown) ? 2u : 0u);
-    MenuSystem::PostPointerMove(MenuPointerEvent{static_cast<std::int16_t>(newX), static_cast<std::int16_t>(newY),
-                                                 buttons, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    const std::uint32_t buttons =
+        ((m_state.buttons[0] & kDown) ? 1u : 0u) | ((m_state.buttons[1] & kDown) ? 2u : 0u);
+    MenuSystem::PostPointerMove(MenuPointerEvent{static_cast<std::int16_t>(newX),
+                                                 static_cast<std::int16_t>(newY), buttons,
+                                                 static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
 }
 
 void PCDeviceMouse::Click(unsigned int button, bool down)

@@ -40,7 +40,8 @@ protected:
     HRESULT Create()
     {
         void* object = nullptr;
-        const HRESULT result = DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
+        const HRESULT result =
+            DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr);
         m_input = static_cast<IDirectInput8A*>(object);
         return result;
     }
@@ -213,7 +214,8 @@ TEST_F(DirectInputTest, PadAxesGetTheDeadZoneAndTheRange)
             [](const DIDEVICEOBJECTINSTANCEA* object, LPVOID self) -> BOOL
             {
                 auto& test = *static_cast<std::pair<IDirectInputDevice8A*, int*>*>(self);
-                DIPROPRANGE range{{sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), object->dwType, DIPH_BYID}, -32768, 32768};
+                DIPROPRANGE range{
+                    {sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), object->dwType, DIPH_BYID}, -32768, 32768};
                 EXPECT_EQ(test.first->SetProperty(DIPROP_RANGE, &range.diph), DI_OK);
                 ++*test.second;
                 return DIENUM_CONTINUE;
@@ -273,8 +275,8 @@ TEST_F(DirectInputTest, PropertiesAndCapabilities)
     EXPECT_EQ(caps.dwButtons, 11u);
     EXPECT_EQ(caps.dwPOVs, 2u);
 
-    DIPROPRANGE range{{sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), DIPH_BYID},
-                      -1, 1};
+    DIPROPRANGE range{
+        {sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), DIPH_BYID}, -1, 1};
     EXPECT_EQ(pad->SetProperty(DIPROP_RANGE, &range.diph), DIERR_OBJECTNOTFOUND);
     DIPROPDWORD size{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 8};
     EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DIERR_ACQUIRED);
@@ -303,7 +305,8 @@ TEST_F(DirectInputTest, InjectedFailuresAnswerWithTheirCode)
         PLAT_ResetInput();
         UseInputScript(row.script);
         void* object = nullptr;
-        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr), row.create);
+        ASSERT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr),
+                  row.create);
         if (!object)
         {
             continue;
@@ -443,7 +446,9 @@ TEST(InputKeys, KeysReachTheMainWindowAndTheAsynchronousState)
             std::string seen;
             for (const JournalEntry& entry : TakeJournal())
             {
-                seen += (entry.message == WM_KEYDOWN ? "v" : entry.message == WM_KEYUP ? "^" : "?") +
+                seen += (entry.message == WM_KEYDOWN ? "v"
+                         : entry.message == WM_KEYUP ? "^"
+                                                     : "?") +
                         std::to_string(entry.wParam) + " ";
             }
             EXPECT_EQ(seen, "v16 v65 v16 ^16 ^16 v18 ");

@@ -37,8 +37,9 @@ std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkR
                            padSensitivity);
 }
 
-std::string InputChunkBytes(std::uint16_t version, std::uint32_t count, const std::vector<InputChunkRecord>& records,
-                            float mouseSensitivity, float padSensitivity)
+std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
+                            const std::vector<InputChunkRecord>& records, float mouseSensitivity,
+                            float padSensitivity)
 {
     std::string bytes;
     Put(bytes, version, 2);

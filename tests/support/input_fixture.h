@@ -23,8 +23,9 @@ struct InputChunkRecord
 // given separately from the records lets a test lie about it.
 std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records,
                             float mouseSensitivity, float padSensitivity);
-std::string InputChunkBytes(std::uint16_t version, std::uint32_t count, const std::vector<InputChunkRecord>& records,
-                            float mouseSensitivity, float padSensitivity);
+std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
+                            const std::vector<InputChunkRecord>& records, float mouseSensitivity,
+                            float padSensitivity);
 
 // One 32-byte "gamepads.dat" record; codes in the file's action order.
 std::string GamepadRecordBytes(std::uint16_t vendor, std::uint16_t product, float sensitivity,

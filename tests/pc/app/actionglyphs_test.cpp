@@ -13,9 +13,9 @@ protected:
     {
         InputShellTest::SetUp();
         // Eight-character names ("[" + 6 + "]") so that lengths are easy to count.
-        for (const char* line : {"[Keys]", "IOD_0_57=SPACE_", "IOD_0_46=CCCCCC", "IOD_0_79=NUMPAD", "IOD_1_0=MOUSE0",
-                                 "IOD_2_0=PAD__0", "[KeysLong]", "IOD_0_57=Space bar", "IOD_0_79=Num 1",
-                                 "IOD_1_0=Left button", "IOD_2_0=Pad button 0"})
+        for (const char* line : {"[Keys]", "IOD_0_57=SPACE_", "IOD_0_46=CCCCCC", "IOD_0_79=NUMPAD",
+                                 "IOD_1_0=MOUSE0", "IOD_2_0=PAD__0", "[KeysLong]", "IOD_0_57=Space bar",
+                                 "IOD_0_79=Num 1", "IOD_1_0=Left button", "IOD_2_0=Pad button 0"})
         {
             m_settings.ProcessLine(line);
         }
@@ -51,9 +51,9 @@ TEST_F(ActionGlyphsTest, Expansion)
     {
         const char* name;
         std::u16string source;
-        int mode;           // last device used
-        bool clearSlot0;    // action 1's slot 0 (C) cleared
-        bool clearBoth;     // action 1's slots 0 and 1 cleared
+        int mode;        // last device used
+        bool clearSlot0; // action 1's slot 0 (C) cleared
+        bool clearBoth;  // action 1's slots 0 and 1 cleared
         bool longName;
         std::size_t capacity;
         bool result;
@@ -89,7 +89,8 @@ TEST_F(ActionGlyphsTest, Expansion)
         }
         WCHAR destination[64];
         std::fill(std::begin(destination), std::end(destination), u'#');
-        EXPECT_EQ(TXT_ExpandActionGlyphs(row.source.c_str(), destination, row.capacity, row.longName), row.result);
+        EXPECT_EQ(TXT_ExpandActionGlyphs(row.source.c_str(), destination, row.capacity, row.longName),
+                  row.result);
         EXPECT_EQ(std::u16string(destination), row.destination);
     }
     WCHAR destination[4];

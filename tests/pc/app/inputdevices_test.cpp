@@ -17,9 +17,11 @@ std::string Events()
     std::string text;
     for (const MenuPostedEvent& event : MenuSystem::TakePostedEvents())
     {
-        const std::string key = event.key.character ? "'" + std::string(1, static_cast<char>(event.key.character)) + "'"
-                                                    : std::to_string(event.key.key);
-        const std::string at = "(" + std::to_string(event.click.x) + "," + std::to_string(event.click.y) + ")";
+        const std::string key = event.key.character
+                                    ? "'" + std::string(1, static_cast<char>(event.key.character)) + "'"
+                                    : std::to_string(event.key.key);
+        const std::string at =
+            "(" + std::to_string(event.click.x) + "," + std::to_string(event.click.y) + ")";
         switch (event.kind)
         {
         case MenuPostedEvent::KeyDown:
@@ -67,11 +69,13 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
     };
     const Row rows[] = {
         {"held over frames", "@18 key down A", true, "v37 ", 1.0f, 0},
-        {"down and up in one frame still reach the menu", "@18 key down A; @19 key up A", true, "v37 ^37 ", 0.0f, 2},
-        {"top-row digits as characters, others as keys", "@18 key press 5; @18 key press DELETE; @18 key press F1",
-         true, "v'5' ^'5' v127 ^127 ", 0.0f, 2},
-        {"menu keys in the table", "@18 key press ESCAPE; @18 key press RETURN; @18 key press UP; @18 key press HOME",
-         true, "v27 ^27 v13 ^13 v38 ^38 v36 ^36 ", 0.0f, 2},
+        {"down and up in one frame still reach the menu", "@18 key down A; @19 key up A", true, "v37 ^37 ",
+         0.0f, 2},
+        {"top-row digits as characters, others as keys",
+         "@18 key press 5; @18 key press DELETE; @18 key press F1", true, "v'5' ^'5' v127 ^127 ", 0.0f, 2},
+        {"menu keys in the table",
+         "@18 key press ESCAPE; @18 key press RETURN; @18 key press UP; @18 key press HOME", true,
+         "v27 ^27 v13 ^13 v38 ^38 v36 ^36 ", 0.0f, 2},
         {"no page, no menu events", "@18 key down A", false, "", 1.0f, 0},
     };
     for (const Row& row : rows)
@@ -96,9 +100,10 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
 TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
 {
     MenuSystem::SetPageCount(1);
-    // Frame 1: a click. Frame 3 (0.3 s later): a second click -> double. Frame 5: moved 6, frame 6 a click and
-    // frame 7 another: the motion before them cancels the pairing only for the first.
-    Start("@1 mouse down 0; @1 mouse up 0; @35 mouse down 0; @35 mouse up 0; @69 mouse move 6 0; @86 mouse down 1;"
+    // Frame 1: a click. Frame 3 (0.3 s later): a second click -> double. Frame 5: moved 6, frame 6 a click
+    // and frame 7 another: the motion before them cancels the pairing only for the first.
+    Start("@1 mouse down 0; @1 mouse up 0; @35 mouse down 0; @35 mouse up 0; @69 mouse move 6 0; @86 mouse "
+          "down 1;"
           "@103 mouse move 0 0; @103 mouse down 1");
     EXPECT_EQ(Events(), "");
     int x = 0;
@@ -123,7 +128,8 @@ TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
 TEST_F(InputDevicesTest, MouseMotionCameraAndPointerBounds)
 {
     MenuSystem::SetPageCount(1);
-    Start("@1 mouse move 100000 -100000; @18 mouse move -100000 100000; @35 mouse move 25 -10; @35 mouse move 25 0");
+    Start("@1 mouse move 100000 -100000; @18 mouse move -100000 100000; @35 mouse move 25 -10; @35 mouse "
+          "move 25 0");
     Frame();
     int x = 0;
     int y = 0;
@@ -222,7 +228,8 @@ TEST_F(InputDevicesTest, CaptureTakesKeysOnReleaseAndMouseAndPadOnPress)
 
 TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
 {
-    Start("@18 key down G; @18 key down W; @18 key down LSHIFT; @35 key up G; @35 key up W; @35 key up LSHIFT");
+    Start(
+        "@18 key down G; @18 key down W; @18 key down LSHIFT; @35 key up G; @35 key up W; @35 key up LSHIFT");
     Frame();
     g_InputManager.StartCapture();
     Frame();

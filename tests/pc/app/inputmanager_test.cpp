@@ -30,14 +30,18 @@ struct Slot
 // The keyboard and mouse defaults; action 3 slot 1 depends on the mouse.
 std::vector<Slot> KeyboardDefaults(bool threeButtons)
 {
-    return {{2, 0, M, 0},    {7, 0, M, 1},    {0, 0, K, 57},   {0, 1, K, 157}, {6, 0, K, 19},  {6, 1, K, 54},
-            {1, 0, K, 46},   {1, 1, K, 79},   {4, 0, K, 16},   {4, 1, K, 207}, {5, 0, K, 33},  {5, 1, K, 211},
-            {3, 0, K, 18},   {8, 0, K, 15},   {39, 0, K, 17},  {39, 1, K, 200}, {38, 0, K, 32}, {38, 1, K, 205},
-            {40, 0, K, 31},  {40, 1, K, 208}, {37, 0, K, 30},  {37, 1, K, 203}, {45, 0, K, 42}, {45, 1, K, 83},
-            {9, 0, K, 1},    {10, 0, K, 45},  {11, 0, K, 23},  threeButtons ? Slot{3, 1, M, 2} : Slot{3, 1, K, 82}};
+    return {
+        {2, 0, M, 0},   {7, 0, M, 1},    {0, 0, K, 57},  {0, 1, K, 157},
+        {6, 0, K, 19},  {6, 1, K, 54},   {1, 0, K, 46},  {1, 1, K, 79},
+        {4, 0, K, 16},  {4, 1, K, 207},  {5, 0, K, 33},  {5, 1, K, 211},
+        {3, 0, K, 18},  {8, 0, K, 15},   {39, 0, K, 17}, {39, 1, K, 200},
+        {38, 0, K, 32}, {38, 1, K, 205}, {40, 0, K, 31}, {40, 1, K, 208},
+        {37, 0, K, 30}, {37, 1, K, 203}, {45, 0, K, 42}, {45, 1, K, 83},
+        {9, 0, K, 1},   {10, 0, K, 45},  {11, 0, K, 23}, threeButtons ? Slot{3, 1, M, 2} : Slot{3, 1, K, 82}};
 }
 
-const int kRecordActions[24] = {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 9, 8, 12, 13, 14, 15, 39, 38, 40, 37, 43, 42, 44, 41};
+const int kRecordActions[24] = {0,  1,  2,  3,  4,  5,  6,  7,  10, 11, 9,  8,
+                                12, 13, 14, 15, 39, 38, 40, 37, 43, 42, 44, 41};
 const std::vector<std::uint8_t> kBuiltIn = {0,  1,  3,  4,  5,  2,  6,  7,  9,  10, 8,  11,
                                             48, 51, 49, 50, 34, 33, 35, 32, 44, 43, 45, 42};
 // A known model's layout: the built-in one backwards, with action 41 left unbound.
@@ -64,8 +68,8 @@ std::string Table()
     {
         for (int slot = 0; slot < INPUT_SLOT_COUNT; ++slot)
         {
-            text += std::to_string(action) + "." + std::to_string(slot) + "=" + InputShellTest::Binding(action, slot) +
-                    " ";
+            text += std::to_string(action) + "." + std::to_string(slot) + "=" +
+                    InputShellTest::Binding(action, slot) + " ";
         }
     }
     return text;
@@ -113,12 +117,13 @@ void Load(const std::string& bytes)
 std::vector<InputChunkRecord> Records(std::vector<Slot> slots)
 {
     std::sort(slots.begin(), slots.end(),
-              [](const Slot& a, const Slot& b) { return a.action != b.action ? a.action < b.action : a.slot < b.slot; });
+              [](const Slot& a, const Slot& b)
+              { return a.action != b.action ? a.action < b.action : a.slot < b.slot; });
     std::vector<InputChunkRecord> records;
     for (const Slot& s : slots)
     {
-        records.push_back({static_cast<std::uint8_t>(s.action), static_cast<std::uint8_t>(s.slot), s.device, 0, 0,
-                           s.code});
+        records.push_back(
+            {static_cast<std::uint8_t>(s.action), static_cast<std::uint8_t>(s.slot), s.device, 0, 0, s.code});
     }
     return records;
 }
@@ -145,8 +150,8 @@ TEST_F(InputManagerTest, DefaultBindingsFollowTheMouseThePadsAndTheRegion)
         {
             for (const int region : {0, 1})
             {
-                SCOPED_TRACE(testing::Message() << "three buttons " << threeButtons << ", pads " << pads << ", region "
-                                                << region);
+                SCOPED_TRACE(testing::Message() << "three buttons " << threeButtons << ", pads " << pads
+                                                << ", region " << region);
                 const ChildResult child = RunInFolder(
                     folder.Path(),
                     [&]
@@ -154,7 +159,8 @@ TEST_F(InputManagerTest, DefaultBindingsFollowTheMouseThePadsAndTheRegion)
                         SetRegion(region);
                         std::string script = threeButtons ? "mouse buttons 3" : "mouse buttons 2";
                         // The known model is the second pad: its record binds to device 3.
-                        script += pads == KnownPad    ? "; pad attach vid=0x1234 id=0; pad attach vid=0x45e pid=0x28e id=4"
+                        script += pads == KnownPad
+                                      ? "; pad attach vid=0x1234 id=0; pad attach vid=0x45e pid=0x28e id=4"
                                   : pads == UnknownPad ? "; pad attach vid=0x1234 id=0"
                                                        : "";
                         Start(script);
@@ -192,11 +198,11 @@ TEST_F(InputManagerTest, BindingRules)
     EXPECT_FALSE(g_InputManager.FindBinding(K, DIK_SPACE, &action, &slot));
 
     const std::string before = Table();
-    g_InputManager.SetBinding(1, 20, K, 255);                           // no code
-    g_InputManager.SetBinding(0, 20, M, 10);                            // at the mouse's count
-    g_InputManager.SetBinding(0, 20, 2, PCJOYSTICK_CODE_COUNT);         // at the pad's count
-    g_InputManager.SetBinding(3, 20, K, DIK_Q);                         // no such slot
-    g_InputManager.SetBinding(0, 48, K, DIK_Q);                         // no such action
+    g_InputManager.SetBinding(1, 20, K, 255);                   // no code
+    g_InputManager.SetBinding(0, 20, M, 10);                    // at the mouse's count
+    g_InputManager.SetBinding(0, 20, 2, PCJOYSTICK_CODE_COUNT); // at the pad's count
+    g_InputManager.SetBinding(3, 20, K, DIK_Q);                 // no such slot
+    g_InputManager.SetBinding(0, 48, K, DIK_Q);                 // no such action
     EXPECT_EQ(Table(), before);
     SetRegion(1);
     g_InputManager.SetBinding(2, 20, 2, 5);
@@ -207,7 +213,8 @@ TEST_F(InputManagerTest, BindingRules)
     EXPECT_EQ(Binding(4, 2), "-"); // pad button 5 was action 4's
 
     int opposite = 0;
-    for (const auto& pair : std::vector<std::pair<int, int>>{{12, 14}, {15, 13}, {37, 38}, {40, 39}, {41, 42}, {44, 43}})
+    for (const auto& pair :
+         std::vector<std::pair<int, int>>{{12, 14}, {15, 13}, {37, 38}, {40, 39}, {41, 42}, {44, 43}})
     {
         ASSERT_TRUE(InputManagerPC::GetOppositeAction(pair.first, &opposite));
         EXPECT_EQ(opposite, pair.second);
@@ -252,7 +259,8 @@ TEST_F(InputManagerTest, TheInputChunkIsWrittenFieldByFieldAndReadBack)
 TEST_F(InputManagerTest, DamagedOrOldChunks)
 {
     const float nan = std::nanf("");
-    const std::string unread = "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n";
+    const std::string unread =
+        "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n";
     const std::vector<InputChunkRecord> two = {{20, 0, 0, 0, 0, DIK_Q}, {21, 1, 1, 0, 0, 4}};
     const std::string good = InputChunkBytes(257, two, 0.25f, 1.5f);
     struct Row
@@ -260,8 +268,8 @@ TEST_F(InputManagerTest, DamagedOrOldChunks)
         const char* name;
         std::string chunk;
         std::string debug;
-        bool defaults;          // the defaults are back
-        std::string binding20;  // action 20 slot 0, else "-"
+        bool defaults;         // the defaults are back
+        std::string binding20; // action 20 slot 0, else "-"
         float mouse;
         float pad;
     };
@@ -273,14 +281,17 @@ TEST_F(InputManagerTest, DamagedOrOldChunks)
         {"cut inside a record", good.substr(0, 6 + 8 + 5), unread, true, "-", 0.44f, 1.0f},
         {"cut before the sensitivities", good.substr(0, 6 + 16), unread, true, "-", 0.44f, 1.0f},
         {"cut before the pad sensitivity", good.substr(0, good.size() - 4), unread, true, "-", 0.44f, 1.0f},
-        {"a count far beyond the records", InputChunkBytes(257, 0xFFFFFFFFu, two, 0.25f, 1.5f), unread, true, "-",
-         0.44f, 1.0f},
+        {"a count far beyond the records", InputChunkBytes(257, 0xFFFFFFFFu, two, 0.25f, 1.5f), unread, true,
+         "-", 0.44f, 1.0f},
         {"a pad that is not attached",
-         InputChunkBytes(257, {{20, 0, 0, 0, 0, DIK_Q}, {22, 2, 2, 0x9999, 0x9999, 3}}, 0.25f, 1.5f), "", false,
-         "0:16", 0.25f, 1.5f},
+         InputChunkBytes(257, {{20, 0, 0, 0, 0, DIK_Q}, {22, 2, 2, 0x9999, 0x9999, 3}}, 0.25f, 1.5f), "",
+         false, "0:16", 0.25f, 1.5f},
         {"action, slot or kind out of range",
-         InputChunkBytes(257, {{48, 0, 0, 0, 0, DIK_W}, {1, 3, 0, 0, 0, DIK_W}, {1, 0, 3, 0, 0, DIK_W},
-                               {20, 0, 0, 0, 0, DIK_Q}},
+         InputChunkBytes(257,
+                         {{48, 0, 0, 0, 0, DIK_W},
+                          {1, 3, 0, 0, 0, DIK_W},
+                          {1, 0, 3, 0, 0, DIK_W},
+                          {20, 0, 0, 0, 0, DIK_Q}},
                          0.25f, 1.5f),
          "", false, "0:16", 0.25f, 1.5f},
         {"sensitivities not numbers", InputChunkBytes(257, two, nan, nan), "", false, "0:16", 0.44f, 1.0f},
@@ -431,12 +442,14 @@ TEST_F(InputManagerTest, StartFailuresSetError1000AndReleaseEverything)
 
 TEST_F(InputManagerTest, APadThatFailsIsDroppedWithItsLine)
 {
-    UseInputScript("pad attach id=0; fail pad0 SetDataFormat 0x80004005; pad attach id=3; fail pad1 GetProperty 0x80070057");
+    UseInputScript("pad attach id=0; fail pad0 SetDataFormat 0x80004005; pad attach id=3; fail pad1 "
+                   "GetProperty 0x80070057");
     DialogScript capture;
     ASSERT_TRUE(g_InputManager.Start(kInputWindow));
-    EXPECT_EQ(capture.DebugOutput(), "[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"
-                                     "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n"
-                                     "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n");
+    EXPECT_EQ(capture.DebugOutput(),
+              "[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"
+              "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n"
+              "[Error] PCDeviceJoystick::Init() - GetProperty() failed [2147942487]\n");
     ASSERT_EQ(g_InputManager.GetGamepadCount(), 1u);
     // The ids that cannot be read are 0.
     EXPECT_EQ(g_InputManager.GetGamepad(0)->GetJoystickId(), 0);
@@ -454,16 +467,17 @@ TEST_F(InputManagerTest, GamepadRecordsAreReadAsBinary)
     codes[2] = 0x1A;
     folder.Write("gamepads.dat", GamepadRecordBytes(0x0D0A, 0x1A1A, 1.75f, codes) +
                                      GamepadRecordBytes(0x045E, 0x028E, 0.75f, kKnown) + "short");
-    const ChildResult child = RunInFolder(folder.Path(),
-                                          [&]
-                                          {
-                                              Start("pad attach");
-                                              const auto& known = g_InputManager.GetKnownGamepads();
-                                              EXPECT_EQ(known.size(), 2u);
-                                              EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(0x0D0A, 0x1A1A), 1.75f);
-                                              EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(0x045E, 0x028E), 0.75f);
-                                              EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(1, 1), 1.0f);
-                                              return testing::Test::HasFailure() ? 1 : 0;
-                                          });
+    const ChildResult child =
+        RunInFolder(folder.Path(),
+                    [&]
+                    {
+                        Start("pad attach");
+                        const auto& known = g_InputManager.GetKnownGamepads();
+                        EXPECT_EQ(known.size(), 2u);
+                        EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(0x0D0A, 0x1A1A), 1.75f);
+                        EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(0x045E, 0x028E), 0.75f);
+                        EXPECT_FLOAT_EQ(g_InputManager.GetGamepadSensitivity(1, 1), 1.0f);
+                        return testing::Test::HasFailure() ? 1 : 0;
+                    });
     EXPECT_TRUE(child.exited && child.status == 0);
 }

@@ -18,7 +18,8 @@ struct InputRun
 };
 
 // Through the launcher; with endWithTerm the game gets SIGTERM once start-up completed.
-InputRun RunGame(GameFolder& game, const std::vector<std::pair<std::string, std::string>>& environment, bool endWithTerm)
+InputRun RunGame(GameFolder& game, const std::vector<std::pair<std::string, std::string>>& environment,
+                 bool endWithTerm)
 {
     InputRun result;
     RunningProgram program(game.Path(), game.Launch(true, {}, environment));
@@ -70,8 +71,8 @@ TEST(GameInput, DeviceFailuresStopStartUpWithError1000)
 TEST(GameInput, APadThatFailsIsDropped)
 {
     GameFolder game;
-    const InputRun result =
-        RunGame(game, {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e; fail pad0 SetDataFormat 0x80004005"}}, true);
+    const InputRun result = RunGame(
+        game, {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e; fail pad0 SetDataFormat 0x80004005"}}, true);
     EXPECT_TRUE(result.run.exited) << result.run.err;
     EXPECT_EQ(result.run.status, 0) << result.run.err;
     EXPECT_NE(result.run.err.find("[Error] PCDeviceJoystick::Init() - SetDataFormat() failed [2147500037]\n"),
@@ -96,7 +97,8 @@ TEST(GameInput, AMalformedScriptEndsTheRunBeforeStartUpWritesAnything)
     {
         SCOPED_TRACE(row.name);
         GameFolder game;
-        const std::string script = row.file ? "key down SPACE\nkey down SPACEBAR\n" : "key down SPACE;key down SPACEBAR";
+        const std::string script =
+            row.file ? "key down SPACE\nkey down SPACEBAR\n" : "key down SPACE;key down SPACEBAR";
         std::vector<std::pair<std::string, std::string>> environment;
         if (row.file)
         {
@@ -122,10 +124,11 @@ TEST(GameInput, AScriptedRunEndsCleanly)
     GameFolder game;
     const InputRun result =
         RunGame(game,
-            {{"TVM_INPUT", "pad attach vid=0x45e pid=0x28e id=0 axes=6; @10 key down W; @20 mouse move 30 -4;"
-                           "@30 mouse down 0; @40 mouse up 0; @50 pad0 axis x -32768; @60 pad0 down 2;"
-                           "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @200 pad0 pov 0 9000"}},
-            true);
+                {{"TVM_INPUT",
+                  "pad attach vid=0x45e pid=0x28e id=0 axes=6; @10 key down W; @20 mouse move 30 -4;"
+                  "@30 mouse down 0; @40 mouse up 0; @50 pad0 axis x -32768; @60 pad0 down 2;"
+                  "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @200 pad0 pov 0 9000"}},
+                true);
     EXPECT_TRUE(result.run.exited) << result.run.err;
     EXPECT_EQ(result.run.status, 0) << result.run.err;
     EXPECT_FALSE(game.ErrorFileCode().has_value());
