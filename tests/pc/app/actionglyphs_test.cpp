@@ -1,6 +1,7 @@
 #include "pc/app/actionglyphs.h"
 #include "platform/dinput_keys.h"
 #include "tests/pc/app/input_shell.h"
+#include "tools/demo/demodata.h"
 
 #include <string>
 
@@ -106,4 +107,22 @@ TEST_F(ActionGlyphsTest, NarrowNamesAndAManagerThatIsNotStarted)
     EXPECT_STREQ(TXT_GetActionGlyphKeyName(0x100 + 185, true), "[Space bar]");
     EXPECT_STREQ(TXT_GetActionGlyphKeyName(184, true), " ");
     EXPECT_EQ(std::u16string(TXT_GetActionGlyphKeyNameWide(187, false)), u"[MOUSE0]");
+}
+
+TEST_F(ActionGlyphsTest, TheDemoDataNamesTheMouseAndPadControlsAndTheActions)
+{
+    PCLocalSettings demo;
+    const std::string text = tvm_tools::DemoLocalSettingsText();
+    for (std::size_t start = 0; start < text.size();)
+    {
+        const std::size_t end = text.find("\r\n", start);
+        demo.ProcessLine(text.substr(start, end - start).c_str());
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    EXPECT_STREQ(demo.GetKeyName(1, 0, 1), "[Mouse 1]");
+    EXPECT_STREQ(demo.GetKeyName(1, 9, 0), "[Mouse Wheel..]");
+    EXPECT_STREQ(demo.GetKeyName(3, 48, 0), "[Pad Hat Up]");
+    EXPECT_STREQ(demo.GetKeyName(2, 33, 1), "[X+]");
+    EXPECT_STREQ(demo.Get("Actions", "Action_45"), "Walk");
+    EXPECT_STREQ(demo.Get("Actions", "Action_47"), "Action 47");
 }
