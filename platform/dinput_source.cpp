@@ -70,10 +70,11 @@ void LoseAcquisition(PLAT_DeviceChannel& channel)
 }
 } // namespace
 
+// Never destroyed: a device released by an exit handler still finds it.
 PLAT_InputState& PLAT_Input()
 {
-    static PLAT_InputState state;
-    return state;
+    static PLAT_InputState* state = new PLAT_InputState;
+    return *state;
 }
 
 PLAT_DeviceChannel* PLAT_InputChannel(const PLAT_InputTarget& target)
