@@ -120,13 +120,9 @@ public:
 
     HRESULT GetProperty(DIPROPID property, DIPROPHEADER* header) override
     {
-        if (HRESULT failure = Failure(PLAT_InputCall::GetProperty))
+        if (HRESULT refusal = PropertyRefusal(PLAT_InputCall::GetProperty, header))
         {
-            return failure;
-        }
-        if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        {
-            return DIERR_INVALIDPARAM;
+            return refusal;
         }
         PLAT_PadState* pad = Pad();
         switch (property)
@@ -161,13 +157,9 @@ public:
 
     HRESULT SetProperty(DIPROPID property, const DIPROPHEADER* header) override
     {
-        if (HRESULT failure = Failure(PLAT_InputCall::SetProperty))
+        if (HRESULT refusal = PropertyRefusal(PLAT_InputCall::SetProperty, header))
         {
-            return failure;
-        }
-        if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        {
-            return DIERR_INVALIDPARAM;
+            return refusal;
         }
         PLAT_PadState* pad = Pad();
         switch (property)
@@ -402,6 +394,16 @@ private:
         const auto& failures = Channel()->failures;
         const auto found = failures.find(call);
         return found == failures.end() ? DI_OK : found->second;
+    }
+
+    // An injected failure, or a header that is not one.
+    HRESULT PropertyRefusal(PLAT_InputCall call, const DIPROPHEADER* header) const
+    {
+        if (HRESULT failure = Failure(call))
+        {
+            return failure;
+        }
+        return !header || header->dwHeaderSize != sizeof(DIPROPHEADER) ? DIERR_INVALIDPARAM : DI_OK;
     }
 
     HRESULT ReadFailure() const

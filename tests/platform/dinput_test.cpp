@@ -68,15 +68,7 @@ protected:
 
     IDirectInputDevice8A* OpenPad(int index)
     {
-        std::vector<DIDEVICEINSTANCEA> pads;
-        m_input->EnumDevices(
-            DI8DEVCLASS_GAMECTRL,
-            [](const DIDEVICEINSTANCEA* instance, LPVOID list) -> BOOL
-            {
-                static_cast<std::vector<DIDEVICEINSTANCEA>*>(list)->push_back(*instance);
-                return DIENUM_CONTINUE;
-            },
-            &pads, DIEDFL_ATTACHEDONLY);
+        const std::vector<DIDEVICEINSTANCEA> pads = EnumeratePads(m_input);
         return Open(pads.at(index).guidInstance, c_dfDIJoystick, 0);
     }
 
@@ -325,19 +317,9 @@ TEST_F(DirectInputTest, InjectedFailuresAnswerWithTheirCode)
         device->Release();
         if (PLAT_Input_PadCount() > 0)
         {
-            const GUID* pad = nullptr;
-            input->EnumDevices(
-                DI8DEVCLASS_GAMECTRL,
-                [](const DIDEVICEINSTANCEA* instance, LPVOID out) -> BOOL
-                {
-                    *static_cast<const GUID**>(out) = new GUID(instance->guidInstance);
-                    return DIENUM_STOP;
-                },
-                &pad, DIEDFL_ATTACHEDONLY);
-            ASSERT_EQ(input->CreateDevice(*pad, &device, nullptr), DI_OK);
+            ASSERT_EQ(input->CreateDevice(EnumeratePads(input).at(0).guidInstance, &device, nullptr), DI_OK);
             EXPECT_EQ(device->SetDataFormat(&c_dfDIJoystick), row.padFormat);
             device->Release();
-            delete pad;
         }
         input->Release();
     }

@@ -4,6 +4,7 @@
 #include "platform/dinput_source.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
+#include "tests/support/input_fixture.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -21,15 +22,7 @@ std::string ReadDevices()
     void* object = nullptr;
     EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &object, nullptr), DI_OK);
     auto* input = static_cast<IDirectInput8A*>(object);
-    std::vector<DIDEVICEINSTANCEA> pads;
-    input->EnumDevices(
-        DI8DEVCLASS_GAMECTRL,
-        [](const DIDEVICEINSTANCEA* instance, LPVOID list) -> BOOL
-        {
-            static_cast<std::vector<DIDEVICEINSTANCEA>*>(list)->push_back(*instance);
-            return DIENUM_CONTINUE;
-        },
-        &pads, DIEDFL_ATTACHEDONLY);
+    const std::vector<DIDEVICEINSTANCEA> pads = EnumeratePads(input);
     std::vector<IDirectInputDevice8A*> devices;
     auto open = [&](REFGUID guid, const DIDATAFORMAT& format, bool buffered)
     {

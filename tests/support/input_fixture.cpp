@@ -30,6 +30,20 @@ void UseInputScript(const std::string& script)
     EXPECT_TRUE(PLAT_SetInputScript(script, ';', "test", &error)) << error;
 }
 
+std::vector<DIDEVICEINSTANCEA> EnumeratePads(IDirectInput8A* input)
+{
+    std::vector<DIDEVICEINSTANCEA> pads;
+    input->EnumDevices(
+        DI8DEVCLASS_GAMECTRL,
+        [](const DIDEVICEINSTANCEA* instance, LPVOID list) -> BOOL
+        {
+            static_cast<std::vector<DIDEVICEINSTANCEA>*>(list)->push_back(*instance);
+            return DIENUM_CONTINUE;
+        },
+        &pads, DIEDFL_ATTACHEDONLY);
+    return pads;
+}
+
 std::string InputChunkBytes(std::uint16_t version, const std::vector<InputChunkRecord>& records,
                             float mouseSensitivity, float padSensitivity)
 {

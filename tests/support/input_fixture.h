@@ -2,12 +2,17 @@
 // of the profiles and of "gamepads.dat" records.
 #pragma once
 
+#include "platform/dinput.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Replaces the scripted source's script (statements separated by ";"); a fault fails the test.
 void UseInputScript(const std::string& script);
+
+// The attached game controllers as DirectInput lists them.
+std::vector<DIDEVICEINSTANCEA> EnumeratePads(IDirectInput8A* input);
 
 struct InputChunkRecord
 {
