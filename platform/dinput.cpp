@@ -614,7 +614,7 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
     if (!state.started)
     {
         state.started = true;
-        state.startThread = GetCurrentThreadId();
+        PLAT_SetInputThread(GetCurrentThreadId());
         PLAT_ChooseInputSource().Start();
     }
     if (state.createFailure != DI_OK)

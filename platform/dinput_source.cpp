@@ -7,9 +7,14 @@
 #include "platform/message.h"
 #include "platform/sync.h"
 
+#include <atomic>
+
 namespace
 {
 constexpr BYTE kDown = 0x80;
+
+// 0 until input starts. Any thread's message pump reads it; only the input thread delivers.
+std::atomic<DWORD> g_inputThread{0};
 constexpr int kVkLShift = 0xA0;
 constexpr int kVkRShift = 0xA1;
 constexpr int kVkLControl = 0xA2;
@@ -142,10 +147,15 @@ void PLAT_SetWindowInputSource(PLAT_InputSource* source)
     PLAT_Input().windowSource = source;
 }
 
+void PLAT_SetInputThread(DWORD thread)
+{
+    g_inputThread.store(thread, std::memory_order_release);
+}
+
 void PLAT_PumpInput()
 {
-    const PLAT_InputState& state = PLAT_Input();
-    if (state.started && state.startThread == GetCurrentThreadId())
+    const DWORD thread = g_inputThread.load(std::memory_order_acquire);
+    if (thread != 0 && thread == GetCurrentThreadId())
     {
         PLAT_ChooseInputSource().Deliver();
     }
@@ -299,6 +309,7 @@ void PLAT_ResetInput()
     {
         PLAT_SetAsyncKeyState(key, false);
     }
+    PLAT_SetInputThread(0);
     state = PLAT_InputState{};
     state.windowSource = window;
     PLAT_ResetScriptedInput();

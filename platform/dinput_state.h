@@ -39,7 +39,6 @@ struct PLAT_PadState
 struct PLAT_InputState
 {
     bool started = false;
-    DWORD startThread = 0;
     bool focused = true;
     BYTE keys[256] = {};
     BYTE mouseButtons[PLAT_MOUSE_BUTTONS] = {};
@@ -54,6 +53,8 @@ struct PLAT_InputState
 };
 
 PLAT_InputState& PLAT_Input();
+// The thread that started input (the first DirectInput8Create); the pump hook of other threads reads it.
+void PLAT_SetInputThread(DWORD thread);
 // The channel of a target, or null (DirectInput itself, a pad that is not attached).
 PLAT_DeviceChannel* PLAT_InputChannel(const PLAT_InputTarget& target);
 // Appends an event to an acquired device's buffer, or marks the overflow when it is full.

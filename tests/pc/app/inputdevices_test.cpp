@@ -182,6 +182,18 @@ TEST_F(InputDevicesTest, PadAxesAndPov)
     }
 }
 
+TEST_F(InputDevicesTest, AResetPadPointsItsHatNowhere)
+{
+    Start("pad attach; @1 pad0 pov 0 0; @1 pad0 down 2; @18 focus lost");
+    Frame();
+    EXPECT_EQ(Pad(48), 1.0f);
+    // Reads fail while the focus is away: the pad is reset, and a cleared hat is centred, not up.
+    Frame();
+    EXPECT_EQ(Pad(48), 0.0f);
+    EXPECT_EQ(Pad(2), 0.0f);
+    EXPECT_FALSE(APP_IsButtonDown(0, 12));
+}
+
 TEST_F(InputDevicesTest, CaptureTakesKeysOnReleaseAndMouseAndPadOnPress)
 {
     struct Row
