@@ -1,9 +1,14 @@
+#include "engine/world/engglobals.h"
+#include "pc/app/gamesettings.h"
+#include "pc/app/mainwindow.h"
 #include "pc/app/pcdevicejoystick.h"
 #include "pc/app/pcdevicekeyboard.h"
 #include "pc/app/pcdevicemouse.h"
 #include "platform/dinput_keys.h"
 #include "platform/keyboard.h"
 #include "tests/pc/app/input_shell.h"
+#include "tests/support/child_process.h"
+#include "tests/support/window_journal.h"
 
 #include <string>
 #include <vector>
@@ -260,17 +265,35 @@ TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
 
 TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
 {
-    Start("@1 key down D; @18 focus lost; @35 key up D; @52 focus gained");
-    Frame();
-    EXPECT_EQ(Key(DIK_D), 1.0f);
-    Frame(2);
-    EXPECT_EQ(Key(DIK_D), 0.0f);
-    Frame();
-    // What the window procedure does on activation.
-    g_InputManager.ResetDevices(0);
-    Frame(2);
-    EXPECT_EQ(Key(DIK_D), 0.0f);
-    EXPECT_EQ(g_InputManager.GetKeyboard()->GetDevice()->Poll(), DI_NOEFFECT);
+    // The main window's procedure resets the devices when the focus comes back.
+    ExpectPassesInChild(
+        [&]
+        {
+            APP_Shell().settings = new GameSettingsMgr;
+            APP_CreateMainWindow(nullptr);
+            ASSERT_EQ(PLAT_MainWindow(), APP_Shell().window);
+            Start("@1 key down D; @18 focus lost; @35 key up D; @52 focus gained");
+            auto frame = [&]
+            {
+                m_clock.AdvanceMilliseconds(17);
+                PumpMessages();
+                APP_UpdateInput();
+            };
+            frame();
+            EXPECT_EQ(Key(DIK_D), 1.0f);
+            frame();
+            EXPECT_EQ(GamePaused, 1);
+            frame();
+            EXPECT_EQ(Key(DIK_D), 0.0f);
+            frame();
+            frame();
+            EXPECT_EQ(GamePaused, 0);
+            EXPECT_EQ(Key(DIK_D), 0.0f);
+            EXPECT_EQ(g_InputManager.GetKeyboard()->GetDevice()->Poll(), DI_NOEFFECT);
+            g_InputManager.Release();
+            DestroyWindow(APP_Shell().window);
+            delete APP_Shell().settings;
+        });
 }
 
 TEST_F(InputDevicesTest, TextEntryTypesCharactersThroughTheWindowMessages)
