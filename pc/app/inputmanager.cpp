@@ -1,7 +1,7 @@
 #include "pc/app/inputmanager.h"
 
 #include "engine/base/bytebuffer.h"
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/localsettings.h"
@@ -562,7 +562,7 @@ void InputManagerPC::CenterMenuPointer()
 {
     if (m_mouse)
     {
-        MenuSystem::SetPointerPosition(320, 240);
+        MENU_SetPointerPosition(320, 240);
     }
 }
 

@@ -1,7 +1,7 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
 
@@ -9,7 +9,7 @@ void APP_UpdateMenus() {}
 
 bool APP_IsMenuStackEmpty()
 {
-    return MenuSystem::GetPageCount() == 0;
+    return MENU_GetPageCount() == 0;
 }
 
 void APP_CloseRequestedMessageBox() {}

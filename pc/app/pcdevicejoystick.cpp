@@ -1,6 +1,6 @@
 #include "pc/app/pcdevicejoystick.h"
 
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/log.h"
@@ -153,14 +153,13 @@ void PCDeviceJoystick::SendMenuKeys()
     }
     for (const auto& entry : kKeys)
     {
-        const MenuKeyEvent event{entry.key, 0};
         if (APP_IsButtonPressed(0, entry.flag))
         {
-            MenuSystem::PostKeyDown(event);
+            MENU_PostKeyDown(entry.key, 0);
         }
         else if (APP_IsButtonReleased(0, entry.flag))
         {
-            MenuSystem::PostKeyUp(event);
+            MENU_PostKeyUp(entry.key, 0);
         }
     }
 }

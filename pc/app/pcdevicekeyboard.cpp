@@ -1,6 +1,6 @@
 #include "pc/app/pcdevicekeyboard.h"
 
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
@@ -16,6 +16,13 @@ namespace
 {
 constexpr const char* kWho = "PCDeviceKeyboard::Init()";
 constexpr BYTE kDown = 0x80;
+
+// A key code, or a character (key code 0).
+struct MenuKeyEvent
+{
+    std::uint32_t key;
+    std::uint16_t character;
+};
 
 // The menu event of a key: a key code, or a character for the top-row digits; false for other keys.
 bool MenuKey(unsigned int dik, MenuKeyEvent* event)
@@ -165,7 +172,7 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         {
             if (toMenu)
             {
-                MenuSystem::PostKeyDown(menuEvent);
+                MENU_PostKeyDown(menuEvent.key, menuEvent.character);
             }
             continue;
         }
@@ -178,7 +185,7 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         }
         if (toMenu)
         {
-            MenuSystem::PostKeyUp(menuEvent);
+            MENU_PostKeyUp(menuEvent.key, menuEvent.character);
         }
     }
     if (done)
@@ -220,6 +227,6 @@ void PCDeviceKeyboard::OnKeyUp(unsigned int virtualKey)
     {
         return;
     }
-    MenuSystem::PostKeyDown(event);
-    MenuSystem::PostKeyUp(event);
+    MENU_PostKeyDown(event.key, event.character);
+    MENU_PostKeyUp(event.key, event.character);
 }

@@ -1,7 +1,7 @@
 #include "pc/app/pcdevicemouse.h"
 
 #include "engine/base/engclock.h"
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
 
@@ -36,9 +36,9 @@ bool PCDeviceMouse::Init(HWND window)
         m_buttonCount = caps.dwButtons;
     }
     Activate();
-    if (MenuSystem::Exists())
+    if (MENU_IsSystemCreated())
     {
-        MenuSystem::SetPointerPosition(kMenuWidth / 2, kMenuHeight / 2);
+        MENU_SetPointerPosition(kMenuWidth / 2, kMenuHeight / 2);
     }
     return true;
 }
@@ -47,27 +47,23 @@ void PCDeviceMouse::MovePointer(LONG dx, LONG dy)
 {
     int x = 0;
     int y = 0;
-    MenuSystem::GetPointerPosition(&x, &y);
+    MENU_GetPointerPosition(&x, &y);
     const float speed = m_manager.GetPointerSpeed();
     const int newX = Clamp(x + static_cast<int>(static_cast<float>(dx) * speed), kMenuWidth);
     const int newY = Clamp(y + static_cast<int>(static_cast<float>(dy) * speed), kMenuHeight);
     const std::uint32_t buttons =
         ((m_state.buttons[0] & kDown) ? 1u : 0u) | ((m_state.buttons[1] & kDown) ? 2u : 0u);
-    MenuSystem::PostPointerMove(MenuPointerEvent{static_cast<std::int16_t>(newX),
-                                                 static_cast<std::int16_t>(newY), buttons,
-                                                 static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    MENU_PostPointerMove(newX, newY, buttons);
 }
 
 void PCDeviceMouse::Click(unsigned int button, bool down)
 {
-    int x = 0;
-    int y = 0;
-    MenuSystem::GetPointerPosition(&x, &y);
-    const MenuClickEvent event{button + 1, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    // The click is at the pointer: button 1 left, 2 right.
+    const std::uint32_t menuButton = button + 1;
     m_motionSinceClick = 0;
     if (!down)
     {
-        MenuSystem::PostButtonUp(event);
+        MENU_PostButtonUp(menuButton);
         return;
     }
     const float now = TIM_Clock.realTimeSeconds;
@@ -76,12 +72,12 @@ void PCDeviceMouse::Click(unsigned int button, bool down)
     if (last != 0.0f && now - last <= kDoubleClickSeconds)
     {
         last = 0.0f;
-        MenuSystem::PostDoubleClick(event);
+        MENU_PostDoubleClick(menuButton);
     }
     else
     {
         last = now;
-        MenuSystem::PostButtonDown(event);
+        MENU_PostButtonDown(menuButton);
     }
 }
 

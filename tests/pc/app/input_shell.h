@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/engclock.h"
-#include "menu/menusystem.h"
+#include "menu/menuinput.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
@@ -25,10 +25,10 @@ protected:
     void SetUp() override
     {
         PLAT_ResetInput();
-        MenuSystem::SetExists(true);
-        MenuSystem::SetPageCount(0);
-        MenuSystem::SetPointerPosition(0, 0);
-        MenuSystem::TakePostedEvents();
+        MENU_SetSystemCreated(true);
+        MENU_SetPageCount(0);
+        MENU_SetPointerPosition(0, 0);
+        MENU_TakePostedEvents();
         APP_Shell().localSettings = &m_settings;
         VIDEO_Playing = 0;
         TIM_Clock.realTimeSeconds = 10.0f;

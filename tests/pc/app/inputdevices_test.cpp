@@ -20,13 +20,12 @@ namespace
 std::string Events()
 {
     std::string text;
-    for (const MenuPostedEvent& event : MenuSystem::TakePostedEvents())
+    for (const MenuPostedEvent& event : MENU_TakePostedEvents())
     {
-        const std::string key = event.key.character
-                                    ? "'" + std::string(1, static_cast<char>(event.key.character)) + "'"
-                                    : std::to_string(event.key.key);
-        const std::string at =
-            "(" + std::to_string(event.click.x) + "," + std::to_string(event.click.y) + ")";
+        const std::string key = event.character
+                                    ? "'" + std::string(1, static_cast<char>(event.character)) + "'"
+                                    : std::to_string(event.key);
+        const std::string at = "(" + std::to_string(event.x) + "," + std::to_string(event.y) + ")";
         switch (event.kind)
         {
         case MenuPostedEvent::KeyDown:
@@ -36,16 +35,16 @@ std::string Events()
             text += "^" + key;
             break;
         case MenuPostedEvent::PointerMove:
-            text += "m(" + std::to_string(event.pointer.x) + "," + std::to_string(event.pointer.y) + ")";
+            text += "m" + at;
             break;
         case MenuPostedEvent::ButtonDown:
-            text += "d" + std::to_string(event.click.button) + at;
+            text += "d" + std::to_string(event.button) + at;
             break;
         case MenuPostedEvent::ButtonUp:
-            text += "u" + std::to_string(event.click.button) + at;
+            text += "u" + std::to_string(event.button) + at;
             break;
         case MenuPostedEvent::DoubleClick:
-            text += "2x" + std::to_string(event.click.button) + at;
+            text += "2x" + std::to_string(event.button) + at;
             break;
         }
         text += " ";
@@ -87,7 +86,7 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
     {
         SCOPED_TRACE(row.name);
         g_InputManager.Release();
-        MenuSystem::SetPageCount(row.pageOpen ? 1 : 0);
+        MENU_SetPageCount(row.pageOpen ? 1 : 0);
         Start(row.script);
         // The first frame after the start is the reset's: it changes no last device.
         Frame();
@@ -104,7 +103,7 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
 
 TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
 {
-    MenuSystem::SetPageCount(1);
+    MENU_SetPageCount(1);
     // Frame 1: a click. Frame 3 (0.3 s later): a second click -> double. Frame 5: moved 6, frame 6 a click
     // and frame 7 another: the motion before them cancels the pairing only for the first.
     Start("@1 mouse down 0; @1 mouse up 0; @35 mouse down 0; @35 mouse up 0; @69 mouse move 6 0; @86 mouse "
@@ -113,7 +112,7 @@ TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
     EXPECT_EQ(Events(), "");
     int x = 0;
     int y = 0;
-    MenuSystem::GetPointerPosition(&x, &y);
+    MENU_GetPointerPosition(&x, &y);
     EXPECT_EQ(x * 1000 + y, 320240);
     Frame();
     EXPECT_EQ(Events(), "d1(320,240) u1(320,240) ");
@@ -132,18 +131,18 @@ TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
 
 TEST_F(InputDevicesTest, MouseMotionCameraAndPointerBounds)
 {
-    MenuSystem::SetPageCount(1);
+    MENU_SetPageCount(1);
     Start("@1 mouse move 100000 -100000; @18 mouse move -100000 100000; @35 mouse move 25 -10; @35 mouse "
           "move 25 0");
     Frame();
     int x = 0;
     int y = 0;
-    MenuSystem::GetPointerPosition(&x, &y);
+    MENU_GetPointerPosition(&x, &y);
     EXPECT_EQ(x * 1000 + y, 640000);
     Frame();
-    MenuSystem::GetPointerPosition(&x, &y);
+    MENU_GetPointerPosition(&x, &y);
     EXPECT_EQ(x * 1000 + y, 480);
-    MenuSystem::SetPageCount(0);
+    MENU_SetPageCount(0);
     Frame();
     EXPECT_FLOAT_EQ(g_InputManager.GetMouse()->GetDeltaX(), -1.0f);
     EXPECT_FLOAT_EQ(g_InputManager.GetMouse()->GetDeltaY(), -0.5f);
@@ -260,7 +259,7 @@ TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
     EXPECT_EQ(Key(DIK_W), 0.0f);
     EXPECT_EQ(Key(DIK_LSHIFT), 0.0f);
     EXPECT_FLOAT_EQ(g_InputManager.GetWalkFactor(), 1.0f);
-    EXPECT_TRUE(MenuSystem::TakePostedEvents().empty());
+    EXPECT_TRUE(MENU_TakePostedEvents().empty());
 }
 
 TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
@@ -298,7 +297,7 @@ TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
 
 TEST_F(InputDevicesTest, TextEntryTypesCharactersThroughTheWindowMessages)
 {
-    MenuSystem::SetPageCount(1);
+    MENU_SetPageCount(1);
     Start("@1 key down A");
     g_InputManager.SetTextEntryMode(true);
     EXPECT_TRUE(g_InputManager.IsTextEntryMode());
@@ -333,7 +332,7 @@ TEST_F(InputDevicesTest, TheKeyboardNamesItsKeysInTheLocalTexts)
 
 TEST_F(InputDevicesTest, PadFlagsBecomeMenuKeysUnlessAVideoPlaysOrACaptureJustEnded)
 {
-    MenuSystem::SetPageCount(1);
+    MENU_SetPageCount(1);
     // Pad button 0 is action 0 (flag 0) and button 1 action 1 (flag 1) by the built-in layout.
     Start("pad attach; @1 pad0 down 0; @35 pad0 up 0; @69 pad0 down 1; @86 pad0 up 1; @120 pad0 down 0;"
           "@137 pad0 up 0");
