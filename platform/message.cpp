@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/close_signals.h"
+#include "platform/dinput_source.h"
 #include "platform/sync.h"
 #include "platform/window_system.h"
 
@@ -117,6 +118,8 @@ bool TakeMessage(WindowSystem& system, MessageQueue& queue, HWND filterWindow, U
 
 BOOL PeekMessageA(MSG* message, HWND filterWindow, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
+    // Input that fell due becomes messages before the queue is read (outside the lock: it posts).
+    PLAT_PumpInput();
     WindowSystem& system = PLAT_WindowSystem();
     std::lock_guard guard(system.lock);
     if (!message || !IsValidFilter(system, filterWindow))

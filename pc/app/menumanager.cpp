@@ -1,6 +1,7 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
+#include "menu/menuinput.h"
 #include "menu/menusystem.h"
 
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
@@ -9,7 +10,7 @@ void APP_UpdateMenus() {}
 
 bool APP_IsMenuStackEmpty()
 {
-    return true;
+    return MENU_GetPageCount() == 0;
 }
 
 void APP_CloseRequestedMessageBox() {}
