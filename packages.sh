@@ -2,6 +2,8 @@
 tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
               liblzo2-dev libvorbis-dev libogg-dev libmpeg2-4-dev zlib1g-dev
               libsdl2-dev)
+# Baselines of the allocator and CRC-32 benchmarks.
+tvm_packages+=(libmimalloc-dev libisal-dev)
 
 tvm_install_packages() {
     local missing=() p

@@ -111,9 +111,10 @@ CLMUL_TARGET std::uint32_t FoldClmul(const std::uint8_t* p, std::size_t n, std::
 // The constants of a fold over D bits in every 128-bit lane.
 template <int D> WIDE_CLMUL_TARGET inline __m512i WideK()
 {
-    constexpr auto lo = static_cast<long long>(K(D + 32));
-    constexpr auto hi = static_cast<long long>(K(D - 32));
-    return _mm512_broadcast_i32x4(_mm_set_epi64x(hi, lo));
+    constexpr std::uint64_t lo = K(D + 32);
+    constexpr std::uint64_t hi = K(D - 32);
+    alignas(64) static constexpr std::uint64_t k[8] = {lo, hi, lo, hi, lo, hi, lo, hi};
+    return _mm512_load_si512(k);
 }
 
 WIDE_CLMUL_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
@@ -161,10 +162,11 @@ WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t
     const __m512i kLanes = _mm512_load_si512(lanes);
     const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, kLanes, 0x00),
                                             _mm512_clmulepi64_epi128(z0, kLanes, 0x11));
-    const __m256i halves =
-        _mm256_xor_si256(_mm512_castsi512_si256(folded), _mm512_extracti64x4_epi64(folded, 1));
+    // The masked extractions: the plain ones trip the compiler's uninitialised-value warning.
+    const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, folded, 0),
+                                            _mm512_maskz_extracti64x4_epi64(0xF, folded, 1));
     const __m128i x = _mm_ternarylogic_epi64(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1),
-                                             _mm512_extracti32x4_epi32(z0, 3), 0x96);
+                                             _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), 0x96);
     return FinishFold(x, p, n);
 }
 
@@ -177,13 +179,30 @@ std::uint32_t Crc32Table::Update(const void* data, std::size_t n) const
 {
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::uint32_t h = 0xFFFFFFFFu;
-    if (g_hasClmul && n >= 64)
+    if (g_hasWideClmul && n >= 512)
     {
+        // The wide kernel's loads are cheapest on whole cache lines: the bytes before the first go by table.
+        const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+        h = UpdateByTable(h, p, head);
+        p += head;
+        n -= head;
         const std::size_t bulk = n & ~std::size_t{15};
-        h = g_hasWideClmul && bulk >= 256 ? FoldWideClmul(p, bulk, h) : FoldClmul(p, bulk, h);
+        h = FoldWideClmul(p, bulk, h);
         p += bulk;
         n -= bulk;
     }
+    else if (g_hasClmul && n >= 64)
+    {
+        const std::size_t bulk = n & ~std::size_t{15};
+        h = FoldClmul(p, bulk, h);
+        p += bulk;
+        n -= bulk;
+    }
+    return UpdateByTable(h, p, n);
+}
+
+std::uint32_t Crc32Table::UpdateByTable(std::uint32_t h, const std::uint8_t* p, std::size_t n) const
+{
     const auto& t = m_table;
     while (n >= 8)
     {
