@@ -119,8 +119,8 @@ template <int D> WIDE_CLMUL_TARGET inline __m512i WideK()
 
 WIDE_CLMUL_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
 {
-    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11),
-                                     next, 0x96);
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00),
+                                     _mm512_clmulepi64_epi128(x, k, 0x11), next, 0x96);
 }
 
 // The same folding over 512-bit registers, four of them: 256 bytes a turn. n is at least 256 and a
@@ -158,15 +158,17 @@ WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t
     }
 
     // The four lanes to one: the first three folded over 384, 256 and 128 bits onto the last.
-    alignas(64) static constexpr std::uint64_t lanes[8] = {K(416), K(352), K(288), K(224), K(160), K(96), 0, 0};
+    alignas(64) static constexpr std::uint64_t lanes[8] = {K(416), K(352), K(288), K(224),
+                                                           K(160), K(96),  0,      0};
     const __m512i kLanes = _mm512_load_si512(lanes);
     const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, kLanes, 0x00),
                                             _mm512_clmulepi64_epi128(z0, kLanes, 0x11));
     // The masked extractions: the plain ones trip the compiler's uninitialised-value warning.
     const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, folded, 0),
                                             _mm512_maskz_extracti64x4_epi64(0xF, folded, 1));
-    const __m128i x = _mm_ternarylogic_epi64(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1),
-                                             _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), 0x96);
+    const __m128i x =
+        _mm_ternarylogic_epi64(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1),
+                               _mm512_maskz_extracti32x4_epi32(0xF, z0, 3), 0x96);
     return FinishFold(x, p, n);
 }
 

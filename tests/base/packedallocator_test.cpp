@@ -269,8 +269,8 @@ TEST_F(PackedTest, HugeSizesAreRefusedBeforeRounding)
     DialogScript script;
     void* block = packed.Malloc(100);
     Fill(block, 100, 6);
-    for (std::size_t size : {PackedAllocator::kMaxRequest + 1, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16,
-                             SIZE_MAX - 14, SIZE_MAX})
+    for (std::size_t size : {PackedAllocator::kMaxRequest + 1, std::size_t{0xFFFFFFFF},
+                             (std::size_t{1} << 32) + 16, SIZE_MAX - 14, SIZE_MAX})
     {
         EXPECT_EQ(packed.Malloc(size), nullptr) << size;
         EXPECT_EQ(packed.Realloc(block, size), nullptr) << size;

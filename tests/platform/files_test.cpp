@@ -295,7 +295,8 @@ TEST(Files, ReadsAndWritesRefuseOverlappedCallsAndReportAFullDisk)
 {
     TempDir dir;
     dir.Write("File.txt", "abc");
-    const HANDLE file = Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE file =
+        Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     // The layer never looks inside the record: any non-NULL pointer is refused.
     alignas(8) char record[32] = {};

@@ -123,7 +123,8 @@ TEST(MatrixScale, RowAndUniformScalingWriteOnlyTheThreeByThree)
              MATH_MatrixScaleRows(dst, src, &k);
          },
          {2.0f, 3.0f, 0.5f}},
-        {"uniform", [](MATH_Matrix* dst, const MATH_Matrix* src) { MATH_Matrix3x3Scale(dst, src, -1.5f); },
+        {"uniform",
+         [](MATH_Matrix* dst, const MATH_Matrix* src) { MATH_Matrix3x3Scale(dst, src, -1.5f); },
          {-1.5f, -1.5f, -1.5f}},
     };
     for (const auto& row : rows)
