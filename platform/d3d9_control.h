@@ -106,6 +106,9 @@ unsigned PLAT_D3D_PresentCount(IDirect3DDevice9* device);
 // The behaviour flags the device was created with.
 DWORD PLAT_D3D_BehaviourFlags(IDirect3DDevice9* device);
 
+// The bytes of a surface (of any pool: tests read default-pool surfaces this way), packed rows.
+std::vector<BYTE> PLAT_D3D_SurfaceBytes(IDirect3DSurface9* surface);
+
 // Elements of a flexible vertex format (stream 0) and its stride.
 std::vector<D3DVERTEXELEMENT9> PLAT_D3D_FvfElements(DWORD fvf);
 UINT PLAT_D3D_FvfStride(DWORD fvf);

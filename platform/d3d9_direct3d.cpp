@@ -136,3 +136,9 @@ DWORD PLAT_D3D_BehaviourFlags(IDirect3DDevice9* device)
     auto* headless = dynamic_cast<HeadlessDevice*>(device);
     return headless ? headless->Behaviour() : 0;
 }
+
+std::vector<BYTE> PLAT_D3D_SurfaceBytes(IDirect3DSurface9* surface)
+{
+    auto* headless = dynamic_cast<HeadlessSurface*>(surface);
+    return headless ? std::vector<BYTE>(headless->Bits(), headless->Bits() + headless->Size()) : std::vector<BYTE>();
+}
