@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/d3d9_format.h"
 #include "platform/d3d9_injection.h"
+#include "platform/native_window.h"
 #include "platform/shadertokens.h"
 
 #include <algorithm>
@@ -320,6 +321,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         frontImage_.assign(back->Bits(), back->Bits() + back->Size());
         frontWidth_ = back->Desc().Width;
         frontHeight_ = back->Desc().Height;
+        PLAT_NativePresent(parameters_.hDeviceWindow, frontImage_.data(), frontWidth_, frontHeight_, gamma_);
         lastFrame_ = std::move(currentFrame_);
         currentFrame_.clear();
         ++presents_;

@@ -1,6 +1,7 @@
 // The adapter object: adapters, formats and device creation over the active profile.
 #include "platform/d3d9.h"
 
+#include "platform/backend.h"
 #include "platform/d3d9_device.h"
 #include "platform/d3d9_injection.h"
 
@@ -106,6 +107,8 @@ private:
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
+    // Every backend keeps the checked device; the gl backend also shows its presented frames.
+    PLAT_Backend();
     if (sdkVersion != D3D_SDK_VERSION || PLAT_D3D_Direct3DCreateFails())
     {
         return nullptr;
