@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -60,6 +61,49 @@ TEST_F(D3DX, FilterTextureBoxChain)
     FillLevel(single, 0, top);
     ASSERT_EQ(D3DXFilterTexture(single, nullptr, 0, D3DX_DEFAULT), D3D_OK);
     EXPECT_EQ(LevelOf(single, 0), top);
+}
+
+TEST_F(D3DX, FilterTextureMatchesABoxReferenceOnEveryLevel)
+{
+    // 40 x 8 takes the wide vector steps, their tails, and odd sizes further down (5 -> 2).
+    ASSERT_TRUE(CreateDevice());
+    IDirect3DTexture9* texture = MakeTexture(40, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    std::vector<BYTE> level(40 * 8 * 4);
+    for (std::size_t i = 0; i < level.size(); ++i)
+    {
+        level[i] = static_cast<BYTE>((i * 97 + (i >> 5) * 31) & 0xFF);
+    }
+    FillLevel(texture, 0, level);
+    ASSERT_EQ(D3DXFilterTexture(texture, nullptr, 0, D3DX_DEFAULT), D3D_OK);
+    UINT width = 40;
+    UINT height = 8;
+    for (UINT index = 1; index < texture->GetLevelCount(); ++index)
+    {
+        const UINT w = std::max(1u, width / 2);
+        const UINT h = std::max(1u, height / 2);
+        std::vector<BYTE> expected(std::size_t(w) * h * 4);
+        for (UINT y = 0; y < h; ++y)
+        {
+            for (UINT x = 0; x < w; ++x)
+            {
+                const UINT x0 = std::min(2 * x, width - 1);
+                const UINT x1 = std::min(2 * x + 1, width - 1);
+                const UINT y0 = std::min(2 * y, height - 1);
+                const UINT y1 = std::min(2 * y + 1, height - 1);
+                for (UINT c = 0; c < 4; ++c)
+                {
+                    auto at = [&](UINT sx, UINT sy) { return level[(sy * width + sx) * 4 + c]; };
+                    expected[(y * w + x) * 4 + c] =
+                        static_cast<BYTE>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        }
+        SCOPED_TRACE(index);
+        ASSERT_EQ(LevelOf(texture, index), expected);
+        level = expected;
+        width = w;
+        height = h;
+    }
 }
 
 TEST_F(D3DX, FilterTextureOtherFormats)
