@@ -62,8 +62,8 @@ public:
         for (std::vector<std::uint8_t>& level : levels_)
         {
             const UINT half = size / 2;
-            libyuv::ARGBScale(source, int(size * 4), int(size), int(size), level.data(), int(half * 4), int(half),
-                              int(half), libyuv::kFilterBox);
+            libyuv::ARGBScale(source, int(size * 4), int(size), int(size), level.data(), int(half * 4),
+                              int(half), int(half), libyuv::kFilterBox);
             source = level.data();
             size = half;
         }

@@ -144,11 +144,6 @@ void PLAT_D3D_SetProfile(const PLAT_D3DProfile& profile)
     state.profile = profile;
 }
 
-PLAT_D3DProfile PLAT_D3D_CurrentProfile()
-{
-    return PLAT_D3D_ActiveProfile();
-}
-
 PLAT_D3DProfile PLAT_D3D_ActiveProfile()
 {
     ControlState& state = State();

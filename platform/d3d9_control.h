@@ -40,7 +40,6 @@ enum class PLAT_D3DProfileId
 
 PLAT_D3DProfile PLAT_D3D_Profile(PLAT_D3DProfileId id);
 void PLAT_D3D_SetProfile(const PLAT_D3DProfile& profile);
-PLAT_D3DProfile PLAT_D3D_CurrentProfile();
 
 // Back to the default profile, no injected failure, no refusal counted, no watched state.
 void PLAT_D3D_ResetControl();

@@ -21,8 +21,7 @@ DWORD FloatBits(float value)
     return std::bit_cast<DWORD>(value);
 }
 
-template <class Interface, class Object>
-void HandOut(Object* object, Interface** out)
+template <class Interface, class Object> void HandOut(Object* object, Interface** out)
 {
     if (object)
     {
@@ -39,8 +38,7 @@ bool IsBackBufferFormat(D3DFORMAT format)
 
 HeadlessDevice::HeadlessDevice(const PLAT_D3DProfile& profile, DWORD behaviour,
                                const D3DPRESENT_PARAMETERS& parameters, HWND window)
-    : shared_(std::make_shared<PLAT_D3DShared>()), caps_(profile.caps), occlusionQueries_(profile.occlusionQueries),
-      behaviour_(behaviour), window_(window)
+    : shared_(std::make_shared<PLAT_D3DShared>()), profile_(profile), behaviour_(behaviour), window_(window)
 {
     shared_->device = this;
     ApplyParameters(parameters);
@@ -88,7 +86,8 @@ void HeadlessDevice::CreateImplicitSurfaces()
     const UINT height = parameters_.BackBufferHeight;
     auto makeImplicit = [&](HeadlessBinding<HeadlessSurface>& slot, D3DFORMAT format, DWORD usage)
     {
-        D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width, height};
+        D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width,
+                             height};
         auto* surface = new HeadlessSurface(shared_, desc, nullptr);
         slot.Set(surface);
         surface->PublicRelease(); // the device's binding is what keeps it
@@ -292,11 +291,13 @@ void HeadlessDevice::WaitForPresentTick()
     QueryPerformanceCounter(&now);
     const LONGLONG tick = frequency.QuadPart / kPresentTicksPerSecond;
     const LONGLONG next = (now.QuadPart / tick + 1) * tick;
-    const LONGLONG milliseconds = ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
+    const LONGLONG milliseconds =
+        ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
     Sleep(static_cast<DWORD>(milliseconds));
 }
 
-HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion)
+HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWND window,
+                                const void* dirtyRegion)
 {
     UINT interval;
     {
@@ -476,7 +477,8 @@ HRESULT HeadlessDevice::SetViewport(const D3DVIEWPORT9* viewport)
     HeadlessSurface* target = renderTarget_.Get();
     if (!viewport || !target || viewport->Width == 0 || viewport->Height == 0 ||
         viewport->X + viewport->Width > target->Desc().Width ||
-        viewport->Y + viewport->Height > target->Desc().Height || viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f)
+        viewport->Y + viewport->Height > target->Desc().Height || viewport->MinZ < 0.0f ||
+        viewport->MaxZ > 1.0f)
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetViewport");
     }
@@ -600,7 +602,8 @@ HRESULT HeadlessDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buf
     return D3D_OK;
 }
 
-HRESULT HeadlessDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
+HRESULT HeadlessDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                                        UINT* stride)
 {
     Lock hold(shared_->lock);
     if (stream >= caps_.MaxStreams || !buffer || !offset || !stride)
@@ -700,10 +703,12 @@ HRESULT HeadlessDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* element
     for (std::size_t i = 0; elements[i].Stream != 0xFF; ++i)
     {
         const D3DVERTEXELEMENT9& element = elements[i];
-        const bool knownUsage = element.Usage <= D3DDECLUSAGE_TEXCOORD || element.Usage == D3DDECLUSAGE_POSITIONT ||
+        const bool knownUsage = element.Usage <= D3DDECLUSAGE_TEXCOORD ||
+                                element.Usage == D3DDECLUSAGE_POSITIONT ||
                                 element.Usage == D3DDECLUSAGE_COLOR;
-        if (i == kMaxElements || element.Stream >= caps_.MaxStreams || PLAT_D3D_DeclTypeSize(element.Type) == 0 ||
-            !knownUsage || element.Method != D3DDECLMETHOD_DEFAULT)
+        if (i == kMaxElements || element.Stream >= caps_.MaxStreams ||
+            PLAT_D3D_DeclTypeSize(element.Type) == 0 || !knownUsage ||
+            element.Method != D3DDECLMETHOD_DEFAULT)
         {
             return PLAT_D3D_Refuse(kCall);
         }
@@ -842,7 +847,7 @@ HRESULT HeadlessDevice::GetPixelShaderConstantF(UINT start, float* data, UINT co
 HRESULT HeadlessDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 {
     Lock hold(shared_->lock);
-    if (type != D3DQUERYTYPE_OCCLUSION || !occlusionQueries_)
+    if (type != D3DQUERYTYPE_OCCLUSION || !profile_.occlusionQueries)
     {
         return D3DERR_NOTAVAILABLE;
     }

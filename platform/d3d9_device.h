@@ -9,8 +9,7 @@
 #include <set>
 
 // A device binding: holds the object through its binding count.
-template <class Object>
-class HeadlessBinding
+template <class Object> class HeadlessBinding
 {
 public:
     HeadlessBinding() = default;
@@ -57,20 +56,21 @@ public:
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
-    HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion) override;
+    HRESULT Present(const RECT* source, const RECT* destination, HWND window,
+                    const void* dirtyRegion) override;
     HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                           IDirect3DSurface9** surface) override;
     void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override;
     void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                               HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
-    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                      DWORD quality, BOOL discard, IDirect3DSurface9** surface,
-                                      HANDLE* sharedHandle) override;
+    HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                      D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                      IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
     HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
@@ -83,7 +83,8 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                  DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
@@ -100,7 +101,8 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
                                  UINT startIndex, UINT primitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                            UINT stride) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
@@ -108,7 +110,8 @@ public:
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
-    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) override;
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                            UINT* stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
     HRESULT GetIndices(IDirect3DIndexBuffer9** buffer) override;
     HRESULT CreateVertexShader(const DWORD* tokens, IDirect3DVertexShader9** shader) override;
@@ -136,9 +139,11 @@ private:
         UINT offset = 0;
         UINT stride = 0;
     };
-    // What a draw reads: the vertex layout and, per stream, the vertices it may address.
+    // What a draw reads: its vertex (or index) count, the vertex layout and, per stream, the vertices it
+    // may address.
     struct DrawInput
     {
+        UINT vertices;
         std::vector<D3DVERTEXELEMENT9> elements;
         UINT streamVertices[4];
         bool streamUsed[4];
@@ -149,7 +154,9 @@ private:
     void SetDefaultStates();
     void UnbindAll();
     bool Ignored() const { return cooperation_ != Cooperation::Ready; }
-    HRESULT CheckDraw(const char* call, UINT upStride, DrawInput* input);
+    HRESULT CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT primitiveCount, UINT upStride,
+                      DrawInput* input);
+    bool BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool, const HANDLE* sharedHandle) const;
     bool FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9>& elements);
     void Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex,
                  UINT minIndex, UINT vertexCount, const DrawInput& input);
@@ -159,8 +166,8 @@ private:
     void WaitForPresentTick();
 
     std::shared_ptr<PLAT_D3DShared> shared_;
-    D3DCAPS9 caps_;
-    bool occlusionQueries_;
+    const PLAT_D3DProfile profile_; // what the adapter reported when the device was made
+    const D3DCAPS9& caps_ = profile_.caps;
     DWORD behaviour_;
     D3DPRESENT_PARAMETERS parameters_{};
     HWND window_;

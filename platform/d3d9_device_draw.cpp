@@ -31,8 +31,9 @@ bool UsesConstant(DWORD argument)
 
 bool HeadlessDevice::FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9>& elements)
 {
-    const bool pretransformed = std::any_of(elements.begin(), elements.end(), [](const D3DVERTEXELEMENT9& e)
-                                            { return e.Usage == D3DDECLUSAGE_POSITIONT; });
+    const bool pretransformed =
+        std::any_of(elements.begin(), elements.end(),
+                    [](const D3DVERTEXELEMENT9& e) { return e.Usage == D3DDECLUSAGE_POSITIONT; });
     if (pretransformed)
     {
         return true;
@@ -42,9 +43,11 @@ bool HeadlessDevice::FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9
            IsIdentity(transforms_, D3DTS_VIEW) && IsIdentity(transforms_, D3DTS_PROJECTION);
 }
 
-HRESULT HeadlessDevice::CheckDraw(const char* call, UINT upStride, DrawInput* input)
+HRESULT HeadlessDevice::CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT primitiveCount, UINT upStride,
+                                  DrawInput* input)
 {
-    if (!inScene_)
+    input->vertices = PLAT_D3D_VerticesOf(type, primitiveCount);
+    if (!inScene_ || input->vertices == 0 || primitiveCount > caps_.MaxPrimitiveCount)
     {
         return PLAT_D3D_Refuse(call);
     }
@@ -64,7 +67,8 @@ HRESULT HeadlessDevice::CheckDraw(const char* call, UINT upStride, DrawInput* in
     std::fill(std::begin(input->streamUsed), std::end(input->streamUsed), false);
     for (const D3DVERTEXELEMENT9& element : input->elements)
     {
-        extent[element.Stream] = std::max(extent[element.Stream], element.Offset + PLAT_D3D_DeclTypeSize(element.Type));
+        extent[element.Stream] =
+            std::max(extent[element.Stream], element.Offset + PLAT_D3D_DeclTypeSize(element.Type));
         input->streamUsed[element.Stream] = true;
     }
     for (UINT stream = 0; stream < 4; ++stream)
@@ -91,13 +95,14 @@ HRESULT HeadlessDevice::CheckDraw(const char* call, UINT upStride, DrawInput* in
             return PLAT_D3D_Refuse(call);
         }
         const UINT usable = buffer->Memory().Length() - bound.offset;
-        input->streamVertices[stream] = usable < extent[stream] ? 0 : (usable - extent[stream]) / bound.stride + 1;
+        input->streamVertices[stream] =
+            usable < extent[stream] ? 0 : (usable - extent[stream]) / bound.stride + 1;
     }
     return D3D_OK;
 }
 
-void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex,
-                             UINT minIndex, UINT vertexCount, const DrawInput& input)
+void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex,
+                             UINT startVertex, UINT minIndex, UINT vertexCount, const DrawInput& input)
 {
     PLAT_D3DDrawRecord record{};
     record.call = call;
@@ -114,7 +119,8 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
     record.fvf = fvf_;
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        record.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset, streams_[stream].stride};
+        record.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset,
+                                  streams_[stream].stride};
     }
     record.indices = indices_.Get();
     for (DWORD stage = 0; stage < PLAT_D3D_STAGE_COUNT; ++stage)
@@ -137,19 +143,15 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
         return D3D_OK;
     }
     DrawInput input;
-    if (const HRESULT result = CheckDraw(kCall, 0, &input); FAILED(result))
+    if (const HRESULT result = CheckDraw(kCall, type, primitiveCount, 0, &input); FAILED(result))
     {
         return result;
     }
-    const UINT vertices = PLAT_D3D_VerticesOf(type, primitiveCount);
-    if (vertices == 0 || primitiveCount > caps_.MaxPrimitiveCount)
-    {
-        return PLAT_D3D_Refuse(kCall);
-    }
+    const UINT vertices = input.vertices;
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        if (input.streamUsed[stream] &&
-            (startVertex > input.streamVertices[stream] || vertices > input.streamVertices[stream] - startVertex))
+        if (input.streamUsed[stream] && (startVertex > input.streamVertices[stream] ||
+                                         vertices > input.streamVertices[stream] - startVertex))
         {
             return PLAT_D3D_Refuse(kCall);
         }
@@ -168,14 +170,14 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
         return D3D_OK;
     }
     DrawInput input;
-    if (const HRESULT result = CheckDraw(kCall, 0, &input); FAILED(result))
+    if (const HRESULT result = CheckDraw(kCall, type, primitiveCount, 0, &input); FAILED(result))
     {
         return result;
     }
     HeadlessIndexBuffer* indices = indices_.Get();
-    const UINT indexCount = PLAT_D3D_VerticesOf(type, primitiveCount);
-    if (!indices || indexCount == 0 || primitiveCount > caps_.MaxPrimitiveCount || baseVertex < 0 ||
-        startIndex > indices->Count() || indexCount > indices->Count() - startIndex)
+    const UINT indexCount = input.vertices;
+    if (!indices || baseVertex < 0 || startIndex > indices->Count() ||
+        indexCount > indices->Count() - startIndex)
     {
         return PLAT_D3D_Refuse(kCall);
     }
@@ -198,7 +200,8 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
             }
         }
     }
-    Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount, input);
+    Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount,
+            input);
     return D3D_OK;
 }
 
@@ -216,20 +219,15 @@ HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCou
     {
         return PLAT_D3D_Refuse(kCall);
     }
-    if (const HRESULT result = CheckDraw(kCall, stride, &input); FAILED(result))
+    if (const HRESULT result = CheckDraw(kCall, type, primitiveCount, stride, &input); FAILED(result))
     {
         return result;
-    }
-    const UINT count = PLAT_D3D_VerticesOf(type, primitiveCount);
-    if (count == 0 || primitiveCount > caps_.MaxPrimitiveCount)
-    {
-        return PLAT_D3D_Refuse(kCall);
     }
     // The user-pointer draw leaves stream 0 unbound afterwards, as the original device does.
     streams_[0].buffer.Set(nullptr);
     streams_[0].offset = 0;
     streams_[0].stride = stride;
-    Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, count, input);
+    Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, input.vertices, input);
     return D3D_OK;
 }
 

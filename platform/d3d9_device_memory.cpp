@@ -112,7 +112,7 @@ HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWOR
 {
     static constexpr const char* kCall = "IDirect3DDevice9::CreateTexture";
     Lock hold(shared_->lock);
-    const PLAT_D3DProfile profile = PLAT_D3D_ActiveProfile();
+    const PLAT_D3DProfile& profile = profile_;
     const bool targetUsage = usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL);
     const UINT fullChain = PLAT_D3DFullChain(width, height);
     const std::vector<D3DFORMAT>& allowed = (usage & D3DUSAGE_RENDERTARGET)   ? profile.renderTargetFormats
@@ -128,24 +128,30 @@ HRESULT HeadlessDevice::CreateTexture(UINT width, UINT height, UINT levels, DWOR
     {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    *texture = new HeadlessTexture(shared_, width, height, levels == 0 ? fullChain : levels, usage, format, pool);
+    *texture =
+        new HeadlessTexture(shared_, width, height, levels == 0 ? fullChain : levels, usage, format, pool);
     return D3D_OK;
+}
+
+bool HeadlessDevice::BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool,
+                                          const HANDLE* sharedHandle) const
+{
+    // Under software vertex processing a buffer must say it is processed in software.
+    const bool softwareOnly = behaviour_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    const bool dynamicManaged = (usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED;
+    return !sharedHandle && length != 0 && pool <= D3DPOOL_SYSTEMMEM && !dynamicManaged &&
+           !(softwareOnly && !(usage & D3DUSAGE_SOFTWAREPROCESSING)) &&
+           !(usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL));
 }
 
 HRESULT HeadlessDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                            IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle)
 {
-    static constexpr const char* kCall = "IDirect3DDevice9::CreateVertexBuffer";
     Lock hold(shared_->lock);
-    const bool softwareOnly = behaviour_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    const bool dynamicManaged = (usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED;
-    const bool hardwareBuffer = !(usage & D3DUSAGE_SOFTWAREPROCESSING);
-    // Under software vertex processing a buffer must say it is processed in software.
-    if (!buffer || sharedHandle || length == 0 || pool > D3DPOOL_SYSTEMMEM || dynamicManaged ||
-        (softwareOnly && hardwareBuffer) || (fvf != 0 && PLAT_D3D_FvfElements(fvf).empty()) ||
-        (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    if (!buffer || !BufferRequestAllowed(length, usage, pool, sharedHandle) ||
+        (fvf != 0 && PLAT_D3D_FvfElements(fvf).empty()))
     {
-        return PLAT_D3D_Refuse(kCall);
+        return PLAT_D3D_Refuse("IDirect3DDevice9::CreateVertexBuffer");
     }
     if (PLAT_D3D_TakeCreateFailure(PLAT_D3DCreateCall::VertexBuffer))
     {
@@ -158,16 +164,11 @@ HRESULT HeadlessDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, 
 HRESULT HeadlessDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                           IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle)
 {
-    static constexpr const char* kCall = "IDirect3DDevice9::CreateIndexBuffer";
     Lock hold(shared_->lock);
-    const bool softwareOnly = behaviour_ & D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    const bool dynamicManaged = (usage & D3DUSAGE_DYNAMIC) && pool == D3DPOOL_MANAGED;
-    if (!buffer || sharedHandle || length == 0 || pool > D3DPOOL_SYSTEMMEM || dynamicManaged ||
-        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
-        (softwareOnly && !(usage & D3DUSAGE_SOFTWAREPROCESSING)) ||
-        (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    if (!buffer || !BufferRequestAllowed(length, usage, pool, sharedHandle) ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
     {
-        return PLAT_D3D_Refuse(kCall);
+        return PLAT_D3D_Refuse("IDirect3DDevice9::CreateIndexBuffer");
     }
     if (PLAT_D3D_TakeCreateFailure(PLAT_D3DCreateCall::IndexBuffer))
     {
@@ -178,17 +179,18 @@ HRESULT HeadlessDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT fo
 }
 
 HRESULT HeadlessDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                                  D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
-                                                  IDirect3DSurface9** surface, HANDLE* sharedHandle)
+                                                  D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                                                  BOOL discard, IDirect3DSurface9** surface,
+                                                  HANDLE* sharedHandle)
 {
     Lock hold(shared_->lock);
     if (!surface || sharedHandle || width == 0 || height == 0 || !PLAT_D3DFormatIsDepth(format) ||
-        multiSample != D3DMULTISAMPLE_NONE || quality != 0 ||
-        !Contains(PLAT_D3D_ActiveProfile().depthFormats, format))
+        multiSample != D3DMULTISAMPLE_NONE || quality != 0 || !Contains(profile_.depthFormats, format))
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::CreateDepthStencilSurface");
     }
-    D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width, height};
+    D3DSURFACE_DESC desc{
+        format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width, height};
     *surface = new HeadlessSurface(shared_, desc, nullptr);
     return D3D_OK;
 }
@@ -280,17 +282,18 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     Lock hold(shared_->lock);
     auto* from = dynamic_cast<HeadlessSurface*>(source);
     auto* to = dynamic_cast<HeadlessSurface*>(destination);
-    auto whole = [](const HeadlessSurface* surface)
-    { return RECT{0, 0, LONG(surface->Desc().Width), LONG(surface->Desc().Height)}; };
+    auto whole = [](const HeadlessSurface* surface) {
+        return RECT{0, 0, LONG(surface->Desc().Width), LONG(surface->Desc().Height)};
+    };
     auto inside = [](const RECT& rect, const HeadlessSurface* surface)
     {
         return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
                UINT(rect.right) <= surface->Desc().Width && UINT(rect.bottom) <= surface->Desc().Height;
     };
-    if (!from || !to || from == to || from->Desc().Pool != D3DPOOL_DEFAULT || to->Desc().Pool != D3DPOOL_DEFAULT ||
-        from->Desc().Format != to->Desc().Format || PLAT_D3DFormatIsBlock(from->Desc().Format) ||
-        PLAT_D3DFormatIsDepth(from->Desc().Format) || !(to->Desc().Usage & D3DUSAGE_RENDERTARGET) ||
-        filter > D3DTEXF_LINEAR)
+    if (!from || !to || from == to || from->Desc().Pool != D3DPOOL_DEFAULT ||
+        to->Desc().Pool != D3DPOOL_DEFAULT || from->Desc().Format != to->Desc().Format ||
+        PLAT_D3DFormatIsBlock(from->Desc().Format) || PLAT_D3DFormatIsDepth(from->Desc().Format) ||
+        !(to->Desc().Usage & D3DUSAGE_RENDERTARGET) || filter > D3DTEXF_LINEAR)
     {
         return PLAT_D3D_Refuse(kCall);
     }
@@ -315,16 +318,18 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
         const LONG sy = src.top + LONG((std::int64_t(y) * 2 + 1) * srcHeight / (2 * std::int64_t(dstHeight)));
         for (LONG x = 0; x < dstWidth; ++x)
         {
-            const LONG sx = src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)));
-            std::memcpy(to->Bits() + std::size_t(dst.top + y) * to->Pitch() + std::size_t(dst.left + x) * pixel,
+            const LONG sx =
+                src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)));
+            std::memcpy(to->Bits() + std::size_t(dst.top + y) * to->Pitch() +
+                            std::size_t(dst.left + x) * pixel,
                         from->Bits() + std::size_t(sy) * from->Pitch() + std::size_t(sx) * pixel, pixel);
         }
     }
     return D3D_OK;
 }
 
-void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
-                                  DWORD stencil)
+void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour,
+                                  float z, DWORD stencil)
 {
     const D3DFORMAT format = surface->Desc().Format;
     const bool depth = PLAT_D3DFormatIsDepth(format);

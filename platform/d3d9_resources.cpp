@@ -134,7 +134,8 @@ HRESULT HeadlessSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
         const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
                             rect->top < rect->bottom && UINT(rect->right) <= desc_.Width &&
                             UINT(rect->bottom) <= desc_.Height;
-        const bool aligned = !PLAT_D3DFormatIsBlock(desc_.Format) || (rect->left % 4 == 0 && rect->top % 4 == 0);
+        const bool aligned =
+            !PLAT_D3DFormatIsBlock(desc_.Format) || (rect->left % 4 == 0 && rect->top % 4 == 0);
         if (!inside || !aligned)
         {
             return PLAT_D3D_Refuse(kCall);
@@ -171,8 +172,14 @@ HeadlessTexture::HeadlessTexture(std::shared_ptr<PLAT_D3DShared> shared, UINT wi
 {
     for (UINT level = 0; level < levels; ++level)
     {
-        D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0,
-                             std::max(1u, width >> level), std::max(1u, height >> level)};
+        D3DSURFACE_DESC desc{format,
+                             D3DRTYPE_SURFACE,
+                             usage,
+                             pool,
+                             D3DMULTISAMPLE_NONE,
+                             0,
+                             std::max(1u, width >> level),
+                             std::max(1u, height >> level)};
         levels_.push_back(std::make_unique<HeadlessSurface>(shared, desc, this));
     }
 }
@@ -228,18 +235,24 @@ HRESULT HeadlessTexture::AddDirtyRect(const RECT* rect)
     return D3D_OK;
 }
 
-HRESULT HeadlessBufferMemory::Lock(const char* call, UINT offset, UINT size, void** data, DWORD flags)
+HeadlessBufferMemory::HeadlessBufferMemory(UINT length, DWORD usage, const char* name)
+    : bytes_(length), usage_(usage), lockCall_(std::string(name) + "::Lock"),
+      unlockCall_(std::string(name) + "::Unlock")
+{
+}
+
+HRESULT HeadlessBufferMemory::Lock(UINT offset, UINT size, void** data, DWORD flags)
 {
     const bool dynamicOnly = flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE);
     if (!data || (dynamicOnly && !(usage_ & D3DUSAGE_DYNAMIC)))
     {
-        return PLAT_D3D_Refuse(call);
+        return PLAT_D3D_Refuse(lockCall_.c_str());
     }
     const UINT length = Length();
     const UINT span = size == 0 ? length - std::min(offset, length) : size;
     if (offset > length || span > length - offset || (size == 0 && offset != 0 && offset >= length))
     {
-        return PLAT_D3D_Refuse(call);
+        return PLAT_D3D_Refuse(lockCall_.c_str());
     }
     if (flags & D3DLOCK_DISCARD)
     {
@@ -250,11 +263,11 @@ HRESULT HeadlessBufferMemory::Lock(const char* call, UINT offset, UINT size, voi
     return D3D_OK;
 }
 
-HRESULT HeadlessBufferMemory::Unlock(const char* call)
+HRESULT HeadlessBufferMemory::Unlock()
 {
     if (locks_ == 0)
     {
-        return PLAT_D3D_Refuse(call);
+        return PLAT_D3D_Refuse(unlockCall_.c_str());
     }
     --locks_;
     return D3D_OK;
@@ -262,20 +275,8 @@ HRESULT HeadlessBufferMemory::Unlock(const char* call)
 
 HeadlessVertexBuffer::HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage,
                                            DWORD fvf, D3DPOOL pool)
-    : HeadlessResource(std::move(shared), pool), memory_(length, usage), fvf_(fvf)
+    : HeadlessBuffer(std::move(shared), length, usage, pool, "IDirect3DVertexBuffer9"), fvf_(fvf)
 {
-}
-
-HRESULT HeadlessVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
-{
-    std::lock_guard<std::recursive_mutex> hold(shared_->lock);
-    return memory_.Lock("IDirect3DVertexBuffer9::Lock", offset, size, data, flags);
-}
-
-HRESULT HeadlessVertexBuffer::Unlock()
-{
-    std::lock_guard<std::recursive_mutex> hold(shared_->lock);
-    return memory_.Unlock("IDirect3DVertexBuffer9::Unlock");
 }
 
 HRESULT HeadlessVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
@@ -290,20 +291,8 @@ HRESULT HeadlessVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 
 HeadlessIndexBuffer::HeadlessIndexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage,
                                          D3DFORMAT format, D3DPOOL pool)
-    : HeadlessResource(std::move(shared), pool), memory_(length, usage), format_(format)
+    : HeadlessBuffer(std::move(shared), length, usage, pool, "IDirect3DIndexBuffer9"), format_(format)
 {
-}
-
-HRESULT HeadlessIndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags)
-{
-    std::lock_guard<std::recursive_mutex> hold(shared_->lock);
-    return memory_.Lock("IDirect3DIndexBuffer9::Lock", offset, size, data, flags);
-}
-
-HRESULT HeadlessIndexBuffer::Unlock()
-{
-    std::lock_guard<std::recursive_mutex> hold(shared_->lock);
-    return memory_.Unlock("IDirect3DIndexBuffer9::Unlock");
 }
 
 HRESULT HeadlessIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class HeadlessDevice;
@@ -112,13 +113,14 @@ private:
     bool dirty_ = true; // a new texture is wholly dirty
 };
 
-// The memory and lock rules shared by vertex and index buffers.
+// The memory and lock rules shared by vertex and index buffers. `name` is the interface's name for the
+// refusal counts ("IDirect3DVertexBuffer9").
 class HeadlessBufferMemory
 {
 public:
-    HeadlessBufferMemory(UINT length, DWORD usage) : bytes_(length), usage_(usage) {}
-    HRESULT Lock(const char* call, UINT offset, UINT size, void** data, DWORD flags);
-    HRESULT Unlock(const char* call);
+    HeadlessBufferMemory(UINT length, DWORD usage, const char* name);
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
     UINT Length() const { return static_cast<UINT>(bytes_.size()); }
     DWORD Usage() const { return usage_; }
     const BYTE* Bytes() const { return bytes_.data(); }
@@ -126,44 +128,60 @@ public:
 private:
     std::vector<BYTE> bytes_;
     DWORD usage_;
+    std::string lockCall_;
+    std::string unlockCall_;
     unsigned locks_ = 0;
 };
 
-class HeadlessVertexBuffer final : public IDirect3DVertexBuffer9, public HeadlessResource
+template <class Interface> class HeadlessBuffer : public Interface, public HeadlessResource
+{
+public:
+    HeadlessBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, D3DPOOL pool,
+                   const char* name)
+        : HeadlessResource(std::move(shared), pool), memory_(length, usage, name)
+    {
+    }
+    ULONG AddRef() override { return PublicAddRef(); }
+    ULONG Release() override { return PublicRelease(); }
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override
+    {
+        std::lock_guard<std::recursive_mutex> hold(shared_->lock);
+        return memory_.Lock(offset, size, data, flags);
+    }
+    HRESULT Unlock() override
+    {
+        std::lock_guard<std::recursive_mutex> hold(shared_->lock);
+        return memory_.Unlock();
+    }
+    const HeadlessBufferMemory& Memory() const { return memory_; }
+
+protected:
+    HeadlessBufferMemory memory_;
+};
+
+class HeadlessVertexBuffer final : public HeadlessBuffer<IDirect3DVertexBuffer9>
 {
 public:
     HeadlessVertexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, DWORD fvf,
                          D3DPOOL pool);
-    ULONG AddRef() override { return PublicAddRef(); }
-    ULONG Release() override { return PublicRelease(); }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
-    const HeadlessBufferMemory& Memory() const { return memory_; }
 
 private:
-    HeadlessBufferMemory memory_;
     DWORD fvf_;
 };
 
-class HeadlessIndexBuffer final : public IDirect3DIndexBuffer9, public HeadlessResource
+class HeadlessIndexBuffer final : public HeadlessBuffer<IDirect3DIndexBuffer9>
 {
 public:
     HeadlessIndexBuffer(std::shared_ptr<PLAT_D3DShared> shared, UINT length, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool);
-    ULONG AddRef() override { return PublicAddRef(); }
-    ULONG Release() override { return PublicRelease(); }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
-    const HeadlessBufferMemory& Memory() const { return memory_; }
     D3DFORMAT Format() const { return format_; }
     // Index i of the buffer.
     DWORD Index(UINT i) const;
     UINT Count() const;
 
 private:
-    HeadlessBufferMemory memory_;
     D3DFORMAT format_;
 };
 
@@ -182,8 +200,7 @@ private:
 };
 
 // A vertex or pixel shader: its token stream.
-template <class Interface>
-class HeadlessShader final : public Interface, public HeadlessObject
+template <class Interface> class HeadlessShader final : public Interface, public HeadlessObject
 {
 public:
     explicit HeadlessShader(std::vector<DWORD> tokens) : tokens_(std::move(tokens)) {}

@@ -21,11 +21,11 @@ class ID3DXInclude;
 // Assembles a vs_1_1, ps.1.1 or ps.2.0 text (at most `length` bytes; a zero byte ends it earlier) into
 // a token stream (platform/shadertokens.h). On failure: D3DXERR_INVALIDDATA, no shader buffer, and an
 // error text naming the line.
-HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
-                           ID3DXBuffer** shader, ID3DXBuffer** errors);
+HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
+                           DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors);
 // The same for a text read from a file (paths as the file layer takes them).
-HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
-                                   ID3DXBuffer** shader, ID3DXBuffer** errors);
+HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include,
+                                   DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors);
 
 enum D3DXIMAGE_FILEFORMAT : DWORD
 {

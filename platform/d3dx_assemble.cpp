@@ -315,7 +315,8 @@ private:
         Instruction(coissue, base, parts, operands);
     }
 
-    void Def(bool coissue, const std::vector<std::string_view>& parts, const std::vector<std::string_view>& operands)
+    void Def(bool coissue, const std::vector<std::string_view>& parts,
+             const std::vector<std::string_view>& operands)
     {
         if (coissue || parts.size() != 1 || operands.size() != 5)
         {
@@ -346,7 +347,8 @@ private:
         lastCoIssuable_ = false;
     }
 
-    void Dcl(bool coissue, const std::vector<std::string_view>& parts, const std::vector<std::string_view>& operands)
+    void Dcl(bool coissue, const std::vector<std::string_view>& parts,
+             const std::vector<std::string_view>& operands)
     {
         if (coissue || operands.size() != 1 || stage_ == Stage::Pixel1 || parts.size() > 2)
         {
@@ -569,13 +571,16 @@ private:
             operand = Trim(operand.substr(2));
         }
         std::string_view reg = RegisterPart(operand);
-        const std::string_view swizzleText =
-            reg.size() < operand.size() ? Trim(operand.substr(operand.find('.', reg.size()) + 1)) : std::string_view();
-        if (const std::size_t underscore = reg.rfind('_'); underscore != std::string_view::npos && reg.back() != ']')
+        const std::string_view swizzleText = reg.size() < operand.size()
+                                                 ? Trim(operand.substr(operand.find('.', reg.size()) + 1))
+                                                 : std::string_view();
+        if (const std::size_t underscore = reg.rfind('_');
+            underscore != std::string_view::npos && reg.back() != ']')
         {
             const std::string_view suffix = reg.substr(underscore + 1);
             reg = reg.substr(0, underscore);
-            if (modifier != PLAT_SMOD_NONE || stage_ != Stage::Pixel1 || (suffix != "bx2" && suffix != "bias"))
+            if (modifier != PLAT_SMOD_NONE || stage_ != Stage::Pixel1 ||
+                (suffix != "bx2" && suffix != "bias"))
             {
                 Fail("bad source modifier '_" + std::string(suffix) + "'");
             }
@@ -642,7 +647,8 @@ private:
     {
         const std::size_t open = reg.find('[');
         const std::size_t close = reg.find(']');
-        if (stage_ != Stage::Vertex || Trim(reg.substr(0, open)) != "c" || close != reg.size() - 1 || close < open)
+        if (stage_ != Stage::Vertex || Trim(reg.substr(0, open)) != "c" || close != reg.size() - 1 ||
+            close < open)
         {
             Fail("bad register '" + std::string(reg) + "'");
         }
@@ -695,7 +701,8 @@ private:
                 continue;
             }
             const std::string_view rest = name.substr(prefix.size());
-            const std::optional<DWORD> number = rule.numbered ? Number(rest) : (rest.empty() ? 0u : std::optional<DWORD>());
+            const std::optional<DWORD> number =
+                rule.numbered ? Number(rest) : (rest.empty() ? 0u : std::optional<DWORD>());
             if (!number)
             {
                 continue;
@@ -780,8 +787,8 @@ HRESULT AssembleText(std::string_view text, ID3DXBuffer** shader, ID3DXBuffer** 
 }
 } // namespace
 
-HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
-                           ID3DXBuffer** shader, ID3DXBuffer** errors)
+HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
+                           DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors)
 {
     if (!text || !shader)
     {
@@ -791,8 +798,8 @@ HRESULT D3DXAssembleShader(LPCSTR text, UINT length, const D3DXMACRO* defines, I
     return AssembleText(std::string_view(text, end ? std::size_t(end - text) : length), shader, errors);
 }
 
-HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags,
-                                   ID3DXBuffer** shader, ID3DXBuffer** errors)
+HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID3DXInclude* include,
+                                   DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors)
 {
     std::string path;
     if (!fileName || !shader || !PLAT_ToNativePath(fileName, path))
@@ -811,7 +818,8 @@ HRESULT D3DXAssembleShaderFromFile(LPCSTR fileName, const D3DXMACRO* defines, ID
         text.append(chunk, got);
     }
     std::fclose(file);
-    return D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), defines, include, flags, shader, errors);
+    return D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), defines, include, flags, shader,
+                              errors);
 }
 
 void PLAT_D3DX_FailAssemblyOf(const std::string& text)

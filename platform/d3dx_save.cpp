@@ -101,8 +101,10 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
 {
     D3DSURFACE_DESC desc{};
     std::string path;
-    if (!fileName || !surface || (format != D3DXIFF_BMP && format != D3DXIFF_PNG) || FAILED(surface->GetDesc(&desc)) ||
-        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) || !PLAT_ToNativePath(fileName, path))
+    if (!fileName || !surface || (format != D3DXIFF_BMP && format != D3DXIFF_PNG) ||
+        FAILED(surface->GetDesc(&desc)) ||
+        (desc.Format != D3DFMT_A8R8G8B8 && desc.Format != D3DFMT_X8R8G8B8) ||
+        !PLAT_ToNativePath(fileName, path))
     {
         return D3DERR_INVALIDCALL;
     }

@@ -75,16 +75,16 @@ enum PLAT_ShaderOp : WORD
 
 enum PLAT_ShaderRegister : DWORD
 {
-    PLAT_SREG_TEMP,    // r
-    PLAT_SREG_INPUT,   // v
-    PLAT_SREG_CONST,   // c
-    PLAT_SREG_TEXTURE, // t (pixel shaders)
-    PLAT_SREG_ADDRESS, // a0
-    PLAT_SREG_SAMPLER, // s
-    PLAT_SREG_POSITION, // oPos
-    PLAT_SREG_FOG,      // oFog
-    PLAT_SREG_POINTSIZE, // oPts
-    PLAT_SREG_COLOROUT,  // oD (vertex) 
+    PLAT_SREG_TEMP,        // r
+    PLAT_SREG_INPUT,       // v
+    PLAT_SREG_CONST,       // c
+    PLAT_SREG_TEXTURE,     // t (pixel shaders)
+    PLAT_SREG_ADDRESS,     // a0
+    PLAT_SREG_SAMPLER,     // s
+    PLAT_SREG_POSITION,    // oPos
+    PLAT_SREG_FOG,         // oFog
+    PLAT_SREG_POINTSIZE,   // oPts
+    PLAT_SREG_COLOROUT,    // oD (vertex)
     PLAT_SREG_TEXCOORDOUT, // oT
     PLAT_SREG_PIXELOUT,    // oC
 };

@@ -234,7 +234,8 @@ BOOL ShowWindow(HWND handle, int command)
     }
     if (showNative)
     {
-        PLAT_NativeShow(handle, client.right - client.left, client.bottom - client.top, (style & WS_POPUP) != 0);
+        PLAT_NativeShow(handle, client.right - client.left, client.bottom - client.top,
+                        (style & WS_POPUP) != 0);
     }
     if (activate)
     {

@@ -129,7 +129,9 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect
     const float yScale = 1.0f / std::tan(fovY / 2.0f);
     const float xScale = yScale / aspect;
     const float depth = zFar / (zFar - zNear);
-    *out = {{{xScale, 0.0f, 0.0f, 0.0f}, {0.0f, yScale, 0.0f, 0.0f}, {0.0f, 0.0f, depth, 1.0f},
+    *out = {{{xScale, 0.0f, 0.0f, 0.0f},
+             {0.0f, yScale, 0.0f, 0.0f},
+             {0.0f, 0.0f, depth, 1.0f},
              {0.0f, 0.0f, -zNear * depth, 0.0f}}};
     return out;
 }

@@ -61,8 +61,8 @@ void Activate()
 {
     if (g_videoStarts)
     {
-        PLAT_SetNativeWindowHooks({PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump,
-                                   PLAT_SdlWindow_Present});
+        PLAT_SetNativeWindowHooks(
+            {PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump, PLAT_SdlWindow_Present});
         return;
     }
     PLAT_SetNativeWindowHooks({NoShow, NoDestroy, NoPump, PresentOffscreen});

@@ -103,7 +103,8 @@ void PLAT_GlPresentPass::Draw(const BYTE* pixels, UINT width, UINT height, const
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame_);
     // The device's colours are B, G, R, A in memory.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 pixels);
 
     glViewport(0, 0, viewportWidth, viewportHeight);
     glDisable(GL_BLEND);

@@ -95,8 +95,8 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | (popup ? SDL_WINDOW_BORDERLESS : 0);
     const int x = popup ? 0 : SDL_WINDOWPOS_CENTERED;
     const int y = popup ? 0 : SDL_WINDOWPOS_CENTERED;
-    state.window = SDL_CreateWindow("Talvan of Meravo", x, y, width > 0 ? width : 640, height > 0 ? height : 480,
-                                    flags);
+    state.window =
+        SDL_CreateWindow("Talvan of Meravo", x, y, width > 0 ? width : 640, height > 0 ? height : 480, flags);
     if (!state.window)
     {
         return;
@@ -150,7 +150,8 @@ void PLAT_SdlWindow_Pump()
     PLAT_Sdl_PumpEvents();
 }
 
-void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
+void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height,
+                            const D3DGAMMARAMP& gamma)
 {
     SdlWindowState& state = State();
     std::lock_guard<std::mutex> hold(state.lock);

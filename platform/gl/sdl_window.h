@@ -11,4 +11,5 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup);
 void PLAT_SdlWindow_Destroy(HWND window);
 // Pumps the process's SDL events (platform/sdl/sdl_events.h), on the thread that showed the window.
 void PLAT_SdlWindow_Pump();
-void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma);
+void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height,
+                            const D3DGAMMARAMP& gamma);

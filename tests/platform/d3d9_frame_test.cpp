@@ -160,16 +160,12 @@ TEST_F(D3DFrame, GammaRampAndFrontBufferHoldTheLastPresent)
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1.0f, 0);
         ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     }
-    IDirect3DSurface9* screen = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(PLAT_SCREEN_WIDTH, PLAT_SCREEN_HEIGHT, D3DFMT_A8R8G8B8,
-                                                  D3DPOOL_SYSTEMMEM, &screen, nullptr),
-              D3D_OK);
+    IDirect3DSurface9* screen = MakeScreenSurface();
     ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
     const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
     DWORD pixel;
     std::memcpy(&pixel, bytes.data() + (10 * PLAT_SCREEN_WIDTH + 10) * 4, 4);
     EXPECT_EQ(pixel, 0xFF00FF00u);
-    screen->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
@@ -179,7 +175,8 @@ IDirect3DVertexShader9* VertexShader(IDirect3DDevice9* device)
     ID3DXBuffer* tokens = nullptr;
     EXPECT_EQ(D3DXAssembleShader(kText, sizeof kText, nullptr, nullptr, 0, &tokens, nullptr), D3D_OK);
     IDirect3DVertexShader9* shader = nullptr;
-    EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader), D3D_OK);
+    EXPECT_EQ(device->CreateVertexShader(static_cast<const DWORD*>(tokens->GetBufferPointer()), &shader),
+              D3D_OK);
     tokens->Release();
     return shader;
 }
@@ -233,8 +230,8 @@ TEST_F(D3DFrame, JournalOfAScriptedFrame)
     EXPECT_EQ(frame[0].streams[1].buffer, second);
     EXPECT_EQ(frame[0].streams[1].stride, 12u);
     EXPECT_EQ(frame[0].textures[1], texture);
-    EXPECT_EQ(frame[0].states,
-              (std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>{{D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_ZFUNC, 4}}));
+    EXPECT_EQ(frame[0].states, (std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>{{D3DRS_ALPHABLENDENABLE, 1},
+                                                                                  {D3DRS_ZFUNC, 4}}));
     EXPECT_EQ(frame[1].call, "DrawPrimitive");
     EXPECT_EQ(frame[1].states[1].second, DWORD(D3DCMP_ALWAYS));
 

@@ -22,19 +22,12 @@ std::vector<BYTE> Pattern(std::size_t size, BYTE seed)
     return bytes;
 }
 
-void Fill(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& bytes)
-{
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-    std::memcpy(locked.pBits, bytes.data(), bytes.size());
-    ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
-}
-
 std::vector<BYTE> Read(IDirect3DTexture9* texture, UINT level, std::size_t size)
 {
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<BYTE> bytes(static_cast<const BYTE*>(locked.pBits), static_cast<const BYTE*>(locked.pBits) + size);
+    std::vector<BYTE> bytes(static_cast<const BYTE*>(locked.pBits),
+                            static_cast<const BYTE*>(locked.pBits) + size);
     texture->UnlockRect(level);
     return bytes;
 }
@@ -50,11 +43,8 @@ TEST_F(D3DResources, LevelsAndPackedPitch)
         int pitch;
     };
     const LevelCase cases[] = {
-        {256, 256, D3DFMT_A8R8G8B8, 9, 1024},
-        {16, 16, D3DFMT_DXT1, 5, 32},
-        {16, 16, D3DFMT_DXT5, 5, 64},
-        {64, 16, D3DFMT_A8L8, 7, 128},
-        {6, 3, D3DFMT_R5G6B5, 3, 12},
+        {256, 256, D3DFMT_A8R8G8B8, 9, 1024}, {16, 16, D3DFMT_DXT1, 5, 32}, {16, 16, D3DFMT_DXT5, 5, 64},
+        {64, 16, D3DFMT_A8L8, 7, 128},        {6, 3, D3DFMT_R5G6B5, 3, 12},
     };
     for (const LevelCase& c : cases)
     {
@@ -74,15 +64,6 @@ TEST_F(D3DResources, LevelsAndPackedPitch)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
-std::vector<BYTE> LevelBytes(IDirect3DTexture9* texture, UINT level)
-{
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(texture->GetSurfaceLevel(level, &surface), D3D_OK);
-    std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface);
-    surface->Release();
-    return bytes;
-}
-
 TEST_F(D3DResources, UpdateTextureCopiesEveryLevelByteForByte)
 {
     ASSERT_TRUE(CreateDevice());
@@ -90,8 +71,8 @@ TEST_F(D3DResources, UpdateTextureCopiesEveryLevelByteForByte)
     IDirect3DTexture9* device = MakeTexture(8, 8, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
     const std::vector<BYTE> top = Pattern(8 * 8 * 4, 3);
     const std::vector<BYTE> second = Pattern(4 * 4 * 4, 90);
-    Fill(copy, 0, top);
-    Fill(copy, 1, second);
+    FillLevel(copy, 0, top);
+    FillLevel(copy, 1, second);
     ASSERT_EQ(device_->UpdateTexture(copy, device), D3D_OK);
     EXPECT_EQ(LevelBytes(device, 0), top);
     EXPECT_EQ(LevelBytes(device, 1), second);
@@ -129,10 +110,7 @@ TEST_F(D3DResources, StretchRectAndClearMoveRealBytes)
     ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
-    IDirect3DSurface9* screen = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(PLAT_SCREEN_WIDTH, PLAT_SCREEN_HEIGHT, D3DFMT_A8R8G8B8,
-                                                  D3DPOOL_SYSTEMMEM, &screen, nullptr),
-              D3D_OK);
+    IDirect3DSurface9* screen = MakeScreenSurface();
     ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(screen->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -148,7 +126,6 @@ TEST_F(D3DResources, StretchRectAndClearMoveRealBytes)
     EXPECT_EQ(pixel(63, 63), 0xFFAABBCCu);
     EXPECT_EQ(pixel(64, 0), 0xFF000000u); // outside the window: black
     screen->UnlockRect();
-    screen->Release();
     sa->Release();
     sb->Release();
     back->Release();
@@ -158,7 +135,8 @@ TEST_F(D3DResources, StretchRectAndClearMoveRealBytes)
 TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
 {
     ASSERT_TRUE(CreateDevice());
-    IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT);
+    IDirect3DVertexBuffer9* buffer =
+        MakeVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT);
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(16, 16, &data, D3DLOCK_NOSYSLOCK | D3DLOCK_NOOVERWRITE), D3D_OK);
     std::memset(data, 0x5A, 16);
@@ -186,8 +164,9 @@ TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
 TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
 {
     ASSERT_TRUE(CreateDevice());
-    const std::pair<PLAT_D3DCreateCall, int> calls[] = {
-        {PLAT_D3DCreateCall::VertexBuffer, 0}, {PLAT_D3DCreateCall::IndexBuffer, 1}, {PLAT_D3DCreateCall::Texture, 2}};
+    const std::pair<PLAT_D3DCreateCall, int> calls[] = {{PLAT_D3DCreateCall::VertexBuffer, 0},
+                                                        {PLAT_D3DCreateCall::IndexBuffer, 1},
+                                                        {PLAT_D3DCreateCall::Texture, 2}};
     for (const auto& [call, kind] : calls)
     {
         PLAT_D3D_FailNthCreate(call, 2);
@@ -199,20 +178,22 @@ TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
             if (kind == 0)
             {
                 IDirect3DVertexBuffer9* vb = nullptr;
-                result = device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
+                result =
+                    device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
                 made = vb;
             }
             else if (kind == 1)
             {
                 IDirect3DIndexBuffer9* ib = nullptr;
-                result = device_->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
-                                                    nullptr);
+                result = device_->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                    &ib, nullptr);
                 made = ib;
             }
             else
             {
                 IDirect3DTexture9* texture = nullptr;
-                result = device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+                result =
+                    device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
                 made = texture;
             }
             results.push_back(result);

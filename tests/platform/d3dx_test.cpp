@@ -18,23 +18,6 @@ namespace
 {
 using D3DX = D3DDeviceTest;
 
-void FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& bytes)
-{
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
-    std::memcpy(locked.pBits, bytes.data(), bytes.size());
-    texture->UnlockRect(level);
-}
-
-std::vector<BYTE> LevelOf(IDirect3DTexture9* texture, UINT level)
-{
-    IDirect3DSurface9* surface = nullptr;
-    texture->GetSurfaceLevel(level, &surface);
-    std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface);
-    surface->Release();
-    return bytes;
-}
-
 TEST_F(D3DX, FilterTextureBoxChain)
 {
     ASSERT_TRUE(CreateDevice());
@@ -52,15 +35,15 @@ TEST_F(D3DX, FilterTextureBoxChain)
     ASSERT_EQ(D3DXFilterTexture(texture, nullptr, 0, D3DX_DEFAULT), D3D_OK);
     // 2 x 2: b = average of x * 10 over the block (5 or 25), g of y * 20 (10 or 50), a of 255 - x - y.
     const std::vector<BYTE> second = {5, 10, 100, 254, 25, 10, 100, 252, 5, 50, 100, 252, 25, 50, 100, 250};
-    EXPECT_EQ(LevelOf(texture, 1), second);
+    EXPECT_EQ(LevelBytes(texture, 1), second);
     // 1 x 1: (5 + 25 + 5 + 25 + 2) / 4 = 15, (10 + 10 + 50 + 50 + 2) / 4 = 30, alpha (1008 + 2) / 4 = 252.
-    EXPECT_EQ(LevelOf(texture, 2), (std::vector<BYTE>{15, 30, 100, 252}));
-    EXPECT_EQ(LevelOf(texture, 0), top);
+    EXPECT_EQ(LevelBytes(texture, 2), (std::vector<BYTE>{15, 30, 100, 252}));
+    EXPECT_EQ(LevelBytes(texture, 0), top);
 
     IDirect3DTexture9* single = MakeTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
     FillLevel(single, 0, top);
     ASSERT_EQ(D3DXFilterTexture(single, nullptr, 0, D3DX_DEFAULT), D3D_OK);
-    EXPECT_EQ(LevelOf(single, 0), top);
+    EXPECT_EQ(LevelBytes(single, 0), top);
 }
 
 TEST_F(D3DX, FilterTextureMatchesABoxReferenceOnEveryLevel)
@@ -99,7 +82,7 @@ TEST_F(D3DX, FilterTextureMatchesABoxReferenceOnEveryLevel)
             }
         }
         SCOPED_TRACE(index);
-        ASSERT_EQ(LevelOf(texture, index), expected);
+        ASSERT_EQ(LevelBytes(texture, index), expected);
         level = expected;
         width = w;
         height = h;
@@ -113,7 +96,7 @@ TEST_F(D3DX, FilterTextureOtherFormats)
     // Signed offsets: u = (-128, -2, 4, 6) averages to -30; v = (127, 127, 1, 1) to 64.
     FillLevel(bump, 0, {0x80, 127, 0xFE, 127, 4, 1, 6, 1});
     ASSERT_EQ(D3DXFilterTexture(bump, nullptr, 0, D3DX_DEFAULT), D3D_OK);
-    EXPECT_EQ(LevelOf(bump, 1), (std::vector<BYTE>{BYTE(-30), 64}));
+    EXPECT_EQ(LevelBytes(bump, 1), (std::vector<BYTE>{BYTE(-30), 64}));
 
     IDirect3DTexture9* packed = MakeTexture(2, 1, 2, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED);
     // Red 31 and 0, green 63 and 1, blue 2 and 4: (16, 32, 3).
@@ -122,7 +105,7 @@ TEST_F(D3DX, FilterTextureOtherFormats)
     FillLevel(packed, 0, {BYTE(a), BYTE(a >> 8), BYTE(b), BYTE(b >> 8)});
     ASSERT_EQ(D3DXFilterTexture(packed, nullptr, 0, D3DX_DEFAULT), D3D_OK);
     const WORD expected = 16 << 11 | 32 << 5 | 3;
-    EXPECT_EQ(LevelOf(packed, 1), (std::vector<BYTE>{BYTE(expected), BYTE(expected >> 8)}));
+    EXPECT_EQ(LevelBytes(packed, 1), (std::vector<BYTE>{BYTE(expected), BYTE(expected >> 8)}));
 
     IDirect3DTexture9* compressed = MakeTexture(8, 8, 2, 0, D3DFMT_DXT1, D3DPOOL_MANAGED);
     EXPECT_EQ(D3DXFilterTexture(compressed, nullptr, 0, D3DX_DEFAULT), D3DERR_INVALIDCALL);
@@ -162,8 +145,9 @@ TEST_F(D3DX, SaveSurfaceWritesBmpAndPngOfTheRectangle)
 {
     ASSERT_TRUE(CreateDevice());
     IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(5, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateOffscreenPlainSurface(5, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr),
+        D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
     for (int y = 0; y < 4; ++y)
@@ -218,7 +202,8 @@ TEST_F(D3DX, SaveSurfaceWritesBmpAndPngOfTheRectangle)
     }
 
     const RECT outside{3, 0, 6, 2};
-    EXPECT_EQ(D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, surface, nullptr, &outside), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, surface, nullptr, &outside),
+              D3DERR_INVALIDCALL);
     surface->Release();
 }
 

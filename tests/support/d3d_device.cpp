@@ -21,6 +21,23 @@ D3DPRESENT_PARAMETERS TestPresentParameters(HWND window, UINT width, UINT height
     return parameters;
 }
 
+void FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& bytes)
+{
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+    std::memcpy(locked.pBits, bytes.data(), bytes.size());
+    texture->UnlockRect(level);
+}
+
+std::vector<BYTE> LevelBytes(IDirect3DTexture9* texture, UINT level)
+{
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(texture->GetSurfaceLevel(level, &surface), D3D_OK);
+    std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface);
+    surface->Release();
+    return bytes;
+}
+
 void D3DDeviceTest::SetUp()
 {
     PLAT_D3D_ResetControl();
@@ -55,8 +72,8 @@ bool D3DDeviceTest::CreateDevice(DWORD behaviour, UINT width, UINT height, UINT 
     return SUCCEEDED(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, behaviour, &parameters, &device_));
 }
 
-IDirect3DTexture9* D3DDeviceTest::MakeTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                              D3DPOOL pool)
+IDirect3DTexture9* D3DDeviceTest::MakeTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                                              D3DFORMAT format, D3DPOOL pool)
 {
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(device_->CreateTexture(width, height, levels, usage, format, pool, &texture, nullptr), D3D_OK);
@@ -78,7 +95,8 @@ IDirect3DVertexBuffer9* D3DDeviceTest::MakeVertexBuffer(UINT bytes, DWORD usage,
     return buffer;
 }
 
-IDirect3DIndexBuffer9* D3DDeviceTest::MakeIndexBuffer(const std::vector<WORD>& indices, DWORD usage, D3DPOOL pool)
+IDirect3DIndexBuffer9* D3DDeviceTest::MakeIndexBuffer(const std::vector<WORD>& indices, DWORD usage,
+                                                      D3DPOOL pool)
 {
     IDirect3DIndexBuffer9* buffer = nullptr;
     const UINT bytes = static_cast<UINT>(indices.size() * 2);
@@ -93,6 +111,19 @@ IDirect3DIndexBuffer9* D3DDeviceTest::MakeIndexBuffer(const std::vector<WORD>& i
     std::memcpy(data, indices.data(), bytes);
     buffer->Unlock();
     return buffer;
+}
+
+IDirect3DSurface9* D3DDeviceTest::MakeScreenSurface()
+{
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(PLAT_SCREEN_WIDTH, PLAT_SCREEN_HEIGHT, D3DFMT_A8R8G8B8,
+                                                   D3DPOOL_SYSTEMMEM, &surface, nullptr),
+              D3D_OK);
+    if (surface)
+    {
+        owned_.push_back(surface);
+    }
+    return surface;
 }
 
 void D3DDeviceTest::Drop(IDirect3DUnknown9* object)
