@@ -1,9 +1,9 @@
 #include "platform/d3d9_device.h"
 
-#include "platform/clock.h"
 #include "platform/d3d9_format.h"
 #include "platform/d3d9_injection.h"
 #include "platform/native_window.h"
+#include "platform/present_tick.h"
 #include "platform/shadertokens.h"
 
 #include <algorithm>
@@ -13,8 +13,6 @@
 namespace
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-constexpr LONGLONG kPresentTicksPerSecond = 60;
 
 DWORD FloatBits(float value)
 {
@@ -283,19 +281,6 @@ HRESULT HeadlessDevice::Reset(D3DPRESENT_PARAMETERS* parameters)
     return D3D_OK;
 }
 
-void HeadlessDevice::WaitForPresentTick()
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    const LONGLONG tick = frequency.QuadPart / kPresentTicksPerSecond;
-    const LONGLONG next = (now.QuadPart / tick + 1) * tick;
-    const LONGLONG milliseconds =
-        ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
-    Sleep(static_cast<DWORD>(milliseconds));
-}
-
 HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWND window,
                                 const void* dirtyRegion)
 {
@@ -331,7 +316,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
     // The wait is outside the lock: another thread may draw meanwhile.
     if (interval != D3DPRESENT_INTERVAL_IMMEDIATE)
     {
-        WaitForPresentTick();
+        PLAT_WaitForPresentTick();
     }
     return D3D_OK;
 }

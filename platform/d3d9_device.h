@@ -163,7 +163,6 @@ private:
     void ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
                       DWORD stencil);
     RECT ViewportRect() const;
-    void WaitForPresentTick();
 
     std::shared_ptr<PLAT_D3DShared> shared_;
     const PLAT_D3DProfile profile_; // what the adapter reported when the device was made
