@@ -15,6 +15,7 @@ void PLAT_WaitForPresentTick()
     QueryPerformanceCounter(&now);
     const LONGLONG tick = frequency.QuadPart / kTicksPerSecond;
     const LONGLONG next = (now.QuadPart / tick + 1) * tick;
-    const LONGLONG milliseconds = ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
+    const LONGLONG milliseconds =
+        ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
     Sleep(static_cast<DWORD>(milliseconds));
 }

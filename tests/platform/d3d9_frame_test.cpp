@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -166,6 +167,39 @@ TEST_F(D3DFrame, GammaRampAndFrontBufferHoldTheLastPresent)
     DWORD pixel;
     std::memcpy(&pixel, bytes.data() + (10 * PLAT_SCREEN_WIDTH + 10) * 4, 4);
     EXPECT_EQ(pixel, 0xFF00FF00u);
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(D3DFrame, ASecondThreadPresentsWhileTheFirstMakesResources)
+{
+    ASSERT_TRUE(CreateDevice());
+    constexpr int kFrames = 40;
+    std::thread player(
+        [this]
+        {
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                device_->BeginScene();
+                device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | DWORD(frame), 1.0f, 0);
+                device_->EndScene();
+                device_->Present(nullptr, nullptr, nullptr, nullptr);
+            }
+        });
+    for (int i = 0; i < kFrames; ++i)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(16, 16, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+                  D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        std::memset(locked.pBits, i, 16 * 16 * 4);
+        texture->UnlockRect(0);
+        device_->SetTexture(0, texture);
+        device_->SetTexture(0, nullptr);
+        EXPECT_EQ(texture->Release(), 0u);
+    }
+    player.join();
+    EXPECT_EQ(PLAT_D3D_PresentCount(device_), unsigned(kFrames));
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
