@@ -192,12 +192,14 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
         {
             return PLAT_D3D_Refuse(kCall);
         }
-        for (UINT i = 0; i < indexCount; ++i)
+    }
+    // Every index lies in the range the call announced, and (added to the base vertex) in the bound vertices.
+    for (UINT i = 0; i < indexCount; ++i)
+    {
+        const DWORD index = indices->Index(startIndex + i);
+        if (index < minIndex || index - minIndex >= vertexCount)
         {
-            if (std::uint64_t(baseVertex) + indices->Index(startIndex + i) >= available)
-            {
-                return PLAT_D3D_Refuse(kCall);
-            }
+            return PLAT_D3D_Refuse(kCall);
         }
     }
     Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount,

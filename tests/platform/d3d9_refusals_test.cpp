@@ -97,6 +97,9 @@ TEST_F(D3DRefusals, EachRefusedCallIsCountedUnderItsName)
         {"an index at the bound vertex count", "IDirect3DDevice9::DrawIndexedPrimitive",
          [](D3DRefusals&, IDirect3DDevice9* d)
          { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 1, 1); }},
+        {"an index outside the announced range", "IDirect3DDevice9::DrawIndexedPrimitive",
+         [](D3DRefusals&, IDirect3DDevice9* d)
+         { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 2, 0, 1); }},
         {"a base vertex that pushes indices out", "IDirect3DDevice9::DrawIndexedPrimitive",
          [](D3DRefusals&, IDirect3DDevice9* d)
          { return d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 3, 0, 1); }},
