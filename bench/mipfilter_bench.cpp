@@ -2,6 +2,7 @@
 // halving chain made with libyuv's ARGBScale (box filter). "speed_vs_libyuv" is our throughput over its.
 #include "platform/d3d9_control.h"
 #include "platform/d3dx.h"
+#include "platform/message.h"
 #include "platform/window.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,12 @@ public:
         parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
         parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
         parameters.Windowed = TRUE;
-        parameters.hDeviceWindow = reinterpret_cast<HWND>(1); // never dereferenced with explicit sizes
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "MipBench";
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(0, "MipBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+        parameters.hDeviceWindow = window_;
         d3d_->CreateDevice(0, D3DDEVTYPE_HAL, parameters.hDeviceWindow, 0x46, &parameters, &device_);
         device_->CreateTexture(kSize, kSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr);
         D3DLOCKED_RECT locked{};
@@ -51,6 +57,7 @@ public:
         texture_->Release();
         device_->Release();
         d3d_->Release();
+        DestroyWindow(window_);
     }
 
     void Ours() { D3DXFilterTexture(texture_, nullptr, 0, D3DX_DEFAULT); }
@@ -70,6 +77,7 @@ public:
     }
 
 private:
+    HWND window_ = nullptr;
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     IDirect3DTexture9* texture_ = nullptr;
