@@ -228,7 +228,7 @@ HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCou
     // The user-pointer draw leaves stream 0 unbound afterwards, as the original device does.
     streams_[0].buffer.Set(nullptr);
     streams_[0].offset = 0;
-    streams_[0].stride = stride;
+    streams_[0].stride = 0;
     Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, input.vertices, input);
     return D3D_OK;
 }
