@@ -259,7 +259,10 @@ TEST(AllocatorDeathTest, AReleasedRegionHasNoOwner)
     char expected[160];
     std::snprintf(expected, sizeof expected, "Message: %s%08llX\n\nFilename: allocator\nLineNo: 179\n",
                   kNoOwner, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+    // The error's full text goes to the debugger output, which reaches stderr only on request.
+    setenv("TVM_DEBUG_OUTPUT", "1", 1);
     EXPECT_EXIT(MEM_FindAllocatorOwner(block), testing::ExitedWithCode(255), expected);
+    unsetenv("TVM_DEBUG_OUTPUT");
 }
 
 TEST(Allocator, ManyThreadsShareTheDefaultAllocator)
