@@ -214,11 +214,12 @@ HRESULT SecondaryBuffer::GetStatus(LPDWORD status)
     {
         bits |= DSBSTATUS_BUFFERLOST;
     }
+    // Hardware is always reported; software only for a deferred buffer, whose location was chosen late.
     if (m_state.location == BufferLocation::Hardware)
     {
         bits |= DSBSTATUS_LOCHARDWARE;
     }
-    else if (m_state.location == BufferLocation::Software)
+    else if (m_state.location == BufferLocation::Software && (m_state.flags & DSBCAPS_LOCDEFER) != 0)
     {
         bits |= DSBSTATUS_LOCSOFTWARE;
     }
