@@ -552,45 +552,35 @@ HRESULT SecondaryBuffer::Set(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID data, 
     {
         return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
     }
-    BufferState& s = m_state;
     switch (id)
     {
     case DSPROPERTY_EAXBUFFER_ROOM:
-    {
-        LONG room = 0;
-        if (bytes != sizeof room || (std::memcpy(&room, data, sizeof room), !EAX_IsValidRoom(room)))
-        {
-            return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
-        }
-        const auto hold = m_owner.Device().Enter();
-        s.room = room;
-        return DS_OK;
-    }
+        return StoreBlock(data, bytes, EAX_IsValidRoom, &m_state.room);
     case DSPROPERTY_EAXBUFFER_OBSTRUCTIONPARAMETERS:
-    {
-        EAXOBSTRUCTIONPROPERTIES block{};
-        if (bytes != sizeof block || (std::memcpy(&block, data, sizeof block), !EAX_IsValidObstruction(block)))
-        {
-            return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
-        }
-        const auto hold = m_owner.Device().Enter();
-        s.obstruction = block;
-        return DS_OK;
-    }
+        return StoreBlock(data, bytes, EAX_IsValidObstruction, &m_state.obstruction);
     case DSPROPERTY_EAXBUFFER_OCCLUSIONPARAMETERS:
-    {
-        EAXOCCLUSIONPROPERTIES block{};
-        if (bytes != sizeof block || (std::memcpy(&block, data, sizeof block), !EAX_IsValidOcclusion(block)))
-        {
-            return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
-        }
-        const auto hold = m_owner.Device().Enter();
-        s.occlusion = block;
-        return DS_OK;
-    }
+        return StoreBlock(data, bytes, EAX_IsValidOcclusion, &m_state.occlusion);
     default:
         return PLAT_SoundRefuse("Set", DSERR_UNSUPPORTED);
     }
+}
+
+template <typename Block, typename Check>
+HRESULT SecondaryBuffer::StoreBlock(const void* data, ULONG bytes, Check valid, Block* target)
+{
+    Block block{};
+    if (bytes != sizeof block)
+    {
+        return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
+    }
+    std::memcpy(&block, data, sizeof block);
+    if (!valid(block))
+    {
+        return PLAT_SoundRefuse("Set", DSERR_INVALIDPARAM);
+    }
+    const auto hold = m_owner.Device().Enter();
+    *target = block;
+    return DS_OK;
 }
 
 HRESULT SecondaryBuffer::Get(REFGUID set, ULONG id, LPVOID, ULONG, LPVOID data, ULONG bytes, ULONG* returned)

@@ -92,6 +92,9 @@ private:
     // Stores a 3-D setting now or for the next commit. The lock is held.
     template <typename Apply>
     void Set3D(DWORD apply, DWORD bit, Apply change);
+    // Checks and stores one EAX buffer block (an exact size, then the ranges); the lock is taken here.
+    template <typename Block, typename Check>
+    HRESULT StoreBlock(const void* data, ULONG bytes, Check valid, Block* target);
 
     std::atomic<ULONG> m_references{1};
     SoundObject& m_owner;

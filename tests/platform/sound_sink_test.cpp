@@ -2,6 +2,7 @@
 #include "platform/sound_control.h"
 
 #include "tests/support/audio_analysis.h"
+#include "tests/support/environment_scope.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,20 +13,6 @@
 
 namespace
 {
-// Sets an environment variable for the life of the scope.
-class EnvironmentScope
-{
-public:
-    EnvironmentScope(const char* name, const std::string& value) : m_name(name)
-    {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentScope() { ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
 TEST(SoundNullSink, TheDumpHoldsTheMixInTheRightFrames)
 {
     TempDir folder;
