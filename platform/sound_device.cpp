@@ -8,7 +8,7 @@
 namespace
 {
 std::mutex g_lifetime; // taken before the device lock, never after it
-SoundDevice* g_device = nullptr;
+std::atomic<SoundDevice*> g_device{nullptr};
 int g_users = 0;
 
 bool ReverbWanted()
@@ -42,11 +42,12 @@ HRESULT SoundDevice::AddUser(SoundDevice** device)
             created->m_dumpPath = dump;
             created->OpenDump();
         }
-        if (!sink->Open(*created, created->m_format))
+        // The sink is in place before it opens: its thread may enter the device at once.
+        created->m_sink = std::move(sink);
+        if (!created->m_sink->Open(*created, created->m_format))
         {
             return DSERR_NODRIVER;
         }
-        created->m_sink = std::move(sink);
         g_device = created.release();
     }
     ++g_users;
@@ -61,8 +62,7 @@ void SoundDevice::RemoveUser()
     {
         return;
     }
-    SoundDevice* device = g_device;
-    g_device = nullptr;
+    SoundDevice* device = g_device.exchange(nullptr);
     device->m_sink->Close();
     delete device;
 }
