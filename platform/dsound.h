@@ -12,6 +12,13 @@
 //   (times D) limited to 0.9 c; DS3DMODE_DISABLE plays centred at unity.
 // Deferred settings (DS3D_DEFERRED) wait for CommitDeferredSettings, which applies every deferred listener
 // and buffer setting of the object at once.
+//
+// Location: the device behaves as a card with hardware 3-D voices (no limit unless test control sets one).
+// A 3-D buffer created with DSBCAPS_LOCHARDWARE, or with DSBCAPS_LOCDEFER and acquired or played without
+// DSBPLAY_LOCSOFTWARE, is in hardware and gets the EAX buffer properties and the reverb send; every other
+// buffer is software. A deferred buffer gives its location back when it stops. GetStatus reports
+// DSBSTATUS_LOCHARDWARE for a hardware buffer and DSBSTATUS_LOCSOFTWARE only for a deferred buffer placed in
+// software; GetCaps reports the location of every placed buffer.
 #pragma once
 
 #include "platform/com.h"

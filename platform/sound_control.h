@@ -28,7 +28,8 @@ void PLAT_SoundFailCreateBuffer(int k, HRESULT result = DSERR_OUTOFMEMORY);
 void PLAT_SoundLoseBuffer(IDirectSoundBuffer* buffer);
 // The buffer's next GetCurrentPosition fails with `result`.
 void PLAT_SoundFailGetPosition(IDirectSoundBuffer* buffer, HRESULT result = DSERR_GENERIC);
-// The sink takes nothing for the next `milliseconds` of its clock, then catches up at once.
+// The null sink takes nothing for the next `milliseconds` of its clock, then catches up at once (the SDL
+// sink's clock is SDL's: it ignores this).
 void PLAT_SoundStallSink(std::uint32_t milliseconds);
 
 // Output capture: from Begin, every frame the sink takes is kept (interleaved 16-bit samples at the
