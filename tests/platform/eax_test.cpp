@@ -2,6 +2,7 @@
 #include "platform/sound_control.h"
 
 #include "tests/support/audio_analysis.h"
+#include "tests/support/environment_scope.h"
 #include "tests/support/sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +295,24 @@ TEST_F(SoundEaxTest, NoTailWithoutTheRoomSendOrTheHardware)
         EXPECT_EQ(out[0], 32767.0f) << c.name;
         EXPECT_EQ(AudioRms(out, 1, out.size() - 1), 0.0) << c.name;
     }
+}
+TEST(SoundEaxReverbSwitch, ReverbOffKeepsThePropertiesButAddsNoTail)
+{
+    EnvironmentScope off("TVM_AUDIO_REVERB", "0");
+    SoundScope scope;
+    IDirectSound8* object = nullptr;
+    ASSERT_EQ(EAXDirectSoundCreate8(nullptr, &object, nullptr), DS_OK);
+    std::vector<IUnknown*> held;
+    const std::vector<float> out = ImpulseResponse(object, scope, DSBCAPS_LOCHARDWARE, 0, kHall, held);
+    EXPECT_EQ(out[0], 32767.0f);
+    EXPECT_EQ(AudioRms(out, 1, out.size() - 1), 0.0);
+    EAXLISTENERPROPERTIES back{};
+    ASSERT_TRUE(PLAT_SoundGetEaxListener(object, &back));
+    EXPECT_EQ(std::memcmp(&back, &kHall, sizeof back), 0);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+    {
+        (*it)->Release();
+    }
+    object->Release();
 }
 } // namespace

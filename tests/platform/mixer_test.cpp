@@ -171,4 +171,26 @@ TEST_F(SoundMixTest, StereoBufferKeepsItsSides)
     EXPECT_EQ(Side(0)[100], 1000.0f);
     EXPECT_EQ(Side(1)[100], -2000.0f);
 }
+TEST_F(SoundMixTest, ThePrimaryFormatSetsTheOutput)
+{
+    DSBUFFERDESC description{sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 0, 0, nullptr, GUID_NULL};
+    IDirectSoundBuffer* primary = nullptr;
+    ASSERT_EQ(m_object->CreateSoundBuffer(&description, &primary, nullptr), DS_OK);
+    const WAVEFORMATEX mono = SoundPcmFormat(22050, 1, 16);
+    ASSERT_EQ(primary->SetFormat(&mono), DS_OK);
+    PLAT_SoundCaptureBegin();
+    // At the output's own rate a buffer comes out sample for sample.
+    const std::vector<std::int16_t> tone = AudioSine(700, 22050, 2205);
+    IDirectSoundBuffer8* buffer = Loop(tone, 22050);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    m_scope.AdvanceFrames(1024, 22050);
+    const std::vector<std::int16_t> out = PLAT_SoundCaptured();
+    ASSERT_EQ(out.size(), 1024u);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), tone.begin()));
+    DWORD play = 0;
+    DWORD write = 0;
+    ASSERT_EQ(buffer->GetCurrentPosition(&play, &write), DS_OK);
+    EXPECT_EQ(write - play, 256u * 2);
+    primary->Release();
+}
 } // namespace
