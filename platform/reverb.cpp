@@ -85,14 +85,14 @@ void SoundReverb::Process(const float* send, float* stereo, std::uint32_t count)
         float x = m_shelfState + (input - m_shelfState) * m_shelfGain;
 
         m_pre[m_preAt] = x;
-        const auto tap = [&](std::uint32_t delay) { return m_pre[(m_preAt + size - delay) % size]; };
+        const auto tap = [&](std::uint32_t delay) { return m_pre[m_preAt >= delay ? m_preAt - delay : m_preAt + size - delay]; };
         const float early = tap(m_reflectionsDelay);
         float late = tap(m_reverbDelay);
-        m_preAt = (m_preAt + 1) % size;
+        m_preAt = m_preAt + 1 == size ? 0 : m_preAt + 1;
 
         for (AllPass& stage : m_diffusers)
         {
-            const std::uint32_t read = (stage.at + 1) % (stage.length + 1);
+            const std::uint32_t read = stage.at == stage.length ? 0 : stage.at + 1;
             const float delayed = stage.samples[read];
             const float w = late + m_diffusion * delayed;
             stage.samples[stage.at] = w;
@@ -104,8 +104,8 @@ void SoundReverb::Process(const float* send, float* stereo, std::uint32_t count)
         for (int k = 0; k < 4; ++k)
         {
             Line& line = m_lines[k];
-            std::uint32_t read = line.at + static_cast<std::uint32_t>(line.samples.size()) - line.length;
-            read %= static_cast<std::uint32_t>(line.samples.size());
+            const auto ring = static_cast<std::uint32_t>(line.samples.size());
+            const std::uint32_t read = line.at >= line.length ? line.at - line.length : line.at + ring - line.length;
             const float raw = line.samples[read];
             line.state = raw * (1.0f - line.damping) + line.state * line.damping;
             outs[k] = line.state * line.feedback;
@@ -116,7 +116,7 @@ void SoundReverb::Process(const float* send, float* stereo, std::uint32_t count)
         {
             Line& line = m_lines[k];
             line.samples[line.at] = outs[k] - sum + late;
-            line.at = (line.at + 1) % static_cast<std::uint32_t>(line.samples.size());
+            line.at = line.at + 1 == line.samples.size() ? 0 : line.at + 1;
         }
         stereo[2 * i] += early * reflections + (outs[0] + outs[2]) * reverb;
         stereo[2 * i + 1] += early * reflections + (outs[1] + outs[3]) * reverb;
