@@ -16,9 +16,6 @@ public:
 
     bool Open(const std::string& path, std::uint32_t rate, std::uint16_t channels);
     bool IsOpen() const { return m_file != nullptr; }
-    std::uint32_t Rate() const { return m_rate; }
-    std::uint16_t Channels() const { return m_channels; }
-    std::uint64_t Frames() const { return m_frames; }
     void Write(const std::int16_t* samples, std::uint32_t frames);
     void Close();
 
