@@ -2,6 +2,7 @@
 // usages, states and the structures the renderer fills. Declared here from what the renderer passes.
 #pragma once
 
+#include "platform/com.h"
 #include "platform/wintypes.h"
 
 using D3DCOLOR = DWORD;
@@ -11,10 +12,6 @@ inline constexpr DWORD D3D_SDK_VERSION = 31;
 
 // Result codes.
 inline constexpr HRESULT D3D_OK = 0;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
 inline constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 inline constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
@@ -27,15 +24,6 @@ inline constexpr HRESULT D3DERR_UNSUPPORTEDCOLORARG = static_cast<HRESULT>(0x887
 inline constexpr HRESULT D3DERR_UNSUPPORTEDALPHAARG = static_cast<HRESULT>(0x8876081Cu);
 // What the shader assembler returns for a text it cannot assemble.
 inline constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u);
-
-inline constexpr bool SUCCEEDED(HRESULT result)
-{
-    return result >= 0;
-}
-inline constexpr bool FAILED(HRESULT result)
-{
-    return result < 0;
-}
 
 inline constexpr DWORD PLAT_FourCC(char a, char b, char c, char d)
 {

@@ -164,7 +164,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0)
     {
-        pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+        // As on the original system, a size asked for is what the thread may commit: it never reserves
+        // less than the program's default stack (the sound thread asks for 128000 bytes and decodes there).
+        size_t defaultSize = 0;
+        pthread_attr_getstacksize(&attr, &defaultSize);
+        pthread_attr_setstacksize(&attr, std::max<SIZE_T>(defaultSize, StackSizeFor(stackSize)));
     }
     // The thread starts with the close signals blocked, so that they reach the main thread.
     const sigset_t closeSignals = PLAT_CloseSignalSet();

@@ -252,7 +252,9 @@ TEST(Thread, SmallStacksAreRoundedUpAndUsable)
         SIZE_T asked;
         SIZE_T used;
     };
-    for (const Case& c : {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024}})
+    // A small size still reserves the default stack: the sound thread's 128000 bytes hold a megabyte.
+    for (const Case& c : {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024},
+                          Case{128000, 1024 * 1024}})
     {
         HANDLE thread =
             CreateThread(nullptr, c.asked, UseStack, reinterpret_cast<LPVOID>(c.used), 0, nullptr);
