@@ -1,34 +1,47 @@
-// stand-in: the AI virtual machine (models and instances, the interpreter and its registry, instance
-// records, dynamic functions, the reference patch table) is not built yet: no instance is ever loaded.
+// AI instances and models: loading an instance by key, linking a model once, preparing, resetting,
+// copying and freeing instances and models.
 #pragma once
+
+#include "engine/ai/aidynfunc.h"
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aiinstrec.h"
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/airefpatch.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/aitypes.h"
 
 #include <cstdint>
 
-struct OBJ_GameObject;
-
-struct AI_Instance
-{
-    std::uint32_t key;
-};
-
-// Null when the instance cannot be loaded.
+// Loads the instance file, resolves the load, prepares the instance and resets it (not fully); null
+// when the instance cannot be loaded.
 AI_Instance* AI_LoadInstanceByKey(std::uint32_t key);
-void AI_FreeInstance(AI_Instance* instance);
-void AI_RunInstance(AI_Instance* instance);
-void AI_ResetInstance(AI_Instance* instance, bool force);
+
+// Links the model once (counting its function references first), then gives the instance its blocks.
+void AI_PrepareInstance(AI_Instance* instance);
+void AI_AllocInstanceVars(AI_Instance* instance);
+void AI_LinkModel(AI_Model* model);
+// Turns ids into table positions and resolves reference constants; string constants point into the
+// function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists.
+void AI_LinkFunctionNodes(AI_Node* nodes, const AI_Function* function);
+void AI_ResolveVarRefs(std::uint8_t* block, AI_VarDesc* descs, std::uint32_t count, bool convert);
+void AI_MergeInstanceVars(AI_Instance* instance);
+
+// Restarts the instance: tracks (except for the universe), then the variables from the initial values
+// (for the universe only those with flag 0x20 unless full). Returns the model's variables; null without
+// model or variables.
+AI_Variables* AI_ResetInstance(AI_Instance* instance, bool full);
+// A copy of the instance with blocks of its own, no listeners and no record, reset (not fully).
+AI_Instance* AI_CopyInstance(const AI_Instance* source);
+// stand-in: the game object record is not built yet: gives the new object a copy of the source
+// object's instance.
+void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target);
+
+// With report set, the steps go to the streaming loader's yield point.
+void AI_FreeModel(AI_Model* model, bool report = false);
+void AI_FreeInstance(AI_Instance* instance, bool report = false);
+
 // Makes the instance the script context's current instance (both copies).
 void AI_SetCurrentInstance(AI_Instance* instance);
-void AI_RaiseEvent(OBJ_GameObject* object, int event);
-void AI_ResetInterpreter();
-void AI_RefPatch_Clear();
-void AI_FixDynFunctions();
-void AI_ClearDynFixups();
-// Resets the keyed instance records.
-void AI_InstRec_ResetKeyed();
-// The main actor, slot 0 of the global AI object table; null when none.
-OBJ_GameObject* AI_GetMainActor();
 
-// The AI's globals: natives, global object slots, the saved-game block and the delayed-message list; and
-// their release at engine close.
-void AI_InitGlobals();
-void AI_CloseGlobals();
+// stand-in: the game object record is not built yet: the AI instance of an object's extended data.
+AI_Instance* AI_InstanceOfObject(OBJ_GameObject* object);

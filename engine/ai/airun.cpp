@@ -1,0 +1,6 @@
+// stand-in: see airun.h.
+#include "engine/ai/airun.h"
+
+void AI_RunInstance(AI_Instance* instance) {}
+
+void AI_RaiseEvent(OBJ_GameObject* object, int event) {}
