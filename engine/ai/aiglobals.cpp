@@ -7,6 +7,19 @@
 
 OBJ_GameObject* AI_GlobalObjects[AI_kGlobalObjectSlots] = {};
 
+OBJ_GameObject* AI_GetGlobalObject(int slot)
+{
+    return slot >= 0 && slot < AI_kGlobalObjectSlots ? AI_GlobalObjects[slot] : nullptr;
+}
+
+void AI_SetGlobalObject(int slot, OBJ_GameObject* object)
+{
+    if (slot >= 0 && slot < AI_kGlobalObjectSlots)
+    {
+        AI_GlobalObjects[slot] = object;
+    }
+}
+
 OBJ_GameObject* AI_GetMainActor()
 {
     return AI_GlobalObjects[0];

@@ -13,6 +13,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 
 #include <algorithm>
@@ -435,11 +436,16 @@ void AI_SetCurrentInstance(AI_Instance* instance)
     AI_CallInstance = instance;
 }
 
-// stand-in: the game object record is not built yet: no object holds an instance to copy.
-void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target) {}
-
-// stand-in: see aiinstance.h.
-AI_Instance* AI_InstanceOfObject(OBJ_GameObject* object)
+void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target)
 {
-    return nullptr;
+    AI_Instance* instance = AI_InstanceOfObject(source);
+    if (instance && target->extended)
+    {
+        target->extended->ai = AI_CopyInstance(instance);
+    }
+}
+
+AI_Instance* AI_InstanceOfObject(const OBJ_GameObject* object)
+{
+    return object && object->extended ? object->extended->ai : nullptr;
 }

@@ -2,10 +2,12 @@
 // copying and freeing instances and models.
 #pragma once
 
+#include "engine/ai/aicustomdata.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/aitypes.h"
@@ -32,8 +34,8 @@ void AI_MergeInstanceVars(AI_Instance* instance);
 AI_Variables* AI_ResetInstance(AI_Instance* instance, bool full);
 // A copy of the instance with blocks of its own, no listeners and no record, reset (not fully).
 AI_Instance* AI_CopyInstance(const AI_Instance* source);
-// stand-in: the game object record is not built yet: gives the new object a copy of the source
-// object's instance.
+// Gives the new object a copy of the source object's instance (nothing when the source has none or the
+// new object has no extended data).
 void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* target);
 
 // With report set, the steps go to the streaming loader's yield point.
@@ -43,5 +45,5 @@ void AI_FreeInstance(AI_Instance* instance, bool report = false);
 // Makes the instance the script context's current instance (both copies).
 void AI_SetCurrentInstance(AI_Instance* instance);
 
-// stand-in: the game object record is not built yet: the AI instance of an object's extended data.
-AI_Instance* AI_InstanceOfObject(OBJ_GameObject* object);
+// The AI instance of an object's extended data; null without.
+AI_Instance* AI_InstanceOfObject(const OBJ_GameObject* object);

@@ -3,4 +3,7 @@
 
 void AI_RunInstance(AI_Instance* instance) {}
 
-void AI_RaiseEvent(OBJ_GameObject* object, int event) {}
+bool AI_RaiseEvent(OBJ_GameObject* object, int event)
+{
+    return false;
+}

@@ -1,6 +1,8 @@
 // stand-in: see display.h.
 #include "engine/display/display.h"
 
+#include "engine/display/visual.h"
+
 #include "platform/clock.h"
 
 namespace
@@ -65,6 +67,7 @@ void DISP_BeginFrame(DISP_DisplayContext* context) {}
 void DISP_EndFrame(DISP_DisplayContext* context)
 {
     WaitForNextTick();
+    DISP_AdvanceFrameCounter();
 }
 
 void DISP_ScreenItemPass(DISP_DisplayContext* context) {}

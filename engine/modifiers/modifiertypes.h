@@ -1,4 +1,41 @@
-// stand-in: the object modifier types are not built yet; the table's 48 entries stay empty.
+// stand-in: the object modifier types are not built yet; the table's 48 entries stay empty. A modifier
+// node and its type record carry what object creation, copy, removal and re-initialisation call.
 #pragma once
 
+#include <cstdint>
+
+struct OBJ_GameObject;
+struct MDF_Modifier;
+
+// Modifier flag bits.
+inline constexpr std::uint32_t MDF_F_SECOND_PASS = 0x1000000;
+inline constexpr std::uint32_t MDF_F_SKIPPED = 0x2000000;
+inline constexpr std::uint32_t MDF_F_FRAME_OPERATIONS = 0x4000000;
+inline constexpr std::uint32_t MDF_F_LIST_A = 0x8000000;
+
+struct MDF_TypeEntry
+{
+    int id;
+    // Each may be null.
+    void (*destroy)(MDF_Modifier* modifier);
+    void (*reinit)(OBJ_GameObject* object, MDF_Modifier* modifier);
+    // Makes the copy's data from the source's.
+    void* (*copy)(const MDF_Modifier* source, OBJ_GameObject* copy);
+};
+
+struct MDF_Modifier
+{
+    const MDF_TypeEntry* type;
+    std::uint32_t flags;
+    void* data;
+    MDF_Modifier* next;
+};
+
 void MDF_RegisterTypes();
+// The n-th modifier of the type in the object's list; null when none.
+MDF_Modifier* MDF_FindModifier(const OBJ_GameObject* object, int type, int n, std::uint32_t key);
+// Rebuilds the copy's list as copies of the source's modifiers, in order.
+void MDF_CopyModifierList(const OBJ_GameObject* source, OBJ_GameObject* copy);
+// Calls the type's destroy operation and frees the node.
+void MDF_DestroyModifier(MDF_Modifier* modifier);
+void MDF_ReinitModifiers(OBJ_GameObject* object);

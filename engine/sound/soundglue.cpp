@@ -3,7 +3,78 @@
 
 void SNDG_Init(HINSTANCE instance, HWND window) {}
 
-void SNDG_StopAllChannels() {}
+
+namespace
+{
+// The sounds started since the last stop: every started sound plays until it is stopped.
+struct PlayingSound
+{
+    std::int32_t handle;
+    const void* object;
+    int channel;
+};
+constexpr int kMaxPlaying = 64;
+PlayingSound g_playing[kMaxPlaying];
+int g_playingCount = 0;
+std::int32_t g_nextHandle = 1;
+
+void StopWhere(bool (*match)(const PlayingSound&, const void*, std::int32_t, int), const void* object,
+               std::int32_t handle, int channel)
+{
+    int kept = 0;
+    for (int i = 0; i < g_playingCount; ++i)
+    {
+        if (!match(g_playing[i], object, handle, channel))
+        {
+            g_playing[kept++] = g_playing[i];
+        }
+    }
+    g_playingCount = kept;
+}
+} // namespace
+
+void SNDG_StopAllChannels()
+{
+    g_playingCount = 0;
+}
+
+void SNDG_StopObjectSounds(const void* object, int channel)
+{
+    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c) { return s.object == o && s.channel == c; },
+              object, -1, channel);
+}
+
+int SNDG_IsSoundPlaying(std::int32_t handle)
+{
+    if (!SNDG_IsSoundActive() || handle == -1)
+    {
+        return 0;
+    }
+    for (int i = 0; i < g_playingCount; ++i)
+    {
+        if (g_playing[i].handle == handle)
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int channel)
+{
+    if (!SNDG_IsSoundActive() || g_playingCount == kMaxPlaying)
+    {
+        return -1;
+    }
+    g_playing[g_playingCount++] = {g_nextHandle, object, channel};
+    return g_nextHandle++;
+}
+
+void SNDG_FadeOutSound(std::int32_t handle, float seconds)
+{
+    StopWhere([](const PlayingSound& s, const void*, std::int32_t h, int) { return s.handle == h; }, nullptr,
+              handle, 0);
+}
 
 void SNDG_PauseAll() {}
 

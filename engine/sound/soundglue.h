@@ -24,6 +24,14 @@ inline void SNDG_EnterEditorIdMode()
 // Starts the engine's sound side over the window and the folder "Sound/".
 void SNDG_Init(HINSTANCE instance, HWND window);
 void SNDG_StopAllChannels();
+// Stops the sounds that the object plays on the channel (0, 1 or 2).
+void SNDG_StopObjectSounds(const void* object, int channel);
+// 1 while the sound of the handle still plays; never while sound is off.
+int SNDG_IsSoundPlaying(std::int32_t handle);
+// Plays the event on the object on the channel: a handle, or -1 while sound is off.
+std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int channel);
+// Stops the sound after a fade of that many seconds (at once for 0).
+void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_PauseAll();
 void SNDG_ResumeAll();
 void SynchroSound();

@@ -190,7 +190,7 @@ void ENG_Frame()
     }
     SND_fn_lPollBankSetLoadSnd();
     APP_CloseRequestedMessageBox();
-    OBJ_RunDeferredDeletes(0);
+    OBJ_FlushDeferredVisuals(0);
     CompactTablesWhenDue();
 }
 

@@ -15,4 +15,6 @@ void VCR_Step(VCR_Recorder* recorder) {}
 
 void VCR_RestartRecording(VCR_Recorder* recorder) {}
 
-void VCR_RegisterObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}
+void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}
+
+void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}

@@ -17,4 +17,6 @@ void VCR_Resume(VCR_Recorder* recorder);
 void VCR_Step(VCR_Recorder* recorder);
 // Restarts recording (resuming a paused recorder first) and drops the samples.
 void VCR_RestartRecording(VCR_Recorder* recorder);
-void VCR_RegisterObject(VCR_Recorder* recorder, OBJ_GameObject* object);
+// Creates the object's entry; frees it again.
+void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object);
+void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object);

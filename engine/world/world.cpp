@@ -1,36 +1,338 @@
-// stand-in: see world.h.
 #include "engine/world/world.h"
 
+#include "engine/collision/collision.h"
+#include "engine/display/visual.h"
+#include "engine/loading/loaderhooks.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/broadphase.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/objparts.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
 #include <cstdio>
+#include <cstring>
+
+WOR_World* g_SuperWorld = nullptr;
+WOR_World* WOR_CurrentWorld = nullptr;
+WOR_World* WOR_LoaderTarget = nullptr;
+std::int32_t WOR_StreamingMode = 0;
+std::int32_t WOR_Closing = 0;
+
+namespace
+{
+// The tables of a full world besides the all-objects table, with their capacities.
+struct TableSpec
+{
+    WOR_ObjectTable WOR_World::*table;
+    std::uint32_t capacity;
+};
+constexpr TableSpec kFullTables[] = {
+    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},       {&WOR_World::dynamic, 500},
+    {&WOR_World::ai, 500},            {&WOR_World::collisionMap, 500},   {&WOR_World::zoneSetA, 500},
+    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},    {&WOR_World::attached, 500},
+    {&WOR_World::attachedUnderChannel, 32}, {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
+};
+constexpr std::uint32_t kPassiveCapacities[4] = {100, 100, 50, 10};
+
+void CloseYield(std::uint32_t step)
+{
+    LOA_Yield("WOR_World_Close", step);
+}
+
+// The comparator's class of a type-1 visual: its material's class, overridden by the visual's flags.
+int MaterialClass(const OBJ_Visual* visual)
+{
+    if (visual->flagByte & 0x4)
+    {
+        return 4;
+    }
+    if (visual->flagByte & 0x2)
+    {
+        return 3;
+    }
+    if (visual->flags & 0x20000000)
+    {
+        return 5;
+    }
+    if (visual->flags & 0x10000000)
+    {
+        return 0;
+    }
+    const std::uint32_t flags = visual->material->flags;
+    return flags & 0x200 ? 2 : flags & 0x40 ? 5 : flags & (0x80 | 0x400) ? 1 : 0;
+}
+
+const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
+{
+    return OBJ_GetGraphicObject(object) ? object->base->visual : nullptr;
+}
+
+void RemoveObjects(WOR_World* world)
+{
+    const bool yield = WOR_StreamingMode != 0;
+    for (std::size_t i = 0; world->allObjects.start; ++i)
+    {
+        auto* entry = static_cast<MEM_Pair*>(world->allObjects.start) + i;
+        if (entry >= static_cast<MEM_Pair*>(world->allObjects.end))
+        {
+            break;
+        }
+        if (yield)
+        {
+            CloseYield(2);
+        }
+        if (ENG_IsFreeSlot(entry) || !entry->ptr)
+        {
+            continue;
+        }
+        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
+        MEM_PairArray_FreeEntry(&world->allObjects, entry);
+        // Channel objects go with the animated object that owns them.
+        if (!(object->identityFlags & OBJ_ID_CHANNEL))
+        {
+            OBJ_GameObject_Remove(object, yield ? 1 : 0);
+        }
+    }
+}
+} // namespace
+
+WOR_World* WOR_World_New()
+{
+    return static_cast<WOR_World*>(OBJ_AllocZeroed(sizeof(WOR_World)));
+}
+
+void WOR_World_Init(WOR_World* world, std::uint32_t capacity, bool full)
+{
+    world->capacity = capacity;
+    WOR_Table_Init(&world->allObjects, capacity);
+    if (full)
+    {
+        WOR_Table_Init(&world->active, 1000);
+        MEM_List_Init(&world->displayOrder, WOR_CompareDisplayOrder);
+        for (int i = 0; i < 4; ++i)
+        {
+            WOR_Table_Init(&world->passive[i], kPassiveCapacities[i]);
+        }
+        world->reports = static_cast<COL_Report*>(OBJ_AllocZeroed(sizeof(COL_Report) * WOR_MAX_REPORTS));
+    }
+    world->viewCount = 0;
+    world->views = nullptr;
+    WOR_AddView(world);
+    if (full)
+    {
+        for (const TableSpec& spec : kFullTables)
+        {
+            if (spec.table != &WOR_World::active)
+            {
+                WOR_Table_Init(&(world->*spec.table), spec.capacity);
+            }
+        }
+    }
+    world->broadPhaseRebuild = 1;
+    world->networks = nullptr;
+    if (full)
+    {
+        world->broadPhase = WOR_BroadPhase_Create();
+    }
+}
+
+int WOR_AddView(WOR_World* world)
+{
+    std::uint32_t index = 0;
+    while (index < world->viewCount && world->views[index].update)
+    {
+        ++index;
+    }
+    if (index == world->viewCount)
+    {
+        world->views = static_cast<WOR_View*>(
+            MEM_GetDefaultAllocator()->ReallocOrThrow(world->views, sizeof(WOR_View) * (world->viewCount + 1)));
+        ++world->viewCount;
+    }
+    WOR_View& view = world->views[index];
+    std::memset(&view, 0, sizeof view);
+    view.flags = WOR_VIEW_ACTIVE;
+    view.camera = MATH_IdentityMatrix;
+    view.second = MATH_IdentityMatrix;
+    view.update = WOR_ViewFollowCamera;
+    view.scale = 1.0f;
+    WOR_SetViewport(&view, 0.0f, 0.0f, 1.0f, 1.0f);
+    view.context = ENG_DisplayContext;
+    view.scale = world->views[0].scale;
+    return static_cast<int>(index);
+}
+
+void WOR_SetViewport(WOR_View* view, float x, float y, float width, float height)
+{
+    view->viewport[0] = x;
+    view->viewport[1] = y;
+    view->viewport[2] = width;
+    view->viewport[3] = height;
+}
+
+void WOR_ViewFollowCamera(WOR_View* view)
+{
+    if (!view->cameraObject)
+    {
+        return;
+    }
+    MATH_Matrix world;
+    if (!OBJ_ComputeHierarchyMatrix(view->cameraObject, &world, true))
+    {
+        world = view->cameraObject->matrices[0];
+    }
+    view->camera = world;
+}
+
+int WOR_CompareDisplayOrder(const void* a, const void* b)
+{
+    const OBJ_Visual* va = VisualOf(static_cast<const OBJ_GameObject*>(a));
+    const OBJ_Visual* vb = VisualOf(static_cast<const OBJ_GameObject*>(b));
+    if (!va || !vb)
+    {
+        return !va && !vb ? 0 : !va ? 1 : -1;
+    }
+    const int ta = va->graphicObject->type;
+    const int tb = vb->graphicObject->type;
+    if (ta != tb)
+    {
+        return ta < tb ? -1 : 1;
+    }
+    if (ta == DISP_TYPE_GEOMETRY && va->material && vb->material)
+    {
+        if ((va->material->flags & 0x600) && (vb->material->flags & 0x600) && va->material->layer != vb->material->layer)
+        {
+            return va->material->layer > vb->material->layer ? -1 : 1;
+        }
+        const int ca = MaterialClass(va);
+        const int cb = MaterialClass(vb);
+        if (ca != cb)
+        {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (va->graphicObject != vb->graphicObject)
+    {
+        return va->graphicObject > vb->graphicObject ? -1 : 1;
+    }
+    return 0;
+}
+
+int WOR_World_Close(WOR_World* world)
+{
+    if (!world)
+    {
+        return 0;
+    }
+    WOR_Closing = 1;
+    CloseYield(1);
+    // Every mode removes the world's objects; streaming only decides whether the removal yields.
+    RemoveObjects(world);
+    CloseYield(3);
+    WOR_Table_Free(&world->allObjects);
+    WOR_Table_Free(&world->active);
+    MEM_List_Clear(&world->displayOrder);
+    for (WOR_ObjectTable& table : world->passive)
+    {
+        WOR_Table_Free(&table);
+    }
+    for (const TableSpec& spec : kFullTables)
+    {
+        WOR_Table_Free(&(world->*spec.table));
+    }
+    CloseYield(4);
+    if (world->networks)
+    {
+        for (std::uint32_t i = 0; i < world->networks->count; ++i)
+        {
+            LOA_ForgetAddress(world->networks->networks[i]);
+            MEM_Free(world->networks->networks[i]);
+        }
+        MEM_Free(world->networks->networks);
+        MEM_Free(world->networks);
+        world->networks = nullptr;
+    }
+    WOR_BroadPhase_Free(world->broadPhase);
+    world->broadPhase = nullptr;
+    MEM_Free(world->reports);
+    world->reports = nullptr;
+    if (ENG_MainWorld == world)
+    {
+        ENG_MainWorld = nullptr;
+    }
+    MEM_Free(world->views);
+    world->views = nullptr;
+    world->viewCount = 0;
+    WOR_Closing = 0;
+    return 0;
+}
+
+int WOR_World_Destroy(WOR_World* world)
+{
+    if (!world)
+    {
+        return 0;
+    }
+    WOR_World_Close(world);
+    LOA_ForgetAddress(world);
+    if (ENG_MainWorld == world)
+    {
+        ENG_MainWorld = nullptr;
+    }
+    if (ENG_DisplayContext && ENG_DisplayContext->world == world)
+    {
+        ENG_DisplayContext->world = nullptr;
+    }
+    if (WOR_CurrentWorld == world)
+    {
+        WOR_CurrentWorld = nullptr;
+    }
+    MEM_Free(world->items);
+    MEM_Free(world);
+    return 0;
+}
 
 WOR_World* WOR_CreateSuperWorld()
 {
-    auto* world = new WOR_World{};
-    std::snprintf(world->name, sizeof world->name, "%s", "SuperWorld");
+    WOR_World* world = WOR_World_New();
+    std::snprintf(world->name, sizeof world->name, "SuperWorld %d", 0);
+    WOR_World_Init(world, 4000, true);
     return world;
-}
-
-void WOR_World_Destroy(WOR_World* world)
-{
-    delete world;
 }
 
 void WOR_UpdatePass(WOR_World* world) {}
 
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context) {}
 
-void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context) {}
+void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context)
+{
+    if (world && world->viewCount)
+    {
+        world->views[0].context = context;
+    }
+}
 
 void WOR_Reinit(WOR_World* world, std::uint32_t reason) {}
 
 std::size_t WOR_ObjectCount(const WOR_World* world)
 {
-    return 0;
+    return world && world->allObjects.start
+               ? static_cast<std::size_t>(static_cast<MEM_Pair*>(world->allObjects.end) -
+                                          static_cast<MEM_Pair*>(world->allObjects.start))
+               : 0;
 }
 
 OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index)
 {
-    return nullptr;
+    if (index >= WOR_ObjectCount(world))
+    {
+        return nullptr;
+    }
+    MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
+    return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
 }
 
 void WOR_LoadWorldTable() {}

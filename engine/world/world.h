@@ -1,34 +1,124 @@
-// stand-in: worlds (world files and loading, world tables and texts, world lists and streaming, the
-// super world, update and display passes, transition zones) are not built yet; the super world is an
-// empty record and every pass does nothing.
+// The world record with its object tables, views and broad phase; creation, initialisation, views, the
+// display-order comparator, closing and destroying. The update, display and re-initialisation passes and
+// the world files are stand-ins (// stand-in: world loading, streaming, the super world, the update,
+// display and re-initialisation passes and the transition zones are not built yet; those passes do
+// nothing).
 #pragma once
+
+#include "engine/base/memlist.h"
+#include "engine/world/worldtables.h"
+
+#include "engine/base/mathtypes.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct OBJ_GameObject;
 struct DISP_DisplayContext;
+struct WOR_BroadPhase;
+struct COL_Report;
+struct WAY_NetworkList;
+
+struct WOR_View;
+using WOR_ViewCallback = void (*)(WOR_View* view);
+
+struct WOR_View
+{
+    MATH_Matrix camera;
+    MATH_Matrix second;
+    OBJ_GameObject* cameraObject;
+    std::uint8_t flags; // 0x1 active, 0x2 reset by re-initialisation
+    DISP_DisplayContext* context;
+    float scale;
+    float viewport[4]; // x, y, width, height
+    WOR_ViewCallback update; // null marks a free record
+    std::uint32_t words[3];
+};
+
+inline constexpr std::uint8_t WOR_VIEW_ACTIVE = 0x1;
+
+// The world's list of object-link networks.
+struct WOR_ObjectNetworks
+{
+    std::uint32_t count;
+    void** networks;
+};
+
+inline constexpr std::uint32_t WOR_MAX_REPORTS = 1000;
 
 struct WOR_World
 {
-    char name[64];
+    std::uint32_t capacity;
+    std::uint32_t viewCount;
+    std::int32_t resortNeeded;
+    std::int32_t broadPhaseRebuild;
+    WOR_ObjectTable allObjects;
+    WOR_BroadPhase* broadPhase;
+    WOR_View* views;
+    WOR_View* currentView;
+    MEM_List displayOrder;
+    WOR_ObjectTable active;
+    WOR_ObjectTable passive[4];
+    // The per-flag tables: eight of 500, then 32, 150 and 32.
+    WOR_ObjectTable animated;
+    WOR_ObjectTable dynamic;
+    WOR_ObjectTable ai; // sorted by the AI state byte
+    WOR_ObjectTable collisionMap;
+    WOR_ObjectTable zoneSetA;
+    WOR_ObjectTable zoneSetB;
+    WOR_ObjectTable eventTracks;
+    WOR_ObjectTable attached;
+    WOR_ObjectTable attachedUnderChannel;
+    WOR_ObjectTable modifierListA;
+    WOR_ObjectTable modifierListB;
+    std::uint32_t userValue;
+    WOR_ObjectNetworks* networks;
+    char name[60];
+    WAY_NetworkList* waypointNetworks;
+    MATH_Matrix placement;
+    std::uint32_t reportCount;
+    COL_Report* reports;
+    // AI, dynamics and hierarchy passes: bit 0 is each pass's parity.
+    std::uint32_t passCounters[3];
+    void* effectLists[3];
+    std::uint32_t fadeThreshold;
+    std::uint32_t itemCount;
+    void** items;
+    void* keyList;
+    std::uint32_t worldKey;
+    std::uint32_t textListKey;
 };
 
+inline constexpr int WOR_PASS_AI = 0;
+inline constexpr int WOR_PASS_DYNAMICS = 1;
+inline constexpr int WOR_PASS_HIERARCHY = 2;
+
 // The super world of the start state, the current world and the world the loader fills.
-inline WOR_World* g_SuperWorld = nullptr;
-inline WOR_World* WOR_CurrentWorld = nullptr;
-inline WOR_World* WOR_LoaderTarget = nullptr;
+extern WOR_World* g_SuperWorld;
+extern WOR_World* WOR_CurrentWorld;
+extern WOR_World* WOR_LoaderTarget;
 // Worlds stream in while the game runs.
-inline std::int32_t WOR_StreamingMode = 0;
+extern std::int32_t WOR_StreamingMode;
+// 1 while WOR_World_Close runs.
+extern std::int32_t WOR_Closing;
+
+WOR_World* WOR_World_New();
+void WOR_World_Init(WOR_World* world, std::uint32_t capacity, bool full);
+int WOR_AddView(WOR_World* world);
+void WOR_SetViewport(WOR_View* view, float x, float y, float width, float height);
+void WOR_ViewFollowCamera(WOR_View* view);
+// Negative when a is drawn before b.
+int WOR_CompareDisplayOrder(const void* a, const void* b);
+int WOR_World_Close(WOR_World* world);
+int WOR_World_Destroy(WOR_World* world);
 
 WOR_World* WOR_CreateSuperWorld();
-void WOR_World_Destroy(WOR_World* world);
 void WOR_UpdatePass(WOR_World* world);
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
 // The world's first view records the display context.
 void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context);
 void WOR_Reinit(WOR_World* world, std::uint32_t reason);
-// The world's table of all objects.
+// Live objects of the world's table of all objects.
 std::size_t WOR_ObjectCount(const WOR_World* world);
 OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index);
 // Read while the engine archive opens.

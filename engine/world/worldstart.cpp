@@ -55,13 +55,13 @@ void RaiseOnAiObjects(int event, bool registerWithRecorder)
                 {
                     continue;
                 }
-                if (OBJ_HasAi(object))
+                if (object->identityFlags & OBJ_ID_AI)
                 {
                     AI_RaiseEvent(object, event);
                 }
                 if (registerWithRecorder && ENG_Recorder)
                 {
-                    VCR_RegisterObject(ENG_Recorder, object);
+                    VCR_AddObject(ENG_Recorder, object);
                 }
             }
         });

@@ -132,6 +132,42 @@ TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
     MEM_Free(fresh);
 }
 
+#ifndef NDEBUG
+TEST(Allocator, LiveCountFollowsEveryPathOfTheDefaultAllocator)
+{
+    Allocator* hybrid = MEM_GetDefaultAllocator();
+    const MEM_LiveCount start = hybrid->LiveCount();
+    // Sizes through the pool's magazines and slow path, the packed allocator's caches and its lock.
+    std::vector<void*> blocks;
+    std::int64_t bytes = 0;
+    for (std::size_t size : {1, 16, 17, 256, 257, 1000, 70000})
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            blocks.push_back(hybrid->Malloc(size));
+        }
+        bytes += 40 * static_cast<std::int64_t>(size <= 256 ? (size + 15) & ~std::size_t{15} : size);
+    }
+    MEM_LiveCount now = hybrid->LiveCount();
+    EXPECT_EQ(now.blocks - start.blocks, 7 * 40);
+    EXPECT_GE(now.bytes - start.bytes, bytes);
+    // Growing moves between owners and inside the packed allocator, shrinking stays in place: one block
+    // each all along.
+    for (void*& block : blocks)
+    {
+        block = hybrid->Realloc(block, 3000);
+    }
+    EXPECT_EQ(hybrid->LiveCount().blocks - start.blocks, 7 * 40);
+    for (void* block : blocks)
+    {
+        MEM_Free(block);
+    }
+    now = hybrid->LiveCount();
+    EXPECT_EQ(now.blocks, start.blocks);
+    EXPECT_EQ(now.bytes, start.bytes);
+}
+#endif
+
 TEST(Allocator, FreeReachesTheOwnerAndIgnoresNull)
 {
     EXPECT_EQ(MEM_Free(nullptr), 0);

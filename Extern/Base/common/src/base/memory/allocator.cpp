@@ -172,6 +172,11 @@ void Allocator::EndSection() {}
 
 void Allocator::SpareHook2(std::uint32_t, std::uint32_t) {}
 
+MEM_LiveCount Allocator::LiveCount()
+{
+    return {};
+}
+
 void* Allocator::MallocOrThrow(std::size_t size)
 {
     void* block = Malloc(size);

@@ -4,8 +4,38 @@
 
 #include "Extern/Base/common/src/base/memory/pagemanager.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+// Blocks handed out and not yet freed, and their usable bytes: what a test compares before and after
+// a piece of work to find leaks. Counted only in builds with assertions (NDEBUG unset), so that release
+// allocations pay no shared counter.
+struct MEM_LiveCount
+{
+    std::int64_t blocks = 0;
+    std::int64_t bytes = 0;
+};
+
+class MEM_LiveCounter
+{
+public:
+    void Add(std::int64_t blocks, std::int64_t bytes)
+    {
+#ifndef NDEBUG
+        m_blocks.fetch_add(blocks, std::memory_order_relaxed);
+        m_bytes.fetch_add(bytes, std::memory_order_relaxed);
+#endif
+    }
+    MEM_LiveCount Get() const
+    {
+        return {m_blocks.load(std::memory_order_relaxed), m_bytes.load(std::memory_order_relaxed)};
+    }
+
+private:
+    std::atomic<std::int64_t> m_blocks{0};
+    std::atomic<std::int64_t> m_bytes{0};
+};
 
 class Allocator
 {
@@ -49,6 +79,8 @@ public:
     virtual void BeginSection();
     virtual void EndSection();
     virtual void SpareHook2(std::uint32_t a, std::uint32_t b);
+    // The live blocks of this allocator (MEM_LiveCount); none by default.
+    virtual MEM_LiveCount LiveCount();
 
     // Never NULL: throw cvn::MemoryException("There is not enough memory!") instead.
     void* MallocOrThrow(std::size_t size);

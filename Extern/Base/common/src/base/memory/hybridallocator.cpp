@@ -147,3 +147,15 @@ void HybridAllocator::EndSection()
         entry.allocator->EndSection();
     }
 }
+
+MEM_LiveCount HybridAllocator::LiveCount()
+{
+    MEM_LiveCount total;
+    for (Entry& entry : m_entries)
+    {
+        const MEM_LiveCount count = entry.allocator->LiveCount();
+        total.blocks += count.blocks;
+        total.bytes += count.bytes;
+    }
+    return total;
+}

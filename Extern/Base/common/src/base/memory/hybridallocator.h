@@ -26,6 +26,8 @@ public:
     void CloseTag() override;
     void BeginSection() override;
     void EndSection() override;
+    // The sum of both allocators' counts.
+    MEM_LiveCount LiveCount() override;
 
 private:
     struct Entry

@@ -39,6 +39,12 @@ std::uint64_t BlockLength(std::size_t size)
     return ((length < FreeRangeIndex::kMinimumBytes ? FreeRangeIndex::kMinimumBytes : length) + 15) & ~15ull;
 }
 
+// The usable bytes of a block just handed out; its header stays poisoned for everyone else.
+MEM_READS_POISONED std::uint32_t UsableOf(const void* block)
+{
+    return (static_cast<const PackedBlockHeader*>(block) - 1)->usable;
+}
+
 // The cached sizes: class k holds blocks of at least (64 << k / 4) * (5 + k % 4) usable bytes, four sizes for
 // each doubling from 320 B to 64 KB.
 constexpr int kCachedClasses = 32;
@@ -157,6 +163,7 @@ void* PackedAllocator::Malloc(std::size_t size)
             auto* header = static_cast<PackedBlockHeader*>(block) - 1;
             MEM_Unpoison(header, kBlockHeader);
             header->magic = PackedBlockHeader::kMagic;
+            m_live.Add(1, header->usable);
             MEM_Poison(header, kBlockHeader);
             MEM_Unpoison(block, size);
             return block;
@@ -172,7 +179,9 @@ void* PackedAllocator::Malloc(std::size_t size)
     if (!block)
     {
         WarnNoPage(size);
+        return nullptr;
     }
+    m_live.Add(1, UsableOf(block));
     return block;
 }
 
@@ -303,6 +312,7 @@ void PackedAllocator::Free(void* block)
     PackedChunk* chunk;
     PackedBlockHeader* header = CheckedHeader(block, &chunk);
     const std::uint32_t usable = header->usable;
+    m_live.Add(-1, -std::int64_t{usable});
     const int sizeClass = UsableClass(usable);
     if (sizeClass >= 0 &&
         (m_cache.Push<ThreadCache::kPackedBlocks>(sizeClass, block) || m_cache.Give(sizeClass, block)))
@@ -394,6 +404,7 @@ void* PackedAllocator::Realloc(void* block, std::size_t size)
     void* moved = rounded <= kMaxRequest ? MallocLocked(rounded) : nullptr;
     if (moved)
     {
+        m_live.Add(0, std::int64_t{UsableOf(moved)} - usable);
         MEM_Unpoison(block, usable);
         std::memcpy(moved, block, usable < rounded ? usable : rounded);
         FreeLocked(block);
@@ -430,6 +441,11 @@ void* PackedAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
         Free(block);
     }
     return moved;
+}
+
+MEM_LiveCount PackedAllocator::LiveCount()
+{
+    return m_live.Get();
 }
 
 void PackedAllocator::FreeAll()

@@ -76,6 +76,7 @@ public:
     // Throws cvn::MemoryException where Realloc answers NULL.
     void* ReallocDbg(void* block, std::size_t size, std::uint32_t extra, const char* file, int line) override;
     void* MoveTo(Allocator* target, void* block, std::size_t size) override;
+    MEM_LiveCount LiveCount() override;
 
 private:
     int TakeBlocks(int sizeClass, void** blocks, int count) override;
@@ -101,4 +102,5 @@ private:
     int m_category;
     CRITICAL_SECTION m_lock;
     ThreadCache m_cache;
+    MEM_LiveCounter m_live;
 };

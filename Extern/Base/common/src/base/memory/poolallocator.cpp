@@ -146,10 +146,16 @@ void* PoolAllocator::Malloc(std::size_t size)
         if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
         {
             MEM_Unpoison(block, size);
+            m_live.Add(1, static_cast<std::int64_t>((size + 15) & ~std::size_t{15}));
             return block;
         }
     }
-    return MallocSlow(size);
+    void* block = MallocSlow(size);
+    if (block)
+    {
+        m_live.Add(1, size ? static_cast<std::int64_t>((size + 15) & ~std::size_t{15}) : 16);
+    }
+    return block;
 }
 
 [[gnu::noinline]] void* PoolAllocator::MallocSlow(std::size_t size)
@@ -304,6 +310,7 @@ void PoolAllocator::Free(void* block)
         return;
     }
     const std::uint32_t blockSize = CheckedBlockSize(block);
+    m_live.Add(-1, -std::int64_t{blockSize});
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
     if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(blockSize / 16 - 1), block))
@@ -412,6 +419,11 @@ void PoolAllocator::FreeAll()
         }
     }
     LeaveCriticalSection(&m_lock);
+}
+
+MEM_LiveCount PoolAllocator::LiveCount()
+{
+    return m_live.Get();
 }
 
 std::uint32_t PoolAllocator::GetMaxBlockSize()

@@ -56,6 +56,7 @@ public:
     std::uint32_t GetMaxBlockSize() override;
     int GetErrorCategory() override;
     void* MoveTo(Allocator* target, void* block, std::size_t size) override;
+    MEM_LiveCount LiveCount() override;
 
 private:
     struct PageList
@@ -96,4 +97,5 @@ private:
     int m_category;
     CRITICAL_SECTION m_lock;
     ThreadCache m_cache;
+    MEM_LiveCounter m_live;
 };

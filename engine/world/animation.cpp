@@ -1,0 +1,82 @@
+// stand-in: see animation.h.
+#include "engine/world/animation.h"
+
+#include "engine/base/vec3.h"
+#include "engine/world/gameobject.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr std::uint8_t kControllerBit = 0x10;
+
+void* NewController()
+{
+    void* controller = MEM_GetDefaultAllocator()->MallocOrThrow(32);
+    std::memset(controller, 0, 32);
+    return controller;
+}
+} // namespace
+
+ANI_AnimData* ANI_Create(OBJ_GameObject* object)
+{
+    auto* animation = static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
+    std::memset(animation, 0, sizeof *animation);
+    animation->layerCount = object && (object->identityFlags & OBJ_ID_EIGHT_LAYERS) ? 8 : 1;
+    return animation;
+}
+
+void ANI_Free(ANI_AnimData* animation, int yield)
+{
+    if (animation)
+    {
+        ANI_FreeLayeredController(animation);
+        MEM_Free(animation);
+    }
+}
+
+ANI_AnimData* ANI_Copy(const ANI_AnimData* source)
+{
+    auto* animation = static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
+    std::memcpy(animation, source, sizeof *animation);
+    if (source->controller)
+    {
+        animation->controller = NewController();
+    }
+    return animation;
+}
+
+void ANI_CreateLayeredController(ANI_AnimData* animation)
+{
+    if (!animation->controller)
+    {
+        animation->controller = NewController();
+        animation->flags[1] |= kControllerBit;
+    }
+}
+
+void ANI_FreeLayeredController(ANI_AnimData* animation)
+{
+    MEM_Free(animation->controller);
+    animation->controller = nullptr;
+    animation->flags[1] &= static_cast<std::uint8_t>(~kControllerBit);
+}
+
+void ANI_SetLayerCount(ANI_AnimData* animation, bool eight)
+{
+    animation->layerCount = eight ? 8 : 1;
+}
+
+void ANI_ResolveTrackLists(ANI_AnimData* animation) {}
+
+void ANI_CarryReferenceToWorld(OBJ_GameObject* object) {}
+
+void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
+{
+    if (MATH_Matrix* reference = OBJ_GetReferenceMatrix(object))
+    {
+        MATH_MatrixCopy(reference, matrix);
+    }
+}

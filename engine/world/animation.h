@@ -1,0 +1,33 @@
+// stand-in: the animation record (channels, players and layers, the layered action controller, action
+// kits and the animation step) is not built yet: a record holds only its layer count and the controller
+// flag, and has neither kit nor players.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+
+#include <cstdint>
+
+struct OBJ_GameObject;
+
+struct ANI_AnimData
+{
+    int layerCount;       // 1, or 8 with identity flag 0x10000000
+    void* controller;     // the two-slot layered action controller (0x800)
+    std::uint8_t flags[2]; // bit 0x10 of the second byte: the controller exists
+};
+
+ANI_AnimData* ANI_Create(OBJ_GameObject* object);
+void ANI_Free(ANI_AnimData* animation, int yield);
+// A copy of the source's record for a duplicate.
+ANI_AnimData* ANI_Copy(const ANI_AnimData* source);
+void ANI_CreateLayeredController(ANI_AnimData* animation);
+void ANI_FreeLayeredController(ANI_AnimData* animation);
+// Each player changes between one and eight layers.
+void ANI_SetLayerCount(ANI_AnimData* animation, bool eight);
+// Resolves the references of the event-track lists of the kit's actions, or of the first player's
+// layers without a kit.
+void ANI_ResolveTrackLists(ANI_AnimData* animation);
+// Carries an attached object's reference matrix from father space to world space.
+void ANI_CarryReferenceToWorld(OBJ_GameObject* object);
+// The matrix the root tracks of the animation play against.
+void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);

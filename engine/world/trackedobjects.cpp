@@ -1,0 +1,4 @@
+// stand-in: see trackedobjects.h.
+#include "engine/world/trackedobjects.h"
+
+void ENG_ForgetTrackedObject(OBJ_GameObject* object) {}
