@@ -8,6 +8,7 @@
 #include "engine/base/crc32.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loaderflags.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "platform/dialog.h"
@@ -245,6 +246,8 @@ void AI_FreeVariables(AI_Variables* variables)
     {
         return;
     }
+    // A later load of the same key must read the file again, not find this record.
+    LOA_ForgetAddress(variables);
     for (void* block : {static_cast<void*>(variables->block), static_cast<void*>(variables->descs),
                         static_cast<void*>(variables->nameIds), static_cast<void*>(variables->events)})
     {
