@@ -1,10 +1,12 @@
 #include "engine/ai/airesolve.h"
 
+#include "engine/ai/aicustomdata.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 
 namespace
@@ -83,6 +85,59 @@ void* AI_Res_GetByKey(std::uint32_t key)
     }
     const std::uint32_t address = LOA_GetLoadedAddress(position);
     return address == kNone ? nullptr : ADDR32_ToPtr(address);
+}
+
+namespace
+{
+// The flag set of a selector (0-5); false when the object lacks the record it needs.
+bool FlagSet(const OBJ_GameObject* object, int selector, std::uint32_t* set)
+{
+    const OBJ_ExtendedData* extended = object->identityFlags & 0x2000 ? object->extended : nullptr;
+    const OBJ_CustomData* custom = extended && (object->identityFlags & 0x40) ? extended->customData : nullptr;
+    switch (selector)
+    {
+    case 0:
+        *set = object->identityFlags;
+        return true;
+    case 1:
+        *set = object->stateBits;
+        return true;
+    case 2:
+        *set = custom ? custom->initialFlags : 0;
+        return custom != nullptr;
+    case 3:
+        *set = extended ? extended->extendedFlags : 0;
+        return extended != nullptr;
+    case 4:
+        *set = custom ? custom->flags : 0;
+        return custom != nullptr;
+    case 5:
+        *set = object->secondFlags;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded, int selector)
+{
+    const bool all = selector >= 10;
+    const int base = all ? selector - 10 : selector;
+    std::uint32_t set;
+    if (!object || base < 0 || base > 5 || !FlagSet(object, base, &set))
+    {
+        return false;
+    }
+    if (set == 0 && required == 0xFFFFFFFFu && base >= 1 && base <= 4)
+    {
+        return true;
+    }
+    if (set & excluded)
+    {
+        return false;
+    }
+    return all ? (set & required) == required : (set & required) != 0;
 }
 
 OBJ_GameObject* AI_Ref_Resolve(std::uint32_t word)

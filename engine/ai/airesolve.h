@@ -15,5 +15,11 @@ std::uint32_t AI_ResolveIfRef(std::uint32_t typeId, std::uint32_t value);
 bool AI_IsKindOnlyNode(std::uint32_t kindId);
 // The loaded item of the key; null when the key is unknown or not loaded.
 void* AI_Res_GetByKey(std::uint32_t key);
+// The object flag test: the flag set that the selector picks (0/10 identity flags, 1/11 state byte,
+// 2/12 custom data's first word, 3/13 the extended data's flags, 4/14 custom data's current flags, 5/15
+// second flags). Selectors 0-5 need a bit of required and none of excluded, 10-15 every bit of
+// required and none of excluded; for 1-4 and 11-14 an empty set matches a required -1. False for a
+// missing record or another selector.
+bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded, int selector);
 // Object references 1 and 2 become the objects of global slots 0 and 1; other words are addresses.
 OBJ_GameObject* AI_Ref_Resolve(std::uint32_t word);
