@@ -3,6 +3,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/airefpatch.h"
+#include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
 
@@ -331,5 +332,29 @@ TEST_F(InterpTest, ReferencePatchesOnlyInInterpretedMode)
     AI_RefPatch_Clear();
     AI_CompiledMode = 1;
     MEM_Free(target);
+}
+TEST_F(InterpTest, DynamicCallThroughMemberAccessRunsOnTheTarget)
+{
+    const auto table = WriteAiTranslationText({{302, 0, 0, 0, {}, {}}});
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+    AI_Instance* universe = Instance(Vars());
+    ENG_UniverseInstance = universe;
+    RunSnippet([&](AiAssembler& x) {
+        x.Constant(40, ADDR32_FromPtr(universe)).Op(2054).Call(302).ArgsEnd().Var("r").Int(1).Op("=");
+        x.Body(302).Var("i").Int(42).Op("=").BodyEnd();
+    });
+    AI_FixDynFunctions();
+    AI_ResetInterpreter();
+    m_cursor = AI_NodeWord(m_function->nodes);
+    AI_CurInstance = AI_CallInstance = m_instance;
+    AI_RunFunction(m_function, &m_cursor, 0, 0, false);
+    ENG_UniverseInstance = nullptr;
+    std::int32_t value;
+    std::memcpy(&value, universe->live, 4);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(Var("i"), 7);
+    EXPECT_EQ(Var("r"), 1); // the caller's context is back, its target reset
+    EXPECT_EQ(AI_CurInstance, m_instance);
+    EXPECT_EQ(AI_CallInstance, m_instance);
 }
 } // namespace
