@@ -117,7 +117,9 @@ AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
             ++node;
             continue;
         }
-        const AI_Word result = AI_ControlNodes[node->kind].fn.handler(node);
+        // Operators go straight to their table: the commonest node skips the kind's handler.
+        const AI_Word result = node->kind == 1 ? AI_Operators[node->field].fn.handler(node)
+                                               : AI_ControlNodes[node->kind].fn.handler(node);
         if (AI_Fault)
         {
             AI_Fault = false;

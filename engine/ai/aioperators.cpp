@@ -570,7 +570,7 @@ AI_Word ScalarTimesVec(AI_Node* node)
 // Copies the top's value bytes to the left's address.
 template <std::uint32_t size> AI_Word BytesAssign(AI_Node* node)
 {
-    std::uint8_t right[AI_kLargestValue];
+    std::uint8_t right[AI_kLargestValue] = {};
     std::uint8_t left[AI_kLargestValue];
     AI_Stack_Take(right);
     const AI_Tag tag = AI_Stack_Take(left);
@@ -592,7 +592,7 @@ AI_Word TextPlus(AI_Node* node)
 
 AI_Word RefAssign(AI_Node* node)
 {
-    std::uint8_t right[AI_kLargestValue];
+    std::uint8_t right[AI_kLargestValue] = {};
     std::uint8_t left[AI_kLargestValue];
     AI_Stack_Take(right);
     const AI_Tag tag = AI_Stack_Take(left);

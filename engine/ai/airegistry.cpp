@@ -42,6 +42,19 @@ constexpr TypeRow kTypes[AI_kTypeCount] = {
     {131, 12, AI_Copy12}, {132, 4, AI_Copy4}, {133, 12, AI_Copy12},
 };
 
+constexpr bool SizesAgree()
+{
+    for (int i = 0; i < AI_kTypeCount; ++i)
+    {
+        if (kTypes[i].size != AI_kTypeSizes[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(SizesAgree());
+
 constexpr AI_Handler kControlHandlers[AI_kControlCount] = {
     AI_Node_Constant,     AI_Node_Operator,     AI_Node_Native,      AI_Node_Field,
     AI_Node_LocalVar,     AI_Node_LocalArray1,  AI_Node_LocalArray2, AI_Node_LocalArray3,

@@ -67,9 +67,12 @@ inline constexpr int AI_kTypeModel = 8;
 inline constexpr int AI_kTypeTextRef = 10;
 inline constexpr int AI_kLargestValue = 52;
 
+// The value sizes by type index, as the type table's keys give them (read on every push and take).
+inline constexpr std::uint8_t AI_kTypeSizes[AI_kTypeCount] = {4, 4, 4,  12, 4,  4,  4,  52, 4,  4,  8,  4, 4, 4,
+                                                              4, 4, 8, 12, 12, 12, 12, 12, 12, 12, 12, 4, 12};
 inline std::uint32_t AI_TypeSize(int typeIndex)
 {
-    return AI_Types[typeIndex].key >> 16;
+    return AI_kTypeSizes[typeIndex];
 }
 inline std::uint16_t AI_TypeId(int typeIndex)
 {

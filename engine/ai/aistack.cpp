@@ -39,6 +39,32 @@ AI_ContextEntry g_contexts[AI_kContextEntries];
 AI_Slot g_scratch;
 const char g_emptyText[1] = {0};
 
+// A value copy by the type's size; the object reference keeps its mapping of 1 and 2. The same as the
+// type table's copy functions, without the call through the table.
+inline void CopyValue(int type, const void* source, void* destination)
+{
+    if (type == AI_kTypeObject)
+    {
+        AI_CopyObjectRef(source, destination);
+        return;
+    }
+    switch (AI_TypeSize(type))
+    {
+    case 4:
+        std::memcpy(destination, source, 4);
+        break;
+    case 8:
+        std::memmove(destination, source, 8);
+        break;
+    case 12:
+        std::memmove(destination, source, 12);
+        break;
+    default:
+        std::memmove(destination, source, 52);
+        break;
+    }
+}
+
 void Overflow(const char* what)
 {
     if (!AI_Fault)
@@ -106,8 +132,7 @@ void AI_Stack_PushValue(const AI_Tag& tag)
         return;
     }
     AI_Slot& slot = AI_StackSlots[AI_StackOffset];
-    std::memset(&slot, 0, sizeof slot);
-    AI_Types[tag.type].fn.copy(tag.address, slot.bytes);
+    CopyValue(tag.type, tag.address, slot.bytes);
     AI_StackTags[AI_StackCount] = tag;
     ++AI_StackOffset;
     ++AI_StackCount;
@@ -121,10 +146,7 @@ void AI_Stack_PushTyped(const void* address, int type)
         return;
     }
     AI_Slot& slot = AI_StackSlots[AI_StackOffset];
-    std::uint8_t value[sizeof(AI_Slot)];
-    std::memcpy(value, address, AI_TypeSize(type));
-    std::memset(&slot, 0, sizeof slot);
-    AI_Types[type].fn.copy(value, slot.bytes);
+    CopyValue(type, address, slot.bytes);
     AI_StackTags[AI_StackCount] = {static_cast<std::uint16_t>(type), slot.bytes};
     ++AI_StackOffset;
     ++AI_StackCount;
@@ -163,15 +185,19 @@ void* AI_Stack_TopSlot()
 
 AI_Tag AI_Stack_Take(void* buffer)
 {
-    std::memset(buffer, 0, AI_kLargestValue);
     if (AI_StackCount == 0 || AI_StackOffset == 0)
     {
+        std::memset(buffer, 0, AI_kLargestValue);
         AI_Diagnostic("value stack underflow");
         return {AI_kTypeInt, AI_Scratch()};
     }
     const AI_Tag tag = AI_StackTags[--AI_StackCount];
     --AI_StackOffset;
-    AI_Types[tag.type].fn.copy(tag.address, buffer);
+    CopyValue(tag.type, tag.address, buffer);
+    if (AI_TypeSize(tag.type) == 4)
+    {
+        std::memset(static_cast<std::uint8_t*>(buffer) + 4, 0, 8);
+    }
     return tag;
 }
 

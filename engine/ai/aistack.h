@@ -90,8 +90,8 @@ void AI_Stack_PushFloat(float value);
 void AI_Stack_PushVector(const MATH_Vector& value);
 void AI_Stack_PushObject(OBJ_GameObject* object);
 // Takes the top entry: its value copied into the buffer (AI_kLargestValue bytes) through its type's
-// copy function; the tag is returned. An empty stack gives a zeroed value with the integer type and the
-// scratch address.
+// copy, zeros after it up to 12 bytes (the bytes past that are left as they are); the tag is returned.
+// An empty stack gives a zeroed value with the integer type and the scratch address.
 AI_Tag AI_Stack_Take(void* buffer);
 std::int32_t AI_Stack_TakeInt();
 float AI_Stack_TakeFloat();
