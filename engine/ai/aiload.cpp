@@ -199,7 +199,10 @@ std::uint32_t PackedSize(std::uint16_t typeId)
     case 51:
         return 8;
     default:
-        return AI_TypeSize(AI_TypeIndexOf(typeId)) == 12 ? 0 : 4;
+    {
+        const int index = AI_TypeIndexOf(typeId);
+        return index >= 0 && AI_TypeSize(index) == 12 ? 0 : 4;
+    }
     }
 }
 
