@@ -103,11 +103,16 @@ AI_Word PushInstArray(AI_Node* node, int dims)
     return AI_Next(node);
 }
 
+// Runs handlers from the node; a run without a cursor (event tracks' snippets) leaves the context's
+// cursor address alone.
 AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
 {
     while (node->kind != AI_kPosEnd)
     {
-        AI_CursorAddress = cursorAddress;
+        if (cursorAddress)
+        {
+            AI_CursorAddress = cursorAddress;
+        }
         if (node->kind == AI_kPosBodyStart)
         {
             while (node->kind != AI_kPosBodyEnd)
@@ -372,30 +377,11 @@ void AI_RunNodes(AI_Node* node)
     {
         node += 2;
     }
-    if (!EnterRun())
+    if (EnterRun())
     {
-        return;
+        RunLoop(node, nullptr);
+        --AI_RunDepth;
     }
-    while (node->kind != AI_kPosEnd)
-    {
-        if (node->kind == AI_kPosBodyStart)
-        {
-            while (node->kind != AI_kPosBodyEnd)
-            {
-                ++node;
-            }
-            ++node;
-            continue;
-        }
-        const AI_Word result = AI_ControlNodes[node->kind].fn.handler(node);
-        if (AI_Fault || result < AI_kCodeLimit)
-        {
-            break;
-        }
-        node = AI_WordNode(result);
-    }
-    AI_Fault = false;
-    --AI_RunDepth;
 }
 
 void AI_ResetInterpreter()
@@ -406,11 +392,7 @@ void AI_ResetInterpreter()
 
 void AI_ResetUniverse()
 {
-    AI_FrameBase = 0;
-    AI_StackOffset = 0;
-    AI_StackCount = 0;
-    AI_ParamOffset = 0;
-    AI_ParamCount = 0;
+    AI_ClearStacks();
     if (ENG_UniverseInstance)
     {
         AI_ResetInstance(ENG_UniverseInstance, true);

@@ -393,13 +393,18 @@ void AI_Ctx_SwapTop()
     }
 }
 
-void AI_ClearStores()
+void AI_ClearStacks()
 {
     AI_FrameBase = 0;
     AI_StackOffset = 0;
     AI_StackCount = 0;
     AI_ParamOffset = 0;
     AI_ParamCount = 0;
+}
+
+void AI_ClearStores()
+{
+    AI_ClearStacks();
     AI_CurFunction = nullptr;
     AI_CursorAddress = nullptr;
     AI_CurInstance = nullptr;

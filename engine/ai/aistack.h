@@ -136,6 +136,8 @@ void AI_Ctx_Take();
 void AI_Ctx_Load();
 void AI_Ctx_SwapTop();
 
+// Clears frame base and both stacks.
+void AI_ClearStacks();
 // Clears frame base, both stacks, the context, the running track, extent, dynamic depth and the
 // context stack.
 void AI_ClearStores();
