@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 using namespace tvm_tools;
 
@@ -308,5 +310,31 @@ TEST_F(AiLoadTest, InstanceKeysForNone)
         BIG_Close();
         LOA_ResetMaps();
     }
+}
+TEST_F(AiLoadTest, ShortInstanceFileIsRefused)
+{
+    AiFileSet set = SampleSet(AiLayout::Full);
+    set.instance.resize(7);
+    EXPECT_EQ(Load(set, AiLayout::Full), nullptr);
+    EXPECT_TRUE(Logged("AI instance 46000001 refused: "));
+}
+
+TEST_F(AiLoadTest, FreeingReportsItsStepsToTheYieldPoint)
+{
+    AI_Instance* instance = Load(SampleSet(AiLayout::Full), AiLayout::Full);
+    ASSERT_NE(instance, nullptr);
+    m_instances.clear();
+    AI_Model* model = instance->model;
+    model->refCount = 1; // the last instance frees its model
+    Hooks().yields.clear();
+    AI_FreeInstance(instance, true);
+    std::vector<std::string> names;
+    for (const YieldCall& call : Hooks().yields)
+    {
+        names.push_back(call.name + std::to_string(call.number));
+    }
+    EXPECT_EQ(names.front(), "AI_FreeInstance0");
+    EXPECT_NE(std::find(names.begin(), names.end(), "AI_FreeModel1"), names.end());
+    EXPECT_EQ(names.back(), "AI_FreeInstance2");
 }
 } // namespace
