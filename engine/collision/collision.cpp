@@ -102,8 +102,8 @@ void COL_ComputeTriangleNeighbours(OBJ_CollisionElement* element)
         OBJ_TriangleGroup& group = mesh->groups[g];
         if (!group.neighbours)
         {
-            group.neighbours = static_cast<std::int32_t*>(
-                MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(std::int32_t) * 3 * (group.count ? group.count : 1)));
+            group.neighbours = static_cast<std::int32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(
+                sizeof(std::int32_t) * 3 * (group.count ? group.count : 1)));
         }
         for (std::uint32_t i = 0; i < group.count; ++i)
         {
@@ -159,8 +159,8 @@ bool COL_MeshPartition_Split(OBJ_MeshData* mesh, std::uint32_t cellIndex)
     const float median = centres[centres.size() / 2];
     // Triangles below the median stay, the others move to the new cell.
     OBJ_PartitionCell moved{};
-    moved.entries = static_cast<OBJ_PartitionEntry*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(OBJ_PartitionEntry) * (cell.entryCount ? cell.entryCount : 1)));
+    moved.entries = static_cast<OBJ_PartitionEntry*>(MEM_GetDefaultAllocator()->MallocOrThrow(
+        sizeof(OBJ_PartitionEntry) * (cell.entryCount ? cell.entryCount : 1)));
     std::uint32_t movedTotal = 0;
     std::uint32_t keptTotal = 0;
     for (std::uint32_t e = 0; e < cell.entryCount; ++e)
@@ -240,8 +240,8 @@ void COL_AddMeshElementFromVisual(OBJ_GameObject* object, int type, OBJ_Collisio
     element->type = OBJ_ELEMENT_MESH;
     element->useCount = 1;
     element->data = OBJ_AllocZeroed(sizeof(OBJ_MeshData));
-    auto** elements = static_cast<OBJ_CollisionElement**>(
-        MEM_GetDefaultAllocator()->ReallocOrThrow(map->elements, sizeof(OBJ_CollisionElement*) * (map->count + 1u)));
+    auto** elements = static_cast<OBJ_CollisionElement**>(MEM_GetDefaultAllocator()->ReallocOrThrow(
+        map->elements, sizeof(OBJ_CollisionElement*) * (map->count + 1u)));
     elements[map->count++] = element;
     map->elements = elements;
 }

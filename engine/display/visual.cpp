@@ -17,6 +17,22 @@ template <class Record> Record* NewRecord()
     return record;
 }
 
+template <class Record> void AddUse(Record* record)
+{
+    if (record)
+    {
+        ++record->useCount;
+    }
+}
+
+template <class Record> void Reinit(Record* record)
+{
+    if (record)
+    {
+        ++record->reinitCount;
+    }
+}
+
 template <class Record> void Release(Record* record)
 {
     if (record && --record->useCount <= 0)
@@ -35,10 +51,7 @@ DISP_GraphicObject* DISP_CreateGraphicObject(int type)
 
 void DISP_GraphicObject_AddUse(DISP_GraphicObject* object)
 {
-    if (object)
-    {
-        ++object->useCount;
-    }
+    AddUse(object);
 }
 
 void DISP_GraphicObject_Release(DISP_GraphicObject* object)
@@ -48,10 +61,7 @@ void DISP_GraphicObject_Release(DISP_GraphicObject* object)
 
 void DISP_GraphicObject_Reinit(DISP_GraphicObject* object)
 {
-    if (object)
-    {
-        ++object->reinitCount;
-    }
+    Reinit(object);
 }
 
 MAT_Material* MAT_CreateMaterial(int type)
@@ -63,10 +73,7 @@ MAT_Material* MAT_CreateMaterial(int type)
 
 void MAT_AddUse(MAT_Material* material)
 {
-    if (material)
-    {
-        ++material->useCount;
-    }
+    AddUse(material);
 }
 
 void MAT_Release(MAT_Material* material)
@@ -76,10 +83,7 @@ void MAT_Release(MAT_Material* material)
 
 void MAT_Reinit(MAT_Material* material)
 {
-    if (material)
-    {
-        ++material->reinitCount;
-    }
+    Reinit(material);
 }
 
 DISP_Resource* DISP_CreateResource()
@@ -89,10 +93,7 @@ DISP_Resource* DISP_CreateResource()
 
 void DISP_Resource_AddUse(DISP_Resource* resource)
 {
-    if (resource)
-    {
-        ++resource->useCount;
-    }
+    AddUse(resource);
 }
 
 void DISP_Resource_Release(DISP_Resource* resource)

@@ -36,7 +36,8 @@ void MDF_CopyModifierList(const OBJ_GameObject* source, OBJ_GameObject* copy)
     }
     for (const MDF_Modifier* modifier = source->extended->modifiers; modifier; modifier = modifier->next)
     {
-        auto* node = static_cast<MDF_Modifier*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MDF_Modifier)));
+        auto* node =
+            static_cast<MDF_Modifier*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MDF_Modifier)));
         *node = {modifier->type, modifier->flags, nullptr, nullptr};
         if (modifier->type && modifier->type->copy)
         {

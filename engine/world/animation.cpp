@@ -22,7 +22,8 @@ void* NewController()
 
 ANI_AnimData* ANI_Create(OBJ_GameObject* object)
 {
-    auto* animation = static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
+    auto* animation =
+        static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
     std::memset(animation, 0, sizeof *animation);
     animation->layerCount = object && (object->identityFlags & OBJ_ID_EIGHT_LAYERS) ? 8 : 1;
     return animation;
@@ -39,7 +40,8 @@ void ANI_Free(ANI_AnimData* animation, int yield)
 
 ANI_AnimData* ANI_Copy(const ANI_AnimData* source)
 {
-    auto* animation = static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
+    auto* animation =
+        static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
     std::memcpy(animation, source, sizeof *animation);
     if (source->controller)
     {

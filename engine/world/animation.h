@@ -11,8 +11,8 @@ struct OBJ_GameObject;
 
 struct ANI_AnimData
 {
-    int layerCount;       // 1, or 8 with identity flag 0x10000000
-    void* controller;     // the two-slot layered action controller (0x800)
+    int layerCount;        // 1, or 8 with identity flag 0x10000000
+    void* controller;      // the two-slot layered action controller (0x800)
     std::uint8_t flags[2]; // bit 0x10 of the second byte: the controller exists
 };
 

@@ -76,7 +76,8 @@ void SortAxis(WOR_BroadPhase* set, int axisIndex)
         while (j > 0 && moving.value < points[j - 1].value - kTie)
         {
             const WOR_EndPoint& passed = points[j - 1];
-            const bool otherKind = (passed.kind & (WOR_BP_LOWER | WOR_BP_UPPER)) != (moving.kind & (WOR_BP_LOWER | WOR_BP_UPPER));
+            const bool otherKind = (passed.kind & (WOR_BP_LOWER | WOR_BP_UPPER)) !=
+                                   (moving.kind & (WOR_BP_LOWER | WOR_BP_UPPER));
             if (otherKind && passed.index != moving.index)
             {
                 const std::uint32_t bit = BitIndex(moving.index, passed.index);
@@ -139,7 +140,8 @@ void RemoveFrom(OBJ_GameObject* owner, const OBJ_GameObject* other)
     {
         if (list->items[i] == other)
         {
-            std::memmove(list->items + i, list->items + i + 1, (list->count - i - 1) * sizeof(OBJ_GameObject*));
+            std::memmove(list->items + i, list->items + i + 1,
+                         (list->count - i - 1) * sizeof(OBJ_GameObject*));
             list->items[--list->count] = nullptr;
             return;
         }
@@ -216,13 +218,17 @@ void WOR_BroadPhase_Insert(OBJ_GameObject* object, WOR_BroadPhase* set)
         WOR_EndPoint* points = set->axes[a]->points + set->count;
         if (sphere)
         {
-            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_LOWER, &volume->min.x, 0.0f};
-            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_UPPER, &volume->min.x, 0.0f};
+            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_LOWER,
+                         &volume->min.x, 0.0f};
+            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_SPHERE | WOR_BP_UPPER,
+                         &volume->min.x, 0.0f};
         }
         else
         {
-            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_LOWER, &volume->min.x + a, 0.0f};
-            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_UPPER, &volume->max.x + a, 0.0f};
+            points[0] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_LOWER,
+                         &volume->min.x + a, 0.0f};
+            points[1] = {object, static_cast<std::uint16_t>(index), WOR_BP_BOX | WOR_BP_UPPER,
+                         &volume->max.x + a, 0.0f};
         }
         points[0].value = EndValue(points[0], a);
         points[1].value = EndValue(points[1], a);

@@ -12,9 +12,9 @@
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
-#include "engine/world/hierarchy.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/forcefield.h"
+#include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objgroup.h"
 #include "engine/world/objlists.h"
@@ -91,8 +91,9 @@ void CopyBones(OBJ_GameObject* copy, const OBJ_GameObject* source)
     {
         return;
     }
-    const std::size_t size = std::size_t{from->count} *
-                             (source->identityFlags & OBJ_ID_BONE_LINKS ? sizeof(OBJ_BoneLink) : sizeof(MATH_Matrix));
+    const std::size_t size =
+        std::size_t{from->count} *
+        (source->identityFlags & OBJ_ID_BONE_LINKS ? sizeof(OBJ_BoneLink) : sizeof(MATH_Matrix));
     to->entries = MEM_GetDefaultAllocator()->MallocOrThrow(size);
     std::memcpy(to->entries, from->entries, size);
     to->count = from->count;
@@ -122,7 +123,9 @@ void CopyExtended(OBJ_GameObject* copy, const OBJ_GameObject* source)
     }
     if (flags & OBJ_ID_GRAPHIC_OBJECT)
     {
+        // Shared, with a use of its own: each of the two objects releases it on removal.
         to->graphicObject = from->graphicObject;
+        DISP_GraphicObject_AddUse(to->graphicObject);
     }
     if ((flags & OBJ_ID_ZONE_SETS) && from->collision && from->collision->zones)
     {
@@ -218,7 +221,8 @@ void FreeExtendedData(OBJ_GameObject* object)
 
 int OBJ_MatrixCount(std::uint32_t identityFlags)
 {
-    return 1 + ((identityFlags & OBJ_ID_INITIAL_MATRIX) ? 1 : 0) + ((identityFlags & OBJ_ID_REFERENCE_MATRIX) ? 1 : 0);
+    return 1 + ((identityFlags & OBJ_ID_INITIAL_MATRIX) ? 1 : 0) +
+           ((identityFlags & OBJ_ID_REFERENCE_MATRIX) ? 1 : 0);
 }
 
 MATH_Matrix* OBJ_GetInitialMatrix(OBJ_GameObject* object)
@@ -329,8 +333,9 @@ void OBJ_AllocBoneArray(OBJ_GameObject* object, std::uint32_t count, bool links)
         object->base->bones = nullptr;
         object->identityFlags &= ~(OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS);
     }
-    OBJ_ChangeIdentityFlags(object, (object->identityFlags & ~OBJ_ID_BONE_LINKS) | OBJ_ID_BONE_ARRAY |
-                                        (links ? OBJ_ID_BONE_LINKS : 0),
+    OBJ_ChangeIdentityFlags(object,
+                            (object->identityFlags & ~OBJ_ID_BONE_LINKS) | OBJ_ID_BONE_ARRAY |
+                                (links ? OBJ_ID_BONE_LINKS : 0),
                             OBJ_CURRENT_FLAGS);
     OBJ_BoneArray* bones = object->base->bones;
     MEM_Free(bones->entries);
@@ -351,7 +356,8 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
     copy->byte16 = source->byte16;
     copy->thirdFlags = source->thirdFlags;
 
-    std::uint32_t second = (copy->secondFlags & ~kCopiedSecondFlags) | (source->secondFlags & kCopiedSecondFlags);
+    std::uint32_t second =
+        (copy->secondFlags & ~kCopiedSecondFlags) | (source->secondFlags & kCopiedSecondFlags);
     second |= OBJ_SF_PRESENT;
     if (copyExtra)
     {
@@ -419,8 +425,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
             ++copy->extended->group->useCount;
         }
     }
-    std::memcpy(copy->volume, source->volume,
-                source->identityFlags & OBJ_ID_LARGE_VOLUME ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE);
+    COL_CopyBoundingVolume(source, copy);
     if (source->extended && copy->extended)
     {
         CopyExtended(copy, source);

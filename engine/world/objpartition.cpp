@@ -38,8 +38,8 @@ OBJ_MeshPartition* NewPartition(const OBJ_MeshData* mesh, const MATH_Vector& min
         const OBJ_TriangleGroup& group = mesh->groups[g];
         OBJ_PartitionEntry& entry = cell.entries[cell.entryCount++];
         entry.group = g;
-        entry.triangles = static_cast<std::uint16_t*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(std::uint16_t) * (group.count ? group.count : 1)));
+        entry.triangles = static_cast<std::uint16_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(
+            sizeof(std::uint16_t) * (group.count ? group.count : 1)));
         for (std::uint16_t t = 0; t < group.count; ++t)
         {
             const OBJ_MeshTriangle& triangle = group.triangles[t];
@@ -105,7 +105,8 @@ void OBJ_PartitionMesh(OBJ_GameObject* object, bool build, bool rebuild)
     // limit, ends the work on it.
     for (std::uint32_t c = 0; c < mesh->partition->cellCount;)
     {
-        if (CellTriangles(mesh->partition->cells[c]) > OBJ_PARTITION_CELL_TRIANGLES && COL_MeshPartition_Split(mesh, c))
+        if (CellTriangles(mesh->partition->cells[c]) > OBJ_PARTITION_CELL_TRIANGLES &&
+            COL_MeshPartition_Split(mesh, c))
         {
             continue;
         }

@@ -188,7 +188,8 @@ OBJ_CollisionRecord* OBJ_EnsureCollisionRecord(OBJ_GameObject* object)
     OBJ_EnsureExtendedData(object);
     if (!object->extended->collision)
     {
-        object->extended->collision = static_cast<OBJ_CollisionRecord*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionRecord)));
+        object->extended->collision =
+            static_cast<OBJ_CollisionRecord*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionRecord)));
     }
     return object->extended->collision;
 }
@@ -223,7 +224,8 @@ void OBJ_CreateZoneSet(OBJ_GameObject* object)
         return;
     }
     record->zones = static_cast<OBJ_ZoneSet*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneSet)));
-    record->zones->matrix = static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix)));
+    record->zones->matrix =
+        static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix)));
     *record->zones->matrix = MATH_IdentityMatrix;
 }
 
@@ -242,7 +244,8 @@ void OBJ_CopyZoneSet(OBJ_GameObject* object, const OBJ_GameObject* source)
     to->state = from->state;
     to->word = from->word;
     const std::uint8_t zoneCount = from->definition ? from->definition->zoneCount : from->zoneCount;
-    to->zones = static_cast<OBJ_ZoneEntry**>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry*) * (zoneCount ? zoneCount : 1)));
+    to->zones =
+        static_cast<OBJ_ZoneEntry**>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry*) * (zoneCount ? zoneCount : 1)));
     if (from->own && from->ownCount)
     {
         to->own = static_cast<OBJ_ZoneEntry*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry) * from->ownCount));
@@ -257,8 +260,10 @@ void OBJ_CopyZoneSet(OBJ_GameObject* object, const OBJ_GameObject* source)
     {
         const OBJ_ZoneEntry* entry = from->zones[i];
         const bool own = from->ownMask & (1u << i);
-        const OBJ_ZoneEntry* base = own ? from->own : (from->definition ? from->definition->entries : nullptr);
-        const std::uint8_t limit = own ? from->ownCount : (from->definition ? from->definition->zoneCount : 0);
+        const OBJ_ZoneEntry* base =
+            own ? from->own : (from->definition ? from->definition->entries : nullptr);
+        const std::uint8_t limit =
+            own ? from->ownCount : (from->definition ? from->definition->zoneCount : 0);
         for (std::uint8_t k = 0; base && k < limit; ++k)
         {
             if (&base[k] == entry)
@@ -310,8 +315,8 @@ void OBJ_CopyCollisionMap(OBJ_GameObject* object, const OBJ_GameObject* source)
     to->count = from->count;
     if (from->count)
     {
-        to->elements = static_cast<OBJ_CollisionElement**>(
-            OBJ_AllocZeroed(sizeof(OBJ_CollisionElement*) * from->count));
+        to->elements =
+            static_cast<OBJ_CollisionElement**>(OBJ_AllocZeroed(sizeof(OBJ_CollisionElement*) * from->count));
         for (std::uint8_t i = 0; i < from->count; ++i)
         {
             to->elements[i] = from->elements[i];
@@ -580,7 +585,8 @@ DYN_ConstraintRecord* DYN_CreateConstraintRecord()
 OBJ_ShapeIndex* OBJ_CreateShapeIndex()
 {
     auto* index = static_cast<OBJ_ShapeIndex*>(OBJ_AllocZeroed(sizeof(OBJ_ShapeIndex)));
-    index->words = static_cast<std::int32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * sizeof(std::int32_t)));
+    index->words =
+        static_cast<std::int32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(4 * sizeof(std::int32_t)));
     for (int i = 0; i < 4; ++i)
     {
         index->words[i] = -1;

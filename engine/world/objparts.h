@@ -174,7 +174,8 @@ inline constexpr std::uint32_t DYN_F_FORCE = 0x4;
 inline constexpr std::uint32_t DYN_F_ROTATION = 0x10000;
 inline constexpr std::uint32_t DYN_F_FACTOR = 0x20000;
 inline constexpr std::uint32_t DYN_F_CONSTRAINT = 0x200000;
-inline constexpr std::uint32_t DYN_F_SUB_RECORDS = DYN_F_FORCE | DYN_F_ROTATION | DYN_F_FACTOR | DYN_F_CONSTRAINT;
+inline constexpr std::uint32_t DYN_F_SUB_RECORDS =
+    DYN_F_FORCE | DYN_F_ROTATION | DYN_F_FACTOR | DYN_F_CONSTRAINT;
 // The flags, mass and limits an object's dynamics start with (limits just below the largest float).
 inline constexpr std::uint32_t DYN_INITIAL_FLAGS = 0x80000041;
 inline constexpr std::uint32_t DYN_LIMIT_BITS = 0x7F7FFFF8;

@@ -1,6 +1,6 @@
+#include "engine/world/visualring.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/visualring.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 

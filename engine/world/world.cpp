@@ -30,10 +30,12 @@ struct TableSpec
     std::uint32_t capacity;
 };
 constexpr TableSpec kFullTables[] = {
-    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},       {&WOR_World::dynamic, 500},
-    {&WOR_World::ai, 500},            {&WOR_World::collisionMap, 500},   {&WOR_World::zoneSetA, 500},
-    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},    {&WOR_World::attached, 500},
-    {&WOR_World::attachedUnderChannel, 32}, {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
+    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},
+    {&WOR_World::dynamic, 500},       {&WOR_World::ai, 500},
+    {&WOR_World::collisionMap, 500},  {&WOR_World::zoneSetA, 500},
+    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},
+    {&WOR_World::attached, 500},      {&WOR_World::attachedUnderChannel, 32},
+    {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
 };
 constexpr std::uint32_t kPassiveCapacities[4] = {100, 100, 50, 10};
 
@@ -63,6 +65,11 @@ int MaterialClass(const OBJ_Visual* visual)
     }
     const std::uint32_t flags = visual->material->flags;
     return flags & 0x200 ? 2 : flags & 0x40 ? 5 : flags & (0x80 | 0x400) ? 1 : 0;
+}
+
+int LayerOf(const OBJ_Visual* visual)
+{
+    return visual->material && (visual->material->flags & 0x600) ? visual->material->layer : 0;
 }
 
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
@@ -148,8 +155,8 @@ int WOR_AddView(WOR_World* world)
     }
     if (index == world->viewCount)
     {
-        world->views = static_cast<WOR_View*>(
-            MEM_GetDefaultAllocator()->ReallocOrThrow(world->views, sizeof(WOR_View) * (world->viewCount + 1)));
+        world->views = static_cast<WOR_View*>(MEM_GetDefaultAllocator()->ReallocOrThrow(
+            world->views, sizeof(WOR_View) * (world->viewCount + 1)));
         ++world->viewCount;
     }
     WOR_View& view = world->views[index];
@@ -201,14 +208,17 @@ int WOR_CompareDisplayOrder(const void* a, const void* b)
     {
         return ta < tb ? -1 : 1;
     }
-    if (ta == DISP_TYPE_GEOMETRY && va->material && vb->material)
+    if (ta == DISP_TYPE_GEOMETRY)
     {
-        if ((va->material->flags & 0x600) && (vb->material->flags & 0x600) && va->material->layer != vb->material->layer)
+        // A material without layer bits counts as layer 0, so that the order stays transitive.
+        const int la = LayerOf(va);
+        const int lb = LayerOf(vb);
+        if (la != lb)
         {
-            return va->material->layer > vb->material->layer ? -1 : 1;
+            return la > lb ? -1 : 1;
         }
-        const int ca = MaterialClass(va);
-        const int cb = MaterialClass(vb);
+        const int ca = va->material ? MaterialClass(va) : 0;
+        const int cb = vb->material ? MaterialClass(vb) : 0;
         if (ca != cb)
         {
             return ca < cb ? -1 : 1;

@@ -30,7 +30,7 @@ struct WOR_View
     std::uint8_t flags; // 0x1 active, 0x2 reset by re-initialisation
     DISP_DisplayContext* context;
     float scale;
-    float viewport[4]; // x, y, width, height
+    float viewport[4];       // x, y, width, height
     WOR_ViewCallback update; // null marks a free record
     std::uint32_t words[3];
 };

@@ -11,7 +11,6 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
-
 namespace
 {
 constexpr float kGrowth = 0.1f;
@@ -62,10 +61,14 @@ struct PartTable
     std::uint32_t bit;
 };
 constexpr PartTable kPartTables[] = {
-    {&WOR_World::animated, OBJ_ID_ANIMATED},         {&WOR_World::dynamic, OBJ_ID_DYNAMIC},
-    {&WOR_World::ai, OBJ_ID_AI},                     {&WOR_World::collisionMap, OBJ_ID_COLLISION_MAP},
-    {&WOR_World::zoneSetA, OBJ_ID_ZONE_SET_A},       {&WOR_World::zoneSetB, OBJ_ID_ZONE_SET_B},
-    {&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS}, {&WOR_World::attached, OBJ_ID_ATTACHED},
+    {&WOR_World::animated, OBJ_ID_ANIMATED},
+    {&WOR_World::dynamic, OBJ_ID_DYNAMIC},
+    {&WOR_World::ai, OBJ_ID_AI},
+    {&WOR_World::collisionMap, OBJ_ID_COLLISION_MAP},
+    {&WOR_World::zoneSetA, OBJ_ID_ZONE_SET_A},
+    {&WOR_World::zoneSetB, OBJ_ID_ZONE_SET_B},
+    {&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS},
+    {&WOR_World::attached, OBJ_ID_ATTACHED},
 };
 
 // Passive tables 1 to 4 and what files an object into each.
@@ -249,7 +252,8 @@ void WOR_AddToPassiveLists(OBJ_GameObject* object, WOR_World* world)
         object->fadeLevel = 0;
         return;
     }
-    if (HasModifierFlag(object, MDF_F_SECOND_PASS) || (object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)))
+    if (HasModifierFlag(object, MDF_F_SECOND_PASS) ||
+        (object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)))
     {
         object->secondFlags |= OBJ_SF_FILED;
         MEM_List_Insert(&world->displayOrder, object);
@@ -277,7 +281,8 @@ void WOR_RemoveFromPassiveLists(OBJ_GameObject* object, WOR_World* world)
 bool WOR_NeedsPassiveListing(const OBJ_GameObject* object)
 {
     return !(object->identityFlags & OBJ_ID_CHANNEL) &&
-           ((object->identityFlags & (OBJ_ID_ANIMATED | OBJ_ID_GRAPHIC_OBJECT | OBJ_ID_VISUAL | OBJ_ID_PROCESSED_INACTIVE)) ||
+           ((object->identityFlags &
+             (OBJ_ID_ANIMATED | OBJ_ID_GRAPHIC_OBJECT | OBJ_ID_VISUAL | OBJ_ID_PROCESSED_INACTIVE)) ||
             HasModifierFlag(object, MDF_F_SECOND_PASS));
 }
 
@@ -393,7 +398,8 @@ int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, O
                       [&](OBJ_GameObject* object)
                       {
                           if ((object->secondFlags & (OBJ_SF_ACTIVE | OBJ_SF_REMOVED)) == OBJ_SF_ACTIVE &&
-                              OBJ_HasFather(object) && object->base->hierarchy->father == father && count < capacity)
+                              OBJ_HasFather(object) && object->base->hierarchy->father == father &&
+                              count < capacity)
                           {
                               output[count++] = object;
                           }
@@ -403,7 +409,8 @@ int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, O
 
 void WOR_MarkObjectsPresent(WOR_World* world)
 {
-    WOR_Table_ForEach(&world->allObjects, [](OBJ_GameObject* object) { object->secondFlags |= OBJ_SF_PRESENT; });
+    WOR_Table_ForEach(&world->allObjects,
+                      [](OBJ_GameObject* object) { object->secondFlags |= OBJ_SF_PRESENT; });
 }
 
 void WOR_ReleaseAbsentObjects(WOR_ObjectTable* table)
@@ -450,8 +457,8 @@ void WOR_RebuildAttachedUnderChannel(WOR_ObjectTable* attached)
     WOR_Table_ForEach(attached,
                       [&](OBJ_GameObject* object)
                       {
-                          if ((object->identityFlags & OBJ_ID_ATTACHED) && !(object->identityFlags & OBJ_ID_CHANNEL) &&
-                              ChannelAbove(object))
+                          if ((object->identityFlags & OBJ_ID_ATTACHED) &&
+                              !(object->identityFlags & OBJ_ID_CHANNEL) && ChannelAbove(object))
                           {
                               PushUnlessListed(&world->attachedUnderChannel, object);
                           }
