@@ -39,32 +39,6 @@ AI_ContextEntry g_contexts[AI_kContextEntries];
 AI_Slot g_scratch;
 const char g_emptyText[1] = {0};
 
-// A value copy by the type's size; the object reference keeps its mapping of 1 and 2. The same as the
-// type table's copy functions, without the call through the table.
-inline void CopyValue(int type, const void* source, void* destination)
-{
-    if (type == AI_kTypeObject)
-    {
-        AI_CopyObjectRef(source, destination);
-        return;
-    }
-    switch (AI_TypeSize(type))
-    {
-    case 4:
-        std::memcpy(destination, source, 4);
-        break;
-    case 8:
-        std::memmove(destination, source, 8);
-        break;
-    case 12:
-        std::memmove(destination, source, 12);
-        break;
-    default:
-        std::memmove(destination, source, 52);
-        break;
-    }
-}
-
 void Overflow(const char* what)
 {
     if (!AI_Fault)
@@ -124,32 +98,16 @@ void AI_CopyObjectRef(const void* source, void* destination)
     std::memcpy(destination, &word, 4);
 }
 
-void AI_Stack_PushValue(const AI_Tag& tag)
+void AI_StackOverflow()
 {
-    if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots)
-    {
-        Overflow("value stack");
-        return;
-    }
-    AI_Slot& slot = AI_StackSlots[AI_StackOffset];
-    CopyValue(tag.type, tag.address, slot.bytes);
-    AI_StackTags[AI_StackCount] = tag;
-    ++AI_StackOffset;
-    ++AI_StackCount;
+    Overflow("value stack");
 }
 
-void AI_Stack_PushTyped(const void* address, int type)
+AI_Tag AI_StackUnderflow(void* buffer)
 {
-    if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots)
-    {
-        Overflow("value stack");
-        return;
-    }
-    AI_Slot& slot = AI_StackSlots[AI_StackOffset];
-    CopyValue(type, address, slot.bytes);
-    AI_StackTags[AI_StackCount] = {static_cast<std::uint16_t>(type), slot.bytes};
-    ++AI_StackOffset;
-    ++AI_StackCount;
+    std::memset(buffer, 0, AI_kLargestValue);
+    AI_Diagnostic("value stack underflow");
+    return {AI_kTypeInt, AI_Scratch()};
 }
 
 void AI_Stack_PushInt(std::int32_t value)
@@ -181,24 +139,6 @@ AI_Tag* AI_Stack_Top()
 void* AI_Stack_TopSlot()
 {
     return AI_StackOffset ? AI_StackSlots[AI_StackOffset - 1].bytes : nullptr;
-}
-
-AI_Tag AI_Stack_Take(void* buffer)
-{
-    if (AI_StackCount == 0 || AI_StackOffset == 0)
-    {
-        std::memset(buffer, 0, AI_kLargestValue);
-        AI_Diagnostic("value stack underflow");
-        return {AI_kTypeInt, AI_Scratch()};
-    }
-    const AI_Tag tag = AI_StackTags[--AI_StackCount];
-    --AI_StackOffset;
-    CopyValue(tag.type, tag.address, buffer);
-    if (AI_TypeSize(tag.type) == 4)
-    {
-        std::memset(static_cast<std::uint8_t*>(buffer) + 4, 0, 8);
-    }
-    return tag;
 }
 
 std::int32_t AI_Stack_TakeInt()

@@ -4,6 +4,7 @@
 // stack gives a zeroed value, and an address outside its area becomes the scratch value.
 #pragma once
 
+#include "engine/ai/airegistry.h"
 #include "engine/ai/aitypes.h"
 #include "engine/base/fasttables.h"
 #include "engine/base/mathtypes.h"
@@ -83,8 +84,64 @@ void AI_CopyMessage(const void* source, void* destination);
 // Object references 1 and 2 become the objects of global slots 0 and 1.
 void AI_CopyObjectRef(const void* source, void* destination);
 
-void AI_Stack_PushTyped(const void* address, int type);
-void AI_Stack_PushValue(const AI_Tag& tag);
+// A value copy by the type's size; the object reference keeps its mapping of 1 and 2. The same as the
+// type table's copy functions, without the call through the table (every push and take copies).
+inline void AI_CopyValue(int type, const void* source, void* destination)
+{
+    if (type == AI_kTypeObject)
+    {
+        AI_CopyObjectRef(source, destination);
+        return;
+    }
+    switch (AI_TypeSize(type))
+    {
+    case 4:
+        std::memcpy(destination, source, 4);
+        break;
+    case 8:
+        std::memmove(destination, source, 8);
+        break;
+    case 12:
+        std::memmove(destination, source, 12);
+        break;
+    default:
+        std::memmove(destination, source, 52);
+        break;
+    }
+}
+
+// The slow paths of the stack operations below.
+void AI_StackOverflow();
+AI_Tag AI_StackUnderflow(void* buffer);
+
+// Copies the value into the next slot; the tag points at the slot.
+inline void AI_Stack_PushTyped(const void* address, int type)
+{
+    if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots) [[unlikely]]
+    {
+        AI_StackOverflow();
+        return;
+    }
+    AI_Slot& slot = AI_StackSlots[AI_StackOffset];
+    AI_CopyValue(type, address, slot.bytes);
+    AI_StackTags[AI_StackCount] = {static_cast<std::uint16_t>(type), slot.bytes};
+    ++AI_StackOffset;
+    ++AI_StackCount;
+}
+
+// Copies the value into the next slot; the tag keeps the given address, so the entry stays assignable.
+inline void AI_Stack_PushValue(const AI_Tag& tag)
+{
+    if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots) [[unlikely]]
+    {
+        AI_StackOverflow();
+        return;
+    }
+    AI_CopyValue(tag.type, tag.address, AI_StackSlots[AI_StackOffset].bytes);
+    AI_StackTags[AI_StackCount] = tag;
+    ++AI_StackOffset;
+    ++AI_StackCount;
+}
 void AI_Stack_PushInt(std::int32_t value);
 void AI_Stack_PushFloat(float value);
 void AI_Stack_PushVector(const MATH_Vector& value);
@@ -92,7 +149,21 @@ void AI_Stack_PushObject(OBJ_GameObject* object);
 // Takes the top entry: its value copied into the buffer (AI_kLargestValue bytes) through its type's
 // copy, zeros after it up to 12 bytes (the bytes past that are left as they are); the tag is returned.
 // An empty stack gives a zeroed value with the integer type and the scratch address.
-AI_Tag AI_Stack_Take(void* buffer);
+inline AI_Tag AI_Stack_Take(void* buffer)
+{
+    if (AI_StackCount == 0 || AI_StackOffset == 0) [[unlikely]]
+    {
+        return AI_StackUnderflow(buffer);
+    }
+    const AI_Tag tag = AI_StackTags[--AI_StackCount];
+    --AI_StackOffset;
+    AI_CopyValue(tag.type, tag.address, buffer);
+    if (AI_TypeSize(tag.type) == 4)
+    {
+        std::memset(static_cast<std::uint8_t*>(buffer) + 4, 0, 8);
+    }
+    return tag;
+}
 std::int32_t AI_Stack_TakeInt();
 float AI_Stack_TakeFloat();
 MATH_Vector AI_Stack_TakeVector();
