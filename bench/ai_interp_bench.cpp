@@ -31,7 +31,11 @@ constexpr std::uint16_t kAddId = 77;
 AiVariablesFile Variables()
 {
     AiVariablesFile v;
-    v.variables = {AiScalar("count", 33), AiScalar("acc", 34), AiScalar("a", 33), AiScalar("b", 33), AiScalar("c", 33),
+    v.variables = {AiScalar("count", 33),
+                   AiScalar("acc", 34),
+                   AiScalar("a", 33),
+                   AiScalar("b", 33),
+                   AiScalar("c", 33),
                    AiScalar("p", 37),
                    AiScalar("v", 37, {0x3F800000, 0x3F000000, 0}),
                    AiScalar("g", 37, {0, 0, 0x3D800000})};
@@ -66,7 +70,8 @@ const Program kPrograms[] = {
      "inst.count = count; inst.acc = acc",
      7 + 8},
     {"branchy",
-     [](AiAssembler& a) {
+     [](AiAssembler& a)
+     {
          a.Local(0, 33).Int(1).Op("&").Jump(2304, "elif").Var("a").Op("++").Jump(2300, "next");
          a.Label("elif").Local(0, 33).Int(2).Op("&").Jump(2304, "else").Var("b").Op("++").Jump(2300, "next");
          a.Label("else").Var("c").Op("++").Label("next");
@@ -82,7 +87,8 @@ const Program kPrograms[] = {
      "  i = i + 1\nend\ninst.a = a; inst.b = b; inst.c = c",
      7 + 9},
     {"calls",
-     [](AiAssembler& a) {
+     [](AiAssembler& a)
+     {
          a.Call(kAddId).Local(0, 33).Int(255).Op("&").Op(2102).Int(1).Op(2102).ArgsEnd();
          a.Var("count").Op(2103).Op("+=");
      },
@@ -94,7 +100,8 @@ const Program kPrograms[] = {
      "while i < N do count = count + add(i & 255, 1); i = i + 1 end\ninst.count = count",
      7 + 13 + 12},
     {"vectors",
-     [](AiAssembler& a) {
+     [](AiAssembler& a)
+     {
          a.Var("p").Var("v").Float(0.5f).Op(2407).Op(2401);
          a.Var("v").Var("g").Float(0.5f).Op(2407).Op(2402);
      },
@@ -136,10 +143,12 @@ struct AiSide
 
     explicit AiSide(const Program& program)
     {
-        static const bool started = [] {
+        static const bool started = []
+        {
             AI_InitGlobals();
             const auto table = WriteAiTranslationText({{kAddId, 0, 0, 33, {33, 33}, {}}});
-            AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+            AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                                     static_cast<std::uint32_t>(table.size()));
             return true;
         }();
         (void)started;
@@ -153,7 +162,8 @@ struct AiSide
         AI_FixDynFunctions();
         const auto layout = LayOutAiVariables(vars, AiLayout::Full);
         auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));
-        model->variables = AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 1, nullptr);
+        model->variables = AI_ReadVariables(layout.bytes.data(),
+                                            static_cast<std::uint32_t>(layout.bytes.size()), 1, nullptr);
         model->functionCount = 2;
         model->functions = static_cast<AI_Function**>(AI_Alloc(2 * sizeof(AI_Function*)));
         model->functions[0] = function;
@@ -222,7 +232,8 @@ struct LuaSide
 
     double Value(const char* name, const char* component = nullptr)
     {
-        std::string expression = "return inst." + std::string(name) + (component ? std::string(".") + component : "");
+        std::string expression =
+            "return inst." + std::string(name) + (component ? std::string(".") + component : "");
         luaL_dostring(state, expression.c_str());
         const double value = lua_tonumber(state, -1);
         lua_pop(state, 1);
@@ -294,10 +305,12 @@ void BM_Interpreter(benchmark::State& state, const Program* program)
     state.counters["nodes_per_s"] = loops * program->bodyNodes / aiTime;
 }
 
-const bool registered = [] {
+const bool registered = []
+{
     for (const Program& program : kPrograms)
     {
-        benchmark::RegisterBenchmark((std::string("Interpreter/") + program.name).c_str(), BM_Interpreter, &program)
+        benchmark::RegisterBenchmark((std::string("Interpreter/") + program.name).c_str(), BM_Interpreter,
+                                     &program)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }

@@ -29,7 +29,8 @@ constexpr std::uint32_t kRawLimit = 32;
 std::vector<AI_Function*> OwnedFunctions(const AI_Model* model)
 {
     std::vector<AI_Function*> functions;
-    auto add = [&](AI_Function* f) {
+    auto add = [&](AI_Function* f)
+    {
         if (f && std::find(functions.begin(), functions.end(), f) == functions.end())
         {
             functions.push_back(f);
@@ -82,10 +83,11 @@ AI_Variables* DuplicateVariables(const AI_Variables* source)
     auto* copy = static_cast<AI_Variables*>(AI_Alloc(sizeof(AI_Variables)));
     *copy = *source;
     copy->block = Duplicate(source->block, source->blockSize);
-    copy->descs = reinterpret_cast<AI_VarDesc*>(Duplicate(source->descs, source->descCount * sizeof(AI_VarDesc)));
+    copy->descs =
+        reinterpret_cast<AI_VarDesc*>(Duplicate(source->descs, source->descCount * sizeof(AI_VarDesc)));
     copy->nameIds = reinterpret_cast<std::uint32_t*>(Duplicate(source->nameIds, source->nameCount * 4));
-    copy->events = reinterpret_cast<AI_Function**>(
-        Duplicate(source->events, source->eventCount * sizeof(AI_Function*)));
+    copy->events =
+        reinterpret_cast<AI_Function**>(Duplicate(source->events, source->eventCount * sizeof(AI_Function*)));
     return copy;
 }
 
@@ -268,9 +270,11 @@ void AI_MergeInstanceVars(AI_Instance* instance)
         std::uint64_t count = to.shape == from.shape
                                   ? AI_ShapeCount(to.shape)
                                   : std::min(AI_ShapeCount(to.shape), AI_ShapeCount(from.shape));
-        const std::uint64_t fromOffset = (from.offset > own->blockSize ? 0 : from.offset) + 4 * AI_ShapeDims(from.shape);
+        const std::uint64_t fromOffset =
+            (from.offset > own->blockSize ? 0 : from.offset) + 4 * AI_ShapeDims(from.shape);
         // Every copy stays inside both blocks.
-        const std::uint64_t available = fromOffset < own->blockSize ? (own->blockSize - fromOffset) / size : 0;
+        const std::uint64_t available =
+            fromOffset < own->blockSize ? (own->blockSize - fromOffset) / size : 0;
         count = std::min(count, available);
         std::memcpy(instance->initCopy + to.offset + 4 * AI_ShapeDims(to.shape), own->block + fromOffset,
                     count * size);

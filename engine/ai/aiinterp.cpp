@@ -96,7 +96,8 @@ AI_Word PushInstArray(AI_Node* node, int dims)
     }
     else
     {
-        address = ElementIn(AI_CallInstance->live, LiveSize(AI_CallInstance), node->operand, dims, type, indices);
+        address =
+            ElementIn(AI_CallInstance->live, LiveSize(AI_CallInstance), node->operand, dims, type, indices);
     }
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), address});
     AI_ResetTarget();
@@ -251,7 +252,8 @@ AI_Word AI_Node_TextConstant(AI_Node* node)
 AI_Word AI_Node_TakeList(AI_Node* node)
 {
     const std::int32_t n = AI_Stack_TakeInt();
-    const std::uint64_t end = std::uint64_t{AI_FrameBase} + node->operand + 4ull * static_cast<std::uint32_t>(n);
+    const std::uint64_t end =
+        std::uint64_t{AI_FrameBase} + node->operand + 4ull * static_cast<std::uint32_t>(n);
     std::uint8_t value[AI_kLargestValue];
     if (n < 0 || end > AI_kLocalsBytes)
     {

@@ -133,7 +133,8 @@ bool IsJump(std::uint32_t op)
 }
 
 // Null when the node array is safe to link and run; else the reason.
-const char* CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::uint8_t* data, std::uint32_t dataSize)
+const char* CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::uint8_t* data,
+                       std::uint32_t dataSize)
 {
     if (count == 0 || nodes[count - 1].kind != 31)
     {
@@ -588,11 +589,13 @@ void* AI_LoadVariables(std::uint32_t position)
     }
     for (int t = 0; t < AI_kTrackCount; ++t)
     {
-        LOA_AddLoadRequest(keys.tracks[t], reinterpret_cast<void**>(&v->tracks[t]), AI_LoadFunctions, kFlagReport);
+        LOA_AddLoadRequest(keys.tracks[t], reinterpret_cast<void**>(&v->tracks[t]), AI_LoadFunctions,
+                           kFlagReport);
     }
     for (std::uint32_t i = 0; i < v->eventCount; ++i)
     {
-        LOA_AddLoadRequest(keys.events[i], reinterpret_cast<void**>(&v->events[i]), AI_LoadFunctions, kFlagReport);
+        LOA_AddLoadRequest(keys.events[i], reinterpret_cast<void**>(&v->events[i]), AI_LoadFunctions,
+                           kFlagReport);
     }
     if (keys.events)
     {
@@ -660,7 +663,8 @@ void* AI_LoadModel(std::uint32_t position)
         }
         else if (IsExtension(entry + 4, ".ova"))
         {
-            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&model->variables), AI_LoadVariables, kFlagVariables);
+            LOA_AddLoadRequest(key, reinterpret_cast<void**>(&model->variables), AI_LoadVariables,
+                               kFlagVariables);
         }
         else if (IsExtension(entry + 4, ".ttt"))
         {
@@ -687,6 +691,7 @@ void* AI_LoadInstance(std::uint32_t position)
     {
         AI_RefPatch_Register(modelKey, reinterpret_cast<void**>(&instance->model));
     }
-    LOA_AddLoadRequest(variablesKey, reinterpret_cast<void**>(&instance->own), AI_LoadVariables, kFlagVariables);
+    LOA_AddLoadRequest(variablesKey, reinterpret_cast<void**>(&instance->own), AI_LoadVariables,
+                       kFlagVariables);
     return instance;
 }

@@ -264,7 +264,8 @@ template <Cmp cmp> AI_Word Comparison(AI_Node* node)
 {
     const Num right = TakeNum();
     const Num left = TakeNum();
-    const bool result = left.isFloat ? Compare(cmp, left.f, right.AsFloat()) : Compare(cmp, left.i, right.AsInt());
+    const bool result =
+        left.isFloat ? Compare(cmp, left.f, right.AsFloat()) : Compare(cmp, left.i, right.AsInt());
     const std::int32_t value = result ? 1 : 0;
     AI_Stack_PushTyped(&value, AI_kTypeBool);
     return AI_Next(node);

@@ -33,13 +33,13 @@ struct TypeRow
 
 // Type 132 is a 4-byte type and copies 4 bytes: a 12-byte copy would read and write past its value.
 constexpr TypeRow kTypes[AI_kTypeCount] = {
-    {32, 4, AI_Copy4},   {33, 4, AI_Copy4},   {34, 4, AI_Copy4},          {37, 12, AI_Copy12},
-    {38, 4, AI_Copy4},   {39, 4, AI_Copy4},   {40, 4, AI_CopyObjectRef},  {41, 52, AI_CopyMessage},
-    {42, 4, AI_Copy4},   {43, 4, AI_Copy4},   {44, 8, AI_Copy8},          {45, 4, AI_Copy4},
-    {46, 4, AI_Copy4},   {47, 4, AI_Copy4},   {48, 4, AI_Copy4},          {49, 4, AI_Copy4},
-    {51, 8, AI_Copy8},   {124, 12, AI_Copy12}, {125, 12, AI_Copy12},      {126, 12, AI_Copy12},
-    {127, 12, AI_Copy12}, {128, 12, AI_Copy12}, {129, 12, AI_Copy12},     {130, 12, AI_Copy12},
-    {131, 12, AI_Copy12}, {132, 4, AI_Copy4}, {133, 12, AI_Copy12},
+    {32, 4, AI_Copy4},    {33, 4, AI_Copy4},    {34, 4, AI_Copy4},         {37, 12, AI_Copy12},
+    {38, 4, AI_Copy4},    {39, 4, AI_Copy4},    {40, 4, AI_CopyObjectRef}, {41, 52, AI_CopyMessage},
+    {42, 4, AI_Copy4},    {43, 4, AI_Copy4},    {44, 8, AI_Copy8},         {45, 4, AI_Copy4},
+    {46, 4, AI_Copy4},    {47, 4, AI_Copy4},    {48, 4, AI_Copy4},         {49, 4, AI_Copy4},
+    {51, 8, AI_Copy8},    {124, 12, AI_Copy12}, {125, 12, AI_Copy12},      {126, 12, AI_Copy12},
+    {127, 12, AI_Copy12}, {128, 12, AI_Copy12}, {129, 12, AI_Copy12},      {130, 12, AI_Copy12},
+    {131, 12, AI_Copy12}, {132, 4, AI_Copy4},   {133, 12, AI_Copy12},
 };
 
 constexpr bool SizesAgree()
@@ -56,11 +56,11 @@ constexpr bool SizesAgree()
 static_assert(SizesAgree());
 
 constexpr AI_Handler kControlHandlers[AI_kControlCount] = {
-    AI_Node_Constant,     AI_Node_Operator,     AI_Node_Native,      AI_Node_Field,
-    AI_Node_LocalVar,     AI_Node_LocalArray1,  AI_Node_LocalArray2, AI_Node_LocalArray3,
-    AI_Node_InstVar,      AI_Node_InstArray1,   AI_Node_InstArray2,  AI_Node_InstArray3,
-    AI_Node_TextConstant, AI_Node_TakeList,     AI_Node_EventValue,  AI_Node_CallDynFunction,
-    AI_Node_Stay,         AI_Node_Skip,         AI_Node_Skip,        AI_Node_Stay,
+    AI_Node_Constant,     AI_Node_Operator,    AI_Node_Native,      AI_Node_Field,
+    AI_Node_LocalVar,     AI_Node_LocalArray1, AI_Node_LocalArray2, AI_Node_LocalArray3,
+    AI_Node_InstVar,      AI_Node_InstArray1,  AI_Node_InstArray2,  AI_Node_InstArray3,
+    AI_Node_TextConstant, AI_Node_TakeList,    AI_Node_EventValue,  AI_Node_CallDynFunction,
+    AI_Node_Stay,         AI_Node_Skip,        AI_Node_Skip,        AI_Node_Stay,
     AI_Node_Stay,         AI_Node_Skip,
 };
 
@@ -143,7 +143,17 @@ AI_FieldTable AI_FieldTableOfKind(std::uint32_t kindId)
 {
     switch (kindId)
     {
-    case 1: case 5: case 6: case 7: case 8: case 20: case 21: case 22: case 23: case 25: case 26:
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+    case 26:
         return AI_FieldTable::Types;
     case 2:
         return AI_FieldTable::Operators;

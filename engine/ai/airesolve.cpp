@@ -69,7 +69,13 @@ bool AI_IsKindOnlyNode(std::uint32_t kindId)
 {
     switch (kindId)
     {
-    case 16: case 17: case 18: case 24: case 27: case 28: case 29:
+    case 16:
+    case 17:
+    case 18:
+    case 24:
+    case 27:
+    case 28:
+    case 29:
         return true;
     default:
         return false;
@@ -93,7 +99,8 @@ namespace
 bool FlagSet(const OBJ_GameObject* object, int selector, std::uint32_t* set)
 {
     const OBJ_ExtendedData* extended = object->identityFlags & 0x2000 ? object->extended : nullptr;
-    const OBJ_CustomData* custom = extended && (object->identityFlags & 0x40) ? extended->customData : nullptr;
+    const OBJ_CustomData* custom =
+        extended && (object->identityFlags & 0x40) ? extended->customData : nullptr;
     switch (selector)
     {
     case 0:
@@ -120,7 +127,8 @@ bool FlagSet(const OBJ_GameObject* object, int selector, std::uint32_t* set)
 }
 } // namespace
 
-bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded, int selector)
+bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std::uint32_t excluded,
+                       int selector)
 {
     const bool all = selector >= 10;
     const int base = all ? selector - 10 : selector;

@@ -292,8 +292,8 @@ bool AI_Ctx_Push()
         Overflow("context stack");
         return false;
     }
-    g_contexts[AI_ContextDepth++] = {AI_CurFunction, AI_CurInstance, AI_CallInstance,
-                                     AI_CursorAddress, AI_CurObject, AI_CallObject};
+    g_contexts[AI_ContextDepth++] = {AI_CurFunction,   AI_CurInstance, AI_CallInstance,
+                                     AI_CursorAddress, AI_CurObject,   AI_CallObject};
     return true;
 }
 

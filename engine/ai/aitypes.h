@@ -48,14 +48,14 @@ inline constexpr int AI_kCompiledResult = 1000;
 
 struct AI_Function
 {
-    AI_Node* nodes;           // null when compiled code replaces them or the file had none
-    std::uint32_t nodeCount;  // the end node included
-    std::int32_t frameSize;   // bytes of the local frame
-    std::uint8_t* data;       // string constants
+    AI_Node* nodes;          // null when compiled code replaces them or the file had none
+    std::uint32_t nodeCount; // the end node included
+    std::int32_t frameSize;  // bytes of the local frame
+    std::uint8_t* data;      // string constants
     std::uint32_t dataSize;
-    std::int16_t refCount;    // one per model that lists it
+    std::int16_t refCount; // one per model that lists it
     AI_ScriptFn compiled;
-    std::uint32_t stamp;      // world generation of the compiled code's last key resolution
+    std::uint32_t stamp; // world generation of the compiled code's last key resolution
 };
 
 struct AI_VarDesc

@@ -59,7 +59,8 @@ AI_Function* AiTest::Function(const tvm_tools::AiNodes& nodes, std::int32_t fram
     const auto layout = tvm_tools::LayOutAiFunction(file, tvm_tools::AiLayout::Full);
     auto* bytes = static_cast<std::uint8_t*>(AI_Alloc(static_cast<std::uint32_t>(layout.bytes.size())));
     std::memcpy(bytes, layout.bytes.data(), layout.bytes.size());
-    AI_Function* function = AI_ReadFunction(bytes, static_cast<std::uint32_t>(layout.bytes.size()), 0x44000001);
+    AI_Function* function =
+        AI_ReadFunction(bytes, static_cast<std::uint32_t>(layout.bytes.size()), 0x44000001);
     MEM_Free(bytes);
     if (function && function->nodes)
     {
@@ -73,7 +74,8 @@ AI_Function* AiTest::Function(const tvm_tools::AiNodes& nodes, std::int32_t fram
     return function;
 }
 
-AI_Instance* AiTest::Instance(const tvm_tools::AiVariablesFile& variables, std::initializer_list<AI_Function*> functions)
+AI_Instance* AiTest::Instance(const tvm_tools::AiVariablesFile& variables,
+                              std::initializer_list<AI_Function*> functions)
 {
     const auto layout = tvm_tools::LayOutAiVariables(variables, tvm_tools::AiLayout::Full);
     auto* model = static_cast<AI_Model*>(AI_Alloc(sizeof(AI_Model)));

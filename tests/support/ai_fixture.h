@@ -40,7 +40,8 @@ protected:
     AI_Function* Function(const tvm_tools::AiNodes& nodes, std::int32_t frameSize = 0);
     // An instance of a model with the variables and the functions (which it then owns), prepared and
     // reset.
-    AI_Instance* Instance(const tvm_tools::AiVariablesFile& variables, std::initializer_list<AI_Function*> functions = {});
+    AI_Instance* Instance(const tvm_tools::AiVariablesFile& variables,
+                          std::initializer_list<AI_Function*> functions = {});
     // Runs the function from its first node on the instance (both context pairs).
     AI_Word Run(AI_Function* function, AI_Instance* instance);
     // The top entry of the value stack after a run.

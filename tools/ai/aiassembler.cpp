@@ -26,11 +26,11 @@ constexpr uint8_t kEnd = 31;
 const std::map<std::string, uint16_t>& Symbols()
 {
     static const std::map<std::string, uint16_t> symbols = {
-        {"=", 2200},  {"+=", 2201}, {"-=", 2202}, {"++", 2203}, {"--", 2204},  {"*=", 2205},  {"/=", 2206},
-        {"!", 2207},  {"neg", 2208}, {"==", 2209}, {">=", 2210}, {"<=", 2211}, {">", 2212},   {"<", 2213},
-        {"!=", 2214}, {"-", 2215},  {"+", 2216},  {"*", 2217},  {"/", 2218},   {"|=", 2219},  {"&=", 2220},
-        {"^=", 2221}, {"|", 2222},  {"&", 2223},  {"^", 2224},  {"<<", 2225},  {">>", 2226},  {"<<=", 2227},
-        {">>=", 2228}, {"~", 2229},
+        {"=", 2200},  {"+=", 2201}, {"-=", 2202},  {"++", 2203},  {"--", 2204},  {"*=", 2205},
+        {"/=", 2206}, {"!", 2207},  {"neg", 2208}, {"==", 2209},  {">=", 2210},  {"<=", 2211},
+        {">", 2212},  {"<", 2213},  {"!=", 2214},  {"-", 2215},   {"+", 2216},   {"*", 2217},
+        {"/", 2218},  {"|=", 2219}, {"&=", 2220},  {"^=", 2221},  {"|", 2222},   {"&", 2223},
+        {"^", 2224},  {"<<", 2225}, {">>", 2226},  {"<<=", 2227}, {">>=", 2228}, {"~", 2229},
     };
     return symbols;
 }
@@ -121,7 +121,8 @@ AiAssembler& AiAssembler::VarArray(const std::string& name, int dims)
     {
         throw std::invalid_argument("unknown variable " + name);
     }
-    return Add(found->second.offset, static_cast<int16_t>(found->second.typeId), static_cast<uint8_t>(kInstVar + dims));
+    return Add(found->second.offset, static_cast<int16_t>(found->second.typeId),
+               static_cast<uint8_t>(kInstVar + dims));
 }
 
 AiAssembler& AiAssembler::Text(uint32_t key, int16_t index)
@@ -208,7 +209,8 @@ AiNodes AiAssembler::Finish() const
         {
             throw std::invalid_argument("unknown label " + label);
         }
-        out.nodes[at].operand = static_cast<uint32_t>(static_cast<int64_t>(found->second) - static_cast<int64_t>(at));
+        out.nodes[at].operand =
+            static_cast<uint32_t>(static_cast<int64_t>(found->second) - static_cast<int64_t>(at));
     }
     return out;
 }

@@ -5,8 +5,8 @@
 #include "tools/archive/textlines.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -85,7 +85,8 @@ struct Parser
             bytes = LayOutAiFunction(function, layout).bytes;
             break;
         case FileKind::Table:
-            bytes = binaryTable ? WriteAiTranslationBinary(dyn, tableCount) : WriteAiTranslationText(dyn, tableVersion);
+            bytes = binaryTable ? WriteAiTranslationBinary(dyn, tableCount)
+                                : WriteAiTranslationText(dyn, tableVersion);
             break;
         case FileKind::Other:
             bytes = out.files.back().second;
@@ -102,7 +103,8 @@ struct Parser
     void Start(const Line& line, FileKind next, uint32_t nextKey)
     {
         Close();
-        if (std::any_of(out.files.begin(), out.files.end(), [&](const auto& f) { return f.first == nextKey; }))
+        if (std::any_of(out.files.begin(), out.files.end(),
+                        [&](const auto& f) { return f.first == nextKey; }))
         {
             Fail(line, "key written twice");
         }
@@ -118,7 +120,8 @@ struct Parser
         AiAssembler& a = *assembler;
         if (op == "int" && t.size() == 2)
         {
-            a.Int(static_cast<int32_t>(t[1].starts_with('-') ? -static_cast<int64_t>(Number(line, t[1].substr(1))) : n(1)));
+            a.Int(static_cast<int32_t>(
+                t[1].starts_with('-') ? -static_cast<int64_t>(Number(line, t[1].substr(1))) : n(1)));
         }
         else if (op == "float" && t.size() == 2)
         {
@@ -269,8 +272,11 @@ struct Parser
         std::optional<uint32_t>* field = nullptr;
         if (kind == FileKind::Function)
         {
-            field = name == "N" ? &function.nodeBytes : name == "M" ? &function.spareBytes
-                    : name == "L" ? &function.dataBytes : name == "K" ? &function.recordBytes : nullptr;
+            field = name == "N"   ? &function.nodeBytes
+                    : name == "M" ? &function.spareBytes
+                    : name == "L" ? &function.dataBytes
+                    : name == "K" ? &function.recordBytes
+                                  : nullptr;
             if (name == "K")
             {
                 function.writeRecords = true;
@@ -278,13 +284,18 @@ struct Parser
         }
         else if (kind == FileKind::Variables)
         {
-            field = name == "D" ? &variables.descriptorBytes : name == "C" ? &variables.nameCount
-                    : name == "R" ? &variables.debugCount : name == "B" ? &variables.blockSize
-                    : name == "E" ? &variables.eventCount : nullptr;
+            field = name == "D"   ? &variables.descriptorBytes
+                    : name == "C" ? &variables.nameCount
+                    : name == "R" ? &variables.debugCount
+                    : name == "B" ? &variables.blockSize
+                    : name == "E" ? &variables.eventCount
+                                  : nullptr;
         }
         else if (kind == FileKind::Table)
         {
-            field = name == "count" ? &tableCount : name == "NBParam" && !dyn.empty() ? &dyn.back().paramCount : nullptr;
+            field = name == "count"                     ? &tableCount
+                    : name == "NBParam" && !dyn.empty() ? &dyn.back().paramCount
+                                                        : nullptr;
         }
         if (!field)
         {
@@ -398,7 +409,8 @@ struct Parser
             {
                 Fail(line, "'dyn' takes an id, a model, a file and a return type");
             }
-            AiDynEntry e{Number(line, t[1]), Number(line, t[2]), Number(line, t[3]), Number(line, t[4]), {}, {}};
+            AiDynEntry e{
+                Number(line, t[1]), Number(line, t[2]), Number(line, t[3]), Number(line, t[4]), {}, {}};
             for (size_t i = 5; i < t.size(); ++i)
             {
                 e.paramTypes.push_back(Number(line, t[i]));
@@ -467,7 +479,8 @@ struct Parser
         std::vector<uint32_t> written;
         for (uint32_t k : order)
         {
-            const bool known = std::any_of(out.files.begin(), out.files.end(), [&](const auto& f) { return f.first == k; });
+            const bool known =
+                std::any_of(out.files.begin(), out.files.end(), [&](const auto& f) { return f.first == k; });
             if (k != 0 && known && std::find(written.begin(), written.end(), k) == written.end())
             {
                 written.push_back(k);

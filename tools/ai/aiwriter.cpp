@@ -142,7 +142,8 @@ AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32
     return v;
 }
 
-AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims, std::vector<uint32_t> values)
+AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims,
+                   std::vector<uint32_t> values)
 {
     AiVariable v;
     v.name = name;
@@ -304,7 +305,8 @@ std::vector<uint8_t> WriteAiTranslationText(const std::vector<AiDynEntry>& entri
     return out;
 }
 
-std::vector<uint8_t> WriteAiTranslationBinary(const std::vector<AiDynEntry>& entries, std::optional<uint32_t> count)
+std::vector<uint8_t> WriteAiTranslationBinary(const std::vector<AiDynEntry>& entries,
+                                              std::optional<uint32_t> count)
 {
     std::vector<uint8_t> out;
     PutU32(out, count.value_or(Size32(entries.size())));
@@ -330,7 +332,8 @@ namespace
 std::vector<std::pair<uint32_t, std::vector<uint8_t>>> InLoadOrder(const AiFileSet& files)
 {
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> all;
-    auto add = [&](uint32_t key, const std::vector<uint8_t>& bytes) {
+    auto add = [&](uint32_t key, const std::vector<uint8_t>& bytes)
+    {
         const bool known = std::any_of(all.begin(), all.end(), [&](const auto& f) { return f.first == key; });
         if (key != 0 && !known)
         {
@@ -379,7 +382,8 @@ void PlaceAiFilesInBin(BigArchive& archive, const AiFileSet& files)
     {
         bin.files.push_back({key, bytes, {}, 0});
     }
-    archive.fatBlocks.back().push_back({BinKeyOfItem(files.instanceKey), BinTarget(Size32(archive.bins.size()))});
+    archive.fatBlocks.back().push_back(
+        {BinKeyOfItem(files.instanceKey), BinTarget(Size32(archive.bins.size()))});
     archive.bins.push_back(bin);
     const bool sizes = std::any_of(archive.fatBlocks.back().begin(), archive.fatBlocks.back().end(),
                                    [](const FatEntry& e) { return e.key == kBinSizeTableKey; });

@@ -36,13 +36,13 @@ std::vector<uint8_t> WriteAiInstanceFile(uint32_t modelKey, uint32_t variablesKe
 struct AiFunctionFile
 {
     uint32_t frameSize = 0;
-    AiNodes nodes;                     // with their data block
-    std::vector<AiNode> spareNodes;    // full layout only
-    std::vector<uint8_t> records;      // full layout: 40-byte records after the data (any length)
-    bool writeRecords = false;         // writes K and the records (full layout)
-    std::optional<uint32_t> nodeBytes; // N
-    std::optional<uint32_t> spareBytes; // M
-    std::optional<uint32_t> dataBytes;  // L
+    AiNodes nodes;                       // with their data block
+    std::vector<AiNode> spareNodes;      // full layout only
+    std::vector<uint8_t> records;        // full layout: 40-byte records after the data (any length)
+    bool writeRecords = false;           // writes K and the records (full layout)
+    std::optional<uint32_t> nodeBytes;   // N
+    std::optional<uint32_t> spareBytes;  // M
+    std::optional<uint32_t> dataBytes;   // L
     std::optional<uint32_t> recordBytes; // K
 };
 
@@ -58,17 +58,18 @@ AiFunctionLayout LayOutAiFunction(const AiFunctionFile& file, AiLayout layout);
 
 struct AiVariable
 {
-    std::string name;              // its CRC-32 name id is written (full: the name itself)
+    std::string name; // its CRC-32 name id is written (full: the name itself)
     uint16_t typeId = 33;
-    std::vector<uint32_t> dims;    // dimension words, outermost first (none for a scalar)
-    uint32_t count = 1;            // elements
+    std::vector<uint32_t> dims; // dimension words, outermost first (none for a scalar)
+    uint32_t count = 1;         // elements
     uint16_t flags = 0;
-    std::vector<uint32_t> values;  // the packed element words (zeros when short)
-    std::optional<uint32_t> shape; // overrides the shape word
+    std::vector<uint32_t> values;   // the packed element words (zeros when short)
+    std::optional<uint32_t> shape;  // overrides the shape word
     std::optional<uint32_t> offset; // overrides the laid-out offset
 };
 
-AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32_t> values = {}, uint16_t flags = 0);
+AiVariable AiScalar(const std::string& name, uint16_t typeId, std::vector<uint32_t> values = {},
+                    uint16_t flags = 0);
 // An array: the element count is the product of the dimensions.
 AiVariable AiArray(const std::string& name, uint16_t typeId, std::vector<uint32_t> dims,
                    std::vector<uint32_t> values = {});
@@ -83,15 +84,15 @@ struct AiVariablesFile
 {
     uint32_t header = 0;
     std::vector<AiVariable> variables;
-    bool names = true; // name count = descriptor count, else 0
+    bool names = true;                // name count = descriptor count, else 0
     std::vector<AiDebugRecord> debug; // full layout only
     std::array<uint32_t, 5> tracks{};
     std::optional<std::vector<uint32_t>> events; // E and its keys, when present
-    std::optional<uint32_t> descriptorBytes; // D
-    std::optional<uint32_t> nameCount;       // C
-    std::optional<uint32_t> debugCount;      // R
-    std::optional<uint32_t> blockSize;       // B
-    std::optional<uint32_t> eventCount;      // E
+    std::optional<uint32_t> descriptorBytes;     // D
+    std::optional<uint32_t> nameCount;           // C
+    std::optional<uint32_t> debugCount;          // R
+    std::optional<uint32_t> blockSize;           // B
+    std::optional<uint32_t> eventCount;          // E
 };
 
 struct AiVariablesLayout
@@ -101,10 +102,10 @@ struct AiVariablesLayout
     uint32_t blockSize = 0;
     uint32_t descriptorBytes = 0; // offset of D
     uint32_t firstDescriptor = 0;
-    uint32_t nameCount = 0;       // offset of C
-    uint32_t blockSizeWord = 0;   // offset of B
+    uint32_t nameCount = 0;     // offset of C
+    uint32_t blockSizeWord = 0; // offset of B
     uint32_t firstValue = 0;
-    uint32_t trackKeys = 0;       // offset of the first track key
+    uint32_t trackKeys = 0; // offset of the first track key
     uint32_t Descriptor(size_t i) const { return firstDescriptor + 12 * static_cast<uint32_t>(i); }
 };
 AiVariablesLayout LayOutAiVariables(const AiVariablesFile& file, AiLayout layout);

@@ -1,9 +1,9 @@
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/airefpatch.h"
-#include "tests/support/ai_fixture.h"
 #include "engine/loading/loaderflags.h"
 #include "platform/dialog.h"
+#include "tests/support/ai_fixture.h"
 #include "tools/archive/patch.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,8 @@ class BadFileTest : public AiTest
 {
 };
 
-std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes, std::vector<Patch> patches, uint64_t keep = kKeepAll)
+std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes, std::vector<Patch> patches,
+                                  uint64_t keep = kKeepAll)
 {
     Damage(bytes, patches, keep);
     return bytes;
@@ -55,14 +56,16 @@ std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes, std::vector<P
 TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
 {
     const AiFunctionLayout good = LayOutAiFunction(SampleFunction(), AiLayout::Full);
-    auto withNodes = [](std::function<void(AiAssembler&)> build) {
+    auto withNodes = [](std::function<void(AiAssembler&)> build)
+    {
         AiAssembler a;
         build(a);
         AiFunctionFile f;
         f.nodes = a.Finish();
         return LayOutAiFunction(f, AiLayout::Full).bytes;
     };
-    auto withFile = [](std::function<void(AiFunctionFile&)> change) {
+    auto withFile = [](std::function<void(AiFunctionFile&)> change)
+    {
         AiFunctionFile f = SampleFunction();
         change(f);
         return LayOutAiFunction(f, AiLayout::Full).bytes;
@@ -80,12 +83,16 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
         {"unregistered native", [&] { return withNodes([](AiAssembler& a) { a.Native(5000); }); }},
         {"unregistered field", [&] { return withNodes([](AiAssembler& a) { a.Field(512); }); }},
         {"type as an operator", [&] { return withNodes([](AiAssembler& a) { a.Op(33); }); }},
-        {"jump before the start", [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},
+        {"jump before the start",
+         [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},
         {"jump past the end", [&] { return withNodes([](AiAssembler& a) { a.Raw(5, 2053, 0, 2); }); }},
         {"body without end", [&] { return withNodes([](AiAssembler& a) { a.Body(1); }); }},
         {"call without end", [&] { return withNodes([](AiAssembler& a) { a.Call(1).Call(1).ArgsEnd(); }); }},
-        {"string past the data", [&] { return withNodes([](AiAssembler& a) { a.String("x").Constant(38, 2); }); }},
-        {"string without terminator", [&] {
+        {"string past the data",
+         [&] { return withNodes([](AiAssembler& a) { a.String("x").Constant(38, 2); }); }},
+        {"string without terminator",
+         [&]
+         {
              AiAssembler a;
              a.Constant(38, 0);
              AiFunctionFile f;
@@ -93,7 +100,9 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
              f.nodes.data = {'a', 'b'};
              return LayOutAiFunction(f, AiLayout::Full).bytes;
          }},
-        {"no end node", [&] {
+        {"no end node",
+         [&]
+         {
              AiAssembler a;
              a.Int(1);
              AiFunctionFile f;
@@ -107,7 +116,8 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = c.bytes();
-        EXPECT_EQ(AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000001), nullptr);
+        EXPECT_EQ(AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000001),
+                  nullptr);
     }
     EXPECT_TRUE(Logged("AI function 47000001 refused: "));
     EXPECT_EQ(AI_RefPatch_NodeCount(), before);
@@ -139,7 +149,8 @@ TEST_F(BadFileTest, NoNodesGiveNoArray)
 TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
 {
     const AiVariablesLayout good = LayOutAiVariables(Variables(), AiLayout::Full);
-    auto with = [](std::function<void(AiVariablesFile&)> change) {
+    auto with = [](std::function<void(AiVariablesFile&)> change)
+    {
         AiVariablesFile v = Variables();
         change(v);
         return LayOutAiVariables(v, AiLayout::Full).bytes;
@@ -148,23 +159,29 @@ TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
         {"D past the file", [&] { return with([](AiVariablesFile& v) { v.descriptorBytes = 0xFFFFFFF0; }); }},
         {"D not a multiple of 12", [&] { return Damaged(good.bytes, {U32Patch(good.descriptorBytes, 16)}); }},
         {"C neither 0 nor the count", [&] { return with([](AiVariablesFile& v) { v.nameCount = 2; }); }},
-        {"C past the file", [&] { return Damaged(good.bytes, {U32Patch(good.nameCount, 3)}, good.nameCount + 40); }},
+        {"C past the file",
+         [&] { return Damaged(good.bytes, {U32Patch(good.nameCount, 3)}, good.nameCount + 40); }},
         {"R past the file", [&] { return with([](AiVariablesFile& v) { v.debugCount = 0x10000000; }); }},
         {"debug string without end",
-         [&] {
+         [&]
+         {
              auto bytes = with([](AiVariablesFile& v) { v.debug = {{std::string("x"), std::nullopt}}; });
              bytes.resize(bytes.size() - 1); // drop the last event key byte: still no terminator issue
              const auto at = std::find(bytes.begin(), bytes.end(), 'x');
              bytes.erase(at + 1, bytes.end());
              return bytes;
          }},
-        {"B beyond what the file holds", [&] { return with([](AiVariablesFile& v) { v.blockSize = 0x7FFFFFFF; }); }},
+        {"B beyond what the file holds",
+         [&] { return with([](AiVariablesFile& v) { v.blockSize = 0x7FFFFFFF; }); }},
         {"B too small for a variable", [&] { return with([](AiVariablesFile& v) { v.blockSize = 8; }); }},
         {"unknown type", [&] { return with([](AiVariablesFile& v) { v.variables[0].typeId = 35; }); }},
         {"element count 0", [&] { return with([](AiVariablesFile& v) { v.variables[0].shape = 0; }); }},
         {"dimensions past the count",
-         [&] { return with([](AiVariablesFile& v) { v.variables[1].dims = {3, 3}; }); }},
-        {"offset past the block", [&] { return with([](AiVariablesFile& v) { v.variables[2].offset = 1000; }); }},
+         [&] {
+             return with([](AiVariablesFile& v) { v.variables[1].dims = {3, 3}; });
+         }},
+        {"offset past the block",
+         [&] { return with([](AiVariablesFile& v) { v.variables[2].offset = 1000; }); }},
         {"track keys cut", [&] { return Damaged(good.bytes, {}, good.trackKeys + 10); }},
         {"E past the file", [&] { return with([](AiVariablesFile& v) { v.eventCount = 0x40000000; }); }},
         {"cut in the values", [&] { return Damaged(good.bytes, {}, good.firstValue + 6); }},
@@ -173,8 +190,9 @@ TEST_F(BadFileTest, VariablesFilesAreRefusedCleanly)
     {
         SCOPED_TRACE(c.name);
         const std::vector<std::uint8_t> bytes = c.bytes();
-        EXPECT_EQ(AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000001, nullptr),
-                  nullptr);
+        EXPECT_EQ(
+            AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000001, nullptr),
+            nullptr);
     }
     EXPECT_TRUE(Logged("AI variables 48000001 refused: "));
 }
@@ -192,7 +210,8 @@ TEST_F(BadFileTest, VariablesPacking)
     v.names = false;
     const auto layout = LayOutAiVariables(v, AiLayout::Full);
     AI_FunctionKeys keys;
-    AI_Variables* read = AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 1, &keys);
+    AI_Variables* read =
+        AI_ReadVariables(layout.bytes.data(), static_cast<std::uint32_t>(layout.bytes.size()), 1, &keys);
     ASSERT_NE(read, nullptr) << PLAT_CapturedDebugOutput();
     EXPECT_EQ(read->nameCount, 0u);
     EXPECT_EQ(read->eventCount, 0u); // no bytes after the track keys: no event count
@@ -222,8 +241,10 @@ TEST_F(BadFileTest, VariablesPacking)
 
 TEST_F(BadFileTest, TranslationTables)
 {
-    auto text = [](const std::string& s) { return AI_ParseTranslationTable(s.data(), static_cast<std::uint32_t>(s.size())); };
-    const std::string block = "ID=5\nname\nMODEL=46000002\nFile=46000004\nNBParam=1\nReturnType=33\nParamType=34\n";
+    auto text = [](const std::string& s)
+    { return AI_ParseTranslationTable(s.data(), static_cast<std::uint32_t>(s.size())); };
+    const std::string block =
+        "ID=5\nname\nMODEL=46000002\nFile=46000004\nNBParam=1\nReturnType=33\nParamType=34\n";
     EXPECT_EQ(text("Version #2\n" + block), nullptr);
     EXPECT_EQ(AI_DynFunctionCount(), 0u);
     EXPECT_EQ(text("Version #1\nID=5\n"), nullptr); // fewer than two lines: empty
@@ -234,13 +255,15 @@ TEST_F(BadFileTest, TranslationTables)
     EXPECT_EQ(text("Version #1\nID=5\nn\nMODEL=1\nFile=2\nNBParam=0\nReturnType=9\n"), nullptr);
     ASSERT_EQ(AI_DynFunctionCount(), 1u);
     EXPECT_EQ(AI_DynFunctionAt(0)->returnType, 9u); // the text form overwrites
-    EXPECT_EQ(text("Version #1\nID=8\nn\nMODEL=1\nFile=2\nNBParam=17\nReturnType=9\n"), AI_kTranslationCorrupt);
+    EXPECT_EQ(text("Version #1\nID=8\nn\nMODEL=1\nFile=2\nNBParam=17\nReturnType=9\n"),
+              AI_kTranslationCorrupt);
     EXPECT_EQ(text("Version #1\nID=99999999999\nn\nMODEL=1\nFile=2\nNBParam=0\nReturnType=9\n"),
               AI_kTranslationCorrupt);
     EXPECT_EQ(AI_DynFunctionCount(), 1u);
 
     const auto binary = WriteAiTranslationBinary({{5, 1, 2, 77, {}, {}}, {6, 1, 2, 0, {}, {}}});
-    EXPECT_EQ(AI_ParseBinaryTranslationTable(binary.data(), static_cast<std::uint32_t>(binary.size())), nullptr);
+    EXPECT_EQ(AI_ParseBinaryTranslationTable(binary.data(), static_cast<std::uint32_t>(binary.size())),
+              nullptr);
     ASSERT_EQ(AI_DynFunctionCount(), 2u);
     EXPECT_EQ(AI_DynFunctionAt(0)->returnType, 9u); // the binary form skips a known id
     EXPECT_EQ(AI_DynFunctionAt(1)->index, 1u);

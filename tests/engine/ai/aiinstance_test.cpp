@@ -1,12 +1,12 @@
-#include "engine/ai/aiinstance.h"
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
-#include "engine/loading/loadermaps.h"
-#include "platform/addr32.h"
 #include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -31,7 +31,8 @@ constexpr std::uint32_t kTrack = 0x49000009;
 AiVariablesFile Vars(std::uint32_t track = kShared)
 {
     AiVariablesFile v;
-    v.variables = {AiScalar("keep", 33, {1}), AiScalar("reinit", 33, {2}, 0x20), AiArray("list", 33, {3}, {4, 5, 6}),
+    v.variables = {AiScalar("keep", 33, {1}), AiScalar("reinit", 33, {2}, 0x20),
+                   AiArray("list", 33, {3}, {4, 5, 6}),
                    AiScalar("pos", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
     v.tracks = {track, 0, 0, 0, 0};
     return v;
@@ -240,14 +241,16 @@ TEST_F(InstanceTest, InitialCopyFormsAndReset)
         {
             values[i] = i * 7 + 1;
         }
-        vars.variables = {AiArray("data", 33, {c.words - 1}, std::vector<std::uint32_t>(values.begin() + 1, values.end()))};
+        vars.variables = {
+            AiArray("data", 33, {c.words - 1}, std::vector<std::uint32_t>(values.begin() + 1, values.end()))};
         AiVariablesFile own;
         own.variables = {AiArray("data", 33, {c.words - 1}, std::vector<std::uint32_t>(c.words - 1, 5))};
         const auto ownLayout = LayOutAiVariables(own, AiLayout::Full);
         AI_Instance* instance = Instance(vars);
         // Give it own variables and merge them again, as a fresh preparation would.
         FreeInitCopy(instance);
-        instance->own = AI_ReadVariables(ownLayout.bytes.data(), static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
+        instance->own = AI_ReadVariables(ownLayout.bytes.data(),
+                                         static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
         instance->initCopy = static_cast<std::uint8_t*>(AI_Alloc(4 * c.words));
         instance->initCopySize = 4 * c.words;
         AI_MergeInstanceVars(instance);

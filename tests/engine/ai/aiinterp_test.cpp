@@ -20,7 +20,8 @@ AiVariablesFile Vars()
 {
     AiVariablesFile v;
     v.variables = {AiScalar("i", 33, {7}), AiScalar("r", 33, {0}), AiArray("a1", 33, {3}, {10, 11, 12}),
-                   AiArray("a2", 33, {2, 3}, {0, 1, 2, 3, 4, 5}), AiArray("a3", 33, {2, 2, 2}, {0, 1, 2, 3, 4, 5, 6, 7})};
+                   AiArray("a2", 33, {2, 3}, {0, 1, 2, 3, 4, 5}),
+                   AiArray("a3", 33, {2, 2, 2}, {0, 1, 2, 3, 4, 5, 6, 7})};
     return v;
 }
 
@@ -159,10 +160,12 @@ TEST_F(InterpTest, ElementAddresses)
 
 TEST_F(InterpTest, ArrayNodesReadTheirElements)
 {
-    RunSnippet([](AiAssembler& x) {
-        x.Var("r").Int(2).VarArray("a1", 1).Op("=");
-        x.Var("i").Int(1).Int(1).VarArray("a2", 2).Op("=");
-    });
+    RunSnippet(
+        [](AiAssembler& x)
+        {
+            x.Var("r").Int(2).VarArray("a1", 1).Op("=");
+            x.Var("i").Int(1).Int(1).VarArray("a2", 2).Op("=");
+        });
     EXPECT_EQ(Var("r"), 12);
     EXPECT_EQ(Var("i"), 4); // i + 3 j with i = 1, j = 1
     AI_ResetInterpreter();
@@ -205,24 +208,20 @@ TEST_F(InterpTest, BoundsEndRunsCleanly)
         const char* log;
     };
     const BoundCase cases[] = {
-        {"value stack overflow",
-         [](AiAssembler& x) {
-             x.Label("l").Int(1).Jump(2300, "l");
-         },
-         1, "value stack overflow"},
-        {"parameter stack overflow",
-         [](AiAssembler& x) {
-             x.Label("l").Int(1).Op(2102).Jump(2300, "l");
-         },
-         1, "parameter stack overflow"},
+        {"value stack overflow", [](AiAssembler& x) { x.Label("l").Int(1).Jump(2300, "l"); }, 1,
+         "value stack overflow"},
+        {"parameter stack overflow", [](AiAssembler& x) { x.Label("l").Int(1).Op(2102).Jump(2300, "l"); }, 1,
+         "parameter stack overflow"},
         {"value stack underflow", [](AiAssembler& x) { x.Op("+").Op("+"); }, 2, "value stack underflow"},
         {"parameter stack underflow", [](AiAssembler& x) { x.Op(2103); }, 2, "parameter stack underflow"},
-        {"local past the area", [](AiAssembler& x) { x.Local(15358, 33).Int(1).Op("="); }, 2, "passes the locals area"},
+        {"local past the area", [](AiAssembler& x) { x.Local(15358, 33).Int(1).Op("="); }, 2,
+         "passes the locals area"},
         {"index past its dimension", [](AiAssembler& x) { x.Int(3).VarArray("a1", 1).Int(1).Op("="); }, 2,
          "outside its dimension"},
         {"negative index", [](AiAssembler& x) { x.Int(-1).VarArray("a1", 1).Int(1).Op("="); }, 2,
          "outside its dimension"},
-        {"list past the area", [](AiAssembler& x) { x.Int(1).Int(5000).List(0); }, 2, "passes the locals area"},
+        {"list past the area", [](AiAssembler& x) { x.Int(1).Int(5000).List(0); }, 2,
+         "passes the locals area"},
         {"event value without event", [](AiAssembler& x) { x.EventValue(41); }, 2, "without a playing event"},
     };
     for (const BoundCase& c : cases)
@@ -248,16 +247,19 @@ TEST_F(InterpTest, BoundsEndRunsCleanly)
 TEST_F(InterpTest, DynamicCallsRunTheirBodiesInTheirOwnFrames)
 {
     const auto table = WriteAiTranslationText({{300, 0, 0, 33, {33, 33}, {}}});
-    ASSERT_EQ(AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size())),
+    ASSERT_EQ(AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                                       static_cast<std::uint32_t>(table.size())),
               nullptr);
     // r := sum(3, 4), the body adding its two parameters into a result on the parameter stack; the
     // body also records its frame base through a local.
-    RunSnippet([](AiAssembler& x) {
-        x.Call(300).Int(3).Op(2102).Int(4).Op(2102).ArgsEnd();
-        x.Var("r").Op(2103).Op("=");
-        x.Body(300).Local(0, 33).Int(0).Op(2104).Int(1).Op(2104).Op("+").Op("=");
-        x.Int(2).Op(2105).Local(0, 33).Op(2102).Op(2100).Int(99).Op(2102).BodyEnd();
-    });
+    RunSnippet(
+        [](AiAssembler& x)
+        {
+            x.Call(300).Int(3).Op(2102).Int(4).Op(2102).ArgsEnd();
+            x.Var("r").Op(2103).Op("=");
+            x.Body(300).Local(0, 33).Int(0).Op(2104).Int(1).Op(2104).Op("+").Op("=");
+            x.Int(2).Op(2105).Local(0, 33).Op(2102).Op(2100).Int(99).Op(2102).BodyEnd();
+        });
     EXPECT_EQ(Var("r"), 0); // the fix-ups have not run: the call runs nothing
     AI_FixDynFunctions();
     m_cursor = AI_NodeWord(m_function->nodes);
@@ -287,7 +289,8 @@ TEST_F(InterpTest, MissingDynamicFunctionLeavesTheCallHarmless)
 TEST_F(InterpTest, FreedNodesLeaveNoBodyBehind)
 {
     const auto table = WriteAiTranslationText({{301, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                             static_cast<std::uint32_t>(table.size()));
     AiAssembler a;
     a.Body(301).Op(2100).BodyEnd();
     AI_Function* f = Function(a.Finish());
@@ -301,7 +304,8 @@ TEST_F(InterpTest, FreedNodesLeaveNoBodyBehind)
 TEST_F(InterpTest, FixupTakesAFieldAsIndexOrId)
 {
     const auto table = WriteAiTranslationText({{500, 0, 0, 0, {}, {}}, {0, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                             static_cast<std::uint32_t>(table.size()));
     AiAssembler a;
     a.Body(1).BodyEnd().Body(500).BodyEnd();
     AI_Function* f = Function(a.Finish());
@@ -336,13 +340,16 @@ TEST_F(InterpTest, ReferencePatchesOnlyInInterpretedMode)
 TEST_F(InterpTest, DynamicCallThroughMemberAccessRunsOnTheTarget)
 {
     const auto table = WriteAiTranslationText({{302, 0, 0, 0, {}, {}}});
-    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                             static_cast<std::uint32_t>(table.size()));
     AI_Instance* universe = Instance(Vars());
     ENG_UniverseInstance = universe;
-    RunSnippet([&](AiAssembler& x) {
-        x.Constant(40, ADDR32_FromPtr(universe)).Op(2054).Call(302).ArgsEnd().Var("r").Int(1).Op("=");
-        x.Body(302).Var("i").Int(42).Op("=").BodyEnd();
-    });
+    RunSnippet(
+        [&](AiAssembler& x)
+        {
+            x.Constant(40, ADDR32_FromPtr(universe)).Op(2054).Call(302).ArgsEnd().Var("r").Int(1).Op("=");
+            x.Body(302).Var("i").Int(42).Op("=").BodyEnd();
+        });
     AI_FixDynFunctions();
     AI_ResetInterpreter();
     m_cursor = AI_NodeWord(m_function->nodes);

@@ -29,9 +29,12 @@ AiVariablesFile SampleVariables()
 {
     AiVariablesFile v;
     v.header = 0x1234;
-    v.variables = {AiScalar("count", 33, {5}, 0x10), AiScalar("speed", 34, {FloatWord(2.5f)}, 0x20),
-                   AiArray("grid", 33, {2, 3}, {1, 2, 3, 4, 5, 6}), AiScalar("where", 37, {FloatWord(1), 0, 0}),
-                   AiScalar("big", 51, {0x11111111, 0x22222222}), AiScalar("hidden", 124)};
+    v.variables = {AiScalar("count", 33, {5}, 0x10),
+                   AiScalar("speed", 34, {FloatWord(2.5f)}, 0x20),
+                   AiArray("grid", 33, {2, 3}, {1, 2, 3, 4, 5, 6}),
+                   AiScalar("where", 37, {FloatWord(1), 0, 0}),
+                   AiScalar("big", 51, {0x11111111, 0x22222222}),
+                   AiScalar("hidden", 124)};
     v.debug = {{std::string("debug a"), std::nullopt}, {std::nullopt, std::string("b")}};
     v.tracks = {kOfc1, 0, kTrackOnly, 0, 0};
     v.events = std::vector<std::uint32_t>{0, kOfc2};
@@ -67,7 +70,8 @@ AiFileSet SampleSet(AiLayout layout)
     set.instanceKey = kInstance;
     set.instance = WriteAiInstanceFile(kModel, 0);
     set.modelKey = kModel;
-    set.model = WriteAiModelFile({{kOva, ".ova"}, {kOfc1, ".ofc"}, {kOfc2, ".OFC"}, {kTtt, ".ttt"}, {0x99, ".xyz"}});
+    set.model =
+        WriteAiModelFile({{kOva, ".ova"}, {kOfc1, ".ofc"}, {kOfc2, ".OFC"}, {kTtt, ".ttt"}, {0x99, ".xyz"}});
     set.parts = {{kOva, LayOutAiVariables(vars, layout).bytes},
                  {kOfc1, LayOutAiFunction(FunctionFile(a.Finish()), layout).bytes},
                  {kOfc2, LayOutAiFunction(FunctionFile(b.Finish()), layout).bytes},
@@ -134,9 +138,15 @@ std::vector<std::uint8_t> Raw(const void* p, std::size_t n)
 Snapshot Take(const AI_Instance* instance)
 {
     const AI_Variables* v = instance->model->variables;
-    Snapshot s{Raw(v->descs, v->descCount * 12), Raw(v->block, v->blockSize),
-               std::vector<std::uint32_t>(v->nameIds, v->nameIds + v->nameCount), {}, {}, v->header, v->eventCount};
-    auto add = [&](const AI_Function* f) {
+    Snapshot s{Raw(v->descs, v->descCount * 12),
+               Raw(v->block, v->blockSize),
+               std::vector<std::uint32_t>(v->nameIds, v->nameIds + v->nameCount),
+               {},
+               {},
+               v->header,
+               v->eventCount};
+    auto add = [&](const AI_Function* f)
+    {
         // Node arrays hold addresses once linked: compare kinds, fields and the non-address operands.
         std::vector<std::uint8_t> bytes;
         for (const AI_Node& n : NodesOf(f))
@@ -162,7 +172,8 @@ Snapshot Take(const AI_Instance* instance)
     for (std::uint32_t i = 0; i < AI_DynFunctionCount(); ++i)
     {
         const AI_DynFunction* d = AI_DynFunctionAt(i);
-        s.dyn.insert(s.dyn.end(), {d->id, d->modelKey, d->fileKey, d->paramCount, d->returnType, d->paramTypes[1]});
+        s.dyn.insert(s.dyn.end(),
+                     {d->id, d->modelKey, d->fileKey, d->paramCount, d->returnType, d->paramTypes[1]});
     }
     return s;
 }
@@ -230,8 +241,8 @@ TEST_F(AiLoadTest, StreamedWithScriptsDropsNodesAndTakesTheCallback)
     EXPECT_EQ(model->functions[1]->nodes, nullptr);
     ASSERT_NE(model->functions[1]->compiled, nullptr);
     EXPECT_EQ(model->functions[1]->compiled(), 1000); // the first match
-    EXPECT_EQ(AI_DynFunctionCount(), 0u);                // the binary table is ignored
-    EXPECT_EQ(model->refCount, 1);                       // 0 at creation with scripts installed
+    EXPECT_EQ(AI_DynFunctionCount(), 0u);             // the binary table is ignored
+    EXPECT_EQ(model->refCount, 1);                    // 0 at creation with scripts installed
     AI_Word cursor = 0;
     EXPECT_EQ(AI_RunFunction(model->functions[1], &cursor, 0, 0, false), 1000u);
     EXPECT_EQ(calls, 2);

@@ -1,7 +1,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiglobals.h"
-#include "engine/ai/aiload.h"
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -87,7 +87,8 @@ auto Ints(std::int32_t a, std::int32_t b, const char* op)
 
 auto Mixed(double a, bool aFloat, double b, bool bFloat, const char* op)
 {
-    return [=](AiAssembler& x) {
+    return [=](AiAssembler& x)
+    {
         aFloat ? x.Float(static_cast<float>(a)) : x.Int(static_cast<std::int32_t>(a));
         bFloat ? x.Float(static_cast<float>(b)) : x.Int(static_cast<std::int32_t>(b));
         x.Op(std::string(op));
@@ -130,7 +131,8 @@ TEST_F(OperatorTest, NewValuesFollowTheTypeRules)
         {"nan to int", [](AiAssembler& x) { x.Constant(34, 0x7FC00000).Op("~"); }, AI_kTypeInt, -1},
         {"huge to int", [](AiAssembler& x) { x.Float(1e30f).Int(0).Op("|"); }, AI_kTypeFloat, 0},
         {"text+2", [](AiAssembler& x) { x.Text(0x11, 3).Int(2).Op(2551); }, AI_kTypeTextRef, 5},
-        {"obj 1 == obj 1", [](AiAssembler& x) { x.Constant(40, 1).Constant(40, 1).Op(2230); }, AI_kTypeInt, 1},
+        {"obj 1 == obj 1", [](AiAssembler& x) { x.Constant(40, 1).Constant(40, 1).Op(2230); }, AI_kTypeInt,
+         1},
         {"2306", [](AiAssembler& x) { x.Jump(2306, "l").Int(9).Label("l"); }, AI_kTypeBool, 0},
     };
     for (const Case& c : cases)
@@ -223,13 +225,53 @@ TEST_F(OperatorTest, VectorOperators)
     };
     auto vec = [](AiAssembler& x, float a, float b, float c) { x.Float(a).Float(b).Float(c).Native(6000); };
     const VecCase cases[] = {
-        {"2400", [&](AiAssembler& x) { x.Var("v"); vec(x, 4, 5, 6); x.Op(2400); }, true, {4, 5, 6}},
-        {"2401", [&](AiAssembler& x) { x.Var("v"); vec(x, 1, 1, 1); x.Op(2401); }, true, {2, 3, 4}},
-        {"2402", [&](AiAssembler& x) { x.Var("v"); vec(x, 1, 1, 1); x.Op(2402); }, true, {0, 1, 2}},
+        {"2400",
+         [&](AiAssembler& x)
+         {
+             x.Var("v");
+             vec(x, 4, 5, 6);
+             x.Op(2400);
+         },
+         true,
+         {4, 5, 6}},
+        {"2401",
+         [&](AiAssembler& x)
+         {
+             x.Var("v");
+             vec(x, 1, 1, 1);
+             x.Op(2401);
+         },
+         true,
+         {2, 3, 4}},
+        {"2402",
+         [&](AiAssembler& x)
+         {
+             x.Var("v");
+             vec(x, 1, 1, 1);
+             x.Op(2402);
+         },
+         true,
+         {0, 1, 2}},
         {"2403 int", [&](AiAssembler& x) { x.Var("v").Int(2).Op(2403); }, true, {2, 4, 6}},
         {"2404", [&](AiAssembler& x) { x.Var("v").Float(0.5f).Op(2404); }, true, {2, 4, 6}},
-        {"2405", [&](AiAssembler& x) { x.Var("v"); vec(x, 1, 1, 1); x.Op(2405); }, false, {0, 1, 2}},
-        {"2406", [&](AiAssembler& x) { x.Var("v"); vec(x, 1, 1, 1); x.Op(2406); }, false, {2, 3, 4}},
+        {"2405",
+         [&](AiAssembler& x)
+         {
+             x.Var("v");
+             vec(x, 1, 1, 1);
+             x.Op(2405);
+         },
+         false,
+         {0, 1, 2}},
+        {"2406",
+         [&](AiAssembler& x)
+         {
+             x.Var("v");
+             vec(x, 1, 1, 1);
+             x.Op(2406);
+         },
+         false,
+         {2, 3, 4}},
         {"2407 v*s", [&](AiAssembler& x) { x.Var("v").Int(3).Op(2407); }, false, {3, 6, 9}},
         {"2407 s*v", [&](AiAssembler& x) { x.Int(3).Var("v").Op(2407); }, false, {3, 6, 9}},
         {"2408 v/s", [&](AiAssembler& x) { x.Var("v").Float(0.5f).Op(2408); }, false, {2, 4, 6}},
@@ -257,11 +299,17 @@ TEST_F(OperatorTest, VectorOperators)
 TEST_F(OperatorTest, VectorComparisonsAreExact)
 {
     auto vec = [](AiAssembler& x, float a) { x.Float(1).Float(2).Float(a).Native(6000); };
-    for (const auto& [op, z, expected] : {std::tuple{2410, 3.0f, 1}, {2410, 3.0001f, 0}, {2411, 3.0f, 0},
-                                          {2411, 3.0001f, 1}})
+    for (const auto& [op, z, expected] :
+         {std::tuple{2410, 3.0f, 1}, {2410, 3.0001f, 0}, {2411, 3.0f, 0}, {2411, 3.0001f, 1}})
     {
         AI_ResetInterpreter();
-        RunSnippet([&](AiAssembler& x) { x.Var("v"); vec(x, z); x.Op(static_cast<std::uint16_t>(op)); });
+        RunSnippet(
+            [&](AiAssembler& x)
+            {
+                x.Var("v");
+                vec(x, z);
+                x.Op(static_cast<std::uint16_t>(op));
+            });
         EXPECT_EQ(Top().type, AI_kTypeInt);
         EXPECT_EQ(TopInt(), expected) << op << " " << z;
     }
@@ -336,14 +384,20 @@ TEST_F(OperatorTest, ConditionalJumps)
         float top;
         std::int32_t expected; // 1 when it jumped
     };
-    for (const JumpCase c : {JumpCase{2301, 5, 0}, {2301, 0, 1}, {2302, 5, 1}, {2302, 0, 0}, {2304, 5, 0},
-                             {2304, 0, 1}, {2305, 5, 1}, {2305, 0, 0}})
+    for (const JumpCase c : {JumpCase{2301, 5, 0},
+                             {2301, 0, 1},
+                             {2302, 5, 1},
+                             {2302, 0, 0},
+                             {2304, 5, 0},
+                             {2304, 0, 1},
+                             {2305, 5, 1},
+                             {2305, 0, 0}})
     {
         SCOPED_TRACE(c.op);
         AI_ResetInterpreter();
-        RunSnippet([&](AiAssembler& x) {
-            x.Float(c.top).Jump(c.op, "j").Int(0).Jump(2300, "end").Label("j").Int(1).Label("end");
-        });
+        RunSnippet(
+            [&](AiAssembler& x)
+            { x.Float(c.top).Jump(c.op, "j").Int(0).Jump(2300, "end").Label("j").Int(1).Label("end"); });
         EXPECT_EQ(TopInt(), c.expected);
         // 2301 and 2302 keep the tested value, retagged as an integer; 2304 and 2305 take it.
         const bool keeps = c.op <= 2302;
