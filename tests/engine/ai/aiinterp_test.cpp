@@ -364,4 +364,26 @@ TEST_F(InterpTest, DynamicCallThroughMemberAccessRunsOnTheTarget)
     EXPECT_EQ(AI_CurInstance, m_instance);
     EXPECT_EQ(AI_CallInstance, m_instance);
 }
+TEST_F(InterpTest, NestedDynamicFramesFollowTheExtent)
+{
+    const auto table = WriteAiTranslationText({{310, 0, 0, 0, {}, {}}, {311, 0, 0, 0, {}, {}}});
+    AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()), static_cast<std::uint32_t>(table.size()));
+    RunSnippet([](AiAssembler& x) {
+        x.Call(310).ArgsEnd();
+        x.Body(310).Local(0, 33).Int(5).Op("=").Call(311).ArgsEnd().BodyEnd();
+        x.Body(311).Local(0, 33).Int(9).Op("=").BodyEnd();
+    });
+    AI_FixDynFunctions();
+    AI_ResetInterpreter();
+    m_cursor = AI_NodeWord(m_function->nodes);
+    AI_CurInstance = AI_CallInstance = m_instance;
+    AI_RunFunction(m_function, &m_cursor, 0, 0, false);
+    std::int32_t outer;
+    std::int32_t inner;
+    std::memcpy(&outer, AI_Locals + AI_kFirstDynFrame, 4);
+    std::memcpy(&inner, AI_Locals + AI_kFirstDynFrame + 4 + 128, 4);
+    EXPECT_EQ(outer, 5);
+    EXPECT_EQ(inner, 9);
+    EXPECT_EQ(AI_FrameBase, 0u);
+}
 } // namespace
