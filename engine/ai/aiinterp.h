@@ -68,6 +68,11 @@ void AI_RunNodes(AI_Node* node);
 // stops the walk and is returned instead.
 AI_Word AI_RunUntilKind(AI_Node* node, std::uint8_t kindPosition);
 
+// The word that follows the time in the run state of the event being played: the event-track player
+// points it there while an event runs AI nodes and clears it afterwards; null otherwise (an event-value
+// node then pushes zero).
+extern std::uint32_t* AI_PlayingEventValue;
+
 // The most nested runs (nested function runs and dynamic calls together) the C++ stack is given.
 inline constexpr std::uint32_t AI_kMaxRunDepth = 256;
 extern std::uint32_t AI_RunDepth;

@@ -386,4 +386,14 @@ TEST_F(InterpTest, NestedDynamicFramesFollowTheExtent)
     EXPECT_EQ(inner, 9);
     EXPECT_EQ(AI_FrameBase, 0u);
 }
+TEST_F(InterpTest, EventValuePushesThePlayingEventsWord)
+{
+    auto* word = static_cast<std::uint32_t*>(AI_Alloc(4));
+    *word = 77;
+    AI_PlayingEventValue = word;
+    RunSnippet([](AiAssembler& x) { x.Var("r").EventValue(33).Op("="); });
+    AI_PlayingEventValue = nullptr;
+    EXPECT_EQ(Var("r"), 77);
+    MEM_Free(word);
+}
 } // namespace
