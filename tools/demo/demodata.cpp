@@ -87,12 +87,39 @@ NamedArchive DemoDataArchive()
     return archive;
 }
 
+namespace
+{
+// The universe runs interpreted: its function has no compiled callback, and streamed function files keep
+// their nodes only while no script table is installed. The change that installs the first script table
+// must give this function a registered callback or write these files in the full layout outside the bin.
+AiFileSet DemoUniverse()
+{
+    constexpr uint32_t kModel = 0x7A000002;
+    constexpr uint32_t kVariables = 0x7A000003;
+    constexpr uint32_t kTrack0 = 0x7A000004;
+    AiVariablesFile variables;
+    variables.variables = {AiScalar("frames", 33, {0}, 0x10)};
+    variables.tracks = {kTrack0, 0, 0, 0, 0};
+    AiFunctionFile track0;
+    track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
+    AiFileSet set;
+    set.instanceKey = kDemoUniverseKey;
+    set.instance = WriteAiInstanceFile(kModel, 0);
+    set.modelKey = kModel;
+    set.model = WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}});
+    set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Streamed).bytes},
+                 {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes}};
+    return set;
+}
+} // namespace
+
 BigArchive DemoEngineArchive()
 {
     BigArchive archive;
-    archive.universeKey = kNoKey;
+    archive.universeKey = kDemoUniverseKey;
     archive.items.push_back(DescriptionRecord("Talvan of Meravo demo data", 288));
     archive.fatBlocks.push_back({{kDescriptionKey, ItemTarget(0)}});
+    PlaceAiFilesInBin(archive, DemoUniverse());
     return archive;
 }
 
