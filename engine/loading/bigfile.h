@@ -40,8 +40,12 @@ struct BIG_FatBlock
 // the debugger output and nothing open, when the file cannot be read or breaks the format. A missing
 // file throws cvn::FileNotFoundException from the file manager.
 bool BIG_Open(const char* path);
-// Frees the index and tables and closes the file.
+// Runs the close hook, then frees the index and tables and closes the file. Reads and key lookups on
+// other threads meanwhile find no archive (positions 0xFFFFFFFF, reads false); they never touch what is
+// being freed.
 void BIG_Close();
+// Called first by BIG_Close: speed mode installs its own ending here.
+void BIG_SetCloseHook(void (*hook)());
 bool BIG_IsOpen();
 const BIG_Header* BIG_GetHeader();
 // The archive's description text (empty when it has none).

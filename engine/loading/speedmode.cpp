@@ -43,8 +43,18 @@ struct SpeedState
 
 SpeedState s_speed{};
 std::atomic<bool> s_taken{false}; // some thread streams
+// Bumped when the archive closes: a thread that began streaming before then no longer streams, whatever
+// its own read mode says.
+std::atomic<std::uint32_t> s_generation{0};
 thread_local std::uint32_t t_readMode = kReadModeDirect;
+thread_local std::uint32_t t_generation = 0;
 std::uint32_t s_anyKeyFetch = 0;
+
+// The calling thread holds the stream of the current generation.
+bool Streams()
+{
+    return t_readMode == kReadModeSpeed && t_generation == s_generation.load(std::memory_order_acquire);
+}
 
 void Refuse(std::uint32_t binKey, const char* reason)
 {
@@ -210,7 +220,7 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     {
         return;
     }
-    const bool owner = t_readMode == kReadModeSpeed;
+    const bool owner = Streams();
     if (!owner && s_taken.exchange(true))
     {
         Refuse(binKey, "another thread streams");
@@ -252,6 +262,8 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     s_speed.blocks = BIGcomp_Context{};
     s_speed.blocks.compressed = compressed;
     t_readMode = kReadModeSpeed;
+    t_generation = s_generation.load(std::memory_order_acquire);
+    BIG_SetCloseHook(&LOA_CloseSpeedMode);
     if (LOA_GetEngineHooks().enterEditorIdMode)
     {
         LOA_GetEngineHooks().enterEditorIdMode();
@@ -260,8 +272,10 @@ void LOA_BeginSpeedMode(std::uint32_t key)
 
 void LOA_EndSpeedMode()
 {
-    if (!LOA_SpeedModeEnabled || t_readMode != kReadModeSpeed)
+    if (!LOA_SpeedModeEnabled || !Streams())
     {
+        // A stream ended by a close belongs to nobody: only this thread's mode is left to clear.
+        t_readMode = kReadModeDirect;
         return;
     }
     StopStream();
@@ -270,7 +284,7 @@ void LOA_EndSpeedMode()
 
 bool LOA_IsSpeedMode()
 {
-    return LOA_SpeedModeEnabled && t_readMode == kReadModeSpeed;
+    return LOA_SpeedModeEnabled && Streams();
 }
 
 std::uint32_t LOA_GetCurrentBin()
@@ -347,7 +361,12 @@ std::uint32_t GetDataFromStreamingBuffer(std::uint32_t needed, std::uint8_t* des
     while (got < needed && !stuck)
     {
         LOA_Yield("GetDataFromStreamingBuffer", 0);
-        got += BIG_ReadStreamed(destination + got, most - got, &stuck);
+        const std::uint32_t n = BIG_ReadStreamed(destination + got, most - got, &stuck);
+        got += n;
+        if (n == 0 && !stuck)
+        {
+            BIG_WaitStreamed();
+        }
     }
     return got;
 }
@@ -362,5 +381,7 @@ void LOA_CloseSpeedMode()
     MEM_Free(s_speed.output);
     s_speed = SpeedState{};
     t_readMode = kReadModeDirect;
+    // The thread that streamed reads directly from now on; only then may another thread begin.
+    s_generation.fetch_add(1, std::memory_order_acq_rel);
     s_taken.store(false);
 }

@@ -42,5 +42,7 @@ const std::uint8_t* LOA_PeekStream(std::uint32_t n);
 // Waits until at least needed bytes of the stream have come into the destination, taking at most most;
 // returns the count, below needed when the stream can give no more.
 std::uint32_t GetDataFromStreamingBuffer(std::uint32_t needed, std::uint8_t* destination, std::uint32_t most);
-// Ends speed mode, whichever thread holds it, and frees the windows. BIG_Close.
+// Ends speed mode, whichever thread holds it, and frees the windows; installed as the archive's close
+// hook once a bin has been begun. The thread that held it reads directly afterwards. It must not run
+// while that thread is inside a read.
 void LOA_CloseSpeedMode();
