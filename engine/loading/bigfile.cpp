@@ -1,7 +1,6 @@
 #include "engine/loading/bigfile.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
-#include "engine/loading/bigread.h"
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
@@ -188,7 +187,8 @@ std::uint8_t* ReadSpecial(std::uint32_t key, std::uint32_t* size)
 {
     const std::uint32_t position = BIG_GetFilePos(key);
     *size = 0;
-    return position == LOA_kNone ? nullptr : static_cast<std::uint8_t*>(BIG_ReadFileAlloc(position, size, 1));
+    std::uint64_t end;
+    return position == LOA_kNone ? nullptr : static_cast<std::uint8_t*>(BIG_ReadItemAlloc(position, size, 1, &end));
 }
 
 void ReadBinSizes()
@@ -402,4 +402,72 @@ bool BIG_ReadAt(std::uint64_t position, void* destination, std::uint32_t n)
     }
     return n == 0 || (crt_fseek(s_archive.stream, static_cast<LONGLONG>(position), SEEK_SET) == 0 &&
                       crt_fread(destination, 1, n, s_archive.stream) == n);
+}
+
+bool BIG_ReadSizeWord(std::uint32_t position, std::uint32_t* word)
+{
+    std::uint8_t bytes[4];
+    if (!BIG_ReadAt(position, bytes, 4))
+    {
+        return false;
+    }
+    *word = LOA_Field32(bytes);
+    return std::uint64_t{position} + 4 + (*word & ~BIG_kLanguageTable) <= BIG_GetArchiveSize();
+}
+
+std::uint8_t* BIG_ReadItem(std::uint32_t position, std::uint32_t* size, int followLanguage,
+                           const BIG_ItemMemory& memory, std::uint64_t* end)
+{
+    std::uint32_t word = 0;
+    std::uint8_t* bytes = nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (!BIG_ReadSizeWord(position, &word))
+        {
+            break;
+        }
+        const std::uint32_t length = word & ~BIG_kLanguageTable;
+        bytes = memory.get(length + 1);
+        if (!BIG_ReadAt(std::uint64_t{position} + 4, bytes, length))
+        {
+            break;
+        }
+        bytes[length] = 0;
+        *end = std::uint64_t{position} + 4 + length;
+        if (!(word & BIG_kLanguageTable) || !followLanguage)
+        {
+            *size = length;
+            return bytes;
+        }
+        if (pass == 1)
+        {
+            break; // a table that names a table: nothing real to read
+        }
+        const std::uint32_t target = BIG_GetFilePos(BIG_GetLanguageKey(bytes, length));
+        if (target == LOA_kNone)
+        {
+            *size = 0;
+            return bytes;
+        }
+        memory.drop(bytes);
+        bytes = nullptr;
+        position = target;
+    }
+    memory.drop(bytes);
+    *size = 0;
+    return nullptr;
+}
+
+void* BIG_ReadItemAlloc(std::uint32_t position, std::uint32_t* size, int followLanguage, std::uint64_t* end)
+{
+    const BIG_ItemMemory fresh{
+        [](std::uint32_t n) { return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(n)); },
+        [](std::uint8_t* bytes) { MEM_Free(bytes); }};
+    std::uint8_t* bytes = BIG_ReadItem(position, size, followLanguage, fresh, end);
+    if (*size == 0)
+    {
+        MEM_Free(bytes);
+        return nullptr;
+    }
+    return bytes;
 }

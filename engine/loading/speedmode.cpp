@@ -6,8 +6,6 @@
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
-#include "engine/loading/loadrequest.h"
-#include "engine/loading/readers.h"
 #include "engine/loading/sortedpairs.h"
 #include "platform/dialog.h"
 
@@ -49,6 +47,10 @@ std::atomic<std::uint32_t> s_generation{0};
 thread_local std::uint32_t t_readMode = kReadModeDirect;
 thread_local std::uint32_t t_generation = 0;
 std::uint32_t s_anyKeyFetch = 0;
+std::uint32_t s_fetchKey = LOA_kNone;
+std::uint32_t s_streamedKey = LOA_kNone;
+// A streamed file's header: size, a word not used, key.
+constexpr std::uint32_t kFileHeader = 12;
 
 // The calling thread holds the stream of the current generation.
 bool Streams()
@@ -323,19 +325,17 @@ const std::uint8_t* LOA_FetchFile(std::uint32_t* size)
     {
         return nullptr;
     }
-    const std::uint32_t wanted = LOA_GetFetchKey() != LOA_kNone ? LOA_GetFetchKey() : LOA_GetResolvingKey();
+    const std::uint32_t wanted = s_fetchKey != LOA_kNone ? s_fetchKey : s_streamedKey;
     for (;;)
     {
         const std::uint8_t* bytes;
-        if (!BIG_SpeedMode_freadStream(&bytes, sizeof(LOA_StreamHeader)))
+        if (!BIG_SpeedMode_freadStream(&bytes, kFileHeader))
         {
             return nullptr;
         }
         // The header's bytes move with the next read: take its fields first.
-        LOA_Cursor cursor = LOA_MakeCursor(bytes, sizeof(LOA_StreamHeader));
-        const std::uint32_t fileSize = LOA_ReadInt(&cursor, 0);
-        LOA_ReadInt(&cursor, 0);
-        const std::uint32_t key = LOA_ReadInt(&cursor, 0);
+        const std::uint32_t fileSize = LOA_Field32(bytes);
+        const std::uint32_t key = LOA_Field32(bytes + 8);
         if (!BIG_SpeedMode_freadStream(&bytes, fileSize))
         {
             return nullptr;
@@ -347,6 +347,23 @@ const std::uint8_t* LOA_FetchFile(std::uint32_t* size)
             return bytes;
         }
     }
+}
+
+void LOA_SetFetchKey(std::uint32_t key)
+{
+    s_fetchKey = key;
+}
+
+std::uint32_t LOA_GetFetchKey()
+{
+    return s_fetchKey;
+}
+
+std::uint32_t LOA_SetStreamedKey(std::uint32_t key)
+{
+    const std::uint32_t before = s_streamedKey;
+    s_streamedKey = key;
+    return before;
 }
 
 void LOA_SetAnyKeyFetch(int on)

@@ -27,9 +27,16 @@ void LOA_EndSpeedMode();
 bool LOA_IsSpeedMode();
 // The key of the bin last begun (0 before the first).
 std::uint32_t LOA_GetCurrentBin();
-// The next streamed file of the fetch key (the resolving key by default), passing over files of other
-// keys; NULL (size 0) outside speed mode, and when the bin ends or breaks before the key comes.
+// The next streamed file of the fetch key (else of the key the load request ring is serving), passing
+// over files of other keys; NULL (size 0) outside speed mode, and when the bin ends or breaks before the
+// key comes.
 const std::uint8_t* LOA_FetchFile(std::uint32_t* size);
+// The key that LOA_FetchFile waits for; 0xFFFFFFFF stands for the key being served.
+void LOA_SetFetchKey(std::uint32_t key);
+std::uint32_t LOA_GetFetchKey();
+// The load request ring's key while it serves a request (0xFFFFFFFF between requests); returns the one
+// before, which the ring puts back afterwards.
+std::uint32_t LOA_SetStreamedKey(std::uint32_t key);
 // When on, LOA_FetchFile takes the next file whatever its key.
 void LOA_SetAnyKeyFetch(int on);
 // In speed mode, the next n bytes of the decoded stream; NULL otherwise or when they cannot be had.

@@ -171,17 +171,23 @@ void AsyncReader::Issue(AsyncReadStream* stream)
         n = std::min<std::uint32_t>(n, m_maxRequestsPerStream -
                                            static_cast<std::uint32_t>(stream->requests.size()));
     }
+    const std::uint32_t first = stream->nextBlock;
     for (std::uint32_t i = 0; i < n && std::uint64_t{stream->nextBlock} * m_unit < stream->end; ++i)
     {
         m_availableBudget -= static_cast<std::int32_t>(m_unit);
         if (m_availableBudget < 0)
         {
             ReturnUnit();
-            return;
+            break;
         }
         stream->requests.push_back(Request(stream, stream->nextBlock));
         ++stream->nextBlock;
         stream->requested.fetch_add(static_cast<std::int32_t>(m_unit));
+    }
+    // The read thread takes the blocks one at a time: the system reads the rest of them meanwhile.
+    if (stream->nextBlock != first)
+    {
+        stream->file->Prefetch(first, stream->nextBlock - first);
     }
 }
 
