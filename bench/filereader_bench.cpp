@@ -208,6 +208,16 @@ private:
     cvn::AsyncReadStream* m_stream;
 };
 
+// The speeds of both and their ratio (reader over plain read); returns the megabytes read by each.
+double ReportSpeeds(benchmark::State& state, double plainSeconds, double readerSeconds)
+{
+    const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / 1e6;
+    state.counters["plain_MBps"] = megabytes / plainSeconds;
+    state.counters["reader_MBps"] = megabytes / readerSeconds;
+    state.counters["ratio"] = plainSeconds / readerSeconds;
+    return megabytes;
+}
+
 void BM_SequentialRead(benchmark::State& state)
 {
     static BenchFile file;
@@ -235,11 +245,8 @@ void BM_SequentialRead(benchmark::State& state)
         plainSeconds += std::chrono::duration<double>(middle - start).count();
         readerSeconds += std::chrono::duration<double>(end - middle).count();
     }
-    const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / 1e6;
-    state.counters["plain_MBps"] = megabytes / plainSeconds;
-    state.counters["reader_MBps"] = megabytes / readerSeconds;
+    const double megabytes = ReportSpeeds(state, plainSeconds, readerSeconds);
     state.counters["bare_handoff_MBps"] = megabytes / bareSeconds;
-    state.counters["ratio"] = plainSeconds / readerSeconds;
     state.counters["ratio_to_bare"] = bareSeconds / readerSeconds;
 }
 
@@ -269,10 +276,7 @@ void BM_ColdReadWithChecksums(benchmark::State& state)
         plainSeconds += std::chrono::duration<double>(middle - start).count();
         readerSeconds += std::chrono::duration<double>(end - again).count();
     }
-    const double megabytes = static_cast<double>(kFileSize) * static_cast<double>(state.iterations()) / 1e6;
-    state.counters["plain_MBps"] = megabytes / plainSeconds;
-    state.counters["reader_MBps"] = megabytes / readerSeconds;
-    state.counters["ratio"] = plainSeconds / readerSeconds;
+    ReportSpeeds(state, plainSeconds, readerSeconds);
 }
 } // namespace
 

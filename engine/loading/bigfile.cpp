@@ -318,7 +318,11 @@ void BIG_Close()
     LOA_FreeSortedPairs(&fat);
     LOA_FreeSortedPairs(&binSizes);
     MEM_Free(s_archive.blocks);
-    s_archive = OpenArchive{};
+    // The rest is the main thread's alone; stream, size and tables were cleared under their locks.
+    s_archive.blocks = nullptr;
+    s_archive.header = BIG_Header{};
+    s_archive.path[0] = 0;
+    s_archive.description[0] = 0;
 }
 
 void BIG_SetCloseHook(void (*hook)())
