@@ -433,3 +433,24 @@ TEST_F(ReaderTest, AWaitingReaderWakesWhenItsBlockArrivesOrItsStreamCloses)
     file->OpenGate();
     reader->DestroyStream(stream);
 }
+
+TEST_F(ReaderTest, TheSystemIsAskedToReadTwoReadAheadsBeyondTheRequests)
+{
+    auto file = PatternedFile(10 * kBlock);
+    // The first update requests one read-ahead; the hint reaches two more past it, cut at the range's end.
+    struct Row
+    {
+        std::uint32_t offset;
+        std::uint32_t size;
+        std::uint64_t hintedTo; // block
+    };
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 2 * kBlock);
+    for (const Row& row : {Row{0, 10 * kBlock, 6}, Row{kBlock + 5, 2 * kBlock, 4}, Row{9 * kBlock, kBlock, 10}})
+    {
+        reader->OpenStream(stream, row.offset, row.size);
+        reader->Update();
+        EXPECT_EQ(stream->prefetchedTo, row.hintedTo) << row.offset;
+        WaitForRequests(stream);
+    }
+    reader->DestroyStream(stream);
+}

@@ -122,6 +122,7 @@ void AsyncReader::OpenStream(AsyncReadStream* stream, std::uint32_t offset, std:
     stream->requested = 0;
     stream->failed = false;
     stream->retries = 0;
+    stream->prefetchedTo = stream->nextBlock;
     m_streams.push_back(stream);
 }
 
@@ -171,7 +172,6 @@ void AsyncReader::Issue(AsyncReadStream* stream)
         n = std::min<std::uint32_t>(n, m_maxRequestsPerStream -
                                            static_cast<std::uint32_t>(stream->requests.size()));
     }
-    const std::uint32_t first = stream->nextBlock;
     for (std::uint32_t i = 0; i < n && std::uint64_t{stream->nextBlock} * m_unit < stream->end; ++i)
     {
         m_availableBudget -= static_cast<std::int32_t>(m_unit);
@@ -184,11 +184,26 @@ void AsyncReader::Issue(AsyncReadStream* stream)
         ++stream->nextBlock;
         stream->requested.fetch_add(static_cast<std::int32_t>(m_unit));
     }
-    // The read thread takes the blocks one at a time: the system reads the rest of them meanwhile.
-    if (stream->nextBlock != first)
+    Prefetch(stream);
+}
+
+void AsyncReader::Prefetch(AsyncReadStream* stream)
+{
+    // The read thread takes the blocks one at a time: the system reads the next stretch meanwhile. A
+    // hint covers two read-aheads and is renewed once the requests reach into its second half.
+    const std::uint32_t stretch = std::max<std::uint32_t>(stream->readAhead / m_unit, 1);
+    const std::uint64_t endBlock = (stream->end + m_unit - 1) / m_unit;
+    if (std::uint64_t{stream->nextBlock} + stretch <= stream->prefetchedTo || stream->prefetchedTo >= endBlock)
     {
-        stream->file->Prefetch(first, stream->nextBlock - first);
+        return;
     }
+    const std::uint64_t from = std::max<std::uint64_t>(stream->prefetchedTo, stream->nextBlock);
+    const std::uint64_t to = std::min<std::uint64_t>(from + 2 * std::uint64_t{stretch}, endBlock);
+    if (to > from)
+    {
+        stream->file->Prefetch(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
+    }
+    stream->prefetchedTo = to;
 }
 
 BlockRequest* AsyncReader::Request(AsyncReadStream* stream, std::uint32_t block)

@@ -38,6 +38,8 @@ public:
     bool failed = false;
     // Block requests asked again in a row because every cache block was in use.
     std::uint32_t retries = 0;
+    // The system has been asked to read ahead up to this block.
+    std::uint64_t prefetchedTo = 0;
     // Set (auto-reset) whenever a block request of the stream ends, and when the stream closes.
     HANDLE wake;
 
@@ -91,6 +93,7 @@ public:
 private:
     static void OnArrival(void* stream);
     void Issue(AsyncReadStream* stream);
+    void Prefetch(AsyncReadStream* stream);
     BlockRequest* Request(AsyncReadStream* stream, std::uint32_t block);
     void CloseLocked(AsyncReadStream* stream);
     void ReturnUnit() { m_availableBudget += static_cast<std::int32_t>(m_unit); }
