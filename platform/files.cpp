@@ -345,3 +345,11 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     PLAT_SetFileError(errno, to, ERROR_ALREADY_EXISTS);
     return FALSE;
 }
+
+void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length)
+{
+    if (FileObject* object = PLAT_HandleAs<FileObject>(file))
+    {
+        posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    }
+}

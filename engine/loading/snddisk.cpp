@@ -10,7 +10,6 @@
 #include "Extern/Base/common/src/base/text.h"
 #include "Extern/Base/common/src/base/win32file.h"
 
-#include "platform/clock.h"
 #include "platform/wintypes.h"
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 namespace
 {
 constexpr std::uint32_t kNameLimit = 256;
-constexpr std::uint32_t kReadPollMs = 10;
 
 [[noreturn]] void Refuse(std::uint32_t osError, const char* path)
 {
@@ -176,7 +174,7 @@ std::uint32_t SND_DiskFile_Read(SND_DiskFile* file, std::uint32_t n, void* desti
             break;
         }
         Reader()->Update();
-        Sleep(kReadPollMs);
+        Reader()->WaitForData(file->stream);
     }
     file->delivered += got;
     return got;

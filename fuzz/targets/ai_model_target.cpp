@@ -5,6 +5,7 @@
 #include "engine/ai/airegistry.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "fuzz/targets/big_archive_target.h"
 #include "tools/ai/aiwriter.h"

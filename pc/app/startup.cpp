@@ -6,6 +6,7 @@
 #include "engine/loading/nfa.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engine.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/localsettings.h"
@@ -178,6 +179,7 @@ void APP_Init()
         return;
     }
 
+    APP_InstallEngineHooks();
     ENG_InitBase();
     if (APP_GetErrorCode() != 0)
     {

@@ -3,6 +3,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"

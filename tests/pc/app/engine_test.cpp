@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/engine.h"
 #include "engine/world/world.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/log.h"
@@ -37,6 +38,7 @@ void InChild(const std::function<void()>& body)
 HWND StartEngine()
 {
     APP_Shell().settings = new GameSettingsMgr;
+    APP_InstallEngineHooks();
     ENG_InitBase();
     APP_CreateMainWindow(nullptr);
     ENG_Start();
@@ -158,6 +160,7 @@ TEST(Engine, CloseEndsTheLog)
                                           []
                                           {
                                               APP_LogOpen();
+                                              APP_InstallEngineHooks();
                                               ENG_InitBase();
                                               APP_LogPrintf("before\n");
                                               ENG_Close();
