@@ -1,7 +1,7 @@
 # Sourced by test.sh and play.sh: installs the Debian packages the build needs, when one is missing.
 tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
               liblzo2-dev libvorbis-dev libogg-dev libmpeg2-4-dev zlib1g-dev
-              libsdl2-dev libbullet-dev)
+              libsdl2-dev libbullet-dev libexpat1-dev)
 
 tvm_install_packages() {
     local missing=() p

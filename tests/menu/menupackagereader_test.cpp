@@ -9,6 +9,7 @@
 #include "menu/slidercontent.h"
 #include "menu/textcontent.h"
 #include "tests/support/menu_fixture.h"
+#include "tools/menu/menuwriter.h"
 
 #include <string>
 
@@ -327,5 +328,97 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
         EXPECT_EQ(0, TestFont::live) << row.what;
     }
     EXPECT_TRUE(System().Packages().empty());
+}
+} // namespace
+
+namespace
+{
+// Documents written by the package writer read back into the same objects.
+TEST_F(PackageReaderTest, WriterDocumentsReadBack)
+{
+    const std::string document = tvm_tools::WriteMenuDocument(R"(
+package Written 5.0
+pagesize 800 600
+material Button Textures\Menu\Button.tga 0 0 64 32
+font External Main 24 2
+area BUTTON Look 25
+state SELECTED 33
+layer IMAGE Frame
+set MATERIAL Button
+set BLENDINGMODE add
+keyframe 30 Linear
+value COLOR1 -1
+value RIGHT 100
+value BOTTOM 20
+area CURSOR Pointer 10
+hotspot 3 4
+area PAGE Main 10
+layer TEXT Title
+set FONT Main
+set STRING "Caf{233}"
+keyframe 0 None
+value TEXTCOLOR "255 0 0 255"
+value SHADOWCOLOR "0 0 0 128"
+layer BUTTONINST Go
+set DEFAULT 1
+neighbours - Back - -
+link LINK Written look
+set LABEL Go
+on Activate PopPage
+keyframe 0 None
+value POSITION "10 20"
+layer BUTTONINST Back
+neighbours Go - - -
+link LINK Written Look
+keyframe 0 None
+value POSITION "10 60"
+defaultmaterial BUTTON
+)");
+    MenuPackage* package = LoadDocument("Written.ZKM", document);
+    ASSERT_NE(nullptr, package);
+    EXPECT_EQ(800, package->pageWidth);
+    EXPECT_EQ(package->Materials()[0].get(), package->DefaultMaterial());
+    auto* look = static_cast<MenuButtonArea*>(package->GetAreaByName("Look"));
+    EXPECT_EQ(40, look->frameDuration);
+    EXPECT_EQ(33, look->stateFrames[MENU_STATE_SELECTED]);
+    auto& image = static_cast<ImageContent&>(look->Layers()[0]->Content());
+    EXPECT_EQ(17, image.blendingMode);
+    const auto& frame = static_cast<const ImageFrameState&>(*look->Layers()[0]->Keyframes()[0]->state);
+    EXPECT_EQ(0xFFFFFFFFu, frame.corners[0]);
+    EXPECT_EQ(100, frame.box.right);
+    EXPECT_FLOAT_EQ(10000.0f, frame.rotation);
+    auto* pointer = static_cast<MenuCursorArea*>(package->GetAreaByName("Pointer"));
+    EXPECT_EQ(-3, pointer->offsetX);
+    EXPECT_EQ(-4, pointer->offsetY);
+    MenuArea& main = *package->GetAreaByName("Main");
+    auto& title = static_cast<TextContent&>(main.Layers()[0]->Content());
+    EXPECT_EQ(u"Caf\u00e9", title.string);
+    EXPECT_EQ(0xFF0000FFu, static_cast<const TextFrameState&>(*main.Layers()[0]->Keyframes()[0]->state).textColour);
+    auto* go = main.Layers()[1]->AsControl();
+    auto* back = main.Layers()[2]->AsControl();
+    EXPECT_EQ(back, go->neighbours[MENU_DIR_DOWN]);
+    EXPECT_EQ(go, back->neighbours[MENU_DIR_UP]);
+    EXPECT_EQ(look, static_cast<ButtonInstContent&>(go->Content()).link.area);
+    ASSERT_EQ(1u, go->Handlers().size());
+    EXPECT_EQ(1u, static_cast<MenuActionEventHandler*>(go->Handlers()[0])->Actions(MenuEvent::Activate).size());
+}
+
+// Each writer knob that breaks the format gives no package.
+TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
+{
+    const std::string base = "package P 5.0\narea PAGE Page 10\nlayer BUTTONINST B\nlink LINK P Page\n";
+    const char* const variants[] = {
+        "cut 30\n",
+        "layer MOVIE M\n",
+        "unchecked\non Wiggle PopPage\n",
+        "unchecked\nlayer CLIENTDEFINED X\n",
+    };
+    for (const char* variant : variants)
+    {
+        const std::string document = tvm_tools::WriteMenuDocument(base + variant);
+        EXPECT_EQ(nullptr, LoadDocument("P.ZKM", document)) << variant;
+    }
+    EXPECT_EQ(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument("package P 5.0\narea PAGE Page 0\n")));
+    EXPECT_NE(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument(base)));
 }
 } // namespace
