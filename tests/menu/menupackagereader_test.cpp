@@ -1,3 +1,4 @@
+#include "fuzz/targets/menu_document_target.h"
 #include "menu/areainstcontent.h"
 #include "menu/buttoninstcontent.h"
 #include "menu/editboxcontent.h"
@@ -420,5 +421,20 @@ TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
     }
     EXPECT_EQ(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument("package P 5.0\narea PAGE Page 0\n")));
     EXPECT_NE(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument(base)));
+}
+} // namespace
+
+namespace
+{
+TEST_F(PackageReaderTest, TheFuzzingSeedsAreValidPackages)
+{
+    const std::vector<std::string> seeds = FUZZ_MenuDocumentSeeds();
+    MenuPackage* seed = LoadDocument("Seed.ZKM", seeds[0]);
+    ASSERT_NE(nullptr, seed);
+    EXPECT_EQ(5u, seed->Areas().size());
+    EXPECT_EQ(1u, seed->Fonts().size());
+    EXPECT_NE(nullptr, seed->FindFontSubstitution("Main"));
+    EXPECT_NE(nullptr, LoadDocument("Old.ZKM", seeds[1]));
+    EXPECT_NE(nullptr, LoadDocument("Late.ZKM", seeds[2]));
 }
 } // namespace
