@@ -89,7 +89,9 @@ void WalkChildren(XmlDocument& document, std::size_t& total)
     }
 }
 
-void ExercisePackage(const std::string& text)
+} // namespace
+
+void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit)
 {
     MENU_SetInterpolation(new MenuInterpolation());
     MENU_SetElementFactory(new MenuElementFactory(nullptr, nullptr, nullptr));
@@ -98,21 +100,13 @@ void ExercisePackage(const std::string& text)
     MenuSystem* system = new MenuSystem();
     MENU_SetSystem(system);
     if (MenuPackage* package = system->LoadPackage("Menu", "Fuzz.ZKM"))
-    {
-        for (const auto& area : package->Areas())
-        {
-            area->Update(0.25f);
-            area->GetBounds();
-            area->Draw();
-        }
-    }
+        visit(*package);
     MENU_ReleaseSystem();
     MENU_SetFileSystem(nullptr);
     MENU_SetFontManager(nullptr);
     MENU_SetElementFactory(nullptr);
     MENU_SetInterpolation(nullptr);
 }
-} // namespace
 
 int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
 {
@@ -123,7 +117,16 @@ int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size)
         std::size_t total = 0;
         WalkChildren(document, total);
     }
-    ExercisePackage(text);
+    FUZZ_WithMenuPackage(text,
+                         [](MenuPackage& package)
+                         {
+                             for (const auto& area : package.Areas())
+                             {
+                                 area->Update(0.25f);
+                                 area->GetBounds();
+                                 area->Draw();
+                             }
+                         });
     return 0;
 }
 

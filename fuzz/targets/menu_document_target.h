@@ -6,9 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+class MenuPackage;
+
+// Sets the framework up with in-memory fonts and the text as the only file, loads it as a package, runs
+// `visit` on the package when it loads, and tears the framework down.
+void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit);
 // Always returns 0.
 int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size);
 // Packages of every element kind, both font forms, substitutions, every action and event, links, and the
