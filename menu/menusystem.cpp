@@ -72,6 +72,11 @@ MenuPackage* MenuSystem::LoadPackage(const std::string& baseDirectory, const std
     return result;
 }
 
+void MenuSystem::DestroyPackages()
+{
+    m_packages.clear();
+}
+
 void MenuSystem::RegisterPackage(std::unique_ptr<MenuPackage> package)
 {
     MenuDrawContext& context = *MENU_GetDrawContext();

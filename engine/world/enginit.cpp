@@ -19,7 +19,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
-#include "menu/gamemenusystem.h"
+#include "menu/game/gamemenusystem.h"
 #include "menu/scriptmenumgr.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/inputmanager.h"
@@ -127,7 +127,7 @@ void ENG_Start()
     ENG_EngineCallback = ENG_EngineUpdate;
     ENG_FullBroadPhase = 1;
     SNDG_Init(APP_GetInstance(), APP_GetMainWindow());
-    GameMenuSystem::Create();
+    MENU_SetSystem(new GameMenuSystem());
     g_ZelMenuManager = new ZelMenu_Manager;
     g_ZelMenuManager->Start();
     TIM_ClockReset();
@@ -156,6 +156,6 @@ void ENG_CloseInterface()
 {
     delete g_ZelMenuManager;
     g_ZelMenuManager = nullptr;
-    GameMenuSystem::Release();
+    MENU_ReleaseSystem();
     g_InputManager.Release();
 }

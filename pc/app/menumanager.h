@@ -15,6 +15,8 @@ public:
     virtual void Start() {}
     // Set while the in-game menu holds the game paused.
     virtual bool IsInGame() const { return false; }
+    // Attaches the page controllers registered for the page's name; none are registered.
+    virtual void AttachHandlers(MenuPage& page) {}
 };
 
 // The game's menu manager, created by the engine start and deleted by the engine's close of menus.
