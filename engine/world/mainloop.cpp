@@ -17,6 +17,7 @@
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/log.h"
+#include "menu/game/menutransition.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/video.h"
 #include "platform/message.h"

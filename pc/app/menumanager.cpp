@@ -104,8 +104,6 @@ void ZelMenu_Manager::ApplyUnloads()
     }
 }
 
-void APP_UpdateMenus() {}
-
 bool APP_IsMenuStackEmpty()
 {
     MenuSystem* system = MENU_GetSystem();

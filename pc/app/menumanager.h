@@ -49,7 +49,6 @@ public:
 // The game's menu manager, created by the engine start and deleted by the engine's close of menus.
 extern ZelMenu_Manager* g_ZelMenuManager;
 
-void APP_UpdateMenus();
 bool APP_IsMenuStackEmpty();
 void APP_CloseRequestedMessageBox();
 bool APP_IsNavMapOpen();

@@ -201,7 +201,9 @@ void MenuFixture::SetUp()
 {
     journal.Clear();
     MENU_ResetHighlightPulse();
-    g_MenuTransitionActive = false;
+    // A shown menu: no transition holds input back.
+    APP_MenuTransition = {};
+    APP_MenuTransition.fade = 1.0f;
     INPUT_LastDevice = 0;
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
@@ -225,7 +227,7 @@ void MenuFixture::TearDown()
     MENU_SetElementFactory(nullptr);
     g_readerProvider = nullptr;
     MENU_SetInterpolation(nullptr);
-    g_MenuTransitionActive = false;
+    APP_MenuTransition = {};
     INPUT_LastDevice = 0;
     EXPECT_EQ(JournalHandler::live, 0);
     EXPECT_EQ(JournalListener::live, 0);
