@@ -5,6 +5,8 @@ tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenc
               libgl1-mesa-dri libx11-dev xvfb libyuv-dev)
 # Baselines of the benchmarks (allocator, CRC-32, broad phase, AI interpreter).
 tvm_packages+=(libmimalloc-dev libisal-dev libbullet-dev liblua5.4-dev)
+# The XML reader's differential oracle and benchmark baseline.
+tvm_packages+=(libexpat1-dev)
 
 tvm_install_packages() {
     local missing=() p

@@ -24,6 +24,12 @@ inline void SNDG_EnterEditorIdMode()
 // Starts the engine's sound side over the window and the folder "Sound/".
 void SNDG_Init(HINSTANCE instance, HWND window);
 void SNDG_StopAllChannels();
+// Set while a sound-bank load is in progress; the stand-in loads none unless told to.
+inline bool SNDG_BankLoadBusy = false;
+inline bool SND_fn_bIsBankLoadBusySnd()
+{
+    return SNDG_BankLoadBusy;
+}
 // Stops the sounds that the object plays on the channel (0, 1 or 2).
 void SNDG_StopObjectSounds(const void* object, int channel);
 // 1 while the sound of the handle still plays; never while sound is off.

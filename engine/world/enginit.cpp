@@ -22,7 +22,6 @@
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
-#include "menu/gamemenusystem.h"
 #include "menu/scriptmenumgr.h"
 
 #include <new>
@@ -108,7 +107,6 @@ void ENG_Start()
     ENG_FullBroadPhase = 1;
     const ENG_ShellHooks& shell = ENG_GetShellHooks();
     SNDG_Init(ENG_CallShell(shell.instance), ENG_CallShell(shell.mainWindow));
-    GameMenuSystem::Create();
     ENG_CallShell(shell.startMenus);
     TIM_ClockReset();
     ENG_CallShell(shell.startInput, ENG_CallShell(shell.mainWindow));
@@ -135,6 +133,5 @@ void ENG_Close()
 void ENG_CloseInterface()
 {
     ENG_CallShell(ENG_GetShellHooks().closeMenus);
-    GameMenuSystem::Release();
     ENG_CallShell(ENG_GetShellHooks().closeInput);
 }

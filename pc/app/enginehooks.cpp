@@ -1,6 +1,9 @@
 #include "pc/app/enginehooks.h"
 
 #include "engine/world/shellhooks.h"
+#include "menu/game/gamemenusystem.h"
+#include "menu/game/menutransition.h"
+#include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
@@ -21,6 +24,7 @@ int LocalLanguage()
 
 void StartMenus()
 {
+    MENU_SetSystem(new GameMenuSystem());
     g_ZelMenuManager = new ZelMenu_Manager;
     g_ZelMenuManager->Start();
 }
@@ -29,6 +33,7 @@ void CloseMenus()
 {
     delete g_ZelMenuManager;
     g_ZelMenuManager = nullptr;
+    MENU_ReleaseSystem();
 }
 } // namespace
 
