@@ -1,6 +1,7 @@
 // The "gl" backend: registered when this library is linked. Where SDL's video starts it shows the main
 // window; elsewhere it presents offscreen through EGL.
 #include "platform/backend.h"
+#include "platform/gl/gl_caps.h"
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_present.h"
 #include "platform/gl/sdl_window.h"
@@ -65,6 +66,12 @@ void Activate()
             {PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump, PLAT_SdlWindow_Present});
         return;
     }
+    Offscreen& offscreen = TheOffscreen();
+    std::lock_guard<std::mutex> hold(offscreen.lock);
+    offscreen.context->Bind(1, 1);
+    PLAT_D3D_SetProfile(
+        PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
+    offscreen.context->Release();
     PLAT_SetNativeWindowHooks({NoShow, NoDestroy, NoPump, PresentOffscreen});
 }
 

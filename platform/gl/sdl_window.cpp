@@ -1,5 +1,6 @@
 #include "platform/gl/sdl_window.h"
 
+#include "platform/gl/gl_caps.h"
 #include "platform/gl/gl_present.h"
 #include "platform/message.h"
 #include "platform/sdl/sdl_events.h"
@@ -111,6 +112,9 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     }
     // Presentation waits for its own tick of the layer's clock; the swap must not wait again.
     SDL_GL_SetSwapInterval(0);
+    // The adapter reports what this context can do.
+    PLAT_D3D_SetProfile(
+        PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
     state.owner = window;
     state.ownerThread = std::this_thread::get_id();
     PLAT_Sdl_AddEventListener(OnEvent, &state);

@@ -2,6 +2,7 @@
 // top, the device's B, G, R byte order becomes the right colours, and the gamma ramp is applied.
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_present.h"
+#include "tests/platform_gl/gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,12 @@ namespace
 {
 constexpr int kTolerance = 2;
 
-// One context for the whole program, kept to the end: terminating EGL unloads the driver, whose own
-// allocations could then no longer be told apart (by library name) from the program's.
-PLAT_GlOffscreen* SharedOffscreen()
-{
-    static PLAT_GlOffscreen* const offscreen = PLAT_GlOffscreen::Create().release();
-    return offscreen;
-}
-
 class GlPresent : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        offscreen_ = SharedOffscreen();
+        offscreen_ = TEST_GlContext();
         ASSERT_NE(offscreen_, nullptr) << "no EGL context for OpenGL 3.3 core";
     }
 
