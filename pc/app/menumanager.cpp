@@ -1,7 +1,6 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
-#include "menu/menuinput.h"
 #include "menu/menusystem.h"
 
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
@@ -10,7 +9,8 @@ void APP_UpdateMenus() {}
 
 bool APP_IsMenuStackEmpty()
 {
-    return MENU_GetPageCount() == 0;
+    MenuSystem* system = MENU_GetSystem();
+    return !system || system->PageStack().count <= 0;
 }
 
 void APP_CloseRequestedMessageBox() {}
