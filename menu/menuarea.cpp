@@ -4,7 +4,7 @@
 #include "menu/menudrawcontext.h"
 #include "menu/menuvisitor.h"
 #include "menu/menuvocabulary.h"
-#include "pc/app/lastinputdevice.h"
+#include "pc/app/inputmanager.h"
 #include "platform/pathmodel.h"
 
 namespace
@@ -181,7 +181,7 @@ int32_t MenuCursorArea::GetKind() const
 
 void MenuCursorArea::Draw()
 {
-    if (INPUT_LastDevice == 2)
+    if (g_InputManager.GetLastDeviceUsed() == INPUT_DEVICE_GAMEPAD)
         return;
     MenuDrawContext& context = *MENU_GetDrawContext();
     FrameState offset;

@@ -1,7 +1,7 @@
 #include "pc/app/inputmanager.h"
 
 #include "engine/base/bytebuffer.h"
-#include "menu/menuinput.h"
+#include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/localsettings.h"
@@ -560,9 +560,10 @@ void InputManagerPC::OnKeyUp(unsigned int virtualKey)
 
 void InputManagerPC::CenterMenuPointer()
 {
-    if (m_mouse)
+    MenuSystem* system = MENU_GetSystem();
+    if (m_mouse && system)
     {
-        MENU_SetPointerPosition(320, 240);
+        system->PageStack().SetCursorPosition({320, 240});
     }
 }
 

@@ -107,7 +107,7 @@ void ZelMenu_Manager::ApplyUnloads()
 bool APP_IsMenuStackEmpty()
 {
     MenuSystem* system = MENU_GetSystem();
-    return !system || system->PageStack().count == 0;
+    return !system || system->PageStack().count <= 0;
 }
 
 void APP_CloseRequestedMessageBox() {}

@@ -1,6 +1,6 @@
 #include "pc/app/pcdevicejoystick.h"
 
-#include "menu/menuinput.h"
+#include "menu/menusystem.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/log.h"
@@ -155,11 +155,11 @@ void PCDeviceJoystick::SendMenuKeys()
     {
         if (APP_IsButtonPressed(0, entry.flag))
         {
-            MENU_PostKeyDown(entry.key, 0);
+            MENU_GetSystem()->PageStack().OnKeyDown({static_cast<int32_t>(entry.key), 0});
         }
         else if (APP_IsButtonReleased(0, entry.flag))
         {
-            MENU_PostKeyUp(entry.key, 0);
+            MENU_GetSystem()->PageStack().OnKeyUp({static_cast<int32_t>(entry.key), 0});
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "pc/app/pcdevicekeyboard.h"
 
-#include "menu/menuinput.h"
+#include "menu/menusystem.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
@@ -17,13 +17,6 @@ namespace
 constexpr const char* kWho = "PCDeviceKeyboard::Init()";
 constexpr BYTE kDown = 0x80;
 
-// A key code, or a character (key code 0).
-struct MenuKeyEvent
-{
-    std::uint32_t key;
-    std::uint16_t character;
-};
-
 // The menu event of a key: a key code, or a character for the top-row digits; false for other keys.
 bool MenuKey(unsigned int dik, MenuKeyEvent* event)
 {
@@ -36,14 +29,14 @@ bool MenuKey(unsigned int dik, MenuKeyEvent* event)
                  {DIK_RIGHT, 39},  {DIK_SPACE, 32}, {DIK_HOME, 36},   {DIK_END, 35},  {DIK_DELETE, 127}};
     if (dik >= DIK_1 && dik <= DIK_9)
     {
-        *event = MenuKeyEvent{0, static_cast<std::uint16_t>('1' + dik - DIK_1)};
+        *event = MenuKeyEvent{0, static_cast<int32_t>('1' + dik - DIK_1)};
         return true;
     }
     for (const auto& entry : kKeys)
     {
         if (entry.dik == dik)
         {
-            *event = MenuKeyEvent{entry.key, 0};
+            *event = MenuKeyEvent{static_cast<int32_t>(entry.key), 0};
             return true;
         }
     }
@@ -67,7 +60,7 @@ bool TypedKey(unsigned int virtualKey, MenuKeyEvent* event)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        *event = MenuKeyEvent{virtualKey, 0};
+        *event = MenuKeyEvent{static_cast<int32_t>(virtualKey), 0};
         return true;
     case VK_DELETE:
         *event = MenuKeyEvent{127, 0};
@@ -78,12 +71,12 @@ bool TypedKey(unsigned int virtualKey, MenuKeyEvent* event)
     if (virtualKey >= 'A' && virtualKey <= 'Z')
     {
         const bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
-        *event = MenuKeyEvent{0, static_cast<std::uint16_t>(shift ? virtualKey : virtualKey - 'A' + 'a')};
+        *event = MenuKeyEvent{0, static_cast<int32_t>(shift ? virtualKey : virtualKey - 'A' + 'a')};
         return true;
     }
     if (virtualKey >= '0' && virtualKey <= '9')
     {
-        *event = MenuKeyEvent{0, static_cast<std::uint16_t>(virtualKey)};
+        *event = MenuKeyEvent{0, static_cast<int32_t>(virtualKey)};
         return true;
     }
     return false;
@@ -172,7 +165,7 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         {
             if (toMenu)
             {
-                MENU_PostKeyDown(menuEvent.key, menuEvent.character);
+                MENU_GetSystem()->PageStack().OnKeyDown(menuEvent);
             }
             continue;
         }
@@ -185,7 +178,7 @@ void PCDeviceKeyboard::Update(bool capture, BYTE* code, bool* captured)
         }
         if (toMenu)
         {
-            MENU_PostKeyUp(menuEvent.key, menuEvent.character);
+            MENU_GetSystem()->PageStack().OnKeyUp(menuEvent);
         }
     }
     if (done)
@@ -227,6 +220,7 @@ void PCDeviceKeyboard::OnKeyUp(unsigned int virtualKey)
     {
         return;
     }
-    MENU_PostKeyDown(event.key, event.character);
-    MENU_PostKeyUp(event.key, event.character);
+    MenuPageStack& pages = MENU_GetSystem()->PageStack();
+    pages.OnKeyDown(event);
+    pages.OnKeyUp(event);
 }

@@ -1,7 +1,7 @@
 #include "pc/app/pcdevicemouse.h"
 
 #include "engine/base/engclock.h"
-#include "menu/menuinput.h"
+#include "menu/menusystem.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
 
@@ -36,34 +36,34 @@ bool PCDeviceMouse::Init(HWND window)
         m_buttonCount = caps.dwButtons;
     }
     Activate();
-    if (MENU_IsSystemCreated())
+    if (MenuSystem* system = MENU_GetSystem())
     {
-        MENU_SetPointerPosition(kMenuWidth / 2, kMenuHeight / 2);
+        system->PageStack().SetCursorPosition({kMenuWidth / 2, kMenuHeight / 2});
     }
     return true;
 }
 
 void PCDeviceMouse::MovePointer(LONG dx, LONG dy)
 {
-    int x = 0;
-    int y = 0;
-    MENU_GetPointerPosition(&x, &y);
+    MenuPageStack& pages = MENU_GetSystem()->PageStack();
+    const MenuPoint at = pages.CursorPosition();
     const float speed = m_manager.GetPointerSpeed();
-    const int newX = Clamp(x + static_cast<int>(static_cast<float>(dx) * speed), kMenuWidth);
-    const int newY = Clamp(y + static_cast<int>(static_cast<float>(dy) * speed), kMenuHeight);
-    const std::uint32_t buttons =
-        ((m_state.buttons[0] & kDown) ? 1u : 0u) | ((m_state.buttons[1] & kDown) ? 2u : 0u);
-    MENU_PostPointerMove(newX, newY, buttons);
+    const int newX = Clamp(at.x + static_cast<int>(static_cast<float>(dx) * speed), kMenuWidth);
+    const int newY = Clamp(at.y + static_cast<int>(static_cast<float>(dy) * speed), kMenuHeight);
+    const int32_t buttons = ((m_state.buttons[0] & kDown) ? 1 : 0) | ((m_state.buttons[1] & kDown) ? 2 : 0);
+    pages.OnMouseMove({buttons, static_cast<int16_t>(newX), static_cast<int16_t>(newY)});
 }
 
 void PCDeviceMouse::Click(unsigned int button, bool down)
 {
     // The click is at the pointer: button 1 left, 2 right.
-    const std::uint32_t menuButton = button + 1;
+    MenuPageStack& pages = MENU_GetSystem()->PageStack();
+    const MenuPoint at = pages.CursorPosition();
+    const MenuButtonEvent event{static_cast<int32_t>(button + 1), at.x, at.y};
     m_motionSinceClick = 0;
     if (!down)
     {
-        MENU_PostButtonUp(menuButton);
+        pages.OnMouseUp(event);
         return;
     }
     const float now = TIM_Clock.realTimeSeconds;
@@ -72,12 +72,12 @@ void PCDeviceMouse::Click(unsigned int button, bool down)
     if (last != 0.0f && now - last <= kDoubleClickSeconds)
     {
         last = 0.0f;
-        MENU_PostDoubleClick(menuButton);
+        pages.OnMouseDblClick(event);
     }
     else
     {
         last = now;
-        MENU_PostButtonDown(menuButton);
+        pages.OnMouseDown(event);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "menu/menupackagereader.h"
 #include "menu/menuvocabulary.h"
 #include "menu/textcontent.h"
-#include "pc/app/lastinputdevice.h"
+#include "pc/app/inputmanager.h"
 
 #include <cstring>
 
@@ -183,10 +183,10 @@ void TestMaterial::OnDefaultChanged(MenuMaterial* newDefault, MenuMaterial* oldD
                    (newDefault ? newDefault->name : "none"));
 }
 
-bool JournalHandler::Note(MenuControlLayer& layer, const std::string& event)
+bool JournalHandler::Note(MenuControlLayer& layer, const std::string& event, const std::string& data)
 {
     if (!quiet.count(event))
-        m_journal->Add(m_name + " " + event);
+        m_journal->Add(m_name + " " + event + data);
     if (onEvent)
         onEvent(layer, event);
     return answerTrue.count(event) > 0;
@@ -204,7 +204,7 @@ void MenuFixture::SetUp()
     // A shown menu: no transition holds input back.
     APP_MenuTransition = {};
     APP_MenuTransition.fade = 1.0f;
-    INPUT_LastDevice = 0;
+    g_InputManager.SetLastDeviceUsed(0);
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
     g_readerProvider = readers.get();
@@ -228,7 +228,7 @@ void MenuFixture::TearDown()
     g_readerProvider = nullptr;
     MENU_SetInterpolation(nullptr);
     APP_MenuTransition = {};
-    INPUT_LastDevice = 0;
+    g_InputManager.SetLastDeviceUsed(0);
     EXPECT_EQ(JournalHandler::live, 0);
     EXPECT_EQ(JournalListener::live, 0);
     EXPECT_EQ(JournalHook::live, 0);

@@ -135,15 +135,24 @@ public:
     bool KillFocus(MenuControlLayer& l) override { return Note(l, "KillFocus"); }
     bool Activate(MenuControlLayer& l) override { return Note(l, "Activate"); }
     bool Escape(MenuControlLayer& l) override { return Note(l, "Escape"); }
-    bool KeyDown(MenuControlLayer& l, const MenuKeyEvent&) override { return Note(l, "KeyDown"); }
-    bool KeyUp(MenuControlLayer& l, const MenuKeyEvent&) override { return Note(l, "KeyUp"); }
-    bool MouseDown(MenuControlLayer& l, const MenuButtonEvent&) override { return Note(l, "MouseDown"); }
-    bool MouseUp(MenuControlLayer& l, const MenuButtonEvent&) override { return Note(l, "MouseUp"); }
-    bool MouseDblClick(MenuControlLayer& l, const MenuButtonEvent&) override
+    bool KeyDown(MenuControlLayer& l, const MenuKeyEvent& e) override { return Note(l, "KeyDown", Data(e)); }
+    bool KeyUp(MenuControlLayer& l, const MenuKeyEvent& e) override { return Note(l, "KeyUp", Data(e)); }
+    bool MouseDown(MenuControlLayer& l, const MenuButtonEvent& e) override
     {
-        return Note(l, "MouseDblClick");
+        return Note(l, "MouseDown", Data(e.button, e.x, e.y));
     }
-    bool MouseMove(MenuControlLayer& l, const MenuMoveEvent&) override { return Note(l, "MouseMove"); }
+    bool MouseUp(MenuControlLayer& l, const MenuButtonEvent& e) override
+    {
+        return Note(l, "MouseUp", Data(e.button, e.x, e.y));
+    }
+    bool MouseDblClick(MenuControlLayer& l, const MenuButtonEvent& e) override
+    {
+        return Note(l, "MouseDblClick", Data(e.button, e.x, e.y));
+    }
+    bool MouseMove(MenuControlLayer& l, const MenuMoveEvent& e) override
+    {
+        return Note(l, "MouseMove", Data(e.buttons, e.x, e.y));
+    }
     bool MouseEnter(MenuControlLayer& l) override { return Note(l, "MouseEnter"); }
     bool MouseLeave(MenuControlLayer& l) override { return Note(l, "MouseLeave"); }
 
@@ -151,10 +160,21 @@ public:
     // Events that are not journalled (moves are frequent).
     std::set<std::string> quiet{"MouseMove"};
     std::function<void(MenuControlLayer&, const std::string&)> onEvent;
+    // Journals the events' data too: " code character" for keys, " button-or-mask x y" for the mouse.
+    bool withData = false;
     static int live;
 
 private:
-    bool Note(MenuControlLayer& layer, const std::string& event);
+    bool Note(MenuControlLayer& layer, const std::string& event, const std::string& data = {});
+    std::string Data(const MenuKeyEvent& e) const { return Data(e.code, e.character); }
+    std::string Data(int32_t a, int32_t b, int32_t c) const
+    {
+        return withData ? Data(a, b) + " " + std::to_string(c) : std::string();
+    }
+    std::string Data(int32_t a, int32_t b) const
+    {
+        return withData ? " " + std::to_string(a) + " " + std::to_string(b) : std::string();
+    }
 
     MenuJournal* m_journal;
     std::string m_name;

@@ -1,9 +1,10 @@
-// The input tests' shell: the one input manager started over a script on the fake clock, the menu
-// system's stand-in journal, the local settings for the region and the key names, and frames.
+// The input tests' shell: the one input manager started over a script on the fake clock, a menu system
+// whose page (one button over the whole menu space) journals what reaches it, the local settings for the
+// region and the key names, and frames.
 #pragma once
 
 #include "engine/base/engclock.h"
-#include "menu/menuinput.h"
+#include "menu/menupackage.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
@@ -12,6 +13,7 @@
 #include "platform/dinput_source.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/menu_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +21,21 @@
 
 inline HWND const kInputWindow = reinterpret_cast<HWND>(1);
 
-class InputShellTest : public ::testing::Test
+class InputShellTest : public MenuFixture
 {
 protected:
     void SetUp() override
     {
+        MenuFixture::SetUp();
         PLAT_ResetInput();
-        MENU_SetSystemCreated(true);
-        MENU_SetPageCount(0);
-        MENU_SetPointerPosition(0, 0);
-        MENU_TakePostedEvents();
+        MenuPackage* package = LoadPackage("Input");
+        m_page = AddPage(*package, "Page");
+        MenuControlLayer* button = AddButton(*m_page, "Button", AddButtonLook(*package, "Look", 640, 480));
+        JournalHandler* handler = Handler(*button, "B");
+        handler->withData = true;
+        handler->quiet.clear();
+        // Keys stop at the handler, so that the arrows do not move the focus.
+        handler->answerTrue = {"KeyDown", "KeyUp"};
         APP_Shell().localSettings = &m_settings;
         VIDEO_Playing = 0;
         TIM_Clock.realTimeSeconds = 10.0f;
@@ -42,6 +49,21 @@ protected:
         g_InputManager.Release();
         APP_Shell().localSettings = nullptr;
         PLAT_ResetInput();
+        MenuFixture::TearDown();
+    }
+
+    // Opens or closes the page (the menus are open while it is on the stack).
+    void SetPageOpen(bool open)
+    {
+        if (open && Stack().count == 0)
+        {
+            Stack().Push(m_page, true);
+        }
+        else if (!open && Stack().count > 0)
+        {
+            Stack().Close(true);
+        }
+        journal.Clear();
     }
 
     void SetRegion(int region) { m_settings.Set("General", "Region", region == 1 ? "NA" : "EMEA"); }
@@ -51,6 +73,8 @@ protected:
     {
         UseInputScript(script);
         ASSERT_TRUE(g_InputManager.Start(kInputWindow));
+        // The mouse placed the pointer at the centre, and an open page saw that move: not what tests look at.
+        journal.Clear();
     }
 
     // One frame: 17 ms later, the game's input update. A script event at T ms arrives in frame ceil(T / 17).
@@ -76,6 +100,7 @@ public:
     }
 
 protected:
+    MenuPage* m_page = nullptr;
     FakeClockScope m_clock;
     PCLocalSettings m_settings;
 };

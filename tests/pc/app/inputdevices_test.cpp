@@ -10,45 +10,48 @@
 #include "tests/support/child_process.h"
 #include "tests/support/window_journal.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The posted menu events as text: "v27" key-down 27, "^'5'" key-up of character '5', "m(x,y)", "d1(x,y)"
-// button-down, "u1(x,y)" button-up, "2x1(x,y)" double click.
-std::string Events()
+// What reached the page's button since the last call, as text: "v27" key-down 27, "^'5'" key-up of
+// character '5', "m(x,y)" a move, "d1(x,y)" button-down, "u1(x,y)" button-up, "2x1(x,y)" double click.
+std::string Events(MenuJournal& journal)
 {
+    static const std::pair<const char*, const char*> kPrefixes[] = {
+        {"KeyDown", "v"},   {"KeyUp", "^"},       {"MouseMove", "m"},
+        {"MouseDown", "d"}, {"MouseUp", "u"},     {"MouseDblClick", "2x"}};
     std::string text;
-    for (const MenuPostedEvent& event : MENU_TakePostedEvents())
+    for (const std::string& line : journal.lines)
     {
-        const std::string key = event.character
-                                    ? "'" + std::string(1, static_cast<char>(event.character)) + "'"
-                                    : std::to_string(event.key);
-        const std::string at = "(" + std::to_string(event.x) + "," + std::to_string(event.y) + ")";
-        switch (event.kind)
+        std::istringstream in(line);
+        std::string who;
+        std::string event;
+        int a = 0;
+        int b = 0;
+        int c = 0;
+        in >> who >> event >> a >> b >> c;
+        for (const auto& [name, prefix] : kPrefixes)
         {
-        case MenuPostedEvent::KeyDown:
-            text += "v" + key;
-            break;
-        case MenuPostedEvent::KeyUp:
-            text += "^" + key;
-            break;
-        case MenuPostedEvent::PointerMove:
-            text += "m" + at;
-            break;
-        case MenuPostedEvent::ButtonDown:
-            text += "d" + std::to_string(event.button) + at;
-            break;
-        case MenuPostedEvent::ButtonUp:
-            text += "u" + std::to_string(event.button) + at;
-            break;
-        case MenuPostedEvent::DoubleClick:
-            text += "2x" + std::to_string(event.button) + at;
-            break;
+            if (event != name)
+            {
+                continue;
+            }
+            if (event.starts_with("Key"))
+            {
+                text += prefix + (a ? std::to_string(a) : "'" + std::string(1, static_cast<char>(b)) + "'");
+            }
+            else
+            {
+                const std::string at = "(" + std::to_string(b) + "," + std::to_string(c) + ")";
+                text += prefix + (event == "MouseMove" ? at : std::to_string(a) + at);
+            }
+            text += " ";
         }
-        text += " ";
     }
+    journal.Clear();
     return text;
 }
 
@@ -86,63 +89,57 @@ TEST_F(InputDevicesTest, KeyboardStatesAndMenuKeys)
     {
         SCOPED_TRACE(row.name);
         g_InputManager.Release();
-        MENU_SetPageCount(row.pageOpen ? 1 : 0);
+        SetPageOpen(row.pageOpen);
         Start(row.script);
         // The first frame after the start is the reset's: it changes no last device.
         Frame();
         g_InputManager.SetLastDeviceUsed(2);
         Frame();
-        EXPECT_EQ(Events(), row.events);
+        EXPECT_EQ(Events(journal), row.events);
         EXPECT_EQ(Key(DIK_A), row.aAfter);
         Frame();
         EXPECT_EQ(Key(DIK_A), row.aAfter);
         EXPECT_EQ(g_InputManager.GetLastDeviceUsed(), row.lastDevice);
-        EXPECT_EQ(Events(), "");
+        EXPECT_EQ(Events(journal), "");
     }
 }
 
 TEST_F(InputDevicesTest, MouseClicksDoubleClicksAndThePointer)
 {
-    MENU_SetPageCount(1);
+    SetPageOpen(true);
     // Frame 1: a click. Frame 3 (0.3 s later): a second click -> double. Frame 5: moved 6, frame 6 a click
     // and frame 7 another: the motion before them cancels the pairing only for the first.
     Start("@1 mouse down 0; @1 mouse up 0; @35 mouse down 0; @35 mouse up 0; @69 mouse move 6 0; @86 mouse "
           "down 1;"
           "@103 mouse move 0 0; @103 mouse down 1");
-    EXPECT_EQ(Events(), "");
-    int x = 0;
-    int y = 0;
-    MENU_GetPointerPosition(&x, &y);
-    EXPECT_EQ(x * 1000 + y, 320240);
+    EXPECT_EQ(Events(journal), "");
+    EXPECT_EQ(Stack().CursorPosition().x * 1000 + Stack().CursorPosition().y, 320240);
     Frame();
-    EXPECT_EQ(Events(), "d1(320,240) u1(320,240) ");
+    EXPECT_EQ(Events(journal), "d1(320,240) u1(320,240) ");
     EXPECT_TRUE(g_InputManager.WasMouseButtonReleased());
     TIM_Clock.realTimeSeconds += 0.3f;
     Frame(2);
-    EXPECT_EQ(Events(), "2x1(320,240) u1(320,240) ");
+    // The page saw no press before the double click, so the release reaches no control.
+    EXPECT_EQ(Events(journal), "2x1(320,240) ");
     Frame(2);
-    EXPECT_EQ(Events(), "m(328,240) ");
+    EXPECT_EQ(Events(journal), "m(328,240) ");
     Frame();
-    EXPECT_EQ(Events(), "d2(328,240) ");
+    EXPECT_EQ(Events(journal), "d2(328,240) ");
     TIM_Clock.realTimeSeconds += 0.1f;
     Frame();
-    EXPECT_EQ(Events(), "2x2(328,240) ");
+    EXPECT_EQ(Events(journal), "2x2(328,240) ");
 }
 
 TEST_F(InputDevicesTest, MouseMotionCameraAndPointerBounds)
 {
-    MENU_SetPageCount(1);
+    SetPageOpen(true);
     Start("@1 mouse move 100000 -100000; @18 mouse move -100000 100000; @35 mouse move 25 -10; @35 mouse "
           "move 25 0");
     Frame();
-    int x = 0;
-    int y = 0;
-    MENU_GetPointerPosition(&x, &y);
-    EXPECT_EQ(x * 1000 + y, 640000);
+    EXPECT_EQ(Stack().CursorPosition().x * 1000 + Stack().CursorPosition().y, 640000);
     Frame();
-    MENU_GetPointerPosition(&x, &y);
-    EXPECT_EQ(x * 1000 + y, 480);
-    MENU_SetPageCount(0);
+    EXPECT_EQ(Stack().CursorPosition().x * 1000 + Stack().CursorPosition().y, 480);
+    SetPageOpen(false);
     Frame();
     EXPECT_FLOAT_EQ(g_InputManager.GetMouse()->GetDeltaX(), -1.0f);
     EXPECT_FLOAT_EQ(g_InputManager.GetMouse()->GetDeltaY(), -0.5f);
@@ -259,7 +256,7 @@ TEST_F(InputDevicesTest, EventsAfterACaptureInTheSameFrameStillMoveTheKeys)
     EXPECT_EQ(Key(DIK_W), 0.0f);
     EXPECT_EQ(Key(DIK_LSHIFT), 0.0f);
     EXPECT_FLOAT_EQ(g_InputManager.GetWalkFactor(), 1.0f);
-    EXPECT_TRUE(MENU_TakePostedEvents().empty());
+    EXPECT_EQ(Events(journal), "");
 }
 
 TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
@@ -297,13 +294,13 @@ TEST_F(InputDevicesTest, AKeyHeldThroughAFocusLossReadsReleasedAfterwards)
 
 TEST_F(InputDevicesTest, TextEntryTypesCharactersThroughTheWindowMessages)
 {
-    MENU_SetPageCount(1);
+    SetPageOpen(true);
     Start("@1 key down A");
     g_InputManager.SetTextEntryMode(true);
     EXPECT_TRUE(g_InputManager.IsTextEntryMode());
     Frame();
     EXPECT_EQ(Key(DIK_A), 0.0f);
-    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Events(journal), "");
     PLAT_SetAsyncKeyState(VK_SHIFT, true);
     g_InputManager.OnKeyUp('A');
     PLAT_SetAsyncKeyState(VK_SHIFT, false);
@@ -312,10 +309,10 @@ TEST_F(InputDevicesTest, TextEntryTypesCharactersThroughTheWindowMessages)
     g_InputManager.OnKeyUp(VK_BACK);
     g_InputManager.OnKeyUp(VK_DELETE);
     g_InputManager.OnKeyUp(0x70); // F1
-    EXPECT_EQ(Events(), "v'A' ^'A' v'a' ^'a' v'7' ^'7' v8 ^8 v127 ^127 ");
+    EXPECT_EQ(Events(journal), "v'A' ^'A' v'a' ^'a' v'7' ^'7' v8 ^8 v127 ^127 ");
     g_InputManager.SetTextEntryMode(false);
     g_InputManager.OnKeyUp('A');
-    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Events(journal), "");
 }
 
 TEST_F(InputDevicesTest, TheKeyboardNamesItsKeysInTheLocalTexts)
@@ -332,18 +329,18 @@ TEST_F(InputDevicesTest, TheKeyboardNamesItsKeysInTheLocalTexts)
 
 TEST_F(InputDevicesTest, PadFlagsBecomeMenuKeysUnlessAVideoPlaysOrACaptureJustEnded)
 {
-    MENU_SetPageCount(1);
+    SetPageOpen(true);
     // Pad button 0 is action 0 (flag 0) and button 1 action 1 (flag 1) by the built-in layout.
     Start("pad attach; @1 pad0 down 0; @35 pad0 up 0; @69 pad0 down 1; @86 pad0 up 1; @120 pad0 down 0;"
           "@137 pad0 up 0");
     // The flags of a frame become menu keys in the next frame's pad update.
     Frame(2);
-    EXPECT_EQ(Events(), "v128 ");
+    EXPECT_EQ(Events(journal), "v128 ");
     Frame(2);
-    EXPECT_EQ(Events(), "^128 ");
+    EXPECT_EQ(Events(journal), "^128 ");
     VIDEO_Playing = 1;
     Frame(3);
-    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Events(journal), "");
     VIDEO_Playing = 0;
     g_InputManager.StartCapture();
     Frame();
@@ -353,6 +350,6 @@ TEST_F(InputDevicesTest, PadFlagsBecomeMenuKeysUnlessAVideoPlaysOrACaptureJustEn
     EXPECT_TRUE(g_InputManager.IsCaptureFinished());
     // The capturing press sends nothing; its release clears the block.
     Frame(2);
-    EXPECT_EQ(Events(), "");
+    EXPECT_EQ(Events(journal), "");
     EXPECT_FALSE(g_InputManager.IsCaptureFinished());
 }
