@@ -3,6 +3,7 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aistubs.h"
 #include "platform/fatal.h"
 
@@ -283,6 +284,7 @@ void AI_RegisterNatives()
     g_functionNatives = 0;
     g_fieldNatives = 0;
     EnterFamily({AI_NativeKind::Function, AI_StubRows, AI_StubRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MathRows, AI_MathRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);
