@@ -105,6 +105,19 @@ const std::vector<NativeRow>& Rows()
         {{6121}, {Kind::Float}, Kind::None, false},
         {{6122}, {}, Kind::Float, false},
         {{6143}, {Kind::Float, Kind::Float, Kind::Float, Kind::Float}, Kind::Float, false},
+        // Bit sets and int lists.
+        {{10507, 10508, 10512}, {Kind::Any, Kind::Int}, Kind::None, false},
+        {{10511}, {Kind::Any, Kind::Int}, Kind::Int, false},
+        {{10509, 10510}, {Kind::Any, Kind::Int, Kind::Int}, Kind::None, false},
+        {{10513, 10514}, {Kind::Any, Kind::Any, Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10515}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10517}, {Kind::Any}, Kind::None, false},
+        {{10518, 10519}, {Kind::Int}, Kind::None, false},
+        {{10520}, {Kind::Int}, Kind::Int, false},
+        {{10501}, {Kind::Any, Kind::Any, Kind::Int}, Kind::None, false},
+        {{10522}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10523, 10525}, {Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10524}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
     };
     return rows;
 }
