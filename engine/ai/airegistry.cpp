@@ -5,6 +5,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aibits.h"
 #include "engine/ai/natives/ailist.h"
+#include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aistubs.h"
 #include "platform/fatal.h"
@@ -289,6 +290,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_MathRows, AI_MathRowCount});
     EnterFamily({AI_NativeKind::Function, AI_BitsRows, AI_BitsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ListRows, AI_ListRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

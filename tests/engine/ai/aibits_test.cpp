@@ -16,20 +16,7 @@ using namespace tvm_tools;
 
 namespace
 {
-// An array as scripts hold it: the dimension word, then the elements.
-struct Array
-{
-    explicit Array(std::vector<std::uint32_t> elements)
-        : storage(1, static_cast<std::uint32_t>(elements.size()))
-    {
-        storage.insert(storage.end(), elements.begin(), elements.end());
-    }
-    std::uint32_t* words() { return storage.data() + 1; }
-    std::int32_t* ints() { return reinterpret_cast<std::int32_t*>(words()); }
-    std::vector<std::uint32_t> elements() const { return {storage.begin() + 1, storage.end()}; }
-    std::vector<std::uint32_t> storage;
-};
-
+using Array = ScriptArray;
 using Words = std::vector<std::uint32_t>;
 
 TEST(AiBitsTest, RangesChangeOnlyTheirBits)

@@ -118,6 +118,11 @@ const std::vector<NativeRow>& Rows()
         {{10522}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
         {{10523, 10525}, {Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
         {{10524}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10500}, {Kind::Any, Kind::Int, Kind::Vector}, Kind::Int, false},
+        {{10505}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
+        {{10506}, {Kind::Any, Kind::Int, Kind::Any}, Kind::Int, false},
+        {{10502, 10504}, {Kind::Any, Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10521}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
     };
     return rows;
 }
