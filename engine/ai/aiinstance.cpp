@@ -7,6 +7,7 @@
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aibits.h"
 #include "engine/ai/aistack.h"
 #include "engine/loading/bigcomp.h"
 #include "engine/loading/loaderhooks.h"
@@ -411,6 +412,7 @@ void AI_FreeInstance(AI_Instance* instance, bool report)
         return;
     }
     Report(report, "AI_FreeInstance", 0);
+    AI_Bits_ForgetInstance(instance);
     // Only a prepared instance holds a model reference.
     if (instance->model && instance->live && --instance->model->refCount == 0)
     {

@@ -3,6 +3,10 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/ailist.h"
+#include "engine/ai/natives/ailistobj.h"
+#include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aistubs.h"
 #include "platform/fatal.h"
 
@@ -283,6 +287,10 @@ void AI_RegisterNatives()
     g_functionNatives = 0;
     g_fieldNatives = 0;
     EnterFamily({AI_NativeKind::Function, AI_StubRows, AI_StubRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MathRows, AI_MathRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_BitsRows, AI_BitsRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ListRows, AI_ListRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

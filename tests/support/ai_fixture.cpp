@@ -3,6 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/base/tolerance.h"
 #include "platform/dialog.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ void AiTest::SetUp()
     LoaderTest::SetUp();
     PLAT_CaptureDebugOutput(true);
     AI_CompiledMode = 1;
+    MATH_ResetEngineTolerance();
     AI_InitGlobals();
 }
 

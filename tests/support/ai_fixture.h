@@ -57,3 +57,17 @@ protected:
 };
 
 std::uint32_t FloatWord(float value);
+
+// An array as scripts hold it: the dimension word, then the elements.
+struct ScriptArray
+{
+    explicit ScriptArray(std::vector<std::uint32_t> elements)
+        : storage(1, static_cast<std::uint32_t>(elements.size()))
+    {
+        storage.insert(storage.end(), elements.begin(), elements.end());
+    }
+    std::uint32_t* words() { return storage.data() + 1; }
+    std::int32_t* ints() { return reinterpret_cast<std::int32_t*>(words()); }
+    std::vector<std::uint32_t> elements() const { return {storage.begin() + 1, storage.end()}; }
+    std::vector<std::uint32_t> storage;
+};

@@ -93,6 +93,36 @@ const std::vector<NativeRow>& Rows()
         {{6510}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
         // The vector constructor.
         {{6000}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Vector, false},
+        // Scalar maths, bits and random draws.
+        {{6040, 6041, 6042, 6145, 6141, 6046, 6167, 6168}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{6108, 6137}, {Kind::Int}, Kind::Int, false},
+        {{6043, 6044, 6162, 6138, 6139, 6140, 6107, 6136}, {Kind::Float}, Kind::Float, false},
+        {{6163, 6118, 6119, 6126, 6148, 6045}, {Kind::Float, Kind::Float}, Kind::Float, false},
+        {{6117, 6133}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Float, false},
+        {{6120}, {Kind::Float}, Kind::Int, false},
+        {{6135}, {Kind::Float, Kind::Float}, Kind::Int, false},
+        {{6153}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Int, false},
+        {{6121}, {Kind::Float}, Kind::None, false},
+        {{6122}, {}, Kind::Float, false},
+        {{6143}, {Kind::Float, Kind::Float, Kind::Float, Kind::Float}, Kind::Float, false},
+        // Bit sets and int lists.
+        {{10507, 10508, 10512}, {Kind::Any, Kind::Int}, Kind::None, false},
+        {{10511}, {Kind::Any, Kind::Int}, Kind::Int, false},
+        {{10509, 10510}, {Kind::Any, Kind::Int, Kind::Int}, Kind::None, false},
+        {{10513, 10514}, {Kind::Any, Kind::Any, Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10515}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10517}, {Kind::Any}, Kind::None, false},
+        {{10518, 10519}, {Kind::Int}, Kind::None, false},
+        {{10520}, {Kind::Int}, Kind::Int, false},
+        {{10501}, {Kind::Any, Kind::Any, Kind::Int}, Kind::None, false},
+        {{10522}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10523, 10525}, {Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10524}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10500}, {Kind::Any, Kind::Int, Kind::Vector}, Kind::Int, false},
+        {{10505}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
+        {{10506}, {Kind::Any, Kind::Int, Kind::Any}, Kind::Int, false},
+        {{10502, 10504}, {Kind::Any, Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10521}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
     };
     return rows;
 }
@@ -196,7 +226,12 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
             }
         }
     }
-    EXPECT_EQ(runs, 2 * 106);
+    std::size_t ids = 0;
+    for (const NativeRow& row : Rows())
+    {
+        ids += row.ids.size();
+    }
+    EXPECT_EQ(runs, static_cast<int>(2 * ids));
     OBJ_GameObject_Remove(actor, 0);
     OBJ_GameObject_Remove(other, 0);
 }
