@@ -77,3 +77,18 @@ TEST(SndLevels, FadePositionIsClampedAndUnknownCurvesAreSilent)
     EXPECT_EQ(SND_fn_rFadeCurveSnd(0x8000, 12), SND_C_SILENCE_DB);
 }
 }
+
+namespace
+{
+TEST(SndLevels, CrossFade)
+{
+    const SndReal silence = SND_C_SILENCE_DB;
+    EXPECT_EQ(SND_fn_rCrossFadeSnd(0x8000, 0, Fix(-6.0), Fix(-6.0)), Fix(-6.0));
+    // Rising: the end of the curve is the target level; falling: its start is the starting level.
+    EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(SND_C_ONE, 0, silence, 0)), 0.0, 0.05);
+    EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(0, 0, 0, silence)), 0.0, 0.05);
+    // Halfway along the linear curve: half the amplitude between silence and full.
+    EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(0x8000, 0, silence, 0)), -6.0, 0.2);
+    EXPECT_NEAR(SND_RealToDouble(SND_fn_rCrossFadeSnd(0x8000, 0, 0, silence)), -6.0, 0.2);
+}
+}

@@ -230,3 +230,21 @@ extern "C" SndReal SND_fn_rFadeCurveSnd(SndReal position, std::int32_t curve)
     const std::int32_t index = position < 0 ? 0 : position < SND_C_ONE ? (position >> 9) : 127;
     return SND_FadeCurveEntry(curve, index);
 }
+
+extern "C" SndReal SND_fn_rCrossFadeSnd(SndReal position, std::int32_t curve, SndReal from, SndReal to)
+{
+    if (from == to)
+    {
+        return to;
+    }
+    const bool rising = from < to;
+    const SndReal along = rising ? position : static_cast<SndReal>(std::int64_t{SND_C_ONE} - position);
+    const std::int64_t a = SND_fn_rDbToAmplitudeSnd(SND_fn_rFadeCurveSnd(along, curve));
+    const std::int64_t ampFrom = SND_fn_rDbToAmplitudeSnd(from);
+    const std::int64_t ampTo = SND_fn_rDbToAmplitudeSnd(to);
+    const std::int64_t base = rising ? ampFrom : ampTo;
+    const std::int64_t span = rising ? ampTo - ampFrom : ampFrom - ampTo;
+    std::int64_t amplitude = base + ((a * span) >> 16);
+    amplitude = amplitude < 0 ? 0 : amplitude > SND_C_ONE ? SND_C_ONE : amplitude;
+    return SND_fn_rPercentToDbSnd(static_cast<SndReal>(amplitude * 100));
+}
