@@ -7,9 +7,14 @@ namespace
 std::uint32_t g_errorCode = 0;
 }
 
-void APP_SetErrorCode(std::uint32_t code)
+void APP_KeepErrorCode(std::uint32_t code)
 {
     g_errorCode = code;
+}
+
+void APP_SetErrorCode(std::uint32_t code)
+{
+    APP_KeepErrorCode(code);
     if (code == 0)
     {
         return;

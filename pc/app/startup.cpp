@@ -137,6 +137,15 @@ void APP_Init()
     {
         APP_Watchdog.SetPaused();
     }
+    // The instance is tested before the log and the error file are replaced: when another game runs, they
+    // may be its own (in this folder), which it still writes and reads at its end.
+    shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
+    if (shell.gameMutex->AlreadyExisted())
+    {
+        MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
+        APP_KeepErrorCode(APP_ERROR_ALREADY_RUNNING);
+        return;
+    }
     DeleteFileA("TVM.LOG");
     DeleteFileA("TVMError.DAT");
     shell.videoFolder = "Video\\";
@@ -146,14 +155,6 @@ void APP_Init()
     APP_OpenDataArchives();
     if (APP_GetErrorCode() != 0)
     {
-        return;
-    }
-
-    shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
-    if (shell.gameMutex->AlreadyExisted())
-    {
-        MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
-        APP_SetErrorCode(APP_ERROR_ALREADY_RUNNING);
         return;
     }
     if (!SingleAppMutex(APP_LAUNCHER_MUTEX_NAME).AlreadyExisted())
