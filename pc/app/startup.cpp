@@ -248,7 +248,17 @@ void APP_Shutdown()
     }
     if (shell.markerCreated)
     {
-        DeleteFileA(APP_CRASH_MARKER);
+        // A marker left behind makes the next start ask for safe mode: the user must know why.
+        const DWORD error = DeleteFileA(APP_CRASH_MARKER) ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
+        {
+            APP_LogPrintf("Unable to remove the crash marker %s (error %u): the next start will ask for the safe "
+                          "mode\n",
+                          APP_CRASH_MARKER, static_cast<unsigned>(error));
+            std::fprintf(stderr, "%s: the crash marker %s could not be removed; the next start will ask for the "
+                                 "safe mode\n",
+                         APP_TITLE, APP_CRASH_MARKER);
+        }
         shell.markerCreated = false;
     }
     delete shell.settings;

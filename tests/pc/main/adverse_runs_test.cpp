@@ -183,3 +183,35 @@ TEST(AdverseRuns, AnInstallFolderWithABackslashIsRefusedByTheLauncher)
     EXPECT_TRUE(run.dialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "TVM.LOG"));
 }
+
+// The folder turns read-only during the run: the crash marker stays, and the user is told so (the next
+// start then asks its question).
+TEST(AdverseRuns, ACrashMarkerThatCannotBeRemovedIsReported)
+{
+    GameFolder game;
+    RunningProgram launcher(game.Path(), game.Launch(true));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const char* folder = game.Path().c_str();
+    if (mount(folder, folder, nullptr, MS_BIND, nullptr) != 0)
+    {
+        GTEST_SKIP() << "cannot bind-mount the game folder here: " << std::strerror(errno);
+    }
+    const bool readOnly = mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const std::string reason = std::strerror(errno);
+    if (readOnly)
+    {
+        launcher.Signal(SIGTERM);
+    }
+    const ProgramRun run = launcher.Finish();
+    umount2(folder, MNT_DETACH);
+    if (!readOnly)
+    {
+        GTEST_SKIP() << "cannot make the game folder read-only here: " << reason;
+    }
+    EXPECT_TRUE(run.exited);
+    EXPECT_NE(run.err.find("Talvan of Meravo: the crash marker TalvanSM could not be removed; the next start "
+                           "will ask for the safe mode\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(game.Exists("TalvanSM"));
+}
