@@ -252,11 +252,12 @@ void APP_Shutdown()
         const DWORD error = DeleteFileA(APP_CRASH_MARKER) ? ERROR_SUCCESS : GetLastError();
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
         {
-            APP_LogPrintf("Unable to remove the crash marker %s (error %u): the next start will ask for the safe "
-                          "mode\n",
+            APP_LogPrintf("Unable to remove the crash marker %s (error %u): the next start will ask for "
+                          "the safe mode\n",
                           APP_CRASH_MARKER, static_cast<unsigned>(error));
-            std::fprintf(stderr, "%s: the crash marker %s could not be removed; the next start will ask for the "
-                                 "safe mode\n",
+            std::fprintf(stderr,
+                         "%s: the crash marker %s could not be removed; the next start will ask for the safe "
+                         "mode\n",
                          APP_TITLE, APP_CRASH_MARKER);
         }
         shell.markerCreated = false;

@@ -42,8 +42,8 @@ int LCH_Run(const std::vector<std::string>& arguments)
     const PLAT_RuntimeFolderCheck runtime = PLAT_CheckRuntimeDirectory();
     if (!runtime.problem.empty())
     {
-        std::fprintf(stderr, "TalvanOfMeravo: the runtime folder %s cannot be used: %s\n", runtime.folder.c_str(),
-                     runtime.problem.c_str());
+        std::fprintf(stderr, "TalvanOfMeravo: the runtime folder %s cannot be used: %s\n",
+                     runtime.folder.c_str(), runtime.problem.c_str());
         return 1;
     }
     HANDLE mutex = CreateMutexA(nullptr, TRUE, APP_LAUNCHER_MUTEX_NAME);

@@ -179,7 +179,8 @@ TEST(AdverseRuns, AnInstallFolderWithABackslashIsRefusedByTheLauncher)
         folder, ProgramLaunch{.executable = TVM_LAUNCHER_PROGRAM, .companions = {TVM_GAME_PROGRAM}});
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(folder.string() + ": a folder name holds a backslash"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder.string() + ": a folder name holds a backslash"), std::string::npos)
+        << run.err;
     EXPECT_TRUE(run.dialogs.empty());
     EXPECT_FALSE(std::filesystem::exists(folder / "TVM.LOG"));
 }

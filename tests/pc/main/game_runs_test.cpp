@@ -126,8 +126,8 @@ TEST(GameRuns, AnUnusableRuntimeFolderIsLoggedAndRefused)
                 RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", folder}}));
             EXPECT_TRUE(run.exited);
             EXPECT_EQ(run.status, 1) << run.err;
-            EXPECT_EQ(run.err, "TalvanOfMeravo: the runtime folder " + folder + " cannot be used: " + row.problem +
-                                   "\n");
+            EXPECT_EQ(run.err, "TalvanOfMeravo: the runtime folder " + folder +
+                                   " cannot be used: " + row.problem + "\n");
             EXPECT_TRUE(run.dialogs.empty());
             EXPECT_FALSE(game.Exists("TVM.LOG"));
         }
