@@ -42,12 +42,17 @@ void Install(int signal, void (*handler)(int))
 }
 } // namespace
 
-int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
-                    const std::string& nativeFolder)
+void PLAT_InstallSignalForwarding()
 {
     Install(SIGINT, SIG_IGN);
     Install(SIGTERM, ForwardSignal);
     Install(SIGHUP, ForwardSignal);
+}
+
+int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
+                    const std::string& nativeFolder, bool closeSignalsBlocked)
+{
+    PLAT_InstallSignalForwarding();
 
     std::vector<std::string> texts{nativePath};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -66,9 +71,15 @@ int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    // A program that unblocks the close signals once its handlers are in place gets them blocked: one sent
+    // during its first milliseconds then waits for the handler instead of killing it.
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (closeSignalsBlocked)
+    {
+        mask = defaults;
+    }
+    posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

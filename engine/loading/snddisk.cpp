@@ -142,8 +142,9 @@ int SND_Disk_FileExists(SND_Disk* disk, const char* name)
 
 SND_DiskFile* SND_Disk_OpenFile(SND_Disk* disk, const char* name, std::uint32_t readAhead)
 {
+    // A stream without read-ahead never brings a byte: a read of it would wait forever.
     const auto found = disk->files.find(name);
-    if (found == disk->files.end() || !disk->data || !Reader())
+    if (readAhead == 0 || found == disk->files.end() || !disk->data || !Reader())
     {
         return nullptr;
     }

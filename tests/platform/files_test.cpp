@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/crtfile.h"
 #include "platform/find.h"
 
 #include "tests/support/temp_dir.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 
@@ -320,4 +322,18 @@ TEST(Files, ReadsAndWritesRefuseOverlappedCallsAndReportAFullDisk)
     EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
     EXPECT_EQ(count, 0u);
     EXPECT_TRUE(CloseHandle(full));
+}
+
+// A named pipe or a socket in a file's place is refused at once: opening a pipe would wait for a writer.
+TEST(Files, PipesAndSocketsAreNoFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "Pipe.BF").c_str(), 0600), 0);
+    const std::string path = WindowsPath(dir.Path()) + "\\pipe.bf";
+    for (const DWORD access : {GENERIC_READ, GENERIC_WRITE})
+    {
+        EXPECT_EQ(Open(path, access, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(crt_fopen(path.c_str(), "rb"), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -54,6 +55,7 @@ enum class Ending
 struct StartCase
 {
     const char* name;
+    std::string installFolder = "";
     std::function<void(GameFolder&)> setUp = [](GameFolder&) {};
     bool throughLauncher = true;
     std::vector<std::string> arguments = {};
@@ -70,7 +72,7 @@ struct StartCase
 void Check(const StartCase& row)
 {
     SCOPED_TRACE(row.name);
-    GameFolder game;
+    GameFolder game(row.installFolder);
     row.setUp(game);
     std::vector<std::pair<std::string, std::string>> environment;
     if (!row.answers.empty())
@@ -142,6 +144,26 @@ TEST(GameStartUp, NormalRunsEndWithStatusZero)
     }
 }
 
+TEST(GameStartUp, InstallFoldersWithUnusualNamesOrLongPaths)
+{
+    const StartCase cases[] = {
+        {.name = "José", .installFolder = "José"},
+        {.name = "Jürgen", .installFolder = "Jürgen"},
+        {.name = "Øyvind", .installFolder = "Øyvind"},
+        {.name = "naïve", .installFolder = "naïve"},
+        {.name = "capitals with accents", .installFolder = "ÉCOLE ÀÔ/ÑANDÚ"},
+        {.name = "Cyrillic", .installFolder = "Юрий"},
+        {.name = "CJK", .installFolder = "游戏"},
+        {.name = "a folder path of about 243 characters", .installFolder = std::string(222, 'l')},
+        {.name = "a folder path of over 300 characters",
+         .installFolder = std::string(100, 'a') + "/" + std::string(100, 'B') + "/" + std::string(100, 'c')},
+    };
+    for (const StartCase& row : cases)
+    {
+        Check(row);
+    }
+}
+
 TEST(GameStartUp, BadDataArchiveStopsStartUp)
 {
     const StartCase cases[] = {
@@ -157,6 +179,17 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          {
              game.Remove("TVMData.BF");
              std::filesystem::create_directory(game.Path() / "TVMData.BF");
+         },
+         .ending = Ending::ByItself,
+         .log = "",
+         .errorCode = 300,
+         .status = 44},
+        {.name = "TVMData.BF is a named pipe",
+         .setUp =
+             [](GameFolder& game)
+         {
+             game.Remove("TVMData.BF");
+             ASSERT_EQ(mkfifo((game.Path() / "TVMData.BF").c_str(), 0600), 0);
          },
          .ending = Ending::ByItself,
          .log = "",
@@ -218,6 +251,17 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          .status = 232},
         {.name = "no Talvan.bf",
          .setUp = [](GameFolder& game) { game.Remove("Talvan.bf"); },
+         .ending = Ending::ByItself,
+         .log = kVersionLine + "[Fatal] APP_Init() - Unable to open the engine archive 'Talvan.bf'\n",
+         .errorCode = 300,
+         .status = 44},
+        {.name = "Talvan.bf is a named pipe",
+         .setUp =
+             [](GameFolder& game)
+         {
+             game.Remove("Talvan.bf");
+             ASSERT_EQ(mkfifo((game.Path() / "Talvan.bf").c_str(), 0600), 0);
+         },
          .ending = Ending::ByItself,
          .log = kVersionLine + "[Fatal] APP_Init() - Unable to open the engine archive 'Talvan.bf'\n",
          .errorCode = 300,
