@@ -1,6 +1,9 @@
 // stand-in: see aiinstance.h.
 #include "engine/ai/aiinstance.h"
 
+#include "engine/ai/aiload.h"
+#include "engine/ai/airefpatch.h"
+
 #include "engine/world/gameobject.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -16,6 +19,13 @@ AI_Instance* AI_LoadInstanceByKey(std::uint32_t key)
 {
     return nullptr;
 }
+
+void* AI_LoadInstance(std::uint32_t position)
+{
+    return nullptr;
+}
+
+void AI_RefPatch_Register(std::uint32_t key, void** outPointer) {}
 
 void AI_CloneInstance(OBJ_GameObject* source, OBJ_GameObject* copy)
 {

@@ -3,6 +3,8 @@
 // yet: no instance is ever loaded; a cloned instance is a copy of the record; no event runs a function.
 #pragma once
 
+#include "engine/base/mathtypes.h"
+
 #include <cstdint>
 
 struct OBJ_GameObject;
@@ -21,13 +23,21 @@ struct AI_MessageQueue
     std::uint32_t words[15];
 };
 
-// An object's record of scripted fields.
+// An object's record of scripted fields, 88 bytes as scripts address them. The four references hold keys
+// after loading and 32-bit loaded addresses once the world has resolved them.
 struct OBJ_CustomData
 {
-    std::uint32_t initialFlags;
+    std::int32_t integers[3];
+    float floats[2];
+    MATH_Vector vectors[2];
+    std::uint32_t objects[2];
+    std::uint32_t items[2];
+    std::uint32_t texts[2][2];
     std::uint32_t flags;
-    std::uint32_t words[14];
+    std::uint32_t initialFlags;
+    std::int32_t integer3;
 };
+static_assert(sizeof(OBJ_CustomData) == 88);
 
 // Null when the instance cannot be loaded.
 AI_Instance* AI_LoadInstanceByKey(std::uint32_t key);

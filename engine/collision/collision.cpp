@@ -1,6 +1,7 @@
 // stand-in: see collision.h.
 #include "engine/collision/collision.h"
 
+#include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
@@ -284,4 +285,40 @@ void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint
         record->constraint = (newFlags & DYN_F_CONSTRAINT) ? DYN_CreateConstraintRecord() : nullptr;
     }
     record->flags = newFlags;
+}
+
+void* COL_LoadZoneSet(std::uint32_t position)
+{
+    return OBJ_AllocZeroed(sizeof(OBJ_ZoneSet));
+}
+
+void* COL_LoadCollisionMap(std::uint32_t position)
+{
+    auto* map = static_cast<OBJ_CollisionMap*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionMap)));
+    map->flags = 255;
+    return map;
+}
+
+// An empty list of networks.
+struct WAY_NetworkList
+{
+    std::uint32_t count;
+};
+
+void* WAY_LoadNetworkList(std::uint32_t position)
+{
+    return OBJ_AllocZeroed(sizeof(WAY_NetworkList));
+}
+
+void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world) {}
+
+void WAY_ResetNetwork(WAY_NetworkList* list) {}
+
+void WAY_FreeNetworkList(WAY_NetworkList* list)
+{
+    if (list)
+    {
+        LOA_ForgetAddress(list);
+        MEM_Free(list);
+    }
 }

@@ -44,3 +44,15 @@ void COL_AddMeshElementFromVisual(OBJ_GameObject* object, int type, OBJ_Collisio
 // Clears bit 0x1 when any of 0xE is set (sets it otherwise) and creates or frees the sub-records of the
 // flag bits that change.
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags);
+
+struct OBJ_ZoneSet;
+struct WAY_NetworkList;
+
+// Loader callbacks of zone sets and collision maps: empty records.
+void* COL_LoadZoneSet(std::uint32_t position);
+void* COL_LoadCollisionMap(std::uint32_t position);
+// Waypoint networks: the loader callback gives an empty list; activation and reset do nothing.
+void* WAY_LoadNetworkList(std::uint32_t position);
+void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world);
+void WAY_ResetNetwork(WAY_NetworkList* list);
+void WAY_FreeNetworkList(WAY_NetworkList* list);

@@ -19,6 +19,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldload.h"
 #include "menu/gamemenusystem.h"
 #include "menu/scriptmenumgr.h"
 #include "pc/app/errorcode.h"
