@@ -304,7 +304,11 @@ private:
             }
             MATH_Matrix matrix = MATH_IdentityMatrix;
             LOA_ReadMatrix(&m_c, &matrix, 0);
-            LOA_ReadData(&m_c, nullptr, kBoneNameSize, LOA_kStreamedAbsent);
+            // The name is absent from the streamed form (a skipped read still asks for its bytes).
+            if (!LOA_IsSpeedMode())
+            {
+                LOA_ReadData(&m_c, nullptr, kBoneNameSize, 0);
+            }
             if (bones)
             {
                 static_cast<MATH_Matrix*>(bones->entries)[i] = matrix;

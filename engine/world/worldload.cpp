@@ -162,8 +162,11 @@ void* WOR_LoadWorldFile(std::uint32_t position)
     const std::uint32_t userValue = LOA_ReadInt(&c, 0);
     LOA_ReadInt(&c, LOA_kStreamedAbsent);
     const std::uint32_t fade = LOA_ReadInt(&c, 0);
-    LOA_ReadData(&c, nullptr, 36, LOA_kStreamedAbsent);
-    LOA_ReadData(&c, nullptr, 4, LOA_kStreamedAbsent);
+    // Reserved bytes of the direct form (a skipped read still asks for its bytes).
+    if (!LOA_IsSpeedMode())
+    {
+        LOA_ReadData(&c, nullptr, 36 + 4, 0);
+    }
     LOA_ReadInt(&c, LOA_kStreamedAbsent);
     const std::uint32_t oldNetworkKey = LOA_ReadInt(&c, 0);
     const std::uint32_t networkKey = LOA_ReadInt(&c, 0);

@@ -436,6 +436,22 @@ TEST_F(ObjLoadTest, DirectAndStreamedFormsGiveEqualObjects)
               2 + 4 + 20 + 2 + 64 * 2 + visualPadding + elementSets - extension);
 }
 
+TEST_F(ObjLoadTest, MatrixBonesAtTheEndOfTheStreamedForm)
+{
+    GaoDesc d;
+    d.identity = 0x1000 | 0x200000;
+    d.bones = {Translation(1, 2, 3)};
+    ASSERT_TRUE(Open(ObjectArchive(d)));
+    for (bool speed : {false, true})
+    {
+        OBJ_GameObject* object = LoadObject(kObject, speed);
+        ASSERT_NE(object, nullptr) << speed;
+        ASSERT_EQ(object->base->bones->count, 1u);
+        EXPECT_EQ(static_cast<const MATH_Matrix*>(object->base->bones->entries)[0].m[3][2], 3.0f);
+        LOA_ResetMaps();
+    }
+}
+
 TEST_F(ObjLoadTest, ByteRules)
 {
     struct Case
