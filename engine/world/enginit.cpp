@@ -19,6 +19,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "menu/gamemenusystem.h"
 #include "menu/scriptmenumgr.h"
@@ -139,7 +140,7 @@ void ENG_Start()
 void ENG_Close()
 {
     ENG_ResetWorlds();
-    TXT_FreeTextBlocks();
+    TXT_FreeTextLists(1);
     FF_Free();
     ScriptMenuMgr::Close();
     APP_LogClose();

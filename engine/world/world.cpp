@@ -363,12 +363,6 @@ OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index)
     return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
 }
 
-void WOR_LoadWorldTable() {}
-
-void WOR_LoadListKeyTable() {}
-
-void WOR_FreeLoadedKeyArrays() {}
-
 void WOR_ClearPendingTransitionZone() {}
 
 void WOR_TransitionTest(OBJ_GameObject* object, int mode) {}

@@ -121,9 +121,5 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason);
 // Live objects of the world's table of all objects.
 std::size_t WOR_ObjectCount(const WOR_World* world);
 OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index);
-// Read while the engine archive opens.
-void WOR_LoadWorldTable();
-void WOR_LoadListKeyTable();
-void WOR_FreeLoadedKeyArrays();
 void WOR_ClearPendingTransitionZone();
 void WOR_TransitionTest(OBJ_GameObject* object, int mode);

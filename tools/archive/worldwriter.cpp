@@ -525,6 +525,117 @@ WrittenItem WriteDisplayType(uint32_t type)
     return out.Done({});
 }
 
+WrittenItem WriteWorldTable(const std::vector<WorldTableEntry>& entries, const Overrides& overrides)
+{
+    ItemOut out(Form::Direct);
+    out.U32("count", static_cast<uint32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::string entry = "entry." + std::to_string(i) + ".";
+        out.U32(entry + "list_key", entries[i].listKey);
+        out.U32(entry + "count", static_cast<uint32_t>(entries[i].worldKeys.size()));
+        for (uint32_t key : entries[i].worldKeys)
+        {
+            out.U32("", key);
+        }
+    }
+    return out.Done(overrides);
+}
+
+WrittenItem WriteListKeyTable(uint32_t defaultIndex, const std::vector<ListKeyEntry>& entries,
+                              const Overrides& overrides)
+{
+    ItemOut out(Form::Direct);
+    out.U32("default_index", defaultIndex);
+    out.U32("count", static_cast<uint32_t>(entries.size()));
+    for (const ListKeyEntry& entry : entries)
+    {
+        out.U32("", entry.key);
+        out.Text("", entry.name, kListNameSize);
+    }
+    return out.Done(overrides);
+}
+
+WrittenItem WriteTextList(const std::vector<TextListEntry>& entries)
+{
+    ItemOut out(Form::Direct);
+    for (const TextListEntry& entry : entries)
+    {
+        out.U32("", entry.key);
+        std::vector<uint8_t> tag(4, 0);
+        std::memcpy(tag.data(), entry.tag.data(), std::min<size_t>(entry.tag.size(), 4));
+        out.Bytes("", tag);
+        if (entry.tag == ".txg" || entry.tag == ".bra")
+        {
+            out.Names(entry.key);
+        }
+    }
+    return out.Done({});
+}
+
+WrittenItem WriteTextDescriptor(const std::vector<TextDescriptorEntry>& entries, int language, Form form,
+                                const Overrides& overrides)
+{
+    ItemOut out(form);
+    const TextDescriptorEntry* first = nullptr;
+    const TextDescriptorEntry* chosen = nullptr;
+    int valid = 0;
+    for (const TextDescriptorEntry& entry : entries)
+    {
+        out.U32("", entry.tableKey);
+        out.U32("", 0);
+        out.U32("", entry.stringKey);
+        out.U32("", 0);
+        if (IsNoneKey(entry.tableKey))
+        {
+            continue;
+        }
+        first = first ? first : &entry;
+        if (valid++ == language && !chosen)
+        {
+            chosen = &entry;
+        }
+    }
+    chosen = chosen ? chosen : first;
+    if (chosen)
+    {
+        out.Names(chosen->tableKey);
+        out.Names(chosen->stringKey);
+    }
+    if (out.Streamed())
+    {
+        out.U32("table_size", chosen ? chosen->tableSize : 0);
+    }
+    return out.Done(overrides);
+}
+
+WrittenItem WriteTextTable(const std::vector<TextEntry>& entries, Form form)
+{
+    ItemOut out(form);
+    for (const TextEntry& entry : entries)
+    {
+        out.U32("", entry.id);
+        if (!out.Streamed())
+        {
+            out.Text("", entry.text, kTextEntrySize - 4);
+        }
+    }
+    return out.Done({});
+}
+
+WrittenItem WriteStringData(const std::string& bytes)
+{
+    ItemOut out(Form::Direct);
+    out.Bytes("", {bytes.begin(), bytes.end()});
+    return out.Done({});
+}
+
+uint32_t TextBinKey(uint32_t listKey, int language)
+{
+    return 0xFD000000 | (static_cast<uint32_t>(language + 1) << 20) | ((listKey >> 8) & 0xF0000) |
+           (listKey & 0xFFFF);
+}
+
 void WorldArchive::Add(uint32_t key, const WrittenItem& direct, const WrittenItem& streamed)
 {
     m_items.push_back({key, direct, streamed});
@@ -537,7 +648,12 @@ void WorldArchive::Add(uint32_t key, const WrittenItem& item)
 
 void WorldArchive::AddWorldBin(uint32_t worldKey)
 {
-    m_worldBins.push_back(worldKey);
+    AddBin(BinKeyOfItem(worldKey), worldKey);
+}
+
+void WorldArchive::AddBin(uint32_t binKey, uint32_t rootKey)
+{
+    m_bins.emplace_back(binKey, rootKey);
 }
 
 bool WorldArchive::Has(uint32_t key) const
@@ -592,14 +708,14 @@ BigArchive WorldArchive::Build() const
         fat.push_back({entry.key, ItemTarget(static_cast<uint32_t>(archive.items.size()))});
         archive.items.push_back({entry.direct.bytes, false});
     }
-    for (uint32_t worldKey : m_worldBins)
+    for (const auto& [binKey, rootKey] : m_bins)
     {
         BigBin bin;
-        for (uint32_t key : BinOrder(worldKey))
+        for (uint32_t key : BinOrder(rootKey))
         {
             bin.files.push_back({key, Find(key)->streamed.bytes, std::nullopt, 0});
         }
-        fat.push_back({BinKeyOfItem(worldKey), BinTarget(static_cast<uint32_t>(archive.bins.size()))});
+        fat.push_back({binKey, BinTarget(static_cast<uint32_t>(archive.bins.size()))});
         archive.bins.push_back(std::move(bin));
     }
     if (!archive.bins.empty())

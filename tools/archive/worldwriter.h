@@ -200,6 +200,55 @@ WrittenItem WriteLinkTable(const std::vector<LinkDesc>& links, const Overrides& 
 // The 4-byte type item that a visual's graphic object or material names.
 WrittenItem WriteDisplayType(uint32_t type);
 
+// The world table (key 0xFC000001): per world list its key and its world keys, the main world last.
+struct WorldTableEntry
+{
+    uint32_t listKey = 0;
+    std::vector<uint32_t> worldKeys;
+};
+WrittenItem WriteWorldTable(const std::vector<WorldTableEntry>& entries, const Overrides& overrides = {});
+inline constexpr uint32_t kListKeyTableStreaming = 0x090002CC;
+inline constexpr uint32_t kListKeyTableDirect = 0x090002CD;
+inline constexpr uint32_t kListNameSize = 100;
+struct ListKeyEntry
+{
+    uint32_t key = 0;
+    std::string name;
+};
+// The world-list key table: default index, count, then per list its key and a 100-byte name.
+WrittenItem WriteListKeyTable(uint32_t defaultIndex, const std::vector<ListKeyEntry>& entries,
+                              const Overrides& overrides = {});
+
+// Text lists: 8-byte entries {key, tag}; the loader asks for the keys tagged ".txg" or ".bra".
+struct TextListEntry
+{
+    uint32_t key = 0;
+    std::string tag = ".txg";
+};
+WrittenItem WriteTextList(const std::vector<TextListEntry>& entries);
+// A text block descriptor: 16-byte entries {table key, word, string-data key, word}. The loader asks for
+// the table and string data of the valid entry at the language's position (else the first valid one); the
+// streamed form ends with that table's direct byte size.
+struct TextDescriptorEntry
+{
+    uint32_t tableKey = kNoKey;
+    uint32_t stringKey = kNoKey;
+    uint32_t tableSize = 0; // of the table's direct form
+};
+WrittenItem WriteTextDescriptor(const std::vector<TextDescriptorEntry>& entries, int language, Form form,
+                                const Overrides& overrides = {});
+inline constexpr uint32_t kTextEntrySize = 68;
+struct TextEntry
+{
+    uint32_t id = 0;
+    std::string text;
+};
+// 68-byte entries {id, 64-byte string}; 4-byte entries in the streamed form.
+WrittenItem WriteTextTable(const std::vector<TextEntry>& entries, Form form);
+WrittenItem WriteStringData(const std::string& bytes);
+// The bin of a text list for a language: 0xFD000000 | ((language + 1) << 20) | the list key's bin bits.
+uint32_t TextBinKey(uint32_t listKey, int language);
+
 // Items by key in both forms, laid out as an engine archive: every item under its key, and for each world
 // asked for, a bin of the streamed forms of what loading it reads, in the order the loader asks (breadth
 // first from the world key through the keys each item names, each key once, keys that are not in the
@@ -211,6 +260,8 @@ public:
     // An item whose two forms are the same.
     void Add(uint32_t key, const WrittenItem& item);
     void AddWorldBin(uint32_t worldKey);
+    // A bin under the key holding what loading the root reads.
+    void AddBin(uint32_t binKey, uint32_t rootKey);
     bool Has(uint32_t key) const;
     // The keys of a world's bin, in order.
     std::vector<uint32_t> BinOrder(uint32_t worldKey) const;
@@ -225,7 +276,7 @@ private:
     };
     const Entry* Find(uint32_t key) const;
     std::vector<Entry> m_items;
-    std::vector<uint32_t> m_worldBins;
+    std::vector<std::pair<uint32_t, uint32_t>> m_bins; // {bin key, root key}
 };
 
 } // namespace tvm_tools
