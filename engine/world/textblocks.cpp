@@ -39,13 +39,13 @@ bool IsValid(std::uint32_t key)
 
 void FreeBlock(TXT_Block* block)
 {
-    if (block->table)
+    if (block->table && --block->table->users <= 0)
     {
         LOA_ForgetAddress(block->table);
         MEM_Free(block->table->ids);
         MEM_Free(block->table);
     }
-    if (block->strings)
+    if (block->strings && --block->strings->users <= 0)
     {
         LOA_ForgetAddress(block->strings);
         MEM_Free(block->strings->bytes);
@@ -83,7 +83,17 @@ void CountReferences(TXT_List* list, std::uint32_t listKey)
     {
         if (TXT_Block* block = list->blocks[i])
         {
-            ++block->references;
+            if (block->references++ == 0)
+            {
+                for (std::int32_t* users : {block->table ? &block->table->users : nullptr,
+                                            block->strings ? &block->strings->users : nullptr})
+                {
+                    if (users)
+                    {
+                        ++*users;
+                    }
+                }
+            }
             block->listKey = listKey;
             const std::uint32_t held = block->table ? block->table->count : 0;
             if (block->count > held)

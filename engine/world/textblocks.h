@@ -12,16 +12,19 @@ inline constexpr std::uint32_t TXT_LIST_ENTRY_SIZE = 8;
 // Languages stay below this, so that the bin key's language field keeps to bits 20 to 23.
 inline constexpr int TXT_MAX_LANGUAGES = 15;
 
+// Tables and string data may be shared by several blocks: each counts the blocks that use it.
 struct TXT_TextTable
 {
     std::uint32_t count;
     std::uint32_t* ids; // the offsets of the texts in the string data
+    std::int32_t users;
 };
 
 struct TXT_StringData
 {
     std::uint32_t size;
     char* bytes;
+    std::int32_t users;
 };
 
 // A text block: the loaded address of its descriptor's key.
