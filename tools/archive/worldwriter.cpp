@@ -630,6 +630,22 @@ WrittenItem WriteStringData(const std::string& bytes)
     return out.Done({});
 }
 
+WrittenItem WriteSegmentShape(const SegmentShapeDesc& desc)
+{
+    ItemOut out(Form::Direct);
+    out.U32("kind", (desc.kind & 0x7FFFFFFF) | (desc.extraKey ? 0x80000000 : 0));
+    for (const Vec3& v : desc.vectors)
+    {
+        out.Vector(v);
+    }
+    out.U32("value", desc.value);
+    if (desc.extraKey)
+    {
+        out.U32("extra_key", *desc.extraKey);
+    }
+    return out.Done({});
+}
+
 uint32_t TextBinKey(uint32_t listKey, int language)
 {
     return 0xFD000000 | (static_cast<uint32_t>(language + 1) << 20) | ((listKey >> 8) & 0xF0000) |

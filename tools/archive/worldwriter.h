@@ -246,6 +246,16 @@ struct TextEntry
 // 68-byte entries {id, 64-byte string}; 4-byte entries in the streamed form.
 WrittenItem WriteTextTable(const std::vector<TextEntry>& entries, Form form);
 WrittenItem WriteStringData(const std::string& bytes);
+// A segment shape block: the kind (bit 31 set when an extra key follows), three vectors, a value and the
+// extra key: 44 or 48 bytes.
+struct SegmentShapeDesc
+{
+    uint32_t kind = 0;
+    std::array<Vec3, 3> vectors{};
+    uint32_t value = 0;
+    std::optional<uint32_t> extraKey;
+};
+WrittenItem WriteSegmentShape(const SegmentShapeDesc& desc);
 // The bin of a text list for a language: 0xFD000000 | ((language + 1) << 20) | the list key's bin bits.
 uint32_t TextBinKey(uint32_t listKey, int language);
 
