@@ -719,6 +719,21 @@ BigArchive WorldArchive::Build() const
 {
     BigArchive archive;
     std::vector<FatEntry> fat;
+    std::set<uint32_t> keys;
+    for (const Entry& entry : m_items)
+    {
+        if (!keys.insert(entry.key).second)
+        {
+            throw std::invalid_argument("two items under one key");
+        }
+    }
+    for (const auto& [binKey, rootKey] : m_bins)
+    {
+        if (!keys.insert(binKey).second)
+        {
+            throw std::invalid_argument("a bin key that another item or bin has");
+        }
+    }
     for (const Entry& entry : m_items)
     {
         fat.push_back({entry.key, ItemTarget(static_cast<uint32_t>(archive.items.size()))});

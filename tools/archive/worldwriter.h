@@ -275,6 +275,8 @@ public:
     bool Has(uint32_t key) const;
     // The keys of a world's bin, in order.
     std::vector<uint32_t> BinOrder(uint32_t worldKey) const;
+    // Throws std::invalid_argument when two items or bins share a key (worlds whose keys differ only
+    // outside the bin bits share a bin key).
     BigArchive Build() const;
 
 private:

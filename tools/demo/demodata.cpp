@@ -2,6 +2,7 @@
 
 #include "pc/launcher/hardwareini.h"
 #include "tools/archive/filebytes.h"
+#include "tools/demo/startworld.h"
 
 #include <stdexcept>
 
@@ -32,10 +33,10 @@ NamedArchive DemoDataArchive()
 
 BigArchive DemoEngineArchive()
 {
-    BigArchive archive;
+    WorldArchive world = DemoStartWorld();
+    world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
+    BigArchive archive = world.Build();
     archive.universeKey = kNoKey;
-    archive.items.push_back(DescriptionRecord("Talvan of Meravo demo data", 288));
-    archive.fatBlocks.push_back({{kDescriptionKey, ItemTarget(0)}});
     return archive;
 }
 

@@ -15,7 +15,8 @@ namespace tvm_tools
 std::string DemoLocalSettingsText();
 // "TVMData.BF": the local settings.
 NamedArchive DemoDataArchive();
-// "Talvan.bf": no universe instance yet (key 0xFFFFFFFF), one empty FAT block and a description record.
+// "Talvan.bf": no universe instance yet (key 0xFFFFFFFF), the start world (startworld.h) and a description
+// record.
 BigArchive DemoEngineArchive();
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
