@@ -692,7 +692,9 @@ TEST_F(ObjLoadTest, OversizedCountsAreRefused)
     }
     // A modifier list without its end marker runs past the block.
     ASSERT_TRUE(Open(ObjectArchive(FullObject(), {{"modifier_end", 1}})));
-    EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, true), nullptr); // the stream's windows stay
+    // The read buffer and the stream's windows stay.
+    EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, false), nullptr);
+    EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, true), nullptr);
     AllocBalance balance;
     EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, false), nullptr);
     EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, true), nullptr);
@@ -702,7 +704,9 @@ TEST_F(ObjLoadTest, OversizedCountsAreRefused)
 TEST_F(ObjLoadTest, WrongMagicCreatesNothing)
 {
     ASSERT_TRUE(Open(ObjectArchive(PlainObject(), {{"magic", 0x6F61672E + 1}})));
-    EXPECT_EQ(LoadObject(kObject, true), nullptr); // the read buffer and the stream's windows stay
+    // The read buffer and the stream's windows stay.
+    EXPECT_EQ(LoadObject(kObject, false), nullptr);
+    EXPECT_EQ(LoadObject(kObject, true), nullptr);
     AllocBalance balance;
     EXPECT_EQ(LoadObject(kObject, false), nullptr);
     EXPECT_EQ(LoadObject(kObject, true), nullptr);

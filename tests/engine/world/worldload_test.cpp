@@ -274,7 +274,9 @@ TEST_F(WorldLoadTest, BadMagicOrVersionGivesNoWorld)
         BIG_Close();
         LOA_ResetMaps();
         ASSERT_TRUE(Open(BuildArchive(MainScenario(), bad)));
-        EXPECT_EQ(LoadWorld(nullptr, kWorld, true), nullptr); // the read buffer and the stream's windows stay
+        // The read buffer and the stream's windows stay.
+        EXPECT_EQ(LoadWorld(nullptr, kWorld, false), nullptr);
+        EXPECT_EQ(LoadWorld(nullptr, kWorld, true), nullptr);
         AllocBalance balance;
         EXPECT_EQ(LoadWorld(nullptr, kWorld, false), nullptr);
         EXPECT_EQ(LoadWorld(nullptr, kWorld, true), nullptr);
