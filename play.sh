@@ -20,7 +20,15 @@ for program in TVMGame TalvanOfMeravo; do
     ln -f "build/game/pc/main/$program" "$run/$program" 2>/dev/null || cp -f "build/game/pc/main/$program" "$run/$program"
 done
 
-echo "The game runs without a window; press Ctrl-C to end it."
+# A display shows the game in a window (the gl backend) unless the caller chose a backend.
+if [ -z "${TVM_BACKEND+set}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    export TVM_BACKEND=gl
+fi
+if [ "${TVM_BACKEND:-headless}" = gl ]; then
+    echo "The game opens its window; close it or press Ctrl-C to end the game."
+else
+    echo "The game runs without a window; press Ctrl-C to end it."
+fi
 status=0
 "$run/TalvanOfMeravo" "$@" || status=$?
 echo "Exit status: $status (the low 8 bits of the game's exit code)"

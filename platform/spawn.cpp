@@ -16,6 +16,8 @@ std::atomic<int> g_pendingSignal{0};
 
 void ForwardSignal(int signal)
 {
+    // The interrupted code may be about to read errno (the wait loop does).
+    const int savedErrno = errno;
     const pid_t child = g_child.load();
     if (child > 0)
     {
@@ -25,6 +27,7 @@ void ForwardSignal(int signal)
     {
         g_pendingSignal.store(signal);
     }
+    errno = savedErrno;
 }
 
 void Install(int signal, void (*handler)(int))
@@ -87,9 +90,17 @@ int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string
     }
 
     int raw = 0;
-    while (waitpid(child, &raw, 0) < 0 && errno == EINTR)
+    pid_t waited;
+    while ((waited = waitpid(child, &raw, 0)) < 0 && errno == EINTR)
     {
     }
+    const int waitError = errno;
     g_child.store(0);
+    if (waited < 0)
+    {
+        // The program's end cannot be known (its status was reaped elsewhere): never a success.
+        errno = waitError;
+        return -1;
+    }
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }

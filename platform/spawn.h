@@ -8,6 +8,7 @@
 // process's environment, and waits for its end. The program starts with default signal handling and no
 // blocked signals. While it runs, this process ignores SIGINT (a terminal sends it to the whole process
 // group, so the program gets its own) and passes SIGTERM and SIGHUP on to the program. Returns the program's
-// exit status, 128 + the number of the signal that ended it, or -1 when it cannot be started (errno set).
+// exit status, 128 + the number of the signal that ended it, or -1 when it cannot be started or its end
+// cannot be waited for (errno set).
 int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
                     const std::string& nativeFolder);

@@ -1,5 +1,6 @@
 #include "engine/world/engine.h"
 
+#include "Extern/Base/common/src/base/memory/pagemanager.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/ai/natives/aitime.h"
@@ -192,6 +193,8 @@ void ENG_Frame()
     APP_CloseRequestedMessageBox();
     OBJ_FlushDeferredVisuals(0);
     CompactTablesWhenDue();
+    // Regions a freed level left empty go back even while nothing else asks for pages.
+    PageManager::GetInstance()->ReleaseAgedSpares();
 }
 
 void ENG_EngineUpdate()

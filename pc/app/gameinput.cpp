@@ -1,9 +1,162 @@
-// stand-in: see gameinput.h.
 #include "pc/app/gameinput.h"
 
-void APP_UpdateInput() {}
+#include "pc/app/inputmanager.h"
+#include "platform/keyboard.h"
 
-int APP_IsButtonPressed(int pad, int bit)
+#include <atomic>
+
+namespace
 {
-    return 0;
+constexpr int kQuietFrames = 10;
+constexpr std::uint32_t kEscapeFlag = 1u << 9;
+constexpr std::uint32_t kSwitchFlag = 8;
+
+// The action behind each flag bit.
+constexpr int kFlagActions[16] = {0, 1, 2, 3, 6, 7, 4, 5, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// The loading-screen video player's thread reads the flag words while the main thread writes them.
+std::atomic<std::uint32_t> g_flags{0};
+std::atomic<std::uint32_t> g_previousFlags{0};
+std::uint32_t g_enableMask = 0xFFFFFFFFu;
+std::uint8_t g_escapeEnabled = 1;
+std::uint8_t g_escapePulse = 0;
+std::int32_t g_quietFrames = 0;
+std::int32_t g_scriptValue = 1;
+std::int32_t g_secondScriptValue = 1;
+std::int32_t g_thirdScriptValue = 0;
+
+std::uint32_t Bit(int flag)
+{
+    return 1u << (static_cast<unsigned int>(flag) % 32);
+}
+
+float Clamp(float value)
+{
+    return value < -1.0f ? -1.0f : value > 1.0f ? 1.0f : value;
+}
+} // namespace
+
+void APP_UpdateInput()
+{
+    g_InputManager.UpdateDevices();
+    std::uint32_t flags = 0;
+    for (int flag = 0; flag < 16; ++flag)
+    {
+        if (g_InputManager.GetActionValue(kFlagActions[flag]) <= 0.0f)
+        {
+            continue;
+        }
+        if (flag == kSwitchFlag && (GetAsyncKeyState(VK_MENU) & 0x8000))
+        {
+            continue;
+        }
+        if (flag == 9 && !g_escapeEnabled)
+        {
+            continue;
+        }
+        flags |= 1u << flag;
+    }
+    std::uint32_t previous = g_flags.load(std::memory_order_relaxed);
+    flags &= g_enableMask;
+    if (g_quietFrames != 0)
+    {
+        previous = flags = 0;
+        --g_quietFrames;
+    }
+    if (g_escapePulse)
+    {
+        previous &= ~kEscapeFlag;
+        flags = kEscapeFlag;
+        g_escapePulse = 0;
+        g_quietFrames = kQuietFrames;
+    }
+    g_previousFlags.store(previous, std::memory_order_relaxed);
+    g_flags.store(flags, std::memory_order_relaxed);
+}
+
+void APP_ClearInput()
+{
+    g_InputManager.ResetDevices(0);
+    g_flags.store(0, std::memory_order_relaxed);
+    g_previousFlags.store(0, std::memory_order_relaxed);
+}
+
+int APP_IsButtonDown(int disabled, int flag)
+{
+    return disabled == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) ? 1 : 0;
+}
+
+bool APP_IsButtonPressed(int disabled, int flag)
+{
+    return disabled == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
+           !(g_previousFlags.load(std::memory_order_relaxed) & Bit(flag));
+}
+
+bool APP_IsButtonReleased(int disabled, int flag)
+{
+    return disabled == 0 && !(g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
+           (g_previousFlags.load(std::memory_order_relaxed) & Bit(flag));
+}
+
+void APP_SetEscapeEnabled(int on)
+{
+    g_escapeEnabled = on ? 1 : 0;
+}
+
+void APP_PulseEscape()
+{
+    g_escapePulse = 1;
+}
+
+void APP_SetScriptValue(std::int32_t value)
+{
+    g_scriptValue = value;
+}
+
+std::int32_t APP_GetScriptValue()
+{
+    return g_scriptValue;
+}
+
+void APP_SetSecondScriptValue(std::int32_t value)
+{
+    g_secondScriptValue = value;
+}
+
+void APP_SetThirdScriptValue(std::int32_t value)
+{
+    g_thirdScriptValue = value;
+}
+
+void APP_GetStickVector(int disabled, int stick, float* vector)
+{
+    vector[0] = vector[1] = vector[2] = 0.0f;
+    if (disabled != 0 || stick < 0 || stick > 1 || !(g_enableMask & (1u << (24 + stick))))
+    {
+        return;
+    }
+    const InputManagerPC& input = g_InputManager;
+    if (stick == 0)
+    {
+        const float walk = input.GetWalkFactor();
+        vector[0] = Clamp((input.GetActionValue(38) - input.GetActionValue(37)) * walk);
+        vector[1] = Clamp((input.GetActionValue(39) - input.GetActionValue(40)) * walk);
+        return;
+    }
+    vector[0] = -input.GetCameraX() + input.GetActionValue(41) - input.GetActionValue(42);
+    vector[1] = -input.GetCameraY() + input.GetActionValue(43) - input.GetActionValue(44);
+}
+
+void APP_SetInputEnableMask(std::uint32_t mask)
+{
+    g_enableMask = mask;
+    if (mask == 0xFFFFFFFFu)
+    {
+        g_quietFrames = 0;
+    }
+}
+
+std::uint32_t APP_GetInputEnableMask()
+{
+    return g_enableMask;
 }

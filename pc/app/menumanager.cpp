@@ -1,13 +1,16 @@
 // stand-in: see menumanager.h.
 #include "pc/app/menumanager.h"
 
+#include "menu/menuinput.h"
+#include "menu/menusystem.h"
+
 ZelMenu_Manager* g_ZelMenuManager = nullptr;
 
 void APP_UpdateMenus() {}
 
 bool APP_IsMenuStackEmpty()
 {
-    return true;
+    return MENU_GetPageCount() == 0;
 }
 
 void APP_CloseRequestedMessageBox() {}
@@ -20,3 +23,9 @@ bool APP_IsNavMapOpen()
 void APP_NavMapStep() {}
 
 void APP_CloseNavMap() {}
+
+MenuPage* APP_GetTopMenuPage()
+{
+    MenuSystem* system = MENU_GetSystem();
+    return system ? system->PageStack().GetTopPage(false) : nullptr;
+}

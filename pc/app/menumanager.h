@@ -2,6 +2,8 @@
 // yet: it loads no package, holds no page and never blocks the game.
 #pragma once
 
+class MenuPage;
+
 class ZelMenu_Manager
 {
 public:
@@ -24,3 +26,5 @@ void APP_CloseRequestedMessageBox();
 bool APP_IsNavMapOpen();
 void APP_NavMapStep();
 void APP_CloseNavMap();
+// The top page of the menu system's page stack (not the first of its layer); NULL when it is empty.
+MenuPage* APP_GetTopMenuPage();

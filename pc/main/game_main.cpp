@@ -1,4 +1,5 @@
 #include "pc/app/startup.h"
+#include "platform/dinput_script.h"
 #include "platform/module.h"
 #include "platform/process.h"
 #include "platform/window.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // A malformed input script ends the run before start-up writes anything.
+    PLAT_LoadInputScript();
     PLAT_SetCommandLine(argc, argv);
     std::string commandLine = GetCommandLineA();
     return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOW);

@@ -289,3 +289,35 @@ TEST(Files, NewFilesKeepTheCallersSpellingInsideExistingFolders)
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(dir.Read("TVMSBProfiles/Player/Save0.SAV"), "x");
 }
+
+// Reading and writing go through one transfer: the same checks and the same count on failure.
+TEST(Files, ReadsAndWritesRefuseOverlappedCallsAndReportAFullDisk)
+{
+    TempDir dir;
+    dir.Write("File.txt", "abc");
+    const HANDLE file =
+        Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // The layer never looks inside the record: any non-NULL pointer is refused.
+    alignas(8) char record[32] = {};
+    auto* overlapped = reinterpret_cast<LPOVERLAPPED>(record);
+    char buffer[4] = {};
+    DWORD count = 99;
+    EXPECT_FALSE(ReadFile(file, buffer, sizeof buffer, &count, overlapped));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(count, 0u);
+    count = 99;
+    EXPECT_FALSE(WriteFile(file, "x", 1, &count, overlapped));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(dir.Read("File.txt"), "abc");
+
+    const HANDLE full = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    count = 99;
+    EXPECT_FALSE(WriteFile(full, "xyz", 3, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(CloseHandle(full));
+}

@@ -8,6 +8,59 @@
 
 namespace tvm_tools
 {
+namespace
+{
+// The mouse's codes 0..9 and the game pad's 0..51 by their short and long names; the keyboard's names come
+// from the input layer when input starts.
+std::string ControlNames(bool longNames)
+{
+    static const char* const kAxes[] = {"X", "Y", "Z", "X Rot", "Y Rot", "Z Rot", "Slider 1", "Slider 2"};
+    static const char* const kPov[] = {"Up", "Down", "Left", "Right"};
+    std::string text;
+    for (int code = 0; code < 10; ++code)
+    {
+        const std::string name = code < 8
+                                     ? (longNames ? "Mouse Button " : "Mouse ") + std::to_string(code + 1)
+                                 : code == 8 ? (longNames ? "Mouse Wheel Forward" : "Wheel Fwd")
+                                             : (longNames ? "Mouse Wheel Backward" : "Wheel Back");
+        text += "IOD_1_" + std::to_string(code) + "=" + name + "\r\n";
+    }
+    for (int code = 0; code < 52; ++code)
+    {
+        std::string name;
+        if (code < 32)
+        {
+            name = (longNames ? "Pad Button " : "B") + std::to_string(code + 1);
+        }
+        else if (code < 48)
+        {
+            name = std::string(longNames ? "Pad " : "") + kAxes[(code - 32) / 2] + ((code & 1) ? "+" : "-");
+        }
+        else
+        {
+            name = std::string(longNames ? "Pad Hat " : "Hat ") + kPov[code - 48];
+        }
+        text += "IOD_2_" + std::to_string(code) + "=" + name + "\r\n";
+    }
+    return text;
+}
+
+std::string ActionNames()
+{
+    std::string text;
+    for (int action = 0; action < 48; ++action)
+    {
+        const std::string name = action == 37   ? "Move Left"
+                                 : action == 38 ? "Move Right"
+                                 : action == 39 ? "Move Forward"
+                                 : action == 40 ? "Move Back"
+                                 : action == 45 ? "Walk"
+                                                : "Action " + std::to_string(action);
+        text += "Action_" + std::to_string(action) + "=" + name + "\r\n";
+    }
+    return text;
+}
+} // namespace
 
 std::string DemoLocalSettingsText()
 {
@@ -20,7 +73,11 @@ std::string DemoLocalSettingsText()
            "Version=1.00.999 demo\r\n"
            "\r\n"
            "[Messages]\r\n"
-           "SafeMode=The game did not end normally last time. Start with the safe mode settings?\r\n";
+           "SafeMode=The game did not end normally last time. Start with the safe mode settings?\r\n"
+           "\r\n"
+           "[Keys]\r\n" +
+           ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
+           ActionNames();
 }
 
 NamedArchive DemoDataArchive()

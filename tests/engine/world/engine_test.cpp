@@ -1,3 +1,5 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "Extern/Base/common/src/base/memory/pagemanager.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/engine.h"
 #include "engine/world/world.h"
@@ -126,6 +128,25 @@ TEST(Engine, FocusChangesPauseAndResumeTheAiClockOnce)
                 // Regaining the focus resumes once, which also ends a pause that a script had asked for.
                 EXPECT_EQ(AI_Time.pauseCount, 0) << before;
             }
+            StopEngine();
+        });
+}
+
+// Memory a freed level leaves empty goes back while the game idles, with no allocation to trigger it.
+TEST(Engine, AFrameGivesBackRegionsThatStayedEmpty)
+{
+    InChild(
+        []
+        {
+            StartEngine();
+            void* level = MEM_GetDefaultAllocator()->Malloc(8 << 20);
+            ASSERT_NE(level, nullptr);
+            MEM_Free(level);
+            PageManager* pages = PageManager::GetInstance();
+            EXPECT_EQ(pages->Entry(level)->State(), MEM_kPageFree);
+            PLAT_AdvanceFakeClock(ULONGLONG{PageManager::kEngineSpareMilliseconds} * 1000000);
+            ENG_Frame();
+            EXPECT_EQ(pages->Entry(level)->State(), MEM_kPageUnreserved);
             StopEngine();
         });
 }

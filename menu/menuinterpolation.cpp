@@ -1,0 +1,56 @@
+#include "menu/menuinterpolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<MenuInterpolation> g_interpolation;
+constexpr double kPi = 3.14159265358979323846;
+} // namespace
+
+MenuInterpolation::MenuInterpolation()
+{
+    for (int32_t curve = MENU_CURVE_LINEAR; curve <= MENU_CURVE_CIRCLEDECEL; ++curve)
+        m_tables[curve].resize(kSampleCount);
+    for (int32_t i = 0; i < kSampleCount; ++i)
+    {
+        const double u = static_cast<double>(i) / kSampleCount;
+        const double next = static_cast<double>(i + 1) / kSampleCount;
+        m_tables[MENU_CURVE_LINEAR][i] = static_cast<float>(u);
+        m_tables[MENU_CURVE_SQUARE][i] = static_cast<float>(u * u);
+        m_tables[MENU_CURVE_ROOT][i] = static_cast<float>(std::sqrt(u));
+        m_tables[MENU_CURVE_SIN][i] = static_cast<float>(std::sin(u * kPi / 2.0));
+        m_tables[MENU_CURVE_CIRCLE][i] = static_cast<float>(std::sqrt(1.0 - (u - 1.0) * (u - 1.0)));
+        m_tables[MENU_CURVE_CIRCLEDECEL][i] = static_cast<float>(1.0 - std::sqrt(1.0 - next * next));
+    }
+}
+
+float MenuInterpolation::Sample(int32_t curve, int32_t index) const
+{
+    if (!IsCurve(curve))
+        return 0.0f;
+    return m_tables[curve][std::clamp(index, 0, kSampleCount - 1)];
+}
+
+float MenuInterpolation::Interpolate(float from, float to, const MenuBlendRecord& record) const
+{
+    if (!IsCurve(record.curve))
+        return from;
+    const float f = record.duration > 0.0f ? record.elapsed / record.duration : 1.0f;
+    if (record.curve == MENU_CURVE_LINEAR)
+        return from + (to - from) * f;
+    const double scaled = std::clamp(static_cast<double>(f) * kSampleCount, 0.0, kSampleCount - 1.0);
+    return from + (to - from) * Sample(record.curve, static_cast<int32_t>(scaled));
+}
+
+MenuInterpolation* MENU_GetInterpolation()
+{
+    return g_interpolation.get();
+}
+
+void MENU_SetInterpolation(MenuInterpolation* tables)
+{
+    g_interpolation.reset(tables);
+}

@@ -1,0 +1,24 @@
+// stand-in: the renderer (Direct3D device, targets, display modes, screenshots) is not built yet; a
+// screenshot is only counted.
+#pragma once
+
+class PCRender
+{
+public:
+    PCRender() = default;
+    virtual ~PCRender() = default;
+    PCRender(const PCRender&) = delete;
+    PCRender& operator=(const PCRender&) = delete;
+
+    // Saves a screenshot; the result of releasing the surface, or 0.
+    virtual long SaveBackBufferToFile();
+
+    // Test control: screenshots asked for since the program started.
+    int ScreenshotCount() const { return m_screenshots; }
+
+private:
+    int m_screenshots = 0;
+};
+
+// The one renderer, from program start to exit.
+extern PCRender g_PCRender;
