@@ -90,7 +90,9 @@ WorldArchive Scenario(std::uint32_t replaced, const std::vector<std::uint8_t>& i
     return archive;
 }
 
-void StartEngine()
+} // namespace
+
+void FUZZ_WorldStart()
 {
     static const bool started = [] {
         LOA_SpeedModeEnabled = 1;
@@ -103,7 +105,6 @@ void StartEngine()
     }();
     (void)started;
 }
-} // namespace
 
 int FUZZ_World(const std::uint8_t* data, std::size_t size)
 {
@@ -111,7 +112,7 @@ int FUZZ_World(const std::uint8_t* data, std::size_t size)
     {
         return 0;
     }
-    StartEngine();
+    FUZZ_WorldStart();
     const std::uint8_t selector = data[0];
     const std::vector<std::uint8_t> input(data + 1, data + size);
     const std::vector<std::uint8_t> bytes = LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;

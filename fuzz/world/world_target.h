@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+// Sets up the loader (maps, asynchronous reader, streaming flag), the visited-object table and the
+// modifier types once per process; FUZZ_World calls it, a fuzzer calls it before the first input so that
+// the set-up is not taken for a leak.
+void FUZZ_WorldStart();
 // Always returns 0.
 int FUZZ_World(const std::uint8_t* data, std::size_t size);
 // The writer's fixtures in both forms, each behind its selector byte: the seed corpus.
