@@ -88,6 +88,7 @@ struct Scenario
     WowDesc world;
     std::vector<std::pair<std::uint32_t, GaoDesc>> objects;
     std::vector<LinkDesc> links;
+    std::vector<std::uint32_t> listedAgain; // keys the object key list names a second time
 };
 
 Scenario MainScenario()
@@ -134,6 +135,7 @@ WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {
         AddBoth(archive, key, d);
         keys.push_back(key);
     }
+    keys.insert(keys.end(), s.listedAgain.begin(), s.listedAgain.end());
     archive.Add(kObjectList, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));
     archive.Add(kKeyList, WriteKeyList({7, 8, 9}, Form::Direct, false), WriteKeyList({7, 8, 9}, Form::Streamed, false));
     archive.Add(kNetworks, WriteKeyList({kNetworkPair}, Form::Direct), WriteKeyList({kNetworkPair}, Form::Streamed));
@@ -378,6 +380,20 @@ TEST_F(WorldLoadTest, ObjectsAreMeasuredOnceUntilRemoved)
     world = LoadWorld(nullptr, kWorld, false);
     ASSERT_NE(world, nullptr);
     EXPECT_FLOAT_EQ(ObjectOf(kLinkedA)->extended->linkTable->entries[0].subEntries[0].distance, 3.0f);
+}
+
+TEST_F(WorldLoadTest, ItemsNamedTwiceAreOwnedOnce)
+{
+    Scenario s = MainScenario();
+    s.listedAgain = {kLinkedA};
+    s.objects.push_back({0x0E00010A, Linked(20, s.links)}); // a second owner of the link table
+    WorldArchive archive = BuildArchive(s);
+    ASSERT_TRUE(Open(archive));
+    WOR_World* world = LoadWorld(nullptr, kWorld, false);
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(WOR_ObjectCount(world) - 1, 10u); // the second entry of A is left empty
+    EXPECT_NE(ObjectOf(kLinkedA)->extended->linkTable, nullptr);
+    EXPECT_EQ(ObjectOf(0x0E00010A)->extended->linkTable, nullptr);
 }
 
 TEST_F(WorldLoadTest, EngineLoadAppendsTheWorldOnce)
