@@ -96,3 +96,5 @@ long SND_fn_lPollBankSetLoadSnd()
 }
 
 void SNDG_CloseEngineSound() {}
+
+void SND_SwitchLanguage(int language) {}

@@ -41,6 +41,8 @@ void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_PauseAll();
 void SNDG_ResumeAll();
 void SynchroSound();
+// Switches the sound language (voice banks follow the text language).
+void SND_SwitchLanguage(int language);
 void SNDG_MusicStep(float frameTime);
 void SNDG_VoiceMessageStep();
 void SNDG_MasterFadeStep();

@@ -22,6 +22,8 @@
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldload.h"
 #include "menu/scriptmenumgr.h"
 
 #include <new>
@@ -116,7 +118,7 @@ void ENG_Start()
 void ENG_Close()
 {
     ENG_ResetWorlds();
-    TXT_FreeTextBlocks();
+    TXT_FreeTextLists(1);
     FF_Free();
     ScriptMenuMgr::Close();
     ENG_CallShell(ENG_GetShellHooks().closeLog);

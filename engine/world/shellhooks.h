@@ -27,8 +27,9 @@ struct ENG_ShellHooks
     void (*updateVideo)();
     // Closes the message box that a frame was asked to close.
     void (*closeRequestedMessageBox)();
-    // The local settings' language (0 without settings), and setting the text language.
+    // The local settings' language (0 without settings), and the text language with its setter.
     int (*localLanguage)();
+    int (*textLanguage)();
     void (*setTextLanguage)(int language);
     // The instance and the main window that sound and input start on.
     HINSTANCE (*instance)();

@@ -53,6 +53,7 @@ void APP_InstallEngineHooks()
     hooks.updateVideo = VIDEO_Update;
     hooks.closeRequestedMessageBox = APP_CloseRequestedMessageBox;
     hooks.localLanguage = LocalLanguage;
+    hooks.textLanguage = TXT_GetLanguage;
     hooks.setTextLanguage = TXT_SetLanguage;
     hooks.instance = APP_GetInstance;
     hooks.mainWindow = APP_GetMainWindow;

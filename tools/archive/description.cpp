@@ -2,6 +2,7 @@
 
 #include "tools/archive/filebytes.h"
 #include "tools/archive/textlines.h"
+#include "tools/archive/worlddescription.h"
 
 #include <charconv>
 #include <cstdio>
@@ -39,6 +40,8 @@ struct BigParser
     const std::filesystem::path& folder;
     BigArchive archive;
     std::map<uint32_t, std::pair<FatTarget, size_t>> named; // key -> target, line
+    WorldStatements world;
+    size_t lastWorldLine = 0;
 
     void AddEntry(const Line& line, uint32_t key, FatTarget target)
     {
@@ -198,7 +201,58 @@ struct BigParser
         }
         else
         {
-            Fail(line, "unknown statement: " + std::string(verb));
+            WorldStatement(line);
+        }
+    }
+
+    void WorldStatement(const Line& line)
+    {
+        bool known = false;
+        try
+        {
+            known = world.Parse(line.tokens);
+        }
+        catch (const std::runtime_error& e)
+        {
+            Fail(line, e.what());
+        }
+        if (!known)
+        {
+            Fail(line, "unknown statement: " + std::string(line.tokens[0]));
+        }
+        lastWorldLine = line.number;
+    }
+
+    // The world statements' items and bins join the last FAT block.
+    void AddWorldItems()
+    {
+        if (world.Empty())
+        {
+            return;
+        }
+        const Line line{lastWorldLine, {}, {}};
+        BigArchive items;
+        try
+        {
+            items = world.Archive().Build();
+        }
+        catch (const std::exception& e)
+        {
+            Fail(line, e.what());
+        }
+        const auto itemBase = static_cast<uint32_t>(archive.items.size());
+        const auto binBase = static_cast<uint32_t>(archive.bins.size());
+        archive.items.insert(archive.items.end(), items.items.begin(), items.items.end());
+        archive.bins.insert(archive.bins.end(), items.bins.begin(), items.bins.end());
+        for (const FatEntry& entry : items.fatBlocks.front())
+        {
+            FatTarget target = entry.target;
+            target.index += target.kind == TargetKind::Item ? itemBase : target.kind == TargetKind::Bin ? binBase : 0;
+            if (target.kind == TargetKind::BinSizeTable && named.contains(kBinSizeTableKey))
+            {
+                continue;
+            }
+            AddEntry(line, entry.key, target);
         }
     }
 };
@@ -213,6 +267,7 @@ BigArchive ParseBigDescription(std::string_view text, const std::filesystem::pat
     {
         parser.Statement(line);
     }
+    parser.AddWorldItems();
     return std::move(parser.archive);
 }
 

@@ -2,6 +2,7 @@
 
 #include "pc/launcher/hardwareini.h"
 #include "tools/archive/filebytes.h"
+#include "tools/demo/startworld.h"
 
 #include <stdexcept>
 
@@ -115,10 +116,10 @@ AiFileSet DemoUniverse()
 
 BigArchive DemoEngineArchive()
 {
-    BigArchive archive;
+    WorldArchive world = DemoStartWorld();
+    world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
+    BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
-    archive.items.push_back(DescriptionRecord("Talvan of Meravo demo data", 288));
-    archive.fatBlocks.push_back({{kDescriptionKey, ItemTarget(0)}});
     PlaceAiFilesInBin(archive, DemoUniverse());
     return archive;
 }

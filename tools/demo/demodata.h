@@ -20,7 +20,7 @@ NamedArchive DemoDataArchive();
 // track-0 function adds 1 to.
 inline constexpr uint32_t kDemoUniverseKey = 0x7A000001;
 inline constexpr uint32_t kDemoFramesOffset = 0;
-// "Talvan.bf": the description record and the universe AI (instance, model, variables and function in
+// "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
 // the universe key's bin, streamed layout; every key in the FAT too).
 BigArchive DemoEngineArchive();
 
