@@ -48,7 +48,8 @@ protected:
 
 TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
 {
-    EXPECT_EQ(BIG_GetHeader()->universeKey, 0xFFFFFFFFu);
+    // The header names the demo universe AI, not a start list: nothing asks for the start list yet.
+    EXPECT_EQ(BIG_GetHeader()->universeKey, tvm_tools::kDemoUniverseKey);
     ASSERT_EQ(WOR_GetListKey(WOR_GetCurrentListIndex()), kDemoStartList);
     const WOR_WorldTableEntry* entry = WOR_FindWorldTableEntry(kDemoStartList);
     ASSERT_NE(entry, nullptr);
