@@ -4,9 +4,6 @@
 
 inline constexpr float MATH_kDefaultTolerance = 0.0001f;
 
-inline float MATH_EngineTolerance = MATH_kDefaultTolerance;
+extern float MATH_EngineTolerance;
 
-inline void MATH_ResetEngineTolerance()
-{
-    MATH_EngineTolerance = MATH_kDefaultTolerance;
-}
+void MATH_ResetEngineTolerance();
