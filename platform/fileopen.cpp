@@ -60,8 +60,9 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
         return Fail(ERROR_INVALID_PARAMETER);
     }
 
+    const bool noLinks = flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT;
     struct stat info;
-    const bool exists = stat(nativePath.c_str(), &info) == 0;
+    const bool exists = (noLinks ? lstat(nativePath.c_str(), &info) : stat(nativePath.c_str(), &info)) == 0;
     if (!exists &&
         (errno != ENOENT || creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING))
     {
@@ -75,7 +76,7 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
             return Fail(ERROR_FILE_EXISTS);
         }
         // Root could write anyway: the read-only attribute is the layer's own rule.
-        if (S_ISDIR(info.st_mode) || IsPipeOrSocket(info.st_mode) ||
+        if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode) || IsPipeOrSocket(info.st_mode) ||
             ((write || truncate) && PLAT_IsReadOnlyMode(info.st_mode)))
         {
             return Fail(ERROR_ACCESS_DENIED);
@@ -84,7 +85,10 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
 
     // Truncating needs a writable descriptor even when the caller asked only to read.
     const bool writable = write || truncate;
-    int flags = O_CLOEXEC | (read && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY);
+    int flags = O_CLOEXEC | (noLinks ? O_NOFOLLOW : 0) |
+                (read && writable ? O_RDWR
+                 : writable       ? O_WRONLY
+                                  : O_RDONLY);
     switch (creationDisposition)
     {
     case CREATE_NEW:

@@ -272,8 +272,10 @@ bool WriteAll(int fd, const std::string& bytes)
 // Writes the new text beside the file and puts it in place, so a failed write leaves the file as it was.
 bool ReplaceFile(const std::string& path, const std::string& bytes, const struct stat* previous)
 {
+    // A fresh name of our own: a link planted under the temporary name is removed, never written through.
     const std::string temporary = path + ".new";
-    const int fd = PLAT_OpenNative(temporary, GENERIC_WRITE, CREATE_ALWAYS, 0);
+    unlink(temporary.c_str());
+    const int fd = PLAT_OpenNative(temporary, GENERIC_WRITE, CREATE_NEW, 0);
     if (fd < 0)
     {
         return false;

@@ -1,9 +1,10 @@
 #include "pc/app/log.h"
 
+#include "pc/app/shell.h"
 #include "platform/clock.h"
-#include "platform/crtfile.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/handle.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -12,17 +13,36 @@
 namespace
 {
 constexpr std::size_t kLineBuffer = 2048;
+constexpr const char* kLogFile = "TVM.LOG";
 
-CRT_FILE* g_log = nullptr;
+HANDLE g_log = INVALID_HANDLE_VALUE;
+bool g_failureSaid = false;
 
+// A log that cannot be opened or written is said once, on stderr; the game goes on without it.
+void SayLogFailure(const char* what)
+{
+    if (!g_failureSaid)
+    {
+        g_failureSaid = true;
+        std::fprintf(stderr, "%s: the log %s could not be %s (error %u); later lines are lost\n", APP_TITLE,
+                     kLogFile, what, static_cast<unsigned>(GetLastError()));
+    }
+}
+
+// Unbuffered: each line reaches the file as it is written, so the log is complete up to the last line
+// even when the process dies.
 void WriteToLog(const char* text)
 {
-    if (!g_log)
+    if (g_log == INVALID_HANDLE_VALUE)
     {
         return;
     }
-    crt_fwrite(text, 1, std::strlen(text), g_log);
-    crt_fflush(g_log);
+    const DWORD length = static_cast<DWORD>(std::strlen(text));
+    DWORD written = 0;
+    if (!WriteFile(g_log, text, length, &written, nullptr) || written != length)
+    {
+        SayLogFailure("written");
+    }
 }
 } // namespace
 
@@ -43,7 +63,13 @@ void APP_LogOpen()
 {
     DeleteFileA("ERRasser.log");
     APP_LogClose();
-    g_log = crt_fopen("TVM.LOG", "w");
+    g_failureSaid = false;
+    g_log = CreateFileA(kLogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (g_log == INVALID_HANDLE_VALUE)
+    {
+        SayLogFailure("opened");
+    }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     APP_LogPrintf("*************************************************************************\n"
@@ -53,16 +79,16 @@ void APP_LogOpen()
 
 void APP_LogClose()
 {
-    if (g_log)
+    if (g_log != INVALID_HANDLE_VALUE)
     {
-        crt_fclose(g_log);
-        g_log = nullptr;
+        CloseHandle(g_log);
+        g_log = INVALID_HANDLE_VALUE;
     }
 }
 
 void APP_LogPrintf(const char* format, ...)
 {
-    if (!g_log)
+    if (g_log == INVALID_HANDLE_VALUE)
     {
         return;
     }

@@ -80,7 +80,7 @@ void DecideSafeMode()
 void CreateCrashMarker()
 {
     HANDLE marker = CreateFileA(APP_CRASH_MARKER, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (marker != INVALID_HANDLE_VALUE)
     {
         CloseHandle(marker);

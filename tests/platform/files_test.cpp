@@ -96,6 +96,48 @@ TEST(Files, DispositionsAreExact)
     }
 }
 
+TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
+{
+    struct Case
+    {
+        DWORD disposition;
+        DWORD access;
+        bool dangling;
+    };
+    const Case cases[] = {
+        {CREATE_ALWAYS, GENERIC_WRITE, false}, {CREATE_ALWAYS, GENERIC_WRITE, true},
+        {OPEN_ALWAYS, GENERIC_WRITE, false},   {OPEN_ALWAYS, GENERIC_WRITE, true},
+        {CREATE_NEW, GENERIC_WRITE, false},    {TRUNCATE_EXISTING, GENERIC_WRITE, false},
+        {OPEN_EXISTING, GENERIC_READ, false},
+    };
+    TempDir dir;
+    dir.Write("victim.txt", "keep");
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "Link" + std::to_string(index++);
+        fs::create_symlink(c.dangling ? dir.Path() / "nothing-here" : dir.Path() / "victim.txt",
+                           dir.Path() / name);
+        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + name).c_str(), c.access, 0, nullptr,
+                                        c.disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                        nullptr);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            CloseHandle(file);
+        }
+        EXPECT_EQ(dir.Read("victim.txt"), "keep") << name;
+        EXPECT_FALSE(fs::exists(dir.Path() / "nothing-here")) << name;
+    }
+    // A plain file opens as before.
+    const HANDLE plain = CreateFileA((WindowsPath(dir.Path()) + "\\plain.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(Write(plain, "new"));
+    EXPECT_TRUE(CloseHandle(plain));
+    EXPECT_EQ(dir.Read("plain.txt"), "new");
+}
+
 TEST(Files, ReadsComeBackShortAtTheEnd)
 {
     TempDir dir;

@@ -223,6 +223,18 @@ TEST(IniFiles, AFailedWriteReportsFalseAndLeavesTheFile)
 }
 
 // A line break in any of the three texts would add lines and so change other keys.
+TEST(IniFiles, ALinkPlantedUnderTheTemporaryNameIsNotWrittenThrough)
+{
+    TempDir dir;
+    dir.Write("victim.txt", "keep");
+    fs::create_symlink(dir.Path() / "victim.txt", dir.Path() / "Hardware.INI.new");
+    const std::string file = WindowsPath(dir.Path()) + "\\Hardware.INI";
+    EXPECT_TRUE(WritePrivateProfileStringA("Options", "Key", "Value", file.c_str()));
+    EXPECT_EQ(dir.Read("victim.txt"), "keep");
+    EXPECT_EQ(dir.Read("Hardware.INI"), "[Options]\r\nKey=Value\r\n");
+    EXPECT_FALSE(fs::is_symlink(dir.Path() / "Hardware.INI.new"));
+}
+
 TEST(IniFiles, TextsWithLineBreaksAreRefused)
 {
     TempDir dir;

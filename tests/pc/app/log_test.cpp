@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -118,4 +123,64 @@ TEST(Log, DebugOutputNeverReachesTheLog)
                     });
     EXPECT_TRUE(child.exited && child.status == 0);
     EXPECT_EQ(folder.Read("TVM.LOG").find("InputManagerPC"), std::string::npos);
+}
+
+namespace
+{
+// Runs the body in a child in the folder with its stderr going to "stderr.txt" there.
+std::string StderrOfChild(const TempDir& folder, const std::function<void()>& body)
+{
+    const std::string errors = (folder.Path() / "stderr.txt").string();
+    const ChildResult child = RunInFolder(folder.Path(),
+                                          [&]
+                                          {
+                                              const int fd = open(errors.c_str(), O_WRONLY | O_CREAT, 0600);
+                                              dup2(fd, 2);
+                                              body();
+                                              return 0;
+                                          });
+    EXPECT_TRUE(child.exited && child.status == 0);
+    return folder.Read("stderr.txt");
+}
+} // namespace
+
+TEST(Log, ALinkPlantedUnderTheLogsNameIsNeverWrittenThrough)
+{
+    TempDir folder;
+    folder.Write("victim.txt", "keep");
+    std::filesystem::create_symlink(folder.Path() / "victim.txt", folder.Path() / "TVM.LOG");
+    const std::string errors = StderrOfChild(folder,
+                                             []
+                                             {
+                                                 APP_LogOpen();
+                                                 APP_LogPrintf("line\n");
+                                                 APP_LogPrintf("line\n");
+                                                 APP_LogClose();
+                                             });
+    EXPECT_EQ(folder.Read("victim.txt"), "keep");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("TVM.LOG could not be opened"), std::string::npos) << errors;
+}
+
+TEST(Log, ALogThatCannotBeWrittenIsSaidOnceOnStderr)
+{
+    TempDir folder;
+    const std::string errors = StderrOfChild(folder,
+                                             []
+                                             {
+                                                 // The file may grow to 200 bytes: the banner fits, the
+                                                 // lines after it do not.
+                                                 signal(SIGXFSZ, SIG_IGN);
+                                                 const rlimit limit{200, 200};
+                                                 setrlimit(RLIMIT_FSIZE, &limit);
+                                                 APP_LogOpen();
+                                                 for (int i = 0; i < 5; ++i)
+                                                 {
+                                                     APP_LogPrintf("%s\n", std::string(60, 'x').c_str());
+                                                 }
+                                                 APP_LogClose();
+                                             });
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("TVM.LOG could not be written"), std::string::npos) << errors;
+    EXPECT_LE(folder.Read("TVM.LOG").size(), 200u);
 }
