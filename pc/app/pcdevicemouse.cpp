@@ -17,11 +17,30 @@ constexpr int kMenuHeight = 480;
 constexpr float kDoubleClickSeconds = 0.4f;
 constexpr LONG kClickMotionLimit = 5;
 
+std::atomic<PCDeviceMouse*> g_currentMouse{nullptr};
+
 int Clamp(int value, int high)
 {
     return value < 0 ? 0 : value > high ? high : value;
 }
 } // namespace
+
+PCDeviceMouse::PCDeviceMouse(InputManagerPC& manager, IDirectInput8A* directInput)
+    : PCDevice(manager, directInput)
+{
+    g_currentMouse.store(this, std::memory_order_release);
+}
+
+PCDeviceMouse::~PCDeviceMouse()
+{
+    PCDeviceMouse* self = this;
+    g_currentMouse.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+PCDeviceMouse* PCDeviceMouse::GetCurrent()
+{
+    return g_currentMouse.load(std::memory_order_acquire);
+}
 
 bool PCDeviceMouse::Init(HWND window)
 {

@@ -9,7 +9,13 @@
 class PCDeviceMouse : public PCDevice
 {
 public:
-    using PCDevice::PCDevice;
+    // Creating a mouse makes it the program's current mouse device.
+    PCDeviceMouse(InputManagerPC& manager, IDirectInput8A* directInput);
+    ~PCDeviceMouse() override;
+
+    // The program's current mouse device: the last one created, until it is destroyed (then none). The
+    // video player's thread asks it whether a button went up.
+    static PCDeviceMouse* GetCurrent();
 
     bool Init(HWND window);
     void Update(bool capture, BYTE* code, bool* captured) override;

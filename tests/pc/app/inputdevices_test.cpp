@@ -353,3 +353,12 @@ TEST_F(InputDevicesTest, PadFlagsBecomeMenuKeysUnlessAVideoPlaysOrACaptureJustEn
     EXPECT_EQ(Events(journal), "");
     EXPECT_FALSE(g_InputManager.IsCaptureFinished());
 }
+
+TEST_F(InputDevicesTest, TheMouseIsTheProgramsCurrentMouseUntilItGoes)
+{
+    Start("");
+    ASSERT_NE(g_InputManager.GetMouse(), nullptr);
+    EXPECT_EQ(PCDeviceMouse::GetCurrent(), g_InputManager.GetMouse());
+    g_InputManager.Release();
+    EXPECT_EQ(PCDeviceMouse::GetCurrent(), nullptr);
+}
