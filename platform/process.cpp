@@ -3,6 +3,7 @@
 #include "platform/sync.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -64,9 +65,16 @@ std::string ModulePath()
 
 std::string PLAT_ModuleNativePath()
 {
+    // The system gives no name to a file whose path is longer than it allows: say so, it is not missing.
     char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length <= 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof path)
+    {
+        const bool tooLong = length > 0 || errno == ENAMETOOLONG;
+        SetLastError(tooLong ? ERROR_FILENAME_EXCED_RANGE : ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    return std::string(path, static_cast<std::size_t>(length));
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
@@ -74,7 +82,6 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     const std::string path = ModulePath();
     if (path.empty())
     {
-        SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;
     }
     if (size == 0)

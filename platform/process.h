@@ -12,7 +12,8 @@
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // The executable's whole path in that form, never cut; empty when it cannot be found.
 std::string PLAT_ModuleFileName();
-// The same as a Linux path (empty when unknown).
+// The same as a Linux path. Empty when unknown, with ERROR_FILENAME_EXCED_RANGE when the path is longer
+// than the system names (4095 bytes), else ERROR_FILE_NOT_FOUND.
 std::string PLAT_ModuleNativePath();
 // The program path and its arguments joined by spaces.
 LPCSTR GetCommandLineA();

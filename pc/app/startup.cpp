@@ -277,7 +277,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     const std::string folder = ExecutableFolder();
     if (folder.empty() || !SetCurrentDirectoryA(folder.c_str()))
     {
-        std::fprintf(stderr, "%s: cannot make the program's folder the current folder\n", APP_TITLE);
+        const bool tooLong = folder.empty() && GetLastError() == ERROR_FILENAME_EXCED_RANGE;
+        std::fprintf(stderr, "%s: cannot make the program's folder the current folder%s\n", APP_TITLE,
+                     tooLong ? ": its path is longer than the system allows (4095 bytes)" : "");
         return static_cast<int>(APP_ERROR_START_UP);
     }
     APP_Shell().instance = instance;

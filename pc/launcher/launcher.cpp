@@ -29,6 +29,13 @@ int LCH_Run(const std::vector<std::string>& arguments)
     PLAT_InstallSignalForwarding();
     // Windows paths read a backslash as a separator: the game could not name its own files.
     const std::string native = PLAT_ModuleNativePath();
+    if (native.empty() && GetLastError() == ERROR_FILENAME_EXCED_RANGE)
+    {
+        std::fprintf(stderr,
+                     "TalvanOfMeravo: the game cannot run from its folder: the folder's path is longer "
+                     "than the system allows (4095 bytes); move the game to a shorter path\n");
+        return 1;
+    }
     if (native.find('\\') != std::string::npos)
     {
         std::fprintf(stderr,

@@ -9,10 +9,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -215,4 +220,96 @@ TEST(AdverseRuns, ACrashMarkerThatCannotBeRemovedIsReported)
               std::string::npos)
         << run.err;
     EXPECT_TRUE(game.Exists("TalvanSM"));
+}
+
+namespace
+{
+// A folder whose absolute path passes the 4095 bytes the system names: built, entered and removed
+// through relative steps, since no absolute path reaches it.
+class DeepFolder
+{
+public:
+    static constexpr int kDepth = 20;
+
+    DeepFolder()
+    {
+        m_home = open(".", O_RDONLY | O_DIRECTORY);
+        chdir(m_root.Path().c_str());
+        for (int i = 0; i < kDepth; ++i)
+        {
+            mkdir(kStep.c_str(), 0700);
+            chdir(kStep.c_str());
+        }
+    }
+
+    ~DeepFolder()
+    {
+        for (int i = 0; i < kDepth; ++i)
+        {
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator(".", ignored))
+            {
+                if (entry.path().filename() != kStep)
+                {
+                    std::filesystem::remove_all(entry.path().filename(), ignored);
+                }
+            }
+            chdir("..");
+            rmdir(kStep.c_str());
+        }
+        fchdir(m_home);
+        close(m_home);
+    }
+
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    // Copies the program into the folder under its own name and runs it there; its stderr comes back.
+    std::pair<int, std::string> Run(const std::filesystem::path& program) const
+    {
+        const std::filesystem::path name = program.filename();
+        std::filesystem::copy_file(program, name, std::filesystem::copy_options::overwrite_existing);
+        int pipeEnds[2];
+        pipe(pipeEnds);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            dup2(pipeEnds[1], 2);
+            close(pipeEnds[0]);
+            const std::string path = "./" + name.string();
+            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string err;
+        char chunk[256];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0)
+        {
+            err.append(chunk, static_cast<std::size_t>(got));
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+    }
+
+private:
+    inline static const std::string kStep = std::string(250, 'd');
+    TempDir m_root;
+    int m_home = -1;
+};
+} // namespace
+
+TEST(AdverseRuns, AFolderPathLongerThanTheSystemNamesIsSaidSo)
+{
+    DeepFolder folder;
+    const auto [launcherStatus, launcherErr] = folder.Run(TVM_LAUNCHER_PROGRAM);
+    EXPECT_EQ(launcherStatus, 1);
+    EXPECT_NE(launcherErr.find("the folder's path is longer than the system allows"), std::string::npos)
+        << launcherErr;
+    const auto [gameStatus, gameErr] = folder.Run(TVM_GAME_PROGRAM);
+    EXPECT_EQ(gameStatus, 1000 & 0xFF);
+    EXPECT_NE(gameErr.find("its path is longer than the system allows"), std::string::npos) << gameErr;
+    EXPECT_FALSE(std::filesystem::exists("TVM.LOG"));
 }
