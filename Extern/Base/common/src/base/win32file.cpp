@@ -3,14 +3,16 @@
 #include "Extern/Base/common/src/base/diskcache.h"
 #include "Extern/Base/common/src/base/filedevice.h"
 
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/handle.h"
+#include "platform/sync.h"
 
 Win32File::Win32File(FileDevice* device, HANDLE handle, std::uint32_t blockSize, std::uint64_t position)
     : m_device(device), m_handle(handle), m_position(position), m_blockSize(blockSize)
 {
     InitializeCriticalSection(&m_positionLock);
+    InitializeCriticalSection(&m_pendingLock);
+    m_idle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     m_device->AddRef();
 }
 
@@ -24,16 +26,45 @@ Win32File::~Win32File()
     // A new file object at the same address must not find this file's data.
     cvn::DiskCache::GetInstance()->InvalidateFile(this);
     DeleteCriticalSection(&m_positionLock);
+    CloseHandle(m_idle);
+    DeleteCriticalSection(&m_pendingLock);
     m_device->Release();
 }
 
 void Win32File::WaitForRequests()
 {
     // A request running on the read thread still reads through this file.
-    while (m_pending.load(std::memory_order_acquire) != 0)
+    for (;;)
     {
-        Sleep(1);
+        EnterCriticalSection(&m_pendingLock);
+        const bool idle = m_pending == 0;
+        LeaveCriticalSection(&m_pendingLock);
+        if (idle)
+        {
+            return;
+        }
+        WaitForSingleObject(m_idle, INFINITE);
     }
+}
+
+void Win32File::RequestStarted()
+{
+    EnterCriticalSection(&m_pendingLock);
+    if (m_pending++ == 0)
+    {
+        ResetEvent(m_idle);
+    }
+    LeaveCriticalSection(&m_pendingLock);
+}
+
+void Win32File::RequestEnded()
+{
+    EnterCriticalSection(&m_pendingLock);
+    if (--m_pending == 0)
+    {
+        SetEvent(m_idle);
+    }
+    LeaveCriticalSection(&m_pendingLock);
 }
 
 BlockRequest* Win32File::Start(BlockRequest* request)

@@ -45,8 +45,8 @@ public:
     std::uint32_t GetBlockSize() const { return m_blockSize; }
 
     // A request of the file was handed to the device / has ended there.
-    void RequestStarted() { m_pending.fetch_add(1, std::memory_order_relaxed); }
-    void RequestEnded() { m_pending.fetch_sub(1, std::memory_order_acq_rel); }
+    void RequestStarted();
+    void RequestEnded();
 
 protected:
     // Until no request of the file is queued or running. A derived file calls it first in its destructor,
@@ -64,5 +64,9 @@ private:
     std::uint32_t m_blockSize;
     // Position changes come from the read thread and from the owner.
     CRITICAL_SECTION m_positionLock;
-    std::atomic<int> m_pending{0};
+    // Requests queued or running, and an event set while there are none: closing waits on it. Both
+    // change under the lock, so the last request's end is its last touch of the file.
+    CRITICAL_SECTION m_pendingLock;
+    int m_pending = 0;
+    HANDLE m_idle;
 };
