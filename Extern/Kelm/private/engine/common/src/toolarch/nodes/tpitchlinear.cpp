@@ -147,42 +147,88 @@ std::uint32_t TPitchLinear::ConvertWhole(std::int16_t* out, std::uint32_t count)
     return count;
 }
 
-std::uint32_t TPitchLinear::ConvertHalfQuarter(std::int16_t* out, std::uint32_t count)
+namespace
 {
-    // Positions fall on quarters of a frame: the interpolation is a shift.
-    std::uint32_t p = fraction;
+// Frames [from, to) at positions p + k x step, channels known at compile time.
+template <std::uint32_t Channels>
+void InterpolateRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, std::uint32_t step,
+                    std::uint32_t from, std::uint32_t to)
+{
+    p += std::uint64_t{from} * step;
+    for (std::uint32_t k = from; k < to; ++k, p += step)
+    {
+        const std::int16_t* frame = s + (p >> 12) * Channels;
+        const std::uint32_t f = static_cast<std::uint32_t>(p & 0xFFF);
+        for (std::uint32_t c = 0; c < Channels; ++c)
+        {
+            out[std::size_t{k} * Channels + c] = Interpolate(frame[c], frame[Channels + c], f);
+        }
+    }
+}
+
+template <std::uint32_t Channels>
+void NearestRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, std::uint32_t step, std::uint32_t to)
+{
+    for (std::uint32_t k = 0; k < to; ++k, p += step)
+    {
+        const std::int16_t* frame = s + ((p + 2048) >> 12) * Channels;
+        for (std::uint32_t c = 0; c < Channels; ++c)
+        {
+            out[std::size_t{k} * Channels + c] = frame[c];
+        }
+    }
+}
+
+// Positions fall on quarters of a frame: the interpolation is a shift.
+template <std::uint32_t Channels>
+void QuarterRun(const std::int16_t* s, std::int16_t* out, std::uint32_t p, std::uint32_t step, std::uint32_t count)
+{
     for (std::uint32_t k = 0; k < count; ++k, p += step)
     {
-        const std::int16_t* s = scratch_ + std::size_t{p >> 12} * channels;
-        const std::uint32_t quarters = (p & 0xFFF) >> 10;
-        for (std::uint32_t c = 0; c < channels; ++c)
+        const std::int16_t* frame = s + std::size_t{p >> 12} * Channels;
+        const std::int32_t quarters = static_cast<std::int32_t>((p & 0xFFF) >> 10);
+        for (std::uint32_t c = 0; c < Channels; ++c)
         {
-            const std::int32_t d = s[channels + c] - s[c];
-            out[std::size_t{k} * channels + c] = static_cast<std::int16_t>(
-                std::clamp(s[c] + ((d * static_cast<std::int32_t>(quarters)) >> 2), -32768, 32767));
+            const std::int32_t d = frame[Channels + c] - frame[c];
+            out[std::size_t{k} * Channels + c] =
+                static_cast<std::int16_t>(std::clamp(frame[c] + ((d * quarters) >> 2), -32768, 32767));
         }
+    }
+}
+
+template <std::uint32_t Channels>
+void General(const std::int16_t* s, std::int16_t* out, std::uint64_t p, std::uint32_t step, std::uint32_t count,
+             bool nearest)
+{
+    // With a quality word the main loop takes the nearest frame; the last frames are interpolated.
+    const std::uint32_t main = nearest ? count - count % 4 : 0;
+    NearestRun<Channels>(s, out, p, step, main);
+    InterpolateRun<Channels>(s, out, p, step, main, count);
+}
+}
+
+std::uint32_t TPitchLinear::ConvertHalfQuarter(std::int16_t* out, std::uint32_t count)
+{
+    if (channels == 1)
+    {
+        QuarterRun<1>(scratch_, out, fraction, step, count);
+    }
+    else
+    {
+        QuarterRun<2>(scratch_, out, fraction, step, count);
     }
     return count;
 }
 
 std::uint32_t TPitchLinear::ConvertGeneral(std::int16_t* out, std::uint32_t count)
 {
-    // With a quality word the main loop takes the nearest frame; the last frames are interpolated.
-    const std::uint32_t nearest = quality != 0 ? count - count % 4 : 0;
-    std::uint64_t p = fraction;
-    for (std::uint32_t k = 0; k < count; ++k, p += step)
+    if (channels == 1)
     {
-        std::int16_t* target = out + std::size_t{k} * channels;
-        if (k < nearest)
-        {
-            std::memcpy(target, scratch_ + ((p + 2048) >> 12) * channels, bytesPerFrame);
-            continue;
-        }
-        const std::int16_t* s = scratch_ + (p >> 12) * channels;
-        for (std::uint32_t c = 0; c < channels; ++c)
-        {
-            target[c] = Interpolate(s[c], s[channels + c], static_cast<std::uint32_t>(p & 0xFFF));
-        }
+        General<1>(scratch_, out, fraction, step, count, quality != 0);
+    }
+    else
+    {
+        General<2>(scratch_, out, fraction, step, count, quality != 0);
     }
     return count;
 }
