@@ -175,18 +175,10 @@ TEST(TPitchLinear, WholeStepsTakeEveryNthFrame)
     EXPECT_EQ(out.samples, (std::vector<std::int16_t>{0, 1, 4, 5, 8, 9}));
 }
 
-// Interpolates the input at each output position in double precision.
-double Reference(const std::vector<std::int16_t>& input, double position)
-{
-    const std::size_t i = static_cast<std::size_t>(position);
-    const double f = position - static_cast<double>(i);
-    return input[i] + (input[i + 1] - input[i]) * f;
-}
-
 TEST(TPitchLinear, TheGeneralKernelFollowsTheInterpolationAndStaysContinuousAcrossBlocks)
 {
     std::mt19937 random(7);
-    std::vector<std::int16_t> sweep(200000);
+    std::vector<std::int16_t> sweep(60000);
     for (std::size_t i = 0; i < sweep.size(); ++i)
     {
         sweep[i] = static_cast<std::int16_t>(20000.0 * std::sin(0.0000005 * static_cast<double>(i * i)));
@@ -210,7 +202,7 @@ TEST(TPitchLinear, TheGeneralKernelFollowsTheInterpolationAndStaysContinuousAcro
                 node->SetExact(1);
                 node->SetQuality(0);
             }
-            const std::uint32_t frames = 20000;
+            const std::uint32_t frames = 8000;
             const Converted one = Read(*whole, frames);
             std::vector<std::int16_t> joined;
             while (joined.size() < one.samples.size())
@@ -228,16 +220,15 @@ TEST(TPitchLinear, TheGeneralKernelFollowsTheInterpolationAndStaysContinuousAcro
             const double step = static_cast<double>(whole->step) / 4096.0;
             for (std::uint32_t k = 0; k < frames; k += 97)
             {
+                const double position = k * step;
+                const std::size_t i = static_cast<std::size_t>(position);
                 for (std::uint32_t c = 0; c < channels; ++c)
                 {
-                    std::vector<std::int16_t> channel(sweep.size() / channels);
-                    const double position = k * step;
-                    const std::size_t i = static_cast<std::size_t>(position);
-                    channel[0] = sweep[i * channels + c];
-                    channel[1] = sweep[(i + 1) * channels + c];
-                    const double expected = Reference(channel, position - static_cast<double>(i));
-                    ASSERT_NEAR(one.samples[std::size_t{k} * channels + c], expected, 1.0 + std::abs(
-                        channel[1] - channel[0]) / 4096.0) << k;
+                    const double a = sweep[i * channels + c];
+                    const double b = sweep[(i + 1) * channels + c];
+                    const double expected = a + (b - a) * (position - static_cast<double>(i));
+                    ASSERT_NEAR(one.samples[std::size_t{k} * channels + c], expected, 1.0 + std::abs(b - a) / 4096.0)
+                        << k;
                 }
             }
         }

@@ -108,6 +108,10 @@ TMixer::~TMixer()
 
 int TMixer::AddInput(SSource* in)
 {
+    if (!in)
+    {
+        return -1;
+    }
     SndFormat inFormat;
     in->GetFormat(inFormat);
     if (!IsFormatCompatible(inFormat))
@@ -126,6 +130,10 @@ int TMixer::AddInput(SSource* in)
 
 bool TMixer::ReplaceInput(SSource* in, int id)
 {
+    if (!in)
+    {
+        return false;
+    }
     SndFormat inFormat;
     in->GetFormat(inFormat);
     SndMixerInput* node = Find(id);
