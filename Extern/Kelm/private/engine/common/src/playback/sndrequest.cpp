@@ -2,8 +2,7 @@
 
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
-#include "Extern/Kelm/private/engine/common/src/resources/snddescriptor.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
 #include <algorithm>
@@ -14,12 +13,6 @@ namespace
 constexpr std::int32_t kStampLimit = 0x10000000;
 constexpr std::int32_t kStampShift = 0x08000000;
 constexpr SndReal kUnknown = static_cast<SndReal>(0xFFFF0000); // -1.0
-
-std::uint32_t CostOf(const SndResource* resource)
-{
-    const std::int32_t type = resource ? resource->type : 0;
-    return type == SND_C_RES_SAMPLE || type == SND_C_RES_MULTITRACK || type == SND_C_RES_SYNTH ? 1 : 0;
-}
 
 bool IsQuiet(const SndRequest* request)
 {
@@ -110,7 +103,7 @@ SndRequest* SndRequestList::Add(SndResource* resource, void* user, const SndPar&
     request->state = SND_C_REQUEST_NEW;
     request->voice = SND_C_VOICE_NEVER_STARTED;
     request->user = user;
-    request->cost = CostOf(resource);
+    request->cost = static_cast<std::uint32_t>(SND_fn_lGetVoiceCostSnd(resource));
     request->loudness = SND_fn_rGetNormeSxd(&par);
     if (stampCounter >= kStampLimit)
     {
