@@ -95,10 +95,10 @@ TEST_F(DSBufferExTest, AWriteCopiesASliceAStep)
     {
         data[i] = static_cast<std::uint8_t>(i * 7);
     }
-    DSBufferWrite* write = SND_CreateBufferWrite(target->buffer, data.data(), 200000);
-    EXPECT_EQ(SND_StepBufferWrite(write), SND_C_STEP_BUSY);
-    EXPECT_EQ(SND_StepBufferWrite(write), SND_C_STEP_BUSY);
-    EXPECT_EQ(SND_StepBufferWrite(write), SND_C_STEP_DONE);
+    DSBufferWrite* write = target->CreateWrite(data.data(), 200000);
+    EXPECT_EQ(DSBufferEx::StepWrite(write), SND_C_STEP_BUSY);
+    EXPECT_EQ(DSBufferEx::StepWrite(write), SND_C_STEP_BUSY);
+    EXPECT_EQ(DSBufferEx::StepWrite(write), SND_C_STEP_DONE);
 
     void* part1 = nullptr;
     DWORD size1 = 0;
@@ -109,8 +109,8 @@ TEST_F(DSBufferExTest, AWriteCopiesASliceAStep)
     EXPECT_EQ(std::memcmp(part1, data.data(), 200000), 0);
     target->buffer->Unlock(part1, size1, part2, size2);
 
-    EXPECT_EQ(SND_StepBufferWrite(nullptr), SND_C_STEP_INVALID);
-    EXPECT_EQ(SND_StepBufferWrite(SND_C_INVALID_WRITE), SND_C_STEP_INVALID);
+    EXPECT_EQ(DSBufferEx::StepWrite(nullptr), SND_C_STEP_INVALID);
+    EXPECT_EQ(DSBufferEx::StepWrite(SND_C_INVALID_WRITE), SND_C_STEP_INVALID);
     ASSERT_EQ(SND_ErrorReportCount(), 2u);
     EXPECT_EQ(SND_ErrorReport(0).text, "Invalid async DirectSound buffer write data handle.");
 }
@@ -120,8 +120,8 @@ TEST_F(DSBufferExTest, AWriteToALostBufferFails)
     auto target = Make(DSBCAPS_CTRLVOLUME, 1000, false);
     std::vector<std::uint8_t> data(1000, 1);
     PLAT_SoundLoseBuffer(target->buffer);
-    DSBufferWrite* write = SND_CreateBufferWrite(target->buffer, data.data(), 1000);
-    EXPECT_EQ(SND_StepBufferWrite(write), SND_C_STEP_FAILED);
+    DSBufferWrite* write = target->CreateWrite(data.data(), 1000);
+    EXPECT_EQ(DSBufferEx::StepWrite(write), SND_C_STEP_FAILED);
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
     EXPECT_EQ(SND_ErrorReport(0).text.rfind("Direct Sound : Buffer lost and must be restored\non calling\n", 0), 0u);
 }

@@ -164,7 +164,7 @@ HRESULT DSBufferEx::GetCaps(LPDSBCAPS caps)
     return buffer->GetCaps(caps);
 }
 
-DSBufferWrite* SND_CreateBufferWrite(IDirectSoundBuffer8* buffer, const void* data, std::uint32_t bytes)
+DSBufferWrite* DSBufferEx::CreateWrite(const void* data, std::uint32_t bytes)
 {
     void* memory;
     try
@@ -220,7 +220,7 @@ void Unlock(DSBufferWrite* w)
 }
 }
 
-std::int32_t SND_StepBufferWrite(DSBufferWrite* w)
+std::int32_t DSBufferEx::StepWrite(DSBufferWrite* w)
 {
     if (!w || w == SND_C_INVALID_WRITE)
     {

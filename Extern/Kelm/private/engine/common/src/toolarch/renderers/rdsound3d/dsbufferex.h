@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct DSBufferWrite;
+
 class DSBufferEx
 {
 public:
@@ -32,6 +34,12 @@ public:
     HRESULT GetStatus(LPDWORD status);
     HRESULT GetCaps(LPDSBCAPS caps);
 
+    // A write of bytes from data into the buffer from offset 0; SND_C_INVALID_WRITE with a report when
+    // memory runs out.
+    DSBufferWrite* CreateWrite(const void* data, std::uint32_t bytes);
+    // One step; a finished write (not busy) is freed.
+    static std::int32_t StepWrite(DSBufferWrite* write);
+
     std::int32_t is3D = 0;
     std::int32_t mode3D = 0;
     std::int32_t reverb = 0;
@@ -42,8 +50,6 @@ public:
 private:
     void ReleaseAll();
 };
-
-struct DSBufferWrite;
 
 // Write states.
 inline constexpr std::int32_t SND_C_WRITE_UNLOCKED = 0;
@@ -61,9 +67,3 @@ inline constexpr std::int32_t SND_C_STEP_DONE = 3;
 inline DSBufferWrite* const SND_C_INVALID_WRITE = reinterpret_cast<DSBufferWrite*>(~std::uintptr_t{0});
 // Bytes copied per step at most.
 inline constexpr std::uint32_t SND_C_WRITE_SLICE = 66688;
-
-// A write of bytes from data into the buffer from offset 0; SND_C_INVALID_WRITE with a report when memory
-// runs out.
-DSBufferWrite* SND_CreateBufferWrite(IDirectSoundBuffer8* buffer, const void* data, std::uint32_t bytes);
-// One step; a finished write (not busy) is freed.
-std::int32_t SND_StepBufferWrite(DSBufferWrite* write);
