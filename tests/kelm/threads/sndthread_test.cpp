@@ -97,4 +97,31 @@ TEST_F(SndThreadTest, ScopesRecordTheirCaller)
     SND_fn_vEnterCriticalSectionThreadSnd_();
     SND_fn_vDesInitThreadSnd();
 }
+
+// A tick that waits for the sound mutex while the library shuts down gets it, leaves, and only then is the
+// mutex closed under it.
+TEST_F(SndThreadTest, ShutdownWaitsForATickInFlight)
+{
+    Start();
+    SND_fn_vEnterCriticalSectionThreadSnd_();
+    std::atomic<bool> inFlight{false};
+    std::atomic<bool> left{false};
+    std::thread tick([&] {
+        SND_BeginTickInFlight();
+        inFlight.store(true);
+        SND_fn_vEnterCriticalSectionThreadSnd_();
+        Sleep(30);
+        left.store(true);
+        SND_fn_vQuitCriticalSectionThreadSnd();
+        SND_EndTickInFlight();
+    });
+    while (!inFlight.load())
+    {
+        Sleep(1);
+    }
+    Sleep(20); // the tick is now waiting for the mutex
+    SND_fn_vDesInitThreadSnd();
+    EXPECT_TRUE(left.load());
+    tick.join();
+}
 }

@@ -16,6 +16,7 @@ struct ThreadLayer
     std::atomic<HANDLE> soundMutex{nullptr};
     std::atomic<HANDLE> toolMutex{nullptr};
     std::atomic<bool> ready{false};
+    std::atomic<int> ticksInFlight{0};
     SndThreadTrace trace{};
 };
 
@@ -126,6 +127,11 @@ extern "C" void SND_fn_vDesInitThreadSnd()
     {
         NoteTaken(SndMutex::Sound, -1);
         ReleaseMutex(mutex);
+        // A tick waiting for the mutex gets it now and leaves; the handle must outlive its wait.
+        for (int n = g_layer.ticksInFlight.load(); n != 0; n = g_layer.ticksInFlight.load())
+        {
+            g_layer.ticksInFlight.wait(n);
+        }
         CloseHandle(mutex);
     }
     // The tool mutex goes too, so a later start does not leak the old one.
@@ -187,6 +193,17 @@ SndMutexScope::SndMutexScope(SndMutex which, const char* file, int line) : which
 SndMutexScope::~SndMutexScope()
 {
     Release(which_);
+}
+
+void SND_BeginTickInFlight()
+{
+    g_layer.ticksInFlight.fetch_add(1);
+}
+
+void SND_EndTickInFlight()
+{
+    g_layer.ticksInFlight.fetch_sub(1);
+    g_layer.ticksInFlight.notify_all();
 }
 
 SndThreadTrace SND_GetThreadTrace()

@@ -39,6 +39,11 @@ private:
 #define SND_M_LOCK_SOUND() SndMutexScope sndSoundLock_(SndMutex::Sound, __FILE__, __LINE__)
 #define SND_M_LOCK_TOOL() SndMutexScope sndToolLock_(SndMutex::Tool, __FILE__, __LINE__)
 
+// The mixing tick marks itself in flight from its start to its end: the thread layer's shutdown waits
+// until no tick is in flight before it closes the sound mutex that a tick may still be waiting for.
+void SND_BeginTickInFlight();
+void SND_EndTickInFlight();
+
 // The recorded traces, for diagnostics and tests.
 struct SndThreadTrace
 {

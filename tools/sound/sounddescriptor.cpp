@@ -1,0 +1,59 @@
+#include "tools/sound/sounddescriptor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tvm_tools
+{
+
+namespace
+{
+void PutWord(std::vector<uint8_t>& bytes, std::size_t offset, std::uint32_t value)
+{
+    if (offset % 4 != 0 || offset + 4 > bytes.size())
+    {
+        throw std::out_of_range("descriptor word outside the descriptor");
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+} // namespace
+
+std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, std::uint32_t arrayOffset,
+                                          std::int32_t volume,
+                                          const std::vector<std::pair<std::size_t, std::uint32_t>>& words)
+{
+    std::vector<uint8_t> bytes(kSoundDescriptorSize, 0);
+    PutWord(bytes, 0, id);
+    PutWord(bytes, 4, static_cast<std::uint32_t>(type));
+    PutWord(bytes, 12, arrayOffset);
+    PutWord(bytes, 20, static_cast<std::uint32_t>(volume));
+    for (const auto& [offset, value] : words)
+    {
+        PutWord(bytes, offset, value);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& s)
+{
+    namespace w = sample_word;
+    const std::uint32_t flags = (s.looping ? w::kFlagLooping : 0) | (s.is3D ? w::kFlag3D : 0) |
+                                (s.software ? w::kFlagSoftware : 0);
+    std::vector<uint8_t> bytes = WriteSoundDescriptor(
+        s.id, 1, 0, s.volume,
+        {{w::kAttackBytes, s.attackBytes}, {w::kAttackFrames, s.attackFrames}, {w::kTotalBytes, s.totalBytes},
+         {w::kTotalFrames, s.totalFrames}, {w::kFrequency, s.frequency}, {w::kStreamed, s.streamed ? 1u : 0u},
+         {w::kDataOffset, s.dataOffset}, {w::kInKind1, s.inKind1 ? 1u : 0u}, {w::kBits, s.bits},
+         {w::kChannels, s.channels}, {w::kFlags, flags}, {w::kPan, s.pan}, {w::kReverb, s.reverb},
+         {w::kPairs, s.pairs}, {w::kVoiceLimit, static_cast<std::uint32_t>(s.voiceLimit)},
+         {w::kDecoder, s.decoder}, {w::kSampleShift, s.sampleShift}, {w::kKind2Left, s.kind2Left},
+         {w::kKind2Right, s.kind2Right}});
+    const std::size_t length = std::min(s.fileName.size(), kSampleFileNameLimit);
+    std::copy_n(s.fileName.begin(), length, bytes.begin() + w::kFileName);
+    return bytes;
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,84 @@
+// Writes the sound library's 132-byte resource descriptors: the common header (id, type, array offset,
+// volume) and the type's own words. Damage goes through tools/archive/patch.h (U32Patch at any offset).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tvm_tools
+{
+
+constexpr std::size_t kSoundDescriptorSize = 132;
+
+// The sample's words: where each lives in the descriptor, by byte offset. Words 0, 4, 12, 20, 36, 44, 124
+// and 128 have their fixed meanings; the rest are placed here once, and the library reads them from the
+// same places.
+namespace sample_word
+{
+constexpr std::size_t kAttackBytes = 8;
+constexpr std::size_t kAttackFrames = 16;
+constexpr std::size_t kTotalBytes = 24;
+constexpr std::size_t kTotalFrames = 28;
+constexpr std::size_t kFrequency = 32;
+constexpr std::size_t kStreamed = 36;
+constexpr std::size_t kDataOffset = 40; // in its sub-block, or in its own file when streamed
+constexpr std::size_t kInKind1 = 44;
+constexpr std::size_t kFileName = 48; // 40 bytes: at most 37 characters and their NUL
+constexpr std::size_t kFileNameBytes = 40;
+constexpr std::size_t kBits = 88;
+constexpr std::size_t kChannels = 92;
+constexpr std::size_t kFlags = 96; // bit 0 looping, bit 1 3-D, bit 2 software mixing
+constexpr std::size_t kPan = 100;  // the word before the reverb word
+constexpr std::size_t kReverb = 104;
+constexpr std::size_t kPairs = 108; // buffer pairs made when the sample loads
+constexpr std::size_t kVoiceLimit = 112; // -1: none
+constexpr std::size_t kDecoder = 116;
+constexpr std::size_t kSampleShift = 120;
+constexpr std::size_t kKind2Left = 124;
+constexpr std::size_t kKind2Right = 128;
+
+constexpr std::uint32_t kFlagLooping = 1;
+constexpr std::uint32_t kFlag3D = 2;
+constexpr std::uint32_t kFlagSoftware = 4;
+} // namespace sample_word
+
+constexpr std::size_t kSampleFileNameLimit = 37;
+
+struct SoundSampleDescriptor
+{
+    std::uint32_t id = 0;
+    std::int32_t volume = 0; // dB, 16.16
+    std::uint32_t attackBytes = 0;
+    std::uint32_t attackFrames = 0;
+    std::uint32_t totalBytes = 0;
+    std::uint32_t totalFrames = 0;
+    std::uint32_t frequency = 44100;
+    bool streamed = false;
+    std::uint32_t dataOffset = 0;
+    bool inKind1 = false;
+    std::string fileName; // cut to kSampleFileNameLimit
+    std::uint32_t bits = 16;
+    std::uint32_t channels = 1;
+    bool looping = false;
+    bool is3D = false;
+    bool software = false;
+    std::uint32_t pan = 0;
+    std::uint32_t reverb = 0;
+    std::uint32_t pairs = 0;
+    std::int32_t voiceLimit = -1;
+    std::uint32_t decoder = 0;
+    std::uint32_t sampleShift = 0;
+    std::uint32_t kind2Left = 0;
+    std::uint32_t kind2Right = 0;
+};
+
+// Any type: the header and the given words ({byte offset, value}), the rest zero.
+std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, std::uint32_t arrayOffset,
+                                          std::int32_t volume,
+                                          const std::vector<std::pair<std::size_t, std::uint32_t>>& words);
+std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& sample);
+
+} // namespace tvm_tools
