@@ -14,18 +14,19 @@ class AllocBalance
 public:
     AllocBalance() : m_start(MEM_GetDefaultAllocator()->LiveCount()) {}
 
-    // Success when the default allocator holds as many blocks and bytes as at construction. A disk
-    // device's read thread frees a finished request after its waiter has gone on, so the count is given
-    // up to a second to settle.
+    // Success when the default allocator holds no more blocks and bytes than at construction. A disk
+    // device's read thread frees a cancelled request after its owner has gone on: one still alive at
+    // construction may go during the work (fewer than at start, which is no leak), and one of the work's
+    // own is given up to a second to go.
     ::testing::AssertionResult AtStart() const
     {
         MEM_LiveCount now = MEM_GetDefaultAllocator()->LiveCount();
-        for (int i = 0; i < 100 && (now.blocks != m_start.blocks || now.bytes != m_start.bytes); ++i)
+        for (int i = 0; i < 100 && (now.blocks > m_start.blocks || now.bytes > m_start.bytes); ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             now = MEM_GetDefaultAllocator()->LiveCount();
         }
-        if (now.blocks == m_start.blocks && now.bytes == m_start.bytes)
+        if (now.blocks <= m_start.blocks && now.bytes <= m_start.bytes)
         {
             return ::testing::AssertionSuccess();
         }
