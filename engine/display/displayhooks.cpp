@@ -50,6 +50,14 @@ bool DISP_IsFogSwitchOn()
     return g_hooks.fogSwitch ? g_hooks.fogSwitch() : true;
 }
 
+void DISP_SetErrorCode(std::uint32_t code)
+{
+    if (g_hooks.setErrorCode)
+    {
+        g_hooks.setErrorCode(code);
+    }
+}
+
 void DISP_DebugPrintf(const char* format, ...)
 {
     std::va_list arguments;

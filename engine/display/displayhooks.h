@@ -16,8 +16,11 @@ struct DISP_ShellHooks
     // Debugger output and the application's log; the text is written as it is.
     void (*debugPrint)(const char* text);
     void (*logPrint)(const char* text);
+    // Stores the application's error code, which ends the main loop at its next check.
+    void (*setErrorCode)(std::uint32_t code);
 };
 
+inline constexpr std::uint32_t DISP_CAPS_USE_BONE_SPLITTING = 0x10;
 inline constexpr std::uint32_t DISP_CAPS_PIXEL_FOG = 0x40000;
 
 void DISP_SetShellHooks(const DISP_ShellHooks& hooks);
@@ -26,5 +29,6 @@ const DISP_ShellHooks& DISP_GetShellHooks();
 void DISP_GetScreenSize(std::int32_t* width, std::int32_t* height);
 std::uint32_t DISP_GetCapabilities();
 bool DISP_IsFogSwitchOn();
+void DISP_SetErrorCode(std::uint32_t code);
 void DISP_DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DISP_LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

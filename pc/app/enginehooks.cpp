@@ -53,6 +53,7 @@ void InstallDisplayHooks()
     hooks.screenSize = ScreenSize;
     hooks.debugPrint = [](const char* text) { APP_DebugPrintf("%s", text); };
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
+    hooks.setErrorCode = APP_SetErrorCode;
     DISP_SetShellHooks(hooks);
 }
 } // namespace
