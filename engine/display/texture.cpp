@@ -39,6 +39,17 @@ TEX_Palette* TEX_GetPalette(std::int32_t index)
     return nullptr;
 }
 
+TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, std::uint32_t length)
+{
+    return nullptr;
+}
+
+void* TEX_InitGenerator(std::uint32_t id, const std::uint8_t* data, std::uint32_t length, std::int32_t width,
+                        std::int32_t height)
+{
+    return nullptr;
+}
+
 void TEX_InitTables()
 {
     ++g_counts.initTables;

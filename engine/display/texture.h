@@ -1,6 +1,6 @@
-// stand-in: the display layer's texture table is not built yet: it holds only the entries the stand-in is
-// given, and loads nothing; the module start-up, the world attach and the dynamic textures only count
-// their calls.
+// stand-in: the display layer's texture table, descriptors and dynamic-texture generators are not built
+// yet: the table holds only the entries the stand-in is given and loads nothing; the module start-up, the
+// world attach and the dynamic textures only count their calls; no descriptor or generator state is made.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,13 @@ void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures);
 struct TEX_Palette;
 // The palette entry of the index; NULL (no palette table yet).
 TEX_Palette* TEX_GetPalette(std::int32_t index);
+
+struct TEX_Descriptor;
+// The descriptor of a type-4 block (kept for the program's life); null here.
+TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, std::uint32_t length);
+// The state that the generator of the id makes from its data for a width x height texture; null here.
+void* TEX_InitGenerator(std::uint32_t id, const std::uint8_t* data, std::uint32_t length, std::int32_t width,
+                        std::int32_t height);
 
 void TEX_InitTables();
 void TEX_FreeTables();
