@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace
@@ -170,6 +171,15 @@ std::vector<Span> Spans(std::uint32_t source, std::uint32_t target, std::uint32_
     }
     spans.back().last = source - 1;
     spans.back().lastWeight = 255;
+    // A last column of weight 0 adds nothing: leave it out of the span.
+    for (Span& s : spans)
+    {
+        if (s.last > s.first && s.lastWeight == 0)
+        {
+            --s.last;
+            s.lastWeight = 256;
+        }
+    }
     return spans;
 }
 
@@ -350,6 +360,13 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     const std::uint32_t targetMasks[4] = {target->redMask, target->greenMask, target->blueMask,
                                           target->alphaMask};
     const std::uint32_t outside = ~(targetMasks[0] | targetMasks[1] | targetMasks[2] | targetMasks[3]);
+    std::uint32_t sourceShifts[4];
+    std::uint32_t targetShifts[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        sourceShifts[k] = Shift(sourceMasks[k]);
+        targetShifts[k] = Shift(targetMasks[k]);
+    }
     const std::uint64_t divisor = std::uint64_t{stepX} * stepY;
     for (std::uint32_t ty = 0; ty < target->height; ++ty)
     {
@@ -369,7 +386,7 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
                     std::memcpy(&word, line + std::uint64_t{sx} * sourceBytes, sourceBytes);
                     for (int k = 0; k < 4; ++k)
                     {
-                        sums[k] += ((word & sourceMasks[k]) >> Shift(sourceMasks[k])) * weight;
+                        sums[k] += ((word & sourceMasks[k]) >> sourceShifts[k]) * weight;
                     }
                 }
             }
@@ -379,8 +396,7 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
             word &= outside;
             for (int k = 0; k < 4; ++k)
             {
-                word |=
-                    static_cast<std::uint32_t>((sums[k] / divisor) << Shift(targetMasks[k])) & targetMasks[k];
+                word |= static_cast<std::uint32_t>((sums[k] / divisor) << targetShifts[k]) & targetMasks[k];
             }
             std::memcpy(out, &word, targetBytes);
         }
@@ -419,19 +435,59 @@ int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     return 1;
 }
 
-void TEX_SwapRedBlue(std::uint8_t* pixels, std::uint32_t count)
+// Vectorised where the processor has AVX2; the plain build serves the others.
+__attribute__((target_clones("avx2", "default"))) void TEX_SwapRedBlue(std::uint8_t* pixels,
+                                                                       std::uint32_t count)
 {
-    auto* words = reinterpret_cast<std::uint32_t*>(pixels);
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        const std::uint32_t w = words[i];
-        words[i] = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+        std::uint32_t w;
+        std::memcpy(&w, pixels + 4 * std::uint64_t{i}, 4);
+        w = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+        std::memcpy(pixels + 4 * std::uint64_t{i}, &w, 4);
     }
 }
 
+namespace
+{
+// Four 3-byte pixels to four words: byte order b2 b1 b0 (ARGB) or b0 b1 b2, alpha from the OR.
+__attribute__((target("ssse3"))) __m128i WidenFour(__m128i in, __m128i shuffle)
+{
+    return _mm_or_si128(_mm_shuffle_epi8(in, shuffle), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Sixteen pixels per step from the end backwards: all 48 source bytes are loaded (the last load reads 4
+// bytes beyond them, inside the 4-byte-per-pixel buffer) before the 64 bytes are stored.
+__attribute__((target("ssse3"))) std::uint32_t WidenBlocks(std::uint8_t* pixels, std::uint32_t count,
+                                                           bool argb)
+{
+    const __m128i shuffle = argb ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                 : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::uint32_t i = count;
+    while (i >= 16)
+    {
+        i -= 16;
+        const std::uint8_t* in = pixels + 3 * std::uint64_t{i};
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
+        auto* out = reinterpret_cast<__m128i*>(pixels + 4 * std::uint64_t{i});
+        _mm_storeu_si128(out + 3, WidenFour(d, shuffle));
+        _mm_storeu_si128(out + 2, WidenFour(c, shuffle));
+        _mm_storeu_si128(out + 1, WidenFour(b, shuffle));
+        _mm_storeu_si128(out, WidenFour(a, shuffle));
+    }
+    return i;
+}
+} // namespace
+
+// From the end backwards, so that it runs in place: a pixel's 4 bytes start at or after its 3 bytes and
+// never reach the pixels still to be read.
 void TEX_Widen24To32(std::uint8_t* pixels, std::uint32_t count, bool argb)
 {
-    for (std::uint32_t i = count; i-- > 0;)
+    std::uint32_t i = __builtin_cpu_supports("ssse3") ? WidenBlocks(pixels, count, argb) : count;
+    while (i-- > 0)
     {
         const std::uint8_t b0 = pixels[3 * std::uint64_t{i}];
         const std::uint8_t b1 = pixels[3 * std::uint64_t{i} + 1];
