@@ -1,4 +1,5 @@
 #include "engine/display/texblock.h"
+#include "engine/display/texturesettings.h"
 
 #include "engine/display/displayhooks.h"
 #include "engine/loading/loaderflags.h"
@@ -459,5 +460,81 @@ TEST_F(TexBlockTest, ABlockShorterThanAHeaderFails)
     EXPECT_EQ(ReadAll(), 0);
     EXPECT_EQ(g_output.size(), 1u);
     EXPECT_EQ(TEX_ReadBlock(0x99999999, &m_info), 0);
+}
+} // namespace
+
+namespace
+{
+// Streamed files under their keys in one bin; the first word of each file is its "texture" word.
+class SkipStreamedTest : public LoaderTest
+{
+protected:
+    void OpenFiles(const std::vector<std::vector<std::uint8_t>>& files)
+    {
+        BigBin bin;
+        std::uint32_t key = 0x24000200;
+        for (const std::vector<std::uint8_t>& bytes : files)
+        {
+            bin.files.push_back({key++, bytes});
+        }
+        bin.files.push_back({0x01000001, Bytes8{'a', 'f', 't', 'e', 'r'}});
+        BigArchive archive;
+        archive.bins = {bin};
+        archive.fatBlocks = {{{kBinKey, BinTarget(0)}}};
+        ASSERT_TRUE(Open(archive));
+    }
+
+    // The file the next any-key read gives.
+    std::string Next()
+    {
+        LOA_SetAnyKeyFetch(1);
+        std::uint32_t size = 0;
+        const std::uint8_t* file = LOA_FetchFile(&size);
+        LOA_SetAnyKeyFetch(0);
+        return file ? std::string(file, file + size) : std::string("(none)");
+    }
+};
+
+const Bytes8 kMarker{0xDE, 0xC0, 0xF7, 0x0F};
+
+TEST_F(SkipStreamedTest, ReadsUpToAndIncludingTheMarkerFile)
+{
+    OpenFiles({{1, 2, 3, 4}, {9, 9, 9, 9, 9}, kMarker});
+    LOA_BeginSpeedMode(kBinKey);
+    ASSERT_TRUE(LOA_IsSpeedMode());
+    TEX_SkipStreamedTextures();
+    EXPECT_EQ(Next(), "after");
+}
+
+TEST_F(SkipStreamedTest, ReadsOneFileEvenWhenTheFirstIsTheMarker)
+{
+    OpenFiles({kMarker, kMarker});
+    LOA_BeginSpeedMode(kBinKey);
+    TEX_SkipStreamedTextures();
+    EXPECT_EQ(Next(), std::string(kMarker.begin(), kMarker.end()));
+}
+
+TEST_F(SkipStreamedTest, StopsAtTheEndOfTheBinWithOneLine)
+{
+    std::vector<std::string> lines;
+    static std::vector<std::string>* sink;
+    sink = &lines;
+    DISP_ShellHooks hooks{};
+    hooks.logPrint = [](const char* text) { sink->emplace_back(text); };
+    DISP_SetShellHooks(hooks);
+    OpenFiles({{1, 2, 3, 4}});
+    LOA_BeginSpeedMode(kBinKey);
+    TEX_SkipStreamedTextures();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Next(), "(none)");
+    DISP_SetShellHooks({});
+}
+
+TEST_F(SkipStreamedTest, ReadsNothingOutsideSpeedMode)
+{
+    OpenFiles({{1, 2, 3, 4}, kMarker});
+    TEX_SkipStreamedTextures();
+    LOA_BeginSpeedMode(kBinKey);
+    EXPECT_EQ(Next(), std::string("\x01\x02\x03\x04"));
 }
 } // namespace
