@@ -2,6 +2,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/fasttables.h"
+#include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
@@ -199,6 +200,8 @@ void DISP_InitModule()
 {
     MATH_Init();
     DISP_InitScreenCamera();
+    // Built with the light type's registration.
+    DISP_InitColourTables();
     TEX_InitTables();
     TEX_InitGenerators();
 }
