@@ -201,4 +201,22 @@ std::vector<uint8_t> FormattedPayload(const FormattedTexture& texture, const Tex
     return out;
 }
 
+std::vector<uint8_t> PaletteBlock(const std::vector<uint32_t>& rgba, bool alpha, std::size_t padTo)
+{
+    std::vector<uint8_t> out;
+    for (uint32_t colour : rgba)
+    {
+        // The colour is written R, G, B, A from its bytes 0 to 3.
+        for (int byte = 0; byte < (alpha ? 4 : 3); ++byte)
+        {
+            out.push_back(static_cast<uint8_t>(colour >> (8 * byte)));
+        }
+    }
+    if (out.size() < padTo)
+    {
+        out.resize(padTo, 0);
+    }
+    return out;
+}
+
 } // namespace tvm_tools

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -120,5 +121,9 @@ struct FormattedTexture
     std::vector<uint8_t> pixels;
 };
 std::vector<uint8_t> FormattedPayload(const FormattedTexture& texture, const TexForm& form);
+
+// A palette block: the colours' bytes R, G, B (and A with alpha), then zeros up to padTo bytes (the 256-
+// and 2176-byte layouts); no header.
+std::vector<uint8_t> PaletteBlock(const std::vector<uint32_t>& rgba, bool alpha, std::size_t padTo = 0);
 
 } // namespace tvm_tools

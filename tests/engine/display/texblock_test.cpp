@@ -1,4 +1,6 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/texblock.h"
+#include "engine/display/texpalette.h"
 #include "engine/display/texturesettings.h"
 
 #include "engine/display/displayhooks.h"
@@ -536,5 +538,78 @@ TEST_F(SkipStreamedTest, ReadsNothingOutsideSpeedMode)
     TEX_SkipStreamedTextures();
     LOA_BeginSpeedMode(kBinKey);
     EXPECT_EQ(Next(), std::string("\x01\x02\x03\x04"));
+}
+} // namespace
+
+namespace
+{
+class TexPaletteTest : public LoaderTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_palette.colours)
+        {
+            MEM_Free(m_palette.colours);
+            m_palette.colours = nullptr;
+        }
+        LoaderTest::TearDown();
+    }
+
+    void OpenPalette(const Bytes8& block)
+    {
+        BigArchive archive;
+        archive.items = {{block, false}};
+        archive.fatBlocks = {{{kKey, ItemTarget(0)}}};
+        ASSERT_TRUE(Open(archive));
+        m_palette = {};
+        m_palette.key = kKey;
+    }
+
+    TEX_Palette m_palette{};
+};
+
+TEST_F(TexPaletteTest, BlockSizesSelectTheLayout)
+{
+    struct Row
+    {
+        std::size_t colours;
+        bool alpha;
+        std::size_t padTo;
+        std::uint8_t flags;
+    };
+    const Row rows[] = {
+        {16, false, 0, 0x19},  {16, true, 0, 0x1B},  {16, true, 256, 0x1B},
+        {256, false, 0, 0x18}, {256, true, 0, 0x1A}, {256, true, 2176, 0x1A},
+    };
+    for (const Row& row : rows)
+    {
+        for (bool argb : {false, true})
+        {
+            SCOPED_TRACE(row.colours * 10000 + row.padTo * 10 + argb);
+            std::vector<std::uint32_t> rgba(row.colours, 0x80112233);
+            rgba.back() = 0x40AABBCC;
+            OpenPalette(PaletteBlock(rgba, row.alpha, row.padTo));
+            ASSERT_TRUE(TEX_LoadPalette(&m_palette, argb));
+            EXPECT_EQ(m_palette.flags, row.flags);
+            ASSERT_NE(m_palette.colours, nullptr);
+            const std::uint32_t alpha = row.alpha ? 0x40u : 0xFFu;
+            // Stored bytes R=0xCC, G=0xBB, B=0xAA.
+            EXPECT_EQ(m_palette.colours[row.colours - 1],
+                      argb ? alpha << 24 | 0xCCBBAAu : alpha << 24 | 0xAABBCCu);
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+TEST_F(TexPaletteTest, AnUnknownSizeHasNoColoursAndAMissingBlockFails)
+{
+    OpenPalette(Bytes8(100, 1));
+    ASSERT_TRUE(TEX_LoadPalette(&m_palette, true));
+    EXPECT_EQ(m_palette.flags, TEX_PALETTE_UNKNOWN_SIZE);
+    EXPECT_EQ(m_palette.colours, nullptr);
+    m_palette.key = 0x99999999;
+    EXPECT_FALSE(TEX_LoadPalette(&m_palette, true));
 }
 } // namespace
