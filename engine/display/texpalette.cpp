@@ -50,3 +50,9 @@ bool TEX_LoadPalette(TEX_Palette* palette, bool argb)
     palette->colours = nullptr;
     return true;
 }
+
+std::uint32_t TEX_PaletteDataSize(const TEX_Palette* palette)
+{
+    const std::uint32_t colours = (palette->flags & TEX_PALETTE_16) ? 64 : 1024;
+    return colours + ((palette->flags & TEX_PALETTE_EXTRA_DATA) ? 128 : 0);
+}

@@ -21,6 +21,9 @@ struct TEX_Palette
     std::uint32_t state;
 };
 
+// Bytes of the palette's colour data: 1024, 1152 with the extra data, 64 for 16 colours, 192 for both.
+std::uint32_t TEX_PaletteDataSize(const TEX_Palette* palette);
+
 // Reads the palette's block: 48 and 768 bytes are 16 or 256 R, G, B colours; 64 and 1024 bytes the same
 // with alpha; 256 and 2176 bytes hold 16 or 256 R, G, B, A colours in their first 64 or 1024 bytes. With
 // argb each colour becomes 0xAARRGGBB, otherwise the bytes R, G, B, A (alpha 0xFF for 3-byte colours).

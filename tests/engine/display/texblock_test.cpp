@@ -613,3 +613,14 @@ TEST_F(TexPaletteTest, AnUnknownSizeHasNoColoursAndAMissingBlockFails)
     EXPECT_FALSE(TEX_LoadPalette(&m_palette, true));
 }
 } // namespace
+
+TEST(TexPaletteDataSize, FromTheFlags)
+{
+    for (auto [flags, size] :
+         {std::pair{0x00, 1024u}, {0x40, 1152u}, {0x41, 192u}, {0x01, 64u}, {0x1A, 1024u}})
+    {
+        TEX_Palette palette{};
+        palette.flags = static_cast<std::uint8_t>(flags);
+        EXPECT_EQ(TEX_PaletteDataSize(&palette), size) << flags;
+    }
+}
