@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/crtrand.h"
+
 MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b)
 {
     a->x += b->x;
@@ -129,5 +131,75 @@ MATH_Matrix* MATH_SetTranslation(MATH_Matrix* m, const MATH_Vector* t)
     m->m[3][1] = t->y;
     m->m[3][2] = t->z;
     m->flags |= MATH_MF_TRANSLATION;
+    return m;
+}
+
+MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    *out = {a->x + b->x, a->y + b->y, a->z + b->z};
+    return out;
+}
+
+MATH_Vector* MATH_Vec3SubFrom(MATH_Vector* a, const MATH_Vector* b)
+{
+    a->x -= b->x;
+    a->y -= b->y;
+    a->z -= b->z;
+    return a;
+}
+
+MATH_Vector* MATH_Vec3DivInPlace(MATH_Vector* v, float x)
+{
+    return MATH_Vec3ScaleInPlace(v, 1.0f / x);
+}
+
+MATH_Vector* MATH_Vec3NegInPlace(MATH_Vector* v)
+{
+    MATH_Vec3Neg(v, v);
+    return v;
+}
+
+float MATH_Vec3Distance(const MATH_Vector* a, const MATH_Vector* b)
+{
+    return std::sqrt(MATH_Vec3DistanceSq(a, b));
+}
+
+float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b)
+{
+    MATH_Vector d;
+    MATH_Vec3Sub(&d, a, b);
+    return MATH_Vec3LengthSq(&d);
+}
+
+float MATH_FMax(float a, float b)
+{
+    return a >= b ? a : b;
+}
+
+float MATH_FAbs(float x)
+{
+    return std::fabs(x);
+}
+
+float MATH_Tan(float x)
+{
+    return static_cast<float>(std::tan(static_cast<double>(x)));
+}
+
+float MATH_RandRange(float a, float b)
+{
+    return a + (b - a) * static_cast<float>(crt_rand()) / 32767.0f;
+}
+
+MATH_Matrix* MATH_MatrixResetRotation(MATH_Matrix* m)
+{
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            m->m[row][column] = row == column ? 1.0f : 0.0f;
+        }
+    }
+    m->flags &= ~MATH_MF_ROTATION;
     return m;
 }

@@ -3,11 +3,17 @@
 
 #include "engine/base/mathtypes.h"
 
+MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
 MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b);
+// a = a - b.
+MATH_Vector* MATH_Vec3SubFrom(MATH_Vector* a, const MATH_Vector* b);
 void MATH_Vec3Sub(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
 void MATH_Vec3Scale(MATH_Vector* out, const MATH_Vector* v, float k);
 MATH_Vector* MATH_Vec3ScaleInPlace(MATH_Vector* v, float k);
+// v = (1 / x) v; callers pass a non-zero x.
+MATH_Vector* MATH_Vec3DivInPlace(MATH_Vector* v, float x);
 void MATH_Vec3Neg(MATH_Vector* out, const MATH_Vector* v);
+MATH_Vector* MATH_Vec3NegInPlace(MATH_Vector* v);
 // out = a + (b - a) t; t outside 0..1 extrapolates.
 void MATH_Vec3Lerp(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float t);
 // out = a + k b, each product rounded to a float before the addition.
@@ -17,9 +23,17 @@ float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b);
 MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
 float MATH_Vec3Length(const MATH_Vector* v);
 float MATH_Vec3LengthSq(const MATH_Vector* v);
+float MATH_Vec3Distance(const MATH_Vector* a, const MATH_Vector* b);
+float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b);
 // v = v x (1 / length); a vector too short to have a direction becomes the zero vector.
 void MATH_Vec3Normalize(MATH_Vector* v);
+// a when a <= b (a >= b for the maximum), else b: any comparison with NaN is false, so b is taken.
 float MATH_FMin(float a, float b);
+float MATH_FMax(float a, float b);
+float MATH_FAbs(float x);
+float MATH_Tan(float x);
+// a + (b - a) r / 32767 with r from the C run-time generator: b itself can come out.
+float MATH_RandRange(float a, float b);
 
 // Copies the 80 bytes when the two differ.
 void MATH_MatrixCopy(MATH_Matrix* dst, const MATH_Matrix* src);
@@ -30,5 +44,7 @@ void MATH_MatrixCopyRotation(MATH_Matrix* dst, const MATH_Matrix* src);
 // The same copy, then dst's scale column and translation become 0, its scale bit is cleared and the
 // rotation bit set when src has it.
 void MATH_MatrixCopyRotationOnly(MATH_Matrix* dst, const MATH_Matrix* src);
+// The 3 x 3 part becomes the identity and the rotation bit is cleared.
+MATH_Matrix* MATH_MatrixResetRotation(MATH_Matrix* m);
 // Sets the translation row and the translation bit.
 MATH_Matrix* MATH_SetTranslation(MATH_Matrix* m, const MATH_Vector* t);

@@ -1,23 +1,25 @@
-// stand-in: the display layer and its renderer are not built yet: the display context holds the window,
-// the graphic-object types register nothing, and the end of a display frame waits for the next 1/60-s
-// tick as a presented frame would, so that a headless game neither spins nor runs ahead of real time.
+// The display context's life, its window, the frame, and the display module's start-up and shutdown.
+// The shell creates the context, installs the PC driver, stores p_CreateDriverData's result and sets the
+// window; when the window goes it detaches it, gives the driver data back and destroys the context.
 #pragma once
 
 #include "engine/display/displaycontext.h"
 
 struct WOR_World;
 
+// Zero-filled, from the default engine allocator; never null.
 DISP_DisplayContext* DISP_CreateDisplayContext();
-// Fills the context's renderer callbacks.
-void DISP_AttachRenderer(DISP_DisplayContext* context, std::uint32_t flags);
-// Binds the context to the window and creates the device; true on success.
-bool DISP_SetWindow(DISP_DisplayContext* context, HWND window);
-void DISP_CloseDevice(DISP_DisplayContext* context);
+// Null is ignored.
 void DISP_DestroyDisplayContext(DISP_DisplayContext* context);
-void DISP_RegisterGraphicObjectTypes();
-void DISP_AttachWorld(DISP_DisplayContext* context, WOR_World* world);
+// The driver's attach status (negative: no device), or 1 when only the window handle changed.
+std::int32_t DISP_AttachWindow(DISP_DisplayContext* context, HWND window);
+std::int32_t DISP_DetachWindow(DISP_DisplayContext* context);
+// Attaches while keeping an existing device; 1 when the world was attached again, 0 otherwise (normal).
+std::int32_t DISP_SetWindow(DISP_DisplayContext* context, HWND window);
 void DISP_BeginFrame(DISP_DisplayContext* context);
 void DISP_EndFrame(DISP_DisplayContext* context);
-void DISP_ScreenItemPass(DISP_DisplayContext* context);
-void DISP_AnimatedTextureStep();
-void DISP_Close();
+// Releases the attached world's textures; returns 1.
+std::int32_t DISP_DetachWorld(DISP_DisplayContext* context);
+
+void DISP_InitModule();
+void DISP_CloseModule();

@@ -1,6 +1,8 @@
 // stand-in: see texture.h.
 #include "engine/display/texture.h"
 
+#include "engine/display/displaycontext.h"
+
 namespace
 {
 std::vector<TEX_Texture>& Table()
@@ -25,4 +27,67 @@ void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures)
     Table() = textures;
     for (std::size_t i = 0; i < Table().size(); ++i)
         Table()[i].index = static_cast<std::int16_t>(i);
+}
+
+namespace
+{
+TEX_StandInCounts g_counts{};
+}
+
+TEX_Palette* TEX_GetPalette(std::int32_t index)
+{
+    return nullptr;
+}
+
+TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, std::uint32_t length)
+{
+    return nullptr;
+}
+
+void* TEX_InitGenerator(std::uint32_t id, const std::uint8_t* data, std::uint32_t length, std::int32_t width,
+                        std::int32_t height)
+{
+    return nullptr;
+}
+
+void TEX_InitTables()
+{
+    ++g_counts.initTables;
+}
+
+void TEX_FreeTables()
+{
+    ++g_counts.freeTables;
+}
+
+void TEX_InitGenerators()
+{
+    ++g_counts.initGenerators;
+}
+
+void TEX_CloseDynamicTextures(DISP_DisplayContext* context)
+{
+    ++g_counts.closeDynamicTextures;
+}
+
+std::int32_t TEX_AttachWorld(DISP_DisplayContext* context, WOR_World* world)
+{
+    if (!context)
+    {
+        return 0;
+    }
+    if (context->attachedWorld && context->attachedWorld != world)
+    {
+        DISP_CurrentContext = context;
+        TEX_CloseDynamicTextures(context);
+        context->attachedWorld = nullptr;
+    }
+    DISP_CurrentContext = context;
+    context->attachedWorld = world;
+    return 1;
+}
+
+const TEX_StandInCounts& TEX_StandInGetCounts()
+{
+    return g_counts;
 }

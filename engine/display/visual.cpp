@@ -128,7 +128,8 @@ void* DISP_LoadGraphicObject(std::uint32_t position)
     }
     LOA_Cursor cursor = LOA_MakeCursor(data, size);
     const auto type = static_cast<int>(LOA_ReadInt(&cursor, 0));
-    void* record = MEM_GetDefaultAllocator()->MallocOrThrow(std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
+    void* record =
+        MEM_GetDefaultAllocator()->MallocOrThrow(std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
     std::memset(record, 0, std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
     // Both records begin with the type and the use count.
     static_cast<DISP_GraphicObject*>(record)->type = type;

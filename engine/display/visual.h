@@ -46,7 +46,7 @@ struct DISP_ElementSets
     {
         std::uint16_t count;
         std::uint8_t* elements;
-    }* sets; // a set of 0 elements has none
+    } * sets; // a set of 0 elements has none
 };
 inline constexpr std::uint32_t DISP_ELEMENT_SIZE = 24;
 

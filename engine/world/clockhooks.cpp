@@ -8,7 +8,7 @@ namespace
 {
 bool FixedStep()
 {
-    return ENG_DisplayContext != nullptr && (ENG_DisplayContext->flags & DISP_CF_FIXED_STEP);
+    return ENG_DisplayContext != nullptr && (ENG_DisplayContext->displayModes & DISP_CF_FIXED_STEP);
 }
 
 bool AIPausedAt(std::int64_t* gameTime)

@@ -90,7 +90,7 @@ void ENG_InitBase()
     WOR_InitVisitedTable();
     MATH_Init();
     MEM_InitArrayRegister();
-    DISP_RegisterGraphicObjectTypes();
+    DISP_InitModule();
     MDF_RegisterTypes();
     OBJ_SetSightSmoothingRates(-10.0f, -3.0f, -1.0f);
     ENG_SelectStartLanguage();
@@ -126,7 +126,7 @@ void ENG_Close()
     LOA_FreeReadBuffers();
     AI_CloseGlobals();
     MEM_FreeArrayRegister();
-    DISP_Close();
+    DISP_CloseModule();
     WOR_FreeVisitedTable();
     SNDG_CloseEngineSound();
     DestroyRecorder();

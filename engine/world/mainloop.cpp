@@ -8,6 +8,8 @@
 #include "engine/base/arrayregister.h"
 #include "engine/base/engclock.h"
 #include "engine/display/display.h"
+#include "engine/display/framepasses.h"
+#include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
@@ -237,14 +239,14 @@ void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context)
 {
     static std::string selectedName;
     if (ENG_MainWorld &&
-        (ENG_MainWorld != context->world || selectedName != ENG_MainWorld->name || ENG_DisplayWorldRefresh))
+        (ENG_MainWorld != context->attachedWorld || selectedName != ENG_MainWorld->name || ENG_DisplayWorldRefresh))
     {
         selectedName = ENG_MainWorld->name;
         ENG_DisplayWorldRefresh = 0;
-        DISP_AttachWorld(context, ENG_MainWorld);
+        TEX_AttachWorld(context, ENG_MainWorld);
     }
     DISP_BeginFrame(context);
-    context->world = ENG_MainWorld;
+    context->attachedWorld = ENG_MainWorld;
     if (ENG_MainWorld)
     {
         WOR_SetFirstViewContext(ENG_MainWorld, context);

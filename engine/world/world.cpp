@@ -288,9 +288,9 @@ int WOR_World_Destroy(WOR_World* world)
     {
         ENG_MainWorld = nullptr;
     }
-    if (ENG_DisplayContext && ENG_DisplayContext->world == world)
+    if (ENG_DisplayContext && ENG_DisplayContext->attachedWorld == world)
     {
-        ENG_DisplayContext->world = nullptr;
+        ENG_DisplayContext->attachedWorld = nullptr;
     }
     if (WOR_CurrentWorld == world)
     {

@@ -1,10 +1,12 @@
 #include "pc/app/enginehooks.h"
 
+#include "engine/display/displayhooks.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menutransition.h"
 #include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
+#include "pc/app/gamesettings.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
@@ -35,6 +37,25 @@ void CloseMenus()
     g_ZelMenuManager = nullptr;
     MENU_ReleaseSystem();
 }
+
+void ScreenSize(std::int32_t* width, std::int32_t* height)
+{
+    if (GameSettingsMgr* settings = APP_GetSettingsManager())
+    {
+        *width = settings->GetVideoSettings().width;
+        *height = settings->GetVideoSettings().height;
+    }
+}
+
+void InstallDisplayHooks()
+{
+    DISP_ShellHooks hooks{};
+    hooks.screenSize = ScreenSize;
+    hooks.debugPrint = [](const char* text) { APP_DebugPrintf("%s", text); };
+    hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
+    hooks.setErrorCode = APP_SetErrorCode;
+    DISP_SetShellHooks(hooks);
+}
 } // namespace
 
 void APP_InstallEngineHooks()
@@ -63,4 +84,5 @@ void APP_InstallEngineHooks()
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
     ENG_SetShellHooks(hooks);
+    InstallDisplayHooks();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/display/display.h"
 #include "engine/world/engglobals.h"
+#include "pc/render/pcdriver.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
@@ -43,10 +44,10 @@ void OnActivateApp(bool active)
 void APP_CreateDisplayContext()
 {
     DISP_DisplayContext* context = DISP_CreateDisplayContext();
-    DISP_AttachRenderer(context, 0);
-    context->renderer = context->createRenderer(context);
-    DISP_SetWindow(context, APP_Shell().window);
     ENG_DisplayContext = context;
+    DISP_InstallPCDriver(context);
+    context->driverData = context->driver.p_CreateDriverData(context);
+    DISP_SetWindow(context, APP_Shell().window);
     APP_Shell().windowCreated = 1;
 }
 
@@ -82,8 +83,8 @@ LRESULT APP_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (DISP_DisplayContext* context = ENG_DisplayContext)
         {
-            DISP_CloseDevice(context);
-            context->releaseRenderer(context->renderer);
+            DISP_DetachWindow(context);
+            context->driver.v_DestroyDriverData(context->driverData);
             DISP_DestroyDisplayContext(context);
             ENG_DisplayContext = nullptr;
         }

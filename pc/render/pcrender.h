@@ -1,6 +1,8 @@
 // stand-in: the renderer (Direct3D device, targets, display modes, screenshots) is not built yet; a
-// screenshot is only counted.
+// screenshot is only counted, and the vertex processing mode is what the tests set.
 #pragma once
+
+#include <cstdint>
 
 class PCRender
 {
@@ -13,11 +15,16 @@ public:
     // Saves a screenshot; the result of releasing the surface, or 0.
     virtual long SaveBackBufferToFile();
 
+    // 0x40 hardware, 0x20 software (0x80 mixed), as the device was created.
+    std::uint32_t GetVertexProcessingMode() const { return m_vertexProcessing; }
+    void SetVertexProcessingMode(std::uint32_t mode) { m_vertexProcessing = mode; }
+
     // Test control: screenshots asked for since the program started.
     int ScreenshotCount() const { return m_screenshots; }
 
 private:
     int m_screenshots = 0;
+    std::uint32_t m_vertexProcessing = 0;
 };
 
 // The one renderer, from program start to exit.

@@ -1,5 +1,6 @@
 #include "engine/base/d3dxmath.h"
 #include "engine/base/vec3.h"
+#include "platform/crtrand.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,68 @@ TEST(Vec3, MatrixCopyHelpers)
     const MATH_Vector t{1.0f, 2.0f, 3.0f};
     EXPECT_EQ(MATH_SetTranslation(&copy, &t), &copy);
     EXPECT_EQ(copy.m[3][2], 3.0f);
+}
+
+TEST(Vec3, HelpersOfTheDisplayLayer)
+{
+    MATH_Vector a{1.0f, 2.0f, 3.0f};
+    const MATH_Vector b{4.0f, 6.0f, 3.0f};
+    MATH_Vector sum;
+    EXPECT_EQ(MATH_Vec3Add(&sum, &a, &b), &sum);
+    EXPECT_EQ(sum.x, 5.0f);
+    EXPECT_EQ(MATH_Vec3Distance(&a, &b), 5.0f);
+    EXPECT_EQ(MATH_Vec3DistanceSq(&a, &b), 25.0f);
+    EXPECT_EQ(MATH_Vec3SubFrom(&a, &b), &a);
+    EXPECT_EQ(a.y, -4.0f);
+    EXPECT_EQ(MATH_Vec3NegInPlace(&a)->y, 4.0f);
+    EXPECT_EQ(MATH_Vec3DivInPlace(&a, 2.0f)->y, 2.0f);
+    EXPECT_EQ(MATH_FAbs(-2.5f), 2.5f);
+    EXPECT_NEAR(MATH_Tan(0.7853982f), 1.0f, 1e-6f);
+}
+
+TEST(Vec3, MinAndMaxWithNaNTakeTheSecondUnlessTheFirstWins)
+{
+    const float nan = std::nanf("");
+    EXPECT_TRUE(std::isnan(MATH_FMin(1.0f, nan)));
+    EXPECT_EQ(MATH_FMin(nan, 1.0f), 1.0f);
+    EXPECT_TRUE(std::isnan(MATH_FMax(1.0f, nan)));
+    EXPECT_EQ(MATH_FMax(nan, 1.0f), 1.0f);
+    EXPECT_EQ(MATH_FMax(2.0f, 1.0f), 2.0f);
+}
+
+TEST(Vec3, RandRangeCoversBothEnds)
+{
+    crt_srand(1);
+    EXPECT_EQ(MATH_RandRange(2.0f, 2.0f), 2.0f);
+    bool reachedOne = false;
+    // The 15-bit generator gives every value in one period of its low bits.
+    for (int i = 0; i < 1 << 17 && !reachedOne; ++i)
+    {
+        const float r = MATH_RandRange(0.0f, 1.0f);
+        ASSERT_GE(r, 0.0f);
+        ASSERT_LE(r, 1.0f);
+        reachedOne = r == 1.0f;
+    }
+    EXPECT_TRUE(reachedOne);
+}
+
+TEST(Vec3, ResetRotationKeepsTheTranslation)
+{
+    MATH_Matrix m{};
+    m.m[0][1] = 5.0f;
+    m.m[2][2] = 3.0f;
+    m.m[3][0] = 7.0f;
+    m.m[0][3] = 2.0f;
+    m.flags = MATH_MF_ROTATION | MATH_MF_TRANSLATION | MATH_MF_SCALE;
+    EXPECT_EQ(MATH_MatrixResetRotation(&m), &m);
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(m.m[row][column], row == column ? 1.0f : 0.0f);
+        }
+    }
+    EXPECT_EQ(m.m[3][0], 7.0f);
+    EXPECT_EQ(m.m[0][3], 2.0f);
+    EXPECT_EQ(m.flags, MATH_MF_TRANSLATION | MATH_MF_SCALE);
 }

@@ -9,7 +9,8 @@
 TEST(ClockHooks, TheClockSeesTheDisplaysFixedStep)
 {
     ENG_InstallClockHooks();
-    DISP_DisplayContext context{DISP_CF_FIXED_STEP};
+    DISP_DisplayContext context{};
+    context.displayModes = DISP_CF_FIXED_STEP;
     ENG_DisplayContext = &context;
     TIM_ClockReset();
     TIM_ClockStep();

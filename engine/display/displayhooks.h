@@ -1,0 +1,34 @@
+// What the display layer and its renderer ask of the application shell, which is built on top of them.
+// The shell installs its operations at start-up; an operation left NULL gives the settings' defaults
+// (800 x 600, no capability, fog switch on) and drops the text.
+#pragma once
+
+#include <cstdint>
+
+struct DISP_ShellHooks
+{
+    // The screen size of the display settings.
+    void (*screenSize)(std::int32_t* width, std::int32_t* height);
+    // The settings' capability word (bit 18: pixel fog).
+    std::uint32_t (*capabilities)();
+    // The user's fog switch of the video settings.
+    bool (*fogSwitch)();
+    // Debugger output and the application's log; the text is written as it is.
+    void (*debugPrint)(const char* text);
+    void (*logPrint)(const char* text);
+    // Stores the application's error code, which ends the main loop at its next check.
+    void (*setErrorCode)(std::uint32_t code);
+};
+
+inline constexpr std::uint32_t DISP_CAPS_USE_BONE_SPLITTING = 0x10;
+inline constexpr std::uint32_t DISP_CAPS_PIXEL_FOG = 0x40000;
+
+void DISP_SetShellHooks(const DISP_ShellHooks& hooks);
+const DISP_ShellHooks& DISP_GetShellHooks();
+
+void DISP_GetScreenSize(std::int32_t* width, std::int32_t* height);
+std::uint32_t DISP_GetCapabilities();
+bool DISP_IsFogSwitchOn();
+void DISP_SetErrorCode(std::uint32_t code);
+void DISP_DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void DISP_LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

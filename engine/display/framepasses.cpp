@@ -1,0 +1,6 @@
+// stand-in: see framepasses.h.
+#include "engine/display/framepasses.h"
+
+void DISP_ScreenItemPass(DISP_DisplayContext* context) {}
+
+void DISP_AnimatedTextureStep() {}

@@ -1,0 +1,525 @@
+#include "engine/display/teximage.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <immintrin.h>
+#include <vector>
+
+namespace
+{
+struct SubFormat
+{
+    std::uint8_t code;
+    std::uint8_t depth;
+    std::uint32_t red, green, blue, alpha;
+};
+
+constexpr SubFormat kSubFormats[] = {
+    {16, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+    {32, 24, 0xFF0000, 0xFF00, 0xFF, 0},
+    {48, 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
+    {49, 16, 0xF00, 0xF0, 0xF, 0xF000},
+    {64, 8, 0, 0, 0, 0},
+    {80, 4, 0, 0, 0, 0},
+};
+
+bool IsPow2(std::uint32_t v)
+{
+    return v && !(v & (v - 1));
+}
+
+std::uint64_t RowBytes(std::uint32_t width, std::uint32_t depth)
+{
+    return (std::uint64_t{width} * depth + 7) / 8;
+}
+
+// The two halves of a pair of bytes, as each depth combines them.
+std::uint8_t Combine(std::uint8_t x, std::uint8_t y, std::uint32_t depth)
+{
+    switch (depth)
+    {
+    case 32:
+        return static_cast<std::uint8_t>((x >> 1 & 0x7E) + (y >> 1 & 0x7E));
+    case 24:
+        return static_cast<std::uint8_t>((x / 4 + y / 4) * 2);
+    default:
+        return x;
+    }
+}
+
+void HalveWidth(std::uint8_t* p, std::uint32_t w, std::uint32_t h, std::uint32_t depth)
+{
+    const std::uint64_t row = RowBytes(w, depth);
+    const std::uint64_t half = RowBytes(w / 2, depth);
+    const std::uint32_t px = depth / 8;
+    for (std::uint32_t y = 0; y < h; ++y)
+    {
+        const std::uint8_t* src = p + y * row;
+        std::uint8_t* dst = p + y * half;
+        if (depth == 4)
+        {
+            for (std::uint64_t i = 0; i < half; ++i)
+            {
+                dst[i] = static_cast<std::uint8_t>((src[2 * i] & 0xF0) | (src[2 * i + 1] >> 4));
+            }
+            continue;
+        }
+        for (std::uint32_t x = 0; x < w / 2; ++x)
+        {
+            for (std::uint32_t b = 0; b < px; ++b)
+            {
+                dst[x * px + b] = Combine(src[2 * x * px + b], src[(2 * x + 1) * px + b], depth);
+            }
+        }
+    }
+}
+
+void HalveHeight(std::uint8_t* p, std::uint32_t w, std::uint32_t h, std::uint32_t depth)
+{
+    const std::uint64_t row = RowBytes(w, depth);
+    for (std::uint32_t y = 0; y < h / 2; ++y)
+    {
+        const std::uint8_t* a = p + 2 * y * row;
+        const std::uint8_t* b = a + row;
+        std::uint8_t* dst = p + y * row;
+        for (std::uint64_t i = 0; i < row; ++i)
+        {
+            dst[i] = Combine(a[i], b[i], depth);
+        }
+    }
+}
+
+// From the end backwards, so that it runs in place.
+void DoubleWidth(std::uint8_t* p, std::uint32_t w, std::uint32_t h, std::uint32_t depth)
+{
+    const std::uint64_t row = RowBytes(w, depth);
+    const std::uint64_t wide = RowBytes(2 * w, depth);
+    const std::uint32_t px = depth / 8;
+    for (std::uint32_t y = h; y-- > 0;)
+    {
+        const std::uint8_t* src = p + y * row;
+        std::uint8_t* dst = p + y * wide;
+        if (depth == 4)
+        {
+            for (std::uint64_t i = row; i-- > 0;)
+            {
+                const std::uint8_t byte = src[i];
+                const auto low = static_cast<std::uint8_t>((byte & 0xF) * 17);
+                dst[2 * i + 1] = low;
+                dst[2 * i] = static_cast<std::uint8_t>((byte >> 4) * 17);
+            }
+            continue;
+        }
+        for (std::uint32_t x = w; x-- > 0;)
+        {
+            std::uint8_t pixel[4];
+            std::memcpy(pixel, src + x * px, px);
+            std::memcpy(dst + (2 * x + 1) * px, pixel, px);
+            std::memcpy(dst + 2 * x * px, pixel, px);
+        }
+    }
+}
+
+void DoubleHeight(std::uint8_t* p, std::uint32_t w, std::uint32_t h, std::uint32_t depth)
+{
+    const std::uint64_t row = RowBytes(w, depth);
+    for (std::uint32_t y = h; y-- > 0;)
+    {
+        std::memmove(p + (2 * y + 1) * row, p + y * row, row);
+        std::memmove(p + 2 * y * row, p + y * row, row);
+    }
+}
+
+std::uint32_t Shift(std::uint32_t mask)
+{
+    return mask ? static_cast<std::uint32_t>(std::countr_zero(mask)) : 0;
+}
+
+struct Span
+{
+    std::uint32_t first, firstWeight, last, lastWeight;
+};
+
+// The source columns (or rows) of each target column, with their 8.8 weights; empty for a step of 0.
+std::vector<Span> Spans(std::uint32_t source, std::uint32_t target, std::uint32_t* step)
+{
+    *step = target ? static_cast<std::uint32_t>(std::uint64_t{source} * 256 / target) : 0;
+    std::vector<Span> spans;
+    if (*step == 0)
+    {
+        return spans;
+    }
+    spans.resize(target);
+    std::uint64_t p = 0;
+    for (std::uint32_t i = 0; i < target; ++i)
+    {
+        Span& s = spans[i];
+        const std::uint64_t old = p;
+        s.first = static_cast<std::uint32_t>(p >> 8);
+        s.firstWeight = 256 - static_cast<std::uint32_t>(p & 0xFF);
+        p += *step;
+        s.last = static_cast<std::uint32_t>(p >> 8);
+        s.lastWeight = static_cast<std::uint32_t>(p & 0xFF);
+        if (s.first == s.last)
+        {
+            s.firstWeight = static_cast<std::uint32_t>((p & 0xFF) - (old & 0xFF));
+        }
+        s.last = std::min(s.last, source - 1);
+    }
+    spans.back().last = source - 1;
+    spans.back().lastWeight = 255;
+    // A last column of weight 0 adds nothing: leave it out of the span.
+    for (Span& s : spans)
+    {
+        if (s.last > s.first && s.lastWeight == 0)
+        {
+            --s.last;
+            s.lastWeight = 256;
+        }
+    }
+    return spans;
+}
+
+std::uint32_t Weight(const Span& s, std::uint32_t k)
+{
+    return k == s.first ? s.firstWeight : k == s.last ? s.lastWeight : 256;
+}
+
+std::uint8_t* Alloc(std::uint64_t bytes)
+{
+    return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes ? bytes : 1));
+}
+} // namespace
+
+void TEX_DeriveFormat(TEX_ImageInfo* info)
+{
+    info->width = info->headerWidth;
+    info->height = info->headerHeight;
+    for (const SubFormat& f : kSubFormats)
+    {
+        if (f.code == info->subFormat)
+        {
+            info->depth = info->targetDepth = f.depth;
+            info->redMask = f.red;
+            info->greenMask = f.green;
+            info->blueMask = f.blue;
+            info->alphaMask = f.alpha;
+            return;
+        }
+    }
+}
+
+void TEX_FreeImage(TEX_ImageInfo* info)
+{
+    if (info->colourMapLength && info->colourMap)
+    {
+        MEM_Free(info->colourMap);
+    }
+    if (info->pixels)
+    {
+        MEM_Free(info->pixels);
+    }
+    if (info->secondPixels)
+    {
+        MEM_Free(info->secondPixels);
+    }
+    info->colourMap = nullptr;
+    info->pixels = nullptr;
+    info->secondPixels = nullptr;
+}
+
+std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                               std::uint32_t levels)
+{
+    std::uint64_t total = 0;
+    for (std::uint32_t level = 0; level < levels; ++level)
+    {
+        if (width > 8)
+        {
+            width = std::max<std::uint32_t>(width / 2, 8);
+        }
+        if (height > 8)
+        {
+            height = std::max<std::uint32_t>(height / 2, 8);
+        }
+        const float bytes =
+            static_cast<float>(width) * static_cast<float>(height) * (static_cast<float>(depth) / 8.0f);
+        total = static_cast<std::uint64_t>(static_cast<float>(total) + bytes);
+    }
+    return total;
+}
+
+bool TEX_DecodeRle(std::uint8_t* out, std::uint64_t outBytes, const std::uint8_t* in, std::uint64_t inBytes,
+                   std::uint32_t pixelBytes)
+{
+    std::uint64_t written = 0;
+    std::uint64_t read = 0;
+    while (written < outBytes)
+    {
+        if (read >= inBytes)
+        {
+            return false;
+        }
+        const std::uint8_t packet = in[read++];
+        const std::uint64_t n = (packet & 0x7Fu) + 1;
+        if (packet & 0x80)
+        {
+            if (inBytes - read < pixelBytes)
+            {
+                return false;
+            }
+            for (std::uint64_t i = 0; i < n && written < outBytes; ++i)
+            {
+                const std::uint64_t take = std::min<std::uint64_t>(pixelBytes, outBytes - written);
+                std::memcpy(out + written, in + read, take);
+                written += take;
+            }
+            read += pixelBytes;
+            continue;
+        }
+        const std::uint64_t bytes = n * pixelBytes;
+        if (inBytes - read < bytes)
+        {
+            return false;
+        }
+        const std::uint64_t take = std::min(bytes, outBytes - written);
+        std::memcpy(out + written, in + read, take);
+        written += take;
+        read += bytes;
+    }
+    return true;
+}
+
+int TEX_ResizePow2(TEX_ImageInfo* info)
+{
+    std::uint32_t w = info->width;
+    std::uint32_t h = info->height;
+    const std::uint32_t tw = info->targetWidth;
+    const std::uint32_t th = info->targetHeight;
+    const std::uint32_t depth = info->targetDepth;
+    if (!IsPow2(w) || !IsPow2(h) || !IsPow2(tw) || !IsPow2(th) || !info->pixels)
+    {
+        return 0;
+    }
+    if (depth != 32 && depth != 24 && depth != 8 && !(depth == 4 && w >= 2 && tw >= 2))
+    {
+        return 0;
+    }
+    if (std::uint64_t{tw} * th > std::uint64_t{w} * h)
+    {
+        const std::uint64_t size = RowBytes(std::max(w, tw), depth) * std::max(h, th);
+        std::uint8_t* grown = Alloc(size);
+        std::memcpy(grown, info->pixels, RowBytes(w, depth) * h);
+        MEM_Free(info->pixels);
+        info->pixels = grown;
+    }
+    std::uint8_t* p = info->pixels;
+    for (; w > tw; w /= 2)
+    {
+        HalveWidth(p, w, h, depth);
+    }
+    for (; h > th; h /= 2)
+    {
+        HalveHeight(p, w, h, depth);
+    }
+    for (; w < tw; w *= 2)
+    {
+        DoubleWidth(p, w, h, depth);
+    }
+    for (; h < th; h *= 2)
+    {
+        DoubleHeight(p, w, h, depth);
+    }
+    info->width = static_cast<std::uint16_t>(w);
+    info->height = static_cast<std::uint16_t>(h);
+    return 1;
+}
+
+int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
+{
+    std::uint32_t stepX;
+    std::uint32_t stepY;
+    const std::vector<Span> columns = Spans(source->width, target->width, &stepX);
+    const std::vector<Span> rows = Spans(source->height, target->height, &stepY);
+    const std::uint32_t sourceBytes = source->depth / 8;
+    const std::uint32_t targetBytes = target->targetDepth / 8;
+    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0)
+    {
+        return 0;
+    }
+    if (!target->pixels)
+    {
+        target->pixels = Alloc(std::uint64_t{target->width} * target->height * targetBytes);
+        std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
+    }
+    const std::uint32_t sourceMasks[4] = {source->redMask, source->greenMask, source->blueMask,
+                                          source->alphaMask};
+    const std::uint32_t targetMasks[4] = {target->redMask, target->greenMask, target->blueMask,
+                                          target->alphaMask};
+    const std::uint32_t outside = ~(targetMasks[0] | targetMasks[1] | targetMasks[2] | targetMasks[3]);
+    std::uint32_t sourceShifts[4];
+    std::uint32_t targetShifts[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        sourceShifts[k] = Shift(sourceMasks[k]);
+        targetShifts[k] = Shift(targetMasks[k]);
+    }
+    const std::uint64_t divisor = std::uint64_t{stepX} * stepY;
+    for (std::uint32_t ty = 0; ty < target->height; ++ty)
+    {
+        const Span& r = rows[ty];
+        for (std::uint32_t tx = 0; tx < target->width; ++tx)
+        {
+            const Span& c = columns[tx];
+            std::uint64_t sums[4] = {};
+            for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
+            {
+                const std::uint32_t rowWeight = Weight(r, sy);
+                const std::uint8_t* line = source->pixels + std::uint64_t{sy} * source->width * sourceBytes;
+                for (std::uint32_t sx = c.first; sx <= c.last; ++sx)
+                {
+                    const std::uint64_t weight = std::uint64_t{rowWeight} * Weight(c, sx);
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, line + std::uint64_t{sx} * sourceBytes, sourceBytes);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        sums[k] += ((word & sourceMasks[k]) >> sourceShifts[k]) * weight;
+                    }
+                }
+            }
+            std::uint8_t* out = target->pixels + (std::uint64_t{ty} * target->width + tx) * targetBytes;
+            std::uint32_t word = 0;
+            std::memcpy(&word, out, targetBytes);
+            word &= outside;
+            for (int k = 0; k < 4; ++k)
+            {
+                word |= static_cast<std::uint32_t>((sums[k] / divisor) << targetShifts[k]) & targetMasks[k];
+            }
+            std::memcpy(out, &word, targetBytes);
+        }
+    }
+    return 1;
+}
+
+int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target)
+{
+    if (target->width > 1024 || !source->pixels || !target->pixels || target->width == 0 ||
+        target->height == 0)
+    {
+        return 0;
+    }
+    std::uint32_t columns[1024];
+    const float stepX = static_cast<float>(source->width) / static_cast<float>(target->width);
+    float x = 0.0f;
+    for (std::uint32_t i = 0; i < target->width; ++i, x += stepX)
+    {
+        columns[i] = std::min<std::uint32_t>(static_cast<std::uint32_t>(x), source->width - 1u);
+    }
+    const float stepY = static_cast<float>(source->height) / static_cast<float>(target->height);
+    float y = 0.0f;
+    auto* out = reinterpret_cast<std::uint32_t*>(target->pixels);
+    const auto* in = reinterpret_cast<const std::uint32_t*>(source->pixels);
+    for (std::uint32_t row = 0; row < target->height; ++row, y += stepY)
+    {
+        const std::uint32_t sourceRow =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(y), source->height - 1u);
+        for (std::uint32_t i = 0; i < target->width; ++i)
+        {
+            out[std::uint64_t{row} * target->width + i] =
+                in[std::uint64_t{sourceRow} * source->width + columns[i]];
+        }
+    }
+    return 1;
+}
+
+// Vectorised where the processor has AVX2; the plain build serves the others.
+__attribute__((target_clones("avx2", "default"))) void TEX_SwapRedBlue(std::uint8_t* pixels,
+                                                                       std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        std::uint32_t w;
+        std::memcpy(&w, pixels + 4 * std::uint64_t{i}, 4);
+        w = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+        std::memcpy(pixels + 4 * std::uint64_t{i}, &w, 4);
+    }
+}
+
+namespace
+{
+// Four 3-byte pixels to four words: byte order b2 b1 b0 (ARGB) or b0 b1 b2, alpha from the OR.
+__attribute__((target("ssse3"))) __m128i WidenFour(__m128i in, __m128i shuffle)
+{
+    return _mm_or_si128(_mm_shuffle_epi8(in, shuffle), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Sixteen pixels per step from the end backwards: all 48 source bytes are loaded (the last load reads 4
+// bytes beyond them, inside the 4-byte-per-pixel buffer) before the 64 bytes are stored.
+__attribute__((target("ssse3"))) std::uint32_t WidenBlocks(std::uint8_t* pixels, std::uint32_t count,
+                                                           bool argb)
+{
+    const __m128i shuffle = argb ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
+                                 : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    std::uint32_t i = count;
+    while (i >= 16)
+    {
+        i -= 16;
+        const std::uint8_t* in = pixels + 3 * std::uint64_t{i};
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 24));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 36));
+        auto* out = reinterpret_cast<__m128i*>(pixels + 4 * std::uint64_t{i});
+        _mm_storeu_si128(out + 3, WidenFour(d, shuffle));
+        _mm_storeu_si128(out + 2, WidenFour(c, shuffle));
+        _mm_storeu_si128(out + 1, WidenFour(b, shuffle));
+        _mm_storeu_si128(out, WidenFour(a, shuffle));
+    }
+    return i;
+}
+} // namespace
+
+// From the end backwards, so that it runs in place: a pixel's 4 bytes start at or after its 3 bytes and
+// never reach the pixels still to be read.
+void TEX_Widen24To32(std::uint8_t* pixels, std::uint32_t count, bool argb)
+{
+    std::uint32_t i = __builtin_cpu_supports("ssse3") ? WidenBlocks(pixels, count, argb) : count;
+    while (i-- > 0)
+    {
+        const std::uint8_t b0 = pixels[3 * std::uint64_t{i}];
+        const std::uint8_t b1 = pixels[3 * std::uint64_t{i} + 1];
+        const std::uint8_t b2 = pixels[3 * std::uint64_t{i} + 2];
+        std::uint8_t* out = pixels + 4 * std::uint64_t{i};
+        out[0] = argb ? b2 : b0;
+        out[1] = b1;
+        out[2] = argb ? b0 : b2;
+        out[3] = 0xFF;
+    }
+}
+
+void TEX_Unpack4To8(std::uint8_t* out, const std::uint8_t* in, std::uint32_t width, std::uint32_t height)
+{
+    if (!out || !in)
+    {
+        return;
+    }
+    const std::uint64_t bytes = std::uint64_t{width} * height / 2;
+    for (std::uint64_t i = 0; i < bytes; ++i)
+    {
+        out[2 * i] = in[i] >> 4;
+        out[2 * i + 1] = in[i] & 0xF;
+    }
+}
+
+std::uint32_t TEX_NextPow2(std::uint32_t n)
+{
+    std::uint32_t r = 1;
+    for (int k = 0; k < 30 && r < n; ++k)
+    {
+        r <<= 1;
+    }
+    return r;
+}

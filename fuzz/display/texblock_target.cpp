@@ -1,0 +1,175 @@
+#include "fuzz/display/texblock_target.h"
+
+#include "Extern/Base/common/src/base/exception.h"
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/display/texblock.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigstream.h"
+#include "engine/loading/loaderflags.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/speedmode.h"
+#include "tools/archive/bigwriter.h"
+#include "tools/display/texblockwriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::uint32_t kKey = 0x24000100;
+constexpr std::uint32_t kBin = 0xFD000001;
+
+std::vector<std::uint8_t> Archive(const std::vector<std::uint8_t>& block, bool streamed, bool swapped)
+{
+    BigArchive archive;
+    archive.items = {{block, false}};
+    archive.fatBlocks = {{{kKey, ItemTarget(0)}}};
+    if (streamed)
+    {
+        std::vector<std::uint8_t> file{0, 1, 0, 0x24};
+        file.insert(file.end(), block.begin(), block.end());
+        BigBin bin;
+        bin.files = {{kKey, file}};
+        archive.bins = {bin};
+        archive.fatBlocks[0].push_back({kBin, BinTarget(0)});
+    }
+    BigLayout layout = LayOutBig(archive);
+    if (swapped && !streamed)
+    {
+        std::uint8_t* size = layout.bytes.data() + layout.ItemSizeWord(0);
+        std::reverse(size, size + 4);
+    }
+    return layout.bytes;
+}
+
+TexHeader Header(std::uint8_t type, std::uint8_t subFormat, std::uint16_t w, std::uint16_t h)
+{
+    TexHeader header;
+    header.type = type;
+    header.subFormat = subFormat;
+    header.width = w;
+    header.height = h;
+    return header;
+}
+
+// A seed's block and its header without the streamed form's key word.
+std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::uint8_t>& payload,
+                               const TexForm& form)
+{
+    std::vector<std::uint8_t> block = TexBlock(kKey, header, payload, form);
+    if (form.streamed)
+    {
+        block.erase(block.begin(), block.begin() + 4);
+    }
+    const std::uint8_t selector =
+        static_cast<std::uint8_t>((form.streamed ? 1 : 0) | (form.bigEndian ? 2 : 0));
+    block.insert(block.begin(), selector);
+    return block;
+}
+} // namespace
+
+void FUZZ_TexBlockStart()
+{
+    static const bool started = []
+    {
+        LOA_SpeedModeEnabled = 1;
+        LOA_ResetMaps();
+        LOA_InitAsyncReader();
+        BIG_InitBinSizes(0);
+        return true;
+    }();
+    (void)started;
+}
+
+int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    FUZZ_TexBlockStart();
+    const bool streamed = data[0] & 1;
+    const bool swapped = (data[0] & 2) && !streamed;
+    const std::vector<std::uint8_t> bytes = Archive({data + 1, data + size}, streamed, swapped);
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("tvm-texblock-fuzz-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Talvan.bf";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    try
+    {
+        if (!BIG_Open(("C:" + file.string()).c_str()))
+        {
+            return 0;
+        }
+    }
+    catch (const cvn::Exception&)
+    {
+        return 0;
+    }
+    if (streamed)
+    {
+        LOA_BeginSpeedMode(kBin);
+    }
+    LOA_ByteSwap = swapped;
+    TEX_ImageInfo info{};
+    info.control = TEX_CONTROL_HEADER | TEX_CONTROL_PIXELS;
+    if (TEX_ReadBlock(kKey, &info) && info.type == 9 && info.typeWord2)
+    {
+        MEM_Free(reinterpret_cast<void*>(info.typeWord2));
+    }
+    TEX_FreeImage(&info);
+    LOA_ByteSwap = 0;
+    LOA_EndSpeedMode();
+    BIG_Close();
+    LOA_ResetMaps();
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (const TexForm form : {TexForm{false, false}, TexForm{true, false}, TexForm{false, true}})
+    {
+        TgaImage tga;
+        tga.width = tga.height = 2;
+        tga.depth = 32;
+        tga.pixels.assign(16, 7);
+        seeds.push_back(Seed(Header(1, 16, 2, 2), TgaPayload(tga, form), form));
+        tga.imageType = 10;
+        tga.depth = 24;
+        tga.pixels = TgaRun(4, {1, 2, 3});
+        seeds.push_back(Seed(Header(1, 32, 2, 2), TgaPayload(tga, form), form));
+        seeds.push_back(
+            Seed(Header(2, 0, 0, 0), BmpPayload(2, 2, 32, std::vector<std::uint8_t>(16, 3)), form));
+        seeds.push_back(Seed(Header(6, 48, 2, 2), std::vector<std::uint8_t>(8, 5), form));
+        seeds.push_back(Seed(Header(7, 0, 0, 0), PalettizedPayload({1, 2, 3}, form), form));
+        DynamicTexture dynamic;
+        dynamic.width = dynamic.height = 4;
+        seeds.push_back(Seed(Header(5, 0, 0, 0), DynamicPayload(dynamic, form), form));
+        AnimatedTexture animated;
+        animated.frames = {{1, 2}, {3, 4}};
+        seeds.push_back(Seed(Header(9, 0, 0, 0), AnimatedPayload(animated, form), form));
+        for (std::uint32_t code : {0u, 1u, 11u, 12u})
+        {
+            FormattedTexture formatted;
+            formatted.version = 3;
+            formatted.code = code;
+            formatted.width = formatted.height = 16;
+            formatted.levels = code == 0 ? 1 : 0;
+            formatted.pixels.assign(code == 0 ? 1024 + 256 : 256, 9);
+            seeds.push_back(Seed(Header(10, 0, 0, 0), FormattedPayload(formatted, form), form));
+        }
+    }
+    return seeds;
+}

@@ -1,0 +1,15 @@
+// Texture block reading as a fuzzing target: the input (after a selector byte) is the block of one key in
+// a small archive, read plain or, in speed mode, streamed, and its header and pixels are read and freed.
+// Whatever the bytes, this must end without a crash or a sanitizer report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Sets up the loader once per process (a fuzzer calls it before the first input).
+void FUZZ_TexBlockStart();
+// Selector bit 0: streamed (speed mode); bit 1: byte-swapped (plain form only). Always returns 0.
+int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size);
+// Blocks of every type from the writers, in both forms, each behind its selector byte.
+std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds();

@@ -1,0 +1,13 @@
+// libFuzzer entry over texture block reading (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/display/texblock_target.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FUZZ_TexBlockStart();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_TexBlock(data, size);
+}

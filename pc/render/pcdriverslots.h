@@ -1,0 +1,41 @@
+// stand-in: the renderer's device, texture manager and primitive drawing are not built yet: attaching
+// creates no device and reports success (0), the draws and texture slots do nothing, and v_Flip waits for
+// the next 1/60-s tick as a presented frame would, so a headless game neither spins nor runs ahead.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <cstdint>
+
+struct DISP_DisplayContext;
+struct DISP_Camera;
+struct DISP_Element;
+struct DISP_SpriteList;
+struct MATH_Vector;
+struct TEX_Texture;
+struct TEX_ImageInfo;
+struct TEX_Palette;
+
+std::int32_t PCAttachWindow(HWND window, DISP_DisplayContext* context);
+std::int32_t PCDetachWindow(DISP_DisplayContext* context);
+void PCClear(std::uint32_t flags, std::uint32_t colour);
+void PCDrawRect(float x, float y, float width, float height, std::uint32_t colour, std::int32_t blend);
+void PCDrawQuad(float x0, float y0, float x1, float y1, float uLeft, float vBottom, float uRight, float vTop,
+                std::uint32_t colour0, std::uint32_t colour1, std::uint32_t colour2, std::uint32_t colour3,
+                float angle, std::int32_t blend, std::int32_t texture);
+void PCFlip();
+void PCSetCamera(DISP_Camera* camera);
+std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
+                           std::int32_t vertexCount);
+void PCSetRenderMode(std::int32_t texture, std::uint32_t flags, std::uint32_t colour);
+void PCDrawSprites(DISP_SpriteList* sprites, const MATH_Vector* points);
+std::int32_t PCLoadTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* image,
+                           std::int32_t index);
+std::int32_t PCLoadPalette(DISP_DisplayContext* context, TEX_Palette* palette, std::int32_t index);
+void PCSetTexturePalette(DISP_DisplayContext* context, std::int32_t texture, std::uint32_t unused,
+                         std::int32_t palette, std::int32_t sourceTexture);
+void PCUnloadTexture(DISP_DisplayContext* context, std::int32_t index);
+void PCUnloadPalette(DISP_DisplayContext* context, std::int32_t index);
+void PCSetRenderTarget(std::int32_t index, std::int32_t clear);
+std::int32_t PCDrawLineStrip(const MATH_Vector* ring, std::int32_t ringSize, std::uint32_t colour,
+                             std::int32_t first, std::int32_t count);

@@ -1,0 +1,18 @@
+// A display driver whose 26 slots write down their calls, one text line each ("v_Clear(3, 0x00000000)"),
+// for tests of the display layer. Statuses that slots return can be set; the rest answer 0 or null.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DISP_DisplayContext;
+
+// Writes the recording slots into the context's driver interface and empties the journal.
+void RecordingDriver_Install(DISP_DisplayContext* context);
+// The lines written since the last take; empties the journal.
+std::vector<std::string> RecordingDriver_Take();
+// The status l_AttachWindow returns (0 until set).
+void RecordingDriver_SetAttachStatus(std::int32_t status);
+// The result of p_ReattachWindow (null until set).
+void RecordingDriver_SetReattachResult(void* result);
