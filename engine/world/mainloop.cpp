@@ -77,7 +77,7 @@ void RunGameStep()
 {
     ENG_CallShell(ENG_GetShellHooks().updateMenus);
     ScriptMenuMgr::Step();
-    AI_Time_UpdateTimers(TIM_Clock.frameTime);
+    AI_Time_UpdateTimers();
     if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
     {
         ENG_EngineCallback();
