@@ -259,9 +259,10 @@ std::uint32_t AI_RunWorldAI(WOR_World* world)
                 continue;
             }
             AI_CurObject = AI_CallObject = object;
+            // The pass ends without a new stamp: the objects not yet run go first next frame.
             if (!(object->secondFlags & OBJ_SF_REMOVED) && AI_RunInstance(instance) == 0)
             {
-                return ++stamp;
+                return stamp;
             }
         }
     }

@@ -22,6 +22,7 @@ enum class Kind
     Text,
     Vector,
     String,
+    Word,
     None,
 };
 
@@ -31,6 +32,8 @@ struct NativeRow
     std::vector<Kind> args;
     Kind result;
     bool resetsTarget;
+    // Ends the run with control code 0 instead of going on to the next node.
+    bool yields = false;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
@@ -123,6 +126,20 @@ const std::vector<NativeRow>& Rows()
         {{10506}, {Kind::Any, Kind::Int, Kind::Any}, Kind::Int, false},
         {{10502, 10504}, {Kind::Any, Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
         {{10521}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        // The AI clock, pauses, time scale and timers.
+        {{7099, 7105, 7106}, {}, Kind::Int, false},
+        {{7101, 7103, 7109, 7114, 7116, 7119}, {}, Kind::Float, false},
+        {{7100}, {Kind::Float}, Kind::None, true, true},
+        {{7102, 7115, 7117}, {Kind::Float, Kind::Float}, Kind::Int, false},
+        {{7104}, {Kind::Float}, Kind::None, false},
+        {{7107}, {}, Kind::Word, false},
+        {{7108}, {Kind::Any, Kind::Any}, Kind::Int, false},
+        {{7110}, {}, Kind::None, false},
+        {{7111, 7118}, {Kind::Int, Kind::Float}, Kind::None, false},
+        {{7112}, {Kind::Int}, Kind::Float, false},
+        {{7113}, {Kind::Int}, Kind::None, false},
+        // The world trace.
+        {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
     return rows;
 }
@@ -139,6 +156,8 @@ int TypeOf(Kind kind)
         return AI_kTypeVector;
     case Kind::String:
         return AI_kTypeString;
+    case Kind::Word:
+        return AI_kTypeFunction;
     default:
         return -1;
     }
@@ -208,7 +227,7 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
                 m_cursor = AI_NodeWord(f->nodes);
                 const AI_Word result = AI_RunFunction(f, &m_cursor, 0, 0, false);
                 ++runs;
-                EXPECT_EQ(result, AI_NodeWord(f->nodes + f->nodeCount - 1));
+                EXPECT_EQ(result, row.yields ? AI_Word{0} : AI_NodeWord(f->nodes + f->nodeCount - 1));
                 const bool pushes = row.result != Kind::None;
                 ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
                 std::int32_t marker;
