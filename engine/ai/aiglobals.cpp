@@ -7,17 +7,23 @@
 
 OBJ_GameObject* AI_GlobalObjects[AI_kGlobalObjectSlots] = {};
 
-OBJ_GameObject* AI_GetGlobalObject(int slot)
+OBJ_GameObject* AI_Glob_GetObject(int slot)
 {
     return slot >= 0 && slot < AI_kGlobalObjectSlots ? AI_GlobalObjects[slot] : nullptr;
 }
 
-void AI_SetGlobalObject(int slot, OBJ_GameObject* object)
+void AI_Glob_SetObject(OBJ_GameObject* object, int slot)
 {
     if (slot >= 0 && slot < AI_kGlobalObjectSlots)
     {
         AI_GlobalObjects[slot] = object;
     }
+}
+
+int AI_Glob_ClearObject(int slot)
+{
+    AI_Glob_SetObject(nullptr, slot);
+    return slot;
 }
 
 OBJ_GameObject* AI_GetMainActor()

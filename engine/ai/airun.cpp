@@ -1,9 +1,11 @@
 #include "engine/ai/airun.h"
 
 #include "engine/ai/aicontext.h"
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -14,15 +16,6 @@ std::uint8_t AI_FrameCounter = 0;
 namespace
 {
 constexpr std::uint8_t kProcessed = 0x20;
-
-AI_Word StartOf(const AI_Function* function)
-{
-    if (function->nodes)
-    {
-        return AI_NodeWord(function->nodes);
-    }
-    return function->compiled && AI_CompiledMode ? AI_kCompiledStart : 0;
-}
 
 bool Processed(const OBJ_GameObject* object, std::uint32_t stamp)
 {
@@ -81,7 +74,7 @@ AI_Instance* RunnableInstance(const OBJ_GameObject* object)
 
 void RunEventFunction(AI_Function* function, OBJ_GameObject* object, AI_Instance* instance, bool nested)
 {
-    AI_Word cursor = StartOf(function);
+    AI_Word cursor = AI_Flow_StartCursor(function);
     if (!nested)
     {
         AI_ParamOffset = 0;
@@ -191,7 +184,7 @@ AI_Word RunTrack(AI_Instance* instance, int t)
         }
         if (result != 0 && track.function)
         {
-            track.cursor = StartOf(track.function);
+            track.cursor = AI_Flow_StartCursor(track.function);
         }
         if (result != 5)
         {
@@ -305,6 +298,37 @@ int AI_RaiseEvent(OBJ_GameObject* object, int event, bool nested)
     AI_RestoreContext(saved);
     --AI_RunDepth;
     return 1;
+}
+
+namespace
+{
+void ForgetListener(AI_Instance* instance, const OBJ_GameObject* object)
+{
+    AI_Listener* listeners = instance ? AI_Listeners(instance) : nullptr;
+    for (std::uint32_t i = 0; listeners && i < instance->listenerCount; ++i)
+    {
+        if (listeners[i].listener == object)
+        {
+            listeners[i] = {nullptr, 0, nullptr};
+        }
+    }
+}
+} // namespace
+
+void AI_ForgetObject(const OBJ_GameObject* object)
+{
+    ENG_ForEachLoadedWorld(
+        [&](WOR_World* world, std::uint32_t)
+        {
+            WOR_Table_ForEach(&world->allObjects,
+                              [&](OBJ_GameObject* held)
+                              { ForgetListener(held->extended ? held->extended->ai : nullptr, object); });
+        });
+    ForgetListener(ENG_UniverseInstance, object);
+    if (AI_Glob_GetObject(2) == object)
+    {
+        AI_Glob_ClearObject(2);
+    }
 }
 
 bool AI_RaiseWorldEvent(WOR_World* world, int event)

@@ -23,6 +23,9 @@ enum class Kind
     Vector,
     String,
     Word,
+    Object,
+    NullFunction, // a null function reference argument
+    NullObject,   // a null object reference argument
     None,
 };
 
@@ -32,8 +35,10 @@ struct NativeRow
     std::vector<Kind> args;
     Kind result;
     bool resetsTarget;
-    // Ends the run with control code 0 instead of going on to the next node.
-    bool yields = false;
+    // The control code that ends the run, or -1 when the walk goes on to the next node.
+    int code = -1;
+    // Empties the value stack (the marker below the arguments goes too).
+    bool clearsStack = false;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
@@ -129,7 +134,7 @@ const std::vector<NativeRow>& Rows()
         // The AI clock, pauses, time scale and timers.
         {{7099, 7105, 7106}, {}, Kind::Int, false},
         {{7101, 7103, 7109, 7114, 7116, 7119}, {}, Kind::Float, false},
-        {{7100}, {Kind::Float}, Kind::None, true, true},
+        {{7100}, {Kind::Float}, Kind::None, true, 0},
         {{7102, 7115, 7117}, {Kind::Float, Kind::Float}, Kind::Int, false},
         {{7104}, {Kind::Float}, Kind::None, false},
         {{7107}, {}, Kind::Word, false},
@@ -138,6 +143,21 @@ const std::vector<NativeRow>& Rows()
         {{7111, 7118}, {Kind::Int, Kind::Float}, Kind::None, false},
         {{7112}, {Kind::Int}, Kind::Float, false},
         {{7113}, {Kind::Int}, Kind::None, false},
+        // Flow control.
+        {{6016, 6017, 6018, 6029, 6035}, {}, Kind::Int, true},
+        {{6019}, {Kind::Int, Kind::NullFunction}, Kind::Int, true},
+        {{6020, 6023}, {Kind::NullFunction}, Kind::None, true},
+        {{6025}, {Kind::NullFunction}, Kind::None, true, 5},
+        {{6021}, {Kind::Int, Kind::NullFunction}, Kind::None, true},
+        {{6022, 6030, 6031, 6036}, {Kind::Int}, Kind::None, true},
+        {{6024, 6038}, {}, Kind::None, true},
+        {{6037}, {}, Kind::None, true, -1, true},
+        {{6026}, {Kind::Int}, Kind::Word, true},
+        {{6027}, {}, Kind::Word, true},
+        {{6028}, {Kind::Any}, Kind::Int, true},
+        {{6032}, {Kind::Int}, Kind::Object, true},
+        {{6033}, {Kind::NullObject, Kind::Int, Kind::NullFunction}, Kind::None, true},
+        {{6034}, {Kind::NullObject, Kind::Int}, Kind::None, true},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
@@ -158,6 +178,8 @@ int TypeOf(Kind kind)
         return AI_kTypeString;
     case Kind::Word:
         return AI_kTypeFunction;
+    case Kind::Object:
+        return AI_kTypeObject;
     default:
         return -1;
     }
@@ -208,6 +230,12 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
                     case Kind::Text:
                         a.Text(0xFFFFFFFF, 0);
                         break;
+                    case Kind::NullFunction:
+                        a.Constant(AI_TypeId(AI_kTypeFunction), 0);
+                        break;
+                    case Kind::NullObject:
+                        a.Constant(AI_TypeId(AI_kTypeObject), 0);
+                        break;
                     default:
                         a.Var("v");
                         break;
@@ -227,7 +255,13 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
                 m_cursor = AI_NodeWord(f->nodes);
                 const AI_Word result = AI_RunFunction(f, &m_cursor, 0, 0, false);
                 ++runs;
-                EXPECT_EQ(result, row.yields ? AI_Word{0} : AI_NodeWord(f->nodes + f->nodeCount - 1));
+                EXPECT_EQ(result, row.code >= 0 ? static_cast<AI_Word>(row.code)
+                                                : AI_NodeWord(f->nodes + f->nodeCount - 1));
+                if (row.clearsStack)
+                {
+                    EXPECT_EQ(AI_StackCount, 0u);
+                    continue;
+                }
                 const bool pushes = row.result != Kind::None;
                 ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
                 std::int32_t marker;
