@@ -2,6 +2,7 @@
 
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
 
@@ -36,6 +37,7 @@ void AI_InitGlobals()
     AI_RegisterNatives();
     AI_GlobalObjects[0] = nullptr;
     AI_GlobalObjects[1] = nullptr;
+    AI_Msg_ResetDelayed();
     AI_ResetInterpreter();
 }
 
@@ -44,5 +46,6 @@ void AI_CloseGlobals()
     AI_FreeDynFunctions();
     AI_ClearDynFixups();
     AI_RefPatch_Clear();
+    AI_Msg_ResetDelayed();
     AI_UnregisterNatives();
 }

@@ -7,6 +7,7 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitime.h"
@@ -296,6 +297,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TimeRows, AI_TimeRowCount});
     EnterFamily({AI_NativeKind::Function, AI_FlowRows, AI_FlowRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MessageRows, AI_MessageRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {

@@ -4,6 +4,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/base/engclock.h"
@@ -226,6 +227,7 @@ int AI_RunInstance(AI_Instance* instance)
 std::uint32_t AI_RunWorldAI(WOR_World* world)
 {
     ++AI_FrameCounter;
+    AI_Msg_DeliverDelayed();
     std::uint32_t& stamp = world->passCounters[WOR_PASS_AI];
     WOR_ObjectTable* table = &world->ai;
     for (std::size_t i = 0; table->start; ++i)
@@ -329,6 +331,7 @@ void AI_ForgetObject(const OBJ_GameObject* object)
     {
         AI_Glob_ClearObject(2);
     }
+    AI_Msg_ForgetPartner(object);
 }
 
 bool AI_RaiseWorldEvent(WOR_World* world, int event)

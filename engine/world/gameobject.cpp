@@ -480,7 +480,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     }
     AI_ForgetObject(object);
     RemoveYield(yield, 0);
-    AI_DropDelayedMessages(object);
+    AI_Msg_RemoveDelayedFor(object);
     if ((object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)) && WOR_CurrentWorld)
     {
         COL_RemoveObjectReports(object, WOR_CurrentWorld);

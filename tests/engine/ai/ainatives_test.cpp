@@ -24,6 +24,7 @@ enum class Kind
     String,
     Word,
     Object,
+    Message,
     NullFunction, // a null function reference argument
     NullObject,   // a null object reference argument
     None,
@@ -158,6 +159,26 @@ const std::vector<NativeRow>& Rows()
         {{6032}, {Kind::Int}, Kind::Object, true},
         {{6033}, {Kind::NullObject, Kind::Int, Kind::NullFunction}, Kind::None, true},
         {{6034}, {Kind::NullObject, Kind::Int}, Kind::None, true},
+        // Messages.
+        {{8050, 8063, 8065}, {Kind::Any}, Kind::None, true},
+        {{8066}, {Kind::Any, Kind::Float}, Kind::None, true},
+        {{8051}, {}, Kind::Message, true},
+        {{8055, 8058, 8059, 8069}, {Kind::Int}, Kind::Message, true},
+        {{8052, 8053, 8062}, {}, Kind::None, true},
+        {{8054}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{8067}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
+        {{8056},
+         {Kind::Int, Kind::NullObject, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float,
+          Kind::Int, Kind::Int},
+         Kind::None,
+         true},
+        {{8061},
+         {Kind::Int, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float, Kind::Int, Kind::Int},
+         Kind::None,
+         true},
+        {{8057, 8068}, {Kind::Int, Kind::Int}, Kind::Int, true},
+        {{8060}, {}, Kind::Int, true},
+        {{8064}, {Kind::Int, Kind::Any, Kind::Int, Kind::Int}, Kind::None, true},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
@@ -180,6 +201,8 @@ int TypeOf(Kind kind)
         return AI_kTypeFunction;
     case Kind::Object:
         return AI_kTypeObject;
+    case Kind::Message:
+        return AI_kTypeMessage;
     default:
         return -1;
     }
