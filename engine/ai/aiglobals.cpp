@@ -2,9 +2,13 @@
 
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aiinstrec.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/aisaveblock.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
+
+#include <cstring>
 
 OBJ_GameObject* AI_GlobalObjects[AI_kGlobalObjectSlots] = {};
 
@@ -38,6 +42,7 @@ void AI_InitGlobals()
     AI_GlobalObjects[0] = nullptr;
     AI_GlobalObjects[1] = nullptr;
     AI_Msg_ResetDelayed();
+    std::memset(AI_SaveBlock, 0, sizeof AI_SaveBlock);
     AI_ResetInterpreter();
 }
 
@@ -47,5 +52,6 @@ void AI_CloseGlobals()
     AI_ClearDynFixups();
     AI_RefPatch_Clear();
     AI_Msg_ResetDelayed();
+    AI_InstRec_Reset(true);
     AI_UnregisterNatives();
 }

@@ -16,9 +16,9 @@ int AI_Glob_ClearObject(int slot);
 // The main actor, slot 0 of the global AI object table; null when none.
 OBJ_GameObject* AI_GetMainActor();
 
-// Registers the natives, clears slots 0 and 1, the delayed-message list and the interpreter.
-// stand-in: the saved-game block is not built yet.
+// Registers the natives, clears slots 0 and 1, the saved-game block, the delayed-message list and the
+// interpreter.
 void AI_InitGlobals();
-// Frees the dynamic functions, the reference patch table and the delayed messages; the natives may be
-// registered again.
+// Frees the dynamic functions, the reference patch table, the delayed messages and the per-instance
+// records (the tables emptied); the natives may be registered again.
 void AI_CloseGlobals();

@@ -138,7 +138,7 @@ void ENG_MainLoop()
     }
     SNDG_StopAllChannels();
     AI_RefPatch_Clear();
-    AI_InstRec_ResetKeyed();
+    AI_InstRec_RevertAll();
     ENG_LoopRunning = 0;
 }
 
