@@ -299,25 +299,25 @@ void AI_InstRec_Detach(AI_Instance* instance)
     }
 }
 
-void AI_InstRec_SetByte(AI_InstRecord* record, std::int32_t value)
+void AI_Rec_SetByte(AI_InstRecord* record, std::int32_t value)
 {
     record->byteValue = static_cast<std::uint8_t>(value);
     record->flags |= AI_kRecByteSet;
 }
 
-void AI_InstRec_SetShort(AI_InstRecord* record, std::int32_t value)
+void AI_Rec_SetShort(AI_InstRecord* record, std::int32_t value)
 {
     record->shortValue = static_cast<std::uint16_t>(value);
     record->flags |= AI_kRecShortSet;
 }
 
-void AI_InstRec_SetValue(AI_InstRecord* record, std::int32_t value)
+void AI_Rec_SetValue(AI_InstRecord* record, std::int32_t value)
 {
     record->value = value;
     record->flags |= AI_kRecValueSet;
 }
 
-void AI_InstRec_SetVector(AI_InstRecord* record, int which, const MATH_Vector& value)
+void AI_Rec_SetVector(AI_InstRecord* record, int which, const MATH_Vector& value)
 {
     if (Extended(record))
     {
@@ -326,7 +326,7 @@ void AI_InstRec_SetVector(AI_InstRecord* record, int which, const MATH_Vector& v
     }
 }
 
-void AI_InstRec_GetVector(const AI_InstRecord* record, int which, MATH_Vector* out)
+void AI_Rec_GetVector(const AI_InstRecord* record, int which, MATH_Vector* out)
 {
     if (Extended(record))
     {
@@ -334,7 +334,7 @@ void AI_InstRec_GetVector(const AI_InstRecord* record, int which, MATH_Vector* o
     }
 }
 
-void AI_InstRec_SetWord(AI_InstRecord* record, int index, std::uint32_t word)
+void AI_Rec_SetWord(AI_InstRecord* record, int index, std::uint32_t word)
 {
     if (Extended(record) && index >= 0 && index < 6)
     {
@@ -342,7 +342,7 @@ void AI_InstRec_SetWord(AI_InstRecord* record, int index, std::uint32_t word)
     }
 }
 
-std::uint32_t AI_InstRec_GetWord(const AI_InstRecord* record, int index)
+std::uint32_t AI_Rec_GetWord(const AI_InstRecord* record, int index)
 {
     return Extended(record) && index >= 0 && index < 6 ? Words(const_cast<AI_InstRecord*>(record))[3 + index]
                                                        : 0;

@@ -56,14 +56,14 @@ void AI_InstRec_Detach(AI_Instance* instance);
 
 // Field accessors; the setters raise their flag. Vectors and words live only in extended records: on a
 // short record the setters do nothing, word reads give 0 and vector reads leave the destination alone.
-void AI_InstRec_SetByte(AI_InstRecord* record, std::int32_t value);
-void AI_InstRec_SetShort(AI_InstRecord* record, std::int32_t value);
-void AI_InstRec_SetValue(AI_InstRecord* record, std::int32_t value);
-void AI_InstRec_SetVector(AI_InstRecord* record, int which, const MATH_Vector& value);
-void AI_InstRec_GetVector(const AI_InstRecord* record, int which, MATH_Vector* out);
+void AI_Rec_SetByte(AI_InstRecord* record, std::int32_t value);
+void AI_Rec_SetShort(AI_InstRecord* record, std::int32_t value);
+void AI_Rec_SetValue(AI_InstRecord* record, std::int32_t value);
+void AI_Rec_SetVector(AI_InstRecord* record, int which, const MATH_Vector& value);
+void AI_Rec_GetVector(const AI_InstRecord* record, int which, MATH_Vector* out);
 // Word 0-5: the record's words 3-8; outside, or on a short record: no effect, 0.
-void AI_InstRec_SetWord(AI_InstRecord* record, int index, std::uint32_t word);
-std::uint32_t AI_InstRec_GetWord(const AI_InstRecord* record, int index);
+void AI_Rec_SetWord(AI_InstRecord* record, int index, std::uint32_t word);
+std::uint32_t AI_Rec_GetWord(const AI_InstRecord* record, int index);
 
 // Packs the universe's saved variables (flag 0x10) from byte 32, never past byte 131, then writes the
 // tables' byte sizes. Address-holding values are written as zeros.

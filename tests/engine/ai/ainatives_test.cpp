@@ -179,6 +179,16 @@ const std::vector<NativeRow>& Rows()
         {{8057, 8068}, {Kind::Int, Kind::Int}, Kind::Int, true},
         {{8060}, {}, Kind::Int, true},
         {{8064}, {Kind::Int, Kind::Any, Kind::Int, Kind::Int}, Kind::None, true},
+        // Per-instance records and the title choice.
+        {{16000, 16001}, {Kind::Vector}, Kind::None, true},
+        {{16002, 16007, 16017, 16021, 16022, 16023}, {Kind::Int}, Kind::None, true},
+        {{16003, 16004}, {}, Kind::Vector, true},
+        {{16005, 16018, 16019, 16020}, {}, Kind::Int, true},
+        {{16006, 16009, 16012}, {Kind::Int}, Kind::Int, true},
+        {{16008, 16010, 16015, 16016}, {}, Kind::None, true},
+        {{16011}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{16013}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{16014}, {Kind::Int}, Kind::Float, true},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
