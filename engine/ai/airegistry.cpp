@@ -8,6 +8,7 @@
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aistubs.h"
@@ -300,6 +301,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_FlowRows, AI_FlowRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MessageRows, AI_MessageRowCount});
     EnterFamily({AI_NativeKind::Function, AI_RecordRows, AI_RecordRowCount});
+    EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
