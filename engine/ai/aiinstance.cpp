@@ -421,6 +421,7 @@ void AI_FreeInstance(AI_Instance* instance, bool report)
     Report(report, "AI_FreeInstance", 1);
     LOA_ForgetAddress(instance);
     AI_RefPatch_Unregister(reinterpret_cast<void**>(&instance->model));
+    AI_InstRec_Detach(instance);
     FreeIf(instance->listeners);
     AI_FreeVariables(instance->own);
     Report(report, "AI_FreeInstance", 2);

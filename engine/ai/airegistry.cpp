@@ -7,7 +7,13 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/natives/aifields.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aistubs.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aiworlddebug.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -291,6 +297,12 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_BitsRows, AI_BitsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ListRows, AI_ListRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_TimeRows, AI_TimeRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_FlowRows, AI_FlowRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MessageRows, AI_MessageRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_RecordRows, AI_RecordRowCount});
+    EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

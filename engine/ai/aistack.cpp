@@ -262,6 +262,13 @@ void AI_Param_Drop(std::uint32_t n)
     }
 }
 
+void AI_Param_Storage(std::uint8_t** bytes, AI_Tag** tags, std::uint32_t** offsets)
+{
+    *bytes = g_params;
+    *tags = g_paramTags;
+    *offsets = g_paramOffsets;
+}
+
 bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value)
 {
     if (n >= AI_ParamCount)

@@ -186,6 +186,9 @@ AI_Tag AI_Param_Take(void* buffer);
 void AI_Param_Drop(std::uint32_t n);
 // The entry n places below the top (0 = top); false when there is none.
 bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value);
+// The parameter stack's storage: value bytes, entry tags and entry offsets (a run started inside another
+// copies the pending entries out and back).
+void AI_Param_Storage(std::uint8_t** bytes, AI_Tag** tags, std::uint32_t** offsets);
 
 // The address of size bytes at frame base + offset in the locals area, or the scratch value (with a
 // diagnostic) when they pass the area.

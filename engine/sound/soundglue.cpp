@@ -1,6 +1,8 @@
 // stand-in: see soundglue.h.
 #include "engine/sound/soundglue.h"
 
+#include <algorithm>
+
 void SNDG_Init(HINSTANCE instance, HWND window) {}
 
 
@@ -87,6 +89,34 @@ void SNDG_MusicStep(float frameTime) {}
 void SNDG_VoiceMessageStep() {}
 
 void SNDG_MasterFadeStep() {}
+
+namespace
+{
+constexpr int kFadeLogSize = 16;
+SNDG_MasterFadeCall g_fadeLog[kFadeLogSize];
+int g_fadeCount = 0;
+} // namespace
+
+void SNDG_FadeMasterVolume(float target, float seconds)
+{
+    if (g_fadeCount == kFadeLogSize)
+    {
+        std::copy(g_fadeLog + 1, g_fadeLog + kFadeLogSize, g_fadeLog);
+        --g_fadeCount;
+    }
+    g_fadeLog[g_fadeCount++] = {target, seconds};
+}
+
+const SNDG_MasterFadeCall* SNDG_MasterFadeLog(int* count)
+{
+    *count = g_fadeCount;
+    return g_fadeLog;
+}
+
+void SNDG_ClearMasterFadeLog()
+{
+    g_fadeCount = 0;
+}
 
 void SNDG_TrimEventHistory() {}
 

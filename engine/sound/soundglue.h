@@ -46,6 +46,16 @@ void SND_SwitchLanguage(int language);
 void SNDG_MusicStep(float frameTime);
 void SNDG_VoiceMessageStep();
 void SNDG_MasterFadeStep();
+// Fades the master volume to the target over that many seconds (at once for 0). The stand-in only logs
+// the calls, newest last, for tests.
+void SNDG_FadeMasterVolume(float target, float seconds);
+struct SNDG_MasterFadeCall
+{
+    float target;
+    float seconds;
+};
+const SNDG_MasterFadeCall* SNDG_MasterFadeLog(int* count);
+void SNDG_ClearMasterFadeLog();
 void SNDG_TrimEventHistory();
 long SND_fn_lPollBankSetLoadSnd();
 // The sound side's close at engine close: 3D layer, listener, music manager, object sound slots and

@@ -464,13 +464,13 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         SNDG_GetListener().SetActor(nullptr, 0.0f, 0.0f);
     }
-    if (AI_GetGlobalObject(0) == object)
+    if (AI_Glob_GetObject(0) == object)
     {
-        AI_SetGlobalObject(0, nullptr);
+        AI_Glob_ClearObject(0);
     }
-    else if (AI_GetGlobalObject(1) == object)
+    else if (AI_Glob_GetObject(1) == object)
     {
-        AI_SetGlobalObject(1, nullptr);
+        AI_Glob_ClearObject(1);
     }
     {
         const bool yieldSwitch = DynamicLoading_YieldSwitch();
@@ -478,8 +478,9 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
         AI_RaiseEvent(object, 6);
         DynamicLoading_SetYieldSwitch(yieldSwitch);
     }
+    AI_ForgetObject(object);
     RemoveYield(yield, 0);
-    AI_DropDelayedMessages(object);
+    AI_Msg_RemoveDelayedFor(object);
     if ((object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)) && WOR_CurrentWorld)
     {
         COL_RemoveObjectReports(object, WOR_CurrentWorld);

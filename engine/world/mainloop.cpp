@@ -79,7 +79,7 @@ void RunGameStep()
 {
     ENG_CallShell(ENG_GetShellHooks().updateMenus);
     ScriptMenuMgr::Step();
-    AI_Time_UpdateTimers(TIM_Clock.frameTime);
+    AI_Time_UpdateTimers();
     if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
     {
         ENG_EngineCallback();
@@ -140,7 +140,7 @@ void ENG_MainLoop()
     }
     SNDG_StopAllChannels();
     AI_RefPatch_Clear();
-    AI_InstRec_ResetKeyed();
+    AI_InstRec_RevertAll();
     ENG_LoopRunning = 0;
 }
 

@@ -324,7 +324,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
     }
     else if (Leaves(OBJ_ID_MESSAGE_QUEUE, newFlags, oldFlags) && extended)
     {
-        AI_DropDelayedMessages(object);
+        AI_Msg_RemoveDelayedFor(object);
         MEM_Free(extended->messageQueue);
         extended->messageQueue = nullptr;
     }

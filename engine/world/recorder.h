@@ -1,6 +1,8 @@
 // stand-in: the rewind recorder is not built yet; it stays idle.
 #pragma once
 
+#include <cstdint>
+
 struct OBJ_GameObject;
 
 inline constexpr int VCR_STATE_IDLE = 0;
@@ -10,7 +12,12 @@ inline constexpr int VCR_STATE_PAUSED = 6;
 struct VCR_Recorder
 {
     int state = VCR_STATE_IDLE;
+    // Microseconds of the recording; the AI clock follows it while the recorder plays back.
+    std::int64_t time = 0;
 };
+
+// States 3 to 5 play back.
+bool VCR_IsPlayingBack(const VCR_Recorder* recorder);
 
 void VCR_Pause(VCR_Recorder* recorder);
 void VCR_Resume(VCR_Recorder* recorder);

@@ -103,7 +103,7 @@ void ENG_ApplyWorldChange()
     {
         AI_ResetInstance(ENG_UniverseInstance, false);
     }
-    AI_InstRec_ResetKeyed();
+    AI_InstRec_RevertAll();
     ++ENG_WorldGeneration;
     ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_Reinit(world, kReinitWorldChange); });
     ++ENG_WorldGeneration;

@@ -3,6 +3,8 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
 #include "platform/dialog.h"
 
@@ -37,6 +39,8 @@ void AiTest::SetUp()
     AI_CompiledMode = 1;
     MATH_ResetEngineTolerance();
     AI_InitGlobals();
+    TIM_Clock = {};
+    AI_Time_Reset();
 }
 
 void AiTest::TearDown()

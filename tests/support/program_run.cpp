@@ -169,6 +169,35 @@ bool RunningProgram::Running()
     return !m_ended;
 }
 
+std::string RunningProgram::ErrorSoFar() const
+{
+    return ReadWholeFile(m_outputs / "stderr");
+}
+
+bool RunningProgram::WaitForErrorText(const std::string& text, int count, int limitSeconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    for (;;)
+    {
+        const bool running = Running();
+        const std::string err = ErrorSoFar();
+        int found = 0;
+        for (std::size_t at = err.find(text); at != std::string::npos; at = err.find(text, at + text.size()))
+        {
+            ++found;
+        }
+        if (found >= count)
+        {
+            return true;
+        }
+        if (!running || std::chrono::steady_clock::now() >= deadline)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 ProgramRun RunningProgram::Finish()
 {
     ProgramRun run;

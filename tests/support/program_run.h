@@ -59,6 +59,11 @@ public:
     void SignalGroup(int signal) const;
     // True while the program has not ended.
     bool Running();
+    // What the program wrote to stderr so far.
+    std::string ErrorSoFar() const;
+    // Polls stderr until it holds the text at least count times: false when the program ended first or
+    // the limit passed (a safety net, not a measure).
+    bool WaitForErrorText(const std::string& text, int count, int limitSeconds = 60);
     // Waits for the end (killing the group at the time limit) and collects the run.
     ProgramRun Finish();
 

@@ -98,18 +98,29 @@ AiFileSet DemoUniverse()
     constexpr uint32_t kModel = 0x7A000002;
     constexpr uint32_t kVariables = 0x7A000003;
     constexpr uint32_t kTrack0 = 0x7A000004;
+    constexpr uint32_t kTrack1 = 0x7A000005;
     AiVariablesFile variables;
     variables.variables = {AiScalar("frames", 33, {0}, 0x10)};
-    variables.tracks = {kTrack0, 0, 0, 0, 0};
+    variables.tracks = {kTrack0, kTrack1, 0, 0, 0};
     AiFunctionFile track0;
     track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
+    // Once a second: world 0 and the frame count to the world trace.
+    AiFunctionFile track1;
+    track1.nodes = AiAssembler(AiVariableMap(variables))
+                       .Float(1.0f)
+                       .Native(kDemoWaitNative)
+                       .Int(0)
+                       .Var("frames")
+                       .Native(kDemoTraceNative)
+                       .Finish();
     AiFileSet set;
     set.instanceKey = kDemoUniverseKey;
     set.instance = WriteAiInstanceFile(kModel, 0);
     set.modelKey = kModel;
-    set.model = WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}});
+    set.model = WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}});
     set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Streamed).bytes},
-                 {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes}};
+                 {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes},
+                 {kTrack1, LayOutAiFunction(track1, AiLayout::Streamed).bytes}};
     return set;
 }
 } // namespace

@@ -20,6 +20,9 @@ NamedArchive DemoDataArchive();
 // track-0 function adds 1 to.
 inline constexpr uint32_t kDemoUniverseKey = 0x7A000001;
 inline constexpr uint32_t kDemoFramesOffset = 0;
+// The universe's track 1 waits a second, then traces the frame count through the world native.
+inline constexpr uint16_t kDemoWaitNative = 7100;
+inline constexpr uint16_t kDemoTraceNative = 8005;
 // "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
 // the universe key's bin, streamed layout; every key in the FAT too).
 BigArchive DemoEngineArchive();

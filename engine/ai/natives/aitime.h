@@ -1,9 +1,11 @@
-// stand-in: the AI time natives (timers, time scale setter, natives, rewind playback); only the pause
-// count with its snapshot, pause and resume, which the engine clock's play-time counter reads.
+// The AI clock (game time without the paused stretches, following the rewind recorder while it plays
+// back), its pause count, the time scale, the keyed AI timers and the time natives 7099-7119.
 #pragma once
 
-#include "engine/base/engclock.h"
+#include "engine/ai/aitypes.h"
+#include "engine/ai/airegistry.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct AI_TimeState
@@ -17,36 +19,39 @@ struct AI_TimeState
     std::int64_t accumulatedPause;
 };
 
-inline AI_TimeState AI_Time{0, -1.0f, -1, 0.0f, 0};
+extern AI_TimeState AI_Time;
 
-inline void AI_Time_Pause()
-{
-    if (AI_Time.pauseCount == 0)
-    {
-        AI_Time.pauseStartSeconds = TIM_Clock.gameTimeSeconds;
-        AI_Time.pauseStartMicro = TIM_Clock.gameTime;
-    }
-    ++AI_Time.pauseCount;
-}
+// The readings of the clocks, in seconds unless the name says otherwise.
+float AI_Time_GetCurrent();
+float AI_Time_GetGameTime();
+float AI_Time_GetRealTime();
+std::uint64_t AI_Time_GetClockMicro();
+int AI_Time_IsElapsed(float start, float duration);
+int AI_Time_IsGameTimeElapsed(float start, float duration);
+int AI_Time_IsRealTimeElapsed(float start, float duration);
+// The frame time scaled by the current object's time factor.
+float AI_Time_GetFrameTime();
 
+// A negative scale stores its negation and nothing else; otherwise the master volume follows it.
+void AI_Time_SetTimeScale(float scale);
+float AI_Time_GetTimeScale();
+void AI_Time_Pause();
 // Returns the new count; the last resume takes the paused stretch out of the AI clock and play time.
-inline int AI_Time_Resume()
-{
-    if (AI_Time.pauseCount == 1)
-    {
-        const std::int64_t d = TIM_Clock.gameTime - AI_Time.pauseStartMicro;
-        AI_Time.pauseOffset += TIM_Clock.gameTimeSeconds - AI_Time.pauseStartSeconds;
-        AI_Time.accumulatedPause += d;
-        TIM_Clock.playTimeBase += d;
-        AI_Time.pauseStartSeconds = -1.0f;
-        AI_Time.pauseStartMicro = -1;
-    }
-    if (AI_Time.pauseCount > 0)
-    {
-        --AI_Time.pauseCount;
-    }
-    return AI_Time.pauseCount;
-}
+int AI_Time_Resume();
 
-// The AI timers' step with the frame time; no timers exist yet.
-inline void AI_Time_UpdateTimers(float frameTime) {}
+// The wait of the running track of the target instance; the target goes back to the current pair.
+void AI_Time_SetTrackWait(float seconds);
+
+// Keyed timers on the AI clock or on real time. A missing or stopped timer has -10 left.
+void AI_Time_StartTimer(std::int32_t id, float duration);
+void AI_Time_StartRealTimer(std::int32_t id, float duration);
+float AI_Time_GetTimerLeft(std::int32_t id);
+void AI_Time_StopTimer(std::int32_t id);
+// Once per frame: timers that ran out more than 10 s ago stop, stopped ones go 10 s later, and a rewind
+// before a timer's start or stop erases it or lets it run again.
+void AI_Time_UpdateTimers();
+// Back to the start state: no pause, no timers, scale 1 (engine start and tests).
+void AI_Time_Reset();
+
+extern const AI_NativeRow AI_TimeRows[];
+extern const std::size_t AI_TimeRowCount;

@@ -81,7 +81,7 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
         {"unregistered type", [&] { return withNodes([](AiAssembler& a) { a.Constant(35, 0); }); }},
         {"operator id as a native", [&] { return withNodes([](AiAssembler& a) { a.Native(2216); }); }},
         {"unregistered native", [&] { return withNodes([](AiAssembler& a) { a.Native(5000); }); }},
-        {"unregistered field", [&] { return withNodes([](AiAssembler& a) { a.Field(512); }); }},
+        {"unregistered field", [&] { return withNodes([](AiAssembler& a) { a.Field(530); }); }},
         {"type as an operator", [&] { return withNodes([](AiAssembler& a) { a.Op(33); }); }},
         {"jump before the start",
          [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},

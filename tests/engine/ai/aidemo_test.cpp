@@ -1,6 +1,8 @@
 #include "engine/ai/aiinstance.h"
+#include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/speedmode.h"
+#include "platform/dialog.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demodata.h"
 
@@ -37,5 +39,24 @@ TEST_F(DemoUniverseTest, LoadsAsTheGameDoesAndCountsItsRuns)
     std::memcpy(&frames, universe->live + tvm_tools::kDemoFramesOffset, 4);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(universe->model->variables->descs[0].flags, 0x10);
+}
+
+TEST_F(DemoUniverseTest, TracesItsFrameCountOnceASecondThroughTheRunner)
+{
+    ASSERT_TRUE(Open(tvm_tools::DemoEngineArchive()));
+    const std::uint32_t key = BIG_GetHeader()->universeKey;
+    LOA_BeginSpeedMode(key);
+    AI_Instance* universe = AI_LoadInstanceByKey(key);
+    LOA_EndSpeedMode();
+    ASSERT_NE(universe, nullptr);
+    m_instances.push_back(universe);
+    TIM_Clock.frameTime = 0.25f;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        AI_RunInstance(universe);
+    }
+    // The wait starts in frame 1 and runs out in frame 5; the trace names the count after that frame's
+    // track 0, then the wait starts again.
+    EXPECT_EQ(PLAT_CapturedDebugOutput(), "AI 8005: world 0, int 5\nAI 8005: world 0, int 10\n");
 }
 } // namespace

@@ -22,6 +22,11 @@ enum class Kind
     Text,
     Vector,
     String,
+    Word,
+    Object,
+    Message,
+    NullFunction, // a null function reference argument
+    NullObject,   // a null object reference argument
     None,
 };
 
@@ -31,6 +36,10 @@ struct NativeRow
     std::vector<Kind> args;
     Kind result;
     bool resetsTarget;
+    // The control code that ends the run, or -1 when the walk goes on to the next node.
+    int code = -1;
+    // Empties the value stack (the marker below the arguments goes too).
+    bool clearsStack = false;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
@@ -123,6 +132,65 @@ const std::vector<NativeRow>& Rows()
         {{10506}, {Kind::Any, Kind::Int, Kind::Any}, Kind::Int, false},
         {{10502, 10504}, {Kind::Any, Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
         {{10521}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        // The AI clock, pauses, time scale and timers.
+        {{7099, 7105, 7106}, {}, Kind::Int, false},
+        {{7101, 7103, 7109, 7114, 7116, 7119}, {}, Kind::Float, false},
+        {{7100}, {Kind::Float}, Kind::None, true, 0},
+        {{7102, 7115, 7117}, {Kind::Float, Kind::Float}, Kind::Int, false},
+        {{7104}, {Kind::Float}, Kind::None, false},
+        {{7107}, {}, Kind::Word, false},
+        {{7108}, {Kind::Any, Kind::Any}, Kind::Int, false},
+        {{7110}, {}, Kind::None, false},
+        {{7111, 7118}, {Kind::Int, Kind::Float}, Kind::None, false},
+        {{7112}, {Kind::Int}, Kind::Float, false},
+        {{7113}, {Kind::Int}, Kind::None, false},
+        // Flow control.
+        {{6016, 6017, 6018, 6029, 6035}, {}, Kind::Int, true},
+        {{6019}, {Kind::Int, Kind::NullFunction}, Kind::Int, true},
+        {{6020, 6023}, {Kind::NullFunction}, Kind::None, true},
+        {{6025}, {Kind::NullFunction}, Kind::None, true, 5},
+        {{6021}, {Kind::Int, Kind::NullFunction}, Kind::None, true},
+        {{6022, 6030, 6031, 6036}, {Kind::Int}, Kind::None, true},
+        {{6024, 6038}, {}, Kind::None, true},
+        {{6037}, {}, Kind::None, true, -1, true},
+        {{6026}, {Kind::Int}, Kind::Word, true},
+        {{6027}, {}, Kind::Word, true},
+        {{6028}, {Kind::Any}, Kind::Int, true},
+        {{6032}, {Kind::Int}, Kind::Object, true},
+        {{6033}, {Kind::NullObject, Kind::Int, Kind::NullFunction}, Kind::None, true},
+        {{6034}, {Kind::NullObject, Kind::Int}, Kind::None, true},
+        // Messages.
+        {{8050, 8063, 8065}, {Kind::Any}, Kind::None, true},
+        {{8066}, {Kind::Any, Kind::Float}, Kind::None, true},
+        {{8051}, {}, Kind::Message, true},
+        {{8055, 8058, 8059, 8069}, {Kind::Int}, Kind::Message, true},
+        {{8052, 8053, 8062}, {}, Kind::None, true},
+        {{8054}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{8067}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
+        {{8056},
+         {Kind::Int, Kind::NullObject, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float,
+          Kind::Int, Kind::Int},
+         Kind::None,
+         true},
+        {{8061},
+         {Kind::Int, Kind::NullObject, Kind::Vector, Kind::Vector, Kind::Float, Kind::Float, Kind::Int, Kind::Int},
+         Kind::None,
+         true},
+        {{8057, 8068}, {Kind::Int, Kind::Int}, Kind::Int, true},
+        {{8060}, {}, Kind::Int, true},
+        {{8064}, {Kind::Int, Kind::Any, Kind::Int, Kind::Int}, Kind::None, true},
+        // Per-instance records and the title choice.
+        {{16000, 16001}, {Kind::Vector}, Kind::None, true},
+        {{16002, 16007, 16017, 16021, 16022, 16023}, {Kind::Int}, Kind::None, true},
+        {{16003, 16004}, {}, Kind::Vector, true},
+        {{16005, 16018, 16019, 16020}, {}, Kind::Int, true},
+        {{16006, 16009, 16012}, {Kind::Int}, Kind::Int, true},
+        {{16008, 16010, 16015, 16016}, {}, Kind::None, true},
+        {{16011}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{16013}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{16014}, {Kind::Int}, Kind::Float, true},
+        // The world trace.
+        {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
     return rows;
 }
@@ -139,6 +207,12 @@ int TypeOf(Kind kind)
         return AI_kTypeVector;
     case Kind::String:
         return AI_kTypeString;
+    case Kind::Word:
+        return AI_kTypeFunction;
+    case Kind::Object:
+        return AI_kTypeObject;
+    case Kind::Message:
+        return AI_kTypeMessage;
     default:
         return -1;
     }
@@ -189,6 +263,12 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
                     case Kind::Text:
                         a.Text(0xFFFFFFFF, 0);
                         break;
+                    case Kind::NullFunction:
+                        a.Constant(AI_TypeId(AI_kTypeFunction), 0);
+                        break;
+                    case Kind::NullObject:
+                        a.Constant(AI_TypeId(AI_kTypeObject), 0);
+                        break;
                     default:
                         a.Var("v");
                         break;
@@ -208,7 +288,13 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
                 m_cursor = AI_NodeWord(f->nodes);
                 const AI_Word result = AI_RunFunction(f, &m_cursor, 0, 0, false);
                 ++runs;
-                EXPECT_EQ(result, AI_NodeWord(f->nodes + f->nodeCount - 1));
+                EXPECT_EQ(result, row.code >= 0 ? static_cast<AI_Word>(row.code)
+                                                : AI_NodeWord(f->nodes + f->nodeCount - 1));
+                if (row.clearsStack)
+                {
+                    EXPECT_EQ(AI_StackCount, 0u);
+                    continue;
+                }
                 const bool pushes = row.result != Kind::None;
                 ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
                 std::int32_t marker;

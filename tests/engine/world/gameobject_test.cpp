@@ -294,8 +294,8 @@ TEST(GameObject, RemovalClearsTheNeighboursReferences)
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100 | 0x20);
     OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x100);
     SNDG_GetListener().SetActor(object, 1.0f, 2.0f);
-    AI_SetGlobalObject(0, other);
-    AI_SetGlobalObject(1, object);
+    AI_Glob_SetObject(other, 0);
+    AI_Glob_SetObject(object, 1);
     LOA_Handle* handle = LOA_GetHandleFromAddress(object);
     current.world->reports[0] = {object, other, {}, {}, 0};
     current.world->reports[1] = {other, nullptr, {}, {}, 1};
@@ -304,15 +304,15 @@ TEST(GameObject, RemovalClearsTheNeighboursReferences)
 
     OBJ_GameObject_Remove(object, 0);
     EXPECT_EQ(SNDG_GetListener().GetActor(), nullptr);
-    EXPECT_EQ(AI_GetGlobalObject(0), other);
-    EXPECT_EQ(AI_GetGlobalObject(1), nullptr);
+    EXPECT_EQ(AI_Glob_GetObject(0), other);
+    EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
     void* address = &current;
     LOA_GetHandleAddress(handle, &address);
     EXPECT_EQ(address, nullptr);
     ASSERT_EQ(current.world->reportCount, 1u);
     EXPECT_EQ(current.world->reports[0].flags, 1u);
     LOA_ReleaseHandle(handle);
-    AI_SetGlobalObject(0, nullptr);
+    AI_Glob_SetObject(nullptr, 0);
     OBJ_GameObject_Remove(other, 0);
     EXPECT_TRUE(balance.AtStart());
 }

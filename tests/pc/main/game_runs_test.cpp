@@ -12,6 +12,7 @@
 #include <thread>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -239,4 +240,28 @@ TEST(GameRuns, TheLauncherWritesHardwareIniWhenThereIsNone)
     EXPECT_EQ(launcher.Finish().status, 0);
     const std::string written = game.Read("Hardware.INI");
     EXPECT_EQ(written.rfind("[VIDEO]\r\nResolutions=800,600,32,1024,768,32\r\n", 0), 0u) << written;
+}
+
+TEST(GameRuns, TheUniverseTracesItsFrameCountEverySecond)
+{
+    GameFolder game;
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DEBUG_OUTPUT", "1"}}));
+    const std::string trace = "AI 8005: world 0, int ";
+    ASSERT_TRUE(launcher.WaitForErrorText(trace, 3, 180)) << launcher.ErrorSoFar();
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    std::vector<long> counts;
+    const std::regex line("AI 8005: world 0, int (-?[0-9]+)\n");
+    for (std::sregex_iterator it(run.err.begin(), run.err.end(), line), end; it != end; ++it)
+    {
+        counts.push_back(std::stol((*it)[1].str()));
+    }
+    ASSERT_GE(counts.size(), 3u) << run.err;
+    EXPECT_GT(counts[0], 0);
+    for (std::size_t i = 1; i < counts.size(); ++i)
+    {
+        EXPECT_GT(counts[i], counts[i - 1]);
+    }
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine) << game.Read("TVM.LOG");
 }

@@ -1,0 +1,10 @@
+// Field natives 512-564: a component of a vector, a field of a message, or a field of an object's custom
+// data record, left on the stack by address so that an assignment writes the field.
+#pragma once
+
+#include "engine/ai/airegistry.h"
+
+#include <cstddef>
+
+extern const AI_NativeRow AI_FieldRows[];
+extern const std::size_t AI_FieldRowCount;
