@@ -83,13 +83,7 @@ void ANI_ResolveTrackLists(ANI_AnimData* animation) {}
 
 void ANI_CarryReferenceToWorld(OBJ_GameObject* object) {}
 
-void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
-{
-    if (MATH_Matrix* reference = OBJ_GetReferenceMatrix(object))
-    {
-        MATH_MatrixCopy(reference, matrix);
-    }
-}
+void ANI_RebaseReference(OBJ_GameObject* object, int position, int rotation) {}
 
 void* ACT_LoadActionKit(std::uint32_t position)
 {

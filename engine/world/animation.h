@@ -22,6 +22,9 @@ struct ANI_AnimData
     std::uint32_t channelVisualCount;
     OBJ_Visual** channelVisuals; // a null entry has no visual
     void* actionKit;
+    struct ANI_ChannelList* channelList; // the bone objects that bone tracks address
+    std::uint8_t restartMark;
+    std::uint8_t passFlags;
 };
 
 // Loader callback of action kits: nothing is loaded yet.
@@ -44,5 +47,6 @@ void ANI_SetLayerCount(ANI_AnimData* animation, bool eight);
 void ANI_ResolveTrackLists(ANI_AnimData* animation);
 // Carries an attached object's reference matrix from father space to world space.
 void ANI_CarryReferenceToWorld(OBJ_GameObject* object);
-// The matrix the root tracks of the animation play against.
-void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);
+// stand-in: the root motion of the animation step is not built yet: recomputes nothing. Carries the
+// object's reference matrices over to its current placement (position and rotation parts).
+void ANI_RebaseReference(OBJ_GameObject* object, int position, int rotation);

@@ -18,3 +18,8 @@ void VCR_RestartRecording(VCR_Recorder* recorder) {}
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}
 
 void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}
+
+bool VCR_IsPlayingBack(const VCR_Recorder* recorder)
+{
+    return false;
+}

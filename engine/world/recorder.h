@@ -12,6 +12,8 @@ struct VCR_Recorder
     int state = VCR_STATE_IDLE;
 };
 
+// True while the recorder plays its recording back: event tracks then run no AI calls.
+bool VCR_IsPlayingBack(const VCR_Recorder* recorder);
 void VCR_Pause(VCR_Recorder* recorder);
 void VCR_Resume(VCR_Recorder* recorder);
 void VCR_Step(VCR_Recorder* recorder);
