@@ -544,6 +544,9 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
             }
         }
         EVE_UnpackQuaternion16(v, &rotation);
+        std::uint32_t word;
+        EVE_PackQuaternion(&word, &rotation);
+        std::memcpy(parts, &word, 4);
         hasRotation = true;
         format |= EVE_KF_PACKED;
         size = stored = 8;
@@ -619,11 +622,7 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
             {
                 std::uint32_t word = LOA_ReadInt(cursor, 0);
                 std::memcpy(parts, &word, 4);
-                if (format & EVE_KF_PACKED)
-                {
-                    EVE_UnpackQuaternion(word, &rotation);
-                    hasRotation = true;
-                }
+                hasRotation = format & EVE_KF_PACKED;
                 need = 4;
             }
             else
@@ -671,7 +670,12 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
     }
     if (hasRotation)
     {
-        EVE_PackQuaternion16(state->rotation16, &rotation);
+        // Deltas add to the previous key's rotation as stored (the packed word), repacked in 16 bits.
+        std::uint32_t packed;
+        std::memcpy(&packed, parts, 4);
+        MATH_Quaternion stored;
+        EVE_UnpackQuaternion(packed, &stored);
+        EVE_PackQuaternion16(state->rotation16, &stored);
     }
 
     // Store: inline in the event, compact (data only, header in the event) or headed.
