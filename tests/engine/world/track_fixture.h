@@ -38,3 +38,27 @@ tvm_tools::EveEventDesc KeyEvent(std::uint16_t duration, const tvm_tools::EveKey
                                  std::uint16_t flags = 0x0080);
 tvm_tools::EveKeyDesc PositionKey(float x, float y, float z);
 tvm_tools::EveKeyDesc RotationKey(const tvm_tools::EveQuat& q);
+
+struct OBJ_GameObject;
+
+// A list of one track without target record.
+tvm_tools::EveListDesc OneTrack(std::uint16_t flags, std::vector<tvm_tools::EveEventDesc> events,
+                                std::uint16_t listFlags = 0);
+// An AI call that pushes the int constant (the operand of its first node, at payload + 4).
+tvm_tools::EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t value);
+
+// Lists played on objects made for the test, with the AI globals started.
+class PlayTest : public TrackTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // An object playing the list, its tracks reset; removed when the test ends.
+    OBJ_GameObject* Owner(EVE_TrackList* list, std::uint32_t identity = 0);
+    // Plays the owner's set by dt outside the world pass; returns EVE_UpdateTrackSet's result.
+    static int Step(OBJ_GameObject* owner, float dt, float* leftover = nullptr);
+    static EVE_RunState& State(OBJ_GameObject* owner, int track = 0);
+
+    std::vector<OBJ_GameObject*> m_objects;
+};
