@@ -9,6 +9,9 @@
 
 struct OBJ_GameObject;
 struct OBJ_Visual;
+struct ANI_Player;
+
+inline ANI_Player* const ANI_NO_PLAYER = reinterpret_cast<ANI_Player*>(-1);
 
 struct ANI_AnimData
 {
@@ -23,6 +26,9 @@ struct ANI_AnimData
     OBJ_Visual** channelVisuals; // a null entry has no visual
     void* actionKit;
     struct ANI_ChannelList* channelList; // the bone objects that bone tracks address
+    // The first plays the current action, the second the previous one during a transition; an entry is
+    // null or ANI_NO_PLAYER when unused.
+    struct ANI_Player* players[4];
     std::uint8_t restartMark;
     std::uint8_t passFlags;
 };
@@ -40,7 +46,8 @@ void ANI_Free(ANI_AnimData* animation, int yield);
 ANI_AnimData* ANI_Copy(const ANI_AnimData* source);
 void ANI_CreateLayeredController(ANI_AnimData* animation);
 void ANI_FreeLayeredController(ANI_AnimData* animation);
-// Each player changes between one and eight layers.
+// Each existing player changes between one and eight layers (ANI_ResizeLayers), releasing the removed
+// layers' lists when the record has no action kit (a kit's actions own them).
 void ANI_SetLayerCount(ANI_AnimData* animation, bool eight);
 // Resolves the references of the event-track lists of the kit's actions, or of the first player's
 // layers without a kit.
