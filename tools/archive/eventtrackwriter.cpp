@@ -173,6 +173,20 @@ uint32_t PackedRotationWord(const EveKeyDesc& key, KeyChain& chain)
     return EvePackQuaternion(EveUnpackQuaternion16(v));
 }
 
+// Three 16-bit values, or the 4-byte form: a 16-bit value and two bytes.
+void WriteRaw(Out& out, const std::array<int16_t, 3>& raw, bool threeShorts)
+{
+    out.U16("", static_cast<uint16_t>(raw[0]));
+    if (threeShorts)
+    {
+        out.U16("", static_cast<uint16_t>(raw[1]));
+        out.U16("", static_cast<uint16_t>(raw[2]));
+        return;
+    }
+    out.U8("", static_cast<uint8_t>(raw[1]));
+    out.U8("", static_cast<uint8_t>(raw[2]));
+}
+
 void WriteKey(Out& out, const std::string& at, const EveKeyDesc& key, const EveTrackDesc& track, Form form,
               KeyChain& chain)
 {
@@ -221,19 +235,7 @@ void WriteKey(Out& out, const std::string& at, const EveKeyDesc& key, const EveT
         }
         else if (f & kPackedRotation)
         {
-            if (f & 0x0080)
-            {
-                for (int16_t v : key.raw)
-                {
-                    out.U16("", static_cast<uint16_t>(v));
-                }
-            }
-            else
-            {
-                out.U16("", static_cast<uint16_t>(key.raw[0]));
-                out.U8("", static_cast<uint8_t>(key.raw[1]));
-                out.U8("", static_cast<uint8_t>(key.raw[2]));
-            }
+            WriteRaw(out, key.raw, f & 0x0080);
         }
         else
         {
@@ -247,19 +249,7 @@ void WriteKey(Out& out, const std::string& at, const EveKeyDesc& key, const EveT
     if (PackedPosition(f))
     {
         const uint16_t kind = f & kPackedPosition;
-        if (kind == 0x0800 || kind == 0x1000)
-        {
-            for (int16_t v : key.raw)
-            {
-                out.U16("", static_cast<uint16_t>(v));
-            }
-        }
-        else
-        {
-            out.U16("", static_cast<uint16_t>(key.raw[0]));
-            out.U8("", static_cast<uint8_t>(key.raw[1]));
-            out.U8("", static_cast<uint8_t>(key.raw[2]));
-        }
+        WriteRaw(out, key.raw, kind == 0x0800 || kind == 0x1000);
         return;
     }
     if (f & kVectors)

@@ -190,6 +190,15 @@ TEST_F(PlayTest, TimeFactorScalesTheStepAndTheLeftover)
     // 0.15 s of track time: 0.1 played, 0.05 left, which is 0.1 s of frame time.
     EXPECT_NEAR(leftover, 0.1f, 1e-5f);
     EXPECT_EQ(owner->matrices[0].m[3][0], 1.0f);
+
+    // Backwards past the first event of a looping animation track: 1 with what is left, the cursor on
+    // the last event at its end.
+    EVE_ResetAllTracks(owner->extended->eventTracks);
+    owner->extended->timeFactor = 1.0f;
+    EXPECT_EQ(Step(owner, -0.05f, &leftover), 1);
+    EXPECT_NEAR(leftover, -0.05f, 1e-6f);
+    EXPECT_EQ(State(owner).eventIndex, 0);
+    EXPECT_NEAR(State(owner).time, 0.1f, 1e-6f);
 }
 
 TEST_F(PlayTest, WorldPassFilter)
