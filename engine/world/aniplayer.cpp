@@ -326,7 +326,8 @@ void ANI_NormaliseLayerWeights(ANI_LayerController* controller)
         dominant = largestAt;
     }
     layers[dominant].flags &= ~ANI_LF_NOT_DOMINANT;
-    if (first.weight != 0.0f && (first.flags & ANI_LF_BRING_IN_PHASE) && HasList(first) && first.duration != 0)
+    if (first.weight != 0.0f && (first.flags & ANI_LF_BRING_IN_PHASE) && HasList(first) &&
+        first.duration != 0)
     {
         if (first.flags & ANI_LF_CYCLE_ENDED)
         {
@@ -510,7 +511,8 @@ void BlendChannels(OBJ_GameObject* object, const ANI_ChannelList* list, MATH_Mat
             continue;
         }
         OBJ_GameObject* channel = ANI_GetChannel(list, i);
-        ANI_BlendMatrix(channel ? OBJ_GetLocalMatrix(channel) : nullptr, &buffer[i], factor, wasStarted, started);
+        ANI_BlendMatrix(channel ? OBJ_GetLocalMatrix(channel) : nullptr, &buffer[i], factor, wasStarted,
+                        started);
     }
 }
 } // namespace

@@ -12,7 +12,7 @@ struct OBJ_GameObject;
 struct ANI_ChannelList;
 
 // Layer flags.
-inline constexpr std::uint16_t ANI_LF_EIGHT = 0x01;       // first layer: the array has eight layers
+inline constexpr std::uint16_t ANI_LF_EIGHT = 0x01;        // first layer: the array has eight layers
 inline constexpr std::uint16_t ANI_LF_ROOT_WEIGHTS = 0x02; // first layer: root-weight mode
 inline constexpr std::uint16_t ANI_LF_OPTION_A = 0x04;
 inline constexpr std::uint16_t ANI_LF_OPTION_B = 0x08;

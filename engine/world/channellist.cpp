@@ -11,7 +11,8 @@ constexpr float kGrowth = 0.1f;
 
 ANI_ChannelList* ANI_CreateChannelList()
 {
-    auto* list = static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
+    auto* list =
+        static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
     std::memset(list, 0, sizeof *list);
     MEM_PairArray_Init(&list->objects, 0, kGrowth);
     return list;

@@ -134,8 +134,8 @@ int Event_CallAI(EVE_Event* event)
     AI_CurInstance = nullptr;
     AI_CurFunction = nullptr;
     AI_CurObject = AI_CallObject = object;
-    AI_PlayingEventValue = context->runState ? reinterpret_cast<std::uint32_t*>(&context->runState->ringCapacity)
-                                             : nullptr;
+    AI_PlayingEventValue =
+        context->runState ? reinterpret_cast<std::uint32_t*>(&context->runState->ringCapacity) : nullptr;
     AI_RunNodes(reinterpret_cast<AI_Node*>(ADDR32_ToPtrAs<std::uint8_t>(event->data) + 4));
     const int result = AI_StackCount > count ? AI_Stack_TakeInt() : 0;
 
@@ -166,7 +166,8 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
     const int last = track->eventCount - 1;
     const bool loops = track->flags & EVE_TF_LOOP;
     OBJ_GameObject* const target = context->target;
-    const bool animated = target && target == context->owner && (target->identityFlags & OBJ_ID_ANIMATED) && main;
+    const bool animated =
+        target && target == context->owner && (target->identityFlags & OBJ_ID_ANIMATED) && main;
     if (main && dt > 0.0f && state->eventIndex == last && loops &&
         state->time >= Seconds(EVE_GetEvent(track, state, last)))
     {
@@ -177,7 +178,11 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
     // Moves since time was last consumed: a whole lap that consumed nothing ends the step, so tracks
     // of zero-length events cannot loop for ever.
     int idle = 0;
-    const auto moved = [&](float before) { idle = (r == before) ? idle + 1 : 0; return idle > last; };
+    const auto moved = [&](float before)
+    {
+        idle = (r == before) ? idle + 1 : 0;
+        return idle > last;
+    };
     for (;;)
     {
         EVE_Event* event = EVE_GetEvent(track, state, state->eventIndex);
@@ -463,8 +468,8 @@ void EVE_UpdateWorldTracks(WOR_World* world)
                       [&](OBJ_GameObject* object)
                       {
                           OBJ_ExtendedData* extended = object->extended;
-                          if (!(object->secondFlags & OBJ_SF_PRESENT) || (object->secondFlags & OBJ_SF_REMOVED) ||
-                              !extended || !extended->eventTracks ||
+                          if (!(object->secondFlags & OBJ_SF_PRESENT) ||
+                              (object->secondFlags & OBJ_SF_REMOVED) || !extended || !extended->eventTracks ||
                               ((extended->extendedFlags & kExtendedFaded) && object->fadeLevel == 0))
                           {
                               return;
@@ -540,8 +545,8 @@ void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
             return;
         }
         const int count = OBJ_MatrixCount(object->identityFlags);
-        auto* block = static_cast<MATH_Matrix*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix) * static_cast<std::size_t>(count + 1)));
+        auto* block = static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(
+            sizeof(MATH_Matrix) * static_cast<std::size_t>(count + 1)));
         std::memcpy(block, object->matrices, sizeof(MATH_Matrix) * static_cast<std::size_t>(count));
         MATH_Matrix* old = object->matrices;
         object->matrices = block;

@@ -51,7 +51,8 @@ void ENG_DumpObjects()
                               return;
                           }
                           const std::uint32_t position = LOA_GetPositionOfAddress(object);
-                          const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+                          const std::uint32_t key =
+                              position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
                           const MATH_Matrix& m = object->matrices[0];
                           char line[256];
                           // The object model keeps no name: the key stands for it.
@@ -59,11 +60,12 @@ void ENG_DumpObjects()
                                                 static_cast<unsigned long long>(g_frame),
                                                 static_cast<long long>(TIM_Clock.gameTime / 1000), key, key,
                                                 m.m[3][0], m.m[3][1], m.m[3][2]);
-                          const EVE_TrackSet* set = object->extended ? object->extended->eventTracks : nullptr;
+                          const EVE_TrackSet* set =
+                              object->extended ? object->extended->eventTracks : nullptr;
                           if (set && set->list && set->runStates && set->list->trackCount)
                           {
-                              n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f", set->runStates[0].eventIndex,
-                                                 set->runStates[0].time);
+                              n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f",
+                                                 set->runStates[0].eventIndex, set->runStates[0].time);
                           }
                           lines.append(line, static_cast<std::size_t>(n));
                           lines += '\n';
@@ -72,7 +74,8 @@ void ENG_DumpObjects()
     {
         return;
     }
-    HANDLE file = CreateFileA(DumpPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileA(DumpPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
         return;

@@ -146,8 +146,8 @@ void EVE_ApplyKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, int useOu
     MATH_Quaternion q;
     if (format & EVE_KF_MATRIX)
     {
-        const auto* source =
-            static_cast<const MATH_Matrix*>(useOutValue ? EVE_GetKeyOutValue(event) : EVE_GetKeyMatrix(event));
+        const auto* source = static_cast<const MATH_Matrix*>(useOutValue ? EVE_GetKeyOutValue(event)
+                                                                         : EVE_GetKeyMatrix(event));
         if (!source)
         {
             return;
@@ -289,14 +289,16 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     }
 
     // Bones under the playing target play against its reference: reference x inverse target matrix.
-    const bool boneAgainstReference = isBone && hierarchy && hierarchy->father == target && context->referenceMatrix;
+    const bool boneAgainstReference =
+        isBone && hierarchy && hierarchy->father == target && context->referenceMatrix;
     MATH_Matrix boneReference = MATH_IdentityMatrix;
     if (boneAgainstReference)
     {
         MATH_Matrix inverse;
-        const MATH_Matrix* targetMatrix = (target->identityFlags & OBJ_ID_ATTACHED) && OBJ_GetLocalMatrix(target)
-                                              ? OBJ_GetLocalMatrix(target)
-                                              : target->matrices;
+        const MATH_Matrix* targetMatrix =
+            (target->identityFlags & OBJ_ID_ATTACHED) && OBJ_GetLocalMatrix(target)
+                ? OBJ_GetLocalMatrix(target)
+                : target->matrices;
         MATH_MatrixInvert(&inverse, targetMatrix);
         MATH_MatrixMul(&boneReference, context->referenceMatrix, &inverse);
     }

@@ -117,7 +117,7 @@ void* WarpPart(const KeyView& view)
     return table;
 }
 
-float Clamp01(float v)
+float NonNegative(float v)
 {
     return v < 0.0f ? 0.0f : v;
 }
@@ -171,9 +171,9 @@ EVE_KeyLayout EVE_GetKeyLayout(std::uint16_t format)
             layout.outValueSize = 0;
         }
     }
-    layout.warp = (format & EVE_KF_WARP) ? base + ((format & EVE_KF_MATRIX) ? 80 : 0) +
-                                               ((format & EVE_KF_ROTATION) ? 16 : 0)
-                                         : kAbsent;
+    layout.warp = (format & EVE_KF_WARP)
+                      ? base + ((format & EVE_KF_MATRIX) ? 80 : 0) + ((format & EVE_KF_ROTATION) ? 16 : 0)
+                      : kAbsent;
     return layout;
 }
 
@@ -317,7 +317,7 @@ void EVE_UnpackQuaternion(std::uint32_t word, MATH_Quaternion* out)
             shift -= 10;
         }
     }
-    c[dropped] = std::sqrt(Clamp01(1.0f - sum));
+    c[dropped] = std::sqrt(NonNegative(1.0f - sum));
 }
 
 void EVE_PackQuaternion16(std::int16_t* out, const MATH_Quaternion* q)
@@ -508,7 +508,8 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
     std::uint8_t* parts = scratch + 4;
     MATH_Quaternion rotation{};
     bool hasRotation = false;
-    const bool packedRotation = (format & (EVE_KF_MATRIX | EVE_KF_ROTATION)) && (format & EVE_KF_FILE_PACKED_ROTATION);
+    const bool packedRotation =
+        (format & (EVE_KF_MATRIX | EVE_KF_ROTATION)) && (format & EVE_KF_FILE_PACKED_ROTATION);
     const bool packedPosition = (format & EVE_KF_VECTORS) && (format & EVE_KF_FILE_PACKED_POSITION);
     if (packedRotation)
     {

@@ -8,7 +8,6 @@
 #include "fuzz/world/world_target.h"
 #include "tools/archive/eventtrackwriter.h"
 
-
 using namespace tvm_tools;
 
 namespace

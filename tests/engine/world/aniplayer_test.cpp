@@ -140,7 +140,7 @@ TEST(Layers, Ease)
         float expected;
     };
     const Row rows[] = {{0.25f, true, true, 0.125f}, {0.75f, true, true, 0.875f}, {1.5f, true, true, 1.5f},
-                        {0.5f, true, false, 0.25f},  {0.5f, false, true, 0.75f}, {0.3f, false, false, 0.3f}};
+                        {0.5f, true, false, 0.25f},  {0.5f, false, true, 0.75f},  {0.3f, false, false, 0.3f}};
     for (const Row& row : rows)
     {
         EXPECT_FLOAT_EQ(ANI_Ease(row.x, row.in, row.out), row.expected);

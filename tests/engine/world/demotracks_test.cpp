@@ -49,8 +49,8 @@ std::vector<DumpLine> ReadDump(const std::filesystem::path& path, const std::str
         std::istringstream in(text);
         DumpLine line;
         std::string name;
-        in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >> line.event >>
-            line.time;
+        in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >>
+            line.event >> line.time;
         if (line.key == key)
         {
             lines.push_back(line);

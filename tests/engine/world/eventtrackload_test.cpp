@@ -61,7 +61,8 @@ EveKeyDesc Raw(std::uint16_t format, std::int16_t a, std::int16_t b, std::int16_
 std::vector<KeyForm> KeyForms()
 {
     std::vector<KeyForm> forms;
-    forms.push_back({"positions", {PositionKey(1, 2, 3), PositionKey(-4, 5, 6.5f), PositionKey(0, 0, 1)},
+    forms.push_back({"positions",
+                     {PositionKey(1, 2, 3), PositionKey(-4, 5, 6.5f), PositionKey(0, 0, 1)},
                      [](const EVE_Event* e, int i)
                      {
                          const float v[3][3] = {{1, 2, 3}, {-4, 5, 6.5f}, {0, 0, 1}};
@@ -90,20 +91,25 @@ std::vector<KeyForm> KeyForms()
     {
         const EveQuat q[3] = {Normalised(0.1f, 0.2f, 0.3f, 0.9f), Normalised(-0.7f, 0.1f, 0.1f, 0.2f),
                               Normalised(0, 0, -1, 0.1f)};
-        forms.push_back({"float rotations", {RotationKey(q[0]), RotationKey(q[1]), RotationKey(q[2])},
-                         [q](const EVE_Event* e, int i) { ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(q[i]))); }});
+        forms.push_back({"float rotations",
+                         {RotationKey(q[0]), RotationKey(q[1]), RotationKey(q[2])},
+                         [q](const EVE_Event* e, int i)
+                         { ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(q[i]))); }});
     }
-    forms.push_back({"three values",
-                     {Raw(0x0090, 1000, -2000, 3000), Raw(0x0090, -30000, 100, 5), Raw(0x0090, 0, 0, 0)},
-                     [](const EVE_Event* e, int i)
-                     {
-                         const std::array<std::int16_t, 3> v[3] = {{1000, -2000, 3000}, {-30000, 100, 5}, {0, 0, 0}};
-                         ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(EveUnpackQuaternion16(v[i]))));
-                     }});
+    forms.push_back(
+        {"three values",
+         {Raw(0x0090, 1000, -2000, 3000), Raw(0x0090, -30000, 100, 5), Raw(0x0090, 0, 0, 0)},
+         [](const EVE_Event* e, int i)
+         {
+             const std::array<std::int16_t, 3> v[3] = {{1000, -2000, 3000}, {-30000, 100, 5}, {0, 0, 0}};
+             ExpectQuat(e, EveUnpackQuaternion(EvePackQuaternion(EveUnpackQuaternion16(v[i]))));
+         }});
     for (std::uint16_t delta : {0x0100, 0x0200, 0x0400})
     {
         const std::uint16_t format = 0x0010 | delta;
-        forms.push_back({delta == 0x0100 ? "delta x" : delta == 0x0200 ? "delta y" : "delta z",
+        forms.push_back({delta == 0x0100   ? "delta x"
+                         : delta == 0x0200 ? "delta y"
+                                           : "delta z",
                          {Raw(format, 1200, 30, -40), Raw(format, -500, -7, 90), Raw(format, 20000, 1, 1)},
                          [delta](const EVE_Event* e, int i)
                          {
@@ -131,39 +137,40 @@ std::vector<KeyForm> KeyForms()
     for (std::uint16_t packed : {0x0800, 0x1000, 0x2000, 0x4000, 0x8000})
     {
         const std::uint16_t format = 0x0001 | packed;
-        forms.push_back({"packed position",
-                         {Raw(format, 1024, 512, -100), Raw(format, -2048, -1, 127), Raw(format, 7, -128, 3)},
-                         [packed](const EVE_Event* e, int i)
-                         {
-                             const std::int16_t raw[3][3] = {{1024, 512, -100}, {-2048, -1, 127}, {7, -128, 3}};
-                             float v[3];
-                             if (packed == 0x0800 || packed == 0x1000)
-                             {
-                                 for (int c = 0; c < 3; ++c)
-                                 {
-                                     v[c] = raw[i][c] / 1024.0f;
-                                 }
-                             }
-                             else
-                             {
-                                 const float s = raw[i][0] / 1024.0f;
-                                 const float b0 = static_cast<std::int8_t>(raw[i][1]) / 1024.0f;
-                                 const float b1 = static_cast<std::int8_t>(raw[i][2]) / 1024.0f;
-                                 if (packed == 0x2000)
-                                 {
-                                     v[0] = s, v[1] = b0, v[2] = b1;
-                                 }
-                                 else if (packed == 0x4000)
-                                 {
-                                     v[0] = b0, v[1] = s, v[2] = b1;
-                                 }
-                                 else
-                                 {
-                                     v[0] = b0, v[1] = b1, v[2] = s;
-                                 }
-                             }
-                             ExpectPosition(e, v[0], v[1], v[2]);
-                         }});
+        forms.push_back(
+            {"packed position",
+             {Raw(format, 1024, 512, -100), Raw(format, -2048, -1, 127), Raw(format, 7, -128, 3)},
+             [packed](const EVE_Event* e, int i)
+             {
+                 const std::int16_t raw[3][3] = {{1024, 512, -100}, {-2048, -1, 127}, {7, -128, 3}};
+                 float v[3];
+                 if (packed == 0x0800 || packed == 0x1000)
+                 {
+                     for (int c = 0; c < 3; ++c)
+                     {
+                         v[c] = raw[i][c] / 1024.0f;
+                     }
+                 }
+                 else
+                 {
+                     const float s = raw[i][0] / 1024.0f;
+                     const float b0 = static_cast<std::int8_t>(raw[i][1]) / 1024.0f;
+                     const float b1 = static_cast<std::int8_t>(raw[i][2]) / 1024.0f;
+                     if (packed == 0x2000)
+                     {
+                         v[0] = s, v[1] = b0, v[2] = b1;
+                     }
+                     else if (packed == 0x4000)
+                     {
+                         v[0] = b0, v[1] = s, v[2] = b1;
+                     }
+                     else
+                     {
+                         v[0] = b0, v[1] = b1, v[2] = s;
+                     }
+                 }
+                 ExpectPosition(e, v[0], v[1], v[2]);
+             }});
     }
     {
         std::vector<EveKeyDesc> keys;
@@ -311,10 +318,14 @@ TEST_F(TrackTest, ReferencesAndAICallsAreResolvedOnce)
     assembler.Int(7);
     for (const AiNode& node : assembler.Finish().nodes)
     {
-        const std::uint8_t bytes[8] = {std::uint8_t(node.operand), std::uint8_t(node.operand >> 8),
-                                       std::uint8_t(node.operand >> 16), std::uint8_t(node.operand >> 24),
-                                       std::uint8_t(node.field), std::uint8_t(std::uint16_t(node.field) >> 8),
-                                       node.flags, node.kind};
+        const std::uint8_t bytes[8] = {std::uint8_t(node.operand),
+                                       std::uint8_t(node.operand >> 8),
+                                       std::uint8_t(node.operand >> 16),
+                                       std::uint8_t(node.operand >> 24),
+                                       std::uint8_t(node.field),
+                                       std::uint8_t(std::uint16_t(node.field) >> 8),
+                                       node.flags,
+                                       node.kind};
         call.nodes.insert(call.nodes.end(), bytes, bytes + 8);
     }
     refs.events = {ref, call};

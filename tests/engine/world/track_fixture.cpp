@@ -3,12 +3,12 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/loading/bigfile.h"
-#include "engine/world/gameobject.h"
-#include "engine/world/objparts.h"
-#include "tools/ai/aiassembler.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
 #include "tests/support/alloc_balance.h"
+#include "tools/ai/aiassembler.h"
 
 #include <chrono>
 #include <cstring>
@@ -139,15 +139,18 @@ EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t 
     assembler.Int(value);
     for (const AiNode& node : assembler.Finish().nodes)
     {
-        const std::uint8_t bytes[8] = {std::uint8_t(node.operand), std::uint8_t(node.operand >> 8),
-                                       std::uint8_t(node.operand >> 16), std::uint8_t(node.operand >> 24),
-                                       std::uint8_t(node.field), std::uint8_t(std::uint16_t(node.field) >> 8),
-                                       node.flags, node.kind};
+        const std::uint8_t bytes[8] = {std::uint8_t(node.operand),
+                                       std::uint8_t(node.operand >> 8),
+                                       std::uint8_t(node.operand >> 16),
+                                       std::uint8_t(node.operand >> 24),
+                                       std::uint8_t(node.field),
+                                       std::uint8_t(std::uint16_t(node.field) >> 8),
+                                       node.flags,
+                                       node.kind};
         event.nodes.insert(event.nodes.end(), bytes, bytes + 8);
     }
     return event;
 }
-
 
 void PlayTest::SetUp()
 {

@@ -87,9 +87,13 @@ TEST(TransformKeys, DecodersOfChosenBytes)
         float x;
     };
     const Row rows[] = {
-        {"24-bit smallest negative", EVE_DecodeQuaternion24, {0x80, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"24-bit smallest negative",
+         EVE_DecodeQuaternion24,
+         {0x80, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          -1.192093e-7f},
-        {"24-bit largest", EVE_DecodeQuaternion24, {0x7F, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"24-bit largest",
+         EVE_DecodeQuaternion24,
+         {0x7F, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          8388607 * 1.192093e-7f},
         {"byte -127", EVE_DecodeQuaternion8, {0x81, 0, 0, 0}, -1.0f},
         {"16-bit -32768", EVE_DecodeQuaternion16, {0x00, 0x80, 0, 0, 0, 0, 0, 0}, -1.0f},
@@ -145,7 +149,8 @@ TEST_F(PlayTest, BezierPositions)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, row.key), KeyEvent(60, PositionKey(8, 8, 8))}), false);
+        EVE_TrackList* list =
+            LoadList(OneTrack(0x0001, {KeyEvent(60, row.key), KeyEvent(60, PositionKey(8, 8, 8))}), false);
         ASSERT_NE(list, nullptr);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, row.dt);
@@ -160,15 +165,17 @@ TEST_F(PlayTest, KeysNotAppliedOrNotInterpolated)
 {
     {
         // The next event is a goto: nothing is applied.
-        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(6, PositionKey(1, 1, 1)), PushCall(6, 0, 0)}), false);
+        EVE_TrackList* list =
+            LoadList(OneTrack(0x0001, {KeyEvent(6, PositionKey(1, 1, 1)), PushCall(6, 0, 0)}), false);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.0f);
         EXPECT_EQ(Translation(owner).x, 0.0f);
     }
     {
         // 0x0800: no interpolation; the values jump when the cursor reaches the next key.
-        EVE_TrackList* list = LoadList(
-            OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 0, 0), 0x0880), KeyEvent(60, PositionKey(5, 0, 0))}), false);
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 0, 0), 0x0880),
+                                                         KeyEvent(60, PositionKey(5, 0, 0))}),
+                                       false);
         OBJ_GameObject* owner = Owner(list);
         Step(owner, 0.5f);
         EXPECT_EQ(Translation(owner).x, 1.0f);
@@ -219,8 +226,8 @@ TEST_F(PlayTest, ReferenceTransformOnlyUnderTheCaptureRule)
     for (bool startsWithCapture : {true, false})
     {
         const std::uint16_t flags = startsWithCapture ? 0x0084 : 0x0080;
-        EVE_TrackList* list = LoadList(
-            OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 2, 0), flags)}, EVE_LF_NO_CAPTURE), false);
+        EVE_TrackList* list =
+            LoadList(OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 2, 0), flags)}, EVE_LF_NO_CAPTURE), false);
         OBJ_GameObject* owner = Owner(list);
         MATH_Matrix reference = MATH_IdentityMatrix;
         reference.m[3][0] = 10.0f;
@@ -236,7 +243,8 @@ TEST_F(PlayTest, WarpTables)
     EveKeyDesc one = PositionKey(0, 0, 0);
     one.format |= 0x0008;
     one.warp = {{0, 3}};
-    EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, one), KeyEvent(60, PositionKey(6, 0, 0))}), false);
+    EVE_TrackList* list =
+        LoadList(OneTrack(0x0001, {KeyEvent(60, one), KeyEvent(60, PositionKey(6, 0, 0))}), false);
     ASSERT_NE(list, nullptr);
     Select(list, 0);
     EXPECT_FLOAT_EQ(EVE_WarpTime(&list->tracks[0].events[0], 0.2f), 0.6f);
