@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -106,6 +107,23 @@ LPCSTR GetCommandLineA()
     CommandLine& line = TheCommandLine();
     std::call_once(line.readOnce, [&line] { line.text = ReadOwnCommandLine(); });
     return line.text.c_str();
+}
+
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size)
+{
+    const char* value = std::getenv(name);
+    if (!value)
+    {
+        SetLastError(ERROR_ENVVAR_NOT_FOUND);
+        return 0;
+    }
+    const std::size_t length = std::strlen(value);
+    if (!buffer || length + 1 > size)
+    {
+        return static_cast<DWORD>(length + 1);
+    }
+    std::memcpy(buffer, value, length + 1);
+    return static_cast<DWORD>(length);
 }
 
 void PLAT_SetCommandLine(int argc, char** argv)

@@ -17,6 +17,9 @@ std::string PLAT_ModuleFileName();
 std::string PLAT_ModuleNativePath();
 // The program path and its arguments joined by spaces.
 LPCSTR GetCommandLineA();
+// The variable's value into the buffer, terminated; its length. A buffer too small gets nothing and the
+// result is the size needed (terminator included); an unset variable gives 0 and ERROR_ENVVAR_NOT_FOUND.
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
 
 struct OSVERSIONINFOA
 {

@@ -352,6 +352,19 @@ std::uint32_t BIG_GetFilePos(std::uint32_t key)
     return LOA_SearchSortedPairs(key, &s_archive.fat);
 }
 
+std::uint32_t BIG_GetKeyOfPos(std::uint32_t position)
+{
+    std::lock_guard<std::mutex> lock(s_indexLock);
+    for (std::uint32_t i = 0; i < s_archive.fat.count; ++i)
+    {
+        if (s_archive.fat.pairs[i].value == position)
+        {
+            return s_archive.fat.pairs[i].key;
+        }
+    }
+    return LOA_kNone;
+}
+
 void BIG_SetLanguage(std::uint32_t index)
 {
     s_language = index;

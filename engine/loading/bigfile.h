@@ -56,6 +56,8 @@ const char* BIG_GetDescription();
 // The position the FAT records for the key: 0xFFFFFFFF for a key recorded without data and for a key the
 // FAT does not hold (a key is never taken for a position).
 std::uint32_t BIG_GetFilePos(std::uint32_t key);
+// The first key whose position is the given one, or 0xFFFFFFFF; a walk over the whole FAT, for test aids.
+std::uint32_t BIG_GetKeyOfPos(std::uint32_t position);
 
 // The current language index (1 until set), which selects an entry of the per-language tables.
 void BIG_SetLanguage(std::uint32_t index);

@@ -1,6 +1,8 @@
 // stand-in: see animation.h.
 #include "engine/world/animation.h"
 
+#include "engine/world/aniplayer.h"
+
 #include "engine/base/vec3.h"
 #include "engine/world/gameobject.h"
 
@@ -33,6 +35,14 @@ void ANI_Free(ANI_AnimData* animation, int yield)
 {
     if (animation)
     {
+        for (ANI_Player*& player : animation->players)
+        {
+            if (player != ANI_NO_PLAYER)
+            {
+                ANI_FreePlayer(player, !animation->actionKit);
+            }
+            player = nullptr;
+        }
         ANI_FreeLayeredController(animation);
         for (std::uint32_t i = 0; i < animation->channelVisualCount; ++i)
         {
@@ -51,6 +61,11 @@ ANI_AnimData* ANI_Copy(const ANI_AnimData* source)
     // Channel visuals belong to the source's channels.
     animation->channelVisualCount = 0;
     animation->channelVisuals = nullptr;
+    // Players belong to the source; the duplicate makes its own when it plays.
+    for (ANI_Player*& player : animation->players)
+    {
+        player = nullptr;
+    }
     if (source->controller)
     {
         animation->controller = NewController();
@@ -77,19 +92,20 @@ void ANI_FreeLayeredController(ANI_AnimData* animation)
 void ANI_SetLayerCount(ANI_AnimData* animation, bool eight)
 {
     animation->layerCount = eight ? 8 : 1;
+    for (ANI_Player* player : animation->players)
+    {
+        if (player && player != ANI_NO_PLAYER)
+        {
+            ANI_ResizeLayers(&player->controller, eight, !animation->actionKit);
+        }
+    }
 }
 
 void ANI_ResolveTrackLists(ANI_AnimData* animation) {}
 
 void ANI_CarryReferenceToWorld(OBJ_GameObject* object) {}
 
-void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
-{
-    if (MATH_Matrix* reference = OBJ_GetReferenceMatrix(object))
-    {
-        MATH_MatrixCopy(reference, matrix);
-    }
-}
+void ANI_RebaseReference(OBJ_GameObject* object, int position, int rotation) {}
 
 void* ACT_LoadActionKit(std::uint32_t position)
 {

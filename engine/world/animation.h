@@ -9,6 +9,9 @@
 
 struct OBJ_GameObject;
 struct OBJ_Visual;
+struct ANI_Player;
+
+inline ANI_Player* const ANI_NO_PLAYER = reinterpret_cast<ANI_Player*>(-1);
 
 struct ANI_AnimData
 {
@@ -22,6 +25,12 @@ struct ANI_AnimData
     std::uint32_t channelVisualCount;
     OBJ_Visual** channelVisuals; // a null entry has no visual
     void* actionKit;
+    struct ANI_ChannelList* channelList; // the bone objects that bone tracks address
+    // The first plays the current action, the second the previous one during a transition; an entry is
+    // null or ANI_NO_PLAYER when unused.
+    struct ANI_Player* players[4];
+    std::uint8_t restartMark;
+    std::uint8_t passFlags;
 };
 
 // Loader callback of action kits: nothing is loaded yet.
@@ -37,12 +46,14 @@ void ANI_Free(ANI_AnimData* animation, int yield);
 ANI_AnimData* ANI_Copy(const ANI_AnimData* source);
 void ANI_CreateLayeredController(ANI_AnimData* animation);
 void ANI_FreeLayeredController(ANI_AnimData* animation);
-// Each player changes between one and eight layers.
+// Each existing player changes between one and eight layers (ANI_ResizeLayers), releasing the removed
+// layers' lists when the record has no action kit (a kit's actions own them).
 void ANI_SetLayerCount(ANI_AnimData* animation, bool eight);
 // Resolves the references of the event-track lists of the kit's actions, or of the first player's
 // layers without a kit.
 void ANI_ResolveTrackLists(ANI_AnimData* animation);
 // Carries an attached object's reference matrix from father space to world space.
 void ANI_CarryReferenceToWorld(OBJ_GameObject* object);
-// The matrix the root tracks of the animation play against.
-void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);
+// stand-in: the root motion of the animation step is not built yet: recomputes nothing. Carries the
+// object's reference matrices over to its current placement (position and rotation parts).
+void ANI_RebaseReference(OBJ_GameObject* object, int position, int rotation);

@@ -6,6 +6,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
 #include "engine/world/animation.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/world.h"

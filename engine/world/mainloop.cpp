@@ -14,6 +14,7 @@
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objectdump.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
@@ -199,6 +200,7 @@ void ENG_Frame()
     CompactTablesWhenDue();
     // Regions a freed level left empty go back even while nothing else asks for pages.
     PageManager::GetInstance()->ReleaseAgedSpares();
+    ENG_DumpObjects();
 }
 
 void ENG_EngineUpdate()

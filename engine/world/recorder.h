@@ -16,9 +16,8 @@ struct VCR_Recorder
     std::int64_t time = 0;
 };
 
-// States 3 to 5 play back.
+// States 3 to 5 play back: event tracks then run no AI calls.
 bool VCR_IsPlayingBack(const VCR_Recorder* recorder);
-
 void VCR_Pause(VCR_Recorder* recorder);
 void VCR_Resume(VCR_Recorder* recorder);
 void VCR_Step(VCR_Recorder* recorder);

@@ -7,6 +7,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objlists.h"
@@ -310,7 +311,12 @@ WOR_World* WOR_CreateSuperWorld()
     return world;
 }
 
-void WOR_UpdatePass(WOR_World* world) {}
+// stand-in: of the update pass only the event-track pass runs; actions, AI, hierarchy, dynamics and
+// collision passes are not built yet.
+void WOR_UpdatePass(WOR_World* world)
+{
+    EVE_UpdateWorldTracks(world);
+}
 
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context) {}
 

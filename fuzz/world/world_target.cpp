@@ -91,6 +91,12 @@ WorldArchive Scenario(std::uint32_t replaced, const std::vector<std::uint8_t>& i
     return archive;
 }
 
+// A random number drawn once: the process's folders are named with it.
+unsigned ProcessTag()
+{
+    static const unsigned tag = std::random_device{}();
+    return tag;
+}
 } // namespace
 
 void FUZZ_WorldStart()
@@ -107,6 +113,27 @@ void FUZZ_WorldStart()
     (void)started;
 }
 
+bool FUZZ_OpenArchive(const std::vector<std::uint8_t>& bytes, const char* prefix)
+{
+    // One folder per process and target: test processes replay seeds side by side.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(ProcessTag()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Talvan.bf";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    try
+    {
+        return BIG_Open(("C:" + file.string()).c_str());
+    }
+    catch (const cvn::Exception&)
+    {
+        return false;
+    }
+}
+
 int FUZZ_World(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -117,23 +144,7 @@ int FUZZ_World(const std::uint8_t* data, std::size_t size)
     const std::uint8_t selector = data[0];
     const std::vector<std::uint8_t> input(data + 1, data + size);
     const std::vector<std::uint8_t> bytes = LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
-    // One folder per process: test processes replay seeds side by side.
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tvm-world-fuzz-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "Talvan.bf";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    try
-    {
-        if (!BIG_Open(("C:" + file.string()).c_str()))
-        {
-            return 0;
-        }
-    }
-    catch (const cvn::Exception&)
+    if (!FUZZ_OpenArchive(bytes, "tvm-world-fuzz-"))
     {
         return 0;
     }

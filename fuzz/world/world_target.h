@@ -12,6 +12,9 @@
 // modifier types once per process; FUZZ_World calls it, a fuzzer calls it before the first input so that
 // the set-up is not taken for a leak.
 void FUZZ_WorldStart();
+// Writes the archive bytes into this process's own folder (prefix names it) and opens them; false when
+// the archive is refused.
+bool FUZZ_OpenArchive(const std::vector<std::uint8_t>& bytes, const char* prefix);
 // Always returns 0.
 int FUZZ_World(const std::uint8_t* data, std::size_t size);
 // The writer's fixtures in both forms, each behind its selector byte: the seed corpus.

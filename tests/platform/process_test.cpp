@@ -195,3 +195,19 @@ TEST(ModuleHandle, TheExecutableHasOneAndNamedModulesDoNot)
     EXPECT_EQ(GetModuleHandleA("IMAGEHLP.DLL"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
+
+TEST(Process, EnvironmentVariablesAsTheGameAsksForThem)
+{
+    setenv("TVM_TEST_VARIABLE", "value", 1);
+    char buffer[8];
+    EXPECT_EQ(GetEnvironmentVariableA("TVM_TEST_VARIABLE", buffer, sizeof buffer), 5u);
+    EXPECT_STREQ(buffer, "value");
+    // Too small: nothing written, the size needed with its terminator.
+    char small[3] = {'x', 'x', 'x'};
+    EXPECT_EQ(GetEnvironmentVariableA("TVM_TEST_VARIABLE", small, sizeof small), 6u);
+    EXPECT_EQ(small[0], 'x');
+    unsetenv("TVM_TEST_VARIABLE");
+    SetLastError(0);
+    EXPECT_EQ(GetEnvironmentVariableA("TVM_TEST_VARIABLE", buffer, sizeof buffer), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+}

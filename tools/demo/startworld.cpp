@@ -1,5 +1,7 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/demotracks.h"
+
 namespace tvm_tools
 {
 namespace
@@ -104,6 +106,9 @@ void AddMainWorld(WorldArchive& archive)
     a.extended.linkTableKey = links;
     GaoDesc b = Prop({8, 3, 4});
     b.identity |= 0x2000;
+    GaoDesc circling = Prop({10, 0, 0});
+    circling.identity |= 0x2000 | 0x2000000;
+    circling.extended.eventTrackKey = kDemoPropTracks;
 
     const std::vector<std::pair<uint32_t, GaoDesc>> objects = {
         {root, rootProp},
@@ -114,6 +119,7 @@ void AddMainWorld(WorldArchive& archive)
         {hidden, unseen},
         {linkedA, a},
         {linkedB, b},
+        {kDemoProp, circling},
     };
     std::vector<uint32_t> keys;
     for (const auto& [key, d] : objects)
@@ -126,6 +132,8 @@ void AddMainWorld(WorldArchive& archive)
     AddKeys(archive, networks, {networkPair}, true);
     archive.Add(networkPair, WritePair(linkedA, 0));
     archive.Add(links, WriteLinkTable({{networkPair, {{1, linkedB, 0, 0}}}}));
+    archive.Add(kDemoPropTracks, WriteEventTrackList(DemoPropTracks(), Form::Direct),
+                WriteEventTrackList(DemoPropTracks(), Form::Streamed));
     archive.Add(kGraphic, WriteDisplayType(kGeometryType));
     archive.Add(kMaterial, WriteDisplayType(kMaterialType));
     archive.AddWorldBin(w);

@@ -2,6 +2,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
 #include "engine/world/textblocks.h"
@@ -73,7 +74,12 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(WOR_ObjectCount(world), 8u);
+                EXPECT_EQ(WOR_ObjectCount(world), 9u);
+                const OBJ_GameObject* prop = WOR_ObjectAt(world, 8);
+                ASSERT_NE(prop->extended->eventTracks, nullptr);
+                ASSERT_NE(prop->extended->eventTracks->list, nullptr);
+                EXPECT_EQ(prop->extended->eventTracks->list->trackCount, 2);
+                EXPECT_EQ(prop->extended->eventTracks->runStates[1].flags & EVE_RF_RUNNING, EVE_RF_RUNNING);
                 EXPECT_NE(world->textListKey, 0xFFFFFFFFu);
                 const OBJ_GameObject* grandchild = WOR_ObjectAt(world, 3);
                 ASSERT_NE(grandchild, nullptr);

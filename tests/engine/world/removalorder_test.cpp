@@ -112,8 +112,10 @@ TEST(ObjectPasses, InitAfterLoadAttachesTheTracksAndWorldChangeMovesGeneratedObj
     AllocBalance balance;
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x2000000 | 0x1000 | 0x2);
     object->extended->eventTracks = EVE_CreateEmptyTrackSet();
+    object->extended->eventTracks->list->useCount = 0; // as a loaded list is: the attach counts its use
     OBJ_InitAfterLoad(object);
-    EXPECT_EQ(object->extended->eventTracks->list->resolved, 1);
+    EXPECT_EQ(object->extended->eventTracks->list->useCount, 1);
+    EXPECT_TRUE(object->extended->eventTracks->list->flags & EVE_LF_RESOLVED);
 
     WOR_World* first = WOR_World_New();
     WOR_World* second = WOR_World_New();

@@ -1,0 +1,87 @@
+#include "engine/world/objectdump.h"
+
+#include "engine/base/engclock.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/sortedpairs.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/eventtracks.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "platform/process.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED;
+
+// The file named by the variable, read once; empty when unset.
+const std::string& DumpPath()
+{
+    static const std::string path = []
+    {
+        char buffer[1024];
+        const DWORD length = GetEnvironmentVariableA("TVM_OBJECT_DUMP", buffer, sizeof buffer);
+        return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    }();
+    return path;
+}
+
+std::uint64_t g_frame = 0;
+} // namespace
+
+void ENG_DumpObjects()
+{
+    ++g_frame;
+    if (DumpPath().empty() || !ENG_MainWorld)
+    {
+        return;
+    }
+    std::string lines;
+    WOR_Table_ForEach(&ENG_MainWorld->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (!(object->identityFlags & kDumped))
+                          {
+                              return;
+                          }
+                          const std::uint32_t position = LOA_GetPositionOfAddress(object);
+                          const std::uint32_t key =
+                              position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+                          const MATH_Matrix& m = object->matrices[0];
+                          char line[256];
+                          // The object model keeps no name: the key stands for it.
+                          int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f",
+                                                static_cast<unsigned long long>(g_frame),
+                                                static_cast<long long>(TIM_Clock.gameTime / 1000), key, key,
+                                                m.m[3][0], m.m[3][1], m.m[3][2]);
+                          const EVE_TrackSet* set =
+                              object->extended ? object->extended->eventTracks : nullptr;
+                          if (set && set->list && set->runStates && set->list->trackCount)
+                          {
+                              n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f",
+                                                 set->runStates[0].eventIndex, set->runStates[0].time);
+                          }
+                          lines.append(line, static_cast<std::size_t>(n));
+                          lines += '\n';
+                      });
+    if (lines.empty())
+    {
+        return;
+    }
+    HANDLE file =
+        CreateFileA(DumpPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        return;
+    }
+    SetFilePointer(file, 0, nullptr, FILE_END);
+    DWORD written = 0;
+    WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+    CloseHandle(file);
+}

@@ -1,0 +1,7 @@
+// Test aid: when TVM_OBJECT_DUMP names a file, the end of every frame appends one tab-separated line per
+// object of the main world that has event tracks or animation: frame number, game time in milliseconds,
+// the object's key (hex) and name, the translation of its current matrix and, with event tracks, track
+// 0's cursor (event index and time in seconds). Unset, nothing is written.
+#pragma once
+
+void ENG_DumpObjects();

@@ -1,0 +1,42 @@
+#include "tools/demo/demotracks.h"
+
+#include <cmath>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint16_t kSecond = 60;
+constexpr uint16_t kRunAndLoop = 0x0003;
+constexpr uint16_t kKey = 0x0080;
+} // namespace
+
+EveListDesc DemoPropTracks()
+{
+    const Vec3 corners[4] = {{10, 0, 0}, {12, 0, 0}, {12, 2, 0}, {10, 2, 0}};
+    EveTrackDesc moves;
+    moves.flags = kRunAndLoop | kEveNoTarget;
+    EveTrackDesc turns = moves;
+    for (int i = 0; i < 4; ++i)
+    {
+        EveEventDesc move;
+        move.duration = kSecond;
+        move.flags = kKey;
+        move.payload = EvePayload::Key;
+        move.key.format = 0x0001;
+        move.key.vectors = {corners[i]};
+        moves.events.push_back(move);
+
+        EveEventDesc turn = move;
+        const float half = 0.25f * static_cast<float>(M_PI) * static_cast<float>(i);
+        turn.key = {};
+        turn.key.format = 0x0010;
+        turn.key.rotation = {0, 0, std::sin(half), std::cos(half)};
+        turns.events.push_back(turn);
+    }
+    EveListDesc list;
+    list.tracks = {moves, turns};
+    return list;
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,18 @@
+// The demo's moving prop: its own event-track list of two looping tracks on the prop itself, a position
+// track that carries it around a 2-unit square in 4 s and a rotation track that turns it once meanwhile,
+// four keys each, 1 s apart, without capture: the keys are world placements.
+#pragma once
+
+#include "tools/archive/eventtrackwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoPropTracks = 0x0E000017; // the main world key + 0x15
+inline constexpr uint32_t kDemoProp = 0x0E00010A;       // the main world key + 0x108
+
+EveListDesc DemoPropTracks();
+
+} // namespace tvm_tools
