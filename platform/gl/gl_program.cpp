@@ -1,0 +1,157 @@
+#include "platform/gl/gl_program.h"
+
+#include "platform/d3d9_resources.h"
+#include "platform/gl/gl_fixed.h"
+#include "platform/gl/gl_shader.h"
+#include "platform/dialog.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstring>
+#include <limits>
+
+namespace
+{
+GLuint Compile(GLenum type, const std::string& source)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+    {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        OutputDebugStringA(("GL shader does not compile: " + std::string(log) + "\n" + source).c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+template <class Bytes> void Append(std::string* key, const Bytes& value)
+{
+    key->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+} // namespace
+
+unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragment)
+{
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = 0;
+    if (vs && fs)
+    {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            char log[2048] = {};
+            glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+            OutputDebugStringA(("GL program does not link: " + std::string(log) + "\n").c_str());
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+void PLAT_GlProgram::UploadConstants(const float (*vertex)[4], const float (*pixel)[4])
+{
+    if (vertexConstants >= 0 && std::memcmp(vertexCopy, vertex, sizeof vertexCopy) != 0)
+    {
+        std::memcpy(vertexCopy, vertex, sizeof vertexCopy);
+        glUniform4fv(vertexConstants, 256, &vertexCopy[0][0]);
+    }
+    if (pixelConstants >= 0 && std::memcmp(pixelCopy, pixel, sizeof pixelCopy) != 0)
+    {
+        std::memcpy(pixelCopy, pixel, sizeof pixelCopy);
+        glUniform4fv(pixelConstants, 32, &pixelCopy[0][0]);
+    }
+}
+
+PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
+{
+    std::string key;
+    Append(&key, source.key);
+    if (source.vertexShader)
+    {
+        Append(&key, source.vertexShader->Serial());
+    }
+    else
+    {
+        key += char(1 + source.pretransformed + 2 * source.pointSizes);
+    }
+    if (source.pixelShader)
+    {
+        Append(&key, source.pixelShader->Serial());
+    }
+    else
+    {
+        key += PLAT_Gl_FixedPixelKey(source.stageStates, source.textured, source.specularAdd);
+    }
+    if (last_ && key == lastKey_)
+    {
+        return last_;
+    }
+    auto found = programs_.find(key);
+    if (found == programs_.end())
+    {
+        const std::string vertex =
+            source.vertexShader ? PLAT_Gl_TranslateVertexShader(source.vertexShader->Tokens(), source.key)
+                                : PLAT_Gl_FixedVertexShader(source.key, source.pretransformed, source.pointSizes);
+        const std::string stages =
+            source.pixelShader ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
+                               : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
+        std::unique_ptr<PLAT_GlProgram> program;
+        const GLuint name =
+            vertex.empty() || stages.empty() ? 0 : PLAT_Gl_LinkProgram(vertex, PLAT_Gl_FragmentSource(source.key, stages));
+        if (name != 0)
+        {
+            program = std::make_unique<PLAT_GlProgram>();
+            program->name = name;
+            program->viewport = glGetUniformLocation(name, "uViewport");
+            program->depthRange = glGetUniformLocation(name, "uDepthRange");
+            program->pointSize = glGetUniformLocation(name, "uPointSize");
+            program->vertexConstants = glGetUniformLocation(name, "uVC");
+            program->pixelConstants = glGetUniformLocation(name, "uPC");
+            program->textureFactor = glGetUniformLocation(name, "uTFactor");
+            program->stageConstants = glGetUniformLocation(name, "uStageConstant");
+            program->bump = glGetUniformLocation(name, "uBump");
+            program->fogColour = glGetUniformLocation(name, "uFogColour");
+            program->fogRange = glGetUniformLocation(name, "uFogRange");
+            program->alphaRef = glGetUniformLocation(name, "uAlphaRef");
+            glUseProgram(name);
+            const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+            glUniform1iv(glGetUniformLocation(name, "uSampler"), 8, units);
+            // The copies start equal to nothing uploaded: force the first upload.
+            program->vertexCopy[0][0] = program->pixelCopy[0][0] = std::numeric_limits<float>::quiet_NaN();
+        }
+        found = programs_.emplace(key, std::move(program)).first;
+    }
+    lastKey_ = key;
+    last_ = found->second.get();
+    return last_;
+}
+
+void PLAT_GlProgramCache::Clear()
+{
+    for (auto& [key, program] : programs_)
+    {
+        if (program)
+        {
+            glDeleteProgram(program->name);
+        }
+    }
+    programs_.clear();
+    last_ = nullptr;
+}
