@@ -321,7 +321,8 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         frontWidth_ = back->Desc().Width;
         frontHeight_ = back->Desc().Height;
         PLAT_NativePresent(parameters_.hDeviceWindow, frontImage_.data(), frontWidth_, frontHeight_, gamma_);
-        lastFrame_ = std::move(currentFrame_);
+        // Swapped, not moved: the journal keeps its memory from frame to frame.
+        lastFrame_.swap(currentFrame_);
         currentFrame_.clear();
         ++presents_;
         interval = parameters_.PresentationInterval;

@@ -9,7 +9,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstring>
-#include <limits>
+#include <algorithm>
 
 namespace
 {
@@ -65,18 +65,49 @@ unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragm
     return program;
 }
 
-void PLAT_GlProgram::UploadConstants(const float (*vertex)[4], const float (*pixel)[4])
+namespace
 {
-    if (vertexConstants >= 0 && std::memcmp(vertexCopy, vertex, sizeof vertexCopy) != 0)
+// Uploads the registers between the first and the last that differ from the copy.
+template <std::size_t N> void UploadRegisters(int location, const float (*registers)[4], float (&copy)[N][4], bool all)
+{
+    std::size_t first = all ? 0 : N;
+    std::size_t last = all ? N : 0;
+    for (std::size_t i = 0; i < N && !all; ++i)
     {
-        std::memcpy(vertexCopy, vertex, sizeof vertexCopy);
-        glUniform4fv(vertexConstants, 256, &vertexCopy[0][0]);
+        if (std::memcmp(copy[i], registers[i], sizeof copy[i]) != 0)
+        {
+            first = std::min(first, i);
+            last = i + 1;
+        }
     }
-    if (pixelConstants >= 0 && std::memcmp(pixelCopy, pixel, sizeof pixelCopy) != 0)
+    if (location < 0 || first >= last)
     {
-        std::memcpy(pixelCopy, pixel, sizeof pixelCopy);
-        glUniform4fv(pixelConstants, 32, &pixelCopy[0][0]);
+        return;
     }
+    std::memcpy(copy[first], registers[first], (last - first) * sizeof copy[0]);
+    glUniform4fv(location + GLint(first), GLsizei(last - first), copy[first]);
+}
+} // namespace
+
+void PLAT_GlProgram::Upload(const PLAT_GlStateUniforms& u, const float (*vertex)[4], const float (*pixel)[4])
+{
+    UploadRegisters(vertexConstants, vertex, vertexCopy, !uploaded);
+    UploadRegisters(pixelConstants, pixel, pixelCopy, !uploaded);
+    if (uploaded && std::memcmp(&uniformCopy, &u, sizeof u) == 0)
+    {
+        return;
+    }
+    uniformCopy = u;
+    uploaded = true;
+    glUniform4fv(viewport, 1, u.viewport);
+    glUniform2fv(depthRange, 1, u.depthRange);
+    glUniform3fv(pointSize, 1, u.pointSize);
+    glUniform4fv(textureFactor, 1, u.textureFactor);
+    glUniform4fv(fogColour, 1, u.fogColour);
+    glUniform2fv(fogRange, 1, u.fogRange);
+    glUniform1f(alphaRef, u.alphaRef);
+    glUniform4fv(stageConstants, 8, &u.stageConstants[0][0]);
+    glUniform4fv(bump, 8, &u.bump[0][0]);
 }
 
 PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
@@ -133,8 +164,6 @@ PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
             glUseProgram(name);
             const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
             glUniform1iv(glGetUniformLocation(name, "uSampler"), 8, units);
-            // The copies start equal to nothing uploaded: force the first upload.
-            program->vertexCopy[0][0] = program->pixelCopy[0][0] = std::numeric_limits<float>::quiet_NaN();
         }
         found = programs_.emplace(key, std::move(program)).first;
     }

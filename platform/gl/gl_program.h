@@ -9,6 +9,20 @@
 #include <string>
 #include <unordered_map>
 
+// The uniforms of the shared frame (gl_glsl.h) other than the constant registers.
+struct PLAT_GlStateUniforms
+{
+    float viewport[4];
+    float depthRange[2];
+    float pointSize[3];
+    float textureFactor[4];
+    float fogColour[4];
+    float fogRange[2];
+    float alphaRef;
+    float stageConstants[8][4];
+    float bump[8][4];
+};
+
 struct PLAT_GlProgram
 {
     unsigned name = 0;
@@ -23,9 +37,11 @@ struct PLAT_GlProgram
     int fogColour = -1;
     int fogRange = -1;
     int alphaRef = -1;
-    // Uploads the constant registers that changed since this program's last draw.
-    void UploadConstants(const float (*vertex)[4], const float (*pixel)[4]);
+    // Uploads what changed since this program's last draw.
+    void Upload(const PLAT_GlStateUniforms& uniforms, const float (*vertex)[4], const float (*pixel)[4]);
 
+    bool uploaded = false;
+    PLAT_GlStateUniforms uniformCopy{};
     float vertexCopy[256][4] = {};
     float pixelCopy[32][4] = {};
 };

@@ -11,6 +11,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -18,6 +19,9 @@
 
 namespace
 {
+// Uploads bind here, leaving the units of the stages as the draws bound them.
+constexpr GLenum kScratchUnit = GL_TEXTURE0 + 8;
+
 // The drawing context: one for the process, never destroyed (a presenting thread may outlive statics).
 PLAT_GlOffscreen* DrawContext()
 {
@@ -72,12 +76,44 @@ private:
     std::unordered_map<const void*, GlBuffer> buffers_;
     std::unordered_map<const void*, GLuint> queries_;
     PLAT_GlProgramCache programs_;
+    PLAT_GlRenderStates renderStates_;
+    GLuint program_ = 0;
+    // The vertex layout last specified: unchanged layouts are not specified again.
+    std::vector<D3DVERTEXELEMENT9> layoutElements_;
+    GLuint layoutBuffers_[4] = {};
+    PLAT_D3DStreamBinding layoutStreams_[4] = {};
+    bool layoutKnown_ = false;
+    GLuint boundIndices_ = 0;
     GLuint drawFramebuffer_ = 0;
     GLuint readFramebuffer_ = 0;
     GLuint vertexArray_ = 0;
     GLuint userBuffer_ = 0;
     GLuint samplers_[8] = {};
+    // What is attached and bound now: changing a framebuffer's attachments ends the driver's batch of
+    // draws, so unchanged bindings are not made again. Reset whenever a texture goes (GL reuses names).
+    struct Attached
+    {
+        GLuint colour = 0;
+        GLint colourLevel = -1;
+        GLuint depth = 0;
+        GLenum depthPoint = 0;
+    };
+    Attached attached_;
+    GLuint boundTextures_[8] = {};
+    DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
+    bool samplerKnown_[8] = {};
+    void ForgetBindings();
 };
+
+void GlRasteriser::ForgetBindings()
+{
+    attached_ = {};
+    std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+    std::fill(std::begin(samplerKnown_), std::end(samplerKnown_), false);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+}
 
 GlRasteriser::GlRasteriser() : context_(DrawContext())
 {
@@ -136,6 +172,7 @@ GlImage* GlRasteriser::MakeImage(const void* owner, D3DFORMAT format, UINT width
         return nullptr;
     }
     glGenTextures(1, &image.name);
+    glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, image.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, image.format.swizzle);
@@ -206,6 +243,7 @@ void GlRasteriser::Upload(HeadlessSurface* surface)
         return;
     }
     const D3DSURFACE_DESC& desc = surface->Desc();
+    glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, image->name);
     if (image->format.compressed)
     {
@@ -246,19 +284,15 @@ void GlRasteriser::Forget(const void* resource)
     {
         glDeleteTextures(1, &image->second.name);
         images_.erase(image);
+        ForgetBindings();
     }
     if (buffer != buffers_.end())
     {
         glDeleteBuffers(1, &buffer->second.name);
         buffers_.erase(buffer);
+        layoutKnown_ = false;
+        boundIndices_ = 0;
     }
-}
-
-void GlRasteriser::Attach(GLenum attachment, HeadlessSurface* surface)
-{
-    GLint level = 0;
-    GlImage* image = surface ? Image(surface, &level) : nullptr;
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, image ? image->name : 0, level);
 }
 
 bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
@@ -267,13 +301,30 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     {
         return false;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
     Upload(state.renderTarget);
-    Attach(GL_COLOR_ATTACHMENT0, state.renderTarget);
+    GLint colourLevel = 0;
+    GlImage* colour = Image(state.renderTarget, &colourLevel);
     HeadlessSurface* depth = state.depthStencil;
-    const bool stencil = depth && depth->Desc().Format == D3DFMT_D24S8;
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
-    Attach(stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth);
+    GLint depthLevel = 0;
+    GlImage* depthImage = depth ? Image(depth, &depthLevel) : nullptr;
+    const GLenum depthPoint =
+        depth && depth->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLuint colourName = colour ? colour->name : 0;
+    const GLuint depthName = depthImage ? depthImage->name : 0;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    if (attached_.colour != colourName || attached_.colourLevel != colourLevel)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName, colourLevel);
+        attached_.colour = colourName;
+        attached_.colourLevel = colourLevel;
+    }
+    if (attached_.depth != depthName || attached_.depthPoint != depthPoint)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, depthPoint, GL_TEXTURE_2D, depthName, depthLevel);
+        attached_.depth = depthName;
+        attached_.depthPoint = depthPoint;
+    }
     const D3DVIEWPORT9& v = state.viewport;
     glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
@@ -282,7 +333,7 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     {
         depth->SetCopy(HeadlessSurface::Newer::Rasterised);
     }
-    return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return colourName != 0;
 }
 
 void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags,
@@ -314,6 +365,7 @@ void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>
         glClear(mask);
     }
     glDisable(GL_SCISSOR_TEST);
+    renderStates_.Forget();
 }
 
 GLuint GlRasteriser::Buffer(GLenum target, const void* owner, const HeadlessBufferMemory& memory)
@@ -323,17 +375,50 @@ GLuint GlRasteriser::Buffer(GLenum target, const void* owner, const HeadlessBuff
     {
         glGenBuffers(1, &buffer.name);
     }
-    glBindBuffer(target, buffer.name);
     if (buffer.version != memory.Version())
     {
+        glBindBuffer(target, buffer.name);
         glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
         buffer.version = memory.Version();
+        if (target == GL_ELEMENT_ARRAY_BUFFER)
+        {
+            boundIndices_ = buffer.name;
+        }
+    }
+    if (target == GL_ELEMENT_ARRAY_BUFFER && boundIndices_ != buffer.name)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.name);
+        boundIndices_ = buffer.name;
     }
     return buffer.name;
 }
 
 void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
 {
+    GLuint names[4] = {};
+    for (UINT stream = 0; stream < 4; ++stream)
+    {
+        const HeadlessVertexBuffer* buffer = state.streams[stream].buffer;
+        names[stream] = draw.userVertices && stream == 0 ? userBuffer_
+                        : buffer                         ? Buffer(GL_ARRAY_BUFFER, buffer, buffer->Memory())
+                                                         : 0;
+    }
+    if (draw.indexed)
+    {
+        Buffer(GL_ELEMENT_ARRAY_BUFFER, state.indices, state.indices->Memory());
+    }
+    const bool same = layoutKnown_ && layoutElements_.size() == state.elements->size() &&
+                      std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
+                                 [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
+                                 { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+                      std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
+                      std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
+                                 [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
+                                 { return a.offset == b.offset && a.stride == b.stride; });
+    if (same)
+    {
+        return;
+    }
     bool enabled[PLAT_GL_ATTRIBUTE_COUNT] = {};
     for (const D3DVERTEXELEMENT9& element : *state.elements)
     {
@@ -343,16 +428,9 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
             continue;
         }
         const PLAT_D3DStreamBinding& stream = state.streams[element.Stream];
-        std::size_t base = stream.offset + element.Offset;
-        if (draw.userVertices)
-        {
-            glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);
-            base = element.Offset;
-        }
-        else
-        {
-            Buffer(GL_ARRAY_BUFFER, stream.buffer, stream.buffer->Memory());
-        }
+        glBindBuffer(GL_ARRAY_BUFFER, names[element.Stream]);
+        // The caller's memory of DrawPrimitiveUP starts at the buffer's start.
+        const std::size_t base = (names[element.Stream] == userBuffer_ ? 0 : stream.offset) + element.Offset;
         const void* at = reinterpret_cast<const void*>(base);
         const GLsizei stride = GLsizei(stream.stride);
         switch (element.Type)
@@ -382,10 +460,10 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
             glVertexAttrib4f(GLuint(location), value, value, value, location == 5 || location >= 7 ? 1.0f : value);
         }
     }
-    if (draw.indexed)
-    {
-        Buffer(GL_ELEMENT_ARRAY_BUFFER, state.indices, state.indices->Memory());
-    }
+    layoutElements_ = *state.elements;
+    std::copy(std::begin(names), std::end(names), layoutBuffers_);
+    std::copy(std::begin(state.streams), std::end(state.streams), layoutStreams_);
+    layoutKnown_ = true;
 }
 
 void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
@@ -393,21 +471,31 @@ void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
     for (GLuint unit = 0; unit < 8; ++unit)
     {
         HeadlessTexture* texture = state.textures[unit];
-        glActiveTexture(GL_TEXTURE0 + unit);
-        if (!texture)
+        GLuint name = 0;
+        if (texture)
         {
-            glBindTexture(GL_TEXTURE_2D, 0);
-            continue;
+            for (UINT level = 0; level < texture->Levels(); ++level)
+            {
+                Upload(texture->Level(level));
+            }
+            GlImage* image = TextureImage(texture);
+            name = image ? image->name : 0;
+            const DWORD* states = state.samplerStates[unit];
+            if (!samplerKnown_[unit] ||
+                std::memcmp(samplerCopies_[unit], states, sizeof samplerCopies_[unit]) != 0)
+            {
+                PLAT_Gl_ApplySamplerStates(samplers_[unit], states);
+                std::memcpy(samplerCopies_[unit], states, sizeof samplerCopies_[unit]);
+                samplerKnown_[unit] = true;
+            }
         }
-        for (UINT level = 0; level < texture->Levels(); ++level)
+        if (boundTextures_[unit] != name)
         {
-            Upload(texture->Level(level));
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTextures_[unit] = name;
         }
-        GlImage* image = TextureImage(texture);
-        glBindTexture(GL_TEXTURE_2D, image ? image->name : 0);
-        PLAT_Gl_ApplySamplerStates(samplers_[unit], state.samplerStates[unit]);
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 PLAT_GlProgram* GlRasteriser::Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
@@ -450,31 +538,31 @@ void GlRasteriser::ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlPro
 {
     const DWORD* rs = state.renderStates;
     const D3DVIEWPORT9& v = state.viewport;
-    glUniform4f(program.viewport, float(v.X), float(v.Y), float(v.Width), float(v.Height));
-    glUniform2f(program.depthRange, v.MinZ, v.MaxZ);
-    glUniform3f(program.pointSize, std::bit_cast<float>(rs[D3DRS_POINTSIZE]),
-                std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]), std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]));
-    program.UploadConstants(state.vertexConstants, state.pixelConstants);
-    float colour[4];
-    PLAT_Gl_Colour(rs[D3DRS_TEXTUREFACTOR], colour);
-    glUniform4fv(program.textureFactor, 1, colour);
-    PLAT_Gl_Colour(rs[D3DRS_FOGCOLOR], colour);
-    glUniform4fv(program.fogColour, 1, colour);
-    glUniform2f(program.fogRange, std::bit_cast<float>(rs[D3DRS_FOGSTART]), std::bit_cast<float>(rs[D3DRS_FOGEND]));
-    glUniform1f(program.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
-    float constants[8][4];
-    float bump[8][4];
+    PLAT_GlStateUniforms u{};
+    u.viewport[0] = float(v.X);
+    u.viewport[1] = float(v.Y);
+    u.viewport[2] = float(v.Width);
+    u.viewport[3] = float(v.Height);
+    u.depthRange[0] = v.MinZ;
+    u.depthRange[1] = v.MaxZ;
+    u.pointSize[0] = std::bit_cast<float>(rs[D3DRS_POINTSIZE]);
+    u.pointSize[1] = std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]);
+    u.pointSize[2] = std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]);
+    PLAT_Gl_Colour(rs[D3DRS_TEXTUREFACTOR], u.textureFactor);
+    PLAT_Gl_Colour(rs[D3DRS_FOGCOLOR], u.fogColour);
+    u.fogRange[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+    u.fogRange[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+    u.alphaRef = float(rs[D3DRS_ALPHAREF] & 0xFF);
     for (int stage = 0; stage < 8; ++stage)
     {
         const DWORD* ts = state.stageStates[stage];
-        PLAT_Gl_Colour(ts[D3DTSS_CONSTANT], constants[stage]);
-        bump[stage][0] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00]);
-        bump[stage][1] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT01]);
-        bump[stage][2] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT10]);
-        bump[stage][3] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT11]);
+        PLAT_Gl_Colour(ts[D3DTSS_CONSTANT], u.stageConstants[stage]);
+        u.bump[stage][0] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00]);
+        u.bump[stage][1] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT01]);
+        u.bump[stage][2] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT10]);
+        u.bump[stage][3] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT11]);
     }
-    glUniform4fv(program.stageConstants, 8, &constants[0][0]);
-    glUniform4fv(program.bump, 8, &bump[0][0]);
+    program.Upload(u, state.vertexConstants, state.pixelConstants);
 }
 
 void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
@@ -488,12 +576,16 @@ void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw
     {
         return;
     }
-    glUseProgram(program->name);
+    if (program_ != program->name)
+    {
+        glUseProgram(program->name);
+        program_ = program->name;
+    }
     ApplyStateUniforms(state, *program);
     BindTextures(state);
     HeadlessSurface* depth = state.depthStencil;
     const unsigned depthBits = !depth ? 0 : depth->Desc().Format == D3DFMT_D16 ? 16 : 24;
-    PLAT_Gl_ApplyRenderStates(state.renderStates, depthBits);
+    renderStates_.Apply(state.renderStates, depthBits);
     if (draw.userVertices)
     {
         glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);

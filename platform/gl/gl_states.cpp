@@ -3,7 +3,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <cmath>
 
 unsigned PLAT_Gl_Compare(DWORD func)
@@ -136,44 +138,71 @@ void Enable(GLenum capability, bool on)
 }
 } // namespace
 
-void PLAT_Gl_ApplyRenderStates(const DWORD* rs, unsigned depthBits)
+void PLAT_GlRenderStates::Apply(const DWORD* rs, unsigned depthBits)
 {
-    Enable(GL_DEPTH_TEST, depthBits != 0 && rs[D3DRS_ZENABLE] != 0);
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glDepthFunc(PLAT_Gl_Compare(rs[D3DRS_ZFUNC]));
-
-    Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
-    const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
-    glBlendFuncSeparate(PLAT_Gl_BlendFactor(rs[D3DRS_SRCBLEND]), PLAT_Gl_BlendFactor(rs[D3DRS_DESTBLEND]),
-                        PLAT_Gl_BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
-                        PLAT_Gl_BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
-    glBlendEquationSeparate(PLAT_Gl_BlendOp(rs[D3DRS_BLENDOP]),
-                            PLAT_Gl_BlendOp(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
-    float factor[4];
-    PLAT_Gl_Colour(rs[D3DRS_BLENDFACTOR], factor);
-    glBlendColor(factor[0], factor[1], factor[2], factor[3]);
-
-    // Rows are stored top first, which turns the winding over: Direct3D's clockwise front faces are
-    // counter-clockwise here.
-    Enable(GL_CULL_FACE, rs[D3DRS_CULLMODE] != D3DCULL_NONE);
-    glFrontFace(GL_CCW);
-    glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
-
-    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
-
-    // Direct3D's depth bias is a fraction of the depth range; GL counts steps of the depth buffer.
-    const float bias = std::bit_cast<float>(rs[D3DRS_DEPTHBIAS]);
-    const float slope = std::bit_cast<float>(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
-    const bool offset = bias != 0.0f || slope != 0.0f;
-    Enable(GL_POLYGON_OFFSET_FILL, offset);
-    Enable(GL_POLYGON_OFFSET_LINE, offset);
-    Enable(GL_POLYGON_OFFSET_POINT, offset);
-    if (offset)
+    const bool all = !known_ || depthBits != lastDepthBits_;
+    auto changed = [&](std::initializer_list<DWORD> states)
     {
+        for (DWORD state : states)
+        {
+            if (all || rs[state] != last_[state])
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (changed({D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC}))
+    {
+        Enable(GL_DEPTH_TEST, depthBits != 0 && rs[D3DRS_ZENABLE] != 0);
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+        glDepthFunc(PLAT_Gl_Compare(rs[D3DRS_ZFUNC]));
+    }
+    if (changed({D3DRS_ALPHABLENDENABLE, D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
+                 D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP, D3DRS_BLENDOPALPHA, D3DRS_BLENDFACTOR}))
+    {
+        Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
+        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+        glBlendFuncSeparate(PLAT_Gl_BlendFactor(rs[D3DRS_SRCBLEND]), PLAT_Gl_BlendFactor(rs[D3DRS_DESTBLEND]),
+                            PLAT_Gl_BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+                            PLAT_Gl_BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
+        glBlendEquationSeparate(PLAT_Gl_BlendOp(rs[D3DRS_BLENDOP]),
+                                PLAT_Gl_BlendOp(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+        float factor[4];
+        PLAT_Gl_Colour(rs[D3DRS_BLENDFACTOR], factor);
+        glBlendColor(factor[0], factor[1], factor[2], factor[3]);
+    }
+    if (changed({D3DRS_CULLMODE}))
+    {
+        // Rows are stored top first, which turns the winding over: Direct3D's clockwise front faces are
+        // counter-clockwise here.
+        Enable(GL_CULL_FACE, rs[D3DRS_CULLMODE] != D3DCULL_NONE);
+        glFrontFace(GL_CCW);
+        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    }
+    if (changed({D3DRS_COLORWRITEENABLE}))
+    {
+        const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+        glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    }
+    if (changed({D3DRS_DEPTHBIAS, D3DRS_SLOPESCALEDEPTHBIAS}))
+    {
+        // Direct3D's depth bias is a fraction of the depth range; GL counts steps of the depth buffer.
+        const float bias = std::bit_cast<float>(rs[D3DRS_DEPTHBIAS]);
+        const float slope = std::bit_cast<float>(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+        const bool offset = bias != 0.0f || slope != 0.0f;
+        Enable(GL_POLYGON_OFFSET_FILL, offset);
+        Enable(GL_POLYGON_OFFSET_LINE, offset);
+        Enable(GL_POLYGON_OFFSET_POINT, offset);
         glPolygonOffset(slope, bias * std::ldexp(1.0f, int(depthBits == 0 ? 24 : depthBits)));
     }
-    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    if (changed({D3DRS_FILLMODE}))
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    }
+    std::copy(rs, rs + PLAT_D3D_RENDERSTATE_COUNT, last_);
+    lastDepthBits_ = depthBits;
+    known_ = true;
 }
 
 void PLAT_Gl_ApplySamplerStates(unsigned sampler, const DWORD* ss)
