@@ -288,3 +288,52 @@ TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
+{
+    Begin();
+    device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 128}));  // R 200, G 100, B 50
+    device_->SetTexture(1, Texture(1, 1, D3DFMT_A8R8G8B8, {192, 128, 64, 128})); // R 64, G 128, B 192
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+    const DWORD stages[3][9] = {
+        // colour op, arg1, arg2, arg0, alpha op, arg1, arg2, result
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+         D3DTA_CURRENT, D3DTA_TEMP},
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEMP,
+         D3DTA_CURRENT, D3DTA_CURRENT},
+        {D3DTOP_LERP, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTOP_SELECTARG1,
+         D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT},
+    };
+    for (DWORD s = 0; s < 3; ++s)
+    {
+        device_->SetTextureStageState(s, D3DTSS_COLOROP, stages[s][0]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG1, stages[s][1]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG2, stages[s][2]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG0, stages[s][3]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAOP, stages[s][4]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAARG1, stages[s][5]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAARG2, stages[s][6]);
+        device_->SetTextureStageState(s, D3DTSS_RESULTARG, stages[s][7]);
+    }
+    device_->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    Quad(0, 0, 8, 8, 0xFF808080);
+    const std::vector<BYTE> frame = Finish();
+    // temp = 2 * t0 * diffuse (alpha t0); current = 2 * t1 (alpha temp); then lerp by current alpha.
+    ExpectPixel(Pixel(frame, 4, 4), {164, 178, 153, 128}, "program 6");
+}
+
+TEST_F(GlDraw, TextureRewrittenBetweenDrawsShowsEachContent)
+{
+    Begin();
+    IDirect3DTexture9* texture = Texture(1, 1, D3DFMT_A8R8G8B8, {0, 0, 255, 255});
+    device_->SetTexture(0, texture);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    FillLevel(texture, 0, {255, 0, 0, 255});
+    Quad(8, 0, 16, 8, 0xFFFFFFFF);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first content");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 0, 255, 255}, "second content");
+}
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -148,6 +149,53 @@ TEST_F(GlTargets, PresentShowsTheDrawnFrameInTheFrontBuffer)
     const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
     const int width = GetSystemMetrics(SM_CXSCREEN);
     ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "front buffer");
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlTargets, ResetKeepsDrawingIntoTheNewBackBuffer)
+{
+    Begin();
+    Quad(0, 0, 64, 64, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS parameters = TestPresentParameters(window_, 32, 32);
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetFVF(TEST_SCREEN_FVF);
+    Quad(0, 0, 16, 32, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    ASSERT_EQ(frame.size(), 32u * 32u * 4u);
+    ExpectPixel(Pixel(frame, 8, 8, 32), {0, 255, 0, 255}, "drawn after the reset");
+    ExpectPixel(Pixel(frame, 24, 8, 32), {0, 0, 0, 255}, "cleared after the reset");
+}
+
+TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
+{
+    auto frame = [this](D3DCOLOR colour)
+    {
+        device_->BeginScene();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Quad(0, 0, 8, 8, colour);
+        device_->EndScene();
+        return device_->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    Begin();
+    device_->EndScene();
+    EXPECT_EQ(frame(0xFFFF0000), D3D_OK);
+    HRESULT other = E_FAIL;
+    std::thread player([&] { other = frame(0xFF00FF00); });
+    player.join();
+    EXPECT_EQ(other, D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the other thread's frame");
+    EXPECT_EQ(frame(0xFF0000FF), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 0, 255, 255}, "the main thread again");
+    back->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 } // namespace
