@@ -13,6 +13,7 @@
 
 class HeadlessIndexBuffer;
 class HeadlessQuery;
+class HeadlessResource;
 class HeadlessSurface;
 class HeadlessTexture;
 class HeadlessVertexBuffer;
@@ -70,7 +71,7 @@ public:
     // Brings the host copy of a surface whose rasterised copy is newer up to date.
     virtual void Download(HeadlessSurface* surface) = 0;
     // A surface, texture or buffer goes; what the rasteriser made for it goes with it.
-    virtual void Forget(const void* resource) = 0;
+    virtual void Forget(const HeadlessResource* resource) = 0;
     virtual void BeginQuery(const HeadlessQuery* query) = 0;
     virtual void EndQuery(const HeadlessQuery* query) = 0;
     // False while the count is not known yet.

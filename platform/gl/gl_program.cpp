@@ -13,6 +13,15 @@
 
 namespace
 {
+// A translation the driver refuses is a fault of the translation: its log goes to the debugger output.
+void Report(const char* what, GLuint object, void (*infoLog)(GLuint, GLsizei, GLsizei*, GLchar*),
+            const std::string& source)
+{
+    char log[2048] = {};
+    infoLog(object, sizeof log - 1, nullptr, log);
+    OutputDebugStringA((what + std::string(log) + "\n" + source).c_str());
+}
+
 GLuint Compile(GLenum type, const std::string& source)
 {
     const GLuint shader = glCreateShader(type);
@@ -23,9 +32,7 @@ GLuint Compile(GLenum type, const std::string& source)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled)
     {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        OutputDebugStringA(("GL shader does not compile: " + std::string(log) + "\n" + source).c_str());
+        Report("GL shader does not compile: ", shader, glGetShaderInfoLog, source);
         glDeleteShader(shader);
         return 0;
     }
@@ -53,9 +60,7 @@ unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragm
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (!linked)
         {
-            char log[2048] = {};
-            glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-            OutputDebugStringA(("GL program does not link: " + std::string(log) + "\n").c_str());
+            Report("GL program does not link: ", program, glGetProgramInfoLog, "");
             glDeleteProgram(program);
             program = 0;
         }

@@ -1,9 +1,8 @@
 #include "platform/gl/gl_rasteriser.h"
 
-#include "platform/d3d9_format.h"
 #include "platform/d3d9_resources.h"
 #include "platform/gl/gl_fixed.h"
-#include "platform/gl/gl_formats.h"
+#include "platform/gl/gl_images.h"
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/gl_states.h"
@@ -19,21 +18,12 @@
 
 namespace
 {
-// Uploads bind here, leaving the units of the stages as the draws bound them.
-constexpr GLenum kScratchUnit = GL_TEXTURE0 + 8;
-
 // The drawing context: one for the process, never destroyed (a presenting thread may outlive statics).
 PLAT_GlOffscreen* DrawContext()
 {
     static PLAT_GlOffscreen* const context = PLAT_GlOffscreen::Create().release();
     return context;
 }
-
-struct GlImage
-{
-    GLuint name = 0;
-    PLAT_GlTextureFormat format{};
-};
 
 struct GlBuffer
 {
@@ -50,7 +40,7 @@ public:
                float z, DWORD stencil) override;
     void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) override;
     void Download(HeadlessSurface* surface) override;
-    void Forget(const void* resource) override;
+    void Forget(const HeadlessResource* resource) override;
     void BeginQuery(const HeadlessQuery* query) override;
     void EndQuery(const HeadlessQuery* query) override;
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
@@ -58,23 +48,18 @@ public:
     void EndFrame() override;
 
 private:
-    // The GL texture holding a surface (a texture's level, or a surface of its own) and the level in it.
-    GlImage* Image(HeadlessSurface* surface, GLint* level);
-    GlImage* TextureImage(HeadlessTexture* texture);
-    GlImage* MakeImage(const void* owner, D3DFORMAT format, UINT width, UINT height, UINT levels);
-    void Upload(HeadlessSurface* surface);
     void Attach(GLenum attachment, HeadlessSurface* surface);
     bool BindTarget(const PLAT_D3DDrawState& state);
-    GLuint Buffer(GLenum target, const void* owner, const HeadlessBufferMemory& memory);
+    GLuint Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory);
     void BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
     void BindTextures(const PLAT_D3DDrawState& state);
     void ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlProgram& program);
     PLAT_GlProgram* Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
 
     PLAT_GlOffscreen* context_;
-    std::unordered_map<const void*, GlImage> images_;
-    std::unordered_map<const void*, GlBuffer> buffers_;
-    std::unordered_map<const void*, GLuint> queries_;
+    PLAT_GlImages images_;
+    std::unordered_map<const HeadlessResource*, GlBuffer> buffers_;
+    std::unordered_map<const HeadlessQuery*, GLuint> queries_;
     PLAT_GlProgramCache programs_;
     PLAT_GlRenderStates renderStates_;
     GLuint program_ = 0;
@@ -143,10 +128,7 @@ GlRasteriser::~GlRasteriser()
     {
         return;
     }
-    for (auto& [owner, image] : images_)
-    {
-        glDeleteTextures(1, &image.name);
-    }
+    images_.Clear();
     for (auto& [owner, buffer] : buffers_)
     {
         glDeleteBuffers(1, &buffer.name);
@@ -164,126 +146,24 @@ GlRasteriser::~GlRasteriser()
     context_->Release();
 }
 
-GlImage* GlRasteriser::MakeImage(const void* owner, D3DFORMAT format, UINT width, UINT height, UINT levels)
-{
-    GlImage image;
-    if (!PLAT_Gl_TextureFormat(format, &image.format))
-    {
-        return nullptr;
-    }
-    glGenTextures(1, &image.name);
-    glActiveTexture(kScratchUnit);
-    glBindTexture(GL_TEXTURE_2D, image.name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, image.format.swizzle);
-    for (UINT level = 0; level < levels; ++level)
-    {
-        const GLsizei w = GLsizei(std::max(1u, width >> level));
-        const GLsizei h = GLsizei(std::max(1u, height >> level));
-        if (image.format.compressed)
-        {
-            const GLsizei size = GLsizei(PLAT_D3DFormatRowBytes(format, UINT(w)) * PLAT_D3DFormatRows(format, UINT(h)));
-            std::vector<BYTE> zeros(std::size_t(size), 0);
-            glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), image.format.internalFormat, w, h, 0, size,
-                                   zeros.data());
-        }
-        else
-        {
-            glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(image.format.internalFormat), w, h, 0,
-                         image.format.format, image.format.type, nullptr);
-        }
-    }
-    return &(images_[owner] = image);
-}
-
-GlImage* GlRasteriser::TextureImage(HeadlessTexture* texture)
-{
-    const auto found = images_.find(texture);
-    if (found != images_.end())
-    {
-        return &found->second;
-    }
-    const D3DSURFACE_DESC& desc = texture->Level(0)->Desc();
-    return MakeImage(texture, texture->Format(), desc.Width, desc.Height, texture->Levels());
-}
-
-GlImage* GlRasteriser::Image(HeadlessSurface* surface, GLint* level)
-{
-    *level = 0;
-    if (HeadlessTexture* texture = surface->Container())
-    {
-        for (UINT i = 0; i < texture->Levels(); ++i)
-        {
-            if (texture->Level(i) == surface)
-            {
-                *level = GLint(i);
-            }
-        }
-        return TextureImage(texture);
-    }
-    const auto found = images_.find(surface);
-    if (found != images_.end())
-    {
-        return &found->second;
-    }
-    return MakeImage(surface, surface->Desc().Format, surface->Desc().Width, surface->Desc().Height, 1);
-}
-
-void GlRasteriser::Upload(HeadlessSurface* surface)
-{
-    if (surface->Copy() != HeadlessSurface::Newer::Host)
-    {
-        return;
-    }
-    GLint level = 0;
-    GlImage* image = Image(surface, &level);
-    surface->SetCopy(HeadlessSurface::Newer::Neither);
-    if (!image || image->format.depth)
-    {
-        return;
-    }
-    const D3DSURFACE_DESC& desc = surface->Desc();
-    glActiveTexture(kScratchUnit);
-    glBindTexture(GL_TEXTURE_2D, image->name);
-    if (image->format.compressed)
-    {
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, GLsizei(desc.Width), GLsizei(desc.Height),
-                                  image->format.internalFormat, GLsizei(surface->Size()), surface->Bits());
-        return;
-    }
-    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, GLsizei(desc.Width), GLsizei(desc.Height), image->format.format,
-                    image->format.type, surface->Bits());
-}
-
 void GlRasteriser::Download(HeadlessSurface* surface)
 {
-    surface->SetCopy(HeadlessSurface::Newer::Neither);
-    GLint level = 0;
-    GlImage* image = context_->MakeCurrent() ? Image(surface, &level) : nullptr;
-    if (!image || image->format.depth || image->format.compressed)
+    if (context_->MakeCurrent())
     {
-        return;
+        images_.Download(surface, readFramebuffer_);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, image->name, level);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, GLsizei(surface->Desc().Width), GLsizei(surface->Desc().Height), image->format.format,
-                 image->format.type, surface->Bits());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    surface->SetCopy(HeadlessSurface::Newer::Neither);
 }
 
-void GlRasteriser::Forget(const void* resource)
+void GlRasteriser::Forget(const HeadlessResource* resource)
 {
-    const auto image = images_.find(resource);
     const auto buffer = buffers_.find(resource);
-    if ((image == images_.end() && buffer == buffers_.end()) || !context_->MakeCurrent())
+    if (!context_->MakeCurrent())
     {
         return;
     }
-    if (image != images_.end())
+    if (images_.Forget(resource))
     {
-        glDeleteTextures(1, &image->second.name);
-        images_.erase(image);
         ForgetBindings();
     }
     if (buffer != buffers_.end())
@@ -301,12 +181,12 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     {
         return false;
     }
-    Upload(state.renderTarget);
+    images_.Upload(state.renderTarget);
     GLint colourLevel = 0;
-    GlImage* colour = Image(state.renderTarget, &colourLevel);
+    PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
     HeadlessSurface* depth = state.depthStencil;
     GLint depthLevel = 0;
-    GlImage* depthImage = depth ? Image(depth, &depthLevel) : nullptr;
+    PLAT_GlImage* depthImage = depth ? images_.Of(depth, &depthLevel) : nullptr;
     const GLenum depthPoint =
         depth && depth->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     const GLuint colourName = colour ? colour->name : 0;
@@ -368,7 +248,7 @@ void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>
     renderStates_.Forget();
 }
 
-GLuint GlRasteriser::Buffer(GLenum target, const void* owner, const HeadlessBufferMemory& memory)
+GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory)
 {
     GlBuffer& buffer = buffers_[owner];
     if (buffer.name == 0)
@@ -476,9 +356,9 @@ void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
         {
             for (UINT level = 0; level < texture->Levels(); ++level)
             {
-                Upload(texture->Level(level));
+                images_.Upload(texture->Level(level));
             }
-            GlImage* image = TextureImage(texture);
+            PLAT_GlImage* image = images_.OfTexture(texture);
             name = image ? image->name : 0;
             const DWORD* states = state.samplerStates[unit];
             if (!samplerKnown_[unit] ||

@@ -471,18 +471,24 @@ std::string Definitions(const Translator& translator)
     }
     return text;
 }
+
+// False for a stream of the other kind, one that runs out, or one the translator refused.
+bool Translated(const std::vector<DWORD>& tokens, bool (*kind)(DWORD), Translator* translator)
+{
+    std::vector<Instruction> instructions;
+    if (tokens.empty() || !kind(tokens[0]) || !Split(tokens, &instructions))
+    {
+        return false;
+    }
+    translator->Translate(instructions);
+    return translator->ok;
+}
 } // namespace
 
 std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, const PLAT_GlProgramKey& key)
 {
-    std::vector<Instruction> instructions;
-    if (tokens.empty() || !PLAT_ShaderIsVertex(tokens[0]) || !Split(tokens, &instructions))
-    {
-        return "";
-    }
-    Translator translator(true, tokens[0]);
-    translator.Translate(instructions);
-    if (!translator.ok)
+    Translator translator(true, tokens.empty() ? 0 : tokens[0]);
+    if (!Translated(tokens, PLAT_ShaderIsVertex, &translator))
     {
         return "";
     }
@@ -518,14 +524,8 @@ std::string PLAT_Gl_TranslateVertexShader(const std::vector<DWORD>& tokens, cons
 
 std::string PLAT_Gl_TranslatePixelShader(const std::vector<DWORD>& tokens)
 {
-    std::vector<Instruction> instructions;
-    if (tokens.empty() || !PLAT_ShaderIsPixel(tokens[0]) || !Split(tokens, &instructions))
-    {
-        return "";
-    }
-    Translator translator(false, tokens[0]);
-    translator.Translate(instructions);
-    if (!translator.ok)
+    Translator translator(false, tokens.empty() ? 0 : tokens[0]);
+    if (!Translated(tokens, PLAT_ShaderIsPixel, &translator))
     {
         return "";
     }

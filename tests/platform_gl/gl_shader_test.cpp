@@ -87,23 +87,24 @@ TEST_F(GlTranslation, StreamsThatRunOutOrNameUnknownRegistersAreNotTranslated)
 class GlShaderDraw : public GlSceneTest
 {
 protected:
-    IDirect3DPixelShader9* PixelShader(const std::string& text)
+    // Assembles a text and makes the device's shader from it (released at the end).
+    template <class Shader>
+    Shader* Make(const std::string& text, HRESULT (IDirect3DDevice9::*create)(const DWORD*, Shader**))
     {
         const AssemblyResult assembled = Assemble(text);
         EXPECT_EQ(assembled.result, D3D_OK) << assembled.errors;
-        IDirect3DPixelShader9* shader = nullptr;
-        EXPECT_EQ(device_->CreatePixelShader(assembled.tokens.data(), &shader), D3D_OK);
+        Shader* shader = nullptr;
+        EXPECT_EQ((device_->*create)(assembled.tokens.data(), &shader), D3D_OK);
         owned_.push_back(shader);
         return shader;
     }
+    IDirect3DPixelShader9* PixelShader(const std::string& text)
+    {
+        return Make(text, &IDirect3DDevice9::CreatePixelShader);
+    }
     IDirect3DVertexShader9* VertexShader(const std::string& text)
     {
-        const AssemblyResult assembled = Assemble(text);
-        EXPECT_EQ(assembled.result, D3D_OK) << assembled.errors;
-        IDirect3DVertexShader9* shader = nullptr;
-        EXPECT_EQ(device_->CreateVertexShader(assembled.tokens.data(), &shader), D3D_OK);
-        owned_.push_back(shader);
-        return shader;
+        return Make(text, &IDirect3DDevice9::CreateVertexShader);
     }
     void TearDown() override
     {

@@ -8,58 +8,62 @@
 
 namespace
 {
-using GlTargets = GlSceneTest;
-
-// Makes a texture's level the render target, cleared to blue; the caller releases the surface.
-IDirect3DSurface9* DrawIntoTarget(IDirect3DDevice9* device, IDirect3DTexture9* target)
+class GlTargets : public GlSceneTest
 {
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
-    EXPECT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
-    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
-    return surface;
-}
+protected:
+    // Begins a scene whose render target is a 64 x 64 texture cleared to blue, with a red quad over its top
+    // half; `back_` keeps the back buffer and `surface_` the texture's level (both released at the end).
+    void BeginInTexture()
+    {
+        Begin();
+        ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+        texture_ = MakeTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+        ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+        Quad(0, 0, 64, 32, 0xFFFF0000);
+        ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    }
+    void TearDown() override
+    {
+        for (IDirect3DSurface9* surface : {back_, surface_})
+        {
+            if (surface)
+            {
+                surface->Release();
+            }
+        }
+        GlSceneTest::TearDown();
+    }
+    IDirect3DSurface9* back_ = nullptr;
+    IDirect3DSurface9* surface_ = nullptr;
+    IDirect3DTexture9* texture_ = nullptr;
+};
 
 TEST_F(GlTargets, RenderedTextureIsSampledTheRightWayUp)
 {
-    Begin();
-    IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
-    IDirect3DTexture9* target = MakeTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
-    IDirect3DSurface9* surface = DrawIntoTarget(device_, target);
-    Quad(0, 0, 64, 32, 0xFFFF0000);
-    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
-    ASSERT_EQ(device_->SetTexture(0, target), D3D_OK);
+    BeginInTexture();
+    ASSERT_EQ(device_->SetTexture(0, texture_), D3D_OK);
     Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
     device_->SetTexture(0, nullptr);
     const std::vector<BYTE> frame = Finish();
     ExpectPixel(Pixel(frame, 10, 5), {255, 0, 0, 255}, "top");
     ExpectPixel(Pixel(frame, 10, 60), {0, 0, 255, 255}, "bottom");
     // The texture's own bytes say the same.
-    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface);
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
     ExpectPixel(Pixel(bytes, 3, 2), {255, 0, 0, 255}, "texture top");
     ExpectPixel(Pixel(bytes, 3, 62), {0, 0, 255, 255}, "texture bottom");
-    surface->Release();
-    back->Release();
 }
 
 TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)
 {
-    Begin();
-    IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
-    IDirect3DTexture9* target = MakeTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
-    IDirect3DSurface9* surface = DrawIntoTarget(device_, target);
-    Quad(0, 0, 16, 16, 0xFF00FF00);
-    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
-    ASSERT_EQ(device_->StretchRect(surface, nullptr, back, nullptr, D3DTEXF_NONE), D3D_OK);
-    Quad(32, 32, 40, 40, 0xFFFF0000); // drawn after the copy, over it
+    BeginInTexture();
+    ASSERT_EQ(device_->StretchRect(surface_, nullptr, back_, nullptr, D3DTEXF_NONE), D3D_OK);
+    Quad(32, 40, 40, 48, 0xFF00FF00); // drawn after the copy, over it
     const std::vector<BYTE> frame = Finish();
-    ExpectPixel(Pixel(frame, 8, 8), {0, 255, 0, 255}, "copied quad");
-    ExpectPixel(Pixel(frame, 20, 20), {0, 0, 255, 255}, "copied clear");
-    ExpectPixel(Pixel(frame, 36, 36), {255, 0, 0, 255}, "drawn after the copy");
-    surface->Release();
-    back->Release();
+    ExpectPixel(Pixel(frame, 8, 8), {255, 0, 0, 255}, "copied quad");
+    ExpectPixel(Pixel(frame, 20, 50), {0, 0, 255, 255}, "copied clear");
+    ExpectPixel(Pixel(frame, 36, 44), {0, 255, 0, 255}, "drawn after the copy");
 }
 
 TEST_F(GlTargets, OcclusionQueryCountsTheCoveredPixels)
