@@ -118,14 +118,17 @@ void PLAT_GlImages::Download(HeadlessSurface* surface, unsigned readFramebuffer)
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
 }
 
-bool PLAT_GlImages::Forget(const HeadlessResource* resource)
+bool PLAT_GlImages::Forget(const HeadlessResource* resource, bool current)
 {
     const auto found = images_.find(resource);
     if (found == images_.end())
     {
         return false;
     }
-    glDeleteTextures(1, &found->second.name);
+    if (current)
+    {
+        glDeleteTextures(1, &found->second.name);
+    }
     images_.erase(found);
     return true;
 }

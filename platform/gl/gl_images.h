@@ -31,8 +31,9 @@ public:
     void Upload(HeadlessSurface* surface);
     // Reads a colour surface into its host copy through the given read framebuffer.
     void Download(HeadlessSurface* surface, unsigned readFramebuffer);
-    // True when the resource had a GL texture (now deleted).
-    bool Forget(const HeadlessResource* resource);
+    // True when the resource had a GL texture. It is deleted when `current` (the context is current here);
+    // else only forgotten, so that a later resource at the same address never finds it.
+    bool Forget(const HeadlessResource* resource, bool current);
     void Clear();
 
 private:

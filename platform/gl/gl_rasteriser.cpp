@@ -157,18 +157,19 @@ void GlRasteriser::Download(HeadlessSurface* surface)
 
 void GlRasteriser::Forget(const HeadlessResource* resource)
 {
-    const auto buffer = buffers_.find(resource);
-    if (!context_->MakeCurrent())
-    {
-        return;
-    }
-    if (images_.Forget(resource))
+    // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
+    const bool current = context_->MakeCurrent();
+    if (images_.Forget(resource, current) && current)
     {
         ForgetBindings();
     }
+    const auto buffer = buffers_.find(resource);
     if (buffer != buffers_.end())
     {
-        glDeleteBuffers(1, &buffer->second.name);
+        if (current)
+        {
+            glDeleteBuffers(1, &buffer->second.name);
+        }
         buffers_.erase(buffer);
         layoutKnown_ = false;
         boundIndices_ = 0;
