@@ -337,3 +337,19 @@ TEST_F(GlDraw, TextureRewrittenBetweenDrawsShowsEachContent)
     ExpectPixel(Pixel(frame, 12, 4), {0, 0, 255, 255}, "second content");
 }
 } // namespace
+
+namespace
+{
+TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
+{
+    Begin();
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    Quad(0, 0, 16, 8, 0xFFFF0000);
+    Quad(0, 0, 8, 8, 0xFF00FF00); // same depth, no bias: LESS keeps the first
+    device_->SetRenderState(D3DRS_DEPTHBIAS, Bits(-0.001f));
+    Quad(8, 0, 16, 8, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "without bias");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "with bias");
+}
+} // namespace

@@ -10,6 +10,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <bit>
+
 namespace
 {
 const PLAT_GlProgramKey kKey{};
@@ -192,5 +194,28 @@ TEST_F(GlShaderDraw, VertexShaderTransformsAndReadsConstantsRelativeToA0)
     ExpectPixel(Pixel(frame, 32, 32), {0, 255, 0, 255}, "centre: c[a0.x + 4] is c5");
     ExpectPixel(Pixel(frame, 17, 17), {0, 255, 0, 255}, "inside the half-size quad");
     ExpectPixel(Pixel(frame, 14, 14), {0, 0, 0, 255}, "outside it");
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlShaderDraw, TexbemOffsetsBySignedBumpTexelsThroughTheStagesMatrix)
+{
+    Begin();
+    // U = 64 (about +0.5), V = 0; the second texture is red on the left, green on the right.
+    device_->SetTexture(0, Texture(1, 1, D3DFMT_V8U8, {64, 0}));
+    device_->SetTexture(1, Texture(2, 1, D3DFMT_A8R8G8B8, {0, 0, 255, 255, 0, 255, 0, 255}));
+    device_->SetSamplerState(1, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    device_->SetPixelShader(PixelShader("ps.1.1\ntex t0\ntexbem t1, t0\nmov r0, t1\n"));
+    // Stage 1 has no coordinates of its own (0, 0): the offset alone picks the texel.
+    for (const auto& [m00, left] : {std::pair{0.5f, 0.0f}, std::pair{1.5f, 8.0f}})
+    {
+        device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT00, std::bit_cast<DWORD>(m00));
+        device_->SetTextureStageState(1, D3DTSS_BUMPENVMAT11, std::bit_cast<DWORD>(1.0f));
+        Quad(left, 0, left + 8, 8, 0xFFFFFFFF);
+    }
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "offset 0.25");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "offset 0.75");
 }
 } // namespace
