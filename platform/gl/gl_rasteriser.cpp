@@ -11,6 +11,7 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -87,8 +88,38 @@ private:
     GLuint boundTextures_[8] = {};
     DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
     bool samplerKnown_[8] = {};
+    D3DVIEWPORT9 viewport_{};
     void ForgetBindings();
+    // Makes the context current and, when another device's rasteriser drew last in it, binds this one's
+    // objects again and forgets what it knew of the context's state. False when another thread holds it.
+    bool Claim();
 };
+
+// The rasteriser whose objects are bound in the drawing context; read and written only with the context
+// current, which one thread at a time can have.
+std::atomic<GlRasteriser*> g_claimed{nullptr};
+
+bool GlRasteriser::Claim()
+{
+    if (!context_->MakeCurrent())
+    {
+        return false;
+    }
+    if (g_claimed.exchange(this) != this)
+    {
+        glBindVertexArray(vertexArray_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+        for (GLuint unit = 0; unit < 8; ++unit)
+        {
+            glBindSampler(unit, samplers_[unit]);
+        }
+        std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+        renderStates_.Forget();
+        program_ = 0;
+        viewport_ = {};
+    }
+    return true;
+}
 
 void GlRasteriser::ForgetBindings()
 {
@@ -108,7 +139,7 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &userBuffer_);
     glGenSamplers(8, samplers_);
-    glBindVertexArray(vertexArray_);
+    Claim();
     glEnable(GL_PROGRAM_POINT_SIZE);
     // Direct3D's flat shading takes the first vertex's colour.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -116,10 +147,6 @@ GlRasteriser::GlRasteriser() : context_(DrawContext())
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    for (GLuint unit = 0; unit < 8; ++unit)
-    {
-        glBindSampler(unit, samplers_[unit]);
-    }
 }
 
 GlRasteriser::~GlRasteriser()
@@ -128,6 +155,8 @@ GlRasteriser::~GlRasteriser()
     {
         return;
     }
+    GlRasteriser* self = this;
+    g_claimed.compare_exchange_strong(self, nullptr);
     images_.Clear();
     for (auto& [owner, buffer] : buffers_)
     {
@@ -158,7 +187,7 @@ void GlRasteriser::Download(HeadlessSurface* surface)
 void GlRasteriser::Forget(const HeadlessResource* resource)
 {
     // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
-    const bool current = context_->MakeCurrent();
+    const bool current = Claim();
     if (images_.Forget(resource, current) && current)
     {
         ForgetBindings();
@@ -178,7 +207,7 @@ void GlRasteriser::Forget(const HeadlessResource* resource)
 
 bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
 {
-    if (!context_->MakeCurrent())
+    if (!Claim())
     {
         return false;
     }
@@ -192,7 +221,6 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
         depth && depth->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     const GLuint colourName = colour ? colour->name : 0;
     const GLuint depthName = depthImage ? depthImage->name : 0;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
     if (attached_.colour != colourName || attached_.colourLevel != colourLevel)
     {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName, colourLevel);
@@ -207,8 +235,12 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
         attached_.depthPoint = depthPoint;
     }
     const D3DVIEWPORT9& v = state.viewport;
-    glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
-    glDepthRange(v.MinZ, v.MaxZ);
+    if (std::memcmp(&viewport_, &v, sizeof v) != 0)
+    {
+        glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+        glDepthRange(v.MinZ, v.MaxZ);
+        viewport_ = v;
+    }
     state.renderTarget->SetCopy(HeadlessSurface::Newer::Rasterised);
     if (depth)
     {

@@ -203,3 +203,36 @@ TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GlTargets, TwoDevicesDrawingInTurnKeepTheirOwnTargetsAndBuffers)
+{
+    Begin();
+    D3DPRESENT_PARAMETERS parameters = TestPresentParameters(window_, 16, 16);
+    IDirect3DDevice9* second = nullptr;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, 0x46, &parameters, &second), D3D_OK);
+    second->BeginScene();
+    second->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    second->SetRenderState(D3DRS_LIGHTING, FALSE);
+    second->SetFVF(TEST_SCREEN_FVF);
+    const TEST_ScreenVertex strip[4] = {{0, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {8, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {0, 8, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {8, 8, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(second->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TEST_ScreenVertex)), D3D_OK);
+    Quad(8, 0, 16, 8, 0xFFFFFF00);
+    second->EndScene();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(second->GetRenderTarget(0, &back), D3D_OK);
+    const std::vector<BYTE> small = PLAT_D3D_SurfaceBytes(back);
+    back->Release();
+    EXPECT_EQ(second->Release(), 0u);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(small, 4, 4, 16), {0, 255, 0, 255}, "second device's quad");
+    ExpectPixel(Pixel(small, 12, 12, 16), {0, 0, 255, 255}, "second device's clear");
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first device, before");
+    ExpectPixel(Pixel(frame, 12, 4), {255, 255, 0, 255}, "first device, after");
+}
+} // namespace
