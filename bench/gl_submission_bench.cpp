@@ -83,8 +83,8 @@ public:
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "GlSubmissionBench";
         RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, "GlSubmissionBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                  nullptr);
+        window_ = CreateWindowExA(0, "GlSubmissionBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                                  nullptr, nullptr);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = 64;
@@ -107,8 +107,8 @@ public:
         vertexBuffer_->Lock(0, 0, &data, 0);
         std::memcpy(data, vertices.data(), vertices.size() * sizeof(Vertex));
         vertexBuffer_->Unlock();
-        device_->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                   &indexBuffer_, nullptr);
+        device_->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                   D3DPOOL_MANAGED, &indexBuffer_, nullptr);
         indexBuffer_->Lock(0, 0, &data, 0);
         std::memcpy(data, indices.data(), indices.size() * 2);
         indexBuffer_->Unlock();
@@ -189,8 +189,9 @@ public:
     {
         context_->Bind(64, 64);
         const PLAT_GlProgramKey key{};
-        program_ = PLAT_Gl_LinkProgram(PLAT_Gl_TranslateVertexShader(Tokens(kVertexText), key),
-                                       PLAT_Gl_FragmentSource(key, PLAT_Gl_TranslatePixelShader(Tokens(kPixelText))));
+        program_ = PLAT_Gl_LinkProgram(
+            PLAT_Gl_TranslateVertexShader(Tokens(kVertexText), key),
+            PLAT_Gl_FragmentSource(key, PLAT_Gl_TranslatePixelShader(Tokens(kPixelText))));
         glUseProgram(program_);
         glUniform4f(glGetUniformLocation(program_, "uViewport"), 0, 0, 1, 1);
         glUniform2f(glGetUniformLocation(program_, "uDepthRange"), 0, 1);
@@ -207,7 +208,8 @@ public:
         glBindVertexArray(vertexArray_);
         glGenBuffers(2, buffers_);
         glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers_[1]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);

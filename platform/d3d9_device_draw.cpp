@@ -148,7 +148,8 @@ PLAT_D3DDrawState HeadlessDevice::StateView(const std::vector<D3DVERTEXELEMENT9>
     }
     for (UINT stream = 0; stream < 4; ++stream)
     {
-        state.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset, streams_[stream].stride};
+        state.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset,
+                                 streams_[stream].stride};
     }
     state.indices = indices_.Get();
     state.elements = elements;

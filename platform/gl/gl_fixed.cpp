@@ -103,10 +103,17 @@ std::string Operation(DWORD op, const std::string& a1, const std::string& a2, co
 
 std::string PLAT_Gl_FixedPixelKey(const DWORD (*stageStates)[33], DWORD textured, bool specularAdd)
 {
-    static constexpr DWORD kStates[] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,
-                                        D3DTSS_ALPHAOP,   D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-                                        D3DTSS_COLORARG0, D3DTSS_ALPHAARG0, D3DTSS_RESULTARG,
-                                        D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
+    static constexpr DWORD kStates[] = {D3DTSS_COLOROP,
+                                        D3DTSS_COLORARG1,
+                                        D3DTSS_COLORARG2,
+                                        D3DTSS_ALPHAOP,
+                                        D3DTSS_ALPHAARG1,
+                                        D3DTSS_ALPHAARG2,
+                                        D3DTSS_COLORARG0,
+                                        D3DTSS_ALPHAARG0,
+                                        D3DTSS_RESULTARG,
+                                        D3DTSS_TEXCOORDINDEX,
+                                        D3DTSS_TEXTURETRANSFORMFLAGS};
     std::string key(1, char(specularAdd ? 1 : 0));
     for (int stage = 0; stage < 8 && stageStates[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE; ++stage)
     {
@@ -142,22 +149,26 @@ std::string PLAT_Gl_FixedPixelShader(const DWORD (*stageStates)[33], DWORD textu
                                    : coordinate + ".xy";
         // A stage without a texture reads opaque white, as the original device does.
         source += "    vec4 " + texture + " = " +
-                  (((textured >> stage) & 1) ? "texture(uSampler[" + s + "], " + uv + ")" : std::string("vec4(1.0)")) +
+                  (((textured >> stage) & 1) ? "texture(uSampler[" + s + "], " + uv + ")"
+                                             : std::string("vec4(1.0)")) +
                   ";\n";
         const std::string colour =
             Operation(ts[D3DTSS_COLOROP], Argument(ts[D3DTSS_COLORARG1], stage, texture),
-                      Argument(ts[D3DTSS_COLORARG2], stage, texture), Argument(ts[D3DTSS_COLORARG0], stage, texture),
-                      texture);
+                      Argument(ts[D3DTSS_COLORARG2], stage, texture),
+                      Argument(ts[D3DTSS_COLORARG0], stage, texture), texture);
         const std::string alpha =
             ts[D3DTSS_ALPHAOP] == D3DTOP_DISABLE
                 ? "current"
                 : Operation(ts[D3DTSS_ALPHAOP], Argument(ts[D3DTSS_ALPHAARG1], stage, texture),
                             Argument(ts[D3DTSS_ALPHAARG2], stage, texture),
                             Argument(ts[D3DTSS_ALPHAARG0], stage, texture), texture);
-        const std::string target = (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current";
+        const std::string target =
+            (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current";
         // Each stage's result is saturated.
-        source += "    result = vec4((" + colour + ").rgb, (" + alpha + ").a);\n"
-                  "    " + target + " = clamp(result, 0.0, 1.0);\n";
+        source += "    result = vec4((" + colour + ").rgb, (" + alpha +
+                  ").a);\n"
+                  "    " +
+                  target + " = clamp(result, 0.0, 1.0);\n";
     }
     if (specularAdd)
     {

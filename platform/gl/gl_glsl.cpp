@@ -50,7 +50,8 @@ std::string PLAT_Gl_VertexPrelude(const PLAT_GlProgramKey& key)
            // on integers (half a pixel to the right and down), depth runs 0..w (GL: -w..w).
            "void ToGl(vec4 p)\n"
            "{\n"
-           "    gl_Position = vec4(p.x + p.w / uViewport.z, -p.y + p.w / uViewport.w, p.z * 2.0 - p.w, p.w);\n"
+           "    gl_Position = vec4(p.x + p.w / uViewport.z, -p.y + p.w / uViewport.w, p.z * 2.0 - p.w, "
+           "p.w);\n"
            "}\n"
            // Pre-transformed positions: window pixels with the reciprocal of w.
            "void ToGlFromWindow(vec4 p)\n"
@@ -114,8 +115,8 @@ std::string PLAT_Gl_FragmentSource(const PLAT_GlProgramKey& key, const std::stri
     for (int stage = 0; stage < 8; ++stage)
     {
         const std::string s = std::to_string(stage);
-        const std::string coordinate = (key.projected >> stage) & 1 ? "T[" + s + "].xy / T[" + s + "].w"
-                                                                     : "T[" + s + "].xy";
+        const std::string coordinate =
+            (key.projected >> stage) & 1 ? "T[" + s + "].xy / T[" + s + "].w" : "T[" + s + "].xy";
         source += "vec4 Sample" + s + "() { return texture(uSampler[" + s + "], " + coordinate + "); }\n";
     }
     source += stageColour;

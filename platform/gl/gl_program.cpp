@@ -1,15 +1,15 @@
 #include "platform/gl/gl_program.h"
 
 #include "platform/d3d9_resources.h"
+#include "platform/dialog.h"
 #include "platform/gl/gl_fixed.h"
 #include "platform/gl/gl_shader.h"
-#include "platform/dialog.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -73,7 +73,8 @@ unsigned PLAT_Gl_LinkProgram(const std::string& vertex, const std::string& fragm
 namespace
 {
 // Uploads the registers between the first and the last that differ from the copy.
-template <std::size_t N> void UploadRegisters(int location, const float (*registers)[4], float (&copy)[N][4], bool all)
+template <std::size_t N>
+void UploadRegisters(int location, const float (*registers)[4], float (&copy)[N][4], bool all)
 {
     std::size_t first = all ? 0 : N;
     std::size_t last = all ? N : 0;
@@ -143,14 +144,17 @@ PLAT_GlProgram* PLAT_GlProgramCache::Get(const PLAT_GlProgramSource& source)
     if (found == programs_.end())
     {
         const std::string vertex =
-            source.vertexShader ? PLAT_Gl_TranslateVertexShader(source.vertexShader->Tokens(), source.key)
-                                : PLAT_Gl_FixedVertexShader(source.key, source.pretransformed, source.pointSizes);
+            source.vertexShader
+                ? PLAT_Gl_TranslateVertexShader(source.vertexShader->Tokens(), source.key)
+                : PLAT_Gl_FixedVertexShader(source.key, source.pretransformed, source.pointSizes);
         const std::string stages =
-            source.pixelShader ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
-                               : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
+            source.pixelShader
+                ? PLAT_Gl_TranslatePixelShader(source.pixelShader->Tokens())
+                : PLAT_Gl_FixedPixelShader(source.stageStates, source.textured, source.specularAdd);
         std::unique_ptr<PLAT_GlProgram> program;
-        const GLuint name =
-            vertex.empty() || stages.empty() ? 0 : PLAT_Gl_LinkProgram(vertex, PLAT_Gl_FragmentSource(source.key, stages));
+        const GLuint name = vertex.empty() || stages.empty()
+                                ? 0
+                                : PLAT_Gl_LinkProgram(vertex, PLAT_Gl_FragmentSource(source.key, stages));
         if (name != 0)
         {
             program = std::make_unique<PLAT_GlProgram>();

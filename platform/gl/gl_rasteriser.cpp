@@ -223,7 +223,8 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     const GLuint depthName = depthImage ? depthImage->name : 0;
     if (attached_.colour != colourName || attached_.colourLevel != colourLevel)
     {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName, colourLevel);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName,
+                               colourLevel);
         attached_.colour = colourName;
         attached_.colourLevel = colourLevel;
     }
@@ -320,14 +321,15 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
     {
         Buffer(GL_ELEMENT_ARRAY_BUFFER, state.indices, state.indices->Memory());
     }
-    const bool same = layoutKnown_ && layoutElements_.size() == state.elements->size() &&
-                      std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
-                                 [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
-                                 { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
-                      std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
-                      std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
-                                 [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
-                                 { return a.offset == b.offset && a.stride == b.stride; });
+    const bool same =
+        layoutKnown_ && layoutElements_.size() == state.elements->size() &&
+        std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
+                   [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
+                   { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+        std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
+        std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
+                   [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
+                   { return a.offset == b.offset && a.stride == b.stride; });
     if (same)
     {
         return;
@@ -370,7 +372,8 @@ void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDr
         {
             glDisableVertexAttribArray(GLuint(location));
             const float value = location == 5 ? 1.0f : 0.0f;
-            glVertexAttrib4f(GLuint(location), value, value, value, location == 5 || location >= 7 ? 1.0f : value);
+            glVertexAttrib4f(GLuint(location), value, value, value,
+                             location == 5 || location >= 7 ? 1.0f : value);
         }
     }
     layoutElements_ = *state.elements;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 unsigned PLAT_Gl_Compare(DWORD func)
 {
@@ -159,7 +159,8 @@ void PLAT_GlRenderStates::Apply(const DWORD* rs, unsigned depthBits)
         glDepthFunc(PLAT_Gl_Compare(rs[D3DRS_ZFUNC]));
     }
     if (changed({D3DRS_ALPHABLENDENABLE, D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
-                 D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP, D3DRS_BLENDOPALPHA, D3DRS_BLENDFACTOR}))
+                 D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOP, D3DRS_BLENDOPALPHA,
+                 D3DRS_BLENDFACTOR}))
     {
         Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
         const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;

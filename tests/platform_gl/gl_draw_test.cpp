@@ -36,7 +36,8 @@ TEST_F(GlDraw, FlatShadingTakesTheFirstVertexColourGouraudBlends)
         const TEST_ScreenVertex triangle[3] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
                                                {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
                                                {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
-        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TEST_ScreenVertex)), D3D_OK);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TEST_ScreenVertex)),
+                  D3D_OK);
         const std::vector<BYTE> frame = Finish();
         const std::array<int, 4> far = Pixel(frame, 40, 2);
         if (shade == D3DSHADE_FLAT)
@@ -68,7 +69,8 @@ struct FormatCase
 std::array<int, 4> Encode(D3DFORMAT format, const std::array<int, 4>& c, BYTE* out)
 {
     const int r = c[0], g = c[1], b = c[2], a = c[3];
-    auto expand = [](int value, int bits) { return (value * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); };
+    auto expand = [](int value, int bits)
+    { return (value * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); };
     WORD word = 0;
     std::array<int, 4> held{};
     switch (format)
@@ -158,12 +160,18 @@ double Factor(DWORD blend, const std::array<double, 4>& s, const std::array<doub
 TEST_F(GlDraw, BlendModesOverAKnownDestination)
 {
     const std::pair<DWORD, DWORD> modes[] = {
-        {D3DBLEND_ONE, D3DBLEND_ZERO},          {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-        {D3DBLEND_ONE, D3DBLEND_ONE},           {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},    {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
-        {D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA}, {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE},
-        {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},  {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
-        {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},      {D3DBLEND_ZERO, D3DBLEND_ONE},
+        {D3DBLEND_ONE, D3DBLEND_ZERO},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_ONE, D3DBLEND_ONE},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+        {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+        {D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE},
+        {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+        {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},
+        {D3DBLEND_ZERO, D3DBLEND_ONE},
     };
     const D3DCOLOR destination = 0x804080C0; // A 128, R 64, G 128, B 192
     const D3DCOLOR source = 0x60C86432;      // A 96, R 200, G 100, B 50
@@ -184,7 +192,8 @@ TEST_F(GlDraw, BlendModesOverAKnownDestination)
         std::array<int, 4> expected;
         for (int c = 0; c < 4; ++c)
         {
-            const double value = s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
+            const double value =
+                s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
             expected[c] = int(std::lround(std::min(1.0, value) * 255));
         }
         ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), expected, ("mode " + std::to_string(i)).c_str());
@@ -198,8 +207,8 @@ TEST_F(GlDraw, AlphaTestKeepsOnlyWhatPassesTheReference)
     device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device_->SetRenderState(D3DRS_ALPHAREF, 150);
     device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-    Quad(0, 0, 8, 8, 0x64FF0000);  // alpha 100: fails
-    Quad(8, 0, 16, 8, 0xC8FF0000); // alpha 200: passes
+    Quad(0, 0, 8, 8, 0x64FF0000);   // alpha 100: fails
+    Quad(8, 0, 16, 8, 0xC8FF0000);  // alpha 200: passes
     Quad(16, 0, 24, 8, 0x96FF0000); // alpha 150: equal fails GREATER
     device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
     Quad(24, 0, 32, 8, 0x6400FF00); // alpha 100 passes LESS
@@ -218,7 +227,7 @@ TEST_F(GlDraw, LinearTableFogFollowsTheViewDepth)
     device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
     device_->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
     device_->SetRenderState(D3DRS_FOGEND, Bits(10.0f));
-    Quad(0, 0, 8, 8, 0xFFFF0000, 0.5f, 1.0f / 2.5f); // depth 2.5: three quarters of the object's colour
+    Quad(0, 0, 8, 8, 0xFFFF0000, 0.5f, 1.0f / 2.5f);  // depth 2.5: three quarters of the object's colour
     Quad(8, 0, 16, 8, 0xFFFF0000, 0.5f, 1.0f / 7.5f); // depth 7.5: one quarter
     const std::vector<BYTE> frame = Finish();
     ExpectPixel(Pixel(frame, 4, 4), {191, 0, 64, 255}, "depth 2.5");
@@ -284,7 +293,8 @@ TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
     const std::vector<BYTE> frame = Finish();
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
-        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), cases[i].expected, ("op " + std::to_string(cases[i].op)).c_str());
+        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), cases[i].expected,
+                    ("op " + std::to_string(cases[i].op)).c_str());
     }
 }
 } // namespace
@@ -294,7 +304,7 @@ namespace
 TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
 {
     Begin();
-    device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 128}));  // R 200, G 100, B 50
+    device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 128})); // R 200, G 100, B 50
     device_->SetTexture(1, Texture(1, 1, D3DFMT_A8R8G8B8, {192, 128, 64, 128})); // R 64, G 128, B 192
     device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
     const DWORD stages[3][9] = {

@@ -122,7 +122,7 @@ protected:
     // Two known textures: one colour each (1 x 1).
     void BindTextures()
     {
-        device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 255}));  // R 200, G 100, B 50
+        device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 255})); // R 200, G 100, B 50
         device_->SetTexture(1, Texture(1, 1, D3DFMT_A8R8G8B8, {192, 128, 64, 128})); // R 64, G 128, B 192
     }
     std::vector<IDirect3DUnknown9*> owned_;
@@ -172,7 +172,8 @@ TEST_F(GlShaderDraw, PixelShaderTwoSamplesThroughDeclaredSamplers)
 TEST_F(GlShaderDraw, VertexShaderTransformsAndReadsConstantsRelativeToA0)
 {
     Begin();
-    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          D3DDECL_END};
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
     owned_.push_back(declaration);

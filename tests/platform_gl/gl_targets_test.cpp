@@ -121,10 +121,14 @@ TEST_F(GlTargets, IndexedBuffersWithBaseVertexDrawUntransformedVertices)
         D3DCOLOR colour;
     };
     // Two unused vertices first: the base vertex skips them. The quad covers the top-left quarter.
-    const Vertex vertices[6] = {{9, 9, 9, 0}, {9, 9, 9, 0}, {-1, 1, 0.5f, 0xFF00FF00}, {0, 1, 0.5f, 0xFF00FF00},
-                                {-1, 0, 0.5f, 0xFF00FF00}, {0, 0, 0.5f, 0xFF00FF00}};
-    IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY,
-                                                      D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED);
+    const Vertex vertices[6] = {{9, 9, 9, 0},
+                                {9, 9, 9, 0},
+                                {-1, 1, 0.5f, 0xFF00FF00},
+                                {0, 1, 0.5f, 0xFF00FF00},
+                                {-1, 0, 0.5f, 0xFF00FF00},
+                                {0, 0, 0.5f, 0xFF00FF00}};
+    IDirect3DVertexBuffer9* buffer =
+        MakeVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED);
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
     std::memcpy(data, vertices, sizeof vertices);
