@@ -12,11 +12,11 @@
 int PLAT_Gl_AttributeLocation(unsigned usage, unsigned usageIndex);
 inline constexpr int PLAT_GL_ATTRIBUTE_COUNT = 15;
 
-// What the shared parts of a program depend on besides its shaders.
+// What the shared parts of a program depend on besides its shaders. No padding: its bytes are a cache key.
 struct PLAT_GlProgramKey
 {
-    bool flat;       // flat shading: the first vertex's colours
-    bool sprite;     // point sprites: texture coordinates across each point
+    DWORD flat;      // flat shading: the first vertex's colours
+    DWORD sprite;    // point sprites: texture coordinates across each point
     DWORD alphaFunc; // D3DCMP_*, 0 without alpha test
     DWORD fog;       // 0 none, 1 vertex fog (vFog), 2 linear table fog
     DWORD projected; // bit per stage: D3DTTFF_PROJECTED
