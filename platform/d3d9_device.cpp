@@ -39,6 +39,11 @@ HeadlessDevice::HeadlessDevice(const PLAT_D3DProfile& profile, DWORD behaviour,
     : shared_(std::make_shared<PLAT_D3DShared>()), profile_(profile), behaviour_(behaviour), window_(window)
 {
     shared_->device = this;
+    if (PLAT_D3DRasteriserFactory factory = PLAT_D3D_RasteriserFactory())
+    {
+        rasteriser_ = factory();
+        shared_->rasteriser = rasteriser_.get();
+    }
     ApplyParameters(parameters);
     CreateImplicitSurfaces();
     SetDefaultStates();
@@ -53,6 +58,9 @@ HeadlessDevice::~HeadlessDevice()
     backBuffer_.Set(nullptr);
     autoDepth_.Set(nullptr);
     shared_->device = nullptr;
+    // Resources that outlive the device keep only their host copies.
+    shared_->rasteriser = nullptr;
+    rasteriser_.reset();
 }
 
 void HeadlessDevice::ApplyParameters(const D3DPRESENT_PARAMETERS& parameters)
@@ -304,11 +312,17 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
             return PLAT_D3D_Refuse("IDirect3DDevice9::Present");
         }
         HeadlessSurface* back = backBuffer_.Get();
+        back->HostAccess();
+        if (rasteriser_)
+        {
+            rasteriser_->EndFrame();
+        }
         frontImage_.assign(back->Bits(), back->Bits() + back->Size());
         frontWidth_ = back->Desc().Width;
         frontHeight_ = back->Desc().Height;
         PLAT_NativePresent(parameters_.hDeviceWindow, frontImage_.data(), frontWidth_, frontHeight_, gamma_);
-        lastFrame_ = std::move(currentFrame_);
+        // Swapped, not moved: the journal keeps its memory from frame to frame.
+        lastFrame_.swap(currentFrame_);
         currentFrame_.clear();
         ++presents_;
         interval = parameters_.PresentationInterval;

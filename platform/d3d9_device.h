@@ -149,6 +149,8 @@ private:
         bool streamUsed[4];
     };
 
+    PLAT_D3DDrawState StateView(const std::vector<D3DVERTEXELEMENT9>* elements);
+    void Rasterise(const PLAT_D3DDraw& draw, const DrawInput& input);
     void ApplyParameters(const D3DPRESENT_PARAMETERS& parameters);
     void CreateImplicitSurfaces();
     void SetDefaultStates();
@@ -165,6 +167,7 @@ private:
     RECT ViewportRect() const;
 
     std::shared_ptr<PLAT_D3DShared> shared_;
+    std::unique_ptr<PLAT_D3DRasteriser> rasteriser_; // when the backend draws for real
     const PLAT_D3DProfile profile_; // what the adapter reported when the device was made
     const D3DCAPS9& caps_ = profile_.caps;
     DWORD behaviour_;

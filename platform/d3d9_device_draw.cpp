@@ -134,6 +134,41 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
     currentFrame_.push_back(std::move(record));
 }
 
+PLAT_D3DDrawState HeadlessDevice::StateView(const std::vector<D3DVERTEXELEMENT9>* elements)
+{
+    PLAT_D3DDrawState state{};
+    state.renderStates = renderStates_;
+    state.samplerStates = samplerStates_;
+    state.stageStates = stageStates_;
+    state.vertexConstants = vertexConstants_;
+    state.pixelConstants = pixelConstants_;
+    for (DWORD sampler = 0; sampler < PLAT_D3D_SAMPLER_COUNT; ++sampler)
+    {
+        state.textures[sampler] = textures_[sampler].Get();
+    }
+    for (UINT stream = 0; stream < 4; ++stream)
+    {
+        state.streams[stream] = {streams_[stream].buffer.Get(), streams_[stream].offset,
+                                 streams_[stream].stride};
+    }
+    state.indices = indices_.Get();
+    state.elements = elements;
+    state.vertexShader = vertexShader_.Get();
+    state.pixelShader = pixelShader_.Get();
+    state.renderTarget = renderTarget_.Get();
+    state.depthStencil = depthStencil_.Get();
+    state.viewport = viewport_;
+    return state;
+}
+
+void HeadlessDevice::Rasterise(const PLAT_D3DDraw& draw, const DrawInput& input)
+{
+    if (rasteriser_)
+    {
+        rasteriser_->Draw(StateView(&input.elements), draw);
+    }
+}
+
 HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::DrawPrimitive";
@@ -157,6 +192,7 @@ HRESULT HeadlessDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, U
         }
     }
     Journal("DrawPrimitive", type, primitiveCount, 0, startVertex, 0, vertices, input);
+    Rasterise({type, vertices, false, 0, startVertex, nullptr}, input);
     return D3D_OK;
 }
 
@@ -204,6 +240,7 @@ HRESULT HeadlessDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVert
     }
     Journal("DrawIndexedPrimitive", type, primitiveCount, baseVertex, startIndex, minIndex, vertexCount,
             input);
+    Rasterise({type, indexCount, true, baseVertex, startIndex, nullptr}, input);
     return D3D_OK;
 }
 
@@ -228,6 +265,8 @@ HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCou
     // The user-pointer draw leaves stream 0 unbound afterwards, as the original device does.
     streams_[0].buffer.Set(nullptr);
     streams_[0].offset = 0;
+    streams_[0].stride = stride;
+    Rasterise({type, input.vertices, false, 0, 0, vertices}, input);
     streams_[0].stride = 0;
     Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, input.vertices, input);
     return D3D_OK;

@@ -229,6 +229,7 @@ HRESULT HeadlessDevice::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBa
     for (UINT level = 0; level < from->Levels(); ++level)
     {
         std::memcpy(to->Level(level)->Bits(), from->Level(level)->Bits(), from->Level(level)->Size());
+        to->Level(level)->HostWritten();
     }
     from->SetDirty(false);
     return D3D_OK;
@@ -307,6 +308,9 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     {
         return D3D_OK;
     }
+    from->HostAccess();
+    to->HostAccess();
+    to->HostWritten();
     const UINT pixel = PLAT_D3DFormatRowBytes(from->Desc().Format, 1);
     const LONG srcWidth = src.right - src.left;
     const LONG srcHeight = src.bottom - src.top;
@@ -336,6 +340,8 @@ void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DW
     const std::vector<BYTE> pixel = depth ? std::vector<BYTE>() : ColourPixel(format, colour);
     const UINT size = depth ? PLAT_D3DFormatRowBytes(format, 1) : static_cast<UINT>(pixel.size());
     const RECT bounds{0, 0, LONG(surface->Desc().Width), LONG(surface->Desc().Height)};
+    surface->HostAccess();
+    surface->HostWritten();
     const LONG left = std::max(area.left, bounds.left);
     const LONG right = std::min(area.right, bounds.right);
     for (LONG y = std::max(area.top, bounds.top); y < std::min(area.bottom, bounds.bottom); ++y)
@@ -384,6 +390,11 @@ HRESULT HeadlessDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3
     {
         areas.push_back({std::max(rects[i].x1, view.left), std::max(rects[i].y1, view.top),
                          std::min(rects[i].x2, view.right), std::min(rects[i].y2, view.bottom)});
+    }
+    if (rasteriser_)
+    {
+        rasteriser_->Clear(StateView(nullptr), areas, flags, colour, z, stencil);
+        return D3D_OK;
     }
     for (const RECT& area : areas)
     {

@@ -147,6 +147,13 @@ DWORD PLAT_D3D_BehaviourFlags(IDirect3DDevice9* device)
 std::vector<BYTE> PLAT_D3D_SurfaceBytes(IDirect3DSurface9* surface)
 {
     auto* headless = dynamic_cast<HeadlessSurface*>(surface);
+    if (headless)
+    {
+        // The device's lock: the rasterised copy may have to be fetched.
+        PLAT_D3DShared& shared = headless->Shared();
+        std::lock_guard<std::recursive_mutex> hold(shared.lock);
+        headless->HostAccess();
+    }
     return headless ? std::vector<BYTE>(headless->Bits(), headless->Bits() + headless->Size())
                     : std::vector<BYTE>();
 }

@@ -13,6 +13,12 @@ namespace
 constexpr BYTE kDiscardedByte = 0xDD;
 } // namespace
 
+std::uint64_t HeadlessObject::NextSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 ULONG HeadlessObject::PublicAddRef()
 {
     if (owner_ != this)
@@ -88,6 +94,10 @@ HeadlessResource::~HeadlessResource()
     {
         shared_->device->Forget(this);
     }
+    if (shared_->rasteriser)
+    {
+        shared_->rasteriser->Forget(this);
+    }
 }
 
 HeadlessSurface::HeadlessSurface(std::shared_ptr<PLAT_D3DShared> shared, const D3DSURFACE_DESC& desc,
@@ -101,6 +111,18 @@ HeadlessSurface::HeadlessSurface(std::shared_ptr<PLAT_D3DShared> shared, const D
     }
     bits_.resize(std::size_t(PLAT_D3DFormatRowBytes(desc.Format, desc.Width)) *
                  PLAT_D3DFormatRows(desc.Format, desc.Height));
+}
+
+void HeadlessSurface::HostAccess()
+{
+    if (newer_ == Newer::Rasterised && shared_->rasteriser)
+    {
+        shared_->rasteriser->Download(this);
+    }
+    if (newer_ == Newer::Rasterised)
+    {
+        newer_ = Newer::Neither;
+    }
 }
 
 HRESULT HeadlessSurface::GetDesc(D3DSURFACE_DESC* desc)
@@ -145,6 +167,8 @@ HRESULT HeadlessSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
     }
     const UINT rowOffset = x == 0 ? 0 : PLAT_D3DFormatRowBytes(desc_.Format, x);
     const UINT row = PLAT_D3DFormatIsBlock(desc_.Format) ? y / 4 : y;
+    HostAccess();
+    lockWrites_ = !(flags & D3DLOCK_READONLY);
     locked->Pitch = static_cast<int>(Pitch());
     locked->pBits = bits_.data() + std::size_t(row) * Pitch() + rowOffset;
     locked_ = true;
@@ -161,6 +185,10 @@ HRESULT HeadlessSurface::UnlockRect()
     if (!locked_)
     {
         return PLAT_D3D_Refuse("IDirect3DSurface9::UnlockRect");
+    }
+    if (lockWrites_)
+    {
+        HostWritten();
     }
     locked_ = false;
     return D3D_OK;
@@ -270,6 +298,7 @@ HRESULT HeadlessBufferMemory::Unlock()
         return PLAT_D3D_Refuse(unlockCall_.c_str());
     }
     --locks_;
+    ++version_;
     return D3D_OK;
 }
 
@@ -346,6 +375,17 @@ HRESULT HeadlessQuery::Issue(DWORD flags)
         return PLAT_D3D_Refuse("IDirect3DQuery9::Issue");
     }
     ended_ = flags == D3DISSUE_END;
+    if (shared_->rasteriser)
+    {
+        if (ended_)
+        {
+            shared_->rasteriser->EndQuery(this);
+        }
+        else
+        {
+            shared_->rasteriser->BeginQuery(this);
+        }
+    }
     return D3D_OK;
 }
 
@@ -360,12 +400,26 @@ HRESULT HeadlessQuery::GetData(void* data, DWORD size, DWORD flags)
     {
         return S_FALSE;
     }
+    DWORD counted = 0;
+    if (shared_->rasteriser && !shared_->rasteriser->QueryResult(this, &counted))
+    {
+        return S_FALSE;
+    }
     if (data)
     {
-        const DWORD samples = PLAT_D3D_OcclusionSamples();
+        const DWORD samples = shared_->rasteriser ? counted : PLAT_D3D_OcclusionSamples();
         std::memcpy(data, &samples, sizeof samples);
     }
     return S_OK;
+}
+
+HeadlessQuery::~HeadlessQuery()
+{
+    std::lock_guard<std::recursive_mutex> hold(shared_->lock);
+    if (shared_->rasteriser)
+    {
+        shared_->rasteriser->ForgetQuery(this);
+    }
 }
 
 UINT PLAT_D3D_VerticesOf(D3DPRIMITIVETYPE type, UINT count)

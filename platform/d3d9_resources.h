@@ -3,8 +3,10 @@
 #pragma once
 
 #include "platform/d3d9.h"
+#include "platform/d3d9_rasteriser.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,7 @@ struct PLAT_D3DShared
 {
     std::recursive_mutex lock;
     HeadlessDevice* device = nullptr;
+    PLAT_D3DRasteriser* rasteriser = nullptr; // the device's, when its backend rasterises
 };
 
 // Two counts keep an object: the references the program holds (AddRef / Release) and the device's
@@ -31,6 +34,8 @@ public:
     ULONG PublicRefs() const;
     void Bind();
     void Unbind();
+    // Unique in the process: what a cache may key on, where addresses are reused.
+    std::uint64_t Serial() const { return serial_; }
 
 protected:
     // The object whose counts this one uses (a texture's levels count on the texture).
@@ -38,6 +43,8 @@ protected:
 
 private:
     void DeleteIfUnused();
+    static std::uint64_t NextSerial();
+    const std::uint64_t serial_ = NextSerial();
     std::atomic<ULONG> refs_{1};
     std::atomic<ULONG> bindings_{0};
 };
@@ -49,6 +56,7 @@ public:
     HeadlessResource(std::shared_ptr<PLAT_D3DShared> shared, D3DPOOL pool);
     ~HeadlessResource() override;
     D3DPOOL Pool() const { return pool_; }
+    PLAT_D3DShared& Shared() const { return *shared_; }
 
 protected:
     std::shared_ptr<PLAT_D3DShared> shared_;
@@ -78,11 +86,26 @@ public:
     HeadlessTexture* Container() const { return container_; }
     bool Locked() const { return locked_; }
 
+    // Which copy of the pixels is newer: the host's bytes or the rasteriser's.
+    enum class Newer
+    {
+        Neither,
+        Host,
+        Rasterised,
+    };
+    Newer Copy() const { return newer_; }
+    void SetCopy(Newer newer) { newer_ = newer; }
+    // Before the host bytes are read or partly written: fetches the rasterised copy when it is newer.
+    void HostAccess();
+    void HostWritten() { newer_ = Newer::Host; }
+
 private:
     D3DSURFACE_DESC desc_;
     std::vector<BYTE> bits_;
     HeadlessTexture* container_;
     bool locked_ = false;
+    bool lockWrites_ = false;
+    Newer newer_ = Newer::Host;
 };
 
 class HeadlessTexture final : public IDirect3DTexture9, public HeadlessResource
@@ -124,9 +147,12 @@ public:
     UINT Length() const { return static_cast<UINT>(bytes_.size()); }
     DWORD Usage() const { return usage_; }
     const BYTE* Bytes() const { return bytes_.data(); }
+    // Changes with every unlock: what a rasteriser compares with the copy it uploaded.
+    unsigned Version() const { return version_; }
 
 private:
     std::vector<BYTE> bytes_;
+    unsigned version_ = 0;
     DWORD usage_;
     std::string lockCall_;
     std::string unlockCall_;
@@ -222,6 +248,7 @@ public:
     ULONG Release() override { return PublicRelease(); }
     HRESULT Issue(DWORD flags) override;
     HRESULT GetData(void* data, DWORD size, DWORD flags) override;
+    ~HeadlessQuery() override;
 
 private:
     std::shared_ptr<PLAT_D3DShared> shared_;

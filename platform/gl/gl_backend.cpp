@@ -4,6 +4,7 @@
 #include "platform/gl/gl_caps.h"
 #include "platform/gl/gl_offscreen.h"
 #include "platform/gl/gl_present.h"
+#include "platform/gl/gl_rasteriser.h"
 #include "platform/gl/sdl_window.h"
 #include "platform/native_window.h"
 
@@ -60,6 +61,8 @@ bool Available()
 
 void Activate()
 {
+    // Devices draw through OpenGL in either case; a window only changes where presented frames go.
+    PLAT_D3D_SetRasteriserFactory(PLAT_Gl_MakeRasteriser);
     if (g_videoStarts)
     {
         PLAT_SetNativeWindowHooks(

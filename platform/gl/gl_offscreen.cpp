@@ -85,6 +85,12 @@ void PLAT_GlOffscreen::Bind(UINT width, UINT height)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 
+bool PLAT_GlOffscreen::MakeCurrent()
+{
+    return eglGetCurrentContext() == context_ ||
+           eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
 void PLAT_GlOffscreen::Release()
 {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -21,6 +21,9 @@ public:
     // it under their own lock) and binds a colour target of that size for drawing.
     void Bind(UINT width, UINT height);
     void Release();
+    // Makes the context current on the calling thread without binding a target; false when another
+    // thread holds it.
+    bool MakeCurrent();
     // The target's pixels as R, G, B, A bytes, top row first.
     std::vector<BYTE> ReadPixels() const;
 

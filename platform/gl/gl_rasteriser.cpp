@@ -1,0 +1,593 @@
+#include "platform/gl/gl_rasteriser.h"
+
+#include "platform/d3d9_resources.h"
+#include "platform/gl/gl_fixed.h"
+#include "platform/gl/gl_images.h"
+#include "platform/gl/gl_offscreen.h"
+#include "platform/gl/gl_program.h"
+#include "platform/gl/gl_states.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace
+{
+// The drawing context: one for the process, never destroyed (a presenting thread may outlive statics).
+PLAT_GlOffscreen* DrawContext()
+{
+    static PLAT_GlOffscreen* const context = PLAT_GlOffscreen::Create().release();
+    return context;
+}
+
+struct GlBuffer
+{
+    GLuint name = 0;
+    unsigned version = ~0u;
+};
+
+class GlRasteriser final : public PLAT_D3DRasteriser
+{
+public:
+    GlRasteriser();
+    ~GlRasteriser() override;
+    void Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colour,
+               float z, DWORD stencil) override;
+    void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) override;
+    void Download(HeadlessSurface* surface) override;
+    void Forget(const HeadlessResource* resource) override;
+    void BeginQuery(const HeadlessQuery* query) override;
+    void EndQuery(const HeadlessQuery* query) override;
+    bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
+    void ForgetQuery(const HeadlessQuery* query) override;
+    void EndFrame() override;
+
+private:
+    void Attach(GLenum attachment, HeadlessSurface* surface);
+    bool BindTarget(const PLAT_D3DDrawState& state);
+    GLuint Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory);
+    void BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
+    void BindTextures(const PLAT_D3DDrawState& state);
+    void ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlProgram& program);
+    PLAT_GlProgram* Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw);
+
+    PLAT_GlOffscreen* context_;
+    PLAT_GlImages images_;
+    std::unordered_map<const HeadlessResource*, GlBuffer> buffers_;
+    std::unordered_map<const HeadlessQuery*, GLuint> queries_;
+    PLAT_GlProgramCache programs_;
+    PLAT_GlRenderStates renderStates_;
+    GLuint program_ = 0;
+    // The vertex layout last specified: unchanged layouts are not specified again.
+    std::vector<D3DVERTEXELEMENT9> layoutElements_;
+    GLuint layoutBuffers_[4] = {};
+    PLAT_D3DStreamBinding layoutStreams_[4] = {};
+    bool layoutKnown_ = false;
+    GLuint boundIndices_ = 0;
+    GLuint drawFramebuffer_ = 0;
+    GLuint readFramebuffer_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint userBuffer_ = 0;
+    GLuint samplers_[8] = {};
+    // What is attached and bound now: changing a framebuffer's attachments ends the driver's batch of
+    // draws, so unchanged bindings are not made again. Reset whenever a texture goes (GL reuses names).
+    struct Attached
+    {
+        GLuint colour = 0;
+        GLint colourLevel = -1;
+        GLuint depth = 0;
+        GLenum depthPoint = 0;
+    };
+    Attached attached_;
+    GLuint boundTextures_[8] = {};
+    DWORD samplerCopies_[8][PLAT_D3D_SAMPLERSTATE_COUNT] = {};
+    bool samplerKnown_[8] = {};
+    D3DVIEWPORT9 viewport_{};
+    void ForgetBindings();
+    // Makes the context current and, when another device's rasteriser drew last in it, binds this one's
+    // objects again and forgets what it knew of the context's state. False when another thread holds it.
+    bool Claim();
+};
+
+// The rasteriser whose objects are bound in the drawing context; read and written only with the context
+// current, which one thread at a time can have.
+std::atomic<GlRasteriser*> g_claimed{nullptr};
+
+bool GlRasteriser::Claim()
+{
+    if (!context_->MakeCurrent())
+    {
+        return false;
+    }
+    if (g_claimed.exchange(this) != this)
+    {
+        glBindVertexArray(vertexArray_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+        for (GLuint unit = 0; unit < 8; ++unit)
+        {
+            glBindSampler(unit, samplers_[unit]);
+        }
+        std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+        renderStates_.Forget();
+        program_ = 0;
+        viewport_ = {};
+    }
+    return true;
+}
+
+void GlRasteriser::ForgetBindings()
+{
+    attached_ = {};
+    std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+    std::fill(std::begin(samplerKnown_), std::end(samplerKnown_), false);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+}
+
+GlRasteriser::GlRasteriser() : context_(DrawContext())
+{
+    context_->MakeCurrent();
+    glGenFramebuffers(1, &drawFramebuffer_);
+    glGenFramebuffers(1, &readFramebuffer_);
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &userBuffer_);
+    glGenSamplers(8, samplers_);
+    Claim();
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    // Direct3D's flat shading takes the first vertex's colour.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    // Sprite coordinates start at the top row, which is stored first.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+}
+
+GlRasteriser::~GlRasteriser()
+{
+    if (!context_->MakeCurrent())
+    {
+        return;
+    }
+    GlRasteriser* self = this;
+    g_claimed.compare_exchange_strong(self, nullptr);
+    images_.Clear();
+    for (auto& [owner, buffer] : buffers_)
+    {
+        glDeleteBuffers(1, &buffer.name);
+    }
+    for (auto& [owner, query] : queries_)
+    {
+        glDeleteQueries(1, &query);
+    }
+    programs_.Clear();
+    glDeleteFramebuffers(1, &drawFramebuffer_);
+    glDeleteFramebuffers(1, &readFramebuffer_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteBuffers(1, &userBuffer_);
+    glDeleteSamplers(8, samplers_);
+    context_->Release();
+}
+
+void GlRasteriser::Download(HeadlessSurface* surface)
+{
+    if (context_->MakeCurrent())
+    {
+        images_.Download(surface, readFramebuffer_);
+    }
+    surface->SetCopy(HeadlessSurface::Newer::Neither);
+}
+
+void GlRasteriser::Forget(const HeadlessResource* resource)
+{
+    // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
+    const bool current = Claim();
+    if (images_.Forget(resource, current) && current)
+    {
+        ForgetBindings();
+    }
+    const auto buffer = buffers_.find(resource);
+    if (buffer != buffers_.end())
+    {
+        if (current)
+        {
+            glDeleteBuffers(1, &buffer->second.name);
+        }
+        buffers_.erase(buffer);
+        layoutKnown_ = false;
+        boundIndices_ = 0;
+    }
+}
+
+bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
+{
+    if (!Claim())
+    {
+        return false;
+    }
+    images_.Upload(state.renderTarget);
+    GLint colourLevel = 0;
+    PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
+    HeadlessSurface* depth = state.depthStencil;
+    GLint depthLevel = 0;
+    PLAT_GlImage* depthImage = depth ? images_.Of(depth, &depthLevel) : nullptr;
+    const GLenum depthPoint =
+        depth && depth->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    const GLuint colourName = colour ? colour->name : 0;
+    const GLuint depthName = depthImage ? depthImage->name : 0;
+    if (attached_.colour != colourName || attached_.colourLevel != colourLevel)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourName,
+                               colourLevel);
+        attached_.colour = colourName;
+        attached_.colourLevel = colourLevel;
+    }
+    if (attached_.depth != depthName || attached_.depthPoint != depthPoint)
+    {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, depthPoint, GL_TEXTURE_2D, depthName, depthLevel);
+        attached_.depth = depthName;
+        attached_.depthPoint = depthPoint;
+    }
+    const D3DVIEWPORT9& v = state.viewport;
+    if (std::memcmp(&viewport_, &v, sizeof v) != 0)
+    {
+        glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+        glDepthRange(v.MinZ, v.MaxZ);
+        viewport_ = v;
+    }
+    state.renderTarget->SetCopy(HeadlessSurface::Newer::Rasterised);
+    if (depth)
+    {
+        depth->SetCopy(HeadlessSurface::Newer::Rasterised);
+    }
+    return colourName != 0;
+}
+
+void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>& areas, DWORD flags,
+                         D3DCOLOR colour, float z, DWORD stencil)
+{
+    if (!BindTarget(state))
+    {
+        return;
+    }
+    float rgba[4];
+    PLAT_Gl_Colour(colour, rgba);
+    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glClearDepth(z);
+    glClearStencil(GLint(stencil));
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    const GLbitfield mask = ((flags & D3DCLEAR_TARGET) ? GL_COLOR_BUFFER_BIT : 0) |
+                            ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                            ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+    glEnable(GL_SCISSOR_TEST);
+    for (const RECT& area : areas)
+    {
+        if (area.right <= area.left || area.bottom <= area.top)
+        {
+            continue;
+        }
+        glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
+        glClear(mask);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    renderStates_.Forget();
+}
+
+GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory)
+{
+    GlBuffer& buffer = buffers_[owner];
+    if (buffer.name == 0)
+    {
+        glGenBuffers(1, &buffer.name);
+    }
+    if (buffer.version != memory.Version())
+    {
+        glBindBuffer(target, buffer.name);
+        glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+        buffer.version = memory.Version();
+        if (target == GL_ELEMENT_ARRAY_BUFFER)
+        {
+            boundIndices_ = buffer.name;
+        }
+    }
+    if (target == GL_ELEMENT_ARRAY_BUFFER && boundIndices_ != buffer.name)
+    {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.name);
+        boundIndices_ = buffer.name;
+    }
+    return buffer.name;
+}
+
+void GlRasteriser::BindVertices(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
+{
+    GLuint names[4] = {};
+    for (UINT stream = 0; stream < 4; ++stream)
+    {
+        const HeadlessVertexBuffer* buffer = state.streams[stream].buffer;
+        names[stream] = draw.userVertices && stream == 0 ? userBuffer_
+                        : buffer                         ? Buffer(GL_ARRAY_BUFFER, buffer, buffer->Memory())
+                                                         : 0;
+    }
+    if (draw.indexed)
+    {
+        Buffer(GL_ELEMENT_ARRAY_BUFFER, state.indices, state.indices->Memory());
+    }
+    const bool same =
+        layoutKnown_ && layoutElements_.size() == state.elements->size() &&
+        std::equal(layoutElements_.begin(), layoutElements_.end(), state.elements->begin(),
+                   [](const D3DVERTEXELEMENT9& a, const D3DVERTEXELEMENT9& b)
+                   { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+        std::memcmp(layoutBuffers_, names, sizeof names) == 0 &&
+        std::equal(std::begin(layoutStreams_), std::end(layoutStreams_), std::begin(state.streams),
+                   [](const PLAT_D3DStreamBinding& a, const PLAT_D3DStreamBinding& b)
+                   { return a.offset == b.offset && a.stride == b.stride; });
+    if (same)
+    {
+        return;
+    }
+    bool enabled[PLAT_GL_ATTRIBUTE_COUNT] = {};
+    for (const D3DVERTEXELEMENT9& element : *state.elements)
+    {
+        const int location = PLAT_Gl_AttributeLocation(element.Usage, element.UsageIndex);
+        if (location < 0)
+        {
+            continue;
+        }
+        const PLAT_D3DStreamBinding& stream = state.streams[element.Stream];
+        glBindBuffer(GL_ARRAY_BUFFER, names[element.Stream]);
+        // The caller's memory of DrawPrimitiveUP starts at the buffer's start.
+        const std::size_t base = (names[element.Stream] == userBuffer_ ? 0 : stream.offset) + element.Offset;
+        const void* at = reinterpret_cast<const void*>(base);
+        const GLsizei stride = GLsizei(stream.stride);
+        switch (element.Type)
+        {
+        case D3DDECLTYPE_D3DCOLOR:
+            // B, G, R, A bytes in memory.
+            glVertexAttribPointer(GLuint(location), GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+            break;
+        case D3DDECLTYPE_SHORT4:
+            glVertexAttribPointer(GLuint(location), 4, GL_SHORT, GL_FALSE, stride, at);
+            break;
+        default:
+            glVertexAttribPointer(GLuint(location), GLint(element.Type - D3DDECLTYPE_FLOAT1 + 1), GL_FLOAT,
+                                  GL_FALSE, stride, at);
+            break;
+        }
+        glEnableVertexAttribArray(GLuint(location));
+        enabled[location] = true;
+    }
+    // What a declaration leaves out reads as Direct3D's defaults: white diffuse, zero elsewhere.
+    for (int location = 0; location < PLAT_GL_ATTRIBUTE_COUNT; ++location)
+    {
+        if (!enabled[location])
+        {
+            glDisableVertexAttribArray(GLuint(location));
+            const float value = location == 5 ? 1.0f : 0.0f;
+            glVertexAttrib4f(GLuint(location), value, value, value,
+                             location == 5 || location >= 7 ? 1.0f : value);
+        }
+    }
+    layoutElements_ = *state.elements;
+    std::copy(std::begin(names), std::end(names), layoutBuffers_);
+    std::copy(std::begin(state.streams), std::end(state.streams), layoutStreams_);
+    layoutKnown_ = true;
+}
+
+void GlRasteriser::BindTextures(const PLAT_D3DDrawState& state)
+{
+    for (GLuint unit = 0; unit < 8; ++unit)
+    {
+        HeadlessTexture* texture = state.textures[unit];
+        GLuint name = 0;
+        if (texture)
+        {
+            for (UINT level = 0; level < texture->Levels(); ++level)
+            {
+                images_.Upload(texture->Level(level));
+            }
+            PLAT_GlImage* image = images_.OfTexture(texture);
+            name = image ? image->name : 0;
+            const DWORD* states = state.samplerStates[unit];
+            if (!samplerKnown_[unit] ||
+                std::memcmp(samplerCopies_[unit], states, sizeof samplerCopies_[unit]) != 0)
+            {
+                PLAT_Gl_ApplySamplerStates(samplers_[unit], states);
+                std::memcpy(samplerCopies_[unit], states, sizeof samplerCopies_[unit]);
+                samplerKnown_[unit] = true;
+            }
+        }
+        if (boundTextures_[unit] != name)
+        {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTextures_[unit] = name;
+        }
+    }
+}
+
+PLAT_GlProgram* GlRasteriser::Program(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
+{
+    const DWORD* rs = state.renderStates;
+    PLAT_GlProgramKey key{};
+    key.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    key.sprite = rs[D3DRS_POINTSPRITEENABLE] != 0 && draw.type == D3DPT_POINTLIST;
+    key.alphaFunc = rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : 0;
+    key.fog = !rs[D3DRS_FOGENABLE] ? 0 : rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE ? 1 : 2;
+    DWORD textured = 0;
+    for (DWORD stage = 0; stage < 8; ++stage)
+    {
+        if (state.stageStates[stage][D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED)
+        {
+            key.projected |= 1u << stage;
+        }
+        textured |= state.textures[stage] ? 1u << stage : 0;
+    }
+    bool pretransformed = false;
+    bool pointSizes = false;
+    for (const D3DVERTEXELEMENT9& element : *state.elements)
+    {
+        pretransformed = pretransformed || element.Usage == D3DDECLUSAGE_POSITIONT;
+        pointSizes = pointSizes || element.Usage == D3DDECLUSAGE_PSIZE;
+    }
+    PLAT_GlProgramSource source;
+    source.key = key;
+    source.vertexShader = state.vertexShader;
+    source.pixelShader = state.pixelShader;
+    source.pretransformed = pretransformed;
+    source.pointSizes = pointSizes;
+    source.stageStates = state.stageStates;
+    source.textured = textured;
+    source.specularAdd = rs[D3DRS_SPECULARENABLE] != 0;
+    return programs_.Get(source);
+}
+
+void GlRasteriser::ApplyStateUniforms(const PLAT_D3DDrawState& state, PLAT_GlProgram& program)
+{
+    const DWORD* rs = state.renderStates;
+    const D3DVIEWPORT9& v = state.viewport;
+    PLAT_GlStateUniforms u{};
+    u.viewport[0] = float(v.X);
+    u.viewport[1] = float(v.Y);
+    u.viewport[2] = float(v.Width);
+    u.viewport[3] = float(v.Height);
+    u.depthRange[0] = v.MinZ;
+    u.depthRange[1] = v.MaxZ;
+    u.pointSize[0] = std::bit_cast<float>(rs[D3DRS_POINTSIZE]);
+    u.pointSize[1] = std::bit_cast<float>(rs[D3DRS_POINTSIZE_MIN]);
+    u.pointSize[2] = std::bit_cast<float>(rs[D3DRS_POINTSIZE_MAX]);
+    PLAT_Gl_Colour(rs[D3DRS_TEXTUREFACTOR], u.textureFactor);
+    PLAT_Gl_Colour(rs[D3DRS_FOGCOLOR], u.fogColour);
+    u.fogRange[0] = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+    u.fogRange[1] = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+    u.alphaRef = float(rs[D3DRS_ALPHAREF] & 0xFF);
+    for (int stage = 0; stage < 8; ++stage)
+    {
+        const DWORD* ts = state.stageStates[stage];
+        PLAT_Gl_Colour(ts[D3DTSS_CONSTANT], u.stageConstants[stage]);
+        u.bump[stage][0] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT00]);
+        u.bump[stage][1] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT01]);
+        u.bump[stage][2] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT10]);
+        u.bump[stage][3] = std::bit_cast<float>(ts[D3DTSS_BUMPENVMAT11]);
+    }
+    program.Upload(u, state.vertexConstants, state.pixelConstants);
+}
+
+void GlRasteriser::Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw)
+{
+    if (!BindTarget(state))
+    {
+        return;
+    }
+    PLAT_GlProgram* program = Program(state, draw);
+    if (!program)
+    {
+        return;
+    }
+    if (program_ != program->name)
+    {
+        glUseProgram(program->name);
+        program_ = program->name;
+    }
+    ApplyStateUniforms(state, *program);
+    BindTextures(state);
+    HeadlessSurface* depth = state.depthStencil;
+    const unsigned depthBits = !depth ? 0 : depth->Desc().Format == D3DFMT_D16 ? 16 : 24;
+    renderStates_.Apply(state.renderStates, depthBits);
+    if (draw.userVertices)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, userBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(draw.count) * state.streams[0].stride, draw.userVertices,
+                     GL_STREAM_DRAW);
+    }
+    BindVertices(state, draw);
+    const GLenum mode = PLAT_Gl_Primitive(draw.type);
+    if (draw.indexed)
+    {
+        const bool wide = state.indices->Format() == D3DFMT_INDEX32;
+        const std::size_t offset = std::size_t(draw.start) * (wide ? 4 : 2);
+        glDrawElementsBaseVertex(mode, GLsizei(draw.count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(offset), draw.baseVertex);
+    }
+    else
+    {
+        glDrawArrays(mode, draw.userVertices ? 0 : GLint(draw.start), GLsizei(draw.count));
+    }
+}
+
+void GlRasteriser::BeginQuery(const HeadlessQuery* query)
+{
+    if (!context_->MakeCurrent())
+    {
+        return;
+    }
+    GLuint& name = queries_[query];
+    if (name == 0)
+    {
+        glGenQueries(1, &name);
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, name);
+}
+
+void GlRasteriser::EndQuery(const HeadlessQuery* query)
+{
+    if (queries_.count(query) && context_->MakeCurrent())
+    {
+        glEndQuery(GL_SAMPLES_PASSED);
+    }
+}
+
+bool GlRasteriser::QueryResult(const HeadlessQuery* query, DWORD* samples)
+{
+    const auto found = queries_.find(query);
+    if (found == queries_.end() || !context_->MakeCurrent())
+    {
+        *samples = 0;
+        return true;
+    }
+    GLuint available = 0;
+    glGetQueryObjectuiv(found->second, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (!available)
+    {
+        return false;
+    }
+    GLuint count = 0;
+    glGetQueryObjectuiv(found->second, GL_QUERY_RESULT, &count);
+    *samples = count;
+    return true;
+}
+
+void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
+{
+    const auto found = queries_.find(query);
+    if (found != queries_.end() && context_->MakeCurrent())
+    {
+        glDeleteQueries(1, &found->second);
+        queries_.erase(found);
+    }
+}
+
+void GlRasteriser::EndFrame()
+{
+    // Another thread (the loading-video player) may present the next frame.
+    glFlush();
+    context_->Release();
+}
+} // namespace
+
+std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser()
+{
+    if (!DrawContext())
+    {
+        return nullptr;
+    }
+    return std::make_unique<GlRasteriser>();
+}

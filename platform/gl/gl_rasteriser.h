@@ -1,0 +1,8 @@
+// The gl backend's rasteriser: draws what the checked device accepted into OpenGL objects that mirror its
+// surfaces, textures and buffers, on an offscreen OpenGL 3.3 core context of its own.
+#pragma once
+
+#include "platform/d3d9_rasteriser.h"
+
+// Null when no OpenGL context can be made here.
+std::unique_ptr<PLAT_D3DRasteriser> PLAT_Gl_MakeRasteriser();

@@ -1,0 +1,365 @@
+// Golden scenes of the fixed-function pipeline on the gl backend (offscreen EGL): each a few device calls,
+// each checked against colours worked out by hand. The same calls pass the headless device's checks (no
+// refusal) and land in its journal.
+#include "tests/platform_gl/gl_scene.h"
+
+#include <bit>
+#include <cmath>
+
+namespace
+{
+DWORD Bits(float value)
+{
+    return std::bit_cast<DWORD>(value);
+}
+
+using GlDraw = GlSceneTest;
+
+TEST_F(GlDraw, QuadCoversItsPixelsWithTheTopRowOnTopAndIsJournaled)
+{
+    Begin(0xFF000000);
+    Quad(0, 0, 32, 16, 0xFFFF0000);
+    EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), 1u);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 0, 0), {255, 0, 0, 255}, "top left");
+    ExpectPixel(Pixel(frame, 31, 15), {255, 0, 0, 255}, "last covered pixel");
+    ExpectPixel(Pixel(frame, 32, 0), {0, 0, 0, 255}, "right of the edge");
+    ExpectPixel(Pixel(frame, 0, 16), {0, 0, 0, 255}, "below the edge");
+}
+
+TEST_F(GlDraw, FlatShadingTakesTheFirstVertexColourGouraudBlends)
+{
+    for (DWORD shade : {DWORD(D3DSHADE_FLAT), DWORD(D3DSHADE_GOURAUD)})
+    {
+        Begin();
+        device_->SetRenderState(D3DRS_SHADEMODE, shade);
+        const TEST_ScreenVertex triangle[3] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                               {64, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                               {0, 64, 0.5f, 1, 0xFF0000FF, 0, 0}};
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(TEST_ScreenVertex)),
+                  D3D_OK);
+        const std::vector<BYTE> frame = Finish();
+        const std::array<int, 4> far = Pixel(frame, 40, 2);
+        if (shade == D3DSHADE_FLAT)
+        {
+            ExpectPixel(far, {255, 0, 0, 255}, "flat");
+        }
+        else
+        {
+            EXPECT_GT(far[1], 128) << "gouraud: near the green vertex";
+        }
+        device_->Release();
+        device_ = nullptr;
+    }
+}
+
+// Texel (x, y) of a 4 x 4 texture in A8R8G8B8 bytes, and the colour expected from it.
+std::array<int, 4> Texel(int i)
+{
+    return {i * 16, 255 - i * 16, (i * 37) % 256, 255 - i * 8};
+}
+
+struct FormatCase
+{
+    D3DFORMAT format;
+    int bytesPerTexel;
+};
+
+// Encodes a colour into the format, and the colour the format can hold.
+std::array<int, 4> Encode(D3DFORMAT format, const std::array<int, 4>& c, BYTE* out)
+{
+    const int r = c[0], g = c[1], b = c[2], a = c[3];
+    auto expand = [](int value, int bits)
+    { return (value * 255 + ((1 << bits) - 1) / 2) / ((1 << bits) - 1); };
+    WORD word = 0;
+    std::array<int, 4> held{};
+    switch (format)
+    {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        out[0] = BYTE(b), out[1] = BYTE(g), out[2] = BYTE(r), out[3] = BYTE(a);
+        return {r, g, b, format == D3DFMT_X8R8G8B8 ? 255 : a};
+    case D3DFMT_R5G6B5:
+        word = WORD((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        held = {expand(r >> 3, 5), expand(g >> 2, 6), expand(b >> 3, 5), 255};
+        break;
+    case D3DFMT_A1R5G5B5:
+        word = WORD((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+        held = {expand(r >> 3, 5), expand(g >> 3, 5), expand(b >> 3, 5), (a >> 7) * 255};
+        break;
+    case D3DFMT_A4R4G4B4:
+        word = WORD((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4);
+        held = {expand(r >> 4, 4), expand(g >> 4, 4), expand(b >> 4, 4), expand(a >> 4, 4)};
+        break;
+    default: // A8L8: luminance from red
+        out[0] = BYTE(r), out[1] = BYTE(a);
+        return {r, r, r, a};
+    }
+    out[0] = BYTE(word & 0xFF);
+    out[1] = BYTE(word >> 8);
+    return held;
+}
+
+class GlTexelExactness : public GlSceneTest, public ::testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(GlTexelExactness, FourByFourTextureOnFourByFourQuadReproducesItsTexels)
+{
+    const FormatCase& format = GetParam();
+    std::vector<BYTE> bytes(16 * format.bytesPerTexel);
+    std::array<std::array<int, 4>, 16> expected;
+    for (int i = 0; i < 16; ++i)
+    {
+        expected[i] = Encode(format.format, Texel(i), bytes.data() + i * format.bytesPerTexel);
+    }
+    Begin(0xFF000000);
+    IDirect3DTexture9* texture = Texture(4, 4, format.format, bytes);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    // Pixel centres lie on integers: the quad's edges on the half pixels put one texel on each pixel.
+    Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF);
+    const std::vector<BYTE> frame = Finish();
+    for (int i = 0; i < 16; ++i)
+    {
+        ExpectPixel(Pixel(frame, i % 4, i / 4), expected[i], ("texel " + std::to_string(i)).c_str());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GlTexelExactness,
+                         ::testing::Values(FormatCase{D3DFMT_A8R8G8B8, 4}, FormatCase{D3DFMT_X8R8G8B8, 4},
+                                           FormatCase{D3DFMT_R5G6B5, 2}, FormatCase{D3DFMT_A1R5G5B5, 2},
+                                           FormatCase{D3DFMT_A4R4G4B4, 2}, FormatCase{D3DFMT_A8L8, 2}));
+
+// One blend factor of Direct3D 9 over 0..1 colours.
+double Factor(DWORD blend, const std::array<double, 4>& s, const std::array<double, 4>& d, int c)
+{
+    switch (blend)
+    {
+    case D3DBLEND_ZERO:
+        return 0;
+    case D3DBLEND_ONE:
+        return 1;
+    case D3DBLEND_SRCCOLOR:
+        return s[c];
+    case D3DBLEND_INVSRCCOLOR:
+        return 1 - s[c];
+    case D3DBLEND_SRCALPHA:
+        return s[3];
+    case D3DBLEND_INVSRCALPHA:
+        return 1 - s[3];
+    case D3DBLEND_DESTALPHA:
+        return d[3];
+    case D3DBLEND_INVDESTALPHA:
+        return 1 - d[3];
+    default: // DESTCOLOR
+        return d[c];
+    }
+}
+
+TEST_F(GlDraw, BlendModesOverAKnownDestination)
+{
+    const std::pair<DWORD, DWORD> modes[] = {
+        {D3DBLEND_ONE, D3DBLEND_ZERO},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_ONE, D3DBLEND_ONE},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+        {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+        {D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE},
+        {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+        {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},
+        {D3DBLEND_ZERO, D3DBLEND_ONE},
+    };
+    const D3DCOLOR destination = 0x804080C0; // A 128, R 64, G 128, B 192
+    const D3DCOLOR source = 0x60C86432;      // A 96, R 200, G 100, B 50
+    const std::array<double, 4> d = {64 / 255.0, 128 / 255.0, 192 / 255.0, 128 / 255.0};
+    const std::array<double, 4> s = {200 / 255.0, 100 / 255.0, 50 / 255.0, 96 / 255.0};
+    Begin(destination);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    for (std::size_t i = 0; i < std::size(modes); ++i)
+    {
+        device_->SetRenderState(D3DRS_SRCBLEND, modes[i].first);
+        device_->SetRenderState(D3DRS_DESTBLEND, modes[i].second);
+        Quad(float(i * 4), 0, float(i * 4 + 4), 4, source);
+    }
+    const std::vector<BYTE> frame = Finish();
+    for (std::size_t i = 0; i < std::size(modes); ++i)
+    {
+        std::array<int, 4> expected;
+        for (int c = 0; c < 4; ++c)
+        {
+            const double value =
+                s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
+            expected[c] = int(std::lround(std::min(1.0, value) * 255));
+        }
+        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), expected, ("mode " + std::to_string(i)).c_str());
+    }
+}
+
+TEST_F(GlDraw, AlphaTestKeepsOnlyWhatPassesTheReference)
+{
+    Begin(0xFF000000);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAREF, 150);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    Quad(0, 0, 8, 8, 0x64FF0000);   // alpha 100: fails
+    Quad(8, 0, 16, 8, 0xC8FF0000);  // alpha 200: passes
+    Quad(16, 0, 24, 8, 0x96FF0000); // alpha 150: equal fails GREATER
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+    Quad(24, 0, 32, 8, 0x6400FF00); // alpha 100 passes LESS
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {0, 0, 0, 255}, "alpha 100 under GREATER");
+    ExpectPixel(Pixel(frame, 12, 4), {255, 0, 0, 200}, "alpha 200 under GREATER");
+    ExpectPixel(Pixel(frame, 20, 4), {0, 0, 0, 255}, "alpha 150 under GREATER");
+    ExpectPixel(Pixel(frame, 28, 4), {0, 255, 0, 100}, "alpha 100 under LESS");
+}
+
+TEST_F(GlDraw, LinearTableFogFollowsTheViewDepth)
+{
+    Begin(0xFF000000);
+    device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    device_->SetRenderState(D3DRS_FOGSTART, Bits(0.0f));
+    device_->SetRenderState(D3DRS_FOGEND, Bits(10.0f));
+    Quad(0, 0, 8, 8, 0xFFFF0000, 0.5f, 1.0f / 2.5f);  // depth 2.5: three quarters of the object's colour
+    Quad(8, 0, 16, 8, 0xFFFF0000, 0.5f, 1.0f / 7.5f); // depth 7.5: one quarter
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {191, 0, 64, 255}, "depth 2.5");
+    ExpectPixel(Pixel(frame, 12, 4), {64, 0, 191, 255}, "depth 7.5");
+}
+
+TEST_F(GlDraw, DepthTestKeepsTheNearerSurface)
+{
+    Begin();
+    Quad(0, 0, 16, 16, 0xFFFF0000, 0.3f);
+    Quad(8, 8, 24, 24, 0xFF00FF00, 0.6f);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 12, 12), {255, 0, 0, 255}, "overlap");
+    ExpectPixel(Pixel(frame, 20, 20), {0, 255, 0, 255}, "far quad alone");
+}
+
+TEST_F(GlDraw, CullingFollowsDirect3DWinding)
+{
+    // Clockwise on screen is front-facing; the default CULL_CCW removes the other winding.
+    const TEST_ScreenVertex clockwise[3] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                            {16, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                            {0, 16, 0.5f, 1, 0xFFFF0000, 0, 0}};
+    const TEST_ScreenVertex counter[3] = {{32, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                          {32, 16, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                          {48, 0, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    Begin();
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(TEST_ScreenVertex));
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counter, sizeof(TEST_ScreenVertex));
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(TEST_ScreenVertex));
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 2, 2), {255, 0, 0, 255}, "clockwise drawn");
+    ExpectPixel(Pixel(frame, 34, 2), {0, 0, 0, 255}, "counter-clockwise culled");
+}
+
+struct StageCase
+{
+    DWORD op;
+    std::array<int, 4> expected; // from TFACTOR (100, 150, 200) and diffuse (50, 60, 70)
+};
+
+TEST_F(GlDraw, TextureStageOperationsOverFactorAndDiffuse)
+{
+    const StageCase cases[] = {
+        {D3DTOP_SELECTARG1, {100, 150, 200, 255}}, {D3DTOP_SELECTARG2, {50, 60, 70, 255}},
+        {D3DTOP_MODULATE, {20, 35, 55, 255}},      {D3DTOP_MODULATE2X, {39, 71, 110, 255}},
+        {D3DTOP_ADD, {150, 210, 255, 255}},        {D3DTOP_SUBTRACT, {50, 90, 130, 255}},
+        {D3DTOP_MULTIPLYADD, {71, 86, 106, 255}},  {D3DTOP_LERP, {60, 78, 96, 255}},
+    };
+    Begin();
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF6496C8);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG0, D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        device_->SetTextureStageState(0, D3DTSS_COLOROP, cases[i].op);
+        // Diffuse alpha 0.2 weighs LERP and feeds MULTIPLYADD's first argument.
+        Quad(float(i * 4), 0, float(i * 4 + 4), 4, 0x33323C46);
+    }
+    const std::vector<BYTE> frame = Finish();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), cases[i].expected,
+                    ("op " + std::to_string(cases[i].op)).c_str());
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlDraw, FixedProgramSixBlendsThroughTheTemporaryRegister)
+{
+    Begin();
+    device_->SetTexture(0, Texture(1, 1, D3DFMT_A8R8G8B8, {50, 100, 200, 128})); // R 200, G 100, B 50
+    device_->SetTexture(1, Texture(1, 1, D3DFMT_A8R8G8B8, {192, 128, 64, 128})); // R 64, G 128, B 192
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+    const DWORD stages[3][9] = {
+        // colour op, arg1, arg2, arg0, alpha op, arg1, arg2, result
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+         D3DTA_CURRENT, D3DTA_TEMP},
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEMP,
+         D3DTA_CURRENT, D3DTA_CURRENT},
+        {D3DTOP_LERP, D3DTA_CURRENT, D3DTA_TEMP, D3DTA_CURRENT | D3DTA_ALPHAREPLICATE, D3DTOP_SELECTARG1,
+         D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT},
+    };
+    for (DWORD s = 0; s < 3; ++s)
+    {
+        device_->SetTextureStageState(s, D3DTSS_COLOROP, stages[s][0]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG1, stages[s][1]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG2, stages[s][2]);
+        device_->SetTextureStageState(s, D3DTSS_COLORARG0, stages[s][3]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAOP, stages[s][4]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAARG1, stages[s][5]);
+        device_->SetTextureStageState(s, D3DTSS_ALPHAARG2, stages[s][6]);
+        device_->SetTextureStageState(s, D3DTSS_RESULTARG, stages[s][7]);
+    }
+    device_->SetTextureStageState(3, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    Quad(0, 0, 8, 8, 0xFF808080);
+    const std::vector<BYTE> frame = Finish();
+    // temp = 2 * t0 * diffuse (alpha t0); current = 2 * t1 (alpha temp); then lerp by current alpha.
+    ExpectPixel(Pixel(frame, 4, 4), {164, 178, 153, 128}, "program 6");
+}
+
+TEST_F(GlDraw, TextureRewrittenBetweenDrawsShowsEachContent)
+{
+    Begin();
+    IDirect3DTexture9* texture = Texture(1, 1, D3DFMT_A8R8G8B8, {0, 0, 255, 255});
+    device_->SetTexture(0, texture);
+    Quad(0, 0, 8, 8, 0xFFFFFFFF);
+    FillLevel(texture, 0, {255, 0, 0, 255});
+    Quad(8, 0, 16, 8, 0xFFFFFFFF);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first content");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 0, 255, 255}, "second content");
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
+{
+    Begin();
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    Quad(0, 0, 16, 8, 0xFFFF0000);
+    Quad(0, 0, 8, 8, 0xFF00FF00); // same depth, no bias: LESS keeps the first
+    device_->SetRenderState(D3DRS_DEPTHBIAS, Bits(-0.001f));
+    Quad(8, 0, 16, 8, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "without bias");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "with bias");
+}
+} // namespace

@@ -1,0 +1,242 @@
+// Golden scenes of targets, copies, queries, points and buffers on the gl backend (offscreen EGL): render to
+// a texture then sample it, StretchRect, an occlusion query, point sprites, indexed buffers, presentation.
+#include "tests/platform_gl/gl_scene.h"
+
+#include <bit>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+class GlTargets : public GlSceneTest
+{
+protected:
+    // Begins a scene whose render target is a 64 x 64 texture cleared to blue, with a red quad over its top
+    // half; `back_` keeps the back buffer and `surface_` the texture's level (both released at the end).
+    void BeginInTexture()
+    {
+        Begin();
+        ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+        texture_ = MakeTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+        ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+        Quad(0, 0, 64, 32, 0xFFFF0000);
+        ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    }
+    void TearDown() override
+    {
+        for (IDirect3DSurface9* surface : {back_, surface_})
+        {
+            if (surface)
+            {
+                surface->Release();
+            }
+        }
+        GlSceneTest::TearDown();
+    }
+    IDirect3DSurface9* back_ = nullptr;
+    IDirect3DSurface9* surface_ = nullptr;
+    IDirect3DTexture9* texture_ = nullptr;
+};
+
+TEST_F(GlTargets, RenderedTextureIsSampledTheRightWayUp)
+{
+    BeginInTexture();
+    ASSERT_EQ(device_->SetTexture(0, texture_), D3D_OK);
+    Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFFFFFFFF);
+    device_->SetTexture(0, nullptr);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 10, 5), {255, 0, 0, 255}, "top");
+    ExpectPixel(Pixel(frame, 10, 60), {0, 0, 255, 255}, "bottom");
+    // The texture's own bytes say the same.
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
+    ExpectPixel(Pixel(bytes, 3, 2), {255, 0, 0, 255}, "texture top");
+    ExpectPixel(Pixel(bytes, 3, 62), {0, 0, 255, 255}, "texture bottom");
+}
+
+TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)
+{
+    BeginInTexture();
+    ASSERT_EQ(device_->StretchRect(surface_, nullptr, back_, nullptr, D3DTEXF_NONE), D3D_OK);
+    Quad(32, 40, 40, 48, 0xFF00FF00); // drawn after the copy, over it
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 8, 8), {255, 0, 0, 255}, "copied quad");
+    ExpectPixel(Pixel(frame, 20, 50), {0, 0, 255, 255}, "copied clear");
+    ExpectPixel(Pixel(frame, 36, 44), {0, 255, 0, 255}, "drawn after the copy");
+}
+
+TEST_F(GlTargets, OcclusionQueryCountsTheCoveredPixels)
+{
+    Begin();
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), D3D_OK);
+    ASSERT_EQ(query->Issue(D3DISSUE_BEGIN), D3D_OK);
+    Quad(0, 0, 32, 64, 0xFFFFFFFF);
+    ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    DWORD samples = 0;
+    HRESULT answer = S_FALSE;
+    for (int attempt = 0; attempt < 100000 && answer == S_FALSE; ++attempt)
+    {
+        answer = query->GetData(&samples, sizeof samples, 0);
+    }
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_EQ(samples, 32u * 64u);
+    query->Release();
+    Finish();
+}
+
+TEST_F(GlTargets, PointSpritesTakeTheirSizeAndTextureFromTheTopLeft)
+{
+    Begin();
+    // Untransformed points under identity transforms: XYZ, point size, diffuse (FVF 0x62).
+    struct Point
+    {
+        float x, y, z, size;
+        D3DCOLOR colour;
+    };
+    auto clip = [](float pixel) { return pixel / 32.0f - 1.0f; };
+    const Point points[2] = {{clip(16), -clip(16), 0.5f, 16.0f, 0xFFFFFFFF},
+                             {clip(48), -clip(16), 0.5f, 4.0f, 0xFFFFFFFF}};
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_PSIZE | D3DFVF_DIFFUSE), D3D_OK);
+    // A 2 x 2 texture: red, green over blue, white.
+    device_->SetTexture(0, Texture(2, 2, D3DFMT_A8R8G8B8,
+                                   {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}));
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 2, points, sizeof(Point)), D3D_OK);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 12, 12), {255, 0, 0, 255}, "top left quarter of the big sprite");
+    ExpectPixel(Pixel(frame, 20, 12), {0, 255, 0, 255}, "top right quarter");
+    ExpectPixel(Pixel(frame, 12, 20), {0, 0, 255, 255}, "bottom left quarter");
+    ExpectPixel(Pixel(frame, 48, 16), {255, 255, 255, 255}, "small sprite centre");
+    ExpectPixel(Pixel(frame, 48, 21), {0, 0, 0, 255}, "outside the small sprite");
+}
+
+TEST_F(GlTargets, IndexedBuffersWithBaseVertexDrawUntransformedVertices)
+{
+    Begin();
+    struct Vertex
+    {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    // Two unused vertices first: the base vertex skips them. The quad covers the top-left quarter.
+    const Vertex vertices[6] = {{9, 9, 9, 0},
+                                {9, 9, 9, 0},
+                                {-1, 1, 0.5f, 0xFF00FF00},
+                                {0, 1, 0.5f, 0xFF00FF00},
+                                {-1, 0, 0.5f, 0xFF00FF00},
+                                {0, 0, 0.5f, 0xFF00FF00}};
+    IDirect3DVertexBuffer9* buffer =
+        MakeVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, vertices, sizeof vertices);
+    buffer->Unlock();
+    IDirect3DIndexBuffer9* indices = MakeIndexBuffer({0, 1, 2, 2, 1, 3}, D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    device_->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    device_->SetIndices(indices);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 2, 0, 4, 0, 2), D3D_OK);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(frame, 1, 1), {0, 255, 0, 255}, "top left");
+    ExpectPixel(Pixel(frame, 31, 31), {0, 255, 0, 255}, "last pixel of the quarter");
+    ExpectPixel(Pixel(frame, 33, 33), {0, 0, 0, 255}, "outside");
+}
+
+TEST_F(GlTargets, PresentShowsTheDrawnFrameInTheFrontBuffer)
+{
+    Begin();
+    Quad(0, 0, 64, 64, 0xFF336699);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    IDirect3DSurface9* screen = MakeScreenSurface();
+    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(screen);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    ExpectPixel(Pixel(bytes, origin.x + 5, origin.y + 5, width), {0x33, 0x66, 0x99, 255}, "front buffer");
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlTargets, ResetKeepsDrawingIntoTheNewBackBuffer)
+{
+    Begin();
+    Quad(0, 0, 64, 64, 0xFFFF0000);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS parameters = TestPresentParameters(window_, 32, 32);
+    ASSERT_EQ(device_->Reset(&parameters), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetFVF(TEST_SCREEN_FVF);
+    Quad(0, 0, 16, 32, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    ASSERT_EQ(frame.size(), 32u * 32u * 4u);
+    ExpectPixel(Pixel(frame, 8, 8, 32), {0, 255, 0, 255}, "drawn after the reset");
+    ExpectPixel(Pixel(frame, 24, 8, 32), {0, 0, 0, 255}, "cleared after the reset");
+}
+
+TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
+{
+    auto frame = [this](D3DCOLOR colour)
+    {
+        device_->BeginScene();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Quad(0, 0, 8, 8, colour);
+        device_->EndScene();
+        return device_->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    Begin();
+    device_->EndScene();
+    EXPECT_EQ(frame(0xFFFF0000), D3D_OK);
+    HRESULT other = E_FAIL;
+    std::thread player([&] { other = frame(0xFF00FF00); });
+    player.join();
+    EXPECT_EQ(other, D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the other thread's frame");
+    EXPECT_EQ(frame(0xFF0000FF), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 0, 255, 255}, "the main thread again");
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlTargets, TwoDevicesDrawingInTurnKeepTheirOwnTargetsAndBuffers)
+{
+    Begin();
+    D3DPRESENT_PARAMETERS parameters = TestPresentParameters(window_, 16, 16);
+    IDirect3DDevice9* second = nullptr;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, 0x46, &parameters, &second), D3D_OK);
+    second->BeginScene();
+    second->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    second->SetRenderState(D3DRS_LIGHTING, FALSE);
+    second->SetFVF(TEST_SCREEN_FVF);
+    const TEST_ScreenVertex strip[4] = {{0, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {8, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {0, 8, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                        {8, 8, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    Quad(0, 0, 8, 8, 0xFFFF0000);
+    ASSERT_EQ(second->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TEST_ScreenVertex)), D3D_OK);
+    Quad(8, 0, 16, 8, 0xFFFFFF00);
+    second->EndScene();
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(second->GetRenderTarget(0, &back), D3D_OK);
+    const std::vector<BYTE> small = PLAT_D3D_SurfaceBytes(back);
+    back->Release();
+    EXPECT_EQ(second->Release(), 0u);
+    const std::vector<BYTE> frame = Finish();
+    ExpectPixel(Pixel(small, 4, 4, 16), {0, 255, 0, 255}, "second device's quad");
+    ExpectPixel(Pixel(small, 12, 12, 16), {0, 0, 255, 255}, "second device's clear");
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first device, before");
+    ExpectPixel(Pixel(frame, 12, 4), {255, 255, 0, 255}, "first device, after");
+}
+} // namespace
