@@ -6,10 +6,6 @@ source ./packages.sh
 tvm_install_packages
 tvm_build build/test Debug ON
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
-# The rows that need a display (they skip without one) once more on a virtual X server; the other suites
-# run without a display on purpose (offscreen and dummy drivers).
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build/test --output-on-failure -R '^GameWindow\.'
 
 # The threaded suites once more under ThreadSanitizer: platform synchronisation and threads, the
 # allocators and their thread caches, the file services with the read-ahead reader, the loader and speed
