@@ -481,8 +481,13 @@ COL_ZoneSet* COL_ReadZoneSet(const std::uint8_t* data, std::uint32_t size, bool 
         const std::uint8_t definitionSlots = LOA_ReadByte(&c, 0);
         const std::uint8_t own = LOA_ReadByte(&c, 0);
         set->value = LOA_ReadByte(&c, 0);
+        if (c.overrun)
+        {
+            COL_FreeZoneSet(set);
+            return nullptr;
+        }
         // Counts that do not add up: a set without slots, own zones or masks.
-        if (definitionSlots + own == slots && !c.overrun)
+        if (definitionSlots + own == slots)
         {
             set->slotCount = slots;
             set->definitionSlots = definitionSlots;

@@ -28,6 +28,8 @@ std::uint32_t COL_LoadLineEvents(COL_LineEventList** out, LOA_Cursor* cursor)
     const std::uint32_t count = LOA_ReadInt(&c, 0);
     if (c.overrun)
     {
+        // Without its count the block is cut short: the caller refuses it.
+        cursor->overrun = 1;
         return 0;
     }
     const auto consumed = [&] {

@@ -19,8 +19,8 @@ struct COL_LineEventList
 };
 
 // Reads the list at the cursor: a count, then per item its type and its own block. Count 0 gives no
-// list. A record of another type, or one cut short, ends the list there with the items read so far.
-// Returns the bytes consumed; the cursor moves on by as many.
+// list. A record of another type, or one cut short, ends the list there with the items read so far; a
+// missing count sets the cursor's overrun flag. Returns the bytes consumed; the cursor moves on by as many.
 std::uint32_t COL_LoadLineEvents(COL_LineEventList** out, LOA_Cursor* cursor);
 // Frees every item and the array (items are plain memory of the engine allocator).
 void COL_FreeItemList(COL_LineEventList* list);
