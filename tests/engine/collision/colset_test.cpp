@@ -460,3 +460,27 @@ TEST(CollisionReaders, LineEventsStopAtARecordOfAnotherType)
     EXPECT_EQ(list, nullptr);
     EXPECT_TRUE(balance.AtStart());
 }
+
+TEST(CollisionReaders, TheBoxFixtureWithItsTable)
+{
+    ElementDesc box;
+    box.tableKey = 0x42;
+    box.kind = 1;
+    box.flags = 0x2;
+    box.materialId = 7;
+    box.first = {-1, -1, 0};
+    box.second = {1, 1, 2};
+    const ColItem item = WriteElement(box, {});
+    COL_Element* element = COL_ReadElement(item.bytes.data(), static_cast<std::uint32_t>(item.bytes.size()), false);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->flags, COL_EF_HAS_TABLE | COL_EF_RAY_OPTION);
+    LOA_EmptyRequestRing();
+    COL_FreeElement(element);
+    const ColItem table = WriteMaterialTable({{3, 0x10, {0.5f, 1.0f}, 4, 1, 0}, {9, 0x20, {0, 0}, 5, 0, 0}}, {});
+    COL_MaterialTable* read =
+        COL_ReadMaterialTable(table.bytes.data(), static_cast<std::uint32_t>(table.bytes.size()), false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ids[1], 9u);
+    EXPECT_EQ(read->records[1].gameMaterial, 5);
+    COL_FreeMaterialTable(read);
+}
