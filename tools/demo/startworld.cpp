@@ -1,5 +1,7 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/democollision.h"
+
 namespace tvm_tools
 {
 namespace
@@ -83,7 +85,7 @@ void AddMainWorld(WorldArchive& archive)
 
     WowDesc world;
     world.name = "100 main world";
-    world.capacity = 16;
+    world.capacity = 32;
     world.keyListKey = keyList;
     world.objectListKey = objectList;
     world.objectNetworkKey = networks;
@@ -119,6 +121,10 @@ void AddMainWorld(WorldArchive& archive)
     for (const auto& [key, d] : objects)
     {
         AddObject(archive, key, d);
+        keys.push_back(key);
+    }
+    for (const uint32_t key : AddDemoRoom(archive, w + 0x200))
+    {
         keys.push_back(key);
     }
     AddKeys(archive, objectList, keys, true);
