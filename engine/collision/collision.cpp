@@ -32,14 +32,6 @@ void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world)
     }
 }
 
-void COL_ComputeBoundingVolume(OBJ_GameObject* object, int mode) {}
-
-void COL_CopyBoundingVolume(const OBJ_GameObject* source, OBJ_GameObject* copy)
-{
-    std::memcpy(copy->volume, source->volume,
-                source->identityFlags & OBJ_ID_LARGE_VOLUME ? OBJ_LARGE_VOLUME_SIZE : OBJ_SMALL_VOLUME_SIZE);
-}
-
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags)
 {
     newFlags = (newFlags & 0xE) ? newFlags & ~1u : newFlags | 1u;

@@ -1,7 +1,6 @@
-// stand-in: the collision reports, the bounding volumes, the dynamics and the waypoint networks are not
-// built yet. Here are the services that object parts, removal and the world call, with what their callers
-// rely on: collision reports and their removal, bounding volumes kept as they are, and the dynamics flag
-// change with its sub-records.
+// stand-in: the collision reports, the dynamics and the waypoint networks are not built yet. Here are the
+// services that object parts, removal and the world call, with what their callers rely on: collision
+// reports and their removal, and the dynamics flag change with its sub-records.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -24,10 +23,6 @@ struct COL_Report
 
 // Removes every report of the world that names the object; the last report takes each one's place.
 void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world);
-// Recomputes the object's bounding volume; mode 3 keeps its kind.
-void COL_ComputeBoundingVolume(OBJ_GameObject* object, int mode);
-// Copies the small or large form by the source's identity flag 0x80000.
-void COL_CopyBoundingVolume(const OBJ_GameObject* source, OBJ_GameObject* copy);
 // Clears bit 0x1 when any of 0xE is set (sets it otherwise) and creates or frees the sub-records of the
 // flag bits that change.
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags);

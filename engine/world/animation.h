@@ -22,6 +22,8 @@ struct ANI_AnimData
     std::uint32_t channelVisualCount;
     OBJ_Visual** channelVisuals; // a null entry has no visual
     void* actionKit;
+    // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
+    std::uint8_t visibility;
 };
 
 // Loader callback of action kits: nothing is loaded yet.

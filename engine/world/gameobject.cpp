@@ -4,6 +4,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/raycast.h"
+#include "engine/collision/volume.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"

@@ -34,7 +34,10 @@ COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
     element->shape = mesh;
     mesh->vertexCount = static_cast<std::uint32_t>(vertices.size());
     mesh->vertices = Zeroed<MATH_Vector>(vertices.size());
-    std::memcpy(mesh->vertices, vertices.data(), sizeof(MATH_Vector) * vertices.size());
+    if (!vertices.empty())
+    {
+        std::memcpy(mesh->vertices, vertices.data(), sizeof(MATH_Vector) * vertices.size());
+    }
     mesh->groupCount = static_cast<std::uint32_t>(groups.size());
     mesh->groups = Zeroed<COL_FaceGroup>(groups.size());
     std::size_t total = 0;
