@@ -145,7 +145,8 @@ struct COL_Zone
     std::uint8_t kind;
     std::uint8_t byte;
     std::uint8_t user;
-    // Box: two corners (first the maximum of a box of positive size); COL_Sphere; COL_Cylinder; else null.
+    // Box: two corners in file order (the first the maximum of a box of positive size), read into the min
+    // and max fields of a COL_AxisBox as they come; COL_Sphere; COL_Cylinder; else null.
     void* shape;
 };
 
