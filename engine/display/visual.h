@@ -71,6 +71,8 @@ struct OBJ_Visual
     // The extension read in place from the streamed form: a length and its bytes.
     std::uint32_t extensionSize;
     std::uint8_t* extension;
+    // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
+    std::uint8_t visibility;
 };
 
 inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;

@@ -289,6 +289,11 @@ bool LOA_IsSpeedMode()
     return LOA_SpeedModeEnabled && Streams();
 }
 
+bool LOA_IsCompactStream()
+{
+    return LOA_IsSpeedMode();
+}
+
 std::uint32_t LOA_GetCurrentBin()
 {
     return s_speed.currentBin;

@@ -25,6 +25,9 @@ void LOA_BeginSpeedMode(std::uint32_t key);
 void LOA_EndSpeedMode();
 // The calling thread streams a bin.
 bool LOA_IsSpeedMode();
+// Whether the data being read is in its compact (streamed) form, the one whose streamed-absent fields
+// are missing: that is the form speed mode hands out.
+bool LOA_IsCompactStream();
 // The key of the bin last begun (0 before the first).
 std::uint32_t LOA_GetCurrentBin();
 // The next streamed file of the fetch key (else of the key the load request ring is serving), passing

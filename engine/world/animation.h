@@ -31,6 +31,8 @@ struct ANI_AnimData
     struct ANI_Player* players[4];
     std::uint8_t restartMark;
     std::uint8_t passFlags;
+    // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
+    std::uint8_t visibility;
 };
 
 // Loader callback of action kits: nothing is loaded yet.

@@ -3,6 +3,8 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/raycast.h"
+#include "engine/collision/volume.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"
@@ -484,6 +486,12 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     if ((object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)) && WOR_CurrentWorld)
     {
         COL_RemoveObjectReports(object, WOR_CurrentWorld);
+    }
+    // Any object can be a ray hit (casts against visuals need no collision part).
+    COL_ForgetObject(WOR_CurrentWorld, object);
+    if (object->world != WOR_CurrentWorld)
+    {
+        COL_ForgetObject(object->world, object);
     }
     RemoveYield(yield, 1);
     if (SNDG_IsSoundActive())

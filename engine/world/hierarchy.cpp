@@ -5,6 +5,7 @@
 #include "engine/base/matrixorient.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/volume.h"
 #include "engine/world/animation.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
@@ -64,7 +65,7 @@ void MarkDone(OBJ_GameObject* object, std::uint32_t parity)
 
 void AfterScaleChange(OBJ_GameObject* object)
 {
-    COL_ComputeBoundingVolume(object, 3);
+    COL_ComputeBoundingVolume(object, 0, COL_VOLUME_KEEP);
 }
 } // namespace
 

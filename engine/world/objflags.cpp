@@ -3,6 +3,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/volume.h"
 #include "engine/display/visual.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
@@ -455,7 +456,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
     }
     if (volumeChanges)
     {
-        COL_ComputeBoundingVolume(object, 3);
+        COL_ComputeBoundingVolume(object, 0, COL_VOLUME_KEEP);
     }
 }
 

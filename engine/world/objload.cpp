@@ -508,7 +508,7 @@ private:
             const std::uint32_t key = LOA_ReadInt(&m_c, 0);
             if (collision)
             {
-                Request(key, &collision->map, COL_LoadCollisionMap, kRequestFlags11);
+                Request(key, &collision->map, COL_LoadCollisionSet, kRequestFlags11);
                 if (!IsNone(key))
                 {
                     m_object->secondFlags |= OBJ_SF_COLLISION_MAP;

@@ -1,6 +1,8 @@
 #include "engine/world/objparts.h"
 
 #include "engine/base/vec3.h"
+#include "engine/collision/colcells.h"
+#include "engine/collision/colelement.h"
 #include "engine/collision/collision.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
@@ -16,125 +18,75 @@
 
 namespace
 {
-std::size_t ShapeSize(std::uint8_t kind)
+std::size_t ZoneShapeSize(std::uint8_t kind)
 {
-    return kind == OBJ_ZONE_BOX ? sizeof(OBJ_ZoneBox) : sizeof(OBJ_ZoneSphere);
+    return kind == COL_ZONE_BOX ? sizeof(COL_AxisBox) : kind == COL_ZONE_SPHERE ? sizeof(COL_Sphere) : sizeof(COL_Cylinder);
 }
 
-void* CopyShape(const OBJ_ZoneEntry& entry)
+void* CopyShape(const COL_Zone& zone)
 {
-    if (!entry.shape)
+    if (!zone.shape)
     {
         return nullptr;
     }
-    void* shape = MEM_GetDefaultAllocator()->MallocOrThrow(ShapeSize(entry.kind));
-    std::memcpy(shape, entry.shape, ShapeSize(entry.kind));
+    void* shape = MEM_GetDefaultAllocator()->MallocOrThrow(ZoneShapeSize(zone.kind));
+    std::memcpy(shape, zone.shape, ZoneShapeSize(zone.kind));
     return shape;
 }
 
-void FreeOwnEntries(OBJ_ZoneSet* set)
-{
-    for (std::uint8_t i = 0; set->own && i < set->ownCount; ++i)
-    {
-        MEM_Free(set->own[i].shape);
-    }
-    MEM_Free(set->own);
-    set->own = nullptr;
-    set->ownCount = 0;
-}
-
-void ReleaseDefinition(OBJ_ZoneDefinition* definition)
+void ReleaseDefinition(COL_ZoneDefinition* definition)
 {
     if (!definition || (definition->useCount > 0 && --definition->useCount > 0))
     {
         return;
     }
-    for (std::uint8_t i = 0; definition->entries && i < definition->zoneCount; ++i)
-    {
-        MEM_Free(definition->entries[i].shape);
-    }
-    MEM_Free(definition->entries);
-    LOA_ForgetAddress(definition);
-    MEM_Free(definition);
+    COL_FreeZoneDefinition(definition);
 }
 
-void FreeMeshData(OBJ_MeshData* mesh)
+// Each slot's index becomes its zone; false when an index is not below the count of the array it
+// indexes (the set's own zones or the definition's).
+bool ResolveZoneSlots(COL_ZoneSet* set)
 {
-    for (std::uint32_t g = 0; mesh->groups && g < mesh->groupCount; ++g)
+    MEM_Free(set->slots);
+    set->slots = static_cast<COL_Zone**>(OBJ_AllocZeroed(sizeof(COL_Zone*) * (set->slotCount ? set->slotCount : 1)));
+    for (std::uint8_t i = 0; i < set->slotCount; ++i)
     {
-        MEM_Free(mesh->groups[g].triangles);
-        MEM_Free(mesh->groups[g].neighbours);
-    }
-    MEM_Free(mesh->groups);
-    MEM_Free(mesh->vertices);
-    MEM_Free(mesh->savedVertices);
-    OBJ_FreeMeshPartition(mesh->partition);
-    MEM_Free(mesh);
-}
-
-void ReleaseElement(OBJ_CollisionElement* element)
-{
-    if (!element || (element->useCount > 0 && --element->useCount > 0))
-    {
-        return;
-    }
-    if (element->shape && (element->shape->useCount == 0 || --element->shape->useCount == 0))
-    {
-        MEM_Free(element->shape);
-    }
-    if (element->type == OBJ_ELEMENT_MESH && element->data)
-    {
-        FreeMeshData(static_cast<OBJ_MeshData*>(element->data));
-    }
-    else if (element->type != OBJ_ELEMENT_NO_DATA && element->data)
-    {
-        MEM_Free(static_cast<OBJ_SimpleElementData*>(element->data)->buffer);
-        MEM_Free(element->data);
-    }
-    LOA_ForgetAddress(element);
-    MEM_Free(element);
-}
-
-// Each per-zone index becomes its entry; false when an index is not below the zone count.
-bool ResolveZoneIndexes(OBJ_ZoneSet* set)
-{
-    for (std::uint8_t i = 0; i < set->zoneCount; ++i)
-    {
-        const auto index = reinterpret_cast<std::uintptr_t>(set->zones[i]);
-        const bool own = set->ownMask & (1u << i);
-        const std::uintptr_t limit = own ? set->ownCount : set->definition->zoneCount;
-        if (index >= limit || index >= set->zoneCount)
+        const std::uint8_t index = set->slotIndices[i];
+        const bool own = i < 16 && (set->ownMask & (1u << i));
+        const std::uint8_t limit = own ? set->ownCount : set->definition->zoneCount;
+        if (index >= limit)
         {
             return false;
         }
-        set->zones[i] = own ? &set->own[index] : &set->definition->entries[index];
+        set->slots[i] = own ? &set->own[index] : &set->definition->zones[index];
     }
     return true;
 }
 
-void PrepareZoneSet(OBJ_GameObject* object, OBJ_ZoneSet* set)
+void PrepareZoneSet(OBJ_GameObject* object, COL_ZoneSet* set)
 {
-    OBJ_ZoneDefinition* definition = set ? set->definition : nullptr;
-    if (!definition || definition->zoneCount > OBJ_MAX_ZONES)
+    COL_ZoneDefinition* definition = set ? set->definition : nullptr;
+    if (!definition || definition->zoneCount > COL_ZONE_IDS)
     {
         object->identityFlags &= ~OBJ_ID_ZONE_SETS;
         return;
     }
-    *set->matrix = object->matrices[0];
-    if (definition->zoneCount != set->zoneCount || !set->zones)
+    *set->previous = object->matrices[0];
+    if (definition->zoneCount != set->slotCount || !set->slotIndices)
     {
-        set->zoneCount = set->copyCount = definition->zoneCount;
-        FreeOwnEntries(set);
-        MEM_Free(set->zones);
-        set->zones = static_cast<OBJ_ZoneEntry**>(
-            OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry*) * (definition->zoneCount ? definition->zoneCount : 1)));
-        for (std::uint8_t i = 0; i < set->zoneCount; ++i)
+        COL_FreeZones(set->own, set->ownCount);
+        set->own = nullptr;
+        set->ownCount = 0;
+        set->slotCount = set->definitionSlots = definition->zoneCount;
+        MEM_Free(set->slotIndices);
+        set->slotIndices = static_cast<std::uint8_t*>(OBJ_AllocZeroed(definition->zoneCount ? definition->zoneCount : 1));
+        for (std::uint8_t i = 0; i < set->slotCount; ++i)
         {
-            set->zones[i] = reinterpret_cast<OBJ_ZoneEntry*>(std::uintptr_t{i});
+            set->slotIndices[i] = i;
         }
         set->ownMask = 0;
     }
-    if (!ResolveZoneIndexes(set))
+    if (!ResolveZoneSlots(set))
     {
         object->identityFlags &= ~OBJ_ID_ZONE_SETS;
         return;
@@ -142,37 +94,40 @@ void PrepareZoneSet(OBJ_GameObject* object, OBJ_ZoneSet* set)
     ++definition->useCount;
 }
 
-void PrepareCollisionMap(OBJ_GameObject* object, OBJ_CollisionMap* map, bool speedMode)
+void PrepareCollisionSet(OBJ_GameObject* object, COL_CollisionSet* set, bool speedMode)
 {
-    if (!map || map->count == 0)
+    if (!set || set->count == 0)
     {
         OBJ_CreateCollisionMap(object);
-        COL_AddMeshElementFromVisual(object, OBJ_ELEMENT_MESH, object->extended->collision->map, nullptr);
+        COL_AddElement(object, COL_KIND_MESH, nullptr, nullptr);
         return;
     }
-    for (std::uint8_t i = 0; i < map->count; ++i)
+    for (std::uint8_t i = 0; i < set->count; ++i)
     {
-        if (!map->elements[i])
+        if (!set->elements[i])
         {
             object->identityFlags &= ~OBJ_ID_COLLISION_MAP;
             OBJ_FreeCollisionMap(object->extended->collision);
             return;
         }
     }
-    for (std::uint8_t i = 0; i < map->count; ++i)
+    for (std::uint8_t i = 0; i < set->count; ++i)
     {
-        OBJ_CollisionElement* element = map->elements[i];
-        if (element->useCount == 0 && element->shape)
+        COL_Element* element = set->elements[i];
+        if (element->useCount == 0 && element->table)
         {
-            ++element->shape->useCount;
+            ++element->table->useCount;
         }
         ++element->useCount;
-        if (element->type == OBJ_ELEMENT_MESH && !speedMode)
+        if (element->kind == COL_KIND_MESH)
         {
-            COL_ComputeTriangleNeighbours(element);
+            if (!speedMode)
+            {
+                COL_BuildFaceAdjacency(element);
+            }
+            COL_BuildMeshCells(element);
         }
     }
-    OBJ_PartitionMesh(object, true, false);
 }
 } // namespace
 
@@ -219,58 +174,48 @@ void OBJ_FreePairList(OBJ_CollisionRecord* record)
 void OBJ_CreateZoneSet(OBJ_GameObject* object)
 {
     OBJ_CollisionRecord* record = OBJ_EnsureCollisionRecord(object);
-    if (record->zones)
+    if (!record->zones)
     {
-        return;
+        record->zones = COL_CreateZoneSet();
     }
-    record->zones = static_cast<OBJ_ZoneSet*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneSet)));
-    record->zones->matrix =
-        static_cast<MATH_Matrix*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(MATH_Matrix)));
-    *record->zones->matrix = MATH_IdentityMatrix;
 }
 
 void OBJ_CopyZoneSet(OBJ_GameObject* object, const OBJ_GameObject* source)
 {
-    const OBJ_ZoneSet* from = source->extended->collision->zones;
+    const COL_ZoneSet* from = source->extended->collision->zones;
     OBJ_CreateZoneSet(object);
-    OBJ_ZoneSet* to = object->extended->collision->zones;
+    COL_ZoneSet* to = object->extended->collision->zones;
     to->definition = from->definition;
-    to->zoneCount = from->zoneCount;
-    to->copyCount = from->copyCount;
-    to->ownCount = from->ownCount;
+    to->slotCount = from->slotCount;
+    to->definitionSlots = from->definitionSlots;
+    to->value = from->value;
     to->ownMask = from->ownMask;
+    to->zoneMask = from->zoneMask;
+    to->materialMask = from->materialMask;
+    to->contactState = from->contactState;
     to->bytes[0] = from->bytes[0];
     to->bytes[1] = from->bytes[1];
-    to->state = from->state;
-    to->word = from->word;
-    const std::uint8_t zoneCount = from->definition ? from->definition->zoneCount : from->zoneCount;
-    to->zones =
-        static_cast<OBJ_ZoneEntry**>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry*) * (zoneCount ? zoneCount : 1)));
+    to->loaded = from->loaded;
+    if (from->slotIndices)
+    {
+        to->slotIndices = static_cast<std::uint8_t*>(OBJ_AllocZeroed(from->slotCount ? from->slotCount : 1));
+        std::memcpy(to->slotIndices, from->slotIndices, from->slotCount);
+    }
     if (from->own && from->ownCount)
     {
-        to->own = static_cast<OBJ_ZoneEntry*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry) * from->ownCount));
+        to->own = static_cast<COL_Zone*>(OBJ_AllocZeroed(sizeof(COL_Zone) * from->ownCount));
+        to->ownCount = from->ownCount;
         for (std::uint8_t i = 0; i < from->ownCount; ++i)
         {
             to->own[i] = from->own[i];
             to->own[i].shape = CopyShape(from->own[i]);
         }
     }
-    // Each zone points to the entry at the same index as the source's; one not found stays null.
-    for (std::uint8_t i = 0; from->zones && i < zoneCount && i < from->zoneCount; ++i)
+    // The copy's slots name its own zones where the source's name the source's.
+    if (from->slots && to->slotIndices && to->definition && !ResolveZoneSlots(to))
     {
-        const OBJ_ZoneEntry* entry = from->zones[i];
-        const bool own = from->ownMask & (1u << i);
-        const OBJ_ZoneEntry* base =
-            own ? from->own : (from->definition ? from->definition->entries : nullptr);
-        const std::uint8_t limit =
-            own ? from->ownCount : (from->definition ? from->definition->zoneCount : 0);
-        for (std::uint8_t k = 0; base && k < limit; ++k)
-        {
-            if (&base[k] == entry)
-            {
-                to->zones[i] = own ? &to->own[k] : &from->definition->entries[k];
-            }
-        }
+        MEM_Free(to->slots);
+        to->slots = nullptr;
     }
     if (to->definition)
     {
@@ -280,44 +225,37 @@ void OBJ_CopyZoneSet(OBJ_GameObject* object, const OBJ_GameObject* source)
 
 void OBJ_FreeZoneSet(OBJ_CollisionRecord* record)
 {
-    OBJ_ZoneSet* set = record->zones;
+    COL_ZoneSet* set = record->zones;
     if (!set)
     {
         return;
     }
     ReleaseDefinition(set->definition);
-    MEM_Free(set->matrix);
-    FreeOwnEntries(set);
-    MEM_Free(set->zones);
-    LOA_ForgetAddress(set);
-    MEM_Free(set);
+    COL_FreeZoneSet(set);
     record->zones = nullptr;
 }
 
 void OBJ_CreateCollisionMap(OBJ_GameObject* object)
 {
     OBJ_CollisionRecord* record = OBJ_EnsureCollisionRecord(object);
-    if (record->map)
+    if (!record->map)
     {
-        return;
+        record->map = COL_CreateCollisionSet();
     }
-    record->map = static_cast<OBJ_CollisionMap*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionMap)));
-    record->map->flags = 255;
 }
 
 void OBJ_CopyCollisionMap(OBJ_GameObject* object, const OBJ_GameObject* source)
 {
-    const OBJ_CollisionMap* from = source->extended->collision->map;
+    const COL_CollisionSet* from = source->extended->collision->map;
     OBJ_CreateCollisionMap(object);
-    OBJ_CollisionMap* to = object->extended->collision->map;
-    to->flags = from->flags;
+    COL_CollisionSet* to = object->extended->collision->map;
+    to->activeMask = from->activeMask;
     to->bytes[0] = from->bytes[0];
     to->bytes[1] = from->bytes[1];
     to->count = from->count;
     if (from->count)
     {
-        to->elements =
-            static_cast<OBJ_CollisionElement**>(OBJ_AllocZeroed(sizeof(OBJ_CollisionElement*) * from->count));
+        to->elements = static_cast<COL_Element**>(OBJ_AllocZeroed(sizeof(COL_Element*) * from->count));
         for (std::uint8_t i = 0; i < from->count; ++i)
         {
             to->elements[i] = from->elements[i];
@@ -331,18 +269,7 @@ void OBJ_CopyCollisionMap(OBJ_GameObject* object, const OBJ_GameObject* source)
 
 void OBJ_FreeCollisionMap(OBJ_CollisionRecord* record)
 {
-    OBJ_CollisionMap* map = record->map;
-    if (!map)
-    {
-        return;
-    }
-    for (std::uint8_t i = 0; map->elements && i < map->count; ++i)
-    {
-        ReleaseElement(map->elements[i]);
-    }
-    MEM_Free(map->elements);
-    LOA_ForgetAddress(map);
-    MEM_Free(map);
+    COL_FreeCollisionSet(record->map);
     record->map = nullptr;
 }
 
@@ -361,7 +288,7 @@ void OBJ_PrepareCollision(OBJ_GameObject* object, bool speedMode)
     OBJ_CollisionRecord* record = object->extended ? object->extended->collision : nullptr;
     if (object->identityFlags & OBJ_ID_COLLISION_MAP)
     {
-        PrepareCollisionMap(object, record ? record->map : nullptr, speedMode);
+        PrepareCollisionSet(object, record ? record->map : nullptr, speedMode);
     }
     if (object->identityFlags & OBJ_ID_ZONE_SETS)
     {
@@ -392,9 +319,10 @@ void OBJ_RestoreParts(OBJ_GameObject* object)
     {
         if (record->zones)
         {
-            record->zones->state = -1;
-            record->zones->word2 = 0;
-            *record->zones->matrix = object->matrices[0];
+            // A reset makes every zone active again and clears the material filter scripts set.
+            record->zones->zoneMask = 0xFFFF;
+            record->zones->materialMask = 0;
+            *record->zones->previous = object->matrices[0];
         }
         else
         {
@@ -408,40 +336,9 @@ void OBJ_RestoreParts(OBJ_GameObject* object)
             object->identityFlags &= ~OBJ_ID_COLLISION_MAP;
             return;
         }
-        record->map->flags = 255;
-        for (std::uint8_t i = 0; record->map->elements && i < record->map->count; ++i)
-        {
-            OBJ_CollisionElement* element = record->map->elements[i];
-            if (element && element->type == OBJ_ELEMENT_MESH && element->data)
-            {
-                auto* mesh = static_cast<OBJ_MeshData*>(element->data);
-                if (mesh->savedVertices && mesh->vertices)
-                {
-                    std::memcpy(mesh->vertices, mesh->savedVertices, sizeof(MATH_Vector) * mesh->vertexCount);
-                }
-                COL_RefreshPartition(mesh);
-            }
-        }
+        // Meshes keep no saved vertices: nothing to copy back.
+        record->map->activeMask = 255;
     }
-}
-
-void OBJ_FreeMeshPartition(OBJ_MeshPartition* partition)
-{
-    if (!partition)
-    {
-        return;
-    }
-    for (std::uint32_t c = 0; partition->cells && c < partition->cellCount; ++c)
-    {
-        OBJ_PartitionCell& cell = partition->cells[c];
-        for (std::uint32_t e = 0; cell.entries && e < cell.entryCount; ++e)
-        {
-            MEM_Free(cell.entries[e].triangles);
-        }
-        MEM_Free(cell.entries);
-    }
-    MEM_Free(partition->cells);
-    MEM_Free(partition);
 }
 
 void OBJ_FreeLinkTable(LST_LinkTable* table)

@@ -1,9 +1,10 @@
 // The separately allocated parts of a game object that creation, copy, reset and removal handle: the
-// collision record (pair list, zone set, collision map) and the preparation of a map after loading, the
+// collision record (pair list, zone set, collision set) and their preparation after loading, the
 // link table, the object part record and the dynamics record with its optional sub-records.
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/collision/colset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,146 +20,11 @@ struct OBJ_PairList
 };
 inline constexpr std::uint32_t OBJ_PAIR_LIST_ROOM = 100;
 
-// Shape records of a zone entry, by kind.
-inline constexpr std::uint8_t OBJ_ZONE_SPHERE = 1;
-inline constexpr std::uint8_t OBJ_ZONE_BOX = 2;
-struct OBJ_ZoneSphere
-{
-    MATH_Vector centre;
-    float radius;
-};
-struct OBJ_ZoneBox
-{
-    MATH_Vector min;
-    MATH_Vector max;
-};
-
-struct OBJ_ZoneEntry
-{
-    std::uint8_t byte;
-    std::uint8_t kind; // OBJ_ZONE_SPHERE or OBJ_ZONE_BOX
-    std::uint8_t bytes[2];
-    void* shape;
-};
-
-// Shared between the zone sets that use it.
-struct OBJ_ZoneDefinition
-{
-    std::uint8_t zoneCount;
-    std::uint16_t useCount;
-    OBJ_ZoneEntry* entries;
-};
-// The own-entry mask has one bit per zone.
-inline constexpr std::uint8_t OBJ_MAX_ZONES = 16;
-
-struct OBJ_ZoneSet
-{
-    OBJ_ZoneDefinition* definition;
-    std::uint8_t zoneCount;
-    std::uint8_t copyCount;
-    std::uint8_t ownCount;
-    // Per zone: an index while loaded, a pointer to its entry once prepared.
-    OBJ_ZoneEntry** zones;
-    OBJ_ZoneEntry* own;
-    std::int16_t state;
-    std::uint16_t ownMask; // bit i: zone i uses the object's own entry
-    std::uint16_t word;
-    std::uint16_t contact;
-    std::uint8_t bytes[2];
-    std::uint32_t word2;
-    MATH_Matrix* matrix;
-};
-
-struct OBJ_MeshTriangle
-{
-    std::uint16_t v[3];
-};
-static_assert(sizeof(OBJ_MeshTriangle) == 6);
-
-struct OBJ_TriangleGroup
-{
-    std::uint16_t count;
-    OBJ_MeshTriangle* triangles;
-    // Three per triangle: the triangle of the group across each edge, -1 when none.
-    std::int32_t* neighbours;
-};
-
-struct OBJ_PartitionEntry
-{
-    std::uint32_t group;
-    std::uint32_t count;
-    std::uint16_t* triangles;
-};
-
-struct OBJ_PartitionCell
-{
-    MATH_Vector min;
-    MATH_Vector max;
-    std::uint32_t entryCount;
-    OBJ_PartitionEntry* entries;
-};
-
-inline constexpr std::uint32_t OBJ_MAX_PARTITION_CELLS = 50;
-inline constexpr std::uint32_t OBJ_PARTITION_CELL_TRIANGLES = 75;
-
-struct OBJ_MeshPartition
-{
-    std::uint32_t cellCount;
-    OBJ_PartitionCell* cells; // room for OBJ_MAX_PARTITION_CELLS
-};
-
-struct OBJ_MeshData
-{
-    std::uint32_t vertexCount;
-    std::uint32_t triangleCount;
-    std::uint32_t groupCount;
-    MATH_Vector* vertices;
-    OBJ_TriangleGroup* groups;
-    MATH_Vector* savedVertices;
-    OBJ_MeshPartition* partition;
-};
-
-// The shape part an element shares with other elements.
-struct OBJ_ShapePart
-{
-    std::uint16_t useCount;
-};
-
-inline constexpr std::uint8_t OBJ_ELEMENT_MESH = 5;
-inline constexpr std::uint8_t OBJ_ELEMENT_NO_DATA = 7;
-inline constexpr std::uint8_t OBJ_ELEMENT_PARTITIONED = 0x8;
-
-// Shared between objects: freed at its last use.
-struct OBJ_CollisionElement
-{
-    std::uint8_t type;
-    std::uint8_t flags;
-    std::uint16_t useCount;
-    OBJ_ShapePart* shape;
-    void* data; // OBJ_MeshData for a mesh; a block with its buffer for simple elements
-};
-
-// The data of a simple element: a block and its buffer.
-struct OBJ_SimpleElementData
-{
-    void* buffer;
-};
-
-inline constexpr std::uint8_t OBJ_MAX_MAP_ELEMENTS = 8;
-
-struct OBJ_CollisionMap
-{
-    std::uint8_t count;
-    std::uint8_t flags; // 255 at creation and after a reset
-    std::uint8_t bytes[2];
-    OBJ_CollisionElement** elements;
-};
-
 struct OBJ_CollisionRecord
 {
     OBJ_PairList* pairs;
-    OBJ_ZoneSet* zones;
-    OBJ_CollisionMap* map;
+    COL_ZoneSet* zones;
+    COL_CollisionSet* map;
 };
 
 struct OBJ_PartRecord
@@ -242,8 +108,6 @@ void OBJ_FreeCollisionRecord(OBJ_GameObject* object);
 void OBJ_PrepareCollision(OBJ_GameObject* object, bool speedMode);
 // After the object's reset.
 void OBJ_RestoreParts(OBJ_GameObject* object);
-void OBJ_PartitionMesh(OBJ_GameObject* object, bool build, bool rebuild);
-void OBJ_FreeMeshPartition(OBJ_MeshPartition* partition);
 void OBJ_FreeLinkTable(LST_LinkTable* table);
 
 void OBJ_CreatePartRecord(OBJ_PartRecord** slot);

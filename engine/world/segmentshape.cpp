@@ -58,13 +58,13 @@ float SegmentShape::Distance(const MATH_Vector& point) const
 bool SegmentShape::IntersectsBox(const COL_OrientedBox& box) const
 {
     const MATH_Vector delta = Delta(m_points);
-    return COL_SegmentHitsBox(&m_points[0], &delta, &box);
+    return COL_SegmentOverlapsOrientedBox(&m_points[0], &delta, &box) != 0;
 }
 
 bool SegmentShape::IntersectsQuad(const COL_Quad& quad) const
 {
     const MATH_Vector delta = Delta(m_points);
-    return COL_SegmentHitsQuad(&m_points[0], &delta, &quad);
+    return COL_SegmentHitsQuad(&m_points[0], &delta, &quad) != 0;
 }
 
 MATH_Vector SegmentShape::Centre() const

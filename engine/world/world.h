@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/base/memlist.h"
+#include "engine/collision/rayhit.h"
 #include "engine/world/worldtables.h"
 
 #include "engine/base/mathtypes.h"
@@ -84,6 +85,8 @@ struct WOR_World
     LST_KeyList* keyList;
     std::uint32_t worldKey;
     std::uint32_t textListKey;
+    // The last ray hit of the casts.
+    COL_RayHit rayHit;
 };
 
 inline constexpr int WOR_PASS_AI = 0;

@@ -1,5 +1,6 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/democollision.h"
 #include "tools/demo/demotracks.h"
 
 namespace tvm_tools
@@ -85,7 +86,7 @@ void AddMainWorld(WorldArchive& archive)
 
     WowDesc world;
     world.name = "100 main world";
-    world.capacity = 16;
+    world.capacity = 32;
     world.keyListKey = keyList;
     world.objectListKey = objectList;
     world.objectNetworkKey = networks;
@@ -125,6 +126,10 @@ void AddMainWorld(WorldArchive& archive)
     for (const auto& [key, d] : objects)
     {
         AddObject(archive, key, d);
+        keys.push_back(key);
+    }
+    for (const uint32_t key : AddDemoRoom(archive, w + 0x200))
+    {
         keys.push_back(key);
     }
     AddKeys(archive, objectList, keys, true);

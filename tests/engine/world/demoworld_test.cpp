@@ -1,3 +1,4 @@
+#include "engine/collision/raycast.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
@@ -5,12 +6,15 @@
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
+#include "engine/world/objparts.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/support/big_archive_file.h"
+#include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/startworld.h"
 
@@ -74,7 +78,7 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(WOR_ObjectCount(world), 9u);
+                EXPECT_EQ(WOR_ObjectCount(world), 13u);
                 const OBJ_GameObject* prop = WOR_ObjectAt(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -109,4 +113,69 @@ TEST_F(DemoWorldTest, TextListsOfTheMainWorld)
     ASSERT_NE(TXT_CommonList(), nullptr);
     ASSERT_NE(TXT_CommonList()->blocks[0], nullptr);
     EXPECT_EQ(TXT_CommonList()->blocks[0]->count, 2u);
+}
+
+TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
+{
+    for (bool speed : {false, true})
+    {
+        SCOPED_TRACE(speed ? "speed" : "direct");
+        if (speed)
+        {
+            LOA_BeginSpeedMode(kDemoMainWorld);
+        }
+        WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
+        LOA_EndSpeedMode();
+        ASSERT_NE(world, nullptr);
+        const OBJ_GameObject* floor = WOR_ObjectAt(world, 9);
+        const OBJ_GameObject* innerWall = WOR_ObjectAt(world, 10);
+        const OBJ_GameObject* crate = WOR_ObjectAt(world, 11);
+        ASSERT_NE(floor, nullptr);
+        ASSERT_TRUE(floor->identityFlags & 0x100);
+        const COL_Element* mesh = floor->extended->collision->map->elements[0];
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->kind, COL_KIND_MESH);
+        // Cells are built at load.
+        EXPECT_TRUE(mesh->flags & COL_EF_CELLS);
+        ASSERT_NE(static_cast<const COL_Mesh*>(mesh->shape)->cells, nullptr);
+        EXPECT_TRUE(crate->identityFlags & 0x200);
+        const OBJ_GameObject* ball = WOR_ObjectAt(world, 12);
+        EXPECT_TRUE(ball->identityFlags & 0x200);
+        EXPECT_EQ(ball->extended->collision->map->elements[0], crate->extended->collision->map->elements[0]);
+        EXPECT_EQ(crate->extended->collision->map->elements[0]->useCount, 2);
+        EXPECT_EQ(ball->extended->collision->zones->definition->useCount, 2);
+        EXPECT_NE(COL_FindZone(ball->extended->collision->zones, 0), nullptr);
+        // Once the world starts, its objects are active in a full world and join the collision queries; a
+        // full world of its own holds them here.
+        WOR_World* scene = WOR_World_New();
+        WOR_World_Init(scene, 16, true);
+        for (std::size_t i = 9; i < 13; ++i)
+        {
+            WOR_Table_Push(&scene->active, WOR_ObjectAt(world, i));
+            WOR_ObjectAt(world, i)->secondFlags |= 0x40000;
+        }
+        const MATH_Vector down{0, 0, -1};
+        const struct
+        {
+            MATH_Vector start;
+            const OBJ_GameObject* object;
+            float z;
+        } rays[] = {{{0, -5, 10}, floor, 0.0f}, {{-5, 5, 10}, crate, 5.5f}, {{0, 0, 10}, innerWall, 3.0f}};
+        for (const auto& ray : rays)
+        {
+            EXPECT_EQ(COL_RayCastWorld(scene, nullptr, &ray.start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
+                                       nullptr, 0, 0),
+                      ray.object);
+            EXPECT_NEAR(scene->rayHit.point.z, ray.z, 1e-5);
+        }
+        COL_RayCastWorld(scene, nullptr, &rays[0].start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0, nullptr,
+                         0, 0);
+        ASSERT_NE(scene->rayHit.material, nullptr);
+        EXPECT_EQ(scene->rayHit.material->id, kDemoFloorMaterial);
+        WOR_World_Destroy(scene);
+        ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
+        MEM_Array_Clear(&ENG_LoadedWorlds);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+    }
 }

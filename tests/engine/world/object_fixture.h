@@ -5,6 +5,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
+#include "tests/support/collision_fixture.h"
 
 #include <vector>
 
@@ -23,15 +24,8 @@ struct CurrentWorld
 // shared resource and an index array of n entries.
 void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCount = 3);
 
-// A mesh element of one triangle group, use count 0 as the loader leaves it.
-OBJ_CollisionElement* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
-                                      const std::vector<OBJ_MeshTriangle>& triangles);
-// Appends the element to the object's collision map (made when missing).
-void AddElement(OBJ_GameObject* object, OBJ_CollisionElement* element);
-
-// A grid of n x n squares (two triangles each) of the given size in the z = 0 plane.
-void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices,
-              std::vector<OBJ_MeshTriangle>* triangles);
+// Appends the element to the object's collision set (made when missing).
+void AddElement(OBJ_GameObject* object, COL_Element* element);
 
 // Appends a modifier of the type id with the flags; its destroy and reinit count into the counters.
 MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags);

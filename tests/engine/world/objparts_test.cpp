@@ -1,5 +1,6 @@
 #include "engine/world/objparts.h"
 
+#include "engine/collision/colelement.h"
 #include "engine/collision/collision.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/world/object_fixture.h"
@@ -14,124 +15,57 @@
 
 namespace
 {
-OBJ_GameObject* MeshObject(const std::vector<MATH_Vector>& vertices,
-                           const std::vector<OBJ_MeshTriangle>& triangles)
+OBJ_GameObject* MeshObject(const std::vector<MATH_Vector>& vertices, const std::vector<FixtureFace>& faces)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
-    AddElement(object, MakeMeshElement(vertices, triangles));
+    AddElement(object, MakeMeshElement(vertices, {faces}));
     return object;
 }
 
-OBJ_MeshData* MeshOf(OBJ_GameObject* object)
+COL_Mesh* MeshOf(OBJ_GameObject* object)
 {
-    return static_cast<OBJ_MeshData*>(object->extended->collision->map->elements[0]->data);
+    return static_cast<COL_Mesh*>(object->extended->collision->map->elements[0]->shape);
 }
 } // namespace
 
-TEST(MeshPartition, ThresholdsCapsAndEveryTriangleInOneCell)
+TEST(CollisionSets, PrepareCountsUsesBuildsAdjacencyAndCells)
 {
-    const struct
+    for (bool speedMode : {false, true})
     {
-        const char* name;
-        int grid;   // squares per side (two triangles each)
-        float size; // side length
-        bool partitioned;
-    } cases[] = {
-        {"74 triangles", 0, 10.0f, false},
-        {"75 inside a 1.9-unit box", 0, 1.9f, false},
-        {"300 on a grid", 13, 40.0f, true},
-        {"2048 on a grid", 32, 64.0f, true},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(speedMode ? "compact" : "ordinary");
         AllocBalance balance;
         std::vector<MATH_Vector> vertices;
-        std::vector<OBJ_MeshTriangle> triangles;
-        if (c.grid)
-        {
-            MakeGrid(c.grid, c.size, &vertices, &triangles);
-            triangles.resize(c.grid == 13 ? 300 : triangles.size());
-        }
-        else
-        {
-            const int count = c.size < 2.0f ? 75 : 74;
-            MakeGrid(9, c.size, &vertices, &triangles);
-            triangles.resize(static_cast<std::size_t>(count));
-        }
-        OBJ_GameObject* object = MeshObject(vertices, triangles);
-        OBJ_PrepareCollision(object, false);
-        OBJ_MeshData* mesh = MeshOf(object);
-        const bool flagged = object->extended->collision->map->elements[0]->flags & OBJ_ELEMENT_PARTITIONED;
-        EXPECT_EQ(flagged, c.partitioned);
-        EXPECT_EQ(mesh->partition != nullptr, c.partitioned);
-        if (mesh->partition)
-        {
-            EXPECT_LE(mesh->partition->cellCount, OBJ_MAX_PARTITION_CELLS);
-            std::multiset<std::pair<std::uint32_t, std::uint16_t>> seen;
-            for (std::uint32_t i = 0; i < mesh->partition->cellCount; ++i)
-            {
-                const OBJ_PartitionCell& cell = mesh->partition->cells[i];
-                std::uint32_t inCell = 0;
-                for (std::uint32_t e = 0; e < cell.entryCount; ++e)
-                {
-                    EXPECT_GT(cell.entries[e].count, 0u);
-                    inCell += cell.entries[e].count;
-                    for (std::uint32_t k = 0; k < cell.entries[e].count; ++k)
-                    {
-                        seen.insert({cell.entries[e].group, cell.entries[e].triangles[k]});
-                    }
-                }
-                if (mesh->partition->cellCount < OBJ_MAX_PARTITION_CELLS)
-                {
-                    EXPECT_LE(inCell, OBJ_PARTITION_CELL_TRIANGLES) << "cell " << i;
-                }
-            }
-            EXPECT_EQ(seen.size(), triangles.size());
-            EXPECT_EQ(std::set(seen.begin(), seen.end()).size(), triangles.size());
-        }
+        std::vector<FixtureFace> faces;
+        MakeGrid(13, 40.0f, &vertices, &faces);
+        OBJ_GameObject* object = MeshObject(vertices, faces);
+        COL_Element* element = object->extended->collision->map->elements[0];
+        OBJ_PrepareCollision(object, speedMode);
+        EXPECT_EQ(element->useCount, 1);
+        EXPECT_TRUE(element->flags & COL_EF_CELLS);
+        ASSERT_NE(MeshOf(object)->cells, nullptr);
+        EXPECT_GT(MeshOf(object)->cells->count, 1);
+        // Faces 0 and 1 share the diagonal of the first square (their V0-V2 and V0-V1 edges).
+        const COL_Face* first = MeshOf(object)->groups[0].faces;
+        EXPECT_EQ(first[0].adjacency[1], speedMode ? COL_NO_NEIGHBOUR : 1);
+        EXPECT_EQ(first[1].adjacency[0], speedMode ? COL_NO_NEIGHBOUR : 0);
         OBJ_GameObject_Remove(object, 0);
         EXPECT_TRUE(balance.AtStart());
     }
 }
 
-TEST(MeshPartition, CoincidentTrianglesThatCannotBeSplitEndTheLoop)
+TEST(CollisionSets, ANullElementDropsTheWholeSet)
 {
     AllocBalance balance;
-    std::vector<MATH_Vector> vertices = {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}};
-    std::vector<OBJ_MeshTriangle> triangles(200, OBJ_MeshTriangle{{0, 1, 2}});
-    // A bad vertex index is left out of every cell.
-    triangles.push_back({{0, 1, 9}});
-    OBJ_GameObject* object = MeshObject(vertices, triangles);
+    OBJ_GameObject* object = MeshObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    AddElement(object, nullptr);
     OBJ_PrepareCollision(object, false);
-    OBJ_MeshData* mesh = MeshOf(object);
-    ASSERT_NE(mesh->partition, nullptr);
-    EXPECT_EQ(mesh->partition->cellCount, 1u);
-    EXPECT_EQ(mesh->partition->cells[0].entries[0].count, 200u);
+    EXPECT_EQ(object->identityFlags & 0x100, 0u);
+    EXPECT_EQ(object->extended->collision->map, nullptr);
     OBJ_GameObject_Remove(object, 0);
     EXPECT_TRUE(balance.AtStart());
 }
 
-TEST(MeshPartition, NeighboursAreTheTrianglesAcrossEachEdge)
-{
-    AllocBalance balance;
-    OBJ_GameObject* object =
-        MeshObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{{0, 1, 2}}, {{0, 2, 3}}});
-    OBJ_PrepareCollision(object, false);
-    const std::int32_t* n = MeshOf(object)->groups[0].neighbours;
-    EXPECT_EQ(n[0], -1);
-    EXPECT_EQ(n[1], -1);
-    EXPECT_EQ(n[2], 1); // edge 2-0
-    EXPECT_EQ(n[3], 0); // edge 0-2
-    EXPECT_EQ(n[4], -1);
-    EXPECT_EQ(n[5], -1);
-    EXPECT_EQ(object->extended->collision->map->elements[0]->useCount, 1);
-    EXPECT_EQ(object->extended->collision->map->elements[0]->shape->useCount, 1);
-    OBJ_GameObject_Remove(object, 0);
-    EXPECT_TRUE(balance.AtStart());
-}
-
-TEST(MeshPartition, AMapWithoutElementsGetsOneFromTheVisual)
+TEST(CollisionSets, AnEmptySetGetsAnElementAndHoldsEightAtMost)
 {
     AllocBalance balance;
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
@@ -140,7 +74,7 @@ TEST(MeshPartition, AMapWithoutElementsGetsOneFromTheVisual)
     EXPECT_EQ(object->extended->collision->map->count, 1);
     for (int i = 0; i < 10; ++i)
     {
-        COL_AddMeshElementFromVisual(object, OBJ_ELEMENT_MESH, object->extended->collision->map, nullptr);
+        COL_AddElement(object, COL_KIND_SPHERE, nullptr, nullptr);
     }
     EXPECT_EQ(object->extended->collision->map->count, 8);
     OBJ_GameObject_Remove(object, 0);
@@ -149,74 +83,79 @@ TEST(MeshPartition, AMapWithoutElementsGetsOneFromTheVisual)
 
 namespace
 {
-// A definition of n zones whose entries have sphere shapes.
-OBJ_ZoneDefinition* MakeDefinition(std::uint8_t zones)
+// A definition of n sphere zones.
+COL_ZoneDefinition* MakeDefinition(std::uint8_t zones)
 {
-    auto* definition = static_cast<OBJ_ZoneDefinition*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneDefinition)));
+    auto* definition = static_cast<COL_ZoneDefinition*>(OBJ_AllocZeroed(sizeof(COL_ZoneDefinition)));
     definition->zoneCount = zones;
-    definition->entries = static_cast<OBJ_ZoneEntry*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry) * (zones + 1u)));
+    definition->zones = static_cast<COL_Zone*>(OBJ_AllocZeroed(sizeof(COL_Zone) * (zones + 1u)));
+    definition->idMap = static_cast<std::uint8_t*>(OBJ_AllocZeroed(COL_ZONE_IDS));
     for (std::uint8_t i = 0; i < zones; ++i)
     {
-        definition->entries[i].kind = OBJ_ZONE_SPHERE;
-        definition->entries[i].shape = OBJ_AllocZeroed(sizeof(OBJ_ZoneSphere));
+        definition->zones[i].kind = COL_ZONE_SPHERE;
+        definition->zones[i].shape = OBJ_AllocZeroed(sizeof(COL_Sphere));
     }
     return definition;
 }
 
-// A zone set as loaded: per-zone indexes.
-OBJ_GameObject* ZoneObject(OBJ_ZoneDefinition* definition, std::uint8_t zones, std::uintptr_t lastIndex)
+// A zone set as loaded: per-slot indices.
+OBJ_GameObject* ZoneObject(COL_ZoneDefinition* definition, std::uint8_t slots, std::uint8_t lastIndex)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x600);
     OBJ_CreateZoneSet(object);
-    OBJ_ZoneSet* set = object->extended->collision->zones;
+    COL_ZoneSet* set = object->extended->collision->zones;
     set->definition = definition;
-    set->zoneCount = zones;
-    set->zones = static_cast<OBJ_ZoneEntry**>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry*) * (zones + 1u)));
-    for (std::uint8_t i = 0; i < zones; ++i)
+    set->slotCount = set->definitionSlots = slots;
+    set->slotIndices = static_cast<std::uint8_t*>(OBJ_AllocZeroed(slots + 1u));
+    for (std::uint8_t i = 0; i < slots; ++i)
     {
-        set->zones[i] = reinterpret_cast<OBJ_ZoneEntry*>(std::uintptr_t{i});
+        set->slotIndices[i] = i;
     }
-    if (zones)
+    if (slots)
     {
-        set->zones[zones - 1] = reinterpret_cast<OBJ_ZoneEntry*>(lastIndex);
+        set->slotIndices[slots - 1] = lastIndex;
     }
     return object;
 }
 } // namespace
 
-TEST(ZoneSets, PrepareTurnsIndexesIntoEntriesOrDropsTheZoneBits)
+TEST(ZoneSets, PrepareResolvesSlotsOrDropsTheZoneBits)
 {
     const struct
     {
         const char* name;
         std::uint8_t definitionZones;
-        std::uint8_t setZones;
-        std::uintptr_t lastIndex;
+        std::uint8_t slots;
+        std::uint8_t lastIndex;
         bool kept;
     } cases[] = {
-        {"index 15 of 16", 16, 16, 15, true},     {"index 16 with 16 zones", 16, 16, 16, false},
-        {"index 17", 16, 16, 17, false},          {"count mismatch rebuilds 0, 1, 2", 3, 5, 40, true},
+        {"index 15 of 16", 16, 16, 15, true},
+        {"index 16 with 16 zones", 16, 16, 16, false},
+        {"index 3 with 4 zones", 4, 4, 3, true},
+        // One past a small array points outside it, though it is below 16.
+        {"index 4 with 4 zones", 4, 4, 4, false},
+        {"count mismatch rebuilds 0, 1, 2", 3, 5, 40, true},
         {"more than 16 zones", 17, 17, 0, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         AllocBalance balance;
-        OBJ_ZoneDefinition* definition = MakeDefinition(c.definitionZones);
-        OBJ_GameObject* object = ZoneObject(definition, c.setZones, c.lastIndex);
+        COL_ZoneDefinition* definition = MakeDefinition(c.definitionZones);
+        OBJ_GameObject* object = ZoneObject(definition, c.slots, c.lastIndex);
         object->matrices[0].m[3][0] = 4.0f;
         OBJ_PrepareCollision(object, false);
         EXPECT_EQ((object->identityFlags & 0x600) != 0, c.kept);
-        OBJ_ZoneSet* set = object->extended->collision->zones;
+        COL_ZoneSet* set = object->extended->collision->zones;
         if (c.kept)
         {
-            EXPECT_EQ(set->zoneCount, c.definitionZones);
-            for (std::uint8_t i = 0; i < set->zoneCount; ++i)
+            EXPECT_EQ(set->slotCount, c.definitionZones);
+            for (std::uint8_t i = 0; i < set->slotCount; ++i)
             {
-                EXPECT_EQ(set->zones[i], &definition->entries[i]) << int{i};
+                EXPECT_EQ(set->slots[i], &definition->zones[i]) << int{i};
             }
             EXPECT_EQ(definition->useCount, 1);
-            EXPECT_EQ(set->matrix->m[3][0], 4.0f);
+            EXPECT_EQ(set->previous->m[3][0], 4.0f);
         }
         else
         {
@@ -239,47 +178,47 @@ TEST(ZoneSets, WithoutADefinitionTheZoneBitsGo)
     EXPECT_TRUE(balance.AtStart());
 }
 
-TEST(ZoneSets, ACopySharesTheDefinitionAndCopiesItsOwnEntries)
+TEST(ZoneSets, ACopySharesTheDefinitionAndCopiesItsOwnZones)
 {
     AllocBalance balance;
-    OBJ_ZoneDefinition* definition = MakeDefinition(3);
+    COL_ZoneDefinition* definition = MakeDefinition(3);
     OBJ_GameObject* source = ZoneObject(definition, 3, 2);
-    OBJ_ZoneSet* set = source->extended->collision->zones;
-    set->own = static_cast<OBJ_ZoneEntry*>(OBJ_AllocZeroed(sizeof(OBJ_ZoneEntry)));
-    set->own[0].kind = OBJ_ZONE_BOX;
-    set->own[0].shape = OBJ_AllocZeroed(sizeof(OBJ_ZoneBox));
-    static_cast<OBJ_ZoneBox*>(set->own[0].shape)->max.x = 9.0f;
+    COL_ZoneSet* set = source->extended->collision->zones;
+    set->own = static_cast<COL_Zone*>(OBJ_AllocZeroed(sizeof(COL_Zone)));
+    set->own[0].kind = COL_ZONE_BOX;
+    set->own[0].shape = OBJ_AllocZeroed(sizeof(COL_AxisBox));
+    static_cast<COL_AxisBox*>(set->own[0].shape)->max.x = 9.0f;
     set->ownCount = 1;
     set->ownMask = 0x2;
-    set->zones[1] = nullptr; // own entry 0
+    set->slotIndices[1] = 0; // own zone 0
     OBJ_PrepareCollision(source, false);
     ASSERT_EQ(source->identityFlags & 0x600, 0x600u);
-    ASSERT_EQ(set->zones[1], &set->own[0]);
+    ASSERT_EQ(set->slots[1], &set->own[0]);
 
     OBJ_GameObject* copy = OBJ_GameObject_Duplicate(nullptr, source, 0, 0, nullptr);
-    OBJ_ZoneSet* copied = copy->extended->collision->zones;
+    COL_ZoneSet* copied = copy->extended->collision->zones;
     EXPECT_EQ(copied->definition, definition);
     EXPECT_EQ(definition->useCount, 2);
-    EXPECT_EQ(copied->zones[0], &definition->entries[0]);
-    EXPECT_EQ(copied->zones[2], &definition->entries[2]);
-    EXPECT_EQ(copied->zones[1], &copied->own[0]);
+    EXPECT_EQ(copied->slots[0], &definition->zones[0]);
+    EXPECT_EQ(copied->slots[2], &definition->zones[2]);
+    EXPECT_EQ(copied->slots[1], &copied->own[0]);
     EXPECT_NE(copied->own[0].shape, set->own[0].shape);
-    EXPECT_EQ(static_cast<OBJ_ZoneBox*>(copied->own[0].shape)->max.x, 9.0f);
+    EXPECT_EQ(static_cast<COL_AxisBox*>(copied->own[0].shape)->max.x, 9.0f);
     OBJ_GameObject_Remove(source, 0);
     EXPECT_EQ(definition->useCount, 1);
     OBJ_GameObject_Remove(copy, 0);
     EXPECT_TRUE(balance.AtStart());
 }
 
-TEST(CollisionMaps, ADuplicatesMapSharesTheElements)
+TEST(CollisionSets, ADuplicatesSetSharesTheElements)
 {
     for (bool sourceFirst : {true, false})
     {
         AllocBalance balance;
-        OBJ_GameObject* source = MeshObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+        OBJ_GameObject* source = MeshObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
         OBJ_PrepareCollision(source, false);
         OBJ_GameObject* copy = OBJ_GameObject_Duplicate(nullptr, source, 0, 0, nullptr);
-        OBJ_CollisionElement* element = source->extended->collision->map->elements[0];
+        COL_Element* element = source->extended->collision->map->elements[0];
         EXPECT_EQ(copy->extended->collision->map->elements[0], element);
         EXPECT_EQ(element->useCount, 2);
         OBJ_GameObject_Remove(sourceFirst ? source : copy, 0);
@@ -290,18 +229,24 @@ TEST(CollisionMaps, ADuplicatesMapSharesTheElements)
     }
 }
 
-TEST(CollisionMaps, RestoreBringsBackTheSavedVertices)
+TEST(CollisionSets, RestoreResetsTheMasks)
 {
     AllocBalance balance;
-    OBJ_GameObject* object = MeshObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{{0, 1, 2}}});
+    OBJ_GameObject* object = MeshObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    object->identityFlags |= 0x600;
+    OBJ_CreateZoneSet(object);
     object->secondFlags |= 0x20;
     OBJ_CreatePairList(object);
     object->extended->collision->pairs->count = 3;
-    object->extended->collision->map->flags = 0;
-    MeshOf(object)->vertices[1].x = 50.0f;
+    object->extended->collision->map->activeMask = 0;
+    object->extended->collision->zones->zoneMask = 0x3;
+    object->extended->collision->zones->materialMask = 0x40;
+    object->extended->collision->zones->loaded = 1;
     OBJ_RestoreParts(object);
-    EXPECT_EQ(MeshOf(object)->vertices[1].x, 1.0f);
-    EXPECT_EQ(object->extended->collision->map->flags, 255);
+    EXPECT_EQ(object->extended->collision->map->activeMask, 255);
+    EXPECT_EQ(object->extended->collision->zones->zoneMask, 0xFFFF);
+    EXPECT_EQ(object->extended->collision->zones->materialMask, 0);
+    EXPECT_EQ(object->extended->collision->zones->loaded, 1);
     EXPECT_EQ(object->extended->collision->pairs->count, 0u);
     EXPECT_EQ(object->broadPhaseIndex, OBJ_NO_BROAD_PHASE_INDEX);
     OBJ_GameObject_Remove(object, 0);

@@ -1,0 +1,17 @@
+// Zone accessors: the size and centre of an object's zone, addressed by its zone id. Only zones whose
+// slot is in the own-zone mask are changed; objects without zones are left alone.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+
+struct OBJ_GameObject;
+
+// Box: keeps its centre, the corners become centre +- v / 2. Sphere: the radius becomes v.x.
+void COL_SetZoneSize(OBJ_GameObject* object, int id, const MATH_Vector* v);
+// Box: the largest extent (first corner - second corner); sphere: the radius; otherwise 0. The own-zone
+// mask is not consulted.
+float COL_GetZoneSize(const OBJ_GameObject* object, int id);
+// The box's middle or the sphere's centre through the object's matrix; out is left alone without a zone.
+void COL_GetZoneCentre(const OBJ_GameObject* object, int id, MATH_Vector* out);
+// Sphere: the centre becomes the point; box: both corners move so that the middle becomes the point.
+void COL_SetZoneCentre(OBJ_GameObject* object, int id, const MATH_Vector* point);

@@ -1,0 +1,13 @@
+// The collision readers as a fuzzing target: the first byte picks the reader (element, material table,
+// zone definition, zone set), the stream form and the byte order; the rest is the item. The record read,
+// if any, is freed. Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Always returns 0.
+int FUZZ_Collision(const std::uint8_t* data, std::size_t size);
+// The writers' items in both forms and byte orders, each behind its selector byte: the seed corpus.
+std::vector<std::vector<std::uint8_t>> FUZZ_CollisionSeeds();

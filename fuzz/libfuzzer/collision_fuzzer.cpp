@@ -1,0 +1,7 @@
+// libFuzzer entry over the collision readers (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/collision/collision_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_Collision(data, size);
+}

@@ -1,0 +1,114 @@
+#include "tests/engine/collision/collision_world.h"
+
+#include "engine/base/matrix.h"
+#include "engine/collision/intersect.h"
+#include "engine/world/objparts.h"
+#include "engine/world/worldtables.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+template <typename T>
+T* Zeroed(std::size_t count = 1)
+{
+    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * count);
+    std::memset(block, 0, sizeof(T) * count);
+    return static_cast<T*>(block);
+}
+
+COL_Element* Primitive(std::uint8_t kind, void* shape, std::uint32_t materialId)
+{
+    auto* element = Zeroed<COL_Element>();
+    element->kind = kind;
+    auto* primitive = Zeroed<COL_Primitive>();
+    primitive->shape = shape;
+    primitive->materialId = materialId;
+    element->shape = primitive;
+    return element;
+}
+} // namespace
+
+CollisionWorld::CollisionWorld() : world(WOR_World_New())
+{
+    WOR_World_Init(world, 64, true);
+    WOR_CurrentWorld = world;
+}
+
+CollisionWorld::~CollisionWorld()
+{
+    WOR_World_Destroy(world);
+    WOR_CurrentWorld = nullptr;
+}
+
+OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
+    object->matrices[0] = matrix;
+    object->secondFlags |= 0x40000 | 0x1;
+    object->volume->min = {-extent, -extent, -extent};
+    object->volume->max = {extent, extent, extent};
+    OBJ_CreateCollisionMap(object);
+    COL_CollisionSet* set = object->extended->collision->map;
+    set->count = static_cast<std::uint8_t>(elements.size());
+    set->elements = Zeroed<COL_Element*>(elements.size() + 1);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+    {
+        set->elements[i] = elements[i];
+        ++elements[i]->useCount;
+    }
+    WOR_Table_Push(&world->allObjects, object);
+    WOR_Table_Push(&world->active, object);
+    return object;
+}
+
+COL_Element* MakeBoxElement(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t materialId)
+{
+    auto* box = Zeroed<COL_AxisBox>();
+    *box = {min, max};
+    return Primitive(COL_KIND_BOX, box, materialId);
+}
+
+COL_Element* MakeSphereElement(const MATH_Vector& centre, float radius, std::uint32_t materialId)
+{
+    auto* sphere = Zeroed<COL_Sphere>();
+    *sphere = {centre, radius};
+    return Primitive(COL_KIND_SPHERE, sphere, materialId);
+}
+
+COL_Element* MakeCylinderElement(const MATH_Vector& centre, float radius, float halfHeight)
+{
+    auto* cylinder = Zeroed<COL_Cylinder>();
+    *cylinder = {centre, radius, halfHeight};
+    return Primitive(COL_KIND_CYLINDER, cylinder, 0);
+}
+
+void AttachTable(COL_Element* element, const std::vector<std::uint32_t>& ids)
+{
+    auto* table = Zeroed<COL_MaterialTable>();
+    table->count = static_cast<std::uint32_t>(ids.size());
+    table->ids = Zeroed<std::uint32_t>(ids.size());
+    table->records = Zeroed<COL_SurfaceMaterial>(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        table->ids[i] = ids[i];
+        table->records[i].flags = ids[i] << 8;
+    }
+    element->table = table;
+    element->flags |= COL_EF_HAS_TABLE;
+}
+
+MATH_Matrix Placement(const MATH_Vector& translation, float angleZ, float scale)
+{
+    MATH_Matrix m = MATH_IdentityMatrix;
+    const float c = std::cos(angleZ);
+    const float s = std::sin(angleZ);
+    const MATH_Vector row0{c, s, 0}, row1{-s, c, 0}, row2{0, 0, 1};
+    const MATH_Vector scaleVector{scale, scale, scale};
+    MATH_MatrixSet(&m, &row0, &row1, &row2, &translation, &scaleVector, 0);
+    MATH_MatrixUpdateFlags(&m);
+    return m;
+}

@@ -1,0 +1,30 @@
+// A current world for the collision tests, and objects in it with a collision set of given elements.
+#pragma once
+
+#include "engine/collision/colset.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+
+#include <vector>
+
+struct CollisionWorld
+{
+    CollisionWorld();
+    ~CollisionWorld();
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
+
+    // An active, queryable object at the matrix with the elements (use counts taken) and a box volume
+    // of +-extent around its position.
+    OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent = 1000.0f);
+
+    WOR_World* world;
+};
+
+// A box, sphere or cylinder element of the shape, without a material table.
+COL_Element* MakeBoxElement(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t materialId = 0);
+COL_Element* MakeSphereElement(const MATH_Vector& centre, float radius, std::uint32_t materialId = 0);
+COL_Element* MakeCylinderElement(const MATH_Vector& centre, float radius, float halfHeight);
+// A table of the ids (ascending) with flags = id << 8 each; attached to the element.
+void AttachTable(COL_Element* element, const std::vector<std::uint32_t>& ids);
+MATH_Matrix Placement(const MATH_Vector& translation, float angleZ = 0.0f, float scale = 1.0f);

@@ -1,0 +1,94 @@
+#include "tests/support/collision_fixture.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+template <typename T>
+T* Zeroed(std::size_t count)
+{
+    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * (count ? count : 1));
+    std::memset(block, 0, sizeof(T) * (count ? count : 1));
+    return static_cast<T*>(block);
+}
+
+MATH_Vector FaceNormal(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& c)
+{
+    const MATH_Vector e1{b.x - a.x, b.y - a.y, b.z - a.z};
+    const MATH_Vector e2{c.x - a.x, c.y - a.y, c.z - a.z};
+    const MATH_Vector n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0.0f ? MATH_Vector{n.x / length, n.y / length, n.z / length} : MATH_Vector{0, 0, 0};
+}
+} // namespace
+
+COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
+                             const std::vector<std::vector<FixtureFace>>& groups)
+{
+    auto* element = Zeroed<COL_Element>(1);
+    element->kind = COL_KIND_MESH;
+    auto* mesh = Zeroed<COL_Mesh>(1);
+    element->shape = mesh;
+    mesh->vertexCount = static_cast<std::uint32_t>(vertices.size());
+    mesh->vertices = Zeroed<MATH_Vector>(vertices.size());
+    if (!vertices.empty())
+    {
+        std::memcpy(mesh->vertices, vertices.data(), sizeof(MATH_Vector) * vertices.size());
+    }
+    mesh->groupCount = static_cast<std::uint32_t>(groups.size());
+    mesh->groups = Zeroed<COL_FaceGroup>(groups.size());
+    std::size_t total = 0;
+    for (const auto& group : groups)
+    {
+        total += group.size();
+    }
+    mesh->normalCount = static_cast<std::uint32_t>(total);
+    mesh->normals = Zeroed<MATH_Vector>(total);
+    std::size_t normal = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+    {
+        COL_FaceGroup& group = mesh->groups[g];
+        group.count = static_cast<std::uint16_t>(groups[g].size());
+        group.faces = group.count ? Zeroed<COL_Face>(group.count) : nullptr;
+        for (std::size_t f = 0; f < groups[g].size(); ++f)
+        {
+            COL_Face& face = group.faces[f];
+            for (int k = 0; k < 3; ++k)
+            {
+                face.v[k] = groups[g][f][static_cast<std::size_t>(k)];
+                face.adjacency[k] = COL_NO_NEIGHBOUR;
+            }
+            const bool valid = face.v[0] < vertices.size() && face.v[1] < vertices.size() && face.v[2] < vertices.size();
+            mesh->normals[normal++] =
+                valid ? FaceNormal(vertices[face.v[0]], vertices[face.v[1]], vertices[face.v[2]]) : MATH_Vector{0, 0, 0};
+        }
+    }
+    return element;
+}
+
+void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<FixtureFace>* faces)
+{
+    const float step = size / static_cast<float>(n);
+    for (int y = 0; y <= n; ++y)
+    {
+        for (int x = 0; x <= n; ++x)
+        {
+            vertices->push_back({static_cast<float>(x) * step, static_cast<float>(y) * step, 0.0f});
+        }
+    }
+    for (int y = 0; y < n; ++y)
+    {
+        for (int x = 0; x < n; ++x)
+        {
+            const auto a = static_cast<std::uint16_t>(y * (n + 1) + x);
+            const auto b = static_cast<std::uint16_t>(a + 1);
+            const auto c = static_cast<std::uint16_t>(a + n + 1);
+            const auto d = static_cast<std::uint16_t>(c + 1);
+            faces->push_back({a, b, d});
+            faces->push_back({a, d, c});
+        }
+    }
+}

@@ -1,0 +1,17 @@
+// Builders of collision meshes for the tests: elements as the loader leaves them (use count 0) with the
+// normals of their faces, and regular grids.
+#pragma once
+
+#include "engine/collision/colset.h"
+
+#include <array>
+#include <vector>
+
+using FixtureFace = std::array<std::uint16_t, 3>;
+
+// A mesh element of one face group per entry of groups (faces with no neighbours yet); every normal is
+// the unit (V1 - V0) x (V2 - V0), zero for a degenerate face.
+COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
+                             const std::vector<std::vector<FixtureFace>>& groups);
+// A grid of n x n squares (two faces each) of the given size in the z = 0 plane, faces turned up.
+void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<FixtureFace>* faces);

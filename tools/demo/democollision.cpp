@@ -1,0 +1,170 @@
+#include "tools/demo/democollision.h"
+
+#include "tools/collision/colwriter.h"
+
+#include <cmath>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr float kHalf = 10.0f;
+constexpr float kWallHeight = 3.0f;
+
+// A collision item as an archive item: the same bytes in both forms, with the keys it names.
+WrittenItem Item(const ColItem& item, std::vector<uint32_t> keys)
+{
+    WrittenItem written;
+    written.bytes = item.bytes;
+    written.keys = std::move(keys);
+    return written;
+}
+
+void AddItem(WorldArchive& archive, uint32_t key, const ColItem& direct, const ColItem& compact,
+             const std::vector<uint32_t>& keys)
+{
+    archive.Add(key, Item(direct, keys), Item(compact, keys));
+}
+
+Vec3 Normal(const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    const Vec3 e1{b.x - a.x, b.y - a.y, b.z - a.z};
+    const Vec3 e2{c.x - a.x, c.y - a.y, c.z - a.z};
+    Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return {n.x / length, n.y / length, n.z / length};
+}
+
+// A grid of unit squares spanning origin + i u + j v, two faces per square, turned towards u x v.
+void Sheet(MeshDesc& mesh, FaceGroupDesc& group, const Vec3& origin, const Vec3& u, const Vec3& v, int nu, int nv)
+{
+    const auto first = static_cast<uint16_t>(mesh.vertices.size());
+    for (int j = 0; j <= nv; ++j)
+    {
+        for (int i = 0; i <= nu; ++i)
+        {
+            mesh.vertices.push_back({origin.x + u.x * static_cast<float>(i) + v.x * static_cast<float>(j),
+                                     origin.y + u.y * static_cast<float>(i) + v.y * static_cast<float>(j),
+                                     origin.z + u.z * static_cast<float>(i) + v.z * static_cast<float>(j)});
+        }
+    }
+    for (int j = 0; j < nv; ++j)
+    {
+        for (int i = 0; i < nu; ++i)
+        {
+            const auto a = static_cast<uint16_t>(first + j * (nu + 1) + i);
+            const auto b = static_cast<uint16_t>(a + 1);
+            const auto c = static_cast<uint16_t>(a + nu + 1);
+            const auto d = static_cast<uint16_t>(c + 1);
+            group.faces.push_back({a, b, d});
+            group.faces.push_back({a, d, c});
+        }
+    }
+}
+
+// The floor at z = 0 and four walls 3 high, every face turned into the room: about 1,300 faces.
+ElementDesc RoomMesh(uint32_t tableKey)
+{
+    ElementDesc desc;
+    desc.tableKey = tableKey;
+    desc.kind = 5;
+    FaceGroupDesc floor{0, kDemoFloorMaterial, {}};
+    FaceGroupDesc walls{0, kDemoWallMaterial, {}};
+    const int n = static_cast<int>(2 * kHalf);
+    const int h = static_cast<int>(kWallHeight);
+    Sheet(desc.mesh, floor, {-kHalf, -kHalf, 0}, {1, 0, 0}, {0, 1, 0}, n, n);
+    Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {1, 0, 0}, {0, 0, 1}, n, h);     // south, facing north
+    Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {-1, 0, 0}, {0, 0, 1}, n, h);      // north, facing south
+    Sheet(desc.mesh, walls, {-kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);     // west, facing east
+    Sheet(desc.mesh, walls, {kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h);      // east, facing west
+    desc.mesh.groups = {floor, walls};
+    for (const FaceGroupDesc& group : desc.mesh.groups)
+    {
+        for (const FaceIndices& f : group.faces)
+        {
+            desc.mesh.normals.push_back(
+                Normal(desc.mesh.vertices[f[0]], desc.mesh.vertices[f[1]], desc.mesh.vertices[f[2]]));
+        }
+    }
+    return desc;
+}
+
+GaoDesc CollisionObject(const Vec3& at, const Vec3& min, const Vec3& max, uint32_t setKey, uint32_t zoneSetKey)
+{
+    GaoDesc d;
+    d.identity = 0x1000 | 0x2000 | 0x100 | (zoneSetKey != kNoKey ? 0x200 : 0);
+    d.matrix = Translation(at.x, at.y, at.z);
+    d.volume = {min, max};
+    d.collisionMapKey = setKey;
+    d.zoneSetKey = zoneSetKey;
+    return d;
+}
+
+void AddGao(WorldArchive& archive, uint32_t key, const GaoDesc& d)
+{
+    archive.Add(key, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
+}
+
+void AddSet(WorldArchive& archive, uint32_t key, uint32_t element)
+{
+    CollisionSetDesc set;
+    set.elementKeys = {element};
+    AddItem(archive, key, WriteCollisionSet(set, {}), WriteCollisionSet(set, {Form::Streamed}), {element});
+}
+} // namespace
+
+std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
+{
+    const uint32_t floorObject = base, wallObject = base + 1, crateObject = base + 2, ballObject = base + 3;
+    const uint32_t floorSet = base + 0x10, floorElement = base + 0x11, floorTable = base + 0x12;
+    const uint32_t wallSet = base + 0x13, wallElement = base + 0x14;
+    const uint32_t sphereSet = base + 0x15, sphereElement = base + 0x16;
+    const uint32_t zoneSet = base + 0x17, zoneDefinition = base + 0x18;
+    // Sets belong to one object each; the elements and the zone definition are shared.
+    const uint32_t ballSet = base + 0x19, ballZoneSet = base + 0x1A;
+
+    const ElementDesc room = RoomMesh(floorTable);
+    AddItem(archive, floorElement, WriteElement(room, {}), WriteElement(room, {Form::Streamed}), {floorTable});
+    const std::vector<SurfaceMaterialDesc> materials = {{kDemoFloorMaterial, 0x1, {0.8f, 0.1f}, 1, 0, 0},
+                                                        {kDemoWallMaterial, 0x2, {0.5f, 0.2f}, 2, 0, 0}};
+    AddItem(archive, floorTable, WriteMaterialTable(materials, {}), WriteMaterialTable(materials, {Form::Streamed}),
+            {});
+    AddSet(archive, floorSet, floorElement);
+
+    ElementDesc wall;
+    wall.kind = 1;
+    wall.first = {-kHalf, -0.5f, 0};
+    wall.second = {4, 0.5f, kWallHeight};
+    AddItem(archive, wallElement, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {});
+    AddSet(archive, wallSet, wallElement);
+
+    ElementDesc sphere;
+    sphere.kind = 2;
+    sphere.radius = 0.5f;
+    AddItem(archive, sphereElement, WriteElement(sphere, {}), WriteElement(sphere, {Form::Streamed}), {});
+    AddSet(archive, sphereSet, sphereElement);
+    AddSet(archive, ballSet, sphereElement);
+
+    ZoneDefinitionDesc definition;
+    definition.idMap[0] = 0;
+    definition.zones = {{0x1 | 0x4, 2, 0, 0, "", {0, 0, 0}, {}, 0.5f, 0}};
+    AddItem(archive, zoneDefinition, WriteZoneDefinition(definition, {}),
+            WriteZoneDefinition(definition, {Form::Streamed}), {});
+    ZoneSetDesc zones;
+    zones.definitionKey = zoneDefinition;
+    zones.definitionSlots = 1;
+    zones.slotIndices = {0};
+    AddItem(archive, zoneSet, WriteZoneSet(zones, {}), WriteZoneSet(zones, {Form::Streamed}), {zoneDefinition});
+    AddItem(archive, ballZoneSet, WriteZoneSet(zones, {}), WriteZoneSet(zones, {Form::Streamed}), {zoneDefinition});
+
+    const Vec3 half{0.5f, 0.5f, 0.5f};
+    const Vec3 low{-0.5f, -0.5f, -0.5f};
+    AddGao(archive, floorObject,
+           CollisionObject({0, 0, 0}, {-kHalf, -kHalf, 0}, {kHalf, kHalf, kWallHeight}, floorSet, kNoKey));
+    AddGao(archive, wallObject, CollisionObject({0, 0, 0}, wall.first, wall.second, wallSet, kNoKey));
+    AddGao(archive, crateObject, CollisionObject({-5, 5, 5}, low, half, sphereSet, zoneSet));
+    AddGao(archive, ballObject, CollisionObject({-5, -5, 0.5f}, low, half, ballSet, ballZoneSet));
+    return {floorObject, wallObject, crateObject, ballObject};
+}
+
+} // namespace tvm_tools

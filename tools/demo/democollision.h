@@ -1,0 +1,19 @@
+// The collision side of a small room in the demo's main world: a floor with four walls (one mesh
+// element with cells and a two-id material table), an inner wall (one box element), and a crate and a
+// ball (each a sphere zone and a sphere element).
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoFloorMaterial = 1;
+inline constexpr uint32_t kDemoWallMaterial = 2;
+
+// Adds the room's objects and collision items under keys from base on; returns the object keys.
+std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base);
+
+} // namespace tvm_tools
