@@ -86,3 +86,56 @@ void AI_CloseGlobals()
 {
     g_globalObjects[0] = g_globalObjects[1] = nullptr;
 }
+
+namespace
+{
+std::vector<AI_Message> g_sentMessages;
+std::vector<std::pair<std::uint32_t, OBJ_GameObject*>> g_loadedObjects;
+std::vector<std::uint32_t> g_resolvedKeys;
+} // namespace
+
+void AI_Msg_Send(OBJ_GameObject* receiver, const AI_Message& message)
+{
+    g_sentMessages.push_back(message);
+}
+
+OBJ_GameObject* AI_Res_GetByKey(std::uint32_t key)
+{
+    for (const auto& [loadedKey, object] : g_loadedObjects)
+    {
+        if (loadedKey == key)
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+std::uint32_t AI_ResolveKey(int kind, std::uint32_t key)
+{
+    g_resolvedKeys.push_back(key);
+    return key;
+}
+
+std::vector<AI_Message> AI_TakeSentMessages()
+{
+    std::vector<AI_Message> taken;
+    taken.swap(g_sentMessages);
+    return taken;
+}
+
+void AI_SetLoadedObject(std::uint32_t key, OBJ_GameObject* object)
+{
+    std::erase_if(g_loadedObjects, [key](const auto& entry) { return entry.first == key; });
+    if (object)
+    {
+        g_loadedObjects.emplace_back(key, object);
+    }
+}
+
+std::vector<std::uint32_t> AI_TakeResolvedKeys()
+{
+    std::vector<std::uint32_t> taken;
+    taken.swap(g_resolvedKeys);
+    return taken;
+}

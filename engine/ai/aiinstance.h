@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct OBJ_GameObject;
 
@@ -60,3 +61,31 @@ OBJ_GameObject* AI_GetMainActor();
 // their release at engine close.
 void AI_InitGlobals();
 void AI_CloseGlobals();
+
+// The 52-byte message between instances; sender and receiver are game objects stored as 32-bit addresses.
+struct AI_Message
+{
+    std::uint32_t sender;
+    std::uint32_t receiver;
+    std::uint32_t id;
+    std::uint32_t parameter;
+    std::uint32_t words[8];
+    std::uint32_t trailing;
+};
+static_assert(sizeof(AI_Message) == 52);
+
+// The resolver's reference kind of sound events.
+inline constexpr int AI_KEY_KIND_SOUND = '/';
+
+// Queues a copy of the message for the receiver (nothing happens while no AI runs).
+void AI_Msg_Send(OBJ_GameObject* receiver, const AI_Message& message);
+// The loaded game object of the archive key; null when it is not loaded.
+OBJ_GameObject* AI_Res_GetByKey(std::uint32_t key);
+// With the sound kind, a sound-event key (0xF0000000 plus an editor id) becomes the event's handle; 0 for
+// key 0.
+std::uint32_t AI_ResolveKey(int kind, std::uint32_t key);
+
+// Test control: the messages sent, the objects loaded under keys, the keys resolved.
+std::vector<AI_Message> AI_TakeSentMessages();
+void AI_SetLoadedObject(std::uint32_t key, OBJ_GameObject* object);
+std::vector<std::uint32_t> AI_TakeResolvedKeys();

@@ -1,7 +1,61 @@
 // stand-in: see soundglue.h.
 #include "engine/sound/soundglue.h"
 
+#include <cstdio>
+
 void SNDG_Init(HINSTANCE instance, HWND window) {}
+
+namespace
+{
+std::vector<std::string> g_settingCalls;
+int g_eaxUsable = 1;
+
+void NoteSetting(const char* format, double value)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, format, value);
+    g_settingCalls.emplace_back(line);
+}
+} // namespace
+
+void SNDG_SetChannelVolume(int channel, float decibels)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "volume %d %.2f", channel, decibels);
+    g_settingCalls.emplace_back(line);
+}
+
+void SND_EnableEAX(int on)
+{
+    NoteSetting("eax %.0f", on);
+}
+
+int SND_IsEAXUsable()
+{
+    return g_eaxUsable;
+}
+
+void SND_SetSoftware3D(int on)
+{
+    NoteSetting("software3d %.0f", on);
+}
+
+void SND_SetAlgorithm3D(int algorithm)
+{
+    NoteSetting("algorithm %.0f", algorithm);
+}
+
+std::vector<std::string> SND_TakeSettingCalls()
+{
+    std::vector<std::string> taken;
+    taken.swap(g_settingCalls);
+    return taken;
+}
+
+void SND_SetEAXUsable(int usable)
+{
+    g_eaxUsable = usable;
+}
 
 
 namespace

@@ -5,6 +5,8 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline std::uint8_t SNDG_SoundOn = 0;
 inline std::uint8_t SNDG_SilentMode = 0;
@@ -24,6 +26,18 @@ inline void SNDG_EnterEditorIdMode()
 // Starts the engine's sound side over the window and the folder "Sound/".
 void SNDG_Init(HINSTANCE instance, HWND window);
 void SNDG_StopAllChannels();
+// The channel's (0 music, 1 voices, 2 effects) attenuation in decibels, -96..0.
+void SNDG_SetChannelVolume(int channel, float decibels);
+void SND_EnableEAX(int on);
+// 1 when the sound device can render EAX.
+int SND_IsEAXUsable();
+void SND_SetSoftware3D(int on);
+// 0 full virtualisation, 1 light, 2 none.
+void SND_SetAlgorithm3D(int algorithm);
+// Test control: what the settings handed to the sound side, one line per call ("volume 1 -6.02"), and
+// whether the device can render EAX.
+std::vector<std::string> SND_TakeSettingCalls();
+void SND_SetEAXUsable(int usable);
 // Stops the sounds that the object plays on the channel (0, 1 or 2).
 void SNDG_StopObjectSounds(const void* object, int channel);
 // 1 while the sound of the handle still plays; never while sound is off.
