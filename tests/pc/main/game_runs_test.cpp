@@ -112,7 +112,10 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     EXPECT_NE(report.find("\r\n-- STACK WALK --\r\n"), std::string::npos);
     EXPECT_TRUE(game.Exists("TalvanSM"));
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+    // The first run wrote the default profile that it did not find.
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine +
+                                          "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
+                                          "[Error] Error while loading the default profile\n");
 
     game.SetPause();
     RunningProgram next(game.Path(), game.Launch(true, {}, {{"TVM_DIALOG_ANSWERS", "no"}}));
