@@ -726,8 +726,9 @@ void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
     {
         std::uint8_t action = 0, slot = 0, kind = 0, code = 0;
         std::uint16_t vendor = 0, product = 0;
-        complete = MemoryReadBuffer_ReadValue(buffer, &action) && MemoryReadBuffer_ReadValue(buffer, &slot) && MemoryReadBuffer_ReadValue(buffer, &kind) &&
-                   MemoryReadBuffer_ReadValue(buffer, &vendor) && MemoryReadBuffer_ReadValue(buffer, &product) && MemoryReadBuffer_ReadValue(buffer, &code);
+        complete = MemoryReadBuffer_ReadValue(buffer, &action) && MemoryReadBuffer_ReadValue(buffer, &slot) &&
+                   MemoryReadBuffer_ReadValue(buffer, &kind) && MemoryReadBuffer_ReadValue(buffer, &vendor) &&
+                   MemoryReadBuffer_ReadValue(buffer, &product) && MemoryReadBuffer_ReadValue(buffer, &code);
         // Action and slot index the table, and only kinds 0..2 name a device: anything else is skipped.
         if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT ||
             kind > INPUT_DEVICE_GAMEPAD)
@@ -742,7 +743,8 @@ void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
     }
     float mouse = kDefaultMouseSensitivity;
     float pad = kDefaultGamepadSensitivity;
-    complete = complete && MemoryReadBuffer_ReadValue(buffer, &mouse) && (version == 256 || MemoryReadBuffer_ReadValue(buffer, &pad));
+    complete = complete && MemoryReadBuffer_ReadValue(buffer, &mouse) &&
+               (version == 256 || MemoryReadBuffer_ReadValue(buffer, &pad));
     if (!complete)
     {
         APP_DebugPrintf(

@@ -206,7 +206,8 @@ HANDLE OpenProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure)
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
-        fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n", PCHD_LoadFailure::Unreadable);
+        fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
+             PCHD_LoadFailure::Unreadable);
         return file;
     }
     std::uint8_t header[PCHD_HEADER_SIZE];
@@ -242,8 +243,8 @@ bool VerifiesWhole(const std::string& path)
 bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::string& target,
                    const WCHAR* name)
 {
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, {});
     if (file == INVALID_HANDLE_VALUE)
     {
         APP_LogPrintf("[Error] PCHD_SaveProfileFile() - Unable to create the profile file [%u]\n",
@@ -255,7 +256,8 @@ bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::
     WCHAR copied[PCHD_PROFILE_NAME_LENGTH + 1] = {};
     PLAT_WideCopy(copied, PCHD_PROFILE_NAME_LENGTH + 1, name);
     std::memcpy(header + sizeof kMagic, copied, sizeof copied);
-    bool written = WriteAll(file, header, sizeof header) && PCHD_WriteChunks(mask, file) && FlushFileBuffers(file);
+    bool written =
+        WriteAll(file, header, sizeof header) && PCHD_WriteChunks(mask, file) && FlushFileBuffers(file);
     CloseHandle(file);
     written = written && MoveFileExA(temporary.c_str(), target.c_str(),
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
@@ -618,7 +620,8 @@ bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, con
     bool result = true;
     do
     {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !callback(Join(folder, found.cFileName).c_str()))
+        const bool isFile = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (isFile && !callback(Join(folder, found.cFileName).c_str()))
         {
             result = false;
             break;

@@ -1,4 +1,5 @@
 #include "pc/app/profiles.h"
+#include "pc/app/profilefrontend.h"
 
 #include "pc/app/gamesettings.h"
 #include "pc/app/shellstate.h"
@@ -310,4 +311,57 @@ TEST(ProfileStorage, DefaultAndSafeProfiles)
                      EXPECT_FALSE(FileListed(folder, kRoot + "/SafeProfile.DAT"));
                  });
     }
+}
+
+TEST(ProfileFrontEnd, SelectionCreationAndDeletion)
+{
+    TempDir folder;
+    std::filesystem::create_directory(folder.Path() / kRoot);
+    folder.Write(kRoot + "/Ann/Profile.DAT", ProfileFileBytes(u"Ann", {}));
+    folder.Write(kRoot + "/Ben/Profile.DAT", ProfileFileBytes(u"Ben", {}));
+    folder.Write(kRoot + "/Ben/keep.txt", "k");
+    InFolder(folder,
+             [&]
+             {
+                 EXPECT_EQ(PROF_FindProfile(u"Ann"), nullptr);
+                 PROF_RefreshProfileList();
+                 EXPECT_EQ(PROF_GetProfileCount(), 2u);
+                 struct Step
+                 {
+                     const char* name;
+                     std::function<int()> call;
+                     int result;
+                 };
+                 const Step steps[] = {
+                     {"select Ann", [] { return PROF_SelectProfile(u"Ann"); }, 1},
+                     {"a second select fails", [] { return PROF_SelectProfile(u"Ben"); }, 0},
+                     {"deselect", [] { return PROF_SelectProfile(u""); }, 1},
+                     {"then the second succeeds", [] { return PROF_SelectProfile(u"ben"); }, 1},
+                     {"an unknown name",
+                      [] { return PROF_SelectProfile(nullptr) && PROF_SelectProfile(u"Zed"); }, 0},
+                     {"case only -> exists", [] { return PROF_CreateProfile(u"ANN"); }, 1},
+                     {"empty name", [] { return PROF_CreateProfile(u""); }, 2},
+                     {"not a plain folder name", [] { return PROF_CreateProfile(u"a\\b"); }, 4},
+                     {"created, not selected", [] { return PROF_CreateProfile(u"Cat"); }, 0},
+                     {"failed deletion keeps the entry", [] { return PROF_DeleteProfile(u"Ben"); }, 0},
+                 };
+                 for (const Step& step : steps)
+                 {
+                     SCOPED_TRACE(step.name);
+                     EXPECT_EQ(step.call(), step.result);
+                 }
+                 EXPECT_EQ(PROF_GetCurrentProfile(), nullptr);
+                 EXPECT_TRUE(PROF_ProfileExists(u"BEN"));
+                 EXPECT_EQ(PROF_GetProfileCount(), 3u);
+                 EXPECT_FALSE(FileListed(folder, kRoot + "/ANN"));
+                 // Deleting or refreshing never leaves the current profile on a freed entry.
+                 ASSERT_TRUE(PROF_SelectProfile(u"Cat"));
+                 EXPECT_TRUE(PROF_DeleteProfile(u"Cat"));
+                 EXPECT_EQ(PROF_GetCurrentProfile(), nullptr);
+                 ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+                 PROF_RefreshProfileList();
+                 ASSERT_NE(PROF_GetCurrentProfile(), nullptr);
+                 EXPECT_EQ(std::u16string(PROF_GetCurrentProfile()->name), u"Ann");
+                 EXPECT_EQ(PROF_GetCurrentProfile(), PROF_FindProfile(u"Ann"));
+             });
 }
