@@ -32,6 +32,7 @@ BOOL Fail(DWORD error)
 
 // Bytes left before the injected disk-full failure; negative while none is set.
 long long g_writesLeft = -1;
+bool g_dieBeforeReplace = false;
 
 // Moves the file position; fits32 asks that the new position fit in 32 bits.
 bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLONG& position)
@@ -229,6 +230,11 @@ void PLAT_FailWritesAfter(long long bytes)
     g_writesLeft = bytes;
 }
 
+void PLAT_DieBeforeNextReplace()
+{
+    g_dieBeforeReplace = true;
+}
+
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod)
 {
     const LONGLONG move = distanceHigh
@@ -418,6 +424,10 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
     if (!PLAT_ToNativePath(existingFileName, from) || !PLAT_ToNativePath(newFileName, to))
     {
         return FALSE;
+    }
+    if (g_dieBeforeReplace)
+    {
+        _exit(99);
     }
     // A POSIX rename ignores the target's mode; the system refuses to replace a read-only file.
     struct stat info;

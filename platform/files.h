@@ -76,6 +76,9 @@ BOOL FlushFileBuffers(HANDLE file);
 // Test control: after this many more bytes, every WriteFile fails with ERROR_DISK_FULL (having written
 // what fitted), until PLAT_FailWritesAfter(-1).
 void PLAT_FailWritesAfter(long long bytes);
+// Test control: the next replacing MoveFileExA ends the process at once (status 99) instead, as a kill
+// between a write and its rename would.
+void PLAT_DieBeforeNextReplace();
 
 // Test control: the next CreateFileA (whatever its disposition), CreateDirectoryA, crt_fopen or
 // WritePrivateProfileStringA fails with this Windows error and touches nothing.

@@ -199,6 +199,60 @@ TEST(ProfileStorage, NothingIsLostWhenAWriteFails)
     }
 }
 
+TEST(ProfileStorage, AKillBeforeTheRenameLosesNothing)
+{
+    TempDir folder;
+    std::filesystem::create_directory(folder.Path() / kRoot);
+    InFolder(folder,
+             [&]
+             {
+                 APP_Shell().settings->SetVolume(0, 0.5f);
+                 ASSERT_EQ(PCHD_CreateNewProfile(u"Dee"), 0);
+                 ASSERT_TRUE(PCHD_SaveDefaultProfile());
+             });
+    const std::string player = folder.Read(kRoot + "/Dee/Profile.DAT");
+    const std::string shared = folder.Read(kRoot + "/DefaultProfile.DAT");
+    struct Row
+    {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Row rows[] = {{"player profile", [] { PCHD_SaveProfile(u"Dee", false); }},
+                        {"default profile", [] { PCHD_SaveDefaultProfile(); }}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const ChildResult killed = RunInFolder(folder.Path(),
+                                               [&]
+                                               {
+                                                   APP_Shell().settings = new GameSettingsMgr;
+                                                   PCHD_EnumerateProfiles();
+                                                   APP_Shell().settings->SetVolume(0, 0.75f);
+                                                   PLAT_DieBeforeNextReplace();
+                                                   row.save();
+                                                   return 0;
+                                               });
+        EXPECT_TRUE(killed.exited && killed.status == 99);
+        EXPECT_EQ(folder.Read(kRoot + "/Dee/Profile.DAT"), player);
+        EXPECT_EQ(folder.Read(kRoot + "/DefaultProfile.DAT"), shared);
+    }
+    // The stale copies left behind: a whole "Profile.DA1" is the newer save; the default profile's temporary
+    // file is ignored and replaced by the next save.
+    InFolder(folder,
+             [&]
+             {
+                 PCHD_EnumerateProfiles();
+                 PCHD_LoadDefaultProfile();
+                 EXPECT_FLOAT_EQ(APP_Shell().settings->GetVolume(0), 0.5f);
+                 EXPECT_TRUE(PCHD_LoadProfile(u"Dee"));
+                 EXPECT_FLOAT_EQ(APP_Shell().settings->GetVolume(0), 0.75f);
+                 EXPECT_TRUE(PCHD_SaveDefaultProfile());
+                 EXPECT_TRUE(PCHD_SaveProfile(u"Dee", false));
+             });
+    EXPECT_FALSE(FileListed(folder, kRoot + "/DefaultProfile.DAT.tmp"));
+    EXPECT_FALSE(FileListed(folder, kRoot + "/Dee/Profile.DA1"));
+}
+
 TEST(ProfileStorage, AnInterruptedSaveIsTakenOnlyWhenWhole)
 {
     TempDir folder;
