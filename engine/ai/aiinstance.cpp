@@ -89,6 +89,8 @@ void AI_CloseGlobals()
 
 namespace
 {
+// The journals keep the latest entries only, so that a long run does not grow them without bound.
+constexpr std::size_t kJournalLimit = 256;
 std::vector<AI_Message> g_sentMessages;
 std::vector<std::pair<std::uint32_t, OBJ_GameObject*>> g_loadedObjects;
 std::vector<std::uint32_t> g_resolvedKeys;
@@ -96,6 +98,10 @@ std::vector<std::uint32_t> g_resolvedKeys;
 
 void AI_Msg_Send(OBJ_GameObject* receiver, const AI_Message& message)
 {
+    if (g_sentMessages.size() == kJournalLimit)
+    {
+        g_sentMessages.erase(g_sentMessages.begin());
+    }
     g_sentMessages.push_back(message);
 }
 
@@ -113,6 +119,10 @@ OBJ_GameObject* AI_Res_GetByKey(std::uint32_t key)
 
 std::uint32_t AI_ResolveKey(int kind, std::uint32_t key)
 {
+    if (g_resolvedKeys.size() == kJournalLimit)
+    {
+        g_resolvedKeys.erase(g_resolvedKeys.begin());
+    }
     g_resolvedKeys.push_back(key);
     return key;
 }

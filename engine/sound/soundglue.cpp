@@ -7,14 +7,25 @@ void SNDG_Init(HINSTANCE instance, HWND window) {}
 
 namespace
 {
+// Keeps the latest calls only, so that a long run does not grow it without bound.
+constexpr std::size_t kJournalLimit = 256;
 std::vector<std::string> g_settingCalls;
 int g_eaxUsable = 1;
+
+void Journal(const char* line)
+{
+    if (g_settingCalls.size() == kJournalLimit)
+    {
+        g_settingCalls.erase(g_settingCalls.begin());
+    }
+    g_settingCalls.emplace_back(line);
+}
 
 void NoteSetting(const char* format, double value)
 {
     char line[64];
     std::snprintf(line, sizeof line, format, value);
-    g_settingCalls.emplace_back(line);
+    Journal(line);
 }
 } // namespace
 
@@ -22,7 +33,7 @@ void SNDG_SetChannelVolume(int channel, float decibels)
 {
     char line[64];
     std::snprintf(line, sizeof line, "volume %d %.2f", channel, decibels);
-    g_settingCalls.emplace_back(line);
+    Journal(line);
 }
 
 void SND_EnableEAX(int on)
