@@ -1,7 +1,12 @@
 # Sourced by test.sh and play.sh: installs the Debian packages the build needs, when one is missing.
 tvm_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
               liblzo2-dev libvorbis-dev libogg-dev libmpeg2-4-dev zlib1g-dev
-              libsdl2-dev libbullet-dev)
+              libsdl2-dev libpng-dev libgl-dev libegl-dev libegl-mesa0
+              libgl1-mesa-dri libx11-dev xvfb libyuv-dev)
+# Baselines of the benchmarks (allocator, CRC-32, broad phase, AI interpreter).
+tvm_packages+=(libmimalloc-dev libisal-dev libbullet-dev liblua5.4-dev)
+# The XML reader's differential oracle and benchmark baseline.
+tvm_packages+=(libexpat1-dev)
 
 tvm_install_packages() {
     local missing=() p

@@ -7,15 +7,28 @@ tvm_install_packages
 tvm_build build/game RelWithDebInfo OFF TVMGame TalvanOfMeravo tvm-demo-data
 
 run=build/game/run
-if [ ! -f "$run/TVMData.BF" ]; then
+tool=build/game/tools/cli/tvm-demo-data
+# A stamp beside the data records when it was written: a newer data tool writes the set again, so that a
+# run folder never keeps the data of an older tool.
+stamp="$run/demo-data.stamp"
+if [ ! -f "$run/TVMData.BF" ] || [ ! -f "$stamp" ] || [ "$tool" -nt "$stamp" ]; then
     echo "Writing the demo data set into $run"
-    build/game/tools/cli/tvm-demo-data "$run"
+    "$tool" "$run"
+    touch "$stamp"
 fi
 for program in TVMGame TalvanOfMeravo; do
     ln -f "build/game/pc/main/$program" "$run/$program" 2>/dev/null || cp -f "build/game/pc/main/$program" "$run/$program"
 done
 
-echo "The game runs without a window; press Ctrl-C to end it."
+# A display shows the game in a window (the gl backend) unless the caller chose a backend.
+if [ -z "${TVM_BACKEND+set}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    export TVM_BACKEND=gl
+fi
+if [ "${TVM_BACKEND:-headless}" = gl ]; then
+    echo "The game opens its window; close it or press Ctrl-C to end the game."
+else
+    echo "The game runs without a window; press Ctrl-C to end it."
+fi
 status=0
 "$run/TalvanOfMeravo" "$@" || status=$?
 echo "Exit status: $status (the low 8 bits of the game's exit code)"

@@ -1,12 +1,17 @@
-// The default engine allocator against the C library's malloc/free on the same sequences of sizes, 16 to
-// 256 bytes and 16 B to 64 KB, over a standing working set of live blocks. Two patterns:
+// The default engine allocator against the C library's malloc/free and against mimalloc, on the same
+// sequences of sizes, 16 to 256 bytes and 16 B to 64 KB, over a standing working set of live blocks. Two
+// patterns:
 //  - pairs: each step allocates a block and frees it at once;
 //  - replace: each step frees one live block, chosen at random, and allocates the next in its place.
-// Each benchmark reports the nanoseconds per malloc/free pair of both and their ratio (engine / C
-// library: below 1 means the engine is faster).
+// Each benchmark reports the nanoseconds per malloc/free pair of the three and the engine's ratios
+// (engine / other: below 1 means the engine is faster).
+//
+// mimalloc's library also defines malloc; the program links the C library ahead of it, so that malloc stays
+// the C library's, and each run checks that it does.
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <benchmark/benchmark.h>
+#include <mimalloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -70,6 +75,12 @@ struct CHeap
     void Free(void* block) { std::free(block); }
 };
 
+struct MiHeap
+{
+    void* Malloc(std::size_t size) { return mi_malloc(size); }
+    void Free(void* block) { mi_free(block); }
+};
+
 // Nanoseconds per malloc/free pair over the sequence; the working set is filled before and emptied after.
 template <class Heap> double Run(Heap& heap, const std::vector<Step>& steps, Pattern pattern)
 {
@@ -110,19 +121,32 @@ template <class Heap> double Run(Heap& heap, const std::vector<Step>& steps, Pat
 
 void Compare(benchmark::State& state, const std::vector<Step>& steps, Pattern pattern)
 {
+    void* probe = std::malloc(64);
+    const bool mallocIsMimalloc = mi_is_in_heap_region(probe);
+    std::free(probe);
+    if (mallocIsMimalloc)
+    {
+        state.SkipWithError("malloc is mimalloc's: the C library's allocator cannot be measured");
+        return;
+    }
     EngineHeap engine;
     CHeap c;
+    MiHeap mi;
     double engineTotal = 0;
     double cTotal = 0;
+    double miTotal = 0;
     for (auto _ : state)
     {
         engineTotal += Run(engine, steps, pattern);
         cTotal += Run(c, steps, pattern);
+        miTotal += Run(mi, steps, pattern);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["engine_ns_per_pair"] = engineTotal / runs;
     state.counters["glibc_ns_per_pair"] = cTotal / runs;
+    state.counters["mimalloc_ns_per_pair"] = miTotal / runs;
     state.counters["ratio"] = engineTotal / cTotal;
+    state.counters["ratio_mimalloc"] = engineTotal / miTotal;
 }
 
 void BM_Pairs16To256(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/lebytes.h"

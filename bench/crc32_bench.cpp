@@ -1,7 +1,9 @@
-// CRC-32 of a 1 MB buffer: the engine's table against zlib's crc32 (whose result is the complement).
+// CRC-32 of a 1 MB buffer: the engine's against zlib's crc32 and ISA-L's crc32_gzip_refl (both of whose
+// results are the complement of the engine's).
 #include "engine/base/crc32.h"
 
 #include <benchmark/benchmark.h>
+#include <isa-l/crc.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -25,57 +27,62 @@ const std::vector<std::uint8_t>& Buffer()
     return data;
 }
 
+using Crc = std::uint32_t (*)(const std::vector<std::uint8_t>&);
+
+std::uint32_t Engine(const std::vector<std::uint8_t>& d)
+{
+    return g_Crc32Table.Update(d.data(), d.size());
+}
+
 std::uint32_t Zlib(const std::vector<std::uint8_t>& d)
 {
     return static_cast<std::uint32_t>(crc32(0L, d.data(), static_cast<uInt>(d.size())));
 }
-} // namespace
 
-static void BM_Crc32Engine(benchmark::State& state)
+std::uint32_t Isal(const std::vector<std::uint8_t>& d)
+{
+    return crc32_gzip_refl(0, d.data(), d.size());
+}
+
+void Throughput(benchmark::State& state, Crc crc)
 {
     const auto& d = Buffer();
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(g_Crc32Table.Update(d.data(), d.size()));
+        benchmark::DoNotOptimize(crc(d));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
 }
-BENCHMARK(BM_Crc32Engine);
 
-static void BM_Crc32Zlib(benchmark::State& state)
-{
-    const auto& d = Buffer();
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(Zlib(d));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * d.size()));
-}
-BENCHMARK(BM_Crc32Zlib);
-
-// Both on the same buffer, alternating; "speed_vs_zlib" is the engine's throughput over zlib's.
-static void BM_Crc32EngineVsZlib(benchmark::State& state)
+// Both on the same buffer, alternating; "speed" is the engine's throughput over the other's.
+void EngineAgainst(benchmark::State& state, Crc other)
 {
     using Clock = std::chrono::steady_clock;
     const auto& d = Buffer();
-    if (g_Crc32Table.Update(d.data(), d.size()) != ~Zlib(d))
+    if (Engine(d) != ~other(d))
     {
-        state.SkipWithError("the engine's CRC is not the complement of zlib's");
+        state.SkipWithError("the engine's CRC is not the complement of the other's");
         return;
     }
     Clock::duration engine{};
-    Clock::duration zlib{};
+    Clock::duration theirs{};
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(g_Crc32Table.Update(d.data(), d.size()));
+        benchmark::DoNotOptimize(Engine(d));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(Zlib(d));
+        benchmark::DoNotOptimize(other(d));
         const auto t2 = Clock::now();
         engine += t1 - t0;
-        zlib += t2 - t1;
+        theirs += t2 - t1;
     }
-    state.counters["speed_vs_zlib"] =
-        static_cast<double>(zlib.count()) / static_cast<double>(engine.count() > 0 ? engine.count() : 1);
+    state.counters["speed"] =
+        static_cast<double>(theirs.count()) / static_cast<double>(engine.count() > 0 ? engine.count() : 1);
 }
-BENCHMARK(BM_Crc32EngineVsZlib);
+} // namespace
+
+BENCHMARK_CAPTURE(Throughput, Engine, Engine);
+BENCHMARK_CAPTURE(Throughput, Zlib, Zlib);
+BENCHMARK_CAPTURE(Throughput, Isal, Isal);
+BENCHMARK_CAPTURE(EngineAgainst, Zlib, Zlib);
+BENCHMARK_CAPTURE(EngineAgainst, Isal, Isal);

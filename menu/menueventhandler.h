@@ -10,6 +10,7 @@
 
 class MenuControlLayer;
 class MenuElementVisitor;
+struct AreaLink;
 
 // The twelve events, in vocabulary order.
 enum class MenuEvent : int32_t
@@ -72,6 +73,9 @@ public:
     virtual ~MenuAction() = default;
     virtual void Accept(MenuElementVisitor& visitor) {}
     virtual void Execute() = 0;
+    // The area an action of kind GotoFrame, Stop, Continue or PushPage names; NULL for actions that keep
+    // none.
+    virtual AreaLink* Link() { return nullptr; }
 };
 
 using MenuActionList = std::vector<std::unique_ptr<MenuAction>>;

@@ -63,6 +63,8 @@ public:
     float Scale(float height) const;
 
     uint8_t nativeHeight = 0;
+    // The vertical offset an External font's document entry gives.
+    int32_t offsetY = 0;
 
 private:
     char m_name[kNameCapacity] = {};

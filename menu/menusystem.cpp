@@ -65,9 +65,16 @@ MenuPackage* MenuSystem::LoadPackage(const std::string& baseDirectory, const std
     if (!reader || !reader->Open(name))
         return nullptr;
     package->Accept(*reader);
+    if (reader->Failed())
+        return nullptr;
     MenuPackage* result = package.get();
     RegisterPackage(std::move(package));
     return result;
+}
+
+void MenuSystem::DestroyPackages()
+{
+    m_packages.clear();
 }
 
 void MenuSystem::RegisterPackage(std::unique_ptr<MenuPackage> package)

@@ -36,6 +36,8 @@ public:
 protected:
     // Registers a package the reader has filled (appended in load order).
     void RegisterPackage(std::unique_ptr<MenuPackage> package);
+    // Destroys every package and empties the list (a derived system's teardown).
+    void DestroyPackages();
 
 private:
     std::list<std::unique_ptr<MenuPackage>> m_packages;

@@ -4,33 +4,76 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
-struct BackendName
+bool Always()
 {
-    const char* name;
-    PLAT_BackendKind kind;
-};
-constexpr BackendName kBackends[] = {{"headless", PLAT_BackendKind::Headless}};
-} // namespace
+    return true;
+}
 
-bool PLAT_ParseBackend(const char* name, PLAT_BackendKind* kind)
+void Nothing() {}
+
+struct Registry
 {
-    if (!name || !*name)
-    {
-        *kind = PLAT_BackendKind::Headless;
-        return true;
-    }
-    for (const BackendName& entry : kBackends)
+    std::mutex lock;
+    std::vector<PLAT_BackendEntry> entries{{"headless", PLAT_BackendKind::Headless, Always, Nothing}};
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+bool FindEntry(const char* name, PLAT_BackendEntry* found)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    for (const PLAT_BackendEntry& entry : registry.entries)
     {
         if (std::strcmp(entry.name, name) == 0)
         {
-            *kind = entry.kind;
+            *found = entry;
             return true;
         }
     }
     return false;
+}
+
+std::string Choices()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    std::string names;
+    for (const PLAT_BackendEntry& entry : registry.entries)
+    {
+        names += names.empty() ? "" : ", ";
+        names += entry.name;
+    }
+    return names;
+}
+} // namespace
+
+void PLAT_RegisterBackend(const PLAT_BackendEntry& entry)
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> hold(registry.lock);
+    registry.entries.push_back(entry);
+}
+
+bool PLAT_ParseBackend(const char* name, PLAT_BackendKind* kind)
+{
+    PLAT_BackendEntry entry{};
+    if (!FindEntry(name && *name ? name : "headless", &entry))
+    {
+        return false;
+    }
+    *kind = entry.kind;
+    return true;
 }
 
 PLAT_BackendKind PLAT_Backend()
@@ -38,12 +81,13 @@ PLAT_BackendKind PLAT_Backend()
     static const PLAT_BackendKind selected = []
     {
         const char* name = std::getenv("TVM_BACKEND");
-        PLAT_BackendKind kind{};
-        if (!PLAT_ParseBackend(name, &kind))
+        PLAT_BackendEntry entry{};
+        if (!FindEntry(name && *name ? name : "headless", &entry) || !entry.available())
         {
-            PLAT_Fatal("TVM_BACKEND=\"%s\" is not a backend (available: headless)", name);
+            PLAT_Fatal("TVM_BACKEND=\"%s\" is not a backend (available: %s)", name, Choices().c_str());
         }
-        return kind;
+        entry.activate();
+        return entry.kind;
     }();
     return selected;
 }

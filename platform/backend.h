@@ -1,14 +1,30 @@
 // The backend switch: which implementation stands behind the interactive interfaces (window, display
-// device, input, sound, video). Chosen once per process by TVM_BACKEND; only "headless" (the default)
-// exists so far. Each interface asks PLAT_Backend() when it creates its implementation.
+// device, input, sound, video). Chosen once per process by TVM_BACKEND. "headless" (the default) is always
+// there; a backend library adds its own name when it is linked (the GL library adds "gl"). Each interface
+// asks PLAT_Backend() when it creates its implementation.
 #pragma once
 
 enum class PLAT_BackendKind
 {
     Headless,
+    Gl,
 };
 
-// The selected backend; an unknown TVM_BACKEND value ends the process with a message naming the choices.
+// What a backend library registers (from a static object of its own, so linking it is enough).
+struct PLAT_BackendEntry
+{
+    const char* name;
+    PLAT_BackendKind kind;
+    // Whether the backend can start in this process (a display, a driver...); asked once, at selection.
+    bool (*available)();
+    // Runs once when the process selects the backend.
+    void (*activate)();
+};
+void PLAT_RegisterBackend(const PLAT_BackendEntry& entry);
+
+// The selected backend; an unknown or unavailable TVM_BACKEND value ends the process with a message naming
+// the choices.
 PLAT_BackendKind PLAT_Backend();
-// The backend of a name ("headless"; an empty name or none is the default), false when unknown.
+// The backend of a name ("headless" or a registered one; an empty name or none is the default), false when
+// unknown.
 bool PLAT_ParseBackend(const char* name, PLAT_BackendKind* kind);

@@ -47,6 +47,8 @@ void PLAT_InstallCloseSignals()
     {
         sigaction(signal, &action, nullptr);
     }
+    // The launcher starts the game with them blocked, so that one sent before this point waits for us.
+    pthread_sigmask(SIG_UNBLOCK, &action.sa_mask, nullptr);
 }
 
 void PLAT_RequestClose()

@@ -7,7 +7,8 @@
 
 #include <csignal>
 
-// Installs the handler (with SA_RESTART). The game calls it once, at the start of its entry point.
+// Installs the handler (with SA_RESTART), then unblocks the three. The game calls it once, at the start of
+// its entry point.
 void PLAT_InstallCloseSignals();
 // What the handler does; tests call it to act as a signal. Async-signal-safe.
 void PLAT_RequestClose();

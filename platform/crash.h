@@ -22,9 +22,9 @@
 //                                 EXCEPTION_FLT_INVALID_OPERATION
 //   std::terminate                PLAT_EXCEPTION_CPP, the code C++ exceptions carried on the original system
 //
-// The context holds the registers of the 32-bit design under their names: each is the low 32 bits of the
-// 64-bit register (Edi of RDI, ..., Eip of RIP, Esp of RSP, EFlags of EFLAGS), as the design's "%08X"
-// report prints them; SegCs and SegSs are the selectors. The record's ExceptionAddress and its address
+// The context holds the registers of a 32-bit x86 context under their names: each is the low 32 bits of
+// the 64-bit register (Edi of RDI, ..., Eip of RIP, Esp of RSP, EFlags of EFLAGS), as the crash report's
+// "%08X" fields print them; SegCs and SegSs are the selectors. The record's ExceptionAddress and its address
 // parameter keep all 64 bits. For std::terminate the context is taken inside the layer's terminate handler
 // (only the registers a function call keeps are meaningful then).
 #pragma once

@@ -258,7 +258,12 @@ void OutputDebugStringA(LPCSTR text)
         state.debugOutput += text;
         return;
     }
-    std::fputs(text, stderr);
+    // Seen only under a debugger on the original system; some callers write every frame.
+    const char* wanted = std::getenv("TVM_DEBUG_OUTPUT");
+    if (wanted && std::strcmp(wanted, "1") == 0)
+    {
+        std::fputs(text, stderr);
+    }
 }
 
 void PLAT_QueueDialogAnswer(int answer)

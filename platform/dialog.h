@@ -35,6 +35,7 @@ inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// Goes to stderr only when TVM_DEBUG_OUTPUT=1 (else it is dropped), unless a test captures it.
 void OutputDebugStringA(LPCSTR text);
 
 // Test control.

@@ -4,31 +4,10 @@
 // the scripted source, or the SDL2 source when the game has an SDL2 window. Main thread only.
 #pragma once
 
+#include "platform/com.h"
 #include "platform/wintypes.h"
 
 #include <cstdint>
-
-struct GUID
-{
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
-
-inline bool operator==(const GUID& a, const GUID& b)
-{
-    for (int i = 0; i < 8; ++i)
-    {
-        if (a.Data4[i] != b.Data4[i])
-        {
-            return false;
-        }
-    }
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3;
-}
 
 extern const GUID IID_IDirectInput8A;
 extern const GUID GUID_SysKeyboard;
@@ -53,15 +32,6 @@ inline constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 inline constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
 inline constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
 inline constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154u);
-
-inline bool FAILED(HRESULT result)
-{
-    return result < 0;
-}
-inline bool SUCCEEDED(HRESULT result)
-{
-    return result >= 0;
-}
 
 // Device classes and enumeration flags.
 inline constexpr DWORD DI8DEVCLASS_ALL = 0;

@@ -8,10 +8,18 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 std::atomic<DWORD> g_failNextCreate{ERROR_SUCCESS};
+
+// No file of Windows opens as these do: a named pipe blocks the opening until a writer comes (and a close
+// signal would not end that wait), a socket cannot be opened at all.
+bool IsPipeOrSocket(mode_t mode)
+{
+    return S_ISFIFO(mode) || S_ISSOCK(mode);
+}
 
 int Fail(DWORD error)
 {
@@ -67,7 +75,8 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
             return Fail(ERROR_FILE_EXISTS);
         }
         // Root could write anyway: the read-only attribute is the layer's own rule.
-        if (S_ISDIR(info.st_mode) || ((write || truncate) && PLAT_IsReadOnlyMode(info.st_mode)))
+        if (S_ISDIR(info.st_mode) || IsPipeOrSocket(info.st_mode) ||
+            ((write || truncate) && PLAT_IsReadOnlyMode(info.st_mode)))
         {
             return Fail(ERROR_ACCESS_DENIED);
         }
@@ -97,12 +106,18 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
     int fd;
     do
     {
-        fd = open(nativePath.c_str(), flags, mode);
+        // Non-blocking, in case a pipe took the file's place since the test above.
+        fd = open(nativePath.c_str(), flags | O_NONBLOCK, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
         PLAT_SetFileError(errno, nativePath);
         return -1;
+    }
+    if (fstat(fd, &info) != 0 || IsPipeOrSocket(info.st_mode) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        close(fd);
+        return Fail(ERROR_ACCESS_DENIED);
     }
     const bool found = exists && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
     SetLastError(found ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -93,6 +93,54 @@ bool SizeOf(HANDLE file, LONGLONG& size)
     size = info.st_size;
     return true;
 }
+
+// Moves count bytes between the buffer and the file until all are moved, reading meets the end of the file
+// or an error comes; *moved follows the progress. A write that moves nothing means the disk is full.
+BOOL Transfer(HANDLE file, char* buffer, DWORD count, LPDWORD moved, LPOVERLAPPED overlapped, bool writing)
+{
+    if (moved)
+    {
+        *moved = 0;
+    }
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return FALSE;
+    }
+    if (overlapped)
+    {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (!(writing ? object->canWrite : object->canRead))
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    DWORD done = 0;
+    while (done < count)
+    {
+        const ssize_t step = writing ? write(object->fd, buffer + done, count - done)
+                                     : read(object->fd, buffer + done, count - done);
+        if (step < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (step < 0 || (step == 0 && writing))
+        {
+            PLAT_SetFileError(step < 0 ? errno : ENOSPC, {});
+            return FALSE;
+        }
+        if (step == 0)
+        {
+            break;
+        }
+        done += static_cast<DWORD>(step);
+        if (moved)
+        {
+            *moved = done;
+        }
+    }
+    return TRUE;
+}
 } // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
@@ -113,91 +161,28 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
 {
-    if (bytesRead)
-    {
-        *bytesRead = 0;
-    }
-    FileObject* object = PLAT_HandleAs<FileObject>(file);
-    if (!object)
-    {
-        return FALSE;
-    }
-    if (overlapped)
-    {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
-    if (!object->canRead)
-    {
-        return Fail(ERROR_ACCESS_DENIED);
-    }
-    DWORD done = 0;
-    while (done < bytesToRead)
-    {
-        const ssize_t got = read(object->fd, static_cast<char*>(buffer) + done, bytesToRead - done);
-        if (got < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (got < 0)
-        {
-            PLAT_SetFileError(errno, {});
-            return FALSE;
-        }
-        if (got == 0)
-        {
-            break;
-        }
-        done += static_cast<DWORD>(got);
-        if (bytesRead)
-        {
-            *bytesRead = done;
-        }
-    }
-    return TRUE;
+    return Transfer(file, static_cast<char*>(buffer), bytesToRead, bytesRead, overlapped, false);
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped)
 {
-    if (bytesWritten)
-    {
-        *bytesWritten = 0;
-    }
-    FileObject* object = PLAT_HandleAs<FileObject>(file);
-    if (!object)
-    {
-        return FALSE;
-    }
-    if (overlapped)
-    {
-        return Fail(ERROR_INVALID_PARAMETER);
-    }
-    if (!object->canWrite)
-    {
-        return Fail(ERROR_ACCESS_DENIED);
-    }
-    DWORD done = 0;
+    // Writing only reads the buffer. The failure injection lets the first bytes through, then answers
+    // a full disk.
     DWORD allowed = bytesToWrite;
     if (g_writesLeft >= 0 && g_writesLeft < static_cast<long long>(bytesToWrite))
     {
         allowed = static_cast<DWORD>(g_writesLeft);
     }
-    while (done < allowed)
+    DWORD done = 0;
+    const BOOL moved =
+        Transfer(file, const_cast<char*>(static_cast<const char*>(buffer)), allowed, &done, overlapped, true);
+    if (bytesWritten)
     {
-        const ssize_t put = write(object->fd, static_cast<const char*>(buffer) + done, allowed - done);
-        if (put < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (put <= 0)
-        {
-            PLAT_SetFileError(put < 0 ? errno : ENOSPC, {});
-            return FALSE;
-        }
-        done += static_cast<DWORD>(put);
-        if (bytesWritten)
-        {
-            *bytesWritten = done;
-        }
+        *bytesWritten = done;
+    }
+    if (!moved)
+    {
+        return FALSE;
     }
     if (g_writesLeft >= 0)
     {
@@ -452,4 +437,12 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         }
     }
     return TRUE;
+}
+
+void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length)
+{
+    if (FileObject* object = PLAT_HandleAs<FileObject>(file))
+    {
+        posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+    }
 }

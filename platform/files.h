@@ -7,6 +7,8 @@
 #include "platform/handle.h"
 #include "platform/wintypes.h"
 
+#include <cstdint>
+
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
 
@@ -83,3 +85,7 @@ void PLAT_DieBeforeNextReplace();
 // Test control: the next CreateFileA (whatever its disposition), CreateDirectoryA, crt_fopen or
 // WritePrivateProfileStringA fails with this Windows error and touches nothing.
 void PLAT_FailNextCreate(DWORD error);
+
+// Asks the system to start reading that range of the file in the background, so that later reads find it
+// in memory. Only a hint: nothing is reported.
+void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length);

@@ -24,7 +24,7 @@ public:
     std::size_t next = 0;
 };
 
-// "*" any run of characters, "?" exactly one; letters compared without regard to ASCII case.
+// "*" any run of characters, "?" exactly one; both texts already folded.
 bool MatchGlob(std::string_view pattern, std::string_view name)
 {
     std::size_t p = 0, n = 0;
@@ -37,7 +37,7 @@ bool MatchGlob(std::string_view pattern, std::string_view name)
             resumeAt = n;
         }
         else if (p < pattern.size() &&
-                 (pattern[p] == '?' || PLAT_FoldAscii(pattern[p]) == PLAT_FoldAscii(name[n])))
+                 (pattern[p] == '?' || pattern[p] == name[n]))
         {
             ++p;
             ++n;
@@ -59,10 +59,14 @@ bool MatchGlob(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
+// Letters compared without regard to case, as names are folded (platform/pathmodel.h).
 bool MatchesWildcard(std::string_view pattern, std::string_view name)
 {
-    return MatchGlob(pattern, name) ||
-           (pattern.ends_with(".*") && MatchGlob(pattern.substr(0, pattern.size() - 2), name));
+    const std::string foldedPattern = PLAT_FoldName(pattern);
+    const std::string foldedName = PLAT_FoldName(name);
+    const std::string_view folded(foldedPattern);
+    return MatchGlob(folded, foldedName) ||
+           (folded.ends_with(".*") && MatchGlob(folded.substr(0, folded.size() - 2), foldedName));
 }
 
 FILETIME ToFileTime(const timespec& time)
@@ -85,16 +89,6 @@ WIN32_FIND_DATAA MakeEntry(const std::string& name, const struct stat& info)
     entry.nFileSizeLow = static_cast<DWORD>(size);
     std::memcpy(entry.cFileName, name.c_str(), name.size() + 1);
     return entry;
-}
-
-std::string FoldedName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-    {
-        c = PLAT_FoldAscii(c);
-    }
-    return folded;
 }
 
 // Splits "folder\pattern": returns the folder to list (as Windows text) and leaves the pattern.
@@ -158,7 +152,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, WIN32_FIND_DATAA* findData)
         {
             continue;
         }
-        found.emplace_back(FoldedName(entry->d_name), MakeEntry(entry->d_name, info));
+        found.emplace_back(PLAT_FoldName(entry->d_name), MakeEntry(entry->d_name, info));
     }
     closedir(dir);
     if (found.empty())

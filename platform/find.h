@@ -1,4 +1,5 @@
-// Folder searches with Windows wildcards: "*" and "?" match without regard to ASCII case, a pattern ending
+// Folder searches with Windows wildcards: "*" and "?" match without regard to case (names folded as
+// platform/pathmodel.h says), a pattern ending
 // in ".*" also matches the names without that extension (so "*.*" matches every name), and "." and ".."
 // are listed as Windows lists them (in every folder but the root). Entries come in the order of their
 // case-folded names, the order a Windows disk gives.

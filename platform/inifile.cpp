@@ -356,6 +356,15 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR string, L
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A line break would add lines to the file, and so change other keys.
+    for (const std::string_view text : {appName, keyName, string})
+    {
+        if (text.find_first_of("\r\n") != std::string_view::npos)
+        {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
     std::string path;
     if (!PLAT_ToNativePath(fileName, path))
     {

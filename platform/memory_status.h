@@ -1,4 +1,4 @@
-// The memory status, in the 32-bit record of the design: every amount above 4 GB - 1 reads 0xFFFFFFFF.
+// The memory status in the 32-bit record the game reads: every amount above 4 GB - 1 reads 0xFFFFFFFF.
 #pragma once
 
 #include "platform/wintypes.h"

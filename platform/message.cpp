@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/dinput_source.h"
+#include "platform/native_window.h"
 #include "platform/sync.h"
 #include "platform/window_system.h"
 
@@ -118,6 +119,8 @@ bool TakeMessage(WindowSystem& system, MessageQueue& queue, HWND filterWindow, U
 
 BOOL PeekMessageA(MSG* message, HWND filterWindow, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
+    // The native window's events become posted messages first (outside the lock: they post).
+    PLAT_NativePump();
     // Input that fell due becomes messages before the queue is read (outside the lock: it posts).
     PLAT_PumpInput();
     WindowSystem& system = PLAT_WindowSystem();
@@ -145,6 +148,9 @@ BOOL GetMessageA(MSG* message, HWND filterWindow, UINT filterMin, UINT filterMax
     MessageQueue& queue = PLAT_CurrentQueue(system);
     for (;;)
     {
+        lock.unlock();
+        PLAT_NativePump();
+        lock.lock();
         ServeCloseRequest(system);
         if (TakeMessage(system, queue, filterWindow, filterMin, filterMax, true, message))
         {

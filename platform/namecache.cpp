@@ -33,16 +33,6 @@ Cache& TheCache()
     return *cache;
 }
 
-std::string Fold(const std::string& name)
-{
-    std::string folded = name;
-    for (char& c : folded)
-    {
-        c = PLAT_FoldAscii(c);
-    }
-    return folded;
-}
-
 bool SameFolder(const Listing& listing, const struct stat& info)
 {
     return listing.device == info.st_dev && listing.inode == info.st_ino &&
@@ -64,7 +54,7 @@ bool ReadListing(const std::string& folder, const struct stat& info, Listing& li
         {
             continue;
         }
-        auto [slot, added] = listing.byFoldedName.try_emplace(Fold(name), name);
+        auto [slot, added] = listing.byFoldedName.try_emplace(PLAT_FoldName(name), name);
         if (!added && name < slot->second)
         {
             slot->second = name;
@@ -83,7 +73,7 @@ bool EntryExists(const std::string& folder, const std::string& name)
 
 std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name)
 {
-    const std::string folded = Fold(name);
+    const std::string folded = PLAT_FoldName(name);
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     struct stat info;

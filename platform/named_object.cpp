@@ -1,7 +1,9 @@
 #include "platform/named_object.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -46,16 +48,38 @@ std::string FailWith(DWORD error)
     return {};
 }
 
-// The default folder is shared with other users' processes in /tmp: it must be a real folder of our own
-// that nobody else can write to, or someone could plant files or links in it.
-// A real folder (not a link) of this user that grants none of the forbidden mode bits.
-bool IsOwnFolder(const std::string& path, mode_t forbidden)
+// The default folder is shared with other users' processes in /tmp: it must be a real folder (not a link)
+// of this user that grants none of the forbidden mode bits, or someone could plant files or links in it.
+// Why it is not, or "".
+std::string OwnFolderProblem(const std::string& path, mode_t forbidden)
 {
     struct stat info
     {
     };
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & forbidden) == 0;
+    if (lstat(path.c_str(), &info) != 0)
+    {
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(info.st_mode))
+    {
+        return "it is a symbolic link";
+    }
+    if (!S_ISDIR(info.st_mode))
+    {
+        return "it is not a folder";
+    }
+    if (info.st_uid != geteuid())
+    {
+        return "it belongs to another user";
+    }
+    if ((info.st_mode & forbidden) != 0)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "other users may write to it (mode %04o)",
+                      static_cast<unsigned>(info.st_mode & 07777));
+        return text;
+    }
+    return {};
 }
 
 int FlockRetrying(int fd, int operation)
@@ -112,36 +136,53 @@ struct NamedTable
 };
 } // namespace
 
-std::string PLAT_RuntimeDirectory()
+PLAT_RuntimeFolderCheck PLAT_CheckRuntimeDirectory()
 {
     const char* chosen = std::getenv("TVM_RUNTIME_DIR");
     if (chosen && *chosen)
     {
-        std::error_code error;
-        std::filesystem::create_directories(chosen, error);
-        if (error || !std::filesystem::is_directory(chosen, error))
+        if (chosen[0] != '/')
         {
-            return FailWith(ErrorFromErrno(error ? error.value() : ENOTDIR));
+            return {chosen, "it is not an absolute path"};
         }
+        std::error_code ignored;
+        std::filesystem::create_directories(chosen, ignored);
         // Another user able to write there could plant names or links.
-        if (!IsOwnFolder(chosen, 022))
-        {
-            return FailWith(ERROR_ACCESS_DENIED);
-        }
-        return chosen;
+        return {chosen, OwnFolderProblem(chosen, 022)};
     }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string folder = (runtime && runtime[0] == '/') ? std::string(runtime) + "/tvm"
                                                               : "/tmp/tvm-" + std::to_string(geteuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    mkdir(folder.c_str(), 0700);
+    return {folder, OwnFolderProblem(folder, 077)};
+}
+
+std::string PLAT_RuntimeDirectory()
+{
+    const PLAT_RuntimeFolderCheck check = PLAT_CheckRuntimeDirectory();
+    if (check.problem.empty())
     {
-        return FailWith(ErrorFromErrno(errno));
+        return check.folder;
     }
-    if (!IsOwnFolder(folder, 077))
+    struct stat info
     {
-        return FailWith(ERROR_ACCESS_DENIED);
+    };
+    const bool missing = check.folder[0] == '/' && lstat(check.folder.c_str(), &info) != 0;
+    return FailWith(missing ? ErrorFromErrno(errno) : ERROR_ACCESS_DENIED);
+}
+
+void PLAT_MakeRuntimeDirectoryAbsolute()
+{
+    const char* chosen = std::getenv("TVM_RUNTIME_DIR");
+    if (chosen && *chosen && chosen[0] != '/')
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+        if (!error)
+        {
+            setenv("TVM_RUNTIME_DIR", absolute.c_str(), 1);
+        }
     }
-    return folder;
 }
 
 std::string PLAT_SafeObjectFileName(const std::string& name)
@@ -214,9 +255,19 @@ std::unique_ptr<SharedName> SharedName::Take(const char* kind, const std::string
         {
             return fail(ERROR_FILE_NOT_FOUND);
         }
-        if (ftruncate(fd, 0) != 0 || ftruncate(fd, static_cast<off_t>(recordBytes)) != 0)
+        if (ftruncate(fd, 0) != 0)
         {
             return fail(ErrorFromErrno(errno));
+        }
+        // The record's blocks are reserved now: a sparse file on a full file system would fault (SIGBUS)
+        // on the first store into the mapping instead of failing here.
+        if (recordBytes > 0)
+        {
+            const int reserved = posix_fallocate(fd, 0, static_cast<off_t>(recordBytes));
+            if (reserved != 0)
+            {
+                return fail(ErrorFromErrno(reserved));
+            }
         }
     }
     if (FlockRetrying(fd, LOCK_SH) != 0)

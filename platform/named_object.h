@@ -13,9 +13,20 @@
 #include <memory>
 #include <string>
 
-// TVM_RUNTIME_DIR when set, else "$XDG_RUNTIME_DIR/tvm", else "/tmp/tvm-<user id>"; made when missing.
-// Empty, with the last error set, when it cannot be made or used.
+// TVM_RUNTIME_DIR when set (an absolute path), else "$XDG_RUNTIME_DIR/tvm", else "/tmp/tvm-<user id>";
+// made when missing. Empty, with the last error set, when it cannot be made or used.
 std::string PLAT_RuntimeDirectory();
+
+// The folder above, and why it cannot be used ("" when it can): for a message that names both.
+struct PLAT_RuntimeFolderCheck
+{
+    std::string folder;
+    std::string problem;
+};
+PLAT_RuntimeFolderCheck PLAT_CheckRuntimeDirectory();
+// A relative TVM_RUNTIME_DIR made absolute against the current folder, in this process's environment (so
+// that programs it starts from another folder reach the same one). A launcher calls it once.
+void PLAT_MakeRuntimeDirectoryAbsolute();
 
 // Any byte outside letters, digits, '_' and '-' becomes "%XX", so a name can neither leave the folder
 // nor reach a file of another name. Empty when the result would be too long for a file name.

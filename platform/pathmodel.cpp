@@ -90,20 +90,31 @@ char PLAT_FoldAscii(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+std::string PLAT_FoldName(std::string_view name)
+{
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(folded[i]);
+        const unsigned char next = i + 1 < folded.size() ? static_cast<unsigned char>(folded[i + 1]) : 0;
+        // U+00C0..U+00FF are 0xC3 followed by 0x80..0xBF; the small letter is 0x20 above its capital.
+        if (c == 0xC3 && next >= 0x80 && next <= 0xBF)
+        {
+            if (next <= 0x8F || (next >= 0x91 && next <= 0x96) || (next >= 0x98 && next <= 0x9D))
+            {
+                folded[i + 1] = static_cast<char>(next + 0x20);
+            }
+            ++i;
+            continue;
+        }
+        folded[i] = PLAT_FoldAscii(folded[i]);
+    }
+    return folded;
+}
+
 bool PLAT_EqualNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        if (PLAT_FoldAscii(a[i]) != PLAT_FoldAscii(b[i]))
-        {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && PLAT_FoldName(a) == PLAT_FoldName(b);
 }
 
 bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)

@@ -17,6 +17,12 @@ bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath);
 // "C:" and the Linux path with backslashes ("C:\" for the root).
 std::string PLAT_ToWindowsPath(const std::string& nativePath);
 
-// ASCII case folding, the way file names and INI names are compared.
+// ASCII case folding.
 char PLAT_FoldAscii(char c);
+// Names on disk are UTF-8. Folding lowers the ASCII capitals and the Latin-1 capitals the game's own
+// lower-casing knows (U+00C0..U+00CF, U+00D1..U+00D6, U+00D8..U+00DD), each as its whole two-byte sequence;
+// every other byte is kept, so the length never changes. The file manager's virtual paths and the
+// case-insensitive name resolution both fold this way, so they meet on real mixed-case names.
+std::string PLAT_FoldName(std::string_view name);
+// The way file names and INI names are compared: equal once folded.
 bool PLAT_EqualNoCase(std::string_view a, std::string_view b);

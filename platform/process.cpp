@@ -48,20 +48,26 @@ std::string ReadOwnCommandLine()
 
 std::string ModulePath()
 {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
+    const std::string native = PLAT_ModuleNativePath();
+    if (native.empty())
     {
         return {};
     }
     std::string result = "C:";
-    for (ssize_t i = 0; i < length; ++i)
+    for (const char c : native)
     {
-        result += path[i] == '/' ? '\\' : path[i];
+        result += c == '/' ? '\\' : c;
     }
     return result;
 }
 } // namespace
+
+std::string PLAT_ModuleNativePath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length <= 0 ? std::string() : std::string(path, static_cast<std::size_t>(length));
+}
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 {

@@ -12,6 +12,8 @@
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 // The executable's whole path in that form, never cut; empty when it cannot be found.
 std::string PLAT_ModuleFileName();
+// The same as a Linux path (empty when unknown).
+std::string PLAT_ModuleNativePath();
 // The program path and its arguments joined by spaces.
 LPCSTR GetCommandLineA();
 

@@ -16,6 +16,8 @@ std::atomic<int> g_pendingSignal{0};
 
 void ForwardSignal(int signal)
 {
+    // The interrupted code may be about to read errno (the wait loop does).
+    const int savedErrno = errno;
     const pid_t child = g_child.load();
     if (child > 0)
     {
@@ -25,6 +27,7 @@ void ForwardSignal(int signal)
     {
         g_pendingSignal.store(signal);
     }
+    errno = savedErrno;
 }
 
 void Install(int signal, void (*handler)(int))
@@ -39,12 +42,17 @@ void Install(int signal, void (*handler)(int))
 }
 } // namespace
 
-int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
-                    const std::string& nativeFolder)
+void PLAT_InstallSignalForwarding()
 {
     Install(SIGINT, SIG_IGN);
     Install(SIGTERM, ForwardSignal);
     Install(SIGHUP, ForwardSignal);
+}
+
+int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string>& arguments,
+                    const std::string& nativeFolder, bool closeSignalsBlocked)
+{
+    PLAT_InstallSignalForwarding();
 
     std::vector<std::string> texts{nativePath};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -63,9 +71,15 @@ int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string
     sigaddset(&defaults, SIGTERM);
     sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    // A program that unblocks the close signals once its handlers are in place gets them blocked: one sent
+    // during its first milliseconds then waits for the handler instead of killing it.
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (closeSignalsBlocked)
+    {
+        mask = defaults;
+    }
+    posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -87,9 +101,17 @@ int PLAT_RunProgram(const std::string& nativePath, const std::vector<std::string
     }
 
     int raw = 0;
-    while (waitpid(child, &raw, 0) < 0 && errno == EINTR)
+    pid_t waited;
+    while ((waited = waitpid(child, &raw, 0)) < 0 && errno == EINTR)
     {
     }
+    const int waitError = errno;
     g_child.store(0);
+    if (waited < 0)
+    {
+        // The program's end cannot be known (its status was reaped elsewhere): never a success.
+        errno = waitError;
+        return -1;
+    }
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }

@@ -74,7 +74,8 @@ inline constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
 inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
 
-// The stack size is rounded up to whole pages and to the system minimum (0 = the default). A thread's
+// The stack size is rounded up to whole pages and is never below the program's default (0 = the default),
+// as the original system reserves at least its default for any size asked. A thread's
 // handle is signalled when the thread ends; GetExitCodeThread gives STILL_ACTIVE until then.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);

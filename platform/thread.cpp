@@ -5,31 +5,59 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
 {
-// Marks the thread ended when its thread-local storage goes, whoever started it, so mutexes it still
-// owns are seen as abandoned.
-struct CurrentThread
+// What a thread leaves for its exit step: its state, and the code its start routine returned (threads the
+// layer did not start keep STILL_ACTIVE).
+struct ThreadExit
 {
     std::shared_ptr<ThreadState> state;
-
-    ~CurrentThread()
-    {
-        if (state)
-        {
-            std::lock_guard guard(PLAT_WaitState().lock);
-            state->finished = true;
-            PLAT_NotifyStateChanged();
-        }
-    }
+    DWORD exitCode = STILL_ACTIVE;
 };
 
-thread_local CurrentThread t_current;
+// Plain thread-local data: it outlives every thread-local destructor, which may still ask for the state.
+constinit thread_local ThreadExit* t_exit = nullptr;
 thread_local DWORD t_id = 0;
+
+// The exit step: marks the thread ended, so that waits on its handle end and mutexes it still owns are
+// seen as abandoned. It runs after the thread's thread-local destructors (the C library calls those
+// before the destructors of its keys), so a waiter may free what they still touch.
+void EndThread(void* raw)
+{
+    std::unique_ptr<ThreadExit> ending(static_cast<ThreadExit*>(raw));
+    t_exit = nullptr;
+    std::lock_guard guard(PLAT_WaitState().lock);
+    ending->state->exitCode = ending->exitCode;
+    ending->state->finished = true;
+    PLAT_NotifyStateChanged();
+}
+
+pthread_key_t ExitKey()
+{
+    static const pthread_key_t key = []
+    {
+        pthread_key_t made;
+        if (pthread_key_create(&made, EndThread) != 0)
+        {
+            std::abort();
+        }
+        return made;
+    }();
+    return key;
+}
+
+// Makes the calling thread's exit record, with the state given or a new one.
+ThreadExit& AttachThread(std::shared_ptr<ThreadState> state)
+{
+    t_exit = new ThreadExit{std::move(state)};
+    pthread_setspecific(ExitKey(), t_exit);
+    return *t_exit;
+}
 
 struct ThreadHandle final : Waitable
 {
@@ -51,7 +79,7 @@ void* RunThread(void* raw)
     // A stack overflow on this thread can still be reported.
     const PLAT_AlternateSignalStack signalStack;
     std::unique_ptr<StartRecord> record(static_cast<StartRecord*>(raw));
-    t_current.state = record->state;
+    ThreadExit& ending = AttachThread(record->state);
     ThreadState& state = *record->state;
     WaitState& wait = PLAT_WaitState();
     {
@@ -60,13 +88,7 @@ void* RunThread(void* raw)
         PLAT_NotifyStateChanged();
         wait.changed.wait(lock, [&] { return state.suspendCount == 0; });
     }
-    const DWORD exitCode = record->start(record->parameter);
-    {
-        std::lock_guard guard(wait.lock);
-        state.exitCode = exitCode;
-        state.finished = true;
-        PLAT_NotifyStateChanged();
-    }
+    ending.exitCode = record->start(record->parameter);
     return nullptr;
 }
 
@@ -96,13 +118,13 @@ DWORD g_priorityClass = NORMAL_PRIORITY_CLASS;
 
 const std::shared_ptr<ThreadState>& PLAT_CurrentThreadState()
 {
-    if (!t_current.state)
+    if (!t_exit)
     {
         auto state = std::make_shared<ThreadState>();
         state->id = GetCurrentThreadId();
-        t_current.state = std::move(state);
+        AttachThread(std::move(state));
     }
-    return t_current.state;
+    return t_exit->state;
 }
 
 DWORD GetCurrentThreadId()
@@ -142,7 +164,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     if (stackSize != 0)
     {
-        pthread_attr_setstacksize(&attr, StackSizeFor(stackSize));
+        // As on the original system, a size asked for is what the thread may commit: it never reserves
+        // less than the program's default stack (the sound thread asks for 128000 bytes and decodes there).
+        size_t defaultSize = 0;
+        pthread_attr_getstacksize(&attr, &defaultSize);
+        pthread_attr_setstacksize(&attr, std::max<SIZE_T>(defaultSize, StackSizeFor(stackSize)));
     }
     // The thread starts with the close signals blocked, so that they reach the main thread.
     const sigset_t closeSignals = PLAT_CloseSignalSet();

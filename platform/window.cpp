@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
+#include "platform/backend.h"
 #include "platform/message.h"
+#include "platform/native_window.h"
 #include "platform/sync.h"
 #include "platform/window_system.h"
 
@@ -102,6 +104,8 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass)
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
+    // The first window settles the backend: an unknown TVM_BACKEND ends the process here.
+    PLAT_Backend();
     HWND handle = nullptr;
     {
         WindowSystem& system = PLAT_WindowSystem();
@@ -181,6 +185,7 @@ BOOL DestroyWindow(HWND handle)
         }
     }
     SendMessageA(handle, WM_DESTROY, 0, 0);
+    PLAT_NativeDestroy(handle);
     WindowSystem& system = PLAT_WindowSystem();
     std::lock_guard guard(system.lock);
     system.windows.erase(handle);
@@ -197,6 +202,9 @@ BOOL IsWindow(HWND handle)
 BOOL ShowWindow(HWND handle, int command)
 {
     bool activate = false;
+    bool showNative = false;
+    RECT client{};
+    DWORD style = 0;
     BOOL wasVisible = FALSE;
     {
         WindowSystem& system = PLAT_WindowSystem();
@@ -214,12 +222,20 @@ BOOL ShowWindow(HWND handle, int command)
         }
         window->style |= WS_VISIBLE;
         window->needsPaint = window->needsPaint || !wasVisible;
+        showNative = !wasVisible && system.mainWindow == handle;
+        client = window->clientRect;
+        style = window->style;
         if (command != SW_SHOWNOACTIVATE && command != SW_SHOWNA && window->topLevel &&
             !system.applicationActive)
         {
             system.applicationActive = true;
             activate = true;
         }
+    }
+    if (showNative)
+    {
+        PLAT_NativeShow(handle, client.right - client.left, client.bottom - client.top,
+                        (style & WS_POPUP) != 0);
     }
     if (activate)
     {

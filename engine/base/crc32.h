@@ -38,6 +38,9 @@ public:
     std::uint32_t Entry(int i) const { return m_table[0][i]; }
 
 private:
+    // Continues the register h over n bytes, eight at a time through the eight slices.
+    std::uint32_t UpdateByTable(std::uint32_t h, const std::uint8_t* p, std::size_t n) const;
+
     std::uint32_t m_table[8][256] = {};
 };
 

@@ -1,8 +1,6 @@
 #include "engine/base/engclock.h"
 
-#include "engine/ai/natives/aitime.h"
 #include "engine/base/stopwatch.h"
-#include "engine/world/engglobals.h"
 
 TIM_EngineClock TIM_Clock;
 
@@ -11,6 +9,8 @@ namespace
 constexpr std::int64_t kMillisecond = 1000;
 constexpr std::int64_t kLongestStep = 66000;
 constexpr float kLongestFrameTime = 0.066f;
+
+TIM_ClockHooks s_hooks{};
 
 // The step of this frame before the time scale, in microseconds.
 std::int64_t NextDelta(TIM_EngineClock& c)
@@ -41,13 +41,17 @@ std::int64_t NextDelta(TIM_EngineClock& c)
 
 void EndAIPause()
 {
-    if (AI_Time.pauseCount > 0)
+    if (s_hooks.endAIPause)
     {
-        AI_Time.pauseCount = 1;
-        AI_Time_Resume();
+        s_hooks.endAIPause();
     }
 }
 } // namespace
+
+void TIM_SetClockHooks(const TIM_ClockHooks& hooks)
+{
+    s_hooks = hooks;
+}
 
 void TIM_ClockReset()
 {
@@ -82,7 +86,7 @@ void TIM_ClockStep()
     c.realDelta = delta;
     c.frameDelta = static_cast<std::int64_t>(static_cast<float>(delta) * c.timeScale);
     c.frameTime = c.timeScale * frameTime;
-    if (ENG_DisplayContext != nullptr && (ENG_DisplayContext->flags & DISP_CF_FIXED_STEP))
+    if (s_hooks.fixedStep && s_hooks.fixedStep())
     {
         c.frameTime = 0.001f;
         c.frameDelta = c.realDelta = kMillisecond;
@@ -109,7 +113,9 @@ void TIM_SetPlayTimeSeconds(std::uint32_t seconds)
 
 std::uint32_t TIM_GetPlayTimeSeconds()
 {
-    const std::int64_t at = AI_Time.pauseCount > 0 ? AI_Time.pauseStartMicro : TIM_Clock.gameTime;
+    std::int64_t pausedAt = 0;
+    const bool paused = s_hooks.aiPausedAt && s_hooks.aiPausedAt(&pausedAt);
+    const std::int64_t at = paused ? pausedAt : TIM_Clock.gameTime;
     const std::int64_t t = at - TIM_Clock.playTimeBase + TIM_Clock.playTimeOffset;
     return t < 0 ? 0 : static_cast<std::uint32_t>(t / 1000000);
 }

@@ -28,6 +28,20 @@ struct TIM_EngineClock
 
 extern TIM_EngineClock TIM_Clock;
 
+// What the clock asks of the subsystems above it (display, AI). The engine installs them at its base
+// initialisation; a hook left NULL answers no.
+struct TIM_ClockHooks
+{
+    // The display asks for fixed 1-ms frames.
+    bool (*fixedStep)();
+    // While the AI clock is paused: true, with the game time at which the pause began.
+    bool (*aiPausedAt)(std::int64_t* gameTime);
+    // Ends any pause of the AI clock.
+    void (*endAIPause)();
+};
+
+void TIM_SetClockHooks(const TIM_ClockHooks& hooks);
+
 // Restarts the global stopwatch; every time, delta, remainder and the play-time counter become 0.
 void TIM_ClockReset();
 // Once per frame, before anything reads the frame time.

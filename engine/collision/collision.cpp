@@ -1,6 +1,8 @@
 // stand-in: see collision.h.
 #include "engine/collision/collision.h"
 
+#include "engine/base/vec3.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
@@ -8,6 +10,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -284,4 +287,96 @@ void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint
         record->constraint = (newFlags & DYN_F_CONSTRAINT) ? DYN_CreateConstraintRecord() : nullptr;
     }
     record->flags = newFlags;
+}
+
+void* COL_LoadZoneSet(std::uint32_t position)
+{
+    return OBJ_AllocZeroed(sizeof(OBJ_ZoneSet));
+}
+
+void* COL_LoadCollisionMap(std::uint32_t position)
+{
+    auto* map = static_cast<OBJ_CollisionMap*>(OBJ_AllocZeroed(sizeof(OBJ_CollisionMap)));
+    map->flags = 255;
+    return map;
+}
+
+// An empty list of networks.
+struct WAY_NetworkList
+{
+    std::uint32_t count;
+};
+
+void* WAY_LoadNetworkList(std::uint32_t position)
+{
+    return OBJ_AllocZeroed(sizeof(WAY_NetworkList));
+}
+
+void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world) {}
+
+void WAY_ResetNetwork(WAY_NetworkList* list) {}
+
+void WAY_FreeNetworkList(WAY_NetworkList* list)
+{
+    if (list)
+    {
+        LOA_ForgetAddress(list);
+        MEM_Free(list);
+    }
+}
+
+bool COL_SegmentHitsBox(const MATH_Vector* start, const MATH_Vector* delta, const COL_OrientedBox* box)
+{
+    const MATH_Vector half{delta->x * 0.5f, delta->y * 0.5f, delta->z * 0.5f};
+    const MATH_Vector mid{start->x + half.x - box->centre.x, start->y + half.y - box->centre.y,
+                          start->z + half.z - box->centre.z};
+    float c[3];
+    float h[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        c[i] = MATH_Vec3Dot(&mid, &box->axes[i]);
+        h[i] = MATH_Vec3Dot(&half, &box->axes[i]);
+        if (std::fabs(c[i]) > box->extents[i] + std::fabs(h[i]))
+        {
+            return false;
+        }
+    }
+    // The axes across the segment's direction and each box axis.
+    for (int i = 0; i < 3; ++i)
+    {
+        const int j = (i + 1) % 3;
+        const int k = (i + 2) % 3;
+        if (std::fabs(c[j] * h[k] - c[k] * h[j]) >
+            box->extents[j] * std::fabs(h[k]) + box->extents[k] * std::fabs(h[j]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool COL_SegmentHitsQuad(const MATH_Vector* start, const MATH_Vector* delta, const COL_Quad* quad)
+{
+    const float denominator = MATH_Vec3Dot(delta, &quad->normal);
+    if (denominator == 0.0f)
+    {
+        return false;
+    }
+    const MATH_Vector toOrigin{quad->origin.x - start->x, quad->origin.y - start->y, quad->origin.z - start->z};
+    const float t = MATH_Vec3Dot(&toOrigin, &quad->normal) / denominator;
+    if (t < 0.0f || t > 1.0f)
+    {
+        return false;
+    }
+    const MATH_Vector local{start->x + delta->x * t - quad->origin.x, start->y + delta->y * t - quad->origin.y,
+                            start->z + delta->z * t - quad->origin.z};
+    for (const MATH_Vector& edge : quad->edges)
+    {
+        const float along = MATH_Vec3Dot(&local, &edge);
+        if (along < 0.0f || along >= MATH_Vec3LengthSq(&edge))
+        {
+            return false;
+        }
+    }
+    return true;
 }

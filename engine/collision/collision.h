@@ -44,3 +44,37 @@ void COL_AddMeshElementFromVisual(OBJ_GameObject* object, int type, OBJ_Collisio
 // Clears bit 0x1 when any of 0xE is set (sets it otherwise) and creates or frees the sub-records of the
 // flag bits that change.
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags);
+
+struct OBJ_ZoneSet;
+struct WAY_NetworkList;
+
+// Loader callbacks of zone sets and collision maps: empty records.
+void* COL_LoadZoneSet(std::uint32_t position);
+void* COL_LoadCollisionMap(std::uint32_t position);
+// Waypoint networks: the loader callback gives an empty list; activation and reset do nothing.
+void* WAY_LoadNetworkList(std::uint32_t position);
+void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world);
+void WAY_ResetNetwork(WAY_NetworkList* list);
+void WAY_FreeNetworkList(WAY_NetworkList* list);
+
+// An oriented box: its centre, three unit axes and the half extent along each.
+struct COL_OrientedBox
+{
+    MATH_Vector centre;
+    MATH_Vector axes[3];
+    float extents[3];
+};
+
+// A parallelogram: a corner, its normal and its two edges from that corner.
+struct COL_Quad
+{
+    MATH_Vector origin;
+    MATH_Vector normal;
+    MATH_Vector edges[2];
+};
+
+// The separating-axis test of the segment from start to start + delta against the box.
+bool COL_SegmentHitsBox(const MATH_Vector* start, const MATH_Vector* delta, const COL_OrientedBox* box);
+// Whether the segment crosses the quad: the crossing parameter in [0, 1] and the crossing point's
+// coordinates along both edges in [0, edge length squared).
+bool COL_SegmentHitsQuad(const MATH_Vector* start, const MATH_Vector* delta, const COL_Quad* quad);

@@ -3,32 +3,16 @@
 
 #include "engine/display/visual.h"
 
-#include "platform/clock.h"
+#include "platform/present_tick.h"
 
 namespace
 {
-constexpr LONGLONG kTicksPerSecond = 60;
-
 void* CreateRenderer(DISP_DisplayContext* context)
 {
     return nullptr;
 }
 
 void ReleaseRenderer(void* renderer) {}
-
-// Waits until the performance counter passes the next 1/60-s boundary.
-void WaitForNextTick()
-{
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER now;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&now);
-    const LONGLONG tick = frequency.QuadPart / kTicksPerSecond;
-    const LONGLONG next = (now.QuadPart / tick + 1) * tick;
-    const LONGLONG milliseconds =
-        ((next - now.QuadPart) * 1000 + frequency.QuadPart - 1) / frequency.QuadPart;
-    Sleep(static_cast<DWORD>(milliseconds));
-}
 } // namespace
 
 DISP_DisplayContext* DISP_CreateDisplayContext()
@@ -64,9 +48,10 @@ void DISP_AttachWorld(DISP_DisplayContext* context, WOR_World* world) {}
 
 void DISP_BeginFrame(DISP_DisplayContext* context) {}
 
+// Paces the frame as presenting to a display would, until the renderer presents through its device.
 void DISP_EndFrame(DISP_DisplayContext* context)
 {
-    WaitForNextTick();
+    PLAT_WaitForPresentTick();
     DISP_AdvanceFrameCounter();
 }
 

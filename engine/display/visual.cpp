@@ -1,13 +1,23 @@
 // stand-in: see visual.h.
 #include "engine/display/visual.h"
 
+#include "engine/loading/bigread.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/readers.h"
+#include "engine/loading/speedmode.h"
+
 #include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <cstring>
 
 namespace
 {
 std::uint32_t g_frameCounter = 0;
+// The keyed shared resources in use.
+std::vector<DISP_Resource*> g_sharedResources;
 
 template <class Record> Record* NewRecord()
 {
@@ -37,6 +47,7 @@ template <class Record> void Release(Record* record)
 {
     if (record && --record->useCount <= 0)
     {
+        LOA_ForgetAddress(record);
         MEM_Free(record);
     }
 }
@@ -88,7 +99,9 @@ void MAT_Reinit(MAT_Material* material)
 
 DISP_Resource* DISP_CreateResource()
 {
-    return NewRecord<DISP_Resource>();
+    DISP_Resource* resource = NewRecord<DISP_Resource>();
+    resource->key = 0xFFFFFFFF;
+    return resource;
 }
 
 void DISP_Resource_AddUse(DISP_Resource* resource)
@@ -98,8 +111,83 @@ void DISP_Resource_AddUse(DISP_Resource* resource)
 
 void DISP_Resource_Release(DISP_Resource* resource)
 {
+    if (resource && resource->useCount == 1 && resource->key != 0xFFFFFFFF)
+    {
+        std::erase(g_sharedResources, resource);
+    }
     Release(resource);
 }
+
+void* DISP_LoadGraphicObject(std::uint32_t position)
+{
+    std::uint32_t size = 0;
+    const std::uint8_t* data = BIG_ReadFile(position, &size, 1);
+    if (!data || size < 4)
+    {
+        return nullptr;
+    }
+    LOA_Cursor cursor = LOA_MakeCursor(data, size);
+    const auto type = static_cast<int>(LOA_ReadInt(&cursor, 0));
+    void* record = MEM_GetDefaultAllocator()->MallocOrThrow(std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
+    std::memset(record, 0, std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
+    // Both records begin with the type and the use count.
+    static_cast<DISP_GraphicObject*>(record)->type = type;
+    return record;
+}
+
+DISP_Resource* DISP_GetSharedResource(std::uint32_t key)
+{
+    for (DISP_Resource* resource : g_sharedResources)
+    {
+        if (resource->key == key)
+        {
+            ++resource->useCount;
+            return resource;
+        }
+    }
+    DISP_Resource* resource = NewRecord<DISP_Resource>();
+    resource->key = key;
+    g_sharedResources.push_back(resource);
+    return resource;
+}
+
+bool DISP_ReadVisualExtension(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key)
+{
+    if (!LOA_IsSpeedMode())
+    {
+        return true;
+    }
+    const std::uint32_t size = LOA_ReadInt(cursor, 0);
+    if (cursor->overrun || size > static_cast<std::uint64_t>(cursor->end - cursor->at))
+    {
+        cursor->overrun = 1;
+        return false;
+    }
+    if (visual && size)
+    {
+        visual->extension = static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
+        std::memcpy(visual->extension, cursor->at, size);
+        visual->extensionSize = size;
+    }
+    cursor->at += size;
+    return true;
+}
+
+void DISP_FreeElementSets(DISP_ElementSets* sets)
+{
+    if (!sets)
+    {
+        return;
+    }
+    for (std::uint16_t i = 0; sets->sets && i < sets->count; ++i)
+    {
+        MEM_Free(sets->sets[i].elements);
+    }
+    MEM_Free(sets->sets);
+    MEM_Free(sets);
+}
+
+void TEX_LoadPendingTextures() {}
 
 void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
 {
@@ -113,6 +201,11 @@ void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
     visual->sharedResource = nullptr;
     visual->resource = nullptr;
     visual->wordAfterShared = 0;
+    DISP_FreeElementSets(visual->elementSets);
+    visual->elementSets = nullptr;
+    MEM_Free(visual->extension);
+    visual->extension = nullptr;
+    visual->extensionSize = 0;
 }
 
 void DISP_InitParticleEntries(OBJ_Visual* visual)

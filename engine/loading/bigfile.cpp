@@ -1,12 +1,10 @@
 #include "engine/loading/bigfile.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
-#include "engine/loading/bigread.h"
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/sortedpairs.h"
-#include "engine/loading/speedmode.h"
 #include "platform/crtfile.h"
 #include "platform/dialog.h"
 
@@ -41,8 +39,12 @@ struct OpenArchive
 OpenArchive s_archive{};
 LOA_SortedPairs s_binSizes{};
 std::uint32_t s_language = 1;
-// Positioned reads come from the loader's thread and from the main thread's video textures.
+void (*s_closeHook)() = nullptr;
+// The stream and size: positioned reads come from the loader's thread and from the main thread's video
+// textures, while the main thread opens and closes the archive.
 std::mutex s_readLock;
+// The key tables (FAT and bin sizes), searched from any thread and replaced by open and close.
+std::mutex s_indexLock;
 
 // Thrown inside BIG_Open when the archive breaks the format; caught there.
 struct Refusal
@@ -134,11 +136,24 @@ void ReadEntries()
     Require(total <= s_archive.size / kEntrySize, "more FAT entries than the file holds");
     const auto capacity = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{s_archive.header.highestIndex} + 1, total));
-    LOA_InitSortedPairs(&s_archive.fat, capacity);
-    s_archive.fat.increment = kFatIncrement;
+    LOA_SortedPairs fat;
+    LOA_InitSortedPairs(&fat, capacity);
+    fat.increment = kFatIncrement;
     s_archive.header.cleared16 = 0;
 
     BulkInsert bulk;
+    // A refusal part way leaves nothing behind.
+    struct Unpublished
+    {
+        LOA_SortedPairs* pairs;
+        ~Unpublished()
+        {
+            if (pairs)
+            {
+                LOA_FreeSortedPairs(pairs);
+            }
+        }
+    } unpublished{&fat};
     std::uint8_t chunk[kEntriesPerChunk * kEntrySize];
     for (std::uint32_t i = 0; i < blockCount; ++i)
     {
@@ -154,13 +169,16 @@ void ReadEntries()
                 const std::uint32_t key = LOA_Field32(chunk + e * kEntrySize + 4);
                 if (key != LOA_kNone)
                 {
-                    LOA_InsertSortedPair(key, position, &s_archive.fat);
+                    LOA_InsertSortedPair(key, position, &fat);
                 }
             }
             done += n;
         }
     }
-    LOA_SortPairs(&s_archive.fat);
+    LOA_SortPairs(&fat);
+    std::lock_guard<std::mutex> lock(s_indexLock);
+    s_archive.fat = fat;
+    unpublished.pairs = nullptr;
 }
 
 // The bytes of a special item in a fresh allocation (following its language table), or NULL when the
@@ -169,21 +187,28 @@ std::uint8_t* ReadSpecial(std::uint32_t key, std::uint32_t* size)
 {
     const std::uint32_t position = BIG_GetFilePos(key);
     *size = 0;
-    return position == LOA_kNone ? nullptr : static_cast<std::uint8_t*>(BIG_ReadFileAlloc(position, size, 1));
+    std::uint64_t end;
+    return position == LOA_kNone ? nullptr : static_cast<std::uint8_t*>(BIG_ReadItemAlloc(position, size, 1, &end));
 }
 
 void ReadBinSizes()
 {
     std::uint32_t size;
     std::uint8_t* table = ReadSpecial(BIG_kBinSizeTableKey, &size);
-    BIG_InitBinSizes(size / 8);
-    BulkInsert bulk;
-    for (std::uint32_t at = 0; at + 8 <= size; at += 8)
+    LOA_SortedPairs sizes;
+    LOA_InitSortedPairs(&sizes, size / 8);
     {
-        LOA_InsertSortedPair(LOA_Field32(table + at), LOA_Field32(table + at + 4), &s_binSizes);
+        BulkInsert bulk;
+        for (std::uint32_t at = 0; at + 8 <= size; at += 8)
+        {
+            LOA_InsertSortedPair(LOA_Field32(table + at), LOA_Field32(table + at + 4), &sizes);
+        }
     }
-    LOA_SortPairs(&s_binSizes);
+    LOA_SortPairs(&sizes);
     MEM_Free(table);
+    std::lock_guard<std::mutex> lock(s_indexLock);
+    LOA_FreeSortedPairs(&s_binSizes);
+    s_binSizes = sizes;
 }
 
 void ReadDescription()
@@ -226,16 +251,20 @@ bool BIG_Open(const char* path)
     BIG_Close();
     try
     {
+        CRT_FILE* stream = crt_fopen(path, "rbS");
+        LONGLONG size = -1;
+        if (stream && crt_fseek(stream, 0, SEEK_END) == 0)
         {
+            size = crt_ftell(stream);
+        }
+        {
+            // Published together, so that a reader sees either no archive or the whole of it.
             std::lock_guard<std::mutex> lock(s_readLock);
-            s_archive.stream = crt_fopen(path, "rbS");
+            s_archive.stream = stream;
+            s_archive.size = size >= 0 ? static_cast<std::uint64_t>(size) : 0;
         }
         BIG_OpenAsyncStream(path);
-        Require(s_archive.stream, "cannot be read");
-        Require(crt_fseek(s_archive.stream, 0, SEEK_END) == 0, "cannot be read");
-        const LONGLONG size = crt_ftell(s_archive.stream);
-        Require(size >= 0, "cannot be read");
-        s_archive.size = static_cast<std::uint64_t>(size);
+        Require(stream && size >= 0, "cannot be read");
         ReadHeader();
         ReadDescriptors();
         ReadEntries();
@@ -260,23 +289,50 @@ bool BIG_Open(const char* path)
 
 void BIG_Close()
 {
-    LOA_CloseSpeedMode();
-    BIG_CloseAsyncStream();
+    if (s_closeHook)
     {
-        std::lock_guard<std::mutex> lock(s_readLock);
-        if (s_archive.stream)
-        {
-            crt_fclose(s_archive.stream);
-        }
+        s_closeHook();
     }
+    BIG_CloseAsyncStream();
+    CRT_FILE* stream;
+    {
+        // Cleared under the lock: a read that comes after finds no archive instead of a closed stream.
+        std::lock_guard<std::mutex> lock(s_readLock);
+        stream = s_archive.stream;
+        s_archive.stream = nullptr;
+        s_archive.size = 0;
+    }
+    if (stream)
+    {
+        crt_fclose(stream);
+    }
+    LOA_SortedPairs fat;
+    LOA_SortedPairs binSizes;
+    {
+        std::lock_guard<std::mutex> lock(s_indexLock);
+        fat = s_archive.fat;
+        binSizes = s_binSizes;
+        s_archive.fat = LOA_SortedPairs{};
+        s_binSizes = LOA_SortedPairs{};
+    }
+    LOA_FreeSortedPairs(&fat);
+    LOA_FreeSortedPairs(&binSizes);
     MEM_Free(s_archive.blocks);
-    LOA_FreeSortedPairs(&s_archive.fat);
-    LOA_FreeSortedPairs(&s_binSizes);
-    s_archive = OpenArchive{};
+    // The rest is the main thread's alone; stream, size and tables were cleared under their locks.
+    s_archive.blocks = nullptr;
+    s_archive.header = BIG_Header{};
+    s_archive.path[0] = 0;
+    s_archive.description[0] = 0;
+}
+
+void BIG_SetCloseHook(void (*hook)())
+{
+    s_closeHook = hook;
 }
 
 bool BIG_IsOpen()
 {
+    std::lock_guard<std::mutex> lock(s_readLock);
     return s_archive.stream != nullptr;
 }
 
@@ -292,6 +348,7 @@ const char* BIG_GetDescription()
 
 std::uint32_t BIG_GetFilePos(std::uint32_t key)
 {
+    std::lock_guard<std::mutex> lock(s_indexLock);
     return LOA_SearchSortedPairs(key, &s_archive.fat);
 }
 
@@ -318,12 +375,14 @@ std::uint32_t BIG_GetLanguageKey(const void* table, std::uint32_t size)
 
 void BIG_InitBinSizes(std::uint32_t n)
 {
+    std::lock_guard<std::mutex> lock(s_indexLock);
     LOA_FreeSortedPairs(&s_binSizes);
     LOA_InitSortedPairs(&s_binSizes, n);
 }
 
 std::uint32_t BIG_GetBinSize(std::uint32_t binKey)
 {
+    std::lock_guard<std::mutex> lock(s_indexLock);
     return LOA_SearchSortedPairs(binKey, &s_binSizes);
 }
 
@@ -334,6 +393,7 @@ std::uint32_t LOA_KeyToBin(std::uint32_t key)
 
 std::uint64_t BIG_GetArchiveSize()
 {
+    std::lock_guard<std::mutex> lock(s_readLock);
     return s_archive.size;
 }
 
@@ -346,4 +406,72 @@ bool BIG_ReadAt(std::uint64_t position, void* destination, std::uint32_t n)
     }
     return n == 0 || (crt_fseek(s_archive.stream, static_cast<LONGLONG>(position), SEEK_SET) == 0 &&
                       crt_fread(destination, 1, n, s_archive.stream) == n);
+}
+
+bool BIG_ReadSizeWord(std::uint32_t position, std::uint32_t* word)
+{
+    std::uint8_t bytes[4];
+    if (!BIG_ReadAt(position, bytes, 4))
+    {
+        return false;
+    }
+    *word = LOA_Field32(bytes);
+    return std::uint64_t{position} + 4 + (*word & ~BIG_kLanguageTable) <= BIG_GetArchiveSize();
+}
+
+std::uint8_t* BIG_ReadItem(std::uint32_t position, std::uint32_t* size, int followLanguage,
+                           const BIG_ItemMemory& memory, std::uint64_t* end)
+{
+    std::uint32_t word = 0;
+    std::uint8_t* bytes = nullptr;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (!BIG_ReadSizeWord(position, &word))
+        {
+            break;
+        }
+        const std::uint32_t length = word & ~BIG_kLanguageTable;
+        bytes = memory.get(length + 1);
+        if (!BIG_ReadAt(std::uint64_t{position} + 4, bytes, length))
+        {
+            break;
+        }
+        bytes[length] = 0;
+        *end = std::uint64_t{position} + 4 + length;
+        if (!(word & BIG_kLanguageTable) || !followLanguage)
+        {
+            *size = length;
+            return bytes;
+        }
+        if (pass == 1)
+        {
+            break; // a table that names a table: nothing real to read
+        }
+        const std::uint32_t target = BIG_GetFilePos(BIG_GetLanguageKey(bytes, length));
+        if (target == LOA_kNone)
+        {
+            *size = 0;
+            return bytes;
+        }
+        memory.drop(bytes);
+        bytes = nullptr;
+        position = target;
+    }
+    memory.drop(bytes);
+    *size = 0;
+    return nullptr;
+}
+
+void* BIG_ReadItemAlloc(std::uint32_t position, std::uint32_t* size, int followLanguage, std::uint64_t* end)
+{
+    const BIG_ItemMemory fresh{
+        [](std::uint32_t n) { return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(n)); },
+        [](std::uint8_t* bytes) { MEM_Free(bytes); }};
+    std::uint8_t* bytes = BIG_ReadItem(position, size, followLanguage, fresh, end);
+    if (*size == 0)
+    {
+        MEM_Free(bytes);
+        return nullptr;
+    }
+    return bytes;
 }

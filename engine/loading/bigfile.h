@@ -13,6 +13,8 @@
 inline constexpr std::uint32_t BIG_kWorldTableKey = 0xFC000001;
 inline constexpr std::uint32_t BIG_kBinSizeTableKey = 0xFC000002;
 inline constexpr std::uint32_t BIG_kDescriptionKey = 0xFC000003;
+// Bit 31 of an item's size word: the item is a per-language table whose selected key names the real item.
+inline constexpr std::uint32_t BIG_kLanguageTable = 0x80000000;
 
 struct BIG_Header
 {
@@ -40,8 +42,12 @@ struct BIG_FatBlock
 // the debugger output and nothing open, when the file cannot be read or breaks the format. A missing
 // file throws cvn::FileNotFoundException from the file manager.
 bool BIG_Open(const char* path);
-// Frees the index and tables and closes the file.
+// Runs the close hook, then frees the index and tables and closes the file. Reads and key lookups on
+// other threads meanwhile find no archive (positions 0xFFFFFFFF, reads false); they never touch what is
+// being freed.
 void BIG_Close();
+// Called first by BIG_Close: speed mode installs its own ending here.
+void BIG_SetCloseHook(void (*hook)());
 bool BIG_IsOpen();
 const BIG_Header* BIG_GetHeader();
 // The archive's description text (empty when it has none).
@@ -68,3 +74,22 @@ std::uint32_t LOA_KeyToBin(std::uint32_t key);
 // open or the bytes do not all lie in it. Safe from any thread.
 std::uint64_t BIG_GetArchiveSize();
 bool BIG_ReadAt(std::uint64_t position, void* destination, std::uint32_t n);
+
+// The size word at the position, when the word and the bytes it announces lie in the archive.
+bool BIG_ReadSizeWord(std::uint32_t position, std::uint32_t* word);
+
+// Where a direct item read puts the bytes: get(n) gives n bytes (the item and its NUL); drop lets go of
+// memory that get gave and the read does not return.
+struct BIG_ItemMemory
+{
+    std::uint8_t* (*get)(std::uint32_t n);
+    void (*drop)(std::uint8_t* bytes);
+};
+// Reads the item at its position (size word, then bytes), NUL-terminated, following a per-language table
+// once when asked; out size 0 and the table when it selects nothing. NULL (size 0) when the item cannot be
+// read. end receives the position after the last item read.
+std::uint8_t* BIG_ReadItem(std::uint32_t position, std::uint32_t* size, int followLanguage,
+                           const BIG_ItemMemory& memory, std::uint64_t* end);
+// The same into a fresh allocation (default engine allocator) that the caller frees; NULL for an empty
+// item and for a table that selects nothing.
+void* BIG_ReadItemAlloc(std::uint32_t position, std::uint32_t* size, int followLanguage, std::uint64_t* end);

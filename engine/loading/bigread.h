@@ -3,9 +3,9 @@
 // In speed mode BIG_ReadFile takes the next file of the requested key from the streamed bin instead.
 #pragma once
 
-#include <cstdint>
+#include "engine/loading/bigfile.h"
 
-inline constexpr std::uint32_t BIG_kLanguageTable = 0x80000000;
+#include <cstdint>
 
 // The item's bytes in the shared read buffer, NUL-terminated and valid until the next read (in speed
 // mode: in place in the stream's window, valid until the next stream read). With follow language set, a

@@ -87,3 +87,11 @@ std::uint32_t BIG_ReadStreamed(void* destination, std::uint32_t most, bool* stuc
     *stuck = got == 0 && reader->HasEnded(s_stream);
     return got;
 }
+
+void BIG_WaitStreamed()
+{
+    if (cvn::AsyncReader* reader = cvn::AsyncReader::Get(); reader && s_stream)
+    {
+        reader->WaitForData(s_stream);
+    }
+}

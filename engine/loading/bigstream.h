@@ -19,3 +19,5 @@ void BIG_StopStreaming();
 // Copies what has arrived of the range, at most most bytes, and asks for more. stuck becomes true when
 // the range can deliver nothing more: it is finished, or its reads failed.
 std::uint32_t BIG_ReadStreamed(void* destination, std::uint32_t most, bool* stuck);
+// Sleeps until more of the range may have arrived (or it can deliver nothing more).
+void BIG_WaitStreamed();

@@ -1,7 +1,6 @@
 #include "engine/loading/loadermaps.h"
 
 #include "engine/loading/loaderlock.h"
-#include "engine/loading/loadrequest.h"
 #include "engine/loading/sortedpairs.h"
 #include "platform/addr32.h"
 
@@ -36,7 +35,7 @@ bool AddressWord(const void* address, std::uint32_t* word)
 }
 } // namespace
 
-void LOA_ResetMaps()
+void LOA_ResetAddressMaps()
 {
     LOA_LockGuard lock;
     FreeAll();
@@ -45,14 +44,12 @@ void LOA_ResetMaps()
         LOA_InitSortedPairs(&bucket, kBucketCapacity);
     }
     LOA_InitSortedPairs(&s_addresses, kAddressCapacity);
-    LOA_EmptyRequestRing();
 }
 
-void LOA_FreeMaps()
+void LOA_FreeAddressMaps()
 {
     LOA_LockGuard lock;
     FreeAll();
-    LOA_EmptyRequestRing();
 }
 
 std::uint32_t LOA_GetLoadedAddress(std::uint32_t position)

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-// Re-creates the 256 position buckets (capacity 40) and the address map (capacity 10000) and empties the
-// request ring, under the loader lock. Engine initialisation.
-void LOA_ResetMaps();
-// Frees the buckets and the address map and empties the request ring, under the loader lock. Engine close.
-void LOA_FreeMaps();
+// Re-creates the 256 position buckets (capacity 40) and the address map (capacity 10000), under the loader
+// lock. The request ring's LOA_ResetMaps calls it.
+void LOA_ResetAddressMaps();
+// Frees the buckets and the address map, under the loader lock (LOA_FreeMaps).
+void LOA_FreeAddressMaps();
 
 // The bucket of a position: the low byte of the sum of its two low bytes.
 inline std::uint32_t LOA_PositionBucket(std::uint32_t position)

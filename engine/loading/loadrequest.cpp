@@ -8,6 +8,7 @@
 #include "engine/loading/loaderlock.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
+#include "engine/loading/speedmode.h"
 #include "platform/addr32.h"
 
 #include <cstdio>
@@ -30,7 +31,6 @@ LoadRequest* s_ring = nullptr;
 std::uint32_t s_capacity = 0;
 std::uint32_t s_head = 0;
 std::uint32_t s_tail = 0;
-std::uint32_t s_fetchKey = LOA_kNone;
 
 void GrowRing()
 {
@@ -70,7 +70,10 @@ void Serve(const LoadRequest& request)
     }
     else if (!(request.flags & LOA_kOnlyIfLoaded))
     {
+        // In speed mode the callback's read takes the next streamed file of this key.
+        const std::uint32_t outer = LOA_SetStreamedKey(request.key);
         address = request.callback(position);
+        LOA_SetStreamedKey(outer);
         if (!(request.flags & LOA_kDoNotRecord) && position != 0 && address)
         {
             LOA_AddLoadedAddress(position, address);
@@ -123,16 +126,6 @@ std::uint32_t LOA_GetResolvingKey()
     return s_head != s_tail ? s_ring[s_head].key : LOA_kNone;
 }
 
-void LOA_SetFetchKey(std::uint32_t key)
-{
-    s_fetchKey = key;
-}
-
-std::uint32_t LOA_GetFetchKey()
-{
-    return s_fetchKey;
-}
-
 void LOA_EmptyRequestRing()
 {
     LOA_LockGuard lock;
@@ -141,4 +134,18 @@ void LOA_EmptyRequestRing()
     s_capacity = 0;
     s_head = 0;
     s_tail = 0;
+}
+
+void LOA_ResetMaps()
+{
+    LOA_LockGuard lock;
+    LOA_ResetAddressMaps();
+    LOA_EmptyRequestRing();
+}
+
+void LOA_FreeMaps()
+{
+    LOA_LockGuard lock;
+    LOA_FreeAddressMaps();
+    LOA_EmptyRequestRing();
 }

@@ -24,9 +24,11 @@ void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback ca
 void LOA_Resolve();
 // The key of the request being served (at the head of the ring); 0xFFFFFFFF when the ring is empty.
 std::uint32_t LOA_GetResolvingKey();
-// The key that LOA_FetchFile waits for in speed mode; 0xFFFFFFFF stands for the resolving key.
-void LOA_SetFetchKey(std::uint32_t key);
-std::uint32_t LOA_GetFetchKey();
 
 // Empties the ring (LOA_ResetMaps and LOA_FreeMaps).
 void LOA_EmptyRequestRing();
+// Re-creates the position and address maps (loadermaps.h) and empties the ring, under the loader lock.
+// Engine initialisation.
+void LOA_ResetMaps();
+// Frees the maps and empties the ring, under the loader lock. Engine close.
+void LOA_FreeMaps();

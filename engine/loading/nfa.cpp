@@ -1,20 +1,30 @@
 #include "engine/loading/nfa.h"
 
-#include "pc/app/errorcode.h"
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/loading/loaderflags.h"
 
 #include "platform/files.h"
 #include "platform/handle.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace
 {
-constexpr int kCannotOpen = 300;
-constexpr int kMalformed = 301;
+constexpr std::uint32_t kCannotOpen = 300;
+constexpr std::uint32_t kMalformed = 301;
 constexpr std::uint32_t kNameLimit = 256;
-constexpr std::uint32_t kEntryFixedBytes = 20;
+constexpr std::uint32_t kEntryBytes = 16;
+constexpr std::uint32_t kEntryFixedBytes = kEntryBytes + 4;
+
+void (*s_errorCodeHook)(std::uint32_t code) = nullptr;
+
+void SetErrorCode(std::uint32_t code)
+{
+    if (s_errorCodeHook)
+    {
+        s_errorCodeHook(code);
+    }
+}
 
 HANDLE OpenForReading(const std::string& path)
 {
@@ -26,6 +36,33 @@ bool ReadExact(HANDLE file, void* destination, std::uint32_t size)
 {
     DWORD read = 0;
     return ReadFile(file, destination, size, &read, nullptr) && read == size;
+}
+
+// A little-endian 32-bit field of the file.
+bool ReadField(HANDLE file, std::uint32_t* value)
+{
+    std::uint8_t bytes[4];
+    if (!ReadExact(file, bytes, sizeof bytes))
+    {
+        return false;
+    }
+    *value = LOA_Field32(bytes);
+    return true;
+}
+
+// The 16-byte index record, field by field.
+bool ReadEntry(HANDLE file, NFA_Entry* entry)
+{
+    std::uint8_t bytes[kEntryBytes];
+    if (!ReadExact(file, bytes, sizeof bytes))
+    {
+        return false;
+    }
+    entry->unused = LOA_Field32(bytes);
+    entry->offset = LOA_Field32(bytes + 4);
+    entry->size = LOA_Field32(bytes + 8);
+    entry->reserved = LOA_Field32(bytes + 12);
+    return true;
 }
 
 std::uint64_t SizeOf(HANDLE file)
@@ -42,9 +79,8 @@ bool ReadEntries(NFA_Archive* archive, HANDLE index, std::uint64_t indexSize)
         NFA_Entry entry;
         std::uint32_t nameLength;
         char name[kNameLimit] = {};
-        if (!ReadExact(index, &entry, sizeof entry) || entry.reserved != 0 ||
-            !ReadExact(index, &nameLength, sizeof nameLength) || nameLength >= kNameLimit ||
-            !ReadExact(index, name, nameLength))
+        if (!ReadEntry(index, &entry) || entry.reserved != 0 || !ReadField(index, &nameLength) ||
+            nameLength >= kNameLimit || !ReadExact(index, name, nameLength))
         {
             return false;
         }
@@ -60,21 +96,21 @@ void ReadIndex(NFA_Archive* archive, bool singleFile)
     const HANDLE index = OpenForReading(archive->name + (singleFile ? ".BF" : ".FAT"));
     if (index == INVALID_HANDLE_VALUE)
     {
-        APP_SetErrorCode(kCannotOpen);
+        SetErrorCode(kCannotOpen);
         return;
     }
     std::uint64_t indexSize = SizeOf(index);
     bool ok = true;
     if (singleFile)
     {
-        std::uint32_t storedSize;
-        ok = ReadExact(index, &storedSize, sizeof storedSize);
+        std::uint32_t storedSize = 0;
+        ok = ReadField(index, &storedSize);
         indexSize = storedSize;
         archive->dataBase = std::uint64_t{storedSize} + 4;
     }
     if (!ok || !ReadEntries(archive, index, indexSize))
     {
-        APP_SetErrorCode(kMalformed);
+        SetErrorCode(kMalformed);
     }
     CloseHandle(index);
 }
@@ -88,7 +124,7 @@ NFA_Archive* NFA_Open(const char* name, bool singleFile)
     archive->data = OpenForReading(archive->name + (singleFile ? ".BF" : ".BIG"));
     if (archive->data == INVALID_HANDLE_VALUE)
     {
-        APP_SetErrorCode(kCannotOpen);
+        SetErrorCode(kCannotOpen);
     }
     else
     {
@@ -110,17 +146,17 @@ NFA_File* NFA_ReadFile(NFA_Archive* archive, const char* fileName)
     const std::uint64_t start = archive->dataBase + entry.offset;
     if (archive->data == INVALID_HANDLE_VALUE || start + entry.size > archive->dataSize)
     {
-        APP_SetErrorCode(kMalformed);
+        SetErrorCode(kMalformed);
         return file;
     }
-    std::uint8_t* data = static_cast<std::uint8_t*>(std::malloc(entry.size ? entry.size : 1));
+    std::uint8_t* data = static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->Malloc(entry.size ? entry.size : 1));
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(start);
     if (!data || !SetFilePointerEx(archive->data, position, nullptr, FILE_BEGIN) ||
         !ReadExact(archive->data, data, entry.size))
     {
-        std::free(data);
-        APP_SetErrorCode(kMalformed);
+        MEM_Free(data);
+        SetErrorCode(kMalformed);
         return file;
     }
     file->data = data;
@@ -142,9 +178,14 @@ bool NFA_File_Read(NFA_File* file, std::uint32_t n, void* destination)
     return true;
 }
 
+void NFA_SetErrorCodeHook(void (*hook)(std::uint32_t code))
+{
+    s_errorCodeHook = hook;
+}
+
 void NFA_File_Delete(NFA_File* file)
 {
-    std::free(file->data);
+    MEM_Free(file->data);
     delete file;
 }
 

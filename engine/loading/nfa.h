@@ -1,7 +1,7 @@
 // The named-file archive: files addressed by name, read whole into memory and then read in order. It is
 // either one file name + ".BF" that carries its index at its start, or an index name + ".FAT" beside the
-// data name + ".BIG". Failures set the application's error code: 300 when a file cannot be opened, 301
-// when the index or a file's data is short or malformed.
+// data name + ".BIG". Failures set the application's error code through the hook the shell installs: 300
+// when a file cannot be opened, 301 when the index or a file's data is short or malformed.
 #pragma once
 
 #include "engine/loading/nocase.h"
@@ -37,10 +37,12 @@ struct NFA_File
     std::uint32_t cursor;
 };
 
+// The shell's error-code setter; without one, failures show only in what the calls return.
+void NFA_SetErrorCodeHook(void (*hook)(std::uint32_t code));
 // Reads the index; the entries read before a failure are kept.
 NFA_Archive* NFA_Open(const char* name, bool singleFile);
 // NULL, without an error code, when the name is absent. A file whose data cannot be had whole (short,
-// outside the data file, or too large to allocate) has size 0 and sets 301.
+// outside the data file, or too large to allocate) has size 0 and sets 301. The data is engine memory.
 NFA_File* NFA_ReadFile(NFA_Archive* archive, const char* fileName);
 // False, with nothing read, when fewer than n bytes are left.
 bool NFA_File_Read(NFA_File* file, std::uint32_t n, void* destination);

@@ -10,7 +10,6 @@
 #include "Extern/Base/common/src/base/text.h"
 #include "Extern/Base/common/src/base/win32file.h"
 
-#include "platform/clock.h"
 #include "platform/wintypes.h"
 
 #include <algorithm>
@@ -21,7 +20,6 @@
 namespace
 {
 constexpr std::uint32_t kNameLimit = 256;
-constexpr std::uint32_t kReadPollMs = 10;
 
 [[noreturn]] void Refuse(std::uint32_t osError, const char* path)
 {
@@ -144,8 +142,9 @@ int SND_Disk_FileExists(SND_Disk* disk, const char* name)
 
 SND_DiskFile* SND_Disk_OpenFile(SND_Disk* disk, const char* name, std::uint32_t readAhead)
 {
+    // A stream without read-ahead never brings a byte: a read of it would wait forever.
     const auto found = disk->files.find(name);
-    if (found == disk->files.end() || !disk->data || !Reader())
+    if (readAhead == 0 || found == disk->files.end() || !disk->data || !Reader())
     {
         return nullptr;
     }
@@ -176,7 +175,7 @@ std::uint32_t SND_DiskFile_Read(SND_DiskFile* file, std::uint32_t n, void* desti
             break;
         }
         Reader()->Update();
-        Sleep(kReadPollMs);
+        Reader()->WaitForData(file->stream);
     }
     file->delivered += got;
     return got;

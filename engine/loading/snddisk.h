@@ -61,7 +61,7 @@ inline constexpr int SND_kPollShort = 4;
 // of the disks' root ("..", a leading slash or a drive) is refused as "Access denied".
 void SND_Disk_Open(SND_Disk* disk, const char* name);
 int SND_Disk_FileExists(SND_Disk* disk, const char* name);
-// NULL when the name is absent or the file's range does not fit in 32-bit positions.
+// NULL when the name is absent, the file's range does not fit in 32-bit positions or readAhead is 0.
 SND_DiskFile* SND_Disk_OpenFile(SND_Disk* disk, const char* name, std::uint32_t readAhead);
 // Waits (polling every 10 ms) until n bytes of the window have come, n lowered to what the window still
 // holds; returns fewer when the data ends or fails first.

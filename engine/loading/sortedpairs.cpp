@@ -96,8 +96,20 @@ std::uint32_t LOA_RemoveSortedPair(std::uint32_t key, LOA_SortedPairs* pairs, st
 
 void LOA_SortPairs(LOA_SortedPairs* pairs)
 {
-    std::sort(pairs->pairs, pairs->pairs + pairs->count,
-              [](const LOA_SortedPair& a, const LOA_SortedPair& b) { return a.key < b.key; });
+    LOA_SortedPair* begin = pairs->pairs;
+    LOA_SortedPair* end = begin + pairs->count;
+    // Stable, so that of several pairs with one key the one appended last wins, as an insert would have.
+    std::stable_sort(begin, end, [](const LOA_SortedPair& a, const LOA_SortedPair& b) { return a.key < b.key; });
+    LOA_SortedPair* kept = begin;
+    for (LOA_SortedPair* at = begin; at != end; ++at)
+    {
+        if (at + 1 != end && (at + 1)->key == at->key)
+        {
+            continue;
+        }
+        *kept++ = *at;
+    }
+    pairs->count = static_cast<std::uint32_t>(kept - begin);
 }
 
 void LOA_FreeSortedPairs(LOA_SortedPairs* pairs)

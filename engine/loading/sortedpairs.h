@@ -31,6 +31,7 @@ std::uint32_t LOA_SearchSortedPairs(std::uint32_t key, const LOA_SortedPairs* pa
 // out value = 0, then the removed pair's value. Returns 0 when the array is empty, LOA_kNone when the key
 // is absent, 1 when a pair was removed.
 std::uint32_t LOA_RemoveSortedPair(std::uint32_t key, LOA_SortedPairs* pairs, std::uint32_t* outValue);
+// Sorts appended pairs; of pairs with the same key only the one appended last stays.
 void LOA_SortPairs(LOA_SortedPairs* pairs);
 void LOA_FreeSortedPairs(LOA_SortedPairs* pairs);
 

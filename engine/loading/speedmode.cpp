@@ -6,8 +6,6 @@
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
-#include "engine/loading/loadrequest.h"
-#include "engine/loading/readers.h"
 #include "engine/loading/sortedpairs.h"
 #include "platform/dialog.h"
 
@@ -43,8 +41,22 @@ struct SpeedState
 
 SpeedState s_speed{};
 std::atomic<bool> s_taken{false}; // some thread streams
+// Bumped when the archive closes: a thread that began streaming before then no longer streams, whatever
+// its own read mode says.
+std::atomic<std::uint32_t> s_generation{0};
 thread_local std::uint32_t t_readMode = kReadModeDirect;
+thread_local std::uint32_t t_generation = 0;
 std::uint32_t s_anyKeyFetch = 0;
+std::uint32_t s_fetchKey = LOA_kNone;
+std::uint32_t s_streamedKey = LOA_kNone;
+// A streamed file's header: size, a word not used, key.
+constexpr std::uint32_t kFileHeader = 12;
+
+// The calling thread holds the stream of the current generation.
+bool Streams()
+{
+    return t_readMode == kReadModeSpeed && t_generation == s_generation.load(std::memory_order_acquire);
+}
 
 void Refuse(std::uint32_t binKey, const char* reason)
 {
@@ -210,7 +222,7 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     {
         return;
     }
-    const bool owner = t_readMode == kReadModeSpeed;
+    const bool owner = Streams();
     if (!owner && s_taken.exchange(true))
     {
         Refuse(binKey, "another thread streams");
@@ -252,6 +264,8 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     s_speed.blocks = BIGcomp_Context{};
     s_speed.blocks.compressed = compressed;
     t_readMode = kReadModeSpeed;
+    t_generation = s_generation.load(std::memory_order_acquire);
+    BIG_SetCloseHook(&LOA_CloseSpeedMode);
     if (LOA_GetEngineHooks().enterEditorIdMode)
     {
         LOA_GetEngineHooks().enterEditorIdMode();
@@ -260,8 +274,10 @@ void LOA_BeginSpeedMode(std::uint32_t key)
 
 void LOA_EndSpeedMode()
 {
-    if (!LOA_SpeedModeEnabled || t_readMode != kReadModeSpeed)
+    if (!LOA_SpeedModeEnabled || !Streams())
     {
+        // A stream ended by a close belongs to nobody: only this thread's mode is left to clear.
+        t_readMode = kReadModeDirect;
         return;
     }
     StopStream();
@@ -270,7 +286,7 @@ void LOA_EndSpeedMode()
 
 bool LOA_IsSpeedMode()
 {
-    return LOA_SpeedModeEnabled && t_readMode == kReadModeSpeed;
+    return LOA_SpeedModeEnabled && Streams();
 }
 
 std::uint32_t LOA_GetCurrentBin()
@@ -309,19 +325,17 @@ const std::uint8_t* LOA_FetchFile(std::uint32_t* size)
     {
         return nullptr;
     }
-    const std::uint32_t wanted = LOA_GetFetchKey() != LOA_kNone ? LOA_GetFetchKey() : LOA_GetResolvingKey();
+    const std::uint32_t wanted = s_fetchKey != LOA_kNone ? s_fetchKey : s_streamedKey;
     for (;;)
     {
         const std::uint8_t* bytes;
-        if (!BIG_SpeedMode_freadStream(&bytes, sizeof(LOA_StreamHeader)))
+        if (!BIG_SpeedMode_freadStream(&bytes, kFileHeader))
         {
             return nullptr;
         }
         // The header's bytes move with the next read: take its fields first.
-        LOA_Cursor cursor = LOA_MakeCursor(bytes, sizeof(LOA_StreamHeader));
-        const std::uint32_t fileSize = LOA_ReadInt(&cursor, 0);
-        LOA_ReadInt(&cursor, 0);
-        const std::uint32_t key = LOA_ReadInt(&cursor, 0);
+        const std::uint32_t fileSize = LOA_Field32(bytes);
+        const std::uint32_t key = LOA_Field32(bytes + 8);
         if (!BIG_SpeedMode_freadStream(&bytes, fileSize))
         {
             return nullptr;
@@ -333,6 +347,23 @@ const std::uint8_t* LOA_FetchFile(std::uint32_t* size)
             return bytes;
         }
     }
+}
+
+void LOA_SetFetchKey(std::uint32_t key)
+{
+    s_fetchKey = key;
+}
+
+std::uint32_t LOA_GetFetchKey()
+{
+    return s_fetchKey;
+}
+
+std::uint32_t LOA_SetStreamedKey(std::uint32_t key)
+{
+    const std::uint32_t before = s_streamedKey;
+    s_streamedKey = key;
+    return before;
 }
 
 void LOA_SetAnyKeyFetch(int on)
@@ -347,7 +378,12 @@ std::uint32_t GetDataFromStreamingBuffer(std::uint32_t needed, std::uint8_t* des
     while (got < needed && !stuck)
     {
         LOA_Yield("GetDataFromStreamingBuffer", 0);
-        got += BIG_ReadStreamed(destination + got, most - got, &stuck);
+        const std::uint32_t n = BIG_ReadStreamed(destination + got, most - got, &stuck);
+        got += n;
+        if (n == 0 && !stuck)
+        {
+            BIG_WaitStreamed();
+        }
     }
     return got;
 }
@@ -362,5 +398,7 @@ void LOA_CloseSpeedMode()
     MEM_Free(s_speed.output);
     s_speed = SpeedState{};
     t_readMode = kReadModeDirect;
+    // The thread that streamed reads directly from now on; only then may another thread begin.
+    s_generation.fetch_add(1, std::memory_order_acq_rel);
     s_taken.store(false);
 }

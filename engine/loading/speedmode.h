@@ -27,9 +27,16 @@ void LOA_EndSpeedMode();
 bool LOA_IsSpeedMode();
 // The key of the bin last begun (0 before the first).
 std::uint32_t LOA_GetCurrentBin();
-// The next streamed file of the fetch key (the resolving key by default), passing over files of other
-// keys; NULL (size 0) outside speed mode, and when the bin ends or breaks before the key comes.
+// The next streamed file of the fetch key (else of the key the load request ring is serving), passing
+// over files of other keys; NULL (size 0) outside speed mode, and when the bin ends or breaks before the
+// key comes.
 const std::uint8_t* LOA_FetchFile(std::uint32_t* size);
+// The key that LOA_FetchFile waits for; 0xFFFFFFFF stands for the key being served.
+void LOA_SetFetchKey(std::uint32_t key);
+std::uint32_t LOA_GetFetchKey();
+// The load request ring's key while it serves a request (0xFFFFFFFF between requests); returns the one
+// before, which the ring puts back afterwards.
+std::uint32_t LOA_SetStreamedKey(std::uint32_t key);
 // When on, LOA_FetchFile takes the next file whatever its key.
 void LOA_SetAnyKeyFetch(int on);
 // In speed mode, the next n bytes of the decoded stream; NULL otherwise or when they cannot be had.
@@ -42,5 +49,7 @@ const std::uint8_t* LOA_PeekStream(std::uint32_t n);
 // Waits until at least needed bytes of the stream have come into the destination, taking at most most;
 // returns the count, below needed when the stream can give no more.
 std::uint32_t GetDataFromStreamingBuffer(std::uint32_t needed, std::uint8_t* destination, std::uint32_t most);
-// Ends speed mode, whichever thread holds it, and frees the windows. BIG_Close.
+// Ends speed mode, whichever thread holds it, and frees the windows; installed as the archive's close
+// hook once a bin has been begun. The thread that held it reads directly afterwards. It must not run
+// while that thread is inside a read.
 void LOA_CloseSpeedMode();

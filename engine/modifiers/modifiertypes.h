@@ -6,6 +6,7 @@
 
 struct OBJ_GameObject;
 struct MDF_Modifier;
+struct LOA_Cursor;
 
 // Modifier flag bits.
 inline constexpr std::uint32_t MDF_F_SECOND_PASS = 0x1000000;
@@ -39,3 +40,12 @@ void MDF_CopyModifierList(const OBJ_GameObject* source, OBJ_GameObject* copy);
 // Calls the type's destroy operation and frees the node.
 void MDF_DestroyModifier(MDF_Modifier* modifier);
 void MDF_ReinitModifiers(OBJ_GameObject* object);
+
+// Reads a modifier list at the cursor (which stays where it is): records {type id, flags, target mask
+// when flag 0x20000000, type data}, ended by 0xFFFFFFFF. The types' data is empty for now. With a slot
+// the modifiers are appended to it. Returns the length without the end marker, or -1 when the list is
+// not whole or names an unknown type.
+std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor, int follow,
+                                  OBJ_GameObject* object);
+inline constexpr int MDF_TYPE_COUNT = 48;
+inline constexpr std::uint32_t MDF_F_TARGET_MASK = 0x20000000;

@@ -75,6 +75,7 @@ namespace
 struct PlayingSound
 {
     std::int32_t handle;
+    std::uint32_t event;
     const void* object;
     int channel;
 };
@@ -131,8 +132,23 @@ std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int
     {
         return -1;
     }
-    g_playing[g_playingCount++] = {g_nextHandle, object, channel};
+    g_playing[g_playingCount++] = {g_nextHandle, event, object, channel};
     return g_nextHandle++;
+}
+
+bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void** object, int* channel)
+{
+    for (int i = 0; i < g_playingCount; ++i)
+    {
+        if (g_playing[i].handle == handle)
+        {
+            *event = g_playing[i].event;
+            *object = g_playing[i].object;
+            *channel = g_playing[i].channel;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SNDG_FadeOutSound(std::int32_t handle, float seconds)
@@ -161,3 +177,5 @@ long SND_fn_lPollBankSetLoadSnd()
 }
 
 void SNDG_CloseEngineSound() {}
+
+void SND_SwitchLanguage(int language) {}

@@ -38,17 +38,27 @@ void SND_SetAlgorithm3D(int algorithm);
 // whether the device can render EAX.
 std::vector<std::string> SND_TakeSettingCalls();
 void SND_SetEAXUsable(int usable);
+// Set while a sound-bank load is in progress; the stand-in loads none unless told to.
+inline bool SNDG_BankLoadBusy = false;
+inline bool SND_fn_bIsBankLoadBusySnd()
+{
+    return SNDG_BankLoadBusy;
+}
 // Stops the sounds that the object plays on the channel (0, 1 or 2).
 void SNDG_StopObjectSounds(const void* object, int channel);
 // 1 while the sound of the handle still plays; never while sound is off.
 int SNDG_IsSoundPlaying(std::int32_t handle);
 // Plays the event on the object on the channel: a handle, or -1 while sound is off.
 std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int channel);
+// Test control: the event, object and channel of a sound that still plays; false when none does.
+bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void** object, int* channel);
 // Stops the sound after a fade of that many seconds (at once for 0).
 void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_PauseAll();
 void SNDG_ResumeAll();
 void SynchroSound();
+// Switches the sound language (voice banks follow the text language).
+void SND_SwitchLanguage(int language);
 void SNDG_MusicStep(float frameTime);
 void SNDG_VoiceMessageStep();
 void SNDG_MasterFadeStep();

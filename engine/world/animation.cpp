@@ -34,6 +34,11 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     if (animation)
     {
         ANI_FreeLayeredController(animation);
+        for (std::uint32_t i = 0; i < animation->channelVisualCount; ++i)
+        {
+            OBJ_FreeVisual(animation->channelVisuals[i]);
+        }
+        MEM_Free(animation->channelVisuals);
         MEM_Free(animation);
     }
 }
@@ -43,6 +48,9 @@ ANI_AnimData* ANI_Copy(const ANI_AnimData* source)
     auto* animation =
         static_cast<ANI_AnimData*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_AnimData)));
     std::memcpy(animation, source, sizeof *animation);
+    // Channel visuals belong to the source's channels.
+    animation->channelVisualCount = 0;
+    animation->channelVisuals = nullptr;
     if (source->controller)
     {
         animation->controller = NewController();
@@ -82,3 +90,14 @@ void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix)
         MATH_MatrixCopy(reference, matrix);
     }
 }
+
+void* ACT_LoadActionKit(std::uint32_t position)
+{
+    return nullptr;
+}
+
+void ACT_SetAction(OBJ_GameObject* object, int action, int force, int transition) {}
+
+void ANI_SetUpChannelsOnce(OBJ_GameObject* object) {}
+
+void OBJ_RefreshBoneLinks(OBJ_GameObject* object) {}

@@ -8,13 +8,28 @@
 #include <cstdint>
 
 struct OBJ_GameObject;
+struct OBJ_Visual;
 
 struct ANI_AnimData
 {
     int layerCount;        // 1, or 8 with identity flag 0x10000000
     void* controller;      // the two-slot layered action controller (0x800)
     std::uint8_t flags[2]; // bit 0x10 of the second byte: the controller exists
+    // Keys as the object block gives them; the set-up after load requests them.
+    std::uint32_t defaultAnimationKey;
+    std::uint32_t channelTableKey;
+    std::uint32_t skeletonKey;
+    std::uint32_t channelVisualCount;
+    OBJ_Visual** channelVisuals; // a null entry has no visual
+    void* actionKit;
 };
+
+// Loader callback of action kits: nothing is loaded yet.
+void* ACT_LoadActionKit(std::uint32_t position);
+void ACT_SetAction(OBJ_GameObject* object, int action, int force, int transition);
+// Sets the channels of an animated object up once after loading.
+void ANI_SetUpChannelsOnce(OBJ_GameObject* object);
+void OBJ_RefreshBoneLinks(OBJ_GameObject* object);
 
 ANI_AnimData* ANI_Create(OBJ_GameObject* object);
 void ANI_Free(ANI_AnimData* animation, int yield);

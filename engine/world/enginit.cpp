@@ -12,22 +12,19 @@
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/clockhooks.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
+#include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
-#include "menu/gamemenusystem.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldload.h"
 #include "menu/scriptmenumgr.h"
-#include "pc/app/errorcode.h"
-#include "pc/app/inputmanager.h"
-#include "pc/app/localsettings.h"
-#include "pc/app/log.h"
-#include "pc/app/menumanager.h"
-#include "pc/app/shell.h"
-#include "pc/app/textlanguage.h"
 
 #include <new>
 
@@ -75,28 +72,11 @@ void DestroyRecorder()
 void ENG_SelectStartLanguage()
 {
     TXT_ClearTextBlockState();
-    const PCLocalSettings* settings = APP_GetLocalSettings();
-    switch (settings ? settings->GetLanguage() : 0)
-    {
-    case 1:
-        TXT_SetLanguage(1);
-        break;
-    case 2:
-        TXT_SetLanguage(4);
-        break;
-    case 3:
-        TXT_SetLanguage(2);
-        break;
-    case 4:
-        TXT_SetLanguage(3);
-        break;
-    case 5:
-        TXT_SetLanguage(5);
-        break;
-    default:
-        TXT_SetLanguage(0);
-        break;
-    }
+    const ENG_ShellHooks& shell = ENG_GetShellHooks();
+    // The local settings number their languages otherwise than the texts do.
+    constexpr int kTextLanguage[] = {0, 1, 4, 2, 3, 5};
+    const int language = ENG_CallShell(shell.localLanguage);
+    ENG_CallShell(shell.setTextLanguage, language >= 1 && language <= 5 ? kTextLanguage[language] : 0);
 }
 
 void ENG_InitBase()
@@ -104,6 +84,7 @@ void ENG_InitBase()
     ENG_DisplayContext = nullptr;
     ENG_MainWorld = nullptr;
     InstallLoaderHooks();
+    ENG_InstallClockHooks();
     LOA_ResetMaps();
     AI_InitGlobals();
     WOR_InitVisitedTable();
@@ -126,22 +107,21 @@ void ENG_Start()
 {
     ENG_EngineCallback = ENG_EngineUpdate;
     ENG_FullBroadPhase = 1;
-    SNDG_Init(APP_GetInstance(), APP_GetMainWindow());
-    GameMenuSystem::Create();
-    g_ZelMenuManager = new ZelMenu_Manager;
-    g_ZelMenuManager->Start();
+    const ENG_ShellHooks& shell = ENG_GetShellHooks();
+    SNDG_Init(ENG_CallShell(shell.instance), ENG_CallShell(shell.mainWindow));
+    ENG_CallShell(shell.startMenus);
     TIM_ClockReset();
-    g_InputManager.Start(APP_GetMainWindow());
+    ENG_CallShell(shell.startInput, ENG_CallShell(shell.mainWindow));
     ENG_WorldRequest = ENG_REQUEST_START_WORLD;
 }
 
 void ENG_Close()
 {
     ENG_ResetWorlds();
-    TXT_FreeTextBlocks();
+    TXT_FreeTextLists(1);
     FF_Free();
     ScriptMenuMgr::Close();
-    APP_LogClose();
+    ENG_CallShell(ENG_GetShellHooks().closeLog);
     LOA_FreeMaps();
     LOA_FreeReadBuffers();
     AI_CloseGlobals();
@@ -154,8 +134,6 @@ void ENG_Close()
 
 void ENG_CloseInterface()
 {
-    delete g_ZelMenuManager;
-    g_ZelMenuManager = nullptr;
-    GameMenuSystem::Release();
-    g_InputManager.Release();
+    ENG_CallShell(ENG_GetShellHooks().closeMenus);
+    ENG_CallShell(ENG_GetShellHooks().closeInput);
 }

@@ -73,3 +73,8 @@ void EVE_ResolveListRefs(EVE_TrackList* list)
 {
     list->resolved = 1;
 }
+
+void* EVE_LoadTrackList(std::uint32_t position)
+{
+    return nullptr;
+}

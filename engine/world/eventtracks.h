@@ -28,3 +28,5 @@ void EVE_AttachTrackSet(OBJ_GameObject* object, int reset);
 // A set whose list is empty, with use count 1.
 EVE_TrackSet* EVE_CreateEmptyTrackSet();
 void EVE_ResolveListRefs(EVE_TrackList* list);
+// Loader callback of event-track lists: nothing is loaded yet.
+void* EVE_LoadTrackList(std::uint32_t position);

@@ -4,3 +4,13 @@
 void FF_Init() {}
 
 void FF_Free() {}
+
+void FF_SingleSourceReceiver::Destroy()
+{
+    delete this;
+}
+
+void FF_ZoneReceiver::Destroy()
+{
+    delete this;
+}

@@ -26,6 +26,7 @@
 #include "engine/world/trackedobjects.h"
 #include "engine/world/visualring.h"
 #include "engine/world/world.h"
+#include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -70,6 +71,10 @@ void CopyVisual(OBJ_BaseData* base, const OBJ_Visual* source)
     OBJ_Visual* visual = base->visual ? base->visual : NewVisual();
     std::memcpy(visual, source, sizeof *visual);
     visual->particleEntries = nullptr;
+    // The element sets and the extension stay with the source's visual.
+    visual->elementSets = nullptr;
+    visual->extension = nullptr;
+    visual->extensionSize = 0;
     if (source->indexArray)
     {
         const std::size_t size = std::size_t{source->indexArray[0]} * 4 + 4;
@@ -510,6 +515,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
         FreeExtendedData(object);
     }
     MEM_Free(object->volume);
+    WOR_ForgetVisitedObject(object);
     LOA_ClearHandleAddress(object);
     LOA_ForgetAddress(object);
     MEM_Free(object);

@@ -1,5 +1,6 @@
 #include "engine/world/engine.h"
 
+#include "Extern/Base/common/src/base/memory/pagemanager.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/ai/natives/aitime.h"
@@ -13,12 +14,8 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
+#include "engine/world/shellhooks.h"
 #include "menu/scriptmenumgr.h"
-#include "pc/app/errorcode.h"
-#include "pc/app/gameinput.h"
-#include "pc/app/log.h"
-#include "pc/app/menumanager.h"
-#include "pc/app/video.h"
 #include "platform/message.h"
 
 #include <string>
@@ -66,14 +63,19 @@ void ApplyFocusChange()
     }
 }
 
+bool VideoPlaying()
+{
+    return ENG_CallShell(ENG_GetShellHooks().videoPlaying);
+}
+
 bool VideoReplacesTheGame()
 {
-    return VIDEO_Playing && !LoadingVideoPlayer::RunsOnOwnThread();
+    return VideoPlaying() && !ENG_CallShell(ENG_GetShellHooks().videoOnOwnThread);
 }
 
 void RunGameStep()
 {
-    APP_UpdateMenus();
+    ENG_CallShell(ENG_GetShellHooks().updateMenus);
     ScriptMenuMgr::Step();
     AI_Time_UpdateTimers(TIM_Clock.frameTime);
     if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
@@ -122,10 +124,10 @@ void ENG_MainLoop()
     ENG_LoopRunning = 1;
     QuitRequested = 0;
     GamePaused = 0;
-    while (!QuitRequested && APP_GetErrorCode() == 0)
+    while (!QuitRequested && ENG_CallShell(ENG_GetShellHooks().errorCode) == 0)
     {
         ENG_DisplayCallback = ENG_DisplayFrame;
-        ENG_InputCallback = APP_UpdateInput;
+        ENG_InputCallback = ENG_GetShellHooks().updateInput;
         if (ENG_WorldRequest == ENG_REQUEST_START_WORLD)
         {
             AI_ResetInterpreter();
@@ -143,8 +145,9 @@ void ENG_MainLoop()
 void ENG_Frame()
 {
     ApplyFocusChange();
+    const ENG_ShellHooks& shell = ENG_GetShellHooks();
     ENG_PumpMessages();
-    APP_FrameHook();
+    ENG_CallShell(shell.frameHook);
     TIM_ClockStep();
     if (ENG_WorldChangePending)
     {
@@ -155,24 +158,24 @@ void ENG_Frame()
     {
         ENG_InputCallback();
     }
-    if (APP_IsNavMapOpen())
+    if (ENG_CallShell(shell.isNavMapOpen))
     {
-        APP_NavMapStep();
-        if (APP_IsButtonPressed(0, 8) || APP_IsButtonPressed(0, 1))
+        ENG_CallShell(shell.navMapStep);
+        if (ENG_CallShell(shell.isButtonPressed, 0, 8) || ENG_CallShell(shell.isButtonPressed, 0, 1))
         {
-            APP_CloseNavMap();
+            ENG_CallShell(shell.closeNavMap);
         }
     }
     const bool video = VideoReplacesTheGame();
     if (video)
     {
-        VIDEO_Update();
+        ENG_CallShell(shell.updateVideo);
     }
     else
     {
         RunGameStep();
     }
-    if (ENG_DisplayCallback && ENG_DisplayContext && !VIDEO_Playing)
+    if (ENG_DisplayCallback && ENG_DisplayContext && !VideoPlaying())
     {
         ENG_DisplayCallback(nullptr, ENG_DisplayContext);
     }
@@ -180,7 +183,7 @@ void ENG_Frame()
     {
         VCR_Step(ENG_Recorder);
     }
-    if (ENG_DisplayContext && !VIDEO_Playing)
+    if (ENG_DisplayContext && !VideoPlaying())
     {
         RunSoundAndScreenItems();
     }
@@ -189,9 +192,11 @@ void ENG_Frame()
         WOR_TransitionTest(mainActor, 1);
     }
     SND_fn_lPollBankSetLoadSnd();
-    APP_CloseRequestedMessageBox();
+    ENG_CallShell(shell.closeRequestedMessageBox);
     OBJ_FlushDeferredVisuals(0);
     CompactTablesWhenDue();
+    // Regions a freed level left empty go back even while nothing else asks for pages.
+    PageManager::GetInstance()->ReleaseAgedSpares();
 }
 
 void ENG_EngineUpdate()

@@ -21,13 +21,7 @@ void GroupYield(int yield, std::uint32_t step)
 
 void FreeGroup(LST_TableRef* group)
 {
-    LOA_ForgetAddress(group);
-    if (group->table)
-    {
-        MEM_Free(group->table->objects);
-        MEM_Free(group->table);
-    }
-    MEM_Free(group);
+    LST_FreeWithTable(group);
 }
 } // namespace
 

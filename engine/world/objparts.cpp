@@ -289,6 +289,7 @@ void OBJ_FreeZoneSet(OBJ_CollisionRecord* record)
     MEM_Free(set->matrix);
     FreeOwnEntries(set);
     MEM_Free(set->zones);
+    LOA_ForgetAddress(set);
     MEM_Free(set);
     record->zones = nullptr;
 }
@@ -340,6 +341,7 @@ void OBJ_FreeCollisionMap(OBJ_CollisionRecord* record)
         ReleaseElement(map->elements[i]);
     }
     MEM_Free(map->elements);
+    LOA_ForgetAddress(map);
     MEM_Free(map);
     record->map = nullptr;
 }
@@ -453,6 +455,7 @@ void OBJ_FreeLinkTable(LST_LinkTable* table)
         MEM_Free(table->entries[i].subEntries);
     }
     MEM_Free(table->entries);
+    LOA_ForgetAddress(table);
     MEM_Free(table);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/world/world.h"
 
+#include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loaderhooks.h"
@@ -8,7 +9,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
+#include "engine/world/worldload.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -254,17 +257,10 @@ int WOR_World_Close(WOR_World* world)
         WOR_Table_Free(&(world->*spec.table));
     }
     CloseYield(4);
-    if (world->networks)
-    {
-        for (std::uint32_t i = 0; i < world->networks->count; ++i)
-        {
-            LOA_ForgetAddress(world->networks->networks[i]);
-            MEM_Free(world->networks->networks[i]);
-        }
-        MEM_Free(world->networks->networks);
-        MEM_Free(world->networks);
-        world->networks = nullptr;
-    }
+    LST_FreePairList(world->networks);
+    world->networks = nullptr;
+    WAY_FreeNetworkList(world->waypointNetworks);
+    world->waypointNetworks = nullptr;
     WOR_BroadPhase_Free(world->broadPhase);
     world->broadPhase = nullptr;
     MEM_Free(world->reports);
@@ -301,6 +297,7 @@ int WOR_World_Destroy(WOR_World* world)
         WOR_CurrentWorld = nullptr;
     }
     MEM_Free(world->items);
+    WOR_FreeKeyList(&world->keyList);
     MEM_Free(world);
     return 0;
 }
@@ -327,6 +324,27 @@ void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context)
 
 void WOR_Reinit(WOR_World* world, std::uint32_t reason) {}
 
+void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
+{
+    if (reason != 13)
+    {
+        OBJ_Reinit(object);
+    }
+    OBJ_ExtendedData* extended = object->extended;
+    if (!extended)
+    {
+        return;
+    }
+    if ((object->identityFlags & OBJ_ID_CUSTOM_DATA) && extended->customData)
+    {
+        extended->customData->flags = extended->customData->initialFlags;
+    }
+    if (object->identityFlags & OBJ_ID_LINK_TABLE)
+    {
+        WOR_RestoreLinks(extended->linkTable);
+    }
+}
+
 std::size_t WOR_ObjectCount(const WOR_World* world)
 {
     return world && world->allObjects.start
@@ -344,16 +362,6 @@ OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index)
     MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
     return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
 }
-
-void WOR_LoadWorldTable() {}
-
-void WOR_LoadListKeyTable() {}
-
-void WOR_FreeLoadedKeyArrays() {}
-
-void WOR_InitVisitedTable() {}
-
-void WOR_FreeVisitedTable() {}
 
 void WOR_ClearPendingTransitionZone() {}
 

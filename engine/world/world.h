@@ -18,6 +18,8 @@ struct DISP_DisplayContext;
 struct WOR_BroadPhase;
 struct COL_Report;
 struct WAY_NetworkList;
+struct LST_PairList;
+struct LST_KeyList;
 
 struct WOR_View;
 using WOR_ViewCallback = void (*)(WOR_View* view);
@@ -37,12 +39,6 @@ struct WOR_View
 
 inline constexpr std::uint8_t WOR_VIEW_ACTIVE = 0x1;
 
-// The world's list of object-link networks.
-struct WOR_ObjectNetworks
-{
-    std::uint32_t count;
-    void** networks;
-};
 
 inline constexpr std::uint32_t WOR_MAX_REPORTS = 1000;
 
@@ -72,7 +68,8 @@ struct WOR_World
     WOR_ObjectTable modifierListA;
     WOR_ObjectTable modifierListB;
     std::uint32_t userValue;
-    WOR_ObjectNetworks* networks;
+    // Each network a pair record whose object is the root of its links.
+    LST_PairList* networks;
     char name[60];
     WAY_NetworkList* waypointNetworks;
     MATH_Matrix placement;
@@ -84,7 +81,7 @@ struct WOR_World
     std::uint32_t fadeThreshold;
     std::uint32_t itemCount;
     void** items;
-    void* keyList;
+    LST_KeyList* keyList;
     std::uint32_t worldKey;
     std::uint32_t textListKey;
 };
@@ -118,15 +115,11 @@ void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
 // The world's first view records the display context.
 void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context);
 void WOR_Reinit(WOR_World* world, std::uint32_t reason);
+// stand-in: resets the object's matrices and visual state (not for reason 13), its custom data flags and
+// its links; the rest of the reset is not built yet.
+void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason);
 // Live objects of the world's table of all objects.
 std::size_t WOR_ObjectCount(const WOR_World* world);
 OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index);
-// Read while the engine archive opens.
-void WOR_LoadWorldTable();
-void WOR_LoadListKeyTable();
-void WOR_FreeLoadedKeyArrays();
-// The visited-object table of the link measurement.
-void WOR_InitVisitedTable();
-void WOR_FreeVisitedTable();
 void WOR_ClearPendingTransitionZone();
 void WOR_TransitionTest(OBJ_GameObject* object, int mode);

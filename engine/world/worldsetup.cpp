@@ -1,8 +1,51 @@
-// stand-in: see worldsetup.h.
 #include "engine/world/worldsetup.h"
 
+#include "engine/display/visual.h"
+#include "engine/modifiers/modifiertypes.h"
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
+#include "engine/world/objlists.h"
+#include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+
+namespace
+{
+constexpr std::uint32_t kBlendingBit = 0x10000;
+constexpr std::uint32_t kNoBlendingFlag = 0x400;
+constexpr std::uint32_t kModifierTopBit = 0x80000000;
+constexpr std::uint32_t kBlendingMaterialFlags = 0x80 | 0x200;
+constexpr int kBlendingModifierType = 6;
+
+void RefreshVisual(OBJ_GameObject* object)
+{
+    OBJ_Visual* visual = object->base ? object->base->visual : nullptr;
+    if (!(object->identityFlags & OBJ_ID_VISUAL) || !visual)
+    {
+        return;
+    }
+    // Loaded display records count their users here.
+    DISP_GraphicObject_AddUse(visual->graphicObject);
+    MAT_AddUse(visual->material);
+    const int type = visual->graphicObject ? visual->graphicObject->type : 0;
+    if (type != DISP_TYPE_GEOMETRY && type != DISP_TYPE_GEOMETRY_B)
+    {
+        return;
+    }
+    if (visual->material && (visual->material->flags & kBlendingMaterialFlags))
+    {
+        visual->flags |= kBlendingBit;
+    }
+    if (visual->flags & kNoBlendingFlag)
+    {
+        visual->flags &= ~kBlendingBit;
+    }
+    if (MDF_FindModifier(object, kBlendingModifierType, 0, 0))
+    {
+        visual->flags |= kModifierTopBit;
+    }
+}
+} // namespace
 
 void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgument)
 {
@@ -10,7 +53,37 @@ void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgum
     {
         return;
     }
-    object->world = world;
+    if (registerArgument)
+    {
+        object->world = world;
+        WOR_AddObject(world, object, object->identityFlags);
+    }
+    if (object->identityFlags & OBJ_ID_GROUP)
+    {
+        LST_TableRef* group = object->extended ? object->extended->group : nullptr;
+        if (group)
+        {
+            ++group->useCount;
+        }
+        else
+        {
+            OBJ_ChangeIdentityFlags(object, object->identityFlags & ~OBJ_ID_GROUP, OBJ_CURRENT_FLAGS);
+        }
+    }
+    if ((object->identityFlags & OBJ_ID_GRAPHIC_OBJECT) && object->extended)
+    {
+        DISP_GraphicObject_AddUse(object->extended->graphicObject);
+    }
+    if ((object->identityFlags & OBJ_ID_ATTACHED) && OBJ_HasFather(object))
+    {
+        object->base->hierarchy->father->secondFlags |= OBJ_SF_HAS_CHILDREN;
+    }
+    RefreshVisual(object);
+    if ((object->identityFlags & OBJ_ID_ANIMATED) && object->base && object->base->animation &&
+        object->base->animation->actionKit)
+    {
+        ACT_SetAction(object, 0, 0, 0);
+    }
+    world->broadPhaseRebuild = 1;
     object->thirdFlags |= 0x4;
-    WOR_AddObject(world, object, object->identityFlags);
 }

@@ -1,5 +1,5 @@
-// stand-in: world files and world loading are not built yet: setting an object up in a world files it
-// into the world's tables and marks it set up.
+// Setting an object up in a world after loading: its tables, group use, display state refresh (use counts
+// of the loaded display records, the blending bit), its animation start and the broad-phase rebuild.
 #pragma once
 
 struct OBJ_GameObject;

@@ -6,6 +6,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "menu/scriptmenumgr.h"
 
 namespace

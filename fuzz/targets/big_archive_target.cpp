@@ -158,7 +158,7 @@ void FUZZ_ExerciseBigArchive(const char* path)
     BIG_Close();
 }
 
-int FUZZ_BigArchive(const std::uint8_t* data, std::size_t size)
+std::string FUZZ_WriteScratchArchive(const std::uint8_t* data, std::size_t size)
 {
     // One folder per process: test processes replay seeds side by side.
     static const std::filesystem::path folder =
@@ -169,7 +169,12 @@ int FUZZ_BigArchive(const std::uint8_t* data, std::size_t size)
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    FUZZ_ExerciseBigArchive(("C:" + file.string()).c_str());
+    return "C:" + file.string();
+}
+
+int FUZZ_BigArchive(const std::uint8_t* data, std::size_t size)
+{
+    FUZZ_ExerciseBigArchive(FUZZ_WriteScratchArchive(data, size).c_str());
     return 0;
 }
 

@@ -22,6 +22,8 @@ void APP_OpenDataArchives()
             APP_Shell().archiveOnly = 0;
         }
     }
+    // The archive reports its failures as the shell's error codes.
+    NFA_SetErrorCodeHook(&APP_SetErrorCode);
     APP_Shell().namedArchive = NFA_Open(APP_DATA_ARCHIVE, true);
 }
 

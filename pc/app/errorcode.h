@@ -14,6 +14,10 @@ inline constexpr std::uint32_t APP_ERROR_DISPLAY_MODE = 1001;
 inline constexpr std::uint32_t APP_ERROR_RENDER_RESOURCE = 1002;
 
 // Stores the code; a non-zero code is also written to "TVMError.DAT" (4 bytes, little-endian) in the
-// current folder. A file that cannot be written is ignored.
+// current folder, whole or not at all. When it cannot be written, the previous file stays and stderr says
+// so.
 void APP_SetErrorCode(std::uint32_t code);
+// Stores the code without writing the file: for a start refused because another game runs, whose folder
+// this may be.
+void APP_KeepErrorCode(std::uint32_t code);
 std::uint32_t APP_GetErrorCode();

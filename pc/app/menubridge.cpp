@@ -1,6 +1,7 @@
 #include "pc/app/menubridge.h"
 
-#include "engine/ai/aiinstance.h"
+#include "engine/ai/aimessages.h"
+#include "engine/ai/airesolve.h"
 #include "engine/sound/soundglue.h"
 #include "pc/app/menumanager.h"
 #include "platform/addr32.h"
@@ -9,8 +10,10 @@ namespace
 {
 constexpr std::uint32_t kInGameKey = 0x0E0001F6;
 constexpr std::uint32_t kMenuKey = 0x0B0044CA;
-constexpr std::uint32_t kTrailingWord = 50;
+constexpr std::uint32_t kMenuRequestId = 50;
 constexpr std::int32_t kNoSound = -1;
+// The resolver's type id of sound events.
+constexpr std::uint32_t kSoundEventType = 47;
 
 struct MenuSound
 {
@@ -22,14 +25,16 @@ constexpr MenuSound kSounds[] = {{0xF00E0006, 2}, {0xF00E0005, 2}, {0xF00A0004, 
 
 std::int32_t g_trackedSound = kNoSound;
 
-void Post(std::uint32_t id, std::uint32_t parameter)
+// The request travels in the message's two integers; the message id 50 marks it as a menu request.
+void Post(std::int32_t id, std::int32_t parameter)
 {
+    OBJ_GameObject* object = MENU_GetInterfaceObject();
     AI_Message message{};
-    message.receiver = ADDR32_FromPtr(MENU_GetInterfaceObject());
-    message.id = id;
-    message.parameter = parameter;
-    message.trailing = kTrailingWord;
-    AI_Msg_Send(MENU_GetInterfaceObject(), message);
+    message.object = ADDR32_FromPtr(object);
+    message.int1 = id;
+    message.int2 = parameter;
+    message.id = kMenuRequestId;
+    AI_Msg_Send(object, &message);
 }
 } // namespace
 
@@ -42,9 +47,9 @@ OBJ_GameObject* MENU_GetInterfaceObject()
     const bool inGame = g_ZelMenuManager->IsInGame();
     for (std::uint32_t key : {inGame ? kInGameKey : kMenuKey, inGame ? kMenuKey : kInGameKey})
     {
-        if (OBJ_GameObject* object = AI_Res_GetByKey(key))
+        if (void* object = AI_Res_GetByKey(key))
         {
-            return object;
+            return static_cast<OBJ_GameObject*>(object);
         }
     }
     return nullptr;
@@ -57,7 +62,7 @@ std::int32_t MENU_PlaySound(int type)
         return 0;
     }
     const MenuSound& sound = kSounds[type];
-    const std::uint32_t event = AI_ResolveKey(AI_KEY_KIND_SOUND, sound.key);
+    const std::uint32_t event = AI_ResolveKey(kSoundEventType, sound.key);
     if (sound.channel == 1 && g_trackedSound != kNoSound && SNDG_IsSoundPlaying(g_trackedSound))
     {
         return 0;

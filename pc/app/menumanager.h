@@ -1,12 +1,18 @@
-// stand-in: the game's menu manager (packages, page table, message boxes, the navigation map) is not built
-// yet: it loads no package, holds no page and never blocks the game.
+// stand-in: the game's menu manager (page controllers, message boxes, the navigation map) is not built yet:
+// it loads the packages, finds and shows pages and holds the state flags, and registers no page controller.
 #pragma once
 
+#include <array>
+
+class MenuPackage;
 class MenuPage;
 
 class ZelMenu_Manager
 {
 public:
+    static constexpr int kPackageCount = 3;
+    static constexpr int kPageCount = 36;
+
     ZelMenu_Manager() = default;
     virtual ~ZelMenu_Manager() = default;
     ZelMenu_Manager(const ZelMenu_Manager&) = delete;
@@ -14,13 +20,35 @@ public:
 
     virtual void Start() {}
     // Set while the in-game menu holds the game paused.
-    virtual bool IsInGame() const { return false; }
+    virtual bool IsInGame() const { return inGame; }
+    // Attaches the page controllers registered for the page's name; none are registered.
+    virtual void AttachHandlers(MenuPage& page) {}
+
+    // Package 0..2, loaded from "Menu" on first use; NULL (error 302 and a log line) when it cannot be
+    // loaded, and tried again on the next call.
+    MenuPackage* GetPackage(int index);
+    // Page 0..35 of the page table, from its package; NULL for an index outside the table or a page missing.
+    MenuPage* GetPage(int index);
+    // Closes the top page first when asked, pushes the page (as a new layer when asked) and, except for
+    // "P_MainMenu", gives it its default focus and puts the cursor on the focused control.
+    void ShowPage(int index, bool closeTopFirst, bool newLayer);
+    void ClosePage(bool wholeLayer);
+    void CloseAllPages();
+    // Unloads the packages whose unload was requested.
+    void ApplyUnloads();
+
+    std::array<MenuPackage*, kPackageCount> packages{};
+    bool unloadMainMenu = false;
+    bool unloadInGameMenu = false;
+    bool inGame = false;
+    bool resumeRequested = false;
+    bool profileLoaded = false;
+    bool backToMainMenu = false;
 };
 
 // The game's menu manager, created by the engine start and deleted by the engine's close of menus.
 extern ZelMenu_Manager* g_ZelMenuManager;
 
-void APP_UpdateMenus();
 bool APP_IsMenuStackEmpty();
 void APP_CloseRequestedMessageBox();
 bool APP_IsNavMapOpen();

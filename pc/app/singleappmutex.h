@@ -10,8 +10,9 @@ inline constexpr const char* APP_LAUNCHER_MUTEX_NAME = "TVM5Launcher";
 class SingleAppMutex
 {
 public:
-    // Creates the mutex, initially owned. When it cannot be created at all, the log receives
-    // "SingleApp Mutex Creation Failed : 0x%08X" (no line end) and the name counts as new.
+    // Creates the mutex, initially owned. When it cannot be created at all, the log receives the line
+    // "SingleApp Mutex Creation Failed : 0x%08X", with the runtime folder and its fault when that is the
+    // cause, and the name counts as new.
     explicit SingleAppMutex(const char* name);
     virtual ~SingleAppMutex();
     SingleAppMutex(const SingleAppMutex&) = delete;

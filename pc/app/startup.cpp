@@ -6,6 +6,7 @@
 #include "engine/loading/nfa.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engine.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/localsettings.h"
@@ -137,6 +138,15 @@ void APP_Init()
     {
         APP_Watchdog.SetPaused();
     }
+    // The instance is tested before the log and the error file are replaced: when another game runs, they
+    // may be its own (in this folder), which it still writes and reads at its end.
+    shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
+    if (shell.gameMutex->AlreadyExisted())
+    {
+        MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
+        APP_KeepErrorCode(APP_ERROR_ALREADY_RUNNING);
+        return;
+    }
     DeleteFileA("TVM.LOG");
     DeleteFileA("TVMError.DAT");
     shell.videoFolder = "Video\\";
@@ -146,14 +156,6 @@ void APP_Init()
     APP_OpenDataArchives();
     if (APP_GetErrorCode() != 0)
     {
-        return;
-    }
-
-    shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
-    if (shell.gameMutex->AlreadyExisted())
-    {
-        MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
-        APP_SetErrorCode(APP_ERROR_ALREADY_RUNNING);
         return;
     }
     if (!SingleAppMutex(APP_LAUNCHER_MUTEX_NAME).AlreadyExisted())
@@ -178,6 +180,7 @@ void APP_Init()
         return;
     }
 
+    APP_InstallEngineHooks();
     ENG_InitBase();
     if (APP_GetErrorCode() != 0)
     {
@@ -247,7 +250,18 @@ void APP_Shutdown()
     }
     if (shell.markerCreated)
     {
-        DeleteFileA(APP_CRASH_MARKER);
+        // A marker left behind makes the next start ask for safe mode: the user must know why.
+        const DWORD error = DeleteFileA(APP_CRASH_MARKER) ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND)
+        {
+            APP_LogPrintf("Unable to remove the crash marker %s (error %u): the next start will ask for "
+                          "the safe mode\n",
+                          APP_CRASH_MARKER, static_cast<unsigned>(error));
+            std::fprintf(stderr,
+                         "%s: the crash marker %s could not be removed; the next start will ask for the safe "
+                         "mode\n",
+                         APP_TITLE, APP_CRASH_MARKER);
+        }
         shell.markerCreated = false;
     }
     delete shell.settings;

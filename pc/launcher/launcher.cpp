@@ -3,6 +3,7 @@
 #include "pc/app/singleappmutex.h"
 #include "pc/launcher/hardwareini.h"
 #include "platform/files.h"
+#include "platform/named_object.h"
 #include "platform/pathmodel.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
@@ -25,6 +26,26 @@ std::string OwnFolder()
 
 int LCH_Run(const std::vector<std::string>& arguments)
 {
+    PLAT_InstallSignalForwarding();
+    // Windows paths read a backslash as a separator: the game could not name its own files.
+    const std::string native = PLAT_ModuleNativePath();
+    if (native.find('\\') != std::string::npos)
+    {
+        std::fprintf(stderr,
+                     "TalvanOfMeravo: the game cannot run from %s: a folder name holds a backslash; rename "
+                     "the folder\n",
+                     native.substr(0, native.rfind('/')).c_str());
+        return 1;
+    }
+    // Made absolute here, once, so that the game (started in another folder) reaches the same folder.
+    PLAT_MakeRuntimeDirectoryAbsolute();
+    const PLAT_RuntimeFolderCheck runtime = PLAT_CheckRuntimeDirectory();
+    if (!runtime.problem.empty())
+    {
+        std::fprintf(stderr, "TalvanOfMeravo: the runtime folder %s cannot be used: %s\n",
+                     runtime.folder.c_str(), runtime.problem.c_str());
+        return 1;
+    }
     HANDLE mutex = CreateMutexA(nullptr, TRUE, APP_LAUNCHER_MUTEX_NAME);
     const std::string folder = OwnFolder();
     std::string nativeFolder;
@@ -46,7 +67,7 @@ int LCH_Run(const std::vector<std::string>& arguments)
     {
         LCH_WriteDefaultHardwareIni(hardwareIni.c_str());
     }
-    const int status = PLAT_RunProgram(nativeGame, arguments, nativeFolder);
+    const int status = PLAT_RunProgram(nativeGame, arguments, nativeFolder, true);
     if (status < 0)
     {
         std::fprintf(stderr, "TalvanOfMeravo: cannot start %s: %s\n", nativeGame.c_str(),

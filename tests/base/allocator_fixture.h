@@ -9,6 +9,8 @@
 
 #include "tests/base/fake_page_native.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -67,6 +69,24 @@ inline bool CachesAreLive(const PageManager& pages, PoolAllocator& pool, PackedA
     packed.FreeAll();
     return poolLive && packedLive;
 }
+
+// A pool and a packed allocator with their thread caches, over their own pages; the test is skipped when
+// the caches cannot be live in this process.
+class CachedAllocatorsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!CachesAreLive(own.pages, pool, packed))
+        {
+            GTEST_SKIP() << "the engine's allocators hold the thread caches in this process";
+        }
+    }
+
+    OwnPages own;
+    PoolAllocator pool{own.pages, true};
+    PackedAllocator packed{"Cached", 256, own.pages, true};
+};
 
 inline PoolPage ReadPoolPage(const void* block)
 {

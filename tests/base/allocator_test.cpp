@@ -88,13 +88,24 @@ TEST(Allocator, DefaultAllocatorRoutesBySize)
         std::memset(block, 1, c.size);
         EXPECT_EQ(MEM_Free(block), 0);
     }
-    // Sizes that the 32-bit arithmetic would wrap into a small class are refused.
+    // Sizes that rounding would wrap into a small class are refused, and a block asked to grow to one stays
+    // as it was.
     DialogScript script;
-    for (std::size_t size :
-         {std::size_t{0xFFFFFFF1}, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16, ~std::size_t{0}})
+    void* pooled = hybrid->Malloc(40);
+    void* packed = hybrid->Malloc(1000);
+    Fill(pooled, 40, 3);
+    Fill(packed, 1000, 4);
+    for (std::size_t size : {std::size_t{0xFFFFFFF1}, std::size_t{0xFFFFFFFF}, (std::size_t{1} << 32) + 16,
+                             SIZE_MAX - 14, SIZE_MAX})
     {
         EXPECT_EQ(hybrid->Malloc(size), nullptr) << size;
+        EXPECT_EQ(hybrid->Realloc(pooled, size), nullptr) << size;
+        EXPECT_EQ(hybrid->Realloc(packed, size), nullptr) << size;
     }
+    EXPECT_TRUE(Holds(pooled, 40, 3));
+    EXPECT_TRUE(Holds(packed, 1000, 4));
+    EXPECT_EQ(MEM_Free(pooled), 0);
+    EXPECT_EQ(MEM_Free(packed), 0);
 }
 
 TEST(Allocator, ReallocAcrossOwnersKeepsTheContent)
@@ -248,7 +259,10 @@ TEST(AllocatorDeathTest, AReleasedRegionHasNoOwner)
     char expected[160];
     std::snprintf(expected, sizeof expected, "Message: %s%08llX\n\nFilename: allocator\nLineNo: 179\n",
                   kNoOwner, static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+    // The error's full text goes to the debugger output, which reaches stderr only on request.
+    setenv("TVM_DEBUG_OUTPUT", "1", 1);
     EXPECT_EXIT(MEM_FindAllocatorOwner(block), testing::ExitedWithCode(255), expected);
+    unsetenv("TVM_DEBUG_OUTPUT");
 }
 
 TEST(Allocator, ManyThreadsShareTheDefaultAllocator)

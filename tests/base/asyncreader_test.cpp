@@ -54,7 +54,7 @@ protected:
             text.append(buffer.data(), got);
             if (got == 0)
             {
-                std::this_thread::yield();
+                reader->WaitForData(stream);
             }
         }
         return text;
@@ -318,7 +318,45 @@ TEST_F(ReaderTest, AFailedReadEndsTheStream)
     EXPECT_EQ(reader->GetAvailableBudget(), Units(16));
 }
 
-TEST_F(ReaderTest, NoCacheBlockEndsTheStream)
+TEST_F(ReaderTest, ACacheTooSmallForTwoStreamsHoldsOneBackWithoutEndingIt)
+{
+    cache->Configure(2 * kBlock, kBlock);
+    reader = std::make_unique<cvn::AsyncReader>(device);
+    cvn::AsyncReader second(device);
+    auto file = PatternedFile(4 * kBlock);
+    cvn::AsyncReadStream* first = reader->CreateStream(file.get(), 2 * kBlock);
+    cvn::AsyncReadStream* other = second.CreateStream(file.get(), 2 * kBlock);
+    reader->OpenStream(first, 0, 4 * kBlock);
+    reader->Update();
+    WaitForRequests(first); // both cache blocks now hold the first stream's data
+    second.OpenStream(other, 2 * kBlock, 2 * kBlock);
+    second.Update();
+    WaitForRequests(other);
+    ASSERT_FALSE(other->requests.empty());
+    EXPECT_EQ(other->requests.front()->GetStatus(), REQ_kNoBlock);
+    char byte;
+    EXPECT_EQ(second.Read(other, 1, &byte), 0u);
+    EXPECT_FALSE(second.HasEnded(other)) << "a shortage is not the end of the stream";
+
+    std::string firstText;
+    std::string otherText;
+    std::vector<char> buffer(kBlock / 4);
+    while (!reader->HasEnded(first) || !second.HasEnded(other))
+    {
+        reader->Update();
+        firstText.append(buffer.data(), reader->Read(first, kBlock / 4, buffer.data()));
+        second.Update();
+        otherText.append(buffer.data(), second.Read(other, kBlock / 4, buffer.data()));
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(other->failed);
+    EXPECT_TRUE(firstText == PatternBytes(0, 4 * kBlock));
+    EXPECT_TRUE(otherText == PatternBytes(2 * kBlock, 2 * kBlock));
+    reader->DestroyStream(first);
+    second.DestroyStream(other);
+}
+
+TEST_F(ReaderTest, AShortageThatNeverEndsFailsTheStreamAfterItsRetries)
 {
     auto file = PatternedFile(kBlock);
     int other = 0;
@@ -361,4 +399,58 @@ TEST(AsyncReaderGlobal, CreateReplacesTheGlobalReader)
     EXPECT_EQ(cvn::AsyncReader::Get(), second);
     EXPECT_EQ(second->GetUnit(), kBlock);
     device->Release();
+}
+
+TEST_F(ReaderTest, AWaitingReaderWakesWhenItsBlockArrivesOrItsStreamCloses)
+{
+    auto file = PatternedFile(2 * kBlock, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), kBlock);
+    reader->OpenStream(stream, 0, 100);
+    reader->Update();
+    std::thread opener(
+        [&]
+        {
+            file->WaitUntilArrived(1);
+            file->Allow(1);
+        });
+    reader->WaitForData(stream);
+    opener.join();
+    char bytes[100];
+    EXPECT_EQ(reader->Read(stream, 100, bytes), 100u);
+    EXPECT_TRUE(std::string(bytes, 100) == PatternBytes(0, 100));
+
+    reader->OpenStream(stream, kBlock, 100);
+    reader->Update();
+    std::thread closer(
+        [&]
+        {
+            file->WaitUntilArrived(2);
+            reader->CloseStream(stream);
+        });
+    reader->WaitForData(stream); // woken by the close, while the block is still held back
+    closer.join();
+    EXPECT_TRUE(reader->HasEnded(stream));
+    file->OpenGate();
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, TheSystemIsAskedToReadTwoReadAheadsBeyondTheRequests)
+{
+    auto file = PatternedFile(10 * kBlock);
+    // The first update requests one read-ahead; the hint reaches two more past it, cut at the range's end.
+    struct Row
+    {
+        std::uint32_t offset;
+        std::uint32_t size;
+        std::uint64_t hintedTo; // block
+    };
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 2 * kBlock);
+    for (const Row& row : {Row{0, 10 * kBlock, 6}, Row{kBlock + 5, 2 * kBlock, 4}, Row{9 * kBlock, kBlock, 10}})
+    {
+        reader->OpenStream(stream, row.offset, row.size);
+        reader->Update();
+        EXPECT_EQ(stream->prefetchedTo, row.hintedTo) << row.offset;
+        WaitForRequests(stream);
+    }
+    reader->DestroyStream(stream);
 }

@@ -142,7 +142,7 @@ TEST_F(DeviceTest, ARequestStopsAtTheEndOfTheFileWithOneCompletion)
     delete request;
 }
 
-TEST_F(DeviceTest, RequestFailsWhenEveryBlockIsReferenced)
+TEST_F(DeviceTest, RequestEndsWithoutABlockWhenEveryBlockIsReferenced)
 {
     auto file = PatternedFile(kBlock);
     int other = 0;
@@ -154,7 +154,7 @@ TEST_F(DeviceTest, RequestFailsWhenEveryBlockIsReferenced)
     CompletionCounter counter;
     BlockRequest* request = file->ReadAsync(0, 1, &CompletionCounter::Count, &counter);
     EXPECT_TRUE(request->Wait(0));
-    EXPECT_EQ(request->GetStatus(), REQ_kFailed);
+    EXPECT_EQ(request->GetStatus(), REQ_kNoBlock);
     EXPECT_TRUE(request->Blocks().empty());
     EXPECT_EQ(counter.calls, 0);
     delete request;
@@ -166,7 +166,7 @@ TEST_F(DeviceTest, RequestFailsWhenEveryBlockIsReferenced)
     cache->Configure(0, 0);
     request = file->ReadAsync(0, 1);
     EXPECT_TRUE(request->Wait(0));
-    EXPECT_EQ(request->GetStatus(), REQ_kFailed);
+    EXPECT_EQ(request->GetStatus(), REQ_kNoBlock);
     delete request;
 }
 

@@ -325,7 +325,12 @@ TEST(FileManagerPaths, NativeToVirtual)
         {"C:\\Game\\Data.bf", "/c/game/data.bf"},
         {"d:/X", "/d/x"},
         {"Sound\\Sound.BIG", "sound/sound.big"},
-        {"\xC0\xCF\xD0\xD1\xD6\xD7\xD8\xDD\xDE\xE0", "\xE0\xEF\xD0\xF1\xF6\xD7\xF8\xFD\xDE\xE0"},
+        // UTF-8: the Latin-1 capitals as whole characters (À Ï Ð Ñ Ö × Ø Ý Þ à), nothing else; a lone
+        // byte that is no UTF-8 stays.
+        {"\xC3\x80\xC3\x8F\xC3\x90\xC3\x91\xC3\x96\xC3\x97\xC3\x98\xC3\x9D\xC3\x9E\xC3\xA0",
+         "\xC3\xA0\xC3\xAF\xC3\x90\xC3\xB1\xC3\xB6\xC3\x97\xC3\xB8\xC3\xBD\xC3\x9E\xC3\xA0"},
+        {"/Jos\xC3\xA9/\xD0\xAE\xD1\x80\xC3", "/jos\xC3\xA9/\xD0\xAE\xD1\x80\xC3"},
+        {"\xC3" "A\xC0", "\xC3" "a\xC0"},
         {"1:\\", "1:/"},
     };
     for (const Case& c : cases)

@@ -263,6 +263,25 @@ TEST_F(PackedTest, ReallocKeepsOrMovesByUsableSize)
     EXPECT_TRUE(packed.Validate());
 }
 
+// Rounded first, SIZE_MAX - 14 would wrap to 0 and the block would be kept as if it had grown.
+TEST_F(PackedTest, HugeSizesAreRefusedBeforeRounding)
+{
+    DialogScript script;
+    void* block = packed.Malloc(100);
+    Fill(block, 100, 6);
+    for (std::size_t size : {PackedAllocator::kMaxRequest + 1, std::size_t{0xFFFFFFFF},
+                             (std::size_t{1} << 32) + 16, SIZE_MAX - 14, SIZE_MAX})
+    {
+        EXPECT_EQ(packed.Malloc(size), nullptr) << size;
+        EXPECT_EQ(packed.Realloc(block, size), nullptr) << size;
+        EXPECT_THROW(packed.ReallocDbg(block, size, 0, "file", 1), cvn::MemoryException) << size;
+    }
+    EXPECT_TRUE(Holds(block, 100, 6));
+    EXPECT_EQ(UsableSize(block), 112u);
+    packed.Free(block);
+    EXPECT_TRUE(packed.Validate());
+}
+
 TEST_F(PackedTest, RefusedRequestsWarnAndGiveNull)
 {
     DialogScript script;

@@ -270,6 +270,39 @@ TEST(PageManager, AnEmptyRegionGoesBackOnceItHasStayedEmptyLongEnough)
     EXPECT_EQ(native.releases, (std::vector<void*>{runs[0]}));
 }
 
+// A game that frees a level and then idles asks for no region to empty again: the spares still go back,
+// on the next call of any kind or from the engine's periodic call.
+TEST(PageManager, AnAgedSpareGoesBackWithoutAFurtherRelease)
+{
+    FakeClockScope clock;
+    FakePageNative native;
+    PageManager pages(native, 0, 0xFFFFFFFFu, 0x10000, 0x8000000, 2000);
+    native.Reset();
+    void* live = pages.AllocatePages(kOwner, 8);
+    void* freed = pages.AllocatePages(kOwner, 256);
+    pages.ReleasePages(kOwner, freed, 256);
+    clock.AdvanceMilliseconds(1999);
+    pages.ReleaseAgedSpares();
+    EXPECT_TRUE(native.releases.empty());
+    EXPECT_EQ(pages.Entry(freed)->State(), MEM_kPageFree);
+    clock.AdvanceMilliseconds(1);
+    pages.ReleaseAgedSpares();
+    EXPECT_EQ(native.releases, (std::vector<void*>{freed}));
+    EXPECT_EQ(pages.Entry(freed)->State(), MEM_kPageUnreserved);
+
+    // A request served from a live region ages them too.
+    void* second = pages.AllocatePages(kOwner, 32);
+    pages.ReleasePages(kOwner, second, 32);
+    native.Reset();
+    clock.AdvanceMilliseconds(5000);
+    void* one = pages.AllocatePages(kOwner, 1);
+    EXPECT_EQ(pages.FindOwner(one), kOwner);
+    EXPECT_EQ(native.releases, (std::vector<void*>{second}));
+    EXPECT_TRUE(native.commits.empty());
+    pages.ReleasePages(kOwner, one, 1);
+    pages.ReleasePages(kOwner, live, 8);
+}
+
 TEST_F(PageManagerTest, RefusalsAndImpossibleCountsGiveNull)
 {
     const std::size_t counts[] = {0, std::size_t{1} << 20, (std::size_t{1} << 20) + 1, std::size_t{1} << 32,

@@ -57,15 +57,10 @@ TEST(PoisoningDeathTest, PackedBlocksAreGuardedPastTheirSizeInTheirHeaderAndAfte
     packed.Free(other);
 }
 
-TEST(PoisoningDeathTest, BlocksKeptInAThreadCacheStayGuarded)
+using PoisoningCachedDeathTest = CachedAllocatorsTest;
+
+TEST_F(PoisoningCachedDeathTest, BlocksKeptInAThreadCacheStayGuarded)
 {
-    OwnPages own;
-    PoolAllocator pool(own.pages, true);
-    PackedAllocator packed("Guarded", 256, own.pages, true);
-    if (!CachesAreLive(own.pages, pool, packed))
-    {
-        GTEST_SKIP() << "the engine's allocators hold the thread caches in this process";
-    }
     const struct
     {
         Allocator* allocator;

@@ -210,9 +210,52 @@ TEST_F(PoolTest, FreeingWhatIsNotALiveBlockIsFatal)
     EXPECT_EXIT(pool.Free(block - 64), testing::ExitedWithCode(255), pattern);
     PoolAllocator other(own.pages);
     EXPECT_EXIT(other.Free(block), testing::ExitedWithCode(255), pattern);
-#if defined(__SANITIZE_ADDRESS__)
     pool.Free(block);
     EXPECT_EXIT(pool.Free(block), testing::ExitedWithCode(255), pattern);
-#endif
+    EXPECT_EXIT(pool.Realloc(block, 20), testing::ExitedWithCode(255), pattern);
     pool.Free(keep);
+}
+
+// A block freed into this thread's cache would come straight back twice: the second free must be caught
+// there too, in every build; a block handed out again is live again.
+using PoolDoubleFreeTest = CachedAllocatorsTest;
+
+TEST_F(PoolDoubleFreeTest, IsFatalThroughTheThreadCacheAndThePages)
+{
+    const char* pattern = "PoolAllocator::Free\\(\\): Invalid or already freed block";
+    for (std::size_t size : {std::size_t{1}, std::size_t{16}, std::size_t{40}, std::size_t{256}})
+    {
+        void* keep = pool.Malloc(size);
+        void* block = pool.Malloc(size);
+        pool.Free(block);
+        EXPECT_EXIT(pool.Free(block), testing::ExitedWithCode(255), pattern) << size;
+        void* again = pool.Malloc(size);
+        ASSERT_EQ(again, block) << size;
+        pool.Free(again);
+        // Forty frees overflow the magazine: the older half goes back to the pages, still tagged.
+        std::vector<void*> blocks;
+        for (int i = 0; i < 40; ++i)
+        {
+            blocks.push_back(pool.Malloc(size));
+        }
+        for (void* b : blocks)
+        {
+            pool.Free(b);
+        }
+        EXPECT_EXIT(pool.Free(blocks.front()), testing::ExitedWithCode(255), pattern) << size;
+        EXPECT_EXIT(pool.Free(blocks.back()), testing::ExitedWithCode(255), pattern) << size;
+        pool.Free(keep);
+    }
+}
+
+// Live data that happens to hold the tag of a freed block at another address is not taken for it.
+TEST_F(PoolTest, LiveDataLikeATagIsNoFreedBlock)
+{
+    auto* block = static_cast<std::uint64_t*>(pool.Malloc(16));
+    block[1] = kPoolFreedTag;
+    pool.Free(block);
+    auto* again = static_cast<std::uint64_t*>(pool.Malloc(16));
+    ASSERT_EQ(again, block);
+    again[1] = kPoolFreedTag ^ (reinterpret_cast<std::uintptr_t>(again) + 16);
+    pool.Free(again);
 }

@@ -16,24 +16,12 @@
 
 namespace
 {
-class ThreadCacheTest : public testing::Test
+class ThreadCacheTest : public CachedAllocatorsTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!CachesAreLive(own.pages, pool, packed))
-        {
-            GTEST_SKIP() << "the engine's allocators hold the thread caches in this process";
-        }
-    }
-
     // Frees through the owner, as MEM_Free does over the engine's own pages.
     void Free(void* block) { own.pages.FindOwner(block)->Free(block); }
     std::uint32_t State(const void* block) const { return own.pages.Entry(block)->State(); }
-
-    OwnPages own;
-    PoolAllocator pool{own.pages, true};
-    PackedAllocator packed{"Cached", 256, own.pages, true};
 };
 } // namespace
 

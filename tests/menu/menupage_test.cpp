@@ -117,7 +117,7 @@ protected:
             else if (verb == "transition")
             {
                 in >> a;
-                g_MenuTransitionActive = a != 0;
+                APP_MenuTransition.fade = a != 0 ? 0.0f : 1.0f;
             }
             else if (verb == "enable")
             {

@@ -131,7 +131,7 @@ TEST(Dialog, AnswerNamesRoundTrip)
     EXPECT_EQ(DialogAnswerList({IDYES, IDCANCEL, IDRETRY}), "yes,cancel,retry");
 }
 
-TEST(Dialog, DebugOutputIsCapturedOrWrittenToStderr)
+TEST(Dialog, DebugOutputIsCapturedOrWrittenToStderrOnRequest)
 {
     {
         DialogScript script;
@@ -141,6 +141,11 @@ TEST(Dialog, DebugOutputIsCapturedOrWrittenToStderr)
         EXPECT_EQ(script.DebugOutput(), "[Input] one\ntwo");
     }
     testing::internal::CaptureStderr();
+    OutputDebugStringA("dropped line\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    setenv("TVM_DEBUG_OUTPUT", "1", 1);
+    testing::internal::CaptureStderr();
     OutputDebugStringA("lag line\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "lag line\n");
+    unsetenv("TVM_DEBUG_OUTPUT");
 }

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/crtfile.h"
 #include "platform/find.h"
 
 #include "tests/support/temp_dir.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <string>
 
@@ -288,4 +290,50 @@ TEST(Files, NewFilesKeepTheCallersSpellingInsideExistingFolders)
     EXPECT_TRUE(Write(file, "x"));
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(dir.Read("TVMSBProfiles/Player/Save0.SAV"), "x");
+}
+
+// Reading and writing go through one transfer: the same checks and the same count on failure.
+TEST(Files, ReadsAndWritesRefuseOverlappedCallsAndReportAFullDisk)
+{
+    TempDir dir;
+    dir.Write("File.txt", "abc");
+    const HANDLE file =
+        Open(WindowsPath(dir.Path()) + "\\File.txt", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // The layer never looks inside the record: any non-NULL pointer is refused.
+    alignas(8) char record[32] = {};
+    auto* overlapped = reinterpret_cast<LPOVERLAPPED>(record);
+    char buffer[4] = {};
+    DWORD count = 99;
+    EXPECT_FALSE(ReadFile(file, buffer, sizeof buffer, &count, overlapped));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(count, 0u);
+    count = 99;
+    EXPECT_FALSE(WriteFile(file, "x", 1, &count, overlapped));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(dir.Read("File.txt"), "abc");
+
+    const HANDLE full = Open("/dev/full", GENERIC_WRITE, OPEN_EXISTING);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    count = 99;
+    EXPECT_FALSE(WriteFile(full, "xyz", 3, &count, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
+    EXPECT_EQ(count, 0u);
+    EXPECT_TRUE(CloseHandle(full));
+}
+
+// A named pipe or a socket in a file's place is refused at once: opening a pipe would wait for a writer.
+TEST(Files, PipesAndSocketsAreNoFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "Pipe.BF").c_str(), 0600), 0);
+    const std::string path = WindowsPath(dir.Path()) + "\\pipe.bf";
+    for (const DWORD access : {GENERIC_READ, GENERIC_WRITE})
+    {
+        EXPECT_EQ(Open(path, access, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(crt_fopen(path.c_str(), "rb"), nullptr);
 }

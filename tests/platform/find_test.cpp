@@ -161,3 +161,15 @@ TEST_F(FindTest, PathsThroughDotFoldersAndTheRoot)
     EXPECT_EQ(root.count(".."), 0u);
     EXPECT_EQ(root.count("tmp"), fs::exists("/tmp") ? 1u : 0u);
 }
+
+// The way an install folder such as "Øyvind" is found from its folded virtual path.
+TEST(Find, LatinCapitalsMatchTheirSmallLetters)
+{
+    TempDir dir;
+    dir.Write("Øyvind/x", "");
+    dir.Write("ÉCOLE.txt", "");
+    const std::string folder = WindowsPath(dir.Path()) + "\\";
+    EXPECT_EQ(Search(folder + "øyvind"), Names{"Øyvind"});
+    EXPECT_EQ(Search(folder + "école.*"), Names{"ÉCOLE.txt"});
+    EXPECT_EQ(Search(folder + "ØYVIND\\X"), Names{"x"});
+}

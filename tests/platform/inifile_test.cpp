@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -219,4 +220,25 @@ TEST(IniFiles, AFailedWriteReportsFalseAndLeavesTheFile)
     EXPECT_EQ(fs::status(ini).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// A line break in any of the three texts would add lines and so change other keys.
+TEST(IniFiles, TextsWithLineBreaksAreRefused)
+{
+    TempDir dir;
+    const std::string original = "[Options]\r\nKey=Old\r\nOther=1\r\n";
+    dir.Write("KELM.INI", original);
+    const std::string file = WindowsPath(dir.Path()) + "\\KELM.INI";
+    const std::array<const char*, 3> cases[] = {
+        {"Options", "Key", "New\r\nOther=2"},
+        {"Options", "Key", "New\nOther=2"},
+        {"Options", "Key\r", "New"},
+        {"Options]\n[X", "Key", "New"},
+    };
+    for (const auto& [section, key, value] : cases)
+    {
+        EXPECT_FALSE(WritePrivateProfileStringA(section, key, value, file.c_str())) << value;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(dir.Read("KELM.INI"), original);
+    }
 }

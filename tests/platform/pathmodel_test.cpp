@@ -29,6 +29,8 @@ TEST(PathModel, ResolvesWindowsPathsAgainstMixedCaseNames)
     dir.Write("Sound/KELM.INI", "x");
     dir.Write("Sound/Sound.BIG", "x");
     dir.Write("Video/CINE/CINE0001.bik", "x");
+    dir.Write("José/Øyvind/ÉCOLE.txt", "x");
+    dir.Write("юрий/游戏.DAT", "x");
     const std::string root = dir.Path().string();
     const std::string asIs = WindowsPath(dir.Path());
     const std::string lower = WindowsPath(dir.Path(), LetterCase::Lower);
@@ -52,6 +54,9 @@ TEST(PathModel, ResolvesWindowsPathsAgainstMixedCaseNames)
         {lower + "\\Missing\\Sub\\x.Txt", "Missing/Sub/x.Txt"},
         {lower + "\\SOUND\\", "Sound/"},
         {lower + "\\TVMData.BF\\..\\video", "Video"},
+        {lower + "\\josé\\øyvind\\école.txt", "José/Øyvind/ÉCOLE.txt"},
+        {lower + "\\JOSÉ\\ØYVIND\\ÉCOLE.TXT", "José/Øyvind/ÉCOLE.txt"},
+        {lower + "\\юрий\\游戏.dat", "юрий/游戏.DAT"},
     };
     for (const Case& c : cases)
     {
@@ -159,4 +164,27 @@ TEST(PathModel, WindowsFormOfALinuxPath)
 {
     EXPECT_EQ(PLAT_ToWindowsPath("/"), "C:\\");
     EXPECT_EQ(PLAT_ToWindowsPath("/tmp/Game/Data"), "C:\\tmp\\Game\\Data");
+}
+
+// Names are UTF-8: the Latin-1 capitals fold as whole characters, other bytes are kept, the length never
+// changes.
+TEST(PathModel, FoldingKeepsUtf8Whole)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"TVMData.BF", "tvmdata.bf"},
+        {"José", "josé"},
+        {"ÀÏÑÖØÝ", "àïñöøý"},
+        {"Ð×Þ", "Ð×Þ"}, // U+00D0, U+00D7 and U+00DE are no capitals of the game's lower-casing
+        {"ÜBER", "über"},
+        {"ЮРИЙ", "ЮРИЙ"},
+        {"游戏", "游戏"},
+        {"\xC3" "A", "\xC3" "a"}, // a lead byte without its continuation
+        {"\xC0\xDD", "\xC0\xDD"}, // Latin-1 bytes are no UTF-8 and stay
+    };
+    for (const auto& [name, folded] : cases)
+    {
+        EXPECT_EQ(PLAT_FoldName(name), folded) << name;
+    }
+    EXPECT_TRUE(PLAT_EqualNoCase("Øyvind.INI", "øYVIND.ini"));
+    EXPECT_FALSE(PLAT_EqualNoCase("Юрий", "юрий"));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -65,6 +66,21 @@ TEST(RunProgram, PassesTerminationOnAndIgnoresInterrupts)
             const int status = PLAT_RunProgram("/bin/sleep", {"60"}, "/");
             signaller.join();
             EXPECT_EQ(status, 128 + SIGTERM);
+            return 0;
+        });
+    EXPECT_TRUE(child.exited && child.status == 0);
+}
+
+// With SIGCHLD ignored the system reaps the program itself and the wait fails: that is no exit status 0.
+TEST(RunProgram, AWaitThatFailsIsAFailure)
+{
+    const ChildResult child = RunInChild(
+        []
+        {
+            signal(SIGCHLD, SIG_IGN);
+            errno = 0;
+            EXPECT_EQ(PLAT_RunProgram("/bin/true", {}, "/"), -1);
+            EXPECT_EQ(errno, ECHILD);
             return 0;
         });
     EXPECT_TRUE(child.exited && child.status == 0);

@@ -69,6 +69,35 @@ DWORD TryEnterFromOtherThread(LPVOID parameter)
     return 1;
 }
 
+// What a thread's thread-local destructor still touches, freed by the one who waits for the thread.
+struct OwnedByWaiter
+{
+    HANDLE thread = nullptr;
+    bool endedBeforeDestructor = false;
+    int touches = 0;
+};
+
+struct TouchAtThreadExit
+{
+    OwnedByWaiter* owned = nullptr;
+    ~TouchAtThreadExit()
+    {
+        if (owned)
+        {
+            owned->endedBeforeDestructor = WaitForSingleObject(owned->thread, 0) == WAIT_OBJECT_0;
+            ++owned->touches;
+        }
+    }
+};
+
+thread_local TouchAtThreadExit t_touch;
+
+DWORD TouchOnExit(LPVOID parameter)
+{
+    t_touch.owned = static_cast<OwnedByWaiter*>(parameter);
+    return 7;
+}
+
 DWORD RunOnThread(LPTHREAD_START_ROUTINE routine, LPVOID parameter)
 {
     HANDLE thread = CreateThread(nullptr, 0, routine, parameter, 0, nullptr);
@@ -184,6 +213,27 @@ TEST(Thread, ExitCodeIsStillActiveUntilASuspendedThreadRunsAndEnds)
     EXPECT_TRUE(CloseHandle(thread));
 }
 
+// "Wait for the thread, then free what it owned" must not race with its thread-local destructors.
+TEST(Thread, TheHandleIsSignalledOnlyAfterThreadLocalDestructors)
+{
+    for (int run = 0; run < 20; ++run)
+    {
+        auto* owned = new OwnedByWaiter;
+        HANDLE thread = CreateThread(nullptr, 0, TouchOnExit, owned, CREATE_SUSPENDED, nullptr);
+        ASSERT_NE(thread, nullptr);
+        owned->thread = thread;
+        ResumeThread(thread);
+        ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(owned->touches, 1) << run;
+        EXPECT_FALSE(owned->endedBeforeDestructor) << run;
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeThread(thread, &code));
+        EXPECT_EQ(code, 7u);
+        delete owned;
+        CloseHandle(thread);
+    }
+}
+
 TEST(Thread, IdGivenAtCreationIsTheThreadsOwn)
 {
     DWORD seen = 0;
@@ -202,7 +252,9 @@ TEST(Thread, SmallStacksAreRoundedUpAndUsable)
         SIZE_T asked;
         SIZE_T used;
     };
-    for (const Case& c : {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024}})
+    // A small size still reserves the default stack: the sound thread's 128000 bytes hold a megabyte.
+    for (const Case& c : {Case{1, 4 * 1024}, Case{64 * 1024, 32 * 1024}, Case{128000, 96 * 1024},
+                          Case{128000, 1024 * 1024}})
     {
         HANDLE thread =
             CreateThread(nullptr, c.asked, UseStack, reinterpret_cast<LPVOID>(c.used), 0, nullptr);

@@ -6,15 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 class AllocBalance
 {
 public:
     AllocBalance() : m_start(MEM_GetDefaultAllocator()->LiveCount()) {}
 
-    // Success when the default allocator holds as many blocks and bytes as at construction.
+    // Success when the default allocator holds as many blocks and bytes as at construction. A disk
+    // device's read thread frees a finished request after its waiter has gone on, so the count is given
+    // up to a second to settle.
     ::testing::AssertionResult AtStart() const
     {
-        const MEM_LiveCount now = MEM_GetDefaultAllocator()->LiveCount();
+        MEM_LiveCount now = MEM_GetDefaultAllocator()->LiveCount();
+        for (int i = 0; i < 100 && (now.blocks != m_start.blocks || now.bytes != m_start.bytes); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            now = MEM_GetDefaultAllocator()->LiveCount();
+        }
         if (now.blocks == m_start.blocks && now.bytes == m_start.bytes)
         {
             return ::testing::AssertionSuccess();

@@ -8,3 +8,9 @@
 // The log text after the engine banner (which ends with an empty line).
 std::string AfterBanners(const std::string& log);
 std::string LogLinesOf(const std::function<void()>& body);
+
+// What a first run in a fresh demo folder logs about the default profile that it does not find (and then
+// writes).
+inline const std::string kNoDefaultProfileLines =
+    "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
+    "[Error] Error while loading the default profile\n";

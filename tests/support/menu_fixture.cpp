@@ -12,6 +12,8 @@
 #include "menu/textcontent.h"
 #include "pc/app/inputmanager.h"
 
+#include <cstring>
+
 int TestFont::live = 0;
 int JournalHandler::live = 0;
 int JournalListener::live = 0;
@@ -78,15 +80,55 @@ private:
 class BuilderReaderProvider : public MenuReaderProvider
 {
 public:
-    MenuPackageReader* CreateReader(MenuPackage* package, const std::string&,
-                                    const std::vector<MenuPackage*>&) override
+    MenuPackageReader* CreateReader(MenuPackage* package, const std::string& baseDirectory,
+                                    const std::vector<MenuPackage*>& packages) override
     {
+        if (readDocuments)
+            return new MenuPackageReader(package, baseDirectory, packages);
         return new BuilderReader(package, next);
     }
     std::function<void(MenuPackage&)> next;
+    bool readDocuments = false;
+};
+
+class MemoryFile : public MenuFile
+{
+public:
+    explicit MemoryFile(const std::map<std::string, std::string>& files) : m_files(files) {}
+    bool Open(const std::string& path) override
+    {
+        const auto it = m_files.find(path);
+        m_text = it == m_files.end() ? nullptr : &it->second;
+        m_at = 0;
+        return m_text != nullptr;
+    }
+    void Close() override { m_text = nullptr; }
+    std::size_t Read(void* buffer, std::size_t size) override
+    {
+        if (!m_text || m_text->size() - m_at < size)
+            return 0;
+        std::memcpy(buffer, m_text->data() + m_at, size);
+        m_at += size;
+        return 1;
+    }
+    int64_t GetSize() override { return m_text ? static_cast<int64_t>(m_text->size()) : -1; }
+
+private:
+    const std::map<std::string, std::string>& m_files;
+    const std::string* m_text = nullptr;
+    std::size_t m_at = 0;
 };
 
 BuilderReaderProvider* g_readerProvider = nullptr;
+} // namespace
+
+std::unique_ptr<MenuFile> MemoryFileSystem::CreateFile()
+{
+    return std::make_unique<MemoryFile>(m_files);
+}
+
+namespace
+{
 } // namespace
 
 bool TestFont::Load(const std::string& directory, const std::string& fontName, MenuPackage*)
@@ -159,7 +201,9 @@ void MenuFixture::SetUp()
 {
     journal.Clear();
     MENU_ResetHighlightPulse();
-    g_MenuTransitionActive = false;
+    // A shown menu: no transition holds input back.
+    APP_MenuTransition = {};
+    APP_MenuTransition.fade = 1.0f;
     g_InputManager.SetLastDeviceUsed(0);
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
@@ -168,6 +212,7 @@ void MenuFixture::SetUp()
                                                   std::move(readers),
                                                   std::make_unique<TestActionProvider>(&journal)));
     MENU_SetFontManager(new MenuFontManager(std::make_unique<TestFontProvider>(&journal)));
+    MENU_SetFileSystem(new MemoryFileSystem(files));
     m_system = new MenuSystem();
     MENU_SetSystem(m_system);
 }
@@ -178,10 +223,11 @@ void MenuFixture::TearDown()
     m_system = nullptr;
     fonts.clear();
     MENU_SetFontManager(nullptr);
+    MENU_SetFileSystem(nullptr);
     MENU_SetElementFactory(nullptr);
     g_readerProvider = nullptr;
     MENU_SetInterpolation(nullptr);
-    g_MenuTransitionActive = false;
+    APP_MenuTransition = {};
     g_InputManager.SetLastDeviceUsed(0);
     EXPECT_EQ(JournalHandler::live, 0);
     EXPECT_EQ(JournalListener::live, 0);
@@ -298,4 +344,13 @@ void MenuFixture::Chain(MenuControlLayer* a, MenuControlLayer* b, int32_t forwar
     const int32_t back = forward ^ 1;
     a->neighbours[forward] = b;
     b->neighbours[back] = a;
+}
+
+MenuPackage* MenuFixture::LoadDocument(const std::string& name, const std::string& text)
+{
+    files["Menu\\" + name] = text;
+    g_readerProvider->readDocuments = true;
+    MenuPackage* package = m_system->LoadPackage("Menu", name);
+    g_readerProvider->readDocuments = false;
+    return package;
 }

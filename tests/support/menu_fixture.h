@@ -7,6 +7,7 @@
 #include "menu/imagecontent.h"
 #include "menu/menucontrollayer.h"
 #include "menu/menueventhandler.h"
+#include "menu/menufile.h"
 #include "menu/menufont.h"
 #include "menu/menulayer.h"
 #include "menu/menumaterial.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,6 +236,17 @@ private:
     std::string m_name;
 };
 
+// Files held in memory by their full path.
+class MemoryFileSystem : public MenuFileSystem
+{
+public:
+    explicit MemoryFileSystem(const std::map<std::string, std::string>& files) : m_files(files) {}
+    std::unique_ptr<MenuFile> CreateFile() override;
+
+private:
+    const std::map<std::string, std::string>& m_files;
+};
+
 // Sets up the framework's singletons with the test providers and a menu system; tears all down after.
 class MenuFixture : public ::testing::Test
 {
@@ -243,6 +256,8 @@ protected:
 
     // Loads a package through a test reader that runs the builder on it.
     MenuPackage* LoadPackage(const std::string& name, const std::function<void(MenuPackage&)>& build = {});
+    // Loads a layout document through the framework's own reader, from the in-memory file "Menu\\<name>".
+    MenuPackage* LoadDocument(const std::string& name, const std::string& text);
 
     // An area of the kind with a frame rate (frames per second).
     MenuArea* AddArea(MenuPackage& package, int32_t kind, const std::string& name, int32_t fps = 10);
@@ -268,6 +283,7 @@ protected:
 
     MenuJournal journal;
     std::vector<std::unique_ptr<TestFont>> fonts;
+    std::map<std::string, std::string> files;
 
 private:
     MenuSystem* m_system = nullptr;

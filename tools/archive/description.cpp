@@ -1,6 +1,8 @@
 #include "tools/archive/description.h"
 
 #include "tools/archive/filebytes.h"
+#include "tools/archive/textlines.h"
+#include "tools/archive/worlddescription.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,82 +15,6 @@ namespace tvm_tools
 {
 namespace
 {
-
-struct Line
-{
-    size_t number = 0;
-    std::string_view text; // without its comment
-    std::vector<std::string_view> tokens;
-};
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::vector<Line> SplitLines(std::string_view text)
-{
-    std::vector<Line> lines;
-    for (size_t number = 1; !text.empty(); ++number)
-    {
-        const size_t end = text.find('\n');
-        Line line{number, text.substr(0, end), {}};
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        line.text = line.text.substr(0, line.text.find('#'));
-        for (size_t i = 0; i < line.text.size();)
-        {
-            if (IsBlank(line.text[i]))
-            {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < line.text.size() && !IsBlank(line.text[j]))
-            {
-                ++j;
-            }
-            line.tokens.push_back(line.text.substr(i, j - i));
-            i = j;
-        }
-        if (!line.tokens.empty())
-        {
-            lines.push_back(std::move(line));
-        }
-    }
-    return lines;
-}
-
-[[noreturn]] void Fail(const Line& line, const std::string& what)
-{
-    throw std::runtime_error("line " + std::to_string(line.number) + ": " + what);
-}
-
-void RequireTokens(const Line& line, size_t count)
-{
-    if (line.tokens.size() != count)
-    {
-        Fail(line,
-             "'" + std::string(line.tokens[0]) + "' takes " + std::to_string(count - 1) + " argument(s)");
-    }
-}
-
-uint32_t Number(const Line& line, std::string_view token)
-{
-    std::string_view digits = token;
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-    {
-        digits.remove_prefix(2);
-        base = 16;
-    }
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
-    {
-        Fail(line, "not a 32-bit number: " + std::string(token));
-    }
-    return value;
-}
 
 std::vector<uint8_t> Load(const Line& line, const std::filesystem::path& folder, std::string_view path)
 {
@@ -114,6 +40,8 @@ struct BigParser
     const std::filesystem::path& folder;
     BigArchive archive;
     std::map<uint32_t, std::pair<FatTarget, size_t>> named; // key -> target, line
+    WorldStatements world;
+    size_t lastWorldLine = 0;
 
     void AddEntry(const Line& line, uint32_t key, FatTarget target)
     {
@@ -273,7 +201,58 @@ struct BigParser
         }
         else
         {
-            Fail(line, "unknown statement: " + std::string(verb));
+            WorldStatement(line);
+        }
+    }
+
+    void WorldStatement(const Line& line)
+    {
+        bool known = false;
+        try
+        {
+            known = world.Parse(line.tokens);
+        }
+        catch (const std::runtime_error& e)
+        {
+            Fail(line, e.what());
+        }
+        if (!known)
+        {
+            Fail(line, "unknown statement: " + std::string(line.tokens[0]));
+        }
+        lastWorldLine = line.number;
+    }
+
+    // The world statements' items and bins join the last FAT block.
+    void AddWorldItems()
+    {
+        if (world.Empty())
+        {
+            return;
+        }
+        const Line line{lastWorldLine, {}, {}};
+        BigArchive items;
+        try
+        {
+            items = world.Archive().Build();
+        }
+        catch (const std::exception& e)
+        {
+            Fail(line, e.what());
+        }
+        const auto itemBase = static_cast<uint32_t>(archive.items.size());
+        const auto binBase = static_cast<uint32_t>(archive.bins.size());
+        archive.items.insert(archive.items.end(), items.items.begin(), items.items.end());
+        archive.bins.insert(archive.bins.end(), items.bins.begin(), items.bins.end());
+        for (const FatEntry& entry : items.fatBlocks.front())
+        {
+            FatTarget target = entry.target;
+            target.index += target.kind == TargetKind::Item ? itemBase : target.kind == TargetKind::Bin ? binBase : 0;
+            if (target.kind == TargetKind::BinSizeTable && named.contains(kBinSizeTableKey))
+            {
+                continue;
+            }
+            AddEntry(line, entry.key, target);
         }
     }
 };
@@ -288,6 +267,7 @@ BigArchive ParseBigDescription(std::string_view text, const std::filesystem::pat
     {
         parser.Statement(line);
     }
+    parser.AddWorldItems();
     return std::move(parser.archive);
 }
 

@@ -2,6 +2,7 @@
 
 #include "pc/launcher/hardwareini.h"
 #include "tools/archive/filebytes.h"
+#include "tools/demo/startworld.h"
 
 #include <stdexcept>
 
@@ -87,12 +88,39 @@ NamedArchive DemoDataArchive()
     return archive;
 }
 
+namespace
+{
+// The universe runs interpreted: its function has no compiled callback, and streamed function files keep
+// their nodes only while no script table is installed. The change that installs the first script table
+// must give this function a registered callback or write these files in the full layout outside the bin.
+AiFileSet DemoUniverse()
+{
+    constexpr uint32_t kModel = 0x7A000002;
+    constexpr uint32_t kVariables = 0x7A000003;
+    constexpr uint32_t kTrack0 = 0x7A000004;
+    AiVariablesFile variables;
+    variables.variables = {AiScalar("frames", 33, {0}, 0x10)};
+    variables.tracks = {kTrack0, 0, 0, 0, 0};
+    AiFunctionFile track0;
+    track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
+    AiFileSet set;
+    set.instanceKey = kDemoUniverseKey;
+    set.instance = WriteAiInstanceFile(kModel, 0);
+    set.modelKey = kModel;
+    set.model = WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}});
+    set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Streamed).bytes},
+                 {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes}};
+    return set;
+}
+} // namespace
+
 BigArchive DemoEngineArchive()
 {
-    BigArchive archive;
-    archive.universeKey = kNoKey;
-    archive.items.push_back(DescriptionRecord("Talvan of Meravo demo data", 288));
-    archive.fatBlocks.push_back({{kDescriptionKey, ItemTarget(0)}});
+    WorldArchive world = DemoStartWorld();
+    world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
+    BigArchive archive = world.Build();
+    archive.universeKey = kDemoUniverseKey;
+    PlaceAiFilesInBin(archive, DemoUniverse());
     return archive;
 }
 

@@ -2,6 +2,7 @@
 // down. Written by the project's own archive writers; nothing of it is kept in the repository.
 #pragma once
 
+#include "tools/ai/aiwriter.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/namedwriter.h"
 
@@ -15,7 +16,12 @@ namespace tvm_tools
 std::string DemoLocalSettingsText();
 // "TVMData.BF": the local settings.
 NamedArchive DemoDataArchive();
-// "Talvan.bf": no universe instance yet (key 0xFFFFFFFF), one empty FAT block and a description record.
+// The demo universe AI: its instance key, and the offset of its saved int variable "frames" that its
+// track-0 function adds 1 to.
+inline constexpr uint32_t kDemoUniverseKey = 0x7A000001;
+inline constexpr uint32_t kDemoFramesOffset = 0;
+// "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
+// the universe key's bin, streamed layout; every key in the FAT too).
 BigArchive DemoEngineArchive();
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files

@@ -68,6 +68,22 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseReference)
     }
 }
 
+// Lengths around the turns of the wide kernels: whole and partial 256-byte turns, 64-byte and 16-byte
+// tails, and the few bytes after them.
+TEST(Crc32, LongerLengthsMatchTheBitwiseReference)
+{
+    const std::vector<std::uint8_t> data = RandomBytes(5000, 9);
+    for (std::size_t offset : {0, 1, 13})
+    {
+        for (std::size_t n :
+             {255, 256, 257, 271, 272, 319, 320, 511, 512, 527, 767, 1000, 1024, 1087, 4351, 4600})
+        {
+            EXPECT_EQ(g_Crc32Table.Update(data.data() + offset, n), BitwiseCrc(data.data() + offset, n))
+                << offset << " " << n;
+        }
+    }
+}
+
 TEST(Crc32, OneMegabyteOfRandomData)
 {
     const std::vector<std::uint8_t> data = RandomBytes(1 << 20, 8);

@@ -1,7 +1,5 @@
-#include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/stopwatch.h"
-#include "engine/world/engglobals.h"
 #include "tests/support/fake_clock.h"
 
 #include "Extern/Base/common/src/base/clock.h"
@@ -12,6 +10,44 @@
 
 namespace
 {
+// What the display and the AI clock tell the engine clock, as the tests set it.
+struct Above
+{
+    bool fixedStep = false;
+    bool aiPaused = false;
+    std::int64_t aiPausedAt = 0;
+    int pauseEnds = 0;
+};
+
+Above& Hooked()
+{
+    static Above above;
+    return above;
+}
+
+void InstallHooks()
+{
+    TIM_ClockHooks hooks{};
+    hooks.fixedStep = [] { return Hooked().fixedStep; };
+    hooks.aiPausedAt = [](std::int64_t* gameTime)
+    {
+        *gameTime = Hooked().aiPausedAt;
+        return Hooked().aiPaused;
+    };
+    hooks.endAIPause = []
+    {
+        Hooked().pauseEnds += Hooked().aiPaused ? 1 : 0;
+        Hooked().aiPaused = false;
+    };
+    TIM_SetClockHooks(hooks);
+}
+
+void PauseAI()
+{
+    Hooked().aiPaused = true;
+    Hooked().aiPausedAt = TIM_Clock.gameTime;
+}
+
 // The engine clock on the layer's fake counters: the time-stamp counter counts nanoseconds, so the
 // measured rate is 1000 ticks per microsecond, and a step of n microseconds is n * 1000 ticks.
 class EngineClock : public ::testing::Test
@@ -28,8 +64,8 @@ protected:
     void Restart()
     {
         TIM_Clock = TIM_EngineClock{};
-        AI_Time = AI_TimeState{0, -1.0f, -1, 0.0f, 0};
-        ENG_DisplayContext = nullptr;
+        Hooked() = Above{};
+        InstallHooks();
         TIM_ClockReset();
     }
 
@@ -143,15 +179,14 @@ TEST_F(EngineClock, RepeatDeltaIsUsedOnce)
 
 TEST_F(EngineClock, DisplayFixedStepGivesOneMillisecondFrames)
 {
-    DISP_DisplayContext context{DISP_CF_FIXED_STEP};
-    ENG_DisplayContext = &context;
+    Hooked().fixedStep = true;
     TIM_Clock.timeScale = 0.5f;
     Step(33000);
     EXPECT_FLOAT_EQ(TIM_Clock.frameTime, 0.001f);
     EXPECT_EQ(TIM_Clock.frameDelta, 1000);
     EXPECT_EQ(TIM_Clock.realDelta, 1000);
     EXPECT_EQ(TIM_Clock.gameTime, 1000);
-    context.flags = 0;
+    Hooked().fixedStep = false;
     Step(33000);
     EXPECT_EQ(TIM_Clock.realDelta, 33000);
 }
@@ -178,36 +213,32 @@ TEST_F(EngineClock, PlayTimeStopsWhileTheAIClockIsPaused)
         Step(60000);
     }
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 6u); // 6.6 s
-    AI_Time_Pause();
+    PauseAI();
     for (int i = 0; i < 100; ++i)
     {
         Step(60000);
     }
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 6u);
-    EXPECT_EQ(AI_Time_Resume(), 0);
-    for (int i = 0; i < 10; ++i)
-    {
-        Step(60000);
-    }
-    EXPECT_EQ(TIM_GetPlayTimeSeconds(), 7u); // 6.6 + 0.6 s, the paused 6 s left out
+    // Taking the paused stretch out of play time is the AI clock's part when it resumes.
+    Hooked().aiPaused = false;
+    EXPECT_EQ(TIM_GetPlayTimeSeconds(), 12u);
 }
 
 TEST_F(EngineClock, SettingOrResettingPlayTimeEndsAnyPause)
 {
     Step(60000);
-    AI_Time_Pause();
-    AI_Time_Pause();
+    PauseAI();
     TIM_SetPlayTimeSeconds(100);
-    EXPECT_EQ(AI_Time.pauseCount, 0);
+    EXPECT_EQ(Hooked().pauseEnds, 1);
     for (int i = 0; i < 20; ++i)
     {
         Step(60000);
     }
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 101u);
 
-    AI_Time_Pause();
+    PauseAI();
     TIM_ResetPlayTime();
-    EXPECT_EQ(AI_Time.pauseCount, 0);
+    EXPECT_EQ(Hooked().pauseEnds, 2);
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 0u);
     TIM_Clock.playTimeBase = TIM_Clock.gameTime + 5000000;
     EXPECT_EQ(TIM_GetPlayTimeSeconds(), 0u); // never negative

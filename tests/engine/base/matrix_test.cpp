@@ -107,6 +107,58 @@ TEST(MatrixScale, ExpandFoldsTheScaleIntoTheRows)
     EXPECT_EQ(std::memcmp(&m.m, &e.m, sizeof m.m), 0);
 }
 
+// Row and uniform scaling write the 3 x 3 part only: into a distinct matrix or in place.
+TEST(MatrixScale, RowAndUniformScalingWriteOnlyTheThreeByThree)
+{
+    const struct
+    {
+        const char* name;
+        void (*apply)(MATH_Matrix* dst, const MATH_Matrix* src);
+        float k[3];
+    } rows[] = {
+        {"rows",
+         [](MATH_Matrix* dst, const MATH_Matrix* src)
+         {
+             const MATH_Vector k{2.0f, 3.0f, 0.5f};
+             MATH_MatrixScaleRows(dst, src, &k);
+         },
+         {2.0f, 3.0f, 0.5f}},
+        {"uniform",
+         [](MATH_Matrix* dst, const MATH_Matrix* src) { MATH_Matrix3x3Scale(dst, src, -1.5f); },
+         {-1.5f, -1.5f, -1.5f}},
+    };
+    for (const auto& row : rows)
+    {
+        const MATH_Matrix src = Rigid(-1.0f);
+        MATH_Matrix dst;
+        std::memset(&dst, 0x7F, sizeof dst);
+        const MATH_Matrix before = dst;
+        MATH_Matrix inPlace = src;
+        row.apply(&dst, &src);
+        row.apply(&inPlace, &inPlace);
+        for (int i = 0; i < 4; ++i)
+        {
+            for (int j = 0; j < 4; ++j)
+            {
+                const bool scaled = i < 3 && j < 3;
+                EXPECT_EQ(dst.m[i][j], scaled ? src.m[i][j] * row.k[i] : before.m[i][j]) << row.name;
+                EXPECT_EQ(inPlace.m[i][j], scaled ? src.m[i][j] * row.k[i] : src.m[i][j]) << row.name;
+            }
+        }
+        EXPECT_EQ(dst.flags, before.flags) << row.name;
+        EXPECT_EQ(inPlace.flags, src.flags) << row.name;
+    }
+    // Scaling the rows of a rotation by positive factors gives back those factors as its scale.
+    MATH_Matrix turned = Rigid();
+    const MATH_Vector k{2.0f, 3.0f, 0.5f};
+    MATH_MatrixScaleRows(&turned, &turned, &k);
+    MATH_Vector extracted;
+    MATH_MatrixExtractScale(&extracted, &turned);
+    EXPECT_EQ(extracted.x, 2.0f);
+    EXPECT_EQ(extracted.y, 3.0f);
+    EXPECT_EQ(extracted.z, 0.5f);
+}
+
 TEST(MatrixMul, MatchesThePlainProductOnRigidAndScaledMatrices)
 {
     for (float scale : {0.0f, 2.0f, -1.0f})
@@ -369,6 +421,27 @@ TEST(MatrixTransform, WithoutFlagsTheThreeByThreeIsIgnored)
     MATH_TransformPoint(&out, &m, &v);
     EXPECT_EQ(out.x, 2.5f);
     EXPECT_EQ(out.z, 7.0f);
+}
+
+// The callback form of MATH_RotateVector behaves as it does, in place too.
+TEST(MatrixTransform, TheRotateThunkIsRotateVector)
+{
+    MATH_Matrix unflagged;
+    const MATH_Vector junk{5, 6, 7}, s{2, 2, 2}, t{1, 2, 3};
+    MATH_MatrixSet(&unflagged, &junk, &junk, &junk, &t, &s, 0);
+    const MATH_Matrix matrices[] = {MATH_IdentityMatrix, unflagged, Rigid(), Rigid(2.0f), Rigid(-1.0f)};
+    const MATH_Vector v{1.5f, -2.0f, 4.0f};
+    for (const MATH_Matrix& m : matrices)
+    {
+        MATH_Vector expected;
+        MATH_Vector got;
+        MATH_RotateVector(&expected, &m, &v);
+        MATH_RotateVectorThunk(&got, &m, &v);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        got = v;
+        MATH_RotateVectorThunk(&got, &m, &got);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+    }
 }
 
 TEST(MatrixTransform, ScaleAppliesAlongTheLocalAxesBeforeTheRotation)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 using namespace tvm_tools;
 
@@ -199,4 +201,39 @@ TEST_F(LoaderTest, ArchiveThatCannotBeReadIsRefusedNotMadeWritable)
     EXPECT_FALSE(BIG_Open(path.c_str()));
     EXPECT_FALSE(BIG_IsOpen());
     EXPECT_EQ(std::filesystem::status(file).permissions(), before);
+}
+
+TEST_F(LoaderTest, ReadsAndLookupsOnAnotherThreadSurviveOpenAndClose)
+{
+    ASSERT_TRUE(OpenBytes(GoldenTwoItemArchive()));
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::thread reader(
+        [&]
+        {
+            std::uint8_t bytes[16];
+            while (!stop.load())
+            {
+                const std::uint32_t position = BIG_GetFilePos(0x01000010);
+                // Either no archive or the whole of it: a position found reads its size word.
+                if (BIG_ReadAt(position == LOA_kNone ? 0 : position, bytes, 4) && position != LOA_kNone)
+                {
+                    ++reads;
+                }
+                BIG_GetBinSize(0xFD000001);
+                BIG_GetArchiveSize();
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        BIG_Close();
+        ASSERT_TRUE(BIG_Open(m_path.c_str()));
+    }
+    while (reads.load() == 0)
+    {
+        std::this_thread::yield();
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(BIG_GetFilePos(0x01000010), 116u);
 }

@@ -1,4 +1,5 @@
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/loading/sortedpairs.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"

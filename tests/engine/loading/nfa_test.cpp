@@ -1,7 +1,5 @@
 #include "engine/loading/nfa.h"
 
-#include "pc/app/errorcode.h"
-
 #include "tests/support/temp_dir.h"
 #include "tools/archive/filebytes.h"
 #include "tools/archive/namedwriter.h"
@@ -30,7 +28,18 @@ NamedArchive ThreeFiles()
 class NamedFileArchive : public ::testing::Test
 {
 protected:
-    void SetUp() override { APP_SetErrorCode(0); }
+    void SetUp() override
+    {
+        ErrorCode() = 0;
+        NFA_SetErrorCodeHook([](std::uint32_t code) { ErrorCode() = code; });
+    }
+
+    // What the error-code hook last received.
+    static std::uint32_t& ErrorCode()
+    {
+        static std::uint32_t code = 0;
+        return code;
+    }
 
     // Writes the layout as "TVMData" in the folder and returns the archive name to open.
     std::string Save(const NamedLayout& layout)
@@ -78,7 +87,7 @@ TEST_F(NamedFileArchive, ReadsBothForms)
         EXPECT_EQ(ReadAll(archive, "MENU/page.XML"), "<page/>") << "names match without regard to case";
         EXPECT_EQ(ReadAll(archive, "empty"), "");
         EXPECT_EQ(ReadAll(archive, "missing"), "<absent>");
-        EXPECT_EQ(APP_GetErrorCode(), 0) << "a missing name sets no code";
+        EXPECT_EQ(ErrorCode(), 0) << "a missing name sets no code";
         NFA_Close(archive);
     }
 }
@@ -88,7 +97,7 @@ TEST_F(NamedFileArchive, EmptyIndexHasNoFilesAndDataAfterTheSizeWord)
     NFA_Archive* archive = NFA_Open(Save(LayOutNamed({}, NamedForm::SingleFile)).c_str(), true);
     EXPECT_TRUE(archive->files.empty());
     EXPECT_EQ(archive->dataBase, 4u);
-    EXPECT_EQ(APP_GetErrorCode(), 0);
+    EXPECT_EQ(ErrorCode(), 0);
     NFA_Close(archive);
 }
 
@@ -147,11 +156,11 @@ TEST_F(NamedFileArchive, MalformedIndexesKeepTheEntriesBefore)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        APP_SetErrorCode(0);
+        ErrorCode() = 0;
         NamedLayout layout = good;
         Damage(layout.indexFile, c.patches, c.keep);
         NFA_Archive* archive = NFA_Open(Save(layout).c_str(), true);
-        EXPECT_EQ(APP_GetErrorCode(), 301);
+        EXPECT_EQ(ErrorCode(), 301);
         EXPECT_EQ(archive->files.size(), c.kept);
         NFA_Close(archive);
     }
@@ -179,11 +188,11 @@ TEST_F(NamedFileArchive, DataOutsideTheDataFileGivesAnEmptyFile)
         NamedLayout layout = good;
         Damage(layout.indexFile, c.patches, c.keep);
         NFA_Archive* archive = NFA_Open(Save(layout).c_str(), true);
-        APP_SetErrorCode(0);
+        ErrorCode() = 0;
         NFA_File* file = NFA_ReadFile(archive, "tvm4pclocal.dat");
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(file->size, 0u);
-        EXPECT_EQ(APP_GetErrorCode(), 301);
+        EXPECT_EQ(ErrorCode(), 301);
         char byte;
         EXPECT_FALSE(NFA_File_Read(file, 1, &byte));
         NFA_File_Delete(file);
@@ -195,22 +204,22 @@ TEST_F(NamedFileArchive, MissingFilesSetCode300)
 {
     const std::string missing = (dir.Path() / "None").string();
     NFA_Archive* archive = NFA_Open(missing.c_str(), true);
-    EXPECT_EQ(APP_GetErrorCode(), 300);
+    EXPECT_EQ(ErrorCode(), 300);
     EXPECT_TRUE(archive->files.empty());
     NFA_Close(archive);
 
     // The index is there, its data file is not.
-    APP_SetErrorCode(0);
+    ErrorCode() = 0;
     const NamedLayout layout = LayOutNamed(ThreeFiles(), NamedForm::TwoFiles);
     const std::string name = (dir.Path() / "Sound").string();
     SaveFile(name + ".FAT", layout.indexFile);
     archive = NFA_Open(name.c_str(), false);
-    EXPECT_EQ(APP_GetErrorCode(), 300);
+    EXPECT_EQ(ErrorCode(), 300);
     EXPECT_EQ(archive->files.size(), 3u);
-    APP_SetErrorCode(0);
+    ErrorCode() = 0;
     NFA_File* file = NFA_ReadFile(archive, "empty");
     EXPECT_EQ(file->size, 0u);
-    EXPECT_EQ(APP_GetErrorCode(), 301);
+    EXPECT_EQ(ErrorCode(), 301);
     NFA_File_Delete(file);
     NFA_Close(archive);
 }

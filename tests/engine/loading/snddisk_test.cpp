@@ -129,6 +129,7 @@ TEST_F(SoundDisk, OpensThroughLowerCasedNamesAndReadsItsFiles)
     EXPECT_EQ(SND_Disk_FileExists(&disk, "music/theme.ogg"), 1);
     EXPECT_EQ(SND_Disk_FileExists(&disk, "none"), 0);
     EXPECT_EQ(SND_Disk_OpenFile(&disk, "none", 100), nullptr);
+    EXPECT_EQ(SND_Disk_OpenFile(&disk, "fx.wav", 0), nullptr); // no read-ahead: reads would never end
 
     for (const auto& [name, bytes] : {std::pair{"music/THEME.ogg", &theme}, std::pair{"fx.wav", &fx}})
     {

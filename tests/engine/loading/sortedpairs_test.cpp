@@ -76,6 +76,24 @@ TEST(SortedPairs, BulkModeAppendsThenOneSortOrdersEverything)
     LOA_FreeSortedPairs(&pairs);
 }
 
+TEST(SortedPairs, BulkDuplicatesResolveToTheLastAppended)
+{
+    LOA_SortedPairs pairs;
+    LOA_InitSortedPairs(&pairs, 0);
+    LOA_SetSortedInsert(false);
+    // Enough pairs that an unstable sort would reorder equal keys.
+    for (std::uint32_t i = 0; i < 200; ++i)
+    {
+        LOA_InsertSortedPair(i % 3, i, &pairs);
+    }
+    LOA_InsertSortedPair(7, 1, &pairs);
+    LOA_SetSortedInsert(true);
+    LOA_SortPairs(&pairs);
+    EXPECT_EQ(Pairs(pairs), (std::vector<Pair>{{0, 198}, {1, 199}, {2, 197}, {7, 1}}));
+    EXPECT_EQ(LOA_SearchSortedPairs(1, &pairs), 199u);
+    LOA_FreeSortedPairs(&pairs);
+}
+
 TEST(SortedPairs, AnArrayMadeWithoutCapacityStillGrows)
 {
     // Capacity and increment 0 (the bin-size map at engine initialisation).

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace tvm_tools;
@@ -297,4 +298,78 @@ TEST_F(SpeedModeTest, SpeedModeBelongsToTheThreadThatBeganIt)
             LOA_EndSpeedMode();
         });
     after.join();
+}
+
+TEST_F(SpeedModeTest, ClosingTheArchiveEndsSpeedModeForTheThreadThatHeldIt)
+{
+    ASSERT_TRUE(OpenBin(SmallBin()));
+    const std::uint32_t firstPosition = BIG_GetFilePos(kBin);
+    std::thread streamer;
+    std::atomic<int> step{0};
+    bool afterClose = true;
+    std::uint32_t afterSize = 0;
+    streamer = std::thread(
+        [&]
+        {
+            LOA_BeginSpeedMode(kBin);
+            EXPECT_TRUE(LOA_IsSpeedMode());
+            step = 1;
+            step.notify_all();
+            step.wait(1);
+            // The archive was closed and opened again meanwhile: this thread no longer streams, and a
+            // read is a direct one at the position it names.
+            afterClose = LOA_IsSpeedMode();
+            const std::uint8_t* pointer = nullptr;
+            EXPECT_EQ(BIG_SpeedMode_freadStream(&pointer, 4), 0);
+            EXPECT_EQ(pointer, nullptr);
+            std::uint8_t word[4];
+            BIG_Seek(firstPosition);
+            afterSize = static_cast<std::uint32_t>(BIG_Read(word, 4));
+            step = 3;
+            step.notify_all();
+            step.wait(3);
+            LOA_EndSpeedMode(); // no longer this thread's: must leave the third thread's stream alone
+            step = 5;
+            step.notify_all();
+        });
+    step.wait(0);
+    // A third thread cannot begin beside the one that streams...
+    std::thread([] {
+        LOA_BeginSpeedMode(kBin);
+        EXPECT_FALSE(LOA_IsSpeedMode());
+    }).join();
+
+    BIG_Close();
+    ASSERT_TRUE(OpenBin(SmallBin()));
+    step = 2;
+    step.notify_all();
+    step.wait(2);
+    EXPECT_FALSE(afterClose);
+    EXPECT_EQ(afterSize, 1u) << "the bin's length word read directly";
+
+    // ...but once the archive has closed it can, and the old thread's end does not disturb it.
+    std::thread third;
+    std::atomic<int> thirdStep{0};
+    std::vector<std::uint8_t> thirdRead;
+    third = std::thread(
+        [&]
+        {
+            LOA_BeginSpeedMode(kBin);
+            EXPECT_TRUE(LOA_IsSpeedMode());
+            thirdStep = 1;
+            thirdStep.notify_all();
+            thirdStep.wait(1);
+            std::uint32_t size = 0;
+            thirdRead = Read(0x01000001, &size);
+            LOA_EndSpeedMode();
+        });
+    thirdStep.wait(0);
+    step = 4;
+    step.notify_all();
+    step.wait(4);
+    thirdStep = 2;
+    thirdStep.notify_all();
+    third.join();
+    streamer.join();
+    EXPECT_EQ(thirdRead, Bytes("first file"));
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 namespace
@@ -111,7 +113,9 @@ TEST(DataArchives, EngineArchiveReads)
                                               EXPECT_TRUE(APP_ReadEngineArchive(0, bytes, 4));
                                               EXPECT_EQ(std::string(bytes, 4), std::string("BIG\0", 4));
                                               EXPECT_TRUE(APP_ReadEngineArchive(40, bytes, 4));
-                                              EXPECT_EQ(std::string(bytes, 4), std::string(4, '\xFF'));
+                                              std::uint32_t universe;
+                                              std::memcpy(&universe, bytes, 4);
+                                              EXPECT_EQ(universe, tvm_tools::kDemoUniverseKey);
                                               const std::uint32_t size =
                                                   static_cast<std::uint32_t>(BIG_GetArchiveSize());
                                               EXPECT_FALSE(APP_ReadEngineArchive(size - 2, bytes, 4));

@@ -1,4 +1,5 @@
 #include "pc/app/errorcode.h"
+#include "platform/files.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,4 +74,35 @@ TEST(ErrorCode, NoFileWithoutAnError)
                                           });
     EXPECT_TRUE(child.exited && child.status == 0);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "TVMError.DAT"));
+}
+
+TEST(ErrorCode, AFailedWriteKeepsThePreviousFileAndALinkIsNotFollowed)
+{
+    TempDir folder;
+    folder.Write("TVMError.DAT", k1000);
+    folder.Write("elsewhere", "untouched");
+    const ChildResult failed = RunInFolder(folder.Path(),
+                                           []
+                                           {
+                                               PLAT_FailNextCreate(ERROR_HANDLE_DISK_FULL);
+                                               APP_SetErrorCode(300);
+                                               return static_cast<int>(APP_GetErrorCode() == 300 ? 0 : 1);
+                                           });
+    EXPECT_TRUE(failed.exited && failed.status == 0);
+    EXPECT_EQ(folder.Read("TVMError.DAT"), k1000);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "TVMError.DAT.new"));
+
+    std::filesystem::remove(folder.Path() / "TVMError.DAT");
+    std::filesystem::create_symlink(folder.Path() / "elsewhere", folder.Path() / "TVMError.DAT");
+    std::filesystem::create_symlink(folder.Path() / "elsewhere", folder.Path() / "TVMError.DAT.new");
+    const ChildResult linked = RunInFolder(folder.Path(),
+                                           []
+                                           {
+                                               APP_SetErrorCode(300);
+                                               return 0;
+                                           });
+    EXPECT_TRUE(linked.exited && linked.status == 0);
+    EXPECT_EQ(folder.Read("elsewhere"), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "TVMError.DAT"));
+    EXPECT_EQ(folder.Read("TVMError.DAT"), k300);
 }

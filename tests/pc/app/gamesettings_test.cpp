@@ -17,13 +17,13 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-// The (id, parameter) pairs posted to the game, as "id=parameter" words.
-std::string Posts()
+// The (request, parameter) pairs posted to the menu's interface object, as "id=parameter" words.
+std::string Posts(OBJ_GameObject* object)
 {
     std::string text;
-    for (const AI_Message& message : AI_TakeSentMessages())
+    for (const AI_Message& message : TakeMessages(object))
     {
-        text += std::to_string(message.id) + "=" + std::to_string(message.parameter) + " ";
+        text += std::to_string(message.int1) + "=" + std::to_string(message.int2) + " ";
     }
     return text;
 }
@@ -150,7 +150,8 @@ TEST_F(GameSettingsTest, CommitRevertAndChanges)
     EXPECT_FALSE(settings->IsGameSettingsChanged());
     EXPECT_EQ(settings->GetTutorials(), 1);
     EXPECT_EQ(ENG_IsBloodOff(), 0);
-    EXPECT_EQ(Posts(), "2002=2 2000=0 2001=0 2006=1 2008=1 3002=0 ");
+    // The interface object's queue takes five; the blood message waits in the AI's delayed list.
+    EXPECT_EQ(Posts(m_menuObject), "2002=2 2000=0 2001=0 2006=1 2008=1 ");
 }
 
 TEST_F(GameSettingsTest, GameSettersPostTheirRequests)
@@ -161,13 +162,14 @@ TEST_F(GameSettingsTest, GameSettersPostTheirRequests)
     EXPECT_EQ(settings->GetHintFrequency(), 2);
     settings->SetInvert(0, 0);
     settings->SetInvert(1, 1);
+    EXPECT_EQ(Posts(m_menuObject), "2002=2 2002=2 2000=1 2001=0 ");
     settings->SetSubtitles(0);
     settings->SetBloodOff(1);
     EXPECT_TRUE(settings->IsBloodOff());
-    EXPECT_EQ(Posts(), "2002=2 2002=2 2000=1 2001=0 2008=0 3002=0 ");
+    EXPECT_EQ(Posts(m_menuObject), "2008=0 3002=0 ");
     // A reset posts only the blood message.
     settings->ResetGameSettings();
-    EXPECT_EQ(Posts(), "3002=0 ");
+    EXPECT_EQ(Posts(m_menuObject), "3002=0 ");
     EXPECT_EQ(settings->GetInvert(0), 1);
     EXPECT_FALSE(settings->IsBloodOff());
 }
@@ -242,7 +244,8 @@ TEST_F(GameSettingsTest, EverySettingComesBackFromItsChunks)
     {
         EXPECT_EQ(loaded.GetFeatures(word), settings->GetFeatures(word));
     }
-    EXPECT_EQ(Posts(), "2000=1 2001=1 2002=3 2006=0 2008=0 3002=0 ");
+    // The interface object's queue takes five; the blood message waits in the AI's delayed list.
+    EXPECT_EQ(Posts(m_menuObject), "2000=1 2001=1 2002=3 2006=0 2008=0 ");
     EXPECT_EQ(ENG_IsBloodOff(), 1);
 }
 

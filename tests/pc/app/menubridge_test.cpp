@@ -1,6 +1,7 @@
 #include "platform/addr32.h"
 #include "tests/pc/app/settings_shell.h"
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -40,65 +41,75 @@ TEST_F(MenuBridgeTest, EachRequestIsOneMessageToTheInterfaceObject)
     {
         SCOPED_TRACE(row.name);
         row.post();
-        const std::vector<AI_Message> sent = AI_TakeSentMessages();
+        const std::vector<AI_Message> sent = TakeMessages(m_menuObject);
         ASSERT_EQ(sent.size(), 1u);
-        const AI_Message& message = sent[0];
-        EXPECT_EQ(message.sender, 0u);
-        EXPECT_EQ(message.receiver, ADDR32_FromPtr(&s_menuObject));
-        EXPECT_EQ(message.id, row.id);
-        EXPECT_EQ(message.parameter, row.parameter);
-        EXPECT_EQ(message.trailing, 50u);
-        for (std::uint32_t word : message.words)
-        {
-            EXPECT_EQ(word, 0u);
-        }
+        AI_Message expected{};
+        expected.object = ADDR32_FromPtr(m_menuObject);
+        expected.int1 = static_cast<std::int32_t>(row.id);
+        expected.int2 = static_cast<std::int32_t>(row.parameter);
+        expected.id = 50;
+        EXPECT_EQ(std::memcmp(&sent[0], &expected, sizeof expected), 0);
     }
+    EXPECT_TRUE(TakeMessages(m_inGameObject).empty());
 }
 
 TEST_F(MenuBridgeTest, TheInterfaceObjectFollowsTheInGameFlagOnEveryLookup)
 {
-    EXPECT_EQ(MENU_GetInterfaceObject(), &s_menuObject);
+    EXPECT_EQ(MENU_GetInterfaceObject(), m_menuObject);
     m_manager.inGame = true;
-    EXPECT_EQ(MENU_GetInterfaceObject(), &s_inGameObject);
-    AI_SetLoadedObject(kInGameInterfaceKey, nullptr);
-    EXPECT_EQ(MENU_GetInterfaceObject(), &s_menuObject);
-    AI_SetLoadedObject(kMenuInterfaceKey, nullptr);
+    EXPECT_EQ(MENU_GetInterfaceObject(), m_inGameObject);
+    Unload(m_inGameObject);
+    EXPECT_EQ(MENU_GetInterfaceObject(), m_menuObject);
+    Unload(m_menuObject);
     EXPECT_EQ(MENU_GetInterfaceObject(), nullptr);
-    // Without an object the blood message is not sent; the other requests go to no object.
+    // Without an object nothing is sent, the blood message not even built.
     MENU_PostBloodChanged();
-    EXPECT_TRUE(AI_TakeSentMessages().empty());
     MENU_PostRetry();
-    const std::vector<AI_Message> sent = AI_TakeSentMessages();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].receiver, 0u);
+    EXPECT_TRUE(TakeMessages(m_menuObject).empty());
+    EXPECT_TRUE(TakeMessages(m_inGameObject).empty());
     g_ZelMenuManager = nullptr;
-    AI_SetLoadedObject(kMenuInterfaceKey, &s_menuObject);
+    SetLoaded(kMenuInterfaceKey, m_menuObject);
     EXPECT_EQ(MENU_GetInterfaceObject(), nullptr);
 }
 
 TEST_F(MenuBridgeTest, MenuSounds)
 {
+    struct Played
+    {
+        std::uint32_t event;
+        const void* object;
+        int channel;
+    };
+    const auto played = [](std::int32_t handle) {
+        Played sound{};
+        EXPECT_TRUE(SNDG_FindPlayingSound(handle, &sound.event, &sound.object, &sound.channel));
+        return sound;
+    };
     // Channel 2 sounds always play; a channel-1 sound is dropped while the tracked one still plays.
     const std::int32_t select = MENU_PlaySound(MENU_SOUND_SELECT);
     EXPECT_GT(select, 0);
+    EXPECT_EQ(played(select).event, EventOf(0xE0006));
+    EXPECT_EQ(played(select).object, m_menuObject);
+    EXPECT_EQ(played(select).channel, 2);
     EXPECT_GT(MENU_PlaySound(MENU_SOUND_SELECT), select);
     const std::int32_t saved = MENU_PlaySound(MENU_SOUND_SAVED);
     EXPECT_GT(saved, 0);
+    EXPECT_EQ(played(saved).event, EventOf(0xA0008));
+    EXPECT_EQ(played(saved).channel, 1);
     EXPECT_EQ(MENU_PlaySound(MENU_SOUND_ASK_QUIT), 0);
-    EXPECT_EQ(AI_TakeResolvedKeys(),
-              (std::vector<std::uint32_t>{0xF00E0006, 0xF00E0006, 0xF00A0008, 0xF00A0003}));
     // Once the tracked sound ends (or the scripts track another that ended), channel 1 plays again.
     SNDG_StopAllChannels();
-    EXPECT_GT(MENU_PlaySound(MENU_SOUND_QUIT), 0);
+    const std::int32_t quit = MENU_PlaySound(MENU_SOUND_QUIT);
+    EXPECT_GT(quit, 0);
+    EXPECT_EQ(played(quit).event, EventOf(0xA0004));
     MENU_SetTrackedSound(-1);
-    EXPECT_GT(MENU_PlaySound(MENU_SOUND_CONFIRM), 0);
+    const std::int32_t confirm = MENU_PlaySound(MENU_SOUND_CONFIRM);
+    EXPECT_EQ(played(confirm).event, EventOf(0xE0005));
     EXPECT_EQ(MENU_PlaySound(6), 0);
     EXPECT_EQ(MENU_PlaySound(-1), 0);
-    AI_TakeResolvedKeys();
     SetSound(false);
     for (int type = MENU_SOUND_SELECT; type <= MENU_SOUND_SPARE; ++type)
     {
         EXPECT_EQ(MENU_PlaySound(type), 0);
     }
-    EXPECT_TRUE(AI_TakeResolvedKeys().empty());
 }

@@ -1,15 +1,18 @@
 // The settings and menu bridge tests' shell: sound on or off, a game menu manager whose in-game flag the
-// test sets, the two interface objects loaded under their keys, and the journals of what reached the
-// sound side and the AI emptied before each test.
+// test sets, the two interface objects (with message queues) loaded under their keys from an archive,
+// the menu sound events known by editor id, and the sound side's journal emptied before each test.
 #pragma once
 
-#include "engine/ai/aiinstance.h"
+#include "engine/ai/aimessages.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "pc/app/menubridge.h"
 #include "pc/app/menumanager.h"
+#include "tests/engine/loading/loader_fixture.h"
 
-#include <gtest/gtest.h>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class TestMenuManager : public ZelMenu_Manager
 {
@@ -21,45 +24,26 @@ public:
 inline constexpr std::uint32_t kInGameInterfaceKey = 0x0E0001F6;
 inline constexpr std::uint32_t kMenuInterfaceKey = 0x0B0044CA;
 
-class SettingsShellTest : public ::testing::Test
+// The messages queued on the object, taken off its queue.
+std::vector<AI_Message> TakeMessages(OBJ_GameObject* object);
+
+class SettingsShellTest : public LoaderTest
 {
 protected:
-    void SetUp() override
-    {
-        g_ZelMenuManager = &m_manager;
-        SetSound(true);
-        SND_SetEAXUsable(1);
-        AI_SetLoadedObject(kInGameInterfaceKey, &s_inGameObject);
-        AI_SetLoadedObject(kMenuInterfaceKey, &s_menuObject);
-        MENU_SetTrackedSound(-1);
-        SNDG_StopAllChannels();
-        Drain();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
-    void TearDown() override
-    {
-        AI_SetLoadedObject(kInGameInterfaceKey, nullptr);
-        AI_SetLoadedObject(kMenuInterfaceKey, nullptr);
-        g_ZelMenuManager = nullptr;
-        SetSound(false);
-        Drain();
-    }
-
-    static void SetSound(bool on)
-    {
-        SNDG_SoundOn = on ? 1 : 0;
-        SNDG_SilentMode = 0;
-    }
-
-    static void Drain()
-    {
-        SND_TakeSettingCalls();
-        AI_TakeSentMessages();
-        AI_TakeResolvedKeys();
-    }
+    static void SetSound(bool on);
+    // Empties the sound side's journal and the interface objects' queues.
+    void Drain();
+    // Loads the object as the key's data; forgets that it was loaded.
+    void SetLoaded(std::uint32_t key, OBJ_GameObject* object);
+    static void Unload(OBJ_GameObject* object);
+    // The handle word that the sound event of the editor id resolves to.
+    std::uint32_t EventOf(std::uint32_t editorId) const;
 
     TestMenuManager m_manager;
-    // Static: a message stores its receiver in a 32-bit field, which only engine memory and static data fit.
-    static inline OBJ_GameObject s_inGameObject{};
-    static inline OBJ_GameObject s_menuObject{};
+    OBJ_GameObject* m_inGameObject = nullptr;
+    OBJ_GameObject* m_menuObject = nullptr;
+    std::vector<std::pair<std::uint32_t, void*>> m_events;
 };

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 namespace
 {
@@ -66,11 +65,12 @@ TEST(SingleAppMutex, ARefusedHolderLeavesTheNameToTheFirst)
     delete first;
 }
 
-TEST(SingleAppMutex, ACreationFailureIsLoggedWithoutLineEnd)
+TEST(SingleAppMutex, ACreationFailureIsLoggedWithTheRuntimeFolderAndItsFault)
 {
     TempDir folder;
     folder.Write("not-a-folder", "");
-    setenv("TVM_RUNTIME_DIR", (folder.Path() / "not-a-folder").c_str(), 1);
+    const std::string runtime = (folder.Path() / "not-a-folder").string();
+    setenv("TVM_RUNTIME_DIR", runtime.c_str(), 1);
     const ChildResult child = RunInFolder(folder.Path(),
                                           []
                                           {
@@ -84,8 +84,8 @@ TEST(SingleAppMutex, ACreationFailureIsLoggedWithoutLineEnd)
                                           });
     unsetenv("TVM_RUNTIME_DIR");
     EXPECT_TRUE(child.exited && child.status == 0);
+    const std::string line =
+        "SingleApp Mutex Creation Failed : 0x00000005 (runtime folder " + runtime + ": it is not a folder)\n";
     const std::string log = folder.Read("TVM.LOG");
-    EXPECT_TRUE(std::regex_search(log, std::regex("\n\nSingleApp Mutex Creation Failed : 0x[0-9A-F]{8}"
-                                                  "SingleApp Mutex Creation Failed : 0x[0-9A-F]{8}$")))
-        << log;
+    EXPECT_TRUE(log.ends_with("\n\n" + line + line)) << log;
 }

@@ -37,8 +37,10 @@ bool Signalled(HANDLE event)
 }
 } // namespace
 
-GameFolder::GameFolder()
+GameFolder::GameFolder(const std::string& installFolder)
+    : m_install(installFolder), m_path(m_folder.Path() / installFolder)
 {
+    std::filesystem::create_directories(m_path);
     tvm_tools::WriteDemoDataSet(Path());
     m_beat = CreateEventA(nullptr, TRUE, FALSE, "TVM_Watchdog");
     m_pause = CreateEventA(nullptr, TRUE, TRUE, "TVM_Watchdog_PAUSE");

@@ -18,17 +18,23 @@
 class GameFolder
 {
 public:
-    GameFolder();
+    // Installed in the temporary folder itself, or in a folder of that name (a path, perhaps) under it.
+    explicit GameFolder(const std::string& installFolder = "");
     ~GameFolder();
     GameFolder(const GameFolder&) = delete;
     GameFolder& operator=(const GameFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return m_folder.Path(); }
+    const std::filesystem::path& Path() const { return m_path; }
     void Write(const std::string& relative, const std::string& bytes) const
     {
-        m_folder.Write(relative, bytes);
+        m_folder.Write((m_install / relative).string(), bytes);
     }
-    std::string Read(const std::string& relative) const { return m_folder.Read(relative); }
+    std::string Read(const std::string& relative) const
+    {
+        return m_folder.Read((m_install / relative).string());
+    }
+    // The private runtime folder the game's named objects live in.
+    std::filesystem::path RuntimePath() const { return m_runtime.Path(); }
     bool Exists(const std::string& relative) const;
     void Remove(const std::string& relative) const;
 
@@ -55,6 +61,8 @@ public:
 
 private:
     TempDir m_folder;
+    std::filesystem::path m_install;
+    std::filesystem::path m_path;
     RuntimeDirScope m_runtime;
     HANDLE m_beat = nullptr;
     HANDLE m_pause = nullptr;

@@ -1,12 +1,16 @@
 // Black-box runs of the game beside the start-up table: the watchdog while it runs, a second instance, an
 // unusable runtime folder, a crash, and the launcher.
 #include "tests/pc/main/game_folder.h"
+#include "tests/support/log_lines.h"
 
 #include "tools/demo/demodata.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
 #include <regex>
 #include <string>
 
@@ -14,6 +18,19 @@ namespace
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 const char* const kCrashAsanOptions = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+
+bool WaitUntilFileAppears(const GameFolder& game, const std::string& relative, RunningProgram& program)
+{
+    for (int i = 0; i < 6000 && program.Running(); ++i)
+    {
+        if (game.Exists(relative))
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return game.Exists(relative);
+}
 
 pid_t GameOf(RunningProgram& launcher)
 {
@@ -59,10 +76,7 @@ TEST(GameRuns, ASecondGameIsRefusedAndLeavesTheFirstAlone)
         EXPECT_FALSE(game.PauseIsSet());
         EXPECT_TRUE(game.Exists("TalvanSM"));
         EXPECT_TRUE(first.Running());
-        if (!sameFolder)
-        {
-            EXPECT_EQ(other.Read("TVMError.DAT"), std::string("\x64\x00\x00\x00", 4));
-        }
+        EXPECT_FALSE(std::filesystem::exists(secondFolder / "TVMError.DAT"));
         first.Signal(SIGTERM);
         const ProgramRun run = first.Finish();
         EXPECT_TRUE(run.exited && run.status == 0) << run.err;
@@ -72,20 +86,82 @@ TEST(GameRuns, ASecondGameIsRefusedAndLeavesTheFirstAlone)
 
 TEST(GameRuns, AnUnusableRuntimeFolderIsLoggedAndRefused)
 {
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(GameFolder&)> makeFolder; // the TVM_RUNTIME_DIR value
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a plain file",
+         [](GameFolder& game)
+         {
+             game.Write("runtime-file", "");
+             return (game.Path() / "runtime-file").string();
+         },
+         "it is not a folder"},
+        {"a link",
+         [](GameFolder& game)
+         {
+             std::filesystem::create_directory(game.Path() / "real");
+             std::filesystem::create_directory_symlink(game.Path() / "real", game.Path() / "link");
+             return (game.Path() / "link").string();
+         },
+         "it is a symbolic link"},
+        {"open to others",
+         [](GameFolder& game)
+         {
+             std::filesystem::create_directory(game.Path() / "open");
+             std::filesystem::permissions(game.Path() / "open", std::filesystem::perms::all);
+             return (game.Path() / "open").string();
+         },
+         "other users may write to it (mode 0777)"},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        {
+            GameFolder game;
+            const std::string folder = row.makeFolder(game);
+            const ProgramRun run =
+                RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", folder}}));
+            EXPECT_TRUE(run.exited);
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_EQ(run.err, "TalvanOfMeravo: the runtime folder " + folder +
+                                   " cannot be used: " + row.problem + "\n");
+            EXPECT_TRUE(run.dialogs.empty());
+            EXPECT_FALSE(game.Exists("TVM.LOG"));
+        }
+        {
+            // Started without the launcher, the game cannot tell whether one runs: the Part's refusal, with a
+            // log line that says why.
+            GameFolder game;
+            const std::string folder = row.makeFolder(game);
+            const ProgramRun run =
+                RunProgramInFolder(game.Path(), game.Launch(false, {}, {{"TVM_RUNTIME_DIR", folder}}));
+            EXPECT_EQ(run.status, 101) << run.err;
+            ASSERT_EQ(run.dialogs.size(), 1u);
+            EXPECT_EQ(run.dialogs[0].text, "You must start the game with TalvanOfMeravo.exe");
+            EXPECT_EQ(game.LogAfterBanners(),
+                      "SingleApp Mutex Creation Failed : 0x00000005 (runtime folder " + folder +
+                          ": " + row.problem + ")\n");
+            EXPECT_EQ(game.ErrorFileCode(), 101u);
+        }
+    }
+}
+
+TEST(GameRuns, ARelativeRuntimeFolderIsMadeAbsoluteByTheLauncher)
+{
     GameFolder game;
-    game.Write("runtime-file", "");
-    const ProgramRun run = RunProgramInFolder(
-        game.Path(), game.Launch(true, {}, {{"TVM_RUNTIME_DIR", (game.Path() / "runtime-file").string()}}));
-    EXPECT_TRUE(run.exited);
-    EXPECT_EQ(run.status, 101) << run.err;
-    ASSERT_EQ(run.dialogs.size(), 1u);
-    EXPECT_EQ(run.dialogs[0].text, "You must start the game with TalvanOfMeravo.exe");
-    const std::optional<std::string> log = game.LogAfterBanners();
-    ASSERT_TRUE(log);
-    EXPECT_TRUE(std::regex_match(*log, std::regex("SingleApp Mutex Creation Failed : 0x[0-9A-F]{8}"
-                                                  "SingleApp Mutex Creation Failed : 0x[0-9A-F]{8}")))
-        << *log;
-    EXPECT_EQ(game.ErrorFileCode(), 101u);
+    std::filesystem::create_directory(game.Path() / "rt");
+    std::filesystem::permissions(game.Path() / "rt", std::filesystem::perms::owner_all);
+    ProgramLaunch launch = game.Launch(true, {}, {{"TVM_RUNTIME_DIR", "rt"}});
+    RunningProgram launcher(game.Path(), launch);
+    EXPECT_TRUE(WaitUntilFileAppears(game, "rt/TVM_Game.mutex", launcher));
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
 }
 
 TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
@@ -113,9 +189,7 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     EXPECT_TRUE(game.Exists("TalvanSM"));
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
     // The first run wrote the default profile that it did not find.
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine +
-                                          "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
-                                          "[Error] Error while loading the default profile\n");
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
 
     game.SetPause();
     RunningProgram next(game.Path(), game.Launch(true, {}, {{"TVM_DIALOG_ANSWERS", "no"}}));

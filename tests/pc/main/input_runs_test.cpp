@@ -22,7 +22,10 @@ InputRun RunGame(GameFolder& game, const std::vector<std::pair<std::string, std:
                  bool endWithTerm)
 {
     InputRun result;
-    RunningProgram program(game.Path(), game.Launch(true, {}, environment));
+    // The error lines the game sends to the debugger output are read from stderr.
+    std::vector<std::pair<std::string, std::string>> settings = environment;
+    settings.emplace_back("TVM_DEBUG_OUTPUT", "1");
+    RunningProgram program(game.Path(), game.Launch(true, {}, settings));
     EXPECT_TRUE(program.Started());
     if (endWithTerm)
     {

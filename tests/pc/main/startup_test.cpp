@@ -1,6 +1,7 @@
 // The start-up table: the real game (through its launcher where the row says so) in a folder of its own.
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/log_lines.h"
 
 #include "tools/archive/filebytes.h"
 #include "tools/archive/patch.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -22,8 +24,7 @@ const char* const kSafeModeQuestion =
     "The game did not end normally last time. Start with the safe mode settings?";
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 // A fresh demo folder has no default profile (it is written then) and never a safe-mode profile.
-const std::string kNoDefaultProfile = "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
-                                      "[Error] Error while loading the default profile\n";
+const std::string kNoDefaultProfile = kNoDefaultProfileLines;
 const std::string kNoSafeProfile = "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
                                    "[Error] Error while loading the safe mode profile\n";
 const std::string kSafeFirstRun = kNoDefaultProfile + kNoSafeProfile + kNoSafeProfile;
@@ -60,6 +61,7 @@ enum class Ending
 struct StartCase
 {
     const char* name;
+    std::string installFolder = "";
     std::function<void(GameFolder&)> setUp = [](GameFolder&) {};
     bool throughLauncher = true;
     std::vector<std::string> arguments = {};
@@ -76,7 +78,7 @@ struct StartCase
 void Check(const StartCase& row)
 {
     SCOPED_TRACE(row.name);
-    GameFolder game;
+    GameFolder game(row.installFolder);
     row.setUp(game);
     std::vector<std::pair<std::string, std::string>> environment;
     if (!row.answers.empty())
@@ -148,6 +150,26 @@ TEST(GameStartUp, NormalRunsEndWithStatusZero)
     }
 }
 
+TEST(GameStartUp, InstallFoldersWithUnusualNamesOrLongPaths)
+{
+    const StartCase cases[] = {
+        {.name = "José", .installFolder = "José"},
+        {.name = "Jürgen", .installFolder = "Jürgen"},
+        {.name = "Øyvind", .installFolder = "Øyvind"},
+        {.name = "naïve", .installFolder = "naïve"},
+        {.name = "capitals with accents", .installFolder = "ÉCOLE ÀÔ/ÑANDÚ"},
+        {.name = "Cyrillic", .installFolder = "Юрий"},
+        {.name = "CJK", .installFolder = "游戏"},
+        {.name = "a folder path of about 243 characters", .installFolder = std::string(222, 'l')},
+        {.name = "a folder path of over 300 characters",
+         .installFolder = std::string(100, 'a') + "/" + std::string(100, 'B') + "/" + std::string(100, 'c')},
+    };
+    for (const StartCase& row : cases)
+    {
+        Check(row);
+    }
+}
+
 TEST(GameStartUp, BadDataArchiveStopsStartUp)
 {
     const StartCase cases[] = {
@@ -163,6 +185,17 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          {
              game.Remove("TVMData.BF");
              std::filesystem::create_directory(game.Path() / "TVMData.BF");
+         },
+         .ending = Ending::ByItself,
+         .log = "",
+         .errorCode = 300,
+         .status = 44},
+        {.name = "TVMData.BF is a named pipe",
+         .setUp =
+             [](GameFolder& game)
+         {
+             game.Remove("TVMData.BF");
+             ASSERT_EQ(mkfifo((game.Path() / "TVMData.BF").c_str(), 0600), 0);
          },
          .ending = Ending::ByItself,
          .log = "",
@@ -224,6 +257,17 @@ TEST(GameStartUp, BadDataArchiveStopsStartUp)
          .status = 232},
         {.name = "no Talvan.bf",
          .setUp = [](GameFolder& game) { game.Remove("Talvan.bf"); },
+         .ending = Ending::ByItself,
+         .log = kVersionLine + "[Fatal] APP_Init() - Unable to open the engine archive 'Talvan.bf'\n",
+         .errorCode = 300,
+         .status = 44},
+        {.name = "Talvan.bf is a named pipe",
+         .setUp =
+             [](GameFolder& game)
+         {
+             game.Remove("Talvan.bf");
+             ASSERT_EQ(mkfifo((game.Path() / "Talvan.bf").c_str(), 0600), 0);
+         },
          .ending = Ending::ByItself,
          .log = kVersionLine + "[Fatal] APP_Init() - Unable to open the engine archive 'Talvan.bf'\n",
          .errorCode = 300,

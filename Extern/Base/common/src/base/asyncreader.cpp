@@ -4,6 +4,7 @@
 #include "Extern/Base/common/src/base/diskcache.h"
 #include "Extern/Base/common/src/base/filedevice.h"
 #include "Extern/Base/common/src/base/win32file.h"
+#include "platform/clock.h"
 #include "platform/sectionlock.h"
 
 #include <algorithm>
@@ -25,8 +26,14 @@ void DestroyGlobalReader()
 
 namespace cvn
 {
-AsyncReadStream::AsyncReadStream(Win32File* file, std::uint32_t readAhead) : readAhead(readAhead), file(file)
+AsyncReadStream::AsyncReadStream(Win32File* file, std::uint32_t readAhead)
+    : readAhead(readAhead), file(file), wake(CreateEventA(nullptr, FALSE, FALSE, nullptr))
 {
+}
+
+AsyncReadStream::~AsyncReadStream()
+{
+    CloseHandle(wake);
 }
 
 bool AsyncReadStream::HasAvailable(const AsyncReadStream* stream, std::uint32_t n)
@@ -114,6 +121,8 @@ void AsyncReader::OpenStream(AsyncReadStream* stream, std::uint32_t offset, std:
     stream->available = -static_cast<std::int32_t>(offset % unit);
     stream->requested = 0;
     stream->failed = false;
+    stream->retries = 0;
+    stream->prefetchedTo = stream->nextBlock;
     m_streams.push_back(stream);
 }
 
@@ -169,13 +178,41 @@ void AsyncReader::Issue(AsyncReadStream* stream)
         if (m_availableBudget < 0)
         {
             ReturnUnit();
-            return;
+            break;
         }
-        BlockRequest* request = stream->file->ReadAsync(stream->nextBlock, 1, &OnArrival, stream);
-        stream->requests.push_back(request);
+        stream->requests.push_back(Request(stream, stream->nextBlock));
         ++stream->nextBlock;
         stream->requested.fetch_add(static_cast<std::int32_t>(m_unit));
     }
+    Prefetch(stream);
+}
+
+void AsyncReader::Prefetch(AsyncReadStream* stream)
+{
+    // The read thread takes the blocks one at a time: the system reads the next stretch meanwhile. A
+    // hint covers two read-aheads and is renewed once the requests reach into its second half.
+    const std::uint32_t stretch = std::max<std::uint32_t>(stream->readAhead / m_unit, 1);
+    const std::uint64_t endBlock = (stream->end + m_unit - 1) / m_unit;
+    if (std::uint64_t{stream->nextBlock} + stretch <= stream->prefetchedTo || stream->prefetchedTo >= endBlock)
+    {
+        return;
+    }
+    const std::uint64_t from = std::max<std::uint64_t>(stream->prefetchedTo, stream->nextBlock);
+    const std::uint64_t to = std::min<std::uint64_t>(from + 2 * std::uint64_t{stretch}, endBlock);
+    if (to > from)
+    {
+        stream->file->Prefetch(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
+    }
+    stream->prefetchedTo = to;
+}
+
+BlockRequest* AsyncReader::Request(AsyncReadStream* stream, std::uint32_t block)
+{
+    BlockRequest* request = stream->file->ReadAsync(block, 1, &OnArrival, stream);
+    // Set after the request is queued: one that ends before is seen ended by WaitForData, under the lock
+    // held here.
+    request->SetWakeEvent(stream->wake);
+    return request;
 }
 
 std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* destination)
@@ -188,6 +225,18 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
     {
         BlockRequest* request = stream->requests.front();
         const std::uint32_t status = request->GetStatus();
+        if (status == REQ_kNoBlock)
+        {
+            // A transient shortage: the stream goes on once another reader lets a block go.
+            if (++stream->retries > kMaxRetries)
+            {
+                stream->failed = true;
+                break;
+            }
+            stream->requests.front() = Request(stream, request->GetFirstBlock());
+            stream->file->GetDevice()->Cancel(request);
+            break;
+        }
         if (status == REQ_kFailed)
         {
             stream->failed = true;
@@ -197,6 +246,7 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
         {
             break;
         }
+        stream->retries = 0;
         std::vector<CacheBlock*>& blocks = request->Blocks();
         std::uint32_t start = stream->offsetInBlock;
         while (stream->blockCursor < blocks.size())
@@ -248,6 +298,37 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
     return sum;
 }
 
+void AsyncReader::WaitForData(AsyncReadStream* stream)
+{
+    bool underWay = false;
+    {
+        CriticalSectionLock locked(&m_lock);
+        if (stream->end == 0 || stream->remaining == 0 || stream->failed)
+        {
+            return;
+        }
+        if (!stream->requests.empty())
+        {
+            const std::uint32_t status = stream->requests.front()->GetStatus();
+            if (status == REQ_kDone || status == REQ_kFailed)
+            {
+                return;
+            }
+            underWay = status != REQ_kNoBlock;
+        }
+    }
+    if (underWay)
+    {
+        // Its end sets the event.
+        WaitForSingleObject(stream->wake, INFINITE);
+    }
+    else
+    {
+        // Waiting for cache blocks or budget that other streams hold: nothing signals their release.
+        Sleep(1);
+    }
+}
+
 bool AsyncReader::IsComplete(const AsyncReadStream* stream)
 {
     CriticalSectionLock locked(&m_lock);
@@ -278,6 +359,8 @@ void AsyncReader::CloseLocked(AsyncReadStream* stream)
         }
         stream->requests.clear();
         m_streams.erase(listed);
+        // A reader asleep in WaitForData looks again and finds the stream ended.
+        SetEvent(stream->wake);
     }
     stream->nextBlock = 0;
     stream->end = 0;

@@ -1,6 +1,6 @@
 // Read-ahead byte streams over the disk cache: each update issues block reads for the open streams that
 // have too little data ahead, within a budget equal to the cache size; reading copies what has arrived and
-// never waits.
+// never waits, and a reader with nothing to do meanwhile sleeps in WaitForData until a block ends.
 #pragma once
 
 #include "Extern/Base/common/src/base/defaultallocated.h"
@@ -34,10 +34,19 @@ public:
     std::uint32_t blockCursor = 0;
     std::uint32_t offsetInBlock = 0;
     std::vector<BlockRequest*> requests;
-    // A block could not be had or read, or the file ended before the range: no more data will come.
+    // A block could not be read, or the file ended before the range: no more data will come.
     bool failed = false;
+    // Block requests asked again in a row because every cache block was in use.
+    std::uint32_t retries = 0;
+    // The system has been asked to read ahead up to this block.
+    std::uint64_t prefetchedTo = 0;
+    // Set (auto-reset) whenever a block request of the stream ends, and when the stream closes.
+    HANDLE wake;
 
     AsyncReadStream(Win32File* file, std::uint32_t readAhead);
+    ~AsyncReadStream();
+    AsyncReadStream(const AsyncReadStream&) = delete;
+    AsyncReadStream& operator=(const AsyncReadStream&) = delete;
 
     static bool HasAvailable(const AsyncReadStream* stream, std::uint32_t n);
 };
@@ -62,8 +71,14 @@ public:
     // Closes the stream first when it is open. The range is cut at the end of the file.
     void OpenStream(AsyncReadStream* stream, std::uint32_t offset, std::uint32_t size);
     void Update();
-    // Bytes copied, 0 to n; never blocks.
+    // Bytes copied, 0 to n; never blocks. A block request that found every cache block in use is asked
+    // again (the stream fails only after kMaxRetries such requests in a row).
     std::uint32_t Read(AsyncReadStream* stream, std::uint32_t n, void* destination);
+    // Sleeps until the stream's next block request ends or the stream closes; returns at once when a
+    // read would find something or the stream has ended. While the stream has no block request under
+    // way (the budget is spent elsewhere, or a request waits to be asked again) it sleeps 1 ms. Only the
+    // stream's reader calls it, after an Update.
+    void WaitForData(AsyncReadStream* stream);
     // Every block of the range has been requested and has arrived.
     bool IsComplete(const AsyncReadStream* stream);
     // No more data will come to the stream: its range is read or it failed.
@@ -71,12 +86,15 @@ public:
     void CloseStream(AsyncReadStream* stream);
 
     std::int32_t GetAvailableBudget();
+    static constexpr std::uint32_t kMaxRetries = 1000;
     std::uint32_t GetUnit() const { return m_unit; }
     std::uint32_t GetMaxRequestsPerStream() const { return m_maxRequestsPerStream; }
 
 private:
     static void OnArrival(void* stream);
     void Issue(AsyncReadStream* stream);
+    void Prefetch(AsyncReadStream* stream);
+    BlockRequest* Request(AsyncReadStream* stream, std::uint32_t block);
     void CloseLocked(AsyncReadStream* stream);
     void ReturnUnit() { m_availableBudget += static_cast<std::int32_t>(m_unit); }
 

@@ -1,22 +1,21 @@
 #include "Extern/Base/common/src/base/blockrequest.h"
 
-#include "Extern/Base/common/src/base/clock.h"
 #include "Extern/Base/common/src/base/diskcache.h"
 #include "Extern/Base/common/src/base/win32file.h"
-
-#include "platform/clock.h"
 
 #include <algorithm>
 
 BlockRequest::BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count)
-    : m_count(count), m_file(file), m_first(first), m_write(false)
+    : m_ended(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_count(count), m_file(file), m_first(first),
+      m_write(false)
 {
     InitializeCriticalSection(&m_lock);
     m_blocks.reserve(count);
 }
 
 BlockRequest::BlockRequest(Win32File* file, cvn::CacheBlock* const* blocks, std::uint32_t count)
-    : m_blocks(blocks, blocks + count), m_count(count), m_file(file), m_first(0), m_write(true)
+    : m_ended(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_blocks(blocks, blocks + count), m_count(count),
+      m_file(file), m_first(0), m_write(true)
 {
     InitializeCriticalSection(&m_lock);
 }
@@ -25,41 +24,32 @@ BlockRequest::~BlockRequest()
 {
     Wait(0);
     ReleaseBlocks();
+    CloseHandle(m_ended);
     DeleteCriticalSection(&m_lock);
 }
 
 bool BlockRequest::Wait(std::uint32_t timeoutMs)
 {
-    const auto finished = [this]
-    {
-        const std::uint32_t status = GetStatus();
-        return status == REQ_kDone || status == REQ_kCancelled || status == REQ_kFailed;
-    };
-    if (timeoutMs == 0)
-    {
-        while (!finished())
-        {
-            Sleep(1);
-        }
-        return true;
-    }
-    const std::uint64_t deadline =
-        PLAT_ReadTimeStampCounter() + cvn::Clock::GetInstance()->ticksPerMillisecond * timeoutMs;
-    while (!finished())
-    {
-        if (PLAT_ReadTimeStampCounter() >= deadline)
-        {
-            return false;
-        }
-        Sleep(1);
-    }
-    return true;
+    return WaitForSingleObject(m_ended, timeoutMs == 0 ? INFINITE : timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool BlockRequest::HasEnded() const
+{
+    return WaitForSingleObject(m_ended, 0) == WAIT_OBJECT_0;
 }
 
 void BlockRequest::ClearCallback()
 {
     EnterCriticalSection(&m_lock);
     m_completion = nullptr;
+    m_wake = nullptr;
+    LeaveCriticalSection(&m_lock);
+}
+
+void BlockRequest::SetWakeEvent(HANDLE event)
+{
+    EnterCriticalSection(&m_lock);
+    m_wake = event;
     LeaveCriticalSection(&m_lock);
 }
 
@@ -105,19 +95,22 @@ void BlockRequest::ExecuteRead()
         if (!block)
         {
             block = cache->Acquire(m_file, index);
-            if (block && !m_file->ReadBlock(block))
+            if (!block)
+            {
+                // Every block is in use for now: the owner may ask again once some are let go.
+                ReleaseBlocks();
+                Finish(REQ_kNoBlock);
+                return;
+            }
+            if (!m_file->ReadBlock(block))
             {
                 // A failed read leaves nothing that may be found again, and the request reports it.
                 cache->Forget(block);
                 cache->Release(block);
-                block = nullptr;
+                ReleaseBlocks();
+                Finish(REQ_kFailed);
+                return;
             }
-        }
-        if (!block)
-        {
-            ReleaseBlocks();
-            Finish(REQ_kFailed);
-            return;
         }
         if (!m_blocks.empty() && index < m_blocks.back()->blockIndex)
         {
@@ -164,9 +157,16 @@ void BlockRequest::Complete()
 void BlockRequest::Finish(std::uint32_t status)
 {
     Win32File* file = m_file;
-    // The owner may delete the request as soon as it sees the status, and the file once the file has
-    // heard of it: these are the last two touches.
+    EnterCriticalSection(&m_lock);
     m_status.store(status, std::memory_order_release);
+    if (m_wake)
+    {
+        SetEvent(m_wake);
+    }
+    LeaveCriticalSection(&m_lock);
+    // Anyone may delete the request once it has ended, and the file once the file has heard of it: these
+    // are the last two touches.
+    SetEvent(m_ended);
     file->RequestEnded();
 }
 

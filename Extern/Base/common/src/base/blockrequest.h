@@ -20,7 +20,8 @@ inline constexpr std::uint32_t REQ_kDone = 0;
 inline constexpr std::uint32_t REQ_kCancelled = 1; // given up while queued: never executed
 inline constexpr std::uint32_t REQ_kQueued = 2;
 inline constexpr std::uint32_t REQ_kRunning = 3;
-inline constexpr std::uint32_t REQ_kFailed = 4; // no cache block could be had, or the read failed
+inline constexpr std::uint32_t REQ_kFailed = 4; // the read failed
+inline constexpr std::uint32_t REQ_kNoBlock = 5; // every cache block was referenced: it may be asked again
 
 class BlockRequest : public cvn::DefaultAllocated
 {
@@ -31,17 +32,23 @@ public:
     BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count);
     // A write of the given blocks, one reference each handed over by the caller.
     BlockRequest(Win32File* file, cvn::CacheBlock* const* blocks, std::uint32_t count);
-    // Waits until the request is finished and releases the blocks it still holds.
+    // Waits until the request has ended and releases the blocks it still holds.
     virtual ~BlockRequest();
     BlockRequest(const BlockRequest&) = delete;
     BlockRequest& operator=(const BlockRequest&) = delete;
 
-    // True once the status is done, cancelled or failed; polls every millisecond. A timeout of 0 waits
-    // until then; otherwise false once that many milliseconds have passed.
+    // True once the request has ended (done, cancelled, failed or no block), sleeping on its completion
+    // event meanwhile. A timeout of 0 waits until then; otherwise false once that many milliseconds
+    // have passed.
     virtual bool Wait(std::uint32_t timeoutMs);
-    // Once this returns, the completion function is never called: a completion under way finishes first.
+    // Ended, without waiting. Only after this (or Wait) may anyone but the owner delete the request.
+    bool HasEnded() const;
+    // Once this returns, neither the completion function nor the wake event is touched again: a
+    // completion under way finishes first.
     virtual void ClearCallback();
     virtual void SetCallback(Completion completion, void* userValue);
+    // An event the request sets whenever it ends, after its status is final (the caller keeps it).
+    void SetWakeEvent(HANDLE event);
     virtual void InvokeCallback();
     // On the read thread.
     virtual void Execute();
@@ -67,6 +74,9 @@ private:
 
     Completion m_completion = nullptr;
     void* m_userValue = nullptr;
+    HANDLE m_wake = nullptr;
+    // Set as the request's last touch when it ends.
+    HANDLE m_ended;
     CRITICAL_SECTION m_lock;
     std::vector<cvn::CacheBlock*> m_blocks;
     bool m_sorted = true;

@@ -9,9 +9,11 @@
 #include "Extern/Base/common/src/base/win32diskdevice.h"
 
 #include "platform/directories.h"
+#include "platform/pathmodel.h"
 #include "platform/process.h"
 #include "platform/sectionlock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -19,13 +21,8 @@ namespace
 constexpr std::uint32_t kCacheSize = 4194304;
 constexpr std::uint32_t kCacheBlockSize = 262144;
 constexpr const char* kVirtualPathNotFound = "Virtual path not found";
-
-unsigned char LowerCase(unsigned char c)
-{
-    const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xCF) || (c >= 0xD1 && c <= 0xD6) ||
-                         (c >= 0xD8 && c <= 0xDD);
-    return capital ? c + 32 : c;
-}
+// The disk device's root: native paths under it are relative to the process's current folder.
+constexpr const char* kProcessFolder = "/disks/";
 
 // Compares a mount's name with the start of key over the name's length.
 int CompareName(const MountEntry* entry, const char* key)
@@ -47,7 +44,10 @@ bool Fits(const char* a, const char* b)
 FileManager* CreateManager()
 {
     char exeFileName[FileManager::kPathSize] = {};
-    GetModuleFileNameA(nullptr, exeFileName, sizeof exeFileName);
+    if (GetModuleFileNameA(nullptr, exeFileName, sizeof exeFileName) >= sizeof exeFileName)
+    {
+        exeFileName[0] = '\0';
+    }
     char currentDirectory[FileManager::kPathSize] = {};
     if (GetCurrentDirectoryA(sizeof currentDirectory, currentDirectory) >= sizeof currentDirectory)
     {
@@ -73,6 +73,8 @@ FileManager::FileManager(const char* exeFileName, const char* currentDirectory)
     cvn::DiskCache::GetInstance()->Configure(kCacheSize, kCacheBlockSize);
     RefreshDrives();
 
+    // A folder whose path is too long for a virtual path is reached as the process's current folder, the
+    // root of the disk device (the game makes its own folder the current one before anything else).
     char exeFolder[kPathSize];
     NativeToVirtual(exeFileName, exeFolder, sizeof exeFolder);
     if (char* lastSlash = std::strrchr(exeFolder, '/'))
@@ -80,9 +82,13 @@ FileManager::FileManager(const char* exeFileName, const char* currentDirectory)
         lastSlash[1] = '\0';
         AddAliasMount("/exedir/", exeFolder);
     }
+    else if (exeFileName[0] == '\0')
+    {
+        AddAliasMount("/exedir/", kProcessFolder);
+    }
 
     char folder[kPathSize];
-    NativeToVirtual(currentDirectory, folder, sizeof folder);
+    NativeToVirtual(currentDirectory[0] ? currentDirectory : kProcessFolder, folder, sizeof folder);
     const std::size_t length = std::strlen(folder);
     if (length > 0 && folder[length - 1] != '/' && length + 1 < sizeof folder)
     {
@@ -90,6 +96,7 @@ FileManager::FileManager(const char* exeFileName, const char* currentDirectory)
         folder[length + 1] = '\0';
     }
     SetCurrentDirectory(folder);
+    m_currentIsProcessFolder = true;
 }
 
 FileManager::~FileManager()
@@ -104,10 +111,10 @@ FileManager::~FileManager()
 void FileManager::NativeToVirtual(const char* nativePath, char* buffer, std::size_t size)
 {
     cvn::CopyText(buffer, nativePath, size, size);
-    for (char* c = buffer; *c; ++c)
-    {
-        *c = *c == '\\' ? '/' : static_cast<char>(LowerCase(static_cast<unsigned char>(*c)));
-    }
+    // Native names are UTF-8: folded as whole characters, the way the name resolver matches them.
+    const std::string folded = PLAT_FoldName(buffer);
+    std::memcpy(buffer, folded.data(), folded.size());
+    std::replace(buffer, buffer + folded.size(), '\\', '/');
     if (buffer[0] >= 'a' && buffer[0] <= 'z' && buffer[1] == ':')
     {
         buffer[1] = buffer[0];
@@ -167,11 +174,17 @@ int FileManager::Resolve(char* path, FileDescriptor& descriptor)
     // A path cut to fit could name another file that exists: a path that does not fit resolves nowhere.
     char full[kPathSize];
     const bool relative = path[0] != '/';
-    if (std::strlen(path) >= kPathSize || (relative && !Fits(m_currentDirectory, path)))
+    // The length of the process's current folder (the install folder) never counts against a relative
+    // path: one that does not fit after it resolves from the disk device's root, which is that folder.
+    const char* base = !relative                        ? ""
+                       : Fits(m_currentDirectory, path) ? m_currentDirectory
+                       : m_currentIsProcessFolder       ? kProcessFolder
+                                                        : m_currentDirectory;
+    if (std::strlen(path) >= kPathSize || !Fits(base, path))
     {
         return kUnresolved;
     }
-    cvn::FormatText(full, sizeof full, "%s%s", relative ? m_currentDirectory : "", path);
+    cvn::FormatText(full, sizeof full, "%s%s", base, path);
 
     const MountEntry* entry = FindPrefix(full);
     if (!entry)
@@ -237,6 +250,7 @@ int FileManager::SetCurrentDirectory(const char* path)
         return kUnresolved;
     }
     std::strcpy(m_currentDirectory, full);
+    m_currentIsProcessFolder = false;
     return kDone;
 }
 

@@ -70,6 +70,8 @@ private:
     Win32File* OpenResolved(char* path, std::uint32_t flags, bool createPath);
 
     char m_currentDirectory[kPathSize] = "/";
+    // Until the first change, the current directory is the process's current folder.
+    bool m_currentIsProcessFolder = false;
     std::vector<MountEntry*> m_mounts;
     CRITICAL_SECTION m_lock;
 };

@@ -17,12 +17,6 @@
 
 namespace
 {
-bool IsFinished(const BlockRequest* request)
-{
-    const std::uint32_t status = request->GetStatus();
-    return status == REQ_kDone || status == REQ_kFailed;
-}
-
 // The attributes of the first entry a search for the path finds.
 bool FindEntry(const char* nativePath, DWORD& attributes)
 {
@@ -54,7 +48,14 @@ Win32DiskDevice::~Win32DiskDevice()
     CloseHandle(m_thread);
     CloseHandle(m_requestsWaiting);
     CloseHandle(m_stop);
-    // Every file holds a reference to its device, so no request of a file can still be queued here.
+    // Every file holds a reference to its device, so the queue is empty by now; should one remain, its
+    // owner still waits for it, and it ends as failed rather than never.
+    for (BlockRequest* request : m_queue)
+    {
+        request->queued = false;
+        request->Finish(REQ_kFailed);
+    }
+    m_queue.clear();
     for (BlockRequest* request : m_retired)
     {
         delete request;
@@ -83,7 +84,7 @@ void Win32DiskDevice::Run()
 void Win32DiskDevice::DeleteFinishedRetired()
 {
     const auto finished = std::stable_partition(
-        m_retired.begin(), m_retired.end(), [](const BlockRequest* request) { return !IsFinished(request); });
+        m_retired.begin(), m_retired.end(), [](const BlockRequest* request) { return !request->HasEnded(); });
     for (auto it = finished; it != m_retired.end(); ++it)
     {
         delete *it;
@@ -127,7 +128,7 @@ void Win32DiskDevice::Enqueue(BlockRequest* request)
 void Win32DiskDevice::Cancel(BlockRequest* request)
 {
     EnterCriticalSection(&m_lock);
-    bool deleteNow = IsFinished(request);
+    bool deleteNow = request->HasEnded();
     if (request->queued)
     {
         m_queue.erase(std::find(m_queue.begin(), m_queue.end(), request));

@@ -34,7 +34,8 @@ public:
     std::uint32_t GetBlockSize() const { return m_blockSize; }
 
 protected:
-    // Stops the read thread. Requests still queued end as failed; retired ones are deleted.
+    // Stops the read thread. Requests still queued end as failed (their owners delete them); retired ones
+    // are deleted here.
     ~Win32DiskDevice() override;
 
 private:

@@ -122,3 +122,8 @@ void Win32File::WriteBlock(cvn::CacheBlock* block)
     m_positionKnown = m_positionKnown && ok;
     LeaveCriticalSection(&m_positionLock);
 }
+
+void Win32File::Prefetch(std::uint32_t first, std::uint32_t count)
+{
+    PLAT_PrefetchFile(m_handle, std::uint64_t{first} * m_blockSize, std::uint64_t{count} * m_blockSize);
+}

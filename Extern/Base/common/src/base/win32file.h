@@ -38,6 +38,8 @@ public:
     // that a file kind can supply its blocks its own way.
     virtual bool ReadBlock(cvn::CacheBlock* block);
     void WriteBlock(cvn::CacheBlock* block);
+    // Lets the system start reading count blocks from first in the background.
+    void Prefetch(std::uint32_t first, std::uint32_t count);
 
     FileDevice* GetDevice() const { return m_device; }
     std::uint32_t GetBlockSize() const { return m_blockSize; }

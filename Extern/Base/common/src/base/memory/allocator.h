@@ -53,6 +53,9 @@ public:
 
     virtual void* Malloc(std::size_t size) = 0;
     virtual void Free(void* block) = 0;
+    // Gives all the allocator's memory back: every block it handed out becomes invalid. No other thread may
+    // be inside the allocator while it runs: it empties every thread's cache of free blocks, which their
+    // owners read and write without a lock.
     virtual void FreeAll() = 0;
     virtual void* Realloc(void* block, std::size_t size) = 0;
     // Diagnostics: nothing to report by default.

@@ -18,8 +18,13 @@ HybridAllocator::~HybridAllocator()
 
 int HybridAllocator::Route(std::size_t size) const
 {
-    // In full width: a size near the top of the range must not wrap to a small class.
-    const std::uint64_t rounded = (std::uint64_t{size} + 15) & ~std::uint64_t{15};
+    // Above this, the rounded size exceeds every 32-bit maximum; checked before rounding, which would wrap
+    // the largest sizes to a small class.
+    if (size > 0xFFFFFFF0u)
+    {
+        return kEntries;
+    }
+    const std::size_t rounded = (size + 15) & ~std::size_t{15};
     int i = 0;
     while (i < kEntries && m_entries[i].maxBlockSize < rounded)
     {

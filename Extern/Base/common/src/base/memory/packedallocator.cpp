@@ -388,20 +388,22 @@ void* PackedAllocator::Realloc(void* block, std::size_t size)
     {
         return Malloc(size);
     }
-    const std::uint64_t rounded = (std::uint64_t{size} + 15) & ~15ull;
+    // Checked before rounding, which would wrap the largest sizes to 0.
+    const bool inRange = size <= kMaxRequest;
+    const std::size_t rounded = inRange ? (size + 15) & ~std::size_t{15} : 0;
     EnterCriticalSection(&m_lock);
     PackedChunk* chunk;
     PackedBlockHeader* header = CheckedHeader(block, &chunk);
     const std::uint32_t usable = header->usable;
     MEM_Poison(header, kBlockHeader);
-    if (usable >= rounded && (rounded < 48 || rounded >= usable / 2))
+    if (inRange && usable >= rounded && (rounded < 48 || rounded >= usable / 2))
     {
         MEM_Poison(block, usable);
         MEM_Unpoison(block, size);
         LeaveCriticalSection(&m_lock);
         return block;
     }
-    void* moved = rounded <= kMaxRequest ? MallocLocked(rounded) : nullptr;
+    void* moved = inRange ? MallocLocked(rounded) : nullptr;
     if (moved)
     {
         m_live.Add(0, std::int64_t{UsableOf(moved)} - usable);
@@ -416,8 +418,8 @@ void* PackedAllocator::Realloc(void* block, std::size_t size)
     {
         return moved;
     }
-    WarnNoPage(rounded);
-    return usable < rounded ? nullptr : block;
+    WarnNoPage(inRange ? rounded : size);
+    return !inRange || usable < rounded ? nullptr : block;
 }
 
 void* PackedAllocator::ReallocDbg(void* block, std::size_t size, std::uint32_t, const char*, int)

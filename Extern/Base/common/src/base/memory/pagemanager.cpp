@@ -150,6 +150,7 @@ void* PageManager::AllocatePages(Allocator* owner, std::size_t count)
         m_metapages.Took(metapage);
         Mark(reinterpret_cast<std::uintptr_t>(run), count, owner, MEM_kPageInUse);
     }
+    DropSpares();
     LeaveCriticalSection(&m_lock);
     return run;
 }
@@ -212,15 +213,31 @@ void PageManager::ReleasePages(Allocator* owner, void* address, std::size_t coun
     {
         KeepSpare(metapage);
     }
+    DropSpares();
+    LeaveCriticalSection(&m_lock);
+}
+
+void PageManager::ReleaseAgedSpares()
+{
+    EnterCriticalSection(&m_lock);
+    DropSpares();
     LeaveCriticalSection(&m_lock);
 }
 
 void PageManager::KeepSpare(Metapage* metapage)
 {
-    const DWORD now = GetTickCount();
     metapage->spare = true;
     m_spareBytes += metapage->size;
-    m_spares.Insert(&metapage->bySpareTime, now);
+    m_spares.Insert(&metapage->bySpareTime, GetTickCount());
+}
+
+void PageManager::DropSpares()
+{
+    if (!m_spares.First())
+    {
+        return;
+    }
+    const DWORD now = GetTickCount();
     // The oldest go first; tick counts are compared by difference, so the wrap after 49 days is harmless.
     while (AvlNode* oldest = m_spares.First())
     {

@@ -51,8 +51,9 @@ public:
 
     // A region that becomes empty stays committed for the next requests while the empty regions kept add
     // up to at most spareBytes, and goes back to the system once it has stayed empty for
-    // spareMilliseconds (checked whenever a region becomes empty). With 0 for either, an empty region
-    // goes back at once. Throws cvn::MemoryException when the owner table cannot be committed.
+    // spareMilliseconds (checked on every call that takes or gives pages, and by ReleaseAgedSpares). With
+    // 0 for either, an empty region goes back at once. Throws cvn::MemoryException when the owner table
+    // cannot be committed.
     PageManager(PageManagerNative& native, std::uint32_t initialSize, std::uint32_t maximumSize,
                 std::uint32_t growthSize, std::uint64_t spareBytes = 0, std::uint32_t spareMilliseconds = 0);
     ~PageManager();
@@ -63,6 +64,9 @@ public:
     void* AllocatePages(Allocator* owner, std::size_t count);
     // Gives back a run that AllocatePages handed to owner; anything else is fatal.
     void ReleasePages(Allocator* owner, void* address, std::size_t count);
+    // Gives the empty regions that have stayed empty long enough back to the system. The engine calls it
+    // every frame, so that they go back while nothing asks for pages (a game idling in a menu).
+    void ReleaseAgedSpares();
 
     // Read without the lock. NULL outside the address space the table covers.
     const PageOwnerEntry* Entry(const void* address) const
@@ -91,8 +95,10 @@ private:
     bool IsRunOf(Allocator* owner, std::uintptr_t address, std::size_t count) const;
     Metapage* NewMetapage(std::size_t count);
     void ReleaseMetapage(Metapage* metapage);
-    // Keeps an empty metapage as a spare, then releases the spares that are too old or too many.
+    // Keeps an empty metapage as a spare.
     void KeepSpare(Metapage* metapage);
+    // Releases the spares that are too old or too many. Under the lock.
+    void DropSpares();
 
     PageManagerNative& m_native;
     std::uint64_t m_initialSize;

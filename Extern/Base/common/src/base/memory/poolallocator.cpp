@@ -40,6 +40,34 @@ int ClassOf(std::size_t size)
     return static_cast<int>((((size + 15) & ~std::size_t{15}) - 1) / 16);
 }
 
+// Tag words are read and written as they are: in the sanitizer build they sit in poisoned bytes.
+using TagWord [[gnu::may_alias]] = std::uint64_t;
+
+MEM_READS_POISONED inline TagWord& TagOf(void* block)
+{
+    return *reinterpret_cast<TagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
+}
+
+inline std::uint64_t FreedTag(const void* block)
+{
+    return kPoolFreedTag ^ reinterpret_cast<std::uintptr_t>(block);
+}
+
+MEM_READS_POISONED inline void MarkFreed(void* block)
+{
+    TagOf(block) = FreedTag(block);
+}
+
+MEM_READS_POISONED inline void MarkLive(void* block)
+{
+    TagOf(block) = 0;
+}
+
+MEM_READS_POISONED inline bool IsMarkedFreed(void* block)
+{
+    return TagOf(block) == FreedTag(block);
+}
+
 PoolPage* PageOf(void* block)
 {
     return reinterpret_cast<PoolPage*>(reinterpret_cast<std::uintptr_t>(block) &
@@ -145,6 +173,7 @@ void* PoolAllocator::Malloc(std::size_t size)
     {
         if (void* block = m_cache.Pop<ThreadCache::kPoolBlocks>(static_cast<int>((size - 1) / 16)))
         {
+            MarkLive(block);
             MEM_Unpoison(block, size);
             m_live.Add(1, static_cast<std::int64_t>((size + 15) & ~std::size_t{15}));
             return block;
@@ -177,7 +206,9 @@ void* PoolAllocator::Malloc(std::size_t size)
             return nullptr;
         }
     }
-    // A live block keeps at least its first byte addressable: that is how a second free is told apart.
+    MarkLive(block);
+    // A live block keeps at least its first byte addressable: the sanitizer build also tells a second free
+    // apart by that.
     MEM_Unpoison(block, wanted);
     return block;
 }
@@ -294,7 +325,8 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
             const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
             const std::uint32_t grid = kBlockGrid[classUnits];
             const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
-            if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block))
+            if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block) &&
+                !IsMarkedFreed(block))
             {
                 return blockSize;
             }
@@ -311,6 +343,7 @@ void PoolAllocator::Free(void* block)
     }
     const std::uint32_t blockSize = CheckedBlockSize(block);
     m_live.Add(-1, -std::int64_t{blockSize});
+    MarkFreed(block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
     if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(blockSize / 16 - 1), block))

@@ -34,7 +34,13 @@ struct PoolFreeEntry
     std::uint32_t next;
     std::uint32_t run;
 };
-static_assert(sizeof(PoolFreeEntry) <= 16);
+static_assert(sizeof(PoolFreeEntry) <= 8);
+
+// A freed block also carries, after the free entry (or the thread cache's link, which takes the same first
+// eight bytes), this word xored with its own address, so that a second free is caught in every build.
+// Handing the block out clears it.
+inline constexpr std::size_t kPoolFreedTagOffset = 8;
+inline constexpr std::uint64_t kPoolFreedTag = 0xF7EEB10CDEADF7EEull;
 
 class PoolAllocator : public Allocator, private ThreadCacheSource
 {

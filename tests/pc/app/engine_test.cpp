@@ -1,6 +1,9 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "Extern/Base/common/src/base/memory/pagemanager.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/engine.h"
 #include "engine/world/world.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/log.h"
@@ -35,6 +38,7 @@ void InChild(const std::function<void()>& body)
 HWND StartEngine()
 {
     APP_Shell().settings = new GameSettingsMgr;
+    APP_InstallEngineHooks();
     ENG_InitBase();
     APP_CreateMainWindow(nullptr);
     ENG_Start();
@@ -130,6 +134,25 @@ TEST(Engine, FocusChangesPauseAndResumeTheAiClockOnce)
         });
 }
 
+// Memory a freed level leaves empty goes back while the game idles, with no allocation to trigger it.
+TEST(Engine, AFrameGivesBackRegionsThatStayedEmpty)
+{
+    InChild(
+        []
+        {
+            StartEngine();
+            void* level = MEM_GetDefaultAllocator()->Malloc(8 << 20);
+            ASSERT_NE(level, nullptr);
+            MEM_Free(level);
+            PageManager* pages = PageManager::GetInstance();
+            EXPECT_EQ(pages->Entry(level)->State(), MEM_kPageFree);
+            PLAT_AdvanceFakeClock(ULONGLONG{PageManager::kEngineSpareMilliseconds} * 1000000);
+            ENG_Frame();
+            EXPECT_EQ(pages->Entry(level)->State(), MEM_kPageUnreserved);
+            StopEngine();
+        });
+}
+
 TEST(Engine, CloseEndsTheLog)
 {
     TempDir folder;
@@ -137,6 +160,7 @@ TEST(Engine, CloseEndsTheLog)
                                           []
                                           {
                                               APP_LogOpen();
+                                              APP_InstallEngineHooks();
                                               ENG_InitBase();
                                               APP_LogPrintf("before\n");
                                               ENG_Close();

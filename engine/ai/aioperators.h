@@ -1,0 +1,10 @@
+// The 75 operators of node kind 2: expressions, assignments, jumps, waits and parameter moves.
+#pragma once
+
+#include "engine/ai/airegistry.h"
+
+extern const AI_NativeRow AI_OperatorRows[AI_kOperatorCount];
+
+// Operator 2054: the object taken becomes the target object and its AI instance the target instance;
+// the universe instance itself as the value makes the universe the target instance with no object.
+AI_Word AI_Op_CallOnObject(AI_Node* node);

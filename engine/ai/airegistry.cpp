@@ -1,0 +1,310 @@
+#include "engine/ai/airegistry.h"
+
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/aioperators.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/ailist.h"
+#include "engine/ai/natives/ailistobj.h"
+#include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aistubs.h"
+#include "platform/fatal.h"
+
+#include <cstring>
+
+AI_RegistryEntry AI_Registry[AI_kRegistrySize];
+AI_RegistryEntry* const AI_ControlNodes = AI_Registry + 1038;
+AI_TypeInfo* const AI_Types = AI_Registry + 1060;
+AI_RegistryEntry* const AI_Operators = AI_Registry + 1087;
+AI_RegistryEntry* const AI_NativeTable = AI_Registry + 1162;
+AI_RegistryEntry* const AI_FieldNatives = AI_Registry + 2481;
+std::uint16_t AI_IdMap[AI_kIdMapSize];
+std::uint32_t AI_CompiledMode = 1;
+
+namespace
+{
+int SentinelFunction()
+{
+    return 0;
+}
+
+struct TypeRow
+{
+    std::uint16_t id;
+    std::uint16_t size;
+    AI_CopyFn copy;
+};
+
+// Type 132 is a 4-byte type and copies 4 bytes: a 12-byte copy would read and write past its value.
+constexpr TypeRow kTypes[AI_kTypeCount] = {
+    {32, 4, AI_Copy4},    {33, 4, AI_Copy4},    {34, 4, AI_Copy4},         {37, 12, AI_Copy12},
+    {38, 4, AI_Copy4},    {39, 4, AI_Copy4},    {40, 4, AI_CopyObjectRef}, {41, 52, AI_CopyMessage},
+    {42, 4, AI_Copy4},    {43, 4, AI_Copy4},    {44, 8, AI_Copy8},         {45, 4, AI_Copy4},
+    {46, 4, AI_Copy4},    {47, 4, AI_Copy4},    {48, 4, AI_Copy4},         {49, 4, AI_Copy4},
+    {51, 8, AI_Copy8},    {124, 12, AI_Copy12}, {125, 12, AI_Copy12},      {126, 12, AI_Copy12},
+    {127, 12, AI_Copy12}, {128, 12, AI_Copy12}, {129, 12, AI_Copy12},      {130, 12, AI_Copy12},
+    {131, 12, AI_Copy12}, {132, 4, AI_Copy4},   {133, 12, AI_Copy12},
+};
+
+constexpr bool SizesAgree()
+{
+    for (int i = 0; i < AI_kTypeCount; ++i)
+    {
+        if (kTypes[i].size != AI_kTypeSizes[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(SizesAgree());
+
+constexpr AI_Handler kControlHandlers[AI_kControlCount] = {
+    AI_Node_Constant,     AI_Node_Operator,    AI_Node_Native,      AI_Node_Field,
+    AI_Node_LocalVar,     AI_Node_LocalArray1, AI_Node_LocalArray2, AI_Node_LocalArray3,
+    AI_Node_InstVar,      AI_Node_InstArray1,  AI_Node_InstArray2,  AI_Node_InstArray3,
+    AI_Node_TextConstant, AI_Node_TakeList,    AI_Node_EventValue,  AI_Node_CallDynFunction,
+    AI_Node_Stay,         AI_Node_Skip,        AI_Node_Skip,        AI_Node_Stay,
+    AI_Node_Stay,         AI_Node_Skip,
+};
+
+struct Family
+{
+    AI_NativeKind kind;
+    const AI_NativeRow* rows;
+    std::size_t count;
+};
+
+constexpr int kMaxFamilies = 64;
+Family g_families[kMaxFamilies];
+int g_familyCount = 0;
+bool g_mapBuilt = false;
+int g_scriptCount = 0;
+int g_functionNatives = 0;
+int g_fieldNatives = 0;
+
+void MapId(std::uint32_t id, int position)
+{
+    if (id >= AI_kIdMapSize || AI_IdMap[id] != AI_kNoPosition)
+    {
+        PLAT_Fatal("AI registry: native id %u registered twice or out of range", id);
+    }
+    AI_IdMap[id] = static_cast<std::uint16_t>(position);
+}
+
+void EnterFamily(const Family& family)
+{
+    const bool field = family.kind == AI_NativeKind::Field;
+    const std::uint32_t first = field ? AI_kFieldNativeFirst : AI_kFunctionNativeFirst;
+    const std::uint32_t last = field ? AI_kFieldNativeLast : AI_kFunctionNativeLast;
+    AI_RegistryEntry* table = field ? AI_FieldNatives : AI_NativeTable;
+    int& used = field ? g_fieldNatives : g_functionNatives;
+    const int capacity = field ? AI_kFieldNativeCount : AI_kFunctionNativeCount;
+    for (std::size_t i = 0; i < family.count; ++i)
+    {
+        const AI_NativeRow& row = family.rows[i];
+        if (row.id < first || row.id > last || !row.handler)
+        {
+            PLAT_Fatal("AI registry: native id %u outside its table's range", row.id);
+        }
+        if (used >= capacity)
+        {
+            PLAT_Fatal("AI registry: native table full at id %u", row.id);
+        }
+        MapId(row.id, used);
+        table[used].key = row.id;
+        table[used].fn.handler = row.handler;
+        ++used;
+    }
+}
+} // namespace
+
+int AI_TypeIndexOf(std::uint32_t typeId)
+{
+    for (int i = 0; i < AI_kTypeCount; ++i)
+    {
+        if (kTypes[i].id == typeId)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int AI_ControlPositionOf(std::uint32_t kindId)
+{
+    for (int i = 0; i < AI_kControlCount; ++i)
+    {
+        if (AI_kControlIds[i] == kindId)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+AI_FieldTable AI_FieldTableOfKind(std::uint32_t kindId)
+{
+    switch (kindId)
+    {
+    case 1:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+    case 26:
+        return AI_FieldTable::Types;
+    case 2:
+        return AI_FieldTable::Operators;
+    case 3:
+        return AI_FieldTable::FunctionNatives;
+    case 4:
+        return AI_FieldTable::FieldNatives;
+    default:
+        return AI_FieldTable::None;
+    }
+}
+
+bool AI_IsRegisteredIn(AI_FieldTable table, std::uint32_t id)
+{
+    if (id >= AI_kIdMapSize || AI_IdMap[id] == AI_kNoPosition)
+    {
+        return false;
+    }
+    switch (table)
+    {
+    case AI_FieldTable::Types:
+        return AI_TypeIndexOf(id) >= 0;
+    case AI_FieldTable::Operators:
+        return id >= 2048 && id <= 2600;
+    case AI_FieldTable::FunctionNatives:
+        return id >= AI_kFunctionNativeFirst;
+    case AI_FieldTable::FieldNatives:
+        return id >= AI_kFieldNativeFirst && id <= AI_kFieldNativeLast;
+    case AI_FieldTable::None:
+        break;
+    }
+    return false;
+}
+
+void AI_InstallScripts(const AI_ScriptRow* rows, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const AI_ScriptRow& row = rows[i];
+        if (row.position >= AI_kScriptPositions)
+        {
+            PLAT_Fatal("AI registry: script position %u outside 0-1036", row.position);
+        }
+        if (row.key == 0 || row.key == 0xFFFFFFFFu || !row.function)
+        {
+            PLAT_Fatal("AI registry: script position %u has no key or no function", row.position);
+        }
+        if (AI_Registry[row.position].fn.script)
+        {
+            PLAT_Fatal("AI registry: script position %u filled twice", row.position);
+        }
+        AI_Registry[row.position] = {row.key, {.script = row.function}};
+        ++g_scriptCount;
+    }
+}
+
+void AI_ClearScripts()
+{
+    for (int i = 0; i < AI_kScriptPositions; ++i)
+    {
+        AI_Registry[i] = {0, {.script = nullptr}};
+    }
+    g_scriptCount = 0;
+}
+
+int AI_GetRegistryCount()
+{
+    return g_scriptCount + 1;
+}
+
+AI_ScriptFn AI_FindScript(std::uint32_t key)
+{
+    if (g_scriptCount == 0)
+    {
+        return nullptr;
+    }
+    for (int i = 0; i < AI_kScriptPositions; ++i)
+    {
+        if (AI_Registry[i].fn.script && AI_Registry[i].key == key)
+        {
+            return AI_Registry[i].fn.script;
+        }
+    }
+    return nullptr;
+}
+
+void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t count)
+{
+    if (g_mapBuilt)
+    {
+        PLAT_Fatal("AI registry: a native table was installed after the id map was built");
+    }
+    if (g_familyCount >= kMaxFamilies)
+    {
+        PLAT_Fatal("AI registry: too many native tables");
+    }
+    g_families[g_familyCount++] = {kind, rows, count};
+}
+
+void AI_RegisterNatives()
+{
+    std::memset(AI_IdMap, 0xFF, sizeof AI_IdMap);
+    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SentinelFunction}};
+    for (int i = 0; i < AI_kControlCount; ++i)
+    {
+        AI_ControlNodes[i] = {AI_kControlIds[i], {.handler = kControlHandlers[i]}};
+        MapId(AI_kControlIds[i], i);
+    }
+    for (int i = 0; i < AI_kTypeCount; ++i)
+    {
+        AI_Types[i] = {std::uint32_t{kTypes[i].size} << 16 | kTypes[i].id, {.copy = kTypes[i].copy}};
+        MapId(kTypes[i].id, i);
+    }
+    for (int i = 0; i < AI_kOperatorCount; ++i)
+    {
+        AI_Operators[i] = {AI_OperatorRows[i].id, {.handler = AI_OperatorRows[i].handler}};
+        MapId(AI_OperatorRows[i].id, i);
+    }
+    for (int i = 0; i < AI_kFunctionNativeCount; ++i)
+    {
+        AI_NativeTable[i] = {0, {.handler = nullptr}};
+    }
+    for (int i = 0; i < AI_kFieldNativeCount; ++i)
+    {
+        AI_FieldNatives[i] = {0, {.handler = nullptr}};
+    }
+    g_functionNatives = 0;
+    g_fieldNatives = 0;
+    EnterFamily({AI_NativeKind::Function, AI_StubRows, AI_StubRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MathRows, AI_MathRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_BitsRows, AI_BitsRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ListRows, AI_ListRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
+    for (int i = 0; i < g_familyCount; ++i)
+    {
+        EnterFamily(g_families[i]);
+    }
+    g_mapBuilt = true;
+}
+
+void AI_UnregisterNatives()
+{
+    g_familyCount = 0;
+    g_mapBuilt = false;
+}
+
+bool AI_NativesRegistered()
+{
+    return g_mapBuilt;
+}

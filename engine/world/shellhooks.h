@@ -1,0 +1,53 @@
+// What the engine asks of the PC shell, which is built on top of it. The shell installs its operations
+// before ENG_InitBase; an operation left NULL does nothing and answers 0, false or NULL.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <cstdint>
+
+struct ENG_ShellHooks
+{
+    // The shell's error code: the main loop runs while it is 0.
+    std::uint32_t (*errorCode)();
+    // Each frame, before the clock steps.
+    void (*frameHook)();
+    // Reads the input devices: the main loop's input callback.
+    void (*updateInput)();
+    // The shell's menus, stepped each game frame before the script menus.
+    void (*updateMenus)();
+    // The navigation map: whether it is open, its step, a button flag (given the disabled mask), and closing it.
+    bool (*isNavMapOpen)();
+    void (*navMapStep)();
+    bool (*isButtonPressed)(int disabled, int flag);
+    void (*closeNavMap)();
+    // A video plays (on the main thread unless its player has a thread of its own), and its step.
+    bool (*videoPlaying)();
+    bool (*videoOnOwnThread)();
+    void (*updateVideo)();
+    // Closes the message box that a frame was asked to close.
+    void (*closeRequestedMessageBox)();
+    // The local settings' language (0 without settings), and the text language with its setter.
+    int (*localLanguage)();
+    int (*textLanguage)();
+    void (*setTextLanguage)(int language);
+    // The instance and the main window that sound and input start on.
+    HINSTANCE (*instance)();
+    HWND (*mainWindow)();
+    // The game's menu manager and the input devices: started by ENG_Start, ended by ENG_CloseInterface.
+    void (*startMenus)();
+    void (*startInput)(HWND window);
+    void (*closeMenus)();
+    void (*closeInput)();
+    // Ends the log (engine close).
+    void (*closeLog)();
+};
+
+void ENG_SetShellHooks(const ENG_ShellHooks& hooks);
+const ENG_ShellHooks& ENG_GetShellHooks();
+
+// Calls the hook when it is set; otherwise answers the empty value of its result.
+template <class R, class... P, class... A> R ENG_CallShell(R (*hook)(P...), A... arguments)
+{
+    return hook ? hook(arguments...) : R();
+}

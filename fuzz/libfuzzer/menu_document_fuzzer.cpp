@@ -1,0 +1,7 @@
+// libFuzzer entry over the menu layout documents (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/targets/menu_document_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_MenuDocument(data, size);
+}

@@ -1,0 +1,13 @@
+// libFuzzer entry over world loading (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/world/world_target.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FUZZ_WorldStart();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_World(data, size);
+}

@@ -1,0 +1,22 @@
+// The menu layout document as a fuzzing target: any bytes are parsed by the XML reader and walked whole with
+// the cursor, then read as a package through the framework's own providers (fonts and the file system kept
+// in memory, no display), and every area is updated, measured and drawn. Whatever the bytes, this must end,
+// without a crash or a sanitizer report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class MenuPackage;
+
+// Sets the framework up with in-memory fonts and the text as the only file, loads it as a package, runs
+// `visit` on the package when it loads, and tears the framework down.
+void FUZZ_WithMenuPackage(const std::string& text, const std::function<void(MenuPackage&)>& visit);
+// Always returns 0.
+int FUZZ_MenuDocument(const std::uint8_t* data, std::size_t size);
+// Packages of every element kind, both font forms, substitutions, every action and event, links, and the
+// XML reader's edge documents: the seed corpus.
+std::vector<std::string> FUZZ_MenuDocumentSeeds();

@@ -1,0 +1,172 @@
+#include "fuzz/world/world_target.h"
+
+#include "Extern/Base/common/src/base/exception.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigstream.h"
+#include "engine/loading/loaderflags.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/speedmode.h"
+#include "engine/modifiers/modifiertypes.h"
+#include "engine/world/world.h"
+#include "engine/world/worldload.h"
+#include "tools/archive/worldwriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::uint32_t kWorld = 0x0E000001;
+constexpr std::uint32_t kObjectList = 0x0E000010;
+constexpr std::uint32_t kNetworks = 0x0E000011;
+constexpr std::uint32_t kPair = 0x0E000012;
+constexpr std::uint32_t kLinks = 0x0E000013;
+constexpr std::uint32_t kFirst = 0x0E000101;
+constexpr std::uint32_t kSecond = 0x0E000102;
+// Which item the input replaces: bits 0-1 of the selector; bit 2 asks for speed mode.
+constexpr std::uint32_t kReplaced[3] = {kWorld, kObjectList, kSecond};
+
+GaoDesc Second()
+{
+    GaoDesc d;
+    d.identity = 0x1000 | 0x4000 | 0x400000 | 0x2000 | 0x40 | 0x40000 | 0x200000;
+    d.matrix = Translation(1, 2, 3);
+    d.visual.indices = {1, 2};
+    d.visual.resourceKey = 0x05000001;
+    d.visual.elementSetSizes = {1};
+    d.fatherKey = kFirst;
+    d.bones = {Translation(0, 0, 1)};
+    d.extended.linkTableKey = kLinks;
+    d.extended.modifiers = {{2, 0}};
+    return d;
+}
+
+// The world block, its object key list and its two objects in one form.
+WrittenItem ItemOf(std::uint32_t key, Form form)
+{
+    if (key == kWorld)
+    {
+        WowDesc world;
+        world.objectListKey = kObjectList;
+        world.objectNetworkKey = kNetworks;
+        return WriteWow(world, form);
+    }
+    if (key == kObjectList)
+    {
+        return WriteKeyList({kFirst, kSecond}, form);
+    }
+    if (key == kSecond)
+    {
+        return WriteGao(Second(), form);
+    }
+    GaoDesc first;
+    first.identity = 0x1000;
+    return WriteGao(first, form);
+}
+
+// The small world with the input in place of the replaced item (both forms).
+WorldArchive Scenario(std::uint32_t replaced, const std::vector<std::uint8_t>& input)
+{
+    WorldArchive archive;
+    for (std::uint32_t key : {kWorld, kObjectList, kFirst, kSecond})
+    {
+        const WrittenItem direct = ItemOf(key, Form::Direct);
+        if (key == replaced)
+        {
+            const WrittenItem bytes{input, {}, direct.keys};
+            archive.Add(key, bytes, bytes);
+            continue;
+        }
+        archive.Add(key, direct, ItemOf(key, Form::Streamed));
+    }
+    archive.Add(kNetworks, WriteKeyList({kPair}, Form::Direct), WriteKeyList({kPair}, Form::Streamed));
+    archive.Add(kPair, WritePair(kSecond, 0));
+    archive.Add(kLinks, WriteLinkTable({{kPair, {{1, kFirst, 0, 0}}}}));
+    archive.AddWorldBin(kWorld);
+    return archive;
+}
+
+} // namespace
+
+void FUZZ_WorldStart()
+{
+    static const bool started = [] {
+        LOA_SpeedModeEnabled = 1;
+        LOA_ResetMaps();
+        LOA_InitAsyncReader();
+        BIG_InitBinSizes(0);
+        WOR_InitVisitedTable();
+        MDF_RegisterTypes();
+        return true;
+    }();
+    (void)started;
+}
+
+int FUZZ_World(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    FUZZ_WorldStart();
+    const std::uint8_t selector = data[0];
+    const std::vector<std::uint8_t> input(data + 1, data + size);
+    const std::vector<std::uint8_t> bytes = LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
+    // One folder per process: test processes replay seeds side by side.
+    static const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tvm-world-fuzz-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Talvan.bf";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    try
+    {
+        if (!BIG_Open(("C:" + file.string()).c_str()))
+        {
+            return 0;
+        }
+    }
+    catch (const cvn::Exception&)
+    {
+        return 0;
+    }
+    const bool speed = selector & 4;
+    if (speed)
+    {
+        LOA_BeginSpeedMode(kWorld);
+    }
+    WOR_World* world = WOR_LoadWorld(nullptr, kWorld, 1);
+    LOA_EndSpeedMode();
+    if (world)
+    {
+        WOR_PrepareAfterLoad(world);
+        WOR_ResolveAfterLoad(world);
+        WOR_World_Destroy(world);
+    }
+    BIG_Close();
+    LOA_ResetMaps();
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_WorldSeeds()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (std::uint8_t which = 0; which < 3; ++which)
+    {
+        for (const Form form : {Form::Direct, Form::Streamed})
+        {
+            const WrittenItem item = ItemOf(kReplaced[which], form);
+            std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(which | (form == Form::Streamed ? 4 : 0))};
+            seed.insert(seed.end(), item.bytes.begin(), item.bytes.end());
+            seeds.push_back(std::move(seed));
+        }
+    }
+    return seeds;
+}

@@ -1,0 +1,15 @@
+#include "menu/game/gamemenuproviders.h"
+
+#include "menu/game/gamepackagereader.h"
+#include "menu/game/gametexturestage.h"
+
+MenuMaterial* GameContentProvider::CreateMaterial()
+{
+    return new GameTextureStage();
+}
+
+MenuPackageReader* GameReaderProvider::CreateReader(MenuPackage* package, const std::string& baseDirectory,
+                                                    const std::vector<MenuPackage*>& packages)
+{
+    return new GamePackageReader(package, baseDirectory, packages);
+}

@@ -1,0 +1,66 @@
+#include "menu/game/gamemenusystem.h"
+
+#include "engine/display/texture.h"
+#include "menu/game/gamemenuproviders.h"
+#include "menu/menudrawcontext.h"
+#include "menu/menuinterpolation.h"
+#include "menu/menupackage.h"
+#include "menu/menupackagereader.h"
+
+namespace
+{
+// The game makes no font of its own kinds yet: every kind gives NULL.
+class GameFontProvider : public MenuFontProvider
+{
+public:
+    MenuFont* CreateFont(int32_t kind) override { return nullptr; }
+};
+} // namespace
+
+GameMenuSystem::GameMenuSystem()
+{
+    auto factory = std::make_unique<MenuElementFactory>(std::make_unique<GameContentProvider>(),
+                                                        std::make_unique<GameReaderProvider>(),
+                                                        std::make_unique<GameActionProvider>());
+    auto interpolation = std::make_unique<MenuInterpolation>();
+    auto fonts = std::make_unique<MenuFontManager>(std::make_unique<GameFontProvider>());
+    auto files = std::make_unique<GameFileSystem>();
+    MENU_SetElementFactory(factory.release());
+    MENU_SetInterpolation(interpolation.release());
+    MENU_SetFontManager(fonts.release());
+    MENU_SetFileSystem(files.release());
+}
+
+GameMenuSystem::~GameMenuSystem()
+{
+    MENU_SetFileSystem(nullptr);
+    MENU_SetFontManager(nullptr);
+    MENU_SetInterpolation(nullptr);
+    MENU_SetElementFactory(nullptr);
+    DestroyPackages();
+}
+
+MenuPackage* GameMenuSystem::LoadPackage(const std::string& baseDirectory, const std::string& name)
+{
+    auto package = std::make_unique<MenuPackage>(name);
+    std::vector<MenuPackage*> known;
+    for (const auto& each : Packages())
+        known.push_back(each.get());
+    MenuElementFactory* factory = MENU_GetElementFactory();
+    std::unique_ptr<MenuPackageReader> reader(
+        factory ? factory->CreateReader(package.get(), baseDirectory, known) : nullptr);
+    if (!reader || !reader->Open(name))
+        return nullptr;
+    package->Accept(*reader);
+    if (reader->Failed())
+        return nullptr;
+    MenuPackage* result = package.get();
+    RegisterPackage(std::move(package));
+    return result;
+}
+
+void GameMenuSystem::RefreshImages()
+{
+    for (int i = 0; i < kMenuImageCount; ++i)
+        images[static_cast<std::size_t>(i)] = TEX_FindTexture(MENU_GetImageEntry(i).key);
+}

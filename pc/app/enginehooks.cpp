@@ -1,0 +1,66 @@
+#include "pc/app/enginehooks.h"
+
+#include "engine/world/shellhooks.h"
+#include "menu/game/gamemenusystem.h"
+#include "menu/game/menutransition.h"
+#include "menu/menusystem.h"
+#include "pc/app/errorcode.h"
+#include "pc/app/gameinput.h"
+#include "pc/app/inputmanager.h"
+#include "pc/app/localsettings.h"
+#include "pc/app/log.h"
+#include "pc/app/menumanager.h"
+#include "pc/app/shell.h"
+#include "pc/app/textlanguage.h"
+#include "pc/app/video.h"
+
+namespace
+{
+int LocalLanguage()
+{
+    const PCLocalSettings* settings = APP_GetLocalSettings();
+    return settings ? settings->GetLanguage() : 0;
+}
+
+void StartMenus()
+{
+    MENU_SetSystem(new GameMenuSystem());
+    g_ZelMenuManager = new ZelMenu_Manager;
+    g_ZelMenuManager->Start();
+}
+
+void CloseMenus()
+{
+    delete g_ZelMenuManager;
+    g_ZelMenuManager = nullptr;
+    MENU_ReleaseSystem();
+}
+} // namespace
+
+void APP_InstallEngineHooks()
+{
+    ENG_ShellHooks hooks{};
+    hooks.errorCode = APP_GetErrorCode;
+    hooks.frameHook = APP_FrameHook;
+    hooks.updateInput = APP_UpdateInput;
+    hooks.updateMenus = APP_UpdateMenus;
+    hooks.isNavMapOpen = APP_IsNavMapOpen;
+    hooks.navMapStep = APP_NavMapStep;
+    hooks.isButtonPressed = APP_IsButtonPressed;
+    hooks.closeNavMap = APP_CloseNavMap;
+    hooks.videoPlaying = [] { return VIDEO_Playing != 0; };
+    hooks.videoOnOwnThread = [] { return LoadingVideoPlayer::RunsOnOwnThread(); };
+    hooks.updateVideo = VIDEO_Update;
+    hooks.closeRequestedMessageBox = APP_CloseRequestedMessageBox;
+    hooks.localLanguage = LocalLanguage;
+    hooks.textLanguage = TXT_GetLanguage;
+    hooks.setTextLanguage = TXT_SetLanguage;
+    hooks.instance = APP_GetInstance;
+    hooks.mainWindow = APP_GetMainWindow;
+    hooks.startMenus = StartMenus;
+    hooks.startInput = [](HWND window) { g_InputManager.Start(window); };
+    hooks.closeMenus = CloseMenus;
+    hooks.closeInput = [] { g_InputManager.Release(); };
+    hooks.closeLog = APP_LogClose;
+    ENG_SetShellHooks(hooks);
+}

@@ -1,0 +1,83 @@
+// The "gl" backend: registered when this library is linked. Where SDL's video starts it shows the main
+// window; elsewhere it presents offscreen through EGL.
+#include "platform/backend.h"
+#include "platform/gl/gl_caps.h"
+#include "platform/gl/gl_offscreen.h"
+#include "platform/gl/gl_present.h"
+#include "platform/gl/sdl_window.h"
+#include "platform/native_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <mutex>
+
+namespace
+{
+bool g_videoStarts = false;
+
+// Offscreen presentation: each frame goes through the same last pass into an EGL colour target.
+struct Offscreen
+{
+    std::mutex lock;
+    std::unique_ptr<PLAT_GlOffscreen> context;
+    std::unique_ptr<PLAT_GlPresentPass> pass;
+};
+
+// Never destroyed: a presenting thread may outlive the static objects, and the driver stays loaded.
+Offscreen& TheOffscreen()
+{
+    static Offscreen* const offscreen = new Offscreen;
+    return *offscreen;
+}
+
+void NoShow(HWND, int, int, bool) {}
+void NoDestroy(HWND) {}
+void NoPump() {}
+
+void PresentOffscreen(HWND window, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
+{
+    Offscreen& offscreen = TheOffscreen();
+    std::lock_guard<std::mutex> hold(offscreen.lock);
+    offscreen.context->Bind(width, height);
+    if (!offscreen.pass)
+    {
+        offscreen.pass = std::make_unique<PLAT_GlPresentPass>();
+    }
+    offscreen.pass->Draw(pixels, width, height, gamma, int(width), int(height));
+    offscreen.context->Release();
+}
+
+bool Available()
+{
+    g_videoStarts = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (g_videoStarts)
+    {
+        return true;
+    }
+    TheOffscreen().context = PLAT_GlOffscreen::Create();
+    return TheOffscreen().context != nullptr;
+}
+
+void Activate()
+{
+    if (g_videoStarts)
+    {
+        PLAT_SetNativeWindowHooks(
+            {PLAT_SdlWindow_Show, PLAT_SdlWindow_Destroy, PLAT_SdlWindow_Pump, PLAT_SdlWindow_Present});
+        return;
+    }
+    Offscreen& offscreen = TheOffscreen();
+    std::lock_guard<std::mutex> hold(offscreen.lock);
+    offscreen.context->Bind(1, 1);
+    PLAT_D3D_SetProfile(
+        PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
+    offscreen.context->Release();
+    PLAT_SetNativeWindowHooks({NoShow, NoDestroy, NoPump, PresentOffscreen});
+}
+
+const bool g_registered = []
+{
+    PLAT_RegisterBackend({"gl", PLAT_BackendKind::Gl, Available, Activate});
+    return true;
+}();
+} // namespace

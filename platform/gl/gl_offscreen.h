@@ -1,0 +1,35 @@
+// An OpenGL 3.3 core context without a display (EGL on Mesa's surfaceless platform) and a colour target of
+// a given size to draw into: the gl backend's presentation when no window can be shown, and what the GL
+// tests draw with.
+#pragma once
+
+#include "platform/d3d9types.h"
+
+#include <memory>
+#include <vector>
+
+class PLAT_GlOffscreen
+{
+public:
+    // Null when no such context can be made here.
+    static std::unique_ptr<PLAT_GlOffscreen> Create();
+    ~PLAT_GlOffscreen();
+    PLAT_GlOffscreen(const PLAT_GlOffscreen&) = delete;
+    PLAT_GlOffscreen& operator=(const PLAT_GlOffscreen&) = delete;
+
+    // Makes the context current on the calling thread (releasing it from no other thread: callers share
+    // it under their own lock) and binds a colour target of that size for drawing.
+    void Bind(UINT width, UINT height);
+    void Release();
+    // The target's pixels as R, G, B, A bytes, top row first.
+    std::vector<BYTE> ReadPixels() const;
+
+private:
+    PLAT_GlOffscreen() = default;
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    UINT width_ = 0;
+    UINT height_ = 0;
+};

@@ -1,0 +1,15 @@
+// The gl backend's window: one SDL2 window with an OpenGL 3.3 core context for the main window. Its events
+// become the main window's messages (closing it: WM_CLOSE; focus: WM_ACTIVATEAPP); presented frames are
+// drawn into it through a last pass that applies the gamma ramp. Installed as the native window hooks.
+#pragma once
+
+#include "platform/native_window.h"
+
+// A full-screen (popup) window is a borderless window of that size on the current desktop: the desktop's
+// mode is never changed.
+void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup);
+void PLAT_SdlWindow_Destroy(HWND window);
+// Pumps the process's SDL events (platform/sdl/sdl_events.h), on the thread that showed the window.
+void PLAT_SdlWindow_Pump();
+void PLAT_SdlWindow_Present(HWND window, const BYTE* pixels, UINT width, UINT height,
+                            const D3DGAMMARAMP& gamma);

@@ -1,0 +1,351 @@
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aiinstance.h"
+#include "engine/ai/aiload.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
+#include "tests/support/ai_fixture.h"
+#include "tests/support/alloc_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::uint32_t kInstanceA = 0x49000001;
+constexpr std::uint32_t kInstanceB = 0x49000002;
+constexpr std::uint32_t kModelA = 0x49000003;
+constexpr std::uint32_t kModelB = 0x49000004;
+constexpr std::uint32_t kOvaA = 0x49000005;
+constexpr std::uint32_t kOvaB = 0x49000006;
+constexpr std::uint32_t kShared = 0x49000007;
+constexpr std::uint32_t kOwn = 0x49000008;
+constexpr std::uint32_t kTrack = 0x49000009;
+
+AiVariablesFile Vars(std::uint32_t track = kShared)
+{
+    AiVariablesFile v;
+    v.variables = {AiScalar("keep", 33, {1}), AiScalar("reinit", 33, {2}, 0x20),
+                   AiArray("list", 33, {3}, {4, 5, 6}),
+                   AiScalar("pos", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
+    v.tracks = {track, 0, 0, 0, 0};
+    return v;
+}
+
+std::vector<std::uint8_t> SharedFunction()
+{
+    AiAssembler a;
+    a.String("shared text").Op(2102);
+    AiFunctionFile f;
+    f.nodes = a.Finish();
+    return LayOutAiFunction(f, AiLayout::Full).bytes;
+}
+
+void FreeInitCopy(AI_Instance* instance)
+{
+    MEM_Free(instance->initCopy);
+    instance->initCopy = nullptr;
+}
+
+class InstanceTest : public AiTest
+{
+protected:
+    // Two models that both list the shared function; instance A may have own variables.
+    void OpenTwoModels(const std::vector<std::uint8_t>& own = {})
+    {
+        BigArchive archive;
+        AiFileSet a;
+        a.instanceKey = kInstanceA;
+        a.instance = WriteAiInstanceFile(kModelA, own.empty() ? 0 : kOwn);
+        a.modelKey = kModelA;
+        a.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
+        a.ownVariablesKey = own.empty() ? 0 : kOwn;
+        a.ownVariables = own;
+        a.parts = {{kOvaA, LayOutAiVariables(Vars(), AiLayout::Full).bytes}, {kShared, SharedFunction()}};
+        PlaceAiFilesAsItems(archive, a);
+        AiFileSet b;
+        b.instanceKey = kInstanceB;
+        b.instance = WriteAiInstanceFile(kModelB, 0);
+        b.modelKey = kModelB;
+        b.model = WriteAiModelFile({{kShared, ".ofc"}, {kOvaB, ".ova"}});
+        b.parts = {{kOvaB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+        PlaceAiFilesAsItems(archive, b);
+        ASSERT_TRUE(Open(archive));
+    }
+
+    std::int32_t Word(const AI_Instance* instance, std::uint32_t offset) const
+    {
+        std::int32_t w;
+        std::memcpy(&w, instance->live + offset, 4);
+        return w;
+    }
+};
+
+TEST_F(InstanceTest, SharedFunctionIsCountedPerModelAndLinkedOnce)
+{
+    for (bool sameResolve : {true, false})
+    {
+        SCOPED_TRACE(sameResolve ? "same resolve" : "later resolve");
+        OpenTwoModels();
+        AI_Instance* a = nullptr;
+        AI_Instance* b = nullptr;
+        if (sameResolve)
+        {
+            void* loadedA = nullptr;
+            void* loadedB = nullptr;
+            LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
+            LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
+            LOA_Resolve();
+            a = static_cast<AI_Instance*>(loadedA);
+            b = static_cast<AI_Instance*>(loadedB);
+            AI_PrepareInstance(a);
+            AI_PrepareInstance(b);
+        }
+        else
+        {
+            a = AI_LoadInstanceByKey(kInstanceA);
+            b = AI_LoadInstanceByKey(kInstanceB);
+        }
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        AI_Function* shared = a->model->functions[0];
+        ASSERT_EQ(shared, b->model->functions[0]);
+        EXPECT_EQ(shared->refCount, 2);
+        // Linked once, with its own data block.
+        EXPECT_EQ(ADDR32_ToPtr(shared->nodes[0].operand), shared->data);
+        // Without scripts a model starts at count 1 and outlives its last instance.
+        AI_Model* modelA = a->model;
+        AI_FreeInstance(a);
+        EXPECT_EQ(modelA->refCount, 1);
+        AI_FreeModel(modelA);
+        EXPECT_EQ(shared->refCount, 1);
+        AI_Word cursor = AI_NodeWord(shared->nodes);
+        AI_CurInstance = AI_CallInstance = b;
+        EXPECT_GE(AI_RunFunction(shared, &cursor, 0, 0, false), AI_kCodeLimit);
+        AI_Model* modelB = b->model;
+        AI_FreeInstance(b);
+        AI_FreeModel(modelB);
+        BIG_Close();
+        LOA_ResetMaps();
+    }
+}
+
+TEST_F(InstanceTest, AllocationsReturnToTheirBaseline)
+{
+    for (std::uint32_t compiled : {1u, 0u})
+    {
+        SCOPED_TRACE(compiled);
+        // An installed script makes models start at count 0, so the last instance frees its model.
+        AiScriptGuard guard({{0, 0x4A000001, [] { return 1000; }}}, compiled);
+        OpenTwoModels();
+        for (int round = 0; round < 2; ++round)
+        {
+            // The first round grows the loader's maps and read buffer to their size.
+            const AllocBalance balance;
+            AI_Instance* a = AI_LoadInstanceByKey(kInstanceA);
+            AI_Instance* b = AI_LoadInstanceByKey(kInstanceB);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(a->model->refCount, compiled ? 1 : 2);
+            AI_Model* modelA = a->model;
+            AI_Model* modelB = b->model;
+            AI_FreeInstance(a);
+            AI_FreeInstance(b);
+            if (!compiled)
+            {
+                AI_FreeModel(modelA);
+                AI_FreeModel(modelB);
+            }
+            if (round == 1)
+            {
+                EXPECT_TRUE(balance.AtStart());
+            }
+        }
+        BIG_Close();
+        LOA_ResetMaps();
+    }
+}
+
+TEST_F(InstanceTest, SecondInstanceOfALinkedModelAddsAReference)
+{
+    OpenTwoModels();
+    AI_Instance* first = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(first, nullptr);
+    m_instances.push_back(first);
+    const AI_Node linked = first->model->functions[0]->nodes[0];
+    void* loaded = nullptr;
+    LOA_AddLoadRequest(kInstanceA, &loaded, AI_LoadInstance, 17);
+    LOA_Resolve();
+    // The loader hands the recorded instance back: a second instance needs a second instance file.
+    EXPECT_EQ(loaded, first);
+    auto* second = static_cast<AI_Instance*>(AI_Alloc(sizeof(AI_Instance)));
+    second->model = first->model;
+    AI_PrepareInstance(second);
+    m_instances.push_back(second);
+    EXPECT_EQ(first->model->refCount, 3);
+    EXPECT_EQ(std::memcmp(&linked, first->model->functions[0]->nodes, sizeof linked), 0);
+}
+
+TEST_F(InstanceTest, OwnVariablesMergeByName)
+{
+    AiVariablesFile own;
+    own.variables = {AiScalar("absent", 33, {99}), AiArray("list", 33, {5}, {7, 8, 9, 10, 11}),
+                     AiScalar("keep", 33, {42})};
+    OpenTwoModels(LayOutAiVariables(own, AiLayout::Full).bytes);
+    AI_Instance* a = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(a, nullptr);
+    m_instances.push_back(a);
+    EXPECT_EQ(a->own, nullptr);
+    const auto map = AiVariableMap(Vars());
+    EXPECT_EQ(Word(a, map.at("keep").offset), 42);
+    EXPECT_EQ(Word(a, map.at("reinit").offset), 2);
+    // The longer own array is clipped to the model's three elements; the dimension word stays the model's.
+    const std::uint32_t list = map.at("list").offset;
+    EXPECT_EQ(Word(a, list), 3);
+    EXPECT_EQ(Word(a, list + 4), 7);
+    EXPECT_EQ(Word(a, list + 12), 9);
+    EXPECT_EQ(Word(a, list + 16), 0x3F800000); // "pos" follows untouched
+}
+
+TEST_F(InstanceTest, NameCountZeroMatchesNothing)
+{
+    AiVariablesFile own;
+    own.variables = {AiScalar("keep", 33, {42})};
+    own.names = false;
+    OpenTwoModels(LayOutAiVariables(own, AiLayout::Full).bytes);
+    AI_Instance* a = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(a, nullptr);
+    m_instances.push_back(a);
+    EXPECT_EQ(Word(a, 0), 1);
+}
+
+TEST_F(InstanceTest, InitialCopyFormsAndReset)
+{
+    struct FormCase
+    {
+        std::uint32_t words;
+        bool compressed;
+    };
+    for (const FormCase c : {FormCase{8, false}, {9, true}, {6000, false}})
+    {
+        SCOPED_TRACE(c.words);
+        AiVariablesFile vars;
+        std::vector<std::uint32_t> values(c.words);
+        for (std::uint32_t i = 0; i < c.words; ++i)
+        {
+            values[i] = i * 7 + 1;
+        }
+        vars.variables = {
+            AiArray("data", 33, {c.words - 1}, std::vector<std::uint32_t>(values.begin() + 1, values.end()))};
+        AiVariablesFile own;
+        own.variables = {AiArray("data", 33, {c.words - 1}, std::vector<std::uint32_t>(c.words - 1, 5))};
+        const auto ownLayout = LayOutAiVariables(own, AiLayout::Full);
+        AI_Instance* instance = Instance(vars);
+        // Give it own variables and merge them again, as a fresh preparation would.
+        FreeInitCopy(instance);
+        instance->own = AI_ReadVariables(ownLayout.bytes.data(),
+                                         static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
+        instance->initCopy = static_cast<std::uint8_t*>(AI_Alloc(4 * c.words));
+        instance->initCopySize = 4 * c.words;
+        AI_MergeInstanceVars(instance);
+        AI_FreeVariables(instance->own);
+        instance->own = nullptr;
+        EXPECT_EQ(instance->initCompressed != 0, c.compressed);
+        std::memset(instance->live + 4, 0xEE, 4 * (c.words - 1));
+        AI_ResetInstance(instance, false);
+        EXPECT_EQ(Word(instance, 0), static_cast<std::int32_t>(c.words - 1));
+        EXPECT_EQ(Word(instance, 4), 5);
+        EXPECT_EQ(Word(instance, 4 * (c.words - 1)), 5);
+    }
+}
+
+TEST_F(InstanceTest, UniverseKeepsItsTracksAndOnlyReinitVariablesOnAPlainReset)
+{
+    OpenTwoModels();
+    AI_Instance* universe = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(universe, nullptr);
+    // The universe is assigned after the load, so the load's reset gave it its tracks.
+    EXPECT_NE(universe->tracks[0].cursor, 0u);
+    ENG_UniverseInstance = universe;
+    universe->tracks[0].cursor = 0;
+    universe->tracks[0].wait = 3.0f;
+    const auto map = AiVariableMap(Vars());
+    std::memset(universe->live + map.at("keep").offset, 0x11, 4);
+    std::memset(universe->live + map.at("reinit").offset, 0x11, 4);
+    AI_ResetInstance(universe, false);
+    EXPECT_EQ(universe->tracks[0].cursor, 0u);
+    EXPECT_EQ(universe->tracks[0].wait, 3.0f);
+    EXPECT_EQ(Word(universe, map.at("keep").offset), 0x11111111);
+    EXPECT_EQ(Word(universe, map.at("reinit").offset), 2);
+    AI_ResetInstance(universe, true);
+    EXPECT_EQ(Word(universe, map.at("keep").offset), 1);
+    ENG_UniverseInstance = nullptr;
+    m_instances.push_back(universe);
+}
+
+TEST_F(InstanceTest, CloneHasItsOwnBlocksAndNoListenersOrRecord)
+{
+    OpenTwoModels();
+    OBJ_GameObject* source = OBJ_GameObject_Create(0x2000);
+    OBJ_GameObject* target = OBJ_GameObject_Create(0x2000);
+    ASSERT_NE(source->extended, nullptr);
+    AI_Instance* original = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(original, nullptr);
+    source->extended->ai = original;
+    original->listeners = AI_Alloc(16);
+    original->listenerCount = 1;
+    std::memset(original->live, 0x22, 4);
+    AI_CloneInstance(source, target);
+    AI_Instance* copy = target->extended->ai;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->live, original->live);
+    EXPECT_NE(copy->initCopy, original->initCopy);
+    EXPECT_EQ(copy->listeners, nullptr);
+    EXPECT_EQ(copy->listenerCount, 0u);
+    EXPECT_EQ(copy->record, nullptr);
+    EXPECT_EQ(copy->model, original->model);
+    EXPECT_EQ(original->model->refCount, 3);
+    EXPECT_EQ(Word(copy, 0), 1); // reset from the initial values
+    target->extended->ai = nullptr;
+    source->extended->ai = nullptr;
+    m_instances.push_back(copy);
+    m_instances.push_back(original);
+    OBJ_GameObject_Remove(source, 0);
+    OBJ_GameObject_Remove(target, 0);
+}
+
+TEST_F(InstanceTest, ModelWithoutVariablesNeverRuns)
+{
+    AiFileSet set;
+    set.instanceKey = kInstanceA;
+    set.instance = WriteAiInstanceFile(kModelA, 0);
+    set.modelKey = kModelA;
+    set.model = WriteAiModelFile({{kShared, ".ofc"}});
+    set.parts = {{kShared, SharedFunction()}};
+    BigArchive archive;
+    PlaceAiFilesAsItems(archive, set);
+    ASSERT_TRUE(Open(archive));
+    AI_Instance* instance = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(instance, nullptr);
+    m_instances.push_back(instance);
+    EXPECT_EQ(AI_ResetInstance(instance, true), nullptr);
+    for (const AI_Track& track : instance->tracks)
+    {
+        EXPECT_EQ(track.function, nullptr);
+        EXPECT_EQ(track.cursor, 0u);
+    }
+}
+
+TEST_F(InstanceTest, ResetWithoutLiveBlockDoesNothing)
+{
+    auto* instance = static_cast<AI_Instance*>(AI_Alloc(sizeof(AI_Instance)));
+    EXPECT_EQ(AI_ResetInstance(instance, true), nullptr);
+    m_instances.push_back(instance);
+}
+} // namespace

@@ -1,0 +1,115 @@
+// Object arrays of scripts: nearest and best-in-direction searches, partition and the flag filters.
+#include "engine/ai/natives/ailistobj.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
+#include "tests/support/ai_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvm_tools;
+
+namespace
+{
+class AiListObjTest : public AiTest
+{
+protected:
+    void TearDown() override
+    {
+        for (OBJ_GameObject* object : m_objects)
+        {
+            OBJ_GameObject_Remove(object, 0);
+        }
+        AiTest::TearDown();
+    }
+    std::uint32_t At(float x, float y, float z, std::uint32_t flags = 0x2000 | 0x40)
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(flags);
+        object->matrices[0].m[3][0] = x;
+        object->matrices[0].m[3][1] = y;
+        object->matrices[0].m[3][2] = z;
+        m_objects.push_back(object);
+        return ADDR32_FromPtr(object);
+    }
+    std::vector<OBJ_GameObject*> m_objects;
+};
+
+TEST_F(AiListObjTest, FindNearest)
+{
+    const MATH_Vector origin = {0, 0, 0};
+    ScriptArray empty({0, 0xFFFFFFFFu, 0});
+    EXPECT_EQ(AI_List_FindNearest(empty.words(), 3, &origin), -1);
+
+    ScriptArray list({0, At(5, 0, 0), 0xFFFFFFFFu, At(0, 3, 0), At(0, 0, -3), At(1, 1, 1)});
+    EXPECT_EQ(AI_List_FindNearest(list.words(), 5, &origin), 3); // tie with index 4: the lower
+    EXPECT_EQ(AI_List_FindNearest(list.words(), 6, &origin), 5);
+    EXPECT_EQ(AI_List_FindNearest(list.words(), 2, &origin), 1);
+    EXPECT_EQ(AI_List_FindNearest(list.words(), 0, &origin), -1);
+    EXPECT_EQ(AI_List_FindNearest(list.words(), -3, &origin), -1);
+    EXPECT_EQ(AI_List_FindNearest(list.words(), 60, &origin), 5); // cut to the dimension
+}
+
+TEST_F(AiListObjTest, FindBestInDirection)
+{
+    const MATH_Vector origin = {0, 0, 0};
+    const MATH_Vector alongX = {2, 0, 0};
+    ScriptArray lone({0, At(0, 0, 0)});
+    EXPECT_EQ(AI_List_FindBestInDirection(lone.words(), 2, &origin, &alongX, 0.0f), 1);
+    ScriptArray none({0});
+    EXPECT_EQ(AI_List_FindBestInDirection(none.words(), 0, &origin, &alongX, 0.0f), -1);
+
+    // Far along x against near across: the cosine alone picks x; k = 10 costs the far one 2.
+    ScriptArray list({At(20, 0, 0), At(0, 1, 0)});
+    EXPECT_EQ(AI_List_FindBestInDirection(list.words(), 2, &origin, &alongX, 0.0f), 0);
+    EXPECT_EQ(AI_List_FindBestInDirection(list.words(), 2, &origin, &alongX, 10.0f), 1);
+
+    ScriptArray ties({At(0, 1, 0), At(0, -1, 0), 0});
+    EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 3, &origin, &alongX, 0.0f), 1);
+    EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 4, &origin, &alongX, 0.0f), -1); // past the dimension
+}
+
+TEST_F(AiListObjTest, PartitionMovesRejectedEntriesBehind)
+{
+    const std::uint32_t a = At(0, 0, 0);
+    const std::uint32_t b = At(0, 0, 0, 0);
+    const std::uint32_t c = At(0, 0, 0);
+    ScriptArray list({a, b, c});
+    EXPECT_EQ(AI_List_Partition(list.words(), 3, 0x2000, 0, 0), 2);
+    EXPECT_EQ(list.elements(), (std::vector<std::uint32_t>{a, c, b}));
+
+    ScriptArray withNull({a, 0, c});
+    EXPECT_EQ(AI_List_Partition(withNull.words(), 3, 0x2000, 0, 0), 2);
+    EXPECT_EQ(withNull.elements(), (std::vector<std::uint32_t>{a, c, 0}));
+    EXPECT_EQ(AI_List_Partition(withNull.words(), 0, 0x2000, 0, 0), 0);
+}
+
+TEST_F(AiListObjTest, FiltersKeepPassingEntriesInFront)
+{
+    const std::uint32_t a = At(0, 0, 0, 0x40);
+    const std::uint32_t b = At(0, 0, 0, 0x2000 | 0x40 | OBJ_ID_INITIAL_MATRIX);
+    m_objects[0]->secondFlags = 0x0100;
+    m_objects[1]->secondFlags = 0x0200 | 0x1;
+    AiVariablesFile vars;
+    vars.variables = {AiScalar("r", 33, {7}), AiArray("objs", 40, {3}, {a, 0, b}),
+                      AiArray("seconds", 40, {3}, {a, 0, b})};
+    AiAssembler x(AiVariableMap(vars));
+    x.Var("r").Int(0).VarArray("objs", 1).Int(0).VarArray("objs", 1).Int(3).Int(0x40000000).Int(OBJ_ID_INITIAL_MATRIX);
+    x.Native(10502).Op("=");
+    // Second flags: only bits 8-15 count, so a required 0x1 matches nothing.
+    x.Int(0).VarArray("seconds", 1).Int(0).VarArray("seconds", 1).Int(3).Int(0x100).Int(0x201).Native(10504);
+    AI_Function* f = Function(x.Finish());
+    AI_Instance* instance = Instance(vars, {f});
+    Run(f, instance);
+    const auto word = [&](const char* name, int i)
+    {
+        std::uint32_t w;
+        std::memcpy(&w, instance->live + AiVariableMap(vars).at(name).offset + 4 * i, 4);
+        return w;
+    };
+    EXPECT_EQ(word("r", 0), 1u);
+    EXPECT_EQ(word("objs", 1), b);
+    EXPECT_EQ(word("objs", 2), 0u);
+    EXPECT_EQ(word("objs", 3), b);
+    EXPECT_EQ(TopInt(), 1);
+    EXPECT_EQ(word("seconds", 1), b);
+}
+} // namespace

@@ -1,0 +1,238 @@
+// One row per registered function native: its arguments in push order, its result, whether it resets
+// the target pair. Rows come from the natives' own tables, not from the registration code.
+#include "engine/ai/aiinstance.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
+#include "tests/support/ai_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace tvm_tools;
+
+namespace
+{
+enum class Kind
+{
+    Any,
+    Int,
+    Float,
+    Text,
+    Vector,
+    String,
+    None,
+};
+
+struct NativeRow
+{
+    std::vector<std::uint32_t> ids;
+    std::vector<Kind> args;
+    Kind result;
+    bool resetsTarget;
+};
+
+std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
+{
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t id = first; id <= last; ++id)
+    {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<std::uint32_t> Join(std::initializer_list<std::vector<std::uint32_t>> parts)
+{
+    std::vector<std::uint32_t> ids;
+    for (const auto& p : parts)
+    {
+        ids.insert(ids.end(), p.begin(), p.end());
+    }
+    return ids;
+}
+
+const std::vector<NativeRow>& Rows()
+{
+    static const std::vector<NativeRow> rows = {
+        // Natives without effect.
+        {Join({{4100, 4107, 4127, 4128, 6506},
+               Range(12081, 12084),
+               {14000, 14001},
+               Range(16204, 16208),
+               {16225, 16229, 18031}}),
+         {},
+         Kind::None,
+         false},
+        {Join({Range(4096, 4098),
+               {4101, 4102, 4109, 4119, 4120, 4129, 7013, 7014, 8013, 12000, 12002, 12010, 12017, 12023,
+                12519, 16203, 16226, 16320, 16602},
+               Range(18000, 18002),
+               {18004}}),
+         {Kind::Any},
+         Kind::None,
+         false},
+        {{4115, 4125}, {Kind::Any}, Kind::None, false},
+        {{4099, 4103, 4121, 4126, 16236, 16239, 16241, 18003}, {Kind::Text}, Kind::None, false},
+        {{4108, 4114, 4116, 4117, 4123, 4124}, {Kind::Text, Kind::Any}, Kind::None, false},
+        {{4118}, {Kind::Text, Kind::Any, Kind::Any}, Kind::None, false},
+        {{4104}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, true},
+        {{4122}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{4110}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::None, true},
+        {{4105, 15353, 15354}, {}, Kind::None, true},
+        {{4106}, {}, Kind::Vector, true},
+        // Shared stubs of the interface Parts.
+        {Join({{16232, 6507, 8017}, Range(16506, 16513)}), {}, Kind::Int, false},
+        {{16202, 16227, 16228, 16234, 16240, 4130, 7020, 7021, 12520}, {}, Kind::Int, false},
+        {{16213, 16235, 16237}, {Kind::Any}, Kind::String, false},
+        {{16238}, {Kind::Text}, Kind::Int, false},
+        {{8027, 12004, 12011, 15106}, {}, Kind::Int, false},
+        {{16233, 7022}, {Kind::Any}, Kind::Int, false},
+        {{16212, 16242, 16603, 16604, 7023}, {Kind::Any, Kind::Any}, Kind::None, false},
+        {{6510}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        // The vector constructor.
+        {{6000}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Vector, false},
+        // Scalar maths, bits and random draws.
+        {{6040, 6041, 6042, 6145, 6141, 6046, 6167, 6168}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{6108, 6137}, {Kind::Int}, Kind::Int, false},
+        {{6043, 6044, 6162, 6138, 6139, 6140, 6107, 6136}, {Kind::Float}, Kind::Float, false},
+        {{6163, 6118, 6119, 6126, 6148, 6045}, {Kind::Float, Kind::Float}, Kind::Float, false},
+        {{6117, 6133}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Float, false},
+        {{6120}, {Kind::Float}, Kind::Int, false},
+        {{6135}, {Kind::Float, Kind::Float}, Kind::Int, false},
+        {{6153}, {Kind::Float, Kind::Float, Kind::Float}, Kind::Int, false},
+        {{6121}, {Kind::Float}, Kind::None, false},
+        {{6122}, {}, Kind::Float, false},
+        {{6143}, {Kind::Float, Kind::Float, Kind::Float, Kind::Float}, Kind::Float, false},
+        // Bit sets and int lists.
+        {{10507, 10508, 10512}, {Kind::Any, Kind::Int}, Kind::None, false},
+        {{10511}, {Kind::Any, Kind::Int}, Kind::Int, false},
+        {{10509, 10510}, {Kind::Any, Kind::Int, Kind::Int}, Kind::None, false},
+        {{10513, 10514}, {Kind::Any, Kind::Any, Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10515}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10517}, {Kind::Any}, Kind::None, false},
+        {{10518, 10519}, {Kind::Int}, Kind::None, false},
+        {{10520}, {Kind::Int}, Kind::Int, false},
+        {{10501}, {Kind::Any, Kind::Any, Kind::Int}, Kind::None, false},
+        {{10522}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10523, 10525}, {Kind::Any, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10524}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10500}, {Kind::Any, Kind::Int, Kind::Vector}, Kind::Int, false},
+        {{10505}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
+        {{10506}, {Kind::Any, Kind::Int, Kind::Any}, Kind::Int, false},
+        {{10502, 10504}, {Kind::Any, Kind::Any, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{10521}, {Kind::Any, Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+    };
+    return rows;
+}
+
+int TypeOf(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Int:
+        return AI_kTypeInt;
+    case Kind::Float:
+        return AI_kTypeFloat;
+    case Kind::Vector:
+        return AI_kTypeVector;
+    case Kind::String:
+        return AI_kTypeString;
+    default:
+        return -1;
+    }
+}
+
+class NativeTableTest : public AiTest
+{
+};
+
+TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
+{
+    std::set<std::uint32_t> expected;
+    for (const NativeRow& row : Rows())
+    {
+        expected.insert(row.ids.begin(), row.ids.end());
+    }
+    std::set<std::uint32_t> registered;
+    for (int i = 0; i < AI_kFunctionNativeCount && AI_NativeTable[i].fn.handler; ++i)
+    {
+        registered.insert(AI_NativeTable[i].key);
+    }
+    EXPECT_EQ(registered, expected);
+}
+
+TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
+{
+    AiVariablesFile vars;
+    vars.variables = {AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
+    OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
+    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40);
+    int runs = 0;
+    for (bool nullTarget : {false, true})
+    {
+        for (const NativeRow& row : Rows())
+        {
+            for (std::uint32_t id : row.ids)
+            {
+                SCOPED_TRACE(std::to_string(id) + (nullTarget ? " null target" : ""));
+                AiAssembler a(AiVariableMap(vars));
+                a.Int(12345);
+                for (Kind kind : row.args)
+                {
+                    switch (kind)
+                    {
+                    case Kind::Float:
+                        a.Float(2.0f);
+                        break;
+                    case Kind::Text:
+                        a.Text(0xFFFFFFFF, 0);
+                        break;
+                    default:
+                        a.Var("v");
+                        break;
+                    }
+                }
+                if (!nullTarget)
+                {
+                    a.Constant(40, ADDR32_FromPtr(other)).Op(2054);
+                }
+                a.Native(static_cast<std::uint16_t>(id));
+                AI_Function* f = Function(a.Finish());
+                ASSERT_NE(f, nullptr);
+                AI_Instance* instance = Instance(vars, {f});
+                AI_ResetInterpreter();
+                AI_CurObject = AI_CallObject = nullTarget ? nullptr : actor;
+                AI_CurInstance = AI_CallInstance = instance;
+                m_cursor = AI_NodeWord(f->nodes);
+                const AI_Word result = AI_RunFunction(f, &m_cursor, 0, 0, false);
+                ++runs;
+                EXPECT_EQ(result, AI_NodeWord(f->nodes + f->nodeCount - 1));
+                const bool pushes = row.result != Kind::None;
+                ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
+                std::int32_t marker;
+                std::memcpy(&marker, AI_StackTags[0].address, 4);
+                EXPECT_EQ(marker, 12345);
+                if (pushes)
+                {
+                    EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
+                }
+                if (!nullTarget)
+                {
+                    EXPECT_EQ(AI_CallObject, row.resetsTarget ? actor : other);
+                }
+                EXPECT_EQ(AI_CurObject, nullTarget ? nullptr : actor);
+            }
+        }
+    }
+    std::size_t ids = 0;
+    for (const NativeRow& row : Rows())
+    {
+        ids += row.ids.size();
+    }
+    EXPECT_EQ(runs, static_cast<int>(2 * ids));
+    OBJ_GameObject_Remove(actor, 0);
+    OBJ_GameObject_Remove(other, 0);
+}
+} // namespace

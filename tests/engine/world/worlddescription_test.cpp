@@ -1,0 +1,134 @@
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigread.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "engine/world/objload.h"
+#include "engine/world/segmentshape.h"
+#include "engine/world/textblocks.h"
+#include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldload.h"
+#include "tests/engine/world/load_fixture.h"
+#include "tools/archive/description.h"
+
+#include <stdexcept>
+
+using namespace tvm_tools;
+
+namespace
+{
+// Every world statement of the archive tool.
+constexpr const char* kDescription = R"(
+description 64 world statements
+listkeys 0 0x0F000001:start 0x0F000002:other
+worldtable 0x0F000001 0x0E000001
+world 0x0E000001 name=100_main capacity=8 keys=0x0E000011 objects=0x0E000010 networks=0x0E000012 oldnetwork=0 text=0x3E010001 user=3 fade=300 at=0,0,1
+objects 0x0E000010 0x0E000101 0x0E000102 0x0E000103
+keylist 0x0E000011 1 2 3
+pairlist 0x0E000012 0x0E000013
+pair 0x0E000013 0x0E000101 4
+link 0x0E000014 0x0E000013 1:0x0E000102:0:0
+link 0x0E000014 0x0E000013 2:0x0E000103:1:5
+gao 0x0E000101 identity=0x847000 at=1,0,0 graphic=0x0E000F01 material=0x0E000F02 vflags=0x400 indices=1,2 resource=0x05000001 sets=1 targets=0x0E000102 linktable=0x0E000014 group=0x0E000015 modifiers=3:0,6:0x20000000:1
+gao 0x0E000102 identity=0x407000 at=2,0,0 father=0x0E000101 local=1,0,0 objects=0x0E000103,0 customflags=3 xflags=0xF
+gao 0x0E000103 version=1 identity=0x20203000 at=0,3,4 bones=2
+set 0x0E000103 bone_count 2
+tableref 0x0E000015 0x0E000016 9
+objects 0x0E000016 0x0E000101
+type 0x0E000F01 1
+type 0x0E000F02 4
+textlist 0x3E010001 0x3E010002 0x3E010009:.xyz
+textblock 0x3E010002 0 0x3E010003:0x3E010004:136
+texttable 0x3E010003 0:Hello 6:World
+strings 0x3E010004 Hello
+textlist 0x3E000001 0x3E010002
+shape 0x0E000020 5 0,0,0 1,0,0 0,0,1 7 0x42
+worldbin 0x0E000001
+textbin 0x3E010001 0
+binsizes
+)";
+
+class DescriptionTest : public LoadTest
+{
+protected:
+    void TearDown() override
+    {
+        ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_World_Destroy(world); });
+        MEM_PairArray_Free(&ENG_LoadedWorlds);
+        TXT_FreeTextLists(1);
+        WOR_FreeLoadedKeyArrays();
+        WOR_CurrentWorld = nullptr;
+        LoadTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(DescriptionTest, EveryWorldStatementIsReadBackByTheLoaders)
+{
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    ASSERT_TRUE(OpenBytes(LayOutBig(ParseBigDescription(kDescription, m_dir.Path())).bytes));
+    WOR_LoadWorldTable();
+    WOR_LoadListKeyTable();
+    EXPECT_EQ(WOR_GetListKey(1), 0x0F000002u);
+    ASSERT_NE(WOR_FindWorldTableEntry(0x0F000001), nullptr);
+
+    std::string forms[2];
+    for (bool speed : {false, true})
+    {
+        if (speed)
+        {
+            LOA_BeginSpeedMode(0x0E000001);
+            ASSERT_TRUE(LOA_IsSpeedMode());
+        }
+        WOR_World* world = ENG_LoadWorldByKey(0x0E000001, 0, 1);
+        LOA_EndSpeedMode();
+        ASSERT_NE(world, nullptr);
+        EXPECT_STREQ(world->name, "100_main");
+        EXPECT_EQ(WOR_ObjectCount(world), 3u);
+        EXPECT_EQ(world->fadeThreshold, 0u);
+        ASSERT_NE(world->keyList, nullptr);
+        const OBJ_GameObject* first = WOR_ObjectAt(world, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->extended->linkTable, nullptr);
+        EXPECT_EQ(first->extended->linkTable->count, 2u);
+        // Both links name one network: the first is its entry, measured from the root.
+        EXPECT_FLOAT_EQ(first->extended->linkTable->entries[0].subEntries[0].distance, 1.0f);
+        ASSERT_NE(first->extended->group, nullptr);
+        EXPECT_EQ(LST_GetObjectAt(first->extended->group->table, 0), first);
+        EXPECT_EQ(WOR_ObjectAt(world, 2)->base->bones->count, 2u);
+        forms[speed] = DescribeWorld(world);
+        ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
+        MEM_Array_Clear(&ENG_LoadedWorlds);
+    }
+    EXPECT_EQ(forms[0], forms[1]);
+
+    TXT_LoadTextLists(0x3E010001);
+    ASSERT_NE(TXT_WorldList(), nullptr);
+    ASSERT_NE(TXT_WorldList()->blocks[0], nullptr);
+    EXPECT_EQ(TXT_WorldList()->blocks[0]->count, 2u);
+    EXPECT_EQ(TXT_WorldList()->blocks[1], nullptr);
+
+    std::uint32_t size = 0;
+    const std::uint8_t* bytes = BIG_ReadFile(BIG_GetFilePos(0x0E000020), &size, 1);
+    ASSERT_NE(bytes, nullptr);
+    SegmentShape shape;
+    LOA_Cursor cursor = LOA_MakeCursor(bytes, size);
+    EXPECT_EQ(shape.ReadBlock(&cursor), 48u);
+    EXPECT_EQ(shape.ExtraKey(), 0x42u);
+}
+
+TEST(WorldStatements, MalformedStatementsNameTheirLine)
+{
+    const char* cases[] = {
+        "gao 0x01 colour=3\n", "gao 0x01\ngao 0x01\n", "pair 0x01 2\n", "link 0x01 2 1:2:3\n",
+        "world 0x01 at=1,2\n", "set 0x01 nofield 1\n", "type 0x01 1\nset 0x01 nofield 1\n",
+        "texttable 0x01 nocolon\n",
+    };
+    for (const char* text : cases)
+    {
+        EXPECT_THROW(ParseBigDescription(text, "."), std::runtime_error) << text;
+    }
+}

@@ -1,0 +1,141 @@
+#include "engine/display/texture.h"
+#include "menu/buttoninstcontent.h"
+#include "menu/game/gamemenusystem.h"
+#include "menu/game/gametexturestage.h"
+#include "menu/game/menuimagetable.h"
+#include "menu/menuarea.h"
+#include "menu/menucontrollayer.h"
+#include "menu/menudrawcontext.h"
+#include "menu/menuelementfactory.h"
+#include "menu/menufont.h"
+#include "menu/menupackage.h"
+#include "tests/support/menu_fixture.h"
+#include "tools/menu/menuwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+class GameMenuSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_system = new GameMenuSystem();
+        MENU_SetSystem(m_system);
+        // The documents come from memory instead of the game's C-runtime files.
+        MENU_SetFileSystem(new MemoryFileSystem(files));
+    }
+    void TearDown() override
+    {
+        MENU_ReleaseSystem();
+        TEX_StandInSetTextures({});
+        EXPECT_EQ(nullptr, MENU_GetElementFactory());
+        EXPECT_EQ(nullptr, MENU_GetFontManager());
+    }
+
+    MenuPackage* Load(const std::string& name, const std::string& description)
+    {
+        files["Menu\\" + name] = tvm_tools::WriteMenuDocument(description);
+        return m_system->LoadPackage("Menu", name);
+    }
+
+    std::map<std::string, std::string> files;
+    GameMenuSystem* m_system = nullptr;
+};
+
+TEST(MenuImageTable, NamedRunsAreConsecutiveAndTheRestIsUnused)
+{
+    EXPECT_STREQ("MenuFont", MENU_GetImageEntry(0).name);
+    const int thumbs = MENU_FindImageIndex("SaveThumb01");
+    EXPECT_EQ(1, thumbs);
+    EXPECT_STREQ("SaveThumb53", MENU_GetImageEntry(thumbs + 52).name);
+    const int swords = MENU_FindImageIndex("sword01");
+    EXPECT_STREQ("Sword18", MENU_GetImageEntry(swords + 17).name);
+    EXPECT_EQ(MENU_FindImageIndex("Zarbi05") + 1, MENU_FindImageIndex("locked"));
+    EXPECT_EQ(0, MENU_FindImageIndex("NoSuchImage"));
+    EXPECT_EQ(nullptr, MENU_GetImageEntry(kMenuImageCount - 1).name);
+    EXPECT_EQ(0xFFFFFFFFu, MENU_GetImageEntry(kMenuImageCount - 1).key);
+}
+
+TEST_F(GameMenuSystemTest, TextureStagesBindByBareNameAndReportTheirSize)
+{
+    GameTextureStage stage;
+    MenuPackage package("P");
+    struct Row
+    {
+        const char* file;
+        const char* image;
+    };
+    const Row rows[] = {
+        {"Textures\\Menu\\Button.tga", "Button"},
+        {"Button", "Button"},
+        {"x\\y\\blackrectangle.v2.tga", "BlackRectangle"},
+        {"Unknown.tga", "MenuFont"},
+    };
+    for (const Row& row : rows)
+    {
+        stage.Bind(package, "Menu", row.file);
+        EXPECT_STREQ(row.image, MENU_GetImageEntry(stage.imageIndex).name) << row.file;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    stage.Bind(package, "Menu", "Button.tga");
+    stage.GetSize(width, height);
+    EXPECT_EQ(1, width);
+    EXPECT_EQ(1, height);
+
+    const uint32_t buttonKey = MENU_GetImageEntry(MENU_FindImageIndex("Button")).key;
+    const uint32_t fieldKey = MENU_GetImageEntry(MENU_FindImageIndex("Field")).key;
+    TEX_Texture button;
+    button.key = buttonKey;
+    button.wordA = 128;
+    button.wordB = 64;
+    TEX_Texture field;
+    field.key = fieldKey;
+    field.wordA = 32;
+    TEX_Texture font;
+    font.key = MENU_GetImageEntry(0).key;
+    font.wordA = 256;
+    font.wordB = 256;
+    TEX_StandInSetTextures({button, field, font});
+    m_system->RefreshImages();
+    int filled = 0;
+    for (TEX_Texture* image : m_system->images)
+        filled += image != nullptr;
+    EXPECT_EQ(3, filled);
+    stage.GetSize(width, height);
+    EXPECT_EQ(128, width);
+    EXPECT_EQ(64, height);
+    // A side of 0 reports 1 x 1.
+    stage.Bind(package, "Menu", "Field.tga");
+    stage.GetSize(width, height);
+    EXPECT_EQ(1, width);
+    EXPECT_EQ(1, height);
+}
+
+TEST_F(GameMenuSystemTest, TheLastPackageLoadedSetsThePageSizeAndActionsAreInert)
+{
+    ASSERT_NE(nullptr, Load("A.ZKM", "package A 5.0\npagesize 800 600\n"));
+    EXPECT_EQ(800, MENU_GetDrawContext()->pageWidth);
+    MenuPackage* b = Load("B.ZKM", "package B 5.0\npagesize 320 240\narea BUTTON Look 10\narea PAGE Main 10\n"
+                                   "layer BUTTONINST Go\nlink LINK B Look\non Activate PushPage B Main\n"
+                                   "font External Main 24 2\n");
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(320, MENU_GetDrawContext()->pageWidth);
+    EXPECT_EQ(240, MENU_GetDrawContext()->pageHeight);
+    // External fonts cannot be made yet: the entry is skipped.
+    EXPECT_TRUE(b->Fonts().empty());
+    EXPECT_EQ(nullptr, Load("Missing.ZKM", "package M 5.0\ncut 10\n"));
+    EXPECT_EQ(2u, m_system->Packages().size());
+
+    MenuControlLayer* go = b->GetAreaByName("Main")->Layers()[0]->AsControl();
+    ASSERT_NE(nullptr, go);
+    go->Activate();
+    EXPECT_TRUE(m_system->PageStack().Entries().empty());
+    EXPECT_NE(nullptr, dynamic_cast<GameTextureStage*>(MENU_GetElementFactory()->CreateMaterial().get()));
+}
+} // namespace

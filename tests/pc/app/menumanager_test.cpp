@@ -1,0 +1,113 @@
+#include "pc/app/menumanager.h"
+
+#include "menu/game/gamemenusystem.h"
+#include "menu/menupackage.h"
+#include "menu/menupage.h"
+#include "pc/app/errorcode.h"
+#include "tests/support/menu_fixture.h"
+#include "tools/menu/menuwriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MenuManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MENU_SetSystem(new GameMenuSystem());
+        MENU_SetFileSystem(new MemoryFileSystem(files));
+        APP_SetErrorCode(0);
+    }
+    void TearDown() override { MENU_ReleaseSystem(); }
+
+    void Write(const std::string& name, const std::string& description)
+    {
+        files["Menu\\" + name] = tvm_tools::WriteMenuDocument(description);
+    }
+    // A page with two buttons; the second is the default one.
+    static std::string Page(const std::string& name)
+    {
+        return "area PAGE " + name + " 10\nlayer BUTTONINST First\nlink LINK X Look\nneighbours - Second - -\n"
+               "keyframe 0 None\nvalue POSITION \"10 10\"\nlayer BUTTONINST Second\nlink LINK X Look\n"
+               "neighbours First - - -\nset DEFAULT 1\nkeyframe 0 None\nvalue POSITION \"10 50\"\n";
+    }
+    void WriteAll()
+    {
+        Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("P_MessageBox"));
+        Write("TVM5MainMenu.ZKM", "package Main 5.0\n" + Page("P_MainMenu") + Page("P_CreateProfile"));
+        Write("TVM5InGameMenu.ZKM", "package InGame 5.0\n" + Page("P_InGameMenu"));
+    }
+
+    std::map<std::string, std::string> files;
+    ZelMenu_Manager manager;
+};
+
+TEST_F(MenuManagerTest, PackagesLoadOnFirstUseAndAFailureIsRetried)
+{
+    EXPECT_EQ(nullptr, manager.GetPackage(3));
+    EXPECT_EQ(nullptr, manager.GetPackage(1));
+    EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+    WriteAll();
+    MenuPackage* main = manager.GetPackage(1);
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ("Main", main->name);
+    EXPECT_EQ(main, manager.GetPackage(1));
+}
+
+TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
+{
+    WriteAll();
+    struct Row
+    {
+        int index;
+        const char* package;
+    };
+    const Row rows[] = {{6, "Common"}, {7, "Main"}, {8, "Main"}, {21, "InGame"}};
+    for (const Row& row : rows)
+    {
+        MenuPage* page = manager.GetPage(row.index);
+        ASSERT_NE(nullptr, page) << row.index;
+        EXPECT_TRUE(manager.GetPackage(row.index < 7 ? 0 : row.index < 21 ? 1 : 2)->OwnsArea(page)) << row.index;
+    }
+    EXPECT_EQ(nullptr, manager.GetPage(-1));
+    EXPECT_EQ(nullptr, manager.GetPage(36));
+    // A page the package does not hold.
+    EXPECT_EQ(nullptr, manager.GetPage(9));
+}
+
+TEST_F(MenuManagerTest, ShowPageFocusesTheDefaultControlExceptOnTheMainMenu)
+{
+    WriteAll();
+    EXPECT_TRUE(APP_IsMenuStackEmpty());
+    manager.ShowPage(7, false, true);
+    MenuPage* mainMenu = manager.GetPage(7);
+    EXPECT_EQ(mainMenu, APP_GetTopMenuPage());
+    EXPECT_EQ(nullptr, mainMenu->FocusedLayer());
+    manager.ShowPage(8, true, true);
+    MenuPage* create = manager.GetPage(8);
+    EXPECT_EQ(create, APP_GetTopMenuPage());
+    EXPECT_EQ(1, MENU_GetSystem()->PageStack().count);
+    ASSERT_NE(nullptr, create->FocusedLayer());
+    EXPECT_EQ("Second", create->FocusedLayer()->name);
+    EXPECT_FALSE(APP_IsMenuStackEmpty());
+    manager.ShowPage(6, false, true);
+    EXPECT_EQ(2, MENU_GetSystem()->PageStack().count);
+    manager.CloseAllPages();
+    EXPECT_TRUE(APP_IsMenuStackEmpty());
+}
+
+TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
+{
+    WriteAll();
+    ASSERT_NE(nullptr, manager.GetPackage(1));
+    ASSERT_NE(nullptr, manager.GetPackage(2));
+    manager.unloadInGameMenu = true;
+    manager.ApplyUnloads();
+    EXPECT_EQ(nullptr, manager.packages[2]);
+    EXPECT_NE(nullptr, manager.packages[1]);
+    EXPECT_FALSE(manager.unloadInGameMenu);
+    EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
+}
+} // namespace

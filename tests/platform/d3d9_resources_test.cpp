@@ -1,0 +1,209 @@
+// Resources of the headless device: levels, locks with packed rows, copies between pools and surfaces.
+#include "platform/d3d9_control.h"
+
+#include "tests/support/d3d_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace
+{
+using D3DResources = D3DDeviceTest;
+
+std::vector<BYTE> Pattern(std::size_t size, BYTE seed)
+{
+    std::vector<BYTE> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        bytes[i] = static_cast<BYTE>(seed + i * 7);
+    }
+    return bytes;
+}
+
+std::vector<BYTE> Read(IDirect3DTexture9* texture, UINT level, std::size_t size)
+{
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<BYTE> bytes(static_cast<const BYTE*>(locked.pBits),
+                            static_cast<const BYTE*>(locked.pBits) + size);
+    texture->UnlockRect(level);
+    return bytes;
+}
+
+TEST_F(D3DResources, LevelsAndPackedPitch)
+{
+    ASSERT_TRUE(CreateDevice());
+    struct LevelCase
+    {
+        UINT width, height;
+        D3DFORMAT format;
+        UINT expectedLevels;
+        int pitch;
+    };
+    const LevelCase cases[] = {
+        {256, 256, D3DFMT_A8R8G8B8, 9, 1024}, {16, 16, D3DFMT_DXT1, 5, 32}, {16, 16, D3DFMT_DXT5, 5, 64},
+        {64, 16, D3DFMT_A8L8, 7, 128},        {6, 3, D3DFMT_R5G6B5, 3, 12},
+    };
+    for (const LevelCase& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        IDirect3DTexture9* texture = MakeTexture(c.width, c.height, 0, 0, c.format, D3DPOOL_MANAGED);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetLevelCount(), c.expectedLevels);
+        D3DSURFACE_DESC last{};
+        ASSERT_EQ(texture->GetLevelDesc(c.expectedLevels - 1, &last), D3D_OK);
+        EXPECT_EQ(last.Width, 1u);
+        EXPECT_EQ(last.Height, 1u);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        EXPECT_EQ(locked.Pitch, c.pitch);
+        texture->UnlockRect(0);
+    }
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(D3DResources, UpdateTextureCopiesEveryLevelByteForByte)
+{
+    ASSERT_TRUE(CreateDevice());
+    IDirect3DTexture9* copy = MakeTexture(8, 8, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM);
+    IDirect3DTexture9* device = MakeTexture(8, 8, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    const std::vector<BYTE> top = Pattern(8 * 8 * 4, 3);
+    const std::vector<BYTE> second = Pattern(4 * 4 * 4, 90);
+    FillLevel(copy, 0, top);
+    FillLevel(copy, 1, second);
+    ASSERT_EQ(device_->UpdateTexture(copy, device), D3D_OK);
+    EXPECT_EQ(LevelBytes(device, 0), top);
+    EXPECT_EQ(LevelBytes(device, 1), second);
+    EXPECT_EQ(Read(copy, 0, top.size()), top);
+    // A default-pool texture without the dynamic usage cannot be locked.
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(device->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(PLAT_D3D_Refusals()["IDirect3DSurface9::LockRect"], 1u);
+}
+
+TEST_F(D3DResources, StretchRectAndClearMoveRealBytes)
+{
+    ASSERT_TRUE(CreateDevice());
+    IDirect3DTexture9* a = MakeTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DTexture9* b = MakeTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* sa = nullptr;
+    IDirect3DSurface9* sb = nullptr;
+    IDirect3DSurface9* back = nullptr;
+    a->GetSurfaceLevel(0, &sa);
+    b->GetSurfaceLevel(0, &sb);
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+
+    ASSERT_EQ(device_->SetRenderTarget(0, sa), D3D_OK);
+    D3DVIEWPORT9 viewport{};
+    device_->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 4u); // setting a target sets the viewport to all of it
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+    const D3DVIEWPORT9 corner{2, 2, 2, 2, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&corner), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFAABBCC, 1.0f, 0), D3D_OK);
+
+    // Upscale with point sampling: each source texel becomes a 2 x 2 block.
+    ASSERT_EQ(device_->StretchRect(sa, nullptr, sb, nullptr, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(device_->StretchRect(sb, nullptr, back, nullptr, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    IDirect3DSurface9* screen = MakeScreenSurface();
+    ASSERT_EQ(device_->GetFrontBufferData(0, screen), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(screen->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](int x, int y)
+    {
+        DWORD value;
+        std::memcpy(&value, static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return value;
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFF112233u);
+    EXPECT_EQ(pixel(31, 31), 0xFF112233u);
+    EXPECT_EQ(pixel(32, 32), 0xFFAABBCCu);
+    EXPECT_EQ(pixel(63, 63), 0xFFAABBCCu);
+    EXPECT_EQ(pixel(64, 0), 0xFF000000u); // outside the window: black
+    screen->UnlockRect();
+    sa->Release();
+    sb->Release();
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
+{
+    ASSERT_TRUE(CreateDevice());
+    IDirect3DVertexBuffer9* buffer =
+        MakeVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(16, 16, &data, D3DLOCK_NOSYSLOCK | D3DLOCK_NOOVERWRITE), D3D_OK);
+    std::memset(data, 0x5A, 16);
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(data)[16], 0x5A);
+    buffer->Unlock();
+    // A discard lock promises nothing of the old contents; what is written then reads back.
+    ASSERT_EQ(buffer->Lock(0, 16, &data, D3DLOCK_DISCARD), D3D_OK);
+    std::memset(data, 0x11, 16);
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(0, 16, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(data)[15], 0x11);
+    buffer->Unlock();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+
+    // FVF 0x40012 describes 24-byte vertices; a 44-byte stride and a size of no multiple of 24 are fine.
+    EXPECT_NE(MakeVertexBuffer(44 * 3, D3DUSAGE_WRITEONLY, 0x40012, D3DPOOL_DEFAULT), nullptr);
+    EXPECT_EQ(PLAT_D3D_FvfStride(0x40012), 24u);
+    EXPECT_EQ(PLAT_D3D_FvfStride(0x152), 36u);
+    EXPECT_EQ(PLAT_D3D_FvfStride(0x44), 20u);
+    EXPECT_EQ(PLAT_D3D_FvfStride(0x444), 52u);
+}
+
+TEST_F(D3DResources, InjectedCreationFailuresHitTheKthCall)
+{
+    ASSERT_TRUE(CreateDevice());
+    const std::pair<PLAT_D3DCreateCall, int> calls[] = {{PLAT_D3DCreateCall::VertexBuffer, 0},
+                                                        {PLAT_D3DCreateCall::IndexBuffer, 1},
+                                                        {PLAT_D3DCreateCall::Texture, 2}};
+    for (const auto& [call, kind] : calls)
+    {
+        PLAT_D3D_FailNthCreate(call, 2);
+        std::vector<HRESULT> results;
+        for (int i = 0; i < 3; ++i)
+        {
+            IDirect3DUnknown9* made = nullptr;
+            HRESULT result;
+            if (kind == 0)
+            {
+                IDirect3DVertexBuffer9* vb = nullptr;
+                result =
+                    device_->CreateVertexBuffer(64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vb, nullptr);
+                made = vb;
+            }
+            else if (kind == 1)
+            {
+                IDirect3DIndexBuffer9* ib = nullptr;
+                result = device_->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                                    &ib, nullptr);
+                made = ib;
+            }
+            else
+            {
+                IDirect3DTexture9* texture = nullptr;
+                result =
+                    device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+                made = texture;
+            }
+            results.push_back(result);
+            if (made)
+            {
+                made->Release();
+            }
+        }
+        EXPECT_EQ(results, (std::vector<HRESULT>{D3D_OK, D3DERR_OUTOFVIDEOMEMORY, D3D_OK}));
+    }
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+} // namespace

@@ -1,0 +1,163 @@
+#include "tools/demo/startworld.h"
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kGraphic = 0x0E000F01;
+constexpr uint32_t kMaterial = 0x0E000F02;
+constexpr uint32_t kMainText = 0x3E010001;
+constexpr uint32_t kTextBlock = 0x3E010002;
+constexpr uint32_t kTextTable = 0x3E010003;
+constexpr uint32_t kStrings = 0x3E010004;
+constexpr uint32_t kCommonBlock = 0x3E000002;
+constexpr uint32_t kCommonTable = 0x3E000003;
+constexpr uint32_t kCommonStrings = 0x3E000004;
+constexpr uint32_t kGeometryType = 1;
+constexpr uint32_t kMaterialType = 1;
+
+// Keys of one world's items: its object list, networks, pair and link table, and its objects.
+struct WorldKeys
+{
+    uint32_t world;
+    uint32_t base; // the objects' keys follow it
+};
+
+GaoDesc Prop(const Vec3& at)
+{
+    GaoDesc d;
+    d.identity = 0x1000 | 0x4000;
+    d.matrix = Translation(at.x, at.y, at.z);
+    d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    return d;
+}
+
+GaoDesc Child(uint32_t father, const Vec3& at, const Vec3& local)
+{
+    GaoDesc d = Prop(at);
+    d.identity |= 0x400000;
+    d.fatherKey = father;
+    d.local = Translation(local.x, local.y, local.z);
+    return d;
+}
+
+void AddObject(WorldArchive& archive, uint32_t key, const GaoDesc& d)
+{
+    archive.Add(key, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
+}
+
+void AddKeys(WorldArchive& archive, uint32_t key, const std::vector<uint32_t>& keys, bool requests)
+{
+    archive.Add(key, WriteKeyList(keys, Form::Direct, requests), WriteKeyList(keys, Form::Streamed, requests));
+}
+
+void AddFirstWorld(WorldArchive& archive)
+{
+    const uint32_t list = kDemoFirstWorld + 0x10;
+    const uint32_t object = kDemoFirstWorld + 0x100;
+    WowDesc world;
+    world.name = "20 first world";
+    world.objectListKey = list;
+    archive.Add(kDemoFirstWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+    AddKeys(archive, list, {object}, true);
+    AddObject(archive, object, Prop({0, 0, 0}));
+    archive.AddWorldBin(kDemoFirstWorld);
+}
+
+void AddMainWorld(WorldArchive& archive)
+{
+    const uint32_t w = kDemoMainWorld;
+    const uint32_t objectList = w + 0x10;
+    const uint32_t keyList = w + 0x11;
+    const uint32_t networks = w + 0x12;
+    const uint32_t networkPair = w + 0x13;
+    const uint32_t links = w + 0x14;
+    const uint32_t root = w + 0x100;
+    const uint32_t child1 = w + 0x101;
+    const uint32_t child2 = w + 0x102;
+    const uint32_t grandchild = w + 0x103;
+    const uint32_t dynamic = w + 0x104;
+    const uint32_t hidden = w + 0x105;
+    const uint32_t linkedA = w + 0x106;
+    const uint32_t linkedB = w + 0x107;
+
+    WowDesc world;
+    world.name = "100 main world";
+    world.capacity = 16;
+    world.keyListKey = keyList;
+    world.objectListKey = objectList;
+    world.objectNetworkKey = networks;
+    world.textListKey = kMainText;
+    world.fadeThreshold = 32;
+    archive.Add(w, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+
+    GaoDesc rootProp = Prop({0, 0, 0});
+    rootProp.visual.graphicKey = kGraphic;
+    rootProp.visual.materialKey = kMaterial;
+    GaoDesc moving = Prop({0, 4, 0});
+    moving.identity |= 0x4 | 0x2000;
+    moving.secondMask = 0x100000; // asks for a pair list
+    GaoDesc unseen = Prop({0, 6, 0});
+    unseen.secondMask = 0x20000000; // hidden at start
+    GaoDesc a = Prop({8, 0, 0});
+    a.identity |= 0x2000 | 0x40000;
+    a.extended.linkTableKey = links;
+    GaoDesc b = Prop({8, 3, 4});
+    b.identity |= 0x2000;
+
+    const std::vector<std::pair<uint32_t, GaoDesc>> objects = {
+        {root, rootProp},
+        {child1, Child(root, {1, 0, 0}, {1, 0, 0})},
+        {child2, Child(root, {2, 0, 0}, {2, 0, 0})},
+        {grandchild, Child(child2, {2, 1, 0}, {0, 1, 0})},
+        {dynamic, moving},
+        {hidden, unseen},
+        {linkedA, a},
+        {linkedB, b},
+    };
+    std::vector<uint32_t> keys;
+    for (const auto& [key, d] : objects)
+    {
+        AddObject(archive, key, d);
+        keys.push_back(key);
+    }
+    AddKeys(archive, objectList, keys, true);
+    AddKeys(archive, keyList, {linkedA, linkedB}, false);
+    AddKeys(archive, networks, {networkPair}, true);
+    archive.Add(networkPair, WritePair(linkedA, 0));
+    archive.Add(links, WriteLinkTable({{networkPair, {{1, linkedB, 0, 0}}}}));
+    archive.Add(kGraphic, WriteDisplayType(kGeometryType));
+    archive.Add(kMaterial, WriteDisplayType(kMaterialType));
+    archive.AddWorldBin(w);
+}
+
+void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t table, uint32_t strings,
+              const std::vector<TextEntry>& texts, const std::string& bytes)
+{
+    archive.Add(list, WriteTextList({{block, ".txg"}}));
+    const std::vector<TextDescriptorEntry> descriptor = {
+        {table, strings, static_cast<uint32_t>(texts.size()) * kTextEntrySize}};
+    archive.Add(block, WriteTextDescriptor(descriptor, 0, Form::Direct),
+                WriteTextDescriptor(descriptor, 0, Form::Streamed));
+    archive.Add(table, WriteTextTable(texts, Form::Direct), WriteTextTable(texts, Form::Streamed));
+    archive.Add(strings, WriteStringData(bytes));
+}
+} // namespace
+
+WorldArchive DemoStartWorld()
+{
+    WorldArchive archive;
+    const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}};
+    archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
+    archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
+    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, {kDemoFirstWorld, kDemoMainWorld}}}));
+    AddFirstWorld(archive);
+    AddMainWorld(archive);
+    AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));
+    AddTexts(archive, kDemoCommonTextList, kCommonBlock, kCommonTable, kCommonStrings, {{0, "Yes"}, {4, "No"}},
+             std::string("Yes\0No\0", 7));
+    archive.AddBin(TextBinKey(kMainText, 0), kMainText);
+    return archive;
+}
+
+} // namespace tvm_tools

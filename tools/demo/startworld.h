@@ -1,0 +1,22 @@
+// The demo data's start world: the world-list key table under both keys, the start list in the world
+// table, two worlds (the main one last) with their bins, objects in a hierarchy, a dynamic object with a
+// pair list, a hidden object, two objects linked in a network, and the main world's and the common text
+// lists with an English block. Written with the world writers.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoStartList = 0x0F000001;
+inline constexpr uint32_t kDemoFirstWorld = 0x0E000001;
+inline constexpr uint32_t kDemoMainWorld = 0x0E000002;
+// The common text list's key (the engine's fixed key).
+inline constexpr uint32_t kDemoCommonTextList = 0x3E000001;
+
+WorldArchive DemoStartWorld();
+
+} // namespace tvm_tools
