@@ -68,7 +68,6 @@ void SND_SetEAXUsable(int usable)
     g_eaxUsable = usable;
 }
 
-
 namespace
 {
 // The sounds started since the last stop: every started sound plays until it is stopped.
@@ -106,7 +105,8 @@ void SNDG_StopAllChannels()
 
 void SNDG_StopObjectSounds(const void* object, int channel)
 {
-    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c) { return s.object == o && s.channel == c; },
+    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c)
+              { return s.object == o && s.channel == c; },
               object, -1, channel);
 }
 

@@ -6,6 +6,7 @@
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/log.h"
+#include "pc/app/replacefile.h"
 #include "pc/app/shell.h"
 #include "platform/codepage.h"
 #include "platform/directories.h"
@@ -23,8 +24,8 @@ constexpr char kMagic[4] = {'T', 'V', 'M', '4'};
 constexpr const char* kProfileFile = "Profile.DAT";
 constexpr const char* kNewProfileFile = "Profile.DA1";
 constexpr const char* kTemporarySuffix = ".tmp";
-constexpr std::uint32_t kChunkOrder[] = {PCHD_CHUNK_INPUT, PCHD_CHUNK_VIDEO, PCHD_CHUNK_AUDIO, PCHD_CHUNK_GAME,
-                                         PCHD_CHUNK_FEATURES};
+constexpr std::uint32_t kChunkOrder[] = {PCHD_CHUNK_INPUT, PCHD_CHUNK_VIDEO, PCHD_CHUNK_AUDIO,
+                                         PCHD_CHUNK_GAME, PCHD_CHUNK_FEATURES};
 
 // Closes the handle on every path.
 struct FileCloser
@@ -39,11 +40,6 @@ struct FileCloser
     }
 };
 
-std::string Join(const std::string& folder, const char* name)
-{
-    return folder + "\\" + name;
-}
-
 std::string AnsiName(const WCHAR* name)
 {
     char ansi[PCHD_PROFILE_NAME_LENGTH + 1] = {};
@@ -54,13 +50,6 @@ std::string AnsiName(const WCHAR* name)
 bool Exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool CanOpen(const std::string& path)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    FileCloser closer{file};
-    return file != INVALID_HANDLE_VALUE;
 }
 
 bool WriteAll(HANDLE file, const void* data, DWORD size)
@@ -243,29 +232,23 @@ bool VerifiesWhole(const std::string& path)
 bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::string& target,
                    const WCHAR* name)
 {
-    HANDLE file =
-        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, {});
-    if (file == INVALID_HANDLE_VALUE)
+    const APP_ReplaceResult result =
+        APP_WriteReplacing(temporary, target,
+                           [mask, name](HANDLE file)
+                           {
+                               std::uint8_t header[PCHD_HEADER_SIZE] = {};
+                               std::memcpy(header, kMagic, sizeof kMagic);
+                               WCHAR copied[PCHD_PROFILE_NAME_LENGTH + 1] = {};
+                               PLAT_WideCopy(copied, PCHD_PROFILE_NAME_LENGTH + 1, name);
+                               std::memcpy(header + sizeof kMagic, copied, sizeof copied);
+                               return WriteAll(file, header, sizeof header) && PCHD_WriteChunks(mask, file);
+                           });
+    if (result == APP_ReplaceResult::NotCreated)
     {
         APP_LogPrintf("[Error] PCHD_SaveProfileFile() - Unable to create the profile file [%u]\n",
                       static_cast<unsigned int>(GetLastError()));
-        return false;
     }
-    std::uint8_t header[PCHD_HEADER_SIZE] = {};
-    std::memcpy(header, kMagic, sizeof kMagic);
-    WCHAR copied[PCHD_PROFILE_NAME_LENGTH + 1] = {};
-    PLAT_WideCopy(copied, PCHD_PROFILE_NAME_LENGTH + 1, name);
-    std::memcpy(header + sizeof kMagic, copied, sizeof copied);
-    bool written =
-        WriteAll(file, header, sizeof header) && PCHD_WriteChunks(mask, file) && FlushFileBuffers(file);
-    CloseHandle(file);
-    written = written && MoveFileExA(temporary.c_str(), target.c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!written)
-    {
-        DeleteFileA(temporary.c_str());
-    }
-    return written;
+    return result == APP_ReplaceResult::Replaced;
 }
 
 std::string& PathBuffer(int which)
@@ -274,6 +257,19 @@ std::string& PathBuffer(int which)
     return buffers[which];
 }
 } // namespace
+
+std::string PCHD_JoinPath(const std::string& folder, const char* name)
+{
+    return folder + "\\" + name;
+}
+
+bool PCHD_CanOpenForReading(const std::string& path)
+{
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    FileCloser closer{file};
+    return file != INVALID_HANDLE_VALUE;
+}
 
 PCHD_ProfileList::~PCHD_ProfileList()
 {
@@ -322,7 +318,7 @@ const char* PCHD_GetProfilesRoot()
 const char* PCHD_GetProfileFolder(const WCHAR* name)
 {
     std::string& folder = PathBuffer(1);
-    folder = Join(PCHD_GetProfilesRoot(), AnsiName(name).c_str());
+    folder = PCHD_JoinPath(PCHD_GetProfilesRoot(), AnsiName(name).c_str());
     return folder.c_str();
 }
 
@@ -382,9 +378,9 @@ void PCHD_EnumerateProfiles()
         }
         WCHAR name[PCHD_PROFILE_NAME_LENGTH + 1] = {};
         PLAT_AnsiToWide(found.cFileName, name, PCHD_PROFILE_NAME_LENGTH + 1);
-        const std::string folder = Join(root, found.cFileName);
-        if (g_ProfileList.Find(name) ||
-            !(CanOpen(Join(folder, kProfileFile)) || CanOpen(Join(folder, kNewProfileFile))))
+        const std::string folder = PCHD_JoinPath(root, found.cFileName);
+        if (g_ProfileList.Find(name) || !(PCHD_CanOpenForReading(PCHD_JoinPath(folder, kProfileFile)) ||
+                                          PCHD_CanOpenForReading(PCHD_JoinPath(folder, kNewProfileFile))))
         {
             continue;
         }
@@ -414,7 +410,8 @@ bool PCHD_WriteChunks(std::uint32_t mask, HANDLE file)
         {
             continue;
         }
-        const std::uint32_t header[3] = {type, buffer.length, g_Crc32Table.Update(buffer.data, buffer.length)};
+        const std::uint32_t header[3] = {type, buffer.length,
+                                         g_Crc32Table.Update(buffer.data, buffer.length)};
         if (!WriteAll(file, header, sizeof header) || !WriteAll(file, buffer.data, buffer.length))
         {
             return false;
@@ -473,8 +470,8 @@ bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)
         return false;
     }
     // A newer copy left by an interrupted save is taken only when it is whole.
-    const std::string newer = Join(entry->folder, kNewProfileFile);
-    const std::string path = VerifiesWhole(newer) ? newer : Join(entry->folder, kProfileFile);
+    const std::string newer = PCHD_JoinPath(entry->folder, kNewProfileFile);
+    const std::string path = VerifiesWhole(newer) ? newer : PCHD_JoinPath(entry->folder, kProfileFile);
     const std::uint32_t mask = APP_IsSafeMode() ? PCHD_MASK_ALL & ~PCHD_CHUNK_VIDEO : PCHD_MASK_ALL;
     if (!PCHD_LoadProfileFile(path.c_str(), mask, failure))
     {
@@ -497,8 +494,8 @@ bool PCHD_SaveProfile(const WCHAR* name, bool removeOnFailure)
         APP_LogPrintf("[Error] PCHD_SaveProfile() - Unable to create the profile directory\n");
         return false;
     }
-    if (SaveReplacing(PCHD_MASK_ALL, Join(entry->folder, kNewProfileFile), Join(entry->folder, kProfileFile),
-                      name))
+    if (SaveReplacing(PCHD_MASK_ALL, PCHD_JoinPath(entry->folder, kNewProfileFile),
+                      PCHD_JoinPath(entry->folder, kProfileFile), name))
     {
         return true;
     }
@@ -518,7 +515,7 @@ bool PCHD_ResolveProfile(const WCHAR* name)
         APP_LogPrintf("[Error] PCHD_ResolveProfile() - Unable to find the profile in the profile entries\n");
         return false;
     }
-    if (CanOpen(Join(entry->folder, kProfileFile)))
+    if (PCHD_CanOpenForReading(PCHD_JoinPath(entry->folder, kProfileFile)))
     {
         return true;
     }
@@ -538,8 +535,8 @@ bool PCHD_DeleteProfileFiles(const std::string& folder)
                      (std::string("*") + kTemporarySuffix).c_str());
     for (const char* file : {kNewProfileFile, kProfileFile})
     {
-        const std::string path = Join(folder, file);
-        if (CanOpen(path) && !DeleteFileA(path.c_str()))
+        const std::string path = PCHD_JoinPath(folder, file);
+        if (PCHD_CanOpenForReading(path) && !DeleteFileA(path.c_str()))
         {
             return false;
         }
@@ -579,7 +576,7 @@ int PCHD_CreateNewProfile(const WCHAR* name)
 
 bool PCHD_SaveDefaultProfile()
 {
-    const std::string path = Join(PCHD_GetProfilesRoot(), "DefaultProfile.DAT");
+    const std::string path = PCHD_JoinPath(PCHD_GetProfilesRoot(), "DefaultProfile.DAT");
     if (!PCHD_SaveProfileFile(PCHD_MASK_DEFAULT_PROFILE, path.c_str(), u"Default"))
     {
         APP_LogPrintf("[Error] Error while writing the default profile\n");
@@ -590,7 +587,7 @@ bool PCHD_SaveDefaultProfile()
 
 void PCHD_LoadDefaultProfile()
 {
-    const std::string path = Join(PCHD_GetProfilesRoot(), "DefaultProfile.DAT");
+    const std::string path = PCHD_JoinPath(PCHD_GetProfilesRoot(), "DefaultProfile.DAT");
     const std::uint32_t mask = APP_IsSafeMode() ? PCHD_CHUNK_AUDIO : PCHD_MASK_DEFAULT_PROFILE;
     if (!PCHD_LoadProfileFile(path.c_str(), mask))
     {
@@ -601,7 +598,7 @@ void PCHD_LoadDefaultProfile()
 
 void PCHD_LoadSafeProfile()
 {
-    const std::string path = Join(PCHD_GetProfilesRoot(), "SafeProfile.DAT");
+    const std::string path = PCHD_JoinPath(PCHD_GetProfilesRoot(), "SafeProfile.DAT");
     if (!PCHD_LoadProfileFile(path.c_str(), PCHD_CHUNK_VIDEO))
     {
         APP_LogPrintf("[Error] Error while loading the safe mode profile\n");
@@ -612,7 +609,7 @@ bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, con
                       const char* pattern)
 {
     WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA(Join(folder, pattern).c_str(), &found);
+    HANDLE search = FindFirstFileA(PCHD_JoinPath(folder, pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
     {
         return true;
@@ -621,7 +618,7 @@ bool PCHD_ForEachFile(const std::function<bool(const char* path)>& callback, con
     do
     {
         const bool isFile = !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-        if (isFile && !callback(Join(folder, found.cFileName).c_str()))
+        if (isFile && !callback(PCHD_JoinPath(folder, found.cFileName).c_str()))
         {
             result = false;
             break;

@@ -63,6 +63,9 @@ enum class PCHD_LoadFailure
     Invalid,
 };
 
+// "folder\name".
+std::string PCHD_JoinPath(const std::string& folder, const char* name);
+bool PCHD_CanOpenForReading(const std::string& path);
 const char* PCHD_GetProfilesRoot();
 const char* PCHD_GetProfileFolder(const WCHAR* name);
 // True for a name that can be one plain folder: 1..10 characters of the code page, no "." or "..", no

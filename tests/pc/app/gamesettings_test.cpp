@@ -38,7 +38,8 @@ std::string Save(const GameSettingsMgr& settings, void (GameSettingsMgr::*save)(
     return bytes;
 }
 
-void Load(GameSettingsMgr& settings, void (GameSettingsMgr::*load)(MemoryReadBuffer*), const std::string& bytes)
+void Load(GameSettingsMgr& settings, void (GameSettingsMgr::*load)(MemoryReadBuffer*),
+          const std::string& bytes)
 {
     MemoryReadBuffer buffer;
     MemoryReadBuffer_Clear(&buffer);
@@ -140,7 +141,7 @@ TEST_F(GameSettingsTest, CommitRevertAndChanges)
     EXPECT_FLOAT_EQ(settings->GetVolume(0), 0.5f);
     // EAX was switched off with the 3D audio, and the committed copy now holds what the revert applied.
     EXPECT_EQ(SND_TakeSettingCalls(), (Calls{"volume 0 -6.02", "volume 1 0.00", "volume 2 0.00",
-                                            "software3d 0", "eax 1", "algorithm 0"}));
+                                             "software3d 0", "eax 1", "algorithm 0"}));
     settings->SetTutorials(0);
     settings->SetBloodOff(1);
     EXPECT_TRUE(settings->IsGameSettingsChanged());
@@ -272,9 +273,11 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
         {"game v259", Game, ChunkBodyBytes(259, {0, 0, 0, 0, 0, 0}),
          "[Error] GameSettingsMgr::LoadGameSettingsData() - Unknown version\n", "1 1 2 1 1 1"},
         {"game cut after 3 fields", Game, ChunkBodyBytes(258, {0, 0, 0}),
-         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n", "1 1 2 1 1 1"},
+         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n",
+         "1 1 2 1 1 1"},
         {"game empty", Game, "",
-         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n", "1 1 2 1 1 1"},
+         "[Error] GameSettingsMgr::LoadGameSettingsData() - Error while loading the profile\n",
+         "1 1 2 1 1 1"},
         {"game hint out of range", Game, ChunkBodyBytes(258, {5, 0, 9, 1, 1, 7}), "", "1 0 2 1 1 0"},
         {"audio", Audio, ChunkBodyBytes(256, audio), "", "0.5 0.5 0.5 0 0 2"},
         {"audio cut", Audio, ChunkBodyBytes(256, {FloatWord(0.5f), FloatWord(0.5f)}),
@@ -282,7 +285,8 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
         {"audio v257", Audio, ChunkBodyBytes(257, audio),
          "[Error] GameSettingsMgr::LoadAudioData() - Unknown version\n", "1 1 1 1 1 0"},
         {"audio not numbers and out of range", Audio,
-         ChunkBodyBytes(256, {FloatWord(std::nanf("")), FloatWord(INFINITY), FloatWord(7.0f), 5, 0xFFFFFFFF, 3}),
+         ChunkBodyBytes(256,
+                        {FloatWord(std::nanf("")), FloatWord(INFINITY), FloatWord(7.0f), 5, 0xFFFFFFFF, 3}),
          "", "1 1 1 1 1 0"},
         {"features v257", Features, ChunkBodyBytes(257, {1, 2, 3, 4}), "", "9 9 9 9"},
         {"features cut after 2 words", Features, ChunkBodyBytes(256, {1, 2}),
@@ -320,8 +324,8 @@ TEST(GameSettingsChunks, DamagedOrOtherVersions)
                         {
                             Load(settings, &GameSettingsMgr::LoadGameSettingsData, row.bytes);
                             const GameOptionSettings& g = settings.GetGameSettings();
-                            for (int value : {g.cameraInvert, g.navigationInvert, g.hintFrequency, g.tutorials,
-                                              g.subtitles, g.blood})
+                            for (int value : {g.cameraInvert, g.navigationInvert, g.hintFrequency,
+                                              g.tutorials, g.subtitles, g.blood})
                             {
                                 fields += (fields.empty() ? "" : " ") + std::to_string(value);
                             }

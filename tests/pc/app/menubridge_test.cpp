@@ -80,7 +80,8 @@ TEST_F(MenuBridgeTest, MenuSounds)
         const void* object;
         int channel;
     };
-    const auto played = [](std::int32_t handle) {
+    const auto played = [](std::int32_t handle)
+    {
         Played sound{};
         EXPECT_TRUE(SNDG_FindPlayingSound(handle, &sound.event, &sound.object, &sound.channel));
         return sound;

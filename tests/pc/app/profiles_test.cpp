@@ -4,6 +4,7 @@
 #include "pc/app/gamesettings.h"
 #include "pc/app/shellstate.h"
 #include "platform/files.h"
+#include "tests/pc/app/settings_child.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
@@ -28,20 +29,6 @@ std::string Features(std::uint32_t first)
 std::string Audio(float music)
 {
     return ChunkBodyBytes(256, {FloatWord(music), FloatWord(1.0f), FloatWord(1.0f), 1, 1, 0});
-}
-
-// Runs the body in a child in the folder, with a settings manager installed; fails the test when the child
-// reports a failure.
-void InFolder(const TempDir& folder, const std::function<void()>& body)
-{
-    const ChildResult child = RunInFolder(folder.Path(),
-                                          [&]
-                                          {
-                                              APP_Shell().settings = new GameSettingsMgr;
-                                              body();
-                                              return ::testing::Test::HasFailure() ? 1 : 0;
-                                          });
-    EXPECT_TRUE(child.exited && child.status == 0);
 }
 
 // What the settings hold after a load: the first feature word and the music volume.

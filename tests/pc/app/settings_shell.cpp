@@ -26,8 +26,8 @@ void SettingsShellTest::SetUp()
     LoaderTest::SetUp();
     tvm_tools::BigArchive archive;
     archive.items = {{{1, 2, 3, 4}, false}, {{5, 6, 7, 8}, false}};
-    archive.fatBlocks = {{{kInGameInterfaceKey, tvm_tools::ItemTarget(0)},
-                          {kMenuInterfaceKey, tvm_tools::ItemTarget(1)}}};
+    archive.fatBlocks = {
+        {{kInGameInterfaceKey, tvm_tools::ItemTarget(0)}, {kMenuInterfaceKey, tvm_tools::ItemTarget(1)}}};
     ASSERT_TRUE(Open(archive));
     m_inGameObject = InterfaceObject();
     m_menuObject = InterfaceObject();
