@@ -51,6 +51,11 @@ void SND_SetSoftware3D(int on)
     NoteSetting("software3d %.0f", on);
 }
 
+void SND_SetLegacyMode(int on)
+{
+    NoteSetting("legacy %.0f", on);
+}
+
 void SND_SetAlgorithm3D(int algorithm)
 {
     NoteSetting("algorithm %.0f", algorithm);

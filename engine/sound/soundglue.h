@@ -34,6 +34,8 @@ int SND_IsEAXUsable();
 void SND_SetSoftware3D(int on);
 // 0 full virtualisation, 1 light, 2 none.
 void SND_SetAlgorithm3D(int algorithm);
+// The sound library's legacy mode ("Legacy" of "Hardware.INI").
+void SND_SetLegacyMode(int on);
 // Test control: what the settings handed to the sound side, one line per call ("volume 1 -6.02"), and
 // whether the device can render EAX.
 std::vector<std::string> SND_TakeSettingCalls();

@@ -47,7 +47,7 @@ GameSettingsMgr::GameSettingsMgr()
 
 void GameSettingsMgr::ResetAll()
 {
-    m_video = GameVideoSettings{};
+    ResetVideo();
     m_audio = GameAudioSettings{};
     m_committedAudio = GameAudioSettings{};
     ResetGameSettings();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct MemoryReadBuffer;
 struct MemoryWriteBuffer;
@@ -18,16 +20,35 @@ struct GameAudioSettings
     bool operator==(const GameAudioSettings&) const = default;
 };
 
-// stand-in: the video half of the settings (the 30-word video record, "Hardware.INI", display modes,
-// validation, presets, the video chunk) is not built yet: only the display mode with its defaults.
+// The video settings record: 30 words, each followed in the manager by the six game-settings words.
 struct GameVideoSettings
 {
     std::int32_t width = 800;
     std::int32_t height = 600;
     std::int32_t fullScreen = 1;
+    std::int32_t gamma = 100;
+    std::int32_t contrast = 100;
+    std::int32_t brightness = 100;
+    std::int32_t filtering = 2;
+    std::int32_t effectsLevel = 2;
+    std::int32_t level3 = 2;
+    std::int32_t shadowLevel = 2;
+    std::int32_t toggles[20] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
     bool operator==(const GameVideoSettings&) const = default;
 };
+static_assert(sizeof(GameVideoSettings) == 30 * 4);
+
+// The effect toggles that the video settings act on.
+inline constexpr int VIDEO_TOGGLE_WATER = 7;
+inline constexpr int VIDEO_TOGGLE_FOG = 8;
+inline constexpr int VIDEO_TOGGLE_VSYNC_OFF = 9;
+inline constexpr int VIDEO_TOGGLE_COUNT = 20;
+
+// Direct3D format codes of "Hardware.INI".
+inline constexpr std::uint32_t VIDEO_FORMAT_A8R8G8B8 = 21;
+inline constexpr std::uint32_t VIDEO_FORMAT_R5G6B5 = 23;
+inline constexpr std::uint32_t VIDEO_FORMAT_P8 = 41;
 
 struct GameOptionSettings
 {
@@ -44,6 +65,7 @@ struct GameOptionSettings
 inline constexpr std::uint16_t SETTINGS_AUDIO_CHUNK_VERSION = 256;
 inline constexpr std::uint16_t SETTINGS_GAME_CHUNK_VERSION = 258;
 inline constexpr std::uint16_t SETTINGS_FEATURES_CHUNK_VERSION = 256;
+inline constexpr std::uint16_t SETTINGS_VIDEO_CHUNK_VERSION = 261;
 
 class GameSettingsMgr
 {
@@ -104,11 +126,34 @@ public:
     std::int32_t GetPerformanceRating() const { return m_rating; }
     const std::string& GetStartFolder() const { return m_startFolder; }
 
-    // stand-in: the video half reads nothing yet.
-    virtual void ReadHardwareIni() {}
+    // Video: "Hardware.INI", the display modes, validation, presets and the video chunk.
+    void ResetVideo();
+    virtual void ReadHardwareIni();
+    void ReadHardwareOptions();
     virtual GameVideoSettings& GetVideoSettings() { return m_video; }
     // Copies the current video and game settings to their committed copy.
     void CommitVideoSettings();
+    bool IsEffectSupported(int toggle) const;
+    bool IsFxLevelAllowed(int level) const;
+    int GetDisplayModeCount(int adapter) const;
+    bool GetDisplayMode(int adapter, int index, std::int32_t* width, std::int32_t* height) const;
+    bool IsDisplayModeAvailable(const GameVideoSettings& record) const;
+    bool HasTextureFormat(std::uint32_t code) const;
+    // Keeps an available mode, else 800 x 600, else 640 x 480; with none available error 1001.
+    void FindAvailableDisplayMode(GameVideoSettings& record) const;
+    void SetEffectsLevel(GameVideoSettings& record, int level) const;
+    void ValidateVideoSettings(GameVideoSettings& record) const;
+    void ApplyPerformancePreset(int rating, GameVideoSettings& record) const;
+    void GetDefaultVideoSettings(GameVideoSettings& record) const;
+    void SaveVideoData(MemoryWriteBuffer* stream, bool defaultProfile) const;
+    void LoadVideoData(MemoryReadBuffer* stream);
+
+    std::uint32_t GetCapabilities() const { return m_capabilities; }
+    std::uint32_t GetCapabilities2() const { return m_capabilities2; }
+    std::uint32_t GetHardwareOptions() const { return m_hardwareOptions; }
+    const std::vector<std::uint32_t>& GetTextureFormats() const { return m_textureFormats; }
+    const std::vector<std::uint32_t>& GetRenderTargetFormats() const { return m_renderTargetFormats; }
+    const std::vector<std::uint32_t>& GetDepthFormats() const { return m_depthFormats; }
 
 private:
     // Applies the game options as they stand: posts each to the game and normalises the stored values.
@@ -123,6 +168,10 @@ private:
     std::uint32_t m_capabilities = 0;
     std::uint32_t m_capabilities2 = 0;
     std::uint32_t m_hardwareOptions = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_displayModes;
+    std::vector<std::uint32_t> m_textureFormats;
+    std::vector<std::uint32_t> m_renderTargetFormats;
+    std::vector<std::uint32_t> m_depthFormats;
     std::uint8_t m_soundAvailable = 0;
     std::string m_startFolder;
     std::int32_t m_rendererParameters[2] = {-1, 16};

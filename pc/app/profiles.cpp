@@ -64,13 +64,18 @@ bool ReadAll(HANDLE file, void* data, DWORD size, DWORD* got)
     return ReadFile(file, data, size, got, nullptr) != FALSE;
 }
 
-void SaveChunkBody(std::uint32_t type, MemoryWriteBuffer* buffer)
+// The default profile (mask exactly 6) stores one video value differently.
+void SaveChunkBody(std::uint32_t type, std::uint32_t mask, MemoryWriteBuffer* buffer)
 {
     GameSettingsMgr* settings = APP_GetSettingsManager();
     switch (type)
     {
     case PCHD_CHUNK_INPUT:
         g_InputManager.SaveData(buffer);
+        break;
+    case PCHD_CHUNK_VIDEO:
+        if (settings)
+            settings->SaveVideoData(buffer, mask == PCHD_MASK_DEFAULT_PROFILE);
         break;
     case PCHD_CHUNK_AUDIO:
         if (settings)
@@ -85,7 +90,6 @@ void SaveChunkBody(std::uint32_t type, MemoryWriteBuffer* buffer)
             settings->SaveFeaturesData(buffer);
         break;
     default:
-        // stand-in: the video chunk (its writer and reader) is not built yet; an empty body is skipped.
         break;
     }
 }
@@ -97,6 +101,10 @@ void LoadChunkBody(std::uint32_t type, MemoryReadBuffer* buffer)
     {
     case PCHD_CHUNK_INPUT:
         g_InputManager.LoadData(buffer);
+        break;
+    case PCHD_CHUNK_VIDEO:
+        if (settings)
+            settings->LoadVideoData(buffer);
         break;
     case PCHD_CHUNK_AUDIO:
         if (settings)
@@ -405,7 +413,7 @@ bool PCHD_WriteChunks(std::uint32_t mask, HANDLE file)
             continue;
         }
         MemoryWriteBuffer_Reset(&buffer);
-        SaveChunkBody(type, &buffer);
+        SaveChunkBody(type, mask, &buffer);
         if (buffer.length == 0)
         {
             continue;
