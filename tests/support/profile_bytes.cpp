@@ -57,3 +57,24 @@ std::string ProfileFileBytes(const std::u16string& name, const std::vector<Profi
     }
     return bytes;
 }
+
+std::vector<std::uint32_t> VideoChunkWords261(const std::int32_t (&fields)[30], std::uint32_t shadowsEnabled)
+{
+    std::vector<std::uint32_t> words(fields, fields + 10);
+    words.push_back(shadowsEnabled);
+    for (int field : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28, 29, 26})
+    {
+        words.push_back(static_cast<std::uint32_t>(fields[field]));
+    }
+    return words;
+}
+
+void DefaultVideoFields(std::int32_t (&fields)[30], std::int32_t vsyncOff)
+{
+    const std::int32_t head[10] = {800, 600, 1, 100, 100, 100, 2, 2, 2, 2};
+    for (int field = 0; field < 30; ++field)
+    {
+        fields[field] = field < 10 ? head[field] : 1;
+    }
+    fields[19] = vsyncOff;
+}

@@ -29,3 +29,10 @@ struct ProfileChunk
 
 std::string ProfileFileBytes(const std::u16string& name, const std::vector<ProfileChunk>& chunks,
                              const std::string& magic = "TVM4");
+
+// The 31 words of a version-261 video chunk from the 30 record fields in record order (mode, gamma,
+// contrast, brightness, four levels, toggles 0..19): fields 0..9, the shadows-enabled word, fields 10..25,
+// then 27, 28, 29 and 26.
+std::vector<std::uint32_t> VideoChunkWords261(const std::int32_t (&fields)[30], std::uint32_t shadowsEnabled);
+// The record fields of the video settings' defaults, with VSync off (field 19) as given.
+void DefaultVideoFields(std::int32_t (&fields)[30], std::int32_t vsyncOff = 0);

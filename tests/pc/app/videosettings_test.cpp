@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,16 +53,9 @@ Modes ListedModes(const GameSettingsMgr& settings)
 // The words of the record in the order of the video chunk version 261, the shadows-enabled word given.
 std::vector<std::uint32_t> Version261Words(const GameVideoSettings& record, std::uint32_t shadowsEnabled)
 {
-    const std::int32_t head[10] = {record.width,    record.height,     record.fullScreen, record.gamma,
-                                   record.contrast, record.brightness, record.filtering,  record.effectsLevel,
-                                   record.level3,   record.shadowLevel};
-    std::vector<std::uint32_t> words(std::begin(head), std::end(head));
-    words.push_back(shadowsEnabled);
-    for (int toggle : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 16})
-    {
-        words.push_back(static_cast<std::uint32_t>(record.toggles[toggle]));
-    }
-    return words;
+    std::int32_t fields[30];
+    std::memcpy(fields, &record, sizeof fields);
+    return VideoChunkWords261(fields, shadowsEnabled);
 }
 
 std::string SaveVideo(const GameSettingsMgr& settings, bool defaultProfile)
