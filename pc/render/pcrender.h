@@ -1,5 +1,5 @@
 // stand-in: the renderer (Direct3D device, targets, display modes, screenshots) is not built yet; a
-// screenshot is only counted, no device is ever created and the colour format is the default.
+// screenshot is only counted and the colour format is the default.
 #pragma once
 
 class PCRender
@@ -13,8 +13,6 @@ public:
     // Saves a screenshot; the result of releasing the surface, or 0.
     virtual long SaveBackBufferToFile();
 
-    // Whether the Direct3D device exists.
-    virtual bool HasDevice() const { return false; }
     // The Direct3D format code of the back buffer: D3DFMT_A8R8G8B8 (21) unless changed.
     virtual unsigned int GetColorFormat() const { return 21; }
 
