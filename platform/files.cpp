@@ -30,6 +30,10 @@ BOOL Fail(DWORD error)
     return FALSE;
 }
 
+// Bytes left before the injected disk-full failure; negative while none is set.
+long long g_writesLeft = -1;
+bool g_dieBeforeReplace = false;
+
 // Moves the file position; fits32 asks that the new position fit in 32 bits.
 bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLONG& position)
 {
@@ -162,9 +166,58 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped)
 {
-    // Writing only reads the buffer.
-    return Transfer(file, const_cast<char*>(static_cast<const char*>(buffer)), bytesToWrite, bytesWritten,
-                    overlapped, true);
+    // Writing only reads the buffer. The failure injection lets the first bytes through, then answers
+    // a full disk.
+    DWORD allowed = bytesToWrite;
+    if (g_writesLeft >= 0 && g_writesLeft < static_cast<long long>(bytesToWrite))
+    {
+        allowed = static_cast<DWORD>(g_writesLeft);
+    }
+    DWORD done = 0;
+    const BOOL moved =
+        Transfer(file, const_cast<char*>(static_cast<const char*>(buffer)), allowed, &done, overlapped, true);
+    if (bytesWritten)
+    {
+        *bytesWritten = done;
+    }
+    if (!moved)
+    {
+        return FALSE;
+    }
+    if (g_writesLeft >= 0)
+    {
+        g_writesLeft -= done;
+        if (done < bytesToWrite)
+        {
+            return Fail(ERROR_DISK_FULL);
+        }
+    }
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file)
+{
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
+    {
+        return FALSE;
+    }
+    if (fsync(object->fd) != 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void PLAT_FailWritesAfter(long long bytes)
+{
+    g_writesLeft = bytes;
+}
+
+void PLAT_DieBeforeNextReplace()
+{
+    g_dieBeforeReplace = true;
 }
 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod)
@@ -344,6 +397,46 @@ BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName)
     }
     PLAT_SetFileError(errno, to, ERROR_ALREADY_EXISTS);
     return FALSE;
+}
+
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
+{
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+    {
+        return MoveFileA(existingFileName, newFileName);
+    }
+    std::string from, to;
+    if (!PLAT_ToNativePath(existingFileName, from) || !PLAT_ToNativePath(newFileName, to))
+    {
+        return FALSE;
+    }
+    if (g_dieBeforeReplace)
+    {
+        _exit(99);
+    }
+    // A POSIX rename ignores the target's mode; the system refuses to replace a read-only file.
+    struct stat info;
+    if (stat(to.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR)))
+    {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    if (rename(from.c_str(), to.c_str()) != 0)
+    {
+        PLAT_SetFileError(errno, from);
+        return FALSE;
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH)
+    {
+        const std::size_t slash = to.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            fsync(fd);
+            close(fd);
+        }
+    }
+    return TRUE;
 }
 
 void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length)

@@ -69,6 +69,22 @@ BOOL DeleteFileA(LPCSTR fileName);
 // Fails with ERROR_ALREADY_EXISTS when the new name exists.
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+// With MOVEFILE_REPLACE_EXISTING the new name is replaced in one step (a read-only target is refused with
+// ERROR_ACCESS_DENIED, as the system does); with MOVEFILE_WRITE_THROUGH the folder is flushed to disk
+// before the call returns.
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+// Writes the file's data to disk.
+BOOL FlushFileBuffers(HANDLE file);
+
+// Test control: after this many more bytes, every WriteFile fails with ERROR_DISK_FULL (having written
+// what fitted), until PLAT_FailWritesAfter(-1).
+void PLAT_FailWritesAfter(long long bytes);
+// Test control: the next replacing MoveFileExA ends the process at once (status 99) instead, as a kill
+// between a write and its rename would.
+void PLAT_DieBeforeNextReplace();
+
 // Test control: the next CreateFileA (whatever its disposition), CreateDirectoryA, crt_fopen or
 // WritePrivateProfileStringA fails with this Windows error and touches nothing.
 void PLAT_FailNextCreate(DWORD error);

@@ -2,9 +2,77 @@
 #include "engine/sound/soundglue.h"
 
 #include <algorithm>
+#include <cstdio>
 
 void SNDG_Init(HINSTANCE instance, HWND window) {}
 
+namespace
+{
+// Keeps the latest calls only, so that a long run does not grow it without bound.
+constexpr std::size_t kJournalLimit = 256;
+std::vector<std::string> g_settingCalls;
+int g_eaxUsable = 1;
+
+void Journal(const char* line)
+{
+    if (g_settingCalls.size() == kJournalLimit)
+    {
+        g_settingCalls.erase(g_settingCalls.begin());
+    }
+    g_settingCalls.emplace_back(line);
+}
+
+void NoteSetting(const char* format, double value)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, format, value);
+    Journal(line);
+}
+} // namespace
+
+void SNDG_SetChannelVolume(int channel, float decibels)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "volume %d %.2f", channel, decibels);
+    Journal(line);
+}
+
+void SND_EnableEAX(int on)
+{
+    NoteSetting("eax %.0f", on);
+}
+
+int SND_IsEAXUsable()
+{
+    return g_eaxUsable;
+}
+
+void SND_SetSoftware3D(int on)
+{
+    NoteSetting("software3d %.0f", on);
+}
+
+void SND_SetLegacyMode(int on)
+{
+    NoteSetting("legacy %.0f", on);
+}
+
+void SND_SetAlgorithm3D(int algorithm)
+{
+    NoteSetting("algorithm %.0f", algorithm);
+}
+
+std::vector<std::string> SND_TakeSettingCalls()
+{
+    std::vector<std::string> taken;
+    taken.swap(g_settingCalls);
+    return taken;
+}
+
+void SND_SetEAXUsable(int usable)
+{
+    g_eaxUsable = usable;
+}
 
 namespace
 {
@@ -12,6 +80,7 @@ namespace
 struct PlayingSound
 {
     std::int32_t handle;
+    std::uint32_t event;
     const void* object;
     int channel;
 };
@@ -42,7 +111,8 @@ void SNDG_StopAllChannels()
 
 void SNDG_StopObjectSounds(const void* object, int channel)
 {
-    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c) { return s.object == o && s.channel == c; },
+    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c)
+              { return s.object == o && s.channel == c; },
               object, -1, channel);
 }
 
@@ -68,8 +138,23 @@ std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int
     {
         return -1;
     }
-    g_playing[g_playingCount++] = {g_nextHandle, object, channel};
+    g_playing[g_playingCount++] = {g_nextHandle, event, object, channel};
     return g_nextHandle++;
+}
+
+bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void** object, int* channel)
+{
+    for (int i = 0; i < g_playingCount; ++i)
+    {
+        if (g_playing[i].handle == handle)
+        {
+            *event = g_playing[i].event;
+            *object = g_playing[i].object;
+            *channel = g_playing[i].channel;
+            return true;
+        }
+    }
+    return false;
 }
 
 void SNDG_FadeOutSound(std::int32_t handle, float seconds)

@@ -5,6 +5,8 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 inline std::uint8_t SNDG_SoundOn = 0;
 inline std::uint8_t SNDG_SilentMode = 0;
@@ -24,6 +26,20 @@ inline void SNDG_EnterEditorIdMode()
 // Starts the engine's sound side over the window and the folder "Sound/".
 void SNDG_Init(HINSTANCE instance, HWND window);
 void SNDG_StopAllChannels();
+// The channel's (0 music, 1 voices, 2 effects) attenuation in decibels, -96..0.
+void SNDG_SetChannelVolume(int channel, float decibels);
+void SND_EnableEAX(int on);
+// 1 when the sound device can render EAX.
+int SND_IsEAXUsable();
+void SND_SetSoftware3D(int on);
+// 0 full virtualisation, 1 light, 2 none.
+void SND_SetAlgorithm3D(int algorithm);
+// The sound library's legacy mode ("Legacy" of "Hardware.INI").
+void SND_SetLegacyMode(int on);
+// Test control: what the settings handed to the sound side, one line per call ("volume 1 -6.02"), and
+// whether the device can render EAX.
+std::vector<std::string> SND_TakeSettingCalls();
+void SND_SetEAXUsable(int usable);
 // Set while a sound-bank load is in progress; the stand-in loads none unless told to.
 inline bool SNDG_BankLoadBusy = false;
 inline bool SND_fn_bIsBankLoadBusySnd()
@@ -36,6 +52,8 @@ void SNDG_StopObjectSounds(const void* object, int channel);
 int SNDG_IsSoundPlaying(std::int32_t handle);
 // Plays the event on the object on the channel: a handle, or -1 while sound is off.
 std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int channel);
+// Test control: the event, object and channel of a sound that still plays; false when none does.
+bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void** object, int* channel);
 // Stops the sound after a fade of that many seconds (at once for 0).
 void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_PauseAll();

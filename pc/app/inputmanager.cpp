@@ -1,6 +1,6 @@
 #include "pc/app/inputmanager.h"
 
-#include "engine/base/bytebuffer.h"
+#include "engine/base/memorybuffer.h"
 #include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
@@ -91,16 +91,6 @@ bool ValidAction(int action)
 bool ValidSlot(int slot)
 {
     return slot >= 0 && slot < INPUT_SLOT_COUNT;
-}
-
-template <typename T> void Append(MEM_ByteBuffer* buffer, T value)
-{
-    MEM_ByteBuffer_Append(buffer, &value, sizeof value);
-}
-
-template <typename T> bool Read(MEM_ReadBuffer* buffer, T* value)
-{
-    return MEM_ReadBuffer_Read(buffer, value, sizeof *value);
 }
 } // namespace
 
@@ -676,7 +666,7 @@ void InputManagerPC::UpdateDevices()
     }
 }
 
-void InputManagerPC::SaveData(MEM_ByteBuffer* buffer) const
+void InputManagerPC::SaveData(MemoryWriteBuffer* buffer) const
 {
     std::uint32_t count = 0;
     for (const auto& action : m_bindings)
@@ -686,8 +676,8 @@ void InputManagerPC::SaveData(MEM_ByteBuffer* buffer) const
             count += slot.device != INPUT_NO_BINDING ? 1 : 0;
         }
     }
-    Append<std::uint16_t>(buffer, INPUT_CHUNK_VERSION);
-    Append<std::uint32_t>(buffer, count);
+    MemoryWriteBuffer_WriteValue<std::uint16_t>(buffer, INPUT_CHUNK_VERSION);
+    MemoryWriteBuffer_WriteValue<std::uint32_t>(buffer, count);
     for (int action = 0; action < INPUT_ACTION_COUNT; ++action)
     {
         for (int slot = 0; slot < INPUT_SLOT_COUNT; ++slot)
@@ -701,23 +691,23 @@ void InputManagerPC::SaveData(MEM_ByteBuffer* buffer) const
             const std::size_t index = binding.device - INPUT_DEVICE_GAMEPAD;
             const PCDeviceJoystick* named =
                 pad && index < m_gamepads.size() ? m_gamepads[index].get() : nullptr;
-            Append<std::uint8_t>(buffer, static_cast<std::uint8_t>(action));
-            Append<std::uint8_t>(buffer, static_cast<std::uint8_t>(slot));
-            Append<std::uint8_t>(buffer, pad ? INPUT_DEVICE_GAMEPAD : binding.device);
-            Append<std::uint16_t>(buffer, named ? named->GetVendorId() : 0);
-            Append<std::uint16_t>(buffer, named ? named->GetProductId() : 0);
-            Append<std::uint8_t>(buffer, binding.code);
+            MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, static_cast<std::uint8_t>(action));
+            MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, static_cast<std::uint8_t>(slot));
+            MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, pad ? INPUT_DEVICE_GAMEPAD : binding.device);
+            MemoryWriteBuffer_WriteValue<std::uint16_t>(buffer, named ? named->GetVendorId() : 0);
+            MemoryWriteBuffer_WriteValue<std::uint16_t>(buffer, named ? named->GetProductId() : 0);
+            MemoryWriteBuffer_WriteValue<std::uint8_t>(buffer, binding.code);
         }
     }
-    Append<float>(buffer, m_mouseSensitivity);
-    Append<float>(buffer, GetGamepadSensitivity(INPUT_NO_GAMEPAD));
+    MemoryWriteBuffer_WriteValue<float>(buffer, m_mouseSensitivity);
+    MemoryWriteBuffer_WriteValue<float>(buffer, GetGamepadSensitivity(INPUT_NO_GAMEPAD));
 }
 
-void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
+void InputManagerPC::LoadData(MemoryReadBuffer* buffer)
 {
     ClearTable(m_bindings);
     std::uint16_t version = 0;
-    if (!Read(buffer, &version))
+    if (!MemoryReadBuffer_ReadValue(buffer, &version))
     {
         APP_DebugPrintf(
             "[Error] InputManagerPC::LoadData() - Unable to read the input manager information\n");
@@ -731,13 +721,14 @@ void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
         return;
     }
     std::uint32_t count = 0;
-    bool complete = Read(buffer, &count);
+    bool complete = MemoryReadBuffer_ReadValue(buffer, &count);
     for (std::uint32_t i = 0; complete && i < count; ++i)
     {
         std::uint8_t action = 0, slot = 0, kind = 0, code = 0;
         std::uint16_t vendor = 0, product = 0;
-        complete = Read(buffer, &action) && Read(buffer, &slot) && Read(buffer, &kind) &&
-                   Read(buffer, &vendor) && Read(buffer, &product) && Read(buffer, &code);
+        complete = MemoryReadBuffer_ReadValue(buffer, &action) && MemoryReadBuffer_ReadValue(buffer, &slot) &&
+                   MemoryReadBuffer_ReadValue(buffer, &kind) && MemoryReadBuffer_ReadValue(buffer, &vendor) &&
+                   MemoryReadBuffer_ReadValue(buffer, &product) && MemoryReadBuffer_ReadValue(buffer, &code);
         // Action and slot index the table, and only kinds 0..2 name a device: anything else is skipped.
         if (!complete || action >= INPUT_ACTION_COUNT || slot >= INPUT_SLOT_COUNT ||
             kind > INPUT_DEVICE_GAMEPAD)
@@ -752,7 +743,8 @@ void InputManagerPC::LoadData(MEM_ReadBuffer* buffer)
     }
     float mouse = kDefaultMouseSensitivity;
     float pad = kDefaultGamepadSensitivity;
-    complete = complete && Read(buffer, &mouse) && (version == 256 || Read(buffer, &pad));
+    complete = complete && MemoryReadBuffer_ReadValue(buffer, &mouse) &&
+               (version == 256 || MemoryReadBuffer_ReadValue(buffer, &pad));
     if (!complete)
     {
         APP_DebugPrintf(

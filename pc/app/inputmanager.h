@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-struct MEM_ByteBuffer;
-struct MEM_ReadBuffer;
+struct MemoryWriteBuffer;
+struct MemoryReadBuffer;
 class PCDevice;
 class PCDeviceKeyboard;
 class PCDeviceMouse;
@@ -109,8 +109,8 @@ public:
     void UpdateDevices();
 
     // The input chunk of the profiles.
-    void LoadData(MEM_ReadBuffer* buffer);
-    void SaveData(MEM_ByteBuffer* buffer) const;
+    void LoadData(MemoryReadBuffer* buffer);
+    void SaveData(MemoryWriteBuffer* buffer) const;
 
     // 0 keyboard or mouse, 2 game pad.
     BYTE GetLastDeviceUsed() const { return m_lastDeviceUsed; }
@@ -133,7 +133,7 @@ private:
     PCDeviceJoystick* CurrentGamepad() const;
     const PCDevice* Device(BYTE device) const;
     unsigned int CodeCount(BYTE device) const;
-    bool ReadData(MEM_ReadBuffer* buffer);
+    bool ReadData(MemoryReadBuffer* buffer);
     void Capture(BYTE device, BYTE code, std::int32_t result);
     void ApplyWalkState();
 

@@ -44,6 +44,9 @@ public:
     bool resumeRequested = false;
     bool profileLoaded = false;
     bool backToMainMenu = false;
+    // The load or save page started a load or save: the save list must survive until it runs.
+    bool loadRequested = false;
+    bool saveRequested = false;
 };
 
 // The game's menu manager, created by the engine start and deleted by the engine's close of menus.

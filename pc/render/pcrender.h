@@ -1,5 +1,6 @@
 // stand-in: the renderer (Direct3D device, targets, display modes, screenshots) is not built yet; a
-// screenshot is only counted, and the vertex processing mode is what the tests set.
+// screenshot is only counted, the colour format is the default, and the vertex processing mode is what the
+// tests set.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ public:
     // 0x40 hardware, 0x20 software (0x80 mixed), as the device was created.
     std::uint32_t GetVertexProcessingMode() const { return m_vertexProcessing; }
     void SetVertexProcessingMode(std::uint32_t mode) { m_vertexProcessing = mode; }
+    // The Direct3D format code of the back buffer: D3DFMT_A8R8G8B8 (21) unless changed.
+    virtual unsigned int GetColorFormat() const { return 21; }
 
     // Test control: screenshots asked for since the program started.
     int ScreenshotCount() const { return m_screenshots; }

@@ -1,4 +1,4 @@
-#include "engine/base/bytebuffer.h"
+#include "engine/base/memorybuffer.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/pcdevicejoystick.h"
 #include "pc/app/pcdevicemouse.h"
@@ -97,21 +97,21 @@ std::string Expected(const std::vector<Slot>& slots)
 
 std::string Save()
 {
-    MEM_ByteBuffer buffer;
-    MEM_ByteBuffer_Init(&buffer);
+    MemoryWriteBuffer buffer;
+    MemoryWriteBuffer_Clear(&buffer);
     g_InputManager.SaveData(&buffer);
-    std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.size);
-    MEM_ByteBuffer_Free(&buffer);
+    std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.length);
+    MemoryWriteBuffer_Release(&buffer);
     return bytes;
 }
 
 void Load(const std::string& bytes)
 {
-    MEM_ReadBuffer buffer;
-    MEM_ReadBuffer_Init(&buffer);
-    MEM_ReadBuffer_Assign(&buffer, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    MemoryReadBuffer buffer;
+    MemoryReadBuffer_Clear(&buffer);
+    MemoryReadBuffer_Set(&buffer, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     g_InputManager.LoadData(&buffer);
-    MEM_ReadBuffer_Free(&buffer);
+    MemoryReadBuffer_Release(&buffer);
 }
 
 std::vector<InputChunkRecord> Records(std::vector<Slot> slots)

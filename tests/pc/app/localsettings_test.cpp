@@ -3,6 +3,7 @@
 #include "pc/app/textlanguage.h"
 #include "platform/widetext.h"
 #include "tests/support/folder_child.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,6 @@ struct ParserCase
     std::vector<LookupExpectation> expected;
 };
 
-std::string AfterBanners(const std::string& log)
-{
-    const std::size_t start = log.find("\n\n");
-    return start == std::string::npos ? log : log.substr(start + 2);
-}
 } // namespace
 
 TEST(PCLocalSettings, ParserRules)

@@ -2,6 +2,7 @@
 // a full runtime file system, close signals in the first milliseconds, an install folder the Windows
 // path model cannot name.
 #include "tests/pc/main/game_folder.h"
+#include "tests/support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 namespace
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
+// A first run in a fresh folder.
+const std::string kFirstRunLog = kVersionLine + kNoDefaultProfileLines;
 
 template <class Condition> bool WaitUntil(Condition condition)
 {
@@ -106,7 +109,7 @@ TEST(AdverseRuns, ASecondStartInTheSameFolderLeavesTheRunningGamesFilesAlone)
         EXPECT_EQ(second.status, 100) << second.err;
         ASSERT_EQ(second.dialogs.size(), 1u);
         EXPECT_EQ(second.dialogs[0].text, "The game is already running");
-        EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+        EXPECT_EQ(game.LogAfterBanners(), kFirstRunLog);
         EXPECT_FALSE(game.Exists("TVMError.DAT"));
 
         kill(firstGame, SIGTERM);
@@ -120,7 +123,7 @@ TEST(AdverseRuns, ASecondStartInTheSameFolderLeavesTheRunningGamesFilesAlone)
             const ProgramRun run = first.Finish();
             EXPECT_TRUE(run.exited && run.status == 0) << run.err;
         }
-        EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+        EXPECT_EQ(game.LogAfterBanners(), kFirstRunLog);
         EXPECT_FALSE(game.Exists("TVMError.DAT"));
         EXPECT_FALSE(game.Exists("TalvanSM"));
         EXPECT_TRUE(game.PauseIsSet());
@@ -139,12 +142,12 @@ TEST(AdverseRuns, AFullRuntimeFileSystemIsNoCrash)
     }
     RunningProgram launcher(game.Path(),
                             game.Launch(true, {}, {{"TVM_RUNTIME_DIR", full.Path().string()}}));
-    EXPECT_TRUE(WaitUntil([&] { return game.LogAfterBanners() == kVersionLine || !launcher.Running(); }));
+    EXPECT_TRUE(WaitUntil([&] { return game.LogAfterBanners() == kFirstRunLog || !launcher.Running(); }));
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+    EXPECT_EQ(game.LogAfterBanners(), kFirstRunLog);
     EXPECT_FALSE(game.Exists("TalvanSM"));
 }
 

@@ -1,6 +1,7 @@
 // Black-box runs of the game beside the start-up table: the watchdog while it runs, a second instance, an
 // unusable runtime folder, a crash, and the launcher.
 #include "tests/pc/main/game_folder.h"
+#include "tests/support/log_lines.h"
 
 #include "tools/demo/demodata.h"
 
@@ -161,7 +162,7 @@ TEST(GameRuns, ARelativeRuntimeFolderIsMadeAbsoluteByTheLauncher)
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
 }
 
 TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
@@ -188,7 +189,8 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     EXPECT_NE(report.find("\r\n-- STACK WALK --\r\n"), std::string::npos);
     EXPECT_TRUE(game.Exists("TalvanSM"));
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+    // The first run wrote the default profile that it did not find.
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
 
     game.SetPause();
     RunningProgram next(game.Path(), game.Launch(true, {}, {{"TVM_DIALOG_ANSWERS", "no"}}));

@@ -1,6 +1,7 @@
 // The start-up table: the real game (through its launcher where the row says so) in a folder of its own.
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/log_lines.h"
 
 #include "tools/archive/filebytes.h"
 #include "tools/archive/patch.h"
@@ -22,6 +23,11 @@ const char* const kNoLauncher = "You must start the game with TalvanOfMeravo.exe
 const char* const kSafeModeQuestion =
     "The game did not end normally last time. Start with the safe mode settings?";
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
+// A fresh demo folder has no default profile (it is written then) and never a safe-mode profile.
+const std::string kNoDefaultProfile = kNoDefaultProfileLines;
+const std::string kNoSafeProfile = "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
+                                   "[Error] Error while loading the safe mode profile\n";
+const std::string kSafeFirstRun = kNoDefaultProfile + kNoSafeProfile + kNoSafeProfile;
 
 std::vector<std::uint8_t> DataArchiveBytes(const tvm_tools::NamedArchive& archive,
                                            const std::vector<tvm_tools::Patch>& patches = {})
@@ -63,7 +69,7 @@ struct StartCase
     Ending ending = Ending::TermToGame;
     std::optional<std::string> box = std::nullopt;
     // The log after the two banners; nothing when the banners themselves must be absent.
-    std::string log = kVersionLine;
+    std::string log = kVersionLine + kNoDefaultProfile;
     std::optional<std::uint32_t> errorCode = std::nullopt;
     int status = 0;
     bool markerAfterwards = false;
@@ -306,25 +312,27 @@ TEST(GameStartUp, LauncherAndCrashMarkerChecks)
          .markerAfterwards = true},
         {.name = "-safe",
          .arguments = {"-safe"},
-         .log = kVersionLine + "Running with the -safe command line\n"},
+         .log = kVersionLine + "Running with the -safe command line\n" + kSafeFirstRun},
         {.name = "-safe inside a word",
          .arguments = {"x-safex"},
-         .log = kVersionLine + "Running with the -safe command line\n"},
+         .log = kVersionLine + "Running with the -safe command line\n" + kSafeFirstRun},
         {.name = "-SAFE is not -safe", .arguments = {"-SAFE"}},
         {.name = "-safe wins over the crash marker",
          .setUp = [](GameFolder& game) { game.Write("TalvanSM", ""); },
          .arguments = {"-safe"},
-         .log = kVersionLine + "Running with the -safe command line\n"},
+         .log = kVersionLine + "Running with the -safe command line\n" + kSafeFirstRun},
         {.name = "crash marker, answer Yes",
          .setUp = [](GameFolder& game) { game.Write("TalvanSM", ""); },
          .answers = "yes",
          .box = kSafeModeQuestion,
-         .log = kVersionLine + "Last execution crashed: User choosed to load the safe mode profile\n"},
+         .log = kVersionLine + "Last execution crashed: User choosed to load the safe mode profile\n" +
+                kSafeFirstRun},
         {.name = "crash marker, answer No",
          .setUp = [](GameFolder& game) { game.Write("TalvanSM", ""); },
          .answers = "no",
          .box = kSafeModeQuestion,
-         .log = kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n"},
+         .log = kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n" +
+                kNoDefaultProfile},
     };
     for (const StartCase& row : cases)
     {

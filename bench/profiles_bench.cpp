@@ -1,0 +1,169 @@
+// Saving and loading a full player profile (all chunks) and a saved game against writing and reading the
+// same bytes with plain POSIX calls (write + fsync + rename; open + read + close). Run in a disk-backed
+// folder: the benchmark works in the current folder.
+#include "pc/app/gamesettings.h"
+#include "pc/app/profilefrontend.h"
+#include "pc/app/profiles.h"
+#include "pc/app/savegames.h"
+#include "pc/app/shellstate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const std::string kFolder = "TVMSBProfiles/Bench";
+const std::string kPath = kFolder + "/Profile.DAT";
+const std::string kSavePath = kFolder + "/Save0.SAV";
+
+void Prepare()
+{
+    if (!APP_Shell().settings)
+    {
+        APP_Shell().settings = new GameSettingsMgr;
+        std::filesystem::create_directories(kFolder);
+        PCHD_EnumerateProfiles();
+        if (!g_ProfileList.Find(u"Bench"))
+        {
+            PCHD_CreateNewProfile(u"Bench");
+        }
+        PROF_RefreshProfileList();
+        PROF_SelectProfile(u"Bench");
+    }
+}
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::vector<char> bytes(std::filesystem::file_size(path));
+    const int fd = open(path.c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(read(fd, bytes.data(), bytes.size()));
+    close(fd);
+    return bytes;
+}
+
+std::vector<char> ProfileBytes()
+{
+    Prepare();
+    PCHD_SaveProfile(u"Bench", false);
+    return FileBytes(kPath);
+}
+
+const std::vector<char>& GameData()
+{
+    static const std::vector<char> data(PCHD_SAVE_DATA_SIZE, 'g');
+    return data;
+}
+
+std::vector<char> SaveBytes()
+{
+    Prepare();
+    std::filesystem::remove(kSavePath);
+    PCHD_SaveGame(-1, 1, 0, GameData().data(), PCHD_SAVE_DATA_SIZE);
+    return FileBytes(kSavePath);
+}
+
+void PlainWrite(benchmark::State& state, const std::vector<char>& bytes)
+{
+    const std::string temporary = kFolder + "/Plain.tmp";
+    for (auto _ : state)
+    {
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(fd, bytes.data(), bytes.size()));
+        fsync(fd);
+        close(fd);
+        rename(temporary.c_str(), (kFolder + "/Plain.DAT").c_str());
+    }
+}
+
+void PlainRead(benchmark::State& state, const std::string& path)
+{
+    std::vector<char> bytes = FileBytes(path);
+    for (auto _ : state)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        benchmark::DoNotOptimize(read(fd, bytes.data(), bytes.size()));
+        close(fd);
+    }
+}
+
+void BM_SaveProfile(benchmark::State& state)
+{
+    Prepare();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(PCHD_SaveProfile(u"Bench", false));
+    }
+}
+
+void BM_PlainWriteFsyncRename(benchmark::State& state)
+{
+    PlainWrite(state, ProfileBytes());
+}
+
+void BM_LoadProfile(benchmark::State& state)
+{
+    ProfileBytes();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(PCHD_LoadProfile(u"Bench"));
+    }
+}
+
+void BM_PlainOpenReadClose(benchmark::State& state)
+{
+    ProfileBytes();
+    PlainRead(state, kPath);
+}
+
+// A new save each turn: the old Save0.SAV is removed outside the timing.
+void BM_SaveGame(benchmark::State& state)
+{
+    Prepare();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(kSavePath);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PCHD_SaveGame(-1, 1, 0, GameData().data(), PCHD_SAVE_DATA_SIZE));
+    }
+}
+
+void BM_SaveGamePlainWriteFsyncRename(benchmark::State& state)
+{
+    PlainWrite(state, SaveBytes());
+}
+
+// The list that the load page builds is made outside the timing.
+void BM_LoadGame(benchmark::State& state)
+{
+    SaveBytes();
+    std::vector<char> block(PCHD_SAVE_DATA_SIZE);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PCHD_BuildSaveList();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PCHD_LoadGame(0, block.data(), PCHD_SAVE_DATA_SIZE));
+    }
+}
+
+void BM_LoadGamePlainOpenReadClose(benchmark::State& state)
+{
+    SaveBytes();
+    PlainRead(state, kSavePath);
+}
+} // namespace
+
+BENCHMARK(BM_SaveProfile);
+BENCHMARK(BM_PlainWriteFsyncRename);
+BENCHMARK(BM_LoadProfile);
+BENCHMARK(BM_PlainOpenReadClose);
+BENCHMARK(BM_SaveGame);
+BENCHMARK(BM_SaveGamePlainWriteFsyncRename);
+BENCHMARK(BM_LoadGame);
+BENCHMARK(BM_LoadGamePlainOpenReadClose);
