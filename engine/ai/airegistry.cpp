@@ -4,10 +4,12 @@
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aistubs.h"
+#include "engine/ai/natives/aivector.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -291,6 +293,8 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_BitsRows, AI_BitsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ListRows, AI_ListRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ListObjRows, AI_ListObjRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VectorRows, AI_VectorRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

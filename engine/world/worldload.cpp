@@ -153,7 +153,7 @@ void MeasureNetwork(LST_Pair* network)
     {
         OBJ_GameObject* object = pending.back();
         pending.pop_back();
-        if (!object || !g_visited || !g_visited->insert(object).second)
+        if (!object || !WOR_MarkVisited(object))
         {
             continue;
         }
@@ -475,4 +475,22 @@ void WOR_ForgetVisitedObject(const OBJ_GameObject* object)
 bool WOR_WasVisited(const OBJ_GameObject* object)
 {
     return g_visited && g_visited->contains(object);
+}
+
+bool WOR_MarkVisited(const OBJ_GameObject* object)
+{
+    return g_visited && g_visited->insert(object).second;
+}
+
+void WOR_ClearVisitedTable()
+{
+    if (g_visited)
+    {
+        g_visited->clear();
+    }
+}
+
+std::uint32_t WOR_VisitedCount()
+{
+    return g_visited ? static_cast<std::uint32_t>(g_visited->size()) : 0;
 }
