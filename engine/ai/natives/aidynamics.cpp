@@ -285,7 +285,7 @@ void AI_Dyn_SetAngularVector(OBJ_GameObject* object, const MATH_Vector* v)
     }
 }
 
-void AI_Dyn_GetAngularVector2(OBJ_GameObject* object, MATH_Vector* out)
+void AI_Dyn_GetAngularVector2(const OBJ_GameObject* object, MATH_Vector* out)
 {
     const DYN_RotationRecord* rotation = RotationOf(AI_CallObject);
     *out = rotation ? rotation->angular2 : MATH_ZeroVector;

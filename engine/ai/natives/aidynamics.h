@@ -44,7 +44,7 @@ void AI_Dyn_SetSecondLimit(OBJ_GameObject* object, float value);
 void AI_Dyn_JumpTo(OBJ_GameObject* object, const MATH_Vector* target, float height);
 // These two act on the target object of the script context; the object argument is not used.
 void AI_Dyn_SetAngularVector(OBJ_GameObject* object, const MATH_Vector* v);
-void AI_Dyn_GetAngularVector2(OBJ_GameObject* object, MATH_Vector* out);
+void AI_Dyn_GetAngularVector2(const OBJ_GameObject* object, MATH_Vector* out);
 void AI_Dyn_GetAngularVector(const OBJ_GameObject* object, MATH_Vector* out);
 // f1 of the factor record.
 void AI_Dyn_SetSubRecordValue(OBJ_GameObject* object, float value);

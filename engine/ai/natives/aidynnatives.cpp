@@ -233,38 +233,15 @@ AI_Word SetLimits(AI_Node* node)
     return Done(node);
 }
 
-AI_Word SetCurrentAngularVector(AI_Node* node)
+// A vector of the rotation record: of the current object for 10027, else of the target.
+template <MATH_Vector DYN_RotationRecord::*field, bool current> AI_Word SetRotationVector(AI_Node* node)
 {
     const MATH_Vector v = AI_Stack_TakeVector();
-    if (DYN_RotationRecord* rotation = RotationOf(AI_CurObject))
+    if (DYN_RotationRecord* rotation = RotationOf(current ? AI_CurObject : AI_CallObject))
     {
-        rotation->angular = v;
+        rotation->*field = v;
     }
     return Done(node);
-}
-
-AI_Word GetAngularVector(AI_Node* node)
-{
-    MATH_Vector out;
-    AI_Dyn_GetAngularVector(AI_CallObject, &out);
-    return PushVector(node, out);
-}
-
-AI_Word SetAngularVector2(AI_Node* node)
-{
-    const MATH_Vector v = AI_Stack_TakeVector();
-    if (DYN_RotationRecord* rotation = RotationOf(AI_CallObject))
-    {
-        rotation->angular2 = v;
-    }
-    return Done(node);
-}
-
-AI_Word GetAngularVector2(AI_Node* node)
-{
-    MATH_Vector out;
-    AI_Dyn_GetAngularVector2(AI_CallObject, &out);
-    return PushVector(node, out);
 }
 
 AI_Word SetAngularLimit(AI_Node* node)
@@ -402,10 +379,10 @@ const AI_NativeRow AI_DynRows[] = {
     {10022, SetMass},
     {10023, GetMass},
     {10024, JumpTo},
-    {10025, SetAngularVector2},
-    {10026, GetAngularVector2},
-    {10027, SetCurrentAngularVector},
-    {10028, GetAngularVector},
+    {10025, SetRotationVector<&DYN_RotationRecord::angular2, false>},
+    {10026, GetVector<AI_Dyn_GetAngularVector2>},
+    {10027, SetRotationVector<&DYN_RotationRecord::angular, true>},
+    {10028, GetVector<AI_Dyn_GetAngularVector>},
     {10029, SetAngularLimit},
     {10030, GetCurrentAngularLimit},
     {10031, SetFactor<1>},
