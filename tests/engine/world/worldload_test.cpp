@@ -453,3 +453,33 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         MAT_Release(visual->material);
     }
 }
+
+TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
+{
+    WOR_World* world = WOR_World_New();
+    WOR_World_Init(world, 16, true);
+    m_worlds.push_back(world);
+    WOR_CurrentWorld = world;
+    OBJ_Visual* visuals[2];
+    const int types[2] = {DISP_TYPE_PARTICLE_GENERATOR, DISP_TYPE_GEOMETRY};
+    for (int i = 0; i < 2; ++i)
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        visuals[i] = object->base->visual;
+        visuals[i]->graphicObject = DISP_CreateGraphicObject(types[i]);
+        WOR_SetUpObject(world, object, 1);
+    }
+    // The set-up gave the generator an empty entry list, and nothing to the other visual.
+    ASSERT_NE(visuals[0]->particleEntries, nullptr);
+    EXPECT_EQ(visuals[1]->particleEntries, nullptr);
+    static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0] = 0x5A;
+    WOR_ResetVisualCaches(world);
+    ASSERT_NE(visuals[0]->particleEntries, nullptr);
+    EXPECT_EQ(static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0], 0);
+    EXPECT_EQ(visuals[1]->particleEntries, nullptr);
+    WOR_ResetVisualCaches(nullptr);
+    for (OBJ_Visual* visual : visuals)
+    {
+        DISP_GraphicObject_Release(visual->graphicObject);
+    }
+}
