@@ -397,6 +397,40 @@ TEST_F(WorldLoadTest, ItemsNamedTwiceAreOwnedOnce)
     EXPECT_EQ(ObjectOf(0x0E00010A)->extended->linkTable, nullptr);
 }
 
+TEST_F(WorldLoadTest, KeysNamingOtherItemsGiveNoObject)
+{
+    // Fathers and a custom-data object reference that name the world and its key list, both loaded before
+    // the objects: neither item is handed out as an object.
+    Scenario s = MainScenario();
+    constexpr std::uint32_t kUnderWorld = 0x0E00010B;
+    constexpr std::uint32_t kUnderList = 0x0E00010C;
+    s.objects.push_back({kUnderWorld, Child(kWorld, {4, 0, 0}, {4, 0, 0})});
+    s.objects.push_back({kUnderList, Child(kKeyList, {5, 0, 0}, {5, 0, 0})});
+    s.objects[6].second.extended.custom.objects = {kKeyList, kRoot};
+    ASSERT_TRUE(Open(BuildArchive(s)));
+    for (bool speed : {false, true})
+    {
+        SCOPED_TRACE(speed ? "speed mode" : "direct");
+        WOR_World* world = LoadWorld(nullptr, kWorld, speed);
+        ASSERT_NE(world, nullptr);
+        for (std::uint32_t key : {kUnderWorld, kUnderList})
+        {
+            const OBJ_GameObject* object = ObjectOf(key);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->base->hierarchy->father, nullptr);
+            EXPECT_EQ(object->base->hierarchy->initialFather, nullptr);
+        }
+        WOR_ResolveAfterLoad(world);
+        const OBJ_CustomData* data = ObjectOf(kLinkedA)->extended->customData;
+        EXPECT_EQ(data->objects[0], 0u);
+        EXPECT_EQ(data->objects[1], ADDR32_FromPtr(ObjectOf(kRoot)));
+        WOR_World_Destroy(world);
+        m_worlds.clear();
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+    }
+}
+
 TEST_F(WorldLoadTest, EngineLoadAppendsTheWorldOnce)
 {
     ASSERT_TRUE(Open(BuildArchive(MainScenario())));
