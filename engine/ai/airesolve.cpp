@@ -58,7 +58,8 @@ std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key)
         return key;
     }
     // An object reference never takes the address of another kind of item.
-    return typeId == 40 ? LOA_GetLoadedAddressOfKind(position, OBJ_LoadGameObject) : LOA_GetLoadedAddress(position);
+    return typeId == 40 ? LOA_GetLoadedAddressOfKind(position, OBJ_LoadGameObject)
+                        : LOA_GetLoadedAddress(position);
 }
 
 bool AI_IsRefType(std::uint32_t typeId)

@@ -264,8 +264,8 @@ void AI_Dyn_JumpTo(OBJ_GameObject* object, const MATH_Vector* target, float heig
         return;
     }
     MATH_Vector speed;
-    if (record->inverseMass == 0.0f || !JumpSpeed(*record->position, *target, height, record->force->vectors[0],
-                                                   &speed))
+    if (record->inverseMass == 0.0f ||
+        !JumpSpeed(*record->position, *target, height, record->force->vectors[0], &speed))
     {
         AI_Diagnostic("AI_Dyn_JumpTo: no jump without gravity, mass or height");
         return;

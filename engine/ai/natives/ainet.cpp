@@ -127,9 +127,9 @@ OBJ_GameObject* AI_Net_DerefNode(const LST_Pair* network)
 
 LST_Pair* AI_Net_GetFirstNode(const OBJ_GameObject* object)
 {
-    const LST_LinkTable* table =
-        object && (object->identityFlags & OBJ_ID_LINK_TABLE) && object->extended ? object->extended->linkTable
-                                                                                   : nullptr;
+    const LST_LinkTable* table = object && (object->identityFlags & OBJ_ID_LINK_TABLE) && object->extended
+                                     ? object->extended->linkTable
+                                     : nullptr;
     return table && table->count > 0 ? table->entries[0].network : nullptr;
 }
 
@@ -139,7 +139,8 @@ std::int32_t AI_Net_GetLinkData(const LST_Pair* network, const OBJ_GameObject* o
     return entry ? static_cast<std::int32_t>(entry->subEntryCount) : 0;
 }
 
-OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network, const OBJ_GameObject* object)
+OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network,
+                                     const OBJ_GameObject* object)
 {
     if (!object)
     {
@@ -156,7 +157,8 @@ OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* networ
     return nullptr;
 }
 
-std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
+std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner,
+                                 const OBJ_GameObject* object)
 {
     const LST_LinkSubEntry* link = LinkBetween(network, owner, object);
     return link ? link->current | static_cast<std::uint32_t>(link->initial) << 16 : 0;
@@ -169,7 +171,8 @@ std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject*
     return link ? link->currentFlags | static_cast<std::uint32_t>(link->initialFlags) << 8 : 0;
 }
 
-std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object)
+std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner,
+                             const OBJ_GameObject* object)
 {
     return LinkBetween(network, owner, object) ? 1 : 0;
 }
@@ -244,7 +247,8 @@ std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* obj
         for (std::uint32_t e = table ? table->count : 0; e-- > 0;)
         {
             const LST_LinkEntry& entry = table->entries[e];
-            for (std::uint32_t i = entry.network == network && entry.subEntries ? entry.subEntryCount : 0; i-- > 0;)
+            for (std::uint32_t i = entry.network == network && entry.subEntries ? entry.subEntryCount : 0;
+                 i-- > 0;)
             {
                 pending.push_back(entry.subEntries[i].target);
             }

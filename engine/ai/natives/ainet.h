@@ -16,13 +16,16 @@ LST_Pair* AI_Net_GetFirstNode(const OBJ_GameObject* object);
 std::int32_t AI_Net_GetLinkData(const LST_Pair* network, const OBJ_GameObject* object);
 // A null object gives the root. Otherwise, among the object's links in the network, the target listed
 // just before the link to the object itself; null when that link is first or absent.
-OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network, const OBJ_GameObject* object);
+OBJ_GameObject* AI_Net_GetPrevLinked(const void* ignored, const LST_Pair* network,
+                                     const OBJ_GameObject* object);
 // Of the link from the owner to the object: current value | initial value << 16.
-std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object);
+std::uint32_t AI_Net_GetLinkWord(const LST_Pair* network, const OBJ_GameObject* owner,
+                                 const OBJ_GameObject* object);
 // Of the same link: current flag byte | initial flag byte << 8.
 std::uint32_t AI_Net_GetLinkWord3(const LST_Pair* network, const OBJ_GameObject* owner,
                                   const OBJ_GameObject* object);
-std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner, const OBJ_GameObject* object);
+std::int32_t AI_Net_IsLinked(const LST_Pair* network, const OBJ_GameObject* owner,
+                             const OBJ_GameObject* object);
 // The link from a to b, or else the link from b to a.
 void AI_Net_SetLinkDistance(const LST_Pair* network, const OBJ_GameObject* a, const OBJ_GameObject* b,
                             float distance);

@@ -436,7 +436,8 @@ template <int row> AI_Word Axis(AI_Node* node)
     return PushVector(node, out);
 }
 
-template <void (*fn)(const OBJ_GameObject*, const MATH_Vector*, MATH_Vector*)> AI_Word ObjectFrame(AI_Node* node)
+template <void (*fn)(const OBJ_GameObject*, const MATH_Vector*, MATH_Vector*)>
+AI_Word ObjectFrame(AI_Node* node)
 {
     const MATH_Vector v = AI_Stack_TakeVector();
     MATH_Vector out;

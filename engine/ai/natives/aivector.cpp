@@ -125,8 +125,8 @@ void AI_Vec_RotateAroundAxis(const MATH_Vector* v, MATH_Vector* axis, float angl
     const MATH_Vector parallel = Scaled(*axis, Dot(source, *axis) / lengthSq);
     const MATH_Vector perpendicular = Sub(source, parallel);
     D3DXVec3Normalize(axis, axis);
-    const MATH_Vector turned = Sum(Scaled(perpendicular, std::cos(angle)),
-                                   Scaled(Cross(*axis, perpendicular), std::sin(angle)));
+    const MATH_Vector turned =
+        Sum(Scaled(perpendicular, std::cos(angle)), Scaled(Cross(*axis, perpendicular), std::sin(angle)));
     *out = Sum(turned, parallel);
 }
 
@@ -303,7 +303,8 @@ void AI_Vec_Bezier2(float t, const MATH_Vector* p0, const MATH_Vector* p1, const
     *out = Sum(Sum(*p0, Scaled(Sub(*p1, *p0), 2.0f * t)), Scaled(bend, t * t));
 }
 
-void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight, const MATH_Vector* up)
+void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight,
+                         const MATH_Vector* up)
 {
     MATH_Matrix frame;
     BuildFrame(&frame, *sight, *up);
@@ -327,14 +328,16 @@ void AI_Vec_SlerpFrames(MATH_Vector* outSight, MATH_Vector* outUp, const MATH_Ve
 
 void AI_Obj_GetAxisX(const OBJ_GameObject* object, MATH_Vector* out)
 {
-    *out = object ? MATH_Vector{object->matrices->m[0][0], object->matrices->m[0][1], object->matrices->m[0][2]}
-                  : MATH_ZeroVector;
+    *out = object
+               ? MATH_Vector{object->matrices->m[0][0], object->matrices->m[0][1], object->matrices->m[0][2]}
+               : MATH_ZeroVector;
 }
 
 void AI_Obj_GetAxisY(const OBJ_GameObject* object, MATH_Vector* out)
 {
-    *out = object ? MATH_Vector{object->matrices->m[1][0], object->matrices->m[1][1], object->matrices->m[1][2]}
-                  : MATH_ZeroVector;
+    *out = object
+               ? MATH_Vector{object->matrices->m[1][0], object->matrices->m[1][1], object->matrices->m[1][2]}
+               : MATH_ZeroVector;
 }
 
 void AI_Obj_DirToLocal(const OBJ_GameObject* object, const MATH_Vector* v, MATH_Vector* out)

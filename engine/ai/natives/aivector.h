@@ -73,7 +73,8 @@ void AI_Vec_InterceptPoint(const MATH_Vector* s, const MATH_Vector* p, float spe
 void AI_Vec_Bezier2(float t, const MATH_Vector* p0, const MATH_Vector* p1, const MATH_Vector* p2,
                     MATH_Vector* out);
 // Local x to up x sight, y to -sight, z to up.
-void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight, const MATH_Vector* up);
+void AI_Vec_LocalToFrame(MATH_Vector* out, const MATH_Vector* v, const MATH_Vector* sight,
+                         const MATH_Vector* up);
 // The orientation between two (sight, up) frames at t (clamped to 0..1). The frames are kept in static
 // storage shared by every caller: without rebuild, those of the last rebuild are used again.
 void AI_Vec_SlerpFrames(MATH_Vector* outSight, MATH_Vector* outUp, const MATH_Vector* sight0,

@@ -53,10 +53,7 @@ protected:
         AI_CallObject = m_object;
         CallNative(id);
     }
-    void SetPosition(const MATH_Vector& p)
-    {
-        MATH_SetTranslation(m_object->matrices, &p);
-    }
+    void SetPosition(const MATH_Vector& p) { MATH_SetTranslation(m_object->matrices, &p); }
     OBJ_GameObject* m_object = nullptr;
     DYN_DynamicsData* m_record = nullptr;
 };

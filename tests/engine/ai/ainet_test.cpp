@@ -75,7 +75,8 @@ protected:
             for (std::size_t i = 0; i < entries[e].links.size(); ++i)
             {
                 const Link& l = entries[e].links[i];
-                entry.subEntries[i] = {l.current, l.initial, l.distance, l.target, l.currentFlags, l.initialFlags, 0};
+                entry.subEntries[i] = {l.current,      l.initial,      l.distance, l.target,
+                                       l.currentFlags, l.initialFlags, 0};
             }
         }
         owner->identityFlags |= OBJ_ID_LINK_TABLE;
@@ -91,8 +92,7 @@ TEST_F(AiNetTest, SimpleReads)
     OBJ_GameObject* b = At(2, 0, 0);
     LST_Pair network = {root, 0};
     LST_Pair other = {b, 0};
-    SetLinks(a, {{&other, {}},
-                 {&network, {{b, 0, 0x12, 0x34, 0x5, 0x6}, {a}, {root}}}});
+    SetLinks(a, {{&other, {}}, {&network, {{b, 0, 0x12, 0x34, 0x5, 0x6}, {a}, {root}}}});
     EXPECT_EQ(AI_Net_DerefNode(&network), root);
     EXPECT_EQ(AI_Net_DerefNode(nullptr), nullptr);
     EXPECT_EQ(AI_Net_GetFirstNode(a), &other);
@@ -144,8 +144,8 @@ TEST_F(AiNetTest, NextNodeByRule)
         OBJ_GameObject* expected;
     };
     const Case cases[] = {
-        {0, 0, first}, {2, 0, second}, {6, 2, third}, {6, 3, nullptr}, {6, -1, nullptr}, {7, 0, nullptr},
-        {-1, 0, nullptr},
+        {0, 0, first},    {2, 0, second},  {6, 2, third},    {6, 3, nullptr},
+        {6, -1, nullptr}, {7, 0, nullptr}, {-1, 0, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -194,7 +194,8 @@ TEST_F(AiNetTest, DirectionRules)
         OBJ_GameObject* expected;
     };
     const Case cases[] = {
-        {3, 0, south}, {3, 2, east}, {3, 6, east}, {3, 8, nullptr}, {4, 0, east}, {4, 5, south}, {5, 0, nullptr},
+        {3, 0, south}, {3, 2, east},  {3, 6, east},    {3, 8, nullptr},
+        {4, 0, east},  {4, 5, south}, {5, 0, nullptr},
     };
     for (const Case& c : cases)
     {

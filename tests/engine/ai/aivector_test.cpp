@@ -42,13 +42,16 @@ protected:
         return AI_Stack_TakeVector();
     }
     // Pushes a reference to the test's variable, as a variable node would.
-    static void PushRef(void* variable, int type) { AI_Stack_PushValue({static_cast<std::uint16_t>(type), variable}); }
+    static void PushRef(void* variable, int type)
+    {
+        AI_Stack_PushValue({static_cast<std::uint16_t>(type), variable});
+    }
 };
 
 TEST_F(AiVectorTest, NullAndExactZeroTests)
 {
     const MATH_Vector edge = {0.0001f, 0.0f, 0.0f};
-    EXPECT_EQ(AI_Vec_IsNull(&edge), 1); // inclusive
+    EXPECT_EQ(AI_Vec_IsNull(&edge), 1);    // inclusive
     EXPECT_EQ(AI_Math_IsZero(0.0001f), 0); // strict
     const MATH_Vector third = {0.3f, -0.3f, 0.0f};
     EXPECT_EQ(AI_Vec_IsNull(&third), 0);
@@ -233,7 +236,7 @@ TEST_F(AiVectorTest, ClosestPointWithAMargin)
         MATH_Vector expected;
     };
     const Case cases[] = {
-        {{0, 5, 0}, {3, 0, 0}, {1.5f, 0, 0}},   // shorter than 4r: the midpoint
+        {{0, 5, 0}, {3, 0, 0}, {1.5f, 0, 0}},  // shorter than 4r: the midpoint
         {{0.2f, 1, 0}, {10, 0, 0}, {1, 0, 0}}, // near a: r from a
         {{9.5f, 0, 0}, {10, 0, 0}, {9, 0, 0}}, // near b: r from b
         {{5, 3, 0}, {10, 0, 0}, {5, 0, 0}},

@@ -149,7 +149,8 @@ TEST(BroadPhase, EachChangeOfThePairSetIsOneAddOrOneRemove)
     for (int i = 0; i < 60; ++i)
     {
         const MATH_Vector at = {place(random) / 64.0f, place(random) / 64.0f, place(random) / 64.0f};
-        objects.push_back(Collider(current.world, at, 1.0f + static_cast<float>(i % 3) + 1.0f / 256, i % 4 == 0));
+        const float half = 1.0f + static_cast<float>(i % 3) + 1.0f / 256;
+        objects.push_back(Collider(current.world, at, half, i % 4 == 0));
         WOR_BroadPhase_Insert(objects.back(), set);
     }
     const auto overlapping = [&]
