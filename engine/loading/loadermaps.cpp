@@ -10,30 +10,16 @@ constexpr std::uint32_t kBucketCount = 256;
 constexpr std::uint32_t kBucketCapacity = 40;
 constexpr std::uint32_t kAddressCapacity = 10000;
 
-constexpr std::uint32_t kKindRoom = 64;
-
 LOA_SortedPairs s_buckets[kBucketCount];
 LOA_SortedPairs s_addresses;
-// The kind of each loaded position: a number of the callbacks table below, from 1.
+// The kind of each loaded position: the address of the callback that loaded it (code lies below 4 GB, as
+// every address the maps keep).
 LOA_SortedPairs s_kinds;
-LOA_LoaderCallback s_callbacks[kKindRoom];
 
-// The callback's kind number, given on first sight; 0 (no kind: nothing ever matches it) once the table
-// is full.
-std::uint32_t KindNumber(LOA_LoaderCallback kind)
+// 0 (never matched) for no callback.
+std::uint32_t KindWord(LOA_LoaderCallback kind)
 {
-    for (std::uint32_t i = 0; i < kKindRoom && kind; ++i)
-    {
-        if (!s_callbacks[i])
-        {
-            s_callbacks[i] = kind;
-        }
-        if (s_callbacks[i] == kind)
-        {
-            return i + 1;
-        }
-    }
-    return 0;
+    return kind ? ADDR32_FromPtr(reinterpret_cast<const void*>(kind)) : 0;
 }
 
 void FreeAll()
@@ -86,8 +72,8 @@ std::uint32_t LOA_GetLoadedAddress(std::uint32_t position)
 std::uint32_t LOA_GetLoadedAddressOfKind(std::uint32_t position, LOA_LoaderCallback kind)
 {
     LOA_LockGuard lock;
-    const std::uint32_t number = KindNumber(kind);
-    if (number == 0 || LOA_SearchSortedPairs(position, &s_kinds) != number)
+    const std::uint32_t word = KindWord(kind);
+    if (word == 0 || LOA_SearchSortedPairs(position, &s_kinds) != word)
     {
         return LOA_kNone;
     }
@@ -100,7 +86,7 @@ void LOA_AddLoadedAddress(std::uint32_t position, const void* address, LOA_Loade
     LOA_LockGuard lock;
     LOA_InsertSortedPair(position, word, &s_buckets[LOA_PositionBucket(position)]);
     LOA_InsertSortedPair(word, position, &s_addresses);
-    LOA_InsertSortedPair(position, KindNumber(kind), &s_kinds);
+    LOA_InsertSortedPair(position, KindWord(kind), &s_kinds);
 }
 
 std::uint32_t LOA_GetPositionOfAddress(const void* address)
