@@ -1,18 +1,20 @@
 #include "engine/ai/airegistry.h"
 
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aimessages.h"
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aifields.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
-#include "engine/ai/aimessages.h"
-#include "engine/ai/natives/aifields.h"
-#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "platform/fatal.h"
 
@@ -303,6 +305,8 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_RecordRows, AI_RecordRowCount});
     EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VectorRows, AI_VectorRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

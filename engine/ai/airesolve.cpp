@@ -7,6 +7,7 @@
 #include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objload.h"
 #include "platform/addr32.h"
 
 namespace
@@ -52,7 +53,13 @@ std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key)
         return ResolveSound(key);
     }
     const std::uint32_t position = BIG_GetFilePos(key);
-    return position == kNone ? key : LOA_GetLoadedAddress(position);
+    if (position == kNone)
+    {
+        return key;
+    }
+    // An object reference never takes the address of another kind of item.
+    return typeId == 40 ? LOA_GetLoadedAddressOfKind(position, OBJ_LoadGameObject)
+                        : LOA_GetLoadedAddress(position);
 }
 
 bool AI_IsRefType(std::uint32_t typeId)

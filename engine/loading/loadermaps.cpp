@@ -12,6 +12,15 @@ constexpr std::uint32_t kAddressCapacity = 10000;
 
 LOA_SortedPairs s_buckets[kBucketCount];
 LOA_SortedPairs s_addresses;
+// The kind of each loaded position: the address of the callback that loaded it (code lies below 4 GB, as
+// every address the maps keep).
+LOA_SortedPairs s_kinds;
+
+// 0 (never matched) for no callback.
+std::uint32_t KindWord(LOA_LoaderCallback kind)
+{
+    return kind ? ADDR32_FromPtr(reinterpret_cast<const void*>(kind)) : 0;
+}
 
 void FreeAll()
 {
@@ -20,6 +29,7 @@ void FreeAll()
         LOA_FreeSortedPairs(&bucket);
     }
     LOA_FreeSortedPairs(&s_addresses);
+    LOA_FreeSortedPairs(&s_kinds);
 }
 
 // Only engine memory can have been recorded; any other address is simply not there.
@@ -44,6 +54,7 @@ void LOA_ResetAddressMaps()
         LOA_InitSortedPairs(&bucket, kBucketCapacity);
     }
     LOA_InitSortedPairs(&s_addresses, kAddressCapacity);
+    LOA_InitSortedPairs(&s_kinds, kAddressCapacity);
 }
 
 void LOA_FreeAddressMaps()
@@ -58,12 +69,24 @@ std::uint32_t LOA_GetLoadedAddress(std::uint32_t position)
     return LOA_SearchSortedPairs(position, &s_buckets[LOA_PositionBucket(position)]);
 }
 
-void LOA_AddLoadedAddress(std::uint32_t position, const void* address)
+std::uint32_t LOA_GetLoadedAddressOfKind(std::uint32_t position, LOA_LoaderCallback kind)
+{
+    LOA_LockGuard lock;
+    const std::uint32_t word = KindWord(kind);
+    if (word == 0 || LOA_SearchSortedPairs(position, &s_kinds) != word)
+    {
+        return LOA_kNone;
+    }
+    return LOA_SearchSortedPairs(position, &s_buckets[LOA_PositionBucket(position)]);
+}
+
+void LOA_AddLoadedAddress(std::uint32_t position, const void* address, LOA_LoaderCallback kind)
 {
     const std::uint32_t word = ADDR32_FromPtr(address);
     LOA_LockGuard lock;
     LOA_InsertSortedPair(position, word, &s_buckets[LOA_PositionBucket(position)]);
     LOA_InsertSortedPair(word, position, &s_addresses);
+    LOA_InsertSortedPair(position, KindWord(kind), &s_kinds);
 }
 
 std::uint32_t LOA_GetPositionOfAddress(const void* address)
@@ -90,5 +113,6 @@ void LOA_ForgetAddress(const void* address)
     {
         std::uint32_t ignored;
         LOA_RemoveSortedPair(position, &s_buckets[LOA_PositionBucket(position)], &ignored);
+        LOA_RemoveSortedPair(position, &s_kinds, &ignored);
     }
 }

@@ -66,7 +66,9 @@ void Serve(const LoadRequest& request)
     const std::uint32_t loaded = LOA_GetLoadedAddress(position);
     if (loaded != LOA_kNone)
     {
-        address = ADDR32_ToPtr(loaded);
+        // A position loaded as another kind of item is not this item: the request gets nothing.
+        const std::uint32_t ofKind = LOA_GetLoadedAddressOfKind(position, request.callback);
+        address = ofKind == LOA_kNone ? nullptr : ADDR32_ToPtr(ofKind);
     }
     else if (!(request.flags & LOA_kOnlyIfLoaded))
     {
@@ -76,7 +78,7 @@ void Serve(const LoadRequest& request)
         LOA_SetStreamedKey(outer);
         if (!(request.flags & LOA_kDoNotRecord) && position != 0 && address)
         {
-            LOA_AddLoadedAddress(position, address);
+            LOA_AddLoadedAddress(position, address, request.callback);
         }
     }
     if (request.address)

@@ -16,6 +16,8 @@ namespace
 // End points closer than this never swap: touching intervals keep their order and their bit.
 constexpr float kTie = 0.001f;
 
+WOR_PairCallCounts g_pairCalls = {0, 0};
+
 bool IsSphere(const OBJ_BoundingVolume* volume)
 {
     std::uint32_t bits;
@@ -62,6 +64,56 @@ bool WriteBit(WOR_BroadPhaseAxis* axis, std::uint32_t bit, bool on)
     return was != on;
 }
 
+// Records the pair's state before the update at its first change in it; a pair past the room changes its
+// lists at once, as its bit does.
+void NoteChange(WOR_BroadPhase* set, std::uint32_t bit, const WOR_EndPoint& moving, const WOR_EndPoint& passed,
+                bool before, bool lower, bool others)
+{
+    WOR_PendingPairs* pending = set->pending;
+    std::uint32_t& word = pending->touched[bit / 32];
+    const std::uint32_t mask = 1u << (bit % 32);
+    if (word & mask)
+    {
+        return;
+    }
+    if (pending->count < WOR_BP_PENDING_ROOM)
+    {
+        word |= mask;
+        pending->changes[pending->count++] = {moving.index, passed.index, before};
+    }
+    else if (others && lower)
+    {
+        COL_PairList_Add(moving.object, passed.object);
+    }
+    else if (others)
+    {
+        COL_PairList_Remove(moving.object, passed.object);
+    }
+}
+
+// One add or one remove for each noted pair whose three bits now say otherwise than before the update.
+void ApplyChanges(WOR_BroadPhase* set)
+{
+    WOR_PendingPairs* pending = set->pending;
+    for (std::uint32_t i = 0; i < pending->count; ++i)
+    {
+        const WOR_PairChange& change = pending->changes[i];
+        const std::uint32_t bit = BitIndex(change.a, change.b);
+        pending->touched[bit / 32] &= ~(1u << (bit % 32));
+        const bool now =
+            TestBit(set->axes[0], bit) && TestBit(set->axes[1], bit) && TestBit(set->axes[2], bit);
+        if (now && !change.before)
+        {
+            COL_PairList_Add(set->slots[change.a], set->slots[change.b]);
+        }
+        else if (!now && change.before)
+        {
+            COL_PairList_Remove(set->slots[change.a], set->slots[change.b]);
+        }
+    }
+    pending->count = 0;
+}
+
 void SortAxis(WOR_BroadPhase* set, int axisIndex)
 {
     WOR_BroadPhaseAxis* axis = set->axes[axisIndex];
@@ -82,17 +134,11 @@ void SortAxis(WOR_BroadPhase* set, int axisIndex)
             {
                 const std::uint32_t bit = BitIndex(moving.index, passed.index);
                 const bool lower = moving.kind & WOR_BP_LOWER;
-                if (WriteBit(axis, bit, lower) && TestBit(set->axes[(axisIndex + 1) % 3], bit) &&
-                    TestBit(set->axes[(axisIndex + 2) % 3], bit))
+                if (WriteBit(axis, bit, lower))
                 {
-                    if (lower)
-                    {
-                        COL_PairList_Add(moving.object, passed.object);
-                    }
-                    else
-                    {
-                        COL_PairList_Remove(moving.object, passed.object);
-                    }
+                    const bool others = TestBit(set->axes[(axisIndex + 1) % 3], bit) &&
+                                        TestBit(set->axes[(axisIndex + 2) % 3], bit);
+                    NoteChange(set, bit, moving, passed, !lower && others, lower, others);
                 }
             }
             points[j] = passed;
@@ -153,6 +199,7 @@ WOR_BroadPhase* WOR_BroadPhase_Create()
 {
     auto* set = static_cast<WOR_BroadPhase*>(OBJ_AllocZeroed(sizeof(WOR_BroadPhase)));
     set->scratch = static_cast<WOR_RemovalScratch*>(OBJ_AllocZeroed(sizeof(WOR_RemovalScratch)));
+    set->pending = static_cast<WOR_PendingPairs*>(OBJ_AllocZeroed(sizeof(WOR_PendingPairs)));
     for (WOR_BroadPhaseAxis*& axis : set->axes)
     {
         axis = static_cast<WOR_BroadPhaseAxis*>(OBJ_AllocZeroed(sizeof(WOR_BroadPhaseAxis)));
@@ -173,6 +220,7 @@ void WOR_BroadPhase_Free(WOR_BroadPhase* set)
         MEM_Free(axis);
     }
     MEM_Free(set->scratch);
+    MEM_Free(set->pending);
     MEM_Free(set);
 }
 
@@ -278,6 +326,7 @@ void WOR_BroadPhase_Update(WOR_BroadPhase* set, int mode)
     {
         SortAxis(set, 2);
     }
+    ApplyChanges(set);
 }
 
 void WOR_BroadPhase_Remove(OBJ_GameObject* object, WOR_World* world)
@@ -328,14 +377,21 @@ void WOR_BroadPhase_Remove(OBJ_GameObject* object, WOR_World* world)
     object->broadPhaseIndex = OBJ_NO_BROAD_PHASE_INDEX;
 }
 
+WOR_PairCallCounts WOR_BroadPhase_PairCallCounts()
+{
+    return g_pairCalls;
+}
+
 void COL_PairList_Add(OBJ_GameObject* a, OBJ_GameObject* b)
 {
+    ++g_pairCalls.adds;
     AddTo(a, b);
     AddTo(b, a);
 }
 
 void COL_PairList_Remove(OBJ_GameObject* a, OBJ_GameObject* b)
 {
+    ++g_pairCalls.removes;
     RemoveFrom(a, b);
     RemoveFrom(b, a);
 }

@@ -45,10 +45,29 @@ struct WOR_RemovalScratch
     std::uint16_t positions[WOR_BP_SLOTS];
 };
 
+// The pairs whose bits changed during one update, each with its three-bit state before the update. Their
+// pair lists change once every axis is sorted, so a pair that gains its overlap on one axis while it loses
+// it on another makes no add and remove, and each change of the pair set is one add or one remove. Past
+// the room, further pairs change their lists at once.
+inline constexpr int WOR_BP_PENDING_ROOM = 4096;
+struct WOR_PairChange
+{
+    std::uint16_t a;
+    std::uint16_t b;
+    bool before;
+};
+struct WOR_PendingPairs
+{
+    std::uint32_t count;
+    std::uint32_t touched[WOR_BP_PAIR_BITS / 32];
+    WOR_PairChange changes[WOR_BP_PENDING_ROOM];
+};
+
 struct WOR_BroadPhase
 {
     std::uint16_t count; // end points per axis
     WOR_RemovalScratch* scratch;
+    WOR_PendingPairs* pending;
     WOR_BroadPhaseAxis* axes[3];
     OBJ_GameObject* slots[WOR_BP_SLOTS];
 };
@@ -75,3 +94,12 @@ bool WOR_BroadPhase_PairBit(const WOR_BroadPhase* set, int axis, std::uint32_t a
 // Each object enters the other's pair list when that list exists and does not hold it yet; leaves it.
 void COL_PairList_Add(OBJ_GameObject* a, OBJ_GameObject* b);
 void COL_PairList_Remove(OBJ_GameObject* a, OBJ_GameObject* b);
+
+// The pair adds and removes made since the process started; tests compare them with the changes of the
+// pair set.
+struct WOR_PairCallCounts
+{
+    std::uint64_t adds;
+    std::uint64_t removes;
+};
+WOR_PairCallCounts WOR_BroadPhase_PairCallCounts();

@@ -291,3 +291,15 @@ LST_LinkEntry* OBJ_Links_FindEntry(const OBJ_GameObject* object, const LST_Pair*
     }
     return nullptr;
 }
+
+LST_LinkSubEntry* OBJ_Links_FindSubEntry(const LST_LinkEntry* entry, const OBJ_GameObject* object)
+{
+    for (std::uint32_t i = 0; entry && entry->subEntries && i < entry->subEntryCount; ++i)
+    {
+        if (entry->subEntries[i].target == object)
+        {
+            return &entry->subEntries[i];
+        }
+    }
+    return nullptr;
+}

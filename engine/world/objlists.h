@@ -100,3 +100,5 @@ void LST_PushObject(MEM_PairArray* list, OBJ_GameObject* object);
 OBJ_GameObject* LST_GetObjectAt(const LST_ObjectTable* table, std::uint32_t n);
 // The entry of the object's link table for the network; null when it has none.
 LST_LinkEntry* OBJ_Links_FindEntry(const OBJ_GameObject* object, const LST_Pair* network);
+// The link of the entry whose target is the object; null when it has none.
+LST_LinkSubEntry* OBJ_Links_FindSubEntry(const LST_LinkEntry* entry, const OBJ_GameObject* object);

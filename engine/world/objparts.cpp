@@ -455,8 +455,8 @@ void DYN_InitForceRecord(DYN_ForceRecord* record, const MATH_Vector* a, const MA
             record->vectors[i] = *vectors[i];
         }
     }
-    record->friction = friction;
-    record->words[0] = record->words[1] = record->words[2] = 0;
+    record->friction = {friction, 0.0f, 0.0f};
+    record->word = 0;
 }
 
 DYN_FactorRecord* DYN_CreateFactorRecord()

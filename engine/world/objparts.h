@@ -48,9 +48,9 @@ inline constexpr std::uint32_t DYN_LIMIT_BITS = 0x7F7FFFF8;
 
 struct DYN_ForceRecord
 {
-    MATH_Vector vectors[3];
-    float friction;
-    std::uint32_t words[3];
+    MATH_Vector vectors[3]; // gravity, drive, third force
+    MATH_Vector friction;   // x is the friction factor
+    std::uint32_t word;
 };
 
 struct DYN_RotationRecord
@@ -65,8 +65,7 @@ struct DYN_RotationRecord
 
 struct DYN_FactorRecord
 {
-    float f[4];
-    std::uint32_t word;
+    float f[5]; // f4 stays 0 until a script writes it
 };
 
 struct DYN_ConstraintRecord
@@ -89,6 +88,10 @@ struct DYN_DynamicsData
     DYN_FactorRecord* factor;
     float limit2;
     DYN_ConstraintRecord* constraint;
+    float auxValue1;
+    MATH_Vector auxVector1;
+    float auxValue2;
+    MATH_Vector auxVector2;
     MATH_Vector speed;
     float speedFactor;
 };

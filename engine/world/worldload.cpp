@@ -68,7 +68,7 @@ WOR_World* LoadedWorldOf(std::uint32_t key)
     {
         return nullptr;
     }
-    const std::uint32_t address = LOA_GetLoadedAddress(position);
+    const std::uint32_t address = LOA_GetLoadedAddressOfKind(position, WOR_LoadWorldFile);
     return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<WOR_World>(address);
 }
 
@@ -153,7 +153,7 @@ void MeasureNetwork(LST_Pair* network)
     {
         OBJ_GameObject* object = pending.back();
         pending.pop_back();
-        if (!object || !g_visited || !g_visited->insert(object).second)
+        if (!object || !WOR_MarkVisited(object))
         {
             continue;
         }
@@ -345,7 +345,7 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
         std::memcpy(target->name, loaded->name, sizeof target->name);
         WOR_Table_Free(&loaded->allObjects);
         WOR_World_Destroy(loaded);
-        LOA_AddLoadedAddress(BIG_GetFilePos(key), target);
+        LOA_AddLoadedAddress(BIG_GetFilePos(key), target, WOR_LoadWorldFile);
     }
     return target;
 }
@@ -398,12 +398,17 @@ void WOR_ResolveAfterLoad(WOR_World* world)
         {
             return;
         }
-        for (std::uint32_t* reference : {&data->objects[0], &data->objects[1], &data->items[0], &data->items[1]})
+        // The two object references take only objects; the two item references any loaded item.
+        const LOA_LoaderCallback kinds[4] = {OBJ_LoadGameObject, OBJ_LoadGameObject, nullptr, nullptr};
+        std::uint32_t* references[4] = {&data->objects[0], &data->objects[1], &data->items[0], &data->items[1]};
+        for (int i = 0; i < 4; ++i)
         {
-            if (InArchive(*reference))
+            if (InArchive(*references[i]))
             {
-                const std::uint32_t address = LOA_GetLoadedAddress(BIG_GetFilePos(*reference));
-                *reference = address == LOA_kNone ? 0 : address;
+                const std::uint32_t position = BIG_GetFilePos(*references[i]);
+                const std::uint32_t address =
+                    kinds[i] ? LOA_GetLoadedAddressOfKind(position, kinds[i]) : LOA_GetLoadedAddress(position);
+                *references[i] = address == LOA_kNone ? 0 : address;
             }
         }
     });
@@ -475,4 +480,22 @@ void WOR_ForgetVisitedObject(const OBJ_GameObject* object)
 bool WOR_WasVisited(const OBJ_GameObject* object)
 {
     return g_visited && g_visited->contains(object);
+}
+
+bool WOR_MarkVisited(const OBJ_GameObject* object)
+{
+    return g_visited && g_visited->insert(object).second;
+}
+
+void WOR_ClearVisitedTable()
+{
+    if (g_visited)
+    {
+        g_visited->clear();
+    }
+}
+
+std::uint32_t WOR_VisitedCount()
+{
+    return g_visited ? static_cast<std::uint32_t>(g_visited->size()) : 0;
 }

@@ -36,3 +36,7 @@ void WOR_InitVisitedTable();
 void WOR_FreeVisitedTable();
 void WOR_ForgetVisitedObject(const OBJ_GameObject* object);
 bool WOR_WasVisited(const OBJ_GameObject* object);
+// True when the object was not in the table and now is; false when it was, or there is no table.
+bool WOR_MarkVisited(const OBJ_GameObject* object);
+void WOR_ClearVisitedTable();
+std::uint32_t WOR_VisitedCount();

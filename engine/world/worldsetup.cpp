@@ -17,17 +17,37 @@ constexpr std::uint32_t kModifierTopBit = 0x80000000;
 constexpr std::uint32_t kBlendingMaterialFlags = 0x80 | 0x200;
 constexpr int kBlendingModifierType = 6;
 
+OBJ_Visual* VisualOf(const OBJ_GameObject* object)
+{
+    return (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+}
+
+int GraphicType(const OBJ_Visual* visual)
+{
+    return visual->graphicObject ? visual->graphicObject->type : 0;
+}
+
+void ResetParticleCache(OBJ_Visual* visual)
+{
+    DISP_FreeParticleEntries(visual);
+    DISP_InitParticleEntries(visual);
+}
+
 void RefreshVisual(OBJ_GameObject* object)
 {
-    OBJ_Visual* visual = object->base ? object->base->visual : nullptr;
-    if (!(object->identityFlags & OBJ_ID_VISUAL) || !visual)
+    OBJ_Visual* visual = VisualOf(object);
+    if (!visual)
     {
         return;
     }
     // Loaded display records count their users here.
     DISP_GraphicObject_AddUse(visual->graphicObject);
     MAT_AddUse(visual->material);
-    const int type = visual->graphicObject ? visual->graphicObject->type : 0;
+    const int type = GraphicType(visual);
+    if (type == DISP_TYPE_PARTICLE_GENERATOR)
+    {
+        ResetParticleCache(visual);
+    }
     if (type != DISP_TYPE_GEOMETRY && type != DISP_TYPE_GEOMETRY_B)
     {
         return;
@@ -86,4 +106,21 @@ void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgum
     }
     world->broadPhaseRebuild = 1;
     object->thirdFlags |= 0x4;
+}
+
+void WOR_ResetVisualCaches(WOR_World* world)
+{
+    if (!world)
+    {
+        return;
+    }
+    WOR_Table_ForEach(&world->allObjects,
+                      [](OBJ_GameObject* object)
+                      {
+                          OBJ_Visual* visual = VisualOf(object);
+                          if (visual && GraphicType(visual) == DISP_TYPE_PARTICLE_GENERATOR)
+                          {
+                              ResetParticleCache(visual);
+                          }
+                      });
 }

@@ -8,6 +8,8 @@
 #include "engine/base/tolerance.h"
 #include "platform/dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,6 +43,20 @@ void AiTest::SetUp()
     AI_InitGlobals();
     TIM_Clock = {};
     AI_Time_Reset();
+}
+
+void AiTest::CallNative(std::uint32_t id)
+{
+    for (int i = 0; i < AI_kFunctionNativeCount && AI_NativeTable[i].fn.handler; ++i)
+    {
+        if (AI_NativeTable[i].key == id)
+        {
+            AI_Node nodes[2] = {};
+            EXPECT_EQ(AI_NativeTable[i].fn.handler(nodes), AI_NodeWord(nodes + 1));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no native " << id;
 }
 
 void AiTest::TearDown()

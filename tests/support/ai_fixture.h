@@ -48,6 +48,9 @@ protected:
     AI_Tag Top() const;
     std::int32_t TopInt() const;
     float TopFloat() const;
+    // Runs the function native registered under the id on what the test pushed; it must hand back the
+    // next node.
+    void CallNative(std::uint32_t id);
     // Whether the captured debugger output holds the text.
     bool Logged(const std::string& text) const;
 

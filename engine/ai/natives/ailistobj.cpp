@@ -5,6 +5,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiarrayref.h"
 #include "engine/base/d3dxmath.h"
+#include "engine/collision/collision.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 
@@ -32,6 +33,19 @@ bool PositionOf(const OBJ_GameObject* object, MATH_Vector* out)
     return true;
 }
 
+// The centre of the object's bounding volume; false for an object without matrices.
+bool BoundsCentreOf(const OBJ_GameObject* object, MATH_Vector* out)
+{
+    if (!object->matrices)
+    {
+        return false;
+    }
+    COL_GetBoundingCentre(object, out);
+    return true;
+}
+
+using PositionFn = bool (*)(const OBJ_GameObject*, MATH_Vector*);
+
 std::int32_t FindNearestIn(const std::uint32_t* objects, std::int32_t n, const MATH_Vector& point)
 {
     float best = kLargest;
@@ -58,7 +72,7 @@ std::int32_t FindNearestIn(const std::uint32_t* objects, std::int32_t n, const M
 }
 
 std::int32_t FindBestIn(const std::uint32_t* objects, std::int32_t count, std::int32_t n,
-                        const MATH_Vector& point, const MATH_Vector& direction, float k)
+                        const MATH_Vector& point, const MATH_Vector& direction, float k, PositionFn position)
 {
     if (count <= 0)
     {
@@ -72,7 +86,7 @@ std::int32_t FindBestIn(const std::uint32_t* objects, std::int32_t count, std::i
     {
         const OBJ_GameObject* object = Entry(objects[i]);
         MATH_Vector p;
-        if (!object || !PositionOf(object, &p))
+        if (!object || !position(object, &p))
         {
             continue;
         }
@@ -126,7 +140,7 @@ AI_Word AI_List_FindNearest_Native(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word AI_List_FindBestInDirection_Native(AI_Node* node)
+AI_Word FindBestNative(AI_Node* node, PositionFn position)
 {
     const float k = AI_Stack_TakeFloat();
     const MATH_Vector direction = AI_Stack_TakeVector();
@@ -134,8 +148,18 @@ AI_Word AI_List_FindBestInDirection_Native(AI_Node* node)
     const std::int32_t count = AI_Stack_TakeInt();
     const AI_ArrayRef array = AI_Stack_TakeArray();
     const std::int32_t n = std::min(count, array.capacity);
-    AI_Stack_PushInt(n < count ? -1 : FindBestIn(array.words, count, n, point, direction, k));
+    AI_Stack_PushInt(n < count ? -1 : FindBestIn(array.words, count, n, point, direction, k, position));
     return AI_Next(node);
+}
+
+AI_Word AI_List_FindBestInDirection_Native(AI_Node* node)
+{
+    return FindBestNative(node, PositionOf);
+}
+
+AI_Word AI_List_FindBestInDirectionByBounds_Native(AI_Node* node)
+{
+    return FindBestNative(node, BoundsCentreOf);
 }
 
 AI_Word AI_List_FindObject_Native(AI_Node* node)
@@ -213,7 +237,15 @@ std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int3
                                          const MATH_Vector* point, const MATH_Vector* direction, float k)
 {
     const std::int32_t n = AI_ArrayClampCount(objects, count);
-    return n < count ? -1 : FindBestIn(objects, count, n, *point, *direction, k);
+    return n < count ? -1 : FindBestIn(objects, count, n, *point, *direction, k, PositionOf);
+}
+
+std::int32_t AI_List_FindBestInDirectionByBounds(const std::uint32_t* objects, std::int32_t count,
+                                                 const MATH_Vector* point, const MATH_Vector* direction,
+                                                 float k)
+{
+    const std::int32_t n = AI_ArrayClampCount(objects, count);
+    return n < count ? -1 : FindBestIn(objects, count, n, *point, *direction, k, BoundsCentreOf);
 }
 
 std::int32_t AI_List_Partition(std::uint32_t* objects, std::int32_t count, std::uint32_t required,
@@ -225,7 +257,8 @@ std::int32_t AI_List_Partition(std::uint32_t* objects, std::int32_t count, std::
 const AI_NativeRow AI_ListObjRows[] = {
     {10500, AI_List_FindNearest_Native},         {10502, AI_List_FilterByFlags_Native},
     {10504, AI_List_FilterBySecondFlags_Native}, {10505, AI_List_FindBestInDirection_Native},
-    {10506, AI_List_FindObject_Native},          {10521, AI_List_Partition_Native},
+    {10506, AI_List_FindObject_Native},          {10516, AI_List_FindBestInDirectionByBounds_Native},
+    {10521, AI_List_Partition_Native},
 };
 
 const std::size_t AI_ListObjRowCount = sizeof AI_ListObjRows / sizeof AI_ListObjRows[0];

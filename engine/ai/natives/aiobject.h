@@ -1,6 +1,8 @@
 // stand-in: the object natives are not built yet.
 #pragma once
 
+struct DYN_DynamicsData;
+
 // The global factor the object natives read.
 inline float AI_Obj_GlobalFactor = 0.0f;
 
@@ -11,3 +13,7 @@ inline void AI_Obj_SetGlobalFactor(float factor)
 
 // Empties the list of the objects that the natives destroyed this frame.
 void AI_Obj_ClearDestroyedList();
+
+// Rescales the momentum so that the speed has the given length, its direction kept; a zero momentum (or
+// a record without inverse mass) stays as it is.
+void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length);

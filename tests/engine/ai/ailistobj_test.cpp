@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace tvm_tools;
 
 namespace
@@ -65,6 +67,34 @@ TEST_F(AiListObjTest, FindBestInDirection)
     ScriptArray ties({At(0, 1, 0), At(0, -1, 0), 0});
     EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 3, &origin, &alongX, 0.0f), 1);
     EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 4, &origin, &alongX, 0.0f), -1); // past the dimension
+}
+
+TEST_F(AiListObjTest, FindBestInDirectionByBoundingCentres)
+{
+    const MATH_Vector origin = {0, 0, 0};
+    const MATH_Vector alongX = {1, 0, 0};
+    // A box whose middle lies 10 along x and 5 down from its position; a sphere centred 5 along x and 5 up
+    // from its position; a plain object whose box is centred on it.
+    const std::uint32_t box = At(0, 5, 0);
+    m_objects.back()->volume->min = {8, -6, -1};
+    m_objects.back()->volume->max = {12, -4, 1};
+    const std::uint32_t sphere = At(0, -5, 0);
+    OBJ_BoundingVolume* volume = m_objects.back()->volume;
+    volume->min = {5, 5, 0};
+    volume->max.x = 1.0f;
+    const std::uint32_t sphereBits = 0xFFFFFFFFu;
+    std::memcpy(&volume->max.z, &sphereBits, 4);
+    const std::uint32_t plain = At(1, 1, 0);
+    m_objects.back()->volume->min = {-1, -1, -1};
+    m_objects.back()->volume->max = {1, 1, 1};
+
+    ScriptArray boxes({box, plain});
+    EXPECT_EQ(AI_List_FindBestInDirection(boxes.words(), 2, &origin, &alongX, 0.0f), 1);
+    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(boxes.words(), 2, &origin, &alongX, 0.0f), 0);
+    ScriptArray spheres({sphere, plain});
+    EXPECT_EQ(AI_List_FindBestInDirection(spheres.words(), 2, &origin, &alongX, 0.0f), 1);
+    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 2, &origin, &alongX, 0.0f), 0);
+    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 3, &origin, &alongX, 0.0f), -1);
 }
 
 TEST_F(AiListObjTest, PartitionMovesRejectedEntriesBehind)

@@ -1,6 +1,7 @@
 // One row per registered function native: its arguments in push order, its result, whether it resets
 // the target pair. Rows come from the natives' own tables, not from the registration code.
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/natives/aidynamics.h"
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
@@ -191,6 +192,58 @@ const std::vector<NativeRow>& Rows()
         {{16014}, {Kind::Int}, Kind::Float, true},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
+        {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
+        // Vectors and geometry.
+        {{6100, 6164}, {Kind::Vector}, Kind::Float, true},
+        {{6050, 6102, 6103, 6129, 6131}, {Kind::Vector, Kind::Vector}, Kind::Float, true},
+        {{6130, 6132, 6111}, {Kind::Vector, Kind::Vector, Kind::Vector}, Kind::Float, true},
+        {{6101, 6105, 6106, 6166}, {Kind::Vector}, Kind::Vector, true},
+        {{6104, 6159}, {Kind::Vector, Kind::Vector}, Kind::Vector, true},
+        {{6116, 6112, 6113, 6157}, {Kind::Vector, Kind::Vector, Kind::Vector}, Kind::Vector, true},
+        {{6123, 6128, 6142}, {Kind::Vector, Kind::Vector, Kind::Float}, Kind::Vector, true},
+        {{6156, 6154, 6155}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::Vector, true},
+        {{6161}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Vector, true},
+        {{6114}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Vector, true},
+        {{6165}, {Kind::Float, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::Vector, true},
+        {{6144}, {Kind::Vector, Kind::Vector, Kind::Float, Kind::Int}, Kind::Vector, true},
+        {{6160}, {Kind::Vector, Kind::Vector, Kind::Float, Kind::Vector}, Kind::Vector, true},
+        {{6060, 6061, 6062}, {}, Kind::Vector, true},
+        {{6146, 6147, 6125}, {Kind::Any}, Kind::None, true},
+        {{6124, 6127}, {Kind::Any, Kind::Float}, Kind::None, true},
+        {{6115},
+         {Kind::Any, Kind::Any, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float},
+         Kind::None,
+         true},
+        {{6151},
+         {Kind::Any, Kind::Any, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float},
+         Kind::Int,
+         true},
+        {{6109, 6110}, {Kind::Vector}, Kind::Int, true},
+        {{6134}, {Kind::Vector, Kind::Float}, Kind::Int, true},
+        {{6152}, {Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, true},
+        {{6158}, {Kind::Vector, Kind::Vector, Kind::Vector}, Kind::Int, true},
+        // Dynamics.
+        {{10000}, {Kind::Vector, Kind::Float}, Kind::Int, true},
+        {{10001, 10019}, {Kind::Vector}, Kind::Int, true},
+        {{10002, 10057, 10050, 10020, 10028, 10026, 10045, 10054, 11189}, {}, Kind::Vector, true},
+        {{10011, 10023, 10021, 10013, 10039, 10041, 10030, 10034, 10032, 10038, 10036, 10053},
+         {},
+         Kind::Float,
+         true},
+        {{10012, 10040, 10042, 10014, 10029, 10033, 10031, 10037, 10035, 10046, 10047, 10051},
+         {Kind::Float},
+         Kind::None,
+         true},
+        {{10043, 10006, 10007, 10008, 10027, 10025, 10048, 10052}, {Kind::Vector}, Kind::None, true},
+        {{10049}, {}, Kind::None, true},
+        {{10024}, {Kind::Vector, Kind::Float}, Kind::None, true},
+        {{10022, 10010, 10009}, {Kind::Float}, Kind::Int, true},
+        {{10055, 10004, 10005, 10015}, {}, Kind::Int, true},
+        {{10003}, {Kind::Int, Kind::Int}, Kind::Int, true},
+        {{10016}, {Kind::Int}, Kind::None, true},
+        {{10058}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{10056, 10017}, {Kind::Vector, Kind::Vector}, Kind::None, true},
+        {{10018}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Float}, Kind::None, true},
     };
     return rows;
 }
@@ -242,7 +295,9 @@ TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
     AiVariablesFile vars;
     vars.variables = {AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
     OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
-    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40);
+    // The target has dynamics with every optional record, so that the dynamics natives reach them.
+    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4);
+    AI_Dyn_SetFlags(other, 0x4 | 0x10000 | 0x20000 | 0x200000, 0);
     int runs = 0;
     for (bool nullTarget : {false, true})
     {

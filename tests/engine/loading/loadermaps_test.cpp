@@ -25,8 +25,8 @@ TEST(LoaderMaps, AddressesRoundTripAndForgettingLoadsAgain)
     void* a = allocator->MallocOrThrow(16);
     void* b = allocator->MallocOrThrow(16);
 
-    LOA_AddLoadedAddress(0x1234, a);
-    LOA_AddLoadedAddress(0x3412, b); // same bucket
+    LOA_AddLoadedAddress(0x1234, a, nullptr);
+    LOA_AddLoadedAddress(0x3412, b, nullptr); // same bucket
     EXPECT_EQ(LOA_GetLoadedAddress(0x1234), ADDR32_FromPtr(a));
     EXPECT_EQ(LOA_GetLoadedAddress(0x3412), ADDR32_FromPtr(b));
     EXPECT_EQ(LOA_GetPositionOfAddress(a), 0x1234u);
@@ -48,10 +48,47 @@ TEST(LoaderMaps, AddressesRoundTripAndForgettingLoadsAgain)
     EXPECT_EQ(LOA_GetLoadedAddress(0x3412), LOA_kNone);
 }
 
+namespace
+{
+void* KindA(std::uint32_t)
+{
+    return nullptr;
+}
+
+void* KindB(std::uint32_t)
+{
+    return nullptr;
+}
+} // namespace
+
+TEST(LoaderMaps, ALookupOfAKindAnswersOnlyItemsOfThatKind)
+{
+    LOA_ResetMaps();
+    Allocator* allocator = MEM_GetDefaultAllocator();
+    void* a = allocator->MallocOrThrow(16);
+    void* untyped = allocator->MallocOrThrow(16);
+    LOA_AddLoadedAddress(0x40, a, KindA);
+    LOA_AddLoadedAddress(0x80, untyped, nullptr);
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x40, KindA), ADDR32_FromPtr(a));
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x40, KindB), LOA_kNone);
+    EXPECT_EQ(LOA_GetLoadedAddress(0x40), ADDR32_FromPtr(a));
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x80, KindA), LOA_kNone);
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x80, nullptr), LOA_kNone);
+    // The position takes the kind of what was loaded there last, and forgets it with the address.
+    LOA_AddLoadedAddress(0x40, a, KindB);
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x40, KindA), LOA_kNone);
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x40, KindB), ADDR32_FromPtr(a));
+    LOA_ForgetAddress(a);
+    EXPECT_EQ(LOA_GetLoadedAddressOfKind(0x40, KindB), LOA_kNone);
+    MEM_Free(a);
+    MEM_Free(untyped);
+    LOA_FreeMaps();
+}
+
 TEST(LoaderMapsDeathTest, RecordingAnAddressAbove4GbEndsTheProcess)
 {
     LOA_ResetMaps();
     auto outside = std::make_unique<int>(0);
     ASSERT_GE(reinterpret_cast<std::uintptr_t>(outside.get()), std::uintptr_t{0xFFFFFFFF});
-    EXPECT_DEATH(LOA_AddLoadedAddress(0x40, outside.get()), "does not fit in a 32-bit field");
+    EXPECT_DEATH(LOA_AddLoadedAddress(0x40, outside.get(), nullptr), "does not fit in a 32-bit field");
 }

@@ -136,6 +136,102 @@ TEST(BroadPhase, PairListsEqualTheBruteForceOverlapsAfterEveryUpdate)
     EXPECT_TRUE(balance.AtStart());
 }
 
+TEST(BroadPhase, EachChangeOfThePairSetIsOneAddOrOneRemove)
+{
+    CurrentWorld current;
+    WOR_BroadPhase* set = current.world->broadPhase;
+    std::mt19937 random(5);
+    // Positions on a 1/64 grid and half sizes of n + 1/256: every gap between two intervals is an odd
+    // multiple of 1/128, well clear of the tie, so the brute force decides every pair.
+    std::uniform_int_distribution<int> place(0, 20 * 64);
+    std::uniform_int_distribution<int> step(-25, 25);
+    std::vector<OBJ_GameObject*> objects;
+    for (int i = 0; i < 60; ++i)
+    {
+        const MATH_Vector at = {place(random) / 64.0f, place(random) / 64.0f, place(random) / 64.0f};
+        const float half = 1.0f + static_cast<float>(i % 3) + 1.0f / 256;
+        objects.push_back(Collider(current.world, at, half, i % 4 == 0));
+        WOR_BroadPhase_Insert(objects.back(), set);
+    }
+    const auto overlapping = [&]
+    {
+        std::set<std::pair<const OBJ_GameObject*, const OBJ_GameObject*>> pairs;
+        for (std::size_t a = 0; a < objects.size(); ++a)
+        {
+            for (std::size_t b = a + 1; b < objects.size(); ++b)
+            {
+                const int overlap = Overlap(objects[a], objects[b]);
+                EXPECT_GE(overlap, 0) << "a pair within the tie";
+                if (overlap == 1)
+                {
+                    pairs.emplace(objects[a], objects[b]);
+                }
+            }
+        }
+        return pairs;
+    };
+    WOR_BroadPhase_Update(set, 0);
+    auto before = overlapping();
+    std::uint64_t changes = 0;
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        // Each object moves by at most 25/64 per axis.
+        for (OBJ_GameObject* o : objects)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                o->matrices[0].m[3][axis] += step(random) / 64.0f;
+            }
+        }
+        const WOR_PairCallCounts start = WOR_BroadPhase_PairCallCounts();
+        WOR_BroadPhase_Update(set, 0);
+        const WOR_PairCallCounts end = WOR_BroadPhase_PairCallCounts();
+        const auto after = overlapping();
+        std::uint64_t added = 0;
+        std::uint64_t removed = 0;
+        for (const auto& pair : after)
+        {
+            added += before.count(pair) ? 0 : 1;
+        }
+        for (const auto& pair : before)
+        {
+            removed += after.count(pair) ? 0 : 1;
+        }
+        ASSERT_EQ(end.adds - start.adds, added) << "frame " << frame;
+        ASSERT_EQ(end.removes - start.removes, removed) << "frame " << frame;
+        changes += added + removed;
+        before = after;
+    }
+    EXPECT_GT(changes, 100u);
+    for (OBJ_GameObject* o : objects)
+    {
+        OBJ_GameObject_Remove(o, 0);
+    }
+}
+
+TEST(BroadPhase, PairsPastThePendingRoomStillFollowTheBits)
+{
+    CurrentWorld current;
+    WOR_BroadPhase* set = current.world->broadPhase;
+    // 120 boxes inserted on one spot: 7140 pairs start overlapping in one update, more than the room.
+    std::vector<OBJ_GameObject*> objects;
+    for (int i = 0; i < 120; ++i)
+    {
+        objects.push_back(Collider(current.world, {0.01f * i, 0, 0}, 2.0f, false));
+        WOR_BroadPhase_Insert(objects.back(), set);
+    }
+    WOR_BroadPhase_Update(set, 0);
+    for (OBJ_GameObject* o : objects)
+    {
+        ASSERT_EQ(PairsOf(o).size(), objects.size() - 1);
+    }
+    EXPECT_EQ(set->pending->count, 0u);
+    for (OBJ_GameObject* o : objects)
+    {
+        OBJ_GameObject_Remove(o, 0);
+    }
+}
+
 TEST(BroadPhase, TheSetHoldsFiveHundredAndTwelveObjects)
 {
     CurrentWorld current;

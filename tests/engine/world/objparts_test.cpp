@@ -304,7 +304,7 @@ TEST(Dynamics, InitAndTheSubRecordsOfEachFlag)
     EXPECT_EQ(record->limit1, 5.0f);
     EXPECT_EQ(record->flags & 0xC00001, 0u);
     ASSERT_NE(record->force, nullptr);
-    EXPECT_EQ(record->force->friction, 1.0f);
+    EXPECT_EQ(record->force->friction.x, 1.0f);
     ASSERT_NE(record->factor, nullptr);
     EXPECT_EQ(record->factor->f[0], 0.0f);
     EXPECT_EQ(record->factor->f[3], 1.0f);

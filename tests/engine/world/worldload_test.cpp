@@ -397,6 +397,40 @@ TEST_F(WorldLoadTest, ItemsNamedTwiceAreOwnedOnce)
     EXPECT_EQ(ObjectOf(0x0E00010A)->extended->linkTable, nullptr);
 }
 
+TEST_F(WorldLoadTest, KeysNamingOtherItemsGiveNoObject)
+{
+    // Fathers and a custom-data object reference that name the world and its key list, both loaded before
+    // the objects: neither item is handed out as an object.
+    Scenario s = MainScenario();
+    constexpr std::uint32_t kUnderWorld = 0x0E00010B;
+    constexpr std::uint32_t kUnderList = 0x0E00010C;
+    s.objects.push_back({kUnderWorld, Child(kWorld, {4, 0, 0}, {4, 0, 0})});
+    s.objects.push_back({kUnderList, Child(kKeyList, {5, 0, 0}, {5, 0, 0})});
+    s.objects[6].second.extended.custom.objects = {kKeyList, kRoot};
+    ASSERT_TRUE(Open(BuildArchive(s)));
+    for (bool speed : {false, true})
+    {
+        SCOPED_TRACE(speed ? "speed mode" : "direct");
+        WOR_World* world = LoadWorld(nullptr, kWorld, speed);
+        ASSERT_NE(world, nullptr);
+        for (std::uint32_t key : {kUnderWorld, kUnderList})
+        {
+            const OBJ_GameObject* object = ObjectOf(key);
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->base->hierarchy->father, nullptr);
+            EXPECT_EQ(object->base->hierarchy->initialFather, nullptr);
+        }
+        WOR_ResolveAfterLoad(world);
+        const OBJ_CustomData* data = ObjectOf(kLinkedA)->extended->customData;
+        EXPECT_EQ(data->objects[0], 0u);
+        EXPECT_EQ(data->objects[1], ADDR32_FromPtr(ObjectOf(kRoot)));
+        WOR_World_Destroy(world);
+        m_worlds.clear();
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+    }
+}
+
 TEST_F(WorldLoadTest, EngineLoadAppendsTheWorldOnce)
 {
     ASSERT_TRUE(Open(BuildArchive(MainScenario())));
@@ -451,5 +485,35 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         EXPECT_EQ(world->broadPhaseRebuild, 1);
         DISP_GraphicObject_Release(visual->graphicObject);
         MAT_Release(visual->material);
+    }
+}
+
+TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
+{
+    WOR_World* world = WOR_World_New();
+    WOR_World_Init(world, 16, true);
+    m_worlds.push_back(world);
+    WOR_CurrentWorld = world;
+    OBJ_Visual* visuals[2];
+    const int types[2] = {DISP_TYPE_PARTICLE_GENERATOR, DISP_TYPE_GEOMETRY};
+    for (int i = 0; i < 2; ++i)
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        visuals[i] = object->base->visual;
+        visuals[i]->graphicObject = DISP_CreateGraphicObject(types[i]);
+        WOR_SetUpObject(world, object, 1);
+    }
+    // The set-up gave the generator an empty entry list, and nothing to the other visual.
+    ASSERT_NE(visuals[0]->particleEntries, nullptr);
+    EXPECT_EQ(visuals[1]->particleEntries, nullptr);
+    static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0] = 0x5A;
+    WOR_ResetVisualCaches(world);
+    ASSERT_NE(visuals[0]->particleEntries, nullptr);
+    EXPECT_EQ(static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0], 0);
+    EXPECT_EQ(visuals[1]->particleEntries, nullptr);
+    WOR_ResetVisualCaches(nullptr);
+    for (OBJ_Visual* visual : visuals)
+    {
+        DISP_GraphicObject_Release(visual->graphicObject);
     }
 }
