@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/airecord.h"
+#include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworlddebug.h"
@@ -303,6 +304,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_RecordRows, AI_RecordRowCount});
     EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

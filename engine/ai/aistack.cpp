@@ -28,6 +28,7 @@ std::uint32_t AI_ParamCount = 0;
 std::uint32_t AI_DynDepth = 0;
 std::uint32_t AI_FrameExtent = 0;
 bool AI_Fault = false;
+const char AI_EmptyText[1] = {0};
 std::uint32_t AI_ContextDepth = 0;
 
 namespace
@@ -37,7 +38,6 @@ AI_Tag g_paramTags[AI_kParamTags];
 std::uint32_t g_paramOffsets[AI_kParamTags];
 AI_ContextEntry g_contexts[AI_kContextEntries];
 AI_Slot g_scratch;
-const char g_emptyText[1] = {0};
 
 void Overflow(const char* what)
 {
@@ -199,7 +199,7 @@ const char* AI_Txt_TakeString()
     {
         return ADDR32_ToPtrAs<const char>(word);
     }
-    return g_emptyText;
+    return AI_EmptyText;
 }
 
 const char* AI_Stack_TakeText()

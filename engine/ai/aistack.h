@@ -168,6 +168,8 @@ std::int32_t AI_Stack_TakeInt();
 float AI_Stack_TakeFloat();
 MATH_Vector AI_Stack_TakeVector();
 OBJ_GameObject* AI_Stack_TakeObject();
+// The one empty text, static so string values can point to it.
+extern const char AI_EmptyText[1];
 // A string value as it is; other values give the empty text until the text natives resolve text
 // references.
 const char* AI_Stack_TakeText();

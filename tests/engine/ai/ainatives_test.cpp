@@ -189,6 +189,16 @@ const std::vector<NativeRow>& Rows()
         {{16011}, {Kind::Int, Kind::Int}, Kind::None, true},
         {{16013}, {Kind::Int, Kind::Float}, Kind::None, true},
         {{16014}, {Kind::Int}, Kind::Float, true},
+        // Saved games and the progress flags.
+        {{6500, 6503}, {}, Kind::None, false},
+        {{6501}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, false},
+        {{6502}, {Kind::Int}, Kind::None, false},
+        {{6504}, {Kind::Any, Kind::Int}, Kind::Int, false},
+        {{6505}, {Kind::Any, Kind::Any}, Kind::String, false},
+        {{6508}, {Kind::Any}, Kind::Int, false},
+        {{6509, 6512}, {Kind::Int}, Kind::Int, false},
+        {{6511, 6513}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{6514}, {Kind::Int, Kind::Int}, Kind::Int, false},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
     };
