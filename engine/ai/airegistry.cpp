@@ -13,6 +13,7 @@
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
+#include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "platform/fatal.h"
@@ -305,6 +306,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

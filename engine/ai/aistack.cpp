@@ -189,24 +189,6 @@ OBJ_GameObject* AI_Stack_TakeObject()
     return ADDR32_ToPtrAs<OBJ_GameObject>(word);
 }
 
-const char* AI_Txt_TakeString()
-{
-    std::uint8_t value[AI_kLargestValue];
-    const AI_Tag tag = AI_Stack_Take(value);
-    std::uint32_t word;
-    std::memcpy(&word, value, 4);
-    if (tag.type == AI_kTypeString && word)
-    {
-        return ADDR32_ToPtrAs<const char>(word);
-    }
-    return AI_EmptyText;
-}
-
-const char* AI_Stack_TakeText()
-{
-    return AI_Txt_TakeString();
-}
-
 void AI_Stack_Drop(std::uint32_t n)
 {
     if (n > AI_StackCount || n > AI_StackOffset)

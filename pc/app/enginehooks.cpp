@@ -1,5 +1,6 @@
 #include "pc/app/enginehooks.h"
 
+#include "engine/ai/aishellhooks.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menutransition.h"
@@ -63,4 +64,9 @@ void APP_InstallEngineHooks()
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
     ENG_SetShellHooks(hooks);
+
+    AI_ShellHooks aiHooks{};
+    aiHooks.editionLanguage = TXT_GetEditionLanguage;
+    aiHooks.languageCount = TXT_GetLanguageCount;
+    AI_SetShellHooks(aiHooks);
 }

@@ -3,7 +3,7 @@
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aisaveblock.h"
-#include "engine/ai/aisavehooks.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
@@ -17,7 +17,7 @@ std::uint32_t g_flags[AI_kFlagWords];
 
 void SetStatus(int index, bool success)
 {
-    if (std::uint32_t* word = ENG_CallShell(AI_GetSaveHooks().statusWord, index))
+    if (std::uint32_t* word = ENG_CallShell(AI_GetShellHooks().statusWord, index))
     {
         *word = success ? 1 : 2;
     }
@@ -149,13 +149,13 @@ void AI_Save_WriteGame(int slot, int kind, int value)
         AI_Save_WriteWord(AI_kSaveFlags + 4 * i, g_flags[i]);
     }
     const int shellKind = AI_GetTypeCode(static_cast<std::uint32_t>(kind));
-    SetStatus(AI_kSaveStatus, ENG_CallShell(AI_GetSaveHooks().saveGame, slot, shellKind, stage,
+    SetStatus(AI_kSaveStatus, ENG_CallShell(AI_GetShellHooks().saveGame, slot, shellKind, stage,
                                             static_cast<const void*>(AI_SaveBlock), AI_kSaveBlockSize) != 0);
 }
 
 void AI_Save_ReadGame(int slot)
 {
-    SetStatus(AI_kLoadStatus, ENG_CallShell(AI_GetSaveHooks().loadGame, slot,
+    SetStatus(AI_kLoadStatus, ENG_CallShell(AI_GetShellHooks().loadGame, slot,
                                             static_cast<void*>(AI_SaveBlock), AI_kSaveBlockSize) != 0);
 }
 
@@ -175,7 +175,7 @@ void AI_Save_ApplyBuffer()
 
 std::uint32_t AI_Save_GetStatus(int index)
 {
-    const std::uint32_t* word = ENG_CallShell(AI_GetSaveHooks().statusWord, index);
+    const std::uint32_t* word = ENG_CallShell(AI_GetShellHooks().statusWord, index);
     return word ? *word : 0;
 }
 
@@ -207,7 +207,7 @@ void AI_Save_SetProfileFlag(int word, int bit)
         return;
     }
     g_flags[word] |= 1u << bit;
-    const AI_SaveHooks& hooks = AI_GetSaveHooks();
+    const AI_ShellHooks& hooks = AI_GetShellHooks();
     if (std::uint32_t* mirror = ENG_CallShell(hooks.profileFlagWord, word))
     {
         *mirror = g_flags[word];

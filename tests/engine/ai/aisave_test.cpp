@@ -3,7 +3,7 @@
 #include "engine/ai/aiinstrec.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aisaveblock.h"
-#include "engine/ai/aisavehooks.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
@@ -35,9 +35,9 @@ struct FakeShell
 };
 FakeShell g_shell;
 
-AI_SaveHooks FakeHooks()
+AI_ShellHooks FakeHooks()
 {
-    AI_SaveHooks hooks{};
+    AI_ShellHooks hooks{};
     hooks.saveGame = [](int slot, int kind, int stage, const void* data, std::uint32_t size)
     {
         if (g_shell.fail)
@@ -80,14 +80,14 @@ protected:
     {
         AiRunTest::SetUp();
         g_shell = FakeShell{};
-        AI_SetSaveHooks(FakeHooks());
+        AI_SetShellHooks(FakeHooks());
         ClearFlags();
         std::memset(AI_SaveBlock, 0, sizeof AI_SaveBlock);
     }
 
     void TearDown() override
     {
-        AI_SetSaveHooks({});
+        AI_SetShellHooks({});
         ClearFlags();
         WOR_SetProgressStage(0);
         WOR_SetMapLocation(0);
@@ -160,7 +160,7 @@ TEST_F(SaveTest, StatusWords)
     EXPECT_EQ(AI_Save_GetStatus(AI_kLoadStatus), 1u);
     EXPECT_EQ(AI_Save_GetStatus(9), 0u) << "out of the shell's range";
 
-    AI_SetSaveHooks({});
+    AI_SetShellHooks({});
     AI_Save_WriteGame(0, 1, 0);
     EXPECT_EQ(AI_Save_GetStatus(AI_kSaveStatus), 0u) << "without a shell nothing is written and reads 0";
 }
