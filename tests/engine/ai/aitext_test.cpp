@@ -21,6 +21,7 @@ namespace
 constexpr std::uint32_t kBlockKey = 0x3F000010;
 constexpr std::uint32_t kBadBlockKey = 0x3F000011;
 constexpr std::uint32_t kUnloadedKey = 0x3F000012;
+constexpr std::uint32_t kLoadedTextObject = 0x2F00872C;
 
 // Static, so the string values pointing into them stay in low memory.
 char g_bytes[] = "(12,0x20)Door\0(5)\0Door\0(1,2)\0ab\0\x80x\0(-7,010)\0(99999999999,3)\0x\0y";
@@ -48,9 +49,11 @@ protected:
             at += static_cast<std::uint32_t>(std::strlen(g_bytes + at)) + 1;
         }
         BigArchive archive;
-        archive.items = {{{1}, false}, {{2}, false}, {{3}, false}};
-        archive.fatBlocks = {
-            {{kBlockKey, ItemTarget(0)}, {kBadBlockKey, ItemTarget(1)}, {kUnloadedKey, ItemTarget(2)}}};
+        archive.items = {{{1}, false}, {{2}, false}, {{3}, false}, {{4}, false}};
+        archive.fatBlocks = {{{kBlockKey, ItemTarget(0)},
+                              {kBadBlockKey, ItemTarget(1)},
+                              {kUnloadedKey, ItemTarget(2)},
+                              {kLoadedTextObject, ItemTarget(3)}}};
         ASSERT_TRUE(Open(archive));
         LOA_AddLoadedAddress(BIG_GetFilePos(kBlockKey), &g_block);
         LOA_AddLoadedAddress(BIG_GetFilePos(kBadBlockKey), &g_badBlock);
@@ -199,6 +202,19 @@ TEST_F(TextTest, Natives)
         }
     }
     EXPECT_STREQ(StringAt(13), "Door");
+}
+
+TEST_F(TextTest, SendToTextObject)
+{
+    OBJ_GameObject* object = Object(Tracks({}), OBJ_ID_MESSAGE_QUEUE | OBJ_ID_AI);
+    LOA_AddLoadedAddress(BIG_GetFilePos(kLoadedTextObject), object);
+    AI_Txt_SendToTextObject(5);
+    ASSERT_EQ(AI_Msg_GetCount(object), 1u);
+    const AI_Message* message = AI_Msg_GetAt(object, 0);
+    EXPECT_EQ(message->object, ADDR32_FromPtr(object));
+    EXPECT_EQ(message->i1, 5);
+    EXPECT_EQ(message->i2, 0);
+    EXPECT_EQ(message->id, 1);
 }
 
 TEST_F(TextTest, SendToTextObjectDoesNothingWhenTheObjectIsNotLoaded)
