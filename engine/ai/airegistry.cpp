@@ -12,7 +12,9 @@
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/airecord.h"
+#include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
+#include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aiworlddebug.h"
@@ -307,6 +309,8 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VectorRows, AI_VectorRowCount});
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

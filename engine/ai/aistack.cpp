@@ -28,6 +28,7 @@ std::uint32_t AI_ParamCount = 0;
 std::uint32_t AI_DynDepth = 0;
 std::uint32_t AI_FrameExtent = 0;
 bool AI_Fault = false;
+const char AI_EmptyText[1] = {0};
 std::uint32_t AI_ContextDepth = 0;
 
 namespace
@@ -37,7 +38,6 @@ AI_Tag g_paramTags[AI_kParamTags];
 std::uint32_t g_paramOffsets[AI_kParamTags];
 AI_ContextEntry g_contexts[AI_kContextEntries];
 AI_Slot g_scratch;
-const char g_emptyText[1] = {0};
 
 void Overflow(const char* what)
 {
@@ -187,24 +187,6 @@ OBJ_GameObject* AI_Stack_TakeObject()
     std::uint32_t word;
     std::memcpy(&word, value, 4);
     return ADDR32_ToPtrAs<OBJ_GameObject>(word);
-}
-
-const char* AI_Txt_TakeString()
-{
-    std::uint8_t value[AI_kLargestValue];
-    const AI_Tag tag = AI_Stack_Take(value);
-    std::uint32_t word;
-    std::memcpy(&word, value, 4);
-    if (tag.type == AI_kTypeString && word)
-    {
-        return ADDR32_ToPtrAs<const char>(word);
-    }
-    return g_emptyText;
-}
-
-const char* AI_Stack_TakeText()
-{
-    return AI_Txt_TakeString();
 }
 
 void AI_Stack_Drop(std::uint32_t n)

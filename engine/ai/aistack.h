@@ -168,10 +168,8 @@ std::int32_t AI_Stack_TakeInt();
 float AI_Stack_TakeFloat();
 MATH_Vector AI_Stack_TakeVector();
 OBJ_GameObject* AI_Stack_TakeObject();
-// A string value as it is; other values give the empty text until the text natives resolve text
-// references.
-const char* AI_Stack_TakeText();
-const char* AI_Txt_TakeString();
+// The one empty text, static so string values can point to it.
+extern const char AI_EmptyText[1];
 void AI_Stack_Drop(std::uint32_t n);
 // The top entry, without taking it (null when the stack is empty).
 AI_Tag* AI_Stack_Top();

@@ -1,13 +1,14 @@
 #include "pc/app/enginehooks.h"
 
+#include "engine/ai/aishellhooks.h"
 #include "engine/display/displayhooks.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menutransition.h"
 #include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
-#include "pc/app/gamesettings.h"
 #include "pc/app/gameinput.h"
+#include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
@@ -85,4 +86,9 @@ void APP_InstallEngineHooks()
     hooks.closeLog = APP_LogClose;
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
+
+    AI_ShellHooks aiHooks{};
+    aiHooks.editionLanguage = TXT_GetEditionLanguage;
+    aiHooks.languageCount = TXT_GetLanguageCount;
+    AI_SetShellHooks(aiHooks);
 }

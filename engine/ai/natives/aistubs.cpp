@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aitext.h"
 
 namespace
 {

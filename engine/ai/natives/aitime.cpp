@@ -141,11 +141,7 @@ AI_Word GetTimeScale(AI_Node* node)
 
 AI_Word ResetPlayTime(AI_Node* node)
 {
-    if (AI_Time.pauseCount > 0)
-    {
-        AI_Time.pauseCount = 1;
-        AI_Time_Resume();
-    }
+    AI_Time_EndPause();
     TIM_ResetPlayTime();
     return AI_Next(node);
 }
@@ -359,6 +355,15 @@ void AI_Time_UpdateTimers()
             timer.stopped = 0.0f;
         }
         ++it;
+    }
+}
+
+void AI_Time_EndPause()
+{
+    if (AI_Time.pauseCount > 0)
+    {
+        AI_Time.pauseCount = 1;
+        AI_Time_Resume();
     }
 }
 

@@ -38,6 +38,8 @@ float AI_Time_GetTimeScale();
 void AI_Time_Pause();
 // Returns the new count; the last resume takes the paused stretch out of the AI clock and play time.
 int AI_Time_Resume();
+// Ends any pause at once, as before the play time is set anew.
+void AI_Time_EndPause();
 
 // The wait of the running track of the target instance; the target goes back to the current pair.
 void AI_Time_SetTrackWait(float seconds);

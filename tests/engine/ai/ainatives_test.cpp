@@ -26,6 +26,7 @@ enum class Kind
     Word,
     Object,
     Message,
+    TextRef,
     NullFunction, // a null function reference argument
     NullObject,   // a null object reference argument
     None,
@@ -190,6 +191,24 @@ const std::vector<NativeRow>& Rows()
         {{16011}, {Kind::Int, Kind::Int}, Kind::None, true},
         {{16013}, {Kind::Int, Kind::Float}, Kind::None, true},
         {{16014}, {Kind::Int}, Kind::Float, true},
+        // Saved games and the progress flags.
+        {{6500, 6503}, {}, Kind::None, false},
+        {{6501}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, false},
+        {{6502}, {Kind::Int}, Kind::None, false},
+        {{6504}, {Kind::Any, Kind::Int}, Kind::Int, false},
+        {{6505}, {Kind::Any, Kind::Any}, Kind::String, false},
+        {{6508}, {Kind::Any}, Kind::Int, false},
+        {{6509, 6512}, {Kind::Int}, Kind::Int, false},
+        {{6511, 6513}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{6514}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        // Texts.
+        {{13501, 13650}, {Kind::Any}, Kind::String, false},
+        {{13502, 13503, 13603, 13651, 13652, 13601}, {Kind::Any}, Kind::Int, false},
+        {{13504, 13653}, {Kind::Int}, Kind::None, false},
+        {{13505}, {Kind::Int, Kind::Int}, Kind::TextRef, false},
+        {{13506, 13507}, {}, Kind::Int, false},
+        {{13600}, {Kind::Any, Kind::Any}, Kind::Int, false},
+        {{13602}, {Kind::Any, Kind::Int}, Kind::Int, false},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
@@ -266,6 +285,8 @@ int TypeOf(Kind kind)
         return AI_kTypeObject;
     case Kind::Message:
         return AI_kTypeMessage;
+    case Kind::TextRef:
+        return AI_kTypeTextRef;
     default:
         return -1;
     }

@@ -1,0 +1,27 @@
+// What the AI natives ask of the PC shell: the saved-game files, the profile, the shell's operation status
+// words and the edition's languages. The shell installs them at start; a hook left NULL does nothing and
+// answers 0 or NULL, so a save or load without a shell fails.
+#pragma once
+
+#include <cstdint>
+
+struct AI_ShellHooks
+{
+    // Writes data as saved game slot (-1: a new file); 1 on success.
+    int (*saveGame)(int slot, int kind, int stage, const void* data, std::uint32_t size);
+    // Fills data from saved game slot after the shell's checks; 1 on success.
+    int (*loadGame)(int slot, void* data, std::uint32_t size);
+    // Saves the named profile; 1 on success.
+    int (*saveProfile)(const char* name, int flag);
+    const char* (*profileName)();
+    // One of the current profile's four flag words, NULL without a profile or out of range.
+    std::uint32_t* (*profileFlagWord)(int word);
+    // One of the shell's operation status words (0: last save, 3: last load), NULL out of range.
+    std::uint32_t* (*statusWord)(int index);
+    // The edition's language and its number of languages.
+    int (*editionLanguage)();
+    int (*languageCount)();
+};
+
+void AI_SetShellHooks(const AI_ShellHooks& hooks);
+const AI_ShellHooks& AI_GetShellHooks();
