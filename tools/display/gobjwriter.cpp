@@ -1,0 +1,77 @@
+#include "tools/display/gobjwriter.h"
+
+namespace tvm_tools
+{
+
+std::vector<uint8_t> GobjHeader(uint32_t type, uint32_t version, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    w.U32(type);
+    w.U32(version);
+    return out;
+}
+
+std::vector<uint8_t> DetailSelectorBody(const DetailSelector& selector, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    w.U8(selector.count);
+    if (!form.streamed)
+    {
+        w.U8(0);
+    }
+    for (uint8_t threshold : selector.thresholds)
+    {
+        w.U8(threshold);
+    }
+    for (uint32_t key : selector.keys)
+    {
+        w.U32(key);
+    }
+    return out;
+}
+
+std::vector<uint8_t> MarkerBody(const std::array<uint32_t, 4>& words, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    for (uint32_t word : words)
+    {
+        w.U32(word);
+    }
+    return out;
+}
+
+std::vector<uint8_t> TwoTextureBody(const TwoTextureObject& object, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    constexpr std::size_t kWordsBeforeKeys = 20;
+    for (std::size_t i = 0; i < object.words.size(); ++i)
+    {
+        if (object.version != 0 && i == kWordsBeforeKeys)
+        {
+            w.U32(object.firstKey);
+            w.U32(object.secondKey);
+        }
+        w.U32(object.words[i]);
+    }
+    return out;
+}
+
+std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    TexFieldWriter little(out, false);
+    w.U32(buffer.first);
+    w.U32(buffer.length < 0 ? static_cast<uint32_t>(8 + buffer.vertices.size())
+                            : static_cast<uint32_t>(buffer.length));
+    little.U32(buffer.count);
+    little.U32(buffer.size);
+    w.Bytes(buffer.vertices);
+    return out;
+}
+
+} // namespace tvm_tools
