@@ -74,4 +74,26 @@ std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm
     return out;
 }
 
+std::vector<uint8_t> SkinBlock(const Skin& skin, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    w.U16(skin.word);
+    w.U16(static_cast<uint16_t>(skin.boneCount < 0 ? skin.bones.size() : skin.boneCount));
+    for (const SkinBone& bone : skin.bones)
+    {
+        w.U16(bone.channel);
+        w.U16(static_cast<uint16_t>(bone.weightCount < 0 ? bone.weights.size() : bone.weightCount));
+        for (uint32_t word : bone.matrix)
+        {
+            w.U32(word);
+        }
+        for (uint32_t weight : bone.weights)
+        {
+            w.U32(weight);
+        }
+    }
+    return out;
+}
+
 } // namespace tvm_tools

@@ -50,4 +50,22 @@ struct VisualBuffer
 };
 std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm& form);
 
+// A geometry's skin block (after the 0xC0DE2002 word): a 16-bit word, the 16-bit bone count (the number
+// of bones given unless set), then the bones in stored order, each with its channel, weighted-vertex count
+// (likewise), 68-byte matrix record (17 words) and weight words.
+struct SkinBone
+{
+    uint16_t channel = 0;
+    int32_t weightCount = -1;
+    std::array<uint32_t, 17> matrix{};
+    std::vector<uint32_t> weights;
+};
+struct Skin
+{
+    uint16_t word = 0;
+    int32_t boneCount = -1;
+    std::vector<SkinBone> bones;
+};
+std::vector<uint8_t> SkinBlock(const Skin& skin, const TexForm& form);
+
 } // namespace tvm_tools

@@ -1,3 +1,4 @@
+#include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
 
 #include "engine/display/displayhooks.h"
@@ -212,7 +213,7 @@ namespace
 {
 std::vector<std::string> g_log;
 
-class VisualBufferBlockTest : public GobjBlockTest
+class LoggedBlockTest : public GobjBlockTest
 {
 protected:
     void SetUp() override
@@ -231,7 +232,7 @@ protected:
     }
 };
 
-TEST_F(VisualBufferBlockTest, KindsAndDamagedBlocks)
+TEST_F(LoggedBlockTest, KindsAndDamagedBlocks)
 {
     struct Row
     {
@@ -287,6 +288,76 @@ TEST_F(VisualBufferBlockTest, KindsAndDamagedBlocks)
                 EXPECT_EQ(*cursor.at, 0xEE);
             }
         }
+    }
+}
+
+Skin TwoBoneSkin()
+{
+    SkinBone first;
+    first.channel = 4;
+    first.matrix[0] = 0x3F800000; // 1.0
+    first.matrix[16] = 0x8;       // the flag word
+    first.weights = {0x3F000005, 0x3F000009};
+    SkinBone second;
+    second.channel = 7;
+    Skin skin;
+    skin.word = 0x55;
+    skin.bones = {first, second};
+    return skin;
+}
+
+TEST_F(LoggedBlockTest, SkinBonesStoredLastFirst)
+{
+    for (const TexForm& form : kForms)
+    {
+        SCOPED_TRACE(testing::Message() << "form " << form.streamed << form.bigEndian);
+        UseForm(form);
+        const Bytes8 block = SkinBlock(TwoBoneSkin(), form);
+        LOA_Cursor cursor = LOA_MakeCursor(block.data(), static_cast<std::uint32_t>(block.size()));
+        DISP_Skin* skin = nullptr;
+        ASSERT_EQ(DISP_Geometry_ReadSkin(&cursor, &skin), block.size());
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->word, 0x55);
+        ASSERT_EQ(skin->boneCount, 2);
+        const DISP_Bone& first = skin->bones[1];
+        EXPECT_EQ(first.channel, 4);
+        EXPECT_EQ(first.bind.m[0][0], 1.0f);
+        EXPECT_EQ(first.bind.flags, 0x8u);
+        ASSERT_EQ(first.weightCount, 2);
+        EXPECT_EQ(first.weights[1], 0x3F000009u);
+        for (int i = 2; i < 6; ++i)
+        {
+            EXPECT_EQ(first.weights[i], 0u);
+        }
+        EXPECT_EQ(skin->bones[0].channel, 7);
+        EXPECT_EQ(skin->bones[0].weights, nullptr);
+        DISP_Geometry_FreeSkin(skin);
+    }
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(LoggedBlockTest, DamagedSkinBlocksGiveNoSkin)
+{
+    const Bytes8 whole = SkinBlock(TwoBoneSkin(), {});
+    Skin manyBones = TwoBoneSkin();
+    manyBones.boneCount = 0xFFFF;
+    Skin manyWeights = TwoBoneSkin();
+    manyWeights.bones[0].weightCount = 0xFFFF;
+    std::vector<std::pair<std::string, Bytes8>> blocks = {{"bone count", SkinBlock(manyBones, {})},
+                                                          {"weight count", SkinBlock(manyWeights, {})}};
+    for (std::size_t size = 0; size < whole.size(); ++size)
+    {
+        blocks.emplace_back("cut at " + std::to_string(size), Bytes8(whole.begin(), whole.begin() + size));
+    }
+    for (const auto& [name, block] : blocks)
+    {
+        SCOPED_TRACE(name);
+        g_log.clear();
+        LOA_Cursor cursor = LOA_MakeCursor(block.data(), static_cast<std::uint32_t>(block.size()));
+        DISP_Skin* skin = reinterpret_cast<DISP_Skin*>(&cursor);
+        EXPECT_EQ(DISP_Geometry_ReadSkin(&cursor, &skin), 0u);
+        EXPECT_EQ(skin, nullptr);
+        EXPECT_EQ(g_log, std::vector<std::string>{"DISP_Geometry_ReadSkin: the skin block is damaged\n"});
     }
 }
 
