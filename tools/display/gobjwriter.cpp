@@ -34,13 +34,7 @@ std::vector<uint8_t> DetailSelectorBody(const DetailSelector& selector, const Te
 
 std::vector<uint8_t> MarkerBody(const std::array<uint32_t, 4>& words, const TexForm& form)
 {
-    std::vector<uint8_t> out;
-    TexFieldWriter w(out, form.bigEndian);
-    for (uint32_t word : words)
-    {
-        w.U32(word);
-    }
-    return out;
+    return WordList({words.begin(), words.end()}, form);
 }
 
 std::vector<uint8_t> TwoTextureBody(const TwoTextureObject& object, const TexForm& form)
