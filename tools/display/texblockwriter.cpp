@@ -142,15 +142,20 @@ std::vector<uint8_t> DynamicPayload(const DynamicTexture& texture, const TexForm
     return out;
 }
 
-std::vector<uint8_t> PalettizedPayload(const std::vector<uint32_t>& keys, const TexForm& form)
+std::vector<uint8_t> WordList(const std::vector<uint32_t>& words, const TexForm& form)
 {
     std::vector<uint8_t> out;
     TexFieldWriter w(out, form.bigEndian);
-    for (uint32_t key : keys)
+    for (uint32_t word : words)
     {
-        w.U32(key);
+        w.U32(word);
     }
     return out;
+}
+
+std::vector<uint8_t> PalettizedPayload(const std::vector<uint32_t>& keys, const TexForm& form)
+{
+    return WordList(keys, form);
 }
 
 std::vector<uint8_t> AnimatedPayload(const AnimatedTexture& texture, const TexForm& form)

@@ -51,6 +51,9 @@ private:
     bool m_swap;
 };
 
+// 32-bit words one after the other.
+std::vector<uint8_t> WordList(const std::vector<uint32_t>& words, const TexForm& form);
+
 // The block as the archive stores it under the key (the streamed form starts with the key).
 std::vector<uint8_t> TexBlock(uint32_t key, const TexHeader& header, const std::vector<uint8_t>& payload,
                               const TexForm& form);

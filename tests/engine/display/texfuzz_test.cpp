@@ -1,3 +1,4 @@
+#include "fuzz/display/gobjblock_target.h"
 #include "fuzz/display/texblock_target.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,26 @@ TEST(TexBlockFuzzSeeds, ReplayWithDamagedCopies)
             std::vector<std::uint8_t> damaged = seed;
             damaged[at] ^= 0xFF;
             FUZZ_TexBlock(damaged.data(), damaged.size());
+        }
+    }
+}
+
+// The graphic-object block seeds, cut at every byte and with each byte turned.
+TEST(GobjBlockFuzzSeeds, ReplayWithDamagedCopies)
+{
+    const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_GobjBlockSeeds();
+    ASSERT_EQ(seeds.size(), 8u);
+    for (const std::vector<std::uint8_t>& seed : seeds)
+    {
+        for (std::size_t size = 0; size <= seed.size(); ++size)
+        {
+            EXPECT_EQ(FUZZ_GobjBlock(seed.data(), size), 0);
+        }
+        for (std::size_t at = 1; at < seed.size(); ++at)
+        {
+            std::vector<std::uint8_t> damaged = seed;
+            damaged[at] ^= 0xFF;
+            FUZZ_GobjBlock(damaged.data(), damaged.size());
         }
     }
 }

@@ -1,0 +1,97 @@
+#include "fuzz/display/gobjblock_target.h"
+
+#include "engine/display/geometryskin.h"
+#include "engine/display/gobjblock.h"
+#include "engine/loading/loaderflags.h"
+#include "tools/display/gobjwriter.h"
+
+using namespace tvm_tools;
+
+namespace
+{
+enum Reader : std::uint8_t
+{
+    kHeader,
+    kDetailSelector,
+    kVisualBuffer,
+    kSkin,
+};
+
+std::vector<std::uint8_t> Seed(Reader reader, bool swapped, std::vector<std::uint8_t> block)
+{
+    block.insert(block.begin(), static_cast<std::uint8_t>(reader | (swapped ? 4 : 0)));
+    return block;
+}
+} // namespace
+
+int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    LOA_ByteSwap = (data[0] & 4) != 0;
+    LOA_Cursor cursor = LOA_MakeCursor(data + 1, static_cast<std::uint32_t>(size - 1));
+    switch (data[0] & 3)
+    {
+    case kHeader:
+    {
+        DISP_BlockHeader header;
+        DISP_ReadBlockHeader(&cursor, &header);
+        break;
+    }
+    case kDetailSelector:
+    {
+        DISP_DetailSelectorBlock block;
+        DISP_ReadDetailSelectorBlock(&cursor, &block);
+        break;
+    }
+    case kVisualBuffer:
+    {
+        // The vertex bytes are copied into the buffer: touch each one.
+        const DISP_VisualBufferBlock block = DISP_ReadVisualBufferBlock(&cursor, 0);
+        volatile std::uint8_t sum = 0;
+        for (std::uint64_t i = 0; block.vertices && i < std::uint64_t{block.count} * block.size; ++i)
+        {
+            sum = static_cast<std::uint8_t>(sum + block.vertices[i]);
+        }
+        break;
+    }
+    default:
+    {
+        DISP_Skin* skin = nullptr;
+        DISP_Geometry_ReadSkin(&cursor, &skin);
+        DISP_Geometry_FreeSkin(skin);
+        break;
+    }
+    }
+    LOA_ByteSwap = 0;
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (bool swapped : {false, true})
+    {
+        const TexForm form{false, swapped};
+        seeds.push_back(Seed(kHeader, swapped, GobjHeader(8, 1, form)));
+        DetailSelector selector;
+        selector.count = 3;
+        selector.thresholds = {200, 100, 50, 0, 0, 0};
+        selector.keys = {1, 2, 3};
+        seeds.push_back(Seed(kDetailSelector, swapped, DetailSelectorBody(selector, form)));
+        VisualBuffer buffer;
+        buffer.count = 2;
+        buffer.size = 4;
+        buffer.vertices.assign(8, 3);
+        seeds.push_back(Seed(kVisualBuffer, swapped, VisualBufferBlock(buffer, form)));
+        SkinBone bone;
+        bone.channel = 1;
+        bone.weights = {0x3F000001, 0x3F000002};
+        Skin skin;
+        skin.bones = {bone, bone};
+        seeds.push_back(Seed(kSkin, swapped, SkinBlock(skin, form)));
+    }
+    return seeds;
+}

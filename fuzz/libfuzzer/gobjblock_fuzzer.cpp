@@ -1,0 +1,7 @@
+// libFuzzer entry over the graphic-object block readers (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/display/gobjblock_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_GobjBlock(data, size);
+}
