@@ -218,6 +218,28 @@ TEST_F(RendererTest, AStalledMixResynchronisesOnceFromTheWriteCursor)
     DestroyIdle();
 }
 
+TEST_F(RendererTest, AJitteringDeviceNeverOvertakesTheMix)
+{
+    RDSound3D* r = StartIdle();
+    FakeSource input(2, 44100, Constant(44100 * 2 * 12, 500));
+    ASSERT_EQ(r->AddInput(&input), 0);
+    MixUntilAhead(r);
+    // 10 s of ticks 7 to 13 ms apart while the device's period wanders between 128 and 1024 frames.
+    const std::uint32_t periods[] = {256, 128, 1024, 512, 256, 768};
+    const std::uint64_t gaps[] = {10, 13, 7, 12, 8, 10, 11};
+    std::uint64_t elapsed = 0;
+    for (std::size_t tick = 0; elapsed < 10000; ++tick)
+    {
+        PLAT_SoundSetPeriod(periods[tick % std::size(periods)]);
+        AdvanceMs(gaps[tick % std::size(gaps)]);
+        elapsed += gaps[tick % std::size(gaps)];
+        r->MixToolBuffer();
+    }
+    EXPECT_EQ(LagLines(dialogs_.DebugOutput()), 0);
+    EXPECT_GE(r->targetLatency, static_cast<std::uint32_t>(44100 * 4 * 0.075));
+    DestroyIdle();
+}
+
 TEST_F(RendererTest, AnInputThatEndsInTheBlockLeavesTheRestSilent)
 {
     RDSound3D* r = StartIdle();
