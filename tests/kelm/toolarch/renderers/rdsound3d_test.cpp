@@ -5,6 +5,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/options/sndoptions.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "platform/sound_control.h"
 #include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/support/dialog_script.h"
@@ -379,5 +380,61 @@ TEST_F(RendererTest, DestroyingWhileATickWaitsAtTheSoundMutex)
     AdvanceMs(50);
     PLAT_WaitForDueTimers();
     EXPECT_EQ(reads(), readsAtDestroy);
+}
+
+TEST_F(RendererTest, AHardwareStreamToolStartsRunsAndDrains)
+{
+    // The device takes 3-D buffers in mono only.
+    FakeSource input(1, 44100, Constant(44100 * 4, 700));
+    FakeSource eightBits(1, 44100, {});
+    eightBits.format.bits = 8;
+    int resource = 0;
+    EXPECT_EQ(SND_CreateHWStreamTool(nullptr, &resource, 0), SND_kInvalidStreamTool);
+    EXPECT_EQ(SND_CreateHWStreamTool(&input, nullptr, 0), SND_kInvalidStreamTool);
+    // No renderer, no device.
+    EXPECT_EQ(SND_CreateHWStreamTool(&input, &resource, 0), SND_kInvalidStreamTool);
+    ASSERT_EQ(SND_CreateRenderer(&renderer_, &kStereo, nullptr), 0);
+    const auto count = [] {
+        SND_M_LOCK_TOOL();
+        return SND_StreamToolCount();
+    };
+    CHWStreamTool* tool = nullptr;
+    {
+        SND_M_LOCK_TOOL();
+        EXPECT_EQ(SND_CreateHWStreamTool(&eightBits, &resource, 0), SND_kInvalidStreamTool);
+        const std::uintptr_t handle = SND_CreateHWStreamTool(&input, &resource, 0);
+        ASSERT_NE(handle, SND_kInvalidStreamTool);
+        tool = reinterpret_cast<CHWStreamTool*>(handle);
+        EXPECT_EQ(tool->state, SND_kStreamToolStarting);
+        EXPECT_EQ(tool->chunkBytes, 3528u);
+        EXPECT_EQ(tool->bufferBytes, 5 * 3528u);
+        // The frame step fills the first chunk and starts the buffer.
+        EXPECT_EQ(renderer_->Synchronize(), 1);
+        EXPECT_EQ(tool->state, SND_kStreamToolRunning);
+        PLAT_SoundBufferState buffer{};
+        ASSERT_TRUE(PLAT_SoundGetBufferState(tool->buffer->buffer, &buffer));
+        EXPECT_TRUE(buffer.playing);
+        EXPECT_TRUE(buffer.looping);
+    }
+    const int readsAtStart = input.reads;
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        AdvanceMs(10);
+        PLAT_WaitForDueTimers();
+    }
+    {
+        SND_M_LOCK_TOOL();
+        // The ticks kept it fed.
+        EXPECT_GT(input.reads, readsAtStart + 3);
+        EXPECT_TRUE(SND_DestroyHWStreamTool(tool));
+        EXPECT_EQ(tool->state, SND_kStreamToolDraining);
+    }
+    // It drains a whole buffer of silence, then the renderer deletes it.
+    for (int tick = 0; tick < 100 && count() != 0; ++tick)
+    {
+        AdvanceMs(10);
+        PLAT_WaitForDueTimers();
+    }
+    EXPECT_EQ(count(), 0);
 }
 }

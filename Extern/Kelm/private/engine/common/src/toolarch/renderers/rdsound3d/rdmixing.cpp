@@ -2,6 +2,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerstep.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
@@ -107,6 +108,7 @@ void RDSound3D::MixTick()
     WaitForSingleObject(mutex, INFINITE);
     try
     {
+        SND_ServeStreamTools(SND_kStreamToolRunning);
         MixToolBuffer();
     }
     catch (const cvn::MemoryException&)

@@ -5,6 +5,7 @@
 #include "Extern/Kelm/private/engine/common/src/options/sndsystem.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dscheck.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "platform/eax.h"
@@ -77,6 +78,7 @@ RDSound3D::RDSound3D()
 
 RDSound3D::~RDSound3D()
 {
+    SND_DeleteStreamTools();
     if (transitionTimer != SND_C_NO_TIMER)
     {
         SND_fn_vDestroyTimer(transitionTimer);
@@ -207,8 +209,9 @@ int RDSound3D::Synchronize()
     {
         SND_CheckDS(listener3D->CommitDeferredSettings(), "m_lpDSListener->CommitDeferredSettings()");
     }
+    const std::int32_t served = SND_ServeStreamTools(SND_kStreamToolStarting);
     ++frameCounter;
-    return 1;
+    return served;
 }
 
 void RDSound3D::SetDistanceDefaults(const SndRollOff& rollOff)
