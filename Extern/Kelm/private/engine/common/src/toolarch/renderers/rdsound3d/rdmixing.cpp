@@ -33,9 +33,9 @@ std::uint32_t RingDiff(std::uint32_t a, std::uint32_t b, std::uint32_t size)
 
 void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 
-void ArmTick(RDSound3D* renderer)
+MMRESULT ArmTick(RDSound3D* renderer)
 {
-    timeSetEvent(kTickMilliseconds, 0, Tick, reinterpret_cast<DWORD_PTR>(renderer), TIME_ONESHOT);
+    return timeSetEvent(kTickMilliseconds, 0, Tick, reinterpret_cast<DWORD_PTR>(renderer), TIME_ONESHOT);
 }
 
 void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
@@ -46,6 +46,12 @@ void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
         return;
     }
     SND_BeginTickInFlight();
+    // A tick armed before the last renderer went may come after the library's locks are gone.
+    if (!g_running.load())
+    {
+        SND_EndTickInFlight();
+        return;
+    }
     {
         SND_M_LOCK_TOOL();
         // The renderer is only touched while it is still the instance: its destruction clears that under
@@ -80,7 +86,7 @@ DWORD SND_RendererThread(LPVOID parameter)
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     g_running.store(true);
     g_running.notify_all();
-    if (timeSetEvent(kTickMilliseconds, 0, Tick, reinterpret_cast<DWORD_PTR>(renderer), TIME_ONESHOT) != 0)
+    if (ArmTick(renderer) != 0)
     {
         while (GetMessageA(&message, nullptr, 0, 0) > 0 && message.message != renderer->exitMessage)
         {
