@@ -1,6 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/chwstreamtool.h"
 
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,6 @@
 namespace
 {
 SndStreamLatency g_latency{};
-
-std::uint32_t RingDiff(std::uint32_t a, std::uint32_t b, std::uint32_t size)
-{
-    return a >= b ? a - b : a + size - b;
-}
 }
 
 SndStreamLatency& SND_StreamLatency()
@@ -66,13 +62,13 @@ std::uint32_t CHWStreamTool::GetBlocksToWrite()
     {
         return 0;
     }
-    const float lead = static_cast<float>(RingDiff(write, play, bufferBytes)) / bytesPerMs;
+    const float lead = static_cast<float>(SND_RingDistance(write, play, bufferBytes)) / bytesPerMs;
     if (write == lastWriteCursor)
     {
         return 0;
     }
     SndStreamLatency& shared = g_latency;
-    const float advance = static_cast<float>(RingDiff(write, lastWriteCursor, bufferBytes)) / bytesPerMs;
+    const float advance = static_cast<float>(SND_RingDistance(write, lastWriteCursor, bufferBytes)) / bytesPerMs;
     lastAdvance = advance;
     shared.averageAdvance =
         shared.averageAdvance == 0.0f ? advance : 0.02f * advance + 0.98f * shared.averageAdvance;
@@ -95,7 +91,7 @@ std::uint32_t CHWStreamTool::GetBlocksToWrite()
         shared.target = std::min(shared.target, estimate);
         shared.raisedAt = now;
     }
-    const float ahead = static_cast<float>(RingDiff(writePosition, write, bufferBytes)) / bytesPerMs;
+    const float ahead = static_cast<float>(SND_RingDistance(writePosition, write, bufferBytes)) / bytesPerMs;
     const float need = shared.target - ahead;
     if (need <= 0.0f)
     {

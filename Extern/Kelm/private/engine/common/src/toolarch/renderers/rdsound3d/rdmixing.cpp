@@ -1,5 +1,6 @@
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndring.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerstep.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
@@ -24,12 +25,6 @@ namespace
 {
 constexpr std::uint32_t kBlock = 1024;
 constexpr UINT kTickMilliseconds = 10;
-
-// Distance from b forward to a in a ring of `size` bytes.
-std::uint32_t RingDiff(std::uint32_t a, std::uint32_t b, std::uint32_t size)
-{
-    return a >= b ? a - b : a + size - b;
-}
 
 void Tick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
 
@@ -151,7 +146,7 @@ void RDSound3D::PullBlocks(std::uint32_t blocks)
             break;
         }
         fillPosition = (fillPosition + kBlock) % ringBytes;
-        ringLevel = fillPosition == copyPosition ? ringBytes : RingDiff(fillPosition, copyPosition, ringBytes);
+        ringLevel = fillPosition == copyPosition ? ringBytes : SND_RingDistance(fillPosition, copyPosition, ringBytes);
     }
 }
 
@@ -163,12 +158,12 @@ int RDSound3D::MixToolBuffer()
     {
         return 0;
     }
-    const std::uint32_t gap = RingDiff(write, play, ringBytes);
+    const std::uint32_t gap = SND_RingDistance(write, play, ringBytes);
     if (write == lastWriteCursor)
     {
         return 0;
     }
-    const std::uint32_t step = RingDiff(write, lastWriteCursor, ringBytes);
+    const std::uint32_t step = SND_RingDistance(write, lastWriteCursor, ringBytes);
     driverStep = step;
     smoothedStep = smoothedStep == 0.0f ? static_cast<float>(step) : 0.02f * step + 0.98f * smoothedStep;
     const float deviation = std::fabs(static_cast<float>(step) - std::trunc(smoothedStep));
@@ -205,7 +200,7 @@ int RDSound3D::MixToolBuffer()
     }
     else
     {
-        ahead = RingDiff(copyPosition, write, ringBytes);
+        ahead = SND_RingDistance(copyPosition, write, ringBytes);
     }
     if (targetLatency < ahead)
     {
@@ -243,7 +238,7 @@ int RDSound3D::MixToolBuffer()
         std::memcpy(part2, ring, bytes2);
     }
     writePosition = copyPosition = (writePosition + bytes) % ringBytes;
-    ringLevel = RingDiff(fillPosition, writePosition, ringBytes);
-    outputLatency = RingDiff(fillPosition, play, ringBytes);
+    ringLevel = SND_RingDistance(fillPosition, writePosition, ringBytes);
+    outputLatency = SND_RingDistance(fillPosition, play, ringBytes);
     return SUCCEEDED(toolBuffer->Unlock(part1, bytes1, part2, bytes2)) ? 1 : 0;
 }
