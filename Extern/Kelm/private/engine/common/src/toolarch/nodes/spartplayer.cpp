@@ -1,6 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/spartplayer.h"
 
-#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdlatency.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 
 #include <algorithm>
 

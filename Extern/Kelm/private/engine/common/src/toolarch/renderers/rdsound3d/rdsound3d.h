@@ -1,0 +1,178 @@
+// The DirectSound renderer: owns the device, the primary buffer with its 3-D listener and the tool buffer
+// into which a mixing thread writes the software graph's output every 10 ms, a controlled distance ahead
+// of the device's write cursor.
+#pragma once
+
+#include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndreal.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndtimer.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ssource.h"
+#include "platform/dsound.h"
+#include "platform/sync.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct SndListener
+{
+    SndVector position;
+    SndVector velocity;
+    SndVector front;
+    SndVector top;
+};
+
+struct SndRendererParams
+{
+    HWND window;
+};
+
+class RDSoundRenderer
+{
+public:
+    RDSoundRenderer() = default;
+    RDSoundRenderer(const RDSoundRenderer&) = delete;
+    RDSoundRenderer& operator=(const RDSoundRenderer&) = delete;
+    virtual ~RDSoundRenderer() = default;
+
+    virtual int AddInput(SSource* input) = 0;
+    virtual bool ReplaceInput(SSource* input, int id) = 0;
+    virtual bool RemoveInput(int id) = 0;
+    virtual bool IsFormatCompatible(const SndFormat& format) = 0;
+    virtual bool SetOutputMode(int mode) = 0;
+    virtual bool IsOutputModeValid(int mode) = 0;
+    virtual int GetOutputMode() = 0;
+    virtual void GetVoiceLimits(std::int32_t** limits, std::int32_t* count) = 0;
+    virtual SndReal GetLatency() = 0;
+    virtual SndReal GetBufferDuration() = 0;
+    virtual SndReal GetStreamBufferDuration() = 0;
+    virtual int GetNbAudibleVoices() = 0;
+    virtual void SetNbAudibleVoices(int voices) = 0;
+    virtual int Synchronize() = 0;
+    virtual void SetDistanceDefaults(const SndRollOff& rollOff) = 0;
+    virtual void SetDopplerFactor(SndReal factor) = 0;
+    virtual void EnableListener(const SndListener* listener) = 0;
+    virtual void SetListener(const SndListener* listener) = 0;
+    virtual void DisableListener() = 0;
+    virtual int IsReady() = 0;
+    virtual void EndLoading() = 0;
+    virtual bool SetProjectSettings(void* settings) = 0;
+    virtual int Query(int a, int b, int c, int d) = 0;
+    virtual bool SetFormat(const SndFormat& format);
+
+    void GetFormat(SndFormat& out) const { out = format; }
+
+    int outputMode = 1;
+    int inputCount = 0;
+    SndFormat format{};
+};
+
+class RDSound3D : public RDSoundRenderer
+{
+public:
+    RDSound3D();
+    ~RDSound3D() override;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+    // The DirectSound object while a renderer exists, else null.
+    static IDirectSound8* GetDSObject();
+
+    int AddInput(SSource* input) override;
+    bool ReplaceInput(SSource* input, int id) override;
+    bool RemoveInput(int id) override;
+    bool IsFormatCompatible(const SndFormat& format) override;
+    bool SetOutputMode(int mode) override;
+    bool IsOutputModeValid(int mode) override;
+    int GetOutputMode() override;
+    void GetVoiceLimits(std::int32_t** limits, std::int32_t* count) override;
+    SndReal GetLatency() override;
+    SndReal GetBufferDuration() override;
+    SndReal GetStreamBufferDuration() override;
+    int GetNbAudibleVoices() override;
+    void SetNbAudibleVoices(int voices) override;
+    int Synchronize() override;
+    void SetDistanceDefaults(const SndRollOff& rollOff) override;
+    void SetDopplerFactor(SndReal factor) override;
+    void EnableListener(const SndListener* listener) override;
+    void SetListener(const SndListener* listener) override;
+    void DisableListener() override;
+    int IsReady() override;
+    void EndLoading() override;
+    bool SetProjectSettings(void* settings) override;
+    int Query(int a, int b, int c, int d) override;
+    bool SetFormat(const SndFormat& format) override;
+
+    // 0 or -1; on failure nothing of the device is left open.
+    int Start(const SndFormat& format, HWND window);
+    // Stops the mixing thread, when it runs, and waits for it.
+    void StopThread();
+    // One run of the latency controller: 1 when it wrote or had nothing to write, 0 when the device failed.
+    int MixToolBuffer();
+    void PullBlocks(std::uint32_t blocks);
+    // The mixing work of one tick (under the tool mutex).
+    void MixTick();
+
+    std::int32_t cacheSize = 0;
+    int listenerState = -1;
+    IDirectSound3DListener8* listener3D = nullptr;
+    float defaultMinDistance = 1.0f;
+    float defaultMaxDistance = 1e9f;
+    IDirectSoundBuffer* primary = nullptr;
+    IDirectSoundBuffer* toolBuffer = nullptr;
+    IDirectSoundBuffer8* toolBuffer8 = nullptr;
+    std::uint32_t ringBytes = 0; // S
+    std::uint32_t writePosition = 0;
+    std::uint32_t lastWriteCursor = 0;
+    std::uint32_t targetLatency = 0;
+    std::uint32_t driverStep = 0;
+    std::uint32_t tickCounter = 0;
+    float smoothedStep = 0.0f;
+    float smoothedDeviation = 0.0f;
+    std::uint32_t outputLatency = 0;
+    SSource* input = nullptr;
+    std::uint32_t bytesPerFrame = 0;
+    DWORD threadId = 0;
+    HANDLE thread = nullptr;
+    UINT exitMessage = 0;
+    std::uint8_t* ring = nullptr;
+    std::uint32_t fillPosition = 0;
+    std::uint32_t copyPosition = 0;
+    std::uint32_t ringLevel = 0;
+    HWND window = nullptr;
+    HANDLE mutex = nullptr;
+    float bytesPerSecond = 0.0f;
+    std::uint32_t frameCounter = 0;
+    SndListener listener{};
+    float listenerVelocity[3] = {};
+    float dopplerFactor = 1.0f;
+    SndTimerHandle transitionTimer = SND_C_NO_TIMER;
+    SndTimerHandle streamTimer = SND_C_NO_TIMER;
+
+private:
+    int InitDirectSound();
+    void ReleaseDirectSound();
+    bool ClearToolBuffer();
+};
+
+// The tool buffer's size for an output format: 400 ms rounded down to whole KB, then up to whole frames.
+std::uint32_t SND_ToolBufferBytes(const SndFormat& format);
+
+extern "C"
+{
+std::int32_t SND_CreateRenderer(RDSound3D** out, const SndFormat* format, const SndRendererParams* params);
+void SND_DestroyRenderer(RDSound3D** renderer);
+void SND_SetSoftware3D(std::int32_t on);
+std::int32_t SND_GetSoftware3D();
+void SND_SetLegacyMode(std::int32_t on);
+void SND_SetAlgorithm3D(std::int32_t kind);
+}
+
+
+// The renderer instance, null while there is none.
+RDSound3D* SND_GetRenderer();
+// Whether the mixing thread runs (read by the timer thread's ticks and by the manager's step).
+bool SND_IsRendererRunning();
+// The 3-D algorithm chosen for the 3-D buffers created from now.
+GUID SND_GetAlgorithm3D();
+// The renderer's output latency in seconds; 0 without a renderer.
+SndReal SND_GetRendererLatency();
