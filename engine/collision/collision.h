@@ -5,6 +5,7 @@
 
 #include "engine/base/mathtypes.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/volume.h"
 
 #include <cstdint>
 
@@ -44,21 +45,6 @@ int DYN_ComputeDriveForSpeed(DYN_DynamicsData* record, float* outFactor, MATH_Ve
 float DYN_FrictionForSpeed(const DYN_DynamicsData* record, float speed);
 void DYN_SetConstraint(DYN_ConstraintRecord* record, std::uint32_t mode, const MATH_Vector* first,
                        const MATH_Vector* second, const MATH_Vector* third, float value);
-
-struct COL_Sphere
-{
-    MATH_Vector centre;
-    float radius;
-};
-
-// The ray from start along the unit direction against the sphere. From inside: distance -1 and 1 (the
-// point not written). Behind the start, missed, or entered beyond length: 0. Otherwise the entry
-// distance and point (when asked for) are written and the answer is 1.
-int COL_SegmentHitsSphere(const MATH_Vector* start, const MATH_Vector* direction, const COL_Sphere* sphere,
-                          MATH_Vector* outPoint, float length, float* outDistance);
-// The world-space centre of the object's bounding volume: a box's middle plus the position, a sphere's
-// centre through the matrix without its scale.
-void COL_GetBoundingCentre(const OBJ_GameObject* object, MATH_Vector* out);
 
 struct WAY_NetworkList;
 

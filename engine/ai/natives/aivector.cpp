@@ -265,7 +265,7 @@ std::int32_t AI_Vec_SegmentHitsSphere(MATH_Vector* outPoint, float* outDistance,
     const MATH_Vector delta = Sub(*b, *a);
     MATH_Vector direction;
     D3DXVec3Normalize(&direction, &delta);
-    return COL_SegmentHitsSphere(a, &direction, sphere, outPoint, MATH_Vec3Length(&delta), outDistance);
+    return COL_RayHitsSphere(a, &direction, sphere, outPoint, MATH_Vec3Length(&delta), outDistance);
 }
 
 void AI_Vec_InterceptPoint(const MATH_Vector* s, const MATH_Vector* p, float speed, const MATH_Vector* u,

@@ -63,7 +63,7 @@ void AI_Vec_IntersectSegmentPlane(const MATH_Vector* o, const MATH_Vector* n, co
 // The same for the whole line through a and b.
 void AI_Vec_IntersectLinePlanePoints(const MATH_Vector* o, const MATH_Vector* n, const MATH_Vector* a,
                                      const MATH_Vector* b, MATH_Vector* out);
-// COL_SegmentHitsSphere from a toward b over |b - a|.
+// COL_RayHitsSphere from a toward b over |b - a|.
 std::int32_t AI_Vec_SegmentHitsSphere(MATH_Vector* outPoint, float* outDistance, const MATH_Vector* a,
                                       const MATH_Vector* b, const COL_Sphere* sphere);
 // Where a target leaving p with velocity u meets a body leaving s at the speed; p for a still target,

@@ -5,6 +5,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objload.h"
 #include "engine/world/textblocks.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_run_fixture.h"
@@ -55,8 +56,8 @@ protected:
                               {kUnloadedKey, ItemTarget(2)},
                               {kLoadedTextObject, ItemTarget(3)}}};
         ASSERT_TRUE(Open(archive));
-        LOA_AddLoadedAddress(BIG_GetFilePos(kBlockKey), &g_block);
-        LOA_AddLoadedAddress(BIG_GetFilePos(kBadBlockKey), &g_badBlock);
+        LOA_AddLoadedAddress(BIG_GetFilePos(kBlockKey), &g_block, TXT_LoadDescriptor);
+        LOA_AddLoadedAddress(BIG_GetFilePos(kBadBlockKey), &g_badBlock, TXT_LoadDescriptor);
     }
 
     void TearDown() override
@@ -207,7 +208,7 @@ TEST_F(TextTest, Natives)
 TEST_F(TextTest, SendToTextObject)
 {
     OBJ_GameObject* object = Object(Tracks({}), OBJ_ID_MESSAGE_QUEUE | OBJ_ID_AI);
-    LOA_AddLoadedAddress(BIG_GetFilePos(kLoadedTextObject), object);
+    LOA_AddLoadedAddress(BIG_GetFilePos(kLoadedTextObject), object, OBJ_LoadGameObject);
     AI_Txt_SendToTextObject(5);
     ASSERT_EQ(AI_Msg_GetCount(object), 1u);
     const AI_Message* message = AI_Msg_GetAt(object, 0);

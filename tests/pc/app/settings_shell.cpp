@@ -3,6 +3,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/world/objload.h"
 #include "engine/sound/sndeventhandles.h"
 #include "platform/addr32.h"
 
@@ -77,7 +78,7 @@ void SettingsShellTest::Drain()
 
 void SettingsShellTest::SetLoaded(std::uint32_t key, OBJ_GameObject* object)
 {
-    LOA_AddLoadedAddress(BIG_GetFilePos(key), object);
+    LOA_AddLoadedAddress(BIG_GetFilePos(key), object, OBJ_LoadGameObject);
 }
 
 void SettingsShellTest::Unload(OBJ_GameObject* object)
