@@ -2,9 +2,9 @@
 
 #include "pc/app/shell.h"
 #include "platform/clock.h"
+#include "platform/crtfile.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
-#include "platform/handle.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace
 constexpr std::size_t kLineBuffer = 2048;
 constexpr const char* kLogFile = "TVM.LOG";
 
-HANDLE g_log = INVALID_HANDLE_VALUE;
+CRT_FILE* g_log = nullptr;
 bool g_failureSaid = false;
 
 // A log that cannot be opened or written is said once, on stderr; the game goes on without it.
@@ -29,17 +29,14 @@ void SayLogFailure(const char* what)
     }
 }
 
-// Unbuffered: each line reaches the file as it is written, so the log is complete up to the last line
-// even when the process dies.
 void WriteToLog(const char* text)
 {
-    if (g_log == INVALID_HANDLE_VALUE)
+    if (!g_log)
     {
         return;
     }
-    const DWORD length = static_cast<DWORD>(std::strlen(text));
-    DWORD written = 0;
-    if (!WriteFile(g_log, text, length, &written, nullptr) || written != length)
+    const std::size_t length = std::strlen(text);
+    if (crt_fwrite(text, 1, length, g_log) != length || crt_fflush(g_log) != 0)
     {
         SayLogFailure("written");
     }
@@ -64,9 +61,10 @@ void APP_LogOpen()
     DeleteFileA("ERRasser.log");
     APP_LogClose();
     g_failureSaid = false;
-    g_log = CreateFileA(kLogFile, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (g_log == INVALID_HANDLE_VALUE)
+    // A fresh file: a link planted under the log's name is removed, never written through.
+    DeleteFileA(kLogFile);
+    g_log = crt_fopen(kLogFile, "w");
+    if (!g_log)
     {
         SayLogFailure("opened");
     }
@@ -79,16 +77,16 @@ void APP_LogOpen()
 
 void APP_LogClose()
 {
-    if (g_log != INVALID_HANDLE_VALUE)
+    if (g_log)
     {
-        CloseHandle(g_log);
-        g_log = INVALID_HANDLE_VALUE;
+        crt_fclose(g_log);
+        g_log = nullptr;
     }
 }
 
 void APP_LogPrintf(const char* format, ...)
 {
-    if (g_log == INVALID_HANDLE_VALUE)
+    if (!g_log)
     {
         return;
     }

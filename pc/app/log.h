@@ -12,8 +12,8 @@ inline constexpr int APP_ENGINE_VERSION_MAJOR = 1;
 inline constexpr int APP_ENGINE_VERSION_MINOR = 38;
 
 // Deletes "ERRasser.log", opens "TVM.LOG" for writing (truncated) and writes the engine banner with the
-// local date and time. The file is never opened through a link planted under its name. When it cannot be
-// opened or written, stderr says so once and every later line is dropped.
+// local date and time. A link planted under the log's name is removed, never written through. When the
+// log cannot be opened or written, stderr says so once and every later line is dropped.
 void APP_LogOpen();
 // Closes the log when it is open; later lines are dropped. Safe to call more than once.
 void APP_LogClose();

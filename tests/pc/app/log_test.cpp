@@ -158,8 +158,10 @@ TEST(Log, ALinkPlantedUnderTheLogsNameIsNeverWrittenThrough)
                                                  APP_LogClose();
                                              });
     EXPECT_EQ(folder.Read("victim.txt"), "keep");
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("TVM.LOG could not be opened"), std::string::npos) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "TVM.LOG"));
+    const std::string log = folder.Read("TVM.LOG");
+    EXPECT_EQ(log.substr(log.size() - 10), "line\nline\n");
 }
 
 TEST(Log, ALogThatCannotBeWrittenIsSaidOnceOnStderr)

@@ -265,5 +265,5 @@ TEST(GameRuns, TheUniverseTracesItsFrameCountEverySecond)
     {
         EXPECT_GT(counts[i], counts[i - 1]);
     }
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine) << game.Read("TVM.LOG");
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines) << game.Read("TVM.LOG");
 }
