@@ -3,9 +3,9 @@
 #include "fuzz/targets/ai_model_target.h"
 #include "fuzz/targets/big_archive_target.h"
 
+#include "fuzz/libfuzzer/seedfolder.h"
+
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 int main(int argc, char** argv)
@@ -16,13 +16,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER [ai]\n", argv[0]);
         return 2;
     }
-    std::filesystem::create_directories(argv[1]);
-    int n = 0;
-    for (const std::vector<std::uint8_t>& seed : ai ? FUZZ_AiModelSeeds() : FUZZ_BigArchiveSeeds())
+    if (ai)
     {
-        std::ofstream out(std::filesystem::path(argv[1]) / ("seed" + std::to_string(n++) + ".bf"),
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+        FUZZ_WriteSeeds(argv[1], FUZZ_AiModelSeeds(), ".bf");
+    }
+    else
+    {
+        FUZZ_WriteSeeds(argv[1], FUZZ_BigArchiveSeeds(), ".bf");
     }
     return 0;
 }
