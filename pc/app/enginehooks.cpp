@@ -13,6 +13,8 @@
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
 #include "pc/app/menumanager.h"
+#include "pc/app/profilefrontend.h"
+#include "pc/app/savegames.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
 #include "pc/app/video.h"
@@ -88,6 +90,17 @@ void APP_InstallEngineHooks()
     InstallDisplayHooks();
 
     AI_ShellHooks aiHooks{};
+    aiHooks.saveGame = [](int slot, int kind, int stage, const void* data, std::uint32_t size)
+    { return PCHD_SaveGame(slot, kind, stage, data, size) ? 1 : 0; };
+    aiHooks.loadGame = [](int slot, void* data, std::uint32_t size)
+    { return PCHD_LoadGame(slot, data, size) ? 1 : 0; };
+    // The scripts save the profile in use, whatever name they pass.
+    aiHooks.saveProfile = [](const char*, int)
+    {
+        const PCHD_ProfileEntry* current = PROF_GetCurrentProfile();
+        return current && PROF_SaveProfile(current->name) ? 1 : 0;
+    };
+    aiHooks.statusWord = APP_SaveStatusWord;
     aiHooks.editionLanguage = TXT_GetEditionLanguage;
     aiHooks.languageCount = TXT_GetLanguageCount;
     AI_SetShellHooks(aiHooks);

@@ -383,6 +383,11 @@ std::uint32_t APP_GetSaveStatus(int index)
     return index >= 0 && index < kStatusEntries ? g_saveStatus[index] : 0;
 }
 
+std::uint32_t* APP_SaveStatusWord(int index)
+{
+    return index >= 0 && index < kStatusEntries ? &g_saveStatus[index] : nullptr;
+}
+
 void APP_SetSavePlace(std::int32_t place)
 {
     g_savePlace = place;

@@ -60,5 +60,7 @@ std::uint32_t PCHD_GetLastSaveError();
 void APP_ClearSaveStatus();
 void APP_SetSaveStatus(int index, std::uint8_t succeeded);
 std::uint32_t APP_GetSaveStatus(int index);
+// The word itself, which the AI's save natives write and read; null outside the table.
+std::uint32_t* APP_SaveStatusWord(int index);
 void APP_SetSavePlace(std::int32_t place);
 std::int32_t APP_GetSavePlace();

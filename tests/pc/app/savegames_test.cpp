@@ -1,6 +1,8 @@
 #include "pc/app/savegames.h"
 
+#include "engine/ai/aishellhooks.h"
 #include "engine/base/engclock.h"
+#include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "platform/files.h"
@@ -404,4 +406,28 @@ TEST(SavedGames, StatusTableAndPlace)
     EXPECT_EQ(APP_GetSaveStatus(3), 0u);
     APP_SetSavePlace(53);
     EXPECT_EQ(APP_GetSavePlace(), 53);
+}
+
+TEST(SavedGames, TheAIsSaveHooksReachTheSavedGamesAndTheStatusWords)
+{
+    SaveFolder saves;
+    const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 3);
+    AsAnn(saves,
+          [&]
+          {
+              APP_InstallEngineHooks();
+              const AI_ShellHooks& hooks = AI_GetShellHooks();
+              EXPECT_EQ(hooks.saveGame(-1, 20, 4, data.data(), PCHD_SAVE_DATA_SIZE), 1);
+              PCHD_BuildSaveList();
+              std::string loaded(PCHD_SAVE_DATA_SIZE, '\0');
+              EXPECT_EQ(hooks.loadGame(0, loaded.data(), PCHD_SAVE_DATA_SIZE), 1);
+              EXPECT_TRUE(loaded == data);
+              EXPECT_EQ(hooks.loadGame(5, loaded.data(), PCHD_SAVE_DATA_SIZE), 0);
+              ASSERT_NE(hooks.statusWord(3), nullptr);
+              *hooks.statusWord(3) = 2;
+              EXPECT_EQ(APP_GetSaveStatus(3), 2u);
+              EXPECT_EQ(hooks.statusWord(9), nullptr);
+              EXPECT_EQ(hooks.saveProfile("ignored", 0), 1);
+          });
+    EXPECT_EQ(saves.Names(), (std::vector<std::string>{"Profile.DAT", "Save0.SAV"}));
 }
