@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -62,11 +63,19 @@ TEST(SdlAudioSink, TheDiskDriverGetsTheSamplesOfTheDump)
     ASSERT_TRUE(AudioReadWav(dump, &wav));
     const std::vector<std::int16_t> written = RawSamples(disk);
     ASSERT_GT(wav.samples.size(), 20000u);
-    const size_t common = std::min(wav.samples.size(), written.size());
+    // Both begin in silence; the first sample of the tone lines them up (the sink may have pulled a
+    // period before the dump opened).
+    const auto firstWritten =
+        std::find_if(written.begin(), written.end(), [](std::int16_t v) { return v != 0; });
+    const auto firstDumped =
+        std::find_if(wav.samples.begin(), wav.samples.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_NE(firstWritten, written.end());
+    ASSERT_NE(firstDumped, wav.samples.end());
+    const auto common = std::min(written.end() - firstWritten, wav.samples.end() - firstDumped);
     // At the close SDL may drop what its last callbacks produced before the driver wrote it.
-    EXPECT_GE(common + 8 * 1024, wav.samples.size()) << written.size() << " written, " << wav.samples.size()
-                                                     << " dumped";
-    EXPECT_TRUE(std::equal(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(common), wav.samples.begin()));
+    EXPECT_GE(common + 8 * 1024, wav.samples.end() - firstDumped)
+        << written.size() << " written, " << wav.samples.size() << " dumped";
+    EXPECT_TRUE(std::equal(firstWritten, firstWritten + common, firstDumped));
     const std::vector<float> left = AudioChannel(wav.samples, 2, 0);
     const long first = AudioFirstSound(left);
     ASSERT_GE(first, 0);
