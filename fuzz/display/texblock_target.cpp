@@ -74,26 +74,13 @@ std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::u
 }
 } // namespace
 
-void FUZZ_TexBlockStart()
-{
-    static const bool started = []
-    {
-        LOA_SpeedModeEnabled = 1;
-        LOA_ResetMaps();
-        LOA_InitAsyncReader();
-        BIG_InitBinSizes(0);
-        return true;
-    }();
-    (void)started;
-}
-
 int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
         return 0;
     }
-    FUZZ_TexBlockStart();
+    FUZZ_StartLoader();
     const bool streamed = data[0] & 1;
     const bool swapped = (data[0] & 2) && !streamed;
     const std::vector<std::uint8_t> bytes = Archive({data + 1, data + size}, streamed, swapped);

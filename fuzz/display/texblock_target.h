@@ -3,12 +3,12 @@
 // Whatever the bytes, this must end without a crash or a sanitizer report.
 #pragma once
 
+#include "fuzz/loader/loaderstart.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// Sets up the loader once per process (a fuzzer calls it before the first input).
-void FUZZ_TexBlockStart();
 // Selector bit 0: streamed (speed mode); bit 1: byte-swapped (plain form only). Always returns 0.
 int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size);
 // Blocks of every type from the writers, in both forms, each behind its selector byte.

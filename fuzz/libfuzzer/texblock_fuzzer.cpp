@@ -3,7 +3,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FUZZ_TexBlockStart();
+    FUZZ_StartLoader();
     return 0;
 }
 

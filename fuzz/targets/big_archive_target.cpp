@@ -11,6 +11,7 @@
 #include "engine/loading/readers.h"
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
+#include "fuzz/loader/loaderstart.h"
 #include "tools/archive/bigwriter.h"
 
 #include <filesystem>
@@ -117,19 +118,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint32_t seed)
     return bytes;
 }
 } // namespace
-
-void FUZZ_StartLoader()
-{
-    static const bool started = []
-    {
-        LOA_SpeedModeEnabled = 1;
-        LOA_ResetMaps();
-        LOA_InitAsyncReader();
-        BIG_InitBinSizes(0);
-        return true;
-    }();
-    (void)started;
-}
 
 void FUZZ_ExerciseBigArchive(const char* path)
 {

@@ -3,13 +3,13 @@
 // bin). Whatever the bytes, this must end, without a crash or a sanitizer report.
 #pragma once
 
+#include "fuzz/loader/loaderstart.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Sets up the loader (maps, asynchronous reader, streaming flag) once per process.
-void FUZZ_StartLoader();
 // Opens the archive at the path (Windows form) and reads everything in it; closes it again.
 void FUZZ_ExerciseBigArchive(const char* path);
 // Writes the bytes to this process's scratch archive file; its path in Windows form.

@@ -10,6 +10,7 @@
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
+#include "fuzz/loader/loaderstart.h"
 #include "tools/archive/worldwriter.h"
 
 #include <filesystem>
@@ -101,11 +102,9 @@ unsigned ProcessTag()
 
 void FUZZ_WorldStart()
 {
-    static const bool started = [] {
-        LOA_SpeedModeEnabled = 1;
-        LOA_ResetMaps();
-        LOA_InitAsyncReader();
-        BIG_InitBinSizes(0);
+    static const bool started = []
+    {
+        FUZZ_StartLoader();
         WOR_InitVisitedTable();
         MDF_RegisterTypes();
         return true;
@@ -143,7 +142,8 @@ int FUZZ_World(const std::uint8_t* data, std::size_t size)
     FUZZ_WorldStart();
     const std::uint8_t selector = data[0];
     const std::vector<std::uint8_t> input(data + 1, data + size);
-    const std::vector<std::uint8_t> bytes = LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
+    const std::vector<std::uint8_t> bytes =
+        LayOutBig(Scenario(kReplaced[(selector & 3) % 3], input).Build()).bytes;
     if (!FUZZ_OpenArchive(bytes, "tvm-world-fuzz-"))
     {
         return 0;
@@ -174,7 +174,8 @@ std::vector<std::vector<std::uint8_t>> FUZZ_WorldSeeds()
         for (const Form form : {Form::Direct, Form::Streamed})
         {
             const WrittenItem item = ItemOf(kReplaced[which], form);
-            std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(which | (form == Form::Streamed ? 4 : 0))};
+            std::vector<std::uint8_t> seed{
+                static_cast<std::uint8_t>(which | (form == Form::Streamed ? 4 : 0))};
             seed.insert(seed.end(), item.bytes.begin(), item.bytes.end());
             seeds.push_back(std::move(seed));
         }

@@ -1,0 +1,21 @@
+#include "fuzz/loader/loaderstart.h"
+
+#include "engine/loading/bigfile.h"
+#include "engine/loading/bigstream.h"
+#include "engine/loading/loaderflags.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/speedmode.h"
+
+void FUZZ_StartLoader()
+{
+    static const bool started = []
+    {
+        LOA_SpeedModeEnabled = 1;
+        LOA_ResetMaps();
+        LOA_InitAsyncReader();
+        BIG_InitBinSizes(0);
+        return true;
+    }();
+    (void)started;
+}
