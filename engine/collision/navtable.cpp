@@ -101,11 +101,29 @@ void NAV_FreeGridList(NAV_GridList** reference)
         --list->holders;
         return;
     }
-    // A grid that was never activated is freed all the same.
+    // A grid that was never activated is freed all the same. A key named twice by the list, or block data
+    // named by two of its grids, was loaded once and is freed once.
     for (std::uint32_t i = 0; i < list->count; ++i)
     {
-        NAV_DeactivateGrid(list->grids[i], 0);
-        NAV_FreeGrid(list->grids[i]);
+        NAV_Grid* grid = list->grids[i];
+        bool seen = false;
+        for (std::uint32_t j = 0; j < i; ++j)
+        {
+            seen = seen || list->grids[j] == grid;
+        }
+        if (!grid || seen)
+        {
+            continue;
+        }
+        for (std::uint32_t j = i + 1; j < list->count; ++j)
+        {
+            if (list->grids[j] && list->grids[j] != grid && list->grids[j]->blockData == grid->blockData)
+            {
+                list->grids[j]->blockData = nullptr;
+            }
+        }
+        NAV_DeactivateGrid(grid, 0);
+        NAV_FreeGrid(grid);
     }
     MEM_Free(list->grids);
     LOA_ForgetAddress(list);
@@ -126,7 +144,10 @@ void NAV_AttachGridList(NAV_GridList** target, NAV_GridList** source)
     {
         auto* grids = static_cast<NAV_Grid**>(
             MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(NAV_Grid*) * (to->count + from->count)));
-        std::memcpy(grids, to->grids, sizeof(NAV_Grid*) * to->count);
+        if (to->count)
+        {
+            std::memcpy(grids, to->grids, sizeof(NAV_Grid*) * to->count);
+        }
         std::memcpy(grids + to->count, from->grids, sizeof(NAV_Grid*) * from->count);
         MEM_Free(to->grids);
         to->grids = grids;
