@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+int NAV_OpenCount;
+int NAV_ClosedCount;
+
 namespace
 {
 struct OpenEntry
@@ -20,9 +23,7 @@ struct ClosedEntry
 };
 
 OpenEntry s_open[NAV_OPEN_CAPACITY];
-int s_openCount;
 ClosedEntry s_closed[NAV_CLOSED_CAPACITY];
-int s_closedCount;
 
 constexpr int kNeighbours[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 constexpr float kNoCost = 3.4028220e38f;
@@ -150,16 +151,14 @@ bool AdjustGoal(const NAV_Grid* a, const NAV_Grid* b, float radius, int sx, int 
 
 void ResetNodes(const NAV_Grid* grid)
 {
-    for (int i = 0; i < s_closedCount; ++i)
+    for (int i = 0; i < NAV_ClosedCount; ++i)
     {
         NAV_GetNode(grid, s_closed[i].x, s_closed[i].y)->state = NAV_NODE_UNTOUCHED;
     }
-    for (int i = 0; i < s_openCount; ++i)
+    for (int i = 0; i < NAV_OpenCount; ++i)
     {
         s_open[i].node->state = NAV_NODE_UNTOUCHED;
     }
-    s_openCount = 0;
-    s_closedCount = 0;
 }
 
 // Grid b's cell value blocks and is not 0.
@@ -175,14 +174,14 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
     NAV_GridNode* start = NAV_GetNode(a, sx, sy);
     *start = {0.0f, -1, -1, NAV_NODE_OPEN};
     s_open[0] = {start, static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
-    s_openCount = 1;
-    s_closedCount = 0;
+    NAV_OpenCount = 1;
+    NAV_ClosedCount = 0;
     bool reached = false;
-    while (!reached && s_openCount)
+    while (!reached && NAV_OpenCount)
     {
         int chosen = -1;
         float lowest = kNoCost;
-        for (int i = 0; i < s_openCount; ++i)
+        for (int i = 0; i < NAV_OpenCount; ++i)
         {
             if (s_open[i].node->cost < lowest)
             {
@@ -196,12 +195,12 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
         }
         const OpenEntry current = s_open[chosen];
         current.node->state = NAV_NODE_CLOSED;
-        if (s_closedCount >= NAV_CLOSED_CAPACITY)
+        if (NAV_ClosedCount >= NAV_CLOSED_CAPACITY)
         {
             break;
         }
-        s_closed[s_closedCount++] = {current.x, current.y};
-        s_open[chosen] = s_open[--s_openCount];
+        s_closed[NAV_ClosedCount++] = {current.x, current.y};
+        s_open[chosen] = s_open[--NAV_OpenCount];
         reached = current.x == gx && current.y == gy;
         for (int k = 0; k < 8; ++k)
         {
@@ -241,12 +240,12 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
                 }
                 continue;
             }
-            if (s_openCount >= NAV_OPEN_CAPACITY)
+            if (NAV_OpenCount >= NAV_OPEN_CAPACITY)
             {
                 return reached;
             }
             *node = {candidate, current.x, current.y, NAV_NODE_OPEN};
-            s_open[s_openCount++] = {node, static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny)};
+            s_open[NAV_OpenCount++] = {node, static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny)};
         }
     }
     return reached;

@@ -14,6 +14,9 @@ struct OBJ_GameObject;
 
 inline constexpr int NAV_OPEN_CAPACITY = 1000;
 inline constexpr int NAV_CLOSED_CAPACITY = 2000;
+// The sizes of the open and closed lists; after a search, what that search left in them.
+extern int NAV_OpenCount;
+extern int NAV_ClosedCount;
 // Flag bit of NAV_FindPath: two different grids may be joined through link cells.
 inline constexpr std::uint32_t NAV_PATH_ACROSS_GRIDS = 0x4;
 
