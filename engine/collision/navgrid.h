@@ -30,6 +30,7 @@ struct NAV_GridNode
     std::int16_t parentX; // -1 for the start
     std::int16_t parentY;
     std::uint8_t state;
+    std::uint16_t openIndex; // the node's entry in the open list while it is open
 };
 static_assert(sizeof(NAV_GridNode) == 12);
 

@@ -8,6 +8,7 @@
 
 int NAV_OpenCount;
 int NAV_ClosedCount;
+bool NAV_LinearOpenScan;
 
 namespace
 {
@@ -149,6 +150,126 @@ bool AdjustGoal(const NAV_Grid* a, const NAV_Grid* b, float radius, int sx, int 
     return GoalFree(radius, b, *gx, *gy);
 }
 
+// The open list's entries ordered by (cost, open-list index): the root is the entry that a scan of the
+// list for the strictly lowest cost chooses (the earliest among equals), and the heap follows the list's
+// index moves, so the two choose alike.
+struct HeapEntry
+{
+    float cost;
+    int index;
+};
+
+HeapEntry s_heap[NAV_OPEN_CAPACITY];
+int s_heapPosition[NAV_OPEN_CAPACITY];
+int s_heapSize;
+
+bool Before(const HeapEntry& a, const HeapEntry& b)
+{
+    return a.cost < b.cost || (a.cost == b.cost && a.index < b.index);
+}
+
+void Place(int position, const HeapEntry& entry)
+{
+    s_heap[position] = entry;
+    s_heapPosition[entry.index] = position;
+}
+
+void SiftUp(int position)
+{
+    const HeapEntry entry = s_heap[position];
+    while (position > 0 && Before(entry, s_heap[(position - 1) / 2]))
+    {
+        Place(position, s_heap[(position - 1) / 2]);
+        position = (position - 1) / 2;
+    }
+    Place(position, entry);
+}
+
+void SiftDown(int position)
+{
+    const HeapEntry entry = s_heap[position];
+    for (;;)
+    {
+        int child = 2 * position + 1;
+        if (child >= s_heapSize)
+        {
+            break;
+        }
+        if (child + 1 < s_heapSize && Before(s_heap[child + 1], s_heap[child]))
+        {
+            ++child;
+        }
+        if (!Before(s_heap[child], entry))
+        {
+            break;
+        }
+        Place(position, s_heap[child]);
+        position = child;
+    }
+    Place(position, entry);
+}
+
+// Appends an open entry for the node.
+void OpenNode(NAV_GridNode* node, int x, int y)
+{
+    const int index = NAV_OpenCount++;
+    s_open[index] = {node, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+    node->openIndex = static_cast<std::uint16_t>(index);
+    Place(s_heapSize, {node->cost, index});
+    SiftUp(s_heapSize++);
+}
+
+void LowerCost(NAV_GridNode* node, float cost)
+{
+    node->cost = cost;
+    const int position = s_heapPosition[node->openIndex];
+    s_heap[position].cost = cost;
+    SiftUp(position);
+}
+
+// The open entry of strictly lowest cost, the earliest among equals; -1 when none is below kNoCost.
+int ChooseOpen()
+{
+    if (NAV_LinearOpenScan)
+    {
+        int chosen = -1;
+        float lowest = kNoCost;
+        for (int i = 0; i < NAV_OpenCount; ++i)
+        {
+            if (s_open[i].node->cost < lowest)
+            {
+                lowest = s_open[i].node->cost;
+                chosen = i;
+            }
+        }
+        return chosen;
+    }
+    return s_heapSize && s_heap[0].cost < kNoCost ? s_heap[0].index : -1;
+}
+
+// Removes the entry from the open list, the last entry moving into its place.
+void RemoveOpen(int index)
+{
+    const int position = s_heapPosition[index];
+    const HeapEntry last = s_heap[--s_heapSize];
+    if (position < s_heapSize)
+    {
+        Place(position, last);
+        SiftDown(position);
+        SiftUp(s_heapPosition[last.index]);
+    }
+    const int moved = --NAV_OpenCount;
+    if (moved != index)
+    {
+        s_open[index] = s_open[moved];
+        s_open[index].node->openIndex = static_cast<std::uint16_t>(index);
+        const int at = s_heapPosition[moved];
+        s_heap[at].index = index;
+        s_heapPosition[index] = at;
+        SiftUp(at);
+    }
+}
+
 void ResetNodes(const NAV_Grid* grid)
 {
     for (int i = 0; i < NAV_ClosedCount; ++i)
@@ -172,23 +293,15 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
             const MATH_Vector& toGoal)
 {
     NAV_GridNode* start = NAV_GetNode(a, sx, sy);
-    *start = {0.0f, -1, -1, NAV_NODE_OPEN};
-    s_open[0] = {start, static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
-    NAV_OpenCount = 1;
+    *start = {0.0f, -1, -1, NAV_NODE_OPEN, 0};
+    NAV_OpenCount = 0;
     NAV_ClosedCount = 0;
+    s_heapSize = 0;
+    OpenNode(start, sx, sy);
     bool reached = false;
     while (!reached && NAV_OpenCount)
     {
-        int chosen = -1;
-        float lowest = kNoCost;
-        for (int i = 0; i < NAV_OpenCount; ++i)
-        {
-            if (s_open[i].node->cost < lowest)
-            {
-                lowest = s_open[i].node->cost;
-                chosen = i;
-            }
-        }
+        const int chosen = ChooseOpen();
         if (chosen < 0)
         {
             break;
@@ -200,7 +313,7 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
             break;
         }
         s_closed[NAV_ClosedCount++] = {current.x, current.y};
-        s_open[chosen] = s_open[--NAV_OpenCount];
+        RemoveOpen(chosen);
         reached = current.x == gx && current.y == gy;
         for (int k = 0; k < 8; ++k)
         {
@@ -234,7 +347,7 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
             {
                 if (candidate < node->cost)
                 {
-                    node->cost = candidate;
+                    LowerCost(node, candidate);
                     node->parentX = current.x;
                     node->parentY = current.y;
                 }
@@ -244,8 +357,8 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
             {
                 return reached;
             }
-            *node = {candidate, current.x, current.y, NAV_NODE_OPEN};
-            s_open[NAV_OpenCount++] = {node, static_cast<std::int16_t>(nx), static_cast<std::int16_t>(ny)};
+            *node = {candidate, current.x, current.y, NAV_NODE_OPEN, 0};
+            OpenNode(node, nx, ny);
         }
     }
     return reached;

@@ -17,6 +17,9 @@ inline constexpr int NAV_CLOSED_CAPACITY = 2000;
 // The sizes of the open and closed lists; after a search, what that search left in them.
 extern int NAV_OpenCount;
 extern int NAV_ClosedCount;
+// The open entry to expand is found by scanning the open list instead of through the heap that follows
+// it: the same choices, only slower. Off; the differential test sets it.
+extern bool NAV_LinearOpenScan;
 // Flag bit of NAV_FindPath: two different grids may be joined through link cells.
 inline constexpr std::uint32_t NAV_PATH_ACROSS_GRIDS = 0x4;
 

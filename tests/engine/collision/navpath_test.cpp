@@ -296,3 +296,46 @@ TEST(NavPath, RandomMapsGiveValidChains)
     }
     EXPECT_GT(found, 200);
 }
+
+// The heap over the open list chooses exactly what the scan of the list chooses: identical paths on
+// random maps, with and without clearance, including searches that fill the lists.
+TEST(NavPath, HeapAndLinearScanChooseAlike)
+{
+    std::mt19937 random(777);
+    int compared = 0;
+    for (int map = 0; map < 30; ++map)
+    {
+        const int side = map % 3 == 0 ? 60 : 20;
+        std::vector<std::string> rows(static_cast<std::size_t>(side), std::string(static_cast<std::size_t>(side), '.'));
+        const unsigned density = 5 + random() % 30;
+        for (std::string& row : rows)
+        {
+            for (char& c : row)
+            {
+                c = random() % 100 < density ? '#' : '.';
+            }
+        }
+        GridPtr grid = PictureGrid(rows);
+        for (int query = 0; query < 25; ++query)
+        {
+            const auto any = [&] {
+                return Point(static_cast<float>(random() % static_cast<unsigned>(side)) + 0.5f,
+                             static_cast<float>(random() % static_cast<unsigned>(side)) + 0.5f);
+            };
+            const MATH_Vector start = any(), goal = any();
+            const float radius = query % 5 == 0 ? 1.5f : 0.0f;
+            NAV_LinearOpenScan = true;
+            const PathRun scan = Find(grid.get(), start, goal, 256, radius);
+            NAV_LinearOpenScan = false;
+            const PathRun heap = Find(grid.get(), start, goal, 256, radius);
+            ASSERT_EQ(scan.result, heap.result) << map << " " << query;
+            for (std::size_t i = 0; i < scan.points.size(); ++i)
+            {
+                ASSERT_EQ(scan.points[i].x, heap.points[i].x);
+                ASSERT_EQ(scan.points[i].y, heap.points[i].y);
+            }
+            compared += scan.result > 0;
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
