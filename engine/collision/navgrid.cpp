@@ -10,6 +10,7 @@
 #include <cstring>
 
 NAV_CellFilter NAV_Filter;
+std::uint8_t NAV_FilterMatches[256];
 std::uint32_t NAV_WriteFlags;
 
 namespace
@@ -205,30 +206,10 @@ void FreeCopy(NAV_Grid* grid, int index)
 }
 } // namespace
 
-void NAV_ClearCellFilter(std::uint32_t mode)
+namespace
 {
-    NAV_Filter.count = 0;
-    NAV_Filter.mode = mode;
-}
-
-int NAV_AddCellFilter(std::uint8_t value)
-{
-    for (int i = 0; i < NAV_Filter.count; ++i)
-    {
-        if (NAV_Filter.values[i] == value)
-        {
-            return i;
-        }
-    }
-    if (NAV_Filter.count >= NAV_FILTER_CAPACITY)
-    {
-        return -1;
-    }
-    NAV_Filter.values[NAV_Filter.count] = value;
-    return NAV_Filter.count++;
-}
-
-int NAV_CellMatchesFilter(std::uint8_t value)
+// The filter test of a cell value: mode 0 any entry matches, mode 1 some entry does not, others never.
+std::uint8_t FilterTest(std::uint8_t value)
 {
     const auto matches = [value](std::uint8_t entry) {
         return ((entry & 0x70) && (value & 0x70)) || ((entry & 0x0f) && (entry & 0x0f) == (value & 0x0f));
@@ -245,6 +226,41 @@ int NAV_CellMatchesFilter(std::uint8_t value)
         }
     }
     return 0;
+}
+
+void UpdateFilterMatches()
+{
+    for (int value = 0; value < 256; ++value)
+    {
+        NAV_FilterMatches[value] = FilterTest(static_cast<std::uint8_t>(value));
+    }
+}
+} // namespace
+
+void NAV_ClearCellFilter(std::uint32_t mode)
+{
+    NAV_Filter.count = 0;
+    NAV_Filter.mode = mode;
+    UpdateFilterMatches();
+}
+
+int NAV_AddCellFilter(std::uint8_t value)
+{
+    for (int i = 0; i < NAV_Filter.count; ++i)
+    {
+        if (NAV_Filter.values[i] == value)
+        {
+            return i;
+        }
+    }
+    if (NAV_Filter.count >= NAV_FILTER_CAPACITY)
+    {
+        return -1;
+    }
+    NAV_Filter.values[NAV_Filter.count] = value;
+    const int index = NAV_Filter.count++;
+    UpdateFilterMatches();
+    return index;
 }
 
 void NAV_EnsureCellFilter()
@@ -282,26 +298,6 @@ MATH_Vector NAV_CellCentre(const NAV_Grid* grid, int x, int y)
 {
     return {grid->originX + static_cast<float>(grid->windowBlockX * grid->blockSize + x) + 0.5f,
             grid->originY + static_cast<float>(grid->windowBlockY * grid->blockSize + y) + 0.5f, grid->height};
-}
-
-std::uint8_t NAV_GetCell(const NAV_Grid* grid, int x, int y)
-{
-    const std::int64_t index = x + static_cast<std::int64_t>(y) * NAV_WindowWidth(grid);
-    if (x < 0 || y < 0 || index >= static_cast<std::int64_t>(NAV_WindowWidth(grid)) * NAV_WindowHeight(grid))
-    {
-        return 0;
-    }
-    return grid->cells[index];
-}
-
-NAV_GridNode* NAV_GetNode(const NAV_Grid* grid, int x, int y)
-{
-    const std::int64_t index = x + static_cast<std::int64_t>(y) * NAV_WindowWidth(grid);
-    if (x < 0 || y < 0 || index >= static_cast<std::int64_t>(NAV_WindowWidth(grid)) * NAV_WindowHeight(grid))
-    {
-        return grid->nodes;
-    }
-    return grid->nodes + index;
 }
 
 std::uint8_t NAV_GetCellTypeAtPoint(const NAV_Grid* grid, const MATH_Vector* point)

@@ -65,14 +65,20 @@ struct NAV_CellFilter
     std::uint32_t mode; // 0: any entry matches; 1: some entry does not match; others: never
 };
 
+// Change it only through NAV_ClearCellFilter and NAV_AddCellFilter, which keep NAV_FilterMatches.
 extern NAV_CellFilter NAV_Filter;
+// The filter test of every cell value, kept with the filter.
+extern std::uint8_t NAV_FilterMatches[256];
 // Bit 0: NAV_MarkCellAtPoint ignores the filter.
 extern std::uint32_t NAV_WriteFlags;
 
 void NAV_ClearCellFilter(std::uint32_t mode);
 // The index of an equal entry, else of the appended one; -1 when the list is full.
 int NAV_AddCellFilter(std::uint8_t value);
-int NAV_CellMatchesFilter(std::uint8_t value);
+inline int NAV_CellMatchesFilter(std::uint8_t value)
+{
+    return NAV_FilterMatches[value];
+}
 // Adds the default value to an empty filter.
 void NAV_EnsureCellFilter();
 // Nonzero and matched by the filter.
@@ -103,8 +109,25 @@ bool NAV_PointToWindowCell(const NAV_Grid* grid, const MATH_Vector* point, int* 
 // The world centre of window cell (x, y) at the grid's height.
 MATH_Vector NAV_CellCentre(const NAV_Grid* grid, int x, int y);
 
-std::uint8_t NAV_GetCell(const NAV_Grid* grid, int x, int y);
-NAV_GridNode* NAV_GetNode(const NAV_Grid* grid, int x, int y);
+// The linear index of window cell (x, y), -1 when x or y is negative or the index is past the window.
+// Inline: the path search reads cells and nodes in its inner loop.
+inline std::int64_t NAV_WindowIndex(const NAV_Grid* grid, int x, int y)
+{
+    const std::int64_t width = NAV_WindowWidth(grid);
+    const std::int64_t index = x + y * width;
+    return x < 0 || y < 0 || index >= width * NAV_WindowHeight(grid) ? -1 : index;
+}
+inline std::uint8_t NAV_GetCell(const NAV_Grid* grid, int x, int y)
+{
+    const std::int64_t index = NAV_WindowIndex(grid, x, y);
+    return index < 0 ? 0 : grid->cells[index];
+}
+// Out of range: the first node.
+inline NAV_GridNode* NAV_GetNode(const NAV_Grid* grid, int x, int y)
+{
+    const std::int64_t index = NAV_WindowIndex(grid, x, y);
+    return grid->nodes + (index < 0 ? 0 : index);
+}
 std::uint8_t NAV_GetCellTypeAtPoint(const NAV_Grid* grid, const MATH_Vector* point);
 int NAV_WriteCellAtPoint(NAV_Grid* grid, const MATH_Vector* point, std::uint8_t value);
 int NAV_MarkCellAtPoint(NAV_Grid* grid, const MATH_Vector* point, std::uint8_t value);

@@ -3,6 +3,7 @@
 #include "engine/base/d3dxmath.h"
 #include "engine/world/hierarchy.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,6 +64,19 @@ MATH_Vector Unit(float x, float y, float z)
     MATH_Vector out;
     D3DXVec3Normalize(&out, &v);
     return out;
+}
+
+// unit((x, y, 0)) as D3DXVec3Normalize gives it, for whole-cell offsets.
+MATH_Vector FlatUnit(int x, int y)
+{
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const float lengthSq = fx * fx + fy * fy;
+    if (lengthSq == 0.0f)
+    {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    const float length = std::sqrt(lengthSq);
+    return {fx / length, fy / length, 0.0f};
 }
 
 // The cell-count radius of a clearance radius, at most the window's larger side.
@@ -152,42 +166,42 @@ bool AdjustGoal(const NAV_Grid* a, const NAV_Grid* b, float radius, int sx, int 
 
 // The open list's entries ordered by (cost, open-list index): the root is the entry that a scan of the
 // list for the strictly lowest cost chooses (the earliest among equals), and the heap follows the list's
-// index moves, so the two choose alike.
-struct HeapEntry
-{
-    float cost;
-    int index;
-};
-
-HeapEntry s_heap[NAV_OPEN_CAPACITY];
+// index moves, so the two choose alike. A key holds the cost's bits above the index: costs are never
+// negative, so the keys compare as the pairs do.
+std::uint64_t s_heap[NAV_OPEN_CAPACITY];
 int s_heapPosition[NAV_OPEN_CAPACITY];
 int s_heapSize;
 
-bool Before(const HeapEntry& a, const HeapEntry& b)
+std::uint64_t Key(float cost, int index)
 {
-    return a.cost < b.cost || (a.cost == b.cost && a.index < b.index);
+    return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(cost)) << 32 | static_cast<std::uint32_t>(index);
 }
 
-void Place(int position, const HeapEntry& entry)
+int IndexOf(std::uint64_t key)
 {
-    s_heap[position] = entry;
-    s_heapPosition[entry.index] = position;
+    return static_cast<int>(key & 0xffffffffu);
+}
+
+void Place(int position, std::uint64_t key)
+{
+    s_heap[position] = key;
+    s_heapPosition[IndexOf(key)] = position;
 }
 
 void SiftUp(int position)
 {
-    const HeapEntry entry = s_heap[position];
-    while (position > 0 && Before(entry, s_heap[(position - 1) / 2]))
+    const std::uint64_t key = s_heap[position];
+    while (position > 0 && key < s_heap[(position - 1) / 2])
     {
         Place(position, s_heap[(position - 1) / 2]);
         position = (position - 1) / 2;
     }
-    Place(position, entry);
+    Place(position, key);
 }
 
 void SiftDown(int position)
 {
-    const HeapEntry entry = s_heap[position];
+    const std::uint64_t key = s_heap[position];
     for (;;)
     {
         int child = 2 * position + 1;
@@ -195,18 +209,18 @@ void SiftDown(int position)
         {
             break;
         }
-        if (child + 1 < s_heapSize && Before(s_heap[child + 1], s_heap[child]))
+        if (child + 1 < s_heapSize && s_heap[child + 1] < s_heap[child])
         {
             ++child;
         }
-        if (!Before(s_heap[child], entry))
+        if (!(s_heap[child] < key))
         {
             break;
         }
         Place(position, s_heap[child]);
         position = child;
     }
-    Place(position, entry);
+    Place(position, key);
 }
 
 // Appends an open entry for the node.
@@ -215,7 +229,7 @@ void OpenNode(NAV_GridNode* node, int x, int y)
     const int index = NAV_OpenCount++;
     s_open[index] = {node, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
     node->openIndex = static_cast<std::uint16_t>(index);
-    Place(s_heapSize, {node->cost, index});
+    Place(s_heapSize, Key(node->cost, index));
     SiftUp(s_heapSize++);
 }
 
@@ -223,7 +237,7 @@ void LowerCost(NAV_GridNode* node, float cost)
 {
     node->cost = cost;
     const int position = s_heapPosition[node->openIndex];
-    s_heap[position].cost = cost;
+    s_heap[position] = Key(cost, node->openIndex);
     SiftUp(position);
 }
 
@@ -244,19 +258,19 @@ int ChooseOpen()
         }
         return chosen;
     }
-    return s_heapSize && s_heap[0].cost < kNoCost ? s_heap[0].index : -1;
+    return s_heapSize && s_open[IndexOf(s_heap[0])].node->cost < kNoCost ? IndexOf(s_heap[0]) : -1;
 }
 
 // Removes the entry from the open list, the last entry moving into its place.
 void RemoveOpen(int index)
 {
     const int position = s_heapPosition[index];
-    const HeapEntry last = s_heap[--s_heapSize];
+    const std::uint64_t last = s_heap[--s_heapSize];
     if (position < s_heapSize)
     {
         Place(position, last);
         SiftDown(position);
-        SiftUp(s_heapPosition[last.index]);
+        SiftUp(s_heapPosition[IndexOf(last)]);
     }
     const int moved = --NAV_OpenCount;
     if (moved != index)
@@ -264,8 +278,7 @@ void RemoveOpen(int index)
         s_open[index] = s_open[moved];
         s_open[index].node->openIndex = static_cast<std::uint16_t>(index);
         const int at = s_heapPosition[moved];
-        s_heap[at].index = index;
-        s_heapPosition[index] = at;
+        Place(at, Key(s_open[index].node->cost, index));
         SiftUp(at);
     }
 }
@@ -315,19 +328,14 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
         s_closed[NAV_ClosedCount++] = {current.x, current.y};
         RemoveOpen(chosen);
         reached = current.x == gx && current.y == gy;
+        // NAV_StepCost's half for the current cell, the same for every neighbour.
+        const bool currentBlocks = NAV_CellMatchesFilter(NAV_GetCell(a, current.x, current.y));
         for (int k = 0; k < 8; ++k)
         {
             const int dx = kNeighbours[k][0], dy = kNeighbours[k][1];
             const int nx = current.x + dx, ny = current.y + dy;
+            // Every test here only skips the neighbour, so the cheapest come first.
             if (!NAV_InWindow(a, nx, ny) || std::abs(nx - sx) > q.maxSpread || std::abs(ny - sy) > q.maxSpread)
-            {
-                continue;
-            }
-            if (dx && dy && (CornerBlocks(b, current.x + dx, current.y) || CornerBlocks(b, current.x, current.y + dy)))
-            {
-                continue;
-            }
-            if (NAV_CellMatchesFilter(NAV_GetCell(b, nx, ny)) || !NAV_HasClearance(q.radius, a, nx, ny))
             {
                 continue;
             }
@@ -336,13 +344,29 @@ bool Expand(const Query& q, NAV_Grid* a, const NAV_Grid* b, int sx, int sy, int 
             {
                 continue;
             }
-            const MATH_Vector v = Unit(static_cast<float>(nx - sx), static_cast<float>(ny - sy), 0.0f);
+            if (dx && dy && (CornerBlocks(b, current.x + dx, current.y) || CornerBlocks(b, current.x, current.y + dy)))
+            {
+                continue;
+            }
+            const std::uint8_t cellA = NAV_GetCell(a, nx, ny);
+            const bool clear = q.radius <= 0.5f ? !NAV_NonzeroBlocks(cellA) : NAV_HasClearance(q.radius, a, nx, ny);
+            if (NAV_CellMatchesFilter(NAV_GetCell(b, nx, ny)) || !clear)
+            {
+                continue;
+            }
+            const int step = currentBlocks || NAV_CellMatchesFilter(cellA) ? 3 : 2;
+            // The cost term is never negative: an open node already this cheap keeps its cost, and the term
+            // need not be worked out.
+            if (node->state == NAV_NODE_OPEN && node->cost <= current.node->cost + static_cast<float>(step))
+            {
+                continue;
+            }
+            const MATH_Vector v = FlatUnit(nx - sx, ny - sy);
             const float vs = v.x * sight.x + v.y * sight.y + v.z * sight.z;
             const float vg = v.x * toGoal.x + v.y * toGoal.y + v.z * toGoal.z;
             const float h = static_cast<float>(std::abs(gx - nx) + std::abs(gy - ny)) + 20.0f * std::fabs(1.0f - vs) +
                             30.0f * std::fabs(1.0f - vg);
-            const float candidate =
-                h + current.node->cost + static_cast<float>(NAV_StepCost(a, nx, ny, a, current.x, current.y));
+            const float candidate = h + current.node->cost + static_cast<float>(step);
             if (node->state == NAV_NODE_OPEN)
             {
                 if (candidate < node->cost)
