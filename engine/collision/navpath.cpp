@@ -79,14 +79,6 @@ MATH_Vector FlatUnit(int x, int y)
     return {fx / length, fy / length, 0.0f};
 }
 
-// The cell-count radius of a clearance radius, at most the window's larger side.
-int CellRadius(const NAV_Grid* grid, float radius)
-{
-    const int limit = NAV_WindowWidth(grid) > NAV_WindowHeight(grid) ? NAV_WindowWidth(grid) : NAV_WindowHeight(grid);
-    const float r = radius - 0.5f;
-    return r < static_cast<float>(limit) ? static_cast<int>(r) + 1 : limit;
-}
-
 bool GoalFree(float radius, const NAV_Grid* grid, int x, int y)
 {
     if (radius < 0.5f)
@@ -129,7 +121,7 @@ bool AdjustGoal(const NAV_Grid* a, const NAV_Grid* b, float radius, int sx, int 
     }
     else
     {
-        const int r = CellRadius(b, radius);
+        const int r = NAV_CellRadius(b, radius);
         const int s = 2 * r + 1;
         // Lines 1 to 4: x = gx - S, x = gx + S (y across), y = gy + S, y = gy - S (x across).
         const int lines[4][3] = {{x0 - s, 1, 0}, {x0 + s, 1, 0}, {y0 + s, 0, 1}, {y0 - s, 0, 1}};
@@ -441,13 +433,20 @@ int CollectLinks(const NAV_Grid* grid, int type, MATH_Vector* links)
 }
 } // namespace
 
+int NAV_CellRadius(const NAV_Grid* grid, float radius)
+{
+    const int limit = NAV_WindowWidth(grid) > NAV_WindowHeight(grid) ? NAV_WindowWidth(grid) : NAV_WindowHeight(grid);
+    const float r = radius - 0.5f;
+    return r >= 0.0f && r < static_cast<float>(limit) ? static_cast<int>(r) + 1 : r < 0.0f ? 1 : limit;
+}
+
 bool NAV_HasClearance(float radius, const NAV_Grid* grid, int x, int y)
 {
     if (radius <= 0.5f)
     {
         return !NAV_NonzeroBlocks(NAV_GetCell(grid, x, y));
     }
-    const int r = CellRadius(grid, radius);
+    const int r = NAV_CellRadius(grid, radius);
     // Only the cells inside the window are tested.
     const int lowX = x - r > 0 ? x - r : 0, highX = x + r < NAV_WindowWidth(grid) ? x + r : NAV_WindowWidth(grid) - 1;
     const int lowY = y - r > 0 ? y - r : 0, highY = y + r < NAV_WindowHeight(grid) ? y + r : NAV_WindowHeight(grid) - 1;

@@ -23,6 +23,9 @@ extern bool NAV_LinearOpenScan;
 // Flag bit of NAV_FindPath: two different grids may be joined through link cells.
 inline constexpr std::uint32_t NAV_PATH_ACROSS_GRIDS = 0x4;
 
+// R = trunc(radius - 0.5) + 1, the cells a radius above 0.5 reaches, at most the window's larger side
+// (also for a radius that is not a number).
+int NAV_CellRadius(const NAV_Grid* grid, float radius);
 // Whether no nonzero blocking cell lies within the radius (in cells) of cell (x, y); a radius larger than
 // the window is taken as the window.
 bool NAV_HasClearance(float radius, const NAV_Grid* grid, int x, int y);

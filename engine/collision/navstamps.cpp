@@ -32,15 +32,6 @@ bool Walled(const NAV_Grid* grid, int x, int y)
     return (CellIfInWindow(grid, x, y) & 0x3f) & NAV_CELL_WALL;
 }
 
-// The cell radius of a query radius, at most the window's larger side (also for a radius that is not a
-// number).
-int CellRadius(const NAV_Grid* grid, float radius)
-{
-    const int limit = NAV_WindowWidth(grid) > NAV_WindowHeight(grid) ? NAV_WindowWidth(grid) : NAV_WindowHeight(grid);
-    const float r = radius - 0.5f;
-    return r < static_cast<float>(limit) ? static_cast<int>(r) + 1 : limit;
-}
-
 // trunc(value) kept within [0, limit].
 int Extent(float value, int limit)
 {
@@ -334,7 +325,7 @@ int NAV_CollectCellTypes(const NAV_Grid* grid, float radius, const MATH_Vector* 
         out[0] = NAV_GetCell(grid, cx, cy) & 0x3f;
         return 1;
     }
-    const int r = CellRadius(grid, radius);
+    const int r = NAV_CellRadius(grid, radius);
     int count = 0;
     for (int y = cy - r; y <= cy + r; ++y)
     {
