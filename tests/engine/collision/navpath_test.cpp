@@ -185,6 +185,7 @@ TEST(NavPath, ClearanceKeepsThePathAwayFromWalls)
 TEST(NavPath, ClearanceTable)
 {
     GridPtr grid = PictureGrid({".....", ".....", ".....", ".....", "....#"});
+    NAV_EnsureCellFilter(); // the search's default; the test alone does not add it
     struct Case
     {
         float radius;

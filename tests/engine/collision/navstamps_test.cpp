@@ -185,6 +185,7 @@ TEST(NavQuery, LastPointNearAWall)
 {
     const GridPtr grid = PictureGrid({"........", "........", "........", "........", "........",
                                       "...#....", "........", "........"});
+    NAV_EnsureCellFilter(); // walls block
     const MATH_Vector path[6] = {Point(1.5f, 1.5f), Point(2.5f, 2.5f), Point(3.5f, 4.5f),
                                  Point(4.5f, 3.5f), Point(5.5f, 2.5f), Point(6.5f, 1.5f)};
     EXPECT_EQ(NAV_LastPointNearWall(nullptr, grid.get(), path, 6), 3);
