@@ -421,3 +421,30 @@ TEST_F(NavGridLoad, MissingGridLeavesANullSlot)
     NAV_FreeGridList(&list);
     EXPECT_EQ(NAV_Active.count, 0);
 }
+
+// A list naming one grid twice, and two grids naming one block data: each was loaded once and is freed
+// once.
+TEST_F(NavGridLoad, ItemsNamedTwiceAreFreedOnce)
+{
+    WorldArchive archive;
+    AddGrids(archive, kList, {kGridA}, {Sample(kBlocksA)});
+    GridDesc sharing = Sample(kBlocksA);
+    std::vector<std::int32_t> offsets;
+    WriteGridBlocks(sharing, ByteOrder::Little, &offsets);
+    archive.Add(kGridB, WrittenItem{WriteGrid(sharing, offsets, {}).bytes, {}, {kBlocksA}});
+    archive.Add(kList + 0x100, WrittenItem{WriteGridList({{kGridA, ".gri"}, {kGridA, ".gri"}, {kGridB, ".gri"}},
+                                                         ByteOrder::Little).bytes, {}, {}});
+    ASSERT_TRUE(Open(archive.Build()));
+    void* out = nullptr;
+    LOA_AddLoadRequest(kList + 0x100, &out, NAV_LoadGridList, LOA_kReportMissingKey);
+    LOA_Resolve();
+    auto* list = static_cast<NAV_GridList*>(out);
+    ASSERT_EQ(list->count, 3u);
+    EXPECT_EQ(list->grids[0], list->grids[1]);
+    EXPECT_EQ(list->grids[0]->blockData, list->grids[2]->blockData);
+    NAV_ActivateGridList(list);
+    EXPECT_EQ(NAV_Active.count, 2);
+    NAV_FreeGridList(&list);
+    EXPECT_EQ(NAV_Active.count, 0);
+}
+
