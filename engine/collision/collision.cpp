@@ -71,27 +71,3 @@ void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint
     }
     record->flags = newFlags;
 }
-
-// An empty list of networks.
-struct WAY_NetworkList
-{
-    std::uint32_t count;
-};
-
-void* WAY_LoadNetworkList(std::uint32_t position)
-{
-    return OBJ_AllocZeroed(sizeof(WAY_NetworkList));
-}
-
-void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world) {}
-
-void WAY_ResetNetwork(WAY_NetworkList* list) {}
-
-void WAY_FreeNetworkList(WAY_NetworkList* list)
-{
-    if (list)
-    {
-        LOA_ForgetAddress(list);
-        MEM_Free(list);
-    }
-}

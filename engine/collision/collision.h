@@ -1,4 +1,4 @@
-// stand-in: the collision reports, the dynamics and the waypoint networks are not built yet. Here are the
+// stand-in: the collision reports and the dynamics are not built yet. Here are the
 // services that object parts, removal and the world call, with what their callers rely on: collision
 // reports and their removal, and the dynamics flag change with its sub-records.
 #pragma once
@@ -45,11 +45,3 @@ int DYN_ComputeDriveForSpeed(DYN_DynamicsData* record, float* outFactor, MATH_Ve
 float DYN_FrictionForSpeed(const DYN_DynamicsData* record, float speed);
 void DYN_SetConstraint(DYN_ConstraintRecord* record, std::uint32_t mode, const MATH_Vector* first,
                        const MATH_Vector* second, const MATH_Vector* third, float value);
-
-struct WAY_NetworkList;
-
-// Waypoint networks: the loader callback gives an empty list; activation and reset do nothing.
-void* WAY_LoadNetworkList(std::uint32_t position);
-void WAY_ActivateNetworks(WAY_NetworkList* list, WOR_World* world);
-void WAY_ResetNetwork(WAY_NetworkList* list);
-void WAY_FreeNetworkList(WAY_NetworkList* list);

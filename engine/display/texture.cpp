@@ -22,6 +22,12 @@ TEX_Texture* TEX_FindTexture(std::uint32_t key)
     return nullptr;
 }
 
+TEX_Texture* TEX_GetTexture(std::int32_t index)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < Table().size() ? &Table()[static_cast<std::size_t>(index)]
+                                                                           : nullptr;
+}
+
 void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures)
 {
     Table() = textures;

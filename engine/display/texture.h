@@ -23,6 +23,8 @@ struct WOR_World;
 
 // The first entry with the key; NULL when none.
 TEX_Texture* TEX_FindTexture(std::uint32_t key);
+// The entry at the index; NULL for -1 or an index with no entry.
+TEX_Texture* TEX_GetTexture(std::int32_t index);
 // Replaces the stand-in's table (the entries are copied; their index fields are set to their slots).
 void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures);
 

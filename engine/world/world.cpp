@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/navtable.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
@@ -260,8 +261,7 @@ int WOR_World_Close(WOR_World* world)
     CloseYield(4);
     LST_FreePairList(world->networks);
     world->networks = nullptr;
-    WAY_FreeNetworkList(world->waypointNetworks);
-    world->waypointNetworks = nullptr;
+    NAV_FreeGridList(&world->waypointNetworks);
     WOR_BroadPhase_Free(world->broadPhase);
     world->broadPhase = nullptr;
     MEM_Free(world->reports);

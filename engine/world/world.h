@@ -18,7 +18,7 @@ struct OBJ_GameObject;
 struct DISP_DisplayContext;
 struct WOR_BroadPhase;
 struct COL_Report;
-struct WAY_NetworkList;
+struct NAV_GridList;
 struct LST_PairList;
 struct LST_KeyList;
 
@@ -72,7 +72,7 @@ struct WOR_World
     // Each network a pair record whose object is the root of its links.
     LST_PairList* networks;
     char name[60];
-    WAY_NetworkList* waypointNetworks;
+    NAV_GridList* waypointNetworks;
     MATH_Matrix placement;
     std::uint32_t reportCount;
     COL_Report* reports;

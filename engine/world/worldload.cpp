@@ -5,6 +5,7 @@
 #include "engine/base/tolerance.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/navtable.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -235,7 +236,7 @@ void* WOR_LoadWorldFile(std::uint32_t position)
                            LOA_kReportMissingKey);
     }
     LOA_AddLoadRequest(IsNone(networkKey) ? oldNetworkKey : networkKey,
-                       reinterpret_cast<void**>(&world->waypointNetworks), WAY_LoadNetworkList, kWaypointFlags);
+                       reinterpret_cast<void**>(&world->waypointNetworks), NAV_LoadGridList, kWaypointFlags);
     LOA_AddLoadRequest(objectListKey, &g_objectKeyListResult, WOR_LoadObjectKeyList, kKeyListFlags);
     if (!IsNone(objectNetworkKey))
     {
@@ -306,6 +307,7 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
     {
         return nullptr;
     }
+    NAV_HoldGridList(loaded->waypointNetworks);
     DropSharedOwnership(loaded);
     if (!target)
     {
@@ -337,7 +339,8 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
         });
         target->placement = loaded->placement;
         AppendNetworks(target, loaded);
-        WAY_ActivateNetworks(loaded->waypointNetworks, target);
+        NAV_ActivateGridList(loaded->waypointNetworks);
+        NAV_AttachGridList(&target->waypointNetworks, &loaded->waypointNetworks);
     }
     TEX_LoadPendingTextures();
     if (merge)
@@ -419,7 +422,7 @@ void WOR_PrepareAfterLoad(WOR_World* world)
     ENG_FullBroadPhase = 1;
     world->reportCount = 0;
     WOR_MeasureLinks(world);
-    WAY_ResetNetwork(world->waypointNetworks);
+    NAV_ResetGridList(world->waypointNetworks);
     MATH_ResetEngineTolerance();
 }
 

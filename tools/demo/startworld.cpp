@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demogrid.h"
 #include "tools/demo/demotracks.h"
 
 namespace tvm_tools
@@ -75,6 +76,7 @@ void AddMainWorld(WorldArchive& archive)
     const uint32_t networks = w + 0x12;
     const uint32_t networkPair = w + 0x13;
     const uint32_t links = w + 0x14;
+    const uint32_t grids = w + 0x300;
     const uint32_t root = w + 0x100;
     const uint32_t child1 = w + 0x101;
     const uint32_t child2 = w + 0x102;
@@ -90,6 +92,7 @@ void AddMainWorld(WorldArchive& archive)
     world.keyListKey = keyList;
     world.objectListKey = objectList;
     world.objectNetworkKey = networks;
+    world.networkKey = grids;
     world.textListKey = kMainText;
     world.fadeThreshold = 32;
     archive.Add(w, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
@@ -132,6 +135,7 @@ void AddMainWorld(WorldArchive& archive)
     {
         keys.push_back(key);
     }
+    AddDemoGrid(archive, grids);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

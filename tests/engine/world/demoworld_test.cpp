@@ -1,3 +1,5 @@
+#include "engine/collision/navpath.h"
+#include "engine/collision/navtable.h"
 #include "engine/collision/raycast.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
@@ -18,6 +20,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/startworld.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -178,4 +181,52 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         WOR_FreeVisitedTable();
         WOR_InitVisitedTable();
     }
+}
+
+// The room's grid: active once the main world's grids are, and a path from the south-west to the
+// north-west goes round the inner wall through the doorway at its east end.
+TEST_F(DemoWorldTest, PathsInTheRoomGoThroughTheDoorway)
+{
+    WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->waypointNetworks, nullptr);
+    NAV_ActivateGridList(world->waypointNetworks);
+    ASSERT_EQ(NAV_Active.count, 1);
+    const NAV_Grid* grid = NAV_Active.slots[0];
+    EXPECT_EQ(grid->originX, -10.0f);
+    EXPECT_EQ(grid->originY, -10.0f);
+    EXPECT_EQ(grid->height, 0.0f);
+    EXPECT_EQ(NAV_WindowWidth(grid), 20);
+    EXPECT_EQ(NAV_WindowHeight(grid), 20);
+
+    const MATH_Vector start{-6, -6, 0}, goal{-6, 6, 0};
+    NAV_Grid* a = NAV_FindGridForPoint(&start);
+    NAV_Grid* b = NAV_FindGridForPoint(&goal);
+    ASSERT_EQ(a, grid);
+    MATH_Vector points[256];
+    const int count = NAV_FindPath(nullptr, a, b, &start, &goal, points, 0, 0, 1000.0f, 127, 256, 0.0f, 0);
+    ASSERT_GT(count, 0);
+    bool doorway = false;
+    int previousX = 0, previousY = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int x, y;
+        ASSERT_TRUE(NAV_PointToWindowCell(grid, &points[i], &x, &y));
+        EXPECT_FALSE(NAV_GetCell(grid, x, y) & NAV_CELL_WALL) << x << "," << y;
+        if (i)
+        {
+            EXPECT_LE(std::abs(x - previousX), 1);
+            EXPECT_LE(std::abs(y - previousY), 1);
+        }
+        doorway = doorway || (points[i].x >= 4.0f && std::fabs(points[i].y) < 1.0f);
+        previousX = x;
+        previousY = y;
+    }
+    EXPECT_TRUE(doorway);
+    EXPECT_EQ(points[0].y, 6.5f);
+    EXPECT_EQ(points[count - 1].x, -5.5f);
+    WOR_World_Destroy(world);
+    MEM_PairArray_Free(&ENG_LoadedWorlds);
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    EXPECT_EQ(NAV_Active.count, 0);
 }

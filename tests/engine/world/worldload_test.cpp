@@ -17,6 +17,8 @@
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 #include "platform/addr32.h"
+#include "engine/collision/navtable.h"
+#include "tools/collision/gridwriter.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -47,6 +49,10 @@ constexpr std::uint32_t kLinkedA = 0x0E000107;
 constexpr std::uint32_t kLinkedB = 0x0E000108;
 constexpr std::uint32_t kLinkedC = 0x0E000109;
 constexpr std::uint32_t kOtherObject = 0x0E010101;
+constexpr std::uint32_t kGridList = 0x0E010020;
+constexpr std::uint32_t kGridA = 0x0E010021;
+constexpr std::uint32_t kGridB = 0x0E010022;
+constexpr std::uint32_t kGridBlocks = 0x0E010023;
 
 GaoDesc Prop(float x, float y, float z)
 {
@@ -153,6 +159,12 @@ WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {
     other.fadeThreshold = 300;
     other.placement = Translation(1, 1, 1);
     other.objectListKey = kOtherObjectList;
+    other.networkKey = kGridList;
+    GridDesc grid = GridFromPicture({"#..", "...", "..#"}, 3);
+    grid.blockDataKey = kGridBlocks;
+    GridDesc second = grid;
+    second.blockDataKey = kGridBlocks + 1;
+    AddGrids(archive, kGridList, {kGridA, kGridB}, {grid, second});
     archive.Add(kOtherWorld, WriteWow(other, Form::Direct), WriteWow(other, Form::Streamed));
     archive.Add(kOtherObjectList, WriteKeyList({kOtherObject}, Form::Direct),
                 WriteKeyList({kOtherObject}, Form::Streamed));
@@ -334,6 +346,34 @@ TEST_F(WorldLoadTest, LoadingIntoATargetMergesAndResetsItsObjects)
     EXPECT_EQ(ObjectOf(kOtherObject)->world, target);
     EXPECT_EQ(LOA_GetLoadedAddress(BIG_GetFilePos(kOtherWorld)), ADDR32_FromPtr(target));
     EXPECT_EQ(WOR_LoadWorld(nullptr, kOtherWorld, 1), target);
+}
+
+// The merged world's grids become active and belong to the target from then on: destroying the target
+// deactivates and frees them, so the table comes back to its start every time.
+TEST_F(WorldLoadTest, MergedGridsLiveAndDieWithTheTarget)
+{
+    const WorldArchive archive = BuildArchive(MainScenario());
+    for (int i = 0; i < 200; ++i)
+    {
+        // The merged key's address stays registered after the target goes: a fresh loader each time.
+        LOA_FreeMaps();
+        BIG_Close();
+        LOA_ResetMaps();
+        ASSERT_TRUE(Open(archive));
+        WOR_World* target = LoadWorld(nullptr, kWorld, false);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(LoadWorld(target, kOtherWorld, false), target);
+        ASSERT_EQ(NAV_Active.count, 2);
+        ASSERT_NE(target->waypointNetworks, nullptr);
+        ASSERT_EQ(target->waypointNetworks->count, 2u);
+        EXPECT_EQ(NAV_GetCell(NAV_Active.slots[0], 2, 2), 0xa0);
+        WOR_World_Destroy(target);
+        m_worlds.clear();
+        ASSERT_EQ(NAV_Active.count, 0);
+        ASSERT_EQ(NAV_Active.slots[0], nullptr);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+    }
 }
 
 TEST_F(WorldLoadTest, ResolveAfterLoadReplacesKeysThatAreInTheArchive)

@@ -1,0 +1,8 @@
+// libFuzzer entry over the navigation-grid readers and the window codec (built with clang and TVM_FUZZ=ON;
+// see the README).
+#include "fuzz/collision/grid_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_Grid(data, size);
+}
