@@ -1,12 +1,54 @@
-// The in-memory resource record. Its identity comes first: the id and type copied from the descriptor
-// and the loaded word (non-zero when usable).
+// The in-memory resource record. Its identity comes first: the id and type copied from the descriptor,
+// the volume offset and the loaded word (non-zero when usable); then the type's own data.
 #pragma once
 
+#include "Extern/Kelm/private/engine/common/src/resources/sndsamplewords.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndreal.h"
+
 #include <cstdint>
+
+struct SndHwSample;
+struct SndRequestList;
+
+// Where a resource's bytes are: in memory (kind 0, the data pointer) or streamed from a file of its own.
+// Tools receive its address as the resource's data descriptor.
+struct SndDataBlock
+{
+    std::uint32_t streamed;
+    void* data; // in memory; the renderer's load slot for a sample, cleared at unload
+    char fileName[SND_C_SAMPLE_FILE_NAME_LIMIT + 1];
+    std::uint32_t fileOffset;
+    std::uint32_t bufferSize;
+    std::uint32_t sizeBytes;
+    std::uint32_t sizeFrames;
+};
+
+struct SndSample
+{
+    std::int32_t is3D;
+    std::int32_t looping;
+    std::int32_t software;
+    std::uint32_t attackBytes;
+    std::uint32_t attackFrames;
+    std::uint32_t frequency;
+    std::uint32_t bits;
+    std::uint32_t channels;
+    SndDataBlock block;
+    std::uint32_t bytesPerSecond;
+    std::uint32_t pan; // set: a stereo 3-D sound keeps the library's pan
+    std::uint32_t reverb;
+    // The pairs made when the data arrived, kept for this resource's own voices.
+    SndHwSample** pairs;
+    std::uint32_t pairCount;
+    std::int32_t voiceLimit; // -1: none
+    SndRequestList* requests; // with a voice limit
+};
 
 struct SndResource
 {
     std::uint32_t id;
     std::int32_t type;
+    SndReal volume;
     std::uint32_t loaded;
+    SndSample sample;
 };

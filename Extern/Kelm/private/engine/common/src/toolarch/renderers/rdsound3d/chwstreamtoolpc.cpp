@@ -68,13 +68,7 @@ bool CHWStreamToolPC::CreateSoundBuffer()
     bufferBytes = 5 * chunkBytes;
     chunkMs = static_cast<float>(chunkBytes) / bytesPerMs;
     bufferMs = static_cast<float>(bufferBytes) / bytesPerMs;
-    WAVEFORMATEX wave{};
-    wave.wFormatTag = 1;
-    wave.nChannels = static_cast<WORD>(channels);
-    wave.nSamplesPerSec = frequency;
-    wave.wBitsPerSample = static_cast<WORD>(bits);
-    wave.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    wave.nAvgBytesPerSec = frequency * wave.nBlockAlign;
+    WAVEFORMATEX wave = SND_PcmWaveFormat(channels, frequency, bits);
     const DSBUFFERDESC description{sizeof(DSBUFFERDESC),
                                    DSBCAPS_LOCDEFER | DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY |
                                        DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS,

@@ -109,6 +109,7 @@ void RDSound3D::MixTick()
     WaitForSingleObject(mutex, INFINITE);
     try
     {
+        SwitchToLoops();
         SND_ServeStreamTools(SND_kStreamToolRunning);
         MixToolBuffer();
     }
