@@ -39,7 +39,6 @@ class VoiceFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        SND_ClearErrorReports();
         SND_fn_vSetSoftDirectory(folder_.Path().string().c_str());
         SND_fn_vLoadOptionsSnd();
         SND_fn_vInitThreadSnd();
@@ -47,6 +46,8 @@ protected:
         SND_fn_vQuitCriticalSectionThreadSnd();
         ASSERT_EQ(SND_CreateRenderer(&renderer_, &kOutput, nullptr), 0);
         renderer_->StopThread();
+        // Reports of earlier suites' options (a debugging library asked for) are not this test's.
+        SND_ClearErrorReports();
     }
     void TearDown() override
     {
