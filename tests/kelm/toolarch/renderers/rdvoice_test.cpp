@@ -3,6 +3,8 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dsbufferex.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
+#include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/kelm/toolarch/renderers/voice_fixture.h"
 
 namespace
@@ -316,5 +318,32 @@ TEST_F(VoiceTest, BadWordsLeaveTheResourceUnloadedWithAReport)
     EXPECT_FALSE(renderer_->PrepareResource(sample->descriptor, &sample->resource, sample->block.data(),
                                             sample->block.size() - 1));
     EXPECT_EQ(sample->resource.sample.block.data, nullptr);
+}
+
+TEST_F(VoiceTest, AStreamToolIsPreparedOnceThenUpdatedAsAVoice)
+{
+    EXPECT_FALSE(SND_UpdateHWStreamTool(nullptr, Flat()));
+    FakeSource input(1, 44100, Constant(44100, 700));
+    int owner = 0;
+    SND_M_LOCK_TOOL();
+    auto* tool = reinterpret_cast<CHWStreamTool*>(SND_CreateHWStreamTool(&input, &owner, 0));
+    ASSERT_NE(tool, reinterpret_cast<CHWStreamTool*>(SND_kInvalidStreamTool));
+    SndPar par{};
+    par.pitch = VoiceReal(0.5);
+    par.volume = VoiceReal(-2.0);
+    par.position = {VoiceReal(1.0), VoiceReal(2.0), VoiceReal(3.0)};
+    par.flags = SND_C_PAR_OWN_ROLLOFF;
+    par.rollOff = {VoiceReal(5.0), -1, -1, -1};
+    EXPECT_TRUE(SND_UpdateHWStreamTool(tool, par));
+    EXPECT_EQ(tool->prepared, 1);
+    renderer_->Synchronize();
+    const PLAT_SoundBufferState state = State(tool->buffer);
+    EXPECT_EQ(state.frequency, 22050u);
+    EXPECT_EQ(state.volume, -200);
+    EXPECT_FLOAT_EQ(state.minDistance, 5.0f);
+    EXPECT_FLOAT_EQ(state.maxDistance, 1e9f);
+    EXPECT_FLOAT_EQ(state.position.z, -3.0f);
+    EXPECT_EQ(SND_ErrorReportCount(), 0u);
+    SND_DestroyHWStreamTool(tool);
 }
 }

@@ -150,6 +150,8 @@ public:
     // Switches every voice whose attack has reached its loop point to its loop buffer (the tick).
     void SwitchToLoops();
     void ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t frequency);
+    // The nearest and farthest distances of a 3-D buffer: the sound's own roll-off, else the defaults.
+    void SetDistances(DSBufferEx* buffer, const SndPar& par);
 
     // Sample data. The block holds the sample's data at the descriptor's offset; false, with a report, when
     // a word of the descriptor is out of range or a buffer pair cannot be made (nothing is left behind).
@@ -211,7 +213,6 @@ private:
     std::int32_t SetUpBuffers(DSBufferEx* attack, DSBufferEx* loop, const SndPar& par, std::int32_t priority,
                               std::uint32_t frequency);
     std::int32_t PlayBuffers(DSBufferEx* attack, DSBufferEx* loop, std::int32_t priority);
-    void SetDistances(DSBufferEx* buffer, const SndPar& par);
     void Unlink(RDVoice* voice);
     void DestroyAllVoices();
     int InitDirectSound();
