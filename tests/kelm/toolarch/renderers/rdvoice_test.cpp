@@ -217,6 +217,20 @@ TEST_F(VoiceTest, PauseKeepsThePlaceAndResumeGoesOnFromIt)
     EXPECT_EQ(State(voice->pair->intro).play, 22050u);
 }
 
+TEST_F(VoiceTest, AVoiceThatEndedBeforeItsPauseStaysOver)
+{
+    SndResource* resource = Load(Mono(), 441);
+    RDVoice* voice = Start(resource, Flat());
+    ASSERT_NE(voice, nullptr);
+    renderer_->Synchronize();
+    sound_.AdvanceFrames(441 + 1024);
+    renderer_->PauseVoice(voice);
+    EXPECT_EQ(renderer_->ResumeVoice(voice), SND_C_VOICE_STOPPED);
+    EXPECT_FALSE(State(voice->pair->intro).playing);
+    EXPECT_EQ(renderer_->IsVoicePlaying(handles_.back()), 0);
+    handles_.pop_back();
+}
+
 TEST_F(VoiceTest, PreMadePairsServeFirstThenTheCacheThenNewOnes)
 {
     tvm_tools::SoundSampleDescriptor words = Mono();

@@ -472,8 +472,16 @@ void RDSound3D::PauseVoice(RDVoice* voice)
 {
     if (voice->state == SND_C_VOICE_PLAYING && !voice->paused)
     {
-        voice->pausePosition = GetVoiceStatus(voice);
-        SND_CheckDS(Current(voice)->Stop(), "lpDSBufferEx->Stop()");
+        if (!Plays(Current(voice)))
+        {
+            // It ended before the pause: a resume must not play its buffer again from the end.
+            voice->state = SND_C_VOICE_STOPPED;
+        }
+        else
+        {
+            voice->pausePosition = GetVoiceStatus(voice);
+            SND_CheckDS(Current(voice)->Stop(), "lpDSBufferEx->Stop()");
+        }
     }
     voice->paused = 1;
 }
