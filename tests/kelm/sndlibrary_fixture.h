@@ -68,6 +68,8 @@ protected:
             SND_fn_vUnLoadResBinarySnd(&sample->resource);
         }
         SND_fn_vDesInitPlaybackSnd();
+        // The library's stop holds the sound mutex while it ends the thread layer.
+        SND_fn_vEnterCriticalSectionThreadSnd_();
         SND_fn_vDesInitThreadSnd();
     }
 
@@ -84,7 +86,7 @@ protected:
         const std::vector<std::uint8_t> bytes = tvm_tools::WriteSampleDescriptor(words);
         EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &sample->descriptor));
         EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->data.data(),
-                                     sample->data.size(), nullptr),
+                                     sample->data.size(), nullptr, 0),
                   1);
         samples_.push_back(std::move(sample));
         return &samples_.back()->resource;

@@ -80,5 +80,8 @@ std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, s
                                           std::int32_t volume,
                                           const std::vector<std::pair<std::size_t, std::uint32_t>>& words);
 std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& sample);
+// Part of an extra data block: the words little-endian, one after another (sequence ids, switch entries
+// {id, key}, random entries {id, weight, may repeat, played}).
+std::vector<uint8_t> WriteSoundWords(const std::vector<std::uint32_t>& words);
 
 } // namespace tvm_tools

@@ -98,7 +98,7 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
             for (auto& sample : samples)
             {
                 ASSERT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->data.data(),
-                                             sample->data.size(), nullptr),
+                                             sample->data.size(), nullptr, 0),
                           1);
             }
         }
@@ -200,6 +200,8 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
         EXPECT_EQ(SND_PlayHandlesInUse(), 0);
     }
     EXPECT_GE(operations, 3 * 60 * 3);
+    // The library's stop holds the sound mutex while it ends the thread layer.
+    SND_fn_vEnterCriticalSectionThreadSnd_();
     SND_fn_vDesInitThreadSnd();
     PLAT_SoundResetControls();
 }

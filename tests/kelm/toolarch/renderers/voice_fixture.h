@@ -57,6 +57,8 @@ protected:
         }
         SND_DestroyRenderer(&renderer_);
         SND_SetLegacyMode(0);
+        // The library's stop holds the sound mutex while it ends the thread layer.
+        SND_fn_vEnterCriticalSectionThreadSnd_();
         SND_fn_vDesInitThreadSnd();
     }
 

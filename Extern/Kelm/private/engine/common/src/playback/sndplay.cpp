@@ -2,6 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndcontainers.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndsynth.h"
 #include "Extern/Kelm/private/engine/common/src/resources/snddescriptor.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
@@ -235,6 +236,7 @@ void SND_fn_vStopBeforeUnLoadResSnd(SndResource* resource)
             handle.active = 0;
         }
     }
+    SND_fn_vStopSynthsOfResourceSnd(resource);
 }
 
 std::int32_t SND_fn_bInitPlaybackSnd(const SndRendererParams* params)

@@ -2,6 +2,7 @@
 
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndfixup.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
@@ -15,19 +16,9 @@ struct SndLoadHandle
 
 extern "C"
 {
-std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void*,
-                                  const std::uint8_t*)
-{
-    // The containers, MultiTracks, silences and synths are fixed up by their players' loaders.
-    resource->id = descriptor->Id();
-    resource->type = descriptor->Type();
-    resource->volume = descriptor->VolumeOffset();
-    SND_fn_vDisplayError(24, "");
-    return 0;
-}
-
 SndLoadHandle* SND_fn_hStartLoadResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
-                                       std::uint64_t dataBytes, const std::uint8_t* blockBase)
+                                       std::uint64_t dataBytes, const std::uint8_t* blockBase,
+                                       std::uint64_t blockBytes)
 {
     SndLoadHandle* handle;
     try
@@ -50,7 +41,7 @@ SndLoadHandle* SND_fn_hStartLoadResSnd(const SndResDescriptor* descriptor, SndRe
     }
     else
     {
-        resource->loaded = SND_fn_lFixUpResSnd(descriptor, resource, data, blockBase);
+        resource->loaded = SND_fn_lFixUpResSnd(descriptor, resource, data, blockBase, blockBytes);
         handle->immediate = 1;
         started = resource->loaded != 0;
     }
@@ -84,9 +75,9 @@ std::int32_t SND_fn_lPollLoadResSnd(SndLoadHandle* handle)
 }
 
 std::int32_t SND_fn_bLoadResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
-                                std::uint64_t dataBytes, const std::uint8_t* blockBase)
+                                std::uint64_t dataBytes, const std::uint8_t* blockBase, std::uint64_t blockBytes)
 {
-    SndLoadHandle* handle = SND_fn_hStartLoadResSnd(descriptor, resource, data, dataBytes, blockBase);
+    SndLoadHandle* handle = SND_fn_hStartLoadResSnd(descriptor, resource, data, dataBytes, blockBase, blockBytes);
     if (handle == SND_C_INVALID_LOAD_HANDLE)
     {
         return 0;
@@ -104,6 +95,7 @@ void SND_fn_vUnLoadResBinarySnd(SndResource* resource)
     {
         SND_fn_vReleaseResDataSnd(resource);
     }
+    SND_ReleaseFixUp(resource);
     resource->loaded = 0;
     resource->type = 0;
 }

@@ -13,17 +13,16 @@ inline SndLoadHandle* const SND_C_INVALID_LOAD_HANDLE = reinterpret_cast<SndLoad
 
 extern "C"
 {
-// data: the block that holds a sample's data at its descriptor's offset, dataBytes long (the data comes
-// from files: every range is checked against it). SND_C_INVALID_LOAD_HANDLE on failure.
+// data: the block that holds a sample's data at its descriptor's offset, dataBytes long; blockBase: the
+// extra data block of the other types' arrays, blockBytes long (both come from files: every range is
+// checked against them). SND_C_INVALID_LOAD_HANDLE on failure.
 SndLoadHandle* SND_fn_hStartLoadResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
-                                       std::uint64_t dataBytes, const std::uint8_t* blockBase);
+                                       std::uint64_t dataBytes, const std::uint8_t* blockBase,
+                                       std::uint64_t blockBytes);
 // 0 nothing to do; 2 still loading; 3 done; any other value failed. The handle is freed unless 2.
 std::int32_t SND_fn_lPollLoadResSnd(SndLoadHandle* handle);
 // Starts and polls until done: 1 loaded, 0 failed.
 std::int32_t SND_fn_bLoadResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
-                                std::uint64_t dataBytes, const std::uint8_t* blockBase);
-// The loaded word (or fix-up result), 0 when the type has no fix-up here.
-std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
-                                  const std::uint8_t* blockBase);
+                                std::uint64_t dataBytes, const std::uint8_t* blockBase, std::uint64_t blockBytes);
 void SND_fn_vUnLoadResBinarySnd(SndResource* resource);
 }

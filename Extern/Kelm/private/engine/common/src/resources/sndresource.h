@@ -44,6 +44,64 @@ struct SndSample
     SndRequestList* requests; // with a voice limit
 };
 
+struct SndResource;
+
+struct SndSequence
+{
+    std::int32_t loop;
+    std::int32_t loopStart;
+    std::int32_t loopEnd;
+    std::int32_t repeatCount; // 0: forever
+    std::int32_t storedCount;
+    SndReal duration;
+    std::int32_t loopBack;
+    SndResource** elements;
+    std::int32_t elementCount;
+};
+
+struct SndSwitchEntry
+{
+    SndResource* resource;
+    std::int32_t key;
+};
+
+struct SndSwitch
+{
+    SndSwitchEntry* elements;
+    std::int32_t elementCount;
+    std::int32_t storedCount;
+    std::int32_t switchIndex; // into SndPar's switch values
+    std::int32_t defaultKey;  // -1: none
+    std::int32_t dynamic;
+};
+
+struct SndRandomEntry
+{
+    SndResource* resource;
+    SndReal weight;
+    std::int32_t mayRepeat;
+    std::int32_t played;
+};
+
+struct SndRandom
+{
+    std::int32_t storedCount;
+    SndReal silenceProbability;
+    std::int32_t silenceMayRepeat;
+    std::int32_t shuffle;
+    std::int32_t previousPick; // -2 at load
+    std::int32_t lastPick;     // -2 at load
+    std::int32_t shuffleReset;
+    std::int32_t picksLeft;
+    SndRandomEntry* elements;
+    std::int32_t elementCount;
+};
+
+struct SndSilence
+{
+    SndReal duration;
+};
+
 struct SndResource
 {
     std::uint32_t id;
@@ -51,4 +109,8 @@ struct SndResource
     SndReal volume;
     std::uint32_t loaded;
     SndSample sample;
+    SndSequence sequence;
+    SndSwitch switcher;
+    SndRandom random;
+    SndSilence silence;
 };

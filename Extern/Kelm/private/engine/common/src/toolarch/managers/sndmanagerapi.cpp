@@ -2,6 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndoutputformat.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsamplequery.h"
@@ -190,9 +191,7 @@ SndReal SND_fn_rGetSampleLengthSnd(const SndResource* resource)
 std::int32_t SND_fn_lGetResChannelCountSnd(const SndResource* resource)
 {
     SND_M_LOCK_TOOL();
-    return resource != nullptr && resource->type == SND_C_RES_SAMPLE
-               ? static_cast<std::int32_t>(resource->sample.channels)
-               : 0;
+    return SND_fn_lGetChannelCountSnd(resource);
 }
 
 SndToolVoice* SND_fn_hPlayVoiceSnd(SndResource* resource, std::int32_t, const SndPar* par, std::int32_t priority,

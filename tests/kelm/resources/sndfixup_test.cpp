@@ -1,0 +1,184 @@
+#include "Extern/Kelm/private/engine/common/src/resources/sndfixup.h"
+
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndload.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
+#include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
+#include "tools/sound/sounddescriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using tvm_tools::WriteSoundDescriptor;
+using tvm_tools::WriteSoundWords;
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// A bank of eight records; the extra data block starts with 16 bytes of something else.
+class SndFixUpTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SND_fn_vInitThreadSnd();
+        QuitCriticalSectionTool();
+        SND_fn_vQuitCriticalSectionThreadSnd();
+        SND_ClearErrorReports();
+        SND_SetBankBeingLoaded(bank_, 8);
+        bank_[1] = SndResource{0x00000001, SND_C_RES_SAMPLE, 0, 1, {}};
+        bank_[2] = SndResource{0x00000002, SND_C_RES_SAMPLE, 0, 1, {}};
+        bank_[2].sample.looping = 1;
+        bank_[3] = SndResource{0x00000003, SND_C_RES_SAMPLE, 0, 0, {}};
+    }
+    void TearDown() override
+    {
+        for (SndResource& r : bank_)
+        {
+            SND_ReleaseFixUp(&r);
+        }
+        SND_SetBankBeingLoaded(nullptr, 0);
+        // The library's stop holds the sound mutex while it ends the thread layer.
+        SND_fn_vEnterCriticalSectionThreadSnd_();
+        SND_fn_vDesInitThreadSnd();
+    }
+    // Fixes up the descriptor into the record at index, over the block {16 bytes, entries}.
+    std::uint32_t FixUp(std::size_t index, std::int32_t type, const std::vector<std::pair<std::size_t, std::uint32_t>>& words,
+                        const std::vector<std::uint32_t>& entries, std::uint32_t arrayOffset = 16)
+    {
+        const std::vector<std::uint8_t> bytes = WriteSoundDescriptor(0x00000000u + index, type, arrayOffset, 0, words);
+        SndResDescriptor d;
+        EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &d));
+        block_.assign(16, 0xEE);
+        const std::vector<std::uint8_t> written = WriteSoundWords(entries);
+        block_.insert(block_.end(), written.begin(), written.end());
+        bank_[index].loaded = SND_fn_lFixUpResSnd(&d, &bank_[index], nullptr, block_.data(), block_.size());
+        return bank_[index].loaded;
+    }
+
+    SndResource bank_[8]{};
+    std::vector<std::uint8_t> block_;
+};
+
+TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
+{
+    // Sequence: loop 1..2 repeated 3 times over three elements (one unknown, one past the bank).
+    ASSERT_EQ(FixUp(4, SND_C_RES_SEQUENCE,
+                    {{24, 1}, {28, 1}, {32, 2}, {36, 3}, {40, 3}, {44, 0x20000}, {48, 7}},
+                    {1, kNone, 0x00000009}),
+              1u);
+    const SndSequence& sequence = bank_[4].sequence;
+    EXPECT_EQ(sequence.elementCount, 3);
+    EXPECT_EQ(sequence.elements[0], &bank_[1]);
+    EXPECT_EQ(sequence.elements[1], nullptr);
+    EXPECT_EQ(sequence.elements[2], nullptr);
+    EXPECT_EQ(sequence.loopEnd, 2);
+    EXPECT_EQ(sequence.repeatCount, 3);
+    EXPECT_EQ(sequence.loopBack, 7);
+    EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[4]), 0x20000);
+
+    ASSERT_EQ(FixUp(5, SND_C_RES_SWITCH, {{24, 2}, {28, 6}, {32, kNone}, {36, 1}}, {2, 10, 1, 20}), 1u);
+    const SndSwitch& switcher = bank_[5].switcher;
+    ASSERT_EQ(switcher.elementCount, 2);
+    EXPECT_EQ(switcher.elements[0].resource, &bank_[2]);
+    EXPECT_EQ(switcher.elements[1].key, 20);
+    EXPECT_EQ(switcher.switchIndex, 6);
+    EXPECT_EQ(switcher.defaultKey, -1);
+    EXPECT_EQ(switcher.dynamic, 1);
+
+    ASSERT_EQ(FixUp(6, SND_C_RES_RANDOM, {{24, 2}, {28, 0x8000}, {32, 0}, {36, 1}},
+                    {1, 0x10000, 1, 0, 2, 0x30000, 0, 1}),
+              1u);
+    const SndRandom& random = bank_[6].random;
+    ASSERT_EQ(random.elementCount, 2);
+    EXPECT_EQ(random.elements[1].resource, &bank_[2]);
+    EXPECT_EQ(random.elements[1].weight, 0x30000);
+    EXPECT_EQ(random.silenceProbability, 0x8000);
+    EXPECT_EQ(random.shuffle, 1);
+    EXPECT_EQ(random.previousPick, -2);
+    EXPECT_EQ(random.lastPick, -2);
+    EXPECT_EQ(random.shuffleReset, 1);
+    EXPECT_EQ(random.picksLeft, 2);
+
+    ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
+    EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);
+    EXPECT_EQ(SND_ErrorReportCount(), 0u);
+}
+
+TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t type;
+        std::vector<std::pair<std::size_t, std::uint32_t>> words;
+        std::vector<std::uint32_t> entries;
+        std::uint32_t arrayOffset;
+    };
+    const Case cases[] = {
+        {"sequence count past the block", SND_C_RES_SEQUENCE, {{40, 4}}, {1, 1, 1}, 16},
+        {"huge sequence count", SND_C_RES_SEQUENCE, {{40, 0x40000000}}, {1}, 16},
+        {"array offset past the block", SND_C_RES_SWITCH, {{24, 1}}, {1, 0}, 0xFFFFFFF0u},
+        {"loop end past the elements", SND_C_RES_SEQUENCE, {{24, 1}, {28, 0}, {32, 2}, {40, 2}}, {1, 1}, 16},
+        {"switch index 7", SND_C_RES_SWITCH, {{24, 1}, {28, 7}}, {1, 0}, 16},
+        {"random entries cut", SND_C_RES_RANDOM, {{24, 2}}, {1, 0, 0, 0, 1}, 16},
+        {"theme not fixed up here", SND_C_RES_THEME, {}, {}, 16},
+        {"unknown type", 12, {}, {}, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SND_ClearErrorReports();
+        EXPECT_EQ(FixUp(4, c.type, c.words, c.entries, c.arrayOffset), 0u) << c.what;
+        EXPECT_EQ(SND_ErrorReportCount(), 1u) << c.what;
+        SND_ReleaseFixUp(&bank_[4]);
+    }
+}
+
+TEST_F(SndFixUpTest, ContainersAnswerForTheirChildren)
+{
+    // No children: one-shot.
+    ASSERT_EQ(FixUp(4, SND_C_RES_SWITCH, {{24, 0}}, {}), 1u);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[4]), 1);
+    ASSERT_EQ(FixUp(5, SND_C_RES_RANDOM, {{24, 2}}, {1, 0, 0, 0, 2, 0, 0, 0}), 1u);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[5]), 2);
+    // An unloaded sample child: its flags say so, and the report names it.
+    ASSERT_EQ(FixUp(6, SND_C_RES_SWITCH, {{24, 2}}, {1, 0, 3, 0}), 1u);
+    bank_[1].sample.block.streamed = 0;
+    SND_ClearErrorReports();
+    std::uint32_t flags = 0;
+    SND_fn_vGetRenderFlagsSnd(&bank_[6], &flags);
+    EXPECT_EQ(flags, 4u | SND_C_NO_RENDER_FLAGS);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).code, 20);
+    EXPECT_EQ(SND_ErrorReport(0).text, "The resource 3 is not currently loaded in the project");
+    // A sequence that holds itself (a damaged bank) still answers.
+    ASSERT_EQ(FixUp(7, SND_C_RES_SEQUENCE, {{40, 1}}, {7}), 1u);
+    EXPECT_EQ(bank_[7].sequence.elements[0], &bank_[7]);
+    flags = 0;
+    SND_fn_vGetRenderFlagsSnd(&bank_[7], &flags);
+    EXPECT_EQ(flags, 0u);
+    ASSERT_EQ(FixUp(6, SND_C_RES_RANDOM, {{24, 1}}, {6, 0, 0, 0}), 1u);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[6]), 0);
+}
+
+TEST_F(SndFixUpTest, LoadingAContainerIsImmediateAndUnloadingFreesIt)
+{
+    const std::vector<std::uint8_t> bytes = WriteSoundDescriptor(4, SND_C_RES_SEQUENCE, 0, 0, {{40, 2}});
+    SndResDescriptor d;
+    ASSERT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &d));
+    const std::vector<std::uint8_t> block = WriteSoundWords({1, 2});
+    EXPECT_EQ(SND_fn_bLoadResSnd(&d, &bank_[4], nullptr, 0, block.data(), block.size()), 1);
+    EXPECT_EQ(bank_[4].loaded, 1u);
+    EXPECT_EQ(bank_[4].sequence.elementCount, 2);
+    SND_fn_vUnLoadResBinarySnd(&bank_[4]);
+    EXPECT_EQ(bank_[4].loaded, 0u);
+    EXPECT_EQ(bank_[4].type, 0);
+    EXPECT_EQ(bank_[4].sequence.elements, nullptr);
+    EXPECT_EQ(SND_fn_lPollLoadResSnd(nullptr), 0);
+}
+}
