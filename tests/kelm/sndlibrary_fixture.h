@@ -12,6 +12,7 @@
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "platform/mmsystem.h"
 #include "platform/sound_control.h"
+#include "tests/kelm/sndlayers.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -47,11 +48,7 @@ protected:
         {
             folder_.Write("KELM.INI", options);
         }
-        SND_fn_vSetSoftDirectory(folder_.Path().string().c_str());
-        SND_fn_vLoadOptionsSnd();
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
+        SndStartLayers(folder_.Path());
         started_ = true;
         ASSERT_EQ(SND_fn_bInitPlaybackSnd(nullptr), 1);
         SND_ClearErrorReports();
@@ -68,9 +65,7 @@ protected:
             SND_fn_vUnLoadResBinarySnd(&sample->resource);
         }
         SND_fn_vDesInitPlaybackSnd();
-        // The library's stop holds the sound mutex while it ends the thread layer.
-        SND_fn_vEnterCriticalSectionThreadSnd_();
-        SND_fn_vDesInitThreadSnd();
+        SndStopLayers();
     }
 
     // A 16-bit sample of the given tone over its whole length; the data block holds the data alone.

@@ -7,6 +7,7 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
+#include "tests/kelm/sndlayers.h"
 #include "tools/sound/sounddescriptor.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,7 @@ protected:
             SND_ReleaseFixUp(&r);
         }
         SND_SetBankBeingLoaded(nullptr, 0);
-        // The library's stop holds the sound mutex while it ends the thread layer.
-        SND_fn_vEnterCriticalSectionThreadSnd_();
-        SND_fn_vDesInitThreadSnd();
+        SndStopLayers();
     }
     // Fixes up the descriptor into the record at index, over the block {16 bytes, entries}.
     std::uint32_t FixUp(std::size_t index, std::int32_t type, const std::vector<std::pair<std::size_t, std::uint32_t>>& words,

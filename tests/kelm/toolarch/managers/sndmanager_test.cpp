@@ -281,6 +281,52 @@ TEST_F(SoundManagerTest, RendererQuestionsAboutResources)
     EXPECT_EQ(SND_ErrorReport(0).text, "The resource 9 is not currently loaded in the project");
 }
 
+TEST_F(SoundManagerTest, TransitionsTakeOnlyPartsMixedInSoftware)
+{
+    Start();
+    SndResource theme{0x00030001, SND_C_RES_THEME, 0, 1, {}};
+    SndResource hardware{0x00030002, SND_C_RES_SAMPLE, 0, 1, {}};
+    SndResource software{0x00030003, SND_C_RES_SAMPLE, 0, 1, {}};
+    software.sample.software = 1;
+    SndResource unloaded{0x00030004, SND_C_RES_SAMPLE, 0, 0, {}};
+    const SndPar par = Flat();
+    struct Case
+    {
+        SndResource* first;
+        SndResource* next;
+        std::int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&hardware, nullptr, 32,
+         "Theme only support resource part using tool software mixing, hardware resources are not "
+         "supported.(resource 2 from the group 3)"},
+        {&software, &hardware, 32,
+         "Theme only support resource part using tool software mixing, hardware resources are not supported. "
+         "(resource 2 from the group 3)"},
+        {&unloaded, nullptr, 8, "Play fails, first resource 0x30004 of transition voice is not loaded."},
+        {&software, &unloaded, 8, "Play fails, next resource 0x30004 of transition voice is not loaded."},
+        // Both parts fine: the theme tool cannot be made yet, and nothing is left behind.
+        {&software, &software, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SND_ClearErrorReports();
+        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+        if (c.text != nullptr)
+        {
+            ASSERT_EQ(SND_ErrorReportCount(), 1u) << c.text;
+            EXPECT_EQ(SND_ErrorReport(0).code, c.code);
+            EXPECT_EQ(SND_ErrorReport(0).text, c.text);
+        }
+        EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+        EXPECT_EQ(SND_GetManager().ToolVoiceCount(), 0);
+    }
+    SND_ClearErrorReports();
+    EXPECT_EQ(SND_fn_bSetNextTransitionSnd(nullptr, &hardware), 0);
+    EXPECT_EQ(SND_ErrorReportCount(), 1u);
+}
+
 TEST(SndManagerRules, ToolKindAndHardwareByTypeAndFlags)
 {
     struct Case

@@ -9,6 +9,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "platform/sound_control.h"
 #include "tests/kelm/toolarch/nodes/fake_source.h"
+#include "tests/kelm/sndlayers.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sound/sounddata.h"
@@ -63,11 +64,7 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
     DialogScript dialogs;
     TempDir folder;
     folder.Write("KELM.INI", "[Sound Manager Options]\nNB_AUDIBLE_VOICES=6\n");
-    SND_fn_vSetSoftDirectory(folder.Path().string().c_str());
-    SND_fn_vLoadOptionsSnd();
-    SND_fn_vInitThreadSnd();
-    QuitCriticalSectionTool();
-    SND_fn_vQuitCriticalSectionThreadSnd();
+    SndStartLayers(folder.Path());
 
     tvm_tools::SoundSampleDescriptor oneShot;
     oneShot.id = 0x00010001;
@@ -200,9 +197,7 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
         EXPECT_EQ(SND_PlayHandlesInUse(), 0);
     }
     EXPECT_GE(operations, 3 * 60 * 3);
-    // The library's stop holds the sound mutex while it ends the thread layer.
-    SND_fn_vEnterCriticalSectionThreadSnd_();
-    SND_fn_vDesInitThreadSnd();
+    SndStopLayers();
     PLAT_SoundResetControls();
 }
 }

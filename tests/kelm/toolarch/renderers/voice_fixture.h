@@ -9,6 +9,7 @@
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "platform/sound_control.h"
+#include "tests/kelm/sndlayers.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -39,11 +40,7 @@ class VoiceFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        SND_fn_vSetSoftDirectory(folder_.Path().string().c_str());
-        SND_fn_vLoadOptionsSnd();
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
+        SndStartLayers(folder_.Path());
         ASSERT_EQ(SND_CreateRenderer(&renderer_, &kOutput, nullptr), 0);
         renderer_->StopThread();
         // Reports of earlier suites' options (a debugging library asked for) are not this test's.
@@ -57,9 +54,7 @@ protected:
         }
         SND_DestroyRenderer(&renderer_);
         SND_SetLegacyMode(0);
-        // The library's stop holds the sound mutex while it ends the thread layer.
-        SND_fn_vEnterCriticalSectionThreadSnd_();
-        SND_fn_vDesInitThreadSnd();
+        SndStopLayers();
     }
 
     // A 16-bit sample of a tone, its words from the given descriptor (sizes filled from the frames).

@@ -8,6 +8,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -48,9 +49,14 @@ const SndTypeOperations kManagerRow{
 const SndTypeOperations kContainerRow{SND_PauseContainer,     SND_ResumeContainer,   SND_UpdateContainer,
                                       SND_StopContainer,      SND_GetContainerStatus, SND_IsContainerPlaying};
 
-const SndTypeOperations& Operations(const SndResource* resource)
+// A transition's record is the manager's tool voice whatever its part's type.
+const SndTypeOperations& Operations(const SndPlayHandle* handle)
 {
-    switch (resource->type)
+    if (handle->kind == 1)
+    {
+        return kManagerRow;
+    }
+    switch (handle->resource->type)
     {
     case SND_C_RES_SAMPLE:
     case SND_C_RES_MULTITRACK:
@@ -154,13 +160,51 @@ SndPlayHandle* SND_fn_vPlaySnd(SndResource* resource, std::int32_t link, const S
     return handle;
 }
 
+SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* first, SndResource* next,
+                                         const SndPar* par, std::int32_t priority, std::int32_t drop, void* value)
+{
+    for (const auto& [part, format] : {std::pair{first, "Play fails, first resource 0x%x of transition voice is not loaded."},
+                                       std::pair{next, "Play fails, next resource 0x%x of transition voice is not loaded."}})
+    {
+        if (part != nullptr && !part->loaded)
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, format, part->id);
+            SND_fn_vDisplayError(8, text);
+            return SND_C_INVALID_PLAY_HANDLE;
+        }
+    }
+    SndPlayHandle* handle = Take();
+    if (handle == nullptr)
+    {
+        return SND_C_INVALID_PLAY_HANDLE;
+    }
+    std::intptr_t record = -1;
+    if (first->type == SND_C_RES_SAMPLE || first->type == SND_C_RES_MULTITRACK || first->type == SND_C_RES_SILENCE)
+    {
+        record = reinterpret_cast<std::intptr_t>(
+            SND_fn_hPlayTransitionVoiceSnd(first, next, transition, par, priority, drop, value));
+    }
+    else
+    {
+        SND_fn_vDisplayError(24, "");
+    }
+    if (record == -1)
+    {
+        Free(handle);
+        return SND_C_INVALID_PLAY_HANDLE;
+    }
+    *handle = SndPlayHandle{0, 1, 0, 1, SND_C_HANDLE_CHECK, record, first, 0};
+    return handle;
+}
+
 std::int32_t SND_fn_vUpdateSnd(SndPlayHandle* handle, const SndPar* par, const void* dynamicValues)
 {
     if (!InUse(handle))
     {
         return 0;
     }
-    if (!handle->active || !Operations(handle->resource).update(handle->record, *par, dynamicValues))
+    if (!handle->active || !Operations(handle).update(handle->record, *par, dynamicValues))
     {
         Free(handle);
         return 0;
@@ -174,7 +218,7 @@ std::int32_t SND_fn_vIsSndPlaying(SndPlayHandle* handle)
     {
         return 0;
     }
-    if (!handle->active || !Operations(handle->resource).isPlaying(handle->record))
+    if (!handle->active || !Operations(handle).isPlaying(handle->record))
     {
         Free(handle);
         return 0;
@@ -188,7 +232,7 @@ std::int32_t SND_fn_vStopSnd(SndPlayHandle* handle)
     {
         return 0;
     }
-    const std::int32_t result = handle->active ? Operations(handle->resource).stop(handle->record) : 0;
+    const std::int32_t result = handle->active ? Operations(handle).stop(handle->record) : 0;
     Free(handle);
     return result;
 }
@@ -198,7 +242,7 @@ void SND_fn_vPauseSnd(SndPlayHandle* handle)
     if (InUse(handle) && handle->active)
     {
         handle->paused = 1;
-        Operations(handle->resource).pause(handle->record);
+        Operations(handle).pause(handle->record);
     }
 }
 
@@ -207,13 +251,13 @@ void SND_fn_vResumeSnd(SndPlayHandle* handle)
     if (InUse(handle) && handle->active)
     {
         handle->paused = 0;
-        Operations(handle->resource).resume(handle->record);
+        Operations(handle).resume(handle->record);
     }
 }
 
 SndReal SND_fn_rGetSndStatus(SndPlayHandle* handle)
 {
-    return InUse(handle) && handle->active ? Operations(handle->resource).status(handle->record) : kNoStatus;
+    return InUse(handle) && handle->active ? Operations(handle).status(handle->record) : kNoStatus;
 }
 
 void SND_fn_vStopBeforeUnLoadResSnd(SndResource* resource)
@@ -232,7 +276,7 @@ void SND_fn_vStopBeforeUnLoadResSnd(SndResource* resource)
                           "gamedata should be modified so that never happens again.",
                           resource->id);
             SND_fn_vDisplayError(8, text);
-            Operations(resource).stop(handle.record);
+            Operations(&handle).stop(handle.record);
             handle.active = 0;
         }
     }

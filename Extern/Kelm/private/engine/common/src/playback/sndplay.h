@@ -31,6 +31,9 @@ extern "C"
 // The handle, or SND_C_INVALID_PLAY_HANDLE (not loaded, table full, or the play failed).
 SndPlayHandle* SND_fn_vPlaySnd(SndResource* resource, std::int32_t link, const SndPar* par, std::int32_t priority,
                                std::int32_t drop, const void* dynamicValues);
+// A transition voice of the theme over its first and next part (next may be null).
+SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* first, SndResource* next,
+                                         const SndPar* par, std::int32_t priority, std::int32_t drop, void* value);
 std::int32_t SND_fn_vUpdateSnd(SndPlayHandle* handle, const SndPar* par, const void* dynamicValues);
 std::int32_t SND_fn_vIsSndPlaying(SndPlayHandle* handle);
 std::int32_t SND_fn_vStopSnd(SndPlayHandle* handle);

@@ -12,6 +12,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace
 {
@@ -331,20 +332,27 @@ void CSndManager::FreeToolVoice(SndToolVoice* voice)
     SND_fn_vFreeSnd(voice);
 }
 
+void CSndManager::ToolFormat(const SndToolSlot& slot, const SndResource* resource, const SndPar& par,
+                             SndFormat* format, SndPar* params) const
+{
+    *format = outputFormat;
+    *params = par;
+    if (!slot.softwareMixed)
+    {
+        *format = SndFormat{1, resource->sample.bits, resource->sample.channels, resource->sample.frequency};
+        params->volume = 0;
+        params->pitch = 0x10000;
+        params->pan = 64;
+        params->flags = SND_C_PAR_2D;
+    }
+}
+
 bool CSndManager::CreateTool(SndToolVoice* voice, SndResource* resource, const SndPar& par)
 {
     SndToolSlot& slot = voice->slot;
-    SndFormat format = outputFormat;
-    SndPar params = par;
-    if (!slot.softwareMixed)
-    {
-        // The stream buffer applies the caller's parameters itself: the tool renders flat and unchanged.
-        format = SndFormat{1, resource->sample.bits, resource->sample.channels, resource->sample.frequency};
-        params.volume = 0;
-        params.pitch = 0x10000;
-        params.pan = 64;
-        params.flags = SND_C_PAR_2D;
-    }
+    SndFormat format{};
+    SndPar params{};
+    ToolFormat(slot, resource, par, &format, &params);
     int result = -1;
     if (slot.kind == SND_C_TOOL_ONE_SHOT)
     {
@@ -361,6 +369,17 @@ bool CSndManager::CreateTool(SndToolVoice* voice, SndResource* resource, const S
         return false;
     }
     return true;
+}
+
+bool CSndManager::StartTool(SndToolVoice* voice, SndResource* resource, const SndPar& par, std::int32_t priority,
+                            std::int32_t drop)
+{
+    if (voice->usesTool && voice->slot.softwareMixed)
+    {
+        return StartToolOutput(voice->slot, resource, priority) != 0;
+    }
+    voice->request = requests.Add(resource, voice, par, priority, drop);
+    return voice->request != nullptr;
 }
 
 std::int32_t CSndManager::StartToolOutput(SndToolSlot& slot, SndResource* resource, std::int32_t priority)
@@ -455,19 +474,56 @@ SndToolVoice* CSndManager::PlaySnd(SndResource* resource, const SndPar& par, std
     {
         return SND_C_INVALID_TOOL_VOICE;
     }
-    bool played;
-    if (voice->usesTool && !CreateTool(voice, resource, par))
+    if ((voice->usesTool && !CreateTool(voice, resource, par)) || !StartTool(voice, resource, par, priority, drop))
     {
-        played = false;
+        FreeToolVoice(voice);
+        return SND_C_INVALID_TOOL_VOICE;
     }
-    else if (voice->usesTool && voice->slot.softwareMixed)
+    return voice;
+}
+
+namespace
+{
+// A theme's parts are mixed in software: a sample that is not cannot be a part.
+bool RefusedPart(const SndResource* part, const char* format)
+{
+    if (part == nullptr || part->type != SND_C_RES_SAMPLE || part->sample.software)
     {
-        played = StartToolOutput(voice->slot, resource, priority) != 0;
+        return false;
     }
-    else
+    char text[192];
+    std::snprintf(text, sizeof text, format, SND_ResourceNumber(part->id), SND_ResourceGroup(part->id));
+    SND_fn_vDisplayError(32, text);
+    return true;
+}
+
+constexpr const char* kFirstPartRefused = "Theme only support resource part using tool software mixing, hardware "
+                                          "resources are not supported.(resource %d from the group %d)";
+constexpr const char* kNextPartRefused = "Theme only support resource part using tool software mixing, hardware "
+                                         "resources are not supported. (resource %d from the group %d)";
+}
+
+SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* first, SndResource* next,
+                                          const SndPar& par, std::int32_t priority, std::int32_t drop, void*)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised || RefusedPart(first, kFirstPartRefused) || RefusedPart(next, kNextPartRefused))
     {
-        voice->request = requests.Add(resource, voice, par, priority, drop);
-        played = voice->request != nullptr;
+        return SND_C_INVALID_TOOL_VOICE;
+    }
+    SndToolVoice* voice = CreateToolVoice(transition, par);
+    if (voice == nullptr)
+    {
+        return SND_C_INVALID_TOOL_VOICE;
+    }
+    bool played = false;
+    if (voice->usesTool && voice->slot.kind == SND_C_TOOL_THEME)
+    {
+        SndFormat format{};
+        SndPar params{};
+        ToolFormat(voice->slot, transition, par, &format, &params);
+        played = SND_CreateThemeTool(&voice->slot.tool, format, first, next, params) == 0 &&
+                 StartTool(voice, transition, par, priority, drop);
     }
     if (!played)
     {
@@ -475,6 +531,17 @@ SndToolVoice* CSndManager::PlaySnd(SndResource* resource, const SndPar& par, std
         return SND_C_INVALID_TOOL_VOICE;
     }
     return voice;
+}
+
+std::int32_t CSndManager::SetNextTransition(SndToolVoice*, SndResource* next)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised || RefusedPart(next, kNextPartRefused))
+    {
+        return 0;
+    }
+    // The theme tool that takes the part comes with the software tools; none can be made before.
+    return 0;
 }
 
 // Software-mixed tools answer for themselves; every other voice through its request.

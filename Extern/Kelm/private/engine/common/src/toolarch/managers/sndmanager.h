@@ -70,6 +70,11 @@ public:
     std::int32_t SetSpeakerConfig(std::int32_t configuration);
     std::int32_t GetSpeakerConfig();
     SndToolVoice* PlaySnd(SndResource* resource, const SndPar& par, std::int32_t priority, std::int32_t drop);
+    // A theme's transition voice over its first (and next) part; parts must be mixed in software.
+    SndToolVoice* PlayTransition(SndResource* transition, SndResource* first, SndResource* next, const SndPar& par,
+                                 std::int32_t priority, std::int32_t drop, void* value);
+    // Hands the next part to the transition's theme tool: its answer, 0 without one.
+    std::int32_t SetNextTransition(SndToolVoice* voice, SndResource* next);
     std::int32_t UpdateSnd(SndToolVoice* voice, const SndPar& par);
     void StopSnd(SndToolVoice* voice);
     std::int32_t IsSndPlaying(SndToolVoice* voice);
@@ -116,6 +121,14 @@ private:
     SndToolVoice* CreateToolVoice(SndResource* resource, const SndPar& par);
     void FreeToolVoice(SndToolVoice* voice);
     bool CreateTool(SndToolVoice* voice, SndResource* resource, const SndPar& par);
+    // The format and parameters a tool renders with: the mix's for software, the resource's own for a
+    // hardware stream buffer, which applies the caller's parameters itself.
+    void ToolFormat(const SndToolSlot& slot, const SndResource* resource, const SndPar& par, SndFormat* format,
+                    SndPar* params) const;
+    // Software: connects now; hardware: through a request (the request list connects it when it grants a
+    // voice). False when that failed.
+    bool StartTool(SndToolVoice* voice, SndResource* resource, const SndPar& par, std::int32_t priority,
+                   std::int32_t drop);
     std::int32_t StartToolOutput(SndToolSlot& slot, SndResource* resource, std::int32_t priority);
     void DisconnectToolOutput(SndToolSlot& slot);
     void ReleaseTool(SndToolSlot& slot);

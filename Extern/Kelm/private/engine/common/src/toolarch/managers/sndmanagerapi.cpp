@@ -200,6 +200,17 @@ SndToolVoice* SND_fn_hPlayVoiceSnd(SndResource* resource, std::int32_t, const Sn
     return SND_GetManager().PlaySnd(resource, *par, priority, cull);
 }
 
+SndToolVoice* SND_fn_hPlayTransitionVoiceSnd(SndResource* first, SndResource* next, SndResource* transition,
+                                             const SndPar* par, std::int32_t priority, std::int32_t cull, void* value)
+{
+    return SND_GetManager().PlayTransition(transition, first, next, *par, priority, cull, value);
+}
+
+std::int32_t SND_fn_bSetNextTransitionSnd(SndToolVoice* voice, SndResource* next)
+{
+    return SND_GetManager().SetNextTransition(voice, next);
+}
+
 std::int32_t SND_fn_bUpdateVoiceSnd(SndToolVoice* voice, const SndPar* par)
 {
     return SND_GetManager().UpdateSnd(voice, *par);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -230,7 +231,7 @@ SndPar RDSound3D::VoiceParams(const SndResource* resource, const SndPar& par) co
         out.flags |= SND_C_PAR_2D;
     }
     const std::int64_t volume = std::int64_t{out.volume} + resource->volume;
-    out.volume = static_cast<SndReal>(std::max<std::int64_t>(volume, kQuietest));
+    out.volume = static_cast<SndReal>(std::clamp<std::int64_t>(volume, kQuietest, INT32_MAX));
     return out;
 }
 
