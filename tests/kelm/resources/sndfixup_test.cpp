@@ -138,6 +138,92 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
     }
 }
 
+TEST_F(SndFixUpTest, ThemesAreCheckedAtFixUp)
+{
+    namespace w = tvm_tools::theme_word;
+    bank_[5] = SndResource{0x00000005, SND_C_RES_SWITCH, 0, 1, {}};
+    bank_[6] = SndResource{0x00000006, SND_C_RES_SWITCH, 0, 0, {}};
+    // Part entries {id, section start, section end, repeat, spare}.
+    const auto part = [](std::uint32_t id, std::uint32_t start, std::uint32_t end) {
+        return std::vector<std::uint32_t>{id, start, end, 0, 0};
+    };
+    const auto parts = [](std::initializer_list<std::vector<std::uint32_t>> list) {
+        std::vector<std::uint32_t> words;
+        for (const auto& entry : list)
+        {
+            words.insert(words.end(), entry.begin(), entry.end());
+        }
+        return words;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint32_t> entries;
+        std::uint32_t start;
+        std::uint32_t partCount;
+        std::uint32_t extra;
+        std::uint32_t repeat;
+        std::uint32_t loaded;
+        const char* report;
+    };
+    const char* partType = "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.";
+    const Case cases[] = {
+        {"no part", {}, 0, 0, kNone, 1, 0, "\nThe Theme have no part\n"},
+        {"start index past the parts", parts({part(1, 0, 0), part(2, 0, 0)}), 2, 2, kNone, 1, 0, nullptr},
+        {"count mismatch", parts({part(1, 0, 0), part(2, 0, 0)}), 0, 3, kNone, 1, 0, nullptr},
+        {"a section opened twice", parts({part(1, 1, 0), part(2, 1, 0), part(1, 0, 1)}), 0, 3, kNone, 1, 0, nullptr},
+        {"both flags outside a section", parts({part(1, 1, 1), part(2, 0, 0)}), 0, 2, kNone, 1, 1, nullptr},
+        {"both flags inside a section", parts({part(1, 1, 0), part(2, 1, 1), part(1, 0, 1)}), 0, 3, kNone, 1, 0,
+         nullptr},
+        {"a section left open", parts({part(1, 0, 0), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
+        {"a section closed first", parts({part(1, 0, 1), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
+        {"an unloaded part is not checked", parts({part(6, 0, 0)}), 0, 1, kNone, 1, 1, nullptr},
+        {"a loaded part of another type", parts({part(5, 0, 0)}), 0, 1, kNone, 1, 0, partType},
+        {"an extra part of another type", parts({part(1, 0, 0), part(5, 0, 0)}), 0, 1, 20, 1, 1, partType},
+        {"an extra part past the block", parts({part(1, 0, 0)}), 0, 1, 20, 1, 0, "Resource 4 from the group 0: extra part outside its block"},
+        {"too many entries to build", parts({part(1, 0, 0), part(2, 0, 0)}), 0, 2, kNone, 40000, 0,
+         "\nThe Theme has too many parts\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SND_ClearErrorReports();
+        const std::uint32_t entryCount = c.extra == 20 && c.entries.size() == 10 ? 1 : static_cast<std::uint32_t>(c.entries.size() / 5);
+        EXPECT_EQ(FixUp(4, SND_C_RES_THEME,
+                        {{w::kStartIndex, c.start}, {w::kPartCount, c.partCount}, {w::kRepeatCount, c.repeat},
+                         {w::kEntryCount, entryCount}, {w::kExtraOffset, c.extra}},
+                        c.entries),
+                  c.loaded)
+            << c.what;
+        ASSERT_EQ(SND_ErrorReportCount(), c.report != nullptr ? 1u : 0u) << c.what;
+        if (c.report != nullptr)
+        {
+            EXPECT_EQ(SND_ErrorReport(0).text, c.report) << c.what;
+        }
+        SND_ReleaseFixUp(&bank_[4]);
+    }
+}
+
+TEST_F(SndFixUpTest, AThemeTakesTheProjectsPairWhereItsTimeIsMinusOne)
+{
+    namespace w = tvm_tools::theme_word;
+    ASSERT_EQ(FixUp(4, SND_C_RES_THEME,
+                    {{w::kPartCount, 1}, {w::kEntryCount, 1}, {w::kExtraOffset, kNone}, {w::kRepeatCount, 2},
+                     {w::kDuration, 0x50000}, {w::kFadeInTime, 0xFFFF0000u}, {w::kFadeInCurve, 3},
+                     {w::kFadeOutTime, 0x20000}, {w::kFadeOutCurve, 4}, {w::kTrackMask, 0xF}},
+                    {2, 0, 0, 0, 0}),
+              1u);
+    const SndTheme& t = bank_[4].theme;
+    EXPECT_EQ(t.parts[0].resource, &bank_[2]);
+    EXPECT_EQ(t.extraPart, nullptr);
+    EXPECT_EQ(t.fadeInTime, 0);
+    EXPECT_EQ(t.fadeInCurve, 0);
+    EXPECT_EQ(t.fadeOutTime, 0x20000);
+    EXPECT_EQ(t.fadeOutCurve, 4);
+    EXPECT_EQ(t.trackMask, 0xF);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[4]), 1);
+    EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[4]), 0x50000);
+}
+
 TEST_F(SndFixUpTest, ContainersAnswerForTheirChildren)
 {
     // No children: one-shot.

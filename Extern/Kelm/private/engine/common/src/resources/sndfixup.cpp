@@ -4,6 +4,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndprojectdefaults.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
@@ -124,6 +125,122 @@ bool FixRandom(const SndResDescriptor& d, SndResource* r, const std::uint8_t* ba
     }
     return true;
 }
+
+constexpr std::int32_t kProjectDefault = -65536; // -1.0: the project's pair applies
+// A theme plays repeat count x parts entries built at once; more comes from a damaged word, not a project.
+constexpr std::uint64_t kMostThemeEntries = 65536;
+
+bool IsPartType(const SndResource* part)
+{
+    return part->type == SND_C_RES_SAMPLE || part->type == SND_C_RES_MULTITRACK || part->type == SND_C_RES_SILENCE;
+}
+
+void ReportPartType()
+{
+    SND_fn_vDisplayErrorEx(29, "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.",
+                           3);
+}
+
+SndThemePart ThemePart(const std::uint8_t* entry)
+{
+    return {SND_fn_pGetBinRes(Stored(entry, 0, 20, 0)), static_cast<std::int32_t>(Stored(entry, 0, 20, 1)),
+            static_cast<std::int32_t>(Stored(entry, 0, 20, 2)), static_cast<std::int32_t>(Stored(entry, 0, 20, 3)),
+            static_cast<std::int32_t>(Stored(entry, 0, 20, 4))};
+}
+
+// Sections must open and close in order; loaded parts must be samples, MultiTracks or silences.
+bool CheckTheme(const SndTheme& t)
+{
+    if (t.partCount == 0)
+    {
+        SND_fn_vDisplayErrorEx(29, "\nThe Theme have no part\n", 3);
+        return false;
+    }
+    if (t.startIndex < 0 || t.startIndex >= t.partCount || t.partCount != t.partEntryCount)
+    {
+        return false;
+    }
+    std::int32_t balance = 0;
+    for (std::int32_t i = 0; i < t.partEntryCount; ++i)
+    {
+        const SndThemePart& part = t.parts[i];
+        if (part.resource != nullptr && part.resource->loaded && !IsPartType(part.resource))
+        {
+            ReportPartType();
+            return false;
+        }
+        if (part.sectionStart && balance == 1)
+        {
+            return false;
+        }
+        balance += part.sectionStart && !part.sectionEnd ? 1 : part.sectionEnd && !part.sectionStart ? -1 : 0;
+        if (balance < 0)
+        {
+            return false;
+        }
+    }
+    if (balance != 0)
+    {
+        return false;
+    }
+    const SndThemePart* extra = t.extraPart;
+    if (extra != nullptr && extra->resource != nullptr && extra->resource->loaded && !IsPartType(extra->resource))
+    {
+        ReportPartType();
+    }
+    return true;
+}
+
+bool FixTheme(const SndResDescriptor& d, SndResource* r, const std::uint8_t* base, std::uint64_t bytes)
+{
+    const std::uint32_t count = d.Word(40);
+    const std::uint8_t* entries = Entries(d, base, bytes, count, 20);
+    if (entries == nullptr && count != 0)
+    {
+        return false;
+    }
+    const std::uint32_t repeat = d.Word(32);
+    if (std::uint64_t{count} * (repeat != 0 ? repeat : 1) > kMostThemeEntries)
+    {
+        SND_fn_vDisplayErrorEx(29, "\nThe Theme has too many parts\n", 3);
+        return false;
+    }
+    const std::int32_t extraOffset = Signed(d, 44);
+    const std::uint64_t extraAt = std::uint64_t{d.ArrayOffset()} + static_cast<std::uint32_t>(extraOffset);
+    if (extraOffset != -1 && (base == nullptr || extraAt + 20 > bytes))
+    {
+        Refuse(d, "extra part outside its block");
+        return false;
+    }
+    SndTheme& t = r->theme;
+    const bool inDefault = Signed(d, 48) == kProjectDefault;
+    const bool outDefault = Signed(d, 56) == kProjectDefault;
+    t = SndTheme{Signed(d, 24),
+                 Signed(d, 28),
+                 nullptr,
+                 static_cast<std::int32_t>(repeat),
+                 Signed(d, 36),
+                 Signed(d, 76),
+                 Signed(d, 64),
+                 Signed(d, 68),
+                 inDefault ? SND_GetProjectDefaultTime(1) : Signed(d, 48),
+                 inDefault ? SND_GetProjectDefaultWord(1) : Signed(d, 52),
+                 outDefault ? SND_GetProjectDefaultTime(2) : Signed(d, 56),
+                 outDefault ? SND_GetProjectDefaultWord(2) : Signed(d, 60),
+                 Signed(d, 72),
+                 Allocate<SndThemePart>(count),
+                 static_cast<std::int32_t>(count)};
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        t.parts[i] = ThemePart(entries + std::size_t{i} * 20);
+    }
+    if (extraOffset != -1)
+    {
+        t.extraPart = Allocate<SndThemePart>(1);
+        *t.extraPart = ThemePart(base + extraAt);
+    }
+    return CheckTheme(t);
+}
 }
 
 extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void*,
@@ -147,12 +264,15 @@ extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor,
         case SND_C_RES_RANDOM:
             fixed = FixRandom(d, resource, blockBase, blockBytes);
             break;
+        case SND_C_RES_THEME:
+            fixed = FixTheme(d, resource, blockBase, blockBytes);
+            break;
         case SND_C_RES_SILENCE:
             resource->silence.duration = Signed(d, 24);
             fixed = true;
             break;
         default:
-            // Themes, MultiTracks, MultiLayers and synths are fixed up with their players.
+            // MultiTracks, MultiLayers and synths are fixed up with their players.
             SND_fn_vDisplayError(24, "");
             break;
         }
@@ -160,8 +280,12 @@ extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor,
     catch (const cvn::MemoryException&)
     {
         SND_fn_vDisplayErrorEx(10, "Problem while Allocating memory.", 3);
-        SND_ReleaseFixUp(resource);
         fixed = false;
+    }
+    if (!fixed)
+    {
+        // A refused resource keeps no arrays: nothing will unload it.
+        SND_ReleaseFixUp(resource);
     }
     return fixed ? 1 : 0;
 }
@@ -184,6 +308,13 @@ void SND_ReleaseFixUp(SndResource* resource)
         SND_fn_vFreeSnd(resource->random.elements);
         resource->random.elements = nullptr;
         resource->random.elementCount = 0;
+        break;
+    case SND_C_RES_THEME:
+        SND_fn_vFreeSnd(resource->theme.parts);
+        SND_fn_vFreeSnd(resource->theme.extraPart);
+        resource->theme.parts = nullptr;
+        resource->theme.extraPart = nullptr;
+        resource->theme.partEntryCount = 0;
         break;
     default:
         break;

@@ -97,6 +97,34 @@ struct SndRandom
     std::int32_t elementCount;
 };
 
+struct SndThemePart
+{
+    SndResource* resource;
+    std::int32_t sectionStart;
+    std::int32_t sectionEnd;
+    std::int32_t sectionRepeat;
+    std::int32_t spare;
+};
+
+struct SndTheme
+{
+    std::int32_t startIndex;
+    std::int32_t partCount;
+    SndThemePart* extraPart; // null: none
+    std::int32_t repeatCount; // 0: the theme loops
+    SndReal duration;
+    std::int32_t copied;
+    std::int32_t trackMask;
+    std::int32_t transitionMode;
+    SndReal fadeInTime;
+    std::int32_t fadeInCurve;
+    SndReal fadeOutTime;
+    std::int32_t fadeOutCurve;
+    std::int32_t immediateFadeOut;
+    SndThemePart* parts;
+    std::int32_t partEntryCount;
+};
+
 struct SndSilence
 {
     SndReal duration;
@@ -112,5 +140,6 @@ struct SndResource
     SndSequence sequence;
     SndSwitch switcher;
     SndRandom random;
+    SndTheme theme;
     SndSilence silence;
 };

@@ -10,7 +10,7 @@ namespace
 constexpr int kDeepest = 16;
 constexpr SndReal kNoDuration = static_cast<SndReal>(0xFFFF0000); // -1.0
 
-// Calls visit for every child of a switch, random or sequence (null children skipped).
+// Calls visit for every child of a sequence, switch, random or theme.
 template <typename Visit>
 void ForChildren(const SndResource* r, Visit visit)
 {
@@ -34,6 +34,12 @@ void ForChildren(const SndResource* r, Visit visit)
             visit(r->random.elements[i].resource);
         }
         break;
+    case SND_C_RES_THEME:
+        for (std::int32_t i = 0; i < r->theme.partEntryCount; ++i)
+        {
+            visit(r->theme.parts[i].resource);
+        }
+        break;
     default:
         break;
     }
@@ -54,6 +60,8 @@ std::int32_t PlayMode(const SndResource* r, int depth)
         return 1;
     case SND_C_RES_SEQUENCE:
         return r->sequence.loop ? 2 : 1;
+    case SND_C_RES_THEME:
+        return r->theme.repeatCount == 0 ? 2 : 1;
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
     {
@@ -82,6 +90,7 @@ void RenderFlags(const SndResource* r, std::uint32_t* flags, int depth)
     case SND_C_RES_SEQUENCE:
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
+    case SND_C_RES_THEME:
         ForChildren(r, [&](const SndResource* child) { RenderFlags(child, flags, depth + 1); });
         break;
     default:
@@ -135,6 +144,8 @@ extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
         return resource->sequence.duration;
     case SND_C_RES_SILENCE:
         return resource->silence.duration;
+    case SND_C_RES_THEME:
+        return resource->theme.duration;
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
     case SND_C_RES_SYNTH:
