@@ -104,6 +104,22 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(random.shuffleReset, 1);
     EXPECT_EQ(random.picksLeft, 2);
 
+    // MultiTrack: two tracks {frequency, -, channels, -, -, frames}, its data in memory, looping.
+    ASSERT_EQ(FixUp(3, SND_C_RES_MULTITRACK,
+                    {{24, 5}, {28, 2}, {36, 1}, {44, 0}, {92, 4096}, {96, 800}, {100, 200}},
+                    {22050, 0, 1, 0, 0, 44100, 22050, 0, 2, 0, 0, 44100}),
+              1u);
+    const SndMultiTrack& multiTrack = bank_[3].multiTrack;
+    EXPECT_EQ(multiTrack.channelId, 5);
+    EXPECT_EQ(multiTrack.trackEntryCount, 2);
+    EXPECT_EQ(multiTrack.block.sizeBytes, 800u);
+    EXPECT_EQ(SND_fn_lGetChannelCountSnd(&bank_[3]), 2);
+    EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[3]), 0x20000);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[3]), 2);
+    std::uint32_t flags = 0;
+    SND_fn_vGetRenderFlagsSnd(&bank_[3], &flags);
+    EXPECT_EQ(flags, 4u);
+
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
     EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);
     EXPECT_EQ(SND_ErrorReportCount(), 0u);
@@ -126,7 +142,9 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"loop end past the elements", SND_C_RES_SEQUENCE, {{24, 1}, {28, 0}, {32, 2}, {40, 2}}, {1, 1}, 16},
         {"switch index 7", SND_C_RES_SWITCH, {{24, 1}, {28, 7}}, {1, 0}, 16},
         {"random entries cut", SND_C_RES_RANDOM, {{24, 2}}, {1, 0, 0, 0, 1}, 16},
-        {"theme not fixed up here", SND_C_RES_THEME, {}, {}, 16},
+        {"nine tracks", SND_C_RES_MULTITRACK, {{28, 9}}, std::vector<std::uint32_t>(54, 1), 16},
+        {"track table cut", SND_C_RES_MULTITRACK, {{28, 2}}, std::vector<std::uint32_t>(11, 1), 16},
+        {"MultiLayer not fixed up here", SND_C_RES_MULTILAYER, {}, {}, 16},
         {"unknown type", 12, {}, {}, 16},
     };
     for (const Case& c : cases)

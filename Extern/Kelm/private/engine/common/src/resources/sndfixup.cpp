@@ -241,10 +241,53 @@ bool FixTheme(const SndResDescriptor& d, SndResource* r, const std::uint8_t* bas
     }
     return CheckTheme(t);
 }
+
+bool FixMultiTrack(const SndResDescriptor& d, SndResource* r, const void* data, const std::uint8_t* base,
+                   std::uint64_t bytes)
+{
+    const std::uint32_t count = d.Word(28);
+    if (count > SND_C_MAX_TRACKS)
+    {
+        Refuse(d, "more than 8 tracks");
+        return false;
+    }
+    const std::uint8_t* entries = Entries(d, base, bytes, count, 24);
+    if (entries == nullptr && count != 0)
+    {
+        return false;
+    }
+    SndMultiTrack& m = r->multiTrack;
+    m = SndMultiTrack{Signed(d, 24), Signed(d, 28), Signed(d, 32), Signed(d, 36), Signed(d, 40), {}, nullptr, 0};
+    SndDataBlock& block = m.block;
+    block.streamed = d.Word(44);
+    if (block.streamed)
+    {
+        for (std::size_t i = 0; i < SND_C_SAMPLE_FILE_NAME_LIMIT; ++i)
+        {
+            block.fileName[i] = static_cast<char>(d.Word(48 + i / 4 * 4) >> (8 * (i % 4)));
+        }
+        block.fileOffset = d.Word(88);
+    }
+    else
+    {
+        block.data = const_cast<void*>(data);
+    }
+    block.bufferSize = d.Word(92);
+    block.sizeBytes = d.Word(96);
+    block.sizeFrames = d.Word(100);
+    m.tracks = Allocate<SndTrack>(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        m.tracks[i] = {Stored(entries, i, 24, 0), Stored(entries, i, 24, 1), Stored(entries, i, 24, 2),
+                       Stored(entries, i, 24, 3), Stored(entries, i, 24, 4), Stored(entries, i, 24, 5)};
+    }
+    m.trackEntryCount = static_cast<std::int32_t>(count);
+    return true;
+}
 }
 
-extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource, const void*,
-                                             const std::uint8_t* blockBase, std::uint64_t blockBytes)
+extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource,
+                                             const void* data, const std::uint8_t* blockBase, std::uint64_t blockBytes)
 {
     const SndResDescriptor& d = *descriptor;
     resource->id = d.Id();
@@ -267,12 +310,15 @@ extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor,
         case SND_C_RES_THEME:
             fixed = FixTheme(d, resource, blockBase, blockBytes);
             break;
+        case SND_C_RES_MULTITRACK:
+            fixed = FixMultiTrack(d, resource, data, blockBase, blockBytes);
+            break;
         case SND_C_RES_SILENCE:
             resource->silence.duration = Signed(d, 24);
             fixed = true;
             break;
         default:
-            // MultiTracks, MultiLayers and synths are fixed up with their players.
+            // MultiLayers and synths are fixed up with their players.
             SND_fn_vDisplayError(24, "");
             break;
         }
@@ -308,6 +354,11 @@ void SND_ReleaseFixUp(SndResource* resource)
         SND_fn_vFreeSnd(resource->random.elements);
         resource->random.elements = nullptr;
         resource->random.elementCount = 0;
+        break;
+    case SND_C_RES_MULTITRACK:
+        SND_fn_vFreeSnd(resource->multiTrack.tracks);
+        resource->multiTrack.tracks = nullptr;
+        resource->multiTrack.trackEntryCount = 0;
         break;
     case SND_C_RES_THEME:
         SND_fn_vFreeSnd(resource->theme.parts);

@@ -91,11 +91,12 @@ std::int32_t SND_fn_bLoadResSnd(const SndResDescriptor* descriptor, SndResource*
 
 void SND_fn_vUnLoadResBinarySnd(SndResource* resource)
 {
+    // The arrays by type first: the release of a MultiTrack's data clears its type.
+    SND_ReleaseFixUp(resource);
     if (resource->type == SND_C_RES_SAMPLE || resource->type == SND_C_RES_MULTITRACK)
     {
         SND_fn_vReleaseResDataSnd(resource);
     }
-    SND_ReleaseFixUp(resource);
     resource->loaded = 0;
     resource->type = 0;
 }

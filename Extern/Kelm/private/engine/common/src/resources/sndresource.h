@@ -125,6 +125,31 @@ struct SndTheme
     std::int32_t partEntryCount;
 };
 
+// A MultiTrack holds at most this many tracks.
+inline constexpr std::uint32_t SND_C_MAX_TRACKS = 8;
+
+struct SndTrack
+{
+    std::uint32_t frequency;
+    std::uint32_t word1;
+    std::uint32_t channels;
+    std::uint32_t word3;
+    std::uint32_t word4;
+    std::uint32_t frames;
+};
+
+struct SndMultiTrack
+{
+    std::int32_t channelId;
+    std::int32_t trackCount;
+    std::int32_t word24;
+    std::int32_t looping;
+    std::int32_t is3D;
+    SndDataBlock block; // the file name when streamed, else the data
+    SndTrack* tracks;
+    std::int32_t trackEntryCount;
+};
+
 struct SndSilence
 {
     SndReal duration;
@@ -141,5 +166,6 @@ struct SndResource
     SndSwitch switcher;
     SndRandom random;
     SndTheme theme;
+    SndMultiTrack multiTrack;
     SndSilence silence;
 };

@@ -5,6 +5,9 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsamplequery.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 constexpr int kDeepest = 16;
@@ -55,6 +58,8 @@ std::int32_t PlayMode(const SndResource* r, int depth)
     {
     case SND_C_RES_SAMPLE:
         return r->sample.looping ? 2 : 1;
+    case SND_C_RES_MULTITRACK:
+        return r->multiTrack.looping ? 2 : 1;
     case SND_C_RES_SILENCE:
     case SND_C_RES_SYNTH:
         return 1;
@@ -146,6 +151,14 @@ extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
         return resource->silence.duration;
     case SND_C_RES_THEME:
         return resource->theme.duration;
+    case SND_C_RES_MULTITRACK:
+    {
+        const SndMultiTrack& m = resource->multiTrack;
+        return m.trackEntryCount == 0 || m.tracks[0].frequency == 0
+                   ? kNoDuration
+                   : static_cast<SndReal>(static_cast<std::int64_t>(std::uint64_t{m.tracks[0].frames} * 65536 /
+                                                                    m.tracks[0].frequency));
+    }
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
     case SND_C_RES_SYNTH:
@@ -158,7 +171,21 @@ extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
 
 extern "C" std::int32_t SND_fn_lGetChannelCountSnd(const SndResource* resource)
 {
-    return resource != nullptr && resource->type == SND_C_RES_SAMPLE
-               ? static_cast<std::int32_t>(resource->sample.channels)
-               : 0;
+    if (resource == nullptr)
+    {
+        return 0;
+    }
+    if (resource->type == SND_C_RES_SAMPLE)
+    {
+        return static_cast<std::int32_t>(resource->sample.channels);
+    }
+    std::uint32_t largest = 0;
+    if (resource->type == SND_C_RES_MULTITRACK)
+    {
+        for (std::int32_t i = 0; i < resource->multiTrack.trackEntryCount; ++i)
+        {
+            largest = std::max(largest, resource->multiTrack.tracks[i].channels);
+        }
+    }
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(largest, INT32_MAX));
 }

@@ -144,7 +144,13 @@ void SND_fn_vReleaseResDataSnd(SndResource* resource)
         SND_GetManager().ReleaseResourceData(resource);
         resource->sample.block.data = nullptr;
     }
-    else if (resource->type == SND_C_RES_SILENCE || resource->type == SND_C_RES_MULTITRACK)
+    else if (resource->type == SND_C_RES_MULTITRACK)
+    {
+        resource->multiTrack.block.data = nullptr;
+        resource->multiTrack.block.fileName[0] = '\0';
+        resource->type = 0;
+    }
+    else if (resource->type == SND_C_RES_SILENCE)
     {
         resource->type = 0;
     }
@@ -153,7 +159,9 @@ void SND_fn_vReleaseResDataSnd(SndResource* resource)
 std::int32_t SND_fn_lGetResLoopModeSnd(const SndResource* resource)
 {
     SND_M_LOCK_TOOL();
-    return resource->type == SND_C_RES_SAMPLE && resource->sample.looping ? 2 : 1;
+    const bool looping = (resource->type == SND_C_RES_SAMPLE && resource->sample.looping) ||
+                         (resource->type == SND_C_RES_MULTITRACK && resource->multiTrack.looping);
+    return looping ? 2 : 1;
 }
 
 void SND_fn_vGetResRenderFlagsSnd(const SndResource* resource, std::uint32_t* flags)
@@ -168,9 +176,11 @@ void SND_fn_vGetResRenderFlagsSnd(const SndResource* resource, std::uint32_t* fl
     case SND_C_RES_SAMPLE:
         SND_AddSampleRenderFlags(resource->sample, flags);
         break;
+    case SND_C_RES_MULTITRACK:
+        *flags |= resource->multiTrack.block.streamed ? 1u : 4u;
+        break;
     case SND_C_RES_SILENCE:
     case SND_C_RES_SYNTH:
-    case SND_C_RES_MULTITRACK:
         break;
     default:
         *flags |= SND_C_NO_RENDER_FLAGS;
