@@ -120,6 +120,21 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     SND_fn_vGetRenderFlagsSnd(&bank_[3], &flags);
     EXPECT_EQ(flags, 4u);
 
+    // MultiLayer: one layer {id, curves, curves offset, condition, sense, -, -} with one curve {target,
+    // parameter, points, points offset, -, -} of two points {x, y}.
+    ASSERT_EQ(FixUp(0, SND_C_RES_MULTILAYER, {{24, 1}},
+                    {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0, 0, 0x10000, 100, 0}),
+              1u);
+    const SndMultiLayer& multiLayer = bank_[0].multiLayer;
+    ASSERT_EQ(multiLayer.layerCount, 1);
+    EXPECT_EQ(multiLayer.layers[0].resource, &bank_[2]);
+    EXPECT_EQ(multiLayer.layers[0].conditionIndex, -1);
+    ASSERT_EQ(multiLayer.layers[0].curveCount, 1);
+    EXPECT_EQ(multiLayer.layers[0].curves[0].parameter, 3);
+    ASSERT_EQ(multiLayer.layers[0].curves[0].pointCount, 2);
+    EXPECT_EQ(multiLayer.layers[0].curves[0].points[1].x, 100);
+    EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[0]), 2);
+
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
     EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);
     EXPECT_EQ(SND_ErrorReportCount(), 0u);
@@ -144,7 +159,11 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"random entries cut", SND_C_RES_RANDOM, {{24, 2}}, {1, 0, 0, 0, 1}, 16},
         {"nine tracks", SND_C_RES_MULTITRACK, {{28, 9}}, std::vector<std::uint32_t>(54, 1), 16},
         {"track table cut", SND_C_RES_MULTITRACK, {{28, 2}}, std::vector<std::uint32_t>(11, 1), 16},
-        {"MultiLayer not fixed up here", SND_C_RES_MULTILAYER, {}, {}, 16},
+        {"condition 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 0, 0, 32, 0, 0, 0}, 16},
+        {"curve parameter 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0}, 16},
+        {"points past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0}, 16},
+        {"curves past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 3, 44, kNone, 0, 0, 0}, 16},
+        {"synth not fixed up here", SND_C_RES_SYNTH, {}, {}, 16},
         {"unknown type", 12, {}, {}, 16},
     };
     for (const Case& c : cases)

@@ -284,6 +284,93 @@ bool FixMultiTrack(const SndResDescriptor& d, SndResource* r, const void* data, 
     m.trackEntryCount = static_cast<std::int32_t>(count);
     return true;
 }
+
+constexpr std::int32_t kParameters = 32;
+
+// An array at an offset of the block, each entry `size` bytes; null when it does not lie inside.
+const std::uint8_t* At(const std::uint8_t* base, std::uint64_t bytes, std::uint32_t offset, std::uint32_t count,
+                       std::uint32_t size)
+{
+    if (count == 0)
+    {
+        return base;
+    }
+    return std::uint64_t{offset} + std::uint64_t{count} * size <= bytes ? base + offset : nullptr;
+}
+
+void FreeLayers(SndMultiLayer& m)
+{
+    for (std::int32_t i = 0; i < m.layerCount; ++i)
+    {
+        for (std::int32_t c = 0; c < m.layers[i].curveCount; ++c)
+        {
+            SND_fn_vFreeSnd(m.layers[i].curves[c].points);
+        }
+        SND_fn_vFreeSnd(m.layers[i].curves);
+    }
+    SND_fn_vFreeSnd(m.layers);
+    m.layers = nullptr;
+    m.layerCount = 0;
+}
+
+// One curve and its points; false when they do not lie in the block or name no parameter.
+bool TakeCurve(const std::uint8_t* entry, const std::uint8_t* base, std::uint64_t bytes, SndLayerCurve* curve)
+{
+    const auto parameter = static_cast<std::int32_t>(Stored(entry, 0, 24, 1));
+    const std::uint32_t count = Stored(entry, 0, 24, 2);
+    const std::uint8_t* points = At(base, bytes, Stored(entry, 0, 24, 3), count, 8);
+    if (points == nullptr || parameter < 0 || parameter >= kParameters)
+    {
+        return false;
+    }
+    *curve = SndLayerCurve{static_cast<std::int32_t>(Stored(entry, 0, 24, 0)), parameter,
+                           Allocate<SndLayerPoint>(count), 0};
+    for (std::uint32_t p = 0; p < count; ++p)
+    {
+        curve->points[p] = {static_cast<std::int32_t>(Stored(points, p, 8, 0)),
+                            static_cast<std::int32_t>(Stored(points, p, 8, 1))};
+    }
+    curve->pointCount = static_cast<std::int32_t>(count);
+    return true;
+}
+
+bool FixMultiLayer(const SndResDescriptor& d, SndResource* r, const std::uint8_t* base, std::uint64_t bytes)
+{
+    const std::uint32_t count = d.Word(24);
+    const std::uint8_t* entries = Entries(d, base, bytes, count, 28);
+    if (entries == nullptr && count != 0)
+    {
+        return false;
+    }
+    SndMultiLayer& m = r->multiLayer;
+    m = SndMultiLayer{Allocate<SndLayer>(count), 0, Signed(d, 24)};
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::uint8_t* entry = entries + std::size_t{i} * 28;
+        const auto condition = static_cast<std::int32_t>(Stored(entry, 0, 28, 3));
+        const std::uint32_t curveCount = Stored(entry, 0, 28, 1);
+        const std::uint8_t* curves = At(base, bytes, Stored(entry, 0, 28, 2), curveCount, 24);
+        SndLayer& layer = m.layers[i];
+        layer = SndLayer{SND_fn_pGetBinRes(Stored(entry, 0, 28, 0)), condition,
+                         static_cast<std::int32_t>(Stored(entry, 0, 28, 4)), nullptr, 0};
+        ++m.layerCount;
+        if (curves == nullptr || condition < -1 || condition >= kParameters)
+        {
+            Refuse(d, "layer outside its block or with a bad condition");
+            return false;
+        }
+        layer.curves = Allocate<SndLayerCurve>(curveCount);
+        for (std::uint32_t c = 0; c < curveCount; ++c, ++layer.curveCount)
+        {
+            if (!TakeCurve(curves + std::size_t{c} * 24, base, bytes, &layer.curves[c]))
+            {
+                Refuse(d, "curve outside its block or with a bad parameter");
+                return false;
+            }
+        }
+    }
+    return true;
+}
 }
 
 extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource,
@@ -313,12 +400,15 @@ extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor,
         case SND_C_RES_MULTITRACK:
             fixed = FixMultiTrack(d, resource, data, blockBase, blockBytes);
             break;
+        case SND_C_RES_MULTILAYER:
+            fixed = FixMultiLayer(d, resource, blockBase, blockBytes);
+            break;
         case SND_C_RES_SILENCE:
             resource->silence.duration = Signed(d, 24);
             fixed = true;
             break;
         default:
-            // MultiLayers and synths are fixed up with their players.
+            // Synths are fixed up with their player.
             SND_fn_vDisplayError(24, "");
             break;
         }
@@ -354,6 +444,9 @@ void SND_ReleaseFixUp(SndResource* resource)
         SND_fn_vFreeSnd(resource->random.elements);
         resource->random.elements = nullptr;
         resource->random.elementCount = 0;
+        break;
+    case SND_C_RES_MULTILAYER:
+        FreeLayers(resource->multiLayer);
         break;
     case SND_C_RES_MULTITRACK:
         SND_fn_vFreeSnd(resource->multiTrack.tracks);

@@ -150,6 +150,36 @@ struct SndMultiTrack
     std::int32_t trackEntryCount;
 };
 
+struct SndLayerPoint
+{
+    std::int32_t x; // parameter value
+    std::int32_t y; // SndReal for volume and pitch, 0 to 127 for pan
+};
+
+struct SndLayerCurve
+{
+    std::int32_t target; // 0 volume, 1 pitch, 2 pan
+    std::int32_t parameter; // 0 to 31
+    SndLayerPoint* points;
+    std::int32_t pointCount;
+};
+
+struct SndLayer
+{
+    SndResource* resource;
+    std::int32_t conditionIndex; // -1: none, else 0 to 31
+    std::int32_t conditionSense;
+    SndLayerCurve* curves;
+    std::int32_t curveCount;
+};
+
+struct SndMultiLayer
+{
+    SndLayer* layers;
+    std::int32_t layerCount;
+    std::int32_t storedCount;
+};
+
 struct SndSilence
 {
     SndReal duration;
@@ -167,5 +197,6 @@ struct SndResource
     SndRandom random;
     SndTheme theme;
     SndMultiTrack multiTrack;
+    SndMultiLayer multiLayer;
     SndSilence silence;
 };

@@ -43,6 +43,12 @@ void ForChildren(const SndResource* r, Visit visit)
             visit(r->theme.parts[i].resource);
         }
         break;
+    case SND_C_RES_MULTILAYER:
+        for (std::int32_t i = 0; i < r->multiLayer.layerCount; ++i)
+        {
+            visit(r->multiLayer.layers[i].resource);
+        }
+        break;
     default:
         break;
     }
@@ -69,6 +75,7 @@ std::int32_t PlayMode(const SndResource* r, int depth)
         return r->theme.repeatCount == 0 ? 2 : 1;
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
+    case SND_C_RES_MULTILAYER:
     {
         std::int32_t mode = 1;
         bool looping = false;
@@ -96,6 +103,7 @@ void RenderFlags(const SndResource* r, std::uint32_t* flags, int depth)
     case SND_C_RES_SWITCH:
     case SND_C_RES_RANDOM:
     case SND_C_RES_THEME:
+    case SND_C_RES_MULTILAYER:
         ForChildren(r, [&](const SndResource* child) { RenderFlags(child, flags, depth + 1); });
         break;
     default:
@@ -139,10 +147,19 @@ extern "C" void SND_fn_vGetRenderFlagsSnd(const SndResource* resource, std::uint
     RenderFlags(resource, flags, 0);
 }
 
-extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
+namespace
 {
+SndReal Duration(const SndResource* resource, int depth)
+{
+    if (resource == nullptr || depth > kDeepest)
+    {
+        return kNoDuration;
+    }
     switch (resource->type)
     {
+    case SND_C_RES_MULTILAYER:
+        return resource->multiLayer.layerCount == 1 ? Duration(resource->multiLayer.layers[0].resource, depth + 1)
+                                                    : kNoDuration;
     case SND_C_RES_SAMPLE:
         return SND_GetSampleDuration(resource->sample);
     case SND_C_RES_SEQUENCE:
@@ -167,6 +184,12 @@ extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
         SND_fn_vDisplayError(24, "");
         return kNoDuration;
     }
+}
+}
+
+extern "C" SndReal SND_fn_rGetDurationSnd(const SndResource* resource)
+{
+    return Duration(resource, 0);
 }
 
 extern "C" std::int32_t SND_fn_lGetChannelCountSnd(const SndResource* resource)
