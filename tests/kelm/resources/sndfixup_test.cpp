@@ -135,6 +135,14 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(multiLayer.layers[0].curves[0].points[1].x, 100);
     EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[0]), 2);
 
+    // Synth: one entry whose second and fourth words become addresses in the block; 2 channels at 84.
+    ASSERT_EQ(FixUp(1, SND_C_RES_SYNTH, {{32, 1}, {84, 2}, {92, 1}}, {9, 4, 0, 8, 0}), 1u);
+    const SndSynth& synth = bank_[1].synth;
+    ASSERT_EQ(synth.entryCount, 1);
+    EXPECT_EQ(synth.entries[0].first, block_.data() + 4);
+    EXPECT_EQ(synth.entries[0].second, block_.data() + 8);
+    EXPECT_EQ(SND_fn_lGetChannelCountSnd(&bank_[1]), 2);
+
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
     EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);
     EXPECT_EQ(SND_ErrorReportCount(), 0u);
@@ -163,7 +171,8 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"curve parameter 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0}, 16},
         {"points past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0}, 16},
         {"curves past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 3, 44, kNone, 0, 0, 0}, 16},
-        {"synth not fixed up here", SND_C_RES_SYNTH, {}, {}, 16},
+        {"synth address past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 0, 400, 0}, 16},
+        {"synth table cut", SND_C_RES_SYNTH, {{92, 2}}, {9, 4, 0, 8, 0}, 16},
         {"unknown type", 12, {}, {}, 16},
     };
     for (const Case& c : cases)

@@ -371,6 +371,49 @@ bool FixMultiLayer(const SndResDescriptor& d, SndResource* r, const std::uint8_t
     }
     return true;
 }
+
+// Words first..last (byte offsets, step 4) of the descriptor into the record's array.
+template <std::size_t N>
+void CopyWords(const SndResDescriptor& d, std::size_t first, std::int32_t (&out)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+    {
+        out[i] = Signed(d, first + 4 * i);
+    }
+}
+
+bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* base, std::uint64_t bytes)
+{
+    const std::uint32_t count = d.Word(92);
+    const std::uint8_t* entries = Entries(d, base, bytes, count, 20);
+    if (entries == nullptr && count != 0)
+    {
+        return false;
+    }
+    SndSynth& s = r->synth;
+    s = SndSynth{};
+    CopyWords(d, 24, s.words16to28);
+    CopyWords(d, 40, s.words32to48);
+    CopyWords(d, 60, s.words52to60);
+    CopyWords(d, 72, s.words64to80);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        // The two addresses must at least point into the block.
+        if (Stored(entries, i, 20, 1) >= bytes || Stored(entries, i, 20, 3) >= bytes)
+        {
+            Refuse(d, "synth entry outside its block");
+            return false;
+        }
+    }
+    s.entries = Allocate<SndSynthEntry>(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        s.entries[i] = {Stored(entries, i, 20, 0), base + Stored(entries, i, 20, 1), Stored(entries, i, 20, 2),
+                        base + Stored(entries, i, 20, 3), Stored(entries, i, 20, 4)};
+    }
+    s.entryCount = static_cast<std::int32_t>(count);
+    return true;
+}
 }
 
 extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource,
@@ -407,8 +450,10 @@ extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor,
             resource->silence.duration = Signed(d, 24);
             fixed = true;
             break;
+        case SND_C_RES_SYNTH:
+            fixed = FixSynth(d, resource, blockBase, blockBytes);
+            break;
         default:
-            // Synths are fixed up with their player.
             SND_fn_vDisplayError(24, "");
             break;
         }
@@ -447,6 +492,11 @@ void SND_ReleaseFixUp(SndResource* resource)
         break;
     case SND_C_RES_MULTILAYER:
         FreeLayers(resource->multiLayer);
+        break;
+    case SND_C_RES_SYNTH:
+        SND_fn_vFreeSnd(resource->synth.entries);
+        resource->synth.entries = nullptr;
+        resource->synth.entryCount = 0;
         break;
     case SND_C_RES_MULTITRACK:
         SND_fn_vFreeSnd(resource->multiTrack.tracks);

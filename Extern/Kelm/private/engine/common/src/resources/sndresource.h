@@ -180,6 +180,27 @@ struct SndMultiLayer
     std::int32_t storedCount;
 };
 
+// A synth table entry: its second and fourth words are offsets in the block, made addresses at fix-up.
+struct SndSynthEntry
+{
+    std::uint32_t word0;
+    const std::uint8_t* first;
+    std::uint32_t word2;
+    const std::uint8_t* second;
+    std::uint32_t word4;
+};
+
+// The synth's words in the record's order (R's 16 to 80); the synth tool reads them.
+struct SndSynth
+{
+    std::int32_t words16to28[4]; // 24: the 3-D flag
+    std::int32_t words32to48[5];
+    std::int32_t words52to60[3];
+    std::int32_t words64to80[5]; // 76: the channel count
+    SndSynthEntry* entries;
+    std::int32_t entryCount;
+};
+
 struct SndSilence
 {
     SndReal duration;
@@ -198,5 +219,6 @@ struct SndResource
     SndTheme theme;
     SndMultiTrack multiTrack;
     SndMultiLayer multiLayer;
+    SndSynth synth;
     SndSilence silence;
 };

@@ -202,6 +202,10 @@ extern "C" std::int32_t SND_fn_lGetChannelCountSnd(const SndResource* resource)
     {
         return static_cast<std::int32_t>(resource->sample.channels);
     }
+    if (resource->type == SND_C_RES_SYNTH)
+    {
+        return resource->synth.words64to80[3];
+    }
     std::uint32_t largest = 0;
     if (resource->type == SND_C_RES_MULTITRACK)
     {
