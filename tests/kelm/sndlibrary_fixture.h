@@ -28,15 +28,8 @@
 
 inline SndReal LibraryReal(double value)
 {
-    return static_cast<SndReal>(std::lround(value * 65536.0));
+    return SndTestReal(value);
 }
-
-struct LibrarySample
-{
-    SndResDescriptor descriptor{};
-    std::vector<std::uint8_t> data;
-    SndResource resource{};
-};
 
 class SoundLibraryFixture : public testing::Test
 {
@@ -68,20 +61,13 @@ protected:
         SndStopLayers();
     }
 
-    // A 16-bit sample of the given tone over its whole length; the data block holds the data alone.
-    SndResource* Load(tvm_tools::SoundSampleDescriptor words, std::uint32_t frames, double tone = 440.0,
-                      double level = 0.5)
+    // A 16-bit sample of the given tone over its whole length, loaded.
+    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
+                      double tone = 440.0, double level = 0.5)
     {
-        const tvm_tools::SoundPcm pcm{words.frequency, words.channels, words.bits};
-        auto sample = std::make_unique<LibrarySample>();
-        sample->data = tvm_tools::SoundTone(pcm, tone, level, frames);
-        words.totalBytes = static_cast<std::uint32_t>(sample->data.size());
-        words.totalFrames = frames;
-        words.attackFrames = words.attackBytes / (words.channels * words.bits / 8);
-        const std::vector<std::uint8_t> bytes = tvm_tools::WriteSampleDescriptor(words);
-        EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &sample->descriptor));
-        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->data.data(),
-                                     sample->data.size(), nullptr, 0),
+        std::unique_ptr<SndTestSample> sample = SndMakeToneSample(words, frames, tone, level);
+        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(),
+                                     sample->block.size(), nullptr, 0),
                   1);
         samples_.push_back(std::move(sample));
         return &samples_.back()->resource;
@@ -115,5 +101,5 @@ protected:
     DialogScript dialogs_;
     TempDir folder_;
     bool started_ = false;
-    std::vector<std::unique_ptr<LibrarySample>> samples_;
+    std::vector<std::unique_ptr<SndTestSample>> samples_;
 };

@@ -47,10 +47,12 @@ protected:
         SndStopLayers();
     }
     // Fixes up the descriptor into the record at index, over the block {16 bytes, entries}.
-    std::uint32_t FixUp(std::size_t index, std::int32_t type, const std::vector<std::pair<std::size_t, std::uint32_t>>& words,
+    std::uint32_t FixUp(std::size_t index, std::int32_t type,
+                        const std::vector<std::pair<std::size_t, std::uint32_t>>& words,
                         const std::vector<std::uint32_t>& entries, std::uint32_t arrayOffset = 16)
     {
-        const std::vector<std::uint8_t> bytes = WriteSoundDescriptor(0x00000000u + index, type, arrayOffset, 0, words);
+        const std::vector<std::uint8_t> bytes =
+            WriteSoundDescriptor(0x00000000u + index, type, arrayOffset, 0, words);
         SndResDescriptor d;
         EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &d));
         block_.assign(16, 0xEE);
@@ -168,8 +170,16 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"nine tracks", SND_C_RES_MULTITRACK, {{28, 9}}, std::vector<std::uint32_t>(54, 1), 16},
         {"track table cut", SND_C_RES_MULTITRACK, {{28, 2}}, std::vector<std::uint32_t>(11, 1), 16},
         {"condition 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 0, 0, 32, 0, 0, 0}, 16},
-        {"curve parameter 32", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0}, 16},
-        {"points past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0}, 16},
+        {"curve parameter 32",
+         SND_C_RES_MULTILAYER,
+         {{24, 1}},
+         {2, 1, 44, kNone, 0, 0, 0, 0, 32, 0, 0, 0, 0},
+         16},
+        {"points past the block",
+         SND_C_RES_MULTILAYER,
+         {{24, 1}},
+         {2, 1, 44, kNone, 0, 0, 0, 0, 3, 2, 68, 0, 0},
+         16},
         {"curves past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 3, 44, kNone, 0, 0, 0}, 16},
         {"synth address past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 0, 400, 0}, 16},
         {"synth table cut", SND_C_RES_SYNTH, {{92, 2}}, {9, 4, 0, 8, 0}, 16},
@@ -193,7 +203,8 @@ TEST_F(SndFixUpTest, ThemesAreCheckedAtFixUp)
     const auto part = [](std::uint32_t id, std::uint32_t start, std::uint32_t end) {
         return std::vector<std::uint32_t>{id, start, end, 0, 0};
     };
-    const auto parts = [](std::initializer_list<std::vector<std::uint32_t>> list) {
+    const auto parts = [](std::initializer_list<std::vector<std::uint32_t>> list)
+    {
         std::vector<std::uint32_t> words;
         for (const auto& entry : list)
         {
@@ -212,31 +223,38 @@ TEST_F(SndFixUpTest, ThemesAreCheckedAtFixUp)
         std::uint32_t loaded;
         const char* report;
     };
-    const char* partType = "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.";
+    const char* partType =
+        "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.";
     const Case cases[] = {
         {"no part", {}, 0, 0, kNone, 1, 0, "\nThe Theme have no part\n"},
         {"start index past the parts", parts({part(1, 0, 0), part(2, 0, 0)}), 2, 2, kNone, 1, 0, nullptr},
         {"count mismatch", parts({part(1, 0, 0), part(2, 0, 0)}), 0, 3, kNone, 1, 0, nullptr},
-        {"a section opened twice", parts({part(1, 1, 0), part(2, 1, 0), part(1, 0, 1)}), 0, 3, kNone, 1, 0, nullptr},
-        {"both flags outside a section", parts({part(1, 1, 1), part(2, 0, 0)}), 0, 2, kNone, 1, 1, nullptr},
-        {"both flags inside a section", parts({part(1, 1, 0), part(2, 1, 1), part(1, 0, 1)}), 0, 3, kNone, 1, 0,
+        {"a section opened twice", parts({part(1, 1, 0), part(2, 1, 0), part(1, 0, 1)}), 0, 3, kNone, 1, 0,
          nullptr},
+        {"both flags outside a section", parts({part(1, 1, 1), part(2, 0, 0)}), 0, 2, kNone, 1, 1, nullptr},
+        {"both flags inside a section", parts({part(1, 1, 0), part(2, 1, 1), part(1, 0, 1)}), 0, 3, kNone, 1,
+         0, nullptr},
         {"a section left open", parts({part(1, 0, 0), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
         {"a section closed first", parts({part(1, 0, 1), part(2, 1, 0)}), 0, 2, kNone, 1, 0, nullptr},
         {"an unloaded part is not checked", parts({part(6, 0, 0)}), 0, 1, kNone, 1, 1, nullptr},
         {"a loaded part of another type", parts({part(5, 0, 0)}), 0, 1, kNone, 1, 0, partType},
         {"an extra part of another type", parts({part(1, 0, 0), part(5, 0, 0)}), 0, 1, 20, 1, 1, partType},
-        {"an extra part past the block", parts({part(1, 0, 0)}), 0, 1, 20, 1, 0, "Resource 4 from the group 0: extra part outside its block"},
+        {"an extra part past the block", parts({part(1, 0, 0)}), 0, 1, 20, 1, 0,
+         "Resource 4 from the group 0: extra part outside its block"},
         {"too many entries to build", parts({part(1, 0, 0), part(2, 0, 0)}), 0, 2, kNone, 40000, 0,
          "\nThe Theme has too many parts\n"},
     };
     for (const Case& c : cases)
     {
         SND_ClearErrorReports();
-        const std::uint32_t entryCount = c.extra == 20 && c.entries.size() == 10 ? 1 : static_cast<std::uint32_t>(c.entries.size() / 5);
+        const std::uint32_t entryCount =
+            c.extra == 20 && c.entries.size() == 10 ? 1 : static_cast<std::uint32_t>(c.entries.size() / 5);
         EXPECT_EQ(FixUp(4, SND_C_RES_THEME,
-                        {{w::kStartIndex, c.start}, {w::kPartCount, c.partCount}, {w::kRepeatCount, c.repeat},
-                         {w::kEntryCount, entryCount}, {w::kExtraOffset, c.extra}},
+                        {{w::kStartIndex, c.start},
+                         {w::kPartCount, c.partCount},
+                         {w::kRepeatCount, c.repeat},
+                         {w::kEntryCount, entryCount},
+                         {w::kExtraOffset, c.extra}},
                         c.entries),
                   c.loaded)
             << c.what;
@@ -253,9 +271,16 @@ TEST_F(SndFixUpTest, AThemeTakesTheProjectsPairWhereItsTimeIsMinusOne)
 {
     namespace w = tvm_tools::theme_word;
     ASSERT_EQ(FixUp(4, SND_C_RES_THEME,
-                    {{w::kPartCount, 1}, {w::kEntryCount, 1}, {w::kExtraOffset, kNone}, {w::kRepeatCount, 2},
-                     {w::kDuration, 0x50000}, {w::kFadeInTime, 0xFFFF0000u}, {w::kFadeInCurve, 3},
-                     {w::kFadeOutTime, 0x20000}, {w::kFadeOutCurve, 4}, {w::kTrackMask, 0xF}},
+                    {{w::kPartCount, 1},
+                     {w::kEntryCount, 1},
+                     {w::kExtraOffset, kNone},
+                     {w::kRepeatCount, 2},
+                     {w::kDuration, 0x50000},
+                     {w::kFadeInTime, 0xFFFF0000u},
+                     {w::kFadeInCurve, 3},
+                     {w::kFadeOutTime, 0x20000},
+                     {w::kFadeOutCurve, 4},
+                     {w::kTrackMask, 0xF}},
                     {2, 0, 0, 0, 0}),
               1u);
     const SndTheme& t = bank_[4].theme;
@@ -312,4 +337,4 @@ TEST_F(SndFixUpTest, LoadingAContainerIsImmediateAndUnloadingFreesIt)
     EXPECT_EQ(bank_[4].sequence.elements, nullptr);
     EXPECT_EQ(SND_fn_lPollLoadResSnd(nullptr), 0);
 }
-}
+} // namespace

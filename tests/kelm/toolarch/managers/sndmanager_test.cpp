@@ -62,7 +62,8 @@ TEST_F(SoundManagerTest, A3DSampleIsHeardOnTheRightAtItsDistance)
     EXPECT_NEAR(curve, -18.03, 0.01);
     for (std::size_t first : {441u, 4410u})
     {
-        EXPECT_NEAR(AudioDecibels(AudioToneLevel(right, first, 2205, 440.0, 44100.0), kFullLevel), curve, 0.1);
+        EXPECT_NEAR(AudioDecibels(AudioToneLevel(right, first, 2205, 440.0, 44100.0), kFullLevel), curve,
+                    0.1);
         EXPECT_LT(AudioToneLevel(left, first, 2205, 440.0, 44100.0), 1.0);
     }
     EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
@@ -122,8 +123,9 @@ TEST_F(SoundManagerTest, UnloadingStopsTheSoundAndReleasesItsBuffers)
     SND_fn_vStopBeforeUnLoadResSnd(resource);
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
     EXPECT_EQ(SND_ErrorReport(0).code, 8);
-    EXPECT_EQ(SND_ErrorReport(0).text, "WARNING: Resource 0x10001 needed to be stopped because an unload needs to be "
-                                       "done. The gamedata should be modified so that never happens again.");
+    EXPECT_EQ(SND_ErrorReport(0).text,
+              "WARNING: Resource 0x10001 needed to be stopped because an unload needs to be "
+              "done. The gamedata should be modified so that never happens again.");
     EXPECT_EQ(RendererVoices(), 0);
     // The handle stays its owner's until the owner stops it.
     EXPECT_EQ(SND_PlayHandlesInUse(), 1);
@@ -155,7 +157,8 @@ TEST_F(SoundManagerTest, TheHighestPrioritiesTakeTheVoicesAndAStopPromotesTheNex
         ASSERT_NE(handles.back(), SND_C_INVALID_PLAY_HANDLE);
     }
     SND_fn_vReArbitrateSnd();
-    const auto voicedPriorities = [] {
+    const auto voicedPriorities = []
+    {
         SND_M_LOCK_TOOL();
         std::vector<std::int32_t> priorities;
         for (RDVoice* voice = SND_GetRenderer()->voiceHead; voice != nullptr; voice = voice->next)
@@ -312,7 +315,8 @@ TEST_F(SoundManagerTest, TransitionsTakeOnlyPartsMixedInSoftware)
     for (const Case& c : cases)
     {
         SND_ClearErrorReports();
-        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr),
+                  SND_C_INVALID_PLAY_HANDLE);
         if (c.text != nullptr)
         {
             ASSERT_EQ(SND_ErrorReportCount(), 1u) << c.text;
@@ -368,4 +372,4 @@ TEST(SndManagerRules, ToolKindAndHardwareByTypeAndFlags)
         EXPECT_EQ(CSndManager::IsHardware3D(&resource, par), c.hardware3D) << c.type;
     }
 }
-}
+} // namespace

@@ -8,8 +8,8 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "platform/sound_control.h"
-#include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/kelm/sndlayers.h"
+#include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sound/sounddata.h"
@@ -25,25 +25,6 @@
 
 namespace
 {
-struct StressSample
-{
-    SndResDescriptor descriptor{};
-    std::vector<std::uint8_t> data;
-    SndResource resource{};
-};
-
-std::unique_ptr<StressSample> MakeSample(tvm_tools::SoundSampleDescriptor words, std::uint32_t frames)
-{
-    auto sample = std::make_unique<StressSample>();
-    sample->data = tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, 330.0, 0.2, frames);
-    words.totalBytes = static_cast<std::uint32_t>(sample->data.size());
-    words.totalFrames = frames;
-    words.attackFrames = words.attackBytes / (words.channels * words.bits / 8);
-    const std::vector<std::uint8_t> bytes = tvm_tools::WriteSampleDescriptor(words);
-    SND_ReadDescriptor(bytes.data(), bytes.size(), &sample->descriptor);
-    return sample;
-}
-
 // The 15-bit generator of the game, so a run is repeatable.
 struct Random
 {
@@ -84,18 +65,18 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
     int operations = 0;
     for (int cycle = 0; cycle < 3; ++cycle)
     {
-        std::vector<std::unique_ptr<StressSample>> samples;
-        samples.push_back(MakeSample(oneShot, 4410));
-        samples.push_back(MakeSample(looping, 22050));
-        samples.push_back(MakeSample(spatial, 8820));
-        samples.push_back(MakeSample(limited, 11025));
+        std::vector<std::unique_ptr<SndTestSample>> samples;
+        samples.push_back(SndMakeToneSample(oneShot, 4410, 330.0, 0.2));
+        samples.push_back(SndMakeToneSample(looping, 22050, 330.0, 0.2));
+        samples.push_back(SndMakeToneSample(spatial, 8820, 330.0, 0.2));
+        samples.push_back(SndMakeToneSample(limited, 11025, 330.0, 0.2));
         {
             SND_M_LOCK_SOUND();
             ASSERT_EQ(SND_fn_bInitPlaybackSnd(nullptr), 1);
             for (auto& sample : samples)
             {
-                ASSERT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->data.data(),
-                                             sample->data.size(), nullptr, 0),
+                ASSERT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(),
+                                             sample->block.size(), nullptr, 0),
                           1);
             }
         }
@@ -132,14 +113,15 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                     par.microphoneCount = 1;
                     par.microphones[0] = {microphone, 1};
                     const std::uint32_t what = handles.empty() ? 0 : random.Next(6);
-                    const std::size_t pick = handles.empty() ? 0 : random.Next(static_cast<std::uint32_t>(handles.size()));
+                    const std::size_t pick =
+                        handles.empty() ? 0 : random.Next(static_cast<std::uint32_t>(handles.size()));
                     switch (what)
                     {
                     case 0:
                     {
                         SndResource* resource = &samples[random.Next(4)]->resource;
-                        SndPlayHandle* handle =
-                            SND_fn_vPlaySnd(resource, -1, &par, static_cast<std::int32_t>(random.Next(8)), 0, nullptr);
+                        SndPlayHandle* handle = SND_fn_vPlaySnd(
+                            resource, -1, &par, static_cast<std::int32_t>(random.Next(8)), 0, nullptr);
                         if (handle != SND_C_INVALID_PLAY_HANDLE)
                         {
                             handles.push_back(handle);
@@ -170,7 +152,8 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                 SND_fn_vSynchroPlaybackSnd();
                 {
                     SND_M_LOCK_TOOL();
-                    SND_UpdateHWStreamTool(tool, SndPar{0x10000, 0, 64, {0x10000, 0, 0}, {}, 0, 0, {}, {}, {}, 0, {}, {}});
+                    SND_UpdateHWStreamTool(
+                        tool, SndPar{0x10000, 0, 64, {0x10000, 0, 0}, {}, 0, 0, {}, {}, {}, 0, {}, {}});
                 }
             }
             next += std::chrono::microseconds(16667);
@@ -200,4 +183,4 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
     SndStopLayers();
     PLAT_SoundResetControls();
 }
-}
+} // namespace

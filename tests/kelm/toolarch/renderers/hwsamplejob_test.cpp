@@ -184,4 +184,4 @@ TEST(SndBufferCache, TakesPairsUpToHalfAndEvictsTheOldest)
     SND_DestroyHwSample(third);
     SND_DestroyBufferCache(cache);
 }
-}
+} // namespace

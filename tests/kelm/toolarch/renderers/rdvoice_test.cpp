@@ -1,9 +1,9 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dsbufferex.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
-#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/kelm/toolarch/renderers/voice_fixture.h"
 
@@ -278,8 +278,8 @@ TEST_F(VoiceTest, TransfersFillTheResourceAndMakeItsPairsAStepAtATime)
     tvm_tools::SoundSampleDescriptor words = Mono();
     words.pairs = 2;
     VoiceSample* sample = Make(words, 2000);
-    SndSampleTransfer* transfer =
-        renderer_->CreateTransfer(sample->descriptor, &sample->resource, sample->block.data(), sample->block.size());
+    SndSampleTransfer* transfer = renderer_->CreateTransfer(sample->descriptor, &sample->resource,
+                                                            sample->block.data(), sample->block.size());
     ASSERT_NE(transfer, nullptr);
     int steps = 1;
     std::int32_t result;
@@ -310,10 +310,21 @@ TEST_F(VoiceTest, BadWordsLeaveTheResourceUnloadedWithAReport)
     const Case cases[] = {
         {"frequency 0", [](tvm_tools::SoundSampleDescriptor& s) { s.frequency = 0; }, 100},
         {"12 bits", [](tvm_tools::SoundSampleDescriptor& s) { s.bits = 12; }, 100},
-        {"attack past the end", [](tvm_tools::SoundSampleDescriptor& s) { s.looping = true; s.attackBytes = 9999; },
+        {"attack past the end",
+         [](tvm_tools::SoundSampleDescriptor& s)
+         {
+             s.looping = true;
+             s.attackBytes = 9999;
+         },
          100},
         {"65 pairs", [](tvm_tools::SoundSampleDescriptor& s) { s.pairs = 65; }, 100},
-        {"shift 40", [](tvm_tools::SoundSampleDescriptor& s) { s.inKind1 = true; s.sampleShift = 40; }, 100},
+        {"shift 40",
+         [](tvm_tools::SoundSampleDescriptor& s)
+         {
+             s.inKind1 = true;
+             s.sampleShift = 40;
+         },
+         100},
     };
     for (const Case& c : cases)
     {
@@ -360,4 +371,4 @@ TEST_F(VoiceTest, AStreamToolIsPreparedOnceThenUpdatedAsAVoice)
     EXPECT_EQ(SND_ErrorReportCount(), 0u);
     SND_DestroyHWStreamTool(tool);
 }
-}
+} // namespace

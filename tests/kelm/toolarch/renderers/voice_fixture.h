@@ -24,16 +24,10 @@
 
 inline SndReal VoiceReal(double value)
 {
-    return static_cast<SndReal>(std::lround(value * 65536.0));
+    return SndTestReal(value);
 }
 
-// A sample's descriptor and the block that holds its data (at the descriptor's offset).
-struct VoiceSample
-{
-    SndResDescriptor descriptor{};
-    std::vector<std::uint8_t> block;
-    SndResource resource{};
-};
+using VoiceSample = SndTestSample;
 
 class VoiceFixture : public testing::Test
 {
@@ -57,25 +51,16 @@ protected:
         SndStopLayers();
     }
 
-    // A 16-bit sample of a tone, its words from the given descriptor (sizes filled from the frames).
-    VoiceSample* Make(tvm_tools::SoundSampleDescriptor words, std::uint32_t frames, double tone = 440.0)
+    // A 16-bit sample of a tone at 16 bytes into its block.
+    VoiceSample* Make(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
+                      double tone = 440.0)
     {
-        const tvm_tools::SoundPcm pcm{words.frequency, words.channels, words.bits};
-        const std::vector<std::uint8_t> data = tvm_tools::SoundTone(pcm, tone, 0.5, frames);
-        words.totalBytes = static_cast<std::uint32_t>(data.size());
-        words.totalFrames = frames;
-        words.attackFrames = words.attackBytes / (words.channels * words.bits / 8);
-        words.dataOffset = 16;
-        auto sample = std::make_unique<VoiceSample>();
-        const std::vector<std::uint8_t> bytes = tvm_tools::WriteSampleDescriptor(words);
-        EXPECT_TRUE(SND_ReadDescriptor(bytes.data(), bytes.size(), &sample->descriptor));
-        sample->block.assign(16, 0);
-        sample->block.insert(sample->block.end(), data.begin(), data.end());
-        samples_.push_back(std::move(sample));
+        samples_.push_back(SndMakeToneSample(words, frames, tone, 0.5, 16));
         return samples_.back().get();
     }
     // Made and handed to the renderer at once.
-    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames, double tone = 440.0)
+    SndResource* Load(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
+                      double tone = 440.0)
     {
         VoiceSample* sample = Make(words, frames, tone);
         EXPECT_TRUE(renderer_->PrepareResource(sample->descriptor, &sample->resource, sample->block.data(),

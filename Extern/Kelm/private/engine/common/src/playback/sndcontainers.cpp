@@ -1,7 +1,8 @@
 // stand-in: see sndcontainers.h.
 #include "Extern/Kelm/private/engine/common/src/playback/sndcontainers.h"
 
-std::intptr_t SND_PlayContainer(SndResource*, std::int32_t, const SndPar&, std::int32_t, std::int32_t, const void*)
+std::intptr_t SND_PlayContainer(SndResource*, std::int32_t, const SndPar&, std::int32_t, std::int32_t,
+                                const void*)
 {
     return -1;
 }

@@ -10,8 +10,8 @@
 struct SndResource;
 
 // A play record, or -1.
-std::intptr_t SND_PlayContainer(SndResource* resource, std::int32_t link, const SndPar& par, std::int32_t priority,
-                                std::int32_t drop, const void* dynamicValues);
+std::intptr_t SND_PlayContainer(SndResource* resource, std::int32_t link, const SndPar& par,
+                                std::int32_t priority, std::int32_t drop, const void* dynamicValues);
 void SND_PauseContainer(std::intptr_t record);
 void SND_ResumeContainer(std::intptr_t record);
 std::int32_t SND_UpdateContainer(std::intptr_t record, const SndPar& par, const void* dynamicValues);

@@ -250,8 +250,8 @@ extern "C" SndReal SND_fn_rGetNormeSxd(const SndPar* par)
     return loudest;
 }
 
-extern "C" void SND_fn_vBestConvertionForSndParToPrivSndPar(const SndPar* par, PrivSndPar* priv, std::int32_t wanted,
-                                                            const SndResource* resource)
+extern "C" void SND_fn_vBestConvertionForSndParToPrivSndPar(const SndPar* par, PrivSndPar* priv,
+                                                            std::int32_t wanted, const SndResource* resource)
 {
     const std::int32_t channels = SND_fn_lGetChannelCountSnd(resource);
     std::int32_t mode = wanted;

@@ -37,7 +37,9 @@ SndToolVoice* Voice(std::intptr_t record)
 const SndTypeOperations kManagerRow{
     [](std::intptr_t record) { SND_fn_vPauseVoiceSnd(Voice(record)); },
     [](std::intptr_t record) { SND_fn_vResumeVoiceSnd(Voice(record)); },
-    [](std::intptr_t record, const SndPar& par, const void*) { return SND_fn_bUpdateVoiceSnd(Voice(record), &par); },
+    [](std::intptr_t record, const SndPar& par, const void*) {
+        return SND_fn_bUpdateVoiceSnd(Voice(record), &par);
+    },
     [](std::intptr_t record) -> std::int32_t {
         SND_fn_vStopVoiceSnd(Voice(record));
         return 1;
@@ -163,8 +165,9 @@ SndPlayHandle* SND_fn_vPlaySnd(SndResource* resource, std::int32_t link, const S
 SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* first, SndResource* next,
                                          const SndPar* par, std::int32_t priority, std::int32_t drop, void* value)
 {
-    for (const auto& [part, format] : {std::pair{first, "Play fails, first resource 0x%x of transition voice is not loaded."},
-                                       std::pair{next, "Play fails, next resource 0x%x of transition voice is not loaded."}})
+    constexpr const char* kFirst = "Play fails, first resource 0x%x of transition voice is not loaded.";
+    constexpr const char* kNext = "Play fails, next resource 0x%x of transition voice is not loaded.";
+    for (const auto& [part, format] : {std::pair{first, kFirst}, std::pair{next, kNext}})
     {
         if (part != nullptr && !part->loaded)
         {

@@ -8,7 +8,7 @@ namespace
 {
 SndResource* g_resources = nullptr;
 std::uint32_t g_count = 0;
-}
+} // namespace
 
 void SND_SetBankBeingLoaded(SndResource* resources, std::uint32_t count)
 {

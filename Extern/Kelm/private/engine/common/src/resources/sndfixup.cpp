@@ -42,8 +42,7 @@ std::uint32_t Stored(const std::uint8_t* entries, std::uint32_t index, std::uint
     return value;
 }
 
-template <typename Entry>
-Entry* Allocate(std::uint32_t count)
+template <typename Entry> Entry* Allocate(std::uint32_t count)
 {
     return count != 0 ? static_cast<Entry*>(SND_fn_pvMallocSnd(sizeof(Entry) * count)) : nullptr;
 }
@@ -65,8 +64,9 @@ bool FixSequence(const SndResDescriptor& d, SndResource* r, const std::uint8_t* 
         return false;
     }
     SndSequence& s = r->sequence;
-    s = SndSequence{Signed(d, 24), Signed(d, 28), Signed(d, 32), Signed(d, 36), Signed(d, 40),
-                    Signed(d, 44), Signed(d, 48), nullptr, 0};
+    s = SndSequence{Signed(d, 24), Signed(d, 28), Signed(d, 32),
+                    Signed(d, 36), Signed(d, 40), Signed(d, 44),
+                    Signed(d, 48), nullptr,       0};
     if (s.loop && (s.loopStart < 0 || s.loopEnd < 0 || static_cast<std::uint32_t>(s.loopStart) >= count ||
                    static_cast<std::uint32_t>(s.loopEnd) >= count))
     {
@@ -97,11 +97,16 @@ bool FixSwitch(const SndResDescriptor& d, SndResource* r, const std::uint8_t* ba
         return false;
     }
     SndSwitch& s = r->switcher;
-    s = SndSwitch{Allocate<SndSwitchEntry>(count), static_cast<std::int32_t>(count), Signed(d, 24), index,
-                  Signed(d, 32), Signed(d, 36)};
+    s = SndSwitch{Allocate<SndSwitchEntry>(count),
+                  static_cast<std::int32_t>(count),
+                  Signed(d, 24),
+                  index,
+                  Signed(d, 32),
+                  Signed(d, 36)};
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        s.elements[i] = {SND_fn_pGetBinRes(Stored(entries, i, 8, 0)), static_cast<std::int32_t>(Stored(entries, i, 8, 1))};
+        s.elements[i] = {SND_fn_pGetBinRes(Stored(entries, i, 8, 0)),
+                         static_cast<std::int32_t>(Stored(entries, i, 8, 1))};
     }
     return true;
 }
@@ -115,11 +120,20 @@ bool FixRandom(const SndResDescriptor& d, SndResource* r, const std::uint8_t* ba
         return false;
     }
     SndRandom& s = r->random;
-    s = SndRandom{Signed(d, 24), Signed(d, 28), Signed(d, 32), Signed(d, 36), -2, -2, 1,
-                  static_cast<std::int32_t>(count), Allocate<SndRandomEntry>(count), static_cast<std::int32_t>(count)};
+    s = SndRandom{Signed(d, 24),
+                  Signed(d, 28),
+                  Signed(d, 32),
+                  Signed(d, 36),
+                  -2,
+                  -2,
+                  1,
+                  static_cast<std::int32_t>(count),
+                  Allocate<SndRandomEntry>(count),
+                  static_cast<std::int32_t>(count)};
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        s.elements[i] = {SND_fn_pGetBinRes(Stored(entries, i, 16, 0)), static_cast<SndReal>(Stored(entries, i, 16, 1)),
+        s.elements[i] = {SND_fn_pGetBinRes(Stored(entries, i, 16, 0)),
+                         static_cast<SndReal>(Stored(entries, i, 16, 1)),
                          static_cast<std::int32_t>(Stored(entries, i, 16, 2)),
                          static_cast<std::int32_t>(Stored(entries, i, 16, 3))};
     }
@@ -132,19 +146,21 @@ constexpr std::uint64_t kMostThemeEntries = 65536;
 
 bool IsPartType(const SndResource* part)
 {
-    return part->type == SND_C_RES_SAMPLE || part->type == SND_C_RES_MULTITRACK || part->type == SND_C_RES_SILENCE;
+    return part->type == SND_C_RES_SAMPLE || part->type == SND_C_RES_MULTITRACK ||
+           part->type == SND_C_RES_SILENCE;
 }
 
 void ReportPartType()
 {
-    SND_fn_vDisplayErrorEx(29, "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.",
-                           3);
+    SND_fn_vDisplayErrorEx(
+        29, "\nTheme resource only accept TYPE_SAMPLE, TYPE_MULTITRACK or TYPE_SILENCE as a part.", 3);
 }
 
 SndThemePart ThemePart(const std::uint8_t* entry)
 {
     return {SND_fn_pGetBinRes(Stored(entry, 0, 20, 0)), static_cast<std::int32_t>(Stored(entry, 0, 20, 1)),
-            static_cast<std::int32_t>(Stored(entry, 0, 20, 2)), static_cast<std::int32_t>(Stored(entry, 0, 20, 3)),
+            static_cast<std::int32_t>(Stored(entry, 0, 20, 2)),
+            static_cast<std::int32_t>(Stored(entry, 0, 20, 3)),
             static_cast<std::int32_t>(Stored(entry, 0, 20, 4))};
 }
 
@@ -184,7 +200,8 @@ bool CheckTheme(const SndTheme& t)
         return false;
     }
     const SndThemePart* extra = t.extraPart;
-    if (extra != nullptr && extra->resource != nullptr && extra->resource->loaded && !IsPartType(extra->resource))
+    if (extra != nullptr && extra->resource != nullptr && extra->resource->loaded &&
+        !IsPartType(extra->resource))
     {
         ReportPartType();
     }
@@ -257,7 +274,8 @@ bool FixMultiTrack(const SndResDescriptor& d, SndResource* r, const void* data, 
         return false;
     }
     SndMultiTrack& m = r->multiTrack;
-    m = SndMultiTrack{Signed(d, 24), Signed(d, 28), Signed(d, 32), Signed(d, 36), Signed(d, 40), {}, nullptr, 0};
+    m = SndMultiTrack{
+        Signed(d, 24), Signed(d, 28), Signed(d, 32), Signed(d, 36), Signed(d, 40), {}, nullptr, 0};
     SndDataBlock& block = m.block;
     block.streamed = d.Word(44);
     if (block.streamed)
@@ -288,8 +306,8 @@ bool FixMultiTrack(const SndResDescriptor& d, SndResource* r, const void* data, 
 constexpr std::int32_t kParameters = 32;
 
 // An array at an offset of the block, each entry `size` bytes; null when it does not lie inside.
-const std::uint8_t* At(const std::uint8_t* base, std::uint64_t bytes, std::uint32_t offset, std::uint32_t count,
-                       std::uint32_t size)
+const std::uint8_t* At(const std::uint8_t* base, std::uint64_t bytes, std::uint32_t offset,
+                       std::uint32_t count, std::uint32_t size)
 {
     if (count == 0)
     {
@@ -373,8 +391,7 @@ bool FixMultiLayer(const SndResDescriptor& d, SndResource* r, const std::uint8_t
 }
 
 // Words first..last (byte offsets, step 4) of the descriptor into the record's array.
-template <std::size_t N>
-void CopyWords(const SndResDescriptor& d, std::size_t first, std::int32_t (&out)[N])
+template <std::size_t N> void CopyWords(const SndResDescriptor& d, std::size_t first, std::int32_t (&out)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
     {
@@ -408,16 +425,18 @@ bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* bas
     s.entries = Allocate<SndSynthEntry>(count);
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        s.entries[i] = {Stored(entries, i, 20, 0), base + Stored(entries, i, 20, 1), Stored(entries, i, 20, 2),
-                        base + Stored(entries, i, 20, 3), Stored(entries, i, 20, 4)};
+        s.entries[i] = {Stored(entries, i, 20, 0), base + Stored(entries, i, 20, 1),
+                        Stored(entries, i, 20, 2), base + Stored(entries, i, 20, 3),
+                        Stored(entries, i, 20, 4)};
     }
     s.entryCount = static_cast<std::int32_t>(count);
     return true;
 }
-}
+} // namespace
 
 extern "C" std::uint32_t SND_fn_lFixUpResSnd(const SndResDescriptor* descriptor, SndResource* resource,
-                                             const void* data, const std::uint8_t* blockBase, std::uint64_t blockBytes)
+                                             const void* data, const std::uint8_t* blockBase,
+                                             std::uint64_t blockBytes)
 {
     const SndResDescriptor& d = *descriptor;
     resource->id = d.Id();

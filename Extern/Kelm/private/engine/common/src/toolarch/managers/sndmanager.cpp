@@ -37,19 +37,20 @@ void ReportNoVoices()
 {
     SND_fn_vDisplayErrorEx(8, "Number of voices is set to \"0\" in your .ini file!", 3);
 }
-}
+} // namespace
 
 // The request list's view of a voice: a renderer voice handle, or the tool voice itself.
 const SndVoiceCallbacks CSndManager::kCallbacks{
     [](void* user, SndResource* resource, const SndPar* par, std::int32_t priority,
-       std::int32_t drop) -> SndVoice {
+       std::int32_t drop) -> SndVoice
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
         {
             voice->slot.tool->word = 0;
             return m.StartToolOutput(voice->slot, resource, priority) ? reinterpret_cast<SndVoice>(voice)
-                                                                       : SND_C_VOICE_FAILED;
+                                                                      : SND_C_VOICE_FAILED;
         }
         if (m.renderer == nullptr)
         {
@@ -57,7 +58,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
         }
         return reinterpret_cast<SndVoice>(m.renderer->StartVoice(resource, *par, priority, drop));
     },
-    [](SndVoice handle, void* user, std::int32_t dead) {
+    [](SndVoice handle, void* user, std::int32_t dead)
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -80,7 +82,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
             m.renderer->StopVoice(AsHandle(handle));
         }
     },
-    [](SndVoice handle, void* user, const SndPar* par) -> std::int32_t {
+    [](SndVoice handle, void* user, const SndPar* par) -> std::int32_t
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -89,7 +92,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
         }
         return m.renderer != nullptr ? m.renderer->UpdateVoice(AsHandle(handle), *par) : 0;
     },
-    [](SndVoice handle, void* user) {
+    [](SndVoice handle, void* user)
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -105,7 +109,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
             m.renderer->PauseVoice(AsHandle(handle));
         }
     },
-    [](SndVoice handle, void* user) {
+    [](SndVoice handle, void* user)
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -121,7 +126,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
             m.renderer->ResumeVoice(AsHandle(handle));
         }
     },
-    [](SndVoice handle, void* user) -> SndReal {
+    [](SndVoice handle, void* user) -> SndReal
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -130,7 +136,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
         }
         return m.renderer != nullptr ? m.renderer->GetVoiceStatus(AsHandle(handle)) : kNoStatus;
     },
-    [](SndVoice handle, void* user) -> std::int32_t {
+    [](SndVoice handle, void* user) -> std::int32_t
+    {
         CSndManager& m = SND_GetManager();
         SndToolVoice* voice = AsToolVoice(user);
         if (voice->usesTool)
@@ -139,7 +146,8 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
         }
         return m.renderer != nullptr ? m.renderer->IsVoicePlaying(AsHandle(handle)) : 0;
     },
-    [](void* user, SndResource* resource) -> std::int32_t {
+    [](void* user, SndResource* resource) -> std::int32_t
+    {
         const SndToolVoice* voice = AsToolVoice(user);
         const std::int32_t looping = resource->type == SND_C_RES_SAMPLE && resource->sample.looping ? 1 : 0;
         if (!voice->usesTool)
@@ -311,8 +319,9 @@ SndToolVoice* CSndManager::CreateToolVoice(SndResource* resource, const SndPar& 
     if (voice->usesTool)
     {
         const std::int32_t software = IsHardware3D(resource, par) ? 0 : 1;
-        voice->slot = SndToolSlot{SND_C_SLOT_NEW, ToolKind(resource), 0, nullptr, software,
-                                  software ? SND_C_NO_MIXER_INPUT : SND_C_NO_STREAM_BUFFER};
+        voice->slot = SndToolSlot{
+            SND_C_SLOT_NEW, ToolKind(resource), 0,
+            nullptr,        software,           software ? SND_C_NO_MIXER_INPUT : SND_C_NO_STREAM_BUFFER};
     }
     (toolVoiceTail != nullptr ? toolVoiceTail->next : toolVoiceHead) = voice;
     toolVoiceTail = voice;
@@ -371,8 +380,8 @@ bool CSndManager::CreateTool(SndToolVoice* voice, SndResource* resource, const S
     return true;
 }
 
-bool CSndManager::StartTool(SndToolVoice* voice, SndResource* resource, const SndPar& par, std::int32_t priority,
-                            std::int32_t drop)
+bool CSndManager::StartTool(SndToolVoice* voice, SndResource* resource, const SndPar& par,
+                            std::int32_t priority, std::int32_t drop)
 {
     if (voice->usesTool && voice->slot.softwareMixed)
     {
@@ -474,7 +483,8 @@ SndToolVoice* CSndManager::PlaySnd(SndResource* resource, const SndPar& par, std
     {
         return SND_C_INVALID_TOOL_VOICE;
     }
-    if ((voice->usesTool && !CreateTool(voice, resource, par)) || !StartTool(voice, resource, par, priority, drop))
+    if ((voice->usesTool && !CreateTool(voice, resource, par)) ||
+        !StartTool(voice, resource, par, priority, drop))
     {
         FreeToolVoice(voice);
         return SND_C_INVALID_TOOL_VOICE;
@@ -497,11 +507,13 @@ bool RefusedPart(const SndResource* part, const char* format)
     return true;
 }
 
-constexpr const char* kFirstPartRefused = "Theme only support resource part using tool software mixing, hardware "
-                                          "resources are not supported.(resource %d from the group %d)";
-constexpr const char* kNextPartRefused = "Theme only support resource part using tool software mixing, hardware "
-                                         "resources are not supported. (resource %d from the group %d)";
-}
+constexpr const char* kFirstPartRefused =
+    "Theme only support resource part using tool software mixing, hardware "
+    "resources are not supported.(resource %d from the group %d)";
+constexpr const char* kNextPartRefused =
+    "Theme only support resource part using tool software mixing, hardware "
+    "resources are not supported. (resource %d from the group %d)";
+} // namespace
 
 SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* first, SndResource* next,
                                           const SndPar& par, std::int32_t priority, std::int32_t drop, void*)

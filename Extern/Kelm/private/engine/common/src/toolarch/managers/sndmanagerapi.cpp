@@ -211,7 +211,8 @@ SndToolVoice* SND_fn_hPlayVoiceSnd(SndResource* resource, std::int32_t, const Sn
 }
 
 SndToolVoice* SND_fn_hPlayTransitionVoiceSnd(SndResource* first, SndResource* next, SndResource* transition,
-                                             const SndPar* par, std::int32_t priority, std::int32_t cull, void* value)
+                                             const SndPar* par, std::int32_t priority, std::int32_t cull,
+                                             void* value)
 {
     return SND_GetManager().PlayTransition(transition, first, next, *par, priority, cull, value);
 }

@@ -46,7 +46,8 @@ std::int32_t SND_fn_lGetResChannelCountSnd(const SndResource* resource);
 SndToolVoice* SND_fn_hPlayVoiceSnd(SndResource* resource, std::int32_t link, const SndPar* par,
                                    std::int32_t priority, std::int32_t cull);
 SndToolVoice* SND_fn_hPlayTransitionVoiceSnd(SndResource* first, SndResource* next, SndResource* transition,
-                                             const SndPar* par, std::int32_t priority, std::int32_t cull, void* value);
+                                             const SndPar* par, std::int32_t priority, std::int32_t cull,
+                                             void* value);
 std::int32_t SND_fn_bSetNextTransitionSnd(SndToolVoice* voice, SndResource* next);
 std::int32_t SND_fn_bUpdateVoiceSnd(SndToolVoice* voice, const SndPar* par);
 std::int32_t SND_fn_bUpdateVoice2Snd(SndToolVoice* voice, const SndPar* par);

@@ -7,7 +7,7 @@ namespace
 {
 std::atomic<void (*)(void*)> g_nearEnd{nullptr};
 std::atomic<void (*)(void*)> g_partStarted{nullptr};
-}
+} // namespace
 
 int SND_CreateMemorySampleTool(CTool** out, const void*, const SndFormat&, SndResource*, const SndPar&)
 {

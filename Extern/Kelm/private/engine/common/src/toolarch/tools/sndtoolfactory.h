@@ -8,7 +8,8 @@
 
 int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const SndFormat& format,
                                SndResource* resource, const SndPar& params);
-int SND_CreateLoopingSampleTool(CTool** out, const SndFormat& format, SndResource* resource, const SndPar& params);
+int SND_CreateLoopingSampleTool(CTool** out, const SndFormat& format, SndResource* resource,
+                                const SndPar& params);
 int SND_CreateThemeTool(CTool** out, const SndFormat& format, SndResource* firstPart, SndResource* nextPart,
                         const SndPar& params);
 // Calls the destroy helper kept in the tool.

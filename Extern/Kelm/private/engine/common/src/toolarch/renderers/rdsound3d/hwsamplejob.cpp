@@ -38,7 +38,7 @@ void MakeRecord(SndHwSampleJob* job)
     }
     DestroyBuilder(job);
 }
-}
+} // namespace
 
 void SND_DestroyHwSample(SndHwSample* sample)
 {

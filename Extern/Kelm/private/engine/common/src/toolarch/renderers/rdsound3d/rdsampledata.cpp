@@ -114,7 +114,8 @@ bool TakeData(const SndResDescriptor& record, SndResource* resource, const std::
             s.requests = static_cast<SndRequestList*>(SND_fn_pvMallocSnd(sizeof(SndRequestList)));
             std::memset(static_cast<void*>(s.requests), 0, sizeof(SndRequestList));
             s.requests->Clear();
-            s.requests->Attach(SND_RendererVoiceCallbacks(), static_cast<std::uint32_t>(w.voiceLimit), nullptr, 0);
+            s.requests->Attach(SND_RendererVoiceCallbacks(), static_cast<std::uint32_t>(w.voiceLimit),
+                               nullptr, 0);
         }
     }
     catch (const cvn::MemoryException&)
@@ -140,10 +141,10 @@ void Forget(SndResource* resource)
     DestroyPairs(resource->sample, resource->sample.pairCount);
     resource->sample.block.data = nullptr;
 }
-}
+} // namespace
 
-bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block,
-                                std::uint64_t blockBytes)
+bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* resource,
+                                const std::uint8_t* block, std::uint64_t blockBytes)
 {
     void* const had = resource->sample.block.data;
     if (!Fill(record, resource, blockBytes))
@@ -157,7 +158,8 @@ bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* res
     }
     if (had != nullptr)
     {
-        resource->sample.block.data = const_cast<std::uint8_t*>(block) + SND_GetSampleWords(record).dataOffset;
+        resource->sample.block.data =
+            const_cast<std::uint8_t*>(block) + SND_GetSampleWords(record).dataOffset;
         resource->loaded = 1;
         return true;
     }

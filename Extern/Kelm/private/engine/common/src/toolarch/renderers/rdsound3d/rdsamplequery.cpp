@@ -13,8 +13,8 @@ SndReal SND_GetSampleDuration(const SndSample& sample)
     {
         return 0;
     }
-    return static_cast<SndReal>(static_cast<std::int64_t>(std::uint64_t{sample.block.sizeFrames} * 65536 /
-                                                          sample.frequency));
+    return static_cast<SndReal>(
+        static_cast<std::int64_t>(std::uint64_t{sample.block.sizeFrames} * 65536 / sample.frequency));
 }
 
 SndFormat SND_GetSampleFormat(const SndSample& sample)

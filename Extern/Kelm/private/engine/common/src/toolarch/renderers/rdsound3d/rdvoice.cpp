@@ -5,8 +5,8 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
-#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dscheck.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dsbufferex.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dscheck.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
@@ -90,17 +90,20 @@ RDVoice* AsVoice(SndVoice voice)
 }
 
 const SndVoiceCallbacks g_callbacks{
-    [](void* user, SndResource* resource, const SndPar* par, std::int32_t priority, std::int32_t) -> SndVoice {
+    [](void* user, SndResource* resource, const SndPar* par, std::int32_t priority, std::int32_t) -> SndVoice
+    {
         RDVoice* voice = Owner(user)->CreateVoice(resource, *par, priority);
         return voice != nullptr ? reinterpret_cast<SndVoice>(voice) : SND_C_VOICE_FAILED;
     },
-    [](SndVoice voice, void* user, std::int32_t) {
+    [](SndVoice voice, void* user, std::int32_t)
+    {
         if (voice != SND_C_VOICE_NEVER_STARTED && voice != SND_C_VOICE_FAILED)
         {
             Owner(user)->DestroyVoice(AsVoice(voice));
         }
     },
-    [](SndVoice voice, void* user, const SndPar* par) { return Owner(user)->UpdateVoice(AsVoice(voice), *par); },
+    [](SndVoice voice, void* user, const SndPar* par)
+    { return Owner(user)->UpdateVoice(AsVoice(voice), *par); },
     [](SndVoice voice, void* user) { Owner(user)->PauseVoice(AsVoice(voice)); },
     [](SndVoice voice, void* user) { Owner(user)->ResumeVoice(AsVoice(voice)); },
     [](SndVoice voice, void* user) { return Owner(user)->GetVoiceStatus(AsVoice(voice)); },
@@ -108,7 +111,7 @@ const SndVoiceCallbacks g_callbacks{
     [](void*, SndResource* resource) -> std::int32_t { return resource->sample.looping; },
     nullptr,
 };
-}
+} // namespace
 
 const SndVoiceCallbacks* SND_RendererVoiceCallbacks()
 {
@@ -141,7 +144,8 @@ RDVoice* RDSound3D::CreateVoice(SndResource* resource, const SndPar& par, std::i
         SND_fn_vDisplayError(10, "Out of Memory!");
         return nullptr;
     }
-    *voice = RDVoice{SND_C_VOICE_STOPPED, 0, 0, priority, resource, nullptr, par, 0, nullptr, voiceTail, this};
+    *voice =
+        RDVoice{SND_C_VOICE_STOPPED, 0, 0, priority, resource, nullptr, par, 0, nullptr, voiceTail, this};
     (voiceTail != nullptr ? voiceTail->next : voiceHead) = voice;
     voiceTail = voice;
     ++voiceCount;
@@ -250,8 +254,8 @@ void RDSound3D::SetDistances(DSBufferEx* buffer, const SndPar& par)
                 "lpDS3DBuffer->SetMaxDistance(fMax, DS3D_DEFERRED)");
 }
 
-std::int32_t RDSound3D::SetUpBuffers(DSBufferEx* attack, DSBufferEx* loop, const SndPar& par,
-                                     std::int32_t, std::uint32_t frequency)
+std::int32_t RDSound3D::SetUpBuffers(DSBufferEx* attack, DSBufferEx* loop, const SndPar& par, std::int32_t,
+                                     std::uint32_t frequency)
 {
     DSBufferEx* first = attack != nullptr ? attack : loop;
     if (first == nullptr)
@@ -327,10 +331,11 @@ void RDSound3D::ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t
                 "lpDSBufferEx->SetVolume(lVolume)");
     if (par.flags & SND_C_PAR_2D)
     {
-        SND_fn_vDisplayErrorEx(29,
-                               "\nSetParam : No position specified for a 3D buffer.  Position requested for 3D "
-                               "buffers.\n)",
-                               3);
+        SND_fn_vDisplayErrorEx(
+            29,
+            "\nSetParam : No position specified for a 3D buffer.  Position requested for 3D "
+            "buffers.\n)",
+            3);
         return;
     }
     SND_CheckDS(buffer->buffer3D->SetPosition(RealToFloat(par.position.x), RealToFloat(par.position.y),
@@ -338,8 +343,8 @@ void RDSound3D::ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t
                 "lpDS3DBuffer->SetPosition(x, y, z, DS3D_DEFERRED)");
     if (par.flags & SND_C_PAR_NO_DOPPLER)
     {
-        SND_CheckDS(buffer->buffer3D->SetVelocity(listenerVelocity[0], listenerVelocity[1], listenerVelocity[2],
-                                                  DS3D_DEFERRED),
+        SND_CheckDS(buffer->buffer3D->SetVelocity(listenerVelocity[0], listenerVelocity[1],
+                                                  listenerVelocity[2], DS3D_DEFERRED),
                     "lpDS3DBuffer->SetVelocity(vx, vy, vz, DS3D_DEFERRED)");
     }
     else
@@ -361,13 +366,15 @@ std::int32_t RDSound3D::PlayBuffers(DSBufferEx* attack, DSBufferEx* loop, std::i
     if (!g_legacy)
     {
         flags = !buffer->mode3D || g_software3D ? DSBPLAY_LOCSOFTWARE : 0;
-        SND_CheckDS(buffer->AcquireResources(flags, 0, nullptr), "lpDSBufferEx->AcquireResources(dwFlags, 0, NULL)");
+        SND_CheckDS(buffer->AcquireResources(flags, 0, nullptr),
+                    "lpDSBufferEx->AcquireResources(dwFlags, 0, NULL)");
     }
     if (buffer == loop)
     {
         flags |= DSBPLAY_LOOPING;
     }
-    return SND_CheckDS(buffer->Play(0, static_cast<DWORD>(priority), flags), "lpDSBufferEx->Play(0, lPrio, dwFlags)");
+    return SND_CheckDS(buffer->Play(0, static_cast<DWORD>(priority), flags),
+                       "lpDSBufferEx->Play(0, lPrio, dwFlags)");
 }
 
 void RDSound3D::StartPreparedVoices()
@@ -388,8 +395,8 @@ void RDSound3D::SwitchToLoops()
     for (RDVoice* voice = voiceHead; voice != nullptr; voice = voice->next)
     {
         SndHwSample* pair = voice->pair;
-        if (voice->loopOnly || voice->paused || voice->state != SND_C_VOICE_PLAYING || pair->intro == nullptr ||
-            pair->loop == nullptr)
+        if (voice->loopOnly || voice->paused || voice->state != SND_C_VOICE_PLAYING ||
+            pair->intro == nullptr || pair->loop == nullptr)
         {
             continue;
         }
@@ -405,7 +412,8 @@ void RDSound3D::SwitchToLoops()
         const SndPar converted = VoiceParams(voice->resource, voice->parameters);
         voice->loopOnly = 1;
         voice->state = SND_C_VOICE_STOPPED;
-        SND_CheckDS(pair->loop->SetCurrentPosition(play - attackBytes), "lpDSBufferEx->SetCurrentPosition(dwPos)");
+        SND_CheckDS(pair->loop->SetCurrentPosition(play - attackBytes),
+                    "lpDSBufferEx->SetCurrentPosition(dwPos)");
         SetUpBuffers(nullptr, pair->loop, converted, voice->priority, voice->resource->sample.frequency);
         if (PlayBuffers(nullptr, pair->loop, voice->priority))
         {
@@ -601,8 +609,9 @@ void RDSound3D::StopVoice(SndVoiceHandle* handle)
 
 SndReal RDSound3D::GetVoiceStatus(SndVoiceHandle* handle)
 {
-    return handle->kind == SND_C_HANDLE_REQUEST ? handle->resource->sample.requests->GetStatus(handle->request)
-                                                : GetVoiceStatus(handle->voice);
+    return handle->kind == SND_C_HANDLE_REQUEST
+               ? handle->resource->sample.requests->GetStatus(handle->request)
+               : GetVoiceStatus(handle->voice);
 }
 
 void RDSound3D::PauseVoice(SndVoiceHandle* handle)

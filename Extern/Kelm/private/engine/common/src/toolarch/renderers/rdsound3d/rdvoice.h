@@ -34,8 +34,8 @@ inline constexpr std::int32_t SND_C_HANDLE_REQUEST = 1;
 struct SndVoiceHandle
 {
     std::int32_t kind;
-    RDVoice* voice;       // kind 0
-    SndRequest* request;  // kind 1
+    RDVoice* voice;      // kind 0
+    SndRequest* request; // kind 1
     SndResource* resource;
 };
 
