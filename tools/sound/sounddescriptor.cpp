@@ -56,4 +56,14 @@ std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& s)
     return bytes;
 }
 
+std::vector<uint8_t> WriteSoundWords(const std::vector<std::uint32_t>& words)
+{
+    std::vector<uint8_t> bytes(words.size() * 4, 0);
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        PutWord(bytes, i * 4, words[i]);
+    }
+    return bytes;
+}
+
 } // namespace tvm_tools

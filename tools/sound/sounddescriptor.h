@@ -45,6 +45,27 @@ constexpr std::uint32_t kFlag3D = 2;
 constexpr std::uint32_t kFlagSoftware = 4;
 } // namespace sample_word
 
+// The theme's words by byte offset: 12 (its part array), 40, 44 and the two transition pairs at 48 to 60
+// have their fixed meanings; the other scalars are placed here once, and the library reads them from the
+// same places. A part entry is five words {child id, section start, section end, section repeat, spare}.
+namespace theme_word
+{
+constexpr std::size_t kStartIndex = 24;
+constexpr std::size_t kPartCount = 28;
+constexpr std::size_t kRepeatCount = 32; // 0: the theme loops
+constexpr std::size_t kDuration = 36;
+constexpr std::size_t kEntryCount = 40;
+constexpr std::size_t kExtraOffset = 44; // bytes from the part array; -1 none
+constexpr std::size_t kFadeInTime = 48;  // -1.0: the project's default pair
+constexpr std::size_t kFadeInCurve = 52;
+constexpr std::size_t kFadeOutTime = 56;
+constexpr std::size_t kFadeOutCurve = 60;
+constexpr std::size_t kTrackMask = 64;
+constexpr std::size_t kTransitionMode = 68;
+constexpr std::size_t kImmediateFadeOut = 72;
+constexpr std::size_t kCopied = 76;
+} // namespace theme_word
+
 constexpr std::size_t kSampleFileNameLimit = 37;
 
 struct SoundSampleDescriptor
@@ -80,5 +101,8 @@ std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, s
                                           std::int32_t volume,
                                           const std::vector<std::pair<std::size_t, std::uint32_t>>& words);
 std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& sample);
+// Part of an extra data block: the words little-endian, one after another (sequence ids, switch entries
+// {id, key}, random entries {id, weight, may repeat, played}).
+std::vector<uint8_t> WriteSoundWords(const std::vector<std::uint32_t>& words);
 
 } // namespace tvm_tools

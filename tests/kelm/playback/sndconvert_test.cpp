@@ -1,5 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
 
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,42 @@ TEST_F(SndConvertTest, AnUnsetMicrophoneHearsNothingUntilUpdated)
     EXPECT_EQ(SND_fn_rGetNormeSxd(&par), SND_fn_rDistanceToVolume(Real(4.0)));
     SND_RemoveMicrophone(microphone);
     EXPECT_EQ(SND_MicrophoneCount(), 0);
+}
+
+TEST_F(SndConvertTest, TheBestModeSuitsTheResource)
+{
+    SndMicrophone* microphone = Listener();
+    SndResource stereo{1, SND_C_RES_SAMPLE, 0, 1, {}};
+    stereo.sample.channels = 2;
+    SndResource mono{2, SND_C_RES_SAMPLE, 0, 1, {}};
+    mono.sample.channels = 1;
+    const SndPar spatial = Par3D(microphone, {0, Real(4.0), 0});
+    SndPar flat = spatial;
+    flat.flags |= SND_C_PAR_2D;
+    flat.pan = 100;
+    struct Case
+    {
+        const SndPar* par;
+        const SndResource* resource;
+        std::int32_t mode;
+        bool centred;
+    };
+    for (const Case& c : {Case{&spatial, nullptr, SND_C_MODE_ANGLE, false}, Case{&spatial, &mono, SND_C_MODE_ANGLE, false},
+                          Case{&spatial, &stereo, SND_C_MODE_PAN, true}, Case{&flat, nullptr, SND_C_MODE_PAN, false}})
+    {
+        PrivSndPar priv{};
+        SND_fn_vBestConvertionForSndParToPrivSndPar(c.par, &priv, SND_C_MODE_ANGLE, c.resource);
+        EXPECT_EQ(priv.mode, c.mode);
+        if (c.centred)
+        {
+            EXPECT_EQ(priv.pan, 64);
+        }
+    }
+    // A stereo sample whose pan word is set keeps the library's pan.
+    stereo.sample.pan = 1;
+    PrivSndPar priv{};
+    SND_fn_vBestConvertionForSndParToPrivSndPar(&spatial, &priv, SND_C_MODE_PAN, &stereo);
+    EXPECT_NE(priv.pan, 64);
 }
 
 TEST_F(SndConvertTest, DirectionsAreFractionsOfATurn)

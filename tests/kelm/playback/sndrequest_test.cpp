@@ -98,8 +98,8 @@ protected:
     }
 
     SndRequestList list;
-    SndResource sample{1, SND_C_RES_SAMPLE, 1};
-    SndResource silence{2, SND_C_RES_SILENCE, 1};
+    SndResource sample{1, SND_C_RES_SAMPLE, 0, 1};
+    SndResource silence{2, SND_C_RES_SILENCE, 0, 1};
 };
 
 TEST_F(SndRequestListTest, AttachNeedsTheFirstEightCallbacksAndLimitsChangeOnlyWhenEmpty)

@@ -42,7 +42,7 @@ TEST(SndResourceQueries, OneVoiceForSamplesMultiTracksAndSynths)
 {
     for (std::int32_t type = 0; type <= 10; ++type)
     {
-        const SndResource resource{1, type, 1};
+        const SndResource resource{1, type, 0, 1};
         const bool costs = type == SND_C_RES_SAMPLE || type == SND_C_RES_MULTITRACK || type == SND_C_RES_SYNTH;
         EXPECT_EQ(SND_fn_lGetVoiceCostSnd(&resource), costs ? 1 : 0) << type;
     }

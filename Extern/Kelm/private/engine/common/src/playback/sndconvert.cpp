@@ -1,5 +1,8 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
 
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
+
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 
 #include <algorithm>
@@ -245,4 +248,21 @@ extern "C" SndReal SND_fn_rGetNormeSxd(const SndPar* par)
         }
     }
     return loudest;
+}
+
+extern "C" void SND_fn_vBestConvertionForSndParToPrivSndPar(const SndPar* par, PrivSndPar* priv,
+                                                            std::int32_t wanted, const SndResource* resource)
+{
+    const std::int32_t channels = SND_fn_lGetChannelCountSnd(resource);
+    std::int32_t mode = wanted;
+    if ((resource != nullptr && resource->type == SND_C_RES_SAMPLE && channels > 1) ||
+        (wanted == SND_C_MODE_ANGLE && (par->flags & SND_C_PAR_2D)))
+    {
+        mode = SND_C_MODE_PAN;
+    }
+    SND_fn_vSndParToPrivSndPar(par, priv, mode);
+    if (channels > 1 && resource->sample.pan == 0)
+    {
+        priv->pan = kCentre;
+    }
 }

@@ -100,6 +100,10 @@ bool SND_CheckSampleWords(const SndResDescriptor& descriptor, const SndSampleWor
     {
         fault = "data outside its block";
     }
+    else if (w.inKind1 && w.sampleShift > 31)
+    {
+        fault = "sample shift above 31";
+    }
     if (fault)
     {
         Refuse(descriptor, fault);

@@ -38,5 +38,5 @@ struct SndSampleWords
 SndSampleWords SND_GetSampleWords(const SndResDescriptor& descriptor);
 // False, with a report naming the resource, when a word is out of range: frequency 100..200000, 8 or 16
 // bits, 1 or 2 channels, attack within the total, at most SND_C_SAMPLE_MAX_PAIRS pairs, and for data in
-// memory the range offset + total inside its sub-block of blockSize bytes.
+// memory the range offset + total inside its sub-block of blockSize bytes, a sample shift below 32.
 bool SND_CheckSampleWords(const SndResDescriptor& descriptor, const SndSampleWords& words, std::uint64_t blockSize);

@@ -3,6 +3,7 @@
 // buffer through the slots below.
 #pragma once
 
+#include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ssource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dsbufferex.h"
 
@@ -28,6 +29,8 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
 
+    // Readies the buffer for the sound's parameters (once, before the first update).
+    virtual bool PrepareBufferParam(const SndPar& par) = 0;
     virtual bool CreateSoundBuffer() = 0;
     virtual bool Play() = 0;
     virtual void GetChunkRequest(SndReadRequest& out) = 0;
@@ -58,6 +61,7 @@ public:
     float bytesPerMs = 0.0f;
     std::int32_t state = SND_kStreamToolFinished;
     std::int32_t priority = 0;
+    std::int32_t prepared = 0;
 };
 
 // The latency control that all hardware stream tools share (guarded by the tool mutex).

@@ -1,5 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dscheck.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
@@ -68,13 +69,7 @@ bool CHWStreamToolPC::CreateSoundBuffer()
     bufferBytes = 5 * chunkBytes;
     chunkMs = static_cast<float>(chunkBytes) / bytesPerMs;
     bufferMs = static_cast<float>(bufferBytes) / bytesPerMs;
-    WAVEFORMATEX wave{};
-    wave.wFormatTag = 1;
-    wave.nChannels = static_cast<WORD>(channels);
-    wave.nSamplesPerSec = frequency;
-    wave.wBitsPerSample = static_cast<WORD>(bits);
-    wave.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    wave.nAvgBytesPerSec = frequency * wave.nBlockAlign;
+    WAVEFORMATEX wave = SND_PcmWaveFormat(channels, frequency, bits);
     const DSBUFFERDESC description{sizeof(DSBUFFERDESC),
                                    DSBCAPS_LOCDEFER | DSBCAPS_CTRL3D | DSBCAPS_CTRLFREQUENCY |
                                        DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS,
@@ -94,6 +89,28 @@ bool CHWStreamToolPC::CreateSoundBuffer()
         buffer = nullptr;
     }
     return attached;
+}
+
+bool CHWStreamToolPC::PrepareBufferParam(const SndPar& par)
+{
+    RDSound3D* renderer = SND_GetRenderer();
+    if (buffer == nullptr || renderer == nullptr)
+    {
+        return false;
+    }
+    SND_CheckDS(buffer->SetVolume(-10000), "m_pDSBufferEx->SetVolume(-10000)");
+    SND_CheckDS(buffer->SetVolume(0), "m_pDSBufferEx->SetVolume(0)");
+    if (buffer->buffer3D == nullptr)
+    {
+        SND_fn_vDisplayErrorEx(29, "CHWStreamToolPC::PrepareBufferParam() : Resource should be using 3D rendering",
+                               3);
+    }
+    else
+    {
+        renderer->SetDistances(buffer, par);
+    }
+    prepared = 1;
+    return true;
 }
 
 bool CHWStreamToolPC::Play()
@@ -205,4 +222,18 @@ void SND_DeleteStreamTools()
 std::int32_t SND_StreamToolCount()
 {
     return g_tools.count;
+}
+
+bool SND_UpdateHWStreamTool(CHWStreamTool* tool, const SndPar& par)
+{
+    if (tool == nullptr || (!tool->prepared && !tool->PrepareBufferParam(par)))
+    {
+        return false;
+    }
+    RDSound3D* renderer = SND_GetRenderer();
+    if (renderer != nullptr && (tool->state == SND_kStreamToolStarting || tool->state == SND_kStreamToolRunning))
+    {
+        renderer->ApplyParams(tool->buffer, par, tool->frequency);
+    }
+    return true;
 }

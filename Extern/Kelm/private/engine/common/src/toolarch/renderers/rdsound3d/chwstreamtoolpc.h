@@ -11,6 +11,7 @@ class CHWStreamToolPC : public CHWStreamTool
 public:
     ~CHWStreamToolPC() override;
 
+    bool PrepareBufferParam(const SndPar& par) override;
     bool CreateSoundBuffer() override;
     bool Play() override;
     void GetChunkRequest(SndReadRequest& out) override;
@@ -33,3 +34,6 @@ std::int32_t SND_ServeStreamTools(std::int32_t servedState);
 // Deletes every listed tool (the renderer's destruction).
 void SND_DeleteStreamTools();
 std::int32_t SND_StreamToolCount();
+// Applies the sound's parameters to a playing tool's buffer as the renderer voices do; 0 for a null tool or
+// one whose buffer cannot be prepared.
+bool SND_UpdateHWStreamTool(CHWStreamTool* tool, const SndPar& par);

@@ -248,3 +248,24 @@ std::int32_t DSBufferEx::StepWrite(DSBufferWrite* w)
     }
     return result;
 }
+
+void DSBufferEx::AbortWrite(DSBufferWrite* w)
+{
+    if (w->state == SND_C_WRITE_COPYING || w->state == SND_C_WRITE_COPIED)
+    {
+        w->buffer->Unlock(w->part1, w->size1, w->part2, w->size2);
+    }
+    SND_fn_vFreeSnd(w);
+}
+
+WAVEFORMATEX SND_PcmWaveFormat(std::uint32_t channels, std::uint32_t frequency, std::uint32_t bits)
+{
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = 1;
+    wave.nChannels = static_cast<WORD>(channels);
+    wave.nSamplesPerSec = frequency;
+    wave.wBitsPerSample = static_cast<WORD>(bits);
+    wave.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    wave.nAvgBytesPerSec = frequency * wave.nBlockAlign;
+    return wave;
+}

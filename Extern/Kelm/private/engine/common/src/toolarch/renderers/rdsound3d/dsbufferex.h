@@ -39,6 +39,8 @@ public:
     DSBufferWrite* CreateWrite(const void* data, std::uint32_t bytes);
     // One step; a finished write (not busy) is freed.
     static std::int32_t StepWrite(DSBufferWrite* write);
+    // Gives up a write that is still busy: unlocks what it locked and frees it.
+    static void AbortWrite(DSBufferWrite* write);
 
     std::int32_t is3D = 0;
     std::int32_t mode3D = 0;
@@ -50,6 +52,9 @@ public:
 private:
     void ReleaseAll();
 };
+
+// A PCM format of the given shape.
+WAVEFORMATEX SND_PcmWaveFormat(std::uint32_t channels, std::uint32_t frequency, std::uint32_t bits);
 
 // Write states.
 inline constexpr std::int32_t SND_C_WRITE_UNLOCKED = 0;

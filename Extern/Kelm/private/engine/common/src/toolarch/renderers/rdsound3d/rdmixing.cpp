@@ -2,7 +2,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndring.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
-#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerstep.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "platform/dialog.h"
@@ -109,6 +109,7 @@ void RDSound3D::MixTick()
     WaitForSingleObject(mutex, INFINITE);
     try
     {
+        SwitchToLoops();
         SND_ServeStreamTools(SND_kStreamToolRunning);
         MixToolBuffer();
     }

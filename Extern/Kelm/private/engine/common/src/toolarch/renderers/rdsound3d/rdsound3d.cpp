@@ -7,6 +7,7 @@
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/dscheck.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "platform/eax.h"
 #include "platform/message.h"
@@ -74,10 +75,13 @@ bool RDSoundRenderer::SetFormat(const SndFormat& newFormat)
 RDSound3D::RDSound3D()
 {
     cacheSize = ReadIntOption(kCacheSection, kCacheKey, 2097152);
+    cache = SND_CreateBufferCache(static_cast<std::uint32_t>(std::max(cacheSize, 0)));
 }
 
 RDSound3D::~RDSound3D()
 {
+    DestroyAllVoices();
+    SND_DestroyBufferCache(cache);
     SND_DeleteStreamTools();
     if (transitionTimer != SND_C_NO_TIMER)
     {
@@ -209,6 +213,7 @@ int RDSound3D::Synchronize()
     {
         SND_CheckDS(listener3D->CommitDeferredSettings(), "m_lpDSListener->CommitDeferredSettings()");
     }
+    StartPreparedVoices();
     const std::int32_t served = SND_ServeStreamTools(SND_kStreamToolStarting);
     ++frameCounter;
     return served;

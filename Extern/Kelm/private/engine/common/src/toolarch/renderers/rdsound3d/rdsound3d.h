@@ -3,6 +3,7 @@
 // of the device's write cursor.
 #pragma once
 
+#include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndreal.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndtimer.h"
@@ -12,6 +13,15 @@
 
 #include <cstddef>
 #include <cstdint>
+
+class DSBufferEx;
+struct RDVoice;
+struct SndBufferCache;
+struct SndHwSample;
+struct SndResDescriptor;
+struct SndResource;
+struct SndSampleTransfer;
+struct SndVoiceHandle;
 
 struct SndListener
 {
@@ -112,6 +122,49 @@ public:
     // The mixing work of one tick (under the tool mutex).
     void MixTick();
 
+    // Renderer voices: a sample played straight from its attack and loop buffers. A handle of a resource
+    // with a voice limit stands for a request of the resource's own list.
+    // The handle, or SND_C_INVALID_VOICE_HANDLE.
+    SndVoiceHandle* StartVoice(SndResource* resource, const SndPar& par, std::int32_t priority,
+                               std::int32_t dropWhenQuiet);
+    // 1; 0 when the voice is over (the handle is then freed).
+    std::int32_t UpdateVoice(SndVoiceHandle* handle, const SndPar& par);
+    // 1 while alive; 0 when over (the handle is then freed).
+    std::int32_t IsVoicePlaying(SndVoiceHandle* handle);
+    // Stops now; frees the voice and the handle.
+    void StopVoice(SndVoiceHandle* handle);
+    SndReal GetVoiceStatus(SndVoiceHandle* handle);
+    void PauseVoice(SndVoiceHandle* handle);
+    void ResumeVoice(SndVoiceHandle* handle);
+
+    // The voice, or null (reported when memory runs out).
+    RDVoice* CreateVoice(SndResource* resource, const SndPar& par, std::int32_t priority);
+    void DestroyVoice(RDVoice* voice);
+    std::int32_t IsVoicePlaying(RDVoice* voice);
+    std::int32_t UpdateVoice(RDVoice* voice, const SndPar& par);
+    SndReal GetVoiceStatus(const RDVoice* voice);
+    void PauseVoice(RDVoice* voice);
+    std::int32_t ResumeVoice(RDVoice* voice);
+    // Plays every prepared voice that is not paused (the frame step).
+    void StartPreparedVoices();
+    // Switches every voice whose attack has reached its loop point to its loop buffer (the tick).
+    void SwitchToLoops();
+    void ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t frequency);
+    // The nearest and farthest distances of a 3-D buffer: the sound's own roll-off, else the defaults.
+    void SetDistances(DSBufferEx* buffer, const SndPar& par);
+
+    // Sample data. The block holds the sample's data at the descriptor's offset; false, with a report, when
+    // a word of the descriptor is out of range or a buffer pair cannot be made (nothing is left behind).
+    bool PrepareResource(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block,
+                         std::uint64_t blockBytes);
+    void ReleaseResourceData(SndResource* resource);
+    // A transfer that fills the resource, then makes its buffer pairs one step at a time; null when
+    // memory runs out.
+    SndSampleTransfer* CreateTransfer(const SndResDescriptor& source, SndResource* target,
+                                      const std::uint8_t* block, std::uint64_t blockBytes);
+    // 2 running, 3 done, 1 failed (the transfer is freed on 3 and 1), 0 for a null or invalid handle.
+    static std::int32_t StepTransfer(SndSampleTransfer* transfer);
+
     std::int32_t cacheSize = 0;
     int listenerState = -1;
     IDirectSound3DListener8* listener3D = nullptr;
@@ -147,8 +200,21 @@ public:
     float dopplerFactor = 1.0f;
     SndTimerHandle transitionTimer = SND_C_NO_TIMER;
     SndTimerHandle streamTimer = SND_C_NO_TIMER;
+    SndBufferCache* cache = nullptr;
+    RDVoice* voiceHead = nullptr;
+    RDVoice* voiceTail = nullptr;
+    std::int32_t voiceCount = 0;
+    char projectName[256] = {};
 
 private:
+    SndHwSample* GetPair(SndResource* resource, const SndPar& par);
+    void ReleasePair(SndHwSample* pair);
+    SndPar VoiceParams(const SndResource* resource, const SndPar& par) const;
+    std::int32_t SetUpBuffers(DSBufferEx* attack, DSBufferEx* loop, const SndPar& par, std::int32_t priority,
+                              std::uint32_t frequency);
+    std::int32_t PlayBuffers(DSBufferEx* attack, DSBufferEx* loop, std::int32_t priority);
+    void Unlink(RDVoice* voice);
+    void DestroyAllVoices();
     int InitDirectSound();
     void ReleaseDirectSound();
     bool ClearToolBuffer();
@@ -167,6 +233,13 @@ void SND_SetLegacyMode(std::int32_t on);
 void SND_SetAlgorithm3D(std::int32_t kind);
 }
 
+
+inline SndVoiceHandle* const SND_C_INVALID_VOICE_HANDLE = reinterpret_cast<SndVoiceHandle*>(~std::uintptr_t{0});
+
+// Writes '0' (the platform's digit in event-table names); answers 1.
+std::int32_t SND_GetPlatformDigit(char* out);
+// The loaded project's name, kept by the renderer; empty without one.
+const char* SND_GetProjectName();
 
 // The renderer instance, null while there is none.
 RDSound3D* SND_GetRenderer();

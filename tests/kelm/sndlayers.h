@@ -1,0 +1,65 @@
+// What the sound library's suites share: its lower layers as the library's start leaves them (the options
+// of a folder and the thread layer, both mutexes released by the starting thread) and their stop, which
+// holds the sound mutex while it ends the thread layer; 16.16 values; sample resources made by the writers.
+#pragma once
+
+#include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
+#include "Extern/Kelm/private/engine/common/src/options/sndoptions.h"
+#include "Extern/Kelm/private/engine/common/src/resources/snddescriptor.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "tools/sound/sounddata.h"
+#include "tools/sound/sounddescriptor.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+inline void SndStartLayers(const std::filesystem::path& folder)
+{
+    SND_fn_vSetSoftDirectory(folder.string().c_str());
+    SND_fn_vLoadOptionsSnd();
+    SND_fn_vInitThreadSnd();
+    QuitCriticalSectionTool();
+    SND_fn_vQuitCriticalSectionThreadSnd();
+}
+
+inline void SndStopLayers()
+{
+    SND_fn_vEnterCriticalSectionThreadSnd_();
+    SND_fn_vDesInitThreadSnd();
+}
+
+inline SndReal SndTestReal(double value)
+{
+    return static_cast<SndReal>(std::lround(value * 65536.0));
+}
+
+// A sample resource to load: its descriptor and the block that holds its data.
+struct SndTestSample
+{
+    SndResDescriptor descriptor{};
+    std::vector<std::uint8_t> block;
+    SndResource resource{};
+};
+
+// A sample of a tone over its whole length, at `lead` bytes into its block (the descriptor's data offset);
+// the sizes come from the frames.
+inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDescriptor words,
+                                                        std::uint32_t frames, double tone, double level,
+                                                        std::uint32_t lead = 0)
+{
+    auto sample = std::make_unique<SndTestSample>();
+    const std::vector<std::uint8_t> data =
+        tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, tone, level, frames);
+    words.totalBytes = static_cast<std::uint32_t>(data.size());
+    words.totalFrames = frames;
+    words.attackFrames = words.attackBytes / (words.channels * words.bits / 8);
+    words.dataOffset = lead;
+    const std::vector<std::uint8_t> bytes = tvm_tools::WriteSampleDescriptor(words);
+    SND_ReadDescriptor(bytes.data(), bytes.size(), &sample->descriptor);
+    sample->block.assign(lead, 0);
+    sample->block.insert(sample->block.end(), data.begin(), data.end());
+    return sample;
+}

@@ -1,0 +1,375 @@
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
+
+#include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
+#include "tests/kelm/sndlibrary_fixture.h"
+#include "tests/support/audio_analysis.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double kFullLevel = 0.5 * 32767.0; // the written tones' amplitude
+
+class SoundManagerTest : public SoundLibraryFixture
+{
+protected:
+    std::vector<std::int16_t> Capture(int milliseconds)
+    {
+        PLAT_SoundCaptureBegin();
+        RunMs(milliseconds);
+        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
+        PLAT_SoundCaptureEnd();
+        return captured;
+    }
+    static std::int32_t RendererVoices()
+    {
+        SND_M_LOCK_TOOL();
+        return SND_GetRenderer()->voiceCount;
+    }
+};
+
+// The library's distance curve and the device's distance model agree on a dry 3-D sound (the device's
+// default room reverberation, which comes with its EAX runtime, is left out).
+TEST_F(SoundManagerTest, A3DSampleIsHeardOnTheRightAtItsDistance)
+{
+    PLAT_SoundSetEaxRuntime(false);
+    Start();
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.is3D = true;
+    SndResource* resource = Load(words, 44100);
+    ASSERT_EQ(resource->loaded, 1u);
+    const SndMicrophoneData at{{0, 0, 0}, {0, 0, 0}, {LibraryReal(1.0), 0, 0}, {0, LibraryReal(1.0), 0}};
+    SndMicrophone* microphone = SND_fn_hCreateMicrophoneSnd(&at);
+    SndPar par{};
+    par.pitch = LibraryReal(1.0);
+    par.position = {0, LibraryReal(4.0), 0};
+    par.microphoneCount = 1;
+    par.microphones[0] = {microphone, 1};
+    SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    SND_fn_vReArbitrateSnd();
+    const std::vector<std::int16_t> captured = Capture(200);
+    ASSERT_GT(captured.size(), 2u * 8000);
+    const std::vector<float> left = AudioChannel(captured, 2, 0);
+    const std::vector<float> right = AudioChannel(captured, 2, 1);
+    SndRollOff rollOff{};
+    SND_fn_vGetDefaultRollOff(&rollOff);
+    const double curve = SND_fn_rDistanceToVolumeEx(LibraryReal(4.0), &rollOff) / 65536.0;
+    EXPECT_NEAR(curve, -18.03, 0.01);
+    for (std::size_t first : {441u, 4410u})
+    {
+        EXPECT_NEAR(AudioDecibels(AudioToneLevel(right, first, 2205, 440.0, 44100.0), kFullLevel), curve,
+                    0.1);
+        EXPECT_LT(AudioToneLevel(left, first, 2205, 440.0, 44100.0), 1.0);
+    }
+    EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
+    EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+    EXPECT_EQ(RendererVoices(), 0);
+    SND_fn_vRemoveMicrophoneSnd(microphone);
+}
+
+TEST_F(SoundManagerTest, ALoopingSamplePlaysItsAttackThenItsLoopWithoutAGap)
+{
+    Start();
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.looping = true;
+    words.attackBytes = 2 * 4410; // 100 ms, then a loop of 400 ms: one tone over both
+    SndResource* resource = Load(words, 22050);
+    const SndPar par = Flat();
+    SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    SND_fn_vReArbitrateSnd();
+    const std::vector<std::int16_t> captured = Capture(700);
+    const std::vector<float> right = AudioChannel(captured, 2, 1);
+    const long start = AudioFirstSound(right, 100.0f);
+    ASSERT_GE(start, 0);
+    ASSERT_GT(right.size(), static_cast<std::size_t>(start) + 22050);
+    // A sine of 440 Hz at this level never moves more than this between two samples; a gap or a jump at
+    // the switch to the loop, or at the loop's wrap, would.
+    const float sineStep = static_cast<float>(kFullLevel * 2.0 * 3.14159265 * 440.0 / 44100.0);
+    EXPECT_LT(AudioLargestStep(right, static_cast<std::size_t>(start) + 1, 22050), sineStep * 1.05f);
+    for (std::size_t at = static_cast<std::size_t>(start) + 441; at < static_cast<std::size_t>(start) + 22050;
+         at += 4410)
+    {
+        EXPECT_NEAR(AudioToneLevel(right, at, 2205, 440.0, 44100.0), kFullLevel, kFullLevel * 0.02) << at;
+    }
+    {
+        SND_M_LOCK_TOOL();
+        ASSERT_NE(SND_GetRenderer()->voiceHead, nullptr);
+        EXPECT_EQ(SND_GetRenderer()->voiceHead->loopOnly, 1);
+    }
+    EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
+    SND_fn_vStopSnd(handle);
+}
+
+TEST_F(SoundManagerTest, UnloadingStopsTheSoundAndReleasesItsBuffers)
+{
+    Start();
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.looping = true;
+    words.pairs = 2;
+    SndResource* resource = Load(words, 4410);
+    ASSERT_EQ(resource->sample.pairCount, 2u);
+    const SndPar par = Flat();
+    SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    SND_fn_vReArbitrateSnd();
+    EXPECT_EQ(RendererVoices(), 1);
+    SND_ClearErrorReports();
+    SND_fn_vStopBeforeUnLoadResSnd(resource);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).code, 8);
+    EXPECT_EQ(SND_ErrorReport(0).text,
+              "WARNING: Resource 0x10001 needed to be stopped because an unload needs to be "
+              "done. The gamedata should be modified so that never happens again.");
+    EXPECT_EQ(RendererVoices(), 0);
+    // The handle stays its owner's until the owner stops it.
+    EXPECT_EQ(SND_PlayHandlesInUse(), 1);
+    EXPECT_EQ(SND_fn_rGetSndStatus(handle), static_cast<SndReal>(0xFFFF0000));
+    SND_fn_vUnLoadResBinarySnd(resource);
+    EXPECT_EQ(resource->loaded, 0u);
+    EXPECT_EQ(resource->sample.pairCount, 0u);
+    {
+        SND_M_LOCK_TOOL();
+        EXPECT_EQ(SND_GetRenderer()->cache->count, 0);
+    }
+    EXPECT_EQ(SND_fn_vStopSnd(handle), 0);
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+    // Played again once unloaded: refused.
+    EXPECT_EQ(SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+}
+
+TEST_F(SoundManagerTest, TheHighestPrioritiesTakeTheVoicesAndAStopPromotesTheNext)
+{
+    Start("[Sound Manager Options]\nNB_AUDIBLE_VOICES=3\n");
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.looping = true; // a looping sound waits for a voice; a one-shot would end
+    SndResource* resource = Load(words, 4410);
+    const SndPar par = Flat();
+    std::vector<SndPlayHandle*> handles;
+    for (std::int32_t priority : {3, 1, 5, 2, 4})
+    {
+        handles.push_back(SND_fn_vPlaySnd(resource, -1, &par, priority, 0, nullptr));
+        ASSERT_NE(handles.back(), SND_C_INVALID_PLAY_HANDLE);
+    }
+    SND_fn_vReArbitrateSnd();
+    const auto voicedPriorities = []
+    {
+        SND_M_LOCK_TOOL();
+        std::vector<std::int32_t> priorities;
+        for (RDVoice* voice = SND_GetRenderer()->voiceHead; voice != nullptr; voice = voice->next)
+        {
+            priorities.push_back(voice->priority);
+        }
+        std::sort(priorities.begin(), priorities.end());
+        return priorities;
+    };
+    EXPECT_EQ(voicedPriorities(), (std::vector<std::int32_t>{3, 4, 5}));
+    SND_fn_vStopSnd(handles[2]); // priority 5
+    SND_fn_vReArbitrateSnd();
+    EXPECT_EQ(voicedPriorities(), (std::vector<std::int32_t>{2, 3, 4}));
+    for (SndPlayHandle* handle : handles)
+    {
+        SND_fn_vStopSnd(handle);
+    }
+    EXPECT_EQ(RendererVoices(), 0);
+}
+
+TEST_F(SoundManagerTest, PlayRefusalsFreeTheirHandles)
+{
+    Start();
+    SndResource notLoaded{0x00020005, SND_C_RES_SAMPLE, 0, 0, {}};
+    const SndPar par = Flat();
+    EXPECT_EQ(SND_fn_vPlaySnd(&notLoaded, -1, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).text, "The sound resource 0x20005 is not loaded.");
+
+    struct Case
+    {
+        std::int32_t type;
+        std::int32_t code;
+    };
+    for (const Case& c : {Case{SND_C_RES_SYNTH, 29}, Case{12, 24}, Case{SND_C_RES_SEQUENCE, 0}})
+    {
+        SND_ClearErrorReports();
+        SndResource other{0x00020006, c.type, 0, 1, {}};
+        EXPECT_EQ(SND_fn_vPlaySnd(&other, -1, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE) << c.type;
+        EXPECT_EQ(SND_ErrorReportCount(), c.code != 0 ? 1u : 0u) << c.type;
+    }
+    // A software-mixed sample needs a tool, and no tool can be made yet: the tool voice goes again.
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.software = true;
+    SndResource* software = Load(words, 441);
+    EXPECT_EQ(SND_fn_vPlaySnd(software, -1, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+    EXPECT_EQ(SND_GetManager().ToolVoiceCount(), 0);
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+
+TEST_F(SoundManagerTest, TheHandleTableHolds256Sounds)
+{
+    Start();
+    SndResource* resource = Load(Mono(), 441);
+    const SndPar par = Flat();
+    std::vector<SndPlayHandle*> handles;
+    for (int i = 0; i < SND_C_PLAY_HANDLES; ++i)
+    {
+        handles.push_back(SND_fn_vPlaySnd(resource, -1, &par, 1, 0, nullptr));
+        ASSERT_NE(handles.back(), SND_C_INVALID_PLAY_HANDLE) << i;
+    }
+    SND_ClearErrorReports();
+    EXPECT_EQ(SND_fn_vPlaySnd(resource, -1, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).code, 23);
+    EXPECT_EQ(SND_ErrorReport(0).text, " Too many Voices for SNDPLAY ");
+    for (SndPlayHandle* handle : handles)
+    {
+        SND_fn_vStopSnd(handle);
+    }
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+    EXPECT_EQ(SND_fn_vIsSndPlaying(handles[0]), 0);
+}
+
+TEST_F(SoundManagerTest, InitAndSpeakerConfiguration)
+{
+    Start();
+    CSndManager& manager = SND_GetManager();
+    const SndFormat format{1, 16, 2, 44100};
+    EXPECT_EQ(manager.Init(format, nullptr), -1);
+    EXPECT_TRUE(manager.IsInitialised());
+    EXPECT_EQ(SND_fn_lSetSpeakerConfigSnd(2), 0);
+    EXPECT_EQ(manager.GetSpeakerConfig(), 1);
+    EXPECT_EQ(SND_fn_lSetSpeakerConfigSnd(1), 1);
+    EXPECT_EQ(SND_fn_bIsEaxCompatibleSnd(), 0);
+}
+
+TEST_F(SoundManagerTest, NoVoicesStillStartsAndHardwareSoundsWaitOrEnd)
+{
+    Start("[Sound Manager Options]\nNB_AUDIBLE_VOICES=0\n");
+    EXPECT_TRUE(SND_GetManager().IsInitialised());
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.looping = true;
+    SndResource* looping = Load(words, 441);
+    SndResource* oneShot = Load(Mono(0x00010002), 441);
+    const SndPar par = Flat();
+    SndPlayHandle* waiting = SND_fn_vPlaySnd(looping, -1, &par, 1, 0, nullptr);
+    SndPlayHandle* dead = SND_fn_vPlaySnd(oneShot, -1, &par, 1, 0, nullptr);
+    SND_fn_vReArbitrateSnd();
+    EXPECT_EQ(RendererVoices(), 0);
+    EXPECT_EQ(SND_fn_vIsSndPlaying(waiting), 1);
+    EXPECT_EQ(SND_fn_vIsSndPlaying(dead), 0);
+    SND_fn_vStopSnd(waiting);
+}
+
+TEST_F(SoundManagerTest, RendererQuestionsAboutResources)
+{
+    Start();
+    SndResource* resource = Load(Mono(), 22050);
+    std::uint32_t flags = 0;
+    SND_fn_vGetResRenderFlagsSnd(resource, &flags);
+    EXPECT_EQ(flags, 4u);
+    EXPECT_EQ(SND_fn_rGetSampleLengthSnd(resource), LibraryReal(0.5));
+    EXPECT_EQ(SND_fn_lGetResChannelCountSnd(resource), 1);
+    EXPECT_EQ(SND_fn_lGetResLoopModeSnd(resource), 1);
+    SndResource notLoaded{0x00000009, SND_C_RES_SAMPLE, 0, 0, {}};
+    flags = 0;
+    SND_ClearErrorReports();
+    SND_fn_vGetResRenderFlagsSnd(&notLoaded, &flags);
+    EXPECT_EQ(flags, SND_C_NO_RENDER_FLAGS);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).code, 20);
+    EXPECT_EQ(SND_ErrorReport(0).text, "The resource 9 is not currently loaded in the project");
+}
+
+TEST_F(SoundManagerTest, TransitionsTakeOnlyPartsMixedInSoftware)
+{
+    Start();
+    SndResource theme{0x00030001, SND_C_RES_THEME, 0, 1, {}};
+    SndResource hardware{0x00030002, SND_C_RES_SAMPLE, 0, 1, {}};
+    SndResource software{0x00030003, SND_C_RES_SAMPLE, 0, 1, {}};
+    software.sample.software = 1;
+    SndResource unloaded{0x00030004, SND_C_RES_SAMPLE, 0, 0, {}};
+    const SndPar par = Flat();
+    struct Case
+    {
+        SndResource* first;
+        SndResource* next;
+        std::int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&hardware, nullptr, 32,
+         "Theme only support resource part using tool software mixing, hardware resources are not "
+         "supported.(resource 2 from the group 3)"},
+        {&software, &hardware, 32,
+         "Theme only support resource part using tool software mixing, hardware resources are not supported. "
+         "(resource 2 from the group 3)"},
+        {&unloaded, nullptr, 8, "Play fails, first resource 0x30004 of transition voice is not loaded."},
+        {&software, &unloaded, 8, "Play fails, next resource 0x30004 of transition voice is not loaded."},
+        // Both parts fine: the theme tool cannot be made yet, and nothing is left behind.
+        {&software, &software, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SND_ClearErrorReports();
+        EXPECT_EQ(SND_fn_vPlayTransitionSnd(&theme, c.first, c.next, &par, 1, 0, nullptr),
+                  SND_C_INVALID_PLAY_HANDLE);
+        if (c.text != nullptr)
+        {
+            ASSERT_EQ(SND_ErrorReportCount(), 1u) << c.text;
+            EXPECT_EQ(SND_ErrorReport(0).code, c.code);
+            EXPECT_EQ(SND_ErrorReport(0).text, c.text);
+        }
+        EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+        EXPECT_EQ(SND_GetManager().ToolVoiceCount(), 0);
+    }
+    SND_ClearErrorReports();
+    EXPECT_EQ(SND_fn_bSetNextTransitionSnd(nullptr, &hardware), 0);
+    EXPECT_EQ(SND_ErrorReportCount(), 1u);
+}
+
+TEST(SndManagerRules, ToolKindAndHardwareByTypeAndFlags)
+{
+    struct Case
+    {
+        std::int32_t type;
+        bool software;
+        bool looping;
+        bool is3D;
+        std::uint32_t channels;
+        std::uint32_t parFlags;
+        std::int32_t usesTool;
+        std::int32_t kind;
+        bool hardware3D;
+    };
+    const Case cases[] = {
+        {SND_C_RES_SAMPLE, false, false, true, 1, 0, 0, SND_C_TOOL_ONE_SHOT, true},
+        {SND_C_RES_SAMPLE, true, true, true, 1, 0, 1, SND_C_TOOL_LOOPING, true},
+        {SND_C_RES_SAMPLE, true, false, true, 2, 0, 1, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_SAMPLE, true, false, true, 1, SND_C_PAR_2D, 1, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_SAMPLE, true, false, false, 1, 0, 1, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_SEQUENCE, false, false, false, 0, 0, 0, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_THEME, false, false, false, 0, 0, 1, SND_C_TOOL_THEME, false},
+        {SND_C_RES_MULTITRACK, false, false, false, 0, 0, 1, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_SILENCE, false, false, false, 0, 0, 1, SND_C_TOOL_ONE_SHOT, false},
+        {SND_C_RES_SYNTH, false, false, false, 0, 0, 1, SND_C_TOOL_SYNTH, false},
+        {SND_C_RES_MULTILAYER, false, false, false, 0, 0, 0, SND_C_TOOL_ONE_SHOT, false},
+    };
+    for (const Case& c : cases)
+    {
+        SndResource resource{1, c.type, 0, 1, {}};
+        resource.sample.software = c.software;
+        resource.sample.looping = c.looping;
+        resource.sample.is3D = c.is3D;
+        resource.sample.channels = c.channels;
+        SndPar par{};
+        par.flags = c.parFlags;
+        EXPECT_EQ(CSndManager::UsesTool(&resource), c.usesTool) << c.type;
+        EXPECT_EQ(CSndManager::ToolKind(&resource), c.kind) << c.type;
+        EXPECT_EQ(CSndManager::IsHardware3D(&resource, par), c.hardware3D) << c.type;
+    }
+}
+} // namespace
