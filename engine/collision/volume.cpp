@@ -19,7 +19,6 @@ constexpr std::uint32_t kSphereWord = 0xFFFFFFFF;
 constexpr std::uint32_t kCylinderWord = 0xFFFFFFFE;
 constexpr std::uint32_t kSecondFrozen = 0x2000000;
 constexpr std::uint32_t kUnitVolume = 0x80;
-constexpr int kMarkerType = 6;
 
 MATH_Vector Scaled(const MATH_Vector& p, const MATH_Vector* scale)
 {
@@ -331,7 +330,7 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
     }
     if (visual)
     {
-        if (visual->graphicObject->type == kMarkerType && Recompute(object, onlyIfEmpty))
+        if (DISP_GraphicObjectTypeIndex(visual->graphicObject) == DISP_TYPE_MARKER && Recompute(object, onlyIfEmpty))
         {
             HalfUnitVolume(object, kind);
         }

@@ -4,6 +4,8 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/placeholders.h"
+#include "engine/display/smalltypes.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
@@ -199,14 +201,18 @@ std::int32_t DISP_DetachWorld(DISP_DisplayContext* context)
 void DISP_InitModule()
 {
     MATH_Init();
+    DISP_InitTypeTable();
+    DISP_RegisterTypes();
     DISP_InitScreenCamera();
     // Built with the light type's registration.
     DISP_InitColourTables();
     TEX_InitTables();
     TEX_InitGenerators();
+    DISP_RegisterElementSetTypes();
 }
 
 void DISP_CloseModule()
 {
+    DISP_ReleasePlaceholderShapes();
     TEX_FreeTables();
 }
