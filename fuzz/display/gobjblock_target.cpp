@@ -136,6 +136,15 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         twoTexture.firstKey = 0x0B000001;
         seeds.push_back(
             Seed(kObject, swapped, Join(GobjHeader(13, 1, form), TwoTextureBody(twoTexture, form))));
+        Geometry geometry;
+        geometry.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        geometry.colours = {1, 2, 3};
+        geometry.coordinates = {{0, 0}, {1, 1}};
+        geometry.elements = {{-1, 0, {{{0, 1, 2, 0, 1, 1}, 0}}}};
+        geometry.options = 1;
+        geometry.elements[0].strips = {{false, {{0, 0}, {1, 1}, {2, 1}}}};
+        geometry.spriteLists = {{0, 0, 0, {{1, 1}}}};
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(1, 7, form), GeometryBody(geometry, form))));
     }
     return seeds;
 }
