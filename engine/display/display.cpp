@@ -6,6 +6,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
+#include "engine/display/sort.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
@@ -208,6 +209,7 @@ void DISP_InitModule()
     DISP_InitColourTables();
     TEX_InitTables();
     TEX_InitGenerators();
+    DISP_Sort_Init();
     DISP_RegisterElementSetTypes();
 }
 
