@@ -3,6 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/light.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/standintypes.h"

@@ -48,11 +48,6 @@ void MAT_RegisterTypes()
     }
 }
 
-void DISP_Light_RegisterType()
-{
-    Register<DISP_GraphicObject, DISP_TYPE_LIGHT>();
-}
-
 void DISP_Text_RegisterType()
 {
     Register<DISP_GraphicObject, DISP_TYPE_TEXT>();

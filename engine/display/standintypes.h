@@ -1,4 +1,4 @@
-// stand-in: the light, the materials, the text and the particle generator are not built yet. Their types
+// stand-in: the materials, the text and the particle generator are not built yet. Their types
 // make records of their kind whose loaders read nothing after the block header; they draw nothing.
 // Materials count their resets, so that callers can be checked.
 #pragma once
@@ -25,7 +25,6 @@ struct DISP_ParticleGenerator
 
 // Types 4 and 5.
 void MAT_RegisterTypes();
-void DISP_Light_RegisterType();
 void DISP_Text_RegisterType();
 void DISP_PartGen_RegisterType();
 

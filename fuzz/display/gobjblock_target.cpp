@@ -145,6 +145,12 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         geometry.elements[0].strips = {{false, {{0, 0}, {1, 1}, {2, 1}}}};
         geometry.spriteLists = {{0, 0, 0, {{1, 1}}}};
         seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(1, 7, form), GeometryBody(geometry, form))));
+        Light light;
+        light.version = 9;
+        light.flags = 3;
+        light.entries = {{0x0B000001, {1, 2, 3}}};
+        light.boxes = {LightFogBox{}};
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(2, 9, form), LightBody(light, form))));
     }
     return seeds;
 }

@@ -255,6 +255,73 @@ std::vector<uint8_t> GeometryBody(const Geometry& g, const TexForm& form)
     return out;
 }
 
+std::vector<uint8_t> LightBody(const Light& light, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    const bool plain = !form.streamed;
+    const auto f32 = [&w](float value) { w.U32(std::bit_cast<uint32_t>(value)); };
+    const auto vector = [&f32](const std::array<float, 3>& v)
+    {
+        f32(v[0]);
+        f32(v[1]);
+        f32(v[2]);
+    };
+    w.U32(light.flags);
+    w.U32(light.colour);
+    if (light.version >= 5 && plain)
+    {
+        w.U32(0);
+    }
+    if (light.version >= 10)
+    {
+        w.U32(light.secondColour);
+    }
+    f32(light.nearRadius);
+    f32(light.farRadius);
+    f32(light.parameters[0]);
+    f32(light.parameters[1]);
+    if (light.version >= 1)
+    {
+        f32(light.value);
+    }
+    if (light.version < 6 && plain)
+    {
+        w.U32(0);
+    }
+    if ((light.flags & 0xF) != 3)
+    {
+        return out;
+    }
+    if (light.version >= 8)
+    {
+        w.U32(static_cast<uint32_t>(light.entryCount < 0 ? light.entries.size() : light.entryCount));
+        for (const LightFogEntry& entry : light.entries)
+        {
+            w.U32(entry.key);
+            vector(entry.vector);
+            if (plain)
+            {
+                w.U32(0);
+            }
+        }
+    }
+    if (light.version >= 9)
+    {
+        w.U32(static_cast<uint32_t>(light.boxCount < 0 ? light.boxes.size() : light.boxCount));
+        for (const LightFogBox& box : light.boxes)
+        {
+            vector(box.minimum);
+            vector(box.maximum);
+            for (uint32_t word : box.matrix)
+            {
+                w.U32(word);
+            }
+        }
+    }
+    return out;
+}
+
 std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm& form)
 {
     std::vector<uint8_t> out;

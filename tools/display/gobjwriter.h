@@ -115,6 +115,36 @@ struct Geometry
 };
 std::vector<uint8_t> GeometryBody(const Geometry& geometry, const TexForm& form);
 
+// Type 2, versions 0 to 10. Fog-volume entries (kind 3, versions 8 and 9 and up) are written with the
+// count given unless it is left at -1.
+struct LightFogEntry
+{
+    uint32_t key = 0xFFFFFFFF;
+    std::array<float, 3> vector{};
+};
+struct LightFogBox
+{
+    std::array<float, 3> minimum{};
+    std::array<float, 3> maximum{};
+    std::array<uint32_t, 17> matrix{};
+};
+struct Light
+{
+    uint32_t version = 10;
+    uint32_t flags = 0;
+    uint32_t colour = 0;
+    uint32_t secondColour = 0; // version 10
+    float nearRadius = 1.0f;
+    float farRadius = 10.0f;
+    std::array<float, 2> parameters{};
+    float value = 1.0f; // version 1 and up
+    int64_t entryCount = -1;
+    std::vector<LightFogEntry> entries;
+    int64_t boxCount = -1;
+    std::vector<LightFogBox> boxes;
+};
+std::vector<uint8_t> LightBody(const Light& light, const TexForm& form);
+
 // The visual vertex-buffer block: first word, length L (from the vertex count on; by default 8 plus the
 // vertex bytes), then the vertex count and size, always little-endian, and the vertex bytes.
 struct VisualBuffer

@@ -203,7 +203,7 @@ TEST_F(GobjTypesTest, SelectorLoadsItsChildren)
     body.keys = {Key(1), Key(2), 0xFFFFFFFF, Key(1), 0x0CFFFFFF, Key(2), Key(1), Key(1), Key(1)};
     OpenBlocks({Join(GobjHeader(DISP_TYPE_LEVEL_OF_DETAIL, 0, {}), DetailSelectorBody(body, {})),
                 Join(GobjHeader(DISP_TYPE_GEOMETRY, 0, {}), EmptyBody()),
-                GobjHeader(DISP_TYPE_LIGHT, 0, {})});
+                Join(GobjHeader(DISP_TYPE_LIGHT, 0, {}), EmptyBody())});
     auto* selector = reinterpret_cast<DISP_DetailSelector*>(Load(Key(0)));
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->count, 6);
