@@ -19,37 +19,12 @@ using Bytes8 = std::vector<std::uint8_t>;
 class GeometryLoadTest : public GobjFormTest
 {
 protected:
-    void SetUp() override
-    {
-        GobjFormTest::SetUp();
-        SetScreenSize(640, 480);
-    }
-
-    void TearDown() override
-    {
-        TakeDisplayOutput();
-        GobjFormTest::TearDown();
-    }
-
-    // The body through the geometry type's Load; null when refused.
     static DISP_Geometry* Load(const Bytes8& body, std::uint32_t version)
     {
-        LOA_Cursor cursor = LOA_MakeCursor(body.data(), static_cast<std::uint32_t>(body.size()));
-        DISP_GraphicObject header;
-        DISP_InitObjectHeader(&header, DISP_TYPE_GEOMETRY);
-        DISP_GraphicObject* object = header.type->Load(&header, &cursor, nullptr, version);
-        if (object)
-        {
-            EXPECT_EQ(cursor.at, cursor.end) << "the whole body is read";
-        }
-        return reinterpret_cast<DISP_Geometry*>(object);
+        return reinterpret_cast<DISP_Geometry*>(LoadBody(DISP_TYPE_GEOMETRY, body, version));
     }
 
-    static void Release(DISP_Geometry* geometry)
-    {
-        DISP_RetainGraphicObject(&geometry->header);
-        DISP_ReleaseGraphicObject(&geometry->header);
-    }
+    static void Release(DISP_Geometry* object) { Drop(&object->header); }
 };
 
 Bytes8 Words(const std::vector<std::uint32_t>& words)

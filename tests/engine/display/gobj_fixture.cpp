@@ -2,6 +2,7 @@
 
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/speedmode.h"
+#include "tests/engine/display/display_fixture.h"
 
 using namespace tvm_tools;
 
@@ -10,8 +11,15 @@ namespace
 constexpr std::uint32_t kBinKey = 0xFD000002;
 } // namespace
 
+void GobjFormTest::SetUp()
+{
+    LoaderTest::SetUp();
+    SetScreenSize(640, 480);
+}
+
 void GobjFormTest::TearDown()
 {
+    TakeDisplayOutput();
     LOA_EndSpeedMode();
     LOA_ByteSwap = 0;
     LoaderTest::TearDown();
@@ -38,4 +46,24 @@ void GobjFormTest::UseForm(const TexForm& form)
     {
         LOA_EndSpeedMode();
     }
+}
+
+DISP_GraphicObject* GobjFormTest::LoadBody(std::uint32_t type, const std::vector<std::uint8_t>& body,
+                                           std::uint32_t version)
+{
+    LOA_Cursor cursor = LOA_MakeCursor(body.data(), static_cast<std::uint32_t>(body.size()));
+    DISP_GraphicObject header;
+    DISP_InitObjectHeader(&header, type);
+    DISP_GraphicObject* object = header.type->Load(&header, &cursor, nullptr, version);
+    if (object)
+    {
+        EXPECT_EQ(cursor.at, cursor.end) << "the whole body is read";
+    }
+    return object;
+}
+
+void GobjFormTest::Drop(DISP_GraphicObject* object)
+{
+    DISP_RetainGraphicObject(object);
+    DISP_ReleaseGraphicObject(object);
 }

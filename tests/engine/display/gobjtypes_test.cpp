@@ -28,14 +28,7 @@ protected:
     void SetUp() override
     {
         GobjFormTest::SetUp();
-        SetScreenSize(640, 480);
         TEX_StandInSetTextures({});
-    }
-
-    void TearDown() override
-    {
-        TakeDisplayOutput();
-        GobjFormTest::TearDown();
     }
 
     // Opens an archive of the blocks under keys 0x0C000000 + i.

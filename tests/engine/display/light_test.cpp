@@ -21,36 +21,12 @@ using Bytes8 = std::vector<std::uint8_t>;
 class LightTest : public GobjFormTest
 {
 protected:
-    void SetUp() override
-    {
-        GobjFormTest::SetUp();
-        SetScreenSize(640, 480);
-    }
-
-    void TearDown() override
-    {
-        TakeDisplayOutput();
-        GobjFormTest::TearDown();
-    }
-
     static DISP_Light* Load(const Bytes8& body, std::uint32_t version)
     {
-        LOA_Cursor cursor = LOA_MakeCursor(body.data(), static_cast<std::uint32_t>(body.size()));
-        DISP_GraphicObject header;
-        DISP_InitObjectHeader(&header, DISP_TYPE_LIGHT);
-        DISP_GraphicObject* object = header.type->Load(&header, &cursor, nullptr, version);
-        if (object)
-        {
-            EXPECT_EQ(cursor.at, cursor.end) << "the whole body is read";
-        }
-        return reinterpret_cast<DISP_Light*>(object);
+        return reinterpret_cast<DISP_Light*>(LoadBody(DISP_TYPE_LIGHT, body, version));
     }
 
-    static void Release(DISP_Light* light)
-    {
-        DISP_RetainGraphicObject(&light->header);
-        DISP_ReleaseGraphicObject(&light->header);
-    }
+    static void Release(DISP_Light* object) { Drop(&object->header); }
 };
 
 TEST_F(LightTest, Defaults)
