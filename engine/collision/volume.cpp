@@ -108,7 +108,8 @@ void VolumeFromCollisionMesh(OBJ_GameObject* object, int kind)
         }
         else if (kind == COL_VOLUME_BOX)
         {
-            first ? COL_BoxFromPoint(box, &object->matrices[0], &p) : COL_GrowBox(box, &object->matrices[0], &p, true);
+            first ? COL_BoxFromPoint(box, &object->matrices[0], &p)
+                  : COL_GrowBox(box, &object->matrices[0], &p, true);
         }
         first = false;
     });
