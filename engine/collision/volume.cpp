@@ -19,7 +19,6 @@ constexpr std::uint32_t kSphereWord = 0xFFFFFFFF;
 constexpr std::uint32_t kCylinderWord = 0xFFFFFFFE;
 constexpr std::uint32_t kSecondFrozen = 0x2000000;
 constexpr std::uint32_t kUnitVolume = 0x80;
-constexpr int kMarkerType = 6;
 
 MATH_Vector Scaled(const MATH_Vector& p, const MATH_Vector* scale)
 {
@@ -109,7 +108,8 @@ void VolumeFromCollisionMesh(OBJ_GameObject* object, int kind)
         }
         else if (kind == COL_VOLUME_BOX)
         {
-            first ? COL_BoxFromPoint(box, &object->matrices[0], &p) : COL_GrowBox(box, &object->matrices[0], &p, true);
+            first ? COL_BoxFromPoint(box, &object->matrices[0], &p)
+                  : COL_GrowBox(box, &object->matrices[0], &p, true);
         }
         first = false;
     });
@@ -331,7 +331,7 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
     }
     if (visual)
     {
-        if (visual->graphicObject->type == kMarkerType && Recompute(object, onlyIfEmpty))
+        if (DISP_GraphicObjectTypeIndex(visual->graphicObject) == DISP_TYPE_MARKER && Recompute(object, onlyIfEmpty))
         {
             HalfUnitVolume(object, kind);
         }

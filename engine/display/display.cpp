@@ -4,6 +4,10 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/light.h"
+#include "engine/display/placeholders.h"
+#include "engine/display/smalltypes.h"
+#include "engine/display/sort.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
@@ -27,19 +31,6 @@ void* AllocZeroed(std::size_t size)
     return block;
 }
 
-void InitLightList(DISP_LightList* list)
-{
-    list->capacity = DISP_LIGHT_LIST_CAPACITY;
-    list->count = 0;
-    list->items = static_cast<DISP_Light**>(AllocZeroed(sizeof(DISP_Light*) * DISP_LIGHT_LIST_CAPACITY));
-}
-
-void FreeLightList(DISP_LightList* list)
-{
-    MEM_Free(list->items);
-    list->items = nullptr;
-}
-
 // Gives the attached world's textures back.
 void ReleaseWorld(DISP_DisplayContext* context)
 {
@@ -59,9 +50,9 @@ DISP_DisplayContext* DISP_CreateDisplayContext()
     context->projection.aspectIndex = 2;
     DISP_Camera_Init(&context->camera);
     DISP_MatrixStack_Init(&context->stack);
-    InitLightList(&context->lightsA);
-    InitLightList(&context->lightsC);
-    InitLightList(&context->lightsB);
+    DISP_LightList_Init(&context->lightsA, DISP_LIGHT_LIST_CAPACITY);
+    DISP_LightList_Init(&context->lightsC, DISP_LIGHT_LIST_CAPACITY);
+    DISP_LightList_Init(&context->lightsB, DISP_LIGHT_LIST_CAPACITY);
     TEX_InitTextureSettings(&context->textureSettings);
     context->work = static_cast<DISP_FrameWorkArea*>(AllocZeroed(sizeof(DISP_FrameWorkArea)));
     context->work->currentColours = &context->work->colours[DISP_WORK_OBJECT_COLOURS];
@@ -76,9 +67,9 @@ void DISP_DestroyDisplayContext(DISP_DisplayContext* context)
     }
     DISP_CurrentContext = context;
     DISP_MatrixStack_Clear(&context->stack);
-    FreeLightList(&context->lightsA);
-    FreeLightList(&context->lightsC);
-    FreeLightList(&context->lightsB);
+    DISP_LightList_Free(&context->lightsA);
+    DISP_LightList_Free(&context->lightsC);
+    DISP_LightList_Free(&context->lightsB);
     MEM_Free(context->work);
     MEM_Free(context);
     DISP_CurrentContext = nullptr;
@@ -167,7 +158,7 @@ void DISP_BeginFrame(DISP_DisplayContext* context)
     context->driver.v_SetCamera(&context->camera);
     DISP_Camera_ComputeViewMatrix(&context->camera);
     DISP_MatrixStack_Reset(&context->stack, &context->camera.worldToView);
-    context->lightsA.count = 0;
+    DISP_LightList_Clear(&context->lightsA);
 }
 
 void DISP_EndFrame(DISP_DisplayContext* context)
@@ -199,14 +190,19 @@ std::int32_t DISP_DetachWorld(DISP_DisplayContext* context)
 void DISP_InitModule()
 {
     MATH_Init();
+    DISP_InitTypeTable();
+    DISP_RegisterTypes();
     DISP_InitScreenCamera();
     // Built with the light type's registration.
     DISP_InitColourTables();
     TEX_InitTables();
     TEX_InitGenerators();
+    DISP_Sort_Init();
+    DISP_RegisterElementSetTypes();
 }
 
 void DISP_CloseModule()
 {
+    DISP_ReleasePlaceholderShapes();
     TEX_FreeTables();
 }

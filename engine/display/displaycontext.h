@@ -40,11 +40,12 @@ inline constexpr std::int32_t DISP_WORK_VERTEX_ARRAYS = 8;
 
 inline constexpr std::int32_t DISP_LIGHT_LIST_CAPACITY = 200;
 
+// The light objects of a view.
 struct DISP_LightList
 {
     std::int32_t capacity;
     std::int32_t count;
-    DISP_Light** items;
+    OBJ_GameObject** items;
 };
 
 // Sent to the renderer with request 1 at each begin-frame.

@@ -73,3 +73,11 @@ void DISP_LogPrintf(const char* format, ...)
     Print(g_hooks.logPrint, format, arguments);
     va_end(arguments);
 }
+
+void DISP_RaiseObjectEvent(OBJ_GameObject* object, int event)
+{
+    if (g_hooks.objectEvent)
+    {
+        g_hooks.objectEvent(object, event);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct OBJ_GameObject;
+
 struct DISP_ShellHooks
 {
     // The screen size of the display settings.
@@ -18,6 +20,8 @@ struct DISP_ShellHooks
     void (*logPrint)(const char* text);
     // Stores the application's error code, which ends the main loop at its next check.
     void (*setErrorCode)(std::uint32_t code);
+    // Raises an event of the object's AI model (events 0 and 1 around its drawing).
+    void (*objectEvent)(OBJ_GameObject* object, int event);
 };
 
 inline constexpr std::uint32_t DISP_CAPS_USE_BONE_SPLITTING = 0x10;
@@ -30,5 +34,6 @@ void DISP_GetScreenSize(std::int32_t* width, std::int32_t* height);
 std::uint32_t DISP_GetCapabilities();
 bool DISP_IsFogSwitchOn();
 void DISP_SetErrorCode(std::uint32_t code);
+void DISP_RaiseObjectEvent(OBJ_GameObject* object, int event);
 void DISP_DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DISP_LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

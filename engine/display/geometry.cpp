@@ -1,5 +1,10 @@
 #include "engine/display/geometry.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/display/smalltypes.h"
+
+#include <algorithm>
+
 namespace
 {
 std::uint32_t SetBit(std::uint32_t flags, std::uint32_t bit, bool on)
@@ -42,4 +47,49 @@ void DISP_Geometry_ClampFaces(DISP_Face* faces, std::uint32_t faceCount, std::ui
         Clamp(faces[f].vertices, vertexCount);
         Clamp(faces[f].coordinates, coordinateCount);
     }
+}
+
+void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face)
+{
+    for (std::uint16_t& index : face->vertices)
+    {
+        index = LOA_ReadShort(cursor, 0);
+    }
+    for (std::uint16_t& index : face->coordinates)
+    {
+        index = LOA_ReadShort(cursor, 0);
+    }
+    face->word = LOA_ReadInt(cursor, 0);
+}
+
+void DISP_Geometry_AllocFaces(DISP_Element* element)
+{
+    const std::size_t count = std::size_t{element->faceCount} + 1;
+    element->faces =
+        static_cast<DISP_Face*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Face) * count));
+    std::fill_n(element->faces, count, DISP_Face{});
+    element->faces[element->faceCount].word = 0xFFFFFFFF;
+    element->strips = nullptr;
+    element->indexList = nullptr;
+}
+
+DISP_Geometry* DISP_GeometryOf(DISP_GraphicObject* object)
+{
+    // By record, not by index: an element set lends the geometry type index 12 while it draws.
+    const auto isGeometry = [](DISP_GraphicObject* o)
+    { return o && o->type == &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY]; };
+    if (isGeometry(object))
+    {
+        return reinterpret_cast<DISP_Geometry*>(object);
+    }
+    if (object && object->type == &DISP_GraphicObjectTypes[DISP_TYPE_ELEMENT_SET])
+    {
+        return reinterpret_cast<DISP_ElementSet*>(object)->geometry;
+    }
+    if (object && object->type == &DISP_GraphicObjectTypes[DISP_TYPE_LEVEL_OF_DETAIL])
+    {
+        DISP_GraphicObject* child = reinterpret_cast<DISP_DetailSelector*>(object)->children[0];
+        return isGeometry(child) ? reinterpret_cast<DISP_Geometry*>(child) : nullptr;
+    }
+    return nullptr;
 }

@@ -2,7 +2,16 @@
 // normalisation and the clamp of face indices into the vertex and coordinate arrays.
 #pragma once
 
+#include "engine/base/mathtypes.h"
+#include "engine/display/gobjtypes.h"
+
 #include <cstdint>
+
+struct DISP_Skin;
+struct DISP_StripRecord;
+struct DISP_SpriteList;
+class PCIndexList;
+class PCVertexBuffer;
 
 // Three vertex indices, three texture-coordinate indices and one word.
 struct DISP_Face
@@ -20,3 +29,90 @@ std::uint32_t DISP_Geometry_NormaliseFlags(std::uint32_t flags);
 // wrapping them to 0xFFFF: the loader refuses faces over a geometry without vertices.
 void DISP_Geometry_ClampFaces(DISP_Face* faces, std::uint32_t faceCount, std::uint32_t vertexCount,
                               std::uint32_t coordinateCount);
+
+// A group of triangles drawn with one sub-material of the visual's material.
+struct DISP_Element
+{
+    std::uint32_t faceCount;
+    std::uint32_t materialNumber;
+    // faceCount + 1 faces, the extra one's word -1.
+    DISP_Face* faces;
+    DISP_StripRecord* strips;
+    PCIndexList* indexList;
+};
+
+// Graphic-object type 1: the display layer's mesh.
+struct DISP_Geometry
+{
+    DISP_GraphicObject header;
+    std::uint32_t vertexCount;
+    MATH_Vector* positions;
+    MATH_Vector* normals;
+    // A count word and that many colours; the allocation starts 12 bytes before the count word.
+    std::uint32_t* colours;
+    std::uint32_t coordinateCount;
+    float* coordinates;
+    std::uint32_t elementCount;
+    DISP_Element* elements;
+    DISP_Skin* skin;
+    std::uint32_t options; // bit 0: the elements carry triangle strips
+    std::uint32_t spriteListCount;
+    DISP_SpriteList* spriteLists;
+    void* collisionData;
+    std::uint32_t flags;
+    std::uint32_t vertexFormat;
+    PCVertexBuffer* vertexBuffer;
+    std::uint32_t noBufferFlag;
+};
+
+// A run of a triangle strip: its index pairs lie in the record's shared array.
+struct DISP_Strip
+{
+    std::uint32_t pairCount;
+    std::uint16_t* pairs; // pairCount pairs {vertex, coordinate}
+};
+
+struct DISP_StripRecord
+{
+    std::uint32_t word;
+    std::uint32_t stripCount;
+    DISP_Strip* strips;
+    std::uint16_t* sharedPairs;
+    std::uint32_t unused[3];
+};
+
+// The vertices at which camera-facing sprites are drawn.
+struct DISP_SpriteList
+{
+    std::uint32_t pairCount;
+    std::uint32_t materialNumber;
+    std::uint16_t* pairs; // pairCount pairs
+    std::uint32_t wordA;
+    std::uint32_t wordB;
+};
+
+inline constexpr std::uint32_t DISP_GEOMETRY_STRIPS = 0x1;
+inline constexpr std::uint32_t DISP_GEOMETRY_MAX_SPRITE_LISTS = 255;
+
+// A new geometry with zeroed elements, the no-buffer flag 1 and its arrays (normals included).
+DISP_Geometry* DISP_Geometry_Create(std::uint32_t vertexCount, std::uint32_t coordinateCount,
+                                    std::uint32_t elementCount, std::uint32_t colourCount);
+// Allocates the arrays from the counts in the record: positions, normals when asked, the colour array of
+// the colour count when it is non-zero (the record keeps that count only in the array's count word),
+// texture coordinates and zeroed elements.
+void DISP_Geometry_AllocArrays(DISP_Geometry* geometry, bool withNormals, std::uint32_t colourCount);
+void DISP_Geometry_FreeContents(DISP_Geometry* geometry);
+// The type's Load: versions 0 to 7. Null (everything freed) for a block whose counts pass its bytes.
+DISP_GraphicObject* DISP_Geometry_Load(DISP_GraphicObject* header, LOA_Cursor* cursor, WOR_World* world,
+                                       std::uint32_t version);
+void DISP_Geometry_RegisterType();
+
+// Six 16-bit indices and the word of a stored face.
+void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);
+// faceCount + 1 faces, the extra face's word -1; no strips and no index list.
+void DISP_Geometry_AllocFaces(DISP_Element* element);
+// Frees the element's faces, its strip record with both arrays and its index list.
+void DISP_Geometry_FreeElement(DISP_Element* element);
+// The geometry behind a graphic object: itself for types 1 and 12, the first child of a level-of-detail
+// selector, else null.
+DISP_Geometry* DISP_GeometryOf(DISP_GraphicObject* object);

@@ -28,6 +28,23 @@ TEX_Texture* TEX_GetTexture(std::int32_t index)
                                                                            : nullptr;
 }
 
+std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate)
+{
+    if (key == 0xFFFFFFFF)
+    {
+        return -1;
+    }
+    if (TEX_Texture* texture = TEX_FindTexture(key); texture && !isPrivate)
+    {
+        return texture->index;
+    }
+    TEX_Texture entry;
+    entry.key = key;
+    entry.index = static_cast<std::int16_t>(Table().size());
+    Table().push_back(entry);
+    return entry.index;
+}
+
 void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures)
 {
     Table() = textures;

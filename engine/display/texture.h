@@ -25,6 +25,8 @@ struct WOR_World;
 TEX_Texture* TEX_FindTexture(std::uint32_t key);
 // The entry at the index; NULL for -1 or an index with no entry.
 TEX_Texture* TEX_GetTexture(std::int32_t index);
+// The index of the key's entry, added at the end when absent (a private add always adds); -1 for key -1.
+std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate);
 // Replaces the stand-in's table (the entries are copied; their index fields are set to their slots).
 void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures);
 

@@ -1,7 +1,6 @@
 // stand-in: see visual.h.
 #include "engine/display/visual.h"
 
-#include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/readers.h"
 #include "engine/loading/speedmode.h"
@@ -35,14 +34,6 @@ template <class Record> void AddUse(Record* record)
     }
 }
 
-template <class Record> void Reinit(Record* record)
-{
-    if (record)
-    {
-        ++record->reinitCount;
-    }
-}
-
 template <class Record> void Release(Record* record)
 {
     if (record && --record->useCount <= 0)
@@ -52,50 +43,6 @@ template <class Record> void Release(Record* record)
     }
 }
 } // namespace
-
-DISP_GraphicObject* DISP_CreateGraphicObject(int type)
-{
-    auto* object = NewRecord<DISP_GraphicObject>();
-    object->type = type;
-    return object;
-}
-
-void DISP_GraphicObject_AddUse(DISP_GraphicObject* object)
-{
-    AddUse(object);
-}
-
-void DISP_GraphicObject_Release(DISP_GraphicObject* object)
-{
-    Release(object);
-}
-
-void DISP_GraphicObject_Reinit(DISP_GraphicObject* object)
-{
-    Reinit(object);
-}
-
-MAT_Material* MAT_CreateMaterial(int type)
-{
-    auto* material = NewRecord<MAT_Material>();
-    material->type = type;
-    return material;
-}
-
-void MAT_AddUse(MAT_Material* material)
-{
-    AddUse(material);
-}
-
-void MAT_Release(MAT_Material* material)
-{
-    Release(material);
-}
-
-void MAT_Reinit(MAT_Material* material)
-{
-    Reinit(material);
-}
 
 DISP_Resource* DISP_CreateResource()
 {
@@ -116,24 +63,6 @@ void DISP_Resource_Release(DISP_Resource* resource)
         std::erase(g_sharedResources, resource);
     }
     Release(resource);
-}
-
-void* DISP_LoadGraphicObject(std::uint32_t position)
-{
-    std::uint32_t size = 0;
-    const std::uint8_t* data = BIG_ReadFile(position, &size, 1);
-    if (!data || size < 4)
-    {
-        return nullptr;
-    }
-    LOA_Cursor cursor = LOA_MakeCursor(data, size);
-    const auto type = static_cast<int>(LOA_ReadInt(&cursor, 0));
-    void* record =
-        MEM_GetDefaultAllocator()->MallocOrThrow(std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
-    std::memset(record, 0, std::max(sizeof(DISP_GraphicObject), sizeof(MAT_Material)));
-    // Both records begin with the type and the use count.
-    static_cast<DISP_GraphicObject*>(record)->type = type;
-    return record;
 }
 
 DISP_Resource* DISP_GetSharedResource(std::uint32_t key)

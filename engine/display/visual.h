@@ -1,35 +1,12 @@
-// stand-in: the display layer's graphic objects, materials and visual resources are not built yet. Each is
-// a small counted record {type, use count} from the default engine allocator, freed at its last release,
-// so that the code that shares them between objects can be checked by their use counts.
+// stand-in: the display layer's visual resources are not built yet. Each is a small counted record from the
+// default engine allocator, freed at its last release, so that the code that shares them between objects
+// can be checked by their use counts.
 #pragma once
 
+#include "engine/display/gobjtypes.h"
+#include "engine/display/standintypes.h"
+
 #include <cstdint>
-
-// A graphic-object type number of the display type table.
-inline constexpr int DISP_TYPE_GEOMETRY = 1;
-inline constexpr int DISP_TYPE_ADDITIONAL = 2;
-// The second geometry type whose material may ask for blending.
-inline constexpr int DISP_TYPE_GEOMETRY_B = 8;
-inline constexpr int DISP_TYPE_PARTICLE_GENERATOR = 11;
-
-struct DISP_GraphicObject
-{
-    int type;
-    int useCount;
-    int reinitCount;
-    // A particle generator emits while its top bit is set.
-    std::uint8_t generatorFlags;
-};
-
-struct MAT_Material
-{
-    int type;
-    int useCount;
-    int reinitCount;
-    // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
-    std::uint32_t flags;
-    std::uint8_t layer;
-};
 
 // A display resource that a visual caches, and the keyed one that the object block names.
 struct DISP_Resource
@@ -77,14 +54,6 @@ struct OBJ_Visual
 
 inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;
 
-DISP_GraphicObject* DISP_CreateGraphicObject(int type);
-void DISP_GraphicObject_AddUse(DISP_GraphicObject* object);
-void DISP_GraphicObject_Release(DISP_GraphicObject* object);
-void DISP_GraphicObject_Reinit(DISP_GraphicObject* object);
-MAT_Material* MAT_CreateMaterial(int type);
-void MAT_AddUse(MAT_Material* material);
-void MAT_Release(MAT_Material* material);
-void MAT_Reinit(MAT_Material* material);
 DISP_Resource* DISP_CreateResource();
 void DISP_Resource_AddUse(DISP_Resource* resource);
 void DISP_Resource_Release(DISP_Resource* resource);
@@ -93,9 +62,6 @@ void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray);
 // A particle generator's entry list: empty, then released.
 void DISP_InitParticleEntries(OBJ_Visual* visual);
 void DISP_FreeParticleEntries(OBJ_Visual* visual);
-// Loader callback of graphic objects and materials: the item is a 4-byte type number. The record is large
-// enough for either; its use count starts at 0 and each user counts itself in when it is set up.
-void* DISP_LoadGraphicObject(std::uint32_t position);
 // The resource of the key, created on first use, with its use count raised.
 DISP_Resource* DISP_GetSharedResource(std::uint32_t key);
 // Nothing after the key in the direct form; a u32 length and its bytes in the streamed form. False when

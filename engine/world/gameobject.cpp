@@ -83,7 +83,7 @@ void CopyVisual(OBJ_BaseData* base, const OBJ_Visual* source)
         visual->indexArray = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
         std::memcpy(visual->indexArray, source->indexArray, size);
     }
-    DISP_GraphicObject_AddUse(visual->graphicObject);
+    DISP_RetainGraphicObject(visual->graphicObject);
     MAT_AddUse(visual->material);
     DISP_Resource_AddUse(visual->resource);
     DISP_Resource_AddUse(visual->sharedResource);
@@ -132,7 +132,7 @@ void CopyExtended(OBJ_GameObject* copy, const OBJ_GameObject* source)
     {
         // Shared, with a use of its own: each of the two objects releases it on removal.
         to->graphicObject = from->graphicObject;
-        DISP_GraphicObject_AddUse(to->graphicObject);
+        DISP_RetainGraphicObject(to->graphicObject);
     }
     if ((flags & OBJ_ID_ZONE_SETS) && from->collision && from->collision->zones)
     {
@@ -202,7 +202,7 @@ void FreeExtendedData(OBJ_GameObject* object)
     }
     if (object->identityFlags & OBJ_ID_GRAPHIC_OBJECT)
     {
-        DISP_GraphicObject_Release(extended->graphicObject);
+        DISP_ReleaseGraphicObject(extended->graphicObject);
     }
     MEM_Free(extended->customData);
     MEM_Free(extended->messageQueue);
@@ -566,7 +566,7 @@ void OBJ_Reinit(OBJ_GameObject* object)
             o->base->materialOverride = nullptr;
             if ((o->identityFlags & OBJ_ID_VISUAL) && o->base->visual)
             {
-                DISP_GraphicObject_Reinit(o->base->visual->graphicObject);
+                DISP_ReinitGraphicObject(o->base->visual->graphicObject);
                 MAT_Reinit(o->base->visual->material);
                 o->base->visual->flagByte |= 0x08;
             }

@@ -224,7 +224,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
     else if (Leaves(OBJ_ID_VISUAL, newFlags, oldFlags) && base && base->visual)
     {
         OBJ_Visual* visual = base->visual;
-        DISP_GraphicObject_Release(visual->graphicObject);
+        DISP_ReleaseGraphicObject(visual->graphicObject);
         MAT_Release(visual->material);
         DISP_ReleaseVisualResources(visual, true);
         MEM_Free(visual);
@@ -427,11 +427,12 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
 
     if (Arrives(OBJ_ID_GRAPHIC_OBJECT, newFlags, oldFlags) && !extended->graphicObject)
     {
-        extended->graphicObject = DISP_CreateGraphicObject(DISP_TYPE_ADDITIONAL);
+        extended->graphicObject = DISP_NewGraphicObject(DISP_TYPE_LIGHT);
+        DISP_RetainGraphicObject(extended->graphicObject);
     }
     else if (Leaves(OBJ_ID_GRAPHIC_OBJECT, newFlags, oldFlags) && extended)
     {
-        DISP_GraphicObject_Release(extended->graphicObject);
+        DISP_ReleaseGraphicObject(extended->graphicObject);
         extended->graphicObject = nullptr;
         if (world)
         {

@@ -83,11 +83,11 @@ void OBJ_FreeVisual(OBJ_Visual* visual)
     {
         return;
     }
-    if (visual->graphicObject && visual->graphicObject->type == DISP_TYPE_PARTICLE_GENERATOR)
+    if (DISP_GraphicObjectTypeIndex(visual->graphicObject) == DISP_TYPE_PARTICLE_GENERATOR)
     {
         DISP_FreeParticleEntries(visual);
     }
-    DISP_GraphicObject_Release(visual->graphicObject);
+    DISP_ReleaseGraphicObject(visual->graphicObject);
     MAT_Release(visual->material);
     DISP_ReleaseVisualResources(visual, true);
     MEM_Free(visual);

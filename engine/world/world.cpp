@@ -207,8 +207,8 @@ int WOR_CompareDisplayOrder(const void* a, const void* b)
     {
         return !va && !vb ? 0 : !va ? 1 : -1;
     }
-    const int ta = va->graphicObject->type;
-    const int tb = vb->graphicObject->type;
+    const std::uint32_t ta = DISP_GraphicObjectTypeIndex(va->graphicObject);
+    const std::uint32_t tb = DISP_GraphicObjectTypeIndex(vb->graphicObject);
     if (ta != tb)
     {
         return ta < tb ? -1 : 1;

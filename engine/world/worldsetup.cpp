@@ -24,7 +24,7 @@ OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 
 int GraphicType(const OBJ_Visual* visual)
 {
-    return visual->graphicObject ? visual->graphicObject->type : 0;
+    return static_cast<int>(DISP_GraphicObjectTypeIndex(visual->graphicObject));
 }
 
 void ResetParticleCache(OBJ_Visual* visual)
@@ -41,14 +41,14 @@ void RefreshVisual(OBJ_GameObject* object)
         return;
     }
     // Loaded display records count their users here.
-    DISP_GraphicObject_AddUse(visual->graphicObject);
+    DISP_RetainGraphicObject(visual->graphicObject);
     MAT_AddUse(visual->material);
     const int type = GraphicType(visual);
     if (type == DISP_TYPE_PARTICLE_GENERATOR)
     {
         ResetParticleCache(visual);
     }
-    if (type != DISP_TYPE_GEOMETRY && type != DISP_TYPE_GEOMETRY_B)
+    if (type != DISP_TYPE_GEOMETRY && type != DISP_TYPE_LEVEL_OF_DETAIL)
     {
         return;
     }
@@ -92,7 +92,7 @@ void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgum
     }
     if ((object->identityFlags & OBJ_ID_GRAPHIC_OBJECT) && object->extended)
     {
-        DISP_GraphicObject_AddUse(object->extended->graphicObject);
+        DISP_RetainGraphicObject(object->extended->graphicObject);
     }
     if ((object->identityFlags & OBJ_ID_ATTACHED) && OBJ_HasFather(object))
     {

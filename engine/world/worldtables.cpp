@@ -310,7 +310,8 @@ void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cache
         object->passiveFlags |= 0x10;
     }
     const DISP_GraphicObject* graphic = OBJ_GetGraphicObject(object);
-    if (graphic && graphic->type == DISP_TYPE_PARTICLE_GENERATOR && (graphic->generatorFlags & 0x80))
+    if (DISP_GraphicObjectTypeIndex(graphic) == DISP_TYPE_PARTICLE_GENERATOR &&
+        (reinterpret_cast<const DISP_ParticleGenerator*>(graphic)->generatorFlags & 0x80))
     {
         object->passiveFlags |= 0x8;
     }

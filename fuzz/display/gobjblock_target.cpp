@@ -2,7 +2,11 @@
 
 #include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/texture.h"
 #include "engine/loading/loaderflags.h"
+#include "engine/loading/loadrequest.h"
+#include "fuzz/loader/loaderstart.h"
 #include "tools/display/gobjwriter.h"
 
 using namespace tvm_tools;
@@ -15,11 +19,37 @@ enum Reader : std::uint8_t
     kDetailSelector,
     kVisualBuffer,
     kSkin,
+    // A whole graphic-object block: its header, then the Load of its type.
+    kObject,
 };
+constexpr std::uint8_t kReaderBits = 7;
+constexpr std::uint8_t kSwapped = 8;
+
+// The loader keeps what the object asks for until it resolves: the requests are dropped unserved.
+void LoadObject(LOA_Cursor* cursor)
+{
+    FUZZ_StartLoader();
+    DISP_GraphicObject header;
+    std::uint32_t version = 0;
+    if (DISP_ReadGraphicObjectHeader(&header, cursor, &version))
+    {
+        DISP_GraphicObject* object = header.type->Load(&header, cursor, nullptr, version);
+        LOA_EmptyRequestRing();
+        DISP_RetainGraphicObject(object);
+        DISP_ReleaseGraphicObject(object);
+    }
+    TEX_StandInSetTextures({});
+}
+
+std::vector<std::uint8_t> Join(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 std::vector<std::uint8_t> Seed(Reader reader, bool swapped, std::vector<std::uint8_t> block)
 {
-    block.insert(block.begin(), static_cast<std::uint8_t>(reader | (swapped ? 4 : 0)));
+    block.insert(block.begin(), static_cast<std::uint8_t>(reader | (swapped ? kSwapped : 0)));
     return block;
 }
 } // namespace
@@ -30,9 +60,9 @@ int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
     {
         return 0;
     }
-    LOA_ByteSwap = (data[0] & 4) != 0;
+    LOA_ByteSwap = (data[0] & kSwapped) != 0;
     LOA_Cursor cursor = LOA_MakeCursor(data + 1, static_cast<std::uint32_t>(size - 1));
-    switch (data[0] & 3)
+    switch (data[0] & kReaderBits)
     {
     case kHeader:
     {
@@ -57,6 +87,9 @@ int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
         }
         break;
     }
+    case kObject:
+        LoadObject(&cursor);
+        break;
     default:
     {
         DISP_Skin* skin = nullptr;
@@ -92,6 +125,32 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         Skin skin;
         skin.bones = {bone, bone};
         seeds.push_back(Seed(kSkin, swapped, SkinBlock(skin, form)));
+        seeds.push_back(
+            Seed(kObject, swapped, Join(GobjHeader(8, 1, form), DetailSelectorBody(selector, form))));
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(6, 0, form), MarkerBody({1, 2, 3, 4}, form))));
+        ElementSet set;
+        set.elements = {{5, -1, {{{0, 1, 2, 0, 1, 2}, 0}, {{2, 1, 0, 2, 1, 0}, 0}}}, {6, -1, {}}};
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(12, 1, form), ElementSetBody(set, form))));
+        TwoTextureObject twoTexture;
+        twoTexture.words.assign(21, 9);
+        twoTexture.firstKey = 0x0B000001;
+        seeds.push_back(
+            Seed(kObject, swapped, Join(GobjHeader(13, 1, form), TwoTextureBody(twoTexture, form))));
+        Geometry geometry;
+        geometry.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        geometry.colours = {1, 2, 3};
+        geometry.coordinates = {{0, 0}, {1, 1}};
+        geometry.elements = {{-1, 0, {{{0, 1, 2, 0, 1, 1}, 0}}}};
+        geometry.options = 1;
+        geometry.elements[0].strips = {{false, {{0, 0}, {1, 1}, {2, 1}}}};
+        geometry.spriteLists = {{0, 0, 0, {{1, 1}}}};
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(1, 7, form), GeometryBody(geometry, form))));
+        Light light;
+        light.version = 9;
+        light.flags = 3;
+        light.entries = {{0x0B000001, {1, 2, 3}}};
+        light.boxes = {LightFogBox{}};
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(2, 9, form), LightBody(light, form))));
     }
     return seeds;
 }

@@ -1,5 +1,6 @@
 // The graphic-object block readers as a fuzzing target: after a selector byte the input is one block
-// (header, level-of-detail body, visual vertex-buffer block or skin block), read plain or byte-swapped.
+// (header, level-of-detail body, visual vertex-buffer block, skin block, or a whole graphic-object block
+// loaded by its type), read plain or byte-swapped.
 // Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
 #pragma once
 
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-// Selector bits 0-1: the reader; bit 2: byte-swapped. Always returns 0.
+// Selector bits 0-2: the reader; bit 3: byte-swapped. Always returns 0.
 int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size);
 // Blocks of each reader from the writers, in both byte orders, each behind its selector byte.
 std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds();

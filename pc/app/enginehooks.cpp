@@ -1,5 +1,6 @@
 #include "pc/app/enginehooks.h"
 
+#include "engine/ai/airun.h"
 #include "engine/ai/aishellhooks.h"
 #include "engine/display/displayhooks.h"
 #include "engine/world/shellhooks.h"
@@ -57,6 +58,7 @@ void InstallDisplayHooks()
     hooks.debugPrint = [](const char* text) { APP_DebugPrintf("%s", text); };
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.setErrorCode = APP_SetErrorCode;
+    hooks.objectEvent = [](OBJ_GameObject* object, int event) { AI_RaiseEvent(object, event); };
     DISP_SetShellHooks(hooks);
 }
 } // namespace

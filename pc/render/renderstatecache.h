@@ -32,6 +32,8 @@ public:
         }
     }
     const float* GetWorldMatrix() const { return m_world; }
+    // Forgets the device states the cache believes set; nothing to forget here.
+    virtual void Reset() {}
 
 private:
     PCFogParameters m_fog{};

@@ -520,8 +520,15 @@ WrittenItem WriteLinkTable(const std::vector<LinkDesc>& links, const Overrides& 
 
 WrittenItem WriteDisplayType(uint32_t type)
 {
+    // Version 0 and a body of zero words: every count 0, which each type reads as an empty object.
+    constexpr int kEmptyBodyWords = 9;
     ItemOut out(Form::Direct);
     out.U32("type", type);
+    out.U32("version", 0);
+    for (int i = 0; i < kEmptyBodyWords; ++i)
+    {
+        out.U32("", 0);
+    }
     return out.Done({});
 }
 

@@ -197,7 +197,8 @@ struct LinkDesc
 };
 WrittenItem WriteLinkTable(const std::vector<LinkDesc>& links, const Overrides& overrides = {});
 
-// The 4-byte type item that a visual's graphic object or material names.
+// The graphic-object block that a visual names: the 8-byte header of a type (version 0) and a body of
+// zero words, which every type reads as an empty object of its kind.
 WrittenItem WriteDisplayType(uint32_t type);
 
 // The world table (key 0xFC000001): per world list its key and its world keys, the main world last.

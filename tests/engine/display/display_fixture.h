@@ -24,7 +24,8 @@ private:
 
 // The screen size the display hooks report from now on.
 void SetScreenSize(std::int32_t width, std::int32_t height);
-// The lines that the display layer sent to the debugger output and the log since the last take.
+// The lines that the display layer sent to the debugger output and the log since the last take, and
+// "AI event N" for each AI event it raised.
 std::vector<std::string> TakeDisplayOutput();
 // A window handle that is never dereferenced.
 HWND FakeWindow(std::uintptr_t n);

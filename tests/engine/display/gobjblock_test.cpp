@@ -4,7 +4,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/speedmode.h"
-#include "tests/engine/loading/loader_fixture.h"
+#include "tests/engine/display/gobj_fixture.h"
 #include "tools/display/gobjwriter.h"
 
 #include <gtest/gtest.h>
@@ -18,51 +18,9 @@ namespace
 using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kBinKey = 0xFD000002;
-
-Bytes8 Join(Bytes8 a, const Bytes8& b)
+class GobjBlockTest : public GobjFormTest
 {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Reads blocks in the form asked: byte-swapped through the loader's order flag, streamed in speed mode
-// over a bin that holds one small file.
-class GobjBlockTest : public LoaderTest
-{
-protected:
-    void TearDown() override
-    {
-        LOA_EndSpeedMode();
-        LOA_ByteSwap = 0;
-        LoaderTest::TearDown();
-    }
-
-    void UseForm(const TexForm& form)
-    {
-        LOA_ByteSwap = form.bigEndian;
-        if (form.streamed && !LOA_IsSpeedMode())
-        {
-            StreamedFile file;
-            file.key = 0x24000200;
-            file.bytes = Bytes8(16, 0);
-            BigBin bin;
-            bin.files = {file};
-            BigArchive archive;
-            archive.bins = {bin};
-            archive.fatBlocks = {{{kBinKey, BinTarget(0)}}};
-            ASSERT_TRUE(Open(archive));
-            LOA_BeginSpeedMode(kBinKey);
-            ASSERT_TRUE(LOA_IsSpeedMode());
-        }
-        if (!form.streamed)
-        {
-            LOA_EndSpeedMode();
-        }
-    }
 };
-
-const TexForm kForms[] = {{false, false}, {false, true}, {true, false}, {true, true}};
 
 TEST_F(GobjBlockTest, HeaderTypeNumbersAndVersion)
 {

@@ -150,7 +150,7 @@ OBJ_GameObject* FullSource()
                               0x2000000 | 0x20000000 | 0x40000 | 0x400000 | 0x200000 | 0x4);
     GiveVisualResources(source, DISP_TYPE_PARTICLE_GENERATOR, 4);
     source->extended->ai = static_cast<AI_Instance*>(OBJ_AllocZeroed(sizeof(AI_Instance)));
-    source->extended->graphicObject = DISP_CreateGraphicObject(DISP_TYPE_ADDITIONAL);
+    source->extended->graphicObject = NewHeldGraphicObject(DISP_TYPE_LIGHT);
     source->extended->eventTracks = EVE_CreateEmptyTrackSet();
     source->extended->extendedFlags = 0x14;
     source->extended->extendedBitsLoaded = 0x33;
@@ -210,8 +210,8 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_NE(copied->indexArray, visual->indexArray);
             EXPECT_EQ(std::memcmp(copied->indexArray, visual->indexArray, 20), 0);
             EXPECT_EQ(copied->particleEntries, nullptr);
-            EXPECT_EQ(visual->graphicObject->useCount, 2);
-            EXPECT_EQ(visual->material->useCount, 2);
+            EXPECT_EQ(visual->graphicObject->referenceCount, 2);
+            EXPECT_EQ(visual->material->header.referenceCount, 2);
             EXPECT_EQ(visual->resource->useCount, 2);
             EXPECT_EQ(visual->sharedResource->useCount, 2);
             EXPECT_EQ(copy->extended->graphicObject, source->extended->graphicObject);
@@ -228,12 +228,12 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_EQ(copy->extended->modifiers->type->id, 5);
             EXPECT_EQ(copy->base->dynamics->position, OBJ_TranslationOf(copy->matrices));
 
-            EXPECT_EQ(copy->extended->graphicObject->useCount, 2);
+            EXPECT_EQ(copy->extended->graphicObject->referenceCount, 2);
             OBJ_GameObject* first = sourceFirst ? source : copy;
             OBJ_GameObject* second = sourceFirst ? copy : source;
             OBJ_GameObject_Remove(first, 0);
-            EXPECT_EQ(second->base->visual->graphicObject->useCount, 1);
-            EXPECT_EQ(second->extended->graphicObject->useCount, 1);
+            EXPECT_EQ(second->base->visual->graphicObject->referenceCount, 1);
+            EXPECT_EQ(second->extended->graphicObject->referenceCount, 1);
             EXPECT_EQ(second->extended->collision->map->elements[0]->useCount, 1);
             OBJ_GameObject_Remove(second, 0);
             EXPECT_TRUE(balance.AtStart());
@@ -344,6 +344,11 @@ TEST(GameObject, RemovalTakesTheObjectOutOfItsBroadPhase)
 TEST(GameObject, ModifiersAreDestroyedAndReinitialised)
 {
     AllocBalance balance;
+    static int geometryReinits;
+    geometryReinits = 0;
+    DISP_GraphicObjectType& geometryType = DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY];
+    void (*const ownReinit)(DISP_GraphicObject*) = geometryType.Reinit;
+    geometryType.Reinit = [](DISP_GraphicObject*) { ++geometryReinits; };
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
     GiveVisualResources(object, DISP_TYPE_GEOMETRY);
     AddModifier(object, 3, 0);
@@ -355,7 +360,8 @@ TEST(GameObject, ModifiersAreDestroyedAndReinitialised)
     EXPECT_EQ(g_modifierReinits, 2);
     EXPECT_EQ(object->base->materialOverride, nullptr);
     EXPECT_EQ(object->base->visual->flagByte & 0x08, 0x08);
-    EXPECT_EQ(object->base->visual->graphicObject->reinitCount, 1);
+    geometryType.Reinit = ownReinit;
+    EXPECT_EQ(geometryReinits, 1);
     EXPECT_EQ(object->base->visual->material->reinitCount, 1);
     EXPECT_EQ(OBJ_ReinitObject(), nullptr);
     OBJ_GameObject_Remove(object, 0);
@@ -405,7 +411,7 @@ TEST_F(DeferredVisuals, AGeneratedObjectsVisualWaitsFourFrames)
     DISP_GraphicObject* graphic = object->base->visual->graphicObject;
     OBJ_GameObject_Remove(object, 0);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 1);
-    EXPECT_EQ(graphic->useCount, 1); // the queued visual still holds it
+    EXPECT_EQ(graphic->referenceCount, 1); // the queued visual still holds it
     for (int frame = 0; frame < 3; ++frame)
     {
         DISP_AdvanceFrameCounter();
@@ -427,7 +433,7 @@ TEST_F(DeferredVisuals, QueuingClearsTheVisualBitBeforeTheBaseDataGoes)
     OBJ_QueueVisualDeletion(object);
     EXPECT_EQ(object->identityFlags & 0x4000, 0u);
     EXPECT_EQ(object->base->visual, nullptr);
-    EXPECT_EQ(visual->graphicObject->useCount, 1);
+    EXPECT_EQ(visual->graphicObject->referenceCount, 1);
     OBJ_GameObject_Remove(object, 0);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 1);
 }

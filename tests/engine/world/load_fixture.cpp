@@ -115,8 +115,10 @@ void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
         return;
     }
     out << "visual " << std::hex << v->flags << std::dec << ' ' << int{v->bytes[0]} << ' ' << int{v->bytes[1]}
-        << ' ' << int{v->order} << " go " << (v->graphicObject ? v->graphicObject->type : -1) << " mat "
-        << (v->material ? v->material->type : -1) << " idx ";
+        << ' ' << int{v->order} << " go "
+        << (v->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->graphicObject)) : -1)
+        << " mat " << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(&v->material->header)) : -1)
+        << " idx ";
     for (std::uint32_t i = 0; v->indexArray && i <= v->indexArray[0]; ++i)
     {
         out << v->indexArray[i] << ',';
@@ -189,7 +191,9 @@ std::string Describe(const OBJ_GameObject* o)
             << ' ' << int{e->aiState} << ' ' << int{e->byte} << ' ' << e->extendedFlags << ' '
             << (e->group ? "group" : "nogroup") << ' ' << (e->linkTable ? e->linkTable->count : 0) << ' '
             << (e->partRecord ? e->partRecord->key : 0) << ' '
-            << (e->graphicObject ? e->graphicObject->type : -1) << ';';
+            << (e->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(e->graphicObject))
+                                 : -1)
+            << ';';
         if (const OBJ_CustomData* c = e->customData)
         {
             out << "custom " << c->integers[0] << ' ' << c->floats[1] << ' ' << c->objects[0] << ' ' << c->items[1]

@@ -1,5 +1,6 @@
 #include "tests/engine/world/object_fixture.h"
 
+#include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
 
@@ -25,11 +26,26 @@ CurrentWorld::~CurrentWorld()
     g_SuperWorld = nullptr;
 }
 
+DISP_GraphicObject* NewHeldGraphicObject(std::uint32_t type)
+{
+    // A level-of-detail selector only comes from blocks: its type has no New of its own.
+    DISP_GraphicObject* object = type == DISP_TYPE_LEVEL_OF_DETAIL
+                                     ? DISP_AllocGraphicObject(sizeof(DISP_DetailSelector), type)
+                                     : DISP_NewGraphicObject(type);
+    DISP_RetainGraphicObject(object);
+    return object;
+}
+
+MAT_Material* NewHeldMaterial()
+{
+    return reinterpret_cast<MAT_Material*>(NewHeldGraphicObject(DISP_TYPE_MATERIAL));
+}
+
 void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCount)
 {
     OBJ_Visual* visual = object->base->visual;
-    visual->graphicObject = DISP_CreateGraphicObject(type);
-    visual->material = MAT_CreateMaterial(1);
+    visual->graphicObject = NewHeldGraphicObject(static_cast<std::uint32_t>(type));
+    visual->material = NewHeldMaterial();
     visual->resource = DISP_CreateResource();
     visual->sharedResource = DISP_CreateResource();
     visual->indexArray = static_cast<std::uint32_t*>(

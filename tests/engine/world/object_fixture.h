@@ -2,6 +2,7 @@
 // elements and modifiers of a test type.
 #pragma once
 
+#include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
@@ -22,6 +23,9 @@ struct CurrentWorld
 
 // Fills the object's visual with a graphic object of the type, a material, a display resource, a keyed
 // shared resource and an index array of n entries.
+// A new graphic object (material) with one reference, which the caller holds.
+DISP_GraphicObject* NewHeldGraphicObject(std::uint32_t type);
+MAT_Material* NewHeldMaterial();
 void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCount = 3);
 
 // Appends the element to the object's collision set (made when missing).

@@ -198,7 +198,7 @@ TEST(IdentityFlagChange, PartsComeAndGoAtBaseline)
     OBJ_ChangeIdentityFlags(object, all, OBJ_CURRENT_FLAGS);
     EXPECT_EQ(object->identityFlags, all);
     EXPECT_NE(object->base->animation->controller, nullptr);
-    EXPECT_EQ(object->extended->graphicObject->type, DISP_TYPE_ADDITIONAL);
+    EXPECT_EQ(DISP_GraphicObjectTypeIndex(object->extended->graphicObject), DISP_TYPE_LIGHT);
     EXPECT_EQ(object->extended->eventTracks->list->useCount, 1);
     EXPECT_EQ(object->extended->partRecord->key, 0xFFFFFFFFu);
     OBJ_ChangeIdentityFlags(object, all | 0x10000000, OBJ_CURRENT_FLAGS);

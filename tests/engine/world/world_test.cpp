@@ -112,7 +112,7 @@ TEST(World, DisplayOrderComparator)
         int sign;
     } cases[] = {
         {"no visual comes last", none, Drawn(1), 1},
-        {"type number", Drawn(1), Drawn(3), -1},
+        {"type number", Drawn(1), Drawn(2), -1},
         {"higher layer first", Drawn(1, 0x200, 1), Drawn(1, 0x400, 5), 1},
         {"class 0x200 after 0x80", Drawn(1, 0x200), Drawn(1, 0x80), 1},
         {"class 0x40 after 0x200", Drawn(1, 0x40), Drawn(1, 0x200), 1},

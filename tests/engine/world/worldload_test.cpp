@@ -20,6 +20,7 @@
 #include "engine/collision/navtable.h"
 #include "tools/collision/gridwriter.h"
 #include "tests/engine/world/load_fixture.h"
+#include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
 
 #include <cmath>
@@ -261,7 +262,7 @@ TEST_F(WorldLoadTest, BothFormsGiveEqualWorlds)
         EXPECT_TRUE(root->secondFlags & OBJ_SF_HAS_CHILDREN);
         EXPECT_TRUE(ObjectOf(kHidden)->secondFlags & OBJ_SF_HIDDEN);
         EXPECT_TRUE(ObjectOf(kDynamic)->extended->collision->pairs);
-        EXPECT_EQ(root->base->visual->graphicObject->useCount, 1);
+        EXPECT_EQ(root->base->visual->graphicObject->referenceCount, 1);
 
         const LST_LinkTable* links = ObjectOf(kLinkedA)->extended->linkTable;
         ASSERT_EQ(links->count, 1u);
@@ -506,8 +507,8 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         SCOPED_TRACE(c.graphicType);
         OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         OBJ_Visual* visual = object->base->visual;
-        visual->graphicObject = DISP_CreateGraphicObject(c.graphicType);
-        visual->material = MAT_CreateMaterial(1);
+        visual->graphicObject = NewHeldGraphicObject(c.graphicType);
+        visual->material = NewHeldMaterial();
         visual->material->flags = c.materialFlags;
         visual->flags = c.visualFlags;
         if (c.typeSixModifier)
@@ -520,10 +521,10 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         }
         WOR_SetUpObject(world, object, 1);
         EXPECT_EQ(visual->flags & 0x80010000, c.want);
-        EXPECT_EQ(visual->graphicObject->useCount, 2);
+        EXPECT_EQ(visual->graphicObject->referenceCount, 2);
         EXPECT_TRUE(object->thirdFlags & 0x4);
         EXPECT_EQ(world->broadPhaseRebuild, 1);
-        DISP_GraphicObject_Release(visual->graphicObject);
+        DISP_ReleaseGraphicObject(visual->graphicObject);
         MAT_Release(visual->material);
     }
 }
@@ -540,7 +541,7 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
     {
         OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         visuals[i] = object->base->visual;
-        visuals[i]->graphicObject = DISP_CreateGraphicObject(types[i]);
+        visuals[i]->graphicObject = NewHeldGraphicObject(types[i]);
         WOR_SetUpObject(world, object, 1);
     }
     // The set-up gave the generator an empty entry list, and nothing to the other visual.
@@ -554,6 +555,6 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
     WOR_ResetVisualCaches(nullptr);
     for (OBJ_Visual* visual : visuals)
     {
-        DISP_GraphicObject_Release(visual->graphicObject);
+        DISP_ReleaseGraphicObject(visual->graphicObject);
     }
 }

@@ -1,0 +1,34 @@
+// stand-in: the materials, the text and the particle generator are not built yet. Their types
+// make records of their kind whose loaders read nothing after the block header; they draw nothing.
+// Materials count their resets, so that callers can be checked.
+#pragma once
+
+#include "engine/display/gobjtypes.h"
+
+#include <cstdint>
+
+struct MAT_Material
+{
+    DISP_GraphicObject header;
+    std::int32_t reinitCount;
+    // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
+    std::uint32_t flags;
+    std::uint8_t layer;
+};
+
+struct DISP_ParticleGenerator
+{
+    DISP_GraphicObject header;
+    // Emits while its top bit is set.
+    std::uint8_t generatorFlags;
+};
+
+// Types 4 and 5.
+void MAT_RegisterTypes();
+void DISP_Text_RegisterType();
+void DISP_PartGen_RegisterType();
+
+// Null materials are ignored; each goes through the material's type.
+void MAT_AddUse(MAT_Material* material);
+void MAT_Release(MAT_Material* material);
+void MAT_Reinit(MAT_Material* material);
