@@ -1,0 +1,21 @@
+// stand-in: see pcrenderpasses.h.
+#include "pc/render/pcrenderpasses.h"
+
+PCPostProcessManager g_PCPostProcessManager;
+PCHeatDistortion g_PCHeatDistortion;
+PCOcclusionManager g_PCOcclusionManager;
+PCWaterPass g_PCWaterPass;
+PCDrawList g_PCAlphaMaskList;
+PCShadowManager g_PCShadowManager;
+
+void PCPostProcessManager::Create(DISP_DisplayContext*) {}
+void PCPostProcessManager::Shutdown() {}
+void PCPostProcessManager::ReleaseBeforeReset() {}
+void PCPostProcessManager::RestoreAfterReset() {}
+void PCPostProcessManager::RenderFrame() {}
+void PCHeatDistortion::Init(IDirect3DDevice9*) {}
+void PCHeatDistortion::Release() {}
+void PCOcclusionManager::SetDevice(IDirect3DDevice9*) {}
+void PCOcclusionManager::ReleaseAll() {}
+void PCWaterPass::SetDevice(IDirect3DDevice9*) {}
+void PCShadowManager::Init(IDirect3DDevice9*) {}
