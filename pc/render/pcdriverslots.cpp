@@ -104,10 +104,10 @@ void PCFlip()
         return;
     }
     g_RenderState.Invalidate();
-    device->EndScene();
+    g_PCRender.EndScene();
     g_PCRender.CopyToBackBuffer();
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    device->BeginScene();
+    g_PCRender.BeginScene();
     g_PCRender.CheckLostDevice();
     g_RenderStateCache.ForgetSkinnedElement();
     g_PCBufferRegistry.BeginFrame();

@@ -153,7 +153,7 @@ HRESULT PCRender::Create(HWND newWindow, DISP_DisplayContext*)
     fillVertices = g_PCBufferRegistry.GetDynVertexBuffer(4, 20, D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     ScreenSizeChanged(presentation.BackBufferWidth, presentation.BackBufferHeight);
     SetGammaRamp(1.0f, 1.0f, 1.0f);
-    device->BeginScene();
+    BeginScene();
     SetDefaultStates();
     return 0;
 }
@@ -403,6 +403,7 @@ void PCRender::ResetDevice()
         PCReportD3DError("PCRender::ResetDevice", "IDirect3DDevice9::Reset", result);
         return;
     }
+    m_sceneOpen = false;
     device->GetDeviceCaps(&caps);
     LogDeviceInfo();
     if (!AnalyseCaps())
@@ -448,7 +449,7 @@ bool PCRender::CheckLostDevice()
     ResetDevice();
     if (device)
     {
-        device->BeginScene();
+        BeginScene();
     }
     return true;
 }
@@ -493,15 +494,12 @@ void PCRender::ApplyDisplayMode()
     }
     const D3DVIEWPORT9 full{0, 0, presentation.BackBufferWidth, presentation.BackBufferHeight, 0.0f, 1.0f};
     SetViewport(&full, true);
-    device->BeginScene();
+    BeginScene();
 }
 
 void PCRender::Destroy()
 {
-    if (device)
-    {
-        device->EndScene();
-    }
+    EndScene();
     currentMainTarget = nullptr;
     ReleaseAndNull(offscreenSurface);
     ReleaseAndNull(offscreenTexture);
@@ -531,7 +529,8 @@ void PCRender::SetViewport(const D3DVIEWPORT9* viewport, bool save)
 
 void PCRender::UseOffscreenTarget()
 {
-    if (!device)
+    // Between a failed reset and the next one the targets are released: nothing to switch.
+    if (!device || !offscreenSurface)
     {
         return;
     }
@@ -541,7 +540,7 @@ void PCRender::UseOffscreenTarget()
 
 void PCRender::CopyToBackBuffer()
 {
-    if (!device)
+    if (!device || !offscreenSurface || !backBuffer)
     {
         return;
     }
@@ -552,7 +551,7 @@ void PCRender::CopyToBackBuffer()
 
 void PCRender::RestoreMainTarget()
 {
-    if (!device)
+    if (!device || !currentMainTarget)
     {
         return;
     }
@@ -781,6 +780,23 @@ long PCRender::SaveBackBufferToFile()
         CloseHandle(file);
     }
     return static_cast<long>(surface->Release());
+}
+
+void PCRender::BeginScene()
+{
+    if (device && !m_sceneOpen)
+    {
+        m_sceneOpen = device->BeginScene() == D3D_OK;
+    }
+}
+
+void PCRender::EndScene()
+{
+    if (device && m_sceneOpen)
+    {
+        device->EndScene();
+    }
+    m_sceneOpen = false;
 }
 
 long PCSaveScreenshot()

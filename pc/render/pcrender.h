@@ -49,6 +49,9 @@ public:
     void BeginShaderOverlay(std::uint8_t flags, std::int32_t intensity);
     void EndShaderOverlay();
     void SetGammaRamp(float gamma, float contrast, float brightness);
+    // A scene is open between frames; these keep track of it.
+    void BeginScene();
+    void EndScene();
     // The result of releasing the surface, or 0.
     virtual long SaveBackBufferToFile();
 
@@ -80,6 +83,7 @@ public:
 
 private:
     int m_screenshots = 0;
+    bool m_sceneOpen = false;
 };
 
 // The one renderer, from program start to exit.

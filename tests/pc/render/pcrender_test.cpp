@@ -1,0 +1,234 @@
+#include "pc/render/pcrender.h"
+
+#include "pc/render/pcbuffers.h"
+#include "pc/render/pcd3derror.h"
+#include "pc/render/pcdriver.h"
+#include "pc/render/pixelshadertable.h"
+#include "pc/render/renderstate.h"
+#include "pc/render/renderstatecache.h"
+#include "pc/render/vertexshadermgr.h"
+#include "tests/pc/render/renderer_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using PCRenderTest = RendererTest;
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(PCRenderTest, TheDeviceLogOfTheDefaultProfile)
+{
+    ASSERT_EQ(Attach(), 0);
+    EXPECT_EQ(Joined(TakeLog()), "Device successfully created\n"
+                                 "\n"
+                                 "  Device information\n"
+                                 "  --------------------------------------------------\n"
+                                 "  Device   : Talvan headless display device\n"
+                                 "  Driver   : tvm_headless version 1.00.0000.0001\n"
+                                 "  Vendor ID: 0x0\n"
+                                 "  Device ID: 0x0\n"
+                                 "\n"
+                                 "  Device capabilities\n"
+                                 "  --------------------------------------------------\n"
+                                 "  Current mode           : 64x64 [D3DFMT_A8R8G8B8] (windowed)\n"
+                                 "  Max texture size       : 4096x4096\n"
+                                 "  MaxSimultaneousTextures: 8\n"
+                                 "  MaxTextureBlendStages  : 8\n"
+                                 "  MaxPrimitiveCount      : 1048575\n"
+                                 "  MaxVertexIndex         : 1048575\n"
+                                 "  MaxStreams             : 4\n"
+                                 "  MaxStreamStride        : 255\n"
+                                 "  VertexShaderVersion    : 1.1\n"
+                                 "  MaxVertexShaderConst   : 256\n"
+                                 "  PixelShaderVersion     : 2.0\n"
+                                 "\n"
+                                 "  Texture formats\n"
+                                 "  --------------------------------------------------\n"
+                                 "  D3DFMT_A8R8G8B8: Yes\n"
+                                 "  D3DFMT_X8R8G8B8: Yes\n"
+                                 "  D3DFMT_R5G6B5  : Yes\n"
+                                 "  D3DFMT_A1R5G5B5: Yes\n"
+                                 "  D3DFMT_X1R5G5B5: Yes\n"
+                                 "  D3DFMT_A4R4G4B4: Yes\n"
+                                 "  D3DFMT_P8      : No\n"
+                                 "  D3DFMT_DXT1    : Yes\n"
+                                 "  D3DFMT_DXT3    : Yes\n"
+                                 "  D3DFMT_DXT5    : Yes\n"
+                                 "\n");
+    EXPECT_EQ(errorCode_, 0u);
+}
+
+TEST_F(PCRenderTest, BehaviourFlagsFollowTheVertexShaderAndPureDeviceKeys)
+{
+    struct Row
+    {
+        std::uint32_t caps;
+        DWORD behaviour;
+        std::uint32_t mode;
+    };
+    const Row rows[] = {
+        {0, 0x26, 0x20},
+        {PC_CAPS_PURE_DEVICE, 0x26, 0x20},
+        {PC_CAPS_VERTEX_SHADERS_11, 0x46, 0x40},
+        {PC_CAPS_VERTEX_SHADERS_11 | PC_CAPS_PURE_DEVICE, 0x56, 0x40},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.behaviour);
+        PC_Settings().capabilities = (kDefaultProfileCaps & ~(PC_CAPS_VERTEX_SHADERS_11 | PC_CAPS_PURE_DEVICE)) | row.caps;
+        ASSERT_EQ(Attach(), 0);
+        EXPECT_EQ(PLAT_D3D_BehaviourFlags(device_), row.behaviour);
+        EXPECT_EQ(g_PCRender.GetVertexProcessingMode(), row.mode);
+        Detach();
+    }
+}
+
+TEST_F(PCRenderTest, TheSecondAdapterIsTakenWhenTheFirstFails)
+{
+    PLAT_D3DProfile profile = PLAT_D3D_Profile(PLAT_D3DProfileId::Default);
+    profile.adapterCount = 2;
+    PLAT_D3D_SetProfile(profile);
+    PLAT_D3D_FailCreateDeviceOnAdapter(0);
+    EXPECT_EQ(Attach(), 0);
+    EXPECT_NE(device_, nullptr);
+}
+
+TEST_F(PCRenderTest, NoDeviceIsACleanStopWithError1002)
+{
+    struct Row
+    {
+        const char* name;
+        void (*inject)();
+        bool line;
+    };
+    const Row rows[] = {
+        {"every adapter fails", [] { PLAT_D3D_FailCreateDeviceOnAdapter(0); }, true},
+        {"no adapter", [] { PLAT_D3D_SetProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::NoAdapters)); }, true},
+        {"no Direct3D", [] { PLAT_D3D_FailDirect3DCreate(true); }, false},
+        {"unreadable identifier",
+         [] { PLAT_D3D_SetProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::UnreadableIdentifier)); }, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PLAT_D3D_ResetControl();
+        row.inject();
+        errorCode_ = 0;
+        TakeLog();
+        EXPECT_EQ(Attach(), static_cast<std::int32_t>(E_FAIL));
+        EXPECT_EQ(g_PCRender.device, nullptr);
+        EXPECT_EQ(errorCode_, PC_ERROR_BUFFER_CREATION);
+        const std::vector<std::string> log = TakeLog();
+        const std::string failure = "[D3DError] PCRender::Create() - Call to IDirect3D9::CreateDevice() failed";
+        const bool hasLine = !log.empty() && log.front().rfind(failure, 0) == 0;
+        EXPECT_EQ(hasLine, row.line) << Joined(log);
+        // Every slot runs safely without a device.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            PCBeginFrame();
+            context_->driver.v_Clear(3, 0);
+            context_->driver.v_SetCamera(&context_->camera);
+            context_->driver.v_SetRenderMode(-1, 0, 0);
+            context_->driver.v_SetRenderTarget(-1, 1);
+            context_->driver.v_Flip();
+        }
+        g_PCRender.SaveBackBufferToFile();
+        Detach();
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PCRenderTest, ALostDeviceIsDrawnOnThenResetWithEverythingReleasedAndRestored)
+{
+    ASSERT_EQ(Attach(), 0);
+    TakeLog();
+    PLAT_D3D_LoseDevice(3);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        PCBeginFrame();
+        context_->driver.v_Clear(3, 0);
+        context_->driver.v_Flip();
+        EXPECT_TRUE(TakeLog().empty()) << frame;
+    }
+    PCBeginFrame();
+    context_->driver.v_Flip();
+    const std::vector<std::string> log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Device successfully created\n");
+    EXPECT_EQ(log.back(), "\nDevice reset succeeded\n\n");
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    EXPECT_NE(g_PCRender.offscreenSurface, nullptr);
+    EXPECT_NE(g_RenderState.Declaration(10), nullptr);
+    EXPECT_TRUE(g_PixelShaderTable.IsAvailable(1));
+    // The frames go on after the reset.
+    PCBeginFrame();
+    context_->driver.v_Clear(1, 0x00FF0000);
+    context_->driver.v_Flip();
+}
+
+TEST_F(PCRenderTest, AFailingResetIsLoggedAndTriedAgainNextFrame)
+{
+    ASSERT_EQ(Attach(), 0);
+    TakeLog();
+    PLAT_D3D_LoseDevice(0);
+    PLAT_D3D_FailNextReset();
+    PCBeginFrame();
+    context_->driver.v_Flip();
+    std::vector<std::string> log = TakeLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("[D3DError] PCRender::ResetDevice() - Call to IDirect3DDevice9::Reset() failed [", 0), 0u);
+    PCBeginFrame();
+    context_->driver.v_Flip();
+    log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "\nDevice reset succeeded\n\n");
+}
+
+TEST_F(PCRenderTest, AnAnalysisFailingAtResetLeavesNoDeviceAndEverySlotSafe)
+{
+    ASSERT_EQ(Attach(), 0);
+    PLAT_D3D_LoseDevice(0);
+    // The adapter object reads its profile when it is made: the renderer gets one that cannot name itself.
+    PLAT_D3D_SetProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::UnreadableIdentifier));
+    g_PCRender.d3d->Release();
+    g_PCRender.d3d = Direct3DCreate9(31);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        PCBeginFrame();
+        context_->driver.v_Clear(3, 0);
+        context_->driver.v_SetCamera(&context_->camera);
+        context_->driver.v_SetRenderTarget(-1, 1);
+        context_->driver.v_Flip();
+    }
+    EXPECT_EQ(g_PCRender.device, nullptr);
+    device_ = nullptr;
+}
+
+TEST_F(PCRenderTest, OnlyThePresentOptionChangedInAWindowCausesNoReset)
+{
+    ASSERT_EQ(Attach(), 0);
+    TakeLog();
+    PC_Settings().switches[PC_SWITCH_PRESENT_IMMEDIATELY] = 1;
+    g_PCRender.ApplyDisplayMode();
+    EXPECT_TRUE(TakeLog().empty());
+    PC_Settings().screenWidth = 80;
+    g_PCRender.ApplyDisplayMode();
+    const std::vector<std::string> log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "\nDevice reset succeeded\n\n");
+    EXPECT_EQ(g_PCRender.presentation.BackBufferWidth, 80u);
+    EXPECT_EQ(g_PCRender.mainViewport.Width, 80u);
+}
+} // namespace
