@@ -14,6 +14,7 @@
 #include "pc/app/log.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
+#include "pc/app/rendererhooks.h"
 #include "pc/app/savegames.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
@@ -58,6 +59,7 @@ void InstallDisplayHooks()
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.setErrorCode = APP_SetErrorCode;
     DISP_SetShellHooks(hooks);
+    APP_InstallRendererHooks();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tests/pc/render/renderer_fixture.h"
 
+#include "engine/base/fasttables.h"
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
 #include "pc/render/pcdriver.h"
@@ -17,6 +18,7 @@ std::uint32_t* g_errorCode = nullptr;
 
 void RendererTest::SetUp()
 {
+    MATH_Init();
     PLAT_D3D_ResetControl();
     g_log.clear();
     g_debug.clear();
