@@ -472,6 +472,9 @@ void PixelShaderTable::DeleteAll()
         delete shader;
         shader = nullptr;
     }
+    // Availability belongs to the objects of one device: a table built again with other settings must not
+    // report ids it left empty.
+    std::memset(m_available, 0, sizeof m_available);
 }
 
 void PixelShaderTable::Clear()
