@@ -188,7 +188,8 @@ void RenderState::Construct()
     dirty = 0xFFFFFFFFu;
     enabled = 1;
     fogRequested = 0;
-    fogAllowed = 0;
+    // The stored mode word is 0, whose blend mode allows fog: a first draw in blend mode 0 must fog.
+    fogAllowed = 1;
     fogColour = 0;
     slopeScaleBias = 0.0f;
     depthBias = 0.0f;
@@ -439,11 +440,9 @@ void RenderState::Apply(std::uint32_t drawWord)
     }
     if (dirty & RS_ALPHA_TEST)
     {
-        if (colourWriteOverride)
-        {
-            mode &= ~0x10u;
-        }
-        if (mode & 0x10)
+        // The override drops the alpha test for this apply only; the stored mode keeps its bit.
+        const std::uint32_t test = colourWriteOverride ? (mode & ~0x10u) : mode;
+        if (test & 0x10)
         {
             device->SetRenderState(D3DRS_ALPHAFUNC, (mode & 0x80) ? D3DCMP_LESS : D3DCMP_GREATER);
             device->SetRenderState(D3DRS_ALPHAREF, alphaReference);

@@ -45,11 +45,25 @@ HRESULT ShaderText::Printf(const char* format, ...)
     }
     std::va_list arguments;
     va_start(arguments, format);
-    const int written = std::vsnprintf(m_data + m_length, m_capacity - m_length, format, arguments);
+    std::va_list again;
+    va_copy(again, arguments);
+    int written = std::vsnprintf(m_data + m_length, m_capacity - m_length, format, arguments);
     va_end(arguments);
-    if (written < 0 || static_cast<std::size_t>(written) >= m_capacity - m_length)
+    // A fragment longer than the free space is formatted again into a grown buffer, never cut.
+    if (written >= 0 && static_cast<std::size_t>(written) >= m_capacity - m_length)
     {
-        // A fragment longer than the free space is dropped whole.
+        if (Reserve(m_length + static_cast<std::size_t>(written)) != S_OK)
+        {
+            written = -1;
+        }
+        else
+        {
+            written = std::vsnprintf(m_data + m_length, m_capacity - m_length, format, again);
+        }
+    }
+    va_end(again);
+    if (written < 0)
+    {
         m_data[m_length] = '\0';
         return E_OUTOFMEMORY;
     }
