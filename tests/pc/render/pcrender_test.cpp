@@ -8,6 +8,7 @@
 #include "pc/render/renderstatecache.h"
 #include "pc/render/vertexshadermgr.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/log_lines.h"
 
 #include <string>
 #include <vector>
@@ -29,42 +30,7 @@ std::string Joined(const std::vector<std::string>& lines)
 TEST_F(PCRenderTest, TheDeviceLogOfTheDefaultProfile)
 {
     ASSERT_EQ(Attach(), 0);
-    EXPECT_EQ(Joined(TakeLog()), "Device successfully created\n"
-                                 "\n"
-                                 "  Device information\n"
-                                 "  --------------------------------------------------\n"
-                                 "  Device   : Talvan headless display device\n"
-                                 "  Driver   : tvm_headless version 1.00.0000.0001\n"
-                                 "  Vendor ID: 0x0\n"
-                                 "  Device ID: 0x0\n"
-                                 "\n"
-                                 "  Device capabilities\n"
-                                 "  --------------------------------------------------\n"
-                                 "  Current mode           : 64x64 [D3DFMT_A8R8G8B8] (windowed)\n"
-                                 "  Max texture size       : 4096x4096\n"
-                                 "  MaxSimultaneousTextures: 8\n"
-                                 "  MaxTextureBlendStages  : 8\n"
-                                 "  MaxPrimitiveCount      : 1048575\n"
-                                 "  MaxVertexIndex         : 1048575\n"
-                                 "  MaxStreams             : 4\n"
-                                 "  MaxStreamStride        : 255\n"
-                                 "  VertexShaderVersion    : 1.1\n"
-                                 "  MaxVertexShaderConst   : 256\n"
-                                 "  PixelShaderVersion     : 2.0\n"
-                                 "\n"
-                                 "  Texture formats\n"
-                                 "  --------------------------------------------------\n"
-                                 "  D3DFMT_A8R8G8B8: Yes\n"
-                                 "  D3DFMT_X8R8G8B8: Yes\n"
-                                 "  D3DFMT_R5G6B5  : Yes\n"
-                                 "  D3DFMT_A1R5G5B5: Yes\n"
-                                 "  D3DFMT_X1R5G5B5: Yes\n"
-                                 "  D3DFMT_A4R4G4B4: Yes\n"
-                                 "  D3DFMT_P8      : No\n"
-                                 "  D3DFMT_DXT1    : Yes\n"
-                                 "  D3DFMT_DXT3    : Yes\n"
-                                 "  D3DFMT_DXT5    : Yes\n"
-                                 "\n");
+    EXPECT_EQ(Joined(TakeLog()), DeviceLogLines("64x64 [D3DFMT_A8R8G8B8] (windowed)"));
     EXPECT_EQ(errorCode_, 0u);
 }
 
