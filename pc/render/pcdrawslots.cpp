@@ -1,5 +1,4 @@
-// stand-in: the renderer's primitive drawing and its device textures are not built yet: the drawing slots
-// draw nothing and the texture and palette slots create no device texture.
+// stand-in: the renderer's primitive drawing is not built yet: the drawing slots draw nothing.
 #include "pc/render/pcdriverslots.h"
 
 void PCDrawRect(float x, float y, float width, float height, std::uint32_t colour, std::int32_t blend) {}
@@ -17,26 +16,6 @@ std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, c
 }
 
 void PCDrawSprites(DISP_SpriteList* sprites, const MATH_Vector* points) {}
-
-std::int32_t PCLoadTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* image,
-                           std::int32_t index)
-{
-    return 0;
-}
-
-std::int32_t PCLoadPalette(DISP_DisplayContext* context, TEX_Palette* palette, std::int32_t index)
-{
-    return 0;
-}
-
-void PCSetTexturePalette(DISP_DisplayContext* context, std::int32_t texture, std::uint32_t unused,
-                         std::int32_t palette, std::int32_t sourceTexture)
-{
-}
-
-void PCUnloadTexture(DISP_DisplayContext* context, std::int32_t index) {}
-
-void PCUnloadPalette(DISP_DisplayContext* context, std::int32_t index) {}
 
 std::int32_t PCDrawLineStrip(const MATH_Vector* ring, std::int32_t ringSize, std::uint32_t colour,
                              std::int32_t first, std::int32_t count)

@@ -1,6 +1,8 @@
 // stand-in: see pcrenderpasses.h.
 #include "pc/render/pcrenderpasses.h"
 
+#include "engine/display/colour.h"
+
 PCPostProcessManager g_PCPostProcessManager;
 PCHeatDistortion g_PCHeatDistortion;
 PCOcclusionManager g_PCOcclusionManager;
@@ -19,3 +21,14 @@ void PCOcclusionManager::SetDevice(IDirect3DDevice9*) {}
 void PCOcclusionManager::ReleaseAll() {}
 void PCWaterPass::SetDevice(IDirect3DDevice9*) {}
 void PCShadowManager::Init(IDirect3DDevice9*) {}
+
+const std::uint32_t* PCPostProcessColourTable()
+{
+    static std::uint32_t table[256];
+    for (int i = 0; i < 256; ++i)
+    {
+        const std::uint32_t v = DISP_ColorCurveTable[i];
+        table[i] = 0xFF000000u | v << 16 | v << 8 | v;
+    }
+    return table;
+}

@@ -1,9 +1,12 @@
 // stand-in: the renderer's passes (post-processing, heat distortion, halo occlusion, shadow maps, water
 // and the deferred draw lists) are not built yet: they keep the device they are given and draw nothing;
-// no object casts or receives a shadow and the alpha-mask list records nothing.
+// no object casts or receives a shadow, the alpha-mask list records nothing, and the colour table is a grey
+// ramp.
 #pragma once
 
 #include "platform/d3d9.h"
+
+#include <cstdint>
 
 struct DISP_DisplayContext;
 
@@ -48,6 +51,10 @@ class PCShadowManager
 public:
     void Init(IDirect3DDevice9* device);
 };
+
+// The post-processing colour table (256 colours, 0xAARRGGBB) of the colour ramp texture: a grey ramp
+// through the display layer's colour curve.
+const std::uint32_t* PCPostProcessColourTable();
 
 extern PCPostProcessManager g_PCPostProcessManager;
 extern PCHeatDistortion g_PCHeatDistortion;

@@ -27,8 +27,9 @@ inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_COLOUR = 0x100;
 inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_POWER = 0x200;
 inline constexpr int PC_FEATURE_SHADOW_TECHNIQUE_SHIFT = 10;
 inline constexpr std::uint32_t PC_FEATURE_EFFECTS = 0x4000;
-// The default feature word: per-pixel diffuse and specular allowed, four per-pixel lights, technique 2.
-inline constexpr std::uint32_t PC_FEATURE_DEFAULT = 0x898;
+// The default feature word: per-pixel diffuse and specular allowed, four per-pixel lights, technique 2,
+// shadows, blur and the effects switch on.
+inline constexpr std::uint32_t PC_FEATURE_DEFAULT = 0x7898;
 
 inline constexpr int PC_SWITCH_COUNT = 20;
 inline constexpr int PC_SWITCH_PRESENT_IMMEDIATELY = 9;

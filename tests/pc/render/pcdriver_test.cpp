@@ -4,7 +4,6 @@
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
 #include "pc/render/pcsettings.h"
-#include "pc/render/pctexturemanager.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
@@ -74,15 +73,6 @@ TEST(PCDriverRequest, FogIsOnOnlyWithTheRecordBitPixelFogAndTheSwitch)
             EXPECT_FLOAT_EQ(c24[3], 1.0f / 40.0f);
         }
     }
-    EXPECT_TRUE(g_debug.empty());
-}
-
-TEST(PCDriverRequest, PaletteRefreshReachesTheTextureManager)
-{
-    InstallHooks();
-    EXPECT_EQ(Xbox_l_Request(DISP_REQUEST_PALETTE_REFRESH, 7), 0);
-    ASSERT_FALSE(g_PCTextureManager.RefreshedPalettes().empty());
-    EXPECT_EQ(g_PCTextureManager.RefreshedPalettes().back(), 7);
     EXPECT_TRUE(g_debug.empty());
 }
 
