@@ -151,6 +151,7 @@ HRESULT PCRender::Create(HWND newWindow, DISP_DisplayContext*)
     g_PCBufferRegistry.SetDevice(device);
     sharedVertices = g_PCBufferRegistry.GetDynVertexBuffer(PC_SHARED_VERTICES, PC_SHARED_STRIDE, PC_SHARED_FVF);
     fillVertices = g_PCBufferRegistry.GetDynVertexBuffer(4, 20, D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    screenVertices = g_PCBufferRegistry.GetDynVertexBuffer(4, 28, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     ScreenSizeChanged(presentation.BackBufferWidth, presentation.BackBufferHeight);
     SetGammaRamp(1.0f, 1.0f, 1.0f);
     BeginScene();
@@ -509,6 +510,7 @@ void PCRender::Destroy()
     ReleaseAndNull(d3d);
     sharedVertices = nullptr;
     fillVertices = nullptr;
+    screenVertices = nullptr;
 }
 
 void PCRender::SetViewport(const D3DVIEWPORT9* viewport, bool save)

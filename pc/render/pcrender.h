@@ -78,8 +78,10 @@ public:
     D3DVIEWPORT9 mainViewport{};
     std::uint32_t vertexProcessing = 0;
     PCDynVertexBuffer* sharedVertices = nullptr;
-    // The screen quads of FillScreen (pre-transformed, 20 bytes).
+    // Pre-transformed vertices: FillScreen's quads and the line strips (20 bytes), the screen rectangles
+    // and quads (28 bytes with a texture coordinate pair).
     PCDynVertexBuffer* fillVertices = nullptr;
+    PCDynVertexBuffer* screenVertices = nullptr;
 
 private:
     int m_screenshots = 0;

@@ -273,8 +273,8 @@ void RenderState::SetMode(std::uint32_t newMode, std::uint32_t reference, std::i
         dirty |= RS_TEXTURE_FACTOR;
         alphaForce = (newMode & 0x400) ? 0xFF000000u : 0;
     }
-    const std::uint32_t colour = DISP_CurrentContext ? DISP_CurrentContext->drawColour : 0;
-    const std::uint32_t factor = colour | alphaForce;
+    const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
+    const std::uint32_t factor = work ? ((work->baseColour | alphaForce) ^ work->coordinateColour) : alphaForce;
     if (factor != textureFactor)
     {
         dirty |= RS_TEXTURE_FACTOR;
