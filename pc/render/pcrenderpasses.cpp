@@ -2,6 +2,7 @@
 #include "pc/render/pcrenderpasses.h"
 
 #include "engine/display/colour.h"
+#include "pc/render/pcelementdraw.h"
 
 PCPostProcessManager g_PCPostProcessManager;
 PCHeatDistortion g_PCHeatDistortion;
@@ -31,4 +32,14 @@ const std::uint32_t* PCPostProcessColourTable()
         table[i] = 0xFF000000u | v << 16 | v << 8 | v;
     }
     return table;
+}
+
+void PCDrawList::Add(void*, PCIndexList*, std::uint8_t* vertexCopy, std::uint32_t)
+{
+    delete[] vertexCopy;
+}
+
+void PCDrawPerPixelElement(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates)
+{
+    PCDrawElementFaces(element, vertices, coordinates, false);
 }

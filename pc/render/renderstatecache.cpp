@@ -90,6 +90,8 @@ RenderStateCache::RenderStateCache()
 void RenderStateCache::SetDevice(IDirect3DDevice9* device)
 {
     m_device = device;
+    // A new or reset device has no vertex shader set: the next flush must set the key's shader again.
+    ForceShader(true, 0);
     if (!device)
     {
         return;
@@ -521,15 +523,15 @@ void RenderStateCache::SetBoneMatrix(std::uint32_t i, const MATH_Matrix* matrix)
     std::memcpy(bone, t.m, 3 * sizeof bone[0]);
 }
 
-void RenderStateCache::UploadBoneSubset(const PCIndexList* list)
+void RenderStateCache::UploadBoneSubset(const PCIndexList& list, std::size_t part)
 {
-    if (!m_device || list->boneMaps.empty())
+    if (!m_device || part >= list.boneMaps.size() || !list.boneMaps[part])
     {
         return;
     }
     float gathered[RSC_PALETTE_BONES * 3][4];
     std::uint32_t count = 0;
-    for (const auto& [bone, firstRegister] : list->boneMaps.front()->map)
+    for (const auto& [bone, firstRegister] : list.boneMaps[part]->map)
     {
         // The palette holds 100 bones: a longer map, or a register past the palette, is not read.
         if (count == RSC_PALETTE_BONES || firstRegister + 3u > RSC_PALETTE_BONES * 3u)

@@ -99,7 +99,8 @@ public:
 
     void SetBoneCount(std::uint32_t n);
     void SetBoneMatrix(std::uint32_t i, const MATH_Matrix* matrix);
-    void UploadBoneSubset(const PCIndexList* list);
+    // The bones of one part of a split list: bone map `part` of the list.
+    void UploadBoneSubset(const PCIndexList& list, std::size_t part);
     void SetWater(bool on);
     // v_Flip: the next skinned draw sends its bones again.
     void ForgetSkinnedElement() { m_lastSkinnedElement = nullptr; }

@@ -27,6 +27,7 @@ void RendererTest::SetUp()
     hooks.logPrint = [](const char* text) { g_log.emplace_back(text); };
     hooks.debugPrint = [](const char* text) { g_debug.emplace_back(text); };
     hooks.setErrorCode = [](std::uint32_t code) { *g_errorCode = code; };
+    hooks.capabilities = [] { return PC_Settings().capabilities; };
     DISP_SetShellHooks(hooks);
     PC_SetShellHooks({});
     PCRenderSettings settings;
