@@ -1,14 +1,8 @@
 // The render-state cache's flush with the vertex shader selection, over a frame mix of 200 distinct shader
 // keys of which 95 % repeat the previous one, against a std::map lookup of the same keys plus an empty call.
-#include "engine/base/fasttables.h"
-#include "engine/display/display.h"
-#include "engine/display/displaycontext.h"
-#include "pc/render/pcdriver.h"
-#include "pc/render/pcrender.h"
-#include "pc/render/pcsettings.h"
+#include "bench/renderer_scene.h"
 #include "pc/render/renderstatecache.h"
 #include "pc/render/vertexshadermgr.h"
-#include "platform/window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,32 +41,6 @@ std::vector<VertexShaderKey> Mix()
     return mix;
 }
 
-// A device for the renderer, attached once for the program.
-struct Renderer
-{
-    Renderer()
-    {
-        MATH_Init();
-        PCRenderSettings& settings = PC_Settings();
-        settings.screenWidth = 64;
-        settings.screenHeight = 64;
-        settings.fullScreen = 0;
-        settings.capabilities = 0x1 | 0x4 | 0x8 | 0xFC0 | 0x2020;
-        window = CreateWindowExA(0, "STATIC", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
-        context = DISP_CreateDisplayContext();
-        DISP_InstallPCDriver(context);
-        context->driver.l_AttachWindow(window, context);
-    }
-    HWND window;
-    DISP_DisplayContext* context;
-};
-
-Renderer& TheRenderer()
-{
-    static Renderer renderer;
-    return renderer;
-}
-
 __attribute__((noinline)) void Nothing(IDirect3DVertexShader9*)
 {
     benchmark::ClobberMemory();
@@ -81,7 +49,7 @@ __attribute__((noinline)) void Nothing(IDirect3DVertexShader9*)
 
 static void BM_FlushWithShaderSelection(benchmark::State& state)
 {
-    TheRenderer();
+    BenchRenderer();
     const std::vector<VertexShaderKey> mix = Mix();
     for (const VertexShaderKey& key : mix)
     {

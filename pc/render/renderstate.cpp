@@ -242,6 +242,7 @@ void RenderState::Invalidate()
 {
     dirty = 0xFFFFFFFFu;
     lastDrawWord = 0xFFFFFFFFu;
+    g_RenderStateCache.ForgetStageFlags();
 }
 
 void RenderState::SetMode(std::uint32_t newMode, std::uint32_t reference, std::int32_t texture)

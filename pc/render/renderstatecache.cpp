@@ -92,6 +92,7 @@ void RenderStateCache::SetDevice(IDirect3DDevice9* device)
     m_device = device;
     // A new or reset device has no vertex shader set: the next flush must set the key's shader again.
     ForceShader(true, 0);
+    m_stageFlagsCleared = false;
     if (!device)
     {
         return;
@@ -183,10 +184,12 @@ void RenderStateCache::Flush()
     if (dirty & RSC_TEXTRANSFORM)
     {
         Send(12, 8);
+        m_stageFlagsCleared = false;
     }
-    else
+    else if (!m_stageFlagsCleared)
     {
         m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
+        m_stageFlagsCleared = true;
     }
     if (dirty & RSC_TRANSFORMS)
     {

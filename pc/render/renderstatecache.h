@@ -102,6 +102,8 @@ public:
     // The bones of one part of a split list: bone map `part` of the list.
     void UploadBoneSubset(const PCIndexList& list, std::size_t part);
     void SetWater(bool on);
+    // Device states were changed behind the cache: the stage-0 texture-transform flag is sent again.
+    void ForgetStageFlags() { m_stageFlagsCleared = false; }
     // v_Flip: the next skinned draw sends its bones again.
     void ForgetSkinnedElement() { m_lastSkinnedElement = nullptr; }
 
@@ -138,6 +140,8 @@ private:
     D3DMATRIX m_identity;
     std::uint32_t m_enabled = 1;
     const void* m_lastSkinnedElement = nullptr;
+    // The flush last set the stage-0 texture-transform flag to 0 and nothing has changed it since.
+    bool m_stageFlagsCleared = false;
     float m_mirror[RSC_REGISTERS][4] = {};
     float m_palette[RSC_PALETTE_BONES * 3][4] = {};
     float m_set1[RSC_LIGHT_SET_REGISTERS][4] = {};

@@ -3,6 +3,7 @@
 #include "engine/base/mathtypes.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/renderstate.h"
 #include "tests/pc/render/renderer_fixture.h"
 
 #include <cfloat>
@@ -94,6 +95,7 @@ TEST_F(RenderStateCacheTest, EachDirtyBitSendsItsRegisters)
     {
         SCOPED_TRACE(row.bits);
         Mark();
+        g_RenderStateCache.ForgetStageFlags();
         g_RenderStateCache.dirty = row.bits;
         g_RenderStateCache.Flush();
         EXPECT_EQ(Sent(), row.registers);
@@ -102,7 +104,7 @@ TEST_F(RenderStateCacheTest, EachDirtyBitSendsItsRegisters)
     }
 }
 
-TEST_F(RenderStateCacheTest, ASecondFlushSendsOnlyTheStageFlag)
+TEST_F(RenderStateCacheTest, ASecondFlushSendsNothingUntilTheStatesAreInvalidated)
 {
     D3DMATRIX world{};
     world.m[0][0] = world.m[1][1] = world.m[2][2] = world.m[3][3] = 1.0f;
@@ -112,6 +114,9 @@ TEST_F(RenderStateCacheTest, ASecondFlushSendsOnlyTheStageFlag)
     Mark();
     g_RenderStateCache.Flush();
     EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(StageFlags(), 7u) << "the flag was cleared by the first flush and nothing changed it";
+    g_RenderState.Invalidate();
+    g_RenderStateCache.Flush();
     EXPECT_EQ(StageFlags(), 0u);
 }
 
