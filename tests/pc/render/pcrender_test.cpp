@@ -10,6 +10,7 @@
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/support/log_lines.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -196,5 +197,86 @@ TEST_F(PCRenderTest, OnlyThePresentOptionChangedInAWindowCausesNoReset)
     EXPECT_EQ(log.back(), "\nDevice reset succeeded\n\n");
     EXPECT_EQ(g_PCRender.presentation.BackBufferWidth, 80u);
     EXPECT_EQ(g_PCRender.mainViewport.Width, 80u);
+}
+} // namespace
+
+namespace
+{
+class PCRenderCameraTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        PC_Settings().screenWidth = 640;
+        PC_Settings().screenHeight = 480;
+        ASSERT_EQ(Attach(), 0);
+        DISP_CurrentContext = context_;
+        camera_.nearDistance = 1.0f;
+        camera_.farDistance = 101.0f;
+        camera_.fieldOfView = 1.5707964f;
+        camera_.aspectMultiplier = 1.0f;
+        context_->projection.pixelAspect = 1.0f;
+        context_->projection.aspectIndex = 0;
+        context_->projection.customAspect = 1.0f;
+    }
+
+    DISP_Camera camera_{};
+};
+
+TEST_F(PCRenderCameraTest, AZeroWidthFractionDrawsFullScreen)
+{
+    context_->projection.fitFlags = 0;
+    camera_.viewWidthFraction = 0.0f;
+    camera_.viewLeft = 0.3f;
+    context_->driver.v_SetCamera(&camera_);
+    EXPECT_EQ(camera_.viewLeft, 0.0f);
+    EXPECT_EQ(camera_.viewWidthFraction, 1.0f);
+    EXPECT_EQ(camera_.viewHeightFraction, 1.0f);
+    camera_.viewWidthFraction = 0.5f;
+    camera_.viewHeightFraction = 0.5f;
+    context_->driver.v_SetCamera(&camera_);
+    EXPECT_EQ(camera_.viewWidthFraction, 0.5f);
+    EXPECT_EQ(g_PCRender.mainViewport.Width, 320u);
+}
+
+TEST_F(PCRenderCameraTest, FitByWidthWithCropOnFourByThree)
+{
+    context_->projection.fitFlags = 1;
+    camera_.viewWidthFraction = 1.0f;
+    camera_.viewHeightFraction = 1.0f;
+    context_->driver.v_SetCamera(&camera_);
+    EXPECT_EQ(g_PCRender.mainViewport.Width, 480u);
+    EXPECT_EQ(g_PCRender.mainViewport.Height, 480u);
+    EXPECT_EQ(g_PCRender.mainViewport.X, 80u);
+    EXPECT_EQ(camera_.originX, 80);
+    const D3DMATRIX& p = g_RenderStateCache.projection;
+    EXPECT_EQ(p.m[3][2], -0.05f);
+    EXPECT_EQ(p.m[2][3], 1.0f);
+    EXPECT_EQ(p.m[3][3], 0.0f);
+    EXPECT_FLOAT_EQ(p.m[2][2], 102.0f / 100.0f);
+    EXPECT_NEAR(p.m[0][0], 1.0f, 1e-6f);
+    EXPECT_NEAR(p.m[1][1], -1.0f, 1e-6f);
+}
+
+TEST_F(PCRenderCameraTest, TheGammaRampOfNeutralSettings)
+{
+    PC_Settings().capabilities |= PC_CAPS_FULLSCREEN_GAMMA;
+    g_PCRender.SetGammaRamp(1.0f, 1.0f, 1.0f);
+    D3DGAMMARAMP ramp{};
+    device_->GetGammaRamp(0, &ramp);
+    // Brightness 1.0 becomes 1.01: every entry is shifted up by 2.56 steps of 256, entry 0 included.
+    EXPECT_EQ(ramp.red[0], 655);
+    for (int i : {1, 64, 200})
+    {
+        EXPECT_NEAR(ramp.red[i], (i + 2.56) * 256.0, 300.0) << i;
+        EXPECT_EQ(ramp.green[i], ramp.red[i]);
+    }
+    EXPECT_EQ(ramp.red[255], 65535);
+    PC_Settings().capabilities &= ~PC_CAPS_FULLSCREEN_GAMMA;
+    const D3DGAMMARAMP before = ramp;
+    g_PCRender.SetGammaRamp(0.5f, 0.5f, 0.5f);
+    device_->GetGammaRamp(0, &ramp);
+    EXPECT_EQ(std::memcmp(&ramp, &before, sizeof ramp), 0) << "no call without FullscreenGamma";
 }
 } // namespace
