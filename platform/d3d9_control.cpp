@@ -4,18 +4,27 @@
 #include "platform/d3d9_injection.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
 
 namespace
 {
+// TVM_D3D_FAIL=CreateDevice makes device creation fail on every adapter of the default profile, so that a
+// whole game can be run against a machine without a usable device.
+int AdapterFailingFromEnvironment()
+{
+    const char* failure = std::getenv("TVM_D3D_FAIL");
+    return failure && std::strcmp(failure, "CreateDevice") == 0 ? 0 : -1;
+}
+
 struct ControlState
 {
     std::mutex lock;
     PLAT_D3DProfile profile = PLAT_D3D_Profile(PLAT_D3DProfileId::Default);
     bool failCreate = false;
-    int failAdapter = -1;
+    int failAdapter = AdapterFailingFromEnvironment();
     unsigned failNth[3] = {0, 0, 0};
     unsigned createCalls[3] = {0, 0, 0};
     bool failReset = false;

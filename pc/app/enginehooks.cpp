@@ -15,10 +15,12 @@
 #include "pc/app/log.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
+#include "pc/app/rendererhooks.h"
 #include "pc/app/savegames.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
 #include "pc/app/video.h"
+#include "pc/render/pcsettings.h"
 
 namespace
 {
@@ -55,11 +57,15 @@ void InstallDisplayHooks()
 {
     DISP_ShellHooks hooks{};
     hooks.screenSize = ScreenSize;
+    // The renderer's record holds the settings' capability word with the device analysis's bits.
+    hooks.capabilities = [] { return PC_Settings().capabilities; };
+    hooks.fogSwitch = [] { return PC_Settings().switches[8] != 0; };
     hooks.debugPrint = [](const char* text) { APP_DebugPrintf("%s", text); };
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.setErrorCode = APP_SetErrorCode;
     hooks.objectEvent = [](OBJ_GameObject* object, int event) { AI_RaiseEvent(object, event); };
     DISP_SetShellHooks(hooks);
+    APP_InstallRendererHooks();
 }
 } // namespace
 

@@ -377,3 +377,11 @@ void GameSettingsMgr::LoadFeaturesData(MemoryReadBuffer* stream)
         APP_LogPrintf("[Error] GameSettingsMgr::LoadFeaturesData() - Error while loading the profile\n");
     }
 }
+
+void GameSettingsMgr::TakeDeviceAnalysis(std::uint32_t capabilities, std::uint32_t capabilities2,
+                                         std::uint32_t options)
+{
+    m_capabilities = (m_capabilities & ~0x4000000u) | (capabilities & 0x4000000u);
+    m_capabilities2 = (m_capabilities2 & ~0x8u) | (capabilities2 & 0x8u);
+    m_hardwareOptions = (m_hardwareOptions & ~0xC00u) | (options & 0xC00u);
+}

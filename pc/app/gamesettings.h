@@ -148,6 +148,11 @@ public:
     void SaveVideoData(MemoryWriteBuffer* stream, bool defaultProfile) const;
     void LoadVideoData(MemoryReadBuffer* stream);
 
+    // The renderer's specular colour (0) and power (1).
+    std::int32_t GetRendererParameter(int which) const { return m_rendererParameters[which & 1]; }
+    // The device analysis's bits: occlusion queries (capability bit 26), destination-alpha blending
+    // (second word bit 3) and the shadow technique (hardware option bits 10-11).
+    void TakeDeviceAnalysis(std::uint32_t capabilities, std::uint32_t capabilities2, std::uint32_t options);
     std::uint32_t GetCapabilities() const { return m_capabilities; }
     std::uint32_t GetCapabilities2() const { return m_capabilities2; }
     std::uint32_t GetHardwareOptions() const { return m_hardwareOptions; }

@@ -6,6 +6,7 @@
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
+#include "pc/app/rendererhooks.h"
 #include "pc/app/shellstate.h"
 #include "pc/app/staticinit.h"
 #include "pc/app/video.h"
@@ -47,7 +48,9 @@ void APP_CreateDisplayContext()
     ENG_DisplayContext = context;
     DISP_InstallPCDriver(context);
     context->driverData = context->driver.p_CreateDriverData(context);
+    APP_PublishRenderSettings();
     DISP_SetWindow(context, APP_Shell().window);
+    APP_TakeRenderAnalysis();
     APP_Shell().windowCreated = 1;
 }
 

@@ -13,6 +13,7 @@
 #include "pc/app/log.h"
 #include "pc/app/mainwindow.h"
 #include "pc/app/profiles.h"
+#include "pc/app/rendererhooks.h"
 #include "pc/app/shellstate.h"
 #include "pc/app/singleappmutex.h"
 #include "pc/app/staticinit.h"
@@ -209,6 +210,7 @@ void APP_Init()
         return;
     }
     LoadProfiles();
+    APP_PublishRenderSettings();
     g_VertexShaderMgr.CreateWaterShader();
     SetTimer(shell.window, APP_WATCHDOG_TIMER_ID, APP_WATCHDOG_PERIOD_MS, APP_WatchdogTimerProc);
     APP_Watchdog.ClearPaused();

@@ -8,3 +8,6 @@ void VIDEO_Hold() {}
 void VIDEO_Unhold() {}
 
 void VIDEO_Update() {}
+void VIDEO_ReleaseDeviceObjects() {}
+
+void VIDEO_OnDeviceReset() {}

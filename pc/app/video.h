@@ -10,6 +10,10 @@ extern std::uint8_t VIDEO_Playing;
 void VIDEO_Hold();
 void VIDEO_Unhold();
 void VIDEO_Update();
+// The video layer's device texture and objects: released before the device goes, made again after a
+// device reset.
+void VIDEO_ReleaseDeviceObjects();
+void VIDEO_OnDeviceReset();
 
 class LoadingVideoPlayer
 {

@@ -11,6 +11,13 @@ bool LCH_WriteDefaultHardwareIni(const char* fileName)
          "D3DFMT_A8R8G8B8,D3DFMT_X8R8G8B8,D3DFMT_DXT1,D3DFMT_DXT3,D3DFMT_DXT5"},
         {"D3DFMT_X8R8G8B8", "RenderTargets", "D3DFMT_A8R8G8B8"},
         {"D3DFMT_X8R8G8B8", "BufferDepths", "D3DFMT_D24S8"},
+        {"CAPS", "NonPow2Textures", "1"},
+        {"CAPS", "CanStretchRect", "1"},
+        {"CAPS", "PixelFog", "1"},
+        {"CAPS", "ZBias", "1"},
+        {"CAPS", "AllowDisableVSync", "1"},
+        {"CAPS", "ColorDiffusion", "1"},
+        {"CAPS", "StreamsCount", "2"},
         {"SOUND", "Available", "1"},
         {"PERFORMANCE", "Rating", "4"},
     };

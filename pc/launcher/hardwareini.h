@@ -1,5 +1,6 @@
 // The "Hardware.INI" that the launcher puts beside the game when there is none: the display modes,
-// formats and options of the headless device.
+// formats, capabilities ([CAPS], which agree with what the device reports) and options of the headless
+// device.
 #pragma once
 
 inline constexpr const char* LCH_HARDWARE_INI = "Hardware.INI";

@@ -118,6 +118,13 @@ public:
     PCIndexList(const PCIndexList&) = delete;
     PCIndexList& operator=(const PCIndexList&) = delete;
 
+    // 1 on success or with nothing to draw, 0 when the draw call fails.
+    std::int32_t Draw(IDirect3DDevice9* device);
+    // Applies the render state and the constants first; a split list draws each child after its bones.
+    std::int32_t Render(IDirect3DDevice9* device);
+    // Gives the index buffer back and forgets it.
+    void ReleaseBuffer();
+
     // -1 when not renumbered.
     std::int32_t vertexCount;
     std::uint32_t triangleCount;

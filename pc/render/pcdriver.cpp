@@ -5,38 +5,33 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/texture.h"
 #include "pc/render/pcdriverslots.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
 #include <cstring>
 
-RenderState g_RenderState;
-RenderStateCache g_RenderStateCache;
-PCTextureManager g_PCTextureManager;
-
 namespace
 {
 void SetFogFromRecord(const DISP_FogRecord* record)
 {
-    const bool on =
-        (record->flags & 1) && (DISP_GetCapabilities() & DISP_CAPS_PIXEL_FOG) && DISP_IsFogSwitchOn();
+    const bool on = (record->flags & 1) && PC_HasCapability(PC_CAPS_PIXEL_FOG) && PC_Settings().switches[8];
     if (!on)
     {
         g_RenderState.SetFog(false, 0);
-        g_RenderStateCache.SetFog(PCFogParameters{});
+        g_RenderStateCache.SetFog(false, 0.0f, 0.0f, 0.0f);
         return;
     }
     g_RenderState.SetFog(true, PCSwapRedBlue(record->colour));
-    g_RenderStateCache.SetFog(
-        {true, record->start, record->end, record->density, 1.0f / (record->end - record->start)});
+    g_RenderStateCache.SetFog(true, record->start, record->end, record->density);
 }
 
 void SetObjectMatrix(const MATH_Matrix* matrix)
 {
-    float converted[16];
-    PCConvertEngineMatrix(converted, matrix);
-    g_RenderStateCache.SetWorldMatrix(converted);
+    D3DMATRIX converted;
+    PCConvertEngineMatrix(&converted.m[0][0], matrix);
+    g_RenderStateCache.SetWorld(converted);
 }
 
 void* ReturnNullPointer(DISP_DisplayContext*)
@@ -141,4 +136,9 @@ void PCConvertEngineMatrix(float out[16], const MATH_Matrix* matrix)
         }
     }
     out[15] = 1.0f;
+}
+
+void PCSetRenderMode(std::int32_t texture, std::uint32_t flags, std::uint32_t colour)
+{
+    g_RenderState.SetMode(flags, colour >> 24, texture);
 }

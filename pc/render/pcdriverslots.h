@@ -1,6 +1,5 @@
-// stand-in: the renderer's device, texture manager and primitive drawing are not built yet: attaching
-// creates no device and reports success (0), the draws and texture slots do nothing, and v_Flip waits for
-// the next 1/60-s tick as a presented frame would, so a headless game neither spins nor runs ahead.
+// The PC driver's slot implementations: the device and frame slots (attach, detach, clear, flip, camera,
+// render target) and the drawing and texture slots.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -16,6 +15,8 @@ struct TEX_Texture;
 struct TEX_ImageInfo;
 struct TEX_Palette;
 
+// Creates the device and the renderer's managers; a negative status (no device) also sets the
+// application error code 1002, so that start-up stops at its window step.
 std::int32_t PCAttachWindow(HWND window, DISP_DisplayContext* context);
 std::int32_t PCDetachWindow(DISP_DisplayContext* context);
 void PCClear(std::uint32_t flags, std::uint32_t colour);

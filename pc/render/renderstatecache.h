@@ -1,43 +1,150 @@
-// stand-in: the renderer's render-state cache (lights and light sets, bone matrices, texture transform,
-// shaders) is not built yet: it keeps the fog parameters and the world matrix that the driver gives it.
+// The vertex-shader side of a draw: the shader key, a mirror of the vertex shader constants (transforms,
+// lights, fog, texture and shadow transforms, bones) and dirty bits. Setters change the mirror and mark
+// bits; Flush, right before every draw, sets the shader when the key changed and sends the dirty groups.
+// One main instance; the draw lists keep further ones to save and restore deferred draws.
 #pragma once
+
+#include "pc/render/vertexshaderkey.h"
+#include "platform/d3d9.h"
 
 #include <cstdint>
 
-struct PCFogParameters
+struct MATH_Matrix;
+class PCIndexList;
+
+// Dirty bits.
+inline constexpr std::uint32_t RSC_SHADER = 0x1;
+inline constexpr std::uint32_t RSC_BONES = 0x2;
+inline constexpr std::uint32_t RSC_TEXTRANSFORM = 0x4;
+inline constexpr std::uint32_t RSC_TRANSFORMS = 0x10;
+inline constexpr std::uint32_t RSC_PROJECTION = 0x20;
+inline constexpr std::uint32_t RSC_LIGHTS = 0x40;
+inline constexpr std::uint32_t RSC_FOG = 0x80;
+inline constexpr std::uint32_t RSC_CHROME = 0x100;
+inline constexpr std::uint32_t RSC_DEPTH_OFFSET = 0x200;
+inline constexpr std::uint32_t RSC_PIXEL_LIGHTS = 0x400;
+inline constexpr std::uint32_t RSC_DEPTH_SCALE = 0x800;
+
+inline constexpr int RSC_REGISTERS = 256;
+inline constexpr int RSC_FIRST_BONE_REGISTER = 47;
+inline constexpr int RSC_PALETTE_BONES = 100;
+inline constexpr int RSC_LIGHT_SET_REGISTERS = 17;
+inline constexpr int RSC_AMBIENT_REGISTER = 30;
+
+// A light as the display layer hands it over: positions and directions in object space, the engine
+// colour, the range and the cone angles (radians).
+struct PCLightParameters
 {
-    bool on;
-    float start;
-    float end;
-    float density;
-    float inverseRange; // 1 / (end - start)
+    float position[3];
+    float direction[3];
+    std::uint32_t colour;
+    float rangeStart;
+    float rangeEnd;
+    float innerAngle;
+    float outerAngle;
+};
+
+struct RenderStateLightSet
+{
+    std::int32_t number;
+    float (*constants)[4]; // the ambient register, then four lights of four registers
+    std::int32_t count;
+    std::uint32_t typeBits; // key word 0 bits 4-15
+    std::uint32_t extra;
 };
 
 class RenderStateCache
 {
 public:
-    RenderStateCache() = default;
+    RenderStateCache();
     virtual ~RenderStateCache() = default;
     RenderStateCache(const RenderStateCache&) = delete;
     RenderStateCache& operator=(const RenderStateCache&) = delete;
 
-    virtual void SetFog(const PCFogParameters& fog) { m_fog = fog; }
-    const PCFogParameters& GetFog() const { return m_fog; }
-    // A plain 4 x 4 matrix in rows.
-    virtual void SetWorldMatrix(const float matrix[16])
-    {
-        for (int i = 0; i < 16; ++i)
-        {
-            m_world[i] = matrix[i];
-        }
-    }
-    const float* GetWorldMatrix() const { return m_world; }
-    // Forgets the device states the cache believes set; nothing to forget here.
-    virtual void Reset() {}
+    void SetDevice(IDirect3DDevice9* device);
+    void Reset();
+    void Flush();
+    void ForceShader(bool force, DWORD fvf);
+
+    void SetWorld(const D3DMATRIX& matrix);
+    void SetProjection(const D3DMATRIX& matrix);
+    // Six floats of a 2-D affine transform, or null.
+    void SetTexTransform2D(const float* t);
+    void SetShadowTransforms(const D3DMATRIX* first, const D3DMATRIX* second);
+    void SetTexCoordMode(std::uint32_t mode);
+    void SetChromeMatrix(const float m[16]);
+    void SetWaterMatrices(const float c14[4], const float m[16]);
+    void SetChrome(int stage, bool on);
+    void SetDepthOffset(float z);
+    void SetDepthScaleBias(float a, float b, float c, float d);
+
+    void SetSwapTexSets(bool on) { SetKeyBit(VSK_SWAP_TEXSETS, on, RSC_SHADER); }
+    void SetHasColour(bool on) { SetKeyBit(VSK_COLOUR, on, RSC_SHADER); }
+    void SetUntransformed(bool on) { SetKeyBit(VSK_UNTRANSFORMED, on, RSC_SHADER); }
+    void SetHasNormal(bool on) { SetKeyBit(VSK_NORMAL, on, RSC_SHADER); }
+    void SetTexSetCount(std::uint32_t n);
+    void SetDisplaced(bool on) { SetKeyBit(VSK_DISPLACED, on, RSC_SHADER); }
+    void SetPixelLightVectors(bool on) { SetKeyBit(VSK_PIXEL_LIGHT_VECTORS, on, RSC_PIXEL_LIGHTS | RSC_SHADER); }
+    void SetPixelHalfVectors(bool on) { SetKeyBit(VSK_PIXEL_HALF_VECTORS, on, RSC_PIXEL_LIGHTS | RSC_SHADER); }
+    void SetPixelLights(std::uint32_t firstSlot, bool two);
+
+    void SetVertexLighting(bool on, bool resetLights);
+    void SetAmbientFromContext();
+    void SelectLightSet(int n);
+    void ClearLights();
+    void AddLight(const PCLightParameters& light, std::uint32_t type);
+    void SetFog(bool on, float start, float end, float density);
+    // A colour in the device's order (red in byte 2).
+    void SetSpecularColour(std::uint32_t colour);
+
+    void SetBoneCount(std::uint32_t n);
+    void SetBoneMatrix(std::uint32_t i, const MATH_Matrix* matrix);
+    // The bones of one part of a split list: bone map `part` of the list.
+    void UploadBoneSubset(const PCIndexList& list, std::size_t part);
+    void SetWater(bool on);
+    // Device states were changed behind the cache: the stage-0 texture-transform flag is sent again.
+    void ForgetStageFlags() { m_stageFlagsCleared = false; }
+    // v_Flip: the next skinned draw sends its bones again.
+    void ForgetSkinnedElement() { m_lastSkinnedElement = nullptr; }
+
+    void CopyFrom(const RenderStateCache& source);
+    void RestoreFrom(RenderStateCache& saved);
+    static std::uint32_t DirtyMaskFromKey(std::uint32_t word0);
+
+    std::uint32_t dirty = 0xFFFFFFFFu;
+    VertexShaderKey key{};
+    VertexShaderKey lastKey{};
+    std::uint32_t boneCount = 0;
+    D3DMATRIX world;
+    D3DMATRIX projection;
+    float (*constants)[4];
+    float (*palette)[4];
+    std::int32_t fogOn = 0;
+    RenderStateLightSet lightSets[2];
+    RenderStateLightSet* currentSet;
+    float specularLight[4][4] = {};
+    float specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    IDirect3DDevice9* GetDevice() const { return m_device; }
+    const void* LastSkinnedElement() const { return m_lastSkinnedElement; }
 
 private:
-    PCFogParameters m_fog{};
-    float m_world[16] = {};
+    void SetKeyBit(std::uint32_t bit, bool on, std::uint32_t dirtyBits);
+    void MarkShaderIfChanged();
+    void RecomputeClip();
+    void SendLights();
+    void SendBones();
+    void Send(int first, int count) const;
+
+    IDirect3DDevice9* m_device = nullptr;
+    D3DMATRIX m_identity;
+    std::uint32_t m_enabled = 1;
+    const void* m_lastSkinnedElement = nullptr;
+    // The flush last set the stage-0 texture-transform flag to 0 and nothing has changed it since.
+    bool m_stageFlagsCleared = false;
+    float m_mirror[RSC_REGISTERS][4] = {};
+    float m_palette[RSC_PALETTE_BONES * 3][4] = {};
+    float m_set1[RSC_LIGHT_SET_REGISTERS][4] = {};
 };
 
 extern RenderStateCache g_RenderStateCache;

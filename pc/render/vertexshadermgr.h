@@ -1,5 +1,13 @@
-// stand-in: the renderer's vertex shader manager is not built yet; no water shader is made.
+// The vertex shaders of the renderer: each is written from text fragments chosen by its shader key,
+// assembled, created and cached per device; the water shader is hand-written and chosen by a key bit.
 #pragma once
+
+#include "pc/render/vertexshaderkey.h"
+#include "platform/d3d9.h"
+
+#include <map>
+
+class ShaderText;
 
 class VertexShaderMgr
 {
@@ -9,7 +17,27 @@ public:
     VertexShaderMgr(const VertexShaderMgr&) = delete;
     VertexShaderMgr& operator=(const VertexShaderMgr&) = delete;
 
-    virtual void CreateWaterShader() {}
+    // Stores the device and makes the water shader when the settings ask for it.
+    void SetDevice(IDirect3DDevice9* device);
+    // Releases every shader and forgets the device.
+    void Release();
+    void SetShader(const VertexShaderKey& key);
+    void CreateShader(const VertexShaderKey& key);
+    virtual void CreateWaterShader();
+    void ReleaseWaterShader();
+    bool StartUp();
+
+    // The text CreateShader assembles for a key.
+    static void GenerateText(const VertexShaderKey& key, ShaderText& text);
+
+    std::size_t CachedCount() const { return m_cache.size(); }
+    IDirect3DVertexShader9* WaterShader() const { return m_water; }
+
+private:
+    IDirect3DDevice9* m_device = nullptr;
+    std::map<VertexShaderKey, IDirect3DVertexShader9*, VertexShaderKeyLess> m_cache;
+    IDirect3DVertexShader9* m_water = nullptr;
+    std::uint8_t m_waterCreated = 0;
 };
 
-inline VertexShaderMgr g_VertexShaderMgr;
+extern VertexShaderMgr g_VertexShaderMgr;

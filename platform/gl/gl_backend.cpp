@@ -50,6 +50,9 @@ void PresentOffscreen(HWND window, const BYTE* pixels, UINT width, UINT height, 
 
 bool Available()
 {
+    // The devices draw through EGL on the presenting thread; the window's context must be an EGL one too,
+    // since a thread cannot hold a GLX and an EGL context in turn.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     g_videoStarts = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (g_videoStarts)
     {

@@ -14,3 +14,9 @@ std::string LogLinesOf(const std::function<void()>& body);
 inline const std::string kNoDefaultProfileLines =
     "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
     "[Error] Error while loading the default profile\n";
+
+// What the renderer logs after creating the headless device of the default profile; `mode` is the text of
+// the "Current mode" line, such as "800x600 [D3DFMT_A8R8G8B8] (fullscreen)".
+std::string DeviceLogLines(const std::string& mode);
+// The game's first run: 800 x 600 full screen.
+inline const std::string kDeviceLogLines = DeviceLogLines("800x600 [D3DFMT_A8R8G8B8] (fullscreen)");

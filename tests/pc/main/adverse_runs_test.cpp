@@ -24,7 +24,7 @@ namespace
 {
 const std::string kVersionLine = "Version: 1.00.999 demo\n";
 // A first run in a fresh folder.
-const std::string kFirstRunLog = kVersionLine + kNoDefaultProfileLines;
+const std::string kFirstRunLog = kVersionLine + kNoDefaultProfileLines + kDeviceLogLines;
 
 template <class Condition> bool WaitUntil(Condition condition)
 {

@@ -162,7 +162,7 @@ TEST(GameRuns, ARelativeRuntimeFolderIsMadeAbsoluteByTheLauncher)
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines);
 }
 
 TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
@@ -190,7 +190,7 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     EXPECT_TRUE(game.Exists("TalvanSM"));
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
     // The first run wrote the default profile that it did not find.
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines);
 
     game.SetPause();
     RunningProgram next(game.Path(), game.Launch(true, {}, {{"TVM_DIALOG_ANSWERS", "no"}}));
@@ -202,7 +202,8 @@ TEST(GameRuns, ACrashWritesTheReportAndTheNextStartAsksForSafeMode)
     ASSERT_EQ(run.dialogs.size(), 1u);
     EXPECT_EQ(run.dialogs[0].type, 0x00002024u);
     EXPECT_EQ(game.LogAfterBanners(),
-              kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n");
+              kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n" +
+                  kDeviceLogLines);
     EXPECT_FALSE(game.Exists("TalvanSM"));
 }
 
@@ -265,5 +266,19 @@ TEST(GameRuns, TheUniverseTracesItsFrameCountEverySecond)
     {
         EXPECT_GT(counts[i], counts[i - 1]);
     }
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines) << game.Read("TVM.LOG");
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines) << game.Read("TVM.LOG");
+}
+
+TEST(GameRuns, WithoutADeviceTheGameStopsAtItsWindowWithError1002)
+{
+    GameFolder game;
+    const ProgramRun run =
+        RunProgramInFolder(game.Path(), game.Launch(true, {}, {{"TVM_D3D_FAIL", "CreateDevice"}}));
+    EXPECT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.status, 1002 & 0xFF) << run.err;
+    EXPECT_EQ(game.ErrorFileCode(), 1002u);
+    EXPECT_EQ(game.LogAfterBanners(),
+              kVersionLine + kNoDefaultProfileLines +
+                  "[D3DError] PCRender::Create() - Call to IDirect3D9::CreateDevice() failed [D3DERR_NOTAVAILABLE]\n");
+    EXPECT_FALSE(game.Exists("Crash.log"));
 }

@@ -42,13 +42,13 @@ TEST(ProfileRuns, TheFirstRunWritesTheDefaultProfileAndTheNextLoadsIt)
 {
     GameFolder game;
     EXPECT_EQ(RunOnce(game), 0);
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kNoDefaultProfileLines + kDeviceLogLines);
     const std::string written = game.Read(kDefaultProfile);
     EXPECT_EQ(written.size(), 202u);
     EXPECT_EQ(written, ExpectedDefaultProfile());
 
     EXPECT_EQ(RunOnce(game), 0);
-    EXPECT_EQ(game.LogAfterBanners(), kVersionLine);
+    EXPECT_EQ(game.LogAfterBanners(), kVersionLine + kDeviceLogLines);
     EXPECT_EQ(game.Read(kDefaultProfile), written);
 }
 
@@ -78,7 +78,7 @@ TEST(ProfileRuns, ADamagedDefaultProfileIsReportedAndRewritten)
         GameFolder game;
         game.Write(kDefaultProfile, row.bytes);
         EXPECT_EQ(RunOnce(game), 0);
-        EXPECT_EQ(game.LogAfterBanners(), kVersionLine + row.log);
+        EXPECT_EQ(game.LogAfterBanners(), kVersionLine + row.log + kDeviceLogLines);
         EXPECT_EQ(game.Read(kDefaultProfile), ExpectedDefaultProfile());
     }
 }

@@ -27,7 +27,7 @@ const std::string kVersionLine = "Version: 1.00.999 demo\n";
 const std::string kNoDefaultProfile = kNoDefaultProfileLines;
 const std::string kNoSafeProfile = "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
                                    "[Error] Error while loading the safe mode profile\n";
-const std::string kSafeFirstRun = kNoDefaultProfile + kNoSafeProfile + kNoSafeProfile;
+const std::string kSafeFirstRun = kNoDefaultProfile + kNoSafeProfile + kDeviceLogLines + kNoSafeProfile;
 
 std::vector<std::uint8_t> DataArchiveBytes(const tvm_tools::NamedArchive& archive,
                                            const std::vector<tvm_tools::Patch>& patches = {})
@@ -69,7 +69,7 @@ struct StartCase
     Ending ending = Ending::TermToGame;
     std::optional<std::string> box = std::nullopt;
     // The log after the two banners; nothing when the banners themselves must be absent.
-    std::string log = kVersionLine + kNoDefaultProfile;
+    std::string log = kVersionLine + kNoDefaultProfile + kDeviceLogLines;
     std::optional<std::uint32_t> errorCode = std::nullopt;
     int status = 0;
     bool markerAfterwards = false;
@@ -332,7 +332,7 @@ TEST(GameStartUp, LauncherAndCrashMarkerChecks)
          .answers = "no",
          .box = kSafeModeQuestion,
          .log = kVersionLine + "Last execution crashed: User choosed not to load the safe mode profile\n" +
-                kNoDefaultProfile},
+                kNoDefaultProfile + kDeviceLogLines},
     };
     for (const StartCase& row : cases)
     {

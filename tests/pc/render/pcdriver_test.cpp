@@ -3,7 +3,7 @@
 #include "engine/base/mathtypes.h"
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
-#include "pc/render/pctexturemanager.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
@@ -15,14 +15,11 @@
 namespace
 {
 std::vector<std::string> g_debug;
-std::uint32_t g_caps = 0;
-bool g_fogSwitch = true;
 
 void InstallHooks()
 {
+    PC_Settings() = PCRenderSettings{};
     DISP_ShellHooks hooks{};
-    hooks.capabilities = [] { return g_caps; };
-    hooks.fogSwitch = [] { return g_fogSwitch; };
     hooks.debugPrint = [](const char* text) { g_debug.emplace_back(text); };
     DISP_SetShellHooks(hooks);
     g_debug.clear();
@@ -59,30 +56,23 @@ TEST(PCDriverRequest, FogIsOnOnlyWithTheRecordBitPixelFogAndTheSwitch)
     {
         SCOPED_TRACE(bits);
         record.flags = bits & 1;
-        g_caps = (bits & 2) ? DISP_CAPS_PIXEL_FOG : 0;
-        g_fogSwitch = bits & 4;
+        PC_Settings().capabilities = (bits & 2) ? PC_CAPS_PIXEL_FOG : 0;
+        PC_Settings().switches[8] = (bits & 4) ? 1 : 0;
         EXPECT_EQ(Xbox_l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(&record)), 0);
         const bool on = bits == 7;
         EXPECT_EQ(g_RenderState.IsFogOn(), on);
-        EXPECT_EQ(g_RenderStateCache.GetFog().on, on);
+        EXPECT_EQ(g_RenderStateCache.fogOn, on ? 1 : 0);
+        EXPECT_EQ((g_RenderStateCache.dirty & RSC_FOG) != 0, on);
         if (on)
         {
+            const float* c24 = g_RenderStateCache.constants[24];
             EXPECT_EQ(g_RenderState.GetFogColour(), 0x80332211u);
-            EXPECT_EQ(g_RenderStateCache.GetFog().start, 10.0f);
-            EXPECT_EQ(g_RenderStateCache.GetFog().end, 50.0f);
-            EXPECT_EQ(g_RenderStateCache.GetFog().density, 0.25f);
-            EXPECT_FLOAT_EQ(g_RenderStateCache.GetFog().inverseRange, 1.0f / 40.0f);
+            EXPECT_EQ(c24[0], 10.0f);
+            EXPECT_EQ(c24[1], 50.0f);
+            EXPECT_EQ(c24[2], 0.25f);
+            EXPECT_FLOAT_EQ(c24[3], 1.0f / 40.0f);
         }
     }
-    EXPECT_TRUE(g_debug.empty());
-}
-
-TEST(PCDriverRequest, PaletteRefreshReachesTheTextureManager)
-{
-    InstallHooks();
-    EXPECT_EQ(Xbox_l_Request(DISP_REQUEST_PALETTE_REFRESH, 7), 0);
-    ASSERT_FALSE(g_PCTextureManager.RefreshedPalettes().empty());
-    EXPECT_EQ(g_PCTextureManager.RefreshedPalettes().back(), 7);
     EXPECT_TRUE(g_debug.empty());
 }
 
@@ -137,7 +127,8 @@ TEST(PCDriver, InstallingWritesEverySlotAndReturns1)
     MATH_Matrix m = MATH_IdentityMatrix;
     m.m[3][0] = 9.0f;
     context->driver.v_SetObjectMatrix(&m);
-    EXPECT_EQ(g_RenderStateCache.GetWorldMatrix()[12], 9.0f);
+    EXPECT_EQ(g_RenderStateCache.world.m[3][0], 9.0f);
+    EXPECT_EQ(g_RenderStateCache.constants[4][3], 9.0f);
     DISP_DestroyDisplayContext(context);
 }
 } // namespace

@@ -1,0 +1,218 @@
+#include "pc/render/pcelementdraw.h"
+
+#include "engine/display/displaycontext.h"
+#include "engine/display/geometryelement.h"
+#include "pc/render/pcbuffers.h"
+#include "pc/render/pcdriver.h"
+#include "pc/render/pcdriverslots.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcsettings.h"
+#include "pc/render/renderstate.h"
+#include "pc/render/renderstatecache.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kReplayGrey = 0xFF808080u;
+constexpr std::uint32_t kFlagPerVertexCoordinates = 0x2;
+constexpr std::uint32_t kFlagCoordinateIndices = 0x10;
+constexpr std::uint32_t kFlagLaterDrawReplay = 0x2000;
+constexpr int kSwitchPerPixel = 19;
+
+struct ElementVertex
+{
+    float position[3];
+    float normal[3];
+    std::uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(ElementVertex) == 36);
+
+void Fill(ElementVertex& out, const MATH_Vector* vertices, const MATH_Vector* normals, std::uint16_t vertex,
+          std::uint32_t colour, float u, float v)
+{
+    out.position[0] = vertices[vertex].x;
+    out.position[1] = vertices[vertex].y;
+    out.position[2] = vertices[vertex].z;
+    if (normals)
+    {
+        out.normal[0] = normals[vertex].x;
+        out.normal[1] = normals[vertex].y;
+        out.normal[2] = normals[vertex].z;
+    }
+    out.colour = colour;
+    out.u = u;
+    out.v = v;
+}
+
+// The key while drawing already lit colours: vertex lighting and the light slots off.
+struct UnlitKey
+{
+    UnlitKey() : saved(g_RenderStateCache.key)
+    {
+        g_RenderStateCache.key.word0 &= 0xFFFF0007u;
+        g_RenderStateCache.currentSet->typeBits = 0;
+        g_RenderStateCache.dirty |= RSC_SHADER;
+    }
+    ~UnlitKey()
+    {
+        g_RenderStateCache.key = saved;
+        g_RenderStateCache.currentSet->typeBits = saved.word0 & VSK_LIGHT_TYPES;
+        g_RenderStateCache.dirty |= RSC_SHADER;
+    }
+    VertexShaderKey saved;
+};
+} // namespace
+
+std::uint32_t PCVertexColour(std::uint32_t index)
+{
+    const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
+    if (!work)
+    {
+        return PCSwapRedBlue(g_RenderState.alphaForce);
+    }
+    const std::uint32_t c = work->coloursToDraw ? work->coloursToDraw[index] : work->baseColour;
+    return PCSwapRedBlue((c | g_RenderState.alphaForce) ^ work->coordinateColour);
+}
+
+std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
+                                 bool copy)
+{
+    PCDynVertexBuffer* shared = g_PCRender.sharedVertices;
+    if (!g_PCRender.device || !shared || !DISP_CurrentContext || !vertices)
+    {
+        return nullptr;
+    }
+    const UnlitKey unlit;
+    const MATH_Vector* normals = DISP_CurrentNormals(DISP_CurrentContext);
+    const std::uint32_t flags = DISP_CurrentContext->renderStateFlags;
+    const std::uint32_t drawWord = DISP_CurrentContext->currentRenderFlags;
+    const DISP_StripRecord* strips = element->strips;
+    if (strips && (strips->word & 1) && !copy)
+    {
+        for (std::uint32_t s = 0; s < strips->stripCount; ++s)
+        {
+            const DISP_Strip& strip = strips->strips[s];
+            if (strip.pairCount < 3)
+            {
+                continue;
+            }
+            auto* out = reinterpret_cast<ElementVertex*>(shared->LockVertices(strip.pairCount));
+            for (std::uint32_t k = 0; k < strip.pairCount; ++k)
+            {
+                const std::uint16_t vertex = strip.pairs[2 * k];
+                float u = 0.0f;
+                float v = 0.0f;
+                // Strips whose coordinates are named by index pairs only in the faces get (0, 0), not
+                // whatever the buffer held.
+                if (coordinates && (flags & kFlagPerVertexCoordinates))
+                {
+                    u = coordinates[2 * vertex];
+                    v = coordinates[2 * vertex + 1];
+                }
+                else if (coordinates && !(flags & kFlagCoordinateIndices))
+                {
+                    const std::uint16_t uv = strip.pairs[2 * k + 1];
+                    u = coordinates[2 * uv];
+                    v = coordinates[2 * uv + 1];
+                }
+                Fill(out[k], vertices, normals, vertex, PCVertexColour(vertex), u, v);
+            }
+            const UINT first = shared->firstVertex;
+            shared->Upload();
+            g_RenderState.SetStreams(9, shared, nullptr, true);
+            g_PCRender.DrawPrimitive(D3DPT_TRIANGLESTRIP, first, strip.pairCount - 2, drawWord);
+        }
+        return nullptr;
+    }
+    if (element->faceCount == 0)
+    {
+        return nullptr;
+    }
+    std::uint8_t* block = nullptr;
+    ElementVertex* out;
+    if (copy)
+    {
+        block = new std::uint8_t[static_cast<std::size_t>(element->faceCount) * PC_FACE_COPY_BYTES]();
+        out = reinterpret_cast<ElementVertex*>(block);
+    }
+    else
+    {
+        out = reinterpret_cast<ElementVertex*>(shared->LockVertices(3 * element->faceCount));
+    }
+    const float* sequential = coordinates;
+    for (std::uint32_t f = 0; f < element->faceCount; ++f)
+    {
+        const DISP_Face& face = element->faces[f];
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const std::uint16_t vertex = face.vertices[corner];
+            std::uint32_t colour = PCVertexColour(vertex);
+            float u = 0.0f;
+            float v = 0.0f;
+            if (coordinates && (flags & kFlagLaterDrawReplay))
+            {
+                u = sequential[0];
+                v = sequential[1];
+                sequential += 2;
+                colour = kReplayGrey;
+            }
+            else if (coordinates && (flags & kFlagPerVertexCoordinates))
+            {
+                u = coordinates[2 * vertex];
+                v = coordinates[2 * vertex + 1];
+            }
+            else if (coordinates)
+            {
+                u = coordinates[2 * face.coordinates[corner]];
+                v = coordinates[2 * face.coordinates[corner] + 1];
+            }
+            Fill(out[3 * f + corner], vertices, normals, vertex, colour, u, v);
+        }
+    }
+    if (!copy)
+    {
+        const UINT first = shared->firstVertex;
+        shared->Upload();
+        g_RenderState.SetStreams(9, shared, nullptr, true);
+        g_PCRender.DrawPrimitive(D3DPT_TRIANGLELIST, first, element->faceCount, drawWord);
+    }
+    return block;
+}
+
+std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
+                           std::int32_t)
+{
+    if (!element || !g_PCRender.device)
+    {
+        return 0;
+    }
+    g_RenderStateCache.SelectLightSet(0);
+    const std::uint32_t key = g_RenderStateCache.key.word0;
+    const PCRenderSettings& settings = PC_Settings();
+    const bool alphaMask = (g_RenderState.mode & 0x8) && settings.switches[2] &&
+                           PC_HasCapability(PC_CAPS_COLOR_DIFFUSION) && (settings.features & PC_FEATURE_EFFECTS);
+    if (element->indexList)
+    {
+        element->indexList->Render(g_PCRender.device);
+        if (alphaMask)
+        {
+            g_PCAlphaMaskList.Add(nullptr, element->indexList, nullptr, 0);
+        }
+        return 0;
+    }
+    if (settings.switches[kSwitchPerPixel] && (key & (VSK_PIXEL_LIGHT_VECTORS | VSK_PIXEL_HALF_VECTORS)))
+    {
+        PCDrawPerPixelElement(element, vertices, coordinates);
+        return 0;
+    }
+    PCDrawElementFaces(element, vertices, coordinates, false);
+    if (alphaMask)
+    {
+        g_PCAlphaMaskList.Add(nullptr, nullptr, PCDrawElementFaces(element, vertices, coordinates, true),
+                              element->faceCount);
+    }
+    return 0;
+}

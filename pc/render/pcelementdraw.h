@@ -1,0 +1,16 @@
+// Drawing of geometry elements through the shared dynamic vertex buffer: the faces and strips of an
+// element as format-9 vertices, with the vertex colour rule of the frame work area.
+#pragma once
+
+#include <cstdint>
+
+struct DISP_Element;
+struct MATH_Vector;
+
+inline constexpr std::uint32_t PC_FACE_COPY_BYTES = 108; // three 36-byte vertices
+
+// Null, or with the copy flag a heap block of face count x 108 bytes that the caller frees with delete[].
+std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
+                                 bool copy);
+// The colour of vertex `index` (engine order in the work area) in the device's order.
+std::uint32_t PCVertexColour(std::uint32_t index);
