@@ -93,6 +93,17 @@ bool MixLoop(MixVoice& v, float* stereo, float* send, std::uint32_t count)
         {
             break;
         }
+        // A step of more than one frame can leave the bulk loop past the end.
+        if (position >= end)
+        {
+            if (!v.looping)
+            {
+                v.position = end;
+                return true;
+            }
+            position %= end;
+            continue;
+        }
         gl += dl;
         gr += dr;
         gs += ds;
