@@ -251,7 +251,10 @@ void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context)
     context->attachedWorld = ENG_MainWorld;
     if (ENG_MainWorld)
     {
-        WOR_SetFirstViewContext(ENG_MainWorld, context);
+        if (ENG_MainWorld->viewCount)
+        {
+            ENG_MainWorld->views[0].context = context;
+        }
         WOR_DisplayPass(ENG_MainWorld, context);
     }
     DISP_EndFrame(context);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+OBJ_GameObject* AI_Grid_FilterObjects[2] = {};
+
 void AI_Obj_ClearDestroyedList() {}
 
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)

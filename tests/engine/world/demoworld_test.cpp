@@ -78,22 +78,22 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(WOR_ObjectCount(world), 13u);
-                const OBJ_GameObject* prop = WOR_ObjectAt(world, 8);
+                EXPECT_EQ(TableSlotCount(world), 13u);
+                const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
                 EXPECT_EQ(prop->extended->eventTracks->list->trackCount, 2);
                 EXPECT_EQ(prop->extended->eventTracks->runStates[1].flags & EVE_RF_RUNNING, EVE_RF_RUNNING);
                 EXPECT_NE(world->textListKey, 0xFFFFFFFFu);
-                const OBJ_GameObject* grandchild = WOR_ObjectAt(world, 3);
+                const OBJ_GameObject* grandchild = ObjectInSlot(world, 3);
                 ASSERT_NE(grandchild, nullptr);
                 EXPECT_EQ(grandchild->matrices[0].m[3][0], 2.0f);
                 EXPECT_EQ(grandchild->matrices[0].m[3][1], 1.0f);
-                const OBJ_GameObject* linked = WOR_ObjectAt(world, 6);
+                const OBJ_GameObject* linked = ObjectInSlot(world, 6);
                 ASSERT_NE(linked->extended->linkTable, nullptr);
                 EXPECT_FLOAT_EQ(linked->extended->linkTable->entries[0].subEntries[0].distance, 5.0f);
-                EXPECT_TRUE(WOR_ObjectAt(world, 5)->secondFlags & OBJ_SF_HIDDEN);
-                EXPECT_TRUE(WOR_ObjectAt(world, 4)->secondFlags & OBJ_SF_PAIR_LIST);
+                EXPECT_TRUE(ObjectInSlot(world, 5)->secondFlags & OBJ_SF_HIDDEN);
+                EXPECT_TRUE(ObjectInSlot(world, 4)->secondFlags & OBJ_SF_PAIR_LIST);
             }
             ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
             MEM_Array_Clear(&ENG_LoadedWorlds);
@@ -127,9 +127,9 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
         LOA_EndSpeedMode();
         ASSERT_NE(world, nullptr);
-        const OBJ_GameObject* floor = WOR_ObjectAt(world, 9);
-        const OBJ_GameObject* innerWall = WOR_ObjectAt(world, 10);
-        const OBJ_GameObject* crate = WOR_ObjectAt(world, 11);
+        const OBJ_GameObject* floor = ObjectInSlot(world, 9);
+        const OBJ_GameObject* innerWall = ObjectInSlot(world, 10);
+        const OBJ_GameObject* crate = ObjectInSlot(world, 11);
         ASSERT_NE(floor, nullptr);
         ASSERT_TRUE(floor->identityFlags & 0x100);
         const COL_Element* mesh = floor->extended->collision->map->elements[0];
@@ -139,7 +139,7 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         EXPECT_TRUE(mesh->flags & COL_EF_CELLS);
         ASSERT_NE(static_cast<const COL_Mesh*>(mesh->shape)->cells, nullptr);
         EXPECT_TRUE(crate->identityFlags & 0x200);
-        const OBJ_GameObject* ball = WOR_ObjectAt(world, 12);
+        const OBJ_GameObject* ball = ObjectInSlot(world, 12);
         EXPECT_TRUE(ball->identityFlags & 0x200);
         EXPECT_EQ(ball->extended->collision->map->elements[0], crate->extended->collision->map->elements[0]);
         EXPECT_EQ(crate->extended->collision->map->elements[0]->useCount, 2);
@@ -151,8 +151,8 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         WOR_World_Init(scene, 16, true);
         for (std::size_t i = 9; i < 13; ++i)
         {
-            WOR_Table_Push(&scene->active, WOR_ObjectAt(world, i));
-            WOR_ObjectAt(world, i)->secondFlags |= 0x40000;
+            WOR_Table_Push(&scene->active, ObjectInSlot(world, i));
+            ObjectInSlot(world, i)->secondFlags |= 0x40000;
         }
         const MATH_Vector down{0, 0, -1};
         const struct

@@ -31,3 +31,8 @@ void AddElement(OBJ_GameObject* object, COL_Element* element);
 MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags);
 extern int g_modifierDestroyed;
 extern int g_modifierReinits;
+
+// The entries of the world's table of all objects, free ones included, and the live object of one (null
+// for a free entry or past the end).
+std::size_t TableSlotCount(const WOR_World* world);
+OBJ_GameObject* ObjectInSlot(WOR_World* world, std::size_t index);
