@@ -15,6 +15,7 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
+#include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
@@ -79,7 +80,9 @@ bool VideoReplacesTheGame()
 void RunGameStep()
 {
     ENG_CallShell(ENG_GetShellHooks().updateMenus);
+    ENG_Journal_Note("ScriptMenuMgr::Step");
     ScriptMenuMgr::Step();
+    ENG_Journal_Note("AI_Time_UpdateTimers");
     AI_Time_UpdateTimers();
     if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
     {
@@ -154,6 +157,7 @@ void ENG_Frame()
     TIM_ClockStep();
     if (ENG_WorldChangePending)
     {
+        ENG_Journal_Note("ENG_ApplyWorldChange");
         ENG_ApplyWorldChange();
     }
     ENG_WorldChangePending = 0;
@@ -184,18 +188,23 @@ void ENG_Frame()
     }
     if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
     {
+        ENG_Journal_Note("VCR_Step");
         VCR_Step(ENG_Recorder);
     }
     if (ENG_DisplayContext && !VideoPlaying())
     {
+        ENG_Journal_Note("sound and screen items");
         RunSoundAndScreenItems();
     }
     if (OBJ_GameObject* mainActor = AI_GetMainActor())
     {
+        ENG_Journal_Note("WOR_TransitionTest");
         WOR_TransitionTest(mainActor, 1);
     }
+    ENG_Journal_Note("SND_fn_lPollBankSetLoadSnd");
     SND_fn_lPollBankSetLoadSnd();
     ENG_CallShell(shell.closeRequestedMessageBox);
+    ENG_Journal_Note("OBJ_FlushDeferredVisuals");
     OBJ_FlushDeferredVisuals(0);
     CompactTablesWhenDue();
     // Regions a freed level left empty go back even while nothing else asks for pages.
