@@ -2,6 +2,8 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
+#include "engine/base/engclock.h"
+#include "engine/world/engine.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
@@ -13,13 +15,16 @@
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "tests/engine/world/load_fixture.h"
+#include "tests/support/alloc_balance.h"
 #include "tests/support/big_archive_file.h"
+#include "tests/support/fake_clock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/startworld.h"
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using namespace tvm_tools;
 
@@ -177,5 +182,77 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         MEM_Array_Clear(&ENG_LoadedWorlds);
         WOR_FreeVisitedTable();
         WOR_InitVisitedTable();
+    }
+}
+
+// The main world merged into a super world runs frame by frame: attached objects follow their moved roots.
+// Resetting the worlds gives back everything the load and the frames took (the loader's maps keep the size
+// they grew to, so the count is taken after a first round).
+TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
+{
+    // Each clock read moves it on, so the clock's calibration ends.
+    FakeClockScope clock(1000000);
+    std::unique_ptr<AllocBalance> balance;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        WOR_World* super = WOR_CreateSuperWorld();
+        g_SuperWorld = super;
+        ASSERT_EQ(WOR_LoadWorld(super, kDemoMainWorld, 1), super);
+        // As the merge into the super world leaves them.
+        WOR_MarkObjectsPresent(super);
+        WOR_PrepareAfterLoad(super);
+        // The deepest object of a father chain, and its root.
+        OBJ_GameObject* deepest = nullptr;
+        int deepestDepth = 0;
+        WOR_Table_ForEach(&super->allObjects,
+                          [&](OBJ_GameObject* object)
+                          {
+                              int depth = 0;
+                              for (OBJ_GameObject* o = object; OBJ_HasFather(o); o = o->base->hierarchy->father)
+                              {
+                                  ++depth;
+                              }
+                              if (depth > deepestDepth)
+                              {
+                                  deepest = object;
+                                  deepestDepth = depth;
+                              }
+                          });
+        ASSERT_GE(deepestDepth, 2);
+        OBJ_GameObject* root = deepest;
+        while (OBJ_HasFather(root))
+        {
+            root = root->base->hierarchy->father;
+        }
+        ENG_EngineUpdate();
+        const MATH_Vector start{deepest->matrices[0].m[3][0], deepest->matrices[0].m[3][1],
+                                deepest->matrices[0].m[3][2]};
+        const MATH_Vector rootStart{root->matrices[0].m[3][0], root->matrices[0].m[3][1],
+                                    root->matrices[0].m[3][2]};
+        for (int frame = 1; frame <= 100; ++frame)
+        {
+            const float step = 0.25f * static_cast<float>(frame);
+            root->matrices[0].m[3][0] = rootStart.x + step;
+            root->matrices[0].m[3][2] = rootStart.z - step;
+            clock.AdvanceMilliseconds(16);
+            TIM_ClockStep();
+            ENG_EngineUpdate();
+            // A translation of the root moves everything under it by the same amount.
+            ASSERT_NEAR(deepest->matrices[0].m[3][0], start.x + step, 1e-3f) << frame;
+            ASSERT_NEAR(deepest->matrices[0].m[3][1], start.y, 1e-3f) << frame;
+            ASSERT_NEAR(deepest->matrices[0].m[3][2], start.z - step, 1e-3f) << frame;
+        }
+        EXPECT_EQ(super->passCounters[WOR_PASS_HIERARCHY], 2u * 101u);
+        ENG_ResetWorlds();
+        EXPECT_EQ(g_SuperWorld, nullptr);
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+        if (balance)
+        {
+            EXPECT_TRUE(balance->AtStart());
+        }
+        balance = std::make_unique<AllocBalance>();
     }
 }
