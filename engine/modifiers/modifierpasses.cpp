@@ -1,8 +1,8 @@
 // stand-in: see modifierpasses.h.
 #include "engine/modifiers/modifierpasses.h"
 
-#include "engine/modifiers/modifiertypes.h"
 #include "engine/display/visual.h"
+#include "engine/modifiers/modifiertypes.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -13,24 +13,23 @@ using FrameOperation = void (*)(OBJ_GameObject*, MDF_Modifier*);
 
 void RunFlagged(WOR_ObjectTable* table, FrameOperation MDF_TypeEntry::*slot)
 {
-    WOR_Table_ForEach(table,
-                      [&](OBJ_GameObject* object)
-                      {
-                          if (!object->extended)
-                          {
-                              return;
-                          }
-                          for (MDF_Modifier* modifier = object->extended->modifiers; modifier;
-                               modifier = modifier->next)
-                          {
-                              if ((modifier->flags & (MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED)) ==
-                                      MDF_F_FRAME_OPERATIONS &&
-                                  modifier->type && modifier->type->*slot)
-                              {
-                                  (modifier->type->*slot)(object, modifier);
-                              }
-                          }
-                      });
+    WOR_Table_ForEach(
+        table,
+        [&](OBJ_GameObject* object)
+        {
+            if (!object->extended)
+            {
+                return;
+            }
+            for (MDF_Modifier* modifier = object->extended->modifiers; modifier; modifier = modifier->next)
+            {
+                if ((modifier->flags & (MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED)) == MDF_F_FRAME_OPERATIONS &&
+                    modifier->type && modifier->type->*slot)
+                {
+                    (modifier->type->*slot)(object, modifier);
+                }
+            }
+        });
 }
 } // namespace
 

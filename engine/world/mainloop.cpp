@@ -43,10 +43,13 @@ void ApplyFocusChange()
             SynchroSound();
             ENG_SoundPausedByFocus = 1;
         }
+        ENG_Journal_Note("AI_Time_Pause");
         AI_Time_Pause();
+        ENG_Journal_Note("AI_Wor_DeactivateObjects");
         AI_Wor_DeactivateObjects(nullptr, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
         {
+            ENG_Journal_Note("VCR_Pause");
             VCR_Pause(ENG_Recorder);
         }
     }
@@ -58,10 +61,13 @@ void ApplyFocusChange()
             SNDG_ResumeAll();
             ENG_SoundPausedByFocus = 0;
         }
+        ENG_Journal_Note("AI_Time_Resume");
         AI_Time_Resume();
+        ENG_Journal_Note("AI_Wor_ActivateObjects");
         AI_Wor_ActivateObjects(nullptr, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_PAUSED)
         {
+            ENG_Journal_Note("VCR_Resume");
             VCR_Resume(ENG_Recorder);
         }
     }

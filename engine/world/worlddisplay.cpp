@@ -66,9 +66,11 @@ float ObjectSize(const OBJ_GameObject* object)
     return std::sqrt(SquaredDistance(volume->max, volume->min));
 }
 
-std::uint8_t LevelAt(const OBJ_GameObject* object, const MATH_Vector& viewer, const DISP_DisplayContext* context)
+std::uint8_t LevelAt(const OBJ_GameObject* object, const MATH_Vector& viewer,
+                     const DISP_DisplayContext* context)
 {
-    return WOR_FadeLevel(ObjectSize(object), SquaredDistance(Translation(object->matrices[0]), viewer), context);
+    return WOR_FadeLevel(ObjectSize(object), SquaredDistance(Translation(object->matrices[0]), viewer),
+                         context);
 }
 
 void Show(OBJ_GameObject* object, bool shown)
@@ -145,11 +147,12 @@ const WOR_World* g_overflowLogged = nullptr;
 
 float Distance(const DISP_Camera* camera, const OBJ_GameObject* light, const DISP_DisplayRecord* record)
 {
-    return record->zonePointCount ? DISP_LightZoneDistance(camera, light) : DISP_LightBoxDistance(camera, light);
+    return record->zonePointCount ? DISP_LightZoneDistance(camera, light)
+                                  : DISP_LightBoxDistance(camera, light);
 }
 
-void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object, const DISP_DisplayRecord* record,
-                   ZoneLights* zones, const WOR_World* world)
+void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object,
+                   const DISP_DisplayRecord* record, ZoneLights* zones, const WOR_World* world)
 {
     if (!RND_AddLight(record->colour, record->range))
     {
@@ -157,8 +160,8 @@ void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object, c
         if (g_overflowLogged != world)
         {
             g_overflowLogged = world;
-            DISP_LogPrintf("[Warning] WOR_DisplayPass() - More than %d zone lights in world %s\n", RND_MAX_LIGHTS,
-                           world->name);
+            DISP_LogPrintf("[Warning] WOR_DisplayPass() - More than %d zone lights in world %s\n",
+                           RND_MAX_LIGHTS, world->name);
         }
         return;
     }
@@ -246,7 +249,8 @@ void FileObjects(WOR_World* world, DISP_DisplayContext* context)
                           }
                           if ((record->flags & (kThirdListed | kThirdExcluded)) == kThirdListed)
                           {
-                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LIGHT_RECEIVERS), object);
+                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LIGHT_RECEIVERS),
+                                                   object);
                           }
                       });
     BlendCameraLight(context, zones);

@@ -1,11 +1,11 @@
 // World re-initialisation: every object loaded with the world goes back to its initial state, every
 // object spawned since goes away, and the world's passes, views, links, effects, input and sound start
 // over.
+#include "engine/ai/aicustomdata.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aimessages.h"
-#include "engine/ai/aicustomdata.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
@@ -70,7 +70,8 @@ std::vector<SnapshotEntry> Snapshot(WOR_ObjectTable* table)
     {
         if (!ENG_IsFreeSlot(entry) && entry->ptr)
         {
-            snapshot.push_back({static_cast<OBJ_GameObject*>(entry->ptr), static_cast<std::size_t>(entry - begin)});
+            snapshot.push_back(
+                {static_cast<OBJ_GameObject*>(entry->ptr), static_cast<std::size_t>(entry - begin)});
         }
     }
     return snapshot;
@@ -216,8 +217,9 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     {
         for (int i = 0; i < 3; ++i)
         {
-            object->stateBits = static_cast<std::uint8_t>((object->stateBits & ~kStatePassBits[i]) |
-                                                          ((world->passCounters[i] & 1) ? kStatePassBits[i] : 0));
+            object->stateBits =
+                static_cast<std::uint8_t>((object->stateBits & ~kStatePassBits[i]) |
+                                          ((world->passCounters[i] & 1) ? kStatePassBits[i] : 0));
         }
     }
     ResetExtendedParts(object);
@@ -234,14 +236,16 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     }
     if ((object->identityFlags & OBJ_ID_DYNAMIC) && object->base && object->base->dynamics)
     {
-        DYN_InitForObject(object->base->dynamics, reinterpret_cast<MATH_Vector*>(&object->matrices[0].m[3][0]));
+        DYN_InitForObject(object->base->dynamics,
+                          reinterpret_cast<MATH_Vector*>(&object->matrices[0].m[3][0]));
     }
     if (object->secondFlags & OBJ_SF_ACTIVATION_BLOCKED)
     {
         object->secondFlags &= ~OBJ_SF_ACTIVATION_BLOCKED;
         WOR_ActivateObject(object, object->world);
     }
-    object->stateBits = static_cast<std::uint8_t>((object->stateBits & ~0x3) | ((object->stateBits >> 2) & 0x3));
+    object->stateBits =
+        static_cast<std::uint8_t>((object->stateBits & ~0x3) | ((object->stateBits >> 2) & 0x3));
     if (OBJ_ExtendedData* extended = object->extended)
     {
         extended->extendedFlags &= static_cast<std::uint16_t>(~kExtendedFlagCleared);

@@ -1,4 +1,5 @@
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/display/display.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
@@ -11,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
-using Calls = std::vector<std::string>;
 
 struct Configuration
 {
@@ -78,11 +79,9 @@ protected:
 
     Calls RunFrame()
     {
-        Calls calls;
-        ENG_Journal_Open(&calls);
+        JournalScope journal;
         ENG_Frame();
-        ENG_Journal_Open(nullptr);
-        return calls;
+        return journal.calls;
     }
 
     FakeClockScope m_clock{1000000};
@@ -93,20 +92,12 @@ protected:
 };
 
 const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Step", "AI_Time_UpdateTimers"};
-const Calls kEnd = {"VCR_Step", "sound and screen items", "WOR_TransitionTest", "SND_fn_lPollBankSetLoadSnd",
-                    "close message box", "OBJ_FlushDeferredVisuals"};
+const Calls kEnd = {"VCR_Step",           "sound and screen items",
+                    "WOR_TransitionTest", "SND_fn_lPollBankSetLoadSnd",
+                    "close message box",  "OBJ_FlushDeferredVisuals"};
 const Calls kVideoEnd = {"VCR_Step", "WOR_TransitionTest", "SND_fn_lPollBankSetLoadSnd", "close message box",
                          "OBJ_FlushDeferredVisuals"};
 
-Calls Join(std::initializer_list<Calls> parts)
-{
-    Calls all;
-    for (const Calls& part : parts)
-    {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 } // namespace
 
 TEST_F(Frame, RunsItsStepsInOrderForEachConfiguration)
@@ -120,14 +111,22 @@ TEST_F(Frame, RunsItsStepsInOrderForEachConfiguration)
     };
     const Calls start = {"frame hook", "input"};
     const Row rows[] = {
-        {"normal", {}, false, Join({start, kGame, {"engine update", "display"}, kEnd})},
+        {"normal", {}, false, JoinCalls({start, kGame, {"engine update", "display"}, kEnd})},
         // Paused: menus, display and sound polling go on without the engine.
-        {"paused", {}, true, Join({start, kGame, {"display"}, kEnd})},
-        {"video on the main thread", {true}, false, Join({start, {"VIDEO_Update"}, kVideoEnd})},
-        {"navigation map, button 8", {false, true, 8}, false,
-         Join({start, {"navigation map step", "navigation map closed"}, kGame, {"engine update", "display"}, kEnd})},
-        {"navigation map, no button", {false, true, 3}, false,
-         Join({start, {"navigation map step"}, kGame, {"engine update", "display"}, kEnd})},
+        {"paused", {}, true, JoinCalls({start, kGame, {"display"}, kEnd})},
+        {"video on the main thread", {true}, false, JoinCalls({start, {"VIDEO_Update"}, kVideoEnd})},
+        {"navigation map, button 8",
+         {false, true, 8},
+         false,
+         JoinCalls({start,
+                    {"navigation map step", "navigation map closed"},
+                    kGame,
+                    {"engine update", "display"},
+                    kEnd})},
+        {"navigation map, no button",
+         {false, true, 3},
+         false,
+         JoinCalls({start, {"navigation map step"}, kGame, {"engine update", "display"}, kEnd})},
     };
     for (const Row& row : rows)
     {
@@ -156,7 +155,8 @@ TEST_F(Frame, AWorldChangeAskedDuringTheUpdateIsAppliedAtTheNextFrame)
     const Calls second = RunFrame();
     // Step 3, before the input and this frame's engine update.
     ASSERT_GE(second.size(), 3u);
-    EXPECT_EQ(Calls(second.begin(), second.begin() + 3), (Calls{"frame hook", "ENG_ApplyWorldChange", "input"}));
+    EXPECT_EQ(Calls(second.begin(), second.begin() + 3),
+              (Calls{"frame hook", "ENG_ApplyWorldChange", "input"}));
     EXPECT_EQ(ENG_WorldChangePending, 0);
     EXPECT_EQ(ENG_WorldGeneration, generation + 2);
     EXPECT_EQ(world->reportCount, 0u);
@@ -196,4 +196,49 @@ TEST(EngineUpdate, RunsTheActiveWorldsInOrder)
     }
     MEM_PairArray_Free(&ENG_LoadedWorlds);
     WOR_CurrentWorld = nullptr;
+}
+
+TEST_F(Frame, FocusChangesPauseAndResumeOnlyWhatTheyShould)
+{
+    struct Row
+    {
+        const char* name;
+        bool paused;
+        bool aiClockPaused;
+        int recorderState;
+        Calls expected; // before the rest of the frame
+    };
+    const Row rows[] = {
+        {"loss",
+         true,
+         false,
+         VCR_STATE_RECORDING,
+         {"AI_Time_Pause", "AI_Wor_DeactivateObjects", "VCR_Pause"}},
+        {"loss while playing back", true, false, 3, {"AI_Time_Pause", "AI_Wor_DeactivateObjects"}},
+        {"loss while idle", true, false, VCR_STATE_IDLE, {"AI_Time_Pause", "AI_Wor_DeactivateObjects"}},
+        // A script already paused the AI clock: nothing is paused.
+        {"loss while the AI clock is paused", true, true, VCR_STATE_RECORDING, {}},
+        // The clock's pause count is positive: resumed once, objects back, a paused recorder resumed.
+        {"regain", false, true, VCR_STATE_PAUSED, {"AI_Time_Resume", "AI_Wor_ActivateObjects", "VCR_Resume"}},
+        {"regain while playing back", false, true, 3, {"AI_Time_Resume", "AI_Wor_ActivateObjects"}},
+        {"regain with nothing paused", false, false, VCR_STATE_PAUSED, {}},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.aiClockPaused)
+        {
+            AI_Time_Pause();
+        }
+        m_recorder.state = row.recorderState;
+        GamePaused = row.paused;
+        ENG_FocusChanged = 1;
+        Calls calls = RunFrame();
+        calls.erase(std::find(calls.begin(), calls.end(), "frame hook"), calls.end());
+        EXPECT_EQ(calls, row.expected) << row.name;
+        EXPECT_EQ(ENG_FocusChanged, 0) << row.name;
+        while (AI_Time.pauseCount > 0)
+        {
+            AI_Time_Resume();
+        }
+    }
 }

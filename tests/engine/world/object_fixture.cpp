@@ -2,6 +2,7 @@
 
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/world/passjournal.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -99,4 +100,24 @@ OBJ_GameObject* ObjectInSlot(WOR_World* world, std::size_t index)
     }
     MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
     return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
+}
+
+JournalScope::JournalScope()
+{
+    ENG_Journal_Open(&calls);
+}
+
+JournalScope::~JournalScope()
+{
+    ENG_Journal_Open(nullptr);
+}
+
+Calls JoinCalls(std::initializer_list<Calls> parts)
+{
+    Calls all;
+    for (const Calls& part : parts)
+    {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }

@@ -19,7 +19,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
 
 std::vector<std::string>* g_log = nullptr;
 
@@ -92,11 +91,9 @@ protected:
 
     Calls Display()
     {
-        Calls calls;
-        ENG_Journal_Open(&calls);
+        JournalScope journal;
         WOR_DisplayPass(m_world, m_context);
-        ENG_Journal_Open(nullptr);
-        return calls;
+        return journal.calls;
     }
 
     CurrentWorld m_current;
@@ -108,26 +105,25 @@ protected:
     std::vector<std::string> m_log;
 };
 
-const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection", "COL_Frustum_SetFromCamera"};
-const Calls kSteps = {"RND_ClearLightList",     "ROOM_Cull",
-                      "MDF_Type6DisplayStep",   "DISP_ParticleGridStep",
-                      "COL_MovingObjectStep",   "MDF_GridSimulationStep",
-                      "WOR_DisplayObjects",     "DISP_DrawLateList",
-                      "GFX_RenderEffects 0",    "MDF_DisplaySteps",
-                      "DISP_DrawTriangleBatches", "MDF_DisplaySteps",
-                      "GFX_RenderEffects 2",    "RND_PostProcessPasses",
+const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection",
+                          "COL_Frustum_SetFromCamera"};
+const Calls kSteps = {"RND_ClearLightList",
+                      "ROOM_Cull",
+                      "MDF_Type6DisplayStep",
+                      "DISP_ParticleGridStep",
+                      "COL_MovingObjectStep",
+                      "MDF_GridSimulationStep",
+                      "WOR_DisplayObjects",
+                      "DISP_DrawLateList",
+                      "GFX_RenderEffects 0",
+                      "MDF_DisplaySteps",
+                      "DISP_DrawTriangleBatches",
+                      "MDF_DisplaySteps",
+                      "GFX_RenderEffects 2",
+                      "RND_PostProcessPasses",
                       "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
 
-Calls Join(std::initializer_list<Calls> parts)
-{
-    Calls all;
-    for (const Calls& part : parts)
-    {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 } // namespace
 
 TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
@@ -140,15 +136,15 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         bool endFrameDrawsEffects;
         Calls expected;
     };
-    const Calls oneView = Join({kViewStart, kSteps, kViewEnd});
+    const Calls oneView = JoinCalls({kViewStart, kSteps, kViewEnd});
     const Row rows[] = {
-        {"one view", false, false, false, Join({{"MDF_ActivationStep"}, oneView})},
+        {"one view", false, false, false, JoinCalls({{"MDF_ActivationStep"}, oneView})},
         // From the second view on the depth buffer is cleared.
         {"two views", true, false, false,
-         Join({{"MDF_ActivationStep"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
+         JoinCalls({{"MDF_ActivationStep"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
-         Join({{"MDF_ActivationStep"}, kViewStart, kSteps, {"GFX_RenderEffects 1"}, kViewEnd})},
-        {"effects left to the frame's end", false, true, true, Join({{"MDF_ActivationStep"}, oneView})},
+         JoinCalls({{"MDF_ActivationStep"}, kViewStart, kSteps, {"GFX_RenderEffects 1"}, kViewEnd})},
+        {"effects left to the frame's end", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
     };
     for (const Row& row : rows)
     {
@@ -230,7 +226,8 @@ TEST_F(WorldDisplay, TheSmallestZoneLightAroundTheCameraTakesTheOthersLight)
     WithRecord(Place({0, 0, 0}), {zone, red, 50.0f, {-10, -10, -10}, {10, 10, 10}});
     WithRecord(Place({0, 0, 0}), {zone, blue, 10.0f, {-1, -1, -1}, {1, 1, 1}});
     WithRecord(Place({41, 0, 0}), {zone, green, 50.0f, {-1, -1, -1}, {1, 1, 1}});
-    DISP_DisplayRecord* off = DISP_GetDisplayRecord(WithRecord(Place({0, 0, 0}), {DISP_RECORD_ZONE_LIGHT_KIND}));
+    DISP_DisplayRecord* off =
+        DISP_GetDisplayRecord(WithRecord(Place({0, 0, 0}), {DISP_RECORD_ZONE_LIGHT_KIND}));
     off->switchedOn = true;
     Display();
     int count = 0;
@@ -251,7 +248,8 @@ TEST_F(WorldDisplay, ASeventeenthZoneLightIsLeftOutAndLoggedOnce)
     const std::uint32_t zone = DISP_RECORD_ZONE_LIGHT_KIND | DISP_RECORD_LISTED;
     for (int i = 0; i < 17; ++i)
     {
-        WithRecord(Place({100.0f + static_cast<float>(i) * 10.0f, 0, 0}), {zone, 0x10101, 5.0f, {-1, -1, -1}, {1, 1, 1}});
+        WithRecord(Place({100.0f + static_cast<float>(i) * 10.0f, 0, 0}),
+                   {zone, 0x10101, 5.0f, {-1, -1, -1}, {1, 1, 1}});
     }
     Display();
     Display();

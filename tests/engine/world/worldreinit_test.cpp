@@ -31,17 +31,20 @@ OBJ_GameObject* Place(WOR_World* world, std::uint32_t identityFlags)
 // A spawned object whose removal takes another spawned object with it, as a group's channel members or
 // the scripts of AI event 6 do.
 OBJ_GameObject* g_victim = nullptr;
-const MDF_TypeEntry kCascadeType = {
-    30,
-    [](MDF_Modifier*)
-    {
-        if (OBJ_GameObject* victim = std::exchange(g_victim, nullptr))
-        {
-            WOR_RemoveObject(victim->world, victim);
-            OBJ_GameObject_Remove(victim, 0);
-        }
-    },
-    nullptr, nullptr, nullptr, nullptr, nullptr};
+const MDF_TypeEntry kCascadeType = {30,
+                                    [](MDF_Modifier*)
+                                    {
+                                        if (OBJ_GameObject* victim = std::exchange(g_victim, nullptr))
+                                        {
+                                            WOR_RemoveObject(victim->world, victim);
+                                            OBJ_GameObject_Remove(victim, 0);
+                                        }
+                                    },
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
 int g_inputResets = 0;
 

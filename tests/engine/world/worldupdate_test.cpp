@@ -15,33 +15,14 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
 
-// The calls the passes make while it lives.
-struct JournalScope
-{
-    JournalScope() { ENG_Journal_Open(&calls); }
-    ~JournalScope() { ENG_Journal_Open(nullptr); }
-    Calls calls;
-};
-
-const Calls kFrame = {"EVE_UpdateWorldTracks", "ANI_StepWorld",      "AI_RunWorldAI",
-                      "OBJ_UpdateHierarchyPass", "DYN_WorldPass",    "COL_WorldCollisionPass",
-                      "SWEEP_WorldPass",       "DYN_ResolveReports", "OBJ_UpdateHierarchyPass",
+const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWorldAI",
+                      "OBJ_UpdateHierarchyPass", "DYN_WorldPass",      "COL_WorldCollisionPass",
+                      "SWEEP_WorldPass",         "DYN_ResolveReports", "OBJ_UpdateHierarchyPass",
                       "AI_RaiseWorldEvent"};
 const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
                          "OBJ_UpdateHierarchyPass"};
 const Calls kTail = {"MDF_WorldApplyPass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
-
-Calls Join(std::initializer_list<Calls> parts)
-{
-    Calls all;
-    for (const Calls& part : parts)
-    {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
 
 int g_viewUpdates = 0;
 } // namespace
@@ -61,30 +42,20 @@ TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
     };
     const Calls pre = {"MDF_RunFlaggedPreFrame"};
     const Calls post = {"MDF_RunFlaggedPostFrame"};
-    const Calls plain = Join({pre, kFrame, kTail, post});
+    const Calls plain = JoinCalls({pre, kFrame, kTail, post});
     const Row rows[] = {
         {"normal", false, false, false, VCR_STATE_IDLE, false, plain, plain},
-        {"flags",
-         true,
-         false,
-         true,
-         VCR_STATE_IDLE,
-         false,
-         Join({{"WOR_SortByAIState"}, pre, {"WOR_BroadPhase_Reset"}, kFrame, kTail, post}),
-         plain},
+        {"flags", true, false, true, VCR_STATE_IDLE, false,
+         JoinCalls({{"WOR_SortByAIState"}, pre, {"WOR_BroadPhase_Reset"}, kFrame, kTail, post}), plain},
         // The engine update clears the full broad-phase flag, not the pass.
-        {"full broad phase",
-         false,
-         true,
-         false,
-         VCR_STATE_IDLE,
-         false,
-         Join({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post}),
-         Join({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post})},
-        {"playback", false, false, false, 3, false, Join({pre, kPlayBack, kTail, post}),
-         Join({pre, kPlayBack, kTail, post})},
+        {"full broad phase", false, true, false, VCR_STATE_IDLE, false,
+         JoinCalls({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post}),
+         JoinCalls({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post})},
+        {"playback", false, false, false, 3, false, JoinCalls({pre, kPlayBack, kTail, post}),
+         JoinCalls({pre, kPlayBack, kTail, post})},
         {"view callback", false, false, false, VCR_STATE_RECORDING, true,
-         Join({pre, kFrame, kTail, {"view update"}, post}), Join({pre, kFrame, kTail, {"view update"}, post})},
+         JoinCalls({pre, kFrame, kTail, {"view update"}, post}),
+         JoinCalls({pre, kFrame, kTail, {"view update"}, post})},
     };
     for (const Row& row : rows)
     {
@@ -157,8 +128,8 @@ TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
         std::uintptr_t tag;
     };
     // Skipped (0x2000000) and unflagged modifiers have no frame operations; a skipped one is not applied.
-    for (const Mod& mod : {Mod{MDF_F_FRAME_OPERATIONS, 1}, Mod{MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED, 2},
-                           Mod{0, 3}})
+    for (const Mod& mod :
+         {Mod{MDF_F_FRAME_OPERATIONS, 1}, Mod{MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED, 2}, Mod{0, 3}})
     {
         MDF_Modifier* node = AddModifier(object, 7, mod.flags);
         node->type = &type;
