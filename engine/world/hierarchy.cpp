@@ -346,7 +346,7 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
                           // first; a chain that comes back to the object, or goes on too long, is a cycle
                           // of fathers and ends there.
                           int count = 0;
-                          for (OBJ_GameObject* o = object; o && count < OBJ_MAX_CHAIN; o = CurrentFather(o))
+                          for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
                           {
                               chain[count++] = o;
                               OBJ_GameObject* father = CurrentFather(o);
@@ -354,6 +354,7 @@ void OBJ_UpdateHierarchyPass(WOR_World* world)
                               {
                                   break;
                               }
+                              o = father;
                           }
                           while (count > 0)
                           {
