@@ -15,3 +15,9 @@ std::uint32_t GFX_EffectListFlushCount()
 {
     return g_flushes;
 }
+
+void GFX_RenderEffects(void* list, int mode) {}
+
+void GFX_DestroyAllEffects(void* list, std::uint32_t reason) {}
+
+void GFX_ClearKind16Indexes(void* list) {}

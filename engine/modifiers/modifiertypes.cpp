@@ -16,7 +16,7 @@ void MDF_RegisterTypes()
 {
     for (int i = 0; i < MDF_TYPE_COUNT; ++i)
     {
-        g_types[i] = {i, nullptr, nullptr, nullptr};
+        g_types[i] = {i, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     }
 }
 

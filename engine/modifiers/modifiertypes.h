@@ -22,6 +22,11 @@ struct MDF_TypeEntry
     void (*reinit)(OBJ_GameObject* object, MDF_Modifier* modifier);
     // Makes the copy's data from the source's.
     void* (*copy)(const MDF_Modifier* source, OBJ_GameObject* copy);
+    // The per-frame operations: apply with the object's graphic object, and the pre-frame and
+    // post-frame operations of the flagged modifiers.
+    void (*apply)(OBJ_GameObject* object, MDF_Modifier* modifier, void* graphicObject);
+    void (*preFrame)(OBJ_GameObject* object, MDF_Modifier* modifier);
+    void (*postFrame)(OBJ_GameObject* object, MDF_Modifier* modifier);
 };
 
 struct MDF_Modifier

@@ -5,6 +5,7 @@
 #include "engine/base/memarray.h"
 #include "engine/display/displaycontext.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct WOR_World;
@@ -56,12 +57,18 @@ extern std::int32_t ENG_DisplayWorldRefresh;
 // The game's single display context once the shell has created it; null before.
 extern DISP_DisplayContext* ENG_DisplayContext;
 
-// Calls visit(world, flags) for every live entry of the loaded worlds, in array order.
+// Calls visit(world, flags) for every live entry of the loaded worlds, in array order. A visit may grow
+// or change the array: the walk goes by index and reads the array again at every step.
 template <class Visit> void ENG_ForEachLoadedWorld(Visit visit)
 {
-    for (auto* entry = static_cast<MEM_Pair*>(ENG_LoadedWorlds.start);
-         entry && entry != static_cast<MEM_Pair*>(ENG_LoadedWorlds.end); ++entry)
+    for (std::size_t i = 0;; ++i)
     {
+        auto* start = static_cast<MEM_Pair*>(ENG_LoadedWorlds.start);
+        if (!start || start + i >= static_cast<MEM_Pair*>(ENG_LoadedWorlds.end))
+        {
+            return;
+        }
+        MEM_Pair* entry = start + i;
         if (!ENG_IsFreeSlot(entry) && entry->ptr)
         {
             visit(static_cast<WOR_World*>(entry->ptr), entry->value);

@@ -334,27 +334,31 @@ OBJ_GameObject* OBJ_GetChannelRoot(OBJ_GameObject* object)
 void OBJ_UpdateHierarchyPass(WOR_World* world)
 {
     const std::uint32_t parity = world->passCounters[WOR_PASS_HIERARCHY] & 1;
+    OBJ_GameObject* chain[OBJ_MAX_CHAIN];
     WOR_Table_ForEach(&world->attached,
                       [&](OBJ_GameObject* object)
                       {
-                          // Topmost undone ancestor first, then down again to this object; a walk that
-                          // goes on too long is a cycle of fathers, whose members are marked as they are met.
-                          for (int visits = 0; visits < OBJ_MAX_CHAIN; ++visits)
+                          if (!(object->secondFlags & OBJ_SF_PRESENT) || Done(object, parity))
                           {
-                              if (!(object->secondFlags & OBJ_SF_PRESENT) || Done(object, parity))
+                              return;
+                          }
+                          // The object and its undone ancestors, gathered in one climb, then done topmost
+                          // first; a chain that comes back to the object, or goes on too long, is a cycle
+                          // of fathers and ends there.
+                          int count = 0;
+                          for (OBJ_GameObject* o = object; count < OBJ_MAX_CHAIN;)
+                          {
+                              chain[count++] = o;
+                              OBJ_GameObject* father = CurrentFather(o);
+                              if (!father || Done(father, parity) || father == object)
                               {
-                                  return;
+                                  break;
                               }
-                              OBJ_GameObject* top = object;
-                              for (int depth = 0; depth < OBJ_MAX_CHAIN; ++depth)
-                              {
-                                  OBJ_GameObject* father = CurrentFather(top);
-                                  if (!father || Done(father, parity) || father == object)
-                                  {
-                                      break;
-                                  }
-                                  top = father;
-                              }
+                              o = father;
+                          }
+                          while (count > 0)
+                          {
+                              OBJ_GameObject* top = chain[--count];
                               MarkDone(top, parity);
                               OBJ_ComputeGlobalMatrix(top);
                           }

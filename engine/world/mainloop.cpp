@@ -15,6 +15,7 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
+#include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
@@ -42,10 +43,13 @@ void ApplyFocusChange()
             SynchroSound();
             ENG_SoundPausedByFocus = 1;
         }
+        ENG_Journal_Note("AI_Time_Pause");
         AI_Time_Pause();
+        ENG_Journal_Note("AI_Wor_DeactivateObjects");
         AI_Wor_DeactivateObjects(nullptr, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
         {
+            ENG_Journal_Note("VCR_Pause");
             VCR_Pause(ENG_Recorder);
         }
     }
@@ -57,10 +61,13 @@ void ApplyFocusChange()
             SNDG_ResumeAll();
             ENG_SoundPausedByFocus = 0;
         }
+        ENG_Journal_Note("AI_Time_Resume");
         AI_Time_Resume();
+        ENG_Journal_Note("AI_Wor_ActivateObjects");
         AI_Wor_ActivateObjects(nullptr, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_PAUSED)
         {
+            ENG_Journal_Note("VCR_Resume");
             VCR_Resume(ENG_Recorder);
         }
     }
@@ -79,7 +86,9 @@ bool VideoReplacesTheGame()
 void RunGameStep()
 {
     ENG_CallShell(ENG_GetShellHooks().updateMenus);
+    ENG_Journal_Note("ScriptMenuMgr::Step");
     ScriptMenuMgr::Step();
+    ENG_Journal_Note("AI_Time_UpdateTimers");
     AI_Time_UpdateTimers();
     if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
     {
@@ -154,6 +163,7 @@ void ENG_Frame()
     TIM_ClockStep();
     if (ENG_WorldChangePending)
     {
+        ENG_Journal_Note("ENG_ApplyWorldChange");
         ENG_ApplyWorldChange();
     }
     ENG_WorldChangePending = 0;
@@ -184,18 +194,23 @@ void ENG_Frame()
     }
     if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
     {
+        ENG_Journal_Note("VCR_Step");
         VCR_Step(ENG_Recorder);
     }
     if (ENG_DisplayContext && !VideoPlaying())
     {
+        ENG_Journal_Note("sound and screen items");
         RunSoundAndScreenItems();
     }
     if (OBJ_GameObject* mainActor = AI_GetMainActor())
     {
+        ENG_Journal_Note("WOR_TransitionTest");
         WOR_TransitionTest(mainActor, 1);
     }
+    ENG_Journal_Note("SND_fn_lPollBankSetLoadSnd");
     SND_fn_lPollBankSetLoadSnd();
     ENG_CallShell(shell.closeRequestedMessageBox);
+    ENG_Journal_Note("OBJ_FlushDeferredVisuals");
     OBJ_FlushDeferredVisuals(0);
     CompactTablesWhenDue();
     // Regions a freed level left empty go back even while nothing else asks for pages.
@@ -251,7 +266,10 @@ void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context)
     context->attachedWorld = ENG_MainWorld;
     if (ENG_MainWorld)
     {
-        WOR_SetFirstViewContext(ENG_MainWorld, context);
+        if (ENG_MainWorld->viewCount)
+        {
+            ENG_MainWorld->views[0].context = context;
+        }
         WOR_DisplayPass(ENG_MainWorld, context);
     }
     DISP_EndFrame(context);

@@ -13,6 +13,8 @@ void VCR_Resume(VCR_Recorder* recorder)
 
 void VCR_Step(VCR_Recorder* recorder) {}
 
+void VCR_RewindStep(VCR_Recorder* recorder) {}
+
 void VCR_RestartRecording(VCR_Recorder* recorder) {}
 
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object) {}

@@ -21,6 +21,8 @@ bool VCR_IsPlayingBack(const VCR_Recorder* recorder);
 void VCR_Pause(VCR_Recorder* recorder);
 void VCR_Resume(VCR_Recorder* recorder);
 void VCR_Step(VCR_Recorder* recorder);
+// While it plays back: puts the recorded state of the frame back on the objects.
+void VCR_RewindStep(VCR_Recorder* recorder);
 // Restarts recording (resuming a paused recorder first) and drops the samples.
 void VCR_RestartRecording(VCR_Recorder* recorder);
 // Creates the object's entry; frees it again.

@@ -7,3 +7,5 @@ ROOM_Manager* ROOM_GetManager()
 }
 
 void ROOM_RemoveObject(ROOM_Manager* manager, OBJ_GameObject* object) {}
+
+void ROOM_Cull(ROOM_Manager* manager, const DISP_Camera* camera, WOR_World* world) {}

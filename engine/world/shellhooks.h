@@ -41,6 +41,8 @@ struct ENG_ShellHooks
     void (*closeInput)();
     // Ends the log (engine close).
     void (*closeLog)();
+    // Enables every input action again (world re-initialisation).
+    void (*resetInputMasks)();
 };
 
 void ENG_SetShellHooks(const ENG_ShellHooks& hooks);

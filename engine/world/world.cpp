@@ -285,6 +285,11 @@ int WOR_World_Destroy(WOR_World* world)
     }
     WOR_World_Close(world);
     LOA_ForgetAddress(world);
+    // No frame may update a world that is gone.
+    if (ENG_LoadedWorlds.start)
+    {
+        MEM_PairArray_RemovePtr(&ENG_LoadedWorlds, world);
+    }
     if (ENG_MainWorld == world)
     {
         ENG_MainWorld = nullptr;
@@ -305,68 +310,17 @@ int WOR_World_Destroy(WOR_World* world)
 
 WOR_World* WOR_CreateSuperWorld()
 {
+    static int counter = 0;
     WOR_World* world = WOR_World_New();
-    std::snprintf(world->name, sizeof world->name, "SuperWorld %d", 0);
+    std::snprintf(world->name, sizeof world->name, "SuperWorld %d", counter++);
     WOR_World_Init(world, 4000, true);
+    // The loaded worlds exist once the engine's world state is set up.
+    if (ENG_LoadedWorlds.start)
+    {
+        LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
+        MEM_PairArray_Find(&ENG_LoadedWorlds, world)->value = ENG_WORLD_ACTIVE;
+    }
     return world;
-}
-
-// stand-in: of the update pass only the event-track pass runs; actions, AI, hierarchy, dynamics and
-// collision passes are not built yet.
-void WOR_UpdatePass(WOR_World* world)
-{
-    EVE_UpdateWorldTracks(world);
-}
-
-void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context) {}
-
-void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context)
-{
-    if (world && world->viewCount)
-    {
-        world->views[0].context = context;
-    }
-}
-
-void WOR_Reinit(WOR_World* world, std::uint32_t reason) {}
-
-void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
-{
-    if (reason != 13)
-    {
-        OBJ_Reinit(object);
-    }
-    OBJ_ExtendedData* extended = object->extended;
-    if (!extended)
-    {
-        return;
-    }
-    if ((object->identityFlags & OBJ_ID_CUSTOM_DATA) && extended->customData)
-    {
-        extended->customData->flags = extended->customData->initialFlags;
-    }
-    if (object->identityFlags & OBJ_ID_LINK_TABLE)
-    {
-        WOR_RestoreLinks(extended->linkTable);
-    }
-}
-
-std::size_t WOR_ObjectCount(const WOR_World* world)
-{
-    return world && world->allObjects.start
-               ? static_cast<std::size_t>(static_cast<MEM_Pair*>(world->allObjects.end) -
-                                          static_cast<MEM_Pair*>(world->allObjects.start))
-               : 0;
-}
-
-OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index)
-{
-    if (index >= WOR_ObjectCount(world))
-    {
-        return nullptr;
-    }
-    MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
-    return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
 }
 
 void WOR_ClearPendingTransitionZone() {}

@@ -1,8 +1,6 @@
 // The world record with its object tables, views and broad phase; creation, initialisation, views, the
-// display-order comparator, closing and destroying. The update, display and re-initialisation passes and
-// the world files are stand-ins (// stand-in: world loading, streaming, the super world, the update,
-// display and re-initialisation passes and the transition zones are not built yet; those passes do
-// nothing).
+// display-order comparator, the update and display passes, re-initialisation and the reset of one object,
+// closing and destroying.
 #pragma once
 
 #include "engine/base/memlist.h"
@@ -112,17 +110,37 @@ int WOR_CompareDisplayOrder(const void* a, const void* b);
 int WOR_World_Close(WOR_World* world);
 int WOR_World_Destroy(WOR_World* world);
 
+// stand-in: the super world of the streaming loader (its loaded-keys arrays and the loader) is not built
+// yet: a full world of capacity 4000 named "SuperWorld %d" with a counter, appended to the loaded worlds
+// as active.
 WOR_World* WOR_CreateSuperWorld();
 void WOR_UpdatePass(WOR_World* world);
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
-// The world's first view records the display context.
-void WOR_SetFirstViewContext(WOR_World* world, DISP_DisplayContext* context);
+// Measures the fade of the display order list, then draws every object it shows.
+void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context);
+void WOR_MeasureFade(WOR_World* world, DISP_DisplayContext* context);
+// The fade level of an object of that size (sphere radius or box diagonal, before the context's size
+// factor) at that squared distance: 1 to 255.
+std::uint8_t WOR_FadeLevel(float size, float squaredDistance, const DISP_DisplayContext* context);
 void WOR_Reinit(WOR_World* world, std::uint32_t reason);
-// stand-in: resets the object's matrices and visual state (not for reason 13), its custom data flags and
-// its links; the rest of the reset is not built yet.
+// Reasons: 13 a duplicated object, 14 an object of a world just loaded, 15 a world change.
 void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason);
-// Live objects of the world's table of all objects.
-std::size_t WOR_ObjectCount(const WOR_World* world);
-OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index);
+// 1 while WOR_Reinit runs.
+extern std::int32_t WOR_Reinitialising;
+
+// The first active world at or after the index of the loaded worlds; null when none.
+WOR_World* WOR_FindActiveWorld(int index);
+// -1 when the world is not loaded.
+int WOR_IndexOfLoadedWorld(const WOR_World* world);
+// The key list of the world whose object the main actor touched (the first contact report naming it),
+// looked for once per game time; the list found last otherwise, or null.
+LST_KeyList* WOR_GetContactKeyList();
+// 0 when the key is in the contact key list, else 1.
+int WOR_IsKeyOutsideContactList(std::uint32_t key);
+// A key list that is freed stops being the contact key list.
+void WOR_ForgetContactKeyList(const LST_KeyList* list);
+// The cached index of every kind-16 effect of the world's three lists becomes -1.
+void WOR_ResetEffectCaches(WOR_World* world);
+
 void WOR_ClearPendingTransitionZone();
 void WOR_TransitionTest(OBJ_GameObject* object, int mode);

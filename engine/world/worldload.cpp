@@ -453,6 +453,7 @@ void WOR_RestoreLinks(LST_LinkTable* table)
 
 void WOR_FreeKeyList(LST_KeyList** slot)
 {
+    WOR_ForgetContactKeyList(*slot);
     LST_FreeKeyList(*slot);
     *slot = nullptr;
 }

@@ -42,16 +42,30 @@ void ReleaseWorlds()
     ENG_WorldRequest = ENG_REQUEST_START_WORLD;
 }
 
-// Raises the event on every AI object of every loaded world; a table that the event changed is walked on
-// from the same position.
+// The live object at the index of the world's table of all objects; null for a free entry or past the
+// end. The table is read again at each call, since events may grow or change it.
+OBJ_GameObject* ObjectAt(WOR_World* world, std::size_t index, bool* pastEnd)
+{
+    auto* start = static_cast<MEM_Pair*>(world->allObjects.start);
+    *pastEnd = !start || start + index >= static_cast<MEM_Pair*>(world->allObjects.end);
+    if (*pastEnd || ENG_IsFreeSlot(start + index))
+    {
+        return nullptr;
+    }
+    return static_cast<OBJ_GameObject*>(start[index].ptr);
+}
+
+// Raises the event on every AI object of every loaded world. An event may spawn and remove objects, the
+// object itself among them: it is registered with the recorder only while its entry still holds it.
 void RaiseOnAiObjects(int event, bool registerWithRecorder)
 {
     ENG_ForEachLoadedWorld(
         [&](WOR_World* world, std::uint32_t)
         {
-            for (std::size_t i = 0; i < WOR_ObjectCount(world); ++i)
+            bool pastEnd = false;
+            for (std::size_t i = 0; !pastEnd; ++i)
             {
-                OBJ_GameObject* object = WOR_ObjectAt(world, i);
+                OBJ_GameObject* object = ObjectAt(world, i, &pastEnd);
                 if (!object)
                 {
                     continue;
@@ -60,7 +74,7 @@ void RaiseOnAiObjects(int event, bool registerWithRecorder)
                 {
                     AI_RaiseEvent(object, event);
                 }
-                if (registerWithRecorder && ENG_Recorder)
+                if (registerWithRecorder && ENG_Recorder && ObjectAt(world, i, &pastEnd) == object)
                 {
                     VCR_AddObject(ENG_Recorder, object);
                 }

@@ -94,6 +94,7 @@ void APP_InstallEngineHooks()
     hooks.closeMenus = CloseMenus;
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
+    hooks.resetInputMasks = [] { APP_SetInputEnableMask(0xFFFFFFFFu); };
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
 

@@ -2,6 +2,10 @@
 #pragma once
 
 struct DYN_DynamicsData;
+struct OBJ_GameObject;
+
+// The grid natives' filter objects A and B; world re-initialisation clears both.
+extern OBJ_GameObject* AI_Grid_FilterObjects[2];
 
 // The global factor the object natives read.
 extern float AI_Obj_GlobalFactor;

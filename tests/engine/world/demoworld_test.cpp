@@ -1,10 +1,12 @@
 #include "engine/collision/navpath.h"
 #include "engine/collision/navtable.h"
+#include "engine/base/engclock.h"
 #include "engine/collision/raycast.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -15,7 +17,9 @@
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "tests/engine/world/load_fixture.h"
+#include "tests/support/alloc_balance.h"
 #include "tests/support/big_archive_file.h"
+#include "tests/support/fake_clock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/startworld.h"
@@ -23,6 +27,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using namespace tvm_tools;
 
@@ -81,22 +86,22 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(WOR_ObjectCount(world), 13u);
-                const OBJ_GameObject* prop = WOR_ObjectAt(world, 8);
+                EXPECT_EQ(TableSlotCount(world), 13u);
+                const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
                 EXPECT_EQ(prop->extended->eventTracks->list->trackCount, 2);
                 EXPECT_EQ(prop->extended->eventTracks->runStates[1].flags & EVE_RF_RUNNING, EVE_RF_RUNNING);
                 EXPECT_NE(world->textListKey, 0xFFFFFFFFu);
-                const OBJ_GameObject* grandchild = WOR_ObjectAt(world, 3);
+                const OBJ_GameObject* grandchild = ObjectInSlot(world, 3);
                 ASSERT_NE(grandchild, nullptr);
                 EXPECT_EQ(grandchild->matrices[0].m[3][0], 2.0f);
                 EXPECT_EQ(grandchild->matrices[0].m[3][1], 1.0f);
-                const OBJ_GameObject* linked = WOR_ObjectAt(world, 6);
+                const OBJ_GameObject* linked = ObjectInSlot(world, 6);
                 ASSERT_NE(linked->extended->linkTable, nullptr);
                 EXPECT_FLOAT_EQ(linked->extended->linkTable->entries[0].subEntries[0].distance, 5.0f);
-                EXPECT_TRUE(WOR_ObjectAt(world, 5)->secondFlags & OBJ_SF_HIDDEN);
-                EXPECT_TRUE(WOR_ObjectAt(world, 4)->secondFlags & OBJ_SF_PAIR_LIST);
+                EXPECT_TRUE(ObjectInSlot(world, 5)->secondFlags & OBJ_SF_HIDDEN);
+                EXPECT_TRUE(ObjectInSlot(world, 4)->secondFlags & OBJ_SF_PAIR_LIST);
             }
             ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
             MEM_Array_Clear(&ENG_LoadedWorlds);
@@ -130,9 +135,9 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
         LOA_EndSpeedMode();
         ASSERT_NE(world, nullptr);
-        const OBJ_GameObject* floor = WOR_ObjectAt(world, 9);
-        const OBJ_GameObject* innerWall = WOR_ObjectAt(world, 10);
-        const OBJ_GameObject* crate = WOR_ObjectAt(world, 11);
+        const OBJ_GameObject* floor = ObjectInSlot(world, 9);
+        const OBJ_GameObject* innerWall = ObjectInSlot(world, 10);
+        const OBJ_GameObject* crate = ObjectInSlot(world, 11);
         ASSERT_NE(floor, nullptr);
         ASSERT_TRUE(floor->identityFlags & 0x100);
         const COL_Element* mesh = floor->extended->collision->map->elements[0];
@@ -142,7 +147,7 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         EXPECT_TRUE(mesh->flags & COL_EF_CELLS);
         ASSERT_NE(static_cast<const COL_Mesh*>(mesh->shape)->cells, nullptr);
         EXPECT_TRUE(crate->identityFlags & 0x200);
-        const OBJ_GameObject* ball = WOR_ObjectAt(world, 12);
+        const OBJ_GameObject* ball = ObjectInSlot(world, 12);
         EXPECT_TRUE(ball->identityFlags & 0x200);
         EXPECT_EQ(ball->extended->collision->map->elements[0], crate->extended->collision->map->elements[0]);
         EXPECT_EQ(crate->extended->collision->map->elements[0]->useCount, 2);
@@ -154,8 +159,8 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         WOR_World_Init(scene, 16, true);
         for (std::size_t i = 9; i < 13; ++i)
         {
-            WOR_Table_Push(&scene->active, WOR_ObjectAt(world, i));
-            WOR_ObjectAt(world, i)->secondFlags |= 0x40000;
+            WOR_Table_Push(&scene->active, ObjectInSlot(world, i));
+            ObjectInSlot(world, i)->secondFlags |= 0x40000;
         }
         const MATH_Vector down{0, 0, -1};
         const struct
@@ -229,4 +234,76 @@ TEST_F(DemoWorldTest, PathsInTheRoomGoThroughTheDoorway)
     MEM_PairArray_Free(&ENG_LoadedWorlds);
     MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
     EXPECT_EQ(NAV_Active.count, 0);
+}
+
+// The main world merged into a super world runs frame by frame: attached objects follow their moved roots.
+// Resetting the worlds gives back everything the load and the frames took (the loader's maps keep the size
+// they grew to, so the count is taken after a first round).
+TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
+{
+    // Each clock read moves it on, so the clock's calibration ends.
+    FakeClockScope clock(1000000);
+    std::unique_ptr<AllocBalance> balance;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        WOR_World* super = WOR_CreateSuperWorld();
+        g_SuperWorld = super;
+        ASSERT_EQ(WOR_LoadWorld(super, kDemoMainWorld, 1), super);
+        // As the merge into the super world leaves them.
+        WOR_MarkObjectsPresent(super);
+        WOR_PrepareAfterLoad(super);
+        // The deepest object of a father chain, and its root.
+        OBJ_GameObject* deepest = nullptr;
+        int deepestDepth = 0;
+        WOR_Table_ForEach(&super->allObjects,
+                          [&](OBJ_GameObject* object)
+                          {
+                              int depth = 0;
+                              for (OBJ_GameObject* o = object; OBJ_HasFather(o); o = o->base->hierarchy->father)
+                              {
+                                  ++depth;
+                              }
+                              if (depth > deepestDepth)
+                              {
+                                  deepest = object;
+                                  deepestDepth = depth;
+                              }
+                          });
+        ASSERT_GE(deepestDepth, 2);
+        OBJ_GameObject* root = deepest;
+        while (OBJ_HasFather(root))
+        {
+            root = root->base->hierarchy->father;
+        }
+        ENG_EngineUpdate();
+        const MATH_Vector start{deepest->matrices[0].m[3][0], deepest->matrices[0].m[3][1],
+                                deepest->matrices[0].m[3][2]};
+        const MATH_Vector rootStart{root->matrices[0].m[3][0], root->matrices[0].m[3][1],
+                                    root->matrices[0].m[3][2]};
+        for (int frame = 1; frame <= 100; ++frame)
+        {
+            const float step = 0.25f * static_cast<float>(frame);
+            root->matrices[0].m[3][0] = rootStart.x + step;
+            root->matrices[0].m[3][2] = rootStart.z - step;
+            clock.AdvanceMilliseconds(16);
+            TIM_ClockStep();
+            ENG_EngineUpdate();
+            // A translation of the root moves everything under it by the same amount.
+            ASSERT_NEAR(deepest->matrices[0].m[3][0], start.x + step, 1e-3f) << frame;
+            ASSERT_NEAR(deepest->matrices[0].m[3][1], start.y, 1e-3f) << frame;
+            ASSERT_NEAR(deepest->matrices[0].m[3][2], start.z - step, 1e-3f) << frame;
+        }
+        EXPECT_EQ(super->passCounters[WOR_PASS_HIERARCHY], 2u * 101u);
+        ENG_ResetWorlds();
+        EXPECT_EQ(g_SuperWorld, nullptr);
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+        if (balance)
+        {
+            EXPECT_TRUE(balance->AtStart());
+        }
+        balance = std::make_unique<AllocBalance>();
+    }
 }

@@ -222,13 +222,13 @@ std::string DescribeWorld(WOR_World* world)
         return "null";
     }
     std::ostringstream out;
-    out << world->name << ' ' << world->capacity << ' ' << WOR_ObjectCount(world) << ' ' << world->userValue
+    out << world->name << ' ' << world->capacity << ' ' << TableSlotCount(world) << ' ' << world->userValue
         << ' ' << world->fadeThreshold << ' ' << world->textListKey << '\n';
     Put(out, world->placement);
     out << '\n';
-    for (std::size_t i = 0; i < WOR_ObjectCount(world); ++i)
+    for (std::size_t i = 0; i < TableSlotCount(world); ++i)
     {
-        const OBJ_GameObject* object = WOR_ObjectAt(world, i);
+        const OBJ_GameObject* object = ObjectInSlot(world, i);
         out << Describe(object) << '\n';
         const LST_LinkTable* links = object && object->extended ? object->extended->linkTable : nullptr;
         for (std::uint32_t l = 0; links && l < links->count; ++l)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/loading/loadrequest.h"
+#include "tests/engine/world/object_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/archive/worldwriter.h"
 

@@ -3,6 +3,7 @@
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/world/passjournal.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -97,4 +98,42 @@ MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags)
     }
     *tail = node;
     return node;
+}
+
+std::size_t TableSlotCount(const WOR_World* world)
+{
+    return world && world->allObjects.start
+               ? static_cast<std::size_t>(static_cast<MEM_Pair*>(world->allObjects.end) -
+                                          static_cast<MEM_Pair*>(world->allObjects.start))
+               : 0;
+}
+
+OBJ_GameObject* ObjectInSlot(WOR_World* world, std::size_t index)
+{
+    if (index >= TableSlotCount(world))
+    {
+        return nullptr;
+    }
+    MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
+    return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
+}
+
+JournalScope::JournalScope()
+{
+    ENG_Journal_Open(&calls);
+}
+
+JournalScope::~JournalScope()
+{
+    ENG_Journal_Open(nullptr);
+}
+
+Calls JoinCalls(std::initializer_list<Calls> parts)
+{
+    Calls all;
+    for (const Calls& part : parts)
+    {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
 }

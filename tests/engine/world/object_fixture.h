@@ -8,6 +8,8 @@
 #include "engine/world/world.h"
 #include "tests/support/collision_fixture.h"
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 // A world made current for the test; closed and destroyed at the end.
@@ -35,3 +37,20 @@ void AddElement(OBJ_GameObject* object, COL_Element* element);
 MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags);
 extern int g_modifierDestroyed;
 extern int g_modifierReinits;
+
+// The entries of the world's table of all objects, free ones included, and the live object of one (null
+// for a free entry or past the end).
+std::size_t TableSlotCount(const WOR_World* world);
+OBJ_GameObject* ObjectInSlot(WOR_World* world, std::size_t index);
+
+// The calls the passes note in the engine's journal while a scope lives, and lists of calls joined.
+using Calls = std::vector<std::string>;
+struct JournalScope
+{
+    JournalScope();
+    ~JournalScope();
+    JournalScope(const JournalScope&) = delete;
+    JournalScope& operator=(const JournalScope&) = delete;
+    Calls calls;
+};
+Calls JoinCalls(std::initializer_list<Calls> parts);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 TEST(World, FullAndNonFullInitialisation)
@@ -228,11 +229,15 @@ TEST(World, SuperWorldIsFullAndNamed)
 {
     AllocBalance balance;
     WOR_World* world = WOR_CreateSuperWorld();
-    EXPECT_STREQ(world->name, "SuperWorld 0");
+    WOR_World* next = WOR_CreateSuperWorld();
+    // Named with a counter: each one is told apart.
+    EXPECT_EQ(std::string(world->name).rfind("SuperWorld ", 0), 0u);
+    EXPECT_STRNE(world->name, next->name);
+    WOR_World_Destroy(next);
     EXPECT_EQ(world->capacity, 4000u);
     EXPECT_NE(world->broadPhase, nullptr);
-    EXPECT_EQ(WOR_ObjectCount(world), 0u);
-    EXPECT_EQ(WOR_ObjectAt(world, 0), nullptr);
+    EXPECT_EQ(TableSlotCount(world), 0u);
+    EXPECT_EQ(ObjectInSlot(world, 0), nullptr);
     WOR_World_Destroy(world);
     EXPECT_TRUE(balance.AtStart());
 }

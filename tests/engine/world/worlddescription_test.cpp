@@ -87,10 +87,10 @@ TEST_F(DescriptionTest, EveryWorldStatementIsReadBackByTheLoaders)
         LOA_EndSpeedMode();
         ASSERT_NE(world, nullptr);
         EXPECT_STREQ(world->name, "100_main");
-        EXPECT_EQ(WOR_ObjectCount(world), 3u);
+        EXPECT_EQ(TableSlotCount(world), 3u);
         EXPECT_EQ(world->fadeThreshold, 0u);
         ASSERT_NE(world->keyList, nullptr);
-        const OBJ_GameObject* first = WOR_ObjectAt(world, 0);
+        const OBJ_GameObject* first = ObjectInSlot(world, 0);
         ASSERT_NE(first, nullptr);
         ASSERT_NE(first->extended->linkTable, nullptr);
         EXPECT_EQ(first->extended->linkTable->count, 2u);
@@ -98,7 +98,7 @@ TEST_F(DescriptionTest, EveryWorldStatementIsReadBackByTheLoaders)
         EXPECT_FLOAT_EQ(first->extended->linkTable->entries[0].subEntries[0].distance, 1.0f);
         ASSERT_NE(first->extended->group, nullptr);
         EXPECT_EQ(LST_GetObjectAt(first->extended->group->table, 0), first);
-        EXPECT_EQ(WOR_ObjectAt(world, 2)->base->bones->count, 2u);
+        EXPECT_EQ(ObjectInSlot(world, 2)->base->bones->count, 2u);
         forms[speed] = DescribeWorld(world);
         ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
         MEM_Array_Clear(&ENG_LoadedWorlds);

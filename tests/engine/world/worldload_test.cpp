@@ -240,7 +240,7 @@ TEST_F(WorldLoadTest, BothFormsGiveEqualWorlds)
         ASSERT_NE(world, nullptr);
         EXPECT_STREQ(world->name, "100 main world");
         EXPECT_EQ(world->capacity, 32u);
-        EXPECT_EQ(WOR_ObjectCount(world), 9u);
+        EXPECT_EQ(TableSlotCount(world), 9u);
         EXPECT_EQ(world->userValue, 77u);
         EXPECT_EQ(world->fadeThreshold, 40u);
         EXPECT_EQ(world->textListKey, 0xFFFFFFFFu);
@@ -322,7 +322,7 @@ TEST_F(WorldLoadTest, SecondLoadReturnsTheLoadedWorld)
     ASSERT_NE(world, nullptr);
     AllocBalance balance;
     EXPECT_EQ(WOR_LoadWorld(nullptr, kWorld, 1), world);
-    EXPECT_EQ(WOR_ObjectCount(world), 9u);
+    EXPECT_EQ(TableSlotCount(world), 9u);
     EXPECT_TRUE(balance.AtStart());
     EXPECT_EQ(WOR_LoadWorld(nullptr, 0xFFFFFFFF, 1), nullptr);
 }
@@ -337,7 +337,7 @@ TEST_F(WorldLoadTest, LoadingIntoATargetMergesAndResetsItsObjects)
     linked->extended->linkTable->entries[0].subEntries[0].current = 50;
 
     EXPECT_EQ(LoadWorld(target, kOtherWorld, false), target);
-    EXPECT_EQ(WOR_ObjectCount(target), 10u);
+    EXPECT_EQ(TableSlotCount(target), 10u);
     EXPECT_EQ(linked->extended->customData->flags, 5u); // reset with reason 14
     EXPECT_EQ(linked->extended->linkTable->entries[0].subEntries[0].current, 1);
     EXPECT_EQ(target->userValue, 5u);
@@ -433,7 +433,7 @@ TEST_F(WorldLoadTest, ItemsNamedTwiceAreOwnedOnce)
     ASSERT_TRUE(Open(archive));
     WOR_World* world = LoadWorld(nullptr, kWorld, false);
     ASSERT_NE(world, nullptr);
-    EXPECT_EQ(WOR_ObjectCount(world) - 1, 10u); // the second entry of A is left empty
+    EXPECT_EQ(TableSlotCount(world) - 1, 10u); // the second entry of A is left empty
     EXPECT_NE(ObjectOf(kLinkedA)->extended->linkTable, nullptr);
     EXPECT_EQ(ObjectOf(0x0E00010A)->extended->linkTable, nullptr);
 }

@@ -81,6 +81,8 @@ TEST(Engine, TheFirstTurnOpensTheStartWorldAndACloseEndsTheLoopAfterItsFrame)
             EXPECT_EQ(QuitRequested, 1);
             EXPECT_EQ(ENG_WorldRequest, ENG_REQUEST_NONE);
             EXPECT_NE(g_SuperWorld, nullptr);
+            EXPECT_EQ(WOR_IndexOfLoadedWorld(g_SuperWorld), 0);
+            EXPECT_EQ(WOR_FindActiveWorld(0), g_SuperWorld);
             EXPECT_EQ(ENG_UniverseInstance, nullptr);
             EXPECT_TRUE(IsWindow(window));
             StopEngine();

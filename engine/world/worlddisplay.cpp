@@ -1,0 +1,412 @@
+// The world display pass: per view, the camera and frustum, the zone lights and the object lists filed
+// from the world's display records, then the display steps in their fixed order; the fade measurement
+// and the drawing of the objects in display order.
+#include "engine/ai/airun.h"
+#include "engine/base/fasttables.h"
+#include "engine/collision/frustum.h"
+#include "engine/collision/volume.h"
+#include "engine/collision/worldpasses.h"
+#include "engine/display/camera.h"
+#include "engine/display/colour.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/displayhooks.h"
+#include "engine/display/worldviewsteps.h"
+#include "engine/gfx/effectlists.h"
+#include "engine/modifiers/modifierpasses.h"
+#include "engine/world/anipasses.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/passjournal.h"
+#include "engine/world/rooms.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr std::uint32_t kSuppressed = 0x20000;
+constexpr std::uint32_t kFadedToFirstView = 0x10000000;
+constexpr std::uint8_t kLeftOutOfFade = 0x8;
+constexpr std::uint32_t kNoThreshold = 0xFFFFFFFF;
+constexpr std::uint32_t kMaskListed = 0x80000;
+constexpr std::uint32_t kLateListed = 0x200;
+constexpr std::uint32_t kThirdListed = 0x800000;
+constexpr std::uint32_t kThirdExcluded = 0x400000;
+constexpr std::uint32_t kLateExcludedKind = 5;
+constexpr std::uint32_t kPreDisplayMask = 0x1000000;
+constexpr int kEventBeforeSkeleton = 0;
+constexpr int kEventAfterSkeleton = 1;
+
+MATH_Vector Translation(const MATH_Matrix& m)
+{
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+float SquaredDistance(const MATH_Vector& a, const MATH_Vector& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// The sphere's radius, or the box's diagonal.
+float ObjectSize(const OBJ_GameObject* object)
+{
+    const OBJ_BoundingVolume* volume = object->volume;
+    if (!volume)
+    {
+        return 0.0f;
+    }
+    if (COL_GetVolumeKind(volume) != COL_VOLUME_BOX)
+    {
+        return volume->max.x;
+    }
+    return std::sqrt(SquaredDistance(volume->max, volume->min));
+}
+
+std::uint8_t LevelAt(const OBJ_GameObject* object, const MATH_Vector& viewer,
+                     const DISP_DisplayContext* context)
+{
+    return WOR_FadeLevel(ObjectSize(object), SquaredDistance(Translation(object->matrices[0]), viewer),
+                         context);
+}
+
+void Show(OBJ_GameObject* object, bool shown)
+{
+    if (shown)
+    {
+        object->secondFlags &= ~OBJ_SF_NOT_SHOWN;
+    }
+}
+
+void MeasureObject(WOR_World* world, OBJ_GameObject* object, const DISP_DisplayContext* context)
+{
+    object->secondFlags |= OBJ_SF_NOT_SHOWN;
+    if (!(object->secondFlags & OBJ_SF_PRESENT) || (object->thirdFlags & kLeftOutOfFade))
+    {
+        return;
+    }
+    if (object->secondFlags & kSuppressed)
+    {
+        object->fadeLevel = 0;
+        return;
+    }
+    const MATH_Vector viewer = Translation(context->camera.placement);
+    if (object->secondFlags & kFadedToFirstView)
+    {
+        object->fadeLevel = LevelAt(object, Translation(world->views[0].camera), context);
+        Show(object, true);
+        return;
+    }
+    const DISP_DisplayRecord* record = DISP_GetDisplayRecord(object);
+    if (record && record->displayRadius >= 1.0f && record->displayRadius != -1.0f)
+    {
+        object->fadeLevel = LevelAt(object, viewer, context);
+        Show(object, SquaredDistance(Translation(object->matrices[0]), viewer) < record->displayRadius);
+        return;
+    }
+    if (world->fadeThreshold != kNoThreshold && object->fadeLevel < world->fadeThreshold)
+    {
+        // Too faint last frame: measured again, drawn from the next frame on at the earliest.
+        object->fadeLevel = LevelAt(object, viewer, context);
+        return;
+    }
+    if (COL_Frustum_TestObjectBounds(object))
+    {
+        object->fadeLevel = 0;
+        return;
+    }
+    object->fadeLevel = LevelAt(object, viewer, context);
+    Show(object, true);
+}
+
+void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
+{
+    ENG_Journal_Note("DISP_Camera_SetFromMatrix");
+    DISP_Camera_SetFromMatrix(&context->camera, &view.camera);
+    context->camera.viewLeft = view.viewport[0];
+    context->camera.viewTop = view.viewport[1];
+    context->camera.viewWidthFraction = view.viewport[2];
+    context->camera.viewHeightFraction = view.viewport[3];
+    ENG_Journal_Note("DISP_Camera_ComputeProjection");
+    DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
+                                  context->screenHeight);
+}
+
+struct ZoneLights
+{
+    const OBJ_GameObject* objects[RND_MAX_LIGHTS];
+    float volumes[RND_MAX_LIGHTS];
+    int cameraLight = -1;
+};
+
+// The world whose zone lights last overflowed the list: its overflow is logged once.
+const WOR_World* g_overflowLogged = nullptr;
+
+float Distance(const DISP_Camera* camera, const OBJ_GameObject* light, const DISP_DisplayRecord* record)
+{
+    return record->zonePointCount ? DISP_LightZoneDistance(camera, light)
+                                  : DISP_LightBoxDistance(camera, light);
+}
+
+void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object,
+                   const DISP_DisplayRecord* record, ZoneLights* zones, const WOR_World* world)
+{
+    if (!RND_AddLight(record->colour, record->range))
+    {
+        // The level data must keep to 16 zone lights a view; further ones are left out.
+        if (g_overflowLogged != world)
+        {
+            g_overflowLogged = world;
+            DISP_LogPrintf("[Warning] WOR_DisplayPass() - More than %d zone lights in world %s\n",
+                           RND_MAX_LIGHTS, world->name);
+        }
+        return;
+    }
+    int count = 0;
+    RND_GetLights(&count);
+    const int index = count - 1;
+    zones->objects[index] = object;
+    zones->volumes[index] = (record->boxMax.x - record->boxMin.x) * (record->boxMax.y - record->boxMin.y) *
+                            (record->boxMax.z - record->boxMin.z);
+    if (Distance(&context->camera, object, record) <= 0.0f &&
+        (zones->cameraLight < 0 || zones->volumes[index] < zones->volumes[zones->cameraLight]))
+    {
+        zones->cameraLight = index;
+    }
+}
+
+// The light each other zone light gives at the camera is blended into the camera's light.
+void BlendCameraLight(const DISP_DisplayContext* context, const ZoneLights& zones)
+{
+    int count = 0;
+    RND_LightEntry* lights = RND_GetLights(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        lights[i].lit = i == zones.cameraLight;
+    }
+    if (zones.cameraLight < 0)
+    {
+        return;
+    }
+    RND_LightEntry& camera = lights[zones.cameraLight];
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == zones.cameraLight || lights[i].range <= 0.0f)
+        {
+            continue;
+        }
+        const float distance =
+            Distance(&context->camera, zones.objects[i], DISP_GetDisplayRecord(zones.objects[i]));
+        const float ratio = std::clamp((lights[i].range - distance) / lights[i].range, 0.0f, 1.0f);
+        const float t = std::min(3.0f * ratio, 1.0f);
+        camera.colour = DISP_ColorLerp(camera.colour, lights[i].colour, t);
+        camera.range += (lights[i].range - camera.range) * t;
+    }
+}
+
+// The world's displayable objects with records: zone lights into the light list, the others into the
+// context's mask, late and third lists.
+void FileObjects(WOR_World* world, DISP_DisplayContext* context)
+{
+    ZoneLights zones;
+    WOR_Table_ForEach(&world->passive[0],
+                      [&](OBJ_GameObject* object)
+                      {
+                          DISP_DisplayRecord* record = DISP_GetDisplayRecord(object);
+                          if (!(object->secondFlags & OBJ_SF_PRESENT) || !record)
+                          {
+                              return;
+                          }
+                          const std::uint32_t kind = record->flags & DISP_RECORD_KIND_MASK;
+                          const bool listed = record->flags & DISP_RECORD_LISTED;
+                          if (kind == DISP_RECORD_ZONE_LIGHT_KIND)
+                          {
+                              record->switchedOn = listed;
+                              if (listed)
+                              {
+                                  FileZoneLight(context, object, record, &zones, world);
+                              }
+                              return;
+                          }
+                          if (!listed || (object->secondFlags & kSuppressed))
+                          {
+                              return;
+                          }
+                          if (record->flags & kMaskListed)
+                          {
+                              if (DISP_MaskMode == 0 || DISP_MaskMode == 1)
+                              {
+                                  DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_MASKS), object);
+                              }
+                              return;
+                          }
+                          if ((record->flags & kLateListed) && kind != kLateExcludedKind)
+                          {
+                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LATE), object);
+                          }
+                          if ((record->flags & (kThirdListed | kThirdExcluded)) == kThirdListed)
+                          {
+                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LIGHT_RECEIVERS),
+                                                   object);
+                          }
+                      });
+    BlendCameraLight(context, zones);
+}
+
+void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
+{
+    ENG_Journal_Note("ROOM_Cull");
+    ROOM_Cull(ROOM_GetManager(), &context->camera, world);
+    ENG_Journal_Note("MDF_Type6DisplayStep");
+    MDF_Type6DisplayStep();
+    ENG_Journal_Note("DISP_ParticleGridStep");
+    DISP_ParticleGridStep(context);
+    ENG_Journal_Note("COL_MovingObjectStep");
+    COL_MovingObjectStep();
+    ENG_Journal_Note("MDF_GridSimulationStep");
+    MDF_GridSimulationStep();
+    context->viewPassFlag = 1;
+    WOR_DisplayObjects(world, context);
+    ENG_Journal_Note("DISP_DrawLateList");
+    DISP_DrawLateList(context);
+    ENG_Journal_Note("GFX_RenderEffects 0");
+    GFX_RenderEffects(world->effectLists[0], 0);
+    ENG_Journal_Note("MDF_DisplaySteps");
+    MDF_DisplaySteps();
+    ENG_Journal_Note("DISP_DrawTriangleBatches");
+    DISP_DrawTriangleBatches(context);
+    ENG_Journal_Note("MDF_DisplaySteps");
+    MDF_DisplaySteps();
+    ENG_Journal_Note("GFX_RenderEffects 2");
+    GFX_RenderEffects(world->effectLists[2], 2);
+    ENG_Journal_Note("RND_PostProcessPasses");
+    RND_PostProcessPasses(context);
+    ENG_Journal_Note("RND_SceneEnd");
+    RND_SceneEnd();
+    context->viewPassFlag = 0;
+}
+
+// The second effect list is drawn in screen space, unless the end of the frame draws it.
+void RenderScreenEffects(WOR_World* world, DISP_DisplayContext* context)
+{
+    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) || !world->effectLists[1])
+    {
+        return;
+    }
+    const MATH_Matrix saved = context->camera.placement;
+    DISP_Camera_SetFromMatrix(&context->camera, &MATH_IdentityMatrix);
+    ENG_Journal_Note("GFX_RenderEffects 1");
+    GFX_RenderEffects(world->effectLists[1], 1);
+    DISP_Camera_SetFromMatrix(&context->camera, &saved);
+}
+
+void DisplayView(WOR_World* world, DISP_DisplayContext* context, WOR_View* view, bool first)
+{
+    world->currentView = view;
+    SetCameraFromView(context, *view);
+    ENG_Journal_Note("COL_Frustum_SetFromCamera");
+    COL_Frustum_SetFromCamera(&context->camera);
+    if (!first)
+    {
+        ENG_Journal_Note("DISP_ClearDepth");
+        DISP_ClearDepth(context);
+    }
+    for (DISP_ViewList list : {DISP_LIST_LIGHT_RECEIVERS, DISP_LIST_LATE, DISP_LIST_MASKS})
+    {
+        DISP_ObjectList_Clear(DISP_GetViewList(context, list));
+    }
+    ENG_Journal_Note("RND_ClearLightList");
+    RND_ClearLightList();
+    FileObjects(world, context);
+    RunDisplaySteps(world, context);
+    RenderScreenEffects(world, context);
+    ENG_Journal_Note("DISP_FlushTextLayer");
+    DISP_FlushTextLayer();
+    ENG_Journal_Note("RND_EndView");
+    RND_EndView();
+}
+} // namespace
+
+std::uint8_t WOR_FadeLevel(float size, float squaredDistance, const DISP_DisplayContext* context)
+{
+    if (squaredDistance <= 0.0f)
+    {
+        return 255;
+    }
+    const float scaled = size * DISP_FadeSizeFactor;
+    const float level = MATH_FastSqrt(scaled * scaled / squaredDistance) * DISP_FadeLevelFactor;
+    if (!(level < 255.0f))
+    {
+        return 255;
+    }
+    const auto truncated = static_cast<std::uint8_t>(level);
+    return truncated == 0 ? 1 : truncated;
+}
+
+void WOR_MeasureFade(WOR_World* world, DISP_DisplayContext* context)
+{
+    for (MEM_ListNode* node = world->displayOrder.head; node; node = node->next)
+    {
+        MeasureObject(world, static_cast<OBJ_GameObject*>(node->data), context);
+    }
+}
+
+void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context)
+{
+    ENG_Journal_Note("WOR_DisplayObjects");
+    WOR_MeasureFade(world, context);
+    for (MEM_ListNode* node = world->displayOrder.head; node; node = node->next)
+    {
+        auto* object = static_cast<OBJ_GameObject*>(node->data);
+        if (object->secondFlags & OBJ_SF_NOT_SHOWN)
+        {
+            continue;
+        }
+        MDF_RunPass(object, kPreDisplayMask);
+        if (OBJ_GetGraphicObject(object))
+        {
+            ENG_Journal_Note("DISP_RenderObject");
+            DISP_RenderObject(object);
+        }
+        else if ((object->identityFlags & OBJ_ID_ANIMATED) && object->base && object->base->animation)
+        {
+            AI_RaiseEvent(object, kEventBeforeSkeleton);
+            ENG_Journal_Note("ANI_DisplaySkeleton");
+            ANI_DisplaySkeleton(object);
+            AI_RaiseEvent(object, kEventAfterSkeleton);
+        }
+        MDF_RunSecondPass(object);
+        context->currentObject = nullptr;
+    }
+}
+
+void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context)
+{
+    if (!context)
+    {
+        return;
+    }
+    DISP_CurrentContext = context;
+    ENG_Journal_Note("MDF_ActivationStep");
+    MDF_ActivationStep();
+    bool first = true;
+    // A step may add views, which can move the array: it is read again at every step.
+    for (std::uint32_t i = 0; i < world->viewCount; ++i)
+    {
+        WOR_View* view = &world->views[i];
+        if (!(view->flags & WOR_VIEW_ACTIVE) || view->context != context)
+        {
+            continue;
+        }
+        DisplayView(world, context, view, first);
+        first = false;
+    }
+    if (world->viewCount)
+    {
+        DISP_Camera_SetFromMatrix(&context->camera, &world->views[0].camera);
+    }
+    DISP_CurrentContext = nullptr;
+}

@@ -1,0 +1,370 @@
+#include "engine/base/fasttables.h"
+#include "engine/collision/frustum.h"
+#include "engine/display/camera.h"
+#include "engine/display/colour.h"
+#include "engine/display/display.h"
+#include "engine/display/displayhooks.h"
+#include "engine/display/worldviewsteps.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/passjournal.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "tests/engine/world/object_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string>* g_log = nullptr;
+
+// A world with a display context whose views show it; objects placed in it carry display records that
+// are detached before the world goes.
+class WorldDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MATH_Init();
+        m_context = DISP_CreateDisplayContext();
+        m_context->screenWidth = 640;
+        m_context->screenHeight = 480;
+        m_world->views[0].context = m_context;
+        m_savedHooks = DISP_GetShellHooks();
+        DISP_ShellHooks hooks = m_savedHooks;
+        hooks.logPrint = [](const char* text) { g_log->push_back(text); };
+        DISP_SetShellHooks(hooks);
+        g_log = &m_log;
+        DISP_FadeSizeFactor = 1.0f;
+        DISP_FadeLevelFactor = 100.0f;
+    }
+
+    void TearDown() override
+    {
+        for (OBJ_GameObject* object : m_objects)
+        {
+            DISP_SetDisplayRecord(object, nullptr);
+        }
+        DISP_SetShellHooks(m_savedHooks);
+        g_log = nullptr;
+        DISP_DestroyDisplayContext(m_context);
+        DISP_FadeLevelFactor = 1.0f;
+        DISP_MaskMode = 0;
+    }
+
+    // A present object at the position with a sphere of the radius (a box of that diagonal's corner when
+    // box is set).
+    OBJ_GameObject* Place(MATH_Vector position, float size = 1.0f, bool box = false)
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+        object->world = m_world;
+        object->secondFlags |= OBJ_SF_PRESENT;
+        object->matrices[0].m[3][0] = position.x;
+        object->matrices[0].m[3][1] = position.y;
+        object->matrices[0].m[3][2] = position.z;
+        if (box)
+        {
+            object->volume->max = {size, 0.0f, 0.0f};
+        }
+        else
+        {
+            object->volume->max = {size, 0.0f, 0.0f};
+            // Word 5 (the sixth float) marks a sphere.
+            reinterpret_cast<std::uint32_t*>(object->volume)[5] = 0xFFFFFFFF;
+        }
+        WOR_Table_Push(&m_world->allObjects, object);
+        m_objects.push_back(object);
+        return object;
+    }
+
+    OBJ_GameObject* WithRecord(OBJ_GameObject* object, const DISP_DisplayRecord& record)
+    {
+        m_records.push_back(std::make_unique<DISP_DisplayRecord>(record));
+        DISP_SetDisplayRecord(object, m_records.back().get());
+        WOR_Table_Push(&m_world->passive[0], object);
+        return object;
+    }
+
+    Calls Display()
+    {
+        JournalScope journal;
+        WOR_DisplayPass(m_world, m_context);
+        return journal.calls;
+    }
+
+    CurrentWorld m_current;
+    WOR_World* m_world = m_current.world;
+    DISP_DisplayContext* m_context = nullptr;
+    DISP_ShellHooks m_savedHooks{};
+    std::vector<OBJ_GameObject*> m_objects;
+    std::vector<std::unique_ptr<DISP_DisplayRecord>> m_records;
+    std::vector<std::string> m_log;
+};
+
+const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection",
+                          "COL_Frustum_SetFromCamera"};
+const Calls kSteps = {"RND_ClearLightList",
+                      "ROOM_Cull",
+                      "MDF_Type6DisplayStep",
+                      "DISP_ParticleGridStep",
+                      "COL_MovingObjectStep",
+                      "MDF_GridSimulationStep",
+                      "WOR_DisplayObjects",
+                      "DISP_DrawLateList",
+                      "GFX_RenderEffects 0",
+                      "MDF_DisplaySteps",
+                      "DISP_DrawTriangleBatches",
+                      "MDF_DisplaySteps",
+                      "GFX_RenderEffects 2",
+                      "RND_PostProcessPasses",
+                      "RND_SceneEnd"};
+const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
+
+} // namespace
+
+TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
+{
+    struct Row
+    {
+        const char* name;
+        bool secondView;
+        bool secondEffectList;
+        bool endFrameDrawsEffects;
+        Calls expected;
+    };
+    const Calls oneView = JoinCalls({kViewStart, kSteps, kViewEnd});
+    const Row rows[] = {
+        {"one view", false, false, false, JoinCalls({{"MDF_ActivationStep"}, oneView})},
+        // From the second view on the depth buffer is cleared.
+        {"two views", true, false, false,
+         JoinCalls({{"MDF_ActivationStep"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
+        {"screen-space effects", false, true, false,
+         JoinCalls({{"MDF_ActivationStep"}, kViewStart, kSteps, {"GFX_RenderEffects 1"}, kViewEnd})},
+        {"effects left to the frame's end", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.secondView)
+        {
+            const int index = WOR_AddView(m_world);
+            m_world->views[index].context = m_context;
+        }
+        int marker = 0;
+        m_world->effectLists[1] = row.secondEffectList ? &marker : nullptr;
+        m_context->displayModes = row.endFrameDrawsEffects ? DISP_MODE_FLUSH_EFFECTS : 0;
+        m_world->views[0].camera.m[3][0] = 3.0f;
+        EXPECT_EQ(Display(), row.expected) << row.name;
+        // After the views: the first view's camera, no current context.
+        EXPECT_EQ(m_context->camera.placement.m[3][0], 3.0f) << row.name;
+        EXPECT_EQ(DISP_CurrentContext, nullptr) << row.name;
+        m_world->effectLists[1] = nullptr;
+        for (std::uint32_t i = 1; i < m_world->viewCount; ++i)
+        {
+            m_world->views[i].context = nullptr;
+        }
+    }
+    // A view of another context and a null context draw nothing.
+    m_world->views[0].context = nullptr;
+    EXPECT_EQ(Display(), (Calls{"MDF_ActivationStep"}));
+    WOR_DisplayPass(m_world, nullptr);
+}
+
+TEST_F(WorldDisplay, FilesObjectsIntoTheViewListsByTheirRecords)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t recordFlags;
+        std::uint32_t secondFlags;
+        int maskMode;
+        DISP_ViewList list; // where it goes
+        bool listed;
+    };
+    const Row rows[] = {
+        {"mask", 0x200000 | 0x80000, 0, 0, DISP_LIST_MASKS, true},
+        {"mask, mode 1", 0x200000 | 0x80000, 0, 1, DISP_LIST_MASKS, true},
+        {"mask, mode 2", 0x200000 | 0x80000, 0, 2, DISP_LIST_MASKS, false},
+        {"mask before late", 0x200000 | 0x80000 | 0x200, 0, 2, DISP_LIST_LATE, false},
+        {"late", 0x200000 | 0x200, 0, 0, DISP_LIST_LATE, true},
+        {"late, kind 5", 0x200000 | 0x200 | 5, 0, 0, DISP_LIST_LATE, false},
+        {"third", 0x200000 | 0x800000, 0, 0, DISP_LIST_LIGHT_RECEIVERS, true},
+        {"third, excluded", 0x200000 | 0x800000 | 0x400000, 0, 0, DISP_LIST_LIGHT_RECEIVERS, false},
+        {"not listed", 0x200, 0, 0, DISP_LIST_LATE, false},
+        {"suppressed", 0x200000 | 0x200, 0x20000, 0, DISP_LIST_LATE, false},
+    };
+    for (const Row& row : rows)
+    {
+        DISP_MaskMode = row.maskMode;
+        OBJ_GameObject* object = WithRecord(Place({0, 0, 0}), {row.recordFlags});
+        object->secondFlags |= row.secondFlags;
+        Display();
+        const DISP_ObjectList* list = DISP_GetViewList(m_context, row.list);
+        EXPECT_EQ(list->count, row.listed ? 1 : 0) << row.name;
+        if (row.listed && list->count == 1)
+        {
+            EXPECT_EQ(list->entries[0], object) << row.name;
+        }
+        // Not displayable: not filed at all.
+        object->secondFlags &= ~OBJ_SF_PRESENT;
+        Display();
+        EXPECT_EQ(list->count, 0) << row.name;
+        WOR_Table_Remove(&m_world->passive[0], object);
+    }
+}
+
+TEST_F(WorldDisplay, TheSmallestZoneLightAroundTheCameraTakesTheOthersLight)
+{
+    const std::uint32_t red = 0x00FF0000;
+    const std::uint32_t green = 0x0000FF00;
+    const std::uint32_t blue = 0x000000FF;
+    const std::uint32_t zone = DISP_RECORD_ZONE_LIGHT_KIND | DISP_RECORD_LISTED;
+    // Both boxes hold the camera (at the origin); a third light lies 40 away with a range of 50.
+    WithRecord(Place({0, 0, 0}), {zone, red, 50.0f, {-10, -10, -10}, {10, 10, 10}});
+    WithRecord(Place({0, 0, 0}), {zone, blue, 10.0f, {-1, -1, -1}, {1, 1, 1}});
+    WithRecord(Place({41, 0, 0}), {zone, green, 50.0f, {-1, -1, -1}, {1, 1, 1}});
+    DISP_DisplayRecord* off =
+        DISP_GetDisplayRecord(WithRecord(Place({0, 0, 0}), {DISP_RECORD_ZONE_LIGHT_KIND}));
+    off->switchedOn = true;
+    Display();
+    int count = 0;
+    const RND_LightEntry* lights = RND_GetLights(&count);
+    ASSERT_EQ(count, 3);
+    EXPECT_FALSE(lights[0].lit);
+    EXPECT_TRUE(lights[1].lit);
+    EXPECT_FALSE(lights[2].lit);
+    // The enclosing light reaches the camera fully (3 x 1, capped at 1); the far one with 3 x 0.2.
+    EXPECT_EQ(lights[1].colour, DISP_ColorLerp(red, green, 0.6f));
+    EXPECT_FLOAT_EQ(lights[1].range, 50.0f);
+    EXPECT_EQ(lights[0].colour, red);
+    EXPECT_FALSE(off->switchedOn);
+}
+
+TEST_F(WorldDisplay, ASeventeenthZoneLightIsLeftOutAndLoggedOnce)
+{
+    const std::uint32_t zone = DISP_RECORD_ZONE_LIGHT_KIND | DISP_RECORD_LISTED;
+    for (int i = 0; i < 17; ++i)
+    {
+        WithRecord(Place({100.0f + static_cast<float>(i) * 10.0f, 0, 0}),
+                   {zone, 0x10101, 5.0f, {-1, -1, -1}, {1, 1, 1}});
+    }
+    Display();
+    Display();
+    int count = 0;
+    RND_GetLights(&count);
+    EXPECT_EQ(count, RND_MAX_LIGHTS);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("[Warning] WOR_DisplayPass()"), std::string::npos);
+}
+
+TEST(WorldFadeLevel, SizeOverDistanceOnSquares)
+{
+    MATH_Init();
+    DISP_FadeSizeFactor = 1.0f;
+    DISP_FadeLevelFactor = 100.0f;
+    struct Row
+    {
+        const char* name;
+        float size;
+        float squaredDistance;
+        int level;
+    };
+    const Row rows[] = {
+        {"half", 2.0f, 16.0f, 50},
+        {"zero distance", 1.0f, 0.0f, 255},
+        {"capped", 10.0f, 1.0f, 255},
+        {"truncated to 0 gives 1", 0.001f, 10000.0f, 1},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_NEAR(WOR_FadeLevel(row.size, row.squaredDistance, nullptr), row.level, 1) << row.name;
+    }
+    DISP_FadeSizeFactor = 2.0f;
+    EXPECT_NEAR(WOR_FadeLevel(2.0f, 16.0f, nullptr), 100, 1);
+    DISP_FadeSizeFactor = 1.0f;
+    DISP_FadeLevelFactor = 1.0f;
+}
+
+TEST_F(WorldDisplay, FadeMeasurementShowsAndHides)
+{
+    struct Row
+    {
+        const char* name;
+        MATH_Vector position;
+        bool box;
+        std::uint32_t secondFlags;
+        std::uint8_t thirdFlags;
+        float displayRadius; // 0: no record
+        std::uint8_t previousLevel;
+        std::uint32_t threshold;
+        int level;
+        bool shown;
+    };
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    // The camera sits at the origin: a sphere of radius 2 at distance 4 measures 50, a box of diagonal 2
+    // the same.
+    const Row rows[] = {
+        {"sphere, no threshold", {0, -4, 0}, false, 0, 0, 0, 77, kNone, 50, true},
+        {"box", {0, -4, 0}, true, 0, 0, 0, 77, kNone, 50, true},
+        {"suppressed", {0, -4, 0}, false, 0x20000, 0, 0, 77, kNone, 0, false},
+        {"left out of the measure", {0, -4, 0}, false, 0, 0x8, 0, 77, kNone, 77, false},
+        {"display radius reached", {0, -4, 0}, false, 0, 0, 100.0f, 77, kNone, 50, true},
+        {"display radius not reached", {0, -4, 0}, false, 0, 0, 10.0f, 77, kNone, 50, false},
+        {"display radius -1: none", {0, -4, 0}, false, 0, 0, -1.0f, 77, kNone, 50, true},
+        {"below the threshold: measured, hidden", {0, -4, 0}, false, 0, 0, 0, 10, 60, 50, false},
+        {"above the threshold", {0, -4, 0}, false, 0, 0, 0, 70, 60, 50, true},
+        // Measured to the first view, which sits on the object.
+        {"faded to the first view", {0, -4, 0}, false, 0x10000000, 0, 0, 77, kNone, 255, true},
+    };
+    for (const Row& row : rows)
+    {
+        OBJ_GameObject* object = Place(row.position, 2.0f, row.box);
+        if (row.box)
+        {
+            object->volume->min = {0, 0, 0};
+            object->volume->max = {2, 0, 0};
+        }
+        object->secondFlags |= row.secondFlags;
+        object->thirdFlags |= row.thirdFlags;
+        object->fadeLevel = row.previousLevel;
+        if (row.displayRadius != 0.0f)
+        {
+            DISP_DisplayRecord record{};
+            record.displayRadius = row.displayRadius;
+            WithRecord(object, record);
+            WOR_Table_Remove(&m_world->passive[0], object);
+        }
+        m_world->fadeThreshold = row.threshold;
+        MEM_List_Insert(&m_world->displayOrder, object);
+        // The first view's camera is where the objects are measured from only for 0x10000000.
+        m_world->views[0].camera.m[3][1] = row.secondFlags & 0x10000000 ? -4.0f : 0.0f;
+        DISP_Camera_SetFromMatrix(&m_context->camera, &MATH_IdentityMatrix);
+        DISP_Camera_ComputeProjection(&m_context->projection, &m_context->camera, 640, 480);
+        COL_Frustum_SetFromCamera(&m_context->camera);
+        WOR_MeasureFade(m_world, m_context);
+        EXPECT_NEAR(object->fadeLevel, row.level, 1) << row.name;
+        EXPECT_EQ(!(object->secondFlags & OBJ_SF_NOT_SHOWN), row.shown) << row.name;
+        MEM_List_Remove(&m_world->displayOrder, object);
+        object->secondFlags &= ~row.secondFlags;
+    }
+}
+
+// The camera looks along its negated y axis: in front an object is measured; behind, it gets level 0 and
+// stays hidden.
+TEST_F(WorldDisplay, FadeMeasurementLeavesObjectsOutsideTheFrustumAtZero)
+{
+    OBJ_GameObject* front = Place({0, -50, 0});
+    OBJ_GameObject* back = Place({0, 50, 0});
+    back->fadeLevel = 9;
+    m_world->fadeThreshold = 0xFFFFFFFF;
+    MEM_List_Insert(&m_world->displayOrder, front);
+    MEM_List_Insert(&m_world->displayOrder, back);
+    Display();
+    EXPECT_FALSE(front->secondFlags & OBJ_SF_NOT_SHOWN);
+    EXPECT_NEAR(front->fadeLevel, 2, 1);
+    EXPECT_TRUE(back->secondFlags & OBJ_SF_NOT_SHOWN);
+    EXPECT_EQ(back->fadeLevel, 0);
+}

@@ -1,0 +1,177 @@
+#include "engine/modifiers/modifiertypes.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/passjournal.h"
+#include "engine/world/recorder.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "tests/engine/world/object_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWorldAI",
+                      "OBJ_UpdateHierarchyPass", "DYN_WorldPass",      "COL_WorldCollisionPass",
+                      "SWEEP_WorldPass",         "DYN_ResolveReports", "OBJ_UpdateHierarchyPass",
+                      "AI_RaiseWorldEvent"};
+const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
+                         "OBJ_UpdateHierarchyPass"};
+const Calls kTail = {"MDF_WorldApplyPass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
+
+int g_viewUpdates = 0;
+} // namespace
+
+TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
+{
+    struct Row
+    {
+        const char* name;
+        bool resort;
+        bool fullBroadPhase;
+        bool rebuild;
+        int recorderState;
+        bool viewCallback;
+        Calls first;
+        Calls second;
+    };
+    const Calls pre = {"MDF_RunFlaggedPreFrame"};
+    const Calls post = {"MDF_RunFlaggedPostFrame"};
+    const Calls plain = JoinCalls({pre, kFrame, kTail, post});
+    const Row rows[] = {
+        {"normal", false, false, false, VCR_STATE_IDLE, false, plain, plain},
+        {"flags", true, false, true, VCR_STATE_IDLE, false,
+         JoinCalls({{"WOR_SortByAIState"}, pre, {"WOR_BroadPhase_Reset"}, kFrame, kTail, post}), plain},
+        // The engine update clears the full broad-phase flag, not the pass.
+        {"full broad phase", false, true, false, VCR_STATE_IDLE, false,
+         JoinCalls({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post}),
+         JoinCalls({{"WOR_BroadPhase_Update"}, pre, kFrame, kTail, post})},
+        {"playback", false, false, false, 3, false, JoinCalls({pre, kPlayBack, kTail, post}),
+         JoinCalls({pre, kPlayBack, kTail, post})},
+        {"view callback", false, false, false, VCR_STATE_RECORDING, true,
+         JoinCalls({pre, kFrame, kTail, {"view update"}, post}),
+         JoinCalls({pre, kFrame, kTail, {"view update"}, post})},
+    };
+    for (const Row& row : rows)
+    {
+        CurrentWorld current;
+        WOR_World* world = current.world;
+        VCR_Recorder recorder;
+        recorder.state = row.recorderState;
+        ENG_Recorder = &recorder;
+        world->resortNeeded = row.resort;
+        world->broadPhaseRebuild = row.rebuild;
+        ENG_FullBroadPhase = row.fullBroadPhase;
+        // A view without a display context is left alone.
+        world->views[0].context = nullptr;
+        if (row.viewCallback)
+        {
+            const int index = WOR_AddView(world);
+            world->views[index].context = reinterpret_cast<DISP_DisplayContext*>(world);
+            world->views[index].update = [](WOR_View*) { ++g_viewUpdates; };
+        }
+        g_viewUpdates = 0;
+        {
+            JournalScope journal;
+            WOR_UpdatePass(world);
+            EXPECT_EQ(journal.calls, row.first) << row.name;
+        }
+        {
+            JournalScope journal;
+            WOR_UpdatePass(world);
+            EXPECT_EQ(journal.calls, row.second) << row.name;
+        }
+        EXPECT_EQ(WOR_CurrentWorld, world);
+        EXPECT_EQ(world->resortNeeded, 0) << row.name;
+        EXPECT_EQ(world->broadPhaseRebuild, 0) << row.name;
+        EXPECT_EQ(g_viewUpdates, row.viewCallback ? 2 : 0) << row.name;
+        EXPECT_EQ(ENG_AIRunning, 0);
+        ENG_Recorder = nullptr;
+        ENG_FullBroadPhase = 0;
+    }
+}
+
+namespace
+{
+Calls* g_operations = nullptr;
+
+MDF_TypeEntry FrameType()
+{
+    MDF_TypeEntry type{};
+    type.id = 7;
+    type.preFrame = [](OBJ_GameObject*, MDF_Modifier* m)
+    { g_operations->push_back("pre " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
+    type.postFrame = [](OBJ_GameObject*, MDF_Modifier* m)
+    { g_operations->push_back("post " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
+    type.apply = [](OBJ_GameObject*, MDF_Modifier* m, void*)
+    { g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
+    return type;
+}
+} // namespace
+
+// The flagged list runs the frame operations first and last; the active objects' modifiers apply between.
+TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
+{
+    CurrentWorld current;
+    WOR_World* world = current.world;
+    static const MDF_TypeEntry type = FrameType();
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    object->world = world;
+    struct Mod
+    {
+        std::uint32_t flags;
+        std::uintptr_t tag;
+    };
+    // Skipped (0x2000000) and unflagged modifiers have no frame operations; a skipped one is not applied.
+    for (const Mod& mod :
+         {Mod{MDF_F_FRAME_OPERATIONS, 1}, Mod{MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED, 2}, Mod{0, 3}})
+    {
+        MDF_Modifier* node = AddModifier(object, 7, mod.flags);
+        node->type = &type;
+        node->data = reinterpret_cast<void*>(mod.tag);
+    }
+    WOR_AddObject(world, object, object->identityFlags);
+    ASSERT_TRUE(WOR_Table_Contains(&world->modifierListB, object));
+    Calls operations;
+    g_operations = &operations;
+    WOR_UpdatePass(world);
+    g_operations = nullptr;
+    EXPECT_EQ(operations, (Calls{"pre 1", "apply 1", "apply 3", "post 1"}));
+    for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
+    {
+        m->data = nullptr;
+    }
+}
+
+TEST(WorldUpdatePass, HierarchyMatricesFollowTheirMovedRoots)
+{
+    CurrentWorld current;
+    WOR_World* world = current.world;
+    OBJ_GameObject* root = OBJ_GameObject_Create(0);
+    OBJ_GameObject* child = OBJ_GameObject_Create(OBJ_ID_ATTACHED);
+    OBJ_GameObject* grandchild = OBJ_GameObject_Create(OBJ_ID_ATTACHED);
+    child->base->hierarchy->father = child->base->hierarchy->initialFather = root;
+    grandchild->base->hierarchy->father = grandchild->base->hierarchy->initialFather = child;
+    child->base->hierarchy->local.m[3][0] = 1.0f;
+    grandchild->base->hierarchy->local.m[3][1] = 2.0f;
+    // Children listed before their fathers.
+    for (OBJ_GameObject* object : {grandchild, child, root})
+    {
+        object->world = world;
+        object->secondFlags |= OBJ_SF_PRESENT;
+        WOR_AddObject(world, object, object->identityFlags);
+    }
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        root->matrices[0].m[3][2] = static_cast<float>(frame);
+        WOR_UpdatePass(world);
+        EXPECT_EQ(grandchild->matrices[0].m[3][0], 1.0f);
+        EXPECT_EQ(grandchild->matrices[0].m[3][1], 2.0f);
+        EXPECT_EQ(grandchild->matrices[0].m[3][2], static_cast<float>(frame));
+    }
+}
