@@ -10,6 +10,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
 #include "engine/collision/collision.h"
+#include "engine/collision/navtable.h"
 #include "engine/collision/volume.h"
 #include "engine/gfx/effectlists.h"
 #include "engine/sound/soundglue.h"
@@ -281,7 +282,7 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
     ResetAndRemoveObjects(world, reason);
 
     WOR_MeasureLinks(world);
-    WAY_ResetNetwork(world->waypointNetworks);
+    NAV_ResetGridList(world->waypointNetworks);
     for (void* list : world->effectLists)
     {
         GFX_DestroyAllEffects(list, reason);
