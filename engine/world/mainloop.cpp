@@ -18,6 +18,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/transitionzones.h"
 #include "menu/scriptmenumgr.h"
 #include "platform/message.h"
 
@@ -192,7 +193,7 @@ void ENG_Frame()
     }
     if (OBJ_GameObject* mainActor = AI_GetMainActor())
     {
-        WOR_TransitionTest(mainActor, 1);
+        WOR_TestTransitionZones(mainActor, 1);
     }
     SND_fn_lPollBankSetLoadSnd();
     ENG_CallShell(shell.closeRequestedMessageBox);

@@ -41,6 +41,12 @@ struct ENG_ShellHooks
     void (*closeInput)();
     // Ends the log (engine close).
     void (*closeLog)();
+    // Writes a line to the log as it stands.
+    void (*logLine)(const char* text);
+    // The world streaming loader was created (the video layer decides when it may load).
+    void (*loaderCreated)();
+    // Takes the loading-screen player's video, makes it current and stops it.
+    void (*stopLoadingVideo)();
 };
 
 void ENG_SetShellHooks(const ENG_ShellHooks& hooks);

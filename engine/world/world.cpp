@@ -12,6 +12,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
+#include "engine/world/transitionzones.h"
 #include "engine/world/worldload.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -297,18 +298,10 @@ int WOR_World_Destroy(WOR_World* world)
     {
         WOR_CurrentWorld = nullptr;
     }
-    MEM_Free(world->items);
+    WOR_FreeItems(world);
     WOR_FreeKeyList(&world->keyList);
     MEM_Free(world);
     return 0;
-}
-
-WOR_World* WOR_CreateSuperWorld()
-{
-    WOR_World* world = WOR_World_New();
-    std::snprintf(world->name, sizeof world->name, "SuperWorld %d", 0);
-    WOR_World_Init(world, 4000, true);
-    return world;
 }
 
 // stand-in: of the update pass only the event-track pass runs; actions, AI, hierarchy, dynamics and
@@ -368,7 +361,3 @@ OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index)
     MEM_Pair* entry = static_cast<MEM_Pair*>(world->allObjects.start) + index;
     return ENG_IsFreeSlot(entry) ? nullptr : static_cast<OBJ_GameObject*>(entry->ptr);
 }
-
-void WOR_ClearPendingTransitionZone() {}
-
-void WOR_TransitionTest(OBJ_GameObject* object, int mode) {}

@@ -1,8 +1,7 @@
 // The world record with its object tables, views and broad phase; creation, initialisation, views, the
 // display-order comparator, closing and destroying. The update, display and re-initialisation passes and
-// the world files are stand-ins (// stand-in: world loading, streaming, the super world, the update,
-// display and re-initialisation passes and the transition zones are not built yet; those passes do
-// nothing).
+// the world files are stand-ins (// stand-in: the update, display and re-initialisation passes are not
+// built yet; those passes do nothing).
 #pragma once
 
 #include "engine/base/memlist.h"
@@ -81,7 +80,7 @@ struct WOR_World
     void* effectLists[3];
     std::uint32_t fadeThreshold;
     std::uint32_t itemCount;
-    void** items;
+    void** items; // WOR_TransitionZone records
     LST_KeyList* keyList;
     std::uint32_t worldKey;
     std::uint32_t textListKey;
@@ -112,6 +111,8 @@ int WOR_CompareDisplayOrder(const void* a, const void* b);
 int WOR_World_Close(WOR_World* world);
 int WOR_World_Destroy(WOR_World* world);
 
+// A full world of capacity 4000 named "SuperWorld %d", active in the loaded worlds; with the loader's
+// streaming flag set, also the streaming loader (worldlist.cpp).
 WOR_World* WOR_CreateSuperWorld();
 void WOR_UpdatePass(WOR_World* world);
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
@@ -124,5 +125,3 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason);
 // Live objects of the world's table of all objects.
 std::size_t WOR_ObjectCount(const WOR_World* world);
 OBJ_GameObject* WOR_ObjectAt(WOR_World* world, std::size_t index);
-void WOR_ClearPendingTransitionZone();
-void WOR_TransitionTest(OBJ_GameObject* object, int mode);
