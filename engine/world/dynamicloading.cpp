@@ -11,7 +11,6 @@
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loaderlock.h"
 #include "engine/loading/speedmode.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/shellhooks.h"
@@ -27,7 +26,6 @@
 #include "platform/handle.h"
 #include "platform/sync.h"
 
-#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -64,28 +62,6 @@ void Yield(const char* name, std::uint32_t step)
 bool IsVariantItem(std::uint32_t key)
 {
     return key == WOR_VARIANT_ITEM_A || key == WOR_VARIANT_ITEM_B;
-}
-
-void SwitchBanks(std::uint32_t listKey, bool poll)
-{
-    if (!SNDG_IsSoundActive() || WOR_BankKey == listKey)
-    {
-        return;
-    }
-    char name[16];
-    if (WOR_BankKey != kNoKey)
-    {
-        std::snprintf(name, sizeof name, "0x%08x", WOR_BankKey);
-        SND_UnloadBankSet(name, 0);
-    }
-    std::snprintf(name, sizeof name, "0x%08x", listKey);
-    const int set = SND_LoadBankSet(name, 0);
-    SND_StartBankSet();
-    while (poll && SND_GetBankSetState(set) != SND_BANK_SET_LOADED)
-    {
-        SND_fn_lPollBankSetLoadSnd();
-    }
-    WOR_BankKey = listKey;
 }
 } // namespace
 
@@ -344,7 +320,7 @@ void DynamicLoading::FinishSwitch(std::uint32_t listKey, bool switched)
         TIM_Clock.repeatDelta = true;
         RunToIdle();
     }
-    SwitchBanks(m_mergedList, !m_streaming);
+    WOR_SwitchSoundBanks(m_mergedList, !m_streaming);
     // Only a list the loader has just collected takes the place of the current one: completing the
     // same switch twice must not swap the lists back.
     if (m_collected)

@@ -202,27 +202,6 @@ WOR_World* LoadAndMerge(std::uint32_t key, int noSpeedMode)
     return world;
 }
 
-void LoadBanks(std::uint32_t listKey)
-{
-    if (!SNDG_IsSoundActive() || listKey == WOR_BankKey)
-    {
-        return;
-    }
-    char name[16];
-    if (WOR_BankKey != kNoKey)
-    {
-        std::snprintf(name, sizeof name, "0x%08x", WOR_BankKey);
-        SND_UnloadBankSet(name, 0);
-    }
-    std::snprintf(name, sizeof name, "0x%08x", listKey);
-    const int set = SND_LoadBankSet(name, 0);
-    while (SND_GetBankSetState(set) != SND_BANK_SET_LOADED)
-    {
-        SND_fn_lPollBankSetLoadSnd();
-    }
-    WOR_BankKey = listKey;
-}
-
 // Loads the list into the super world on the calling thread: the steps of the first load.
 WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
 {
@@ -270,7 +249,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     {
         g_DynamicLoading->AdoptList(listKey, mainWorld);
     }
-    LoadBanks(listKey);
+    WOR_SwitchSoundBanks(listKey, true);
 
     if (OBJ_GameObject* actor = AI_GetMainActor(); actor && last)
     {
@@ -385,6 +364,7 @@ WOR_World* WOR_LoadWorldForMerge(std::uint32_t worldKey)
     {
         return nullptr;
     }
+    WOR_DropSharedOwnership(world);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {
@@ -529,6 +509,28 @@ void WOR_SetWorldActive(WOR_World* world, bool active)
     {
         AI_Wor_DeactivateObjects(world, 0xFFFFFFFFu);
     }
+}
+
+void WOR_SwitchSoundBanks(std::uint32_t listKey, bool poll)
+{
+    if (!SNDG_IsSoundActive() || WOR_BankKey == listKey)
+    {
+        return;
+    }
+    char name[16];
+    if (WOR_BankKey != kNoKey)
+    {
+        std::snprintf(name, sizeof name, "0x%08x", WOR_BankKey);
+        SND_UnloadBankSet(name, 0);
+    }
+    std::snprintf(name, sizeof name, "0x%08x", listKey);
+    const int set = SND_LoadBankSet(name, 0);
+    SND_StartBankSet();
+    while (poll && SND_GetBankSetState(set) != SND_BANK_SET_LOADED)
+    {
+        SND_fn_lPollBankSetLoadSnd();
+    }
+    WOR_BankKey = listKey;
 }
 
 const std::vector<std::uint32_t>& WOR_LoadedKeys()

@@ -36,6 +36,9 @@ WOR_World* WOR_FindLoadedWorld(std::uint32_t worldKey);
 // Whether a world key is taken under the variant selection and the variant item.
 bool WOR_IsVariantKeyTaken(std::uint32_t worldKey);
 bool WOR_IsVariantItemTaken(std::uint32_t worldKey);
+// The sound bank set of the list ("0x%08x" of its key) in place of the one loaded, when sound is on;
+// with poll, waits until it is loaded.
+void WOR_SwitchSoundBanks(std::uint32_t listKey, bool poll);
 // Every object of the world becomes active or inactive.
 void WOR_SetWorldActive(WOR_World* world, bool active);
 // The worlds the synchronous loads merged, by key (sorted).

@@ -53,6 +53,9 @@ WorldArchive WorldListArchive()
     AddList(archive, kListSelf, {{kW1}, {kListSelf, ".wol"}});
     AddList(archive, kListMissing, {{kMissing}, {kW3}});
     AddList(archive, kListBroken, {{kBroken}, {kW1}});
+    WrittenItem cut = WriteWorldList({{kW2}, {kW3}});
+    cut.bytes.resize(12);
+    archive.Add(kListCut, cut);
     return archive;
 }
 } // namespace wlfix

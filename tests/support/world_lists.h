@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kListSelf = 0x0F000025;
 inline constexpr std::uint32_t kListMissing = 0x0F000026;
 // {broken, W1}.
 inline constexpr std::uint32_t kListBroken = 0x0F000027;
+// {W2} and 4 bytes of a cut entry.
+inline constexpr std::uint32_t kListCut = 0x0F000028;
 // The key of a world's one object, and its position (x = 10 per world).
 std::uint32_t ObjectKey(std::uint32_t world);
 

@@ -81,6 +81,7 @@ TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
         {kListC, {kW2, kW3, kVariantA, kVariantB}, kW3},
         {kListSelf, {kW1}, kW1},
         {kListShort, {}, 0xFFFFFFFFu},
+        {kListCut, {kW2}, kW2},
         {0x0F0000EE, {}, 0xFFFFFFFFu},
     };
     for (const Case& c : cases)
