@@ -77,6 +77,13 @@ inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
 // The stack size is rounded up to whole pages and is never below the program's default (0 = the default),
 // as the original system reserves at least its default for any size asked. A thread's
 // handle is signalled when the thread ends; GetExitCodeThread gives STILL_ACTIVE until then.
+// The stack of the world streaming loader's thread: a load runs the loader callbacks and object creation
+// on it. Sanitized builds need several times more.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr SIZE_T PLAT_kLoaderThreadStackSize = 8u << 20;
+#else
+inline constexpr SIZE_T PLAT_kLoaderThreadStackSize = 1u << 20;
+#endif
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD creationFlags, LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);

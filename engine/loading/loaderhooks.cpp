@@ -35,3 +35,11 @@ void LOA_Yield(const char* name, std::uint32_t number)
         LOA_SetHolderYielding(false);
     }
 }
+
+void LOA_RunLoaderToIdle()
+{
+    if (s_hooks.runLoaderToIdle)
+    {
+        s_hooks.runLoaderToIdle();
+    }
+}

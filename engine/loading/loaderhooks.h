@@ -17,6 +17,9 @@ struct LOA_EngineHooks
     int (*quitRequested)();
     // The engine's diagnostic hook.
     void (*diagnostic)(const char* text);
+    // Lets the streaming loader finish its work when called on another thread than the loader's, so that
+    // a resolve or a pass over a bin never starts while a load is parked half done.
+    void (*runLoaderToIdle)();
 };
 
 void LOA_SetEngineHooks(const LOA_EngineHooks& hooks);
@@ -24,3 +27,5 @@ const LOA_EngineHooks& LOA_GetEngineHooks();
 
 // Passes the yield point when the loader's streaming flag is set.
 void LOA_Yield(const char* name, std::uint32_t number);
+// Runs the streaming loader to idle (see runLoaderToIdle).
+void LOA_RunLoaderToIdle();

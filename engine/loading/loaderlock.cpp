@@ -9,12 +9,16 @@ namespace
 {
 CRITICAL_SECTION s_lock;
 std::atomic<bool> s_holderYielding{false};
+std::atomic<bool> s_loadParked{false};
 } // namespace
 
 void LOA_EnterLock()
 {
-    // The holder is suspended until this thread gives it its turn: waiting here never ends.
-    assert(!(s_holderYielding.load() && !LOA_HoldsLock()) && "loader lock asked for during a yield");
+    // Another thread suspended at a yield point while it still holds the lock waits until this thread
+    // gives it its turn: waiting here would never end.
+    const DWORD owner = s_lock.owner.load();
+    assert(!(s_holderYielding.load() && owner != 0 && owner != GetCurrentThreadId()) &&
+           "loader lock asked for during a yield");
     EnterCriticalSection(&s_lock);
 }
 
@@ -31,4 +35,36 @@ bool LOA_HoldsLock()
 void LOA_SetHolderYielding(bool yielding)
 {
     s_holderYielding.store(yielding);
+}
+
+int LOA_ReleaseLockForYield()
+{
+    int depth = 0;
+    while (LOA_HoldsLock())
+    {
+        LeaveCriticalSection(&s_lock);
+        ++depth;
+    }
+    if (depth)
+    {
+        s_loadParked.store(true);
+    }
+    return depth;
+}
+
+void LOA_RetakeLockAfterYield(int depth)
+{
+    if (depth)
+    {
+        s_loadParked.store(false);
+    }
+    for (int i = 0; i < depth; ++i)
+    {
+        EnterCriticalSection(&s_lock);
+    }
+}
+
+bool LOA_LoadParked()
+{
+    return s_loadParked.load();
 }

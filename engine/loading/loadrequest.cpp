@@ -11,6 +11,7 @@
 #include "engine/loading/speedmode.h"
 #include "platform/addr32.h"
 
+#include <cassert>
 #include <cstdio>
 
 namespace
@@ -109,6 +110,9 @@ void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback ca
 
 void LOA_Resolve()
 {
+    LOA_RunLoaderToIdle();
+    // Serving the ring under a parked load would serve the loader's own requests out of turn.
+    assert((!LOA_LoadParked() || LOA_HoldsLock()) && "resolve started while a load is parked");
     LOA_LockGuard lock;
     while (s_head != s_tail)
     {

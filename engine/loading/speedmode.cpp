@@ -216,6 +216,7 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     {
         return;
     }
+    LOA_RunLoaderToIdle();
     std::uint32_t binKey;
     bool compressed;
     if (!BinOf(key, &binKey, &compressed))

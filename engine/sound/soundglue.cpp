@@ -233,3 +233,35 @@ long SND_fn_lPollBankSetLoadSnd()
 void SNDG_CloseEngineSound() {}
 
 void SND_SwitchLanguage(int language) {}
+
+namespace
+{
+std::vector<std::string> g_loadedBankSets;
+}
+
+int SND_LoadBankSet(const char* name, int flag)
+{
+    g_loadedBankSets.emplace_back(name);
+    return 0;
+}
+
+int SND_UnloadBankSet(const char* name, int flag)
+{
+    std::erase(g_loadedBankSets, std::string(name));
+    return 0;
+}
+
+int SND_StartBankSet()
+{
+    return 0;
+}
+
+int SND_GetBankSetState(int bankSet)
+{
+    return SND_BANK_SET_LOADED;
+}
+
+std::vector<std::string> SND_LoadedBankSets()
+{
+    return g_loadedBankSets;
+}

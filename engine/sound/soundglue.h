@@ -66,6 +66,14 @@ const SNDG_MasterFadeCall* SNDG_MasterFadeLog(int* count);
 void SNDG_ClearMasterFadeLog();
 void SNDG_TrimEventHistory();
 long SND_fn_lPollBankSetLoadSnd();
+// Bank sets requested by name ("0x%08x" of a world-list key): the stand-in answers "loaded" at once and
+// keeps the names of the sets loaded, newest last, for tests.
+inline constexpr int SND_BANK_SET_LOADED = 3;
+int SND_LoadBankSet(const char* name, int flag);
+int SND_UnloadBankSet(const char* name, int flag);
+int SND_StartBankSet();
+int SND_GetBankSetState(int bankSet);
+std::vector<std::string> SND_LoadedBankSets();
 // The sound side's close at engine close: 3D layer, listener, music manager, object sound slots and
 // voice-message manager.
 void SNDG_CloseEngineSound();

@@ -16,6 +16,7 @@
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/clockhooks.h"
+#include "engine/world/dynamicloading.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
@@ -42,6 +43,8 @@ void InstallLoaderHooks()
     hooks.loadListKeyTable = WOR_LoadListKeyTable;
     hooks.enterEditorIdMode = SNDG_EnterEditorIdMode;
     hooks.quitRequested = LoaderQuitRequested;
+    hooks.yieldPoint = DYN_YieldPoint;
+    hooks.runLoaderToIdle = DYN_RunLoaderToIdle;
     LOA_SetEngineHooks(hooks);
 }
 
@@ -118,6 +121,7 @@ void ENG_Start()
 void ENG_Close()
 {
     ENG_ResetWorlds();
+    WOR_FreeWorldTables();
     TXT_FreeTextLists(1);
     FF_Free();
     ScriptMenuMgr::Close();

@@ -19,6 +19,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/transitionzones.h"
 #include "menu/scriptmenumgr.h"
 #include "platform/message.h"
 
@@ -204,8 +205,8 @@ void ENG_Frame()
     }
     if (OBJ_GameObject* mainActor = AI_GetMainActor())
     {
-        ENG_Journal_Note("WOR_TransitionTest");
-        WOR_TransitionTest(mainActor, 1);
+        ENG_Journal_Note("WOR_TestTransitionZones");
+        WOR_TestTransitionZones(mainActor, 1);
     }
     ENG_Journal_Note("SND_fn_lPollBankSetLoadSnd");
     SND_fn_lPollBankSetLoadSnd();

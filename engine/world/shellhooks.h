@@ -43,6 +43,12 @@ struct ENG_ShellHooks
     void (*closeLog)();
     // Enables every input action again (world re-initialisation).
     void (*resetInputMasks)();
+    // Writes a line to the log as it stands.
+    void (*logLine)(const char* text);
+    // The world streaming loader was created (the video layer decides when it may load).
+    void (*loaderCreated)();
+    // Takes the loading-screen player's video, makes it current and stops it.
+    void (*stopLoadingVideo)();
 };
 
 void ENG_SetShellHooks(const ENG_ShellHooks& hooks);

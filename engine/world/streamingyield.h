@@ -1,5 +1,5 @@
-// stand-in: the streaming loader's yield switch (the loader is not built yet): while it is off, the
-// loader's yield points do not hand over to the main thread.
+// The streaming loader's second yield switch, which object removal turns off around the removal event:
+// while it is off, the loader's yield points do not hand over to the main thread. On without a loader.
 #pragma once
 
 bool DynamicLoading_YieldSwitch();

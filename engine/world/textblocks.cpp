@@ -1,5 +1,6 @@
 #include "engine/world/textblocks.h"
 
+#include "engine/world/dynamicloading.h"
 #include "engine/world/shellhooks.h"
 
 #include "engine/loading/bigfile.h"
@@ -303,11 +304,14 @@ void TXT_ChangeLanguage(int language)
     {
         return;
     }
+    // This pass takes the loader lock on the main thread: a load parked half done finishes first.
+    if (g_DynamicLoading)
+    {
+        g_DynamicLoading->RunToIdle();
+    }
     g_languageChanged = 1;
     TXT_FreeTextLists(1);
     ENG_CallShell(ENG_GetShellHooks().setTextLanguage, language);
-    // Once the streaming loader runs, it must be run to idle first (DynamicLoading::RunToIdle): this pass
-    // takes the loader lock on the main thread.
     TXT_LoadTextLists(TXT_CurrentWorldListKey);
     SND_SwitchLanguage(language);
 }

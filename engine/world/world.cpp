@@ -13,6 +13,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
+#include "engine/world/transitionzones.h"
 #include "engine/world/worldload.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -302,27 +303,9 @@ int WOR_World_Destroy(WOR_World* world)
     {
         WOR_CurrentWorld = nullptr;
     }
-    MEM_Free(world->items);
+    WOR_FreeItems(world);
     WOR_FreeKeyList(&world->keyList);
     MEM_Free(world);
     return 0;
 }
 
-WOR_World* WOR_CreateSuperWorld()
-{
-    static int counter = 0;
-    WOR_World* world = WOR_World_New();
-    std::snprintf(world->name, sizeof world->name, "SuperWorld %d", counter++);
-    WOR_World_Init(world, 4000, true);
-    // The loaded worlds exist once the engine's world state is set up.
-    if (ENG_LoadedWorlds.start)
-    {
-        LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
-        MEM_PairArray_Find(&ENG_LoadedWorlds, world)->value = ENG_WORLD_ACTIVE;
-    }
-    return world;
-}
-
-void WOR_ClearPendingTransitionZone() {}
-
-void WOR_TransitionTest(OBJ_GameObject* object, int mode) {}

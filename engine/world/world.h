@@ -79,7 +79,7 @@ struct WOR_World
     void* effectLists[3];
     std::uint32_t fadeThreshold;
     std::uint32_t itemCount;
-    void** items;
+    void** items; // WOR_TransitionZone records
     LST_KeyList* keyList;
     std::uint32_t worldKey;
     std::uint32_t textListKey;
@@ -110,9 +110,8 @@ int WOR_CompareDisplayOrder(const void* a, const void* b);
 int WOR_World_Close(WOR_World* world);
 int WOR_World_Destroy(WOR_World* world);
 
-// stand-in: the super world of the streaming loader (its loaded-keys arrays and the loader) is not built
-// yet: a full world of capacity 4000 named "SuperWorld %d" with a counter, appended to the loaded worlds
-// as active.
+// A full world of capacity 4000 named "SuperWorld %d", active in the loaded worlds; with the loader's
+// streaming flag set, also the streaming loader (worldlist.cpp).
 WOR_World* WOR_CreateSuperWorld();
 void WOR_UpdatePass(WOR_World* world);
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
@@ -141,6 +140,3 @@ int WOR_IsKeyOutsideContactList(std::uint32_t key);
 void WOR_ForgetContactKeyList(const LST_KeyList* list);
 // The cached index of every kind-16 effect of the world's three lists becomes -1.
 void WOR_ResetEffectCaches(WOR_World* world);
-
-void WOR_ClearPendingTransitionZone();
-void WOR_TransitionTest(OBJ_GameObject* object, int mode);

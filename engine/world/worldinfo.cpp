@@ -169,7 +169,7 @@ void WOR_SetCurrentListIndex(int index)
     g_currentListIndex = ClampIndex(index);
 }
 
-void WOR_FreeLoadedKeyArrays()
+void WOR_FreeWorldTables()
 {
     FreeWorldTable();
     g_listKeys.clear();

@@ -33,7 +33,7 @@ int WOR_GetCurrentListIndex();
 // Clamped to the table.
 void WOR_SetCurrentListIndex(int index);
 // Frees both tables.
-void WOR_FreeLoadedKeyArrays();
+void WOR_FreeWorldTables();
 
 // The map sector (0 to 13) of the main actor's world, and of a world name.
 int WOR_GetMapSector();

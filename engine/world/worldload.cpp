@@ -106,47 +106,6 @@ void AppendNetworks(WOR_World* target, WOR_World* loaded)
     loaded->networks = nullptr;
 }
 
-// Keys that name one item twice (an object listed twice, two objects naming one link table, zone set or
-// collision map) would leave it owned twice and freed twice: the second owner lets go.
-void DropSharedOwnership(WOR_World* world)
-{
-    std::unordered_set<const void*> owned;
-    for (auto* entry = static_cast<MEM_Pair*>(world->allObjects.start);
-         entry && entry != static_cast<MEM_Pair*>(world->allObjects.end); ++entry)
-    {
-        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
-        if (ENG_IsFreeSlot(entry) || !object)
-        {
-            continue;
-        }
-        if (!owned.insert(object).second)
-        {
-            entry->ptr = nullptr;
-            continue;
-        }
-        OBJ_ExtendedData* extended = object->extended;
-        if (!extended)
-        {
-            continue;
-        }
-        if (extended->linkTable && !owned.insert(extended->linkTable).second)
-        {
-            extended->linkTable = nullptr;
-        }
-        if (OBJ_CollisionRecord* collision = extended->collision)
-        {
-            if (collision->zones && !owned.insert(collision->zones).second)
-            {
-                collision->zones = nullptr;
-            }
-            if (collision->map && !owned.insert(collision->map).second)
-            {
-                collision->map = nullptr;
-            }
-        }
-    }
-}
-
 void MeasureNetwork(LST_Pair* network)
 {
     std::vector<OBJ_GameObject*> pending{network->object};
@@ -286,6 +245,45 @@ void* WOR_LoadObjectKeyList(std::uint32_t position)
     return nullptr;
 }
 
+void WOR_DropSharedOwnership(WOR_World* world)
+{
+    std::unordered_set<const void*> owned;
+    for (auto* entry = static_cast<MEM_Pair*>(world->allObjects.start);
+         entry && entry != static_cast<MEM_Pair*>(world->allObjects.end); ++entry)
+    {
+        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
+        if (ENG_IsFreeSlot(entry) || !object)
+        {
+            continue;
+        }
+        if (!owned.insert(object).second)
+        {
+            entry->ptr = nullptr;
+            continue;
+        }
+        OBJ_ExtendedData* extended = object->extended;
+        if (!extended)
+        {
+            continue;
+        }
+        if (extended->linkTable && !owned.insert(extended->linkTable).second)
+        {
+            extended->linkTable = nullptr;
+        }
+        if (OBJ_CollisionRecord* collision = extended->collision)
+        {
+            if (collision->zones && !owned.insert(collision->zones).second)
+            {
+                collision->zones = nullptr;
+            }
+            if (collision->map && !owned.insert(collision->map).second)
+            {
+                collision->map = nullptr;
+            }
+        }
+    }
+}
+
 WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
 {
     char line[40];
@@ -308,7 +306,7 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
         return nullptr;
     }
     NAV_HoldGridList(loaded->waypointNetworks);
-    DropSharedOwnership(loaded);
+    WOR_DropSharedOwnership(loaded);
     if (!target)
     {
         target = loaded;

@@ -3,10 +3,11 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/dynamicloading.h"
+#include "engine/world/transitionzones.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
-#include "engine/world/worldinfo.h"
+#include "engine/world/worldlist.h"
 #include "menu/scriptmenumgr.h"
 
 namespace
@@ -22,13 +23,16 @@ void ReleaseWorlds()
     WOR_FreeLoadedKeyArrays();
     if (g_DynamicLoading)
     {
-        g_DynamicLoading->RunUntilIdle();
-        g_DynamicLoading->Shutdown();
-        delete g_DynamicLoading;
+        g_DynamicLoading->RunToIdle();
+        DynamicLoading::Destroy(g_DynamicLoading);
         g_DynamicLoading = nullptr;
     }
     if (g_SuperWorld)
     {
+        if (ENG_LoadedWorlds.start)
+        {
+            MEM_PairArray_RemovePtr(&ENG_LoadedWorlds, g_SuperWorld);
+        }
         WOR_World_Destroy(g_SuperWorld);
         g_SuperWorld = nullptr;
     }
@@ -106,7 +110,7 @@ void ENG_ApplyWorldChange()
 {
     if (g_DynamicLoading)
     {
-        g_DynamicLoading->RunUntilIdle();
+        g_DynamicLoading->RunToIdle();
     }
     if (ENG_Recorder)
     {

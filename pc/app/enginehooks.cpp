@@ -95,6 +95,16 @@ void APP_InstallEngineHooks()
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
     hooks.resetInputMasks = [] { APP_SetInputEnableMask(0xFFFFFFFFu); };
+    hooks.logLine = [](const char* text) { APP_LogPrintf("%s", text); };
+    hooks.loaderCreated = VIDEO_LoaderCreated;
+    hooks.stopLoadingVideo = []
+    {
+        if (void* video = LoadingVideoPlayer::TakeVideo())
+        {
+            VIDEO_SetCurrentVideo(video);
+            VIDEO_Stop();
+        }
+    };
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
 

@@ -22,4 +22,13 @@ public:
     static bool RunsOnOwnThread() { return false; }
     // Stops the player, waiting for its thread, and deletes it.
     static void Destroy() {}
+    // Takes the player's video (to stop it); it never holds one.
+    static void* TakeVideo() { return nullptr; }
 };
+
+// The close of the start-up video allows the world streaming loader to load: with no video, the loader is
+// allowed as soon as it is created.
+void VIDEO_LoaderCreated();
+// Makes the video the shell's current one; returns it.
+void* VIDEO_SetCurrentVideo(void* video);
+void VIDEO_Stop();

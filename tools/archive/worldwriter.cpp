@@ -563,21 +563,35 @@ WrittenItem WriteListKeyTable(uint32_t defaultIndex, const std::vector<ListKeyEn
     return out.Done(overrides);
 }
 
-WrittenItem WriteTextList(const std::vector<TextListEntry>& entries)
+namespace
+{
+// Entries {key, 4-byte tag}; the keys whose tag the predicate accepts are named for the bins.
+template <class Entry, class Named> WrittenItem WriteTaggedList(const std::vector<Entry>& entries, Named named)
 {
     ItemOut out(Form::Direct);
-    for (const TextListEntry& entry : entries)
+    for (const Entry& entry : entries)
     {
         out.U32("", entry.key);
         std::vector<uint8_t> tag(4, 0);
         std::memcpy(tag.data(), entry.tag.data(), std::min<size_t>(entry.tag.size(), 4));
         out.Bytes("", tag);
-        if (entry.tag == ".txg" || entry.tag == ".bra")
+        if (named(entry.tag))
         {
             out.Names(entry.key);
         }
     }
     return out.Done({});
+}
+} // namespace
+
+WrittenItem WriteTextList(const std::vector<TextListEntry>& entries)
+{
+    return WriteTaggedList(entries, [](const std::string& tag) { return tag == ".txg" || tag == ".bra"; });
+}
+
+WrittenItem WriteWorldList(const std::vector<WorldListEntry>& entries)
+{
+    return WriteTaggedList(entries, [](const std::string& tag) { return tag == ".wol"; });
 }
 
 WrittenItem WriteTextDescriptor(const std::vector<TextDescriptorEntry>& entries, int language, Form form,

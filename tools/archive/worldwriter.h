@@ -227,6 +227,15 @@ struct TextListEntry
     std::string tag = ".txg";
 };
 WrittenItem WriteTextList(const std::vector<TextListEntry>& entries);
+// A world list: 8-byte entries {key, tag}, ".wow" for a world and ".wol" for a nested list. It names its
+// nested lists for the bins (a list's bin holds the lists read after it); the loader asks for the worlds
+// one by one.
+struct WorldListEntry
+{
+    uint32_t key = 0;
+    std::string tag = ".wow";
+};
+WrittenItem WriteWorldList(const std::vector<WorldListEntry>& entries);
 // A text block descriptor: 16-byte entries {table key, word, string-data key, word}. The loader asks for
 // the table and string data of the valid entry at the language's position (else the first valid one); the
 // streamed form ends with that table's direct byte size.

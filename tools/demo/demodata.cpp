@@ -99,9 +99,11 @@ AiFileSet DemoUniverse()
     constexpr uint32_t kVariables = 0x7A000003;
     constexpr uint32_t kTrack0 = 0x7A000004;
     constexpr uint32_t kTrack1 = 0x7A000005;
+    constexpr uint32_t kTrack2 = 0x7A000006;
     AiVariablesFile variables;
-    variables.variables = {AiScalar("frames", 33, {0}, 0x10)};
-    variables.tracks = {kTrack0, kTrack1, 0, 0, 0};
+    variables.variables = {AiScalar("frames", 33, {0}, 0x10), AiScalar("asked", 33, {0}),
+                           AiScalar("listResult", 33, {0})};
+    variables.tracks = {kTrack0, kTrack1, kTrack2, 0, 0};
     AiFunctionFile track0;
     track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
     // Once a second: world 0 and the frame count to the world trace.
@@ -113,21 +115,37 @@ AiFileSet DemoUniverse()
                        .Var("frames")
                        .Native(kDemoTraceNative)
                        .Finish();
+    // Once: the start list, the default entry of the world-list key table.
+    AiFunctionFile track2;
+    track2.nodes = AiAssembler(AiVariableMap(variables))
+                       .Var("asked")
+                       .Jump(kDemoJumpIfSet, "done")
+                       .Var("asked")
+                       .Int(1)
+                       .Op("=")
+                       .Var("listResult")
+                       .Int(static_cast<int32_t>(kDemoStartList))
+                       .Native(kDemoLoadListNative)
+                       .Op("=")
+                       .Label("done")
+                       .Finish();
     AiFileSet set;
     set.instanceKey = kDemoUniverseKey;
     set.instance = WriteAiInstanceFile(kModel, 0);
     set.modelKey = kModel;
-    set.model = WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}});
+    set.model = WriteAiModelFile(
+        {{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}, {kTrack2, ".ofc"}});
     set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Streamed).bytes},
                  {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes},
-                 {kTrack1, LayOutAiFunction(track1, AiLayout::Streamed).bytes}};
+                 {kTrack1, LayOutAiFunction(track1, AiLayout::Streamed).bytes},
+                 {kTrack2, LayOutAiFunction(track2, AiLayout::Streamed).bytes}};
     return set;
 }
 } // namespace
 
-BigArchive DemoEngineArchive()
+BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
 {
-    WorldArchive world = DemoStartWorld();
+    WorldArchive world = DemoStartWorld(startWorlds);
     world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;

@@ -5,6 +5,7 @@
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/namedwriter.h"
+#include "tools/demo/startworld.h"
 
 #include <filesystem>
 #include <string>
@@ -23,9 +24,13 @@ inline constexpr uint32_t kDemoFramesOffset = 0;
 // The universe's track 1 waits a second, then traces the frame count through the world native.
 inline constexpr uint16_t kDemoWaitNative = 7100;
 inline constexpr uint16_t kDemoTraceNative = 8005;
+// The universe's track 2 asks once (guarded by its variable "asked") for the start list through native
+// 8006; its jump operator jumps when the value it takes is set.
+inline constexpr uint16_t kDemoLoadListNative = 8006;
+inline constexpr uint16_t kDemoJumpIfSet = 2305;
 // "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
 // the universe key's bin, streamed layout; every key in the FAT too).
-BigArchive DemoEngineArchive();
+BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
 // "Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG" and "Sound/SoundLocal.FAT" (empty

@@ -161,13 +161,13 @@ void AddTexts(WorldArchive& archive, uint32_t list, uint32_t block, uint32_t tab
 }
 } // namespace
 
-WorldArchive DemoStartWorld()
+WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive archive;
     const std::vector<ListKeyEntry> lists = {{kDemoStartList, "start"}};
     archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, lists));
     archive.Add(kListKeyTableDirect, WriteListKeyTable(0, lists));
-    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, {kDemoFirstWorld, kDemoMainWorld}}}));
+    archive.Add(kWorldTableKey, WriteWorldTable({{kDemoStartList, startWorlds}}));
     AddFirstWorld(archive);
     AddMainWorld(archive);
     AddTexts(archive, kMainText, kTextBlock, kTextTable, kStrings, {{0, "Welcome"}}, std::string("Welcome\0", 8));

@@ -7,6 +7,7 @@
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -17,6 +18,7 @@ inline constexpr uint32_t kDemoMainWorld = 0x0E000002;
 // The common text list's key (the engine's fixed key).
 inline constexpr uint32_t kDemoCommonTextList = 0x3E000001;
 
-WorldArchive DemoStartWorld();
+// The start list names the given worlds (by default the two demo worlds, the main one last).
+WorldArchive DemoStartWorld(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 } // namespace tvm_tools

@@ -211,6 +211,8 @@ const std::vector<NativeRow>& Rows()
         {{13602}, {Kind::Any, Kind::Int}, Kind::Int, false},
         // The world trace.
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
+        // The world list (no super world here: nothing loads).
+        {{8006}, {Kind::Int}, Kind::Int, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},

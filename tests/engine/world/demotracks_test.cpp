@@ -7,6 +7,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
@@ -87,9 +88,17 @@ protected:
     void TearDown() override
     {
         ENG_MainWorld = nullptr;
-        ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_World_Destroy(world); });
-        MEM_PairArray_Free(&ENG_LoadedWorlds);
-        WOR_FreeLoadedKeyArrays();
+        ENG_ForEachLoadedWorld(
+            [](WOR_World* world, std::uint32_t)
+            {
+                if (world != g_SuperWorld)
+                {
+                    WOR_World_Destroy(world);
+                }
+            });
+        // The super world with its streaming loader, and the loaded-worlds array.
+        ENG_ResetWorlds();
+        WOR_FreeWorldTables();
         WOR_CurrentWorld = nullptr;
         TIM_Clock = TIM_EngineClock{};
         AI_CloseGlobals();
@@ -110,6 +119,7 @@ TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
     // In the super world's table of objects with event tracks and present, as the merge makes the
     // objects of a loaded world.
     WOR_World* super = WOR_CreateSuperWorld();
+    g_SuperWorld = super;
     const auto file = [super](OBJ_GameObject* object)
     {
         if (object->identityFlags & OBJ_ID_EVENT_TRACKS)
@@ -168,5 +178,4 @@ TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
     unsetenv("TVM_OBJECT_DUMP");
     WOR_Table_ForEach(&world->allObjects,
                       [super](OBJ_GameObject* object) { WOR_Table_Remove(&super->eventTracks, object); });
-    WOR_World_Destroy(super);
 }

@@ -52,7 +52,7 @@ protected:
         ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_World_Destroy(world); });
         MEM_PairArray_Free(&ENG_LoadedWorlds);
         TXT_FreeTextLists(1);
-        WOR_FreeLoadedKeyArrays();
+        WOR_FreeWorldTables();
         WOR_CurrentWorld = nullptr;
         LoadTest::TearDown();
     }

@@ -93,9 +93,9 @@ protected:
 
 const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Step", "AI_Time_UpdateTimers"};
 const Calls kEnd = {"VCR_Step",           "sound and screen items",
-                    "WOR_TransitionTest", "SND_fn_lPollBankSetLoadSnd",
+                    "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
                     "close message box",  "OBJ_FlushDeferredVisuals"};
-const Calls kVideoEnd = {"VCR_Step", "WOR_TransitionTest", "SND_fn_lPollBankSetLoadSnd", "close message box",
+const Calls kVideoEnd = {"VCR_Step", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd", "close message box",
                          "OBJ_FlushDeferredVisuals"};
 
 } // namespace

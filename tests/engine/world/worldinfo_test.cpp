@@ -14,7 +14,7 @@ class WorldInfoTest : public LoadTest
 protected:
     void TearDown() override
     {
-        WOR_FreeLoadedKeyArrays();
+        WOR_FreeWorldTables();
         LoadTest::TearDown();
     }
     void OpenWith(const WrittenItem& worldTable, const WrittenItem& listKeys, std::uint32_t listKeysKey)

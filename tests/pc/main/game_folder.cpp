@@ -118,7 +118,9 @@ std::optional<std::string> GameFolder::LogAfterBanners() const
     {
         return std::nullopt;
     }
-    return log.substr(match.length(0));
+    // Whether the first frame came before the end is a matter of timing; the world-road rows check it.
+    static const std::regex worldList("=+Loading WOL: 0X[0-9A-F]+=+\n");
+    return std::regex_replace(log.substr(match.length(0)), worldList, "");
 }
 
 std::optional<std::uint32_t> GameFolder::ErrorFileCode() const

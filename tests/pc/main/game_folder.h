@@ -54,7 +54,8 @@ public:
     // True once the main event is set again (the one-second timer beat); false when the program ended.
     bool WaitForBeat(RunningProgram& program) const;
 
-    // The log after the two start banners (which must be there), or nothing when they are not.
+    // The log after the two start banners (which must be there), without the line of the start list that
+    // the first frame loads; nothing when the banners are not there.
     std::optional<std::string> LogAfterBanners() const;
     // The 32-bit code of "TVMError.DAT", or nothing when the file is absent or not 4 bytes long.
     std::optional<std::uint32_t> ErrorFileCode() const;

@@ -1,0 +1,6 @@
+// stand-in: see scenepools.h.
+#include "engine/display/scenepools.h"
+
+void DISP_ResetPools() {}
+
+void DISP_ResetTextPool() {}

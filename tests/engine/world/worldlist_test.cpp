@@ -1,0 +1,176 @@
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/dynamicloading.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
+#include "engine/world/world.h"
+#include "engine/world/worldlist.h"
+#include "engine/world/worldtables.h"
+#include "tests/engine/world/worldlist_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace wlfix;
+
+namespace
+{
+using Keys = std::vector<std::uint32_t>;
+
+Keys Sorted(Keys keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+Keys ListKeys(std::uint32_t list, std::uint32_t* main)
+{
+    DYN_KeySet set;
+    *main = WOR_ReadWorldList(list, &set, 1);
+    return Keys(set.begin(), set.end());
+}
+} // namespace
+
+TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
+{
+    struct Case
+    {
+        const char* name;
+        DYN_KeySet newKeys;
+        DYN_StateMap states;
+        DYN_KeySet current;
+        bool streaming;
+        DYN_StateMap statesAfter;
+        Keys toLoad, deactivate, destroy;
+    };
+    const Case cases[] = {
+        {"a key named again goes back from 3 to 1", {1}, {{1, 3}}, {}, true, {{1, 1}}, {}, {}, {}},
+        {"a merged key no longer named is deactivated and marked", {2}, {{1, 1}}, {}, true, {{1, 3}}, {2}, {1}, {}},
+        {"a key already marked and no longer named is destroyed", {}, {{1, 3}}, {}, true, {}, {}, {}, {1}},
+        {"a loaded key that is not merged stays", {}, {{1, 0}}, {}, true, {{1, 0}}, {}, {}, {}},
+        {"a key that the current list names stays merged while streaming", {}, {{1, 1}}, {1}, true, {{1, 1}}, {}, {}, {}},
+        {"outside streaming the current list keeps nothing", {}, {{1, 1}}, {1}, false, {{1, 3}}, {}, {1}, {}},
+        {"new keys go to the to-load set, in key order", {5, 3, 1}, {{3, 1}}, {}, true, {{3, 1}}, {1, 5}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DYN_StateMap states = c.states;
+        const DYN_ListPlan plan = DYN_PlanList(c.newKeys, states, c.current, c.streaming);
+        EXPECT_EQ(states, c.statesAfter);
+        EXPECT_EQ(plan.toLoad, c.toLoad);
+        EXPECT_EQ(plan.deactivate, c.deactivate);
+        EXPECT_EQ(plan.destroy, c.destroy);
+    }
+}
+
+TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
+{
+    struct Case
+    {
+        std::uint32_t list;
+        Keys keys;
+        std::uint32_t main;
+    };
+    const Case cases[] = {
+        {kListA, {kW1, kW2}, kW2},
+        // The nested list comes after the list; the cycle back to B ends there.
+        {kListB, {kW2, kW3, kVariantA, kVariantB}, kVariantB},
+        {kListC, {kW2, kW3, kVariantA, kVariantB}, kW3},
+        {kListSelf, {kW1}, kW1},
+        {kListShort, {}, 0xFFFFFFFFu},
+        {kListCut, {kW2}, kW2},
+        {0x0F0000EE, {}, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.list);
+        std::uint32_t main = 0;
+        EXPECT_EQ(ListKeys(c.list, &main), Sorted(c.keys));
+        EXPECT_EQ(main, c.main);
+    }
+}
+
+class SynchronousListTest : public WorldListTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
+{
+    StartSuperWorld(GetParam());
+    const std::uint32_t generation = ENG_WorldGeneration;
+    ENG_InitEventsPending = 0;
+    EXPECT_EQ(WOR_LoadWorldList(nullptr, kListA, 0), g_SuperWorld);
+    ASSERT_EQ(LogLines().size(), 1u);
+    EXPECT_EQ(LogLines()[0], "===========================Loading WOL: 0XF000021===========================\n");
+    EXPECT_EQ(ENG_WorldGeneration, generation + 1);
+    EXPECT_EQ(ENG_InitEventsPending, 1);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW1, kW2}));
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 2u);
+    EXPECT_EQ(ENG_MainWorld, g_SuperWorld);
+    EXPECT_EQ(WOR_LoadedKeys(), (Keys{kW1, kW2}));
+    EXPECT_EQ(WOR_LastMainWorldKey(), kW2);
+    if (g_DynamicLoading)
+    {
+        EXPECT_EQ(g_DynamicLoading->CurrentListKey(), kListA);
+        EXPECT_EQ(g_DynamicLoading->States(), (DYN_StateMap{{kW1, 1}, {kW2, 1}}));
+    }
+}
+
+TEST_P(SynchronousListTest, ASwitchKeepsTheSharedWorldAndPurgesTheDroppedOne)
+{
+    StartSuperWorld(GetParam());
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    WOR_World* shared = WOR_FindLoadedWorld(kW2);
+    ASSERT_NE(shared, nullptr);
+    WOR_VariantItem = 0;
+    WOR_World* main = WOR_RequestWorldList(kListB);
+    // W2 is not read again: the world of its position is the one loaded for the first list.
+    EXPECT_EQ(WOR_FindLoadedWorld(kW2), shared);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW2, kW3, kVariantA, kVariantB}));
+    EXPECT_EQ(main, WOR_FindLoadedWorld(kVariantB));
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 4u);
+}
+
+TEST_P(SynchronousListTest, ASecondRequestForTheCurrentListOnlyCompletesTheSwitch)
+{
+    StartSuperWorld(GetParam());
+    WOR_LoadWorldList(nullptr, kListA, 0);
+    WOR_RequestWorldList(kListC);
+    const Keys loaded = LoadedWorldKeys();
+    WOR_World* w3 = WOR_FindLoadedWorld(kW3);
+    WOR_RequestWorldList(kListC);
+    EXPECT_EQ(LoadedWorldKeys(), loaded);
+    EXPECT_EQ(WOR_FindLoadedWorld(kW3), w3);
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), loaded.size());
+}
+
+TEST_P(SynchronousListTest, WithoutAVariantItemNeitherVariantWorldLoadsAndLoadedOnesGo)
+{
+    StartSuperWorld(GetParam());
+    WOR_VariantItem = 0;
+    WOR_LoadWorldList(nullptr, kListB, 0);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW2, kW3, kVariantA, kVariantB}));
+    WOR_VariantItem = 0xFFFFFFFFu;
+    WOR_RequestWorldList(kListC);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW2, kW3}));
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 2u);
+}
+
+TEST_P(SynchronousListTest, BadKeysAndBrokenWorldsAreSkipped)
+{
+    StartSuperWorld(GetParam());
+    WOR_LoadWorldList(nullptr, kListBroken, 0);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW1}));
+    WOR_RequestWorldList(kListMissing);
+    EXPECT_EQ(LoadedWorldKeys(), (Keys{kW3}));
+    WOR_RequestWorldList(0x0F0000EE);
+    EXPECT_EQ(LoadedWorldKeys(), Keys{});
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "WithLoader" : "WithoutLoader"; });

@@ -1,0 +1,124 @@
+// Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
+// the game runs frames until it is told to end.
+#include "tests/pc/main/game_folder.h"
+
+#include "tools/archive/bigwriter.h"
+#include "tools/demo/demodata.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace tvm_tools;
+
+namespace
+{
+const std::string kListLine = "===========================Loading WOL: 0XF000001===========================\n";
+
+std::string Text(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++n;
+    }
+    return n;
+}
+
+std::vector<std::string> LoadedWorlds(const std::string& err)
+{
+    std::vector<std::string> worlds;
+    const std::regex line("Loading world: 0x([0-9A-F]{8})");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    {
+        worlds.push_back((*it)[1].str());
+    }
+    return worlds;
+}
+
+// Runs the game until the log holds the list line and the watchdog beat once more, then ends it.
+ProgramRun RunUntilLoaded(GameFolder& game)
+{
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DEBUG_OUTPUT", "1"}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    bool listed = false;
+    for (int i = 0; i < 3000 && launcher.Running() && !listed; ++i)
+    {
+        listed = game.Read("TVM.LOG").find("Loading WOL") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(listed);
+    game.ResetBeat();
+    EXPECT_TRUE(game.WaitForBeat(launcher));
+    launcher.Signal(SIGTERM);
+    return launcher.Finish();
+}
+
+// The demo archive with the first world's bin's first block overwritten by garbage of the same length.
+std::string DamagedArchive()
+{
+    const BigArchive archive = DemoEngineArchive();
+    BigLayout layout = LayOutBig(archive);
+    for (std::size_t b = 0; b < archive.bins.size(); ++b)
+    {
+        const std::vector<StreamedFile>& files = archive.bins[b].files;
+        if (files.empty() || files.front().key != kDemoFirstWorld || layout.bins[b].blocks.empty())
+        {
+            continue;
+        }
+        const BinLayout& bin = layout.bins[b];
+        const std::uint32_t start = bin.blocks[0].offset;
+        const std::uint32_t end = bin.blocks.size() > 1 ? bin.blocks[1].offset : bin.endWord;
+        for (std::uint32_t at = start; at < end; ++at)
+        {
+            layout.bytes[at] = static_cast<std::uint8_t>(0xA5 ^ (at * 31));
+        }
+        return Text(layout.bytes);
+    }
+    ADD_FAILURE() << "no bin of the first world";
+    return {};
+}
+} // namespace
+
+TEST(WorldRoad, D1_TheStartListLoadsEveryDemoWorldOnce)
+{
+    GameFolder game;
+    const ProgramRun run = RunUntilLoaded(game);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(Count(game.Read("TVM.LOG"), kListLine), 1u) << game.Read("TVM.LOG");
+    EXPECT_EQ(LoadedWorlds(run.err), (std::vector<std::string>{"0E000001", "0E000002"})) << run.err;
+    EXPECT_FALSE(game.Exists("TVMError.DAT"));
+}
+
+TEST(WorldRoad, D2_AWorldWithADamagedBlockIsSkippedAndTheGameGoesOn)
+{
+    GameFolder game;
+    const std::string damaged = DamagedArchive();
+    ASSERT_FALSE(damaged.empty());
+    game.Write("Talvan.bf", damaged);
+    const ProgramRun run = RunUntilLoaded(game);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(Count(game.Read("TVM.LOG"), kListLine), 1u) << game.Read("TVM.LOG");
+    EXPECT_NE(run.err.find("Loading world: 0x0E000002"), std::string::npos) << run.err;
+}
+
+TEST(WorldRoad, D3_AKeyMissingFromTheArchiveIsSkipped)
+{
+    GameFolder game;
+    game.Write("Talvan.bf", Text(LayOutBig(DemoEngineArchive({0x0E0000EE, kDemoMainWorld})).bytes));
+    const ProgramRun run = RunUntilLoaded(game);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    EXPECT_EQ(Count(game.Read("TVM.LOG"), kListLine), 1u) << game.Read("TVM.LOG");
+    EXPECT_EQ(LoadedWorlds(run.err), (std::vector<std::string>{"0E000002"})) << run.err;
+    EXPECT_FALSE(game.Exists("TVMError.DAT"));
+}
