@@ -107,11 +107,6 @@ void ANI_CarryReferenceToWorld(OBJ_GameObject* object) {}
 
 void ANI_RebaseReference(OBJ_GameObject* object, int position, int rotation) {}
 
-void* ACT_LoadActionKit(std::uint32_t position)
-{
-    return nullptr;
-}
-
 void ACT_SetAction(OBJ_GameObject* object, int action, int force, int transition) {}
 
 void ANI_SetUpChannelsOnce(OBJ_GameObject* object) {}

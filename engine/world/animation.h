@@ -35,8 +35,6 @@ struct ANI_AnimData
     std::uint8_t visibility;
 };
 
-// Loader callback of action kits: nothing is loaded yet.
-void* ACT_LoadActionKit(std::uint32_t position);
 void ACT_SetAction(OBJ_GameObject* object, int action, int force, int transition);
 // Sets the channels of an animated object up once after loading.
 void ANI_SetUpChannelsOnce(OBJ_GameObject* object);
