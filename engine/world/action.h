@@ -86,3 +86,15 @@ void ACT_FreeActionKit(ACT_ActionKit** kit, int yield);
 
 // Frees an action whose last use is gone: its transition records and tables, and the block.
 void ACT_FreeActionBlock(ACT_Action* action);
+
+// One use of the kit and of each of its actions, as an object's set-up takes.
+void ACT_UseActionKit(ACT_ActionKit* kit);
+
+// Transitions switched on (the default); the action records of event tracks switch them off around the
+// change they make.
+extern bool ACT_TransitionsOn;
+// Changes the object's action: the top bit of the id asks for a restart; with a transition or the one
+// the kit names, the previous action keeps playing while it blends out.
+void ACT_SetAction(OBJ_GameObject* object, int id, int force, const ACT_Transition* transition);
+// The next item once the current one has played out.
+void ACT_NextItem(OBJ_GameObject* object, ANI_AnimData* animation);

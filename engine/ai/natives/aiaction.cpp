@@ -3,6 +3,7 @@
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/action.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/channelmap.h"
 #include "engine/world/eventtracks.h"
 
@@ -82,4 +83,13 @@ void ANI_ReleaseChannelMap(ANI_ChannelMap** reference)
         MEM_Free(map);
     }
     *reference = nullptr;
+}
+
+void AI_Ani_SetPlayerTime(ANI_Player* player, float time)
+{
+    const int layers = ANI_GetLayerCount(&player->controller);
+    for (int i = 0; i < layers; ++i)
+    {
+        EVE_SetAllTracksTime(&player->controller.layers[i].set, time);
+    }
 }

@@ -11,3 +11,8 @@ void ACT_UseAction(ACT_Action* action);
 void ACT_FreeAction(ACT_Action** action, int yield);
 // Lowers the map's use count; at 0 frees it. The reference becomes null.
 void ANI_ReleaseChannelMap(ANI_ChannelMap** map);
+
+struct ANI_Player;
+
+// Every layer of the player at the time.
+void AI_Ani_SetPlayerTime(ANI_Player* player, float time);
