@@ -1,0 +1,181 @@
+#include "engine/world/anilayered.h"
+#include "engine/world/aniplayer.h"
+#include "engine/world/anistep.h"
+#include "engine/world/objparts.h"
+#include "tests/engine/world/anim_fixture.h"
+#include "tests/support/alloc_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr float kDt = 1.0f / 60.0f;
+constexpr std::uint32_t kSlow = kListKeyBase;     // 1 s, +1 unit/s
+constexpr std::uint32_t kFast = kListKeyBase + 1; // 1 s, +2 units/s
+constexpr std::uint32_t kEmpty = kListKeyBase + 2;
+
+std::vector<std::pair<std::uint32_t, EveListDesc>> Lists()
+{
+    EveListDesc zero = OneTrack(0, {KeyEvent(0, PositionKey(0, 0, 0))});
+    return {{kSlow, RootTrack(60, 1.0f)}, {kFast, RootTrack(60, 2.0f)}, {kEmpty, zero}};
+}
+
+ActActionDesc Action(std::vector<ActItemDesc> items, std::uint8_t loop = 0)
+{
+    ActActionDesc action;
+    action.items = std::move(items);
+    action.loopItem = loop;
+    return action;
+}
+
+// Action 0 plays the slow list twice (repeat 2) then the fast one, and reaches action 1 (fast) with the
+// blend byte.
+KitDesc BlendKit(std::uint8_t blend, std::uint8_t flags = 0)
+{
+    ActItemDesc idle = ItemOf(kSlow, 2);
+    idle.transitions = {{1, 1, flags, blend}};
+    ActItemDesc back = ItemOf(kFast);
+    back.transitions = {{0, 0, flags, blend}};
+    return KitOf({Action({idle, ItemOf(kFast)}), Action({back})}, Lists());
+}
+} // namespace
+
+TEST_F(AnimTest, ItemEndsCarryTheirLeftoverIntoTheNextItem)
+{
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow), ItemOf(kFast)})}, Lists())));
+    WarmUp();
+    const AllocBalance balance;
+    {
+        ACT_ActionKit* kit = LoadKit(false);
+        OBJ_GameObject* actor = Actor(kit);
+        // 0.03 s frames straddle the item ends at 1 s and 2 s.
+        const float dt = 0.03f;
+        for (int k = 1; k <= 100; ++k)
+        {
+            Frame(actor, dt);
+            const float t = std::fmod(k * dt, 2.0f);
+            const float cycles = std::floor(k * dt / 2.0f);
+            const float expected = cycles * 3.0f + (t < 1.0f ? t : 1.0f + 2.0f * (t - 1.0f));
+            ASSERT_NEAR(X(actor), expected, 2e-3f) << "frame " << k;
+            if (std::fabs(t - 1.0f) > 0.02f && t > 0.02f)
+            {
+                EXPECT_EQ(Record(actor)->item, t < 1.0f ? 0 : 1) << "frame " << k;
+            }
+        }
+        RemoveActors();
+    }
+    EXPECT_TRUE(balance.AtStart());
+}
+
+TEST_F(AnimTest, RepeatCountsAndLoops)
+{
+    // Item 0 twice (1 s each), item 1 once, back to the loop item 0.
+    ASSERT_TRUE(OpenKit(BlendKit(0)));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    struct Row
+    {
+        int frames;
+        int item;
+        int repeat;
+    };
+    const Row rows[] = {{30, 0, 2}, {60, 0, 1}, {60, 1, 1}, {60, 0, 2}};
+    for (const Row& row : rows)
+    {
+        for (int i = 0; i < row.frames; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_EQ(Record(actor)->item, row.item);
+        EXPECT_EQ(Record(actor)->repeat, row.repeat);
+    }
+    // 30 frames of 1/s, 60 of 1/s, 60 of 2/s, 60 of 1/s.
+    EXPECT_NEAR(X(actor), 0.5f + 1.0f + 2.0f + 1.0f, 1e-3f);
+}
+
+TEST_F(AnimTest, DeferredChangeStartsWithTheRestOfTheFrame)
+{
+    ASSERT_TRUE(OpenKit(BlendKit(0)));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    for (int i = 0; i < 12; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    const float before = X(actor);
+    EVE_Context* context = EVE_GetContext();
+    context->worldPass = 1;
+    context->timeConsumed = 0.25f * kDt;
+    ACT_SetAction(actor, 1, 0, nullptr);
+    context->worldPass = 0;
+    EXPECT_EQ(Record(actor)->deferredChange, ANI_DEFERRED_PLAIN);
+    EXPECT_EQ(Record(actor)->actionId, 0);
+    Frame(actor, kDt);
+    EXPECT_EQ(Record(actor)->actionId, 1);
+    EXPECT_EQ(Record(actor)->deferredChange, 0);
+    // A quarter frame of the old action at 1/s, the rest of the new one at 2/s.
+    EXPECT_NEAR(X(actor), before + 0.25f * kDt + 0.75f * kDt * 2.0f, 1e-4f);
+    Frame(actor, kDt);
+    EXPECT_NEAR(X(actor), before + 0.25f * kDt + 1.75f * kDt * 2.0f, 1e-4f);
+}
+
+TEST_F(AnimTest, BlendOfFourFramesPlainAndEased)
+{
+    struct Row
+    {
+        std::uint8_t blend;
+        float factors[3];
+    };
+    const Row rows[] = {{3, {0.25f, 0.5f, 0.75f}},
+                        {3 | ACT_BLEND_EASE_IN, {0.0625f, 0.25f, 0.5625f}},
+                        {3 | ACT_BLEND_EASE_IN | ACT_BLEND_EASE_OUT, {0.125f, 0.5f, 0.875f}}};
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(OpenKit(BlendKit(row.blend)));
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        Frame(actor, kDt);
+        ACT_SetAction(actor, 1, 0, nullptr);
+        ANI_AnimData* animation = Record(actor);
+        ASSERT_TRUE(ANI_IsBlending(animation));
+        EXPECT_EQ(animation->players[1]->fromAction, 0);
+        EXPECT_EQ(animation->actionId, 1);
+        for (int k = 0; k < 3; ++k)
+        {
+            Frame(actor, kDt);
+            ASSERT_TRUE(ANI_IsBlending(animation)) << int(row.blend) << " frame " << k + 1;
+            EXPECT_NEAR(animation->players[1]->blendFactor, row.factors[k], 1e-5f) << int(row.blend);
+        }
+        Frame(actor, kDt);
+        EXPECT_FALSE(animation->playFlags & ANI_PLAY_TRANSITION) << int(row.blend);
+        RemoveActors();
+    }
+}
+
+TEST_F(AnimTest, BlendGivesTheTransitionPlayerTheOldLayers)
+{
+    ASSERT_TRUE(OpenKit(BlendKit(9)));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    Frame(actor, kDt);
+    ANI_Layer* old = First(actor)->controller.layers;
+    EVE_TrackList* oldList = old->set.list;
+    ACT_SetAction(actor, 1, 0, nullptr);
+    ANI_Player* transition = Record(actor)->players[1];
+    EXPECT_EQ(transition->controller.layers, old);
+    EXPECT_EQ(transition->controller.layers->set.list, oldList);
+    EXPECT_NE(First(actor)->controller.layers, old);
+    // A change while blending starts from the fixed pose and ends as the blend length says.
+    Frame(actor, kDt);
+    ACT_SetAction(actor, 0, 0, nullptr);
+    EXPECT_TRUE(Record(actor)->playFlags & ANI_PLAY_TRANSITION);
+    EXPECT_TRUE(transition->transitionFlags & ANI_TRANSITION_FIXED_POSE);
+    EXPECT_FALSE(ANI_IsBlending(Record(actor)));
+    for (int k = 0; k < 9; ++k)
+    {
+        Frame(actor, kDt);
+        EXPECT_TRUE(Record(actor)->playFlags & ANI_PLAY_TRANSITION) << k;
+    }
+    Frame(actor, kDt);
+    EXPECT_FALSE(Record(actor)->playFlags & ANI_PLAY_TRANSITION);
+}
