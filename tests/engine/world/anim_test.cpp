@@ -1,6 +1,7 @@
 #include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/world/anim_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -179,3 +180,126 @@ TEST_F(AnimTest, BlendGivesTheTransitionPlayerTheOldLayers)
     Frame(actor, kDt);
     EXPECT_FALSE(Record(actor)->playFlags & ANI_PLAY_TRANSITION);
 }
+
+TEST_F(AnimTest, MotionModes)
+{
+    struct Row
+    {
+        std::uint8_t mode;
+        float movedX;      // placement after one frame
+        float speedX;      // dynamics speed afterwards
+        float baseSpeed;   // of the first player
+    };
+    // The root moves 1/60 in a frame; the dynamics start at speed (2, 0, 0).
+    const Row rows[] = {{0, 0.0f, 1.0f, 60.0f}, {6, 0.0f, 2.0f, 60.0f}, {1, kDt, 2.0f, 60.0f}, {2, kDt, 2.0f, 60.0f}};
+    for (const Row& row : rows)
+    {
+        ActItemDesc item = ItemOf(kSlow);
+        item.mode = row.mode;
+        ASSERT_TRUE(OpenKit(KitOf({Action({item})}, Lists())));
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_DYNAMIC);
+        DYN_DynamicsData* dynamics = actor->base->dynamics;
+        dynamics->flags |= 0x4;
+        dynamics->inverseMass = 1.0f;
+        const MATH_Vector v{2.0f, 0.0f, 0.0f};
+        dynamics->momentum = v;
+        Frame(actor, kDt, &v);
+        EXPECT_NEAR(X(actor), row.movedX, 1e-5f) << int(row.mode);
+        EXPECT_NEAR(dynamics->momentum.x, row.speedX, 1e-3f) << int(row.mode);
+        EXPECT_NEAR(First(actor)->controller.baseSpeed, row.baseSpeed, 1e-3f) << int(row.mode);
+        // The reference moved back with the placement: the next frame moves by one frame again.
+        Frame(actor, kDt, &v);
+        EXPECT_NEAR(X(actor), 2.0f * row.movedX, 1e-5f) << int(row.mode);
+        RemoveActors();
+    }
+}
+
+TEST_F(AnimTest, SpeedFromMotionIsCapped)
+{
+    ANI_Player* player = ANI_CreatePlayer(nullptr);
+    const MATH_Vector v{3.0f, 4.0f, 0.0f};
+    struct Row
+    {
+        float dt;
+        float speed;
+    };
+    for (const Row& row : {Row{1.0f / 60.0f, 60.0f}, Row{1.0f / 500.0f, 255.0f}, Row{0.0f, 1.0f}})
+    {
+        MATH_Vector movement{v.x * row.dt, v.y * row.dt, 0.0f};
+        ANI_SetSpeedFromMotion(player, &movement, &v);
+        EXPECT_NEAR(player->controller.baseSpeed, row.speed, 1e-2f) << row.dt;
+    }
+    ANI_FreePlayer(player, false);
+}
+
+namespace
+{
+enum class Stall
+{
+    ZeroLengthItem,
+    ZeroLengthItemsOnly,
+    EmptyList,
+    ItemSpeedZero,
+    LayerSpeedZero,
+};
+
+class StepEnds : public AnimTest, public ::testing::WithParamInterface<Stall>
+{
+};
+} // namespace
+
+// Each case runs as a process of its own under CTest's timeout: a step that never ends fails it.
+TEST_P(StepEnds, EveryFrameReturns)
+{
+    const Stall stall = GetParam();
+    std::vector<std::pair<std::uint32_t, EveListDesc>> lists = Lists();
+    EveListDesc noEvents = OneTrack(0, {});
+    lists.emplace_back(kEmpty + 1, noEvents);
+    ActItemDesc zero = ItemOf(kEmpty);
+    ActItemDesc slow = ItemOf(kSlow);
+    std::vector<ActItemDesc> items;
+    switch (stall)
+    {
+    case Stall::ZeroLengthItem:
+        items = {zero, slow};
+        break;
+    case Stall::ZeroLengthItemsOnly:
+        items = {zero, zero, zero};
+        break;
+    case Stall::EmptyList:
+        items = {ItemOf(kEmpty + 1)};
+        break;
+    case Stall::ItemSpeedZero:
+    case Stall::LayerSpeedZero:
+        slow.speed = 0.0f;
+        items = {slow, zero};
+        break;
+    }
+    ActActionDesc layer = Action({ItemOf(kSlow)});
+    layer.items[0].speed = 0.0f;
+    ASSERT_TRUE(OpenKit(KitOf({Action(items), layer}, lists)));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+    if (stall == Stall::LayerSpeedZero)
+    {
+        ACT_SetLayerAction(Record(actor)->controller, actor, 1, 0);
+        ASSERT_TRUE(Record(actor)->playFlags & ANI_PLAY_LAYERED);
+    }
+    for (int i = 0; i < 120; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    if (stall == Stall::ZeroLengthItem)
+    {
+        // The zero-length item passes; the slow one plays.
+        EXPECT_NEAR(X(actor), 120 * kDt, 0.05f);
+    }
+    if (stall == Stall::LayerSpeedZero)
+    {
+        // No progress: the weight keeps its value.
+        EXPECT_EQ(Record(actor)->controller->slots[0].weight, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, StepEnds,
+                         ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly, Stall::EmptyList,
+                                           Stall::ItemSpeedZero, Stall::LayerSpeedZero));
