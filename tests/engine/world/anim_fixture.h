@@ -11,6 +11,11 @@ struct ANI_Player;
 
 class AnimTest : public ActionTest
 {
+public:
+    static ANI_AnimData* Record(OBJ_GameObject* object);
+    static ANI_Player* First(OBJ_GameObject* object);
+    static float X(OBJ_GameObject* object);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -23,10 +28,6 @@ protected:
     // Loads and frees the opened kit, so that the loader's buffers exist before a count is taken.
     void WarmUp();
     void RemoveActors();
-    static ANI_AnimData* Record(OBJ_GameObject* object);
-    static ANI_Player* First(OBJ_GameObject* object);
-    static float X(OBJ_GameObject* object);
-
     std::vector<OBJ_GameObject*> m_actors;
 };
 

@@ -303,3 +303,109 @@ TEST_P(StepEnds, EveryFrameReturns)
 INSTANTIATE_TEST_SUITE_P(Stalls, StepEnds,
                          ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly, Stall::EmptyList,
                                            Stall::ItemSpeedZero, Stall::LayerSpeedZero));
+
+namespace
+{
+// 0: slow then fast, with a cut to 1 under target 2 and fraction transitions under 3 and 4; 1: one slow
+// item that ends (loop 255); 2: fast; 3: empty; 4: slow, loop item 7.
+KitDesc DecisionKit()
+{
+    ActItemDesc first = ItemOf(kSlow);
+    first.transitions = {{2, 1, 0, 0}, {3, 2, ACT_TF_SAME_FRACTION, 0}, {4, 2, ACT_TF_COMPLEMENT, 0}};
+    return KitOf({Action({first, ItemOf(kFast)}), Action({ItemOf(kSlow)}, 255), Action({ItemOf(kFast)}),
+                  Action({}), Action({ItemOf(kSlow)}, 7)},
+                 Lists());
+}
+
+float Elapsed(OBJ_GameObject* actor)
+{
+    float elapsed = 0.0f;
+    EVE_GetTrackTimes(&AnimTest::First(actor)->controller.layers[0].set, 0, &elapsed, nullptr);
+    return elapsed;
+}
+} // namespace
+
+TEST_F(AnimTest, ActionChangeDecisions)
+{
+    ASSERT_TRUE(OpenKit(DecisionKit()));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_AnimData* animation = Record(actor);
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    // The same unfinished action goes on playing.
+    ACT_SetAction(actor, 0, 0, nullptr);
+    EXPECT_NEAR(Elapsed(actor), 0.25f, 1e-4f);
+    EXPECT_EQ(animation->restartMark, 0);
+    // The top bit restarts it.
+    ACT_SetAction(actor, static_cast<int>(0x80000000u), 0, nullptr);
+    EXPECT_NEAR(Elapsed(actor), 0.0f, 1e-6f);
+    EXPECT_EQ(animation->restartMark, 1);
+    // An id past the kit changes only the marks.
+    ACT_SetAction(actor, 9, 0, nullptr);
+    EXPECT_EQ(animation->actionId, 0);
+    EXPECT_EQ(animation->restartMark, 0);
+    // Fractions: a quarter through, the same fraction and the complement of the new action (1 s long).
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    ACT_SetAction(actor, 3, 0, nullptr);
+    EXPECT_EQ(animation->actionId, 2);
+    EXPECT_NEAR(Elapsed(actor), 0.25f, 1e-4f);
+    ACT_SetAction(actor, 0, 1, nullptr);
+    for (int i = 0; i < 15; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    ACT_SetAction(actor, 4, 0, nullptr);
+    EXPECT_EQ(animation->actionId, 2);
+    EXPECT_NEAR(Elapsed(actor), 0.75f, 1e-4f);
+    // A transition to another action plays it first; the requested one follows when it has played out.
+    ACT_SetAction(actor, 0, 1, nullptr);
+    ACT_SetAction(actor, 2, 0, nullptr);
+    EXPECT_EQ(animation->actionId, 1);
+    EXPECT_EQ(animation->nextAction, 2);
+    for (int i = 0; i < 61; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    EXPECT_EQ(animation->actionId, 2);
+    EXPECT_EQ(animation->transition.action, ACT_NONE);
+    // An empty action stops the players.
+    ACT_SetAction(actor, 3, 0, nullptr);
+    EXPECT_EQ(animation->playFlags & (ANI_PLAY_FIRST | ANI_PLAY_TRANSITION), 0);
+}
+
+TEST_F(AnimTest, NextItemEndsAndLoops)
+{
+    ASSERT_TRUE(OpenKit(DecisionKit()));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_AnimData* animation = Record(actor);
+    // Loop 255: finished after its one item, and the same action set again restarts it.
+    ACT_SetAction(actor, 1, 0, nullptr);
+    for (int i = 0; i < 61; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    // Finished; the pose pass has used the pose-again bit that came with it.
+    EXPECT_EQ(First(actor)->flags & 0x90, ANI_PF_FINISHED);
+    ACT_SetAction(actor, 1, 0, nullptr);
+    EXPECT_FALSE(First(actor)->flags & ANI_PF_FINISHED);
+    EXPECT_EQ(animation->restartMark, 1);
+    // A loop item past the end repeats the last item.
+    ACT_SetAction(actor, 4, 0, nullptr);
+    for (int i = 0; i < 150; ++i)
+    {
+        Frame(actor, kDt);
+    }
+    EXPECT_EQ(animation->item, 0);
+    EXPECT_FALSE(First(actor)->flags & ANI_PF_FINISHED);
+    // Backwards from item 0 goes to the loop item, placed at its end.
+    ACT_SetAction(actor, 0, 1, nullptr);
+    Frame(actor, -0.5f);
+    Frame(actor, -0.6f);
+    EXPECT_EQ(animation->item, 0);
+    EXPECT_NEAR(Elapsed(actor), 0.9f, 1e-3f);
+}
