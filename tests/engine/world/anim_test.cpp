@@ -5,6 +5,7 @@
 #include "engine/world/objparts.h"
 #include "tests/engine/world/anim_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -408,4 +409,39 @@ TEST_F(AnimTest, NextItemEndsAndLoops)
     Frame(actor, -0.6f);
     EXPECT_EQ(animation->item, 0);
     EXPECT_NEAR(Elapsed(actor), 0.9f, 1e-3f);
+}
+
+TEST_F(AnimTest, SteadyFramesAllocateNothing)
+{
+    ASSERT_TRUE(OpenKit(BlendKit(3)));
+    std::vector<OBJ_GameObject*> actors;
+    for (int i = 0; i < 4; ++i)
+    {
+        actors.push_back(Actor(LoadKit(false)));
+    }
+    const auto run = [&](int frames)
+    {
+        for (int f = 0; f < frames; ++f)
+        {
+            if (f % 60 == 30)
+            {
+                // Changes with blends both ways, items and loops between them.
+                for (OBJ_GameObject* actor : actors)
+                {
+                    ACT_SetAction(actor, Record(actor)->actionId == 0 ? 1 : 0, 0, nullptr);
+                }
+            }
+            for (OBJ_GameObject* actor : actors)
+            {
+                Frame(actor, kDt);
+            }
+        }
+    };
+    run(240); // every player and transition player exists
+    const CountingAllocator counting;
+    run(600);
+    EXPECT_EQ(counting.Calls(), 0);
+    // The count sees the engine's allocations.
+    MEM_Free(MEM_GetDefaultAllocator()->MallocOrThrow(16));
+    EXPECT_EQ(counting.Calls(), 1);
 }
