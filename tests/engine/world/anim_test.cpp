@@ -1,4 +1,5 @@
 #include "engine/world/anilayered.h"
+#include "engine/world/action.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
 #include "engine/world/gameobject.h"
@@ -444,4 +445,182 @@ TEST_F(AnimTest, SteadyFramesAllocateNothing)
     // The count sees the engine's allocations.
     MEM_Free(MEM_GetDefaultAllocator()->MallocOrThrow(16));
     EXPECT_EQ(counting.Calls(), 1);
+}
+
+namespace
+{
+constexpr std::uint32_t kLong = kListKeyBase + 8;  // 3 s
+constexpr std::uint32_t kBones = kListKeyBase + 9; // bones 3, 40 and 70
+
+EveListDesc BoneTracks()
+{
+    EveListDesc list = RootTrack(60, 1.0f);
+    for (std::uint16_t bone : {3, 40, 70})
+    {
+        EveTrackDesc track = list.tracks[0];
+        track.bone = bone;
+        list.tracks.push_back(track);
+    }
+    return list;
+}
+
+// Slot actions: 0 main, 1 with fade bytes (in, out), 2 three seconds long, 3 on bones.
+KitDesc LayerKit(std::uint8_t in, std::uint8_t out, float speed = 60.0f)
+{
+    ActItemDesc faded = ItemOf(kSlow);
+    faded.transitions = {{ACT_FADE_OUT_KEY, 0, 0, out}, {ACT_FADE_IN_KEY, 0, 0, in}};
+    ActItemDesc longer = ItemOf(kLong);
+    longer.speed = speed;
+    std::vector<std::pair<std::uint32_t, EveListDesc>> lists = Lists();
+    lists.emplace_back(kLong, RootTrack(180, 1.0f));
+    lists.emplace_back(kBones, BoneTracks());
+    ActItemDesc bones = ItemOf(kBones);
+    bones.transitions = faded.transitions;
+    return KitOf({Action({ItemOf(kSlow)}), Action({faded}), Action({longer}), Action({bones})}, lists);
+}
+
+// A frame of the controller alone: the fades, then the slots.
+void SlotFrame(ANI_LayeredController* controller, OBJ_GameObject* actor)
+{
+    ANI_UpdateLayerFades(controller, kDt);
+    ANI_RunLayerSlots(controller, actor, AnimTest::Record(actor), kDt);
+}
+} // namespace
+
+TEST_F(AnimTest, LayerWeightsOverTime)
+{
+    struct Row
+    {
+        std::uint8_t in;
+        std::uint8_t out;
+        float (*curve)(float);
+    };
+    const Row rows[] = {{5, 5, [](float x) { return x; }},
+                        {9, 9, [](float x) { return x; }},
+                        {5 | 0x40, 5 | 0x40, [](float x) { return x * x; }},
+                        {9 | 0x80, 9 | 0x80, [](float x) { return 1.0f - (1.0f - x) * (1.0f - x); }}};
+    for (const Row& row : rows)
+    {
+        ASSERT_TRUE(OpenKit(LayerKit(row.in, row.out)));
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+        ANI_LayeredController* controller = Record(actor)->controller;
+        ACT_SetLayerAction(controller, actor, 1, 0);
+        const int in = (row.in & 0x3F) + 1;
+        const int out = (row.out & 0x3F) + 1;
+        for (int k = 1; k <= 60; ++k)
+        {
+            SlotFrame(controller, actor);
+            const float w = controller->slots[0].weight;
+            if (k < in)
+            {
+                EXPECT_NEAR(w, row.curve(float(k) / in), 1e-4f) << int(row.in) << " frame " << k;
+                EXPECT_EQ(controller->states[0], ANI_SLOT_FADING_IN);
+            }
+            else if (60 - k > out)
+            {
+                EXPECT_EQ(w, 1.0f) << int(row.in) << " frame " << k;
+                EXPECT_EQ(controller->states[0], ANI_SLOT_IN);
+            }
+            else if (60 - k < out)
+            {
+                // Fading out plays the curve of the other end.
+                const float x = float(60 - k) / out;
+                const float expected = row.out & 0x40 ? 1.0f - (1.0f - x) * (1.0f - x)
+                                                      : (row.out & 0x80 ? x * x : x);
+                EXPECT_NEAR(w, expected, 1e-4f) << int(row.out) << " frame " << k;
+            }
+        }
+        SlotFrame(controller, actor);
+        SlotFrame(controller, actor);
+        EXPECT_TRUE(controller->slots[0].player.flags & ANI_PF_FINISHED);
+        EXPECT_FALSE(Record(actor)->playFlags & ANI_PLAY_LAYERED);
+        RemoveActors();
+    }
+}
+
+TEST_F(AnimTest, LayerRepeatsApproachExclusiveAndMasks)
+{
+    ASSERT_TRUE(OpenKit(LayerKit(9, 9)));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+    ANI_LayeredController* controller = Record(actor)->controller;
+    ACT_SetLayerAction(controller, actor, 3, 0);
+    EXPECT_EQ(controller->slots[0].mask, (std::uint64_t{1} << 3) | (std::uint64_t{1} << 40));
+    for (int k = 0; k < 3; ++k)
+    {
+        SlotFrame(controller, actor);
+    }
+    float elapsed = 0.0f;
+    EVE_GetTrackTimes(&controller->slots[0].player.controller.layers[0].set, 0, &elapsed, nullptr);
+    // The same action again does nothing; forced, it restarts and approaches, owning its bones at once.
+    ACT_SetLayerAction(controller, actor, 3, 0);
+    float again = 0.0f;
+    EVE_GetTrackTimes(&controller->slots[0].player.controller.layers[0].set, 0, &again, nullptr);
+    EXPECT_EQ(again, elapsed);
+    EXPECT_EQ(ANI_LayerOwnedMask(controller), nullptr);
+    ACT_SetLayerAction(controller, actor, 3, 1);
+    ASSERT_NE(ANI_LayerOwnedMask(controller), nullptr);
+    EXPECT_EQ(*ANI_LayerOwnedMask(controller), controller->slots[0].mask);
+    SlotFrame(controller, actor);
+    // dt / (dt + (L_in - e)) with e = dt.
+    const float in = 10.0f / 60.0f;
+    EXPECT_NEAR(controller->slots[0].weight, kDt / (kDt + (in - kDt)), 1e-4f);
+    // Slot 1 plays too; exclusive leaves it out of running and of every mask.
+    for (int k = 0; k < 12; ++k)
+    {
+        SlotFrame(controller, actor);
+    }
+    ASSERT_EQ(controller->slots[0].weight, 1.0f);
+    ANI_SetCurrentSlot(controller, 1);
+    ACT_SetLayerAction(controller, actor, 3, 0);
+    SlotFrame(controller, actor);
+    EXPECT_EQ(ANI_LayerFadingMask(controller), controller->slots[1].mask);
+    controller->exclusive = 1;
+    ANI_SetCurrentSlot(controller, 0);
+    EXPECT_EQ(ANI_LayerFadingMask(controller), 0u);
+    EXPECT_FALSE(ANI_LayerSlotFading(controller));
+    EVE_GetTrackTimes(&controller->slots[1].player.controller.layers[0].set, 0, &elapsed, nullptr);
+    SlotFrame(controller, actor);
+    EVE_GetTrackTimes(&controller->slots[1].player.controller.layers[0].set, 0, &again, nullptr);
+    EXPECT_EQ(again, elapsed);
+}
+
+TEST_F(AnimTest, LayerStops)
+{
+    struct Row
+    {
+        float speed;
+        int frames; // from the stop to the end of the fade
+    };
+    for (const Row& row : {Row{60.0f, 120}, Row{30.0f, 60}})
+    {
+        ASSERT_TRUE(OpenKit(LayerKit(3, 3, row.speed)));
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+        ANI_LayeredController* controller = Record(actor)->controller;
+        ACT_SetLayerAction(controller, actor, 2, 0);
+        for (int k = 0; k < 20; ++k)
+        {
+            SlotFrame(controller, actor);
+        }
+        ASSERT_EQ(controller->states[0], ANI_SLOT_IN);
+        ANI_StopLayerSlot(controller, actor, 2);
+        EXPECT_EQ(controller->states[0], ANI_SLOT_STOPPING);
+        int frames = 0;
+        while (!(controller->slots[0].player.flags & ANI_PF_FINISHED) && frames < 400)
+        {
+            SlotFrame(controller, actor);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, row.frames, 2) << row.speed;
+        EXPECT_EQ(controller->slots[0].weight, 0.0f);
+        // A slot fading out at its end stops at once.
+        ACT_SetLayerAction(controller, actor, 1, 0);
+        for (int k = 0; k < 57; ++k)
+        {
+            SlotFrame(controller, actor);
+        }
+        ASSERT_EQ(controller->states[0], ANI_SLOT_FADING_OUT);
+        ANI_StopLayerSlot(controller, actor, 2);
+        EXPECT_TRUE(controller->slots[0].player.flags & ANI_PF_FINISHED);
+        RemoveActors();
+    }
 }
