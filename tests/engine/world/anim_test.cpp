@@ -2,6 +2,10 @@
 #include "engine/world/action.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
+#include "engine/world/channellist.h"
+#include "engine/world/hierarchy.h"
+#include "engine/base/matrix.h"
+#include "engine/base/matrixrotation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/world/anim_fixture.h"
@@ -623,4 +627,120 @@ TEST_F(AnimTest, LayerStops)
         EXPECT_TRUE(controller->slots[0].player.flags & ANI_PF_FINISHED);
         RemoveActors();
     }
+}
+
+TEST_F(AnimTest, ChannelMatrixCases)
+{
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow)})}, Lists())));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_AnimData* animation = Record(actor);
+    MATH_Matrix placed = MATH_IdentityMatrix;
+    placed.m[3][0] = 5.0f;
+    MATH_MatrixUpdateFlags(&placed);
+    *actor->matrices = placed;
+    auto* bones = static_cast<MATH_Matrix*>(actor->base->bones->entries);
+    OBJ_GameObject* channels[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        channels[i] = ANI_GetChannel(animation->channelList, i);
+    }
+    // Father is the object: the local matrix. Father a channel: local x the father's bone.
+    MATH_Matrix out;
+    ANI_ComputeChannelMatrix(channels[0], actor, &bones[0], true);
+    EXPECT_EQ(bones[0].m[3][2], 0.0f);
+    EXPECT_EQ(channels[0]->matrices->m[3][0], 5.0f);
+    ANI_ComputeChannelMatrix(channels[1], actor, &bones[1], true);
+    ANI_ComputeChannelMatrix(channels[2], actor, &out, true);
+    EXPECT_EQ(out.m[3][2], 2.0f);
+    EXPECT_EQ(channels[2]->matrices->m[3][2], 2.0f);
+    EXPECT_EQ(channels[2]->matrices->m[3][0], 5.0f);
+    // A father outside the list: from the world placements.
+    OBJ_GameObject* outsider = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    outsider->matrices->m[3][1] = 7.0f;
+    channels[2]->base->hierarchy->father = outsider;
+    channels[2]->matrices->m[3][1] = 9.0f;
+    ANI_ComputeChannelMatrix(channels[2], actor, &out, false);
+    EXPECT_EQ(out.m[3][0], 0.0f);
+    EXPECT_EQ(out.m[3][1], 9.0f);
+    // A channel that keeps its placement is left where it is.
+    channels[2]->base->hierarchy->father = channels[1];
+    channels[2]->secondFlags |= ANI_SF_KEEP_PLACEMENT;
+    ANI_ComputeChannelMatrix(channels[2], actor, &out, true);
+    EXPECT_EQ(channels[2]->matrices->m[3][1], 9.0f);
+    OBJ_GameObject_Remove(outsider, 0);
+}
+
+TEST_F(AnimTest, CarriedReferencesKeepTheirWorldPlacement)
+{
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow)})}, Lists())));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_ATTACHED);
+    OBJ_GameObject* fathers[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        fathers[i] = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+        MATH_Matrix m = MATH_IdentityMatrix;
+        MATH_MatrixRotationZ(&m, 0.5f + i, true);
+        m.m[3][0] = 3.0f * (i + 1);
+        m.m[3][1] = -1.0f;
+        MATH_MatrixUpdateFlags(&m);
+        *fathers[i]->matrices = m;
+    }
+    actor->base->hierarchy->father = fathers[0];
+    MATH_Matrix reference = MATH_IdentityMatrix;
+    reference.m[3][0] = 1.0f;
+    reference.m[3][2] = 2.0f;
+    MATH_MatrixUpdateFlags(&reference);
+    *OBJ_GetReferenceMatrix(actor) = reference;
+    const auto world = [&](OBJ_GameObject* father)
+    {
+        MATH_Matrix placed;
+        MATH_MatrixMul(&placed, OBJ_GetReferenceMatrix(actor), father->matrices);
+        return placed;
+    };
+    const MATH_Matrix before = world(fathers[0]);
+    ANI_CarryReferenceToFather(actor, fathers[1]);
+    actor->base->hierarchy->father = fathers[1];
+    const MATH_Matrix after = world(fathers[1]);
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(after.m[r][c], before.m[r][c], 1e-5f) << r << "," << c;
+        }
+    }
+    ANI_CarryReferenceToWorld(actor);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(OBJ_GetReferenceMatrix(actor)->m[3][c], before.m[3][c], 1e-5f);
+    }
+    actor->base->hierarchy->father = nullptr;
+    for (OBJ_GameObject* father : fathers)
+    {
+        OBJ_GameObject_Remove(father, 0);
+    }
+}
+
+TEST_F(AnimTest, HungObjectsArePosedAfterTheirOwner)
+{
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow)})}, Lists())));
+    OBJ_GameObject* owner = Actor(LoadKit(false));
+    OBJ_GameObject* hung = Actor(LoadKit(false), OBJ_ID_ATTACHED);
+    OBJ_GameObject* channel = ANI_GetChannel(Record(owner)->channelList, 2);
+    hung->base->hierarchy->father = channel;
+    OBJ_GetLocalMatrix(hung)->m[3][1] = 0.5f;
+    MATH_MatrixUpdateFlags(OBJ_GetLocalMatrix(hung));
+    // The root track places the owner against its reference.
+    for (MATH_Matrix* m : {owner->matrices, OBJ_GetReferenceMatrix(owner)})
+    {
+        m->m[3][0] = 4.0f;
+        MATH_MatrixUpdateFlags(m);
+    }
+    Record(owner)->passFlags &= static_cast<std::uint8_t>(~ANI_PASS_POSED);
+    ANI_PoseChain(hung);
+    EXPECT_TRUE(Record(owner)->passFlags & ANI_PASS_POSED);
+    EXPECT_EQ(channel->matrices->m[3][0], 4.0f);
+    EXPECT_EQ(hung->matrices->m[3][0], 4.0f);
+    EXPECT_EQ(hung->matrices->m[3][1], 0.5f);
+    EXPECT_EQ(hung->matrices->m[3][2], 2.0f);
+    hung->base->hierarchy->father = nullptr;
 }
