@@ -1,5 +1,7 @@
 #include "engine/world/world.h"
 
+#include "engine/world/anistep.h"
+
 #include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
 #include "engine/display/visual.h"
@@ -311,11 +313,13 @@ WOR_World* WOR_CreateSuperWorld()
     return world;
 }
 
-// stand-in: of the update pass only the event-track pass runs; actions, AI, hierarchy, dynamics and
-// collision passes are not built yet.
+// stand-in: of the update pass only the event-track and animation passes run; AI, hierarchy, dynamics
+// and collision passes are not built yet.
 void WOR_UpdatePass(WOR_World* world)
 {
     EVE_UpdateWorldTracks(world);
+    ANI_StepWorld(world);
+    ANI_PoseWorld(world);
 }
 
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context) {}

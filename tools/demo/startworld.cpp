@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demoactor.h"
 #include "tools/demo/demotracks.h"
 
 namespace tvm_tools
@@ -132,6 +133,8 @@ void AddMainWorld(WorldArchive& archive)
     {
         keys.push_back(key);
     }
+    AddDemoActor(archive, w, w + 0x300);
+    keys.push_back(kDemoActor);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

@@ -78,7 +78,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(WOR_ObjectCount(world), 13u);
+                // With the actor, its skeleton's three bones and their three channel copies.
+                EXPECT_EQ(WOR_ObjectCount(world), 20u);
                 const OBJ_GameObject* prop = WOR_ObjectAt(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
