@@ -24,7 +24,7 @@ EveEventDesc Position(uint16_t duration, float x)
     return e;
 }
 
-// A turn about z by the angle.
+// A turn about x by the angle: the bones stand along z.
 EveEventDesc Turn(uint16_t duration, float degrees)
 {
     EveEventDesc e;
@@ -33,7 +33,7 @@ EveEventDesc Turn(uint16_t duration, float degrees)
     e.payload = EvePayload::Key;
     e.key.format = 0x0010;
     const float half = 0.5f * degrees * kDegree;
-    e.key.rotation = {0, 0, std::sin(half), std::cos(half)};
+    e.key.rotation = {std::sin(half), 0, 0, std::cos(half)};
     return e;
 }
 
