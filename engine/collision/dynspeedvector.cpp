@@ -12,7 +12,8 @@ constexpr std::uint32_t kSpeedLocked = 0x40000;
 
 void DYN_SetSpeedVector(DYN_DynamicsData* record, const MATH_Vector* speed)
 {
-    if (!record || !(record->flags & kTakesSpeed) || (record->flags & kSpeedLocked) || record->inverseMass == 0.0f)
+    if (!record || !(record->flags & kTakesSpeed) || (record->flags & kSpeedLocked) ||
+        record->inverseMass == 0.0f)
     {
         return;
     }

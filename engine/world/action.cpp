@@ -262,8 +262,8 @@ void ACT_SaveInitActions(ACT_ActionKit* kit)
     {
         return;
     }
-    kit->saved = static_cast<ACT_Action**>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ACT_Action*) * std::max<std::uint32_t>(kit->count, 1)));
+    kit->saved = static_cast<ACT_Action**>(MEM_GetDefaultAllocator()->MallocOrThrow(
+        sizeof(ACT_Action*) * std::max<std::uint32_t>(kit->count, 1)));
     for (std::uint32_t i = 0; i < kit->count; ++i)
     {
         kit->saved[i] = kit->actions[i];

@@ -55,8 +55,9 @@ bool AtLastEventEnd(const ANI_Player* player)
     return last->duration / 60.0f == state.time;
 }
 
-const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id, bool restart, bool hadInForce,
-                                       const ACT_Transition& inForce, const ACT_Transition* given)
+const ACT_Transition* ChooseTransition(ANI_AnimData* animation, std::uint32_t id, bool restart,
+                                       bool hadInForce, const ACT_Transition& inForce,
+                                       const ACT_Transition* given)
 {
     if (!ACT_TransitionsOn || !animation->action)
     {
@@ -263,8 +264,8 @@ void ACT_SetAction(OBJ_GameObject* object, int requested, int force, const ACT_T
             // A total time of 0 has no fraction: the new action starts at its beginning.
             const float fraction = total > 0.0f ? elapsed / total : 0.0f;
             const float span = FirstTrackTotal(first);
-            const float time = total > 0.0f ? span * ((r->flags & ACT_TF_SAME_FRACTION) ? fraction : 1.0f - fraction)
-                                            : 0.0f;
+            const float time =
+                total > 0.0f ? span * ((r->flags & ACT_TF_SAME_FRACTION) ? fraction : 1.0f - fraction) : 0.0f;
             AI_Ani_SetPlayerTime(first, time);
             ANI_ScaleRootWeights(&first->controller, time * 60.0f);
             ANI_RebaseReference(object, 1);

@@ -214,9 +214,10 @@ void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt)
         }
         else if (e < in)
         {
-            slot.weight = (slot.approach & ANI_SLOT_APPROACH)
-                              ? dt / (dt + (in - e))
-                              : ANI_Ease(e / in, slot.fadeIn & ACT_BLEND_EASE_IN, slot.fadeIn & ACT_BLEND_EASE_OUT);
+            slot.weight =
+                (slot.approach & ANI_SLOT_APPROACH)
+                    ? dt / (dt + (in - e))
+                    : ANI_Ease(e / in, slot.fadeIn & ACT_BLEND_EASE_IN, slot.fadeIn & ACT_BLEND_EASE_OUT);
             state = ANI_SLOT_FADING_IN;
         }
         else if (const float r = t - e; r <= 0.0f)

@@ -39,7 +39,8 @@ bool Shown(const OBJ_GameObject* object)
 void PoseChainDepth(OBJ_GameObject* object, int depth)
 {
     OBJ_GameObject* owner = Father(object);
-    for (int i = 0; owner && (owner->identityFlags & OBJ_ID_CHANNEL) && Father(owner) && i < OBJ_MAX_CHAIN; ++i)
+    for (int i = 0; owner && (owner->identityFlags & OBJ_ID_CHANNEL) && Father(owner) && i < OBJ_MAX_CHAIN;
+         ++i)
     {
         owner = Father(owner);
     }
@@ -60,8 +61,8 @@ void PoseChannels(OBJ_GameObject* object, ANI_AnimData* animation)
 {
     const std::uint32_t count = ANI_PosedChannelCount(object);
     OBJ_BoneArray* bones = object->base->bones;
-    const bool boneMatrices = (object->identityFlags & OBJ_ID_BONE_ARRAY) &&
-                              !(object->identityFlags & OBJ_ID_BONE_LINKS) && bones;
+    const bool boneMatrices =
+        (object->identityFlags & OBJ_ID_BONE_ARRAY) && !(object->identityFlags & OBJ_ID_BONE_LINKS) && bones;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
@@ -222,7 +223,8 @@ void ANI_PoseAllPlayers(OBJ_GameObject* object)
             if (s.weight > 0.0f && s.weight < 1.0f)
             {
                 bool slotStarted = true;
-                ANI_BlendChannelsMasked(object, animation->channelList, buffer, s.weight, &slotStarted, &s.mask);
+                ANI_BlendChannelsMasked(object, animation->channelList, buffer, s.weight, &slotStarted,
+                                        &s.mask);
             }
         }
         controller->current = current;

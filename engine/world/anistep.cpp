@@ -338,7 +338,8 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
     }
     ANI_Player* transition = animation->players[1];
     const bool fixedPose = (animation->playFlags & ANI_PLAY_TRANSITION) && ANI_HasPlayer(transition) &&
-                           (transition->transitionFlags & ANI_TRANSITION_FIXED_POSE) && animation->channelList;
+                           (transition->transitionFlags & ANI_TRANSITION_FIXED_POSE) &&
+                           animation->channelList;
     MATH_Matrix pose[ANI_BLEND_ENTRIES];
     bool stored = false;
     if (fixedPose)
@@ -354,8 +355,8 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
         ANI_Layer* first = FirstLayer(player);
         if (!(player->flags & ANI_PF_FINISHED) && first)
         {
-            ANI_RunArgs args{object, animation, player, animation->deferredChange ? animation->deferredTime : t,
-                             false};
+            ANI_RunArgs args{object, animation, player,
+                             animation->deferredChange ? animation->deferredTime : t, false};
             float leftover = 0.0f;
             if (ANI_RunPlayer(&player->controller, args, &leftover) == 1)
             {
@@ -511,7 +512,8 @@ void ANI_RunBoneTracks(ANI_Layer* layer, const ANI_RunArgs& args)
     }
     for (int i = 0; i < count; ++i)
     {
-        states[i].flags = static_cast<std::uint16_t>((states[i].flags & ~EVE_RF_RUNNING) | (saved[i] & EVE_RF_RUNNING));
+        states[i].flags =
+            static_cast<std::uint16_t>((states[i].flags & ~EVE_RF_RUNNING) | (saved[i] & EVE_RF_RUNNING));
     }
 }
 
@@ -594,9 +596,8 @@ void ANI_GetRootVelocity(ANI_Player* player, MATH_Vector* out)
             if (e == track.eventCount - 1 && e >= 1)
             {
                 EVE_Event* previous = EVE_GetEvent(&track, &layer->set.runStates[t], e - 1);
-                const MATH_Vector* from = (previous->flags & EVE_EF_KIND) == EVE_KIND_KEY
-                                              ? EVE_GetKeyPosition(previous)
-                                              : nullptr;
+                const MATH_Vector* from =
+                    (previous->flags & EVE_EF_KIND) == EVE_KIND_KEY ? EVE_GetKeyPosition(previous) : nullptr;
                 if (from && previous->duration)
                 {
                     MATH_Vec3Sub(out, position, from);

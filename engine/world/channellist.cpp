@@ -214,8 +214,9 @@ void ANI_UpdateSkinFlags(OBJ_GameObject* object)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
-        const OBJ_Visual* visual =
-            channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base ? channel->base->visual : nullptr;
+        const OBJ_Visual* visual = channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base
+                                       ? channel->base->visual
+                                       : nullptr;
         const int type = visual && visual->graphicObject ? visual->graphicObject->type : 0;
         if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_GEOMETRY_B) && visual->material &&
             !(visual->material->flags & kNoSkinMaterialFlag))

@@ -11,8 +11,8 @@ struct ANI_AnimData;
 
 // Once per object (pass flag 0x04): ANI_SetUpChannels with the record's keys and the current world.
 void ANI_SetUpChannelsOnce(OBJ_GameObject* object);
-void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey, OBJ_GameObject* object,
-                       WOR_World* world);
+void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32_t skeletonKey,
+                       OBJ_GameObject* object, WOR_World* world);
 // Frees the channel visuals read with the object block; the channels keep the visuals they have.
 void ANI_InstallChannelVisuals(ANI_AnimData* animation);
 // Each link of the object's bone array points again at its source's matrix (index -1) or bone.

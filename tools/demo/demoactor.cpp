@@ -116,8 +116,10 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     {
         AddBoth(archive, actions[i], WriteAction(all[i], Form::Direct), WriteAction(all[i], Form::Streamed));
     }
-    AddBoth(archive, idle, WriteEventTrackList(Idle(), Form::Direct), WriteEventTrackList(Idle(), Form::Streamed));
-    AddBoth(archive, walk, WriteEventTrackList(Walk(), Form::Direct), WriteEventTrackList(Walk(), Form::Streamed));
+    AddBoth(archive, idle, WriteEventTrackList(Idle(), Form::Direct),
+            WriteEventTrackList(Idle(), Form::Streamed));
+    AddBoth(archive, walk, WriteEventTrackList(Walk(), Form::Direct),
+            WriteEventTrackList(Walk(), Form::Streamed));
     archive.Add(map, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
     archive.Add(skeleton, WriteTableRef(table, 0));
     const std::vector<uint32_t> chain(std::begin(bones), std::end(bones));

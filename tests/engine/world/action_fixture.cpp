@@ -19,7 +19,8 @@ bool ActionTest::OpenKit(const KitDesc& desc)
     BIG_Close();
     LOA_ResetMaps();
     WorldArchive archive;
-    archive.Add(kKitKey, WriteActionKit(desc.slots, Form::Direct), WriteActionKit(desc.slots, Form::Streamed));
+    archive.Add(kKitKey, WriteActionKit(desc.slots, Form::Direct),
+                WriteActionKit(desc.slots, Form::Streamed));
     for (const auto& [key, action] : desc.actions)
     {
         archive.Add(key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
@@ -95,8 +96,8 @@ std::string DescribeKit(const ACT_ActionKit* kit)
         {
             const ACT_ActionItem& item = action->items[i];
             out << "  item " << i << " speed " << item.speed << " repeat " << int(item.repeat) << " bytes "
-                << int(item.second) << "," << int(item.mode) << "," << int(item.flags) << "," << item.word << ","
-                << int(item.last) << " lists";
+                << int(item.second) << "," << int(item.mode) << "," << int(item.flags) << "," << item.word
+                << "," << int(item.last) << " lists";
             for (const EVE_TrackList* list : item.lists)
             {
                 out << " " << (list ? list->trackCount : -1);
@@ -110,7 +111,8 @@ std::string DescribeKit(const ACT_ActionKit* kit)
                 out << " table inc " << item.transitions->increment << ":";
                 for (std::uint32_t t = 0; t < item.transitions->count; ++t)
                 {
-                    const auto* transition = ADDR32_ToPtrAs<const ACT_Transition>(item.transitions->pairs[t].value);
+                    const auto* transition =
+                        ADDR32_ToPtrAs<const ACT_Transition>(item.transitions->pairs[t].value);
                     out << " " << item.transitions->pairs[t].key << "->" << transition->action << "/"
                         << int(transition->flags) << "/" << int(transition->blend);
                 }

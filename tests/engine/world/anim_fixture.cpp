@@ -1,11 +1,11 @@
 #include "tests/engine/world/anim_fixture.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/base/matrix.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
-#include "engine/base/matrix.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
 #include "engine/world/worldtables.h"
@@ -42,8 +42,8 @@ void AnimTest::WarmUp()
 
 OBJ_GameObject* AnimTest::Actor(ACT_ActionKit* kit, std::uint32_t extraIdentity)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED |
-                                                   extraIdentity);
+    OBJ_GameObject* object =
+        OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED | extraIdentity);
     ANI_AnimData* animation = object->base->animation;
     ANI_ChannelList* list = ANI_CreateChannelList();
     OBJ_GameObject* father = object;

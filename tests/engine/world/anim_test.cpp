@@ -1,12 +1,12 @@
-#include "engine/world/anilayered.h"
+#include "engine/base/matrix.h"
+#include "engine/base/matrixrotation.h"
 #include "engine/world/action.h"
+#include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
-#include "engine/world/hierarchy.h"
-#include "engine/base/matrix.h"
-#include "engine/base/matrixrotation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/world/anim_fixture.h"
 #include "tests/support/alloc_balance.h"
@@ -192,12 +192,13 @@ TEST_F(AnimTest, MotionModes)
     struct Row
     {
         std::uint8_t mode;
-        float movedX;      // placement after one frame
-        float speedX;      // dynamics speed afterwards
-        float baseSpeed;   // of the first player
+        float movedX;    // placement after one frame
+        float speedX;    // dynamics speed afterwards
+        float baseSpeed; // of the first player
     };
     // The root moves 1/60 in a frame; the dynamics start at speed (2, 0, 0).
-    const Row rows[] = {{0, 0.0f, 1.0f, 60.0f}, {6, 0.0f, 2.0f, 60.0f}, {1, kDt, 2.0f, 60.0f}, {2, kDt, 2.0f, 60.0f}};
+    const Row rows[] = {
+        {0, 0.0f, 1.0f, 60.0f}, {6, 0.0f, 2.0f, 60.0f}, {1, kDt, 2.0f, 60.0f}, {2, kDt, 2.0f, 60.0f}};
     for (const Row& row : rows)
     {
         ActItemDesc item = ItemOf(kSlow);
@@ -307,8 +308,8 @@ TEST_P(StepEnds, EveryFrameReturns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, StepEnds,
-                         ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly, Stall::EmptyList,
-                                           Stall::ItemSpeedZero, Stall::LayerSpeedZero));
+                         ::testing::Values(Stall::ZeroLengthItem, Stall::ZeroLengthItemsOnly,
+                                           Stall::EmptyList, Stall::ItemSpeedZero, Stall::LayerSpeedZero));
 
 namespace
 {
@@ -529,8 +530,8 @@ TEST_F(AnimTest, LayerWeightsOverTime)
             {
                 // Fading out plays the curve of the other end.
                 const float x = float(60 - k) / out;
-                const float expected = row.out & 0x40 ? 1.0f - (1.0f - x) * (1.0f - x)
-                                                      : (row.out & 0x80 ? x * x : x);
+                const float expected =
+                    row.out & 0x40 ? 1.0f - (1.0f - x) * (1.0f - x) : (row.out & 0x80 ? x * x : x);
                 EXPECT_NEAR(w, expected, 1e-4f) << int(row.out) << " frame " << k;
             }
         }

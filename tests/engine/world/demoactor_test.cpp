@@ -149,8 +149,8 @@ TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
         const float phase = std::fmod(t, 4.0f);
         const float cycles = std::floor(t / 4.0f);
         // Away from the item ends, by a frame: the item, its counter and the root's x.
-        if (std::fabs(phase - 1.0f) > frame && std::fabs(phase - 2.0f) > frame && std::fabs(phase - 4.0f) > frame &&
-            phase > frame)
+        if (std::fabs(phase - 1.0f) > frame && std::fabs(phase - 2.0f) > frame &&
+            std::fabs(phase - 4.0f) > frame && phase > frame)
         {
             if (phase < 2.0f)
             {
