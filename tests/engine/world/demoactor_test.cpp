@@ -2,28 +2,14 @@
 // idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn.
-#include "engine/ai/aiglobals.h"
-#include "engine/ai/airegistry.h"
-#include "engine/base/engclock.h"
-#include "engine/loading/bigfile.h"
-#include "engine/loading/speedmode.h"
-#include "engine/world/engglobals.h"
-#include "engine/world/gameobject.h"
-#include "engine/world/objectdump.h"
-#include "engine/world/world.h"
-#include "engine/world/worldinfo.h"
-#include "engine/world/worldload.h"
-#include "engine/world/worldtables.h"
-#include "tests/engine/world/load_fixture.h"
+#include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demoactor.h"
-#include "tools/demo/demodata.h"
-#include "tools/demo/startworld.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace tvm_tools;
 
@@ -72,65 +58,16 @@ std::vector<ActorLine> ReadActor(const std::filesystem::path& path, const std::s
     return lines;
 }
 
-class DemoActorTest : public LoadTest
+class DemoActorTest : public DemoTest
 {
-protected:
-    void SetUp() override
-    {
-        LoadTest::SetUp();
-        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-        AI_CompiledMode = 1;
-        AI_InitGlobals();
-        WriteDemoDataSet(m_dir.Path() / "data");
-        std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        ASSERT_TRUE(OpenBytes(bytes));
-    }
-    void TearDown() override
-    {
-        ENG_MainWorld = nullptr;
-        ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_World_Destroy(world); });
-        MEM_PairArray_Free(&ENG_LoadedWorlds);
-        WOR_FreeLoadedKeyArrays();
-        WOR_CurrentWorld = nullptr;
-        TIM_Clock = TIM_EngineClock{};
-        AI_CloseGlobals();
-        LoadTest::TearDown();
-    }
 };
 } // namespace
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
-    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
-    LOA_BeginSpeedMode(kDemoMainWorld);
-    WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
-    LOA_EndSpeedMode();
-    ASSERT_NE(world, nullptr);
-    ENG_MainWorld = world;
-    WOR_World* super = WOR_CreateSuperWorld();
-    WOR_Table_ForEach(&world->allObjects,
-                      [super](OBJ_GameObject* object)
-                      {
-                          if (object->identityFlags & OBJ_ID_ANIMATED)
-                          {
-                              WOR_Table_Push(&super->animated, object);
-                          }
-                      });
-    WOR_MarkObjectsPresent(world);
-    ASSERT_EQ(WOR_Table_Count(&super->animated), 1u);
-
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 1u);
     constexpr int kFrames = 540;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
-        TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
-        TIM_Clock.gameTime += step;
-        WOR_UpdatePass(super);
-        ENG_DumpObjects();
-    }
-    unsetenv("TVM_OBJECT_DUMP");
+    const std::filesystem::path dump = Play(kFrames);
     char key[16];
     std::snprintf(key, sizeof key, "%08x", kDemoActor);
     const std::vector<ActorLine> lines = ReadActor(dump, key);
@@ -178,7 +115,4 @@ TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
                  std::fabs(line.channel3[1] - line.channel2[1]) > 0.1f;
     }
     EXPECT_TRUE(turned);
-    WOR_Table_ForEach(&world->allObjects,
-                      [super](OBJ_GameObject* object) { WOR_Table_Remove(&super->animated, object); });
-    WOR_World_Destroy(super);
 }
