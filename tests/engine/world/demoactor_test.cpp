@@ -2,6 +2,7 @@
 // idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn.
+#include "engine/world/gameobject.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demoactor.h"
 
