@@ -4,6 +4,26 @@
 #include <algorithm>
 #include <cstdio>
 
+std::uint8_t SNDG_SoundOn = 0;
+std::uint8_t SNDG_SilentMode = 0;
+std::int32_t SNDG_EditorIdMode = 0;
+bool SNDG_BankLoadBusy = false;
+
+bool SNDG_IsSoundActive()
+{
+    return SNDG_SoundOn && SNDG_SilentMode != 1;
+}
+
+void SNDG_EnterEditorIdMode()
+{
+    SNDG_EditorIdMode = 1;
+}
+
+bool SND_fn_bIsBankLoadBusySnd()
+{
+    return SNDG_BankLoadBusy;
+}
+
 void SNDG_Init(HINSTANCE instance, HWND window) {}
 
 namespace

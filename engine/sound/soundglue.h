@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
-inline std::uint8_t SNDG_SoundOn = 0;
-inline std::uint8_t SNDG_SilentMode = 0;
-inline std::int32_t SNDG_EditorIdMode = 0;
+extern std::uint8_t SNDG_SoundOn;
+extern std::uint8_t SNDG_SilentMode;
+extern std::int32_t SNDG_EditorIdMode;
 
 // Sound is active while it is on and not silenced.
-inline bool SNDG_IsSoundActive()
-{
-    return SNDG_SoundOn && SNDG_SilentMode != 1;
-}
-
-inline void SNDG_EnterEditorIdMode()
-{
-    SNDG_EditorIdMode = 1;
-}
+bool SNDG_IsSoundActive();
+void SNDG_EnterEditorIdMode();
 
 // Starts the engine's sound side over the window and the folder "Sound/".
 void SNDG_Init(HINSTANCE instance, HWND window);
@@ -41,11 +34,8 @@ void SND_SetLegacyMode(int on);
 std::vector<std::string> SND_TakeSettingCalls();
 void SND_SetEAXUsable(int usable);
 // Set while a sound-bank load is in progress; the stand-in loads none unless told to.
-inline bool SNDG_BankLoadBusy = false;
-inline bool SND_fn_bIsBankLoadBusySnd()
-{
-    return SNDG_BankLoadBusy;
-}
+extern bool SNDG_BankLoadBusy;
+bool SND_fn_bIsBankLoadBusySnd();
 // Stops the sounds that the object plays on the channel (0, 1 or 2).
 void SNDG_StopObjectSounds(const void* object, int channel);
 // 1 while the sound of the handle still plays; never while sound is off.

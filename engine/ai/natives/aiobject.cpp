@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+float AI_Obj_GlobalFactor = 0.0f;
+
+void AI_Obj_SetGlobalFactor(float factor)
+{
+    AI_Obj_GlobalFactor = factor;
+}
+
 void AI_Obj_ClearDestroyedList() {}
 
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)

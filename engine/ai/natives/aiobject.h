@@ -4,12 +4,9 @@
 struct DYN_DynamicsData;
 
 // The global factor the object natives read.
-inline float AI_Obj_GlobalFactor = 0.0f;
+extern float AI_Obj_GlobalFactor;
 
-inline void AI_Obj_SetGlobalFactor(float factor)
-{
-    AI_Obj_GlobalFactor = factor;
-}
+void AI_Obj_SetGlobalFactor(float factor);
 
 // Empties the list of the objects that the natives destroyed this frame.
 void AI_Obj_ClearDestroyedList();
