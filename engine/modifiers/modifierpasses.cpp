@@ -83,3 +83,5 @@ void MDF_Type6DisplayStep() {}
 void MDF_GridSimulationStep() {}
 
 void MDF_DisplaySteps() {}
+
+void MDF_RefreshTwoBoneModifiers(OBJ_GameObject* object) {}

@@ -1,6 +1,6 @@
 // stand-in: the modifier types are not built yet, so the display steps of the modifiers (activation,
-// type 6, grid simulation and the two late steps) do nothing. The per-object passes walk the modifier
-// lists for real and call whatever operations a type record carries.
+// type 6, grid simulation and the two late steps) and the two-bone refresh do nothing. The per-object
+// passes walk the modifier lists for real and call whatever operations a type record carries.
 #pragma once
 
 #include <cstdint>
@@ -24,3 +24,5 @@ void MDF_ActivationStep();
 void MDF_Type6DisplayStep();
 void MDF_GridSimulationStep();
 void MDF_DisplaySteps();
+// The two-bone modifiers of the channels of an animated object take the new pose.
+void MDF_RefreshTwoBoneModifiers(OBJ_GameObject* object);

@@ -1,5 +1,12 @@
 #include "engine/world/channellist.h"
 
+#include "engine/display/visual.h"
+#include "engine/world/animation.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "engine/world/world.h"
+#include "engine/world/worldload.h"
+
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <cstring>
@@ -7,7 +14,9 @@
 namespace
 {
 constexpr float kGrowth = 0.1f;
-}
+// A material with this flag keeps its geometry out of the skeleton's shared display data.
+constexpr std::uint32_t kNoSkinMaterialFlag = 0x40;
+} // namespace
 
 ANI_ChannelList* ANI_CreateChannelList()
 {
@@ -36,4 +45,188 @@ OBJ_GameObject* ANI_GetChannel(const ANI_ChannelList* list, std::uint32_t i)
     }
     const MEM_Pair& entry = static_cast<const MEM_Pair*>(list->objects.start)[i];
     return ENG_IsFreeSlot(&entry) ? nullptr : static_cast<OBJ_GameObject*>(entry.ptr);
+}
+
+std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameObject* object)
+{
+    const std::uint32_t count = ANI_GetChannelCount(list);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        if (ANI_GetChannel(list, i) == object)
+        {
+            return i;
+        }
+    }
+    return ANI_NO_CHANNEL;
+}
+
+namespace
+{
+void RemoveChannel(OBJ_GameObject* object, int yield)
+{
+    WOR_RemoveObject(object->world ? object->world : WOR_CurrentWorld, object);
+    OBJ_GameObject_Remove(object, yield);
+}
+
+bool PrepareChannel(OBJ_GameObject* object, WOR_World* world)
+{
+    if (!object || WOR_Table_Contains(&world->allObjects, object))
+    {
+        return false;
+    }
+    object->identityFlags |= OBJ_ID_CHANNEL;
+    WOR_PrepareObject(world, object, 1, 1);
+    return true;
+}
+} // namespace
+
+void ANI_AddChannelListToWorld(LST_TableRef* skeleton, WOR_World* world)
+{
+    if (!skeleton || !skeleton->table || !world)
+    {
+        return;
+    }
+    for (std::uint32_t i = 0; i < skeleton->table->count; ++i)
+    {
+        OBJ_GameObject* object = skeleton->table->objects[i];
+        if (!PrepareChannel(object, world) || !(object->identityFlags & OBJ_ID_GROUP) || !object->extended ||
+            !object->extended->group || !object->extended->group->table)
+        {
+            continue;
+        }
+        const LST_ObjectTable* members = object->extended->group->table;
+        for (std::uint32_t m = 0; m < members->count; ++m)
+        {
+            PrepareChannel(members->objects[m], world);
+        }
+    }
+}
+
+OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_ChannelList* list,
+                                    OBJ_GameObject* object)
+{
+    if (object == ANI_FATHER_MARK_1 || object == ANI_FATHER_MARK_2)
+    {
+        return object;
+    }
+    const LST_ObjectTable* table = skeleton ? skeleton->table : nullptr;
+    for (std::uint32_t i = 0; table && i < table->count; ++i)
+    {
+        if (table->objects[i] == object)
+        {
+            return ANI_GetChannel(list, i);
+        }
+    }
+    return nullptr;
+}
+
+void ANI_CopyChannelObjects(WOR_World* world, LST_TableRef* skeleton, ANI_ChannelList* list)
+{
+    const LST_ObjectTable* table = skeleton ? skeleton->table : nullptr;
+    if (!table)
+    {
+        return;
+    }
+    list->word = skeleton->value;
+    for (std::uint32_t i = 0; i < table->count; ++i)
+    {
+        OBJ_GameObject* source = table->objects[i];
+        OBJ_GameObject* copy = source ? OBJ_GameObject_Duplicate(world, source, 1, 0, nullptr) : nullptr;
+        if (copy)
+        {
+            copy->identityFlags &= ~OBJ_ID_GENERATED;
+        }
+        if (copy)
+        {
+            WOR_Table_Push(&list->objects, copy);
+        }
+    }
+    for (std::uint32_t i = 0; i < table->count; ++i)
+    {
+        OBJ_GameObject* source = table->objects[i];
+        OBJ_GameObject* copy = ANI_GetChannel(list, i);
+        if (!source || !copy || !(source->identityFlags & OBJ_ID_ATTACHED) || !OBJ_HasFather(source) ||
+            !OBJ_HasFather(copy))
+        {
+            continue;
+        }
+        OBJ_GameObject* father = ANI_FindChannelCopy(skeleton, list, source->base->hierarchy->father);
+        copy->base->hierarchy->father = copy->base->hierarchy->initialFather = father;
+    }
+}
+
+void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield)
+{
+    if (!list || (list->useCount > 0 && --list->useCount > 0))
+    {
+        return;
+    }
+    const std::uint32_t count = ANI_GetChannelCount(list);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        OBJ_GameObject* object = ANI_GetChannel(list, i);
+        if (!object || (object->secondFlags & OBJ_SF_REMOVED))
+        {
+            continue;
+        }
+        if (!(object->identityFlags & OBJ_ID_CHANNEL))
+        {
+            break;
+        }
+        RemoveChannel(object, yield);
+    }
+    MEM_PairArray_Free(&list->objects);
+    MEM_Free(list);
+}
+
+void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield)
+{
+    if (!skeleton || (skeleton->useCount > 0 && --skeleton->useCount > 0))
+    {
+        return;
+    }
+    const LST_ObjectTable* table = skeleton->table;
+    for (std::uint32_t i = 0; table && i < table->count; ++i)
+    {
+        OBJ_GameObject* object = table->objects[i];
+        if (!object || (object->secondFlags & OBJ_SF_REMOVED))
+        {
+            continue;
+        }
+        if (!(object->identityFlags & OBJ_ID_CHANNEL))
+        {
+            break;
+        }
+        RemoveChannel(object, yield);
+    }
+    LST_FreeWithTable(skeleton);
+}
+
+void ANI_UpdateSkinFlags(OBJ_GameObject* object)
+{
+    ANI_AnimData* animation = ANI_Get(object);
+    if (!animation)
+    {
+        return;
+    }
+    animation->skinFlags &= static_cast<std::uint8_t>(~ANI_SKIN_FLAG);
+    const std::uint32_t count = ANI_GetChannelCount(animation->channelList);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
+        const OBJ_Visual* visual = channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base
+                                       ? channel->base->visual
+                                       : nullptr;
+        const int type = visual && visual->graphicObject ? visual->graphicObject->type : 0;
+        if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_GEOMETRY_B) && visual->material &&
+            !(visual->material->flags & kNoSkinMaterialFlag))
+        {
+            animation->skinFlags |= ANI_SKIN_FLAG;
+        }
+    }
+}
+
+void ANI_ApplyChannelMap(OBJ_GameObject* object)
+{
+    ANI_UpdateSkinFlags(object);
 }

@@ -3,6 +3,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/base/engclock.h"
 #include "engine/world/animation.h"
+#include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
@@ -432,7 +433,7 @@ int EVE_UpdateTrackSet(EVE_TrackSet* set, float* leftover)
         {
             if (target->identityFlags & OBJ_ID_REFERENCE_MATRIX)
             {
-                ANI_RebaseReference(target, 1, 1);
+                ANI_RebaseReference(target, 3);
             }
             if ((target->identityFlags & OBJ_ID_DYNAMIC) && target->base && target->base->dynamics)
             {

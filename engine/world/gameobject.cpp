@@ -267,10 +267,10 @@ OBJ_GameObject* OBJ_GameObject_Create(std::uint32_t identityFlags)
         }
         else if (identityFlags & OBJ_ID_ANIMATED)
         {
-            base->animation = ANI_Create(object);
+            base->animation = ANI_Create();
             if (identityFlags & OBJ_ID_LAYERED_CONTROLLER)
             {
-                ANI_CreateLayeredController(base->animation);
+                ANI_AddLayeredController(base->animation);
             }
         }
         if (identityFlags & OBJ_ID_DYNAMIC)
@@ -439,8 +439,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
     }
     if ((source->identityFlags & OBJ_ID_ANIMATED) && source->base && source->base->animation && copy->base)
     {
-        ANI_Free(copy->base->animation, 0);
-        copy->base->animation = ANI_Copy(source->base->animation);
+        ANI_CopyAnimation(world, copy, source);
     }
     if (registerInWorld)
     {

@@ -4,6 +4,8 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
@@ -33,6 +35,33 @@ const std::string& DumpPath()
 }
 
 std::uint64_t g_frame = 0;
+
+// An animated object's current action id, item and repeat counter, its first player's first-track
+// elapsed time, and the world translations of its channels 2 and 3.
+int DumpAnimation(OBJ_GameObject* object, char* out, std::size_t size)
+{
+    const ANI_AnimData* animation = ANI_Get(object);
+    if (!animation)
+    {
+        return 0;
+    }
+    float elapsed = 0.0f;
+    const ANI_Player* first = animation->players[0];
+    if (ANI_HasPlayer(first) && first->controller.layers)
+    {
+        EVE_GetTrackTimes(&first->controller.layers[0].set, 0, &elapsed, nullptr);
+    }
+    int n = std::snprintf(out, size, "\ta\t%u\t%u\t%u\t%.6f", animation->actionId, animation->item,
+                          animation->repeat, elapsed);
+    for (int id : {2, 3})
+    {
+        const OBJ_GameObject* channel = ANI_GetChannelObject(object, id);
+        const MATH_Matrix& m = channel ? channel->matrices[0] : MATH_IdentityMatrix;
+        n += std::snprintf(out + n, size - static_cast<std::size_t>(n), "\t%.6f\t%.6f\t%.6f", m.m[3][0],
+                           m.m[3][1], m.m[3][2]);
+    }
+    return n;
+}
 } // namespace
 
 void ENG_DumpObjects()
@@ -54,7 +83,7 @@ void ENG_DumpObjects()
                           const std::uint32_t key =
                               position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
                           const MATH_Matrix& m = object->matrices[0];
-                          char line[256];
+                          char line[512];
                           // The object model keeps no name: the key stands for it.
                           int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f",
                                                 static_cast<unsigned long long>(g_frame),
@@ -67,6 +96,7 @@ void ENG_DumpObjects()
                               n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f",
                                                  set->runStates[0].eventIndex, set->runStates[0].time);
                           }
+                          n += DumpAnimation(object, line + n, sizeof line - n);
                           lines.append(line, static_cast<std::size_t>(n));
                           lines += '\n';
                       });

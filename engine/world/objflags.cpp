@@ -235,7 +235,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
     {
         if (!(oldFlags & OBJ_ID_ANIMATED) || !base->animation)
         {
-            base->animation = ANI_Create(object);
+            base->animation = ANI_Create();
         }
         else if ((newFlags ^ oldFlags) & OBJ_ID_EIGHT_LAYERS)
         {
@@ -243,7 +243,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
         }
         if (newFlags & OBJ_ID_LAYERED_CONTROLLER)
         {
-            ANI_CreateLayeredController(base->animation);
+            ANI_AddLayeredController(base->animation);
         }
         else if (oldFlags & OBJ_ID_LAYERED_CONTROLLER)
         {

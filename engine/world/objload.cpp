@@ -10,6 +10,7 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/forcefield.h"

@@ -25,3 +25,7 @@ bool VCR_IsPlayingBack(const VCR_Recorder* recorder)
 {
     return recorder && recorder->state >= 3 && recorder->state <= 5;
 }
+
+void VCR_RecordActionChange(VCR_Recorder* recorder, OBJ_GameObject* object) {}
+
+void VCR_RecordLayerActions(VCR_Recorder* recorder, OBJ_GameObject* object) {}

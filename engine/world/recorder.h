@@ -28,3 +28,6 @@ void VCR_RestartRecording(VCR_Recorder* recorder);
 // Creates the object's entry; frees it again.
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object);
 void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object);
+// The action changes and layer actions of objects recorded while recording: nothing is recorded yet.
+void VCR_RecordActionChange(VCR_Recorder* recorder, OBJ_GameObject* object);
+void VCR_RecordLayerActions(VCR_Recorder* recorder, OBJ_GameObject* object);

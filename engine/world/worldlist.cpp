@@ -303,7 +303,7 @@ WOR_World* WOR_CreateSuperWorld()
     if (ENG_LoadedWorlds.start)
     {
         LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world));
-        MEM_PairArray_Find(&ENG_LoadedWorlds, world)->value = ENG_WORLD_ACTIVE;
+        SetLoadedWorldActive(world);
     }
     g_loadedKeys.reserve(30);
     g_loadedWorlds.reserve(30);

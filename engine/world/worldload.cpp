@@ -14,6 +14,7 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/animation.h"
+#include "engine/world/skeleton.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"

@@ -15,7 +15,6 @@
 #include "engine/gfx/effectlists.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
-#include "engine/world/anipasses.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"

@@ -3,6 +3,7 @@
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/world/animation.h"
+#include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
@@ -99,10 +100,14 @@ void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgum
         object->base->hierarchy->father->secondFlags |= OBJ_SF_HAS_CHILDREN;
     }
     RefreshVisual(object);
-    if ((object->identityFlags & OBJ_ID_ANIMATED) && object->base && object->base->animation &&
-        object->base->animation->actionKit)
+    if (ANI_AnimData* animation = ANI_Get(object))
     {
-        ACT_SetAction(object, 0, 0, 0);
+        if (animation->actionKit)
+        {
+            ACT_UseActionKit(animation->actionKit);
+            ACT_SetAction(object, 0, 0, nullptr);
+        }
+        ANI_UpdateSkinFlags(object);
     }
     world->broadPhaseRebuild = 1;
     object->thirdFlags |= 0x4;

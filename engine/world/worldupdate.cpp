@@ -3,7 +3,7 @@
 #include "engine/ai/airun.h"
 #include "engine/collision/worldpasses.h"
 #include "engine/modifiers/modifierpasses.h"
-#include "engine/world/anipasses.h"
+#include "engine/world/anistep.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"

@@ -1,5 +1,7 @@
 #include "tools/archive/eventtrackwriter.h"
 
+#include "tools/archive/itemout.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -84,59 +86,6 @@ void Check(const EveKeyDesc& key)
     }
 }
 
-class Out
-{
-public:
-    void U32(const std::string& name, uint32_t v) { Put(name, v, 4); }
-    void U16(const std::string& name, uint16_t v) { Put(name, v, 2); }
-    void U8(const std::string& name, uint8_t v) { Put(name, v, 1); }
-    void F32(float v) { Put("", std::bit_cast<uint32_t>(v), 4); }
-    void Zeros(uint32_t n) { m_item.bytes.insert(m_item.bytes.end(), n, 0); }
-
-    WrittenItem Done(const Overrides& overrides)
-    {
-        for (const auto& [name, value] : overrides)
-        {
-            const auto it = m_widths.find(name);
-            if (it == m_widths.end())
-            {
-                continue;
-            }
-            const uint32_t offset = m_item.Field(name);
-            for (int i = 0; i < it->second; ++i)
-            {
-                m_item.bytes.at(offset + i) = static_cast<uint8_t>(value >> (8 * i));
-            }
-        }
-        return std::move(m_item);
-    }
-
-    void Name(uint32_t key)
-    {
-        if (key != 0 && key != kNoKey)
-        {
-            m_item.keys.push_back(key);
-        }
-    }
-
-private:
-    void Put(const std::string& name, uint32_t v, int width)
-    {
-        if (!name.empty())
-        {
-            m_item.fields[name] = static_cast<uint32_t>(m_item.bytes.size());
-            m_widths[name] = width;
-        }
-        for (int i = 0; i < width; ++i)
-        {
-            m_item.bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        }
-    }
-
-    WrittenItem m_item;
-    std::map<std::string, int> m_widths;
-};
-
 // What one track's keys carry from key to key.
 struct KeyChain
 {
@@ -174,7 +123,7 @@ uint32_t PackedRotationWord(const EveKeyDesc& key, KeyChain& chain)
 }
 
 // Three 16-bit values, or the 4-byte form: a 16-bit value and two bytes.
-void WriteRaw(Out& out, const std::array<int16_t, 3>& raw, bool threeShorts)
+void WriteRaw(ItemOut& out, const std::array<int16_t, 3>& raw, bool threeShorts)
 {
     out.U16("", static_cast<uint16_t>(raw[0]));
     if (threeShorts)
@@ -187,7 +136,7 @@ void WriteRaw(Out& out, const std::array<int16_t, 3>& raw, bool threeShorts)
     out.U8("", static_cast<uint8_t>(raw[2]));
 }
 
-void WriteKey(Out& out, const std::string& at, const EveKeyDesc& key, const EveTrackDesc& track, Form form,
+void WriteKey(ItemOut& out, const std::string& at, const EveKeyDesc& key, const EveTrackDesc& track, Form form,
               KeyChain& chain)
 {
     Check(key);
@@ -392,7 +341,7 @@ uint32_t EveKeyBufferSize(const EveTrackDesc& track, Form form)
 
 WrittenItem WriteEventTrackList(const EveListDesc& desc, Form form, const Overrides& overrides)
 {
-    Out out;
+    ItemOut out;
     const auto trackCount = static_cast<uint16_t>(desc.tracks.size());
     if (desc.wideFlags)
     {

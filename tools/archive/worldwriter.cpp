@@ -693,6 +693,12 @@ void WorldArchive::AddBin(uint32_t binKey, uint32_t rootKey)
     m_bins.emplace_back(binKey, rootKey);
 }
 
+void WorldArchive::AppendToBin(uint32_t rootKey, const std::vector<uint32_t>& keys)
+{
+    std::vector<uint32_t>& tail = m_tails[rootKey];
+    tail.insert(tail.end(), keys.begin(), keys.end());
+}
+
 bool WorldArchive::Has(uint32_t key) const
 {
     return Find(key) != nullptr;
@@ -730,6 +736,16 @@ std::vector<uint32_t> WorldArchive::BinOrder(uint32_t worldKey) const
             if (seen.insert(named).second)
             {
                 queue.push_back(named);
+            }
+        }
+    }
+    if (const auto tail = m_tails.find(worldKey); tail != m_tails.end())
+    {
+        for (uint32_t key : tail->second)
+        {
+            if (Find(key) && seen.insert(key).second)
+            {
+                order.push_back(key);
             }
         }
     }

@@ -282,6 +282,9 @@ public:
     void AddWorldBin(uint32_t worldKey);
     // A bin under the key holding what loading the root reads.
     void AddBin(uint32_t binKey, uint32_t rootKey);
+    // Items read after the root's load has resolved (an object's set-up), in reading order, at the end of
+    // the root's bin; keys the bin already holds are left out.
+    void AppendToBin(uint32_t rootKey, const std::vector<uint32_t>& keys);
     bool Has(uint32_t key) const;
     // The keys of a world's bin, in order.
     std::vector<uint32_t> BinOrder(uint32_t worldKey) const;
@@ -299,6 +302,7 @@ private:
     const Entry* Find(uint32_t key) const;
     std::vector<Entry> m_items;
     std::vector<std::pair<uint32_t, uint32_t>> m_bins; // {bin key, root key}
+    std::map<uint32_t, std::vector<uint32_t>> m_tails; // by root key
 };
 
 } // namespace tvm_tools

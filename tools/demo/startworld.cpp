@@ -2,6 +2,7 @@
 
 #include "tools/demo/democollision.h"
 #include "tools/demo/demogrid.h"
+#include "tools/demo/demoactor.h"
 #include "tools/demo/demotracks.h"
 
 namespace tvm_tools
@@ -136,6 +137,8 @@ void AddMainWorld(WorldArchive& archive)
         keys.push_back(key);
     }
     AddDemoGrid(archive, grids);
+    AddDemoActor(archive, w, w + 0x400);
+    keys.push_back(kDemoActor);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

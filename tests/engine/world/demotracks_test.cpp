@@ -16,7 +16,7 @@
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
-#include "tests/engine/world/load_fixture.h"
+#include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/startworld.h"
@@ -71,75 +71,15 @@ Vec3 Expected(const EveListDesc& desc, int i, float t)
     return {p.x + (q.x - p.x) * s, p.y + (q.y - p.y) * s, p.z + (q.z - p.z) * s};
 }
 
-class DemoTracksTest : public LoadTest
+class DemoTracksTest : public DemoTest
 {
-protected:
-    void SetUp() override
-    {
-        LoadTest::SetUp();
-        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-        AI_CompiledMode = 1;
-        AI_InitGlobals();
-        WriteDemoDataSet(m_dir.Path() / "data");
-        std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        ASSERT_TRUE(OpenBytes(bytes));
-    }
-    void TearDown() override
-    {
-        ENG_MainWorld = nullptr;
-        ENG_ForEachLoadedWorld(
-            [](WOR_World* world, std::uint32_t)
-            {
-                if (world != g_SuperWorld)
-                {
-                    WOR_World_Destroy(world);
-                }
-            });
-        // The super world with its streaming loader, and the loaded-worlds array.
-        ENG_ResetWorlds();
-        WOR_FreeWorldTables();
-        WOR_CurrentWorld = nullptr;
-        TIM_Clock = TIM_EngineClock{};
-        AI_CloseGlobals();
-        LoadTest::TearDown();
-    }
 };
 } // namespace
 
 TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
 {
-    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
-    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
-    LOA_BeginSpeedMode(kDemoMainWorld);
-    WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
-    LOA_EndSpeedMode();
-    ASSERT_NE(world, nullptr);
-    ENG_MainWorld = world;
-    // In the super world's table of objects with event tracks and present, as the merge makes the
-    // objects of a loaded world.
-    WOR_World* super = WOR_CreateSuperWorld();
-    g_SuperWorld = super;
-    const auto file = [super](OBJ_GameObject* object)
-    {
-        if (object->identityFlags & OBJ_ID_EVENT_TRACKS)
-        {
-            WOR_Table_Push(&super->eventTracks, object);
-        }
-    };
-    WOR_Table_ForEach(&world->allObjects, file);
-    WOR_MarkObjectsPresent(world);
-    ASSERT_EQ(WOR_Table_Count(&super->eventTracks), 1u);
-
-    // Steps of 16 and 17 ms, as a 60 Hz frame on the clock's 1-ms grid gives.
-    for (int frame = 0; frame < 320; ++frame)
-    {
-        const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
-        TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
-        TIM_Clock.gameTime += step;
-        WOR_UpdatePass(super);
-        ENG_DumpObjects();
-    }
+    ASSERT_EQ(LoadMainWorld(&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS), 1u);
+    const std::filesystem::path dump = Play(320);
     char key[16];
     std::snprintf(key, sizeof key, "%08x", kDemoProp);
     const std::vector<DumpLine> lines = ReadDump(dump, key);
@@ -175,7 +115,4 @@ TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
         previous = now;
     }
     EXPECT_TRUE(wrapped);
-    unsetenv("TVM_OBJECT_DUMP");
-    WOR_Table_ForEach(&world->allObjects,
-                      [super](OBJ_GameObject* object) { WOR_Table_Remove(&super->eventTracks, object); });
 }

@@ -86,7 +86,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                EXPECT_EQ(TableSlotCount(world), 13u);
+                // With the actor, its skeleton's three bones and their three channel copies.
+                EXPECT_EQ(TableSlotCount(world), 20u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

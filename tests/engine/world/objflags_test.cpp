@@ -7,6 +7,7 @@
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
@@ -201,8 +202,10 @@ TEST(IdentityFlagChange, PartsComeAndGoAtBaseline)
     EXPECT_EQ(DISP_GraphicObjectTypeIndex(object->extended->graphicObject), DISP_TYPE_LIGHT);
     EXPECT_EQ(object->extended->eventTracks->list->useCount, 1);
     EXPECT_EQ(object->extended->partRecord->key, 0xFFFFFFFFu);
+    ANI_Player*& first = object->base->animation->players[0];
+    first = ANI_CreatePlayer(object);
     OBJ_ChangeIdentityFlags(object, all | 0x10000000, OBJ_CURRENT_FLAGS);
-    EXPECT_EQ(object->base->animation->layerCount, 8);
+    EXPECT_EQ(ANI_GetLayerCount(&first->controller), 8);
     OBJ_ChangeIdentityFlags(object, 0x1000 | 0x2000 | 0x2, OBJ_CURRENT_FLAGS);
     EXPECT_EQ(object->base->animation->controller, nullptr);
     EXPECT_EQ(object->extended->graphicObject, nullptr);

@@ -224,6 +224,15 @@ Allocator* MEM_GetAllocatorCached(int id)
     return MEM_GetAllocator(id);
 }
 
+Allocator* MEM_ReplaceAllocatorSlot(int id, Allocator* allocator)
+{
+    if (id < 0 || id >= kSlots)
+    {
+        return nullptr;
+    }
+    return g_slots[id].exchange(allocator, std::memory_order_acq_rel);
+}
+
 Allocator* MEM_GetDefaultAllocator()
 {
     return MEM_GetAllocatorCached(MEM_kHybridAllocator);

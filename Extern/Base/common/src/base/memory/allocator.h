@@ -100,6 +100,10 @@ inline constexpr int MEM_kCrtAllocator = 4;
 Allocator* MEM_GetAllocator(int id);
 // The registry slot when set, else MEM_GetAllocator(id).
 Allocator* MEM_GetAllocatorCached(int id);
+// Puts an allocator into the registry slot of the id (null gives the slot back to the registry's own
+// instance) and returns what the slot held. Test aids count calls through it; blocks are still freed by
+// the allocator that owns their page.
+Allocator* MEM_ReplaceAllocatorSlot(int id, Allocator* allocator);
 // The default engine allocator (id 2).
 Allocator* MEM_GetDefaultAllocator();
 Allocator* MEM_GetPoolAllocator();

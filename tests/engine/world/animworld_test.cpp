@@ -1,0 +1,160 @@
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
+#include "engine/world/anistep.h"
+#include "engine/world/channellist.h"
+#include "engine/world/channelmap.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "engine/world/skeleton.h"
+#include "engine/world/world.h"
+#include "engine/world/worldload.h"
+#include "platform/addr32.h"
+#include "tests/engine/world/action_fixture.h"
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::uint32_t kWorld = 0x0E000001;
+constexpr std::uint32_t kObjects = 0x0E000010;
+constexpr std::uint32_t kActor = 0x0E000101;
+constexpr std::uint32_t kSkeleton = 0x0E000201;
+constexpr std::uint32_t kSkeletonTable = 0x0E000202;
+constexpr std::uint32_t kBone = 0x0E000210; // three bones follow
+
+class AnimWorldTest : public ActionTest
+{
+protected:
+    void SetUp() override
+    {
+        ActionTest::SetUp();
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    }
+    void TearDown() override
+    {
+        if (m_world)
+        {
+            WOR_World_Destroy(m_world);
+        }
+        MEM_PairArray_Free(&ENG_LoadedWorlds);
+        WOR_CurrentWorld = nullptr;
+        ActionTest::TearDown();
+    }
+
+    WorldArchive Archive(std::uint32_t skeletonKey)
+    {
+        WorldArchive archive;
+        WowDesc world;
+        world.name = "1 animated";
+        world.capacity = 16;
+        world.objectListKey = kObjects;
+        archive.Add(kWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
+        archive.Add(kObjects, WriteKeyList({kActor}, Form::Direct), WriteKeyList({kActor}, Form::Streamed));
+        GaoDesc actor;
+        actor.identity = 0x1000 | 0x2000 | 0x2;
+        actor.matrix = Translation(3, 0, 0);
+        actor.animation.skeletonKey = skeletonKey;
+        actor.animation.channelTableKey = kMapKeyBase;
+        actor.animation.kitKey = kKitKey;
+        archive.Add(kActor, WriteGao(actor, Form::Direct), WriteGao(actor, Form::Streamed));
+        archive.Add(kSkeleton, WriteTableRef(kSkeletonTable, 5));
+        const std::vector<std::uint32_t> bones = {kBone, kBone + 1, kBone + 2};
+        archive.Add(kSkeletonTable, WriteKeyList(bones, Form::Direct), WriteKeyList(bones, Form::Streamed));
+        for (int i = 0; i < 3; ++i)
+        {
+            GaoDesc bone;
+            bone.identity = 0x1000 | (i ? 0x400000 : 0);
+            bone.fatherKey = i ? bones[i - 1] : kNoKey;
+            bone.local = Translation(0, 0, i ? 1.0f : 0.0f);
+            archive.Add(bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
+        }
+        ActActionDesc action;
+        action.loopItem = 0;
+        action.items = {ItemOf(kListKeyBase)};
+        archive.Add(kKitKey, WriteActionKit({kActionKeyBase}, Form::Direct),
+                    WriteActionKit({kActionKeyBase}, Form::Streamed));
+        archive.Add(kActionKeyBase, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));
+        archive.Add(kListKeyBase, WriteEventTrackList(RootTrack(60, 1.0f), Form::Direct),
+                    WriteEventTrackList(RootTrack(60, 1.0f), Form::Streamed));
+        archive.Add(kMapKeyBase, WriteChannelMap({{0, 1, 0}, {1, 2, 0}, {2, 3, 0}}));
+        archive.AddWorldBin(kWorld);
+        return archive;
+    }
+
+    OBJ_GameObject* LoadActor()
+    {
+        m_world = WOR_LoadWorld(nullptr, kWorld, 1);
+        if (!m_world)
+        {
+            return nullptr;
+        }
+        WOR_PrepareAfterLoad(m_world);
+        const std::uint32_t address = LOA_GetLoadedAddress(BIG_GetFilePos(kActor));
+        return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(address);
+    }
+
+    WOR_World* m_world = nullptr;
+};
+} // namespace
+
+TEST_F(AnimWorldTest, SetUpCopiesTheSkeletonAndStartsActionZero)
+{
+    ASSERT_TRUE(Open(Archive(kSkeleton)));
+    OBJ_GameObject* actor = LoadActor();
+    ASSERT_NE(actor, nullptr);
+    ANI_AnimData* animation = ANI_Get(actor);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->passFlags & ANI_PASS_SET_UP);
+    ASSERT_NE(animation->skeleton, nullptr);
+    EXPECT_EQ(animation->skeleton->useCount, 1u);
+    ASSERT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    EXPECT_EQ(animation->channelList->word, 5u);
+    EXPECT_EQ(animation->channelList->useCount, 1u);
+    ASSERT_NE(animation->loadedMap, nullptr);
+    EXPECT_EQ(animation->loadedMap, animation->currentMap);
+    EXPECT_EQ(animation->loadedMap->useCount, 1);
+    EXPECT_EQ(ANI_GetChannelIndex(actor, 3), 2);
+    ASSERT_TRUE(actor->base->bones);
+    EXPECT_EQ(actor->base->bones->count, 3u);
+    EXPECT_NE(OBJ_GetReferenceMatrix(actor), nullptr);
+    // The copies, in order, fathers mapped to copies; the first hangs under the actor.
+    OBJ_GameObject* copies[3];
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        copies[i] = ANI_GetChannel(animation->channelList, i);
+        ASSERT_NE(copies[i], nullptr);
+        EXPECT_NE(copies[i], animation->skeleton->table->objects[i]);
+        EXPECT_TRUE(copies[i]->identityFlags & OBJ_ID_CHANNEL);
+        EXPECT_EQ(copies[i]->base->hierarchy->father, i ? copies[i - 1] : actor);
+    }
+    EXPECT_EQ(ANI_GetChannelObject(actor, 2), copies[1]);
+    // Action 0 plays, and the channels follow the actor.
+    EXPECT_EQ(animation->actionId, 0);
+    EXPECT_EQ(animation->actionKit->useCount, 1);
+    EXPECT_EQ(animation->actionKit->actions[0]->useCount, 1);
+    for (int f = 0; f < 30; ++f)
+    {
+        ANI_AnimateObject(actor, animation, 1.0f / 60.0f, nullptr);
+        ANI_UpdateChannels(actor);
+    }
+    EXPECT_NEAR(actor->matrices->m[3][0], 3.5f, 1e-4f);
+    EXPECT_NEAR(copies[2]->matrices->m[3][0], 3.5f, 1e-4f);
+    EXPECT_NEAR(copies[2]->matrices->m[3][2], 2.0f, 1e-4f);
+}
+
+TEST_F(AnimWorldTest, WithoutSkeletonTheActorHasPlayersAndAReference)
+{
+    ASSERT_TRUE(Open(Archive(kNoKey)));
+    OBJ_GameObject* actor = LoadActor();
+    ASSERT_NE(actor, nullptr);
+    ANI_AnimData* animation = ANI_Get(actor);
+    EXPECT_EQ(animation->channelList, nullptr);
+    EXPECT_FALSE(actor->identityFlags & OBJ_ID_BONE_ARRAY);
+    EXPECT_NE(OBJ_GetReferenceMatrix(actor), nullptr);
+    EXPECT_TRUE(ANI_HasPlayer(animation->players[0]));
+    ANI_SetUpChannelsOnce(actor);
+    EXPECT_EQ(animation->channelList, nullptr);
+}

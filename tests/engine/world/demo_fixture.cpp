@@ -1,0 +1,99 @@
+#include "tests/engine/world/demo_fixture.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/airegistry.h"
+#include "engine/base/engclock.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objectdump.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldload.h"
+#include "engine/world/worldtables.h"
+#include "tools/demo/demodata.h"
+#include "tools/demo/startworld.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+void DemoTest::SetUp()
+{
+    LoadTest::SetUp();
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    AI_CompiledMode = 1;
+    AI_InitGlobals();
+    tvm_tools::WriteDemoDataSet(m_dir.Path() / "data");
+    std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_TRUE(OpenBytes(bytes));
+}
+
+void DemoTest::TearDown()
+{
+    if (m_super)
+    {
+        WOR_Table_ForEach(&m_world->allObjects,
+                          [this](OBJ_GameObject* object) { WOR_Table_Remove(&(m_super->*m_table), object); });
+    }
+    ENG_MainWorld = nullptr;
+    ENG_ForEachLoadedWorld(
+        [](WOR_World* world, std::uint32_t)
+        {
+            if (world != g_SuperWorld)
+            {
+                WOR_World_Destroy(world);
+            }
+        });
+    // The super world with its streaming loader, and the loaded-worlds array.
+    ENG_ResetWorlds();
+    WOR_FreeWorldTables();
+    WOR_CurrentWorld = nullptr;
+    TIM_Clock = TIM_EngineClock{};
+    AI_CloseGlobals();
+    LoadTest::TearDown();
+}
+
+std::size_t DemoTest::LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint32_t identity)
+{
+    LOA_BeginSpeedMode(tvm_tools::kDemoMainWorld);
+    m_world = ENG_LoadWorldByKey(tvm_tools::kDemoMainWorld, 0, 1);
+    LOA_EndSpeedMode();
+    if (!m_world)
+    {
+        return 0;
+    }
+    ENG_MainWorld = m_world;
+    // Filed as the merge files the objects of a loaded world, and present.
+    m_super = WOR_CreateSuperWorld();
+    g_SuperWorld = m_super;
+    m_table = table;
+    WOR_Table_ForEach(&m_world->allObjects,
+                      [this, identity](OBJ_GameObject* object)
+                      {
+                          if (object->identityFlags & identity)
+                          {
+                              WOR_Table_Push(&(m_super->*m_table), object);
+                          }
+                      });
+    WOR_MarkObjectsPresent(m_world);
+    return WOR_Table_Count(&(m_super->*m_table));
+}
+
+std::filesystem::path DemoTest::Play(int frames)
+{
+    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
+    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
+    // Steps of 16 and 17 ms, as a 60 Hz frame on the clock's 1-ms grid gives.
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        const std::int64_t step = (frame % 3 == 2) ? 16000 : 17000;
+        TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
+        TIM_Clock.gameTime += step;
+        WOR_UpdatePass(m_super);
+        ENG_DumpObjects();
+    }
+    unsetenv("TVM_OBJECT_DUMP");
+    return dump;
+}

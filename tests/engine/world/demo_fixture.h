@@ -1,0 +1,27 @@
+// The demo data set written into a temporary folder and its engine archive opened, with the AI globals
+// started; the demo's main world loaded in speed mode, the objects a test plays filed in a super world's
+// table, and the update pass run at 60 Hz steps on the clock's 1-ms grid with the object dump on.
+#pragma once
+
+#include "engine/world/world.h"
+#include "tests/engine/world/load_fixture.h"
+
+#include <cstdint>
+#include <filesystem>
+
+class DemoTest : public LoadTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the main world and files its objects that have any of the identity bits into the super
+    // world's table; the number filed.
+    std::size_t LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint32_t identity);
+    // Plays the frames; the dump file.
+    std::filesystem::path Play(int frames);
+
+    WOR_World* m_world = nullptr;
+    WOR_World* m_super = nullptr;
+    WOR_ObjectTable WOR_World::*m_table = nullptr;
+};

@@ -1,0 +1,119 @@
+// The demo's actor played by the update pass over nine seconds of game time, with the object dump on:
+// idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
+// while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
+// last channel keeps its distance from the one before while the bones turn.
+#include "engine/world/gameobject.h"
+#include "tests/engine/world/demo_fixture.h"
+#include "tools/demo/demoactor.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace tvm_tools;
+
+namespace
+{
+struct ActorLine
+{
+    long long milliseconds = 0;
+    float x = 0;
+    int action = -1;
+    int item = -1;
+    int repeat = -1;
+    float elapsed = 0;
+    float channel2[3] = {};
+    float channel3[3] = {};
+};
+
+std::vector<ActorLine> ReadActor(const std::filesystem::path& path, const std::string& key)
+{
+    std::ifstream file(path);
+    std::vector<ActorLine> lines;
+    std::string text;
+    while (std::getline(file, text))
+    {
+        std::istringstream in(text);
+        long long frame = 0;
+        ActorLine line;
+        std::string k, name, mark;
+        float y = 0, z = 0;
+        in >> frame >> line.milliseconds >> k >> name >> line.x >> y >> z >> mark;
+        if (k != key || mark != "a")
+        {
+            continue;
+        }
+        in >> line.action >> line.item >> line.repeat >> line.elapsed;
+        for (float& v : line.channel2)
+        {
+            in >> v;
+        }
+        for (float& v : line.channel3)
+        {
+            in >> v;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class DemoActorTest : public DemoTest
+{
+};
+} // namespace
+
+TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
+{
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 1u);
+    constexpr int kFrames = 540;
+    const std::filesystem::path dump = Play(kFrames);
+    char key[16];
+    std::snprintf(key, sizeof key, "%08x", kDemoActor);
+    const std::vector<ActorLine> lines = ReadActor(dump, key);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFrames));
+    EXPECT_GE(lines.back().milliseconds, 9000);
+
+    const float frame = 1.0f / 60.0f + 0.001f;
+    float walked = 0.0f; // x at the start, plus what the walks so far have added
+    const float x0 = lines.front().x;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const ActorLine& line = lines[i];
+        SCOPED_TRACE("ms " + std::to_string(line.milliseconds));
+        ASSERT_EQ(line.action, 0);
+        const float t = line.milliseconds / 1000.0f;
+        const float phase = std::fmod(t, 4.0f);
+        const float cycles = std::floor(t / 4.0f);
+        // Away from the item ends, by a frame: the item, its counter and the root's x.
+        if (std::fabs(phase - 1.0f) > frame && std::fabs(phase - 2.0f) > frame &&
+            std::fabs(phase - 4.0f) > frame && phase > frame)
+        {
+            if (phase < 2.0f)
+            {
+                EXPECT_EQ(line.item, 0);
+                EXPECT_EQ(line.repeat, phase < 1.0f ? 2 : 1);
+                EXPECT_NEAR(line.x, x0 + 2.0f * cycles, 0.02f);
+            }
+            else
+            {
+                EXPECT_EQ(line.item, 1);
+                EXPECT_NEAR(line.x, x0 + 2.0f * cycles + (phase - 2.0f), 0.02f);
+            }
+        }
+        const float d[3] = {line.channel3[0] - line.channel2[0], line.channel3[1] - line.channel2[1],
+                            line.channel3[2] - line.channel2[2]};
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), kDemoBoneLength, 1e-3f);
+        walked = line.x;
+    }
+    EXPECT_NEAR(walked, x0 + 4.0f, 0.05f);
+    // The last channel's direction changed while the bones turned.
+    bool turned = false;
+    for (const ActorLine& line : lines)
+    {
+        turned = turned || std::fabs(line.channel3[0] - line.channel2[0]) > 0.1f ||
+                 std::fabs(line.channel3[1] - line.channel2[1]) > 0.1f;
+    }
+    EXPECT_TRUE(turned);
+}

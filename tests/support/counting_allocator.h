@@ -1,0 +1,46 @@
+// Counts the calls that reach the default engine allocator: while an instance lives it stands in the
+// allocator's registry slot and passes every call on. Header-only, like the leak checks.
+#pragma once
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CountingAllocator : public Allocator
+{
+public:
+    CountingAllocator() : m_inner(MEM_GetDefaultAllocator())
+    {
+        m_previous = MEM_ReplaceAllocatorSlot(MEM_kHybridAllocator, this);
+    }
+    ~CountingAllocator() override { MEM_ReplaceAllocatorSlot(MEM_kHybridAllocator, m_previous); }
+
+    // Allocations and reallocations since construction.
+    std::int64_t Calls() const { return m_calls.load(); }
+
+    void* Malloc(std::size_t size) override
+    {
+        ++m_calls;
+        return m_inner->Malloc(size);
+    }
+    void Free(void* block) override { m_inner->Free(block); }
+    void FreeAll() override { m_inner->FreeAll(); }
+    void* Realloc(void* block, std::size_t size) override
+    {
+        ++m_calls;
+        return m_inner->Realloc(block, size);
+    }
+    std::uint32_t GetMaxBlockSize() override { return m_inner->GetMaxBlockSize(); }
+    int GetErrorCategory() override { return m_inner->GetErrorCategory(); }
+    void* MoveTo(Allocator* target, void* block, std::size_t size) override
+    {
+        return m_inner->MoveTo(target, block, size);
+    }
+    MEM_LiveCount LiveCount() override { return m_inner->LiveCount(); }
+
+private:
+    Allocator* m_inner;
+    Allocator* m_previous = nullptr;
+    std::atomic<std::int64_t> m_calls{0};
+};

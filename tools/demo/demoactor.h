@@ -1,0 +1,23 @@
+// The demo's actor: an animated object whose skeleton is a three-bone chain (root, bone 1, bone 2, ids 1
+// to 3) and whose kit holds three actions. Action 0, which the set-up starts: "idle" (1 s, bone 1
+// swaying by 15 degrees each way, played twice), then "walk" (2 s, the root moving along x at 1 unit a
+// second, bones 1 and 2 turning 30 degrees a second), looping to idle. Action 1 is a one-shot; action 2
+// is what walk reaches through a transition of blend byte 3. Nothing in the demo plays 1 or 2.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoActor = 0x0E000180;
+// Offset of each bone's local matrix from its father's.
+inline constexpr float kDemoBoneLength = 1.0f;
+
+// Adds the actor's items under keys from base on; the actor's key is kDemoActor. The items its set-up
+// reads after the world has loaded go at the end of the world's bin.
+void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);
+
+} // namespace tvm_tools
