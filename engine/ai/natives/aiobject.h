@@ -2,6 +2,8 @@
 #pragma once
 
 struct DYN_DynamicsData;
+struct MATH_Vector;
+struct OBJ_GameObject;
 
 // The global factor the object natives read.
 extern float AI_Obj_GlobalFactor;
@@ -14,3 +16,7 @@ void AI_Obj_ClearDestroyedList();
 // Rescales the momentum so that the speed has the given length, its direction kept; a zero momentum (or
 // a record without inverse mass) stays as it is.
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length);
+
+// Writes the position into the object's matrix translation; the rules for attached objects come with the
+// object natives.
+void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position);
