@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
@@ -306,6 +307,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_FlowRows, AI_FlowRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MessageRows, AI_MessageRowCount});
     EnterFamily({AI_NativeKind::Function, AI_RecordRows, AI_RecordRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_IkRows, AI_IkRowCount});
     EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldListRows, AI_WorldListRowCount});

@@ -2,6 +2,7 @@
 #include "engine/ai/natives/aiobject.h"
 
 #include "engine/base/vec3.h"
+#include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
 
 #include <cmath>
@@ -27,4 +28,9 @@ void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)
         return;
     }
     MATH_Vec3ScaleInPlace(&record->momentum, length / current);
+}
+
+void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position)
+{
+    OBJ_SetMatrixTranslation(object, &position);
 }

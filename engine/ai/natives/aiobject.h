@@ -2,6 +2,7 @@
 #pragma once
 
 struct DYN_DynamicsData;
+struct MATH_Vector;
 struct OBJ_GameObject;
 
 // The grid natives' filter objects A and B; world re-initialisation clears both.
@@ -18,3 +19,7 @@ void AI_Obj_ClearDestroyedList();
 // Rescales the momentum so that the speed has the given length, its direction kept; a zero momentum (or
 // a record without inverse mass) stays as it is.
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length);
+
+// Writes the position into the object's matrix translation; the rules for attached objects come with the
+// object natives.
+void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position);

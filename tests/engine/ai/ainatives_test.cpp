@@ -191,6 +191,10 @@ const std::vector<NativeRow>& Rows()
         {{16011}, {Kind::Int, Kind::Int}, Kind::None, true},
         {{16013}, {Kind::Int, Kind::Float}, Kind::None, true},
         {{16014}, {Kind::Int}, Kind::Float, true},
+        // Two-bone IK.
+        {{15900}, {Kind::Vector}, Kind::None, true},
+        {{15901}, {Kind::NullObject, Kind::Vector}, Kind::None, true},
+        {{15902}, {}, Kind::Vector, true},
         // Saved games and the progress flags.
         {{6500, 6503}, {}, Kind::None, false},
         {{6501}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, false},

@@ -6,6 +6,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objload.h"
+#include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_run_fixture.h"
@@ -203,6 +204,36 @@ TEST_F(TextTest, Natives)
         }
     }
     EXPECT_STREQ(StringAt(13), "Door");
+}
+
+int g_shellLanguage = 0;
+
+TEST_F(TextTest, ChangeLanguageNativeSwitchesTheTextLanguage)
+{
+    ENG_ShellHooks hooks{};
+    hooks.textLanguage = [] { return g_shellLanguage; };
+    hooks.setTextLanguage = [](int language) { g_shellLanguage = language; };
+    ENG_SetShellHooks(hooks);
+    TXT_ClearTextBlockState();
+    AI_Instance* instance = Tracks({});
+    struct Case
+    {
+        int language;
+        int changed;
+    };
+    // The current language changes nothing; another one goes to the shell and marks the change.
+    for (const Case& c : {Case{0, 0}, Case{2, 1}})
+    {
+        SCOPED_TRACE(c.language);
+        AI_ResetInterpreter();
+        Run(Function(AiAssembler().Int(c.language).Native(13504).Finish()), instance);
+        EXPECT_EQ(AI_StackCount, 0u);
+        EXPECT_EQ(g_shellLanguage, c.language);
+        EXPECT_EQ(TXT_LanguageChanged(), c.changed);
+    }
+    ENG_SetShellHooks({});
+    TXT_ClearTextBlockState();
+    g_shellLanguage = 0;
 }
 
 TEST_F(TextTest, SendToTextObject)

@@ -1,0 +1,99 @@
+#include "engine/ai/natives/aiik.h"
+
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiobject.h"
+#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/twoboneik.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+
+namespace
+{
+MDF_TwoBoneIKData* ChainData(const OBJ_GameObject* object)
+{
+    const MDF_Modifier* modifier = object ? MDF_FindModifier(object, MDF_TYPE_TWO_BONE_IK, 0, 0) : nullptr;
+    return modifier ? static_cast<MDF_TwoBoneIKData*>(modifier->data) : nullptr;
+}
+
+// The target object; the target goes back to the current pair.
+OBJ_GameObject* Target()
+{
+    OBJ_GameObject* object = AI_CallObject;
+    AI_ResetTarget();
+    return object;
+}
+
+AI_Word PlaceEnd(AI_Node* node)
+{
+    const MATH_Vector position = AI_Stack_TakeVector();
+    AI_Mdf_Type25PlaceEnd(Target(), position);
+    return AI_Next(node);
+}
+
+AI_Word PlaceObject(AI_Node* node)
+{
+    const MATH_Vector position = AI_Stack_TakeVector();
+    OBJ_GameObject* object = AI_Stack_TakeObject();
+    AI_Mdf_Type25PlaceObject(Target(), object, position);
+    return AI_Next(node);
+}
+
+AI_Word GetVector(AI_Node* node)
+{
+    MATH_Vector v;
+    AI_Mdf_Type25GetVector(Target(), &v);
+    AI_Stack_PushVector(v);
+    return AI_Next(node);
+}
+} // namespace
+
+OBJ_GameObject* AI_Ik_GetFather(const OBJ_GameObject* object)
+{
+    if (!object || !object->base || !object->base->hierarchy)
+    {
+        return nullptr;
+    }
+    return object->base->hierarchy->father;
+}
+
+void AI_Mdf_Type25PlaceEnd(OBJ_GameObject* object, const MATH_Vector& position)
+{
+    if (!object)
+    {
+        return;
+    }
+    OBJ_ComputeGlobalMatrixChain(object);
+    OBJ_SetMatrixTranslation(object, &position);
+    OBJ_ComputeLocalMatrix(object);
+    if (MDF_TwoBoneIKData* data = ChainData(object))
+    {
+        if (!data->bound)
+        {
+            MDF_BindTwoBoneIK(object, data);
+        }
+        MDF_ApplyTwoBoneIK(data);
+    }
+}
+
+void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* object,
+                              const MATH_Vector& position)
+{
+    if (owner && owner->base && object)
+    {
+        AI_Obj_SetPosition(object, position);
+    }
+}
+
+void AI_Mdf_Type25GetVector(const OBJ_GameObject* object, MATH_Vector* out)
+{
+    const MDF_TwoBoneIKData* data = ChainData(object);
+    *out = data ? data->vector : MATH_Vector{0.0f, 0.0f, 0.0f};
+}
+
+const AI_NativeRow AI_IkRows[] = {
+    {15900, PlaceEnd},
+    {15901, PlaceObject},
+    {15902, GetVector},
+};
+const std::size_t AI_IkRowCount = sizeof AI_IkRows / sizeof AI_IkRows[0];
