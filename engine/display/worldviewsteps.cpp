@@ -145,5 +145,3 @@ void RND_SceneEnd() {}
 void RND_EndView() {}
 
 void DISP_FlushTextLayer() {}
-
-void DISP_RenderObject(OBJ_GameObject* object) {}

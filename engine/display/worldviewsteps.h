@@ -86,4 +86,3 @@ void RND_PostProcessPasses(DISP_DisplayContext* context);
 void RND_SceneEnd();
 void RND_EndView();
 void DISP_FlushTextLayer();
-void DISP_RenderObject(OBJ_GameObject* object);

@@ -1,5 +1,7 @@
 #include "engine/world/channellist.h"
 
+#include "engine/display/gobjtypes.h"
+
 #include "engine/display/visual.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
@@ -217,8 +219,8 @@ void ANI_UpdateSkinFlags(OBJ_GameObject* object)
         const OBJ_Visual* visual = channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base
                                        ? channel->base->visual
                                        : nullptr;
-        const int type = visual && visual->graphicObject ? visual->graphicObject->type : 0;
-        if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_GEOMETRY_B) && visual->material &&
+        const std::uint32_t type = visual ? DISP_GraphicObjectTypeIndex(visual->graphicObject) : DISP_TYPE_PLAIN;
+        if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) && visual->material &&
             !(visual->material->flags & kNoSkinMaterialFlag))
         {
             animation->skinFlags |= ANI_SKIN_FLAG;

@@ -10,6 +10,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/renderobject.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/gfx/effectlists.h"
 #include "engine/modifiers/modifierpasses.h"

@@ -5,7 +5,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/collision/collision.h"
-#include "engine/collision/waynetworkswitch.h"
+#include "engine/collision/navtable.h"
 #include "engine/display/display.h"
 #include "engine/display/scenepools.h"
 #include "engine/display/visual.h"
@@ -417,7 +417,7 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
         into->pairs = pairs;
         into->count += from->count;
     }
-    WAY_ActivateNetworks(world->waypointNetworks, superWorld);
+    NAV_ActivateGridList(world->waypointNetworks);
 }
 
 void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
@@ -464,7 +464,7 @@ void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
             superWorld->networks = nullptr;
         }
     }
-    WAY_DeactivateNetworks(world->waypointNetworks, superWorld);
+    NAV_FreeGridList(&world->waypointNetworks);
 }
 
 WOR_World* WOR_FindLoadedWorld(std::uint32_t worldKey)
