@@ -11,27 +11,6 @@
 
 #include <cstring>
 
-void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world)
-{
-    if (!world || !world->reports)
-    {
-        return;
-    }
-    std::uint32_t i = 0;
-    while (i < world->reportCount)
-    {
-        COL_Report& report = world->reports[i];
-        if (report.first == object || report.second == object)
-        {
-            report = world->reports[--world->reportCount];
-        }
-        else
-        {
-            ++i;
-        }
-    }
-}
-
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags)
 {
     newFlags = (newFlags & 0xE) ? newFlags & ~1u : newFlags | 1u;

@@ -81,6 +81,7 @@ struct DYN_DynamicsData
     std::uint32_t flags;
     MATH_Vector* position; // into the object's current matrix
     MATH_Vector momentum;
+    MATH_Vector acceleration; // the total force of the last step
     float inverseMass;
     DYN_ForceRecord* force;
     float limit1;

@@ -2,6 +2,8 @@
 
 #include "engine/base/matrix.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/reports.h"
+#include "engine/world/broadphase.h"
 #include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
 
@@ -12,8 +14,7 @@
 
 namespace
 {
-template <typename T>
-T* Zeroed(std::size_t count = 1)
+template <typename T> T* Zeroed(std::size_t count = 1)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * count);
     std::memset(block, 0, sizeof(T) * count);
@@ -44,13 +45,10 @@ CollisionWorld::~CollisionWorld()
     WOR_CurrentWorld = nullptr;
 }
 
-OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent)
+namespace
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
-    object->matrices[0] = matrix;
-    object->secondFlags |= 0x40000 | 0x1;
-    object->volume->min = {-extent, -extent, -extent};
-    object->volume->max = {extent, extent, extent};
+void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& elements)
+{
     OBJ_CreateCollisionMap(object);
     COL_CollisionSet* set = object->extended->collision->map;
     set->count = static_cast<std::uint8_t>(elements.size());
@@ -60,6 +58,77 @@ OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, c
         set->elements[i] = elements[i];
         ++elements[i]->useCount;
     }
+}
+} // namespace
+
+OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radius,
+                                         std::uint32_t extraIdentity,
+                                         const std::vector<COL_Element*>& elements)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x200 | extraIdentity);
+    object->matrices[0] = Placement(position);
+    object->secondFlags |= 0x40000 | 0x1 | 0x20 | 0x80;
+    object->volume->min = {-radius, -radius, -radius};
+    object->volume->max = {radius, radius, radius};
+    object->volume->loadedMin = object->volume->min;
+    object->volume->loadedMax = object->volume->max;
+    OBJ_CreateZoneSet(object);
+    OBJ_CreatePairList(object);
+    COL_ZoneSet* set = object->extended->collision->zones;
+    auto* definition = Zeroed<COL_ZoneDefinition>();
+    definition->useCount = 1;
+    definition->idMap = Zeroed<std::uint8_t>(16);
+    std::memset(definition->idMap, 0xFF, 16);
+    definition->idMap[0] = 0;
+    set->definition = definition;
+    set->slotCount = 1;
+    set->ownCount = 1;
+    set->ownMask = 0x1;
+    set->own = Zeroed<COL_Zone>();
+    set->own[0].kind = COL_ZONE_SPHERE;
+    set->own[0].flags = COL_ZF_ENABLED;
+    set->own[0].shape = Zeroed<COL_Sphere>();
+    *static_cast<COL_Sphere*>(set->own[0].shape) = {{0, 0, 0}, radius};
+    set->slots = Zeroed<COL_Zone*>(1);
+    set->slots[0] = &set->own[0];
+    set->loaded = 1;
+    *set->previous = object->matrices[0];
+    if (extraIdentity & 0x100)
+    {
+        FillCollisionSet(object, elements);
+    }
+    WOR_Table_Push(&world->allObjects, object);
+    WOR_Table_Push(&world->active, object);
+    WOR_Table_Push(&world->zoneSetA, object);
+    return object;
+}
+
+void StartTestContext(WOR_World* world)
+{
+    COL_Context.world = world;
+    COL_Context.reportCount = 0;
+    world->reportCount = 0;
+    COL_Context.notedCount = 0;
+    COL_Context.firstReport = 0;
+    COL_Context.useFirstReport = 0;
+    COL_Context.lastIteration = 0;
+    COL_Context.droppedContacts = 0;
+}
+
+void Link(OBJ_GameObject* a, OBJ_GameObject* b)
+{
+    COL_PairList_Add(a, b);
+}
+
+OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
+                                    float extent)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
+    object->matrices[0] = matrix;
+    object->secondFlags |= 0x40000 | 0x1;
+    object->volume->min = {-extent, -extent, -extent};
+    object->volume->max = {extent, extent, extent};
+    FillCollisionSet(object, elements);
     WOR_Table_Push(&world->allObjects, object);
     WOR_Table_Push(&world->active, object);
     return object;
