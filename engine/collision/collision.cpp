@@ -11,46 +11,6 @@
 
 #include <cstring>
 
-void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags)
-{
-    newFlags = (newFlags & 0xE) ? newFlags & ~1u : newFlags | 1u;
-    const std::uint32_t changed = newFlags ^ record->flags;
-    if (changed & DYN_F_FORCE)
-    {
-        if (newFlags & DYN_F_FORCE)
-        {
-            record->force = DYN_CreateForceRecord();
-            DYN_InitForceRecord(record->force, &MATH_ZeroVector, &MATH_ZeroVector, &MATH_ZeroVector, 1.0f);
-            newFlags &= ~2u;
-        }
-        else
-        {
-            MEM_Free(record->force);
-            record->force = nullptr;
-        }
-    }
-    if (changed & DYN_F_ROTATION)
-    {
-        MEM_Free(record->rotation);
-        record->rotation = (newFlags & DYN_F_ROTATION) ? DYN_CreateRotationRecord() : nullptr;
-    }
-    if (changed & DYN_F_FACTOR)
-    {
-        MEM_Free(record->factor);
-        record->factor = (newFlags & DYN_F_FACTOR) ? DYN_CreateFactorRecord() : nullptr;
-        if (record->factor)
-        {
-            DYN_InitFactorRecord(record->factor);
-        }
-    }
-    if (changed & DYN_F_CONSTRAINT)
-    {
-        MEM_Free(record->constraint);
-        record->constraint = (newFlags & DYN_F_CONSTRAINT) ? DYN_CreateConstraintRecord() : nullptr;
-    }
-    record->flags = newFlags;
-}
-
 // An empty list of networks.
 struct WAY_NetworkList
 {
