@@ -7,6 +7,7 @@
 // stepSimulation with one substep, without a target.
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/dynamics.h"
 #include "engine/collision/reports.h"
 #include "engine/world/world.h"
@@ -119,6 +120,9 @@ void BM_CollisionPass(benchmark::State& state)
         benchmark::DoNotOptimize(scene.world->reportCount);
     }
     state.counters["reports"] = static_cast<double>(scene.world->reportCount);
+    const COL_Element* room = COL_GetCollisionSet(scene.room)->elements[0];
+    const auto* mesh = static_cast<const COL_Mesh*>(room->shape);
+    state.counters["cells"] = mesh->cells && (room->flags & COL_EF_CELLS) ? mesh->cells->count : 0;
 }
 
 void BM_BulletCollision(benchmark::State& state)

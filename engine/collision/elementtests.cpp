@@ -66,6 +66,16 @@ void ZeroTiny(MATH_Vector& v)
     }
 }
 
+// The face's bounding box against the query box, touching included; axis by axis, so most faces leave at the
+// first axis.
+bool FaceBoxTouches(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& c, const MATH_Vector& lo,
+                    const MATH_Vector& hi)
+{
+    const auto apart = [](float p, float q, float r, float low, float high)
+    { return (p < low && q < low && r < low) || (p > high && q > high && r > high); };
+    return !apart(a.x, b.x, c.x, lo.x, hi.x) && !apart(a.y, b.y, c.y, lo.y, hi.y) && !apart(a.z, b.z, c.z, lo.z, hi.z);
+}
+
 // The contact found by a primitive test, through COL_ComputeContact to a report.
 int ReportPrimitive(COL_TestContext* context, const MATH_Vector& point, const MATH_Vector& normal,
                     std::uint32_t flags)
@@ -483,9 +493,7 @@ void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* 
     const MATH_Vector& a = mesh->vertices[face->v[0]];
     const MATH_Vector& b = mesh->vertices[face->v[1]];
     const MATH_Vector& c = mesh->vertices[face->v[2]];
-    const MATH_Vector lo{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
-    const MATH_Vector hi{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
-    if (!COL_BoxesOverlap(&lo, &hi, queryMin, queryMax))
+    if (!FaceBoxTouches(a, b, c, *queryMin, *queryMax))
     {
         return;
     }
