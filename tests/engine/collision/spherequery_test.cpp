@@ -166,3 +166,12 @@ TEST_F(WalkScene, TheFifteenFaceCapZeroesTheNormalAndBadIndicesStopAtOnce)
         EXPECT_EQ(none.z, 0.0f) << group << " " << face;
     }
 }
+
+TEST_F(WalkScene, AHorizontalFaceHasNoCrossingAndTakesTheEdgeMiddle)
+{
+    OBJ_GameObject* floor = scene.Add({Fan(3)}, Placement({0, 0, 0}));
+    const MATH_Vector out = Walk(floor, 0, 0, {0.2f, 0.2f, 0}, 0.01f);
+    EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
+    EXPECT_EQ(out.z, 0.0f);
+    EXPECT_GT(out.x * out.x + out.y * out.y, 0.0f);
+}
