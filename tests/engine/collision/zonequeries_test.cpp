@@ -1,0 +1,121 @@
+// Zone and volume membership: strictness, queryable and selected zones, the scale bit, swapping.
+#include "engine/collision/zonequeries.h"
+
+#include "engine/base/matrix.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/intersect.h"
+#include "engine/collision/reports.h"
+#include "tests/engine/collision/collision_world.h"
+
+#include <gtest/gtest.h>
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <bit>
+
+namespace
+{
+struct ZoneScene : testing::Test
+{
+    // An owner at the origin with zone id 0 queryable: a sphere of radius 1, or the box -1..1.
+    OBJ_GameObject* Owner(bool box, float scale = 1.0f)
+    {
+        OBJ_GameObject* owner = scene.AddMover({0, 0, 0}, 1.0f);
+        owner->matrices[0] = Placement({0, 0, 0}, 0.0f, scale);
+        COL_Zone* zone = COL_GetZoneSet(owner)->slots[0];
+        zone->flags |= COL_ZF_QUERYABLE;
+        if (box)
+        {
+            zone->kind = COL_ZONE_BOX;
+            MEM_Free(zone->shape);
+            auto* shape = static_cast<COL_AxisBox*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_AxisBox)));
+            *shape = {{1, 1, 1}, {-1, -1, -1}};
+            zone->shape = shape;
+        }
+        return owner;
+    }
+
+    OBJ_GameObject* At(const MATH_Vector& p)
+    {
+        OBJ_GameObject* object = scene.Add({}, Placement(p), 0.1f);
+        return object;
+    }
+
+    CollisionWorld scene;
+};
+} // namespace
+
+TEST_F(ZoneScene, ComparisonsAreStrict)
+{
+    struct Row
+    {
+        bool box;
+        MATH_Vector point;
+        int inside;
+    };
+    for (const Row& row :
+         {Row{true, {0.5f, 0, 0}, 1}, Row{true, {1, 0, 0}, 0}, Row{true, {0, 0, -1}, 0},
+          Row{false, {0.5f, 0.5f, 0}, 1}, Row{false, {1, 0, 0}, 0}, Row{false, {0, 0, 1.2f}, 0}})
+    {
+        OBJ_GameObject* owner = Owner(row.box);
+        OBJ_GameObject* tested = At(row.point);
+        EXPECT_EQ(COL_ObjectPositionInZone(owner, 0, tested, 0), row.inside) << row.box << " " << row.point.x;
+        EXPECT_EQ(COL_ObjectPositionInZone(tested, 0, owner, 1), row.inside) << "swapped";
+    }
+    OBJ_GameObject* flat = Owner(true);
+    static_cast<COL_AxisBox*>(COL_GetZoneSet(flat)->slots[0]->shape)->min.z = -1.0f;
+    EXPECT_EQ(COL_ObjectPositionInZone(flat, 0, At({0, 0, -1}), 0), 0) << "degenerate box";
+}
+
+TEST_F(ZoneScene, OnlyQueryableSelectedZonesContain)
+{
+    OBJ_GameObject* owner = Owner(false);
+    OBJ_GameObject* tested = At({0.2f, 0, 0});
+    EXPECT_EQ(COL_ObjectCentreInZone(owner, 0, tested, 0), 1);
+    COL_GetZoneSet(owner)->slots[0]->flags &= ~COL_ZF_QUERYABLE;
+    EXPECT_EQ(COL_ObjectCentreInZone(owner, 0, tested, 0), 0);
+    COL_GetZoneSet(owner)->slots[0]->flags |= COL_ZF_QUERYABLE;
+    COL_GetZoneSet(owner)->zoneMask = 0xFFFE;
+    EXPECT_EQ(COL_ObjectCentreInZone(owner, 0, tested, 0), 0);
+    COL_GetZoneSet(owner)->zoneMask = 0xFFFF;
+    tested->secondFlags &= ~0x1u;
+    EXPECT_EQ(COL_ObjectCentreInZone(owner, 0, tested, 0), 0) << "inactive";
+}
+
+TEST_F(ZoneScene, TheScaleBitOfABoxZone)
+{
+    for (const bool keepScale : {false, true})
+    {
+        OBJ_GameObject* owner = Owner(true, 2.0f);
+        if (keepScale)
+        {
+            COL_GetZoneSet(owner)->slots[0]->flags |= COL_ZF_NO_SCALE;
+        }
+        EXPECT_EQ(COL_ObjectPositionInZone(owner, 0, At({1.5f, 0, 0}), 0), keepScale ? 1 : 0);
+    }
+    OBJ_GameObject* sphere = Owner(false, 2.0f);
+    MATH_Vector centre, radius;
+    EXPECT_EQ(COL_ZoneWorldBounds(COL_GetZoneSet(sphere)->slots[0], sphere, &centre, &radius), 0);
+    EXPECT_FLOAT_EQ(radius.x, 2.0f);
+}
+
+TEST_F(ZoneScene, VolumesAndNearPoints)
+{
+    OBJ_GameObject* big = At({0, 0, 0});
+    big->volume->min = {-2, -2, -2};
+    big->volume->max = {2, 2, 2};
+    OBJ_GameObject* small = At({1, 0, 0});
+    EXPECT_EQ(COL_IsObjectInVolume(big, small, 0), 1) << "small's position in big's volume";
+    EXPECT_EQ(COL_IsObjectInVolume(big, small, 1), 0) << "big's position in small's volume";
+    const MATH_Vector face{2, 0, 0};
+    EXPECT_EQ(COL_PointInBoundingVolume(big, &face), 0);
+    small->volume->min = {0, 0, 0};
+    small->volume->max = {0.5f, 0, std::bit_cast<float>(0xFFFFFFFFu)};
+    const MATH_Vector near{1.4f, 0, 0};
+    const MATH_Vector onRadius{1.5f, 0, 0};
+    EXPECT_EQ(COL_PointInBoundingVolume(small, &near), 1);
+    EXPECT_EQ(COL_PointInBoundingVolume(small, &onRadius), 0);
+    const MATH_Vector point{0.9f, 0, 0};
+    EXPECT_EQ(COL_FindObjectNearPoint(scene.world, &point, 0.5f, 0, 0xFFFFFFFF, 0), small);
+    EXPECT_EQ(COL_FindObjectNearPoint(scene.world, &point, 0.05f, 0, 0xFFFFFFFF, 0), nullptr);
+}
