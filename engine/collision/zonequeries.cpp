@@ -8,7 +8,9 @@
 #include "engine/collision/reports.h"
 #include "engine/collision/volume.h"
 #include "engine/collision/zones.h"
+#include "engine/modifiers/pointinbox.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
@@ -248,4 +250,286 @@ OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* poi
                           }
                       });
     return found;
+}
+
+namespace
+{
+void ZoneBoxCorners(const COL_Zone* zone, MATH_Vector& lo, MATH_Vector& hi)
+{
+    const auto* box = static_cast<const COL_AxisBox*>(zone->shape);
+    lo = {std::min(box->min.x, box->max.x), std::min(box->min.y, box->max.y),
+          std::min(box->min.z, box->max.z)};
+    hi = {std::max(box->min.x, box->max.x), std::max(box->min.y, box->max.y),
+          std::max(box->min.z, box->max.z)};
+}
+
+// The volume of V placed at its position: its box, or the box around its sphere or cylinder.
+void VolumeBox(const OBJ_GameObject* v, MATH_Vector& min, MATH_Vector& max)
+{
+    const OBJ_BoundingVolume* b = v->volume;
+    const MATH_Vector p = Position(v);
+    const int kind = COL_GetVolumeKind(b);
+    if (kind == COL_VOLUME_BOX)
+    {
+        min = COL_Add(p, b->min);
+        max = COL_Add(p, b->max);
+        return;
+    }
+    const MATH_Vector c = COL_Add(p, b->min);
+    const float h = kind == COL_VOLUME_KIND_CYLINDER ? b->max.y : b->max.x;
+    min = COL_Sub(c, {b->max.x, b->max.x, h});
+    max = COL_Add(c, {b->max.x, b->max.x, h});
+}
+
+// A box zone of A against a sphere zone of B.
+int BoxZoneAgainstSphereZone(const OBJ_GameObject* a, const COL_Zone* box, const OBJ_GameObject* b,
+                             const COL_Zone* sphere)
+{
+    MATH_Vector lo;
+    MATH_Vector hi;
+    ZoneBoxCorners(box, lo, hi);
+    const auto* s = static_cast<const COL_Sphere*>(sphere->shape);
+    const bool keepB = !(sphere->flags & COL_ZF_NO_SCALE);
+    MATH_Matrix frame = a->matrices[0];
+    MATH_Vector world;
+    float radius = s->radius;
+    if (Scaled(a))
+    {
+        if (!(box->flags & COL_ZF_NO_SCALE))
+        {
+            MATH_Vector scale;
+            MATH_MatrixGetScale(&scale, &frame);
+            lo = {lo.x * scale.x, lo.y * scale.y, lo.z * scale.z};
+            hi = {hi.x * scale.x, hi.y * scale.y, hi.z * scale.z};
+        }
+        frame = Unscaled(frame);
+        (keepB ? MATH_TransformPoint : MATH_TransformPointNoScale)(&world, &b->matrices[0], &s->centre);
+        if (keepB)
+        {
+            radius *= MATH_MatrixGetMaxScale(&b->matrices[0]);
+        }
+    }
+    else
+    {
+        MATH_TransformPoint(&world, &b->matrices[0], &s->centre);
+    }
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, &frame);
+    MATH_Vector local;
+    MATH_TransformPoint(&local, &inverse, &world);
+    MATH_Vector closest;
+    return COL_SphereBoxClosestPoint(&local, radius, &lo, &hi, &closest);
+}
+
+bool Candidate(const OBJ_GameObject* candidate, const OBJ_GameObject* object, int selector,
+               std::uint32_t include, std::uint32_t exclude)
+{
+    return candidate && candidate != object && (candidate->secondFlags & 0x40000u) &&
+           AI_Obj_MatchFlags(candidate, include, exclude, selector);
+}
+} // namespace
+
+int COL_ZoneOverlapsVolume(OBJ_GameObject* object, int zoneId, OBJ_GameObject* other, int swap)
+{
+    OBJ_GameObject* owner = swap ? other : object;
+    OBJ_GameObject* holder = swap ? object : other;
+    if (!Active(owner) || !Active(holder) || !holder->volume)
+    {
+        return 0;
+    }
+    const COL_Zone* zone = QueryZone(owner, zoneId);
+    if (!zone)
+    {
+        return 0;
+    }
+    const OBJ_BoundingVolume* v = holder->volume;
+    const int kind = COL_GetVolumeKind(v);
+    const MATH_Vector centre = COL_Add(Position(holder), v->min);
+    if (zone->kind == COL_ZONE_BOX)
+    {
+        MATH_Vector lo;
+        MATH_Vector hi;
+        ZoneBoxCorners(zone, lo, hi);
+        if (kind == COL_VOLUME_KIND_SPHERE)
+        {
+            MATH_Vector a;
+            MATH_Vector b;
+            MATH_TransformPoint(&a, &owner->matrices[0], &lo);
+            MATH_TransformPoint(&b, &owner->matrices[0], &hi);
+            const MATH_Vector min{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+            const MATH_Vector max{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+            MATH_Vector closest;
+            return COL_SphereBoxClosestPoint(&centre, v->max.x, &min, &max, &closest);
+        }
+        MATH_Vector min;
+        MATH_Vector max;
+        VolumeBox(holder, min, max);
+        return COL_BoxOverlapsTransformedBox(&min, &max, &lo, &hi, &owner->matrices[0]);
+    }
+    if (zone->kind != COL_ZONE_SPHERE)
+    {
+        return 0;
+    }
+    MATH_Vector zoneCentre;
+    MATH_Vector zoneRadius;
+    COL_ZoneWorldBounds(zone, owner, &zoneCentre, &zoneRadius);
+    switch (kind)
+    {
+    case COL_VOLUME_KIND_SPHERE:
+        return COL_SpheresOverlap(&zoneCentre, zoneRadius.x, &centre, v->max.x);
+    case COL_VOLUME_KIND_CYLINDER:
+        return COL_CylinderOverlapsSphere(&centre, v->max.x, v->max.y, &zoneCentre, zoneRadius.x);
+    default:
+    {
+        MATH_Vector min;
+        MATH_Vector max;
+        VolumeBox(holder, min, max);
+        return COL_PointInBox(&zoneCentre, zoneRadius.x, &min, &max);
+    }
+    }
+}
+
+int COL_ZonesOverlap(OBJ_GameObject* a, int zoneA, int zoneB, OBJ_GameObject* b)
+{
+    if (!Active(a) || !Active(b))
+    {
+        return 0;
+    }
+    const COL_Zone* za = QueryZone(a, zoneA);
+    const COL_Zone* zb = QueryZone(b, zoneB);
+    if (!za || !zb)
+    {
+        return 0;
+    }
+    if (za->kind == COL_ZONE_BOX && zb->kind == COL_ZONE_BOX)
+    {
+        MATH_Vector loA, hiA, loB, hiB;
+        ZoneBoxCorners(za, loA, hiA);
+        ZoneBoxCorners(zb, loB, hiB);
+        MATH_Matrix inverse;
+        MATH_MatrixInvert(&inverse, &a->matrices[0]);
+        MATH_Matrix relative;
+        MATH_MatrixMul(&relative, &b->matrices[0], &inverse);
+        return COL_BoxOverlapsTransformedBox(&loA, &hiA, &loB, &hiB, &relative);
+    }
+    if (za->kind == COL_ZONE_BOX && zb->kind == COL_ZONE_SPHERE)
+    {
+        return BoxZoneAgainstSphereZone(a, za, b, zb);
+    }
+    if (za->kind == COL_ZONE_SPHERE && zb->kind == COL_ZONE_BOX)
+    {
+        return BoxZoneAgainstSphereZone(b, zb, a, za);
+    }
+    if (za->kind == COL_ZONE_SPHERE && zb->kind == COL_ZONE_SPHERE)
+    {
+        MATH_Vector ca, ra, cb, rb;
+        COL_ZoneWorldBounds(za, a, &ca, &ra);
+        COL_ZoneWorldBounds(zb, b, &cb, &rb);
+        return COL_SpheresOverlap(&ca, ra.x, &cb, rb.x);
+    }
+    return 0;
+}
+
+std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std::uint32_t include,
+                                      std::uint32_t exclude, int zoneId, WOR_World* world,
+                                      OBJ_GameObject** out, std::uint32_t capacity, std::uint32_t mode)
+{
+    const std::uint32_t m = mode & 0xFF;
+    const std::uint32_t room = std::min<std::uint32_t>(capacity, 255);
+    std::uint32_t count = 0;
+    if (!object || !world)
+    {
+        return 0;
+    }
+    const auto walk = [&](WOR_ObjectTable* table, auto test)
+    {
+        WOR_Table_ForEach(table,
+                          [&](OBJ_GameObject* candidate)
+                          {
+                              if (count < room && Candidate(candidate, object, selector, include, exclude) &&
+                                  test(candidate))
+                              {
+                                  out[count++] = candidate;
+                              }
+                          });
+    };
+    if (m <= 237 || (m >= 240 && m <= 249))
+    {
+        if (!(object->identityFlags & OBJ_ID_ZONE_SET_B))
+        {
+            return 0;
+        }
+        const auto overlaps = [&](OBJ_GameObject* c)
+        { return COL_ZonesOverlap(object, zoneId, static_cast<int>(m), c); };
+        const OBJ_PairList* pairs =
+            object->extended && object->extended->collision ? object->extended->collision->pairs : nullptr;
+        if ((object->secondFlags & OBJ_SF_COLLISION_MAP) && pairs)
+        {
+            for (std::uint32_t i = 0; i < pairs->count && count < room; ++i)
+            {
+                OBJ_GameObject* candidate = pairs->items[i];
+                if (Candidate(candidate, object, selector, include, exclude) && overlaps(candidate))
+                {
+                    out[count++] = candidate;
+                }
+            }
+        }
+        else
+        {
+            walk(&world->zoneSetB, overlaps);
+        }
+        return static_cast<std::uint8_t>(count);
+    }
+    switch (m)
+    {
+    case 238:
+        walk(&world->zoneSetB,
+             [&](OBJ_GameObject* c) { return COL_ObjectCentreInZone(object, zoneId, c, 1); });
+        break;
+    case 239:
+        walk(&world->active, [&](OBJ_GameObject* c) { return COL_ObjectCentreInZone(object, zoneId, c, 0); });
+        break;
+    case 250:
+        walk(&world->zoneSetB,
+             [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 1); });
+        break;
+    case 251:
+        walk(&world->active,
+             [&](OBJ_GameObject* c) { return COL_ObjectPositionInZone(object, zoneId, c, 0); });
+        break;
+    case 252:
+        walk(&world->active, [&](OBJ_GameObject* c) { return COL_IsObjectInVolume(object, c, 1); });
+        break;
+    case 253:
+        walk(&world->active, [&](OBJ_GameObject* c) { return COL_IsObjectInVolume(object, c, 0); });
+        break;
+    case 254:
+        walk(&world->zoneSetB,
+             [&](OBJ_GameObject* c) { return COL_ZoneOverlapsVolume(object, zoneId, c, 1); });
+        break;
+    default:
+        walk(&world->active, [&](OBJ_GameObject* c) { return COL_ZoneOverlapsVolume(object, zoneId, c, 0); });
+        break;
+    }
+    return static_cast<std::uint8_t>(count);
+}
+
+std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include,
+                                        std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity)
+{
+    std::uint32_t count = 0;
+    if (!world)
+    {
+        return 0;
+    }
+    WOR_Table_ForEach(&world->active,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (count < capacity && object->fadeLevel != 0 &&
+                              AI_Obj_MatchFlags(object, include, exclude, selector))
+                          {
+                              out[count++] = object;
+                          }
+                      });
+    return count;
 }

@@ -23,3 +23,16 @@ int COL_IsObjectInVolume(const OBJ_GameObject* a, const OBJ_GameObject* b, int s
 // The first object of the world's active table, passing the filter, whose position lies within the radius.
 OBJ_GameObject* COL_FindObjectNearPoint(WOR_World* world, const MATH_Vector* point, float radius,
                                         int selector, std::uint32_t include, std::uint32_t exclude);
+// Without swap O's zone against X's bounding volume, with swap X's zone against O's volume.
+int COL_ZoneOverlapsVolume(OBJ_GameObject* object, int zoneId, OBJ_GameObject* other, int swap);
+int COL_ZonesOverlap(OBJ_GameObject* a, int zoneA, int zoneB, OBJ_GameObject* b);
+// Mode 0-237 and 240-249: zone n of O against the candidate's zone of id mode (O's candidates when it is in
+// the broad phase, else the detection-zone table); 238 / 239 bounding centres, 250 / 251 positions in the
+// candidate's / O's zone n; 252 / 253 positions in the candidate's / O's volume; 254 the candidate's zone
+// against O's volume, 255 O's zone against the candidate's volume. Stops at the capacity; at most 255.
+std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std::uint32_t include,
+                                      std::uint32_t exclude, int zoneId, WOR_World* world,
+                                      OBJ_GameObject** out, std::uint32_t capacity, std::uint32_t mode);
+// The active objects in view (a nonzero detail byte) that pass the filter, up to the capacity.
+std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include,
+                                        std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity);

@@ -28,7 +28,8 @@ struct ZoneScene : testing::Test
         {
             zone->kind = COL_ZONE_BOX;
             MEM_Free(zone->shape);
-            auto* shape = static_cast<COL_AxisBox*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_AxisBox)));
+            auto* shape =
+                static_cast<COL_AxisBox*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_AxisBox)));
             *shape = {{1, 1, 1}, {-1, -1, -1}};
             zone->shape = shape;
         }
@@ -118,4 +119,53 @@ TEST_F(ZoneScene, VolumesAndNearPoints)
     const MATH_Vector point{0.9f, 0, 0};
     EXPECT_EQ(COL_FindObjectNearPoint(scene.world, &point, 0.5f, 0, 0xFFFFFFFF, 0), small);
     EXPECT_EQ(COL_FindObjectNearPoint(scene.world, &point, 0.05f, 0, 0xFFFFFFFF, 0), nullptr);
+}
+
+TEST_F(ZoneScene, CollectObjectsInZoneByModeFamily)
+{
+    OBJ_GameObject* o = Owner(false);
+    o->identityFlags |= 0x400;
+    o->secondFlags &= ~0x80u;
+    OBJ_GameObject* near = At({0.5f, 0, 0});
+    At({5, 0, 0});
+    OBJ_GameObject* zoned = Owner(false);
+    zoned->matrices[0] = Placement({1.5f, 0, 3});
+    zoned->identityFlags |= 0x400;
+    WOR_Table_Push(&scene.world->zoneSetB, zoned);
+    for (OBJ_GameObject* object : {near, zoned})
+    {
+        object->secondFlags |= 0x40000;
+    }
+    OBJ_GameObject* plain = At({0, 0, 0});
+    plain->volume->min = {-1, -1, -1};
+    plain->volume->max = {1, 1, 1};
+    struct Row
+    {
+        OBJ_GameObject* object;
+        std::uint32_t mode;
+        std::uint32_t capacity;
+        int count;
+    };
+    const Row rows[] = {
+        {o, 0, 4, 0},       // the zone owner is 3 above: zones apart
+        {o, 251, 4, 2},     // near's and plain's positions in O's zone
+        {o, 253, 4, 2},     // the same in O's volume
+        {plain, 253, 4, 2}, // near and O in plain's volume: no zones needed
+        {plain, 255, 4, 0}, // a zone needed
+        {o, 255, 4, 2},     // O's zone against near's and plain's volumes
+        {o, 255, 1, 1},     // stops at the capacity
+    };
+    for (const Row& row : rows)
+    {
+        OBJ_GameObject* out[4] = {};
+        EXPECT_EQ(COL_CollectObjectsInZone(row.object, 0, 0xFFFFFFFF, 0, 0, scene.world, out, row.capacity,
+                                           row.mode),
+                  row.count)
+            << row.mode;
+    }
+    zoned->matrices[0] = Placement({1.5f, 0, 0});
+    OBJ_GameObject* out[4] = {};
+    EXPECT_EQ(COL_CollectObjectsInZone(o, 0, 0xFFFFFFFF, 0, 0, scene.world, out, 4, 0), 1)
+        << "zone against zone";
+    EXPECT_EQ(out[0], zoned);
 }
