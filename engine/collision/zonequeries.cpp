@@ -533,3 +533,117 @@ std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uin
                       });
     return count;
 }
+
+namespace
+{
+bool Same(const MATH_Vector& a, const MATH_Vector& b)
+{
+    return COL_LengthSq(COL_Sub(a, b)) == 0.0f;
+}
+
+bool SegmentMeetsSphere(const MATH_Vector& a, const MATH_Vector& b, const COL_Sphere& sphere)
+{
+    float t1;
+    float t2;
+    MATH_Vector q1;
+    MATH_Vector q2;
+    return COL_SegmentSphereIntersections(&a, &b, &sphere.centre, sphere.radius, &t1, &t2, &q1, &q2) != 0;
+}
+} // namespace
+
+int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3,
+                      const MATH_Vector* p4, OBJ_GameObject* other, int zoneId)
+{
+    if (!Active(other))
+    {
+        return 0;
+    }
+    const COL_Zone* zone = QueryZone(other, zoneId);
+    if (!zone)
+    {
+        return 0;
+    }
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, &other->matrices[0]);
+    MATH_Vector q[4];
+    const MATH_Vector* points[4] = {p1, p2, p3, p4};
+    for (int i = 0; i < 4; ++i)
+    {
+        MATH_TransformPoint(&q[i], &inverse, points[i]);
+    }
+    if (zone->kind == COL_ZONE_BOX)
+    {
+        MATH_Vector lo;
+        MATH_Vector hi;
+        ZoneBoxCorners(zone, lo, hi);
+        return COL_TriangleOverlapsBox(&lo, &hi, &q[0], &q[1], &q[3]) ||
+                       COL_TriangleOverlapsBox(&lo, &hi, &q[2], &q[0], &q[3])
+                   ? 1
+                   : 0;
+    }
+    if (zone->kind != COL_ZONE_SPHERE)
+    {
+        return 0;
+    }
+    const auto& sphere = *static_cast<const COL_Sphere*>(zone->shape);
+    if (Same(q[0], q[1]))
+    {
+        return SegmentMeetsSphere(q[0], q[3], sphere);
+    }
+    if (Same(q[1], q[3]))
+    {
+        return SegmentMeetsSphere(q[0], q[1], sphere);
+    }
+    if (Same(q[0], q[2]) || Same(q[2], q[3]))
+    {
+        return SegmentMeetsSphere(q[0], q[3], sphere);
+    }
+    if (Same(q[0], q[3]))
+    {
+        return SegmentMeetsSphere(q[0], q[1], sphere);
+    }
+    return COL_SphereOverlapsTriangle(&sphere.centre, sphere.radius, &q[0], &q[1], &q[3]) ||
+                   COL_SphereOverlapsTriangle(&sphere.centre, sphere.radius, &q[2], &q[0], &q[3])
+               ? 1
+               : 0;
+}
+
+int COL_ZoneMetBySweptSegment(OBJ_GameObject* object, const MATH_Vector* p1, const MATH_Vector* p2,
+                              OBJ_GameObject* other, int zoneId)
+{
+    const COL_ZoneSet* set =
+        Active(object) && (object->identityFlags & OBJ_ID_ZONE_SETS) ? COL_GetZoneSet(object) : nullptr;
+    if (!set || !set->previous || !(other->identityFlags & OBJ_ID_ZONE_SETS))
+    {
+        return 0;
+    }
+    MATH_Vector a, b, c, d;
+    MATH_TransformPoint(&a, set->previous, p1);
+    MATH_TransformPoint(&b, set->previous, p2);
+    MATH_TransformPoint(&c, &object->matrices[0], p1);
+    MATH_TransformPoint(&d, &object->matrices[0], p2);
+    return COL_ZoneMetByQuad(&a, &b, &c, &d, other, zoneId);
+}
+
+std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object,
+                                               const MATH_Vector* p1, const MATH_Vector* p2, int zoneId,
+                                               int selector, std::uint32_t include, std::uint32_t exclude,
+                                               OBJ_GameObject** out, std::uint32_t capacity)
+{
+    std::uint32_t count = 0;
+    if (!world || capacity == 0 || !object || !(object->identityFlags & OBJ_ID_ZONE_SET_B))
+    {
+        return 0;
+    }
+    WOR_Table_ForEach(&world->zoneSetB,
+                      [&](OBJ_GameObject* candidate)
+                      {
+                          if (count < capacity && candidate != object &&
+                              AI_Obj_MatchFlags(candidate, include, exclude, selector) &&
+                              COL_ZoneMetBySweptSegment(object, p1, p2, candidate, zoneId))
+                          {
+                              out[count++] = candidate;
+                          }
+                      });
+    return count;
+}

@@ -36,3 +36,14 @@ std::uint8_t COL_CollectObjectsInZone(OBJ_GameObject* object, int selector, std:
 // The active objects in view (a nonzero detail byte) that pass the filter, up to the capacity.
 std::uint32_t COL_CollectFlaggedObjects(WOR_World* world, int selector, std::uint32_t include,
                                         std::uint32_t exclude, OBJ_GameObject** out, std::uint32_t capacity);
+// The quadrilateral p1 p2 p3 p4 (triangles p1 p2 p4 and p3 p1 p4) against X's zone; against a sphere zone a
+// degenerate quad is tested as a segment.
+int COL_ZoneMetByQuad(const MATH_Vector* p1, const MATH_Vector* p2, const MATH_Vector* p3,
+                      const MATH_Vector* p4, OBJ_GameObject* other, int zoneId);
+// The segment p1-p2 of O's space, carried from O's previous to its current position, against X's zone.
+int COL_ZoneMetBySweptSegment(OBJ_GameObject* object, const MATH_Vector* p1, const MATH_Vector* p2,
+                              OBJ_GameObject* other, int zoneId);
+std::uint32_t COL_CollectObjectsOnSweptSegment(WOR_World* world, OBJ_GameObject* object,
+                                               const MATH_Vector* p1, const MATH_Vector* p2, int zoneId,
+                                               int selector, std::uint32_t include, std::uint32_t exclude,
+                                               OBJ_GameObject** out, std::uint32_t capacity);

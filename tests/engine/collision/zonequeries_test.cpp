@@ -169,3 +169,35 @@ TEST_F(ZoneScene, CollectObjectsInZoneByModeFamily)
         << "zone against zone";
     EXPECT_EQ(out[0], zoned);
 }
+
+TEST_F(ZoneScene, QuadsAndSweptSegments)
+{
+    OBJ_GameObject* sphere = Owner(false);
+    // p1 = p2: only the segment p1-p4 counts, though the triangle p3 p1 p4 covers the sphere.
+    const MATH_Vector a{-2, 0, 3}, b{2, 0, 3}, below{0, 0, -3};
+    EXPECT_EQ(COL_ZoneMetByQuad(&a, &a, &below, &b, sphere, 0), 0);
+    const MATH_Vector c{-2, 0, 0.5f}, d{2, 0, 0.5f};
+    EXPECT_EQ(COL_ZoneMetByQuad(&c, &c, &below, &d, sphere, 0), 1);
+    const MATH_Vector e{-2, -2, 0}, f{2, -2, 0}, g{-2, 2, 0}, h{2, 2, 0};
+    EXPECT_EQ(COL_ZoneMetByQuad(&e, &f, &g, &h, sphere, 0), 1);
+
+    OBJ_GameObject* box = Owner(true);
+    box->matrices[0] = Placement({10, 0, 0});
+    EXPECT_EQ(COL_ZoneMetByQuad(&e, &f, &g, &h, box, 0), 0);
+
+    // A segment carried from x = 8 to x = 12 sweeps through the box zone at x = 10.
+    OBJ_GameObject* mover = Owner(false);
+    mover->identityFlags |= 0x400;
+    mover->matrices[0] = Placement({12, 0, 0});
+    *COL_GetZoneSet(mover)->previous = Placement({8, 0, 0});
+    box->identityFlags |= 0x400;
+    WOR_Table_Push(&scene.world->zoneSetB, box);
+    const MATH_Vector top{0, 0, 0.5f}, bottom{0, 0, -0.5f};
+    EXPECT_EQ(COL_ZoneMetBySweptSegment(mover, &top, &bottom, box, 0), 1);
+    OBJ_GameObject* out[2] = {};
+    EXPECT_EQ(
+        COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 2), 1u);
+    EXPECT_EQ(out[0], box);
+    EXPECT_EQ(
+        COL_CollectObjectsOnSweptSegment(scene.world, mover, &top, &bottom, 0, 0, 0xFFFFFFFF, 0, out, 0), 0u);
+}
