@@ -4,6 +4,7 @@
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/elementtests.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/reports.h"
@@ -36,22 +37,12 @@ MATH_Vector Position(const OBJ_GameObject* object)
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
 }
 
-MATH_Vector Translation(const MATH_Matrix* m)
-{
-    return {m->m[3][0], m->m[3][1], m->m[3][2]};
-}
-
 void SetPosition(OBJ_GameObject* object, const MATH_Vector& p)
 {
     MATH_Matrix& m = object->matrices[0];
     m.m[3][0] = p.x;
     m.m[3][1] = p.y;
     m.m[3][2] = p.z;
-}
-
-DYN_DynamicsData* Dynamics(const OBJ_GameObject* object)
-{
-    return (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics : nullptr;
 }
 
 // Moves the object with its extra matrix and animation root positions.
@@ -69,7 +60,7 @@ void MoveObject(OBJ_GameObject* object, const MATH_Vector& v)
 
 bool Unmoved(const OBJ_GameObject* object, const COL_ZoneSet* set)
 {
-    const MATH_Vector d = COL_Sub(Position(object), Translation(set->previous));
+    const MATH_Vector d = COL_Sub(Position(object), COL_Translation(*set->previous));
     return std::fabs(d.x) <= 0.00001f && std::fabs(d.y) <= 0.00001f && std::fabs(d.z) <= 0.00001f;
 }
 
@@ -92,7 +83,7 @@ const OBJ_PairList* Candidates(const OBJ_GameObject* object)
 
 void SetDynamicsValue(const OBJ_GameObject* object)
 {
-    const DYN_DynamicsData* dynamics = Dynamics(object);
+    const DYN_DynamicsData* dynamics = DYN_RecordOf(object);
     COL_Context.objectDynamicsValue = dynamics ? dynamics->auxValue1 : -1.0f;
 }
 
@@ -174,7 +165,7 @@ void RepeatIterations(bool wholeDifference)
         {
             continue;
         }
-        MATH_Vector back = COL_Sub(Translation(set->previous), Position(object));
+        MATH_Vector back = COL_Sub(COL_Translation(*set->previous), Position(object));
         if (!wholeDifference && HasReport(object, COL_RF_WALL) && !HasReport(object, COL_RF_GROUND))
         {
             back.z = 0.0f;
@@ -201,7 +192,7 @@ bool TakesPart(const OBJ_GameObject* object)
     {
         return false;
     }
-    const DYN_DynamicsData* dynamics = Dynamics(object);
+    const DYN_DynamicsData* dynamics = DYN_RecordOf(object);
     if (dynamics && (object->byteB & COL_MODE_SKIP) && (dynamics->flags & DYN_MODE_SKIPPED))
     {
         return false;
@@ -227,7 +218,7 @@ bool HasDynamicCandidate(const OBJ_GameObject* object)
 // Step 5 of the generation: whether the object is tested this pass.
 bool Decide(OBJ_GameObject* object, COL_ZoneSet* set)
 {
-    DYN_DynamicsData* dynamics = Dynamics(object);
+    DYN_DynamicsData* dynamics = DYN_RecordOf(object);
     if (object->identityFlags & OBJ_ID_ATTACHED)
     {
         if (dynamics)
@@ -255,7 +246,7 @@ bool Decide(OBJ_GameObject* object, COL_ZoneSet* set)
             (dynamics->flags & DYN_ON_GROUND) && std::fabs(v.x) < 0.00001f && std::fabs(v.y) < 0.00001f;
         if (still || resting)
         {
-            MoveObject(object, COL_Sub(Translation(set->previous), Position(object)));
+            MoveObject(object, COL_Sub(COL_Translation(*set->previous), Position(object)));
             AI_Dyn_SetSpeedMagnitude(dynamics, 0.0f);
             return false;
         }
@@ -267,11 +258,11 @@ bool Decide(OBJ_GameObject* object, COL_ZoneSet* set)
 // Step 6: the snap-back decision, then the tests against the candidates.
 void TestObject(OBJ_GameObject* object, COL_ZoneSet* set)
 {
-    DYN_DynamicsData* dynamics = Dynamics(object);
+    DYN_DynamicsData* dynamics = DYN_RecordOf(object);
     if (dynamics && (dynamics->flags & DYN_AWAKE))
     {
         const MATH_Vector v = COL_Mul(dynamics->momentum, dynamics->inverseMass);
-        const MATH_Vector moved = COL_Sub(Position(object), Translation(set->previous));
+        const MATH_Vector moved = COL_Sub(Position(object), COL_Translation(*set->previous));
         const bool snap = (dynamics->flags & DYN_ON_GROUND) && std::fabs(v.x) < 0.001f &&
                           std::fabs(v.y) < 0.001f && std::fabs(moved.x) < 0.001f &&
                           std::fabs(moved.y) < 0.001f;
@@ -306,7 +297,7 @@ void ExtendBox(OBJ_GameObject* object)
     }
     volume->min = volume->loadedMin;
     volume->max = volume->loadedMax;
-    const MATH_Vector d = COL_Sub(Position(object), Translation(set->previous));
+    const MATH_Vector d = COL_Sub(Position(object), COL_Translation(*set->previous));
     for (int axis = 0; axis < 3; ++axis)
     {
         const float k = COL_Component(d, axis);
@@ -341,19 +332,6 @@ void VolumeBox(const OBJ_GameObject* object, MATH_Vector& min, MATH_Vector& max)
         max = COL_Add(p, v->max);
         break;
     }
-}
-
-// The matrix without its scale.
-MATH_Matrix Unscaled(const MATH_Matrix& m)
-{
-    MATH_Matrix out = m;
-    for (int i = 0; i < 3; ++i)
-    {
-        out.m[i][3] = 0.0f;
-    }
-    out.m[3][3] = 1.0f;
-    out.flags &= ~MATH_MF_SCALE;
-    return out;
 }
 
 // The extended box (object space) placed by the matrix, as centre, axes and half extents.
@@ -452,7 +430,7 @@ void COL_CollideWorldObjects(WOR_World* world)
     WOR_Table_ForEach(&world->zoneSetA,
                       [world](OBJ_GameObject* object)
                       {
-                          const DYN_DynamicsData* dynamics = Dynamics(object);
+                          const DYN_DynamicsData* dynamics = DYN_RecordOf(object);
                           if (!TakesPart(object) || (dynamics && (dynamics->flags & DYN_NOT_STEPPED)) ||
                               !(object->secondFlags & OBJ_SF_PAIR_LIST))
                           {
@@ -523,7 +501,7 @@ void COL_CollideObject(OBJ_GameObject* object)
     COL_Context.firstReport = static_cast<std::int32_t>(world->reportCount);
     COL_Context.useFirstReport = 1;
     COL_Context.lastIteration = 0;
-    const DYN_DynamicsData* dynamics = Dynamics(object);
+    const DYN_DynamicsData* dynamics = DYN_RecordOf(object);
     if (!(object->secondFlags & OBJ_SF_ACTIVE) || (object->secondFlags & OBJ_SF_REMOVED) ||
         (dynamics && (object->byteB & COL_MODE_SKIP) && (dynamics->flags & DYN_MODE_SKIPPED)))
     {
@@ -625,8 +603,8 @@ int COL_TestObjects(OBJ_GameObject* a, OBJ_GameObject* b, int useExtendedA, int 
     {
         return 0;
     }
-    const MATH_Matrix matrixM = Unscaled(m->matrices[0]);
-    const MATH_Matrix matrixS = Unscaled(s->matrices[0]);
+    const MATH_Matrix matrixM = COL_Unscaled(m->matrices[0]);
+    const MATH_Matrix matrixS = COL_Unscaled(s->matrices[0]);
     if (extendedM && extendedS)
     {
         MATH_Matrix inverseM;

@@ -14,6 +14,8 @@ struct DYN_DynamicsData;
 struct DYN_RotationRecord;
 struct DYN_ConstraintRecord;
 
+// The dynamics record of an object with identity flag 0x4; null otherwise.
+DYN_DynamicsData* DYN_RecordOf(const OBJ_GameObject* object);
 // Flag 0x1 exactly when none of 0x2, 0x4, 0x8; the force, body, contact and rail records follow their bits.
 void DYN_ChangeFlags(DYN_DynamicsData* record, std::uint32_t newFlags, std::uint32_t oldFlags);
 void DYN_GetVelocity(const DYN_DynamicsData* record, MATH_Vector* out);

@@ -111,6 +111,12 @@ MATH_Matrix Rotation(const MATH_Matrix& m)
 }
 } // namespace
 
+DYN_DynamicsData* DYN_RecordOf(const OBJ_GameObject* object)
+{
+    return object && (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics
+                                                                              : nullptr;
+}
+
 MATH_Matrix* DYN_RecordMatrix(const DYN_DynamicsData* record)
 {
     if (!record->position)

@@ -36,12 +36,6 @@ constexpr std::uint32_t DYN_NOT_STEPPED = 0x20000000;
 constexpr std::uint32_t DYN_AWAKE = 0x80000000;
 constexpr std::uint8_t STEPPED_BIT = 0x40;
 
-DYN_DynamicsData* Dynamics(const OBJ_GameObject* object)
-{
-    return object && (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics
-                                                                              : nullptr;
-}
-
 OBJ_GameObject* Father(const OBJ_GameObject* object)
 {
     return (object->identityFlags & OBJ_ID_ATTACHED) && object->base && object->base->hierarchy
@@ -74,7 +68,7 @@ std::uint32_t Kind(std::uint32_t flags)
 void Step(OBJ_GameObject* object, std::uint32_t counter)
 {
     OBJ_ChangeStateBits(object, static_cast<int>(counter), STEPPED_BIT);
-    const DYN_DynamicsData* record = Dynamics(object);
+    const DYN_DynamicsData* record = DYN_RecordOf(object);
     if (record && !(record->flags & DYN_NOT_STEPPED))
     {
         DYN_StepObject(object);
@@ -119,7 +113,7 @@ void DYN_StepWorld(WOR_World* world)
 
 void DYN_StepObject(OBJ_GameObject* object)
 {
-    DYN_DynamicsData* record = Dynamics(object);
+    DYN_DynamicsData* record = DYN_RecordOf(object);
     if (!record || !(record->flags & DYN_AWAKE) || !DYN_UsableMass(record) || !record->position)
     {
         return;
@@ -306,7 +300,7 @@ void DYN_OrderReports(WOR_World* world)
     for (std::uint32_t i = 0; i < world->reportCount; ++i)
     {
         COL_Report& r = reports[i];
-        const DYN_DynamicsData* record = Dynamics(r.object);
+        const DYN_DynamicsData* record = DYN_RecordOf(r.object);
         if ((r.flags & skipped) || !record)
         {
             continue;
@@ -358,13 +352,13 @@ void DYN_ResolveReports(WOR_World* world, std::uint32_t first)
                        ((q.object == r.object && q.other == r.other) ||
                         (q.object == r.other && q.other == r.object));
         }
-        DYN_DynamicsData* a = Dynamics(r.object);
+        DYN_DynamicsData* a = DYN_RecordOf(r.object);
         if (repeated || !a)
         {
             continue;
         }
         const bool wall = (r.flags & COL_RF_WALL) != 0;
-        DYN_DynamicsData* b = Dynamics(r.other);
+        DYN_DynamicsData* b = DYN_RecordOf(r.other);
         if (wall && b && (b->flags & DYN_RIGID))
         {
             b->flags |= DYN_AWAKE;
@@ -382,7 +376,7 @@ void DYN_ResolveReports(WOR_World* world, std::uint32_t first)
 void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal,
                          bool horizontal)
 {
-    DYN_DynamicsData* record = Dynamics(object);
+    DYN_DynamicsData* record = DYN_RecordOf(object);
     if (!record)
     {
         return;
@@ -463,8 +457,8 @@ void DYN_NormalPart(MATH_Vector* out, const MATH_Vector* normal, const MATH_Vect
 void DYN_BodyPairResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MATH_Vector* normal,
                           const MATH_Vector* point)
 {
-    DYN_DynamicsData* a = Dynamics(object);
-    DYN_DynamicsData* b = Dynamics(other);
+    DYN_DynamicsData* a = DYN_RecordOf(object);
+    DYN_DynamicsData* b = DYN_RecordOf(other);
     MATH_Vector va;
     MATH_Vector vb;
     DYN_BodyPairImpulse(&va, &vb, a, b, &object->matrices[0], &other->matrices[0], normal, point, true);
@@ -553,7 +547,7 @@ void DYN_BodyPairImpulse(MATH_Vector* outA, MATH_Vector* outB, DYN_DynamicsData*
 
 int DYN_SettleSpin(OBJ_GameObject* object)
 {
-    DYN_DynamicsData* record = Dynamics(object);
+    DYN_DynamicsData* record = DYN_RecordOf(object);
     DYN_RotationRecord* body = record ? record->rotation : nullptr;
     WOR_World* world = object->world ? object->world : WOR_CurrentWorld;
     if (!body || !COL_HasReport(object, world, COL_RF_GROUND) || !(COL_Length(body->angular) > 0.0f))

@@ -5,6 +5,7 @@
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/reports.h"
@@ -32,17 +33,8 @@ constexpr std::uint8_t ELEMENT_SKIPPED = 0x10;
 
 DYN_DynamicsData* AwakeDynamics(const OBJ_GameObject* object)
 {
-    if (!(object->identityFlags & OBJ_ID_DYNAMIC) || !object->base || !object->base->dynamics)
-    {
-        return nullptr;
-    }
-    DYN_DynamicsData* dynamics = object->base->dynamics;
-    return (dynamics->flags & DYN_AWAKE) ? dynamics : nullptr;
-}
-
-MATH_Vector Translation(const MATH_Matrix* m)
-{
-    return {m->m[3][0], m->m[3][1], m->m[3][2]};
+    DYN_DynamicsData* dynamics = DYN_RecordOf(object);
+    return dynamics && (dynamics->flags & DYN_AWAKE) ? dynamics : nullptr;
 }
 
 bool Upright(const MATH_Matrix* m)
@@ -73,7 +65,8 @@ bool FaceBoxTouches(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vecto
 {
     const auto apart = [](float p, float q, float r, float low, float high)
     { return (p < low && q < low && r < low) || (p > high && q > high && r > high); };
-    return !apart(a.x, b.x, c.x, lo.x, hi.x) && !apart(a.y, b.y, c.y, lo.y, hi.y) && !apart(a.z, b.z, c.z, lo.z, hi.z);
+    return !apart(a.x, b.x, c.x, lo.x, hi.x) && !apart(a.y, b.y, c.y, lo.y, hi.y) &&
+           !apart(a.z, b.z, c.z, lo.z, hi.z);
 }
 
 // The contact found by a primitive test, through COL_ComputeContact to a report.
@@ -151,7 +144,7 @@ void TestMesh(COL_TestContext* context, bool moving)
     else if (!moving && context->zoneSet && context->zoneSet->previous)
     {
         const MATH_Vector travel =
-            COL_Sub(Translation(context->objectMatrix), Translation(context->zoneSet->previous));
+            COL_Sub(COL_Translation(*context->objectMatrix), COL_Translation(*context->zoneSet->previous));
         moving = COL_Length(travel) > context->radius;
     }
     const MATH_Vector c = moving ? context->sweepCentre : context->centre;

@@ -3,6 +3,7 @@
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/world/gameobject.h"
@@ -29,12 +30,6 @@ constexpr std::uint32_t DYN_TOUCHING = 0x800000;
 constexpr std::uint32_t DYN_RIGID = 0x2000000;
 // Collision-options bit of the extended data: the object pushes every dynamic body it touches.
 constexpr std::uint8_t COL_OPTION_PUSHES = 0x10;
-
-DYN_DynamicsData* Dynamics(const OBJ_GameObject* object)
-{
-    return object && (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics
-                                                                              : nullptr;
-}
 
 bool IsDynamic(const OBJ_GameObject* object)
 {
@@ -103,11 +98,6 @@ bool SameMaterial(const COL_SurfaceMaterial* a, const COL_SurfaceMaterial* b)
 MATH_Vector& Translation(MATH_Matrix& m)
 {
     return *reinterpret_cast<MATH_Vector*>(m.m[3]);
-}
-
-MATH_Vector Translation(const MATH_Matrix* m)
-{
-    return {m->m[3][0], m->m[3][1], m->m[3][2]};
 }
 
 void AddTranslation(MATH_Matrix& m, const MATH_Vector& v)
@@ -442,8 +432,8 @@ int COL_MirrorReport(COL_Report* report, COL_TestContext* context)
 {
     OBJ_GameObject* a = report->object;
     OBJ_GameObject* b = report->other;
-    const DYN_DynamicsData* dynA = Dynamics(a);
-    const DYN_DynamicsData* dynB = Dynamics(b);
+    const DYN_DynamicsData* dynA = DYN_RecordOf(a);
+    const DYN_DynamicsData* dynB = DYN_RecordOf(b);
     if (dynA && dynB && (dynA->flags & DYN_RIGID) && (dynB->flags & DYN_RIGID))
     {
         const std::uint16_t* state = COL_ContactState(a);
@@ -698,11 +688,11 @@ void ApplyAttached(COL_TestContext* context, std::uint32_t start)
         {
             continue;
         }
-        DYN_DynamicsData* dynA = Dynamics(a);
+        DYN_DynamicsData* dynA = DYN_RecordOf(a);
         if (dynA && IsDynamic(r.other))
         {
             dynA->flags |= DYN_TOUCHING;
-            if (DYN_DynamicsData* dynB = Dynamics(r.other))
+            if (DYN_DynamicsData* dynB = DYN_RecordOf(r.other))
             {
                 dynB->flags |= DYN_TOUCHING;
             }
@@ -713,9 +703,9 @@ void ApplyAttached(COL_TestContext* context, std::uint32_t start)
         }
         AddTranslation(a->matrices[0], r.correction);
         MATH_Matrix* local = OBJ_GetLocalMatrix(a);
-        const MATH_Vector before = local ? Translation(local) : MATH_ZeroVector;
+        const MATH_Vector before = local ? COL_Translation(*local) : MATH_ZeroVector;
         OBJ_ComputeLocalMatrix(a);
-        const MATH_Vector after = local ? Translation(local) : MATH_ZeroVector;
+        const MATH_Vector after = local ? COL_Translation(*local) : MATH_ZeroVector;
         const MATH_Vector change = COL_Sub(after, before);
         OBJ_TranslateAnimFrames(a, &change, 3);
     }
@@ -753,8 +743,9 @@ void EdgePushAndSnapBack(COL_TestContext* context)
         {
             continue;
         }
-        const MATH_Vector difference = COL_Sub(Translation(set->previous), Translation(&a->matrices[0]));
-        Translation(a->matrices[0]) = Translation(set->previous);
+        const MATH_Vector difference =
+            COL_Sub(COL_Translation(*set->previous), COL_Translation(a->matrices[0]));
+        Translation(a->matrices[0]) = COL_Translation(*set->previous);
         MoveExtraAndRoots(a, difference);
         set->contactState &= static_cast<std::uint16_t>(~COL_CS_SNAP_BACK);
     }
@@ -791,7 +782,7 @@ void COL_ApplyReports(COL_TestContext* context)
                 attached = true;
                 continue;
             }
-            if (DYN_DynamicsData* dynamics = Dynamics(a))
+            if (DYN_DynamicsData* dynamics = DYN_RecordOf(a))
             {
                 if (r.flags & COL_RF_GROUND)
                 {

@@ -19,16 +19,16 @@ struct ANI_AnimData;
 
 struct COL_Report
 {
-    OBJ_GameObject* object; // the object that is corrected
-    OBJ_GameObject* other;  // the object whose geometry was touched; may be null
-    MATH_Vector point;
-    MATH_Vector correction;
-    MATH_Vector normal; // from other's surface toward object
-    COL_SurfaceMaterial* material;
-    std::uint32_t flags;
-    std::int32_t element; // a mesh contact: the face within its group; else -1
-    std::int32_t face;    // a mesh contact: the group within the mesh; else -1
-    std::int32_t userValue;
+    OBJ_GameObject* object = nullptr; // the object that is corrected
+    OBJ_GameObject* other = nullptr;  // the object whose geometry was touched; may be null
+    MATH_Vector point{};
+    MATH_Vector correction{};
+    MATH_Vector normal{}; // from other's surface toward object
+    COL_SurfaceMaterial* material = nullptr;
+    std::uint32_t flags = 0;
+    std::int32_t element = -1; // a mesh contact: the face within its group; else -1
+    std::int32_t face = -1;    // a mesh contact: the group within the mesh; else -1
+    std::int32_t userValue = 0;
 };
 
 inline constexpr std::uint32_t COL_MAX_REPORTS = 1000;

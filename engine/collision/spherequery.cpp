@@ -21,22 +21,6 @@ constexpr std::uint32_t SF_QUERIES = 0x40000;
 constexpr std::uint32_t SF_PASSED_THROUGH = 0x1000000;
 constexpr int kMaxWalkFaces = 15;
 
-MATH_Vector Translation(const MATH_Matrix& m)
-{
-    return {m.m[3][0], m.m[3][1], m.m[3][2]};
-}
-
-MATH_Matrix Unscaled(const MATH_Matrix& m)
-{
-    MATH_Matrix out = m;
-    for (int i = 0; i < 3; ++i)
-    {
-        out.m[i][3] = 0.0f;
-    }
-    out.flags &= ~MATH_MF_SCALE;
-    return out;
-}
-
 // The point in the matrix's local space; false when the matrix has no usable inverse.
 bool ToLocal(const MATH_Matrix& m, const MATH_Vector& p, MATH_Vector* out)
 {
@@ -109,7 +93,7 @@ void CollectMesh(Collect& collect, OBJ_GameObject* object, const COL_Element* el
 {
     const auto* mesh = static_cast<const COL_Mesh*>(element->shape);
     MATH_Vector local;
-    if (!mesh || !ToLocal(Unscaled(object->matrices[0]), centre, &local))
+    if (!mesh || !ToLocal(COL_Unscaled(object->matrices[0]), centre, &local))
     {
         return;
     }
@@ -233,7 +217,7 @@ int COL_SphereTouchesBoundingVolume(const MATH_Vector* centre, float radius, con
     }
     default:
     {
-        const MATH_Vector p = Translation(m);
+        const MATH_Vector p = COL_Translation(m);
         const MATH_Vector min = COL_Add(p, v->min);
         const MATH_Vector max = COL_Add(p, v->max);
         return COL_SphereOverlapsBox(centre, radius, &min, &max);
@@ -374,7 +358,7 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
     {
         return;
     }
-    const MATH_Matrix m = Unscaled(owner->matrices[0]);
+    const MATH_Matrix m = COL_Unscaled(owner->matrices[0]);
     const COL_Face* face = &mesh->groups[group].faces[faceIndex];
     for (int walked = 1;; ++walked)
     {

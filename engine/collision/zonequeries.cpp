@@ -35,17 +35,6 @@ bool Scaled(const OBJ_GameObject* object)
     return (object->matrices[0].flags & MATH_MF_SCALE) != 0;
 }
 
-MATH_Matrix Unscaled(const MATH_Matrix& m)
-{
-    MATH_Matrix out = m;
-    for (int i = 0; i < 3; ++i)
-    {
-        out.m[i][3] = 0.0f;
-    }
-    out.flags &= ~MATH_MF_SCALE;
-    return out;
-}
-
 // The queryable, active zone of the id on an active owner with zones; null otherwise.
 const COL_Zone* QueryZone(const OBJ_GameObject* owner, int zoneId)
 {
@@ -87,8 +76,9 @@ int PointInZone(const OBJ_GameObject* owner, const COL_Zone* zone, const MATH_Ve
     {
         const auto* box = static_cast<const COL_AxisBox*>(zone->shape);
         // The scale stays only with bit 0x8.
-        const MATH_Matrix m = Scaled(owner) && !(zone->flags & COL_ZF_NO_SCALE) ? Unscaled(owner->matrices[0])
-                                                                                : owner->matrices[0];
+        const MATH_Matrix m = Scaled(owner) && !(zone->flags & COL_ZF_NO_SCALE)
+                                  ? COL_Unscaled(owner->matrices[0])
+                                  : owner->matrices[0];
         MATH_Matrix inverse;
         MATH_MatrixInvert(&inverse, &m);
         MATH_Vector local;
@@ -302,7 +292,7 @@ int BoxZoneAgainstSphereZone(const OBJ_GameObject* a, const COL_Zone* box, const
             lo = {lo.x * scale.x, lo.y * scale.y, lo.z * scale.z};
             hi = {hi.x * scale.x, hi.y * scale.y, hi.z * scale.z};
         }
-        frame = Unscaled(frame);
+        frame = COL_Unscaled(frame);
         (keepB ? MATH_TransformPoint : MATH_TransformPointNoScale)(&world, &b->matrices[0], &s->centre);
         if (keepB)
         {

@@ -1,5 +1,7 @@
 #include "tests/engine/collision/collision_world.h"
 
+#include "tests/support/collision_fixture.h"
+
 #include "engine/base/matrix.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/reports.h"
@@ -72,27 +74,8 @@ OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radi
     object->volume->max = {radius, radius, radius};
     object->volume->loadedMin = object->volume->min;
     object->volume->loadedMax = object->volume->max;
-    OBJ_CreateZoneSet(object);
+    AddOwnSphereZone(object, radius);
     OBJ_CreatePairList(object);
-    COL_ZoneSet* set = object->extended->collision->zones;
-    auto* definition = Zeroed<COL_ZoneDefinition>();
-    definition->useCount = 1;
-    definition->idMap = Zeroed<std::uint8_t>(16);
-    std::memset(definition->idMap, 0xFF, 16);
-    definition->idMap[0] = 0;
-    set->definition = definition;
-    set->slotCount = 1;
-    set->ownCount = 1;
-    set->ownMask = 0x1;
-    set->own = Zeroed<COL_Zone>();
-    set->own[0].kind = COL_ZONE_SPHERE;
-    set->own[0].flags = COL_ZF_ENABLED;
-    set->own[0].shape = Zeroed<COL_Sphere>();
-    *static_cast<COL_Sphere*>(set->own[0].shape) = {{0, 0, 0}, radius};
-    set->slots = Zeroed<COL_Zone*>(1);
-    set->slots[0] = &set->own[0];
-    set->loaded = 1;
-    *set->previous = object->matrices[0];
     if (extraIdentity & 0x100)
     {
         FillCollisionSet(object, elements);
