@@ -55,3 +55,20 @@ inline bool COL_IsFinite(const MATH_Vector& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+inline MATH_Vector COL_Translation(const MATH_Matrix& m)
+{
+    return {m.m[3][0], m.m[3][1], m.m[3][2]};
+}
+
+// The matrix without its axis scales.
+inline MATH_Matrix COL_Unscaled(const MATH_Matrix& m)
+{
+    MATH_Matrix out = m;
+    for (int i = 0; i < 3; ++i)
+    {
+        out.m[i][3] = 0.0f;
+    }
+    out.flags &= ~MATH_MF_SCALE;
+    return out;
+}

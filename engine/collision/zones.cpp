@@ -117,3 +117,25 @@ void COL_SetZoneCentre(OBJ_GameObject* object, int id, const MATH_Vector* point)
         corners[1] = COL_Add(corners[1], shift);
     }
 }
+
+std::uint32_t COL_IsZoneActive(const COL_ZoneSet* set, int index)
+{
+    if (!set || index < 0 || index >= set->slotCount || !set->slots || !set->slots[index] ||
+        !(set->slots[index]->flags & COL_ZF_ENABLED))
+    {
+        return 0;
+    }
+    const std::uint8_t* map = set->definition ? set->definition->idMap : nullptr;
+    if (!map)
+    {
+        return 0;
+    }
+    for (int id = 0; id < COL_ZONE_IDS; ++id)
+    {
+        if (map[id] == index)
+        {
+            return set->zoneMask & (1u << id);
+        }
+    }
+    return 0;
+}

@@ -4,6 +4,8 @@
 
 #include "engine/base/mathtypes.h"
 
+#include <cstdint>
+
 struct OBJ_GameObject;
 
 // Box: keeps its centre, the corners become centre +- v / 2. Sphere: the radius becomes v.x.
@@ -15,3 +17,7 @@ float COL_GetZoneSize(const OBJ_GameObject* object, int id);
 void COL_GetZoneCentre(const OBJ_GameObject* object, int id, MATH_Vector* out);
 // Sphere: the centre becomes the point; box: both corners move so that the middle becomes the point.
 void COL_SetZoneCentre(OBJ_GameObject* object, int id, const MATH_Vector* point);
+
+struct COL_ZoneSet;
+// Nonzero when the zone of the slot is enabled and the zone mask has the bit of the id that maps to it.
+std::uint32_t COL_IsZoneActive(const COL_ZoneSet* set, int index);

@@ -53,34 +53,43 @@ struct DYN_ForceRecord
     std::uint32_t word;
 };
 
+// The body record of a rotating body.
 struct DYN_RotationRecord
 {
-    std::uint32_t flags;
-    MATH_Vector angular;
-    MATH_Vector angular2;
-    float limit;
-    MATH_Vector pivot;
+    std::uint32_t flags; // bit 0 may settle upright, bit 1 keeps its line items upright and sleeps on ground
+    MATH_Vector angular;  // angular momentum L
+    MATH_Vector angular2; // torque T
+    float limit;          // the largest |L|
+    MATH_Vector pivot;    // centre-of-mass offset in the object's space
     MATH_Vector extents;
+    MATH_Matrix inertia;
+    MATH_Matrix inverseInertia;
 };
+using DYN_BodyRecord = DYN_RotationRecord;
 
+// The contact record: restitution, tangential factor, slope limit, a second slope limit.
 struct DYN_FactorRecord
 {
     float f[5]; // f4 stays 0 until a script writes it
 };
+using DYN_ContactRecord = DYN_FactorRecord;
 
+// The rail record: kind (0 none, 1 segment, 2 curve), three points, a value and the rail direction.
 struct DYN_ConstraintRecord
 {
     std::uint32_t mode;
     MATH_Vector points[3];
     float value;
-    MATH_Vector last; // the zero vector until the constraint is set
+    MATH_Vector last; // the rail direction; the zero vector until the rail is applied
 };
+using DYN_RailRecord = DYN_ConstraintRecord;
 
 struct DYN_DynamicsData
 {
     std::uint32_t flags;
     MATH_Vector* position; // into the object's current matrix
     MATH_Vector momentum;
+    MATH_Vector acceleration; // the total force of the last step
     float inverseMass;
     DYN_ForceRecord* force;
     float limit1;

@@ -1,7 +1,8 @@
 // The world update pass: table upkeep, then the frame's passes over the world's objects in their fixed
 // order, the view callbacks and the modifiers' frame operations.
 #include "engine/ai/airun.h"
-#include "engine/collision/worldpasses.h"
+#include "engine/collision/colpass.h"
+#include "engine/collision/dynamics.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/anistep.h"
 #include "engine/world/broadphase.h"
@@ -48,10 +49,10 @@ void RunFrame(WOR_World* world)
     AI_RunWorldAI(world);
     ENG_AIRunning = 0;
     Hierarchy(world);
-    ENG_Journal_Note("DYN_WorldPass");
-    DYN_WorldPass(world);
-    ENG_Journal_Note("COL_WorldCollisionPass");
-    COL_WorldCollisionPass(world);
+    ENG_Journal_Note("DYN_StepWorld");
+    DYN_StepWorld(world);
+    ENG_Journal_Note("COL_WorldPass");
+    COL_WorldPass(world);
     ENG_Journal_Note("SWEEP_WorldPass");
     SWEEP_WorldPass(world);
     ENG_Journal_Note("DYN_ResolveReports");

@@ -1,5 +1,9 @@
 #include "tests/support/collision_fixture.h"
 
+#include "engine/collision/intersect.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
+
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <cmath>
@@ -7,8 +11,7 @@
 
 namespace
 {
-template <typename T>
-T* Zeroed(std::size_t count)
+template <typename T> T* Zeroed(std::size_t count)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * (count ? count : 1));
     std::memset(block, 0, sizeof(T) * (count ? count : 1));
@@ -61,9 +64,11 @@ COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
                 face.v[k] = groups[g][f][static_cast<std::size_t>(k)];
                 face.adjacency[k] = COL_NO_NEIGHBOUR;
             }
-            const bool valid = face.v[0] < vertices.size() && face.v[1] < vertices.size() && face.v[2] < vertices.size();
+            const bool valid =
+                face.v[0] < vertices.size() && face.v[1] < vertices.size() && face.v[2] < vertices.size();
             mesh->normals[normal++] =
-                valid ? FaceNormal(vertices[face.v[0]], vertices[face.v[1]], vertices[face.v[2]]) : MATH_Vector{0, 0, 0};
+                valid ? FaceNormal(vertices[face.v[0]], vertices[face.v[1]], vertices[face.v[2]])
+                      : MATH_Vector{0, 0, 0};
         }
     }
     return element;
@@ -91,4 +96,28 @@ void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector
             faces->push_back({a, d, c});
         }
     }
+}
+
+void AddOwnSphereZone(OBJ_GameObject* object, float radius)
+{
+    OBJ_CreateZoneSet(object);
+    COL_ZoneSet* set = object->extended->collision->zones;
+    auto* definition = Zeroed<COL_ZoneDefinition>(1);
+    definition->useCount = 1;
+    definition->idMap = Zeroed<std::uint8_t>(16);
+    std::memset(definition->idMap, 0xFF, 16);
+    definition->idMap[0] = 0;
+    set->definition = definition;
+    set->slotCount = 1;
+    set->ownCount = 1;
+    set->ownMask = 0x1;
+    set->own = Zeroed<COL_Zone>(1);
+    set->own[0].kind = COL_ZONE_SPHERE;
+    set->own[0].flags = COL_ZF_ENABLED;
+    set->own[0].shape = Zeroed<COL_Sphere>(1);
+    *static_cast<COL_Sphere*>(set->own[0].shape) = {{0, 0, 0}, radius};
+    set->slots = Zeroed<COL_Zone*>(1);
+    set->slots[0] = &set->own[0];
+    set->loaded = 1;
+    *set->previous = object->matrices[0];
 }

@@ -13,5 +13,9 @@ using FixtureFace = std::array<std::uint16_t, 3>;
 // the unit (V1 - V0) x (V2 - V0), zero for a degenerate face.
 COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
                              const std::vector<std::vector<FixtureFace>>& groups);
+struct OBJ_GameObject;
+// Gives the object (identity 0x200) a zone set with one own, enabled sphere zone of id 0 and the radius
+// around its origin, loaded from a full file; its previous matrix is the object's matrix.
+void AddOwnSphereZone(OBJ_GameObject* object, float radius);
 // A grid of n x n squares (two faces each) of the given size in the z = 0 plane, faces turned up.
 void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<FixtureFace>* faces);

@@ -73,10 +73,10 @@ ElementDesc RoomMesh(uint32_t tableKey)
     const int n = static_cast<int>(2 * kHalf);
     const int h = static_cast<int>(kWallHeight);
     Sheet(desc.mesh, floor, {-kHalf, -kHalf, 0}, {1, 0, 0}, {0, 1, 0}, n, n);
-    Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {1, 0, 0}, {0, 0, 1}, n, h);     // south, facing north
-    Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {-1, 0, 0}, {0, 0, 1}, n, h);      // north, facing south
-    Sheet(desc.mesh, walls, {-kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);     // west, facing east
-    Sheet(desc.mesh, walls, {kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h);      // east, facing west
+    Sheet(desc.mesh, walls, {kHalf, -kHalf, 0}, {-1, 0, 0}, {0, 0, 1}, n, h);     // south, facing north
+    Sheet(desc.mesh, walls, {-kHalf, kHalf, 0}, {1, 0, 0}, {0, 0, 1}, n, h);      // north, facing south
+    Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h);     // west, facing east
+    Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);      // east, facing west
     desc.mesh.groups = {floor, walls};
     for (const FaceGroupDesc& group : desc.mesh.groups)
     {

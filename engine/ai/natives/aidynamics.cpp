@@ -7,7 +7,7 @@
 #include "engine/base/matrixorient.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
-#include "engine/collision/collision.h"
+#include "engine/collision/dynamics.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
@@ -168,7 +168,7 @@ std::int32_t AI_Dyn_SetFlags(OBJ_GameObject* object, std::uint32_t set, std::uin
     const std::uint32_t old = record->flags;
     const std::uint32_t requested = set | (old & ~clear);
     DYN_ChangeFlags(record, requested, old);
-    DYN_UpdatePivot(object);
+    DYN_ComputeBodyInertia(object);
     return static_cast<std::int32_t>(requested);
 }
 
@@ -310,7 +310,7 @@ void AI_Dyn_SetSpeedAcrossGravity(OBJ_GameObject* object, const MATH_Vector* spe
 {
     if (DYN_DynamicsData* record = AI_Dyn_Record(object))
     {
-        DYN_SetSpeedAcrossGravity(record, speed);
+        DYN_SetVelocityAcrossGravity(record, speed);
     }
 }
 

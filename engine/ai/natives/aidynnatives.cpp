@@ -6,7 +6,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/base/vec3.h"
-#include "engine/collision/collision.h"
+#include "engine/collision/dynamics.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 
@@ -88,7 +88,7 @@ AI_Word ReachSpeed(AI_Node* node)
     DYN_DynamicsData* record = Target();
     float factor;
     MATH_Vector drive;
-    return PushInt(node, record ? DYN_ComputeDriveForSpeed(record, &factor, &drive, &speed, time) : 0);
+    return PushInt(node, record ? DYN_SetDriveTowards(record, &factor, &drive, &speed, time) : 0);
 }
 
 AI_Word SetSpeed(AI_Node* node)
@@ -206,11 +206,12 @@ AI_Word SetFrictionForSpeed(AI_Node* node)
 {
     const float speed = AI_Stack_TakeFloat();
     const DYN_DynamicsData* record = Target();
-    if (!record || !record->force)
+    // A speed of 0 has no ratio: the friction stays.
+    if (!record || !record->force || speed == 0.0f)
     {
         return PushInt(node, 0);
     }
-    const float factor = DYN_FrictionForSpeed(record, speed);
+    const float factor = DYN_GetForceRatio(record, speed);
     if (!std::isfinite(factor))
     {
         return PushInt(node, 0);
@@ -298,7 +299,7 @@ void SetConstraint(std::uint32_t mode, const MATH_Vector& first, const MATH_Vect
     const DYN_DynamicsData* record = Target();
     if (record && record->constraint)
     {
-        DYN_SetConstraint(record->constraint, mode, &first, &second, &third, value);
+        DYN_SetRail(record->constraint, mode, &first, &second, &third, value);
     }
 }
 

@@ -1,7 +1,11 @@
 #include "tests/engine/collision/collision_world.h"
 
+#include "tests/support/collision_fixture.h"
+
 #include "engine/base/matrix.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/reports.h"
+#include "engine/world/broadphase.h"
 #include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
 
@@ -12,8 +16,7 @@
 
 namespace
 {
-template <typename T>
-T* Zeroed(std::size_t count = 1)
+template <typename T> T* Zeroed(std::size_t count = 1)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * count);
     std::memset(block, 0, sizeof(T) * count);
@@ -44,13 +47,10 @@ CollisionWorld::~CollisionWorld()
     WOR_CurrentWorld = nullptr;
 }
 
-OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent)
+namespace
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
-    object->matrices[0] = matrix;
-    object->secondFlags |= 0x40000 | 0x1;
-    object->volume->min = {-extent, -extent, -extent};
-    object->volume->max = {extent, extent, extent};
+void FillCollisionSet(OBJ_GameObject* object, const std::vector<COL_Element*>& elements)
+{
     OBJ_CreateCollisionMap(object);
     COL_CollisionSet* set = object->extended->collision->map;
     set->count = static_cast<std::uint8_t>(elements.size());
@@ -60,6 +60,58 @@ OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, c
         set->elements[i] = elements[i];
         ++elements[i]->useCount;
     }
+}
+} // namespace
+
+OBJ_GameObject* CollisionWorld::AddMover(const MATH_Vector& position, float radius,
+                                         std::uint32_t extraIdentity,
+                                         const std::vector<COL_Element*>& elements)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x200 | extraIdentity);
+    object->matrices[0] = Placement(position);
+    object->secondFlags |= 0x40000 | 0x1 | 0x20 | 0x80;
+    object->volume->min = {-radius, -radius, -radius};
+    object->volume->max = {radius, radius, radius};
+    object->volume->loadedMin = object->volume->min;
+    object->volume->loadedMax = object->volume->max;
+    AddOwnSphereZone(object, radius);
+    OBJ_CreatePairList(object);
+    if (extraIdentity & 0x100)
+    {
+        FillCollisionSet(object, elements);
+    }
+    WOR_Table_Push(&world->allObjects, object);
+    WOR_Table_Push(&world->active, object);
+    WOR_Table_Push(&world->zoneSetA, object);
+    return object;
+}
+
+void StartTestContext(WOR_World* world)
+{
+    COL_Context.world = world;
+    COL_Context.reportCount = 0;
+    world->reportCount = 0;
+    COL_Context.notedCount = 0;
+    COL_Context.firstReport = 0;
+    COL_Context.useFirstReport = 0;
+    COL_Context.lastIteration = 0;
+    COL_Context.droppedContacts = 0;
+}
+
+void Link(OBJ_GameObject* a, OBJ_GameObject* b)
+{
+    COL_PairList_Add(a, b);
+}
+
+OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
+                                    float extent)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
+    object->matrices[0] = matrix;
+    object->secondFlags |= 0x40000 | 0x1;
+    object->volume->min = {-extent, -extent, -extent};
+    object->volume->max = {extent, extent, extent};
+    FillCollisionSet(object, elements);
     WOR_Table_Push(&world->allObjects, object);
     WOR_Table_Push(&world->active, object);
     return object;

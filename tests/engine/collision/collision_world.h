@@ -16,10 +16,23 @@ struct CollisionWorld
 
     // An active, queryable object at the matrix with the elements (use counts taken) and a box volume
     // of +-extent around its position.
-    OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix, float extent = 1000.0f);
+    OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
+                        float extent = 1000.0f);
+
+    // A moving object at the position with one own sphere zone (id 0, enabled) of the radius around its
+    // origin; the zone set's previous matrix is its matrix. It collides actively, has a candidate list and
+    // is in the world's collision-zone table (kept out of the broad phase: candidates come from Link).
+    // extraIdentity 0x4 adds dynamics, 0x100 a collision set of the elements.
+    OBJ_GameObject* AddMover(const MATH_Vector& position, float radius, std::uint32_t extraIdentity = 0,
+                             const std::vector<COL_Element*>& elements = {});
 
     WOR_World* world;
 };
+
+// The test context at the start of a pass of the world: no reports, nothing noted, the first iteration.
+void StartTestContext(WOR_World* world);
+// Each object enters the other's candidate list.
+void Link(OBJ_GameObject* a, OBJ_GameObject* b);
 
 // A box, sphere or cylinder element of the shape, without a material table.
 COL_Element* MakeBoxElement(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t materialId = 0);

@@ -1,21 +1,25 @@
+#include "engine/base/engclock.h"
+#include "engine/collision/colpass.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/navpath.h"
 #include "engine/collision/navtable.h"
-#include "engine/base/engclock.h"
 #include "engine/collision/raycast.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
+#include "engine/world/broadphase.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
 #include "engine/world/textblocks.h"
 #include "engine/world/world.h"
-#include "engine/world/worldtables.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
+#include "engine/world/worldtables.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/big_archive_file.h"
@@ -25,9 +29,11 @@
 #include "tools/demo/startworld.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace tvm_tools;
 
@@ -172,13 +178,13 @@ TEST_F(DemoWorldTest, RaysStraightDownMeetTheRoom)
         } rays[] = {{{0, -5, 10}, floor, 0.0f}, {{-5, 5, 10}, crate, 5.5f}, {{0, 0, 10}, innerWall, 3.0f}};
         for (const auto& ray : rays)
         {
-            EXPECT_EQ(COL_RayCastWorld(scene, nullptr, &ray.start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
-                                       nullptr, 0, 0),
+            EXPECT_EQ(COL_RayCastWorld(scene, nullptr, &ray.start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0,
+                                       0, 0, 0, nullptr, 0, 0),
                       ray.object);
             EXPECT_NEAR(scene->rayHit.point.z, ray.z, 1e-5);
         }
-        COL_RayCastWorld(scene, nullptr, &rays[0].start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0, nullptr,
-                         0, 0);
+        COL_RayCastWorld(scene, nullptr, &rays[0].start, &down, 20, 0, 0xFFFFFFFF, 0, nullptr, 0, 0, 0, 0, 0,
+                         nullptr, 0, 0);
         ASSERT_NE(scene->rayHit.material, nullptr);
         EXPECT_EQ(scene->rayHit.material->id, kDemoFloorMaterial);
         WOR_World_Destroy(scene);
@@ -307,4 +313,86 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
         }
         balance = std::make_unique<AllocBalance>();
     }
+}
+
+TEST_F(DemoWorldTest, TheCrateFallsAndTheBallSlidesToTheWestWall)
+{
+    WOR_World* world = ENG_LoadWorldByKey(kDemoMainWorld, 0, 1);
+    ASSERT_NE(world, nullptr);
+    OBJ_GameObject* room[4];
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        room[i] = WOR_ObjectAt(world, 9 + i);
+        ASSERT_NE(room[i], nullptr);
+    }
+    OBJ_GameObject* crate = room[2];
+    OBJ_GameObject* ball = room[3];
+    // The running world's passes on a full world of their own.
+    WOR_World* scene = WOR_World_New();
+    WOR_World_Init(scene, 16, true);
+    WOR_CurrentWorld = scene;
+    for (OBJ_GameObject* object : room)
+    {
+        object->secondFlags |= 0x40000 | 0x1;
+        WOR_Table_Push(&scene->active, object);
+        WOR_BroadPhase_Insert(object, scene->broadPhase);
+    }
+    for (OBJ_GameObject* body : {crate, ball})
+    {
+        body->secondFlags |= OBJ_SF_PAIR_LIST;
+        OBJ_CreatePairList(body);
+        OBJ_ChangeIdentityFlags(body, body->identityFlags | OBJ_ID_DYNAMIC, body->identityFlags);
+        DYN_DynamicsData* record = body->base->dynamics;
+        ASSERT_NE(record, nullptr);
+        DYN_ChangeFlags(record, 0x80000000u | DYN_F_FORCE | DYN_F_FACTOR, record->flags);
+        record->force->vectors[0] = {0, 0, -9.81f};
+        record->force->friction.x = 0.0f; // no damping: nothing slows the ball on its way to the wall
+        record->factor->f[0] = 0.0f;
+        record->factor->f[1] = 1.0f;
+        record->inverseMass = 1.0f;
+        WOR_Table_Push(&scene->zoneSetA, body);
+        WOR_Table_Push(&scene->dynamic, body);
+    }
+    const MATH_Vector start{-4, 0, 0};
+    DYN_SetVelocityAcrossGravity(ball->base->dynamics, &start);
+    WOR_BroadPhase_Update(scene->broadPhase, 0);
+
+    const float savedFrameTime = TIM_Clock.frameTime;
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+    MATH_Matrix resting{};
+    float crateStart = crate->matrices[0].m[3][2];
+    std::vector<float> ballX;
+    for (int frame = 1; frame <= 240; ++frame)
+    {
+        DYN_StepWorld(scene);
+        COL_WorldPass(scene);
+        DYN_ResolveReports(scene, 0);
+        if (frame == 180)
+        {
+            resting = crate->matrices[0];
+        }
+        if (frame > 180)
+        {
+            EXPECT_EQ(std::memcmp(&resting, &crate->matrices[0], sizeof resting), 0) << frame;
+        }
+        if (frame > 237)
+        {
+            ballX.push_back(ball->matrices[0].m[3][0]);
+        }
+    }
+    TIM_Clock.frameTime = savedFrameTime;
+    EXPECT_EQ(crateStart, 5.0f);
+    EXPECT_NEAR(crate->matrices[0].m[3][2], 0.5f, 0.01f);
+    EXPECT_TRUE(crate->base->dynamics->flags & 0x400000u) << "on ground";
+    for (const float x : ballX)
+    {
+        EXPECT_NEAR(x, -9.5f, 0.01f);
+        EXPECT_NEAR(x, ballX.front(), 0.001f);
+    }
+    EXPECT_NEAR(ball->matrices[0].m[3][2], 0.5f, 0.01f);
+    for (OBJ_GameObject* object : room)
+    {
+        WOR_BroadPhase_Remove(object, scene);
+    }
+    WOR_World_Destroy(scene);
 }

@@ -297,9 +297,9 @@ TEST(GameObject, RemovalClearsTheNeighboursReferences)
     AI_Glob_SetObject(other, 0);
     AI_Glob_SetObject(object, 1);
     LOA_Handle* handle = LOA_GetHandleFromAddress(object);
-    current.world->reports[0] = {object, other, {}, {}, 0};
-    current.world->reports[1] = {other, nullptr, {}, {}, 1};
-    current.world->reports[2] = {nullptr, object, {}, {}, 2};
+    current.world->reports[0] = {.object = object, .other = other, .flags = 0};
+    current.world->reports[1] = {.object = other, .other = nullptr, .flags = 1};
+    current.world->reports[2] = {.object = nullptr, .other = object, .flags = 2};
     current.world->reportCount = 3;
 
     OBJ_GameObject_Remove(object, 0);

@@ -17,7 +17,7 @@ namespace
 {
 
 const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWorldAI",
-                      "OBJ_UpdateHierarchyPass", "DYN_WorldPass",      "COL_WorldCollisionPass",
+                      "OBJ_UpdateHierarchyPass", "DYN_StepWorld",      "COL_WorldPass",
                       "SWEEP_WorldPass",         "DYN_ResolveReports", "OBJ_UpdateHierarchyPass",
                       "AI_RaiseWorldEvent"};
 const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
