@@ -80,11 +80,11 @@ LST_KeyList* WOR_GetContactKeyList()
     for (std::uint32_t i = 0; world->reports && i < count; ++i)
     {
         const COL_Report& report = world->reports[i];
-        if (!(report.flags & kContactReport) || (report.first != actor && report.second != actor))
+        if (!(report.flags & kContactReport) || (report.object != actor && report.other != actor))
         {
             continue;
         }
-        const OBJ_GameObject* other = report.first == actor ? report.second : report.first;
+        const OBJ_GameObject* other = report.object == actor ? report.other : report.object;
         if (other && other->world)
         {
             g_contact.list = other->world->keyList;

@@ -21,6 +21,7 @@
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/load_fixture.h"
+#include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/big_archive_file.h"
 #include "tests/support/fake_clock.h"
@@ -260,18 +261,20 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
         // As the merge into the super world leaves them.
         WOR_MarkObjectsPresent(super);
         WOR_PrepareAfterLoad(super);
-        // The deepest object of a father chain, and its root.
+        // The deepest object of a father chain, and its root; channels are posed by their animation instead.
         OBJ_GameObject* deepest = nullptr;
         int deepestDepth = 0;
         WOR_Table_ForEach(&super->allObjects,
                           [&](OBJ_GameObject* object)
                           {
                               int depth = 0;
+                              bool animated = false;
                               for (OBJ_GameObject* o = object; OBJ_HasFather(o); o = o->base->hierarchy->father)
                               {
                                   ++depth;
+                                  animated = animated || (o->identityFlags & OBJ_ID_CHANNEL);
                               }
-                              if (depth > deepestDepth)
+                              if (!animated && depth > deepestDepth)
                               {
                                   deepest = object;
                                   deepestDepth = depth;
@@ -322,7 +325,7 @@ TEST_F(DemoWorldTest, TheCrateFallsAndTheBallSlidesToTheWestWall)
     OBJ_GameObject* room[4];
     for (std::size_t i = 0; i < 4; ++i)
     {
-        room[i] = WOR_ObjectAt(world, 9 + i);
+        room[i] = ObjectInSlot(world, 9 + i);
         ASSERT_NE(room[i], nullptr);
     }
     OBJ_GameObject* crate = room[2];

@@ -82,9 +82,9 @@ TEST(ContactKeyList, FoundOncePerGameTimeThroughTheMainActorsContact)
     other->world = world;
     AI_Glob_SetObject(actor, 0);
     // Only a report with bit 0x40 that names the main actor counts.
-    world->reports[0] = {other, wall, {}, {}, 0x40};
-    world->reports[1] = {actor, wall, {}, {}, 0x1};
-    world->reports[2] = {wall, actor, {}, {}, 0x40};
+    world->reports[0] = {.object = other, .other = wall, .flags = 0x40};
+    world->reports[1] = {.object = actor, .other = wall, .flags = 0x1};
+    world->reports[2] = {.object = wall, .other = actor, .flags = 0x40};
     world->reportCount = 3;
     TIM_Clock.gameTime = 1000;
     EXPECT_EQ(WOR_GetContactKeyList(), touched->keyList);
