@@ -103,9 +103,8 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                 for (int n = 0; n < 4; ++n, ++operations)
                 {
                     SndPar par{};
-                    // Pitches up to 1.0: the device's mixer reads one frame past a one-shot buffer's end when
-                    // a step above one frame jumps over its last frame.
-                    par.pitch = 0x8000 + static_cast<SndReal>(random.Next(0x8000));
+                    // Pitches from 0.5 to 2.0: steps above one frame also reach one-shot buffers' ends.
+                    par.pitch = 0x8000 + static_cast<SndReal>(random.Next(0x18000));
                     par.volume = -static_cast<SndReal>(random.Next(20) << 16);
                     par.pan = static_cast<std::uint8_t>(random.Next(128));
                     par.position = {static_cast<SndReal>(random.Next(8) << 16), 0x20000, 0};
