@@ -381,6 +381,8 @@ WOR_World* WOR_LoadWorldForMerge(std::uint32_t worldKey)
 
 void MergeWorld(WOR_World* superWorld, WOR_World* world)
 {
+    // Its objects now run: the display, animation, hierarchy and track passes take only present ones.
+    WOR_MarkObjectsPresent(world);
     WOR_Table_ForEach(&superWorld->allObjects, [](OBJ_GameObject* object) { object->stateBits |= kMerged; });
     Yield("MergeWorld", 1);
     WOR_Table_ForEach(&world->allObjects,

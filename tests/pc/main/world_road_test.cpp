@@ -1,5 +1,6 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
+#include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
 
 #include "tools/archive/bigwriter.h"
@@ -121,4 +122,30 @@ TEST(WorldRoad, D3_AKeyMissingFromTheArchiveIsSkipped)
     EXPECT_EQ(Count(game.Read("TVM.LOG"), kListLine), 1u) << game.Read("TVM.LOG");
     EXPECT_EQ(LoadedWorlds(run.err), (std::vector<std::string>{"0E000002"})) << run.err;
     EXPECT_FALSE(game.Exists("TVMError.DAT"));
+}
+
+// The demo prop's event tracks play in the running game's super world: the object dump follows the
+// interpolation of its track over 5 s of game time.
+TEST(WorldRoad, D4_TheDemoPropCirclesInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 3000 && launcher.Running(); ++i)
+    {
+        const std::vector<PropDumpLine> lines = ReadPropDump(dump);
+        if (!lines.empty() && lines.back().milliseconds - lines.front().milliseconds >= 5000)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    const std::vector<PropDumpLine> lines = ReadPropDump(dump);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.back().milliseconds - lines.front().milliseconds, 5000);
+    CheckPropDump(lines);
 }
