@@ -331,14 +331,17 @@ void MATH_MatrixInvert(MATH_Matrix* out, const MATH_Matrix* m)
     out->flags = r.flags;
 }
 
-void MATH_Matrix3x3Inverse(MATH_Matrix* out, const MATH_Matrix* m)
+bool MATH_Matrix3x3TryInverse(MATH_Matrix* out, const MATH_Matrix* m)
 {
     const float(*a)[4] = m->m;
     const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
     const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
     const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
     const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
-    assert(det != 0.0f && "MATH_Matrix3x3Inverse of a singular matrix");
+    if (!std::isfinite(det) || std::fabs(det) < 1e-20f)
+    {
+        return false;
+    }
     const float k = 1.0f / det;
     const float r[3][3] = {
         {c00 * k, (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * k, (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * k},
@@ -352,6 +355,13 @@ void MATH_Matrix3x3Inverse(MATH_Matrix* out, const MATH_Matrix* m)
             out->m[i][j] = r[i][j];
         }
     }
+    return true;
+}
+
+void MATH_Matrix3x3Inverse(MATH_Matrix* out, const MATH_Matrix* m)
+{
+    [[maybe_unused]] const bool inverted = MATH_Matrix3x3TryInverse(out, m);
+    assert(inverted && "MATH_Matrix3x3Inverse of a singular matrix");
 }
 
 void MATH_MatrixSet(MATH_Matrix* m, const MATH_Vector* row0, const MATH_Vector* row1, const MATH_Vector* row2,

@@ -29,6 +29,9 @@ void MATH_MatrixMul3x3(MATH_Matrix* out, const MATH_Matrix* a, const MATH_Matrix
 void MATH_MatrixInvert(MATH_Matrix* out, const MATH_Matrix* m);
 // General inverse of the 3 x 3 part; m must be invertible.
 void MATH_Matrix3x3Inverse(MATH_Matrix* out, const MATH_Matrix* m);
+// The same for a matrix that may be singular: false, and out untouched, when its determinant is zero,
+// not finite or too small to invert.
+bool MATH_Matrix3x3TryInverse(MATH_Matrix* out, const MATH_Matrix* m);
 void MATH_MatrixTranspose3x3(MATH_Matrix* out, const MATH_Matrix* m);
 void MATH_MatrixTranspose3x3InPlace(MATH_Matrix* m);
 void MATH_MatrixSet(MATH_Matrix* m, const MATH_Vector* row0, const MATH_Vector* row1, const MATH_Vector* row2,

@@ -4,6 +4,7 @@
 #include "engine/base/geometry.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixorient.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
@@ -31,7 +32,7 @@ constexpr float kMaxFloat = 3.402822e38f;
 MATH_Vector Unit(const MATH_Vector& v)
 {
     MATH_Vector u = v;
-    MATH_Vec3NormalizeSafe(&u);
+    MATH_Vec3Normalize(&u);
     return u;
 }
 
@@ -58,33 +59,6 @@ void Mul3(MATH_Matrix& out, const MATH_Matrix& a, const MATH_Matrix& b)
     }
     r.flags = MATH_MF_ROTATION;
     out = r;
-}
-
-bool Inverse3(MATH_Matrix& out, const MATH_Matrix& m)
-{
-    const float(*a)[4] = m.m;
-    const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
-    const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
-    const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
-    const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
-    if (!std::isfinite(det) || std::fabs(det) < 1e-20f)
-    {
-        return false;
-    }
-    const float k = 1.0f / det;
-    MATH_Matrix r = MATH_IdentityMatrix;
-    r.m[0][0] = c00 * k;
-    r.m[1][0] = c01 * k;
-    r.m[2][0] = c02 * k;
-    r.m[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * k;
-    r.m[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * k;
-    r.m[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * k;
-    r.m[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * k;
-    r.m[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * k;
-    r.m[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * k;
-    r.flags = MATH_MF_ROTATION;
-    out = r;
-    return true;
 }
 
 MATH_Vector Apply3(const MATH_Matrix& m, const MATH_Vector& v)
@@ -439,8 +413,9 @@ void DYN_ComputeBodyInertia(OBJ_GameObject* object)
 void DYN_WorldInverseInertia(MATH_Matrix* out, const DYN_RotationRecord* body, const MATH_Matrix* matrix)
 {
     const MATH_Matrix r = Rotation(*matrix);
-    MATH_Matrix inverse;
-    if (!Inverse3(inverse, r))
+    MATH_Matrix inverse = MATH_IdentityMatrix;
+    inverse.flags = MATH_MF_ROTATION;
+    if (!MATH_Matrix3x3TryInverse(&inverse, &r))
     {
         *out = MATH_IdentityMatrix;
         for (int i = 0; i < 3; ++i)

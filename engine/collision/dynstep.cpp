@@ -1,6 +1,7 @@
 // The dynamics step of a world's bodies and the collision response from the reports.
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
 #include "engine/collision/dyninternal.h"
@@ -51,7 +52,7 @@ MATH_Vector GravityDirection(const DYN_DynamicsData* record)
     {
         return {0.0f, 0.0f, -1.0f};
     }
-    MATH_Vec3NormalizeSafe(&g);
+    MATH_Vec3Normalize(&g);
     return g;
 }
 
@@ -272,7 +273,7 @@ void DYN_OrientToMotion(OBJ_GameObject* object, DYN_DynamicsData* record, std::u
     if (flags & DYN_TURN_RATES)
     {
         MATH_Vector u = m;
-        MATH_Vec3NormalizeSafe(&u);
+        MATH_Vec3Normalize(&u);
         MATH_Vector s;
         OBJ_GetSight(object, &s);
         const std::uint32_t mode = flags & DYN_TURN_RATES;
@@ -385,7 +386,7 @@ void DYN_SurfaceResponse(OBJ_GameObject* object, OBJ_GameObject* other, const MA
     if (horizontal)
     {
         n.z = 0.0f;
-        MATH_Vec3NormalizeSafe(&n);
+        MATH_Vec3Normalize(&n);
     }
     MATH_Vector out;
     DYN_NewVelocityAgainst(record, &out, &n);
@@ -483,7 +484,7 @@ void DYN_BodyPairImpulse(MATH_Vector* outA, MATH_Vector* outB, DYN_DynamicsData*
     {
         n.z = 0.0f;
     }
-    MATH_Vec3NormalizeSafe(&n);
+    MATH_Vec3Normalize(&n);
     DYN_RotationRecord* bodyA = a ? a->rotation : nullptr;
     DYN_RotationRecord* bodyB = b ? b->rotation : nullptr;
     const auto lever = [&](const DYN_RotationRecord* body, const MATH_Matrix* m)
@@ -572,7 +573,7 @@ int DYN_SettleSpin(OBJ_GameObject* object)
     {
         spin = COL_Mul(spin, -1.0f);
     }
-    MATH_Vec3NormalizeSafe(&spin);
+    MATH_Vec3Normalize(&spin);
     body->angular = COL_Mul(spin, COL_Length(body->angular));
     return 1;
 }

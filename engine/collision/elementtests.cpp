@@ -3,6 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
@@ -200,7 +201,7 @@ MATH_Vector TowardCentre(const COL_TestContext* context, const MATH_Vector& poin
     {
         return n;
     }
-    MATH_Vec3NormalizeSafe(&d);
+    MATH_Vec3Normalize(&d);
     return d;
 }
 } // namespace
@@ -315,7 +316,7 @@ void COL_SetUpZoneSphere(COL_TestContext* context)
     context->radius = radius;
     context->difference = COL_Sub(context->centre, context->previousCentre);
     context->motion = context->difference;
-    MATH_Vec3NormalizeSafe(&context->motion);
+    MATH_Vec3Normalize(&context->motion);
     context->sweepCentre = COL_Mul(COL_Add(context->centre, context->previousCentre), 0.5f);
     context->sweepRadius = COL_Length(COL_Sub(context->centre, context->sweepCentre)) + radius;
 }
@@ -348,7 +349,7 @@ int COL_TestElement(COL_TestContext* context)
             if (!(dynamics->flags & DYN_WORLD_UP))
             {
                 context->upVector = COL_Mul(gravity, -1.0f);
-                MATH_Vec3NormalizeSafe(&context->upVector);
+                MATH_Vec3Normalize(&context->upVector);
                 context->up = &context->upVector;
             }
         }
@@ -548,7 +549,7 @@ int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int
         if (edge && context->object == AI_GetMainActor() && context->radius < 0.4f)
         {
             contactNormal = {n.x, n.y, 0.0f};
-            MATH_Vec3NormalizeSafe(&contactNormal);
+            MATH_Vec3Normalize(&contactNormal);
             if (COL_LengthSq(contactNormal) == 0.0f)
             {
                 return 0;

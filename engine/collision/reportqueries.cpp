@@ -1,5 +1,6 @@
 #include "engine/collision/reportqueries.h"
 
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/reports.h"
@@ -495,7 +496,7 @@ int COL_SumReportNormals(const OBJ_GameObject* object, const WOR_World* world, s
         COL_GetReportNormal(object, world, out, static_cast<std::int32_t>(mask & COL_REPORT_REQUIRE_MASK));
         return matched;
     }
-    MATH_Vec3NormalizeSafe(&sum);
+    MATH_Vec3Normalize(&sum);
     *out = sum;
     return matched;
 }

@@ -1,6 +1,7 @@
 #include "engine/collision/reports.h"
 
 #include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
@@ -294,16 +295,16 @@ int COL_ComputeContact(const MATH_Vector* localPoint, const MATH_Vector* localNo
     if (ground)
     {
         MATH_TransformVector(&d, &context->toOtherLocal, &pushReference);
-        MATH_Vec3NormalizeSafe(&d);
+        MATH_Vec3Normalize(&d);
     }
     else if (std::fabs(context->otherMatrix->m[2][2] - 1.0f) < 0.001f)
     {
         d = insideEdge && COL_LengthSq(a) != 0.0f ? a : n;
-        MATH_Vec3NormalizeSafe(&d);
+        MATH_Vec3Normalize(&d);
         if (wall && std::fabs(d.z) >= 0.001f)
         {
             d.z = 0.0f;
-            MATH_Vec3NormalizeSafe(&d);
+            MATH_Vec3Normalize(&d);
         }
     }
     else
@@ -313,7 +314,7 @@ int COL_ComputeContact(const MATH_Vector* localPoint, const MATH_Vector* localNo
         if (wall && std::fabs(worldNormal.z) >= 0.001f)
         {
             worldNormal.z = 0.0f;
-            MATH_Vec3NormalizeSafe(&worldNormal);
+            MATH_Vec3Normalize(&worldNormal);
         }
         MATH_RotateVector(&d, &context->toOtherLocal, &worldNormal);
     }
@@ -856,11 +857,3 @@ bool ANI_HasActiveRoot(const ANI_AnimData* record)
     return false;
 }
 
-void MATH_Vec3NormalizeSafe(MATH_Vector* v)
-{
-    if (v->x != 0.0f || v->y != 0.0f || v->z != 0.0f)
-    {
-        const float k = 1.0f / COL_Length(*v);
-        *v = COL_Mul(*v, k);
-    }
-}

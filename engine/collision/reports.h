@@ -134,5 +134,3 @@ void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world);
 // Mask bit 1: the extra matrix's translation; bit 2: the animation root positions.
 void OBJ_TranslateAnimFrames(OBJ_GameObject* object, const MATH_Vector* v, std::uint32_t mask);
 bool ANI_HasActiveRoot(const ANI_AnimData* record);
-// Scales v to unit length unless every component is zero.
-void MATH_Vec3NormalizeSafe(MATH_Vector* v);

@@ -2,6 +2,7 @@
 
 #include "engine/ai/airesolve.h"
 #include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/intersect.h"
@@ -372,7 +373,7 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
             MATH_TransformPointNoScale(&v[i], &m, &mesh->vertices[face->v[i]]);
         }
         MATH_Vector n = COL_Cross(COL_Sub(v[1], v[0]), COL_Sub(v[2], v[0]));
-        MATH_Vec3NormalizeSafe(&n);
+        MATH_Vec3Normalize(&n);
         const MATH_Vector h = COL_Cross(MATH_ZAxis, n);
         int first;
         int second;
@@ -419,7 +420,7 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
         const MATH_Vector& a = mesh->vertices[face->v[0]];
         MATH_Vector local =
             COL_Cross(COL_Sub(mesh->vertices[face->v[1]], a), COL_Sub(mesh->vertices[face->v[2]], a));
-        MATH_Vec3NormalizeSafe(&local);
+        MATH_Vec3Normalize(&local);
         MATH_RotateVector(&world->rayHit.normal, &owner->matrices[0], &local);
     }
 }
