@@ -14,15 +14,10 @@ constexpr std::uint64_t kVectorBytes = 12;
 constexpr std::uint64_t kFaceBytes = 16;
 constexpr std::uint64_t kPairBytes = 4;
 
-std::uint64_t BytesLeft(const LOA_Cursor* cursor)
-{
-    return static_cast<std::uint64_t>(cursor->end - cursor->at);
-}
-
 // A count of records of at least the given size each that the bytes left can hold.
 bool Fits(const LOA_Cursor* cursor, std::uint64_t count, std::uint64_t recordBytes)
 {
-    return !cursor->overrun && count * recordBytes <= BytesLeft(cursor);
+    return !cursor->overrun && count * recordBytes <= LOA_BytesLeft(cursor);
 }
 
 void Skip(LOA_Cursor* cursor, int words, int flags)

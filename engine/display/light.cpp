@@ -26,11 +26,6 @@ template <class T> T* AllocZeroed()
     return static_cast<T*>(block);
 }
 
-std::uint64_t BytesLeft(const LOA_Cursor* cursor)
-{
-    return static_cast<std::uint64_t>(cursor->end - cursor->at);
-}
-
 DISP_Light* AsLight(DISP_GraphicObject* object)
 {
     return reinterpret_cast<DISP_Light*>(object);
@@ -62,7 +57,7 @@ std::int32_t PrepareLight(OBJ_Visual* visual, DISP_GraphicObject** out)
 std::uint32_t ReadFogCount(LOA_Cursor* cursor, std::uint64_t recordBytes)
 {
     const std::uint32_t count = LOA_ReadInt(cursor, 0);
-    if (cursor->overrun || std::uint64_t{count} * recordBytes > BytesLeft(cursor))
+    if (cursor->overrun || std::uint64_t{count} * recordBytes > LOA_BytesLeft(cursor))
     {
         cursor->overrun = 1;
         return 0;

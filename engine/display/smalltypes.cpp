@@ -147,17 +147,12 @@ void FreeElementSet(DISP_ElementSet* set)
     DISP_FreeGraphicObject(&set->header);
 }
 
-std::uint64_t BytesLeft(const LOA_Cursor* cursor)
-{
-    return static_cast<std::uint64_t>(cursor->end - cursor->at);
-}
-
 bool ReadSetElement(LOA_Cursor* cursor, std::uint32_t version, DISP_Element* element)
 {
     constexpr std::uint64_t kFaceBytes = 16;
     element->materialNumber = version ? LOA_ReadInt(cursor, 0) : 0;
     element->faceCount = LOA_ReadInt(cursor, 0);
-    if (cursor->overrun || element->faceCount * kFaceBytes > BytesLeft(cursor))
+    if (cursor->overrun || element->faceCount * kFaceBytes > LOA_BytesLeft(cursor))
     {
         element->faceCount = 0;
         return false;
@@ -179,7 +174,7 @@ DISP_GraphicObject* LoadElementSet(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_
     set->word = LOA_ReadInt(cursor, 0);
     const std::uint32_t geometryKey = LOA_ReadInt(cursor, 0);
     const std::uint32_t count = LOA_ReadInt(cursor, 0);
-    if (cursor->overrun || count * kElementBytes > BytesLeft(cursor))
+    if (cursor->overrun || count * kElementBytes > LOA_BytesLeft(cursor))
     {
         FreeElementSet(set);
         return nullptr;

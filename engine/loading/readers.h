@@ -22,6 +22,12 @@ struct LOA_Cursor
     int overrun;
 };
 
+// The bytes between the cursor and the end of its block.
+inline std::uint64_t LOA_BytesLeft(const LOA_Cursor* cursor)
+{
+    return static_cast<std::uint64_t>(cursor->end - cursor->at);
+}
+
 inline LOA_Cursor LOA_MakeCursor(const void* bytes, std::uint32_t size)
 {
     const auto* at = static_cast<const std::uint8_t*>(bytes);

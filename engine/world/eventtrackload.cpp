@@ -36,11 +36,6 @@ struct TrackPlan
     std::uint32_t keyBytes; // measured
 };
 
-std::uint64_t BytesLeft(const LOA_Cursor* cursor)
-{
-    return static_cast<std::uint64_t>(cursor->end - cursor->at);
-}
-
 class ListReader
 {
 public:
@@ -251,7 +246,7 @@ private:
     bool ReadAICall(LOA_Cursor* c, EVE_KeyReadState* keys, std::uint8_t* keyBuffer, std::uint32_t* data)
     {
         const std::uint32_t n = LOA_ReadInt(c, 0);
-        if (c->overrun || n == 0 || std::uint64_t{n} * kNodeSize > BytesLeft(c))
+        if (c->overrun || n == 0 || std::uint64_t{n} * kNodeSize > LOA_BytesLeft(c))
         {
             return false;
         }

@@ -30,11 +30,6 @@ template <class Record> Record* NewRecord(std::size_t count = 1)
 {
     return static_cast<Record*>(OBJ_AllocZeroed(sizeof(Record) * count));
 }
-
-std::uint64_t BytesLeft(const LOA_Cursor& cursor)
-{
-    return static_cast<std::uint64_t>(cursor.end - cursor.at);
-}
 } // namespace
 
 void* LST_LoadKeyList(std::uint32_t position)
@@ -153,7 +148,7 @@ void* LST_LoadLinkTable(std::uint32_t position)
     // The whole item is checked before anything is allocated or requested.
     LOA_Cursor check = LOA_MakeCursor(data, size);
     const std::uint32_t count = LOA_ReadInt(&check, 0);
-    if (check.overrun || std::uint64_t{count} * 8 > BytesLeft(check))
+    if (check.overrun || std::uint64_t{count} * 8 > LOA_BytesLeft(&check))
     {
         return nullptr;
     }
@@ -161,7 +156,7 @@ void* LST_LoadLinkTable(std::uint32_t position)
     {
         LOA_ReadInt(&check, 0);
         const std::uint32_t n = LOA_ReadInt(&check, 0);
-        if (check.overrun || std::uint64_t{n} * LST_LINK_TARGET_SIZE > BytesLeft(check))
+        if (check.overrun || std::uint64_t{n} * LST_LINK_TARGET_SIZE > LOA_BytesLeft(&check))
         {
             return nullptr;
         }

@@ -35,15 +35,10 @@ constexpr std::uint8_t kRequestFlags = LOA_kReportMissingKey;
 // The loader ignores 0x10; the blocks ask for it.
 constexpr std::uint8_t kRequestFlags11 = 0x11;
 
-std::uint64_t BytesLeft(const LOA_Cursor* cursor)
-{
-    return static_cast<std::uint64_t>(cursor->end - cursor->at);
-}
-
 // Refuses the rest of the block when the bytes are not there: the overrun flag then fails it.
 bool Fits(LOA_Cursor* cursor, std::uint64_t bytes)
 {
-    if (cursor->overrun || bytes > BytesLeft(cursor))
+    if (cursor->overrun || bytes > LOA_BytesLeft(cursor))
     {
         cursor->overrun = 1;
         return false;
@@ -412,7 +407,7 @@ private:
     {
         OBJ_PartRecord* scratch = nullptr;
         const std::size_t used =
-            OBJ_ReadPartRecord(extended ? &extended->partRecord : &scratch, m_c.at, BytesLeft(&m_c));
+            OBJ_ReadPartRecord(extended ? &extended->partRecord : &scratch, m_c.at, LOA_BytesLeft(&m_c));
         MEM_Free(scratch);
         if (!used)
         {

@@ -50,11 +50,6 @@ const std::uint8_t* ReadItem(std::uint32_t key, std::uint32_t* size)
     return position == kNoKey ? nullptr : BIG_ReadFile(position, size, 1);
 }
 
-std::uint64_t BytesLeft(const LOA_Cursor& cursor)
-{
-    return static_cast<std::uint64_t>(cursor.end - cursor.at);
-}
-
 int ClampIndex(int index)
 {
     const int last = static_cast<int>(g_listKeys.size()) - 1;
@@ -74,7 +69,7 @@ void WOR_LoadWorldTable()
     }
     LOA_Cursor c = LOA_MakeCursor(data, size);
     const std::uint32_t count = LOA_ReadInt(&c, 0);
-    if (c.overrun || std::uint64_t{count} * 8 > BytesLeft(c))
+    if (c.overrun || std::uint64_t{count} * 8 > LOA_BytesLeft(&c))
     {
         return;
     }
@@ -82,7 +77,7 @@ void WOR_LoadWorldTable()
     {
         const std::uint32_t listKey = LOA_ReadInt(&c, 0);
         const std::uint32_t n = LOA_ReadInt(&c, 0);
-        if (c.overrun || std::uint64_t{n} * 4 > BytesLeft(c))
+        if (c.overrun || std::uint64_t{n} * 4 > LOA_BytesLeft(&c))
         {
             FreeWorldTable();
             return;
@@ -130,7 +125,7 @@ void WOR_LoadListKeyTable()
     LOA_Cursor c = LOA_MakeCursor(data, size);
     const std::uint32_t defaultIndex = LOA_ReadInt(&c, 0);
     const std::uint32_t count = LOA_ReadInt(&c, 0);
-    if (c.overrun || std::uint64_t{count} * (4 + WOR_LIST_NAME_SIZE) > BytesLeft(c))
+    if (c.overrun || std::uint64_t{count} * (4 + WOR_LIST_NAME_SIZE) > LOA_BytesLeft(&c))
     {
         return;
     }
