@@ -1,6 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
 
-#include "Extern/Kelm/private/engine/common/src/directories/snddirlock.h"
+#include "Extern/Kelm/private/engine/common/src/directories/sndsharedlock.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndfile.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
@@ -99,7 +99,7 @@ extern "C" void SND_fn_vSetMasterDirectory(const char* path)
         return;
     }
     SND_M_LOCK_SOUND();
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     std::memset(g_directories.master, 0, sizeof g_directories.master);
     std::memcpy(g_directories.master, copy->data(), copy->size());
 }
@@ -140,7 +140,7 @@ extern "C" void SND_fn_vAddPartialDirectory(const char* path)
     {
         return;
     }
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     g_directories.partials.push_back(*copy);
 }
 
@@ -151,7 +151,7 @@ extern "C" void SND_fn_vRemovePartialDirectory(const char* path)
         return;
     }
     SND_M_LOCK_SOUND();
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     std::vector<std::string>& partials = g_directories.partials;
     for (auto entry = partials.begin(); entry != partials.end(); ++entry)
     {
@@ -185,7 +185,7 @@ extern "C" std::int32_t SND_fn_bGetOnePartialDirectory(std::uint32_t index, char
 extern "C" std::uint32_t SND_fn_ulGetNumberOfPartialDirectory()
 {
     SND_M_LOCK_SOUND();
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     return static_cast<std::uint32_t>(g_directories.partials.size()) + 1;
 }
 
@@ -193,7 +193,7 @@ extern "C" void SND_fn_vPurgeAllDirectories()
 {
     std::vector<std::string> partials;
     SND_M_LOCK_SOUND();
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     std::memset(g_directories.master, 0, sizeof g_directories.master);
     partials.swap(g_directories.partials);
 }
@@ -221,7 +221,7 @@ extern "C" std::int32_t SND_fn_bIsDataDirectory(const char* path)
 // Set by the library's start before its mutexes exist: the directory lock alone guards it.
 extern "C" void SND_fn_vSetSoftDirectory(const char* path)
 {
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     SND_fn_vStrncpy(g_directories.soft, path ? path : "", sizeof g_directories.soft);
 }
 
@@ -232,7 +232,7 @@ extern "C" const char* SND_fn_szGetSoftDirectory()
 
 extern "C" void SND_fn_vSetCurrentLangDirectory(const char* name)
 {
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     std::memset(g_directories.language, 0, sizeof g_directories.language);
     if (name != nullptr)
     {
@@ -266,6 +266,6 @@ extern "C" void SND_fn_vSetCurrentLanguage(const char* name)
 
 SndDirectories SND_GetDirectories()
 {
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     return {Stored(g_directories.master), std::string(g_directories.language), g_directories.partials};
 }

@@ -1,6 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/directories/sndtoc.h"
 
-#include "Extern/Kelm/private/engine/common/src/directories/snddirlock.h"
+#include "Extern/Kelm/private/engine/common/src/directories/sndsharedlock.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndstring.h"
@@ -86,7 +86,7 @@ void EmptyTable(bool disable)
 {
     std::array<Bucket, SND_kSndTocBuckets> taken{};
     {
-        SndDirectoryLock lock;
+        SndSharedStateLock lock;
         taken = g_toc.buckets;
         g_toc.buckets = {};
         g_toc.loaded = false;
@@ -133,7 +133,7 @@ extern "C" std::int32_t SND_fn_lGenerateSndTocKey(const char* name)
 extern "C" std::int32_t SND_fn_lFindInSndToc(const char* name)
 {
     const std::int32_t key = SND_fn_lGenerateSndTocKey(name);
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     if (!g_toc.enabled || !g_toc.loaded || key < 0)
     {
         return SND_kSndTocUnusable;
@@ -151,7 +151,7 @@ extern "C" std::int32_t SND_fn_lFindInSndToc(const char* name)
 
 extern "C" std::int32_t SND_fn_bInitSndToc()
 {
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     if (!g_toc.enabled)
     {
         g_toc.buckets = {};
@@ -209,7 +209,7 @@ bool SND_LoadSndToc(const std::uint8_t* stored, std::size_t size)
     }
     std::array<Bucket, SND_kSndTocBuckets> previous{};
     {
-        SndDirectoryLock lock;
+        SndSharedStateLock lock;
         if (!g_toc.enabled)
         {
             previous = filled;
@@ -227,6 +227,6 @@ bool SND_LoadSndToc(const std::uint8_t* stored, std::size_t size)
 
 bool SND_IsSndTocLoaded()
 {
-    SndDirectoryLock lock;
+    SndSharedStateLock lock;
     return g_toc.loaded;
 }

@@ -4,7 +4,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndprojectdefaults.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
