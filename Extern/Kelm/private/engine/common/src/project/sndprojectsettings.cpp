@@ -71,7 +71,8 @@ extern "C" std::int32_t SND_fn_bInitProjectSettings()
 extern "C" void SND_fn_vDesInitProjectSettings()
 {
     SND_FreeProjectTables();
-    g_settings.ready = false;
+    // A later start begins as the library's first: nothing set.
+    g_settings = {};
     g_maxStreams = 0;
 }
 

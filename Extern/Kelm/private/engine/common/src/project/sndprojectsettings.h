@@ -17,7 +17,7 @@ inline constexpr std::int32_t SND_kSettingEventNames = 200;
 extern "C"
 {
 std::int32_t SND_fn_bInitProjectSettings();
-// Frees the project's tables too.
+// Frees the project's tables and forgets every setting.
 void SND_fn_vDesInitProjectSettings();
 // Stores the header word at that offset (20 to 64, the defaults at 136 to 180, 200), under the rules of
 // each word: most store only while the store is ready, some also mark the word as set.
