@@ -7,6 +7,7 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "tests/kelm/project/sndproject_fixture.h"
 #include "tools/archive/patch.h"
 
@@ -38,6 +39,7 @@ TEST_F(SndProjectTest, AProjectHandsItsSettingsAndTablesToTheirOwners)
     EXPECT_TRUE(SND_IsProjectInitialised());
     EXPECT_EQ(SND_GetProjectLoadMode(), SND_kLoadModeBanks);
     EXPECT_STREQ(SND_GetProjectLoadName(), "gamesnd");
+    EXPECT_STREQ(SND_GetProjectName(), "gamesnd");
 
     EXPECT_EQ(SND_fn_lGetMaxStreamCount(), 4);
     EXPECT_EQ(SND_fn_lGetStreamTime(), 32768);

@@ -16,6 +16,7 @@
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 
 #include <array>
 #include <cstring>
@@ -159,6 +160,11 @@ bool ProjectLoad::Open(const char* name)
     }
     std::memset(g_project.name, 0, sizeof g_project.name);
     std::memcpy(g_project.name, name, std::strlen(name));
+    // The renderer names the event name table after it.
+    if (RDSound3D* renderer = SND_GetRenderer())
+    {
+        SND_fn_vStrncpy(renderer->projectName, name, sizeof renderer->projectName);
+    }
     char fileName[kNameLimit + 8];
     std::memcpy(fileName, name, std::strlen(name) + 1);
     std::strcat(fileName, ".SP0");
