@@ -22,10 +22,16 @@ void SndProjectFixture::TearDown()
     SndDirectoryFixture::TearDown();
 }
 
-void SndProjectFixture::SaveProject(const std::vector<std::uint8_t>& bytes)
+void SndProjectFixture::SaveProject(const std::vector<std::uint8_t>& bytes,
+                                    const std::vector<SndArchiveFile>& others)
 {
     SND_CloseSoundArchives();
-    SaveArchive("Sound/Sound", {{"sound/gamesnd.sp0", std::string(bytes.begin(), bytes.end())}});
+    std::vector<SndArchiveFile> files = {{"sound/gamesnd.sp0", std::string(bytes.begin(), bytes.end())}};
+    for (const SndArchiveFile& file : others)
+    {
+        files.push_back({"sound/" + file.name, file.bytes});
+    }
+    SaveArchive("Sound/Sound", files);
     SaveArchive("Sound/SoundLocal", {});
 }
 

@@ -17,8 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the archives anew with the project's bytes (closing them first).
-    void SaveProject(const std::vector<std::uint8_t>& bytes);
+    // Writes the archives anew with the project's bytes and other files of "sound/" (closing them first).
+    void SaveProject(const std::vector<std::uint8_t>& bytes, const std::vector<SndArchiveFile>& others = {});
     // A project with one entry in every table, two bank sets and a table of contents.
     static tvm_tools::SoundProject FullProject();
 

@@ -7,6 +7,7 @@
 #include "Extern/Kelm/private/engine/common/src/directories/sndtoc.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndfile.h"
+#include "Extern/Kelm/private/engine/common/src/maps/sndeventnames.h"
 #include "Extern/Kelm/private/engine/common/src/maps/sndmapscheme.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
@@ -382,6 +383,22 @@ extern "C" std::int32_t SND_fn_bUnLoadProjectSnd()
     g_project.initialised = false;
     SND_fn_vFreeSndToc();
     return released ? 1 : 0;
+}
+
+extern "C" std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name)
+{
+    SND_M_LOCK_SOUND();
+    if (!SND_fn_bGetEventNamesInBinary())
+    {
+        SND_fn_vDisplayErrorEx(8, "ERROR: Check if you forget to enable the support of event name in binary !", 3);
+        return 0xFFFFFFFFu;
+    }
+    if (CEventNameConverter* converter = SND_GetEventNameConverter(); converter != nullptr && name != nullptr)
+    {
+        return converter->GetEditorId(name);
+    }
+    SND_fn_vDisplayErrorEx(8, "ERROR: Cannot find the following event in the *.et? table!", 3);
+    return 0xFFFFFFFFu;
 }
 
 bool SND_IsProjectInitialised()

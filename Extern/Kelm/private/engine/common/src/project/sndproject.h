@@ -16,6 +16,8 @@ std::int32_t SND_fn_bLoadProjectSnd(const char* name);
 // True only when the data scheme unloaded and the tables were released; the project is gone either way.
 std::int32_t SND_fn_bUnLoadProjectSnd();
 std::int32_t SND_fn_bReleaseProjectTables();
+// Through the loaded maps' event names; -1 after a report when the project has none or the name is unknown.
+std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name);
 }
 
 bool SND_IsProjectInitialised();
