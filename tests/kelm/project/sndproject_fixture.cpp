@@ -9,6 +9,7 @@
 void SndProjectFixture::SetUp()
 {
     SndDirectoryFixture::SetUp();
+    SND_fn_vGetDefaultRollOff(&savedRollOff_);
     ASSERT_EQ(SND_fn_bInitPlaybackSnd(nullptr), 1);
     SND_fn_bInitProjectSettings();
     SND_ClearErrorReports();
@@ -19,6 +20,7 @@ void SndProjectFixture::TearDown()
     SND_fn_bUnLoadProjectSnd();
     SND_fn_vDesInitProjectSettings();
     SND_fn_vDesInitPlaybackSnd();
+    SND_fn_vSetDefaultRollOff(&savedRollOff_);
     SndDirectoryFixture::TearDown();
 }
 

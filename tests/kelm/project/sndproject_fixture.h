@@ -3,6 +3,7 @@
 // with the project file written into the sound archive as "sound/gamesnd.sp0".
 #pragma once
 
+#include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "tests/kelm/directories/snddirectory_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/sound_fixture.h"
@@ -24,4 +25,8 @@ protected:
 
     SoundScope sound_;
     DialogScript dialogs_;
+
+private:
+    // A project's roll-off becomes the library's default: given back for the suites that follow.
+    SndRollOff savedRollOff_{};
 };

@@ -243,7 +243,7 @@ TEST_F(SoundManagerTest, InitAndSpeakerConfiguration)
     EXPECT_EQ(SND_fn_lSetSpeakerConfigSnd(2), 0);
     EXPECT_EQ(manager.GetSpeakerConfig(), 1);
     EXPECT_EQ(SND_fn_lSetSpeakerConfigSnd(1), 1);
-    EXPECT_EQ(SND_fn_bIsEaxCompatibleSnd(), 0);
+    EXPECT_EQ(SND_fn_bIsEaxCompatibleSnd(), 1); // the headless device offers EAX
 }
 
 TEST_F(SoundManagerTest, NoVoicesStillStartsAndHardwareSoundsWaitOrEnd)

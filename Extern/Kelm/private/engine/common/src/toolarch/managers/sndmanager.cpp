@@ -770,12 +770,17 @@ void CSndManager::DisableListener()
     }
 }
 
-void CSndManager::SetReverbEffect(std::int32_t)
+void CSndManager::SetReverbEffect(std::int32_t effect)
 {
     SND_M_LOCK_TOOL();
     if (initialised && renderer == nullptr)
     {
         SND_fn_vDisplayError(8, "Cannot set effect until Renderer has been initialized.");
+        return;
+    }
+    if (initialised)
+    {
+        renderer->SetReverbEffect(&effect);
     }
 }
 

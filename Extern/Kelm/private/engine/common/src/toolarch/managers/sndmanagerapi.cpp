@@ -62,7 +62,7 @@ void SND_fn_vEndLoadingSnd()
 
 std::int32_t SND_fn_bIsEaxCompatibleSnd()
 {
-    return 0;
+    return SND_IsEAXUsable();
 }
 
 void SND_fn_vSetRendererDefaultRollOffSnd(const SndRollOff* rollOff)

@@ -20,7 +20,7 @@ void SND_fn_vDesInitManagerSnd();
 std::int32_t SND_fn_lSetSpeakerConfigSnd(std::int32_t configuration);
 void SND_fn_vRefreshVoiceLimitsSnd();
 void SND_fn_vEndLoadingSnd();
-// EAX is not usable in this build.
+// Whether the sound card offers EAX; reported while DirectSound does not exist.
 std::int32_t SND_fn_bIsEaxCompatibleSnd();
 void SND_fn_vSetRendererDefaultRollOffSnd(const SndRollOff* rollOff);
 void SND_fn_vSetRendererDopplerFactorSnd(SndReal factor);

@@ -213,6 +213,10 @@ int RDSound3D::Synchronize()
     {
         SND_CheckDS(listener3D->CommitDeferredSettings(), "m_lpDSListener->CommitDeferredSettings()");
     }
+    if (transitionTimer != SND_C_NO_TIMER)
+    {
+        eax.TransitionStep(SND_fn_fGetCurrentTime(transitionTimer));
+    }
     StartPreparedVoices();
     const std::int32_t served = SND_ServeStreamTools(SND_kStreamToolStarting);
     ++frameCounter;
@@ -397,6 +401,11 @@ int RDSound3D::InitDirectSound()
         ReleaseDirectSound();
         return -1;
     }
+    eax.SetUsable(CreateDummyListener(g_dsObject) && CheckEAXSupport());
+    if (eax.IsUsable())
+    {
+        eax.DeviceReady();
+    }
     return 0;
 }
 
@@ -406,6 +415,7 @@ void RDSound3D::ReleaseDirectSound()
     {
         toolBuffer->Stop();
     }
+    ReleaseEax();
     ReleaseInterface(toolBuffer8);
     ReleaseInterface(toolBuffer);
     ReleaseInterface(listener3D);

@@ -8,6 +8,7 @@
 #include "Extern/Kelm/private/engine/common/src/runtime/sndreal.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndtimer.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ssource.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdeax.h"
 #include "platform/dsound.h"
 #include "platform/sync.h"
 
@@ -205,8 +206,19 @@ public:
     RDVoice* voiceTail = nullptr;
     std::int32_t voiceCount = 0;
     char projectName[256] = {};
+    // EAX: the dummy listener buffer whose property set carries the listener's environment.
+    IDirectSoundBuffer* dummyListener = nullptr;
+    IKsPropertySet* eaxListener = nullptr;
+    RDEaxEnvironment eax{&RDSound3D::ApplyEaxListener, this};
+
+    // Null selects the disabled preset; an unknown effect is reported and answers false.
+    bool SetReverbEffect(const std::int32_t* effectId);
 
 private:
+    static bool ApplyEaxListener(void* context, const EAXLISTENERPROPERTIES& properties);
+    bool CreateDummyListener(IDirectSound8* object);
+    bool CheckEAXSupport();
+    void ReleaseEax();
     SndHwSample* GetPair(SndResource* resource, const SndPar& par);
     void ReleasePair(SndHwSample* pair);
     SndPar VoiceParams(const SndResource* resource, const SndPar& par) const;
@@ -240,6 +252,10 @@ inline SndVoiceHandle* const SND_C_INVALID_VOICE_HANDLE = reinterpret_cast<SndVo
 std::int32_t SND_GetPlatformDigit(char* out);
 // The loaded project's name, kept by the renderer; empty without one.
 const char* SND_GetProjectName();
+
+// EAX: whether the sound card offers it (reported while DirectSound does not exist), and the switch.
+std::int32_t SND_IsEAXUsable();
+std::int32_t SND_EnableEAX(std::int32_t on);
 
 // The renderer instance, null while there is none.
 RDSound3D* SND_GetRenderer();
