@@ -339,6 +339,36 @@ TEST_F(ForceFields, LoadReadsEachVersionsFieldsAndKeepsAnAbsentFixedFlag)
     }
 }
 
+TEST_F(ForceFields, AVaryingSourceTakesItsStrengthFromTheNoiseAndTurnsWithItsOwner)
+{
+    // The owner turned a quarter turn about z: its x axis is the world's y.
+    m_owner->matrices[0].m[0][0] = 0.0f;
+    m_owner->matrices[0].m[0][1] = 1.0f;
+    m_owner->matrices[0].m[1][0] = -1.0f;
+    m_owner->matrices[0].m[1][1] = 0.0f;
+    m_owner->matrices[0].flags |= MATH_MF_ROTATION;
+    ForceSource source;
+    source.Init();
+    source.minStrength = 2.0f;
+    source.maxStrength = 6.0f;
+    source.strengthFrequency = 0.25f;
+    source.UpdateVarying();
+    EXPECT_FLOAT_EQ(source.strength, 0.0f); // no owner yet: nothing changes
+    source.AttachToObject(m_owner);
+    TIM_Clock.gameTimeSeconds = 2.0f; // the wave's middle: half the range
+    source.UpdateVarying();
+    EXPECT_FLOAT_EQ(source.strength, 4.0f);
+    EXPECT_NEAR(source.force.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(source.force.y, 4.0f, 1e-5f);
+    // A record that names a target keeps its direction.
+    source.radial = 1;
+    source.force = {0.0f, 0.0f, 1.0f};
+    TIM_Clock.gameTimeSeconds = 0.0f;
+    source.UpdateVarying();
+    EXPECT_FLOAT_EQ(source.strength, 2.0f);
+    EXPECT_FLOAT_EQ(source.force.z, 1.0f);
+}
+
 TEST(ForceSourceInit, GivesTheDefaults)
 {
     ForceSource source;

@@ -200,3 +200,15 @@ TEST_F(SweepPass, APartitionedMeshIsTestedOnlyInTheCellsTheSweepOverlaps)
     EXPECT_TRUE(m_world.world->reports[0].flags & SWEEP_RF_GROUND);
     EXPECT_NEAR(m_projectile->matrices[0].m[3][2], kRadius, 1e-4f);
 }
+
+TEST_F(SweepPass, IndicesOutsideTheMeshAreNeverFollowed)
+{
+    COL_Element* element = Wall(1.0f);
+    COL_Mesh* mesh = static_cast<COL_Mesh*>(element->shape);
+    mesh->groups[0].faces[0].v[1] = 4; // one past the vertices
+    mesh->normalCount = 1;             // the second face has no normal
+    AddWall(element);
+    SWEEP_WorldPass(m_world.world);
+    EXPECT_EQ(m_world.world->reportCount, 0u);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+}
