@@ -100,7 +100,7 @@ void ENG_InitBase()
     AI_Obj_SetGlobalFactor(0.5f);
     ClearWorldState();
     CreateRecorder();
-    FF_Init();
+    ForceFieldManager::Create();
     ScriptMenuMgr::Create();
     LOA_InitAsyncReader();
     BIG_InitBinSizes(0);
@@ -123,7 +123,7 @@ void ENG_Close()
     ENG_ResetWorlds();
     WOR_FreeWorldTables();
     TXT_FreeTextLists(1);
-    FF_Free();
+    ForceFieldManager::Destroy();
     ScriptMenuMgr::Close();
     ENG_CallShell(ENG_GetShellHooks().closeLog);
     LOA_FreeMaps();

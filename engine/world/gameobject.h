@@ -21,7 +21,7 @@ struct MDF_Modifier;
 struct EVE_TrackSet;
 struct OBJ_PartRecord;
 struct OBJ_CollisionRecord;
-struct FF_Receiver;
+class ForceReceiver;
 
 // Identity flags: which parts an object has.
 inline constexpr std::uint32_t OBJ_ID_CHANNEL = 0x1;
@@ -171,7 +171,7 @@ struct OBJ_ExtendedData
     std::uint32_t wordZero;
     std::uint16_t words[2]; // 0xFFFF after load and in duplicates
     float timeFactor;
-    FF_Receiver* forceReceiver;
+    ForceReceiver* forceReceiver;
     std::uint32_t globalRegistration;
 };
 

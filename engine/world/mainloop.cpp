@@ -91,7 +91,7 @@ void RunGameStep()
     ScriptMenuMgr::Step();
     ENG_Journal_Note("AI_Time_UpdateTimers");
     AI_Time_UpdateTimers();
-    if (!ScriptMenuMgr::BlocksGame() && !GamePaused && ENG_EngineCallback)
+    if (!ScriptMenuMgr::IsBlocking() && !GamePaused && ENG_EngineCallback)
     {
         ENG_EngineCallback();
     }

@@ -474,7 +474,7 @@ private:
             const std::uint32_t followed = LOA_ReadInt(&m_c, 0);
             if (extended)
             {
-                auto* receiver = new FF_SingleSourceReceiver;
+                auto* receiver = new ForceSingleSourceReceiver;
                 extended->forceReceiver = receiver;
                 if (followed != kNoKey)
                 {
@@ -484,7 +484,7 @@ private:
         }
         else if ((m_third & 0x20) && extended)
         {
-            extended->forceReceiver = new FF_ZoneReceiver;
+            extended->forceReceiver = new ForceZoneReceiver;
         }
     }
 

@@ -20,6 +20,9 @@ struct ENG_ShellHooks
     bool (*isNavMapOpen)();
     void (*navMapStep)();
     bool (*isButtonPressed)(int disabled, int flag);
+    // The script menus' input: a button's release edge and a stick's vector (three floats).
+    bool (*isButtonReleased)(int disabled, int flag);
+    void (*stickVector)(int disabled, int stick, float* vector);
     void (*closeNavMap)();
     // A video plays (on the main thread unless its player has a thread of its own), and its step.
     bool (*videoPlaying)();

@@ -79,6 +79,8 @@ void APP_InstallEngineHooks()
     hooks.isNavMapOpen = APP_IsNavMapOpen;
     hooks.navMapStep = APP_NavMapStep;
     hooks.isButtonPressed = APP_IsButtonPressed;
+    hooks.isButtonReleased = APP_IsButtonReleased;
+    hooks.stickVector = APP_GetStickVector;
     hooks.closeNavMap = APP_CloseNavMap;
     hooks.videoPlaying = [] { return VIDEO_Playing != 0; };
     hooks.videoOnOwnThread = [] { return LoadingVideoPlayer::RunsOnOwnThread(); };

@@ -18,6 +18,8 @@ template <typename T> T* Zeroed(std::size_t count)
     return static_cast<T*>(block);
 }
 
+} // namespace
+
 MATH_Vector FaceNormal(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& c)
 {
     const MATH_Vector e1{b.x - a.x, b.y - a.y, b.z - a.z};
@@ -26,7 +28,6 @@ MATH_Vector FaceNormal(const MATH_Vector& a, const MATH_Vector& b, const MATH_Ve
     const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     return length > 0.0f ? MATH_Vector{n.x / length, n.y / length, n.z / length} : MATH_Vector{0, 0, 0};
 }
-} // namespace
 
 COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
                              const std::vector<std::vector<FixtureFace>>& groups)

@@ -9,6 +9,9 @@
 
 using FixtureFace = std::array<std::uint16_t, 3>;
 
+// The unit (b - a) x (c - a), zero for a degenerate face.
+MATH_Vector FaceNormal(const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& c);
+
 // A mesh element of one face group per entry of groups (faces with no neighbours yet); every normal is
 // the unit (V1 - V0) x (V2 - V0), zero for a degenerate face.
 COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,

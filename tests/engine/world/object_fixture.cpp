@@ -100,6 +100,35 @@ MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags)
     return node;
 }
 
+namespace
+{
+OBJ_GameObject* Place(const MATH_Vector& position, std::uint32_t identity)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | identity);
+    object->matrices[0].m[3][0] = position.x;
+    object->matrices[0].m[3][1] = position.y;
+    object->matrices[0].m[3][2] = position.z;
+    return object;
+}
+} // namespace
+
+OBJ_GameObject* PlaceSphere(const MATH_Vector& position, float radius, std::uint32_t identity)
+{
+    OBJ_GameObject* object = Place(position, identity);
+    object->volume->min = {0.0f, 0.0f, 0.0f};
+    object->volume->max = {radius, 0.0f, 0.0f};
+    reinterpret_cast<std::uint32_t*>(object->volume)[5] = 0xFFFFFFFF; // word 5 marks a sphere
+    return object;
+}
+
+OBJ_GameObject* PlaceBox(const MATH_Vector& position, const MATH_Vector& half, std::uint32_t identity)
+{
+    OBJ_GameObject* object = Place(position, identity);
+    object->volume->min = {-half.x, -half.y, -half.z};
+    object->volume->max = half;
+    return object;
+}
+
 std::size_t TableSlotCount(const WOR_World* world)
 {
     return world && world->allObjects.start

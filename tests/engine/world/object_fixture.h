@@ -33,6 +33,11 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
 // Appends the element to the object's collision set (made when missing).
 void AddElement(OBJ_GameObject* object, COL_Element* element);
 
+// An object with base and extended data at the position (identity bits added), with a sphere volume of the
+// radius around it, or a box of +-half.
+OBJ_GameObject* PlaceSphere(const MATH_Vector& position, float radius, std::uint32_t identity = 0);
+OBJ_GameObject* PlaceBox(const MATH_Vector& position, const MATH_Vector& half, std::uint32_t identity = 0);
+
 // Appends a modifier of the type id with the flags; its destroy and reinit count into the counters.
 MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags);
 extern int g_modifierDestroyed;
