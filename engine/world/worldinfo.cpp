@@ -154,6 +154,11 @@ std::uint32_t WOR_GetListKey(int index)
     return g_listKeys[static_cast<std::size_t>(index)];
 }
 
+std::uint32_t WOR_ListKeyCount()
+{
+    return g_hasListKeys ? static_cast<std::uint32_t>(g_listKeys.size()) : 0;
+}
+
 int WOR_GetCurrentListIndex()
 {
     return g_currentListIndex;

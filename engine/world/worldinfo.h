@@ -30,6 +30,8 @@ int WOR_FindListKey(std::uint32_t key);
 // 0xFFFFFFFF without a table or out of range.
 std::uint32_t WOR_GetListKey(int index);
 int WOR_GetCurrentListIndex();
+// The number of keys of the table; 0 without one.
+std::uint32_t WOR_ListKeyCount();
 // Clamped to the table.
 void WOR_SetCurrentListIndex(int index);
 // Frees both tables.

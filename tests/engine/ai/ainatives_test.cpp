@@ -217,6 +217,19 @@ const std::vector<NativeRow>& Rows()
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
         // The world list (no super world here: nothing loads).
         {{8006}, {Kind::Int}, Kind::Int, false},
+        // Worlds, the world-list key table and the game-state words (no world is loaded here).
+        {{8000, 8016, 8032, 8041, 8043}, {Kind::Int}, Kind::Int, false},
+        {{8001, 8002, 8007, 8034, 8036, 8037, 8039, 8040, 8044}, {Kind::Int}, Kind::None, false},
+        {{8003}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{8009}, {}, Kind::None, false, 3},
+        {{8010, 8011, 8015, 8042}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{8012, 8031, 8033, 8035, 8038, 8045, 8046, 8047}, {}, Kind::Int, false},
+        {{8024}, {Kind::Int, Kind::Any}, Kind::None, false},
+        {{8025}, {Kind::Int}, Kind::Object, false},
+        {{8026}, {Kind::Int, Kind::Int, Kind::Any, Kind::Int, Kind::Int}, Kind::None, true},
+        {{8028}, {Kind::Float}, Kind::None, false},
+        {{8029}, {}, Kind::Float, false},
+        {{8030}, {}, Kind::None, true},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},
