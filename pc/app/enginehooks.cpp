@@ -94,7 +94,7 @@ void APP_InstallEngineHooks()
     hooks.closeMenus = CloseMenus;
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
-    hooks.resetInputMasks = [] { APP_SetInputEnableMask(0xFFFFFFFFu); };
+    hooks.resetInputMasks = APP_ResetInputMasks;
     hooks.logLine = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.loaderCreated = VIDEO_LoaderCreated;
     hooks.stopLoadingVideo = []
@@ -122,5 +122,13 @@ void APP_InstallEngineHooks()
     aiHooks.statusWord = APP_SaveStatusWord;
     aiHooks.editionLanguage = TXT_GetEditionLanguage;
     aiHooks.languageCount = TXT_GetLanguageCount;
+    aiHooks.isButtonDown = APP_IsButtonDown;
+    aiHooks.isButtonPressed = [](int pad, int bit) { return APP_IsButtonPressed(pad, bit) ? 1 : 0; };
+    aiHooks.isButtonReleased = [](int pad, int bit) { return APP_IsButtonReleased(pad, bit) ? 1 : 0; };
+    aiHooks.getStickVector = APP_GetStickVector;
+    aiHooks.clearButtons = APP_ClearButtons;
+    aiHooks.inputControlWord = [](int index)
+    { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
+    aiHooks.setShellFlag = APP_SetShellFlag;
     AI_SetShellHooks(aiHooks);
 }

@@ -230,6 +230,14 @@ const std::vector<NativeRow>& Rows()
         {{8028}, {Kind::Float}, Kind::None, false},
         {{8029}, {}, Kind::Float, false},
         {{8030}, {}, Kind::None, true},
+        // Input (no shell here: every button idle, every stick zero).
+        {{7000, 7001, 7002, 7003}, {Kind::Int}, Kind::Int, false},
+        {{7004, 7006, 7007, 7009}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{7005, 7008}, {Kind::Int}, Kind::Vector, false},
+        {{7010}, {Kind::Any, Kind::Any}, Kind::None, false},
+        {{7011}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{7012, 7015, 7018, 7019}, {Kind::Any}, Kind::None, false},
+        {{7016, 7017}, {}, Kind::Int, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},
