@@ -19,6 +19,7 @@
 #include "pc/app/savegames.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
+#include "pc/app/voicesound.h"
 #include "pc/app/video.h"
 #include "pc/render/pcsettings.h"
 
@@ -130,5 +131,6 @@ void APP_InstallEngineHooks()
     aiHooks.inputControlWord = [](int index)
     { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
     aiHooks.setShellFlag = APP_SetShellFlag;
+    aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
     AI_SetShellHooks(aiHooks);
 }

@@ -29,6 +29,7 @@ enum class Kind
     TextRef,
     NullFunction, // a null function reference argument
     NullObject,   // a null object reference argument
+    Bool,
     None,
 };
 
@@ -238,6 +239,22 @@ const std::vector<NativeRow>& Rows()
         {{7011}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
         {{7012, 7015, 7018, 7019}, {Kind::Any}, Kind::None, false},
         {{7016, 7017}, {}, Kind::Int, false},
+        // Sound (sound is off here).
+        {{15800, 15821}, {Kind::Int, Kind::Any}, Kind::None, true},
+        {{15828}, {Kind::Int, Kind::Any}, Kind::Int, true},
+        {{15803}, {}, Kind::Int, false},
+        {{15804, 15818, 15822, 15823, 15824, 15825}, {Kind::Int}, Kind::None, false},
+        {{15805, 15806, 15851, 15854, 15857}, {}, Kind::None, false},
+        {{15807, 15811}, {Kind::Int}, Kind::Float, false},
+        {{15808, 15812}, {Kind::Int, Kind::Float}, Kind::None, false},
+        {{15809}, {Kind::Int}, Kind::Float, true},
+        {{15810}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{15820, 15826, 15827}, {Kind::Int}, Kind::None, true},
+        {{15815}, {Kind::Float}, Kind::None, false},
+        {{15816}, {Kind::Float, Kind::Float, Kind::Int}, Kind::None, false},
+        {{15817}, {Kind::Int}, Kind::Bool, false},
+        {{15819, 15829}, {Kind::Int}, Kind::Int, false},
+        {{15830}, {Kind::Int, Kind::Float}, Kind::None, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},
@@ -300,6 +317,8 @@ int TypeOf(Kind kind)
     {
     case Kind::Int:
         return AI_kTypeInt;
+    case Kind::Bool:
+        return AI_kTypeBool;
     case Kind::Float:
         return AI_kTypeFloat;
     case Kind::Vector:
