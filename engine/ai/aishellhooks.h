@@ -32,6 +32,24 @@ struct AI_ShellHooks
     void (*setShellFlag)(std::int32_t value);
     // The handle of the voice sound the shell waits on before starting its own.
     void (*setCurrentVoiceSound)(std::int32_t handle);
+    // Videos and the loading screen: a video file queued with its settings (language -1: the current
+    // one), a video by category and number, the skip mark, whether one plays, the loading-screen player
+    // and its interstitial text.
+    int (*requestVideo)(const char* name, int a, int b, int c, int d, int e, int language, int f, int g);
+    int (*playVideoByType)(int category, int number, int skippable, int value, int flag);
+    void (*setSkipMark)(float mark);
+    int (*videoPlaying)();
+    void (*startLoadingScreen)();
+    void (*setInterstitial)(int kind, int number);
+    // The save kind of the save pages, and the save and load message boxes.
+    void (*setSaveKind)(int kind);
+    int (*requestSaveMessage)(int flag);
+    int (*requestLoadMessage)();
+    // The navigation map screen.
+    void (*openNavMap)();
+    void (*closeNavMap)();
+    int (*isNavMapOpen)();
+    void (*queueNavMapVideo)(const char* name, int flag);
 };
 
 void AI_SetShellHooks(const AI_ShellHooks& hooks);

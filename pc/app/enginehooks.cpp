@@ -13,6 +13,7 @@
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
+#include "pc/app/messageboxes.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/rendererhooks.h"
@@ -132,5 +133,18 @@ void APP_InstallEngineHooks()
     { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
     aiHooks.setShellFlag = APP_SetShellFlag;
     aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
+    aiHooks.requestVideo = VIDEO_RequestPlay;
+    aiHooks.playVideoByType = VIDEO_PlayByType;
+    aiHooks.setSkipMark = VIDEO_SetSkipMark;
+    aiHooks.videoPlaying = [] { return VIDEO_Playing ? 1 : 0; };
+    aiHooks.startLoadingScreen = LoadingVideoPlayer::Start;
+    aiHooks.setInterstitial = LoadingVideoPlayer::SetInterstitial;
+    aiHooks.setSaveKind = APP_SetSaveKind;
+    aiHooks.requestSaveMessage = APP_RequestSaveMessage;
+    aiHooks.requestLoadMessage = APP_RequestLoadMessage;
+    aiHooks.openNavMap = APP_OpenNavMap;
+    aiHooks.closeNavMap = APP_CloseNavMap;
+    aiHooks.isNavMapOpen = [] { return APP_IsNavMapOpen() ? 1 : 0; };
+    aiHooks.queueNavMapVideo = [](const char* name, int flag) { APP_QueueNavMapVideo(name, flag != 0); };
     AI_SetShellHooks(aiHooks);
 }
