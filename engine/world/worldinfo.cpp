@@ -166,7 +166,8 @@ int WOR_GetCurrentListIndex()
 
 void WOR_SetCurrentListIndex(int index)
 {
-    g_currentListIndex = ClampIndex(index);
+    // An empty table has no last index: the index becomes the count - 1 that the scripts read, -1.
+    g_currentListIndex = g_listKeys.empty() ? -1 : ClampIndex(index);
 }
 
 void WOR_FreeWorldTables()

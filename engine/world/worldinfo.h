@@ -32,7 +32,7 @@ std::uint32_t WOR_GetListKey(int index);
 int WOR_GetCurrentListIndex();
 // The number of keys of the table; 0 without one.
 std::uint32_t WOR_ListKeyCount();
-// Clamped to the table.
+// Clamped to the table; -1 when the table is empty.
 void WOR_SetCurrentListIndex(int index);
 // Frees both tables.
 void WOR_FreeWorldTables();

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/base/engclock.h"
 #include "engine/world/screentexts.h"
+#include "engine/world/shellhooks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,6 @@ constexpr float kCentredX = -0.0033f;
 const AI_ShellHooks& Shell()
 {
     return AI_GetShellHooks();
-}
-
-template <class R, class... P, class... A> R CallShell(R (*hook)(P...), A... arguments)
-{
-    return hook ? hook(arguments...) : R();
 }
 
 AI_Word PlayFile(AI_Node* node)
@@ -128,7 +124,7 @@ AI_Word AddToTextGroup(AI_Node* node)
 
 AI_Word IsVideoPlaying(AI_Node* node)
 {
-    AI_Stack_PushInt(CallShell(Shell().videoPlaying) ? 1 : 0);
+    AI_Stack_PushInt(ENG_CallShell(Shell().videoPlaying) ? 1 : 0);
     return AI_Next(node);
 }
 
@@ -141,7 +137,7 @@ AI_Word SetSkipMark(AI_Node* node)
 AI_Word QueueVideoByName(AI_Node* node)
 {
     const std::int32_t flag = AI_Stack_TakeInt();
-    CallShell(Shell().queueNavMapVideo, AI_Txt_TakeString(), flag == 1 ? 1 : 0);
+    ENG_CallShell(Shell().queueNavMapVideo, AI_Txt_TakeString(), flag == 1 ? 1 : 0);
     return AI_Next(node);
 }
 
@@ -160,7 +156,7 @@ void AI_Cine_ClearSeenMask()
 
 std::int32_t AI_Video_PlayFile(const char* name, std::int32_t a, std::int32_t b)
 {
-    return CallShell(Shell().requestVideo, name, a, b, 0, 1, -1, -1, -1, -1);
+    return ENG_CallShell(Shell().requestVideo, name, a, b, 0, 1, -1, -1, -1, -1);
 }
 
 std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std::int32_t skippable,
@@ -183,7 +179,7 @@ std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std
             break;
         }
     }
-    return CallShell(Shell().playVideoByType, category, number, skippable, value, 0);
+    return ENG_CallShell(Shell().playVideoByType, category, number, skippable, value, 0);
 }
 
 std::int32_t AI_Txt_AddScreenText(AI_TextRef text, std::int32_t style, float fourth, std::int32_t centred, float x,
@@ -217,33 +213,33 @@ std::int32_t AI_Txt_CreateTextGroup(float offset, std::int32_t a, std::int32_t b
 
 void AI_Video_SetSkipMark(float mark)
 {
-    CallShell(Shell().setSkipMark, mark);
+    ENG_CallShell(Shell().setSkipMark, mark);
 }
 
 void AI_Cine_SetSaveKind(std::int32_t kind)
 {
     const std::int32_t low = kind & 63;
-    CallShell(Shell().setSaveKind, low >= 1 && low <= 53 ? low : -1);
+    ENG_CallShell(Shell().setSaveKind, low >= 1 && low <= 53 ? low : -1);
 }
 
 void AI_Cine_StartLoadingScreen()
 {
-    CallShell(Shell().startLoadingScreen);
+    ENG_CallShell(Shell().startLoadingScreen);
 }
 
 void AI_Cine_SetInterstitial(std::int32_t kind, std::int32_t number)
 {
-    CallShell(Shell().setInterstitial, kind, number);
+    ENG_CallShell(Shell().setInterstitial, kind, number);
 }
 
 std::int32_t AI_Cine_RequestSaveMessage(std::int32_t flag)
 {
-    return CallShell(Shell().requestSaveMessage, flag != 0 ? 1 : 0);
+    return ENG_CallShell(Shell().requestSaveMessage, flag != 0 ? 1 : 0);
 }
 
 std::int32_t AI_Cine_RequestLoadMessage()
 {
-    return CallShell(Shell().requestLoadMessage);
+    return ENG_CallShell(Shell().requestLoadMessage);
 }
 
 float AI_Time_GetSystemTime()
@@ -253,17 +249,17 @@ float AI_Time_GetSystemTime()
 
 void AI_Map_Open()
 {
-    CallShell(Shell().openNavMap);
+    ENG_CallShell(Shell().openNavMap);
 }
 
 void AI_Map_Close()
 {
-    CallShell(Shell().closeNavMap);
+    ENG_CallShell(Shell().closeNavMap);
 }
 
 std::int32_t AI_Map_IsOpen()
 {
-    return CallShell(Shell().isNavMapOpen) ? 1 : 0;
+    return ENG_CallShell(Shell().isNavMapOpen) ? 1 : 0;
 }
 
 std::int32_t AI_Map_VideoOfArea(std::int32_t area)
@@ -280,7 +276,7 @@ void AI_Map_QueueVideo(std::int32_t area, std::int32_t flag)
     }
     char name[32];
     std::snprintf(name, sizeof name, "navmap%02d.bik", static_cast<int>(AI_Map_VideoOfArea(area)));
-    CallShell(Shell().queueNavMapVideo, static_cast<const char*>(name), flag == 1 ? 1 : 0);
+    ENG_CallShell(Shell().queueNavMapVideo, static_cast<const char*>(name), flag == 1 ? 1 : 0);
 }
 
 const AI_NativeRow AI_CinemaRows[] = {

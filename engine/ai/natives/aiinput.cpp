@@ -4,17 +4,13 @@
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/aistack.h"
 #include "engine/base/selectedpad.h"
+#include "engine/world/shellhooks.h"
 
 namespace
 {
-template <class R, class... P, class... A> R CallShell(R (*hook)(P...), A... arguments)
-{
-    return hook ? hook(arguments...) : R();
-}
-
 std::uint32_t* ControlWord(int index)
 {
-    return CallShell(AI_GetShellHooks().inputControlWord, index);
+    return ENG_CallShell(AI_GetShellHooks().inputControlWord, index);
 }
 
 AI_Word IsSelectedPad(AI_Node* node)
@@ -35,7 +31,7 @@ template <int (*AI_ShellHooks::*Test)(int, int), int kHeld> AI_Word Button(AI_No
 {
     const std::int32_t bit = AI_Stack_TakeInt();
     const std::int32_t pad = AI_Stack_TakeInt();
-    AI_Stack_PushInt(CallShell(AI_GetShellHooks().*Test, pad, bit) ? kHeld : 0);
+    AI_Stack_PushInt(ENG_CallShell(AI_GetShellHooks().*Test, pad, bit) ? kHeld : 0);
     return AI_Next(node);
 }
 
@@ -68,7 +64,7 @@ template <std::uint32_t kCount> AI_Word Discard(AI_Node* node)
 AI_Word ClearButtons(AI_Node* node)
 {
     AI_Stack_Drop(1);
-    CallShell(AI_GetShellHooks().clearButtons);
+    ENG_CallShell(AI_GetShellHooks().clearButtons);
     return AI_Next(node);
 }
 
@@ -97,7 +93,7 @@ AI_Word GetZero(AI_Node* node)
 
 AI_Word SetShellFlag(AI_Node* node)
 {
-    CallShell(AI_GetShellHooks().setShellFlag, AI_Stack_TakeInt());
+    ENG_CallShell(AI_GetShellHooks().setShellFlag, AI_Stack_TakeInt());
     return AI_Next(node);
 }
 } // namespace

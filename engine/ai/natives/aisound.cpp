@@ -45,13 +45,6 @@ bool IsPlaying(const VoiceLine& line)
     return line.handle != -1 && SNDG_IsSoundPlaying(line.handle);
 }
 
-OBJ_GameObject* Target()
-{
-    OBJ_GameObject* object = AI_CallObject;
-    AI_ResetTarget();
-    return object;
-}
-
 // A sound event as it stands in its slot.
 std::uint32_t TakeEvent()
 {
@@ -66,7 +59,7 @@ AI_Word PlayEvent(AI_Node* node)
 {
     const std::uint32_t event = TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
-    AI_Snd_PlayEvent(Target(), channel, event);
+    AI_Snd_PlayEvent(AI_TakeTarget(), channel, event);
     return AI_Next(node);
 }
 
@@ -74,7 +67,7 @@ AI_Word PlayEventForced(AI_Node* node)
 {
     const std::uint32_t event = TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
-    AI_Snd_PlayEventForced(Target(), channel, SNDG_IsSoundActive() ? event : kNoEvent);
+    AI_Snd_PlayEventForced(AI_TakeTarget(), channel, SNDG_IsSoundActive() ? event : kNoEvent);
     return AI_Next(node);
 }
 
@@ -82,7 +75,7 @@ AI_Word PlayEventTracked(AI_Node* node)
 {
     const std::uint32_t event = TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
-    AI_Stack_PushInt(AI_Snd_PlayEventTracked(Target(), channel, SNDG_IsSoundActive() ? event : kNoEvent));
+    AI_Stack_PushInt(AI_Snd_PlayEventTracked(AI_TakeTarget(), channel, SNDG_IsSoundActive() ? event : kNoEvent));
     return AI_Next(node);
 }
 
@@ -107,7 +100,7 @@ template <void (*Call)(int)> AI_Word OnChannel(AI_Node* node)
 template <void (*Call)(const OBJ_GameObject*, int)> AI_Word OnTargetChannel(AI_Node* node)
 {
     const std::int32_t channel = AI_Stack_TakeInt();
-    Call(Target(), channel);
+    Call(AI_TakeTarget(), channel);
     return AI_Next(node);
 }
 
@@ -127,7 +120,7 @@ template <void (*Set)(int, float)> AI_Word SetChannelFloat(AI_Node* node)
 AI_Word GetObjectVolume(AI_Node* node)
 {
     const std::int32_t channel = AI_Stack_TakeInt();
-    AI_Stack_PushFloat(SNDG_GetObjectVolume(Target(), channel));
+    AI_Stack_PushFloat(SNDG_GetObjectVolume(AI_TakeTarget(), channel));
     return AI_Next(node);
 }
 
@@ -135,7 +128,7 @@ AI_Word SetObjectVolume(AI_Node* node)
 {
     const float volume = AI_Stack_TakeFloat();
     const std::int32_t channel = AI_Stack_TakeInt();
-    SNDG_SetObjectVolume(Target(), channel, volume);
+    SNDG_SetObjectVolume(AI_TakeTarget(), channel, volume);
     return AI_Next(node);
 }
 

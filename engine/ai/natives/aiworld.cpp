@@ -49,14 +49,6 @@ WOR_World* LoadedWorldAt(std::int32_t index)
     return entry ? static_cast<WOR_World*>(entry->ptr) : nullptr;
 }
 
-// The target object; the target goes back to the current pair.
-OBJ_GameObject* Target()
-{
-    OBJ_GameObject* object = AI_CallObject;
-    AI_ResetTarget();
-    return object;
-}
-
 std::uint32_t g_pendingObjectKey = 0;
 
 AI_Word LoadWorld(AI_Node* node)
@@ -158,7 +150,7 @@ AI_Word AddItem(AI_Node* node)
     const AI_ArrayRef listeners = AI_Stack_TakeArray();
     const std::int32_t second = AI_Stack_TakeInt();
     const std::int32_t first = AI_Stack_TakeInt();
-    OBJ_GameObject* object = Target();
+    OBJ_GameObject* object = AI_TakeTarget();
     // The count may not reach past the array's dimension word.
     const std::int32_t taken = count < 0 ? 0 : count > listeners.capacity ? listeners.capacity : count;
     AI_Wor_AddItem(object, first, second, reinterpret_cast<const std::int32_t*>(listeners.words), taken, last);
@@ -179,7 +171,7 @@ AI_Word GetPostFxBlock(AI_Node* node)
 
 AI_Word RemoveItem(AI_Node* node)
 {
-    AI_Wor_RemoveItem(Target());
+    AI_Wor_RemoveItem(AI_TakeTarget());
     return AI_Next(node);
 }
 

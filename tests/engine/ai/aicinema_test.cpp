@@ -51,15 +51,7 @@ protected:
         AI_SetShellHooks({});
         AiTest::TearDown();
     }
-    void Call(std::uint32_t id, std::initializer_list<std::int32_t> ints)
-    {
-        AI_ClearStacks();
-        for (std::int32_t value : ints)
-        {
-            AI_Stack_PushInt(value);
-        }
-        CallNative(id);
-    }
+    void Call(std::uint32_t id, std::initializer_list<std::int32_t> ints) { CallWithInts(id, ints); }
 };
 } // namespace
 

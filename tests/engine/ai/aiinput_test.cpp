@@ -45,13 +45,7 @@ protected:
     }
     std::int32_t Call(std::uint32_t id, std::initializer_list<std::int32_t> arguments)
     {
-        AI_ClearStacks();
-        for (std::int32_t value : arguments)
-        {
-            AI_Stack_PushInt(value);
-        }
-        CallNative(id);
-        return AI_StackCount ? TopInt() : 0x7FFFFFFF;
+        return CallWithInts(id, arguments);
     }
 };
 } // namespace

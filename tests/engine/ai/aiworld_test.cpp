@@ -83,13 +83,7 @@ protected:
     }
     std::int32_t Call(std::uint32_t id, std::initializer_list<std::int32_t> arguments)
     {
-        AI_ClearStacks();
-        for (std::int32_t value : arguments)
-        {
-            AI_Stack_PushInt(value);
-        }
-        CallNative(id);
-        return AI_StackCount ? TopInt() : 0x7FFFFFFF;
+        return CallWithInts(id, arguments);
     }
 
     std::vector<WOR_World*> m_worlds;
@@ -217,6 +211,7 @@ TEST_F(WorldNativesTest, WithoutAListKeyTableEveryKeyIsNone)
     }
     EXPECT_EQ(Call(8032, {0x0F000001}), -1);
     Call(8034, {7});
+    EXPECT_EQ(Call(8033, {}), -1) << "count - 1 taken as unsigned";
     EXPECT_EQ(Call(8043, {Call(8033, {})}), -1);
 }
 
