@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aicinema.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 
@@ -395,6 +396,7 @@ void AI_ResetInterpreter()
 void AI_ResetUniverse()
 {
     AI_ClearStacks();
+    AI_Cine_ClearSeenMask();
     if (ENG_UniverseInstance)
     {
         AI_ResetInstance(ENG_UniverseInstance, true);

@@ -18,6 +18,10 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aicinema.h"
+#include "engine/ai/natives/aiinput.h"
+#include "engine/ai/natives/aisound.h"
+#include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
 #include "platform/fatal.h"
@@ -311,6 +315,10 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Field, AI_FieldRows, AI_FieldRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldDebugRows, AI_WorldDebugRowCount});
     EnterFamily({AI_NativeKind::Function, AI_WorldListRows, AI_WorldListRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_WorldRows, AI_WorldRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_InputRows, AI_InputRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_SoundRows, AI_SoundRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_CinemaRows, AI_CinemaRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VectorRows, AI_VectorRowCount});
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});

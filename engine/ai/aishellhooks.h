@@ -1,5 +1,5 @@
 // What the AI natives ask of the PC shell: the saved-game files, the profile, the shell's operation status
-// words and the edition's languages. The shell installs them at start; a hook left NULL does nothing and
+// words, the edition's languages, the input state and the current voice sound. The shell installs them at start; a hook left NULL does nothing and
 // answers 0 or NULL, so a save or load without a shell fails.
 #pragma once
 
@@ -21,6 +21,35 @@ struct AI_ShellHooks
     // The edition's language and its number of languages.
     int (*editionLanguage)();
     int (*languageCount)();
+    // The input state of the frame: the button words (only pad 0 exists), the sticks and the shell's
+    // five-word input control block (null out of range) and flag word.
+    int (*isButtonDown)(int pad, int bit);
+    int (*isButtonPressed)(int pad, int bit);
+    int (*isButtonReleased)(int pad, int bit);
+    void (*getStickVector)(int pad, int stick, float* vector);
+    void (*clearButtons)();
+    std::uint32_t* (*inputControlWord)(int index);
+    void (*setShellFlag)(std::int32_t value);
+    // The handle of the voice sound the shell waits on before starting its own.
+    void (*setCurrentVoiceSound)(std::int32_t handle);
+    // Videos and the loading screen: a video file queued with its settings (language -1: the current
+    // one), a video by category and number, the skip mark, whether one plays, the loading-screen player
+    // and its interstitial text.
+    int (*requestVideo)(const char* name, int a, int b, int c, int d, int e, int language, int f, int g);
+    int (*playVideoByType)(int category, int number, int skippable, int value, int flag);
+    void (*setSkipMark)(float mark);
+    int (*videoPlaying)();
+    void (*startLoadingScreen)();
+    void (*setInterstitial)(int kind, int number);
+    // The save kind of the save pages, and the save and load message boxes.
+    void (*setSaveKind)(int kind);
+    int (*requestSaveMessage)(int flag);
+    int (*requestLoadMessage)();
+    // The navigation map screen.
+    void (*openNavMap)();
+    void (*closeNavMap)();
+    int (*isNavMapOpen)();
+    void (*queueNavMapVideo)(const char* name, int flag);
 };
 
 void AI_SetShellHooks(const AI_ShellHooks& hooks);

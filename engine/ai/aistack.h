@@ -76,6 +76,14 @@ inline void AI_ResetTarget()
     AI_CallObject = AI_CurObject;
 }
 
+// The target object a native acts on; the target pair goes back to the current pair.
+inline OBJ_GameObject* AI_TakeTarget()
+{
+    OBJ_GameObject* object = AI_CallObject;
+    AI_ResetTarget();
+    return object;
+}
+
 // Type copy functions.
 void AI_Copy4(const void* source, void* destination);
 void AI_Copy8(const void* source, void* destination);

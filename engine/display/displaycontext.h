@@ -121,7 +121,8 @@ struct DISP_DisplayContext
     std::uint32_t displayModes;
     void* driverData;
     WOR_World* attachedWorld;
-    float postProcessAmount;
+    // While above 0 the renderer leaves out one of its full-screen post-processing passes.
+    float postFxBlock;
     std::uint8_t viewPassFlag;
     std::uint32_t frameCounter;
     std::uint16_t materialPassCounter;

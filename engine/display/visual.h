@@ -70,6 +70,8 @@ bool DISP_ReadVisualExtension(struct LOA_Cursor* cursor, OBJ_Visual* visual, std
 void DISP_FreeElementSets(DISP_ElementSets* sets);
 // Textures that loading asked for; nothing waits.
 void TEX_LoadPendingTextures();
+// How many times the pending textures were asked for.
+std::uint32_t TEX_PendingTextureLoadCount();
 // Counts display frames: moved on by DISP_EndFrame.
 std::uint32_t DISP_FrameCounter();
 void DISP_AdvanceFrameCounter();

@@ -47,7 +47,7 @@ void ApplyFocusChange()
         ENG_Journal_Note("AI_Time_Pause");
         AI_Time_Pause();
         ENG_Journal_Note("AI_Wor_DeactivateObjects");
-        AI_Wor_DeactivateObjects(nullptr, 0xFFFFFFFFu);
+        AI_Wor_DeactivateObjects(0, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
         {
             ENG_Journal_Note("VCR_Pause");
@@ -65,7 +65,7 @@ void ApplyFocusChange()
         ENG_Journal_Note("AI_Time_Resume");
         AI_Time_Resume();
         ENG_Journal_Note("AI_Wor_ActivateObjects");
-        AI_Wor_ActivateObjects(nullptr, 0xFFFFFFFFu);
+        AI_Wor_ActivateObjects(0, 0xFFFFFFFFu);
         if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_PAUSED)
         {
             ENG_Journal_Note("VCR_Resume");

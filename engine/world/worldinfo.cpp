@@ -154,6 +154,11 @@ std::uint32_t WOR_GetListKey(int index)
     return g_listKeys[static_cast<std::size_t>(index)];
 }
 
+std::uint32_t WOR_ListKeyCount()
+{
+    return g_hasListKeys ? static_cast<std::uint32_t>(g_listKeys.size()) : 0;
+}
+
 int WOR_GetCurrentListIndex()
 {
     return g_currentListIndex;
@@ -161,7 +166,8 @@ int WOR_GetCurrentListIndex()
 
 void WOR_SetCurrentListIndex(int index)
 {
-    g_currentListIndex = ClampIndex(index);
+    // An empty table has no last index: the index becomes the count - 1 that the scripts read, -1.
+    g_currentListIndex = g_listKeys.empty() ? -1 : ClampIndex(index);
 }
 
 void WOR_FreeWorldTables()

@@ -30,7 +30,9 @@ int WOR_FindListKey(std::uint32_t key);
 // 0xFFFFFFFF without a table or out of range.
 std::uint32_t WOR_GetListKey(int index);
 int WOR_GetCurrentListIndex();
-// Clamped to the table.
+// The number of keys of the table; 0 without one.
+std::uint32_t WOR_ListKeyCount();
+// Clamped to the table; -1 when the table is empty.
 void WOR_SetCurrentListIndex(int index);
 // Frees both tables.
 void WOR_FreeWorldTables();

@@ -287,7 +287,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     }
     ENG_MainWorld = super;
     SetLoadedWorldActive(super);
-    AI_Wor_ActivateObjects(super, 0xFFFFFFFFu);
+    AI_Wor_ActivateObjects(WOR_IndexOfLoadedWorld(super), 0xFFFFFFFFu);
     DISP_ResetTextPool();
     return super;
 }
@@ -507,11 +507,11 @@ void WOR_SetWorldActive(WOR_World* world, bool active)
     }
     if (active)
     {
-        AI_Wor_ActivateObjects(world, 0xFFFFFFFFu);
+        AI_Wor_ActivateObjects(WOR_IndexOfLoadedWorld(world), 0xFFFFFFFFu);
     }
     else
     {
-        AI_Wor_DeactivateObjects(world, 0xFFFFFFFFu);
+        AI_Wor_DeactivateObjects(WOR_IndexOfLoadedWorld(world), 0xFFFFFFFFu);
     }
 }
 

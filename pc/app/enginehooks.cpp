@@ -13,12 +13,14 @@
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
+#include "pc/app/messageboxes.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/rendererhooks.h"
 #include "pc/app/savegames.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
+#include "pc/app/voicesound.h"
 #include "pc/app/video.h"
 #include "pc/render/pcsettings.h"
 
@@ -96,7 +98,7 @@ void APP_InstallEngineHooks()
     hooks.closeMenus = CloseMenus;
     hooks.closeInput = [] { g_InputManager.Release(); };
     hooks.closeLog = APP_LogClose;
-    hooks.resetInputMasks = [] { APP_SetInputEnableMask(0xFFFFFFFFu); };
+    hooks.resetInputMasks = APP_ResetInputMasks;
     hooks.logLine = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.loaderCreated = VIDEO_LoaderCreated;
     hooks.stopLoadingVideo = []
@@ -124,5 +126,27 @@ void APP_InstallEngineHooks()
     aiHooks.statusWord = APP_SaveStatusWord;
     aiHooks.editionLanguage = TXT_GetEditionLanguage;
     aiHooks.languageCount = TXT_GetLanguageCount;
+    aiHooks.isButtonDown = APP_IsButtonDown;
+    aiHooks.isButtonPressed = [](int pad, int bit) { return APP_IsButtonPressed(pad, bit) ? 1 : 0; };
+    aiHooks.isButtonReleased = [](int pad, int bit) { return APP_IsButtonReleased(pad, bit) ? 1 : 0; };
+    aiHooks.getStickVector = APP_GetStickVector;
+    aiHooks.clearButtons = APP_ClearButtons;
+    aiHooks.inputControlWord = [](int index)
+    { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
+    aiHooks.setShellFlag = APP_SetShellFlag;
+    aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
+    aiHooks.requestVideo = VIDEO_RequestPlay;
+    aiHooks.playVideoByType = VIDEO_PlayByType;
+    aiHooks.setSkipMark = VIDEO_SetSkipMark;
+    aiHooks.videoPlaying = [] { return VIDEO_Playing ? 1 : 0; };
+    aiHooks.startLoadingScreen = LoadingVideoPlayer::Start;
+    aiHooks.setInterstitial = LoadingVideoPlayer::SetInterstitial;
+    aiHooks.setSaveKind = APP_SetSaveKind;
+    aiHooks.requestSaveMessage = APP_RequestSaveMessage;
+    aiHooks.requestLoadMessage = APP_RequestLoadMessage;
+    aiHooks.openNavMap = APP_OpenNavMap;
+    aiHooks.closeNavMap = APP_CloseNavMap;
+    aiHooks.isNavMapOpen = [] { return APP_IsNavMapOpen() ? 1 : 0; };
+    aiHooks.queueNavMapVideo = [](const char* name, int flag) { APP_QueueNavMapVideo(name, flag != 0); };
     AI_SetShellHooks(aiHooks);
 }

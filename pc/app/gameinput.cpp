@@ -17,13 +17,8 @@ constexpr int kFlagActions[16] = {0, 1, 2, 3, 6, 7, 4, 5, 8, 9, 10, 11, 12, 13, 
 // The loading-screen video player's thread reads the flag words while the main thread writes them.
 std::atomic<std::uint32_t> g_flags{0};
 std::atomic<std::uint32_t> g_previousFlags{0};
-std::uint32_t g_enableMask = 0xFFFFFFFFu;
-std::uint8_t g_escapeEnabled = 1;
-std::uint8_t g_escapePulse = 0;
-std::int32_t g_quietFrames = 0;
-std::int32_t g_scriptValue = 1;
-std::int32_t g_secondScriptValue = 1;
-std::int32_t g_thirdScriptValue = 0;
+std::uint8_t g_forcedPress = 0;
+std::int32_t g_lockFrames = 0;
 
 std::uint32_t Bit(int flag)
 {
@@ -34,7 +29,20 @@ float Clamp(float value)
 {
     return value < -1.0f ? -1.0f : value > 1.0f ? 1.0f : value;
 }
+
+std::uint32_t& EnableMask()
+{
+    return APP_InputControlBlock[0];
+}
+
+bool SecondActionFlag()
+{
+    return (APP_InputControlBlock[4] & 0xFF) != 0;
+}
 } // namespace
+
+std::uint32_t APP_InputControlBlock[APP_INPUT_CONTROL_WORDS] = {0xFFFFFFFFu, 1, 1, 1, 1};
+std::int32_t APP_ShellFlag = 0;
 
 void APP_UpdateInput()
 {
@@ -50,88 +58,88 @@ void APP_UpdateInput()
         {
             continue;
         }
-        if (flag == 9 && !g_escapeEnabled)
+        if (flag == 9 && !SecondActionFlag())
         {
             continue;
         }
         flags |= 1u << flag;
     }
     std::uint32_t previous = g_flags.load(std::memory_order_relaxed);
-    flags &= g_enableMask;
-    if (g_quietFrames != 0)
+    flags &= EnableMask();
+    if (g_lockFrames != 0)
     {
         previous = flags = 0;
-        --g_quietFrames;
+        --g_lockFrames;
     }
-    if (g_escapePulse)
+    if (g_forcedPress)
     {
         previous &= ~kEscapeFlag;
         flags = kEscapeFlag;
-        g_escapePulse = 0;
-        g_quietFrames = kQuietFrames;
+        g_forcedPress = 0;
+        g_lockFrames = kQuietFrames;
     }
     g_previousFlags.store(previous, std::memory_order_relaxed);
     g_flags.store(flags, std::memory_order_relaxed);
 }
 
-void APP_ClearInput()
+void APP_ClearButtons()
 {
     g_InputManager.ResetDevices(0);
     g_flags.store(0, std::memory_order_relaxed);
     g_previousFlags.store(0, std::memory_order_relaxed);
 }
 
-int APP_IsButtonDown(int disabled, int flag)
+int APP_IsButtonDown(int pad, int flag)
 {
-    return disabled == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) ? 1 : 0;
+    return pad == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) ? 1 : 0;
 }
 
-bool APP_IsButtonPressed(int disabled, int flag)
+bool APP_IsButtonPressed(int pad, int flag)
 {
-    return disabled == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
+    return pad == 0 && (g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
            !(g_previousFlags.load(std::memory_order_relaxed) & Bit(flag));
 }
 
-bool APP_IsButtonReleased(int disabled, int flag)
+bool APP_IsButtonReleased(int pad, int flag)
 {
-    return disabled == 0 && !(g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
+    return pad == 0 && !(g_flags.load(std::memory_order_relaxed) & Bit(flag)) &&
            (g_previousFlags.load(std::memory_order_relaxed) & Bit(flag));
 }
 
-void APP_SetEscapeEnabled(int on)
+void APP_SetSecondActionFlag(int value)
 {
-    g_escapeEnabled = on ? 1 : 0;
+    APP_InputControlBlock[4] = (APP_InputControlBlock[4] & ~0xFFu) | (value ? 1u : 0u);
 }
 
-void APP_PulseEscape()
+void APP_PostForcedPress()
 {
-    g_escapePulse = 1;
+    g_forcedPress = 1;
 }
 
-void APP_SetScriptValue(std::int32_t value)
+void APP_SetInputOption1(std::int32_t value)
 {
-    g_scriptValue = value;
+    APP_InputControlBlock[1] = static_cast<std::uint32_t>(value);
 }
 
-std::int32_t APP_GetScriptValue()
+std::int32_t APP_GetInputOption1()
 {
-    return g_scriptValue;
+    return static_cast<std::int32_t>(APP_InputControlBlock[1]);
 }
 
-void APP_SetSecondScriptValue(std::int32_t value)
+void APP_SetInputOption2(std::int32_t value)
 {
-    g_secondScriptValue = value;
+    APP_InputControlBlock[2] = static_cast<std::uint32_t>(value);
 }
 
-void APP_SetThirdScriptValue(std::int32_t value)
+void APP_SetShellFlag(std::int32_t value)
 {
-    g_thirdScriptValue = value;
+    APP_ShellFlag = value;
 }
 
-void APP_GetStickVector(int disabled, int stick, float* vector)
+void APP_GetStickVector(int pad, int stick, float* vector)
 {
     vector[0] = vector[1] = vector[2] = 0.0f;
-    if (disabled != 0 || stick < 0 || stick > 1 || !(g_enableMask & (1u << (24 + stick))))
+    if (pad != 0 || stick < 0 || stick > 1 || !(EnableMask() & (1u << (24 + stick))))
     {
         return;
     }
@@ -149,14 +157,16 @@ void APP_GetStickVector(int disabled, int stick, float* vector)
 
 void APP_SetInputEnableMask(std::uint32_t mask)
 {
-    g_enableMask = mask;
-    if (mask == 0xFFFFFFFFu)
-    {
-        g_quietFrames = 0;
-    }
+    EnableMask() = mask;
 }
 
 std::uint32_t APP_GetInputEnableMask()
 {
-    return g_enableMask;
+    return EnableMask();
+}
+
+void APP_ResetInputMasks()
+{
+    EnableMask() = 0xFFFFFFFFu;
+    g_lockFrames = 0;
 }

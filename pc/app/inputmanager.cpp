@@ -126,7 +126,7 @@ bool InputManagerPC::Start(HWND window)
         return false;
     }
     SetDefaultBindings();
-    APP_SetInputEnableMask(0xFFFFFFFFu);
+    APP_ResetInputMasks();
     return true;
 }
 

@@ -59,6 +59,17 @@ void AiTest::CallNative(std::uint32_t id)
     ADD_FAILURE() << "no native " << id;
 }
 
+std::int32_t AiTest::CallWithInts(std::uint32_t id, std::initializer_list<std::int32_t> ints)
+{
+    AI_ClearStacks();
+    for (std::int32_t value : ints)
+    {
+        AI_Stack_PushInt(value);
+    }
+    CallNative(id);
+    return AI_StackCount ? TopInt() : 0x7FFFFFFF;
+}
+
 void AiTest::TearDown()
 {
     for (AI_Instance* instance : m_instances)

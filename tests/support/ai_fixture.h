@@ -51,6 +51,9 @@ protected:
     // Runs the function native registered under the id on what the test pushed; it must hand back the
     // next node.
     void CallNative(std::uint32_t id);
+    // Pushes the ints, first first, on an emptied value stack and runs the native; the top int afterwards,
+    // 0x7FFFFFFF when the stack is empty.
+    std::int32_t CallWithInts(std::uint32_t id, std::initializer_list<std::int32_t> ints);
     // Whether the captured debugger output holds the text.
     bool Logged(const std::string& text) const;
 

@@ -16,18 +16,10 @@ MDF_TwoBoneIKData* ChainData(const OBJ_GameObject* object)
     return modifier ? static_cast<MDF_TwoBoneIKData*>(modifier->data) : nullptr;
 }
 
-// The target object; the target goes back to the current pair.
-OBJ_GameObject* Target()
-{
-    OBJ_GameObject* object = AI_CallObject;
-    AI_ResetTarget();
-    return object;
-}
-
 AI_Word PlaceEnd(AI_Node* node)
 {
     const MATH_Vector position = AI_Stack_TakeVector();
-    AI_Mdf_Type25PlaceEnd(Target(), position);
+    AI_Mdf_Type25PlaceEnd(AI_TakeTarget(), position);
     return AI_Next(node);
 }
 
@@ -35,14 +27,14 @@ AI_Word PlaceObject(AI_Node* node)
 {
     const MATH_Vector position = AI_Stack_TakeVector();
     OBJ_GameObject* object = AI_Stack_TakeObject();
-    AI_Mdf_Type25PlaceObject(Target(), object, position);
+    AI_Mdf_Type25PlaceObject(AI_TakeTarget(), object, position);
     return AI_Next(node);
 }
 
 AI_Word GetVector(AI_Node* node)
 {
     MATH_Vector v;
-    AI_Mdf_Type25GetVector(Target(), &v);
+    AI_Mdf_Type25GetVector(AI_TakeTarget(), &v);
     AI_Stack_PushVector(v);
     return AI_Next(node);
 }

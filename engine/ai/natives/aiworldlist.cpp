@@ -14,8 +14,8 @@
 int AI_Wor_LoadWorldList(std::uint32_t key)
 {
     WOR_ClearAnimationTargets(WOR_CurrentWorld);
-    WOR_LoadWorldList(nullptr, key, 0);
-    AI_Wor_PlacePendingObject(key);
+    WOR_World* listWorld = WOR_LoadWorldList(nullptr, key, 0);
+    AI_Wor_PlacePendingObject(key, listWorld);
     AI_Wor_ClearPendingObject();
     ENG_CallShell(ENG_GetShellHooks().stopLoadingVideo);
     return 0;

@@ -29,6 +29,7 @@ enum class Kind
     TextRef,
     NullFunction, // a null function reference argument
     NullObject,   // a null object reference argument
+    Bool,
     None,
 };
 
@@ -217,6 +218,66 @@ const std::vector<NativeRow>& Rows()
         {{8005}, {Kind::Int, Kind::Any}, Kind::None, false},
         // The world list (no super world here: nothing loads).
         {{8006}, {Kind::Int}, Kind::Int, false},
+        // Worlds, the world-list key table and the game-state words (no world is loaded here).
+        {{8000, 8016, 8032, 8041, 8043}, {Kind::Int}, Kind::Int, false},
+        {{8001, 8002, 8007, 8034, 8036, 8037, 8039, 8040, 8044}, {Kind::Int}, Kind::None, false},
+        {{8003}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{8009}, {}, Kind::None, false, 3},
+        {{8010, 8011, 8015, 8042}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{8012, 8031, 8033, 8035, 8038, 8045, 8046, 8047}, {}, Kind::Int, false},
+        {{8024}, {Kind::Int, Kind::Any}, Kind::None, false},
+        {{8025}, {Kind::Int}, Kind::Object, false},
+        {{8026}, {Kind::Int, Kind::Int, Kind::Any, Kind::Int, Kind::Int}, Kind::None, true},
+        {{8028}, {Kind::Float}, Kind::None, false},
+        {{8029}, {}, Kind::Float, false},
+        {{8030}, {}, Kind::None, true},
+        // Input (no shell here: every button idle, every stick zero).
+        {{7000, 7001, 7002, 7003}, {Kind::Int}, Kind::Int, false},
+        {{7004, 7006, 7007, 7009}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        {{7005, 7008}, {Kind::Int}, Kind::Vector, false},
+        {{7010}, {Kind::Any, Kind::Any}, Kind::None, false},
+        {{7011}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{7012, 7015, 7018, 7019}, {Kind::Any}, Kind::None, false},
+        {{7016, 7017}, {}, Kind::Int, false},
+        // Sound (sound is off here).
+        {{15800, 15821}, {Kind::Int, Kind::Any}, Kind::None, true},
+        {{15828}, {Kind::Int, Kind::Any}, Kind::Int, true},
+        {{15803}, {}, Kind::Int, false},
+        {{15804, 15818, 15822, 15823, 15824, 15825}, {Kind::Int}, Kind::None, false},
+        {{15805, 15806, 15851, 15854, 15857}, {}, Kind::None, false},
+        {{15807, 15811}, {Kind::Int}, Kind::Float, false},
+        {{15808, 15812}, {Kind::Int, Kind::Float}, Kind::None, false},
+        {{15809}, {Kind::Int}, Kind::Float, true},
+        {{15810}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{15820, 15826, 15827}, {Kind::Int}, Kind::None, true},
+        {{15815}, {Kind::Float}, Kind::None, false},
+        {{15816}, {Kind::Float, Kind::Float, Kind::Int}, Kind::None, false},
+        {{15817}, {Kind::Int}, Kind::Bool, false},
+        {{15819, 15829}, {Kind::Int}, Kind::Int, false},
+        {{15830}, {Kind::Int, Kind::Float}, Kind::None, false},
+        // Cinematics, videos, screen texts and the navigation map (no shell here).
+        {{16200}, {Kind::Text, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{16201}, {Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{16500}, {Kind::Int}, Kind::None, false},
+        {{16503}, {Kind::Int}, Kind::Int, false},
+        {{16501}, {}, Kind::None, false},
+        {{16504}, {}, Kind::Int, false},
+        {{16502, 19004}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{16505}, {}, Kind::Float, false},
+        {{16600, 16601}, {Kind::Any}, Kind::Vector, false},
+        {{17550},
+         {Kind::TextRef, Kind::Int, Kind::Float, Kind::Int, Kind::Float, Kind::Float},
+         Kind::Int,
+         false},
+        {{17551, 19000, 19001}, {}, Kind::None, false},
+        {{17553},
+         {Kind::Float, Kind::Int, Kind::Int, Kind::Float, Kind::Float, Kind::Int, Kind::Float, Kind::Float},
+         Kind::Int,
+         false},
+        {{17554}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{17555, 19002}, {}, Kind::Int, false},
+        {{17556}, {Kind::Float}, Kind::None, false},
+        {{19003}, {Kind::Text, Kind::Int}, Kind::None, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},
@@ -279,6 +340,8 @@ int TypeOf(Kind kind)
     {
     case Kind::Int:
         return AI_kTypeInt;
+    case Kind::Bool:
+        return AI_kTypeBool;
     case Kind::Float:
         return AI_kTypeFloat;
     case Kind::Vector:

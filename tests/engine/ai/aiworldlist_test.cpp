@@ -1,7 +1,16 @@
 #include "engine/base/memarray.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiworld.h"
+#include "engine/display/visual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/worldinfo.h"
+#include "engine/world/worldtables.h"
 #include "engine/world/engine.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
@@ -34,13 +43,29 @@ protected:
         WOR_InitVisitedTable();
         MDF_RegisterTypes();
         MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-        ASSERT_TRUE(Open(wlfix::WorldListArchive().Build()));
+            ASSERT_TRUE(Open(wlfix::WorldListArchive().Build()));
         LOA_SpeedModeEnabled = 0;
+        g_SuperWorld = WOR_CreateSuperWorld();
+    }
+    // The archive with a world table whose entry for list A ends with the key.
+    void OpenWithWorldTable(std::uint32_t lastKey)
+    {
+        WorldArchive archive = wlfix::WorldListArchive();
+        archive.Add(kWorldTableKey, WriteWorldTable({{wlfix::kListA, {wlfix::kW2, lastKey}}}));
+        ENG_ResetWorlds();
+        LOA_FreeMaps();
+        BIG_Close();
+        LOA_ResetMaps();
+        ASSERT_TRUE(Open(archive.Build()));
+        WOR_LoadWorldTable();
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
         g_SuperWorld = WOR_CreateSuperWorld();
     }
     void TearDown() override
     {
         ENG_ResetWorlds();
+        WOR_FreeWorldTables();
+        AI_Wor_ClearPendingObject();
         WOR_FreeVisitedTable();
         ENG_SetShellHooks(ENG_ShellHooks{});
         AiTest::TearDown();
@@ -88,4 +113,64 @@ TEST_F(WorldListNativeTest, AFloatKeyIsRoundedToTheNearestTiesToEven)
         ASSERT_EQ(g_log.size(), 1u);
         EXPECT_NE(g_log[0].find(c.logged), std::string::npos) << g_log[0];
     }
+}
+
+namespace
+{
+// Native 8007 with the object key, then the key of list A for native 8006.
+std::function<void(AiAssembler&)> PendingThenListA(std::uint32_t objectKey)
+{
+    return [=](AiAssembler& a)
+    { a.Int(static_cast<std::int32_t>(objectKey)).Native(8007).Int(static_cast<std::int32_t>(wlfix::kListA)); };
+}
+} // namespace
+
+TEST_F(WorldListNativeTest, ThePendingObjectGoesToTheListsMainWorldAndTheKeyIsCleared)
+{
+    struct Case
+    {
+        bool worldTable;
+        std::uint32_t mainKey;
+    };
+    // Without a world-table entry the list file names the main world (W2).
+    for (const Case c : {Case{false, wlfix::kW2}, Case{true, wlfix::kW1}})
+    {
+        SCOPED_TRACE(c.worldTable);
+        if (c.worldTable)
+        {
+            OpenWithWorldTable(wlfix::kW1);
+        }
+        const std::uint32_t textureLoads = TEX_PendingTextureLoadCount();
+        AI_Wor_SetPendingObject(0x12345678);
+        RunNative(PendingThenListA(wlfix::ObjectKey(wlfix::kW3)));
+        EXPECT_EQ(AI_Wor_GetPendingObject(), 0u);
+        EXPECT_FALSE(LOA_IsSpeedMode());
+        auto* object = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW3)));
+        ASSERT_NE(object, nullptr);
+        WOR_World* main = WOR_FindLoadedWorld(c.mainKey);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(object->world, main);
+        EXPECT_TRUE(WOR_Table_Contains(&main->allObjects, object));
+        EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
+        EXPECT_NE(object->stateBits & 0x10, 0);
+        EXPECT_GT(TEX_PendingTextureLoadCount(), textureLoads) << "placed in another world than the list's";
+    }
+}
+
+TEST_F(WorldListNativeTest, APendingObjectAlreadyLoadedIsNotLoadedAgain)
+{
+    RunNative(PendingThenListA(wlfix::ObjectKey(wlfix::kW1)));
+    EXPECT_EQ(AI_Wor_GetPendingObject(), 0u);
+    WOR_World* w1 = WOR_FindLoadedWorld(wlfix::kW1);
+    ASSERT_NE(w1, nullptr);
+    EXPECT_EQ(WOR_Table_Count(&w1->allObjects), 1u);
+}
+
+TEST_F(WorldListNativeTest, APendingObjectThatDoesNotLoadPlacesNothing)
+{
+    const std::uint32_t before = WOR_Table_Count(&g_SuperWorld->allObjects);
+    RunNative(PendingThenListA(wlfix::kMissing));
+    EXPECT_EQ(AI_Wor_GetPendingObject(), 0u);
+    EXPECT_FALSE(LOA_IsSpeedMode());
+    EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), before + 2) << "only the list's two objects";
 }

@@ -1,3 +1,6 @@
+#include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aiinput.h"
+#include "pc/app/enginehooks.h"
 #include "platform/keyboard.h"
 #include "tests/pc/app/input_shell.h"
 
@@ -55,7 +58,7 @@ TEST_F(GameInputTest, FlagsFrameByFrame)
     {
         SCOPED_TRACE(row.name);
         g_InputManager.Release();
-        APP_ClearInput();
+        APP_ClearButtons();
         Start(row.script);
         std::string expected = row.trace;
         std::erase(expected, ' ');
@@ -69,7 +72,7 @@ TEST_F(GameInputTest, EscapePulseAndEscapeSwitch)
 {
     Start("@1 key down SPACE");
     Frame();
-    APP_PulseEscape();
+    APP_PostForcedPress();
     EXPECT_EQ(Trace(9, 2), "P.");
     Frame();
     for (int frame = 0; frame < 9; ++frame)
@@ -79,12 +82,12 @@ TEST_F(GameInputTest, EscapePulseAndEscapeSwitch)
     }
     EXPECT_TRUE(APP_IsButtonPressed(0, 0));
 
-    APP_SetEscapeEnabled(0);
+    APP_SetSecondActionFlag(0);
     g_InputManager.Release();
-    APP_ClearInput();
+    APP_ClearButtons();
     Start("@1 key down ESCAPE");
     EXPECT_EQ(Trace(9, 3), "...");
-    APP_SetEscapeEnabled(1);
+    APP_SetSecondActionFlag(1);
     EXPECT_EQ(Trace(9, 2), "PD");
 }
 
@@ -110,10 +113,40 @@ TEST_F(GameInputTest, Sticks)
     EXPECT_EQ(v[0] + v[1] + v[2], 0.0f);
 }
 
-TEST_F(GameInputTest, ScriptValues)
+TEST_F(GameInputTest, ControlWordsThroughTheScriptsHooks)
 {
-    EXPECT_EQ(APP_GetScriptValue(), 1);
-    APP_SetScriptValue(7);
-    EXPECT_EQ(APP_GetScriptValue(), 7);
-    APP_SetScriptValue(1);
+    APP_InstallEngineHooks();
+    const AI_ShellHooks& hooks = AI_GetShellHooks();
+    const std::uint32_t initial[APP_INPUT_CONTROL_WORDS] = {0xFFFFFFFFu, 1, 1, 1, 1};
+    for (int i = 0; i < APP_INPUT_CONTROL_WORDS; ++i)
+    {
+        ASSERT_NE(hooks.inputControlWord(i), nullptr);
+        EXPECT_EQ(*hooks.inputControlWord(i), initial[i]) << i;
+    }
+    EXPECT_EQ(hooks.inputControlWord(-1), nullptr);
+    EXPECT_EQ(hooks.inputControlWord(APP_INPUT_CONTROL_WORDS), nullptr);
+    APP_SetInputOption1(7);
+    EXPECT_EQ(*hooks.inputControlWord(1), 7u);
+    EXPECT_EQ(APP_GetInputOption1(), 7);
+    APP_SetInputOption1(1);
+    hooks.setShellFlag(3);
+    EXPECT_EQ(APP_ShellFlag, 3);
+    APP_SetShellFlag(0);
+    AI_SetShellHooks({});
+}
+
+TEST_F(GameInputTest, TheMaskExchangeRefusesButtonsFromTheNextFrameAndSticksAtOnce)
+{
+    APP_InstallEngineHooks();
+    Start("@1 key down SPACE; @1 key down D");
+    EXPECT_EQ(Trace(0, 2), "PD");
+    EXPECT_EQ(AI_Input_SwapControlWord(0, 0xFFFFFFFFu), 0u) << "the complement of the all-ones mask";
+    EXPECT_EQ(Stick(0), "0.00,0.00,0.00");
+    EXPECT_TRUE(APP_IsButtonDown(0, 0)) << "this frame's word is already built";
+    EXPECT_EQ(Trace(0, 2), "R.");
+    EXPECT_EQ(AI_Input_SwapControlWord(0, 0), 0xFFFFFFFFu) << "the mask refused before";
+    EXPECT_EQ(Trace(0, 2), "PD");
+    EXPECT_EQ(AI_Input_SwapControlWord(5, 0), 0u) << "no word 5";
+    EXPECT_EQ(APP_GetInputEnableMask(), 0xFFFFFFFFu);
+    AI_SetShellHooks({});
 }

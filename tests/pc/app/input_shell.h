@@ -39,13 +39,13 @@ protected:
         APP_Shell().localSettings = &m_settings;
         VIDEO_Playing = 0;
         TIM_Clock.realTimeSeconds = 10.0f;
-        APP_SetInputEnableMask(0xFFFFFFFFu);
-        APP_SetEscapeEnabled(1);
+        APP_ResetInputMasks();
+        APP_SetSecondActionFlag(1);
     }
 
     void TearDown() override
     {
-        APP_ClearInput();
+        APP_ClearButtons();
         g_InputManager.Release();
         APP_Shell().localSettings = nullptr;
         PLAT_ResetInput();

@@ -1,0 +1,105 @@
+// What the cinematics and navigation-map natives reach in the shell: the video requests, the loading
+// screen's interstitial names and the navigation map's ten video places.
+#include "engine/ai/aishellhooks.h"
+#include "engine/ai/natives/aicinema.h"
+#include "engine/world/shellhooks.h"
+#include "pc/app/enginehooks.h"
+#include "pc/app/menumanager.h"
+#include "pc/app/messageboxes.h"
+#include "pc/app/video.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class CinemaShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        APP_InstallEngineHooks();
+        AI_Cine_ClearSeenMask();
+        VIDEO_TakeRequests();
+    }
+    void TearDown() override
+    {
+        APP_CloseNavMap();
+        AI_SetShellHooks({});
+        ENG_SetShellHooks({});
+    }
+    static std::vector<int> Places()
+    {
+        std::vector<int> numbers;
+        for (int i = 0; i < APP_NAV_MAP_VIDEOS; ++i)
+        {
+            const APP_NavMapVideo& place = APP_NavMapVideos()[i];
+            numbers.push_back(place.flag ? -place.number : place.number);
+        }
+        return numbers;
+    }
+};
+} // namespace
+
+TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
+{
+    AI_Map_QueueVideo(4, 1);
+    EXPECT_EQ(AI_Map_IsOpen(), 0);
+    AI_Map_Open();
+    EXPECT_EQ(AI_Map_IsOpen(), 1);
+    EXPECT_EQ(Places(), std::vector<int>(10, 0)) << "nothing queued while closed";
+    AI_Map_QueueVideo(4, 1);
+    AI_Map_QueueVideo(1, 0);
+    APP_QueueNavMapVideo("navmap", true);
+    APP_QueueNavMapVideo("navmapXX.bik", true);
+    APP_QueueNavMapVideo("nav", true);
+    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    for (int i = 0; i < 10; ++i)
+    {
+        AI_Map_QueueVideo(13, 0);
+    }
+    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18})) << "the rest finds no place";
+    AI_Map_Close();
+    AI_Map_Open();
+    EXPECT_EQ(Places(), std::vector<int>(10, 0)) << "opening clears the places";
+}
+
+TEST_F(CinemaShellTest, InterstitialNamesByKind)
+{
+    struct Case
+    {
+        int kind, number;
+        const char* name;
+    };
+    for (const Case c : {Case{0, 7, "Vis_007.int"}, Case{2, 3, "Intersti\\Inter_03.int"}, Case{1, 42, "Cine0042.int"},
+                         Case{5, 12345, "Cine12345.int"}})
+    {
+        AI_Cine_SetInterstitial(c.kind, c.number);
+        EXPECT_STREQ(LoadingVideoPlayer::Interstitial(), c.name) << c.kind;
+    }
+}
+
+TEST_F(CinemaShellTest, VideosAndMessagesReachTheShell)
+{
+    EXPECT_EQ(AI_Video_PlayByType(1, 400, 1, 0), 1);
+    EXPECT_EQ(AI_Video_PlayByType(1, 400, 1, 0), 1);
+    EXPECT_EQ(AI_Video_PlayByType(3, 1, 1, 0), 0) << "no video of category 3";
+    EXPECT_EQ(AI_Video_PlayFile("LOGOCRED.BIK", 1, 0), 1);
+    AI_Video_SetSkipMark(0.5f);
+    AI_Cine_StartLoadingScreen();
+    const std::vector<std::string> requests = VIDEO_TakeRequests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0], "CINE0400.bik skippable 0");
+    EXPECT_EQ(requests[1], "CINE0400.bik skippable 1");
+    EXPECT_EQ(requests[2], "request LOGOCRED.BIK 1 0 0 1 -1 -1 -1 -1");
+    EXPECT_EQ(requests[3], "skip mark 0.5");
+    EXPECT_EQ(requests[4].rfind("LoadIn", 0), 0u);
+    AI_Cine_SetSaveKind(65);
+    EXPECT_EQ(APP_SaveKind, 1);
+    APP_TakeMessageRequests();
+    EXPECT_EQ(AI_Cine_RequestSaveMessage(5), 0);
+    EXPECT_EQ(AI_Cine_RequestLoadMessage(), 0);
+    EXPECT_EQ(APP_TakeMessageRequests(), (std::vector<std::string>{"save 1", "load"}));
+}
