@@ -44,6 +44,11 @@ OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, 
                                       std::uint16_t include, std::uint32_t exclude, int ignored,
                                       const OBJ_GameObject* excluded, int* occlusion, int collect,
                                       int materialFilter, int skip1000, int skip200000);
+// The nearest displayed object the ray hits: the faces of ray-castable display geometry (visual flag 0x8;
+// no material), or the primitives of animated objects without a visual. An occlusion flag as above.
+OBJ_GameObject* COL_RayCastVisuals(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
+                                   const MATH_Vector* direction, float maxDistance, int type, std::uint32_t include,
+                                   std::uint32_t exclude, int* occlusion, int skipPassThrough);
 // The object of the table whose bounding volume the ray meets nearest (a start inside is ignored); nothing
 // is recorded.
 OBJ_GameObject* COL_RayCastBoundingVolumes(WOR_ObjectTable* table, const MATH_Vector* start,
@@ -56,5 +61,6 @@ int COL_IsRayCastable(const OBJ_GameObject* object);
 COL_SurfaceMaterial* COL_FindElementMaterial(const COL_Element* element, const COL_FaceGroup* group);
 // The casts' bit in the object's byte flags: hits skip objects the ray-option test refuses.
 bool COL_HasRayOption(const OBJ_GameObject* object);
-// Forgets a removed object: the ray-hit record and its pass-through entries naming it are cleared.
+// Forgets a removed object: the ray-hit record, its pass-through entries and the item-query entries naming
+// it are cleared.
 void COL_ForgetObject(WOR_World* world, const OBJ_GameObject* object);
