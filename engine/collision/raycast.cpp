@@ -4,6 +4,7 @@
 #include "engine/ai/airesolve.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/collision/celltree.h"
 #include "engine/collision/colvec.h"
 #include "engine/display/geometry.h"
 #include "engine/display/visual.h"
@@ -13,8 +14,11 @@
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+
+bool COL_PlainCellWalk = false;
 
 namespace
 {
@@ -281,8 +285,30 @@ void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
     const COL_Mesh& mesh = *mc.mesh;
     if (mesh.cells && !mesh.savedVertices)
     {
+        // The tree names the cells the segment may reach; they are tested as the plain walk tests every
+        // cell, in the list's order, so that ties between faces resolve alike.
+        std::uint64_t marked[COL_CELL_TREE_WORDS];
+        bool narrowed = false;
+        if (!COL_PlainCellWalk && mesh.cells->tree && cast.maxDistance > 0.0f)
+        {
+            std::fill_n(marked, (mesh.cells->count + 63) / 64, 0);
+            narrowed = COL_CellTree_Mark(mesh.cells, &mc.start, &mc.direction, cast.maxDistance, marked);
+        }
         for (std::int32_t c = 0; c < mesh.cells->count; ++c)
         {
+            if (narrowed)
+            {
+                const std::uint64_t word = marked[c >> 6] >> (c & 63);
+                if (!word)
+                {
+                    c |= 63;
+                    continue;
+                }
+                if (!(word & 1))
+                {
+                    continue;
+                }
+            }
             const COL_Cell& cell = mesh.cells->cells[c];
             const COL_AxisBox box{cell.min, cell.max};
             float parameter = 0.0f;

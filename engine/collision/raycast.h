@@ -20,6 +20,10 @@ inline constexpr std::uint32_t COL_VOLUME_CYLINDER = 0xFFFFFFFE;
 inline constexpr std::uint32_t COL_SF_QUERIES = 0x40000;
 inline constexpr std::uint32_t COL_SF_PASS_THROUGH = 0x1000000;
 
+// True: mesh casts test every cell's box instead of those the cell tree names (the tree's differential
+// test compares the two).
+extern bool COL_PlainCellWalk;
+
 // Tests of a ray (unit direction) against an object's bounding volume; 1 on a hit.
 int COL_RayHitsBoundingSphere(const MATH_Vector* start, const MATH_Vector* direction, const OBJ_GameObject* object,
                               float* outDistance, float maxDistance);

@@ -155,6 +155,69 @@ TEST(RayCastDifferential, NearestFrontFaceOverWholeMeshes)
     EXPECT_GT(compared, 8000);
 }
 
+// The cell tree only narrows the cells a cast visits: over 100,000 random rays (probes, long rays, misses,
+// rays through shared vertices) every cast answers bit for bit as the plain walk over every cell does.
+TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
+{
+    std::mt19937 random(77);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    int rays = 0;
+    int hits = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        CollisionWorld scene;
+        COL_Element* element = RandomMesh(random, 40);
+        COL_BuildMeshCells(element);
+        const auto* mesh = static_cast<const COL_Mesh*>(element->shape);
+        ASSERT_NE(mesh->cells, nullptr);
+        ASSERT_NE(mesh->cells->tree, nullptr);
+        ASSERT_GT(mesh->cells->count, 30);
+        const float scale = round % 3 == 0 ? 1.0f : 1.5f;
+        scene.Add({element}, Placement({uniform(-5, 5), uniform(-5, 5), 1}, uniform(-3, 3), scale));
+        for (int ray = 0; ray < 5000; ++ray, ++rays)
+        {
+            MATH_Vector start{uniform(-16, 16), uniform(-16, 16), uniform(3, 12)};
+            MATH_Vector direction{uniform(-1, 1), uniform(-1, 1), uniform(-1, 0.2f)};
+            float distance = 50.0f;
+            switch (ray % 4)
+            {
+            case 0: // a short vertical probe
+                direction = {0, 0, -1};
+                distance = 4.0f;
+                start.z = uniform(0, 6);
+                break;
+            case 1: // through a vertex of the grid, where faces meet at one distance
+                direction = {0, 0, -1};
+                start.x = std::round(start.x * 2.0f) / 2.0f;
+                start.y = std::round(start.y * 2.0f) / 2.0f;
+                break;
+            case 2: // away from the mesh: a miss
+                start.z = uniform(8, 12);
+                direction.z = uniform(0.1f, 1);
+                break;
+            default:
+                break;
+            }
+            MATH_Vec3Normalize(&direction);
+            const auto cast = [&](bool plain)
+            {
+                COL_PlainCellWalk = plain;
+                scene.world->rayHit = {};
+                OBJ_GameObject* hit = Cast(scene.world, start, direction, distance);
+                COL_PlainCellWalk = false;
+                return std::pair{hit, scene.world->rayHit};
+            };
+            const auto [treeObject, treeHit] = cast(false);
+            const auto [plainObject, plainHit] = cast(true);
+            ASSERT_EQ(treeObject, plainObject) << "round " << round << " ray " << ray;
+            ASSERT_EQ(std::memcmp(&treeHit, &plainHit, sizeof treeHit), 0) << "round " << round << " ray " << ray;
+            hits += treeObject != nullptr;
+        }
+    }
+    EXPECT_EQ(rays, 100000);
+    EXPECT_GT(hits, 15000);
+}
+
 TEST(RayCast, PrimitivesOcclusionAndTheRecord)
 {
     CollisionWorld scene;
