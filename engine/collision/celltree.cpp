@@ -135,22 +135,23 @@ void COL_BuildCellTree(COL_CellList* list)
     list->tree = tree;
 }
 
-bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, std::uint64_t* bits)
+namespace
+{
+// Sets the bits of the cells of every leaf whose box the test accepts, pruning the subtrees it refuses.
+template <class Meets> bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets)
 {
     const COL_CellTree* tree = list ? list->tree : nullptr;
     if (!tree)
     {
         return false;
     }
-    const MATH_Vector inverse{1.0f / direction->x, 1.0f / direction->y, 1.0f / direction->z};
     std::int32_t stack[kStackDepth];
     int depth = 0;
     stack[depth++] = 0;
     while (depth > 0)
     {
         const COL_CellTreeNode& node = tree->nodes[stack[--depth]];
-        if (!SegmentMeetsBox(*start, inverse, distance, node))
+        if (!meets(node))
         {
             continue;
         }
@@ -167,4 +168,24 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
         stack[depth++] = node.right;
     }
     return true;
+}
+} // namespace
+
+bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
+                       float distance, std::uint64_t* bits)
+{
+    const MATH_Vector inverse{1.0f / direction->x, 1.0f / direction->y, 1.0f / direction->z};
+    return Mark(list, bits,
+                [&](const COL_CellTreeNode& node) { return SegmentMeetsBox(*start, inverse, distance, node); });
+}
+
+bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits)
+{
+    return Mark(list, bits,
+                [&](const COL_CellTreeNode& node)
+                {
+                    return !(centre->x + half < node.min.x || centre->x - half > node.max.x ||
+                             centre->y + half < node.min.y || centre->y - half > node.max.y ||
+                             centre->z + half < node.min.z || centre->z - half > node.max.z);
+                });
 }

@@ -39,3 +39,27 @@ inline constexpr std::int32_t COL_CELL_TREE_WORDS = COL_CELL_TREE_LIMIT / 64;
 // may meet (a superset of those it meets); the bits must be clear on entry. False without a tree.
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
                        float distance, std::uint64_t* bits);
+// The same for the cells whose box the cube of the half side around the centre may touch.
+bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits);
+
+// Calls visit(c) for the cells c of the list in order: all of them, or, with marks, the marked ones.
+template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const std::uint64_t* marks, Visit visit)
+{
+    for (std::int32_t c = 0; c < count; ++c)
+    {
+        if (marks)
+        {
+            const std::uint64_t word = marks[c >> 6] >> (c & 63);
+            if (!word)
+            {
+                c |= 63;
+                continue;
+            }
+            if (!(word & 1))
+            {
+                continue;
+            }
+        }
+        visit(c);
+    }
+}

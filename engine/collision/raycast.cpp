@@ -294,42 +294,29 @@ void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
             std::fill_n(marked, (mesh.cells->count + 63) / 64, 0);
             narrowed = COL_CellTree_Mark(mesh.cells, &mc.start, &mc.direction, cast.maxDistance, marked);
         }
-        for (std::int32_t c = 0; c < mesh.cells->count; ++c)
-        {
-            if (narrowed)
-            {
-                const std::uint64_t word = marked[c >> 6] >> (c & 63);
-                if (!word)
-                {
-                    c |= 63;
-                    continue;
-                }
-                if (!(word & 1))
-                {
-                    continue;
-                }
-            }
-            const COL_Cell& cell = mesh.cells->cells[c];
-            const COL_AxisBox box{cell.min, cell.max};
-            float parameter = 0.0f;
-            if (!COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter, cast.maxDistance))
-            {
-                continue;
-            }
-            for (std::int32_t e = 0; e < cell.entryCount; ++e)
-            {
-                const COL_CellEntry& entry = cell.entries[e];
-                std::uint32_t base = 0;
-                for (std::uint32_t g = 0; g < entry.group; ++g)
-                {
-                    base += mesh.groups[g].count;
-                }
-                if (!TestEntry(cast, mc, entry.group, entry.faces, entry.count, base))
-                {
-                    return;
-                }
-            }
-        }
+        bool stopped = false;
+        COL_ForEachMarkedCell(mesh.cells->count, narrowed ? marked : nullptr,
+                              [&](std::int32_t c)
+                              {
+                                  const COL_Cell& cell = mesh.cells->cells[c];
+                                  const COL_AxisBox box{cell.min, cell.max};
+                                  float parameter = 0.0f;
+                                  if (stopped || !COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter,
+                                                                     cast.maxDistance))
+                                  {
+                                      return;
+                                  }
+                                  for (std::int32_t e = 0; e < cell.entryCount && !stopped; ++e)
+                                  {
+                                      const COL_CellEntry& entry = cell.entries[e];
+                                      std::uint32_t base = 0;
+                                      for (std::uint32_t g = 0; g < entry.group; ++g)
+                                      {
+                                          base += mesh.groups[g].count;
+                                      }
+                                      stopped = !TestEntry(cast, mc, entry.group, entry.faces, entry.count, base);
+                                  }
+                              });
         return;
     }
     std::uint32_t base = 0;

@@ -20,8 +20,8 @@ inline constexpr std::uint32_t COL_VOLUME_CYLINDER = 0xFFFFFFFE;
 inline constexpr std::uint32_t COL_SF_QUERIES = 0x40000;
 inline constexpr std::uint32_t COL_SF_PASS_THROUGH = 0x1000000;
 
-// True: mesh casts test every cell's box instead of those the cell tree names (the tree's differential
-// test compares the two).
+// True: mesh casts and the collision pass test every cell's box instead of those the cell tree names (the
+// tree's differential tests compare the two).
 extern bool COL_PlainCellWalk;
 
 // Tests of a ray (unit direction) against an object's bounding volume; 1 on a hit.

@@ -1,12 +1,13 @@
-// The filters' index of reports by object against the plain scans: two copies of the benchmark's scene
-// run the same physics frames, one filtering with the index and one with the scans, and every frame's
-// report array (record by record, objects matched by their place in the scene) and every body's matrix
-// must be the same.
+// The filters' index of reports by object and the cell tree against the plain scans and the walk over
+// every cell: two copies of the benchmark's scene run the same physics frames, one each way, and every
+// frame's report array (record by record, objects matched by their place in the scene) and every body's
+// matrix must be the same.
 #include "engine/collision/reportindex.h"
 
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
 #include "engine/collision/dynamics.h"
+#include "engine/collision/raycast.h"
 #include "engine/collision/reports.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
@@ -45,10 +46,12 @@ struct Frames
     {
         WOR_CurrentWorld = scene.world;
         COL_PlainReportScans = plain;
+        COL_PlainCellWalk = plain;
         DYN_StepWorld(scene.world);
         COL_WorldPass(scene.world);
         DYN_ResolveReports(scene.world, 0);
         COL_PlainReportScans = false;
+        COL_PlainCellWalk = false;
     }
 
     int Name(const OBJ_GameObject* object) const
@@ -69,7 +72,7 @@ bool SameReport(const Frames& a, const COL_Report& x, const Frames& b, const COL
 }
 } // namespace
 
-TEST(ReportIndex, FiltersGiveTheArraysOfThePlainScans)
+TEST(ReportIndex, IndexAndCellTreeGiveTheArraysOfThePlainScans)
 {
     const float savedFrameTime = TIM_Clock.frameTime;
     TIM_Clock.frameTime = 1.0f / 60.0f;
