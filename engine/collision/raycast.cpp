@@ -194,23 +194,30 @@ struct MeshCast
     MATH_Vector direction;
 };
 
+// std::fmin and std::fmax (a NaN argument loses) without their library calls, which this test runs for
+// nearly every face a cast visits.
+float Least(float a, float b)
+{
+    return b < a || a != a ? b : a;
+}
+
+float Most(float a, float b)
+{
+    return b > a || a != a ? b : a;
+}
+
 bool OutsideRange(float a, float b, float c, float s, float e)
 {
-    const float low = std::fmin(a, std::fmin(b, c));
-    const float high = std::fmax(a, std::fmax(b, c));
-    return high < std::fmin(s, e) || low > std::fmax(s, e);
+    const float low = Least(a, Least(b, c));
+    const float high = Most(a, Most(b, c));
+    return high < Least(s, e) || low > Most(s, e);
 }
 
 // One face; false when an occlusion flag ends the cast.
 bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t face, std::uint32_t base)
 {
+    // Both filters only refuse: the range test goes first, so most faces leave without their normal read.
     const COL_Mesh& mesh = *mc.mesh;
-    const std::uint32_t normalIndex = base + face;
-    const MATH_Vector& n = mesh.normals[normalIndex];
-    if (COL_Dot(n, mc.direction) > 0.0f)
-    {
-        return true;
-    }
     const COL_Face& f = mesh.groups[group].faces[face];
     const MATH_Vector& v0 = mesh.vertices[f.v[0]];
     const MATH_Vector& v1 = mesh.vertices[f.v[1]];
@@ -218,6 +225,12 @@ bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t
     const MATH_Vector end = COL_Add(mc.start, COL_Mul(mc.direction, cast.best));
     if (OutsideRange(v0.x, v1.x, v2.x, mc.start.x, end.x) || OutsideRange(v0.y, v1.y, v2.y, mc.start.y, end.y) ||
         OutsideRange(v0.z, v1.z, v2.z, mc.start.z, end.z))
+    {
+        return true;
+    }
+    const std::uint32_t normalIndex = base + face;
+    const MATH_Vector& n = mesh.normals[normalIndex];
+    if (COL_Dot(n, mc.direction) > 0.0f)
     {
         return true;
     }
