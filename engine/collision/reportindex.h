@@ -3,10 +3,9 @@
 // lives in static storage (no allocation) and is rebuilt at the start of every filter pass.
 #pragma once
 
-#include <cstdint>
+#include "engine/collision/reports.h"
 
-struct COL_Report;
-struct OBJ_GameObject;
+#include <cstdint>
 
 inline constexpr std::uint32_t COL_NO_REPORT = 0xFFFFFFFF;
 
