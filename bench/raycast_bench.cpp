@@ -314,11 +314,13 @@ void Check(const Scene& s, int set)
     checked[set] = true;
 }
 
+// The second argument 1 walks every cell instead of those the cell tree names.
 void BM_RayCastWorld(benchmark::State& state)
 {
     const Scene& s = TheScene();
     const int set = static_cast<int>(state.range(0));
     Check(s, set);
+    COL_PlainCellWalk = state.range(1) != 0;
     for (auto _ : state)
     {
         for (const Ray& ray : s.sets[set])
@@ -326,6 +328,7 @@ void BM_RayCastWorld(benchmark::State& state)
             benchmark::DoNotOptimize(Ours(s, ray));
         }
     }
+    COL_PlainCellWalk = false;
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
@@ -346,5 +349,5 @@ void BM_BulletRayTest(benchmark::State& state)
 } // namespace
 
 // Set 0: ground probes; set 1: random rays; set 2: rays that miss.
-BENCHMARK(BM_RayCastWorld)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RayCastWorld)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletRayTest)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

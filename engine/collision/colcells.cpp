@@ -1,5 +1,6 @@
 #include "engine/collision/colcells.h"
 
+#include "engine/collision/celltree.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/intersect.h"
 
@@ -133,6 +134,7 @@ int COL_SplitCell(COL_Mesh* mesh, std::int32_t index, const int* mode)
     {
         return 0;
     }
+    COL_FreeCellTree(list);
     const COL_Cell parent = list->cells[index];
     const int chosen = mode ? *mode : ChooseMode(COL_Sub(parent.max, parent.min));
     if (chosen <= 0 || chosen > 7)
@@ -210,6 +212,7 @@ void COL_ClipCellToFaces(COL_Cell* cell, const COL_Mesh* mesh)
 
 void COL_PruneCells(COL_CellList* list, const COL_Mesh* mesh)
 {
+    COL_FreeCellTree(list);
     std::int32_t keptCells = 0;
     for (std::int32_t i = 0; i < list->count; ++i)
     {
@@ -250,6 +253,10 @@ void COL_BuildMeshCells(COL_Element* element)
     auto* mesh = static_cast<COL_Mesh*>(element->shape);
     if (mesh->cells)
     {
+        if (!mesh->cells->tree)
+        {
+            COL_BuildCellTree(mesh->cells);
+        }
         element->flags |= COL_EF_CELLS;
         return;
     }
@@ -281,6 +288,7 @@ void COL_BuildMeshCells(COL_Element* element)
     }
     auto* list = static_cast<COL_CellList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_CellList)));
     list->room = static_cast<std::int32_t>(COL_CELL_ROOM);
+    list->tree = nullptr;
     list->cells = static_cast<COL_Cell*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_Cell) * COL_CELL_ROOM));
     list->count = 1;
     COL_Cell& root = list->cells[0];
@@ -316,5 +324,6 @@ void COL_BuildMeshCells(COL_Element* element)
         ++i;
     }
     COL_PruneCells(list, mesh);
+    COL_BuildCellTree(list);
     element->flags |= COL_EF_CELLS;
 }

@@ -1,6 +1,7 @@
 // Readers of the collision files: collision sets, elements, surface-material tables, zone definitions and
 // zone sets. Every count is checked against the bytes left before anything is allocated for it, every
 // index against the array it indexes; a refused block gives null and leaves nothing allocated.
+#include "engine/collision/celltree.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/lineevents.h"
@@ -558,6 +559,7 @@ void COL_FreeCellList(COL_CellList* list)
         MEM_Free(cell.entries);
     }
     MEM_Free(list->cells);
+    COL_FreeCellTree(list);
     MEM_Free(list);
 }
 

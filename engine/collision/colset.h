@@ -74,11 +74,14 @@ struct COL_Cell
     COL_CellEntry* entries;
 };
 
+struct COL_CellTree;
+
 struct COL_CellList
 {
     std::int32_t count;
     COL_Cell* cells;
-    std::int32_t room; // cells the array has room for
+    std::int32_t room;  // cells the array has room for
+    COL_CellTree* tree; // over the cells' boxes once they are final; null before
 };
 
 struct COL_Mesh

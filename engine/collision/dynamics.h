@@ -69,6 +69,10 @@ void DYN_BodyPairResponse(OBJ_GameObject* object, OBJ_GameObject* other, const M
 void DYN_BodyPairImpulse(MATH_Vector* outA, MATH_Vector* outB, DYN_DynamicsData* a, DYN_DynamicsData* b,
                          const MATH_Matrix* matrixA, const MATH_Matrix* matrixB, const MATH_Vector* normal,
                          const MATH_Vector* point, bool horizontal);
+// Native back end: pushes the body (velocity + u x push) and spins it (torque + |u x G| x spin) over the
+// line item along the edge it rests on, u that item's reference direction when it points away from the
+// contact. 0 without a body record, a ground or wall report, or such an item; non-finite speeds do nothing.
+int DYN_TipBody(OBJ_GameObject* object, float push, float spin);
 // Native back end: 1 when the resting body's spin was re-aimed, 0 without a body record or ground report.
 int DYN_SettleSpin(OBJ_GameObject* object);
 int DYN_AreParallel(const MATH_Vector* a, const MATH_Vector* b);

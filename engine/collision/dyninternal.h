@@ -11,3 +11,5 @@ MATH_Matrix* DYN_RecordMatrix(const DYN_DynamicsData* record);
 bool DYN_UsableMass(const DYN_DynamicsData* record);
 // M = v / f; nothing changes without a usable mass or with a non-finite result.
 void DYN_StoreVelocity(DYN_DynamicsData* record, const MATH_Vector& v);
+// The row of the matrix whose z component is largest in magnitude (of equal ones the later).
+int DYN_VerticalAxis(const MATH_Matrix& m);

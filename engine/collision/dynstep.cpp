@@ -546,6 +546,21 @@ void DYN_BodyPairImpulse(MATH_Vector* outA, MATH_Vector* outB, DYN_DynamicsData*
     }
 }
 
+int DYN_VerticalAxis(const MATH_Matrix& m)
+{
+    int axis = 0;
+    float best = -1.0f;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (std::fabs(m.m[i][2]) >= best)
+        {
+            best = std::fabs(m.m[i][2]);
+            axis = i;
+        }
+    }
+    return axis;
+}
+
 int DYN_SettleSpin(OBJ_GameObject* object)
 {
     DYN_DynamicsData* record = DYN_RecordOf(object);
@@ -557,16 +572,7 @@ int DYN_SettleSpin(OBJ_GameObject* object)
     }
     body->flags |= 0x1;
     const MATH_Matrix& m = object->matrices[0];
-    int axis = 0;
-    float best = -1.0f;
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::fabs(m.m[i][2]) >= best)
-        {
-            best = std::fabs(m.m[i][2]);
-            axis = i;
-        }
-    }
+    const int axis = DYN_VerticalAxis(m);
     const MATH_Vector row{m.m[axis][0], m.m[axis][1], m.m[axis][2]};
     MATH_Vector spin = COL_Cross(row, MATH_ZAxis);
     if (row.z < 0.0f)

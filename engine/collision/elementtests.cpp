@@ -4,6 +4,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/collision/celltree.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/dynamics.h"
@@ -97,12 +98,72 @@ MATH_Vector OtherScale(const COL_TestContext* context)
     return s;
 }
 
+// What the facing test of the pre-test reads: the same for every face of one element test.
+struct Facing
+{
+    bool active; // an awake body against a one-sided mesh
+    MATH_Vector d;
+    MATH_Vector up;
+    bool upright;
+    float threshold;
+};
+
+Facing FacingOf(const COL_TestContext* context)
+{
+    const OBJ_GameObject* object = context->object;
+    Facing facing{};
+    facing.active = AwakeDynamics(object) && !(context->collisionSet->flags & COL_EF_TWO_SIDED);
+    if (facing.active)
+    {
+        facing.d = (object->identityFlags & OBJ_ID_ATTACHED) && context->useFirstReport == 0
+                       ? context->localVelocity
+                       : context->difference;
+        facing.up = context->up ? *context->up : MATH_ZAxis;
+        facing.upright = Upright(context->otherMatrix);
+        facing.threshold = context->groundThreshold;
+    }
+    return facing;
+}
+
+// The pre-test's filters, then the face test. Each filter only refuses, so the face box goes first: most
+// faces of a cell leave there without their normal being read. A normal's tiny components are zeroed (in
+// place) once a query reaches its face.
+void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal,
+                 int elementIndex, int faceIndex, const MATH_Vector& queryMin, const MATH_Vector& queryMax,
+                 bool moving)
+{
+    const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
+    if (face->v[0] >= mesh->vertexCount || face->v[1] >= mesh->vertexCount || face->v[2] >= mesh->vertexCount ||
+        !FaceBoxTouches(mesh->vertices[face->v[0]], mesh->vertices[face->v[1]], mesh->vertices[face->v[2]],
+                        queryMin, queryMax))
+    {
+        return;
+    }
+    ZeroTiny(*normal);
+    const MATH_Vector n = *normal;
+    if (COL_LengthSq(n) == 0.0f)
+    {
+        return;
+    }
+    if (facing.active)
+    {
+        const bool wallLike = facing.upright && std::fabs(COL_Dot(facing.up, n)) < facing.threshold;
+        const bool towardWall = wallLike && facing.d.x * n.x + facing.d.y * n.y <= 0.0f;
+        if (!towardWall && COL_Dot(facing.d, n) > 0.0f)
+        {
+            return;
+        }
+    }
+    COL_TestMeshFace(context, face, face->v[0], face->v[1], face->v[2], &n, faceIndex, elementIndex, moving);
+}
+
 void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group, std::uint32_t base,
                   const std::uint16_t* faces, std::uint32_t count, const MATH_Vector& qmin,
                   const MATH_Vector& qmax, bool moving)
 {
     COL_FaceGroup& g = mesh->groups[group];
     context->element = &g;
+    const Facing facing = FacingOf(context);
     for (std::uint32_t k = 0; k < count; ++k)
     {
         const std::uint32_t f = faces ? faces[k] : k;
@@ -111,8 +172,8 @@ void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group,
             continue;
         }
         context->faceRecord = &g.faces[f];
-        COL_PreTestMeshFace(context, &g.faces[f], &mesh->normals[base + f], static_cast<int>(group),
-                            static_cast<int>(f), &qmin, &qmax, moving);
+        PreTestFace(context, facing, &g.faces[f], &mesh->normals[base + f], static_cast<int>(group),
+                    static_cast<int>(f), qmin, qmax, moving);
     }
 }
 
@@ -168,29 +229,40 @@ void TestMesh(COL_TestContext* context, bool moving)
         }
         return;
     }
-    for (std::int32_t i = 0; i < mesh->cells->count; ++i)
+    // The tree names the cells the sweep sphere may reach; they are tested in the list's order as before.
+    std::uint64_t marked[COL_CELL_TREE_WORDS];
+    bool narrowed = false;
+    if (!COL_PlainCellWalk && mesh->cells->tree)
     {
-        const COL_Cell& cell = mesh->cells->cells[i];
-        if (!COL_PointInBox(&context->sweepCentre, context->sweepRadius, &cell.min, &cell.max))
-        {
-            continue;
-        }
-        for (std::int32_t k = 0; k < cell.entryCount; ++k)
-        {
-            const COL_CellEntry& entry = cell.entries[k];
-            if (entry.group >= mesh->groupCount ||
-                COL_FaceGroupSkipped(COL_FindElementMaterial(element, &mesh->groups[entry.group]), context))
-            {
-                continue;
-            }
-            std::uint32_t base = 0;
-            for (std::uint32_t e = 0; e < entry.group; ++e)
-            {
-                base += mesh->groups[e].count;
-            }
-            TestFaceList(context, mesh, entry.group, base, entry.faces, entry.count, qmin, qmax, moving);
-        }
+        std::fill_n(marked, (mesh->cells->count + 63) / 64, 0);
+        narrowed = COL_CellTree_MarkCube(mesh->cells, &context->sweepCentre, context->sweepRadius, marked);
     }
+    COL_ForEachMarkedCell(mesh->cells->count, narrowed ? marked : nullptr,
+                          [&](std::int32_t i)
+                          {
+                              const COL_Cell& cell = mesh->cells->cells[i];
+                              if (!COL_PointInBox(&context->sweepCentre, context->sweepRadius, &cell.min, &cell.max))
+                              {
+                                  return;
+                              }
+                              for (std::int32_t k = 0; k < cell.entryCount; ++k)
+                              {
+                                  const COL_CellEntry& entry = cell.entries[k];
+                                  if (entry.group >= mesh->groupCount ||
+                                      COL_FaceGroupSkipped(COL_FindElementMaterial(element, &mesh->groups[entry.group]),
+                                                           context))
+                                  {
+                                      continue;
+                                  }
+                                  std::uint32_t base = 0;
+                                  for (std::uint32_t e = 0; e < entry.group; ++e)
+                                  {
+                                      base += mesh->groups[e].count;
+                                  }
+                                  TestFaceList(context, mesh, entry.group, base, entry.faces, entry.count, qmin, qmax,
+                                               moving);
+                              }
+                          });
 }
 
 // The direction from the contact point to the centre (the face normal when they coincide).
@@ -455,43 +527,7 @@ bool COL_FaceGroupSkipped(const COL_SurfaceMaterial* material, const COL_TestCon
 void COL_PreTestMeshFace(COL_TestContext* context, COL_Face* face, MATH_Vector* normal, int elementIndex,
                          int faceIndex, const MATH_Vector* queryMin, const MATH_Vector* queryMax, bool moving)
 {
-    ZeroTiny(*normal);
-    const MATH_Vector n = *normal;
-    if (COL_LengthSq(n) == 0.0f)
-    {
-        return;
-    }
-    OBJ_GameObject* object = context->object;
-    if (AwakeDynamics(object) && !(context->collisionSet->flags & COL_EF_TWO_SIDED))
-    {
-        const MATH_Vector d = (object->identityFlags & OBJ_ID_ATTACHED) && context->useFirstReport == 0
-                                  ? context->localVelocity
-                                  : context->difference;
-        const MATH_Vector& up = context->up ? *context->up : MATH_ZAxis;
-        const bool wallLike =
-            Upright(context->otherMatrix) && std::fabs(COL_Dot(up, n)) < context->groundThreshold;
-        const bool towardWall = wallLike && d.x * n.x + d.y * n.y <= 0.0f;
-        if (!towardWall && COL_Dot(d, n) > 0.0f)
-        {
-            return;
-        }
-    }
-    const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
-    for (int i = 0; i < 3; ++i)
-    {
-        if (face->v[i] >= mesh->vertexCount)
-        {
-            return;
-        }
-    }
-    const MATH_Vector& a = mesh->vertices[face->v[0]];
-    const MATH_Vector& b = mesh->vertices[face->v[1]];
-    const MATH_Vector& c = mesh->vertices[face->v[2]];
-    if (!FaceBoxTouches(a, b, c, *queryMin, *queryMax))
-    {
-        return;
-    }
-    COL_TestMeshFace(context, face, face->v[0], face->v[1], face->v[2], &n, faceIndex, elementIndex, moving);
+    PreTestFace(context, FacingOf(context), face, normal, elementIndex, faceIndex, *queryMin, *queryMax, moving);
 }
 
 int COL_TestMeshFace(COL_TestContext* context, const COL_Face* face, int v0, int v1, int v2,

@@ -1,15 +1,23 @@
 #include "engine/collision/lineevents.h"
 
+#include "engine/base/matrix.h"
+#include "engine/base/matrixrotation.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/reports.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/segmentshape.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <cmath>
 #include <new>
 
 namespace
 {
 // The smallest record: a type word and a segment block without its extra key.
 constexpr std::uint32_t kSmallestRecord = 4 + 44;
+constexpr float kQuarterTurn = 1.5707964f;
+constexpr float kHalfTurn = 3.1415927f;
 
 COL_LineItem* NewItem(std::uint32_t type)
 {
@@ -89,4 +97,81 @@ void COL_FreeItemList(COL_LineEventList* list)
     }
     MEM_Free(list->items);
     MEM_Free(list);
+}
+
+COL_LineEventList* COL_GetObjectItemList(const OBJ_GameObject* object)
+{
+    const COL_CollisionSet* set =
+        object && (object->identityFlags & OBJ_ID_COLLISION_MAP) ? COL_GetCollisionSet(object) : nullptr;
+    if (!set || set->count == 0 || !set->elements || !set->elements[0])
+    {
+        return nullptr;
+    }
+    return set->elements[0]->lineEvents;
+}
+
+void COL_ResetItems(COL_LineEventList* list)
+{
+    for (std::uint32_t i = 0; list && i < list->count; ++i)
+    {
+        list->items[i]->Restore();
+    }
+}
+
+void COL_TurnTypeTwoItems(OBJ_GameObject* object, const MATH_Matrix* matrix)
+{
+    COL_LineEventList* list = COL_GetObjectItemList(object);
+    for (std::uint32_t i = 0; list && i < list->count; ++i)
+    {
+        COL_LineItem* item = list->items[i];
+        if (item->Variant() != COL_LINE_FRAMED)
+        {
+            continue;
+        }
+        MATH_TransformPoint(item->Point(0), matrix, item->Point(0));
+        MATH_TransformPoint(item->Point(1), matrix, item->Point(1));
+        MATH_RotateVector(item->ThirdVector(), matrix, item->ThirdVector());
+    }
+}
+
+void COL_UprightObjectItems(OBJ_GameObject* object, const MATH_Matrix* matrix, const MATH_Vector* point)
+{
+    const float z0 = matrix->m[0][2];
+    const float z1 = matrix->m[1][2];
+    const float z2 = matrix->m[2][2];
+    float angle = 0.0f;
+    const MATH_Vector* axis = nullptr;
+    // The row nearest the vertical tells which way the object lies; its items turn back with it.
+    if (std::fabs(z1) < std::fabs(z0))
+    {
+        if (std::fabs(z2) < std::fabs(z0))
+        {
+            axis = &MATH_YAxis;
+            angle = z0 >= 0.0f ? kQuarterTurn : -kQuarterTurn;
+        }
+        else if (z2 < 0.0f)
+        {
+            axis = &MATH_XAxis;
+            angle = kHalfTurn;
+        }
+    }
+    else if (std::fabs(z2) < std::fabs(z1))
+    {
+        axis = &MATH_XAxis;
+        angle = z1 >= 0.0f ? -kQuarterTurn : kQuarterTurn;
+    }
+    else if (z2 < 0.0f)
+    {
+        axis = &MATH_XAxis;
+        angle = kHalfTurn;
+    }
+    if (!axis)
+    {
+        COL_ResetItems(COL_GetObjectItemList(object));
+        return;
+    }
+    MATH_Matrix turn = MATH_IdentityMatrix;
+    MATH_Quaternion q;
+    MATH_MatrixFromAxisAngleAtPoint(&turn, point, axis, angle, &q, true);
+    COL_TurnTypeTwoItems(object, &turn);
 }

@@ -64,6 +64,7 @@ const char* HeaderFault(const NAV_Grid& grid, std::uint64_t tableBytes, std::uin
 NAV_GridList* NAV_ReadGridList(const std::uint8_t* data, std::uint32_t size)
 {
     auto* list = static_cast<NAV_GridList*>(Zeroed(sizeof(NAV_GridList)));
+    NAV_RegisterGridList(list);
     const std::uint32_t entries = size / 8;
     if (!entries)
     {

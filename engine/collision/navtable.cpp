@@ -13,6 +13,36 @@ NAV_ActiveGrids NAV_Active;
 
 namespace
 {
+NAV_GridList* g_liveLists = nullptr;
+
+void Unregister(const NAV_GridList* list)
+{
+    for (NAV_GridList** link = &g_liveLists; *link; link = &(*link)->nextLive)
+    {
+        if (*link == list)
+        {
+            *link = list->nextLive;
+            return;
+        }
+    }
+}
+
+// Whether a live list names a grid that satisfies the test.
+template <class Test> bool AnotherListNames(Test test)
+{
+    for (const NAV_GridList* other = g_liveLists; other; other = other->nextLive)
+    {
+        for (std::uint32_t i = 0; i < other->count; ++i)
+        {
+            if (other->grids[i] && test(other->grids[i]))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int ActiveSlot(const NAV_Grid* grid)
 {
     for (int i = 0; i < NAV_Active.count; ++i)
@@ -80,6 +110,12 @@ void NAV_DeactivateGrid(NAV_Grid* grid, int free)
     }
 }
 
+void NAV_RegisterGridList(NAV_GridList* list)
+{
+    list->nextLive = g_liveLists;
+    g_liveLists = list;
+}
+
 void NAV_HoldGridList(NAV_GridList* list)
 {
     if (list)
@@ -101,6 +137,7 @@ void NAV_FreeGridList(NAV_GridList** reference)
         --list->holders;
         return;
     }
+    Unregister(list);
     // A grid that was never activated is freed all the same. A key named twice by the list, or block data
     // named by two of its grids, was loaded once and is freed once.
     for (std::uint32_t i = 0; i < list->count; ++i)
@@ -111,9 +148,15 @@ void NAV_FreeGridList(NAV_GridList** reference)
         {
             seen = seen || list->grids[j] == grid;
         }
-        if (!grid || seen)
+        // A grid another list still names stays with it, active.
+        if (!grid || seen || AnotherListNames([&](const NAV_Grid* other) { return other == grid; }))
         {
             continue;
+        }
+        if (grid->blockData &&
+            AnotherListNames([&](const NAV_Grid* other) { return other->blockData == grid->blockData; }))
+        {
+            grid->blockData = nullptr;
         }
         for (std::uint32_t j = i + 1; j < list->count; ++j)
         {

@@ -18,6 +18,7 @@ struct NAV_GridList
     NAV_Grid** grids; // one slot per list entry that names a grid; a missing key leaves a null slot
     std::uint32_t count;
     std::uint32_t holders;
+    NAV_GridList* nextLive; // the lists read and not yet freed, which may share grids
 };
 
 inline constexpr int NAV_MAX_ACTIVE_GRIDS = 100;
@@ -48,6 +49,9 @@ NAV_BlockData* NAV_ReadGridBlocks(const std::uint8_t* data, std::uint32_t size);
 // a grid beyond the table's capacity is refused (logged) and stays inactive.
 void NAV_ActivateGridList(NAV_GridList* list);
 void NAV_DeactivateGrid(NAV_Grid* grid, int free);
+// Lists of different keys may name the same grid (the loader loads a key once): every list read is
+// registered, and freeing one leaves a grid, or block data, that another live list still names.
+void NAV_RegisterGridList(NAV_GridList* list);
 // One more world holds the list.
 void NAV_HoldGridList(NAV_GridList* list);
 // Lets go of the list; the last holder deactivates and frees its grids, the array and the list. The

@@ -4,14 +4,21 @@
 #include "engine/ai/airesolve.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/collision/celltree.h"
 #include "engine/collision/colvec.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/itemquery.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+
+bool COL_PlainCellWalk = false;
 
 namespace
 {
@@ -80,7 +87,7 @@ bool MaterialSkipped(const Cast& cast, const COL_SurfaceMaterial* material)
     return material && cast.materialFilter && (material->flags & cast.casterMask);
 }
 
-void TestPrimitives(Cast& cast, OBJ_GameObject* object, const COL_CollisionSet& set)
+void TestPrimitives(Cast& cast, OBJ_GameObject* object, const COL_CollisionSet& set, bool recordMaterial)
 {
     const MATH_Matrix& m = object->matrices[0];
     const int count = set.count < COL_MAX_ELEMENTS ? set.count : COL_MAX_ELEMENTS;
@@ -157,7 +164,7 @@ void TestPrimitives(Cast& cast, OBJ_GameObject* object, const COL_CollisionSet& 
         {
             continue;
         }
-        Record(cast, object, point, normal, -1, -1, -1, material, distance);
+        Record(cast, object, point, normal, -1, -1, -1, recordMaterial ? material : nullptr, distance);
     }
 }
 
@@ -187,23 +194,30 @@ struct MeshCast
     MATH_Vector direction;
 };
 
+// std::fmin and std::fmax (a NaN argument loses) without their library calls, which this test runs for
+// nearly every face a cast visits.
+float Least(float a, float b)
+{
+    return b < a || a != a ? b : a;
+}
+
+float Most(float a, float b)
+{
+    return b > a || a != a ? b : a;
+}
+
 bool OutsideRange(float a, float b, float c, float s, float e)
 {
-    const float low = std::fmin(a, std::fmin(b, c));
-    const float high = std::fmax(a, std::fmax(b, c));
-    return high < std::fmin(s, e) || low > std::fmax(s, e);
+    const float low = Least(a, Least(b, c));
+    const float high = Most(a, Most(b, c));
+    return high < Least(s, e) || low > Most(s, e);
 }
 
 // One face; false when an occlusion flag ends the cast.
 bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t face, std::uint32_t base)
 {
+    // Both filters only refuse: the range test goes first, so most faces leave without their normal read.
     const COL_Mesh& mesh = *mc.mesh;
-    const std::uint32_t normalIndex = base + face;
-    const MATH_Vector& n = mesh.normals[normalIndex];
-    if (COL_Dot(n, mc.direction) > 0.0f)
-    {
-        return true;
-    }
     const COL_Face& f = mesh.groups[group].faces[face];
     const MATH_Vector& v0 = mesh.vertices[f.v[0]];
     const MATH_Vector& v1 = mesh.vertices[f.v[1]];
@@ -211,6 +225,12 @@ bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t
     const MATH_Vector end = COL_Add(mc.start, COL_Mul(mc.direction, cast.best));
     if (OutsideRange(v0.x, v1.x, v2.x, mc.start.x, end.x) || OutsideRange(v0.y, v1.y, v2.y, mc.start.y, end.y) ||
         OutsideRange(v0.z, v1.z, v2.z, mc.start.z, end.z))
+    {
+        return true;
+    }
+    const std::uint32_t normalIndex = base + face;
+    const MATH_Vector& n = mesh.normals[normalIndex];
+    if (COL_Dot(n, mc.direction) > 0.0f)
     {
         return true;
     }
@@ -278,29 +298,38 @@ void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
     const COL_Mesh& mesh = *mc.mesh;
     if (mesh.cells && !mesh.savedVertices)
     {
-        for (std::int32_t c = 0; c < mesh.cells->count; ++c)
+        // The tree names the cells the segment may reach; they are tested as the plain walk tests every
+        // cell, in the list's order, so that ties between faces resolve alike.
+        std::uint64_t marked[COL_CELL_TREE_WORDS];
+        bool narrowed = false;
+        if (!COL_PlainCellWalk && mesh.cells->tree && cast.maxDistance > 0.0f)
         {
-            const COL_Cell& cell = mesh.cells->cells[c];
-            const COL_AxisBox box{cell.min, cell.max};
-            float parameter = 0.0f;
-            if (!COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter, cast.maxDistance))
-            {
-                continue;
-            }
-            for (std::int32_t e = 0; e < cell.entryCount; ++e)
-            {
-                const COL_CellEntry& entry = cell.entries[e];
-                std::uint32_t base = 0;
-                for (std::uint32_t g = 0; g < entry.group; ++g)
-                {
-                    base += mesh.groups[g].count;
-                }
-                if (!TestEntry(cast, mc, entry.group, entry.faces, entry.count, base))
-                {
-                    return;
-                }
-            }
+            std::fill_n(marked, (mesh.cells->count + 63) / 64, 0);
+            narrowed = COL_CellTree_Mark(mesh.cells, &mc.start, &mc.direction, cast.maxDistance, marked);
         }
+        bool stopped = false;
+        COL_ForEachMarkedCell(mesh.cells->count, narrowed ? marked : nullptr,
+                              [&](std::int32_t c)
+                              {
+                                  const COL_Cell& cell = mesh.cells->cells[c];
+                                  const COL_AxisBox box{cell.min, cell.max};
+                                  float parameter = 0.0f;
+                                  if (stopped || !COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter,
+                                                                     cast.maxDistance))
+                                  {
+                                      return;
+                                  }
+                                  for (std::int32_t e = 0; e < cell.entryCount && !stopped; ++e)
+                                  {
+                                      const COL_CellEntry& entry = cell.entries[e];
+                                      std::uint32_t base = 0;
+                                      for (std::uint32_t g = 0; g < entry.group; ++g)
+                                      {
+                                          base += mesh.groups[g].count;
+                                      }
+                                      stopped = !TestEntry(cast, mc, entry.group, entry.faces, entry.count, base);
+                                  }
+                              });
         return;
     }
     std::uint32_t base = 0;
@@ -395,7 +424,7 @@ void TestObject(Cast& cast, OBJ_GameObject* object, int collect)
     const COL_Element* first = set->elements[0];
     if (first->kind != COL_KIND_MESH)
     {
-        TestPrimitives(cast, object, *set);
+        TestPrimitives(cast, object, *set, true);
     }
     else if ((set->activeMask & 0x1) && first->shape)
     {
@@ -424,6 +453,121 @@ Cast BeginCast(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* star
     }
     return Cast{world, caster, *start, *direction, maxDistance, maxDistance, occlusion, materialFilter, skip1000,
                 skip200000, mask, nullptr, false};
+}
+// The first element of the object's collision set when it is not a mesh; null otherwise.
+const COL_CollisionSet* PrimitiveSet(const OBJ_GameObject* object)
+{
+    if (!(object->identityFlags & OBJ_ID_COLLISION_MAP) || !object->extended || !object->extended->collision)
+    {
+        return nullptr;
+    }
+    const COL_CollisionSet* set = object->extended->collision->map;
+    if (!set || set->count == 0 || !set->elements || !set->elements[0] || set->elements[0]->kind == COL_KIND_MESH)
+    {
+        return nullptr;
+    }
+    return set;
+}
+
+// The display geometry of a ray-castable visual; null otherwise.
+const DISP_Geometry* CastableGeometry(const OBJ_GameObject* object)
+{
+    const OBJ_Visual* visual = (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+    if (!visual || !(visual->flagByte & kRayOptionBit) || !visual->graphicObject ||
+        visual->graphicObject->type != &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY])
+    {
+        return nullptr;
+    }
+    return reinterpret_cast<const DISP_Geometry*>(visual->graphicObject);
+}
+
+// Every face of the display geometry, in the object's own (scaled) space. False when an occlusion flag
+// ends the cast.
+bool TestGeometry(Cast& cast, OBJ_GameObject* object, const DISP_Geometry& geometry)
+{
+    const MATH_Matrix& m = object->matrices[0];
+    if (!UsableMatrix(m) || !geometry.positions)
+    {
+        return true;
+    }
+    const bool scaled = (m.flags & MATH_MF_SCALE) != 0;
+    MATH_Vector start;
+    MATH_Vector direction;
+    MATH_Vector end;
+    const MATH_Vector worldEnd = COL_Add(cast.start, COL_Mul(cast.direction, cast.best));
+    if (m.flags & MATH_MF_NOT_IDENTITY)
+    {
+        ToLocal(m, cast.start, cast.direction, start, direction);
+        // The pre-test's segment ends where the world's does, whatever the scale.
+        MATH_Matrix inverse;
+        MATH_MatrixInvert(&inverse, &m);
+        inverse.flags = m.flags;
+        MATH_TransformPoint(&end, &inverse, &worldEnd);
+    }
+    else
+    {
+        const MATH_Vector t = COL_Translation(m);
+        start = COL_Sub(cast.start, t);
+        direction = cast.direction;
+        end = COL_Sub(worldEnd, t);
+    }
+    for (std::uint32_t e = 0; e < geometry.elementCount && geometry.elements; ++e)
+    {
+        const DISP_Element& element = geometry.elements[e];
+        for (std::uint32_t f = 0; f < element.faceCount && element.faces; ++f)
+        {
+            const DISP_Face& face = element.faces[f];
+            if (face.vertices[0] >= geometry.vertexCount || face.vertices[1] >= geometry.vertexCount ||
+                face.vertices[2] >= geometry.vertexCount)
+            {
+                continue;
+            }
+            const MATH_Vector& v0 = geometry.positions[face.vertices[0]];
+            const MATH_Vector& v1 = geometry.positions[face.vertices[1]];
+            const MATH_Vector& v2 = geometry.positions[face.vertices[2]];
+            const MATH_Vector n = COL_Cross(COL_Sub(v1, v0), COL_Sub(v2, v0));
+            if (COL_Dot(n, direction) > 0.0f || OutsideRange(v0.x, v1.x, v2.x, start.x, end.x) ||
+                OutsideRange(v0.y, v1.y, v2.y, start.y, end.y) || OutsideRange(v0.z, v1.z, v2.z, start.z, end.z))
+            {
+                continue;
+            }
+            float distance = 0.0f;
+            MATH_Vector local;
+            if (!COL_RayHitsTriangle(&start, &direction, &v0, &v1, &v2, &distance, &local, scaled ? 1 : 0))
+            {
+                continue;
+            }
+            if (scaled)
+            {
+                // Local lengths differ from the world's: measure the hit in world space. The line test also
+                // accepts crossings behind the start, which are no hit.
+                MATH_Vector offset = COL_Sub(local, start);
+                if (COL_Dot(offset, direction) < 0.0f)
+                {
+                    continue;
+                }
+                MATH_TransformVector(&offset, &m, &offset);
+                distance = COL_Length(offset);
+            }
+            if (!(distance < cast.best))
+            {
+                continue;
+            }
+            if (cast.occlusion)
+            {
+                *cast.occlusion = 0;
+                cast.blocked = true;
+                return false;
+            }
+            MATH_Vector point;
+            MATH_TransformPoint(&point, &m, &local);
+            MATH_Vector normal;
+            MATH_TransformVector(&normal, &m, &n);
+            MATH_Vec3Normalize(&normal);
+            Record(cast, object, point, normal, -1, -1, -1, nullptr, distance);
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -605,6 +749,40 @@ OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, 
     return cast.blocked ? nullptr : cast.found;
 }
 
+OBJ_GameObject* COL_RayCastVisuals(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
+                                   const MATH_Vector* direction, float maxDistance, int type, std::uint32_t include,
+                                   std::uint32_t exclude, int* occlusion, int skipPassThrough)
+{
+    if (!world || !FiniteRay(start, direction, maxDistance))
+    {
+        return nullptr;
+    }
+    // Primitives of animated objects always honour the caster's material mask.
+    Cast cast = BeginCast(world, caster, start, direction, maxDistance, occlusion, 1, 0, 0);
+    for (MEM_ListNode* node = world->displayOrder.head; node && !cast.blocked; node = node->next)
+    {
+        auto* object = static_cast<OBJ_GameObject*>(node->data);
+        if (!object || !(object->secondFlags & COL_SF_QUERIES) || !AI_Obj_MatchFlags(object, include, exclude, type) ||
+            !(object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)) || object == caster ||
+            (skipPassThrough && (object->secondFlags & COL_SF_PASS_THROUGH)) || !VolumeHit(cast, object))
+        {
+            continue;
+        }
+        if (const DISP_Geometry* geometry = CastableGeometry(object))
+        {
+            TestGeometry(cast, object, *geometry);
+        }
+        else if (const COL_CollisionSet* set =
+                     !(object->identityFlags & OBJ_ID_VISUAL) && (object->identityFlags & OBJ_ID_ANIMATED)
+                         ? PrimitiveSet(object)
+                         : nullptr)
+        {
+            TestPrimitives(cast, object, *set, false);
+        }
+    }
+    return cast.blocked ? nullptr : cast.found;
+}
+
 OBJ_GameObject* COL_RayCastBoundingVolumes(WOR_ObjectTable* table, const MATH_Vector* start,
                                            const MATH_Vector* direction, float maxDistance, int type,
                                            std::uint32_t include, std::uint32_t exclude, int skipPassThrough)
@@ -656,6 +834,7 @@ void COL_ForgetObject(WOR_World* world, const OBJ_GameObject* object)
     {
         return;
     }
+    COL_ItemQuery_ForgetObject(world, object);
     COL_RayHit& hit = world->rayHit;
     if (hit.object == object)
     {

@@ -20,6 +20,10 @@ inline constexpr std::uint32_t COL_VOLUME_CYLINDER = 0xFFFFFFFE;
 inline constexpr std::uint32_t COL_SF_QUERIES = 0x40000;
 inline constexpr std::uint32_t COL_SF_PASS_THROUGH = 0x1000000;
 
+// True: mesh casts and the collision pass test every cell's box instead of those the cell tree names (the
+// tree's differential tests compare the two).
+extern bool COL_PlainCellWalk;
+
 // Tests of a ray (unit direction) against an object's bounding volume; 1 on a hit.
 int COL_RayHitsBoundingSphere(const MATH_Vector* start, const MATH_Vector* direction, const OBJ_GameObject* object,
                               float* outDistance, float maxDistance);
@@ -44,6 +48,11 @@ OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, 
                                       std::uint16_t include, std::uint32_t exclude, int ignored,
                                       const OBJ_GameObject* excluded, int* occlusion, int collect,
                                       int materialFilter, int skip1000, int skip200000);
+// The nearest displayed object the ray hits: the faces of ray-castable display geometry (visual flag 0x8;
+// no material), or the primitives of animated objects without a visual. An occlusion flag as above.
+OBJ_GameObject* COL_RayCastVisuals(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
+                                   const MATH_Vector* direction, float maxDistance, int type, std::uint32_t include,
+                                   std::uint32_t exclude, int* occlusion, int skipPassThrough);
 // The object of the table whose bounding volume the ray meets nearest (a start inside is ignored); nothing
 // is recorded.
 OBJ_GameObject* COL_RayCastBoundingVolumes(WOR_ObjectTable* table, const MATH_Vector* start,
@@ -56,5 +65,6 @@ int COL_IsRayCastable(const OBJ_GameObject* object);
 COL_SurfaceMaterial* COL_FindElementMaterial(const COL_Element* element, const COL_FaceGroup* group);
 // The casts' bit in the object's byte flags: hits skip objects the ray-option test refuses.
 bool COL_HasRayOption(const OBJ_GameObject* object);
-// Forgets a removed object: the ray-hit record and its pass-through entries naming it are cleared.
+// Forgets a removed object: the ray-hit record, its pass-through entries and the item-query entries naming
+// it are cleared.
 void COL_ForgetObject(WOR_World* world, const OBJ_GameObject* object);

@@ -7,6 +7,7 @@
 #include "engine/collision/dynamics.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
+#include "engine/collision/reportindex.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
@@ -520,6 +521,7 @@ bool Mirrored(COL_TestContext* context, std::uint32_t index, std::uint32_t& end)
         return false;
     }
     COL_NoteObject(context, b, 0x100);
+    COL_IndexAppend(context->world->reports, end);
     ++end;
     return true;
 }
@@ -553,38 +555,39 @@ void FilterGround(COL_TestContext* context, std::uint32_t start, std::uint32_t& 
             SetState(a, COL_CS_NOT_GROUND);
         }
         bool superseded = false;
-        for (std::uint32_t j = start; j < end; ++j)
-        {
-            COL_Report& q = reports[j];
-            if (j != i && q.object == a && (q.flags & (COL_RF_WALL | COL_RF_CEILING)) &&
-                !(q.flags & 0xF0000u))
-            {
-                q.flags |= COL_RF_SUPERSEDED;
-                superseded = true;
-            }
-        }
+        COL_ForEachReportOf(reports, a, start, end,
+                            [&](std::uint32_t j)
+                            {
+                                COL_Report& q = reports[j];
+                                if (j != i && (q.flags & (COL_RF_WALL | COL_RF_CEILING)) && !(q.flags & 0xF0000u))
+                                {
+                                    q.flags |= COL_RF_SUPERSEDED;
+                                    superseded = true;
+                                }
+                            });
         if (superseded)
         {
             COL_NoteObject(context, a, 0x10);
         }
         bool sweptOnly = !(r.flags & COL_RF_OVERLAP);
-        for (std::uint32_t j = i + 1; j < end; ++j)
-        {
-            COL_Report& q = reports[j];
-            if (q.object != a || (q.flags & 0x103080u))
-            {
-                continue;
-            }
-            if (q.correction.z > r.correction.z)
-            {
-                r.correction = q.correction;
-                r.normal = q.normal;
-                r.other = q.other;
-                r.flags = q.flags;
-                sweptOnly = !(q.flags & COL_RF_OVERLAP);
-            }
-            q.flags |= COL_RF_SUPERSEDED;
-        }
+        COL_ForEachReportOf(reports, a, i + 1, end,
+                            [&](std::uint32_t j)
+                            {
+                                COL_Report& q = reports[j];
+                                if (q.flags & 0x103080u)
+                                {
+                                    return;
+                                }
+                                if (q.correction.z > r.correction.z)
+                                {
+                                    r.correction = q.correction;
+                                    r.normal = q.normal;
+                                    r.other = q.other;
+                                    r.flags = q.flags;
+                                    sweptOnly = !(q.flags & COL_RF_OVERLAP);
+                                }
+                                q.flags |= COL_RF_SUPERSEDED;
+                            });
         const std::uint16_t* state = COL_ContactState(a);
         if (state && (*state & COL_CS_NOT_GROUND))
         {
@@ -630,50 +633,52 @@ void FilterOthers(COL_TestContext* context, std::uint32_t start, std::uint32_t& 
         Rank rank = !(r.flags & COL_RF_OVERLAP) ? Rank::SweptOnly
                     : (r.flags & 0x800u)        ? Rank::Marked
                                                 : Rank::Overlap;
-        for (std::uint32_t j = i + 1; j < end; ++j)
-        {
-            COL_Report& q = reports[j];
-            if (q.object != a || (q.flags & skipped))
-            {
-                continue;
-            }
-            const float size = COL_LengthSq(q.correction);
-            bool exchange = false;
-            switch (rank)
-            {
-            case Rank::SweptOnly:
-                exchange = !(q.flags & COL_RF_OVERLAP) && size > best;
-                break;
-            case Rank::Marked:
-                exchange = (q.flags & 0x800u) && size > best;
-                break;
-            case Rank::Overlap:
-                if (!(q.flags & COL_RF_OVERLAP))
-                {
-                    rank = Rank::SweptOnly;
-                    exchange = true;
-                }
-                else if (q.flags & 0x800u)
-                {
-                    rank = Rank::Marked;
-                    exchange = true;
-                }
-                else if (size < bestOverlap)
-                {
-                    bestOverlap = size;
-                    std::swap(r, q);
-                    q.flags |= COL_RF_SUPERSEDED;
-                    continue;
-                }
-                break;
-            }
-            if (exchange)
-            {
-                best = size;
-                std::swap(r, q);
-            }
-            q.flags |= COL_RF_SUPERSEDED;
-        }
+        // Exchanging two reports of the object keeps each slot's object: the index stays valid.
+        COL_ForEachReportOf(reports, a, i + 1, end,
+                            [&](std::uint32_t j)
+                            {
+                                COL_Report& q = reports[j];
+                                if (q.flags & skipped)
+                                {
+                                    return;
+                                }
+                                const float size = COL_LengthSq(q.correction);
+                                bool exchange = false;
+                                switch (rank)
+                                {
+                                case Rank::SweptOnly:
+                                    exchange = !(q.flags & COL_RF_OVERLAP) && size > best;
+                                    break;
+                                case Rank::Marked:
+                                    exchange = (q.flags & 0x800u) && size > best;
+                                    break;
+                                case Rank::Overlap:
+                                    if (!(q.flags & COL_RF_OVERLAP))
+                                    {
+                                        rank = Rank::SweptOnly;
+                                        exchange = true;
+                                    }
+                                    else if (q.flags & 0x800u)
+                                    {
+                                        rank = Rank::Marked;
+                                        exchange = true;
+                                    }
+                                    else if (size < bestOverlap)
+                                    {
+                                        bestOverlap = size;
+                                        std::swap(r, q);
+                                        q.flags |= COL_RF_SUPERSEDED;
+                                        return;
+                                    }
+                                    break;
+                                }
+                                if (exchange)
+                                {
+                                    best = size;
+                                    std::swap(r, q);
+                                }
+                                q.flags |= COL_RF_SUPERSEDED;
+                            });
         COL_NoteObject(context, a, 0x40);
     }
 }
@@ -757,6 +762,7 @@ void COL_FilterReports(COL_TestContext* context)
 {
     const std::uint32_t start = IterationStart(context);
     std::uint32_t end = context->reportCount;
+    COL_IndexReports(context->world->reports, start, end);
     FilterGround(context, start, end);
     end = context->reportCount;
     FilterOthers(context, start, end);

@@ -2,6 +2,7 @@
 
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
+#include "engine/collision/dynamics.h"
 #include "engine/collision/colvec.h"
 #include "engine/collision/intersect.h"
 #include "engine/world/gameobject.h"
@@ -11,6 +12,8 @@
 
 namespace
 {
+constexpr float kRestDistance = 0.0001f;
+
 const COL_ZoneSet* ZoneSetOf(const OBJ_GameObject* object)
 {
     if (!object || !(object->identityFlags & OBJ_ID_ZONE_SETS) || !object->extended || !object->extended->collision)
@@ -138,4 +141,25 @@ std::uint32_t COL_IsZoneActive(const COL_ZoneSet* set, int index)
         }
     }
     return 0;
+}
+
+bool COL_IsAtRest(const OBJ_GameObject* object)
+{
+    const COL_ZoneSet* set = ZoneSetOf(object);
+    if (!set)
+    {
+        return true;
+    }
+    if (set->previous)
+    {
+        const MATH_Vector moved = COL_Sub(COL_Translation(*set->previous), COL_Translation(object->matrices[0]));
+        if (std::fabs(moved.x) > kRestDistance || std::fabs(moved.y) > kRestDistance ||
+            std::fabs(moved.z) > kRestDistance)
+        {
+            return false;
+        }
+    }
+    const DYN_DynamicsData* record = DYN_RecordOf(object);
+    const DYN_RotationRecord* body = record ? record->rotation : nullptr;
+    return !body || (body->angular.x == 0.0f && body->angular.y == 0.0f && body->angular.z == 0.0f);
 }

@@ -21,3 +21,7 @@ void COL_SetZoneCentre(OBJ_GameObject* object, int id, const MATH_Vector* point)
 struct COL_ZoneSet;
 // Nonzero when the zone of the slot is enabled and the zone mask has the bit of the id that maps to it.
 std::uint32_t COL_IsZoneActive(const COL_ZoneSet* set, int index);
+
+// False when the zone set's previous position differs from the object's by more than 0.0001 on an axis,
+// or when its body record still spins; true otherwise (also without zones).
+bool COL_IsAtRest(const OBJ_GameObject* object);

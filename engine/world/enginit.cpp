@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/base/arrayregister.h"
+#include "engine/collision/objecttrace.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/display.h"
@@ -120,6 +121,7 @@ void ENG_Start()
 
 void ENG_Close()
 {
+    COL_TraceShutdown();
     ENG_ResetWorlds();
     WOR_FreeWorldTables();
     TXT_FreeTextLists(1);

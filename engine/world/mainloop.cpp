@@ -15,6 +15,7 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
+#include "engine/collision/objecttrace.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
@@ -217,6 +218,7 @@ void ENG_Frame()
     // Regions a freed level left empty go back even while nothing else asks for pages.
     PageManager::GetInstance()->ReleaseAgedSpares();
     ENG_DumpObjects();
+    COL_TraceFrame();
 }
 
 void ENG_EngineUpdate()

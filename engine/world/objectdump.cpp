@@ -9,11 +9,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/testaidfile.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
-#include "platform/files.h"
-#include "platform/handle.h"
-#include "platform/process.h"
 
 #include <cstdio>
 #include <string>
@@ -25,12 +23,7 @@ constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED;
 // The file named by the variable, read once; empty when unset.
 const std::string& DumpPath()
 {
-    static const std::string path = []
-    {
-        char buffer[1024];
-        const DWORD length = GetEnvironmentVariableA("TVM_OBJECT_DUMP", buffer, sizeof buffer);
-        return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-    }();
+    static const std::string path = ENG_TestAidPath("TVM_OBJECT_DUMP");
     return path;
 }
 
@@ -104,14 +97,5 @@ void ENG_DumpObjects()
     {
         return;
     }
-    HANDLE file =
-        CreateFileA(DumpPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-    {
-        return;
-    }
-    SetFilePointer(file, 0, nullptr, FILE_END);
-    DWORD written = 0;
-    WriteFile(file, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
-    CloseHandle(file);
+    ENG_AppendToFile(DumpPath(), lines);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/memlist.h"
+#include "engine/collision/itemqueryrecord.h"
 #include "engine/collision/rayhit.h"
 #include "engine/world/worldtables.h"
 
@@ -85,6 +86,8 @@ struct WOR_World
     std::uint32_t textListKey;
     // The last ray hit of the casts.
     COL_RayHit rayHit;
+    // The two slots of the line-item queries.
+    COL_ItemQuery itemQueries[COL_ITEM_QUERY_SLOTS];
 };
 
 inline constexpr int WOR_PASS_AI = 0;

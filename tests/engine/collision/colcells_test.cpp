@@ -150,6 +150,7 @@ void RootCell(COL_Mesh* mesh, const MATH_Vector& min, const MATH_Vector& max)
     auto* list = static_cast<COL_CellList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_CellList)));
     list->count = 1;
     list->room = 1;
+    list->tree = nullptr;
     list->cells = static_cast<COL_Cell*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_Cell)));
     list->cells[0] = {min, max, 1, nullptr};
     list->cells[0].entries =

@@ -4,6 +4,7 @@
 
 #include "engine/base/matrix.h"
 #include "engine/collision/intersect.h"
+#include "engine/collision/lineevents.h"
 #include "engine/collision/reports.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/objparts.h"
@@ -104,9 +105,9 @@ void Link(OBJ_GameObject* a, OBJ_GameObject* b)
 }
 
 OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
-                                    float extent)
+                                    float extent, std::uint32_t extraIdentity)
 {
-    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100);
+    OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100 | extraIdentity);
     object->matrices[0] = matrix;
     object->secondFlags |= 0x40000 | 0x1;
     object->volume->min = {-extent, -extent, -extent};
@@ -163,4 +164,31 @@ MATH_Matrix Placement(const MATH_Vector& translation, float angleZ, float scale)
     MATH_MatrixSet(&m, &row0, &row1, &row2, &translation, &scaleVector, 0);
     MATH_MatrixUpdateFlags(&m);
     return m;
+}
+
+COL_Element* MakeLineItemElement(const std::vector<tvm_tools::LineEventDesc>& items)
+{
+    tvm_tools::ElementDesc desc;
+    desc.kind = COL_KIND_NONE;
+    desc.lineEvents = items;
+    const tvm_tools::ColItem written = tvm_tools::WriteElement(desc, {});
+    const std::uint32_t at = written.Offset("line_count");
+    LOA_Cursor cursor =
+        LOA_MakeCursor(written.bytes.data() + at, static_cast<std::uint32_t>(written.bytes.size() - at));
+    auto* element = Zeroed<COL_Element>();
+    element->kind = COL_KIND_NONE;
+    COL_LoadLineEvents(&element->lineEvents, &cursor);
+    return element;
+}
+
+tvm_tools::LineEventDesc LineItem(const MATH_Vector& a, const MATH_Vector& b, std::uint32_t type,
+                                  const MATH_Vector& reference, std::uint32_t kind, std::uint32_t value)
+{
+    tvm_tools::LineEventDesc item;
+    item.type = type;
+    item.shape.kind = kind;
+    item.shape.vectors = {tvm_tools::Vec3{a.x, a.y, a.z}, tvm_tools::Vec3{b.x, b.y, b.z},
+                          tvm_tools::Vec3{reference.x, reference.y, reference.z}};
+    item.shape.value = value;
+    return item;
 }

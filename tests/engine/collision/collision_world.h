@@ -4,6 +4,7 @@
 #include "engine/collision/colset.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "tools/collision/colwriter.h"
 
 #include <vector>
 
@@ -15,9 +16,10 @@ struct CollisionWorld
     CollisionWorld& operator=(const CollisionWorld&) = delete;
 
     // An active, queryable object at the matrix with the elements (use counts taken) and a box volume
-    // of +-extent around its position.
+    // of +-extent around its position; extraIdentity adds parts (0x1000 | 0x2 an animation record, 0x1000 |
+    // 0x4000 a visual).
     OBJ_GameObject* Add(const std::vector<COL_Element*>& elements, const MATH_Matrix& matrix,
-                        float extent = 1000.0f);
+                        float extent = 1000.0f, std::uint32_t extraIdentity = 0);
 
     // A moving object at the position with one own sphere zone (id 0, enabled) of the radius around its
     // origin; the zone set's previous matrix is its matrix. It collides actively, has a candidate list and
@@ -38,6 +40,12 @@ void Link(OBJ_GameObject* a, OBJ_GameObject* b);
 COL_Element* MakeBoxElement(const MATH_Vector& min, const MATH_Vector& max, std::uint32_t materialId = 0);
 COL_Element* MakeSphereElement(const MATH_Vector& centre, float radius, std::uint32_t materialId = 0);
 COL_Element* MakeCylinderElement(const MATH_Vector& centre, float radius, float halfHeight);
+// An element without a shape (kind 7) carrying the line items, read from their written form.
+COL_Element* MakeLineItemElement(const std::vector<tvm_tools::LineEventDesc>& items);
+// A line item of the type from a to b with the reference vector, kind word and value.
+tvm_tools::LineEventDesc LineItem(const MATH_Vector& a, const MATH_Vector& b, std::uint32_t type = 1,
+                                  const MATH_Vector& reference = {0, 0, 1}, std::uint32_t kind = 1,
+                                  std::uint32_t value = 0);
 // A table of the ids (ascending) with flags = id << 8 each; attached to the element.
 void AttachTable(COL_Element* element, const std::vector<std::uint32_t>& ids);
 MATH_Matrix Placement(const MATH_Vector& translation, float angleZ = 0.0f, float scale = 1.0f);

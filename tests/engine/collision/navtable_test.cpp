@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -448,3 +450,55 @@ TEST_F(NavGridLoad, ItemsNamedTwiceAreFreedOnce)
     EXPECT_EQ(NAV_Active.count, 0);
 }
 
+
+// Two lists of different keys naming one grid, and grids of the two lists sharing block data: the loader
+// loads each key once, and whichever list goes first leaves what the other still names, active and whole.
+TEST_F(NavGridLoad, ListsSharingAGridFreeItOnce)
+{
+    WorldArchive archive;
+    AddGrids(archive, kList, {kGridA}, {Sample(kBlocksA)});
+    GridDesc sharing = Sample(kBlocksA);
+    std::vector<std::int32_t> offsets;
+    WriteGridBlocks(sharing, ByteOrder::Little, &offsets);
+    archive.Add(kGridB, WrittenItem{WriteGrid(sharing, offsets, {}).bytes, {}, {kBlocksA}});
+    archive.Add(kList + 0x100, WrittenItem{WriteGridList({{kGridA, ".gri"}, {kGridB, ".gri"}}, ByteOrder::Little).bytes,
+                                           {}, {}});
+    ASSERT_TRUE(Open(archive.Build()));
+    const auto load = [](std::uint32_t key)
+    {
+        void* out = nullptr;
+        LOA_AddLoadRequest(key, &out, NAV_LoadGridList, LOA_kReportMissingKey);
+        LOA_Resolve();
+        return static_cast<NAV_GridList*>(out);
+    };
+    NAV_GridList* warm = load(kList);
+    NAV_FreeGridList(&warm);
+    AllocBalance balance;
+    for (const bool firstGoesFirst : {true, false})
+    {
+        SCOPED_TRACE(firstGoesFirst);
+        NAV_GridList* first = load(kList);
+        NAV_GridList* second = load(kList + 0x100);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(second->count, 2u);
+        ASSERT_EQ(first->grids[0], second->grids[0]);
+        ASSERT_EQ(second->grids[0]->blockData, second->grids[1]->blockData);
+        NAV_ActivateGridList(first);
+        NAV_ActivateGridList(second);
+        ASSERT_EQ(NAV_Active.count, 2);
+        NAV_GridList*& early = firstGoesFirst ? first : second;
+        NAV_GridList*& late = firstGoesFirst ? second : first;
+        NAV_FreeGridList(&early);
+        // The shared grid is still active, and its window decodes from its block data.
+        EXPECT_EQ(NAV_Active.count, firstGoesFirst ? 2 : 1);
+        NAV_Grid* kept = late->grids[0];
+        EXPECT_NE(std::find(NAV_Active.slots, NAV_Active.slots + NAV_Active.count, kept),
+                  NAV_Active.slots + NAV_Active.count);
+        NAV_ResetGrid(kept);
+        EXPECT_EQ(WindowPicture(kept), (std::vector<std::string>{"#.#", "***", "***"}));
+        NAV_FreeGridList(&late);
+        EXPECT_EQ(NAV_Active.count, 0);
+    }
+    EXPECT_TRUE(balance.AtStart());
+}

@@ -5,6 +5,8 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/colcells.h"
 #include "engine/collision/intersect.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
 #include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/collision/collision_world.h"
@@ -151,6 +153,69 @@ TEST(RayCastDifferential, NearestFrontFaceOverWholeMeshes)
         }
     }
     EXPECT_GT(compared, 8000);
+}
+
+// The cell tree only narrows the cells a cast visits: over 100,000 random rays (probes, long rays, misses,
+// rays through shared vertices) every cast answers bit for bit as the plain walk over every cell does.
+TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
+{
+    std::mt19937 random(77);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    int rays = 0;
+    int hits = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        CollisionWorld scene;
+        COL_Element* element = RandomMesh(random, 40);
+        COL_BuildMeshCells(element);
+        const auto* mesh = static_cast<const COL_Mesh*>(element->shape);
+        ASSERT_NE(mesh->cells, nullptr);
+        ASSERT_NE(mesh->cells->tree, nullptr);
+        ASSERT_GT(mesh->cells->count, 30);
+        const float scale = round % 3 == 0 ? 1.0f : 1.5f;
+        scene.Add({element}, Placement({uniform(-5, 5), uniform(-5, 5), 1}, uniform(-3, 3), scale));
+        for (int ray = 0; ray < 5000; ++ray, ++rays)
+        {
+            MATH_Vector start{uniform(-16, 16), uniform(-16, 16), uniform(3, 12)};
+            MATH_Vector direction{uniform(-1, 1), uniform(-1, 1), uniform(-1, 0.2f)};
+            float distance = 50.0f;
+            switch (ray % 4)
+            {
+            case 0: // a short vertical probe
+                direction = {0, 0, -1};
+                distance = 4.0f;
+                start.z = uniform(0, 6);
+                break;
+            case 1: // through a vertex of the grid, where faces meet at one distance
+                direction = {0, 0, -1};
+                start.x = std::round(start.x * 2.0f) / 2.0f;
+                start.y = std::round(start.y * 2.0f) / 2.0f;
+                break;
+            case 2: // away from the mesh: a miss
+                start.z = uniform(8, 12);
+                direction.z = uniform(0.1f, 1);
+                break;
+            default:
+                break;
+            }
+            MATH_Vec3Normalize(&direction);
+            const auto cast = [&](bool plain)
+            {
+                COL_PlainCellWalk = plain;
+                scene.world->rayHit = {};
+                OBJ_GameObject* hit = Cast(scene.world, start, direction, distance);
+                COL_PlainCellWalk = false;
+                return std::pair{hit, scene.world->rayHit};
+            };
+            const auto [treeObject, treeHit] = cast(false);
+            const auto [plainObject, plainHit] = cast(true);
+            ASSERT_EQ(treeObject, plainObject) << "round " << round << " ray " << ray;
+            ASSERT_EQ(std::memcmp(&treeHit, &plainHit, sizeof treeHit), 0) << "round " << round << " ray " << ray;
+            hits += treeObject != nullptr;
+        }
+    }
+    EXPECT_EQ(rays, 100000);
+    EXPECT_GT(hits, 15000);
 }
 
 TEST(RayCast, PrimitivesOcclusionAndTheRecord)
@@ -378,4 +443,124 @@ TEST(RayCast, NonFiniteInputsAllocationsAndRemoval)
     EXPECT_EQ(scene.world->rayHit.material, nullptr);
     EXPECT_EQ(scene.world->rayHit.face, -1);
     EXPECT_EQ(scene.world->rayHit.passThroughCount, 0);
+}
+
+namespace
+{
+// A displayed object whose visual is a display geometry of the triangles (vertex triples), with a box
+// volume of +-5 around its position; an empty element list leaves the collision set empty.
+OBJ_GameObject* AddVisual(CollisionWorld& scene, const std::vector<MATH_Vector>& vertices, const MATH_Matrix& matrix)
+{
+    OBJ_GameObject* object = scene.Add({}, matrix, 5.0f, 0x1000 | 0x4000);
+    DISP_Geometry* geometry = DISP_Geometry_Create(static_cast<std::uint32_t>(vertices.size()), 0, 1, 0);
+    std::copy(vertices.begin(), vertices.end(), geometry->positions);
+    geometry->elements[0].faceCount = static_cast<std::uint32_t>(vertices.size() / 3);
+    DISP_Geometry_AllocFaces(&geometry->elements[0]);
+    for (std::uint32_t f = 0; f < geometry->elements[0].faceCount; ++f)
+    {
+        for (std::uint16_t k = 0; k < 3; ++k)
+        {
+            geometry->elements[0].faces[f].vertices[k] = static_cast<std::uint16_t>(3 * f + k);
+        }
+    }
+    geometry->header.referenceCount = 1;
+    object->base->visual->graphicObject = &geometry->header;
+    MEM_List_Insert(&scene.world->displayOrder, object);
+    return object;
+}
+
+// The square x, y in [-1, 1] at z = 0, facing up.
+std::vector<MATH_Vector> Square()
+{
+    return {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+}
+
+OBJ_GameObject* CastVisuals(WOR_World* world, const MATH_Vector& start, const MATH_Vector& direction, float distance,
+                            int* occlusion = nullptr, OBJ_GameObject* caster = nullptr, int skipPassThrough = 0)
+{
+    return COL_RayCastVisuals(world, caster, &start, &direction, distance, 0, kAll, 0, occlusion, skipPassThrough);
+}
+} // namespace
+
+TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
+{
+    CollisionWorld scene;
+    OBJ_GameObject* big = AddVisual(scene, Square(), Placement({0, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* plain = AddVisual(scene, Square(), Placement({10, 0, 0}));
+    OBJ_GameObject* small = AddVisual(scene, Square(), Placement({50, 0, 0}, 0.0f, 0.5f));
+    // The plane z = x over x, y in [-1, 1], scaled by 2.
+    OBJ_GameObject* ramp =
+        AddVisual(scene, {{-1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {-1, 1, -1}},
+                  Placement({40, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* hidden = AddVisual(scene, Square(), Placement({30, 0, 0}));
+    hidden->base->visual->flagByte &= static_cast<std::uint8_t>(~0x8);
+    COL_Element* box = MakeBoxElement({-1, -1, -1}, {1, 1, 0}, 4);
+    AttachTable(box, {4});
+    OBJ_GameObject* puppet = scene.Add({box}, Placement({20, 0, 0}), 5.0f, 0x1000 | 0x2);
+    MEM_List_Insert(&scene.world->displayOrder, puppet);
+    const MATH_Vector down{0, 0, -1}, up{0, 0, 1};
+    struct Row
+    {
+        const char* name;
+        MATH_Vector start, direction;
+        float distance;
+        OBJ_GameObject* expected;
+        float z; // of the hit point
+    } rows[] = {
+        {"scaled geometry", {1, 0.5f, 10}, down, 50, big, 0},
+        {"scaled geometry measured in world units", {1, 0.5f, 10}, down, 9.5f, nullptr, 0},
+        {"plain geometry", {10.5f, 0.5f, 10}, down, 50, plain, 0},
+        {"geometry scaled below one", {50.2f, 0, 10}, down, 11, small, 0},
+        {"back faces", {1, 0.5f, -10}, up, 50, nullptr, 0},
+        {"visual without the ray bit", {30, 0, 10}, down, 50, nullptr, 0},
+        {"animated primitive", {20.5f, 0, 10}, down, 50, puppet, 0},
+        {"slope from above", {41, 0, 10}, down, 50, ramp, 1},
+        {"slope crossing behind the start", {41, 0, 0}, down, 50, nullptr, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        scene.world->rayHit.object = nullptr;
+        EXPECT_EQ(CastVisuals(scene.world, row.start, row.direction, row.distance), row.expected);
+        if (row.expected)
+        {
+            const COL_RayHit& hit = scene.world->rayHit;
+            EXPECT_NEAR(hit.point.x, row.start.x, 1e-4f);
+            EXPECT_NEAR(hit.point.z, row.z, 1e-4f);
+            EXPECT_EQ(hit.material, nullptr);
+            EXPECT_GT(hit.normal.z, 0.5f);
+            EXPECT_NEAR(MATH_Vec3Length(&hit.normal), 1.0f, 1e-5f);
+        }
+    }
+    // With an occlusion flag a face ends the cast; a primitive does not.
+    int occlusion = 7;
+    EXPECT_EQ(CastVisuals(scene.world, {1, 0.5f, 10}, down, 50, &occlusion), nullptr);
+    EXPECT_EQ(occlusion, 0);
+    EXPECT_EQ(CastVisuals(scene.world, {20.5f, 0, 10}, down, 50, &occlusion), puppet);
+    EXPECT_EQ(occlusion, 1);
+    // The caster and, when asked, pass-through objects are left out.
+    EXPECT_EQ(CastVisuals(scene.world, {10.5f, 0.5f, 10}, down, 50, nullptr, plain), nullptr);
+    plain->secondFlags |= COL_SF_PASS_THROUGH;
+    EXPECT_EQ(CastVisuals(scene.world, {10.5f, 0.5f, 10}, down, 50, nullptr, nullptr, 1), nullptr);
+    EXPECT_EQ(CastVisuals(scene.world, {10.5f, 0.5f, 10}, down, 50, nullptr, nullptr, 0), plain);
+    // Distances compare in world units: a larger object below is farther, though nearer in its own units.
+    AddVisual(scene, Square(), Placement({1, 0.5f, -2}, 0.0f, 4.0f));
+    EXPECT_EQ(CastVisuals(scene.world, {1, 0.5f, 10}, down, 50), big);
+    // Non-finite inputs: nothing, the record as it was; casts allocate nothing.
+    const COL_RayHit before = scene.world->rayHit;
+    EXPECT_EQ(CastVisuals(scene.world, {std::numeric_limits<float>::quiet_NaN(), 0, 10}, down, 50), nullptr);
+    EXPECT_EQ(std::memcmp(&scene.world->rayHit, &before, sizeof before), 0);
+    AllocBalance balance;
+    for (int i = 0; i < 50; ++i)
+    {
+        CastVisuals(scene.world, {static_cast<float>(i), 0.5f, 10}, down, 50);
+    }
+    EXPECT_TRUE(balance.AtStart());
+    // A hit object that is removed leaves the record.
+    ASSERT_NE(CastVisuals(scene.world, {20.5f, 0, 10}, down, 50), nullptr);
+    MEM_List_Remove(&scene.world->displayOrder, puppet);
+    WOR_Table_Remove(&scene.world->allObjects, puppet);
+    WOR_Table_Remove(&scene.world->active, puppet);
+    OBJ_GameObject_Remove(puppet, 0);
+    EXPECT_EQ(scene.world->rayHit.object, nullptr);
 }

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -89,6 +91,45 @@ std::string DamagedArchive()
     ADD_FAILURE() << "no bin of the first world";
     return {};
 }
+
+// The lines of an object trace, split at tabs.
+std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& path)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+        {
+            fields.push_back(field);
+        }
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+// The frame of the last sample, or 0.
+unsigned long LastTraceFrame(const std::filesystem::path& path)
+{
+    const auto lines = ReadTrace(path);
+    return lines.empty() || lines.back().empty() ? 0 : std::stoul(lines.back()[0]);
+}
+
+// Runs the game with the object trace until it shows the frame, then ends it.
+ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsigned long frame)
+{
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 3000 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GE(LastTraceFrame(trace), frame);
+    launcher.Signal(SIGTERM);
+    return launcher.Finish();
+}
 } // namespace
 
 TEST(WorldRoad, D1_TheStartListLoadsEveryDemoWorldOnce)
@@ -148,4 +189,33 @@ TEST(WorldRoad, D4_TheDemoPropCirclesInTheRunningGame)
     ASSERT_FALSE(lines.empty());
     EXPECT_GE(lines.back().milliseconds - lines.front().milliseconds, 5000);
     CheckPropDump(lines);
+}
+
+// The object trace lists the demo room's objects and, after start-up, the room's navigation grid as the
+// one active grid: origin (-10, -10), height 0, 20 x 20 cells.
+TEST(WorldRoad, D5_TheDemoGridIsActiveAfterStartUp)
+{
+    GameFolder game;
+    const std::filesystem::path trace = game.Path() / "trace.tsv";
+    const ProgramRun run = RunTracing(game, trace, 60);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    const auto lines = ReadTrace(trace);
+    const std::vector<std::string>* grids = nullptr;
+    bool crate = false;
+    for (const auto& fields : lines)
+    {
+        if (fields.size() > 1 && fields[1] == "grids")
+        {
+            grids = &fields;
+        }
+        else if (fields.size() == 8 && fields[1] == "0e000204")
+        {
+            crate = std::stof(fields[3]) == -5.0f && std::stof(fields[4]) == 5.0f;
+        }
+    }
+    EXPECT_TRUE(crate);
+    ASSERT_NE(grids, nullptr);
+    ASSERT_GE(std::stoul((*grids)[0]), 60u);
+    const std::vector<std::string> expected{"1", "-10.000000", "-10.000000", "0.000000", "20", "20"};
+    EXPECT_EQ(std::vector<std::string>(grids->begin() + 2, grids->end()), expected);
 }
