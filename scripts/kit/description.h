@@ -161,6 +161,7 @@ template <class T> struct Run
 template <class T> struct Array
 {
     std::uint32_t offset; // of the dimension word
+    std::uint32_t count;  // elements the layout gives it
 };
 
 consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name)
@@ -202,7 +203,7 @@ template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std:
     {
         throw "the variable is not an AI array of that element size";
     }
-    return {v.offset};
+    return {v.offset, v.count};
 }
 
 // The handle of a cross-model row, named in the writer's description.

@@ -61,11 +61,13 @@ template <class T> bool ElementOffset(const AI_Instance* instance, Run<T> run, s
     return Fits(instance, *at, sizeof(T));
 }
 
-// An AI array's elements are bounded by its own dimension word, as the archive filled it.
+// An AI array's elements are bounded by its dimension word as the data filled it, and never reach past
+// the elements its layout gives it.
 template <class T>
 bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, std::uint32_t* at)
 {
-    const std::uint32_t count = Get(instance, Var<std::uint32_t>{array.offset});
+    const std::uint32_t word = Get(instance, Var<std::uint32_t>{array.offset});
+    const std::uint32_t count = word < array.count ? word : array.count;
     if (i < 0 || i >= count)
     {
         ReportIndexOutOfRange(i, count);
