@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -79,7 +80,6 @@ void ScriptTest::OpenScene(std::initializer_list<const scripts::ModelDescription
     for (const scripts::ModelDescription* model : models)
     {
         tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
-        m_scene.push_back(model);
     }
     if (archive.fatBlocks.empty())
     {
@@ -102,16 +102,28 @@ void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)
 
 OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
 {
-    AI_Instance* instance = AI_LoadInstanceByKey(InstanceKeyOf(model));
-    EXPECT_NE(instance, nullptr) << model.name;
-    if (!instance)
+    // The loader gives one instance per instance key: later actors of the model run copies of it.
+    AI_Instance*& loaded = m_loaded[&model];
+    if (!loaded)
     {
-        return nullptr;
+        loaded = AI_LoadInstanceByKey(InstanceKeyOf(model));
+        EXPECT_NE(loaded, nullptr) << model.name;
+        if (!loaded)
+        {
+            return nullptr;
+        }
+        m_instances.push_back(loaded);
     }
-    m_instances.push_back(instance);
+    AI_Instance* instance = loaded;
+    if (m_models.end() != std::find_if(m_models.begin(), m_models.end(),
+                                       [&](const auto& entry) { return entry.second == &model; }))
+    {
+        instance = AI_CopyInstance(loaded);
+        m_instances.push_back(instance);
+    }
     OBJ_GameObject* object = Object(instance);
     AI_Msg_EnableReceive(object);
-    WOR_Table_Push(&World()->ai, object);
+    List(object);
     m_models[object] = &model;
     if (events)
     {
@@ -119,6 +131,15 @@ OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool e
         AI_RaiseEvent(object, scripts::kEventStart);
     }
     return object;
+}
+
+void ScriptTest::List(OBJ_GameObject* object)
+{
+    // Not yet run in the coming pass, whatever the parity of the pass counter.
+    constexpr std::uint8_t kProcessedBit = 0x20;
+    const bool odd = (World()->passCounters[WOR_PASS_AI] & 1) != 0;
+    object->stateBits = odd ? object->stateBits | kProcessedBit : object->stateBits & ~kProcessedBit;
+    WOR_Table_Push(&World()->ai, object);
 }
 
 OBJ_GameObject* ScriptTest::Plain()
@@ -133,7 +154,7 @@ OBJ_GameObject* ScriptTest::Receiver()
 {
     OBJ_GameObject* object = Object(Tracks({Compiled(RecordingTrack)}));
     AI_Msg_EnableReceive(object);
-    WOR_Table_Push(&World()->ai, object);
+    List(object);
     return object;
 }
 

@@ -40,6 +40,8 @@ protected:
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when
     // events is set), able to receive messages, listed in the test world's AI table.
     OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true);
+    // Lists the object in the test world's AI table, to run from the next frame on.
+    void List(OBJ_GameObject* object);
     // An object with extended data and no AI.
     OBJ_GameObject* Plain();
     // An object that only keeps the messages it is sent (Received()).
@@ -69,5 +71,5 @@ protected:
 private:
     std::unique_ptr<AiScriptGuard> m_guard;
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
-    std::vector<const scripts::ModelDescription*> m_scene;
+    std::map<const scripts::ModelDescription*, AI_Instance*> m_loaded;
 };

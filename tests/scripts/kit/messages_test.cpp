@@ -46,7 +46,7 @@ TEST_F(KitTrackTest, AMessageLoopStopsAtItsCapWithOneDiagnostic)
 {
     OBJ_GameObject* echo = Object(Tracks({Compiled(EchoingTrack)}));
     AI_Msg_EnableReceive(echo);
-    WOR_Table_Push(&World()->ai, echo);
+    List(echo);
     Frame();
     EXPECT_EQ(g_taken, 0) << "an empty queue runs the loop zero times";
     Send(echo, echo, 8);
@@ -58,7 +58,7 @@ TEST_F(KitTrackTest, AMessageLoopStopsAtItsCapWithOneDiagnostic)
 TEST_F(KitTrackTest, AWaitResumesAtItsPointAndTheNextRunStartsAgain)
 {
     OBJ_GameObject* waiter = Object(Tracks({Compiled(WaitingTrack)}));
-    WOR_Table_Push(&World()->ai, waiter);
+    List(waiter);
     Frames(4, 0.25f);
     EXPECT_EQ(g_points, (std::vector<int>{-1, 3, -1})) << "asleep for the second frame only";
 }
