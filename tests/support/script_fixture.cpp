@@ -73,7 +73,7 @@ std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)
     return model.key + 0x1000;
 }
 
-void ScriptTest::OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
+void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> models,
                            std::initializer_list<std::uint32_t> objectKeys)
 {
     tvm_tools::BigArchive archive;

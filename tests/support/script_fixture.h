@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,14 @@ protected:
 
     // Opens an archive with one instance file per model, and a placeholder item for each object key
     // that the test maps to an object of its own (MapObject).
-    void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
+    // One scene per test: the loader keeps what it loaded by archive position.
+    void OpenScene(std::span<const scripts::ModelDescription* const> models,
                    std::initializer_list<std::uint32_t> objectKeys = {});
+    void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
+                   std::initializer_list<std::uint32_t> objectKeys = {})
+    {
+        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()), objectKeys);
+    }
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when
