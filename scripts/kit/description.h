@@ -27,7 +27,7 @@ inline constexpr std::uint16_t SoundEvent = 47;
 } // namespace type
 
 // Bytes of one value of the type id, as the AI machine's type table gives them (a test holds the two
-// together).
+// together); the AI writer lays its files out with it.
 constexpr std::uint32_t TypeSize(std::uint16_t typeId)
 {
     switch (typeId)

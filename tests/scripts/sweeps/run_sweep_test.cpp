@@ -9,20 +9,17 @@
 #include "platform/addr32.h"
 #include "scripts/all/models.h"
 #include "scripts/kit/objref.h"
+#include "scripts/kit/surface.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <climits>
-#include <cmath>
 
 using namespace scripts;
 
 namespace
 {
-constexpr std::int32_t kInts[] = {-1, 0, 1, 7, 1000, INT_MIN, INT_MAX};
-constexpr float kFloats[] = {0.0f, -0.0f, -1.0f, 1e30f, NAN};
 constexpr std::int32_t kMessageIds[] = {0, 1, 2, 5, 7, 103, 104, 110, -1};
 constexpr int kFillings = 8;
 
@@ -54,7 +51,7 @@ protected:
         switch (v.type)
         {
         case type::Float:
-            return std::bit_cast<std::uint32_t>(kFloats[pick % std::size(kFloats)]);
+            return std::bit_cast<std::uint32_t>(HostileFloat(static_cast<int>(pick)));
         case type::Object: {
             const std::uint32_t objects[] = {0,           kMainActor,  kSecondSlot,
                                              RefOf(self), RefOf(other), RefOf(noAi),
@@ -64,7 +61,7 @@ protected:
         case type::Function:
             return pick % 2 ? AI_ResolveKey(type::Function, model.keys[0].key) : 0;
         default:
-            return static_cast<std::uint32_t>(kInts[pick % std::size(kInts)]);
+            return static_cast<std::uint32_t>(HostileInt(static_cast<int>(pick)));
         }
     }
 
@@ -83,8 +80,8 @@ protected:
         AI_Message message{};
         message.sender = Hostile(model, VarRow{"", type::Object, 0}, k, 0, actor, other);
         message.object = Hostile(model, VarRow{"", type::Object, 0}, k, 1, actor, other);
-        message.f1 = kFloats[k % std::size(kFloats)];
-        message.i1 = kInts[k % std::size(kInts)];
+        message.f1 = HostileFloat(k);
+        message.i1 = HostileInt(k);
         message.id = kMessageIds[k % std::size(kMessageIds)];
         AI_Msg_Send(actor, &message);
     }
