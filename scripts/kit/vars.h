@@ -50,7 +50,8 @@ template <class T> void Set(AI_Instance* instance, Var<T> var, const T& value)
 }
 
 // The element's byte offset, or false when the index is outside the run or the block.
-template <class T> bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)
+template <class T>
+bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)
 {
     if (i < 0 || i >= run.count)
     {
@@ -82,7 +83,8 @@ bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, 
     return Fits(instance, *at, sizeof(T));
 }
 
-template <class T, template <class> class Seq> T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
+template <class T, template <class> class Seq>
+T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
 {
     std::uint32_t at = 0;
     return ElementOffset(instance, seq, i, &at) ? Get(instance, Var<T>{at}) : T{};

@@ -30,23 +30,25 @@ int bhv_Message()
     static KeyCache keys({KeySpec{type::Function, kCountdownKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
-    ForEachMessage(AI_CurObject, [&](const AI_Message& message) {
-        if (!FromController(self, message))
-        {
-            return;
-        }
-        if (message.id == kMsgStart)
-        {
-            Set(self, mf_TimeLeft, message.f1);
-            Set(self, mf_LastTick, AI_Time_GetCurrent());
-            Set(self, mi_Halted, 0);
-            AI_Flow_SwitchTrack(2, keys.Function(0));
-        }
-        else if (message.id == kMsgPause)
-        {
-            Set(self, mi_Halted, 1);
-        }
-    });
+    ForEachMessage(AI_CurObject,
+                   [&](const AI_Message& message)
+                   {
+                       if (!FromController(self, message))
+                       {
+                           return;
+                       }
+                       if (message.id == kMsgStart)
+                       {
+                           Set(self, mf_TimeLeft, message.f1);
+                           Set(self, mf_LastTick, AI_Time_GetCurrent());
+                           Set(self, mi_Halted, 0);
+                           AI_Flow_SwitchTrack(2, keys.Function(0));
+                       }
+                       else if (message.id == kMsgPause)
+                       {
+                           Set(self, mi_Halted, 1);
+                       }
+                   });
     return kGoOn;
 }
 

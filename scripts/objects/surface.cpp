@@ -9,7 +9,8 @@ namespace
 {
 constexpr SurfaceRow kRows[] = {
     {"IO_CountdownTimer::fn_SendTimeUp", [](ObjRef actor, int) { IO_CountdownTimer::fn_SendTimeUp(actor); }},
-    {"IO_CountdownTimer::fn_PublishTime", [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},
+    {"IO_CountdownTimer::fn_PublishTime",
+     [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
 };
 } // namespace

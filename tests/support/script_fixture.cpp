@@ -31,9 +31,10 @@ void KeepDiagnostic(void* context, const char* text, const float*, int)
 int RecordingTrack()
 {
     OBJ_GameObject* self = AI_CurObject;
-    scripts::ForEachMessage(self, [&](const AI_Message& message) {
-        g_received.push_back({g_frame ? *g_frame : 0, self, message});
-    });
+    scripts::ForEachMessage(self,
+                            [&](const AI_Message& message) {
+                                g_received.push_back({g_frame ? *g_frame : 0, self, message});
+                            });
     return 1000;
 }
 } // namespace
@@ -79,7 +80,8 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
     {
-        tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
+        tvm_tools::PlaceAiFilesAsItems(archive,
+                                       tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
     }
     if (archive.fatBlocks.empty())
     {
@@ -87,7 +89,8 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
     }
     for (std::uint32_t key : objectKeys)
     {
-        archive.fatBlocks.back().push_back({key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
+        archive.fatBlocks.back().push_back(
+            {key, tvm_tools::ItemTarget(static_cast<std::uint32_t>(archive.items.size()))});
         archive.items.push_back({std::vector<std::uint8_t>(4, 0), false});
     }
     ASSERT_TRUE(Open(archive));

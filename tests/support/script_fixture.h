@@ -40,7 +40,8 @@ protected:
     void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
                    std::initializer_list<std::uint32_t> objectKeys = {})
     {
-        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()), objectKeys);
+        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()),
+                  objectKeys);
     }
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);

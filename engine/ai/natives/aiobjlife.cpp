@@ -83,7 +83,8 @@ void AI_Obj_SetUpdateDisabled(OBJ_GameObject* object, bool disabled)
     {
         return;
     }
-    object->secondFlags = disabled ? object->secondFlags | kUpdateDisabled : object->secondFlags & ~kUpdateDisabled;
+    object->secondFlags =
+        disabled ? object->secondFlags | kUpdateDisabled : object->secondFlags & ~kUpdateDisabled;
     Log("AI_Obj_SetUpdateDisabled", object, nullptr, disabled ? 1 : 0);
 }
 

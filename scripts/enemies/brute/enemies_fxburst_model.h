@@ -9,8 +9,8 @@ namespace scripts::Enemies_FXBurst
 inline constexpr std::uint32_t kEmitKey = 0x1301342f;
 
 inline constexpr VarRow kVars[] = {
-    {"mo_BurstGenerator1", type::Object, 0}, {"mo_BurstGenerator2", type::Object, 4},
-    {"mo_BurstGenerator3", type::Object, 8}, {"mo_BurstGenerator4", type::Object, 12},
+    {"mo_BurstGenerator1", type::Object, 0},  {"mo_BurstGenerator2", type::Object, 4},
+    {"mo_BurstGenerator3", type::Object, 8},  {"mo_BurstGenerator4", type::Object, 12},
     {"mo_BurstGenerator5", type::Object, 16}, {"mo_BurstGenerator6", type::Object, 20},
 };
 static_assert(LayoutIsSound(kVars, 24));

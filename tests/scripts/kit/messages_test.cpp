@@ -15,11 +15,13 @@ std::vector<int> g_points;
 int EchoingTrack()
 {
     OBJ_GameObject* self = AI_CurObject;
-    ForEachMessage(self, [&](const AI_Message& message) {
-        ++g_taken;
-        AI_Message again = message;
-        AI_Msg_Send(self, &again);
-    });
+    ForEachMessage(self,
+                   [&](const AI_Message& message)
+                   {
+                       ++g_taken;
+                       AI_Message again = message;
+                       AI_Msg_Send(self, &again);
+                   });
     return kGoOn;
 }
 

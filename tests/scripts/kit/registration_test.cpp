@@ -22,7 +22,8 @@ TEST_F(RegistrationTest, GivenPositionsComeFirstAndTheRestTakeTheLowestFree)
 {
     AiScriptGuard guard({{1, 0x5C00F201, One}});
     const Row first[] = {{kAnyPosition, 0x5C00F202, One}, {0, 0x5C00F203, One}};
-    const Row second[] = {{kAnyPosition, 0x5C00F204, One}, {3, 0x5C00F205, One}, {kAnyPosition, 0x5C00F206, One}};
+    const Row second[] = {
+        {kAnyPosition, 0x5C00F204, One}, {3, 0x5C00F205, One}, {kAnyPosition, 0x5C00F206, One}};
     const Table tables[] = {first, second};
     const std::vector<AI_ScriptRow> placed = PlaceRows(tables);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> got;

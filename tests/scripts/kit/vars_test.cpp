@@ -16,8 +16,8 @@ constexpr VarRow kVars[] = {
 constexpr std::uint32_t kBlock = 28;
 static_assert(LayoutIsSound(kVars, kBlock));
 constexpr KeyRow kNoKeys[] = {{0x5C00F101, "none"}};
-constexpr ModelDescription kModel = {"AccessorModel", kOwnKeyFirst + 0xF1, kOwnVariablesFirst + 0xF1, kBlock,
-                                     kVars, kNoKeys, {}};
+constexpr ModelDescription kModel = {
+    "AccessorModel", kOwnKeyFirst + 0xF1, kOwnVariablesFirst + 0xF1, kBlock, kVars, kNoKeys, {}};
 constexpr auto mi_First = VarOf<std::int32_t>(kVars, "mi_First");
 constexpr auto mai_List = ArrayOf<std::int32_t>(kVars, "mai_List");
 constexpr auto maf_Run = RunOf<float>(kVars, "maf_Run");

@@ -52,10 +52,16 @@ protected:
         {
         case type::Float:
             return std::bit_cast<std::uint32_t>(HostileFloat(static_cast<int>(pick)));
-        case type::Object: {
-            const std::uint32_t objects[] = {0,           kMainActor,  kSecondSlot,
-                                             RefOf(self), RefOf(other), RefOf(noAi),
-                                             ADDR32_FromPtr(universe), kNotLoaded};
+        case type::Object:
+        {
+            const std::uint32_t objects[] = {0,
+                                             kMainActor,
+                                             kSecondSlot,
+                                             RefOf(self),
+                                             RefOf(other),
+                                             RefOf(noAi),
+                                             ADDR32_FromPtr(universe),
+                                             kNotLoaded};
             return objects[pick % std::size(objects)];
         }
         case type::Function:

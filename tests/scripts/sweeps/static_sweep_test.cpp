@@ -97,7 +97,8 @@ TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
     {
         for (const KeyRow& row : model->keys)
         {
-            EXPECT_EQ(rowsPerKey.count(row.key), 1u) << model->name << " key 0x" << std::hex << row.key << " has no row";
+            EXPECT_EQ(rowsPerKey.count(row.key), 1u)
+                << model->name << " key 0x" << std::hex << row.key << " has no row";
         }
     }
 }
@@ -215,13 +216,15 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
         for (int t = 0; t < 5; ++t)
         {
             const AI_Function* f = v->tracks[t];
-            EXPECT_EQ(f ? f->compiled : nullptr, model->data.tracks[t] ? AI_FindScript(model->data.tracks[t]) : nullptr)
+            EXPECT_EQ(f ? f->compiled : nullptr,
+                      model->data.tracks[t] ? AI_FindScript(model->data.tracks[t]) : nullptr)
                 << "track " << t;
         }
         for (int e = 0; e < kEventSlots; ++e)
         {
             const AI_Function* f = static_cast<std::uint32_t>(e) < v->eventCount ? v->events[e] : nullptr;
-            EXPECT_EQ(f ? f->compiled : nullptr, model->data.events[e] ? AI_FindScript(model->data.events[e]) : nullptr)
+            EXPECT_EQ(f ? f->compiled : nullptr,
+                      model->data.events[e] ? AI_FindScript(model->data.events[e]) : nullptr)
                 << "event " << e;
         }
     }

@@ -47,7 +47,8 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
             {
                 for (int k = 0; k < 8; ++k)
                 {
-                    SCOPED_TRACE(testing::Message() << row.name << " actor 0x" << std::hex << actor << " k " << k);
+                    SCOPED_TRACE(testing::Message()
+                                 << row.name << " actor 0x" << std::hex << actor << " k " << k);
                     AI_CurObject = AI_CallObject = caller;
                     AI_CurInstance = AI_CallInstance = caller->extended->ai;
                     row.call(actor, k);

@@ -55,8 +55,9 @@ TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
     AI_RaiseEvent(effect, kEventStart);
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), 1.0f);
     Frame(0.5f);
-    ASSERT_EQ(Calls(), (std::vector<std::string>{"AI_Obj_Duplicate", "AI_Obj_SetWorldToMain", "AI_Obj_CopyPlacement",
-                                                 "AI_Vis_MakeUnique", "AI_Mdf_TriggerType47Entry"}));
+    ASSERT_EQ(Calls(),
+              (std::vector<std::string>{"AI_Obj_Duplicate", "AI_Obj_SetWorldToMain", "AI_Obj_CopyPlacement",
+                                        "AI_Vis_MakeUnique", "AI_Mdf_TriggerType47Entry"}));
     OBJ_GameObject* copy = AI_Obj_StandInLog().front().object;
     EXPECT_EQ(AI_Obj_StandInLog().front().other, templateObject);
     EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy));
@@ -121,7 +122,8 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         {
             if (std::strcmp(call.native, "AI_PartGen_AddEntry") == 0)
             {
-                emitted.push_back(static_cast<int>(std::find(generators, generators + 6, call.object) - generators) + 1);
+                emitted.push_back(
+                    static_cast<int>(std::find(generators, generators + 6, call.object) - generators) + 1);
                 EXPECT_EQ(call.other, nullptr) << "no owner";
             }
         }
