@@ -75,13 +75,19 @@ std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)
 }
 
 void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> models,
-                           std::initializer_list<std::uint32_t> objectKeys)
+                           std::initializer_list<std::uint32_t> objectKeys, const std::vector<SceneInstance>& instances)
 {
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
     {
         tvm_tools::PlaceAiFilesAsItems(archive,
                                        tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
+    }
+    for (const SceneInstance& instance : instances)
+    {
+        tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiInstanceFilesFromDescription(
+                                                    *instance.model, instance.key, instance.key + 0x1000,
+                                                    instance.overrides));
     }
     if (archive.fatBlocks.empty())
     {
@@ -105,11 +111,21 @@ void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)
 
 OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
 {
-    // The loader gives one instance per instance key: later actors of the model run copies of it.
-    AI_Instance*& loaded = m_loaded[&model];
+    return ActorOf(model, InstanceKeyOf(model), events);
+}
+
+OBJ_GameObject* ScriptTest::Actor(const SceneInstance& instance, bool events)
+{
+    return ActorOf(*instance.model, instance.key, events);
+}
+
+OBJ_GameObject* ScriptTest::ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events)
+{
+    // The loader gives one instance per instance key: later actors of it run copies.
+    AI_Instance*& loaded = m_loaded[instanceKey];
     if (!loaded)
     {
-        loaded = AI_LoadInstanceByKey(InstanceKeyOf(model));
+        loaded = AI_LoadInstanceByKey(instanceKey);
         EXPECT_NE(loaded, nullptr) << model.name;
         if (!loaded)
         {
@@ -118,12 +134,12 @@ OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool e
         m_instances.push_back(loaded);
     }
     AI_Instance* instance = loaded;
-    if (m_models.end() != std::find_if(m_models.begin(), m_models.end(),
-                                       [&](const auto& entry) { return entry.second == &model; }))
+    if (std::find(m_firstActors.begin(), m_firstActors.end(), instanceKey) != m_firstActors.end())
     {
         instance = AI_CopyInstance(loaded);
         m_instances.push_back(instance);
     }
+    m_firstActors.push_back(instanceKey);
     OBJ_GameObject* object = Object(instance);
     AI_Msg_EnableReceive(object);
     List(object);

@@ -10,6 +10,7 @@
 #include "scripts/kit/description.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/ai_run_fixture.h"
+#include "tools/ai/aimodeldesc.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -34,20 +35,33 @@ protected:
 
     // Opens an archive with one instance file per model, and a placeholder item for each object key
     // that the test maps to an object of its own (MapObject).
-    // One scene per test: the loader keeps what it loaded by archive position.
-    void OpenScene(std::span<const scripts::ModelDescription* const> models,
-                   std::initializer_list<std::uint32_t> objectKeys = {});
-    void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
-                   std::initializer_list<std::uint32_t> objectKeys = {})
+    // One more instance of a scene's model under a key of its own, with variables that start otherwise.
+    struct SceneInstance
     {
-        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()),
-                  objectKeys);
+        const scripts::ModelDescription* model;
+        std::uint32_t key;
+        std::vector<tvm_tools::AiOverride> overrides;
+    };
+    // One scene per test (the loader keeps what it loaded by archive position): an archive with one
+    // instance file per model, the extra instances, and a placeholder item for each object key that the
+    // test maps to an object of its own (MapObject, before the instances that name it load).
+    void OpenScene(std::span<const scripts::ModelDescription* const> models,
+                   std::initializer_list<std::uint32_t> objectKeys = {},
+                   const std::vector<SceneInstance>& instances = {});
+    void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
+                   std::initializer_list<std::uint32_t> objectKeys = {},
+                   const std::vector<SceneInstance>& instances = {})
+    {
+        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()), objectKeys,
+                  instances);
     }
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when
     // events is set), able to receive messages, listed in the test world's AI table.
     OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true);
+    // The same for an extra instance of the scene.
+    OBJ_GameObject* Actor(const SceneInstance& instance, bool events = true);
     // Lists the object in the test world's AI table, to run from the next frame on.
     void List(OBJ_GameObject* object);
     // An object with extended data and no AI.
@@ -79,5 +93,7 @@ protected:
 private:
     std::unique_ptr<AiScriptGuard> m_guard;
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
-    std::map<const scripts::ModelDescription*, AI_Instance*> m_loaded;
+    OBJ_GameObject* ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events);
+    std::map<std::uint32_t, AI_Instance*> m_loaded;
+    std::vector<std::uint32_t> m_firstActors;
 };

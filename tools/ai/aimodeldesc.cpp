@@ -1,5 +1,6 @@
 #include "tools/ai/aimodeldesc.h"
 
+#include <stdexcept>
 #include <vector>
 
 namespace tvm_tools
@@ -47,6 +48,31 @@ AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_
         set.parts.emplace_back(key.key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes);
     }
     set.model = WriteAiModelFile(entries);
+    return set;
+}
+
+AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
+                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides)
+{
+    AiVariablesFile own;
+    for (const AiOverride& o : overrides)
+    {
+        const scripts::VarRow* row = nullptr;
+        for (const scripts::VarRow& v : model.vars)
+        {
+            row = o.name == v.name ? &v : row;
+        }
+        if (!row || row->storage != scripts::Storage::Scalar)
+        {
+            throw std::invalid_argument(std::string(model.name) + " has no scalar variable " + o.name);
+        }
+        own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
+    }
+    AiFileSet set;
+    set.instanceKey = instanceKey;
+    set.instance = WriteAiInstanceFile(model.key, ownVariablesKey);
+    set.ownVariablesKey = ownVariablesKey;
+    set.ownVariables = LayOutAiVariables(own, AiLayout::Full).bytes;
     return set;
 }
 

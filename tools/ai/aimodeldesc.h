@@ -8,6 +8,8 @@
 #include "tools/ai/aiwriter.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -15,5 +17,17 @@ namespace tvm_tools
 AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model);
 // The files of an instance of the model under the instance key.
 AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey);
+
+// One variable's starting word for one instance; an object or function variable takes an archive key,
+// which the loader's link resolves.
+struct AiOverride
+{
+    std::string name;
+    uint32_t word = 0;
+};
+// The files of one more instance of a model already placed: its instance file and a variables file of
+// its own holding the overridden variables. Throws std::invalid_argument for a name the model lacks.
+AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
+                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides);
 
 } // namespace tvm_tools

@@ -68,3 +68,30 @@ TEST_F(RelayTest, AnIdleRelayKeepsItsBacklogUntilItHasATarget)
 }
 
 } // namespace
+
+namespace
+{
+constexpr std::uint32_t kTargetKey = 0x5C00E001;
+
+class RelaySceneTest : public ScriptTest
+{
+};
+
+TEST_F(RelaySceneTest, ARelayPlacedByTheLevelNamesItsTargetByKey)
+{
+    const SceneInstance placed{&MessageRelay::kModel, 0x5C002001, {{"mo_Relay_Target", kTargetKey}}};
+    OpenScene({&MessageRelay::kModel}, {kTargetKey}, {placed});
+    OBJ_GameObject* target = Plain();
+    MapObject(kTargetKey, target);
+    OBJ_GameObject* relay = Actor(placed);
+    EXPECT_EQ(var<std::uint32_t>(relay, "mo_Relay_Target"), RefOf(target)) << "resolved by the link";
+    OBJ_GameObject* idle = Actor(MessageRelay::kModel);
+    EXPECT_EQ(var<std::uint32_t>(idle, "mo_Relay_Target"), 0u) << "the model's own instance keeps its start";
+    Send(relay, idle, 2);
+    Frame();
+    ASSERT_EQ(Horde::DispatchLog().size(), 1u);
+    EXPECT_EQ(Horde::DispatchLog()[0].actor, RefOf(target));
+    EXPECT_EQ(Horde::DispatchLog()[0].message.id, 2);
+}
+
+} // namespace
