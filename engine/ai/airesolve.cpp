@@ -6,6 +6,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objload.h"
 #include "platform/addr32.h"
@@ -162,4 +163,18 @@ OBJ_GameObject* AI_Ref_Resolve(std::uint32_t word)
         return AI_GlobalObjects[word - 1];
     }
     return ADDR32_ToPtrAs<OBJ_GameObject>(word);
+}
+
+AI_Instance* AI_Ref_GetInstance(std::uint32_t word)
+{
+    if (ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance))
+    {
+        return ENG_UniverseInstance;
+    }
+    if (word == 0 || word == kNone)
+    {
+        return nullptr;
+    }
+    const OBJ_GameObject* object = AI_Ref_Resolve(word);
+    return object && object->extended ? object->extended->ai : nullptr;
 }

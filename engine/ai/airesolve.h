@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct AI_Instance;
 struct OBJ_GameObject;
 
 // An address, or the key or reference left as it is; 0xFFFFFFFF for a listed key that is not loaded.
@@ -24,3 +25,7 @@ bool AI_Obj_MatchFlags(const OBJ_GameObject* object, std::uint32_t required, std
                        int selector);
 // Object references 1 and 2 become the objects of global slots 0 and 1; other words are addresses.
 OBJ_GameObject* AI_Ref_Resolve(std::uint32_t word);
+// The AI instance a reference designates: the universe's instance word gives that instance, 1 and 2 the
+// instances of the objects in global slots 0 and 1, an object's address its instance. Null for 0,
+// 0xFFFFFFFF, an empty slot and an object without AI.
+AI_Instance* AI_Ref_GetInstance(std::uint32_t word);

@@ -14,6 +14,11 @@
 #include <cstring>
 
 AiScriptGuard::AiScriptGuard(std::initializer_list<AI_ScriptRow> rows, std::uint32_t compiledMode)
+    : AiScriptGuard(std::vector<AI_ScriptRow>(rows), compiledMode)
+{
+}
+
+AiScriptGuard::AiScriptGuard(const std::vector<AI_ScriptRow>& rows, std::uint32_t compiledMode)
     : m_compiledMode(AI_CompiledMode)
 {
     for (std::uint32_t i = 0; i < AI_kScriptPositions; ++i)
@@ -23,7 +28,7 @@ AiScriptGuard::AiScriptGuard(std::initializer_list<AI_ScriptRow> rows, std::uint
             m_saved.push_back({i, AI_Registry[i].key, AI_Registry[i].fn.script});
         }
     }
-    AI_InstallScripts(rows.begin(), rows.size());
+    AI_InstallScripts(rows.data(), rows.size());
     AI_CompiledMode = compiledMode;
 }
 

@@ -21,6 +21,7 @@ class AiScriptGuard
 {
 public:
     explicit AiScriptGuard(std::initializer_list<AI_ScriptRow> rows, std::uint32_t compiledMode = 1);
+    explicit AiScriptGuard(const std::vector<AI_ScriptRow>& rows, std::uint32_t compiledMode = 1);
     ~AiScriptGuard();
     AiScriptGuard(const AiScriptGuard&) = delete;
     AiScriptGuard& operator=(const AiScriptGuard&) = delete;

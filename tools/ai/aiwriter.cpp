@@ -1,5 +1,6 @@
 #include "tools/ai/aiwriter.h"
 
+#include "scripts/kit/description.h"
 #include "tools/archive/lebytes.h"
 
 #include <algorithm>
@@ -112,18 +113,7 @@ AiFunctionLayout LayOutAiFunction(const AiFunctionFile& file, AiLayout layout)
 
 uint32_t AiTypeSize(uint16_t typeId)
 {
-    switch (typeId)
-    {
-    case 37:
-        return 12;
-    case 41:
-        return 52;
-    case 44:
-    case 51:
-        return 8;
-    default:
-        return (typeId >= 124 && typeId <= 131) || typeId == 133 ? 12 : 4;
-    }
+    return scripts::TypeSize(typeId);
 }
 
 uint32_t AiPackedSize(uint16_t typeId)

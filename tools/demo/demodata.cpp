@@ -90,9 +90,9 @@ NamedArchive DemoDataArchive()
 
 namespace
 {
-// The universe runs interpreted: its function has no compiled callback, and streamed function files keep
-// their nodes only while no script table is installed. The change that installs the first script table
-// must give this function a registered callback or write these files in the full layout outside the bin.
+// The universe runs interpreted: its functions have no compiled callbacks. The game installs the script
+// tables, and streamed function files keep no nodes then, so these files are written in the full layout as
+// direct items, outside any bin.
 AiFileSet DemoUniverse()
 {
     constexpr uint32_t kModel = 0x7A000002;
@@ -135,10 +135,10 @@ AiFileSet DemoUniverse()
     set.modelKey = kModel;
     set.model = WriteAiModelFile(
         {{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}, {kTrack2, ".ofc"}});
-    set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Streamed).bytes},
-                 {kTrack0, LayOutAiFunction(track0, AiLayout::Streamed).bytes},
-                 {kTrack1, LayOutAiFunction(track1, AiLayout::Streamed).bytes},
-                 {kTrack2, LayOutAiFunction(track2, AiLayout::Streamed).bytes}};
+    set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Full).bytes},
+                 {kTrack0, LayOutAiFunction(track0, AiLayout::Full).bytes},
+                 {kTrack1, LayOutAiFunction(track1, AiLayout::Full).bytes},
+                 {kTrack2, LayOutAiFunction(track2, AiLayout::Full).bytes}};
     return set;
 }
 } // namespace
@@ -149,7 +149,7 @@ BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
     world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
-    PlaceAiFilesInBin(archive, DemoUniverse());
+    PlaceAiFilesAsItems(archive, DemoUniverse());
     return archive;
 }
 

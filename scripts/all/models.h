@@ -1,0 +1,20 @@
+// Every described script model, in subsystem order. Includes nothing of the engine: the data builders
+// and the tests read it without linking the scripts.
+#pragma once
+
+#include "scripts/enemies/brute/enemies_fxburst_model.h"
+#include "scripts/enemies/brute/enemies_fxcopy_model.h"
+#include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/objects/io_countdowntimer_model.h"
+
+namespace scripts
+{
+
+inline constexpr const ModelDescription* kAllModels[] = {
+    &IO_CountdownTimer::kModel,
+    &Enemies_FXCopy::kModel,
+    &Enemies_FXBurst::kModel,
+    &MessageRelay::kModel,
+};
+
+} // namespace scripts

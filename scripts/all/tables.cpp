@@ -1,0 +1,27 @@
+#include "scripts/all/tables.h"
+
+#include "scripts/enemies/brute/registry.h"
+#include "scripts/enemies/brute/surface.h"
+#include "scripts/enemies/pursuer/registry.h"
+#include "scripts/objects/registry.h"
+#include "scripts/objects/surface.h"
+
+namespace scripts
+{
+
+std::vector<Table> AllTables()
+{
+    return {objects::Registry(), brute::Registry(), pursuer::Registry()};
+}
+
+std::vector<Surface> AllSurfaces()
+{
+    return {objects::SurfaceTable(), brute::SurfaceTable()};
+}
+
+void InstallAllTables()
+{
+    InstallTables(AllTables());
+}
+
+} // namespace scripts

@@ -1,0 +1,20 @@
+// The particle-burst model: one particle entry per generator at its placement, then it sleeps until a
+// message wakes it.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/enemies/brute/enemies_fxburst_model.h"
+#include "scripts/kit/objref.h"
+
+namespace scripts::Enemies_FXBurst
+{
+
+// The extended bit that makes the object wait for a message.
+inline constexpr std::uint32_t kWaitForMessage = 0x4000;
+
+int bhv_Emit();
+// Adds one entry to each generator the burst has, in the order 1, 4, 2, 3, 5, 6.
+void fn_Emit(ObjRef burst, const MATH_Vector& position, const MATH_Vector& first, const MATH_Vector& second,
+             const MATH_Vector& third);
+
+} // namespace scripts::Enemies_FXBurst

@@ -1,0 +1,28 @@
+// stand-in: see enemies.h.
+#include "scripts/enemies/coordination/enemies.h"
+
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+
+namespace scripts::Enemies
+{
+namespace
+{
+// Byte 0 of any model's block.
+constexpr Var<std::uint32_t> kHolder{0};
+} // namespace
+
+void fn_SetHolder(ObjRef object, std::uint32_t value)
+{
+    Procedure frame(object);
+    Set(frame.instance(), kHolder, value);
+    SetHolderLog().push_back({object, value});
+}
+
+std::vector<SetHolderCall>& SetHolderLog()
+{
+    static std::vector<SetHolderCall> log;
+    return log;
+}
+
+} // namespace scripts::Enemies

@@ -1,0 +1,24 @@
+// stand-in: the Horde model is not built yet; its message dispatch logs what it is handed and does
+// nothing else.
+#pragma once
+
+#include "engine/ai/aimessages.h"
+#include "scripts/kit/objref.h"
+
+#include <vector>
+
+namespace scripts::Horde
+{
+
+// Runs the actor's handler for message ids 7 (cinematic link), 1 (hurt) and 2 (events); other ids are
+// ignored.
+void fn_Msg_Dispatch(ObjRef actor, const AI_Message& message);
+
+struct DispatchCall
+{
+    ObjRef actor;
+    AI_Message message;
+};
+std::vector<DispatchCall>& DispatchLog();
+
+} // namespace scripts::Horde

@@ -1,0 +1,226 @@
+// The description of a compiled script model: its key, its variable layout, its registered keys and the
+// functions its data starts with. Plain constant tables that include nothing of the engine, so that the
+// data builders and the tests read them without linking it. The compiled code takes its variable handles
+// from the same table at compile time: an offset has one source.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace scripts
+{
+
+// Type ids of the AI variables.
+namespace type
+{
+inline constexpr std::uint16_t Bool = 32;
+inline constexpr std::uint16_t Int = 33;
+inline constexpr std::uint16_t Float = 34;
+inline constexpr std::uint16_t Vector = 37;
+inline constexpr std::uint16_t String = 38;
+inline constexpr std::uint16_t Function = 39;
+inline constexpr std::uint16_t Object = 40;
+inline constexpr std::uint16_t Message = 41;
+inline constexpr std::uint16_t Model = 42;
+inline constexpr std::uint16_t SoundEvent = 47;
+} // namespace type
+
+// Bytes of one value of the type id, as the AI machine's type table gives them (a test holds the two
+// together); the AI writer lays its files out with it.
+constexpr std::uint32_t TypeSize(std::uint16_t typeId)
+{
+    switch (typeId)
+    {
+    case 37:
+        return 12;
+    case 41:
+        return 52;
+    case 44:
+    case 51:
+        return 8;
+    default:
+        return (typeId >= 124 && typeId <= 131) || typeId == 133 ? 12 : 4;
+    }
+}
+
+enum class Storage : std::uint8_t
+{
+    Scalar,
+    AiArray,  // one 4-byte dimension word, then the elements
+    PlainRun, // a fixed run of elements at a fixed offset, no header
+};
+
+inline constexpr std::uint16_t kVarSaved = 0x10;
+inline constexpr std::uint16_t kVarReinit = 0x20;
+
+struct VarRow
+{
+    const char* name;
+    std::uint16_t type;
+    std::uint32_t offset;
+    Storage storage = Storage::Scalar;
+    std::uint32_t count = 1; // elements of an array or a run
+    std::uint16_t flags = 0;
+    std::uint32_t init = 0; // the first word's initial value (the others start at 0)
+    bool alias = false;     // shares its bytes with another row on purpose
+};
+
+// Bytes the row covers in the block, header included.
+constexpr std::uint32_t VarExtent(const VarRow& v)
+{
+    return (v.storage == Storage::AiArray ? 4 : 0) + v.count * TypeSize(v.type);
+}
+
+// A registered key of the model and what it does there.
+struct KeyRow
+{
+    std::uint32_t key;
+    const char* role;
+};
+
+// Events the engine raises on an instance: 5 (initialise) then 4 (start) when the object comes in, 6
+// when it is removed.
+inline constexpr int kEventStart = 4;
+inline constexpr int kEventInit = 5;
+inline constexpr int kEventRemoval = 6;
+inline constexpr int kEventSlots = 7;
+
+// The functions the model's data gives: one per track at start and one per event (0: none).
+struct ModelData
+{
+    std::uint32_t tracks[5] = {};
+    std::uint32_t events[kEventSlots] = {};
+};
+
+// A write into another model's block at an offset that the writer's own rules state.
+struct CrossRow
+{
+    const char* name; // the handle's name in the writer's code
+    const char* targetModel;
+    std::uint32_t offset;
+    std::uint16_t type;
+    const char* writer;
+};
+
+struct ModelDescription
+{
+    const char* name;
+    std::uint32_t key;
+    std::uint32_t variablesKey; // of its ".ova" file
+    std::uint32_t blockSize;
+    std::span<const VarRow> vars;
+    std::span<const KeyRow> keys;
+    ModelData data;
+    std::span<const CrossRow> writes = {};
+};
+
+// Keys of our own (models and variables files whose rules give no key, scene instances) come from this
+// block, which no archive key of the game uses: models from kOwnKeyFirst, their variables files 0x100
+// further, scene items from 0x5C001000.
+inline constexpr std::uint32_t kOwnKeyFirst = 0x5C000000;
+inline constexpr std::uint32_t kOwnKeyLast = 0x5C00FFFF;
+inline constexpr std::uint32_t kOwnVariablesFirst = 0x5C000100;
+
+// The layout rule every description keeps: rows 4-byte aligned, inside the block, and no two rows
+// sharing bytes unless one is declared an alias.
+constexpr bool LayoutIsSound(std::span<const VarRow> vars, std::uint32_t blockSize)
+{
+    for (std::size_t i = 0; i < vars.size(); ++i)
+    {
+        const VarRow& a = vars[i];
+        if (a.offset % 4 != 0 || a.count == 0 || a.offset + VarExtent(a) > blockSize)
+        {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < vars.size(); ++j)
+        {
+            const VarRow& b = vars[j];
+            const bool apart = a.offset + VarExtent(a) <= b.offset || b.offset + VarExtent(b) <= a.offset;
+            if (!apart && !a.alias && !b.alias)
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A named variable of a model, typed; made only from the description (VarOf).
+template <class T> struct Var
+{
+    std::uint32_t offset;
+};
+
+// A fixed run of elements or an AI array, typed.
+template <class T> struct Run
+{
+    std::uint32_t offset;
+    std::uint32_t count;
+};
+template <class T> struct Array
+{
+    std::uint32_t offset; // of the dimension word
+    std::uint32_t count;  // elements the layout gives it
+};
+
+consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name)
+{
+    for (const VarRow& v : vars)
+    {
+        if (name == v.name)
+        {
+            return v;
+        }
+    }
+    throw "the description has no variable of that name";
+}
+
+template <class T> consteval Var<T> VarOf(std::span<const VarRow> vars, std::string_view name)
+{
+    const VarRow& v = FindVar(vars, name);
+    if (v.storage != Storage::Scalar || sizeof(T) != TypeSize(v.type))
+    {
+        throw "the variable is not a scalar of that size";
+    }
+    return {v.offset};
+}
+
+template <class T> consteval Run<T> RunOf(std::span<const VarRow> vars, std::string_view name)
+{
+    const VarRow& v = FindVar(vars, name);
+    if (v.storage != Storage::PlainRun || sizeof(T) != TypeSize(v.type))
+    {
+        throw "the variable is not a run of that element size";
+    }
+    return {v.offset, v.count};
+}
+
+template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name)
+{
+    const VarRow& v = FindVar(vars, name);
+    if (v.storage != Storage::AiArray || sizeof(T) != TypeSize(v.type))
+    {
+        throw "the variable is not an AI array of that element size";
+    }
+    return {v.offset, v.count};
+}
+
+// The handle of a cross-model row, named in the writer's description.
+template <class T> consteval Var<T> CrossOf(std::span<const CrossRow> writes, std::string_view name)
+{
+    for (const CrossRow& w : writes)
+    {
+        if (name == w.name)
+        {
+            if (sizeof(T) != TypeSize(w.type))
+            {
+                throw "the cross-model row has another size";
+            }
+            return {w.offset};
+        }
+    }
+    throw "the description has no cross-model row of that name";
+}
+
+} // namespace scripts

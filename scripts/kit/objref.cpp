@@ -1,0 +1,32 @@
+#include "scripts/kit/objref.h"
+
+#include "engine/ai/airesolve.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
+
+namespace scripts
+{
+
+OBJ_GameObject* ObjectOf(ObjRef reference)
+{
+    if (reference == kNoObject || reference == kNotLoaded ||
+        (ENG_UniverseInstance && reference == ADDR32_FromPtr(ENG_UniverseInstance)))
+    {
+        return nullptr;
+    }
+    return AI_Ref_Resolve(reference);
+}
+
+ObjRef RefOf(const OBJ_GameObject* object)
+{
+    return object ? ADDR32_FromPtr(object) : kNoObject;
+}
+
+AI_Instance* InstanceOf(ObjRef reference)
+{
+    const OBJ_GameObject* object = ObjectOf(reference);
+    return object && object->extended ? object->extended->ai : nullptr;
+}
+
+} // namespace scripts

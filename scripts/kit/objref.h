@@ -1,0 +1,29 @@
+// Object references as the scripts store them: a 32-bit word that is 0, 1 or 2 (the objects of global
+// slots 0 and 1, resolved at each use), the universe's instance, or an object's address.
+#pragma once
+
+#include <cstdint>
+
+struct AI_Instance;
+struct OBJ_GameObject;
+
+namespace scripts
+{
+
+using ObjRef = std::uint32_t;
+
+inline constexpr ObjRef kNoObject = 0;
+inline constexpr ObjRef kMainActor = 1;
+inline constexpr ObjRef kSecondSlot = 2;
+// The resolver's answer for a listed key that is not loaded.
+inline constexpr ObjRef kNotLoaded = 0xFFFFFFFFu;
+
+// The game object a reference designates; null for 0, an empty slot, 0xFFFFFFFF and the universe's
+// instance (which is no game object).
+OBJ_GameObject* ObjectOf(ObjRef reference);
+// The word that designates the object (0 for null).
+ObjRef RefOf(const OBJ_GameObject* object);
+// The AI instance of the object a reference designates; null where there is no object or no AI.
+AI_Instance* InstanceOf(ObjRef reference);
+
+} // namespace scripts

@@ -1,0 +1,43 @@
+// The frame of a compiled procedure: the actor (a reference, 1 and 2 resolved) becomes the current
+// object and its instance the current instance, and the caller's four context values come back on every
+// way out. A null or AI-less actor gives a null instance, which the accessors accept.
+#pragma once
+
+#include "engine/ai/aiscript.h"
+#include "engine/world/gameobject.h"
+#include "scripts/kit/objref.h"
+
+namespace scripts
+{
+
+class Procedure
+{
+public:
+    explicit Procedure(ObjRef actor) : Procedure(ObjectOf(actor)) {}
+    explicit Procedure(OBJ_GameObject* actor)
+        : m_object(actor), m_instance(actor && actor->extended ? actor->extended->ai : nullptr),
+          m_scope(m_object, m_instance)
+    {
+    }
+    OBJ_GameObject* object() const { return m_object; }
+    AI_Instance* instance() const { return m_instance; }
+    ObjRef self() const { return RefOf(m_object); }
+
+private:
+    OBJ_GameObject* m_object;
+    AI_Instance* m_instance;
+    AI_ProcedureScope m_scope;
+};
+
+// The frame of the procedures that only write a given object's block: the context is kept as it is and
+// put back on every way out.
+class ContextKeeper
+{
+public:
+    ContextKeeper() : m_scope(AI_CurObject, AI_CurInstance) {}
+
+private:
+    AI_ProcedureScope m_scope;
+};
+
+} // namespace scripts

@@ -1,0 +1,103 @@
+// Checked typed access to a live variable block. Values in a block come from archive data and from
+// other scripts, so every access checks offset and size against the block it lands in: a null instance
+// reads zero and writes nowhere, a miss is ignored, an element outside its array or run reads zero,
+// writes nowhere and is reported once to the diagnostic hook. Another model's block is reached through
+// that model's handles, never through raw numbers.
+#pragma once
+
+#include "engine/ai/aitypes.h"
+#include "scripts/kit/description.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace scripts
+{
+
+// Bytes of the instance's live block; 0 without one.
+inline std::uint32_t BlockSize(const AI_Instance* instance)
+{
+    return instance && instance->live && instance->model && instance->model->variables
+               ? instance->model->variables->blockSize
+               : 0;
+}
+
+inline bool Fits(const AI_Instance* instance, std::uint32_t offset, std::uint32_t size)
+{
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    return end <= BlockSize(instance);
+}
+
+// Reports an element index outside its array or run.
+void ReportIndexOutOfRange(std::int64_t index, std::uint32_t count);
+
+template <class T> T Get(const AI_Instance* instance, Var<T> var)
+{
+    T value{};
+    if (Fits(instance, var.offset, sizeof(T)))
+    {
+        std::memcpy(&value, instance->live + var.offset, sizeof(T));
+    }
+    return value;
+}
+
+template <class T> void Set(AI_Instance* instance, Var<T> var, const T& value)
+{
+    if (Fits(instance, var.offset, sizeof(T)))
+    {
+        std::memcpy(instance->live + var.offset, &value, sizeof(T));
+    }
+}
+
+// The element's byte offset, or false when the index is outside the run or the block.
+template <class T>
+bool ElementOffset(const AI_Instance* instance, Run<T> run, std::int64_t i, std::uint32_t* at)
+{
+    if (i < 0 || i >= run.count)
+    {
+        ReportIndexOutOfRange(i, run.count);
+        return false;
+    }
+    *at = run.offset + static_cast<std::uint32_t>(i) * sizeof(T);
+    return Fits(instance, *at, sizeof(T));
+}
+
+// An AI array's elements are bounded by its dimension word as the data filled it, and never reach past
+// the elements its layout gives it.
+template <class T>
+bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, std::uint32_t* at)
+{
+    const std::uint32_t word = Get(instance, Var<std::uint32_t>{array.offset});
+    const std::uint32_t count = word < array.count ? word : array.count;
+    if (i < 0 || i >= count)
+    {
+        ReportIndexOutOfRange(i, count);
+        return false;
+    }
+    const std::uint64_t offset = array.offset + 4 + static_cast<std::uint64_t>(i) * sizeof(T);
+    if (offset > 0xFFFFFFFFu)
+    {
+        return false;
+    }
+    *at = static_cast<std::uint32_t>(offset);
+    return Fits(instance, *at, sizeof(T));
+}
+
+template <class T, template <class> class Seq>
+T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
+{
+    std::uint32_t at = 0;
+    return ElementOffset(instance, seq, i, &at) ? Get(instance, Var<T>{at}) : T{};
+}
+
+template <class T, template <class> class Seq>
+void SetAt(AI_Instance* instance, Seq<T> seq, std::int64_t i, const T& value)
+{
+    std::uint32_t at = 0;
+    if (ElementOffset(instance, seq, i, &at))
+    {
+        Set(instance, Var<T>{at}, value);
+    }
+}
+
+} // namespace scripts

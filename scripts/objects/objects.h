@@ -1,0 +1,19 @@
+// Procedures and registered functions of the interactive-object scripts that serve many models and
+// belong to none.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::objects
+{
+
+// Turns message receipt of the current object on; registered under one key per model that uses it.
+int bhv_EnableReceive();
+// Stops track 2 of the current instance; registered under one key per model that uses it.
+int bhv_StopTrack2();
+// Stores the value in the interface object's timer-visible int; the context is kept as it is.
+void fn_SetTimerVisible(ObjRef object, std::int32_t value);
+
+} // namespace scripts::objects

@@ -1,0 +1,51 @@
+#include "scripts/kit/registration.h"
+#include "tests/support/ai_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+int One()
+{
+    return 1;
+}
+
+class RegistrationTest : public AiTest
+{
+};
+
+TEST_F(RegistrationTest, GivenPositionsComeFirstAndTheRestTakeTheLowestFree)
+{
+    AiScriptGuard guard({{1, 0x5C00F201, One}});
+    const Row first[] = {{kAnyPosition, 0x5C00F202, One}, {0, 0x5C00F203, One}};
+    const Row second[] = {
+        {kAnyPosition, 0x5C00F204, One}, {3, 0x5C00F205, One}, {kAnyPosition, 0x5C00F206, One}};
+    const Table tables[] = {first, second};
+    const std::vector<AI_ScriptRow> placed = PlaceRows(tables);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+    for (const AI_ScriptRow& row : placed)
+    {
+        got.emplace_back(row.position, row.key);
+    }
+    EXPECT_EQ(got, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                       {0, 0x5C00F203}, {3, 0x5C00F205}, {2, 0x5C00F202}, {4, 0x5C00F204}, {5, 0x5C00F206}}));
+}
+
+TEST_F(RegistrationTest, TablesThatCannotBePlacedAreStartUpFaults)
+{
+    const Row twice[] = {{7, 0x5C00F301, One}, {7, 0x5C00F302, One}};
+    const Table twiceTables[] = {twice};
+    EXPECT_DEATH(PlaceRows(twiceTables), "position 7 given twice");
+    const Row past[] = {{1037, 0x5C00F303, One}};
+    const Table pastTables[] = {past};
+    EXPECT_DEATH(PlaceRows(pastTables), "outside 0-1036");
+    std::vector<Row> many(AI_kScriptPositions + 1, Row{kAnyPosition, 0x5C00F304, One});
+    const Table manyTables[] = {many};
+    EXPECT_DEATH(PlaceRows(manyTables), "more rows than 1037 positions");
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+// The first sweep: every registry table and every model description against the rules they share, then
+// each description through the writer and the real loader.
+#include "engine/ai/aiinstance.h"
+#include "engine/ai/airegistry.h"
+#include "scripts/all/models.h"
+#include "scripts/all/tables.h"
+#include "tests/support/script_fixture.h"
+#include "tools/ai/aiwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+
+using namespace scripts;
+
+namespace
+{
+// The model that registers the key; null when none, and a failure when two do.
+const ModelDescription* OwnerOf(std::uint32_t key)
+{
+    const ModelDescription* owner = nullptr;
+    for (const ModelDescription* model : kAllModels)
+    {
+        for (const KeyRow& row : model->keys)
+        {
+            if (row.key == key)
+            {
+                EXPECT_EQ(owner, nullptr) << "key 0x" << std::hex << key << " registered by two models";
+                owner = model;
+            }
+        }
+    }
+    return owner;
+}
+
+bool Registers(const ModelDescription& model, std::uint32_t key)
+{
+    for (const KeyRow& row : model.keys)
+    {
+        if (row.key == key)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+const ModelDescription* Described(const char* name)
+{
+    for (const ModelDescription* model : kAllModels)
+    {
+        if (std::strcmp(model->name, name) == 0)
+        {
+            return model;
+        }
+    }
+    return nullptr;
+}
+
+bool IsOwnKey(std::uint32_t key)
+{
+    return key >= kOwnKeyFirst && key <= kOwnKeyLast;
+}
+
+TEST(StaticSweep, TheTablesGiveEachDescribedKeyOneRowAndFitTheRegistry)
+{
+    std::set<std::uint32_t> positions;
+    std::map<std::uint32_t, int> rowsPerKey;
+    std::size_t rows = 0;
+    for (const Table& table : AllTables())
+    {
+        for (const Row& row : table)
+        {
+            ++rows;
+            SCOPED_TRACE(testing::Message() << "key 0x" << std::hex << row.key);
+            EXPECT_NE(row.key, 0u);
+            EXPECT_NE(row.key, 0xFFFFFFFFu);
+            EXPECT_NE(row.function, nullptr);
+            if (row.position != kAnyPosition)
+            {
+                EXPECT_LT(row.position, static_cast<std::uint32_t>(AI_kScriptPositions));
+                EXPECT_TRUE(positions.insert(row.position).second) << "position given twice";
+            }
+            ++rowsPerKey[row.key];
+            EXPECT_NE(OwnerOf(row.key), nullptr) << "a row for a key no described model registers";
+        }
+    }
+    EXPECT_LE(rows, static_cast<std::size_t>(AI_kScriptPositions));
+    for (const auto& [key, count] : rowsPerKey)
+    {
+        EXPECT_EQ(count, 1) << "key 0x" << std::hex << key;
+    }
+    for (const ModelDescription* model : kAllModels)
+    {
+        for (const KeyRow& row : model->keys)
+        {
+            EXPECT_EQ(rowsPerKey.count(row.key), 1u)
+                << model->name << " key 0x" << std::hex << row.key << " has no row";
+        }
+    }
+}
+
+TEST(StaticSweep, DescriptionsKeepTheirLayoutKeysAndData)
+{
+    std::set<std::uint32_t> modelKeys;
+    std::set<std::uint32_t> namedKeys;
+    for (const ModelDescription* model : kAllModels)
+    {
+        for (const KeyRow& row : model->keys)
+        {
+            namedKeys.insert(row.key);
+        }
+    }
+    for (const ModelDescription* model : kAllModels)
+    {
+        SCOPED_TRACE(model->name);
+        EXPECT_TRUE(modelKeys.insert(model->key).second) << "model key used twice";
+        EXPECT_TRUE(modelKeys.insert(model->variablesKey).second) << "variables key used twice";
+        for (std::uint32_t key : {model->key, model->variablesKey})
+        {
+            EXPECT_EQ(namedKeys.count(key), 0u) << "a model's key is also a registered key";
+        }
+        if (IsOwnKey(model->key))
+        {
+            EXPECT_TRUE(IsOwnKey(model->variablesKey));
+        }
+        EXPECT_TRUE(LayoutIsSound(model->vars, model->blockSize));
+        std::set<std::string> names;
+        for (const VarRow& v : model->vars)
+        {
+            SCOPED_TRACE(v.name);
+            EXPECT_TRUE(names.insert(v.name).second) << "variable named twice";
+            if (v.type == type::Bool)
+            {
+                EXPECT_LE(v.init, 1u);
+            }
+            if (v.type == type::Object || v.type == type::Function || v.type == type::Model)
+            {
+                EXPECT_NE(v.init, 0xFFFFFFFFu) << "a reference never starts as the resolver's miss";
+            }
+        }
+        for (std::uint32_t key : model->data.tracks)
+        {
+            EXPECT_TRUE(key == 0 || Registers(*model, key)) << "track function 0x" << std::hex << key;
+        }
+        for (std::uint32_t key : model->data.events)
+        {
+            EXPECT_TRUE(key == 0 || Registers(*model, key)) << "event function 0x" << std::hex << key;
+        }
+        for (const CrossRow& write : model->writes)
+        {
+            const ModelDescription* target = Described(write.targetModel);
+            if (!target)
+            {
+                std::cout << "pending: " << write.writer << " writes " << write.targetModel << " at "
+                          << write.offset << '\n';
+                continue;
+            }
+            bool found = false;
+            for (const VarRow& v : target->vars)
+            {
+                found |= v.offset == write.offset && TypeSize(v.type) == TypeSize(write.type) &&
+                         v.storage == Storage::Scalar;
+            }
+            EXPECT_TRUE(found) << write.writer << " writes " << write.targetModel << " at " << write.offset;
+        }
+    }
+}
+
+TEST(StaticSweep, TheDescriptionsTypeSizesAreTheMachines)
+{
+    AI_RegisterNatives();
+    for (int i = 0; i < AI_kTypeCount; ++i)
+    {
+        EXPECT_EQ(TypeSize(AI_TypeId(i)), AI_TypeSize(i)) << "type id " << AI_TypeId(i);
+    }
+    AI_UnregisterNatives();
+}
+
+class LoadSweep : public ScriptTest
+{
+};
+
+TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
+{
+    OpenScene(kAllModels);
+    for (const ModelDescription* model : kAllModels)
+    {
+        SCOPED_TRACE(model->name);
+        AI_Instance* instance = AI_LoadInstanceByKey(InstanceKeyOf(*model));
+        ASSERT_NE(instance, nullptr);
+        m_instances.push_back(instance);
+        const AI_Variables* v = instance->model->variables;
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->blockSize, model->blockSize);
+        ASSERT_EQ(v->descCount, model->vars.size());
+        ASSERT_EQ(v->nameCount, model->vars.size());
+        for (std::size_t i = 0; i < model->vars.size(); ++i)
+        {
+            const VarRow& row = model->vars[i];
+            const AI_VarDesc& desc = v->descs[i];
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(v->nameIds[i], tvm_tools::AiNameId(row.name));
+            EXPECT_EQ(AI_TypeId(desc.type), row.type);
+            EXPECT_EQ(desc.offset, row.offset);
+            EXPECT_EQ(AI_ShapeCount(desc.shape), row.count);
+            EXPECT_EQ(AI_ShapeDims(desc.shape), row.storage == Storage::AiArray ? 1u : 0u);
+            EXPECT_EQ(desc.flags, row.flags);
+            std::uint32_t first = 0;
+            std::memcpy(&first, instance->live + row.offset + (row.storage == Storage::AiArray ? 4 : 0), 4);
+            EXPECT_EQ(first, row.init);
+        }
+        for (int t = 0; t < 5; ++t)
+        {
+            const AI_Function* f = v->tracks[t];
+            EXPECT_EQ(f ? f->compiled : nullptr,
+                      model->data.tracks[t] ? AI_FindScript(model->data.tracks[t]) : nullptr)
+                << "track " << t;
+        }
+        for (int e = 0; e < kEventSlots; ++e)
+        {
+            const AI_Function* f = static_cast<std::uint32_t>(e) < v->eventCount ? v->events[e] : nullptr;
+            EXPECT_EQ(f ? f->compiled : nullptr,
+                      model->data.events[e] ? AI_FindScript(model->data.events[e]) : nullptr)
+                << "event " << e;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "tools/ai/aimodeldesc.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace tvm_tools
+{
+
+AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model)
+{
+    AiVariablesFile file;
+    for (const scripts::VarRow& row : model.vars)
+    {
+        AiVariable v;
+        v.name = row.name;
+        v.typeId = row.type;
+        v.count = row.count;
+        v.flags = row.flags;
+        if (row.storage == scripts::Storage::AiArray)
+        {
+            v.dims = {row.count};
+        }
+        v.values = {row.init};
+        v.offset = row.offset;
+        file.variables.push_back(v);
+    }
+    file.blockSize = model.blockSize;
+    for (int t = 0; t < 5; ++t)
+    {
+        file.tracks[t] = model.data.tracks[t];
+    }
+    file.events = std::vector<uint32_t>(model.data.events, model.data.events + scripts::kEventSlots);
+    return file;
+}
+
+AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey)
+{
+    AiFileSet set;
+    set.instanceKey = instanceKey;
+    set.instance = WriteAiInstanceFile(model.key, 0);
+    set.modelKey = model.key;
+    std::vector<AiModelEntry> entries = {{model.variablesKey, ".ova"}};
+    set.parts.emplace_back(model.variablesKey,
+                           LayOutAiVariables(AiVariablesFromDescription(model), AiLayout::Full).bytes);
+    for (const scripts::KeyRow& key : model.keys)
+    {
+        entries.push_back({key.key, ".ofc"});
+        set.parts.emplace_back(key.key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes);
+    }
+    set.model = WriteAiModelFile(entries);
+    return set;
+}
+
+AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
+                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides)
+{
+    AiVariablesFile own;
+    for (const AiOverride& o : overrides)
+    {
+        const scripts::VarRow* row = nullptr;
+        for (const scripts::VarRow& v : model.vars)
+        {
+            row = o.name == v.name ? &v : row;
+        }
+        if (!row || row->storage != scripts::Storage::Scalar)
+        {
+            throw std::invalid_argument(std::string(model.name) + " has no scalar variable " + o.name);
+        }
+        own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
+    }
+    AiFileSet set;
+    set.instanceKey = instanceKey;
+    set.instance = WriteAiInstanceFile(model.key, ownVariablesKey);
+    set.ownVariablesKey = ownVariablesKey;
+    set.ownVariables = LayOutAiVariables(own, AiLayout::Full).bytes;
+    return set;
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,33 @@
+// Turns a compiled script model's description into the AI writer's input: the variables file with the
+// description's offsets, flags, initial values, tracks and events, and the file set of one instance of
+// the model (its model file, its ".ova" and one ".ofc" per registered key, each without nodes: compiled
+// code replaces them).
+#pragma once
+
+#include "scripts/kit/description.h"
+#include "tools/ai/aiwriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tvm_tools
+{
+
+AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model);
+// The files of an instance of the model under the instance key.
+AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey);
+
+// One variable's starting word for one instance; an object or function variable takes an archive key,
+// which the loader's link resolves.
+struct AiOverride
+{
+    std::string name;
+    uint32_t word = 0;
+};
+// The files of one more instance of a model already placed: its instance file and a variables file of
+// its own holding the overridden variables. Throws std::invalid_argument for a name the model lacks.
+AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
+                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides);
+
+} // namespace tvm_tools
