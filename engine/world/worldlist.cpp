@@ -425,6 +425,8 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
 void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
 {
     LOA_ClearHandleAddress(world);
+    // The objects that no other loaded world lists stop running with it.
+    WOR_ReleaseAbsentObjects(&world->allObjects);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {

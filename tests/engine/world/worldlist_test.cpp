@@ -7,7 +7,9 @@
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
+#include "engine/world/gameobject.h"
 #include "tests/engine/world/worldlist_fixture.h"
+#include "tests/support/alloc_balance.h"
 
 #include <algorithm>
 #include <string>
@@ -64,6 +66,42 @@ TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
         EXPECT_EQ(plan.deactivate, c.deactivate);
         EXPECT_EQ(plan.destroy, c.destroy);
     }
+}
+
+TEST(MergedWorlds, ObjectsThatNoOtherWorldListsStopBeingPresentWhenTheirWorldIsRemoved)
+{
+    AllocBalance balance;
+    WOR_World* super = WOR_World_New();
+    WOR_World_Init(super, 8, true);
+    g_SuperWorld = super;
+    WOR_World* worlds[2];
+    for (WOR_World*& world : worlds)
+    {
+        world = WOR_World_New();
+        WOR_World_Init(world, 4, false);
+    }
+    OBJ_GameObject* shared = OBJ_GameObject_Create(0);
+    OBJ_GameObject* own = OBJ_GameObject_Create(0);
+    WOR_Table_Push(&worlds[0]->allObjects, shared);
+    WOR_Table_Push(&worlds[0]->allObjects, own);
+    WOR_Table_Push(&worlds[1]->allObjects, shared);
+    MergeWorld(super, worlds[0]);
+    MergeWorld(super, worlds[1]);
+    EXPECT_EQ(shared->worldCount, 2);
+    EXPECT_TRUE(own->secondFlags & OBJ_SF_PRESENT);
+
+    WOR_RemoveWorld(super, worlds[0]);
+    EXPECT_FALSE(own->secondFlags & OBJ_SF_PRESENT);
+    EXPECT_TRUE(shared->secondFlags & OBJ_SF_PRESENT);
+    WOR_RemoveWorld(super, worlds[1]);
+    EXPECT_FALSE(shared->secondFlags & OBJ_SF_PRESENT);
+
+    for (WOR_World* world : {worlds[0], worlds[1], super})
+    {
+        WOR_World_Destroy(world);
+    }
+    g_SuperWorld = nullptr;
+    EXPECT_TRUE(balance.AtStart());
 }
 
 TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
