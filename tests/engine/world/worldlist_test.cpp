@@ -1,3 +1,4 @@
+#include "engine/display/display.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
@@ -140,7 +141,20 @@ TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
     StartSuperWorld(GetParam());
     const std::uint32_t generation = ENG_WorldGeneration;
     ENG_InitEventsPending = 0;
+    static std::vector<std::uint32_t> drawCodes;
+    drawCodes.clear();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    context->driver.l_Request = [](std::uint32_t id, std::intptr_t) -> std::intptr_t
+    {
+        drawCodes.push_back(id);
+        return 0;
+    };
+    ENG_DisplayContext = context;
     EXPECT_EQ(WOR_LoadWorldList(nullptr, kListA, 0), g_SuperWorld);
+    ENG_DisplayContext = nullptr;
+    DISP_DestroyDisplayContext(context);
+    // The renderer hears of the new scene once.
+    EXPECT_EQ(std::count(drawCodes.begin(), drawCodes.end(), WOR_DRAW_NEW_SCENE), 1);
     ASSERT_EQ(LogLines().size(), 1u);
     EXPECT_EQ(LogLines()[0], "===========================Loading WOL: 0XF000021===========================\n");
     EXPECT_EQ(ENG_WorldGeneration, generation + 1);
