@@ -652,6 +652,11 @@ bool DynamicLoading_YieldSwitch()
     return !g_DynamicLoading || g_DynamicLoading->YieldSwitch();
 }
 
+bool DynamicLoading_RemovalsYield()
+{
+    return g_DynamicLoading && g_DynamicLoading->YieldSwitchesOn();
+}
+
 void DynamicLoading_SetYieldSwitch(bool on)
 {
     if (g_DynamicLoading)

@@ -82,6 +82,8 @@ public:
     const DYN_KeySet& CurrentSet() const { return *m_current; }
     // The second yield switch.
     bool YieldSwitch() const { return m_yieldSwitches[1] != 0; }
+    // Both yield switches: the first follows the switch flag of the list being loaded.
+    bool YieldSwitchesOn() const { return m_yieldSwitches[0] && m_yieldSwitches[1]; }
     void SetYieldSwitch(bool on) { m_yieldSwitches[1] = on ? 1 : 0; }
     // The hand-overs made by the loader since the last list began (yield points that gave the frame back).
     std::uint32_t YieldCount() const { return m_yieldCount; }

@@ -20,6 +20,8 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objsoundslots.h"
+#include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
@@ -122,19 +124,35 @@ void ENG_Start()
 void ENG_Close()
 {
     COL_TraceShutdown();
+    ENG_Journal_Note("ENG_ResetWorlds");
     ENG_ResetWorlds();
+    ENG_Journal_Note("WOR_FreeWorldTables");
     WOR_FreeWorldTables();
+    ENG_Journal_Note("TXT_FreeTextLists");
     TXT_FreeTextLists(1);
+    ENG_Journal_Note("ForceFieldManager::Destroy");
     ForceFieldManager::Destroy();
+    ENG_Journal_Note("ScriptMenuMgr::Close");
     ScriptMenuMgr::Close();
+    ENG_Journal_Note("closeLog");
     ENG_CallShell(ENG_GetShellHooks().closeLog);
+    ENG_Journal_Note("LOA_FreeMaps");
     LOA_FreeMaps();
+    ENG_Journal_Note("LOA_FreeReadBuffers");
     LOA_FreeReadBuffers();
+    ENG_Journal_Note("AI_CloseGlobals");
     AI_CloseGlobals();
+    ENG_Journal_Note("MEM_FreeArrayRegister");
     MEM_FreeArrayRegister();
+    ENG_Journal_Note("DISP_CloseModule");
     DISP_CloseModule();
+    ENG_Journal_Note("WOR_FreeVisitedTable");
     WOR_FreeVisitedTable();
+    ENG_Journal_Note("SNDG_CloseEngineSound");
     SNDG_CloseEngineSound();
+    ENG_Journal_Note("SNDG_FreeObjectSoundSlots");
+    SNDG_FreeObjectSoundSlots(SNDG_GetObjectSoundSlots());
+    ENG_Journal_Note("recorder");
     DestroyRecorder();
 }
 

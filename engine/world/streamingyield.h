@@ -4,3 +4,6 @@
 
 bool DynamicLoading_YieldSwitch();
 void DynamicLoading_SetYieldSwitch(bool on);
+// Whether closing a world removes its objects with their yield points on: only while a loader exists and
+// both of its yield switches are set.
+bool DynamicLoading_RemovalsYield();

@@ -2,6 +2,8 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/quaternion.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/reports.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/eventtracks.h"
@@ -132,6 +134,24 @@ MATH_Vector Bezier(const MATH_Vector* p, std::uint32_t n, const MATH_Vector& q, 
         out.z += p[i].z * w[i];
     }
     return out;
+}
+
+// A key that places without interpolating moves the zone set's previous placement along too, so the
+// collision pass sees no motion to sweep through. A hierarchical placement is relative to the father.
+void PlaceCollisionMatrix(OBJ_GameObject* object, MATH_Vector position, const OBJ_GameObject* father)
+{
+    COL_ZoneSet* zones = COL_GetZoneSet(object);
+    if (!zones || !zones->previous)
+    {
+        return;
+    }
+    if (father && father->matrices)
+    {
+        MATH_TransformPoint(&position, father->matrices, &position);
+    }
+    zones->previous->m[3][0] = position.x;
+    zones->previous->m[3][1] = position.y;
+    zones->previous->m[3][2] = position.z;
 }
 } // namespace
 
@@ -359,6 +379,10 @@ void EVE_ApplyTransformKey(EVE_Event* event)
         matrix->m[3][1] = result.y;
         matrix->m[3][2] = result.z;
         matrix->flags |= MATH_MF_TRANSLATION;
+        if ((event->flags & EVE_EF_COLLISION) && (destination->identityFlags & OBJ_ID_ZONE_SET_A))
+        {
+            PlaceCollisionMatrix(destination, result, hierarchical ? hierarchy->father : nullptr);
+        }
     }
     else if (isBone && track->boneIndex >= kFirstLooseBone)
     {

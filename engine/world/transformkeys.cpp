@@ -595,8 +595,10 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
     else
     {
         const std::uint16_t kinds = format & (EVE_KF_MATRIX | EVE_KF_ROTATION);
-        // A key holds vectors, or a matrix, or a rotation: its other offsets assume one kind.
-        if (kinds == (EVE_KF_MATRIX | EVE_KF_ROTATION) || ((format & EVE_KF_VECTORS) && kinds))
+        // A key holds vectors, or a matrix, or a rotation: its other offsets assume one kind. Its parts are
+        // gathered in the scratch block, so a larger size word is refused before anything is copied.
+        if (kinds == (EVE_KF_MATRIX | EVE_KF_ROTATION) || ((format & EVE_KF_VECTORS) && kinds) ||
+            size > sizeof scratch)
         {
             return 0;
         }
@@ -660,7 +662,7 @@ std::uint32_t EVE_ReadKey(LOA_Cursor* cursor, EVE_KeyReadState* state, std::uint
                 need = std::max(need, warpAt + 4 + (2 * n - 1) * 4);
             }
         }
-        if (need > size - 4 || size > sizeof scratch)
+        if (need > size - 4)
         {
             return 0;
         }

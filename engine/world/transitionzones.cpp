@@ -5,6 +5,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/boxtests.h"
+#include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
@@ -307,7 +308,22 @@ bool WOR_Zone_IsCrossed(const WOR_TransitionZone* zone, OBJ_GameObject* actor)
         return true;
     }
     const MATH_Vector* previous = PreviousPositionOf(actor);
-    return previous && COL_SegmentEntersOrientedBox(&zone->boxMin, &zone->boxMax, previous, p, &zone->inverse);
+    if (!previous)
+    {
+        return false;
+    }
+    // The segment and the box in the box's own space, where the box has the unit axes.
+    MATH_Vector start;
+    MATH_Vector end;
+    MATH_TransformPoint(&start, &zone->inverse, previous);
+    MATH_TransformPoint(&end, &zone->inverse, p);
+    const MATH_Vector motion{end.x - start.x, end.y - start.y, end.z - start.z};
+    const COL_OrientedBox box{{(zone->boxMin.x + zone->boxMax.x) / 2, (zone->boxMin.y + zone->boxMax.y) / 2,
+                               (zone->boxMin.z + zone->boxMax.z) / 2},
+                              {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {(zone->boxMax.x - zone->boxMin.x) / 2, (zone->boxMax.y - zone->boxMin.y) / 2,
+                               (zone->boxMax.z - zone->boxMin.z) / 2}};
+    return COL_SegmentOverlapsOrientedBox(&start, &motion, &box) != 0;
 }
 
 void WOR_Zone_NotifyListeners(const WOR_TransitionZone* zone)

@@ -13,6 +13,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
+#include "engine/world/streamingyield.h"
 #include "engine/world/transitionzones.h"
 #include "engine/world/worldload.h"
 
@@ -85,7 +86,7 @@ const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 
 void RemoveObjects(WOR_World* world)
 {
-    const bool yield = WOR_StreamingMode != 0;
+    const bool yield = DynamicLoading_RemovalsYield();
     for (std::size_t i = 0; world->allObjects.start; ++i)
     {
         auto* entry = static_cast<MEM_Pair*>(world->allObjects.start) + i;
@@ -93,10 +94,7 @@ void RemoveObjects(WOR_World* world)
         {
             break;
         }
-        if (yield)
-        {
-            CloseYield(2);
-        }
+        CloseYield(2);
         if (ENG_IsFreeSlot(entry) || !entry->ptr)
         {
             continue;
@@ -245,7 +243,7 @@ int WOR_World_Close(WOR_World* world)
     }
     WOR_Closing = 1;
     CloseYield(1);
-    // Every mode removes the world's objects; streaming only decides whether the removal yields.
+    // Every mode removes the world's objects; the loader's yield switches decide whether removals yield.
     RemoveObjects(world);
     CloseYield(3);
     WOR_Table_Free(&world->allObjects);

@@ -124,6 +124,14 @@ void WOR_MeasureFade(WOR_World* world, DISP_DisplayContext* context);
 // The fade level of an object of that size (sphere radius or box diagonal, before the context's size
 // factor) at that squared distance: 1 to 255.
 std::uint8_t WOR_FadeLevel(float size, float squaredDistance, const DISP_DisplayContext* context);
+
+// Codes of the display context's draw callback (its driver's request slot) that the engine sends: around
+// the screen-space effect pass, and once a new scene (a world list) has loaded.
+inline constexpr std::uint32_t WOR_DRAW_SCREEN_PASS_BEGIN = 31;
+inline constexpr std::uint32_t WOR_DRAW_SCREEN_PASS_END = 32;
+inline constexpr std::uint32_t WOR_DRAW_NEW_SCENE = 35;
+// Sends the code through the context's draw callback; nothing without a context or a callback.
+void WOR_SendDrawRequest(DISP_DisplayContext* context, std::uint32_t code);
 void WOR_Reinit(WOR_World* world, std::uint32_t reason);
 // Reasons: 13 a duplicated object, 14 an object of a world just loaded, 15 a world change.
 void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason);

@@ -20,9 +20,11 @@
 #include "engine/world/rooms.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "pc/render/renderstatecache.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -127,6 +129,9 @@ void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
 {
     ENG_Journal_Note("DISP_Camera_SetFromMatrix");
     DISP_Camera_SetFromMatrix(&context->camera, &view.camera);
+    // The view's scale is the camera's size factor. The world file may hold any float there; only a
+    // positive finite one keeps the view's size on the screen finite.
+    context->camera.aspectMultiplier = std::isfinite(view.scale) && view.scale > 0.0f ? view.scale : 1.0f;
     context->camera.viewLeft = view.viewport[0];
     context->camera.viewTop = view.viewport[1];
     context->camera.viewWidthFraction = view.viewport[2];
@@ -283,6 +288,8 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     MDF_DisplaySteps();
     ENG_Journal_Note("GFX_RenderEffects 2");
     GFX_RenderEffects(world->effectLists[2], 2);
+    ENG_Journal_Note("RenderStateCache::Reset");
+    g_RenderStateCache.Reset();
     ENG_Journal_Note("RND_PostProcessPasses");
     RND_PostProcessPasses(context);
     ENG_Journal_Note("RND_SceneEnd");
@@ -299,8 +306,10 @@ void RenderScreenEffects(WOR_World* world, DISP_DisplayContext* context)
     }
     const MATH_Matrix saved = context->camera.placement;
     DISP_Camera_SetFromMatrix(&context->camera, &MATH_IdentityMatrix);
+    WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_BEGIN);
     ENG_Journal_Note("GFX_RenderEffects 1");
     GFX_RenderEffects(world->effectLists[1], 1);
+    WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_END);
     DISP_Camera_SetFromMatrix(&context->camera, &saved);
 }
 
@@ -330,6 +339,18 @@ void DisplayView(WOR_World* world, DISP_DisplayContext* context, WOR_View* view,
     RND_EndView();
 }
 } // namespace
+
+void WOR_SendDrawRequest(DISP_DisplayContext* context, std::uint32_t code)
+{
+    if (ENG_JournalList)
+    {
+        ENG_Journal_NoteSlow(("draw callback " + std::to_string(code)).c_str());
+    }
+    if (context && context->driver.l_Request)
+    {
+        context->driver.l_Request(code, 0);
+    }
+}
 
 std::uint8_t WOR_FadeLevel(float size, float squaredDistance, const DISP_DisplayContext* context)
 {

@@ -277,6 +277,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     super->broadPhaseRebuild = 1;
     WOR_World* main = WOR_FindLoadedWorld(mainWorld);
     TXT_LoadWorldTexts(main ? main->textListKey : kNoKey);
+    WOR_SendDrawRequest(ENG_DisplayContext, WOR_DRAW_NEW_SCENE);
     ENG_DisplayWorldRefresh = 1;
     WOR_ResolveAfterLoad(super);
     AI_FixDynFunctions();
@@ -425,6 +426,8 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
 void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
 {
     LOA_ClearHandleAddress(world);
+    // The objects that no other loaded world lists stop running with it.
+    WOR_ReleaseAbsentObjects(&world->allObjects);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {

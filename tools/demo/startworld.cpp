@@ -3,6 +3,7 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demoscripted.h"
 #include "tools/demo/demotracks.h"
 
 namespace tvm_tools
@@ -139,6 +140,8 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoGrid(archive, grids);
     AddDemoActor(archive, w, w + 0x400);
     keys.push_back(kDemoActor);
+    AddDemoScripted(archive, w + 0x500);
+    keys.push_back(kDemoScripted);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

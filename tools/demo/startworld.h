@@ -1,6 +1,7 @@
 // The demo data's start world: the world-list key table under both keys, the start list in the world
 // table, two worlds (the main one last) with their bins, objects in a hierarchy, a dynamic object with a
-// pair list, a hidden object, two objects linked in a network, the collision side of a small room with its navigation grid, and the main world's and the common text
+// pair list, a hidden object, two objects linked in a network, the collision side of a small room with
+// its navigation grid, a prop with an AI instance of its own, and the main world's and the common text
 // lists with an English block. Written with the world writers.
 #pragma once
 

@@ -2,8 +2,10 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/loading/bigfile.h"
+#include "engine/loading/loaderhooks.h"
 #include "engine/loading/sortedpairs.h"
 #include "tests/engine/loading/loader_fixture.h"
+#include "tests/support/alloc_balance.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,24 @@ TEST_F(ReadTest, SeekAndReadGoOnFromWhereTheThreadLeft)
     EXPECT_EQ(std::string(bytes), "texte");
     BIG_Seek(static_cast<std::uint32_t>(m_layout.bytes.size()) - 2);
     EXPECT_EQ(BIG_Read(bytes, 4), 0);
+}
+
+TEST_F(ReadTest, TheReadBufferGoesOnlyOnceTheQuitFlagIsSet)
+{
+    static int quit = 1;
+    const LOA_EngineHooks saved = LOA_GetEngineHooks();
+    LOA_EngineHooks hooks = saved;
+    hooks.quitRequested = [] { return quit; };
+    LOA_SetEngineHooks(hooks);
+    LOA_FreeReadBuffers();
+    AllocBalance balance;
+    std::uint32_t size = 0;
+    ASSERT_NE(BIG_ReadFile(Position(0), &size, 1), nullptr);
+    quit = 0;
+    LOA_FreeReadBuffers();
+    EXPECT_FALSE(balance.AtStart());
+    quit = 1;
+    LOA_FreeReadBuffers();
+    EXPECT_TRUE(balance.AtStart());
+    LOA_SetEngineHooks(saved);
 }

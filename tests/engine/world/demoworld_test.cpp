@@ -1,3 +1,5 @@
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
 #include "engine/collision/dynamics.h"
@@ -47,6 +49,9 @@ protected:
     {
         LoadTest::SetUp();
         MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        // The main world holds an object with an AI instance, which the world's AI pass runs.
+        AI_CompiledMode = 1;
+        AI_InitGlobals();
         WriteDemoDataSet(m_dir.Path() / "data");
         std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -61,6 +66,7 @@ protected:
         TXT_FreeTextLists(1);
         WOR_FreeWorldTables();
         WOR_CurrentWorld = nullptr;
+        AI_CloseGlobals();
         LoadTest::TearDown();
     }
 };
@@ -93,8 +99,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                // With the actor, its skeleton's three bones and their three channel copies.
-                EXPECT_EQ(TableSlotCount(world), 20u);
+                // With the actor, its skeleton's three bones and their three channel copies, and the
+                // scripted prop.
+                EXPECT_EQ(TableSlotCount(world), 21u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

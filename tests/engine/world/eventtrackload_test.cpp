@@ -394,6 +394,8 @@ TEST_F(TrackTest, BadListsFailCleanly)
         {"key size not a whole number of words", {{"t0.e1.size", 18}}},
         {"warp count 0", {{"t0.e0.warp", 0}}},
         {"warp table past its key", {{"t0.e0.warp", 5}}},
+        // Within the key's size word, but longer than any key the reader gathers.
+        {"warp table of a key sized past every key", {{"t0.e0.size", 0xFFFC}, {"t0.e0.warp", 64}}},
         {"AI node count past the item", {{"t2.e1.nodes", 0x20000000}}},
         {"AI nodes without an end node", {{"t2.e1.nodes", 1}}},
         {"reference to a track out of range", {{"t2.e0.ref", 3}}},

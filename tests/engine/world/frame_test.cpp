@@ -242,3 +242,38 @@ TEST_F(Frame, FocusChangesPauseAndResumeOnlyWhatTheyShould)
         }
     }
 }
+
+TEST(EngineClose, ClosesTheEnginesPartsInOrder)
+{
+    const ENG_ShellHooks saved = ENG_GetShellHooks();
+    ENG_ShellHooks hooks{};
+    hooks.closeLog = [] { Note("log closed"); };
+    ENG_SetShellHooks(hooks);
+    ENG_InitBase();
+    ASSERT_NE(ENG_Recorder, nullptr);
+    Calls calls;
+    {
+        JournalScope journal;
+        ENG_Close();
+        calls = journal.calls;
+    }
+    const Calls expected = {"ENG_ResetWorlds",
+                            "WOR_FreeWorldTables",
+                            "TXT_FreeTextLists",
+                            "ForceFieldManager::Destroy",
+                            "ScriptMenuMgr::Close",
+                            "closeLog",
+                            "log closed",
+                            "LOA_FreeMaps",
+                            "LOA_FreeReadBuffers",
+                            "AI_CloseGlobals",
+                            "MEM_FreeArrayRegister",
+                            "DISP_CloseModule",
+                            "WOR_FreeVisitedTable",
+                            "SNDG_CloseEngineSound",
+                            "SNDG_FreeObjectSoundSlots",
+                            "recorder"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(ENG_Recorder, nullptr);
+    ENG_SetShellHooks(saved);
+}

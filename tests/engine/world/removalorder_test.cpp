@@ -2,6 +2,7 @@
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loaderhooks.h"
+#include "engine/world/dynamicloading.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -90,21 +91,49 @@ TEST_F(YieldPoints, RemovalPassesItsStepsInOrder)
     EXPECT_TRUE(balance.AtStart());
 }
 
-TEST_F(YieldPoints, WorldCloseYieldsAroundItsSteps)
+TEST_F(YieldPoints, WorldCloseYieldsAroundItsStepsAndRemovalsYieldWithBothSwitches)
 {
-    AllocBalance balance;
-    WOR_StreamingMode = 1;
-    WOR_World* world = WOR_World_New();
-    WOR_World_Init(world, 4, false);
-    OBJ_GameObject* object = OBJ_GameObject_Create(0);
-    WOR_AddObject(world, object, 0);
-    WOR_World_Destroy(world);
-    WOR_StreamingMode = 0;
-    EXPECT_EQ(journal.steps,
-              (std::vector<std::string>{"WOR_World_Close 1", "WOR_World_Close 2", "OBJ_GameObject_Remove 0",
-                                        "OBJ_GameObject_Remove 1", "OBJ_GameObject_Remove 2",
-                                        "OBJ_GameObject_Remove 3", "WOR_World_Close 3", "WOR_World_Close 4"}));
-    EXPECT_TRUE(balance.AtStart());
+    struct Row
+    {
+        const char* name;
+        bool loader;
+        bool secondSwitch;
+        bool removalYields;
+    };
+    const Row rows[] = {
+        {"no loader", false, true, false},
+        {"a loader with both switches set", true, true, true},
+        {"the second switch held off", true, false, false},
+    };
+    const std::vector<std::string> removal = {"OBJ_GameObject_Remove 0", "OBJ_GameObject_Remove 1",
+                                              "OBJ_GameObject_Remove 2", "OBJ_GameObject_Remove 3"};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        journal.steps.clear();
+        if (row.loader)
+        {
+            WOR_CreateLoader(nullptr);
+            ASSERT_NE(g_DynamicLoading, nullptr);
+            g_DynamicLoading->SetYieldSwitch(row.secondSwitch);
+        }
+        AllocBalance balance;
+        WOR_World* world = WOR_World_New();
+        WOR_World_Init(world, 4, false);
+        WOR_AddObject(world, OBJ_GameObject_Create(0), 0);
+        WOR_World_Destroy(world);
+        EXPECT_TRUE(balance.AtStart());
+        const std::vector<std::string> steps = journal.steps;
+        DynamicLoading::Destroy(g_DynamicLoading);
+        g_DynamicLoading = nullptr;
+        std::vector<std::string> expected = {"WOR_World_Close 1", "WOR_World_Close 2"};
+        if (row.removalYields)
+        {
+            expected.insert(expected.end(), removal.begin(), removal.end());
+        }
+        expected.insert(expected.end(), {"WOR_World_Close 3", "WOR_World_Close 4"});
+        EXPECT_EQ(steps, expected);
+    }
 }
 
 TEST(ObjectPasses, InitAfterLoadAttachesTheTracksAndWorldChangeMovesGeneratedObjects)

@@ -1,6 +1,9 @@
 #include "engine/base/matrixrotation.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/reports.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
 #include "engine/world/transformkeys.h"
 #include "tests/engine/world/track_fixture.h"
 
@@ -181,6 +184,48 @@ TEST_F(PlayTest, KeysNotAppliedOrNotInterpolated)
         EXPECT_EQ(Translation(owner).x, 1.0f);
         Step(owner, 0.6f);
         EXPECT_EQ(Translation(owner).x, 5.0f);
+    }
+}
+
+TEST_F(PlayTest, ANoInterpolationKeyPlacesTheZoneSetsPreviousMatrixToo)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint16_t flags;
+        std::uint32_t identity;
+        bool attached;
+        MATH_Vector expected; // the previous matrix's translation after the step
+    };
+    const Row rows[] = {
+        {"no interpolation", 0x0880, OBJ_ID_ZONE_SET_A, false, {1, 2, 3}},
+        {"interpolated keys leave it to the collision pass", 0x0080, OBJ_ID_ZONE_SET_A, false, {0, 0, 0}},
+        {"the other kind of zone set", 0x0880, OBJ_ID_ZONE_SET_B, false, {0, 0, 0}},
+        // The key places the object relative to its father at (10, 0, 0).
+        {"attached", 0x0880, OBJ_ID_ZONE_SET_A, true, {11, 2, 3}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {KeyEvent(60, PositionKey(1, 2, 3), row.flags),
+                                                         KeyEvent(60, PositionKey(5, 2, 3))}),
+                                       false);
+        ASSERT_NE(list, nullptr);
+        OBJ_GameObject* owner =
+            Owner(list, OBJ_ID_BASE_DATA | row.identity | (row.attached ? OBJ_ID_ATTACHED : 0));
+        OBJ_CreateZoneSet(owner);
+        if (row.attached)
+        {
+            OBJ_GameObject* father = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+            m_objects.push_back(father);
+            father->matrices[0].m[3][0] = 10.0f;
+            owner->base->hierarchy->father = father;
+        }
+        Step(owner, 0.25f);
+        const MATH_Matrix* previous = COL_GetZoneSet(owner)->previous;
+        EXPECT_EQ(previous->m[3][0], row.expected.x);
+        EXPECT_EQ(previous->m[3][1], row.expected.y);
+        EXPECT_EQ(previous->m[3][2], row.expected.z);
     }
 }
 

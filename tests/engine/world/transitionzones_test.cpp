@@ -141,6 +141,7 @@ TEST_F(ZoneTest, CrossingsInTheBoxAndAcrossItMoveTheActorInModeZero)
         {"into the box past the plane", {0, -0.5f, 0}, {0, 0.5f, 0}, true, true},
         {"over the box between two frames", {0, -0.5f, 0}, {0, 5, 0}, true, true},
         {"over the box without a previous position", {0, -0.5f, 0}, {0, 5, 0}, false, false},
+        {"past the plane beside the box", {1.5f, -0.5f, 0}, {1.5f, 5, 0}, true, false},
         {"back away on the near side", {0, -0.5f, 0}, {0, -5, 0}, true, false},
     };
     for (const Case& c : cases)

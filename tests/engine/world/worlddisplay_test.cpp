@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ const Calls kSteps = {"RND_ClearLightList",
                       "DISP_DrawTriangleBatches",
                       "MDF_DisplaySteps",
                       "GFX_RenderEffects 2",
+                      "RenderStateCache::Reset",
                       "RND_PostProcessPasses",
                       "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
@@ -143,7 +145,11 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         {"two views", true, false, false,
          JoinCalls({{"MDF_ActivationStep"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
-         JoinCalls({{"MDF_ActivationStep"}, kViewStart, kSteps, {"GFX_RenderEffects 1"}, kViewEnd})},
+         JoinCalls({{"MDF_ActivationStep"},
+                    kViewStart,
+                    kSteps,
+                    {"draw callback 31", "GFX_RenderEffects 1", "draw callback 32"},
+                    kViewEnd})},
         {"effects left to the frame's end", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
     };
     for (const Row& row : rows)
@@ -171,6 +177,48 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
     m_world->views[0].context = nullptr;
     EXPECT_EQ(Display(), (Calls{"MDF_ActivationStep"}));
     WOR_DisplayPass(m_world, nullptr);
+}
+
+TEST_F(WorldDisplay, TheScreenSpacePassIsAnnouncedThroughTheDrawCallback)
+{
+    static std::vector<std::uint32_t> codes;
+    codes.clear();
+    m_context->driver.l_Request = [](std::uint32_t id, std::intptr_t) -> std::intptr_t
+    {
+        codes.push_back(id);
+        return 0;
+    };
+    int marker = 0;
+    m_world->effectLists[1] = &marker;
+    WOR_DisplayPass(m_world, m_context);
+    m_world->effectLists[1] = nullptr;
+    m_context->driver.l_Request = nullptr;
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{31, 32}));
+}
+
+TEST_F(WorldDisplay, TheViewsScaleIsTheCamerasSizeFactor)
+{
+    struct Row
+    {
+        float scale;
+        float expected;
+    };
+    const Row rows[] = {
+        {0.75f, 0.75f},
+        {2.0f, 2.0f},
+        // A world file's scale that would make the view's size on the screen infinite or negative.
+        {0.0f, 1.0f},
+        {-1.0f, 1.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {std::numeric_limits<float>::infinity(), 1.0f},
+    };
+    for (const Row& row : rows)
+    {
+        m_world->views[0].scale = row.scale;
+        m_context->camera.aspectMultiplier = 5.0f;
+        WOR_DisplayPass(m_world, m_context);
+        EXPECT_EQ(m_context->camera.aspectMultiplier, row.expected) << row.scale;
+    }
 }
 
 TEST_F(WorldDisplay, FilesObjectsIntoTheViewListsByTheirRecords)

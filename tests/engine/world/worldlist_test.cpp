@@ -1,3 +1,4 @@
+#include "engine/display/display.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
@@ -7,7 +8,9 @@
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
+#include "engine/world/gameobject.h"
 #include "tests/engine/world/worldlist_fixture.h"
+#include "tests/support/alloc_balance.h"
 
 #include <algorithm>
 #include <string>
@@ -66,6 +69,42 @@ TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
     }
 }
 
+TEST(MergedWorlds, ObjectsThatNoOtherWorldListsStopBeingPresentWhenTheirWorldIsRemoved)
+{
+    AllocBalance balance;
+    WOR_World* super = WOR_World_New();
+    WOR_World_Init(super, 8, true);
+    g_SuperWorld = super;
+    WOR_World* worlds[2];
+    for (WOR_World*& world : worlds)
+    {
+        world = WOR_World_New();
+        WOR_World_Init(world, 4, false);
+    }
+    OBJ_GameObject* shared = OBJ_GameObject_Create(0);
+    OBJ_GameObject* own = OBJ_GameObject_Create(0);
+    WOR_Table_Push(&worlds[0]->allObjects, shared);
+    WOR_Table_Push(&worlds[0]->allObjects, own);
+    WOR_Table_Push(&worlds[1]->allObjects, shared);
+    MergeWorld(super, worlds[0]);
+    MergeWorld(super, worlds[1]);
+    EXPECT_EQ(shared->worldCount, 2);
+    EXPECT_TRUE(own->secondFlags & OBJ_SF_PRESENT);
+
+    WOR_RemoveWorld(super, worlds[0]);
+    EXPECT_FALSE(own->secondFlags & OBJ_SF_PRESENT);
+    EXPECT_TRUE(shared->secondFlags & OBJ_SF_PRESENT);
+    WOR_RemoveWorld(super, worlds[1]);
+    EXPECT_FALSE(shared->secondFlags & OBJ_SF_PRESENT);
+
+    for (WOR_World* world : {worlds[0], worlds[1], super})
+    {
+        WOR_World_Destroy(world);
+    }
+    g_SuperWorld = nullptr;
+    EXPECT_TRUE(balance.AtStart());
+}
+
 TEST_F(WorldListTest, ListFilesNameWorldsAndNestedListsOnce)
 {
     struct Case
@@ -102,7 +141,20 @@ TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
     StartSuperWorld(GetParam());
     const std::uint32_t generation = ENG_WorldGeneration;
     ENG_InitEventsPending = 0;
+    static std::vector<std::uint32_t> drawCodes;
+    drawCodes.clear();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    context->driver.l_Request = [](std::uint32_t id, std::intptr_t) -> std::intptr_t
+    {
+        drawCodes.push_back(id);
+        return 0;
+    };
+    ENG_DisplayContext = context;
     EXPECT_EQ(WOR_LoadWorldList(nullptr, kListA, 0), g_SuperWorld);
+    ENG_DisplayContext = nullptr;
+    DISP_DestroyDisplayContext(context);
+    // The renderer hears of the new scene once.
+    EXPECT_EQ(std::count(drawCodes.begin(), drawCodes.end(), WOR_DRAW_NEW_SCENE), 1);
     ASSERT_EQ(LogLines().size(), 1u);
     EXPECT_EQ(LogLines()[0], "===========================Loading WOL: 0XF000021===========================\n");
     EXPECT_EQ(ENG_WorldGeneration, generation + 1);

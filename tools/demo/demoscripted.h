@@ -1,0 +1,23 @@
+// The demo's scripted prop: an object with a small AI instance of its own. Its track 0 counts the
+// frames in which the world's AI pass ran it ("frames"); its initialisation event (4) counts the times it
+// was initialised ("inits"). The instance, its model, variables and functions are items of the main
+// world's bin, in the order the loader asks for them.
+#pragma once
+
+#include "tools/ai/aiwriter.h"
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+inline constexpr uint32_t kDemoScripted = 0x0E00010B; // the main world key + 0x109
+
+// The prop's variables file, for tests that read its variables by name.
+AiVariablesFile DemoScriptedVariables();
+
+// Adds the prop's ".gao" under kDemoScripted and its AI items under keys from base on.
+void AddDemoScripted(WorldArchive& archive, uint32_t base);
+
+} // namespace tvm_tools
