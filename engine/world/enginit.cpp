@@ -19,9 +19,11 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objsoundslots.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
@@ -57,15 +59,16 @@ void ClearWorldState()
 
 void CreateRecorder()
 {
-    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder));
-    ENG_Recorder = new (block) VCR_Recorder;
+    auto* recorder = static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
+    VCR_Init(recorder);
+    ENG_Recorder = recorder;
 }
 
 void DestroyRecorder()
 {
     if (ENG_Recorder)
     {
-        ENG_Recorder->~VCR_Recorder();
+        VCR_Destroy(ENG_Recorder);
         MEM_Free(ENG_Recorder);
         ENG_Recorder = nullptr;
     }
@@ -133,6 +136,11 @@ void ENG_Close()
     DISP_CloseModule();
     WOR_FreeVisitedTable();
     SNDG_CloseEngineSound();
+    if (ObjectSoundSlots* slots = SNDG_GetObjectSoundSlots())
+    {
+        SNDG_FreeObjectSoundSlots(slots);
+    }
+    SNDG_FreeVoiceMessages();
     DestroyRecorder();
 }
 

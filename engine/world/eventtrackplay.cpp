@@ -12,6 +12,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/recorder.h"
 #include "engine/world/transformkeys.h"
+#include "engine/world/typedrecords.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
@@ -150,10 +151,6 @@ int Event_CallAI(EVE_Event* event)
     AI_CurFunction = curFunction;
     return result;
 }
-
-void EVE_ApplyTypedEvent(EVE_Event* event) {}
-
-void EVE_RestoreRunStates(EVE_Event* event) {}
 
 int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* leftover)
 {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+bool EVE_HierarchySwitch = true;
+
 namespace
 {
 constexpr std::uint16_t kFirstLooseBone = 34;
@@ -253,7 +255,7 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     }
     OBJ_HierarchyData* hierarchy = destination->base ? destination->base->hierarchy : nullptr;
     const bool hierarchical =
-        (destination->identityFlags & OBJ_ID_ATTACHED) && hierarchy && hierarchy->father;
+        EVE_HierarchySwitch && (destination->identityFlags & OBJ_ID_ATTACHED) && hierarchy && hierarchy->father;
     MATH_Matrix* matrix = hierarchical ? OBJ_GetLocalMatrix(destination) : destination->matrices;
     if (!matrix)
     {
