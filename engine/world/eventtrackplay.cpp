@@ -25,6 +25,9 @@
 namespace
 {
 constexpr float kTiny = 1e-6f;
+// The recorder's tracks are played back in steps of whole milliseconds that float sums cannot hold
+// exactly: a cursor within this of an event's start has reached it (6 µs of recorded time).
+constexpr float kReplayTiny = 1e-4f;
 constexpr std::uint32_t kSecondHiddenMask = OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN;
 constexpr std::uint32_t kDynamicsRebased = 0x800000;
 constexpr std::uint16_t kExtendedFaded = 0x04;
@@ -199,7 +202,7 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
         {
             r += state->time;
             state->time = 0.0f;
-            if (std::fabs(r) < kTiny)
+            if (std::fabs(r) < (PlayingBack() ? kReplayTiny : kTiny))
             {
                 r = 0.0f;
             }

@@ -232,7 +232,7 @@ void CloseEntry(VCR_Recorder* recorder, VCR_Entry* entry, std::int64_t now)
         }
         EVE_GetEvent(track, state, track->eventCount - 1)->duration = VCR_DurationOf(elapsed, capped);
     }
-    VCR_WriteKeys(entry, now - entry->sampleStamp);
+    VCR_WriteKeys(entry, now - entry->sampleStamp, 0);
     entry->sampleStamp = now;
 }
 } // namespace
@@ -602,7 +602,7 @@ void VCR_RecordStep(VCR_Recorder* recorder)
         }
         if (due)
         {
-            VCR_WriteKeys(entry, elapsed);
+            VCR_WriteKeys(entry, elapsed, 1);
         }
         entry->force = 0;
         if (sampled)

@@ -55,7 +55,7 @@ const EVE_ActionRecord* LastActionRecord(VCR_Entry* entry)
     return RecordOf<EVE_ActionRecord>(EVE_GetEvent(track, state, track->eventCount - 1));
 }
 
-void WriteKey(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elapsed)
+void WriteKey(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elapsed, std::uint16_t duration)
 {
     EVE_Track* track;
     EVE_RunState* state;
@@ -71,7 +71,7 @@ void WriteKey(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elapsed)
         std::memcpy(KeyData(hold), KeyData(previous), std::min(KeyDataSize(hold), KeyDataSize(previous)));
         elapsed = 0;
     }
-    EVE_Event* key = VCR_Append(entry, aspect, elapsed, false, 1);
+    EVE_Event* key = VCR_Append(entry, aspect, elapsed, false, duration);
     const MATH_Matrix* matrix = entry->object->matrices;
     if (aspect == VCR_ASPECT_POSITION)
     {
@@ -158,10 +158,10 @@ void VCR_WriteFatherRecord(VCR_Entry* entry, std::int64_t now)
     }
 }
 
-void VCR_WriteKeys(VCR_Entry* entry, std::int64_t elapsed)
+void VCR_WriteKeys(VCR_Entry* entry, std::int64_t elapsed, std::uint16_t duration)
 {
-    WriteKey(entry, VCR_ASPECT_POSITION, elapsed);
-    WriteKey(entry, VCR_ASPECT_ROTATION, elapsed);
+    WriteKey(entry, VCR_ASPECT_POSITION, elapsed, duration);
+    WriteKey(entry, VCR_ASPECT_ROTATION, elapsed, duration);
 }
 
 void VCR_WriteSampleRecords(VCR_Entry* entry, std::int64_t length, std::int64_t now)

@@ -24,7 +24,8 @@ EVE_Event* VCR_Append(VCR_Entry* entry, std::uint32_t aspect, std::int64_t elaps
 void VCR_WriteActionRecord(VCR_Entry* entry, std::int64_t now);
 void VCR_WriteLayerActionsRecord(VCR_Entry* entry, std::int64_t now);
 void VCR_WriteFatherRecord(VCR_Entry* entry, std::int64_t now);
-// The position and rotation keys of an object sample whose previous key lasted the given time.
-void VCR_WriteKeys(VCR_Entry* entry, std::int64_t elapsed);
+// The position and rotation keys of an object sample whose previous key lasted the given time; the new
+// keys last the duration (1 ms while recording, 0 for the keys that close a recording at its end).
+void VCR_WriteKeys(VCR_Entry* entry, std::int64_t elapsed, std::uint16_t duration);
 // The records taken at each recorder-wide sample, the previous ones closed with the sample's length.
 void VCR_WriteSampleRecords(VCR_Entry* entry, std::int64_t length, std::int64_t now);

@@ -32,9 +32,10 @@ namespace
 constexpr int kEventRewind = 7;
 constexpr std::uint32_t kDynamicsRebased = 0x800000;
 
+// (step + 500) / 1000 * 1000, the conversion and the division truncating towards zero.
 std::int64_t RoundToMilliseconds(double step)
 {
-    return static_cast<std::int64_t>((step + 500.0)) / 1000 * 1000;
+    return static_cast<std::int64_t>(step + 500.0) / 1000 * 1000;
 }
 
 bool Recording(const VCR_Entry* entry)
@@ -184,9 +185,9 @@ void VCR_RewindStep(VCR_Recorder* recorder)
 {
     const double dt = static_cast<double>(TIM_Clock.frameDelta);
     const double speed = recorder->rewindSpeed;
-    std::int64_t step = -RoundToMilliseconds(dt * recorder->sampleScales[recorder->sampleIndex] * speed) - 1000;
+    std::int64_t step = RoundToMilliseconds(-(dt * recorder->sampleScales[recorder->sampleIndex] * speed)) - 1000;
     recorder->sampleTimeLeft += step;
-    const std::int64_t plain = -RoundToMilliseconds(dt * speed);
+    const std::int64_t plain = RoundToMilliseconds(-(dt * speed));
     const std::int64_t w = plain - step - 1000;
     recorder->sampleClock += w;
     recorder->budget += w;
