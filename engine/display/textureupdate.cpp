@@ -27,7 +27,8 @@ void DISP_UpdateTextureImage(std::uint16_t texture, const std::uint32_t* image, 
     {
         g_updates.erase(g_updates.begin());
     }
-    g_updates.push_back({texture, width, height, std::vector<std::uint32_t>(image, image + std::size_t{width} * height)});
+    g_updates.push_back(
+        {texture, width, height, std::vector<std::uint32_t>(image, image + std::size_t{width} * height)});
 }
 
 const std::uint32_t* DISP_GetRipplePalette()

@@ -59,7 +59,8 @@ void ClearWorldState()
 
 void CreateRecorder()
 {
-    auto* recorder = static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
+    auto* recorder =
+        static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
     VCR_Init(recorder);
     ENG_Recorder = recorder;
 }

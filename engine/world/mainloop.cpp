@@ -17,10 +17,10 @@
 #include "engine/world/objectdump.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
-#include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/transitionzones.h"
 #include "engine/world/voicemessages.h"
+#include "engine/world/world.h"
 #include "menu/scriptmenumgr.h"
 #include "platform/message.h"
 

@@ -39,14 +39,20 @@ struct AspectKind
 };
 
 // Per aspect of VCR_ASPECT_ORDER: what its track holds.
-constexpr AspectKind kAspectKinds[VCR_ASPECT_COUNT] = {
-    {EVE_KIND_TYPED, EVE_REC_ACTION},       {EVE_KIND_TYPED, EVE_REC_LAYER_WEIGHTS},
-    {EVE_KIND_TYPED, EVE_REC_LAYER_ACTIONS}, {EVE_KIND_TYPED, EVE_REC_FATHER_ANY_TIME},
-    {EVE_KIND_TYPED, EVE_REC_FIELD_OF_VIEW}, {EVE_KIND_KEY, 0x0001},
-    {EVE_KIND_KEY, EVE_KF_ROTATION},         {EVE_KIND_TYPED, EVE_REC_TIME_FACTOR},
-    {EVE_KIND_TYPED, EVE_REC_AI},            {EVE_KIND_TYPED, EVE_REC_DYNAMICS},
-    {EVE_KIND_TYPED, EVE_REC_FATHER},        {EVE_KIND_SNAPSHOT, EVE_REC_CURSORS},
-    {EVE_KIND_TYPED, EVE_REC_STRAND},        {EVE_KIND_TYPED, EVE_REC_POSE_ENTRIES}};
+constexpr AspectKind kAspectKinds[VCR_ASPECT_COUNT] = {{EVE_KIND_TYPED, EVE_REC_ACTION},
+                                                       {EVE_KIND_TYPED, EVE_REC_LAYER_WEIGHTS},
+                                                       {EVE_KIND_TYPED, EVE_REC_LAYER_ACTIONS},
+                                                       {EVE_KIND_TYPED, EVE_REC_FATHER_ANY_TIME},
+                                                       {EVE_KIND_TYPED, EVE_REC_FIELD_OF_VIEW},
+                                                       {EVE_KIND_KEY, 0x0001},
+                                                       {EVE_KIND_KEY, EVE_KF_ROTATION},
+                                                       {EVE_KIND_TYPED, EVE_REC_TIME_FACTOR},
+                                                       {EVE_KIND_TYPED, EVE_REC_AI},
+                                                       {EVE_KIND_TYPED, EVE_REC_DYNAMICS},
+                                                       {EVE_KIND_TYPED, EVE_REC_FATHER},
+                                                       {EVE_KIND_SNAPSHOT, EVE_REC_CURSORS},
+                                                       {EVE_KIND_TYPED, EVE_REC_STRAND},
+                                                       {EVE_KIND_TYPED, EVE_REC_POSE_ENTRIES}};
 
 std::int64_t Now()
 {
@@ -76,11 +82,16 @@ std::uint32_t ChooseAspects(OBJ_GameObject* object)
         std::uint16_t flag;
         std::uint32_t aspect;
     };
-    static constexpr Rule kRules[] = {{0x0400, VCR_ASPECT_ACTION},       {0x0080, VCR_ASPECT_LAYER_WEIGHTS},
-                                      {0x0002, VCR_ASPECT_LAYER_ACTIONS}, {0x0001, VCR_ASPECT_FATHER_LINK},
-                                      {0x0100, VCR_ASPECT_POSITION},     {0x0200, VCR_ASPECT_ROTATION},
-                                      {0x1000, VCR_ASPECT_AI},           {0x2000, VCR_ASPECT_DYNAMICS},
-                                      {0x4000, VCR_ASPECT_FATHER_SAMPLE}, {0x8000, VCR_ASPECT_CURSORS}};
+    static constexpr Rule kRules[] = {{0x0400, VCR_ASPECT_ACTION},
+                                      {0x0080, VCR_ASPECT_LAYER_WEIGHTS},
+                                      {0x0002, VCR_ASPECT_LAYER_ACTIONS},
+                                      {0x0001, VCR_ASPECT_FATHER_LINK},
+                                      {0x0100, VCR_ASPECT_POSITION},
+                                      {0x0200, VCR_ASPECT_ROTATION},
+                                      {0x1000, VCR_ASPECT_AI},
+                                      {0x2000, VCR_ASPECT_DYNAMICS},
+                                      {0x4000, VCR_ASPECT_FATHER_SAMPLE},
+                                      {0x8000, VCR_ASPECT_CURSORS}};
     std::uint32_t aspects = 0;
     for (const Rule& rule : kRules)
     {
@@ -159,8 +170,8 @@ void FreeEntry(VCR_Entry* entry)
 
 void SetStamps(VCR_Entry* entry, std::int64_t now)
 {
-    entry->sampleStamp = entry->actionStamp = entry->layerActionsStamp = entry->fatherStamp = entry->viewStamp =
-        now;
+    entry->sampleStamp = entry->actionStamp = entry->layerActionsStamp = entry->fatherStamp =
+        entry->viewStamp = now;
 }
 
 // The first records of the on-change aspects.
@@ -199,8 +210,8 @@ void CloseEntry(VCR_Recorder* recorder, VCR_Entry* entry, std::int64_t now)
     for (int i = 0; i < VCR_ASPECT_COUNT; ++i)
     {
         const std::uint32_t aspect = VCR_ASPECT_ORDER[i];
-        if (aspect == VCR_ASPECT_POSITION || aspect == VCR_ASPECT_ROTATION || !VCR_TrackOf(entry, aspect, &track, &state) ||
-            track->eventCount == 0)
+        if (aspect == VCR_ASPECT_POSITION || aspect == VCR_ASPECT_ROTATION ||
+            !VCR_TrackOf(entry, aspect, &track, &state) || track->eventCount == 0)
         {
             continue;
         }
@@ -244,8 +255,8 @@ void VCR_Init(VCR_Recorder* recorder)
     recorder->rewindStep = 16666;
     recorder->timeUnit = EVE_RECORDER_TIME_UNIT;
     recorder->millisecondFactor = 1000;
-    recorder->entries =
-        static_cast<VCR_Entry**>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Entry*) * kInitialEntries));
+    recorder->entries = static_cast<VCR_Entry**>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Entry*) * kInitialEntries));
     recorder->entryCapacity = kInitialEntries;
 }
 
@@ -272,8 +283,8 @@ VCR_Entry* VCR_FindEntry(const VCR_Recorder* recorder, const OBJ_GameObject* obj
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object)
 {
     if (!recorder || !object || !object->extended || !(object->extended->extendedFlags & kRecordedFlags) ||
-        (object->secondFlags & kNotRecordedSecondFlags) == kNotRecordedSecondFlags || RecordingForbiddenHere() ||
-        VCR_FindEntry(recorder, object))
+        (object->secondFlags & kNotRecordedSecondFlags) == kNotRecordedSecondFlags ||
+        RecordingForbiddenHere() || VCR_FindEntry(recorder, object))
     {
         return;
     }
@@ -479,7 +490,8 @@ void VCR_Restart(VCR_Recorder* recorder)
 void VCR_CloseSample(VCR_Recorder* recorder)
 {
     const std::int64_t now = Now();
-    recorder->sampleLengths[recorder->sampleIndex] = static_cast<std::int32_t>((now - recorder->sampleClock) / 1000);
+    recorder->sampleLengths[recorder->sampleIndex] =
+        static_cast<std::int32_t>((now - recorder->sampleClock) / 1000);
     recorder->sampleScales[recorder->sampleIndex] = TIM_Clock.timeScale;
     for (int i = 0; i < recorder->entryCount; ++i)
     {
@@ -571,9 +583,11 @@ void VCR_RecordStep(VCR_Recorder* recorder)
         if (due && (entry->aspects & VCR_ASPECT_LAYER_WEIGHTS))
         {
             EVE_Event* event = VCR_Append(entry, VCR_ASPECT_LAYER_WEIGHTS, elapsed, false, 1);
-            EVE_CaptureLayerWeights(reinterpret_cast<EVE_LayerWeightsRecord*>(EVE_GetRecord(event)), entry->object);
+            EVE_CaptureLayerWeights(reinterpret_cast<EVE_LayerWeightsRecord*>(EVE_GetRecord(event)),
+                                    entry->object);
         }
-        if ((entry->aspects & VCR_ASPECT_LAYER_ACTIONS) && now - entry->layerActionsStamp > kLayerActionsPeriod)
+        if ((entry->aspects & VCR_ASPECT_LAYER_ACTIONS) &&
+            now - entry->layerActionsStamp > kLayerActionsPeriod)
         {
             VCR_WriteLayerActionsRecord(entry, now);
         }

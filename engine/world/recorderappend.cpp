@@ -149,8 +149,8 @@ void VCR_WriteLayerActionsRecord(VCR_Entry* entry, std::int64_t now)
 
 void VCR_WriteFatherRecord(VCR_Entry* entry, std::int64_t now)
 {
-    auto* record =
-        RecordOf<EVE_FatherRecord>(VCR_Append(entry, VCR_ASPECT_FATHER_LINK, now - entry->fatherStamp, true, 1));
+    auto* record = RecordOf<EVE_FatherRecord>(
+        VCR_Append(entry, VCR_ASPECT_FATHER_LINK, now - entry->fatherStamp, true, 1));
     if (record)
     {
         EVE_CaptureFatherLink(record, entry->object);
@@ -173,7 +173,8 @@ void VCR_WriteSampleRecords(VCR_Entry* entry, std::int64_t length, std::int64_t 
     }
     if (auto* r = RecordOf<EVE_AIRecord>(VCR_Append(entry, VCR_ASPECT_AI, length, false, 1)))
     {
-        EVE_CaptureAI(r, object, LastActionRecord(entry), static_cast<float>(now - entry->actionStamp) * 1e-6f);
+        EVE_CaptureAI(r, object, LastActionRecord(entry),
+                      static_cast<float>(now - entry->actionStamp) * 1e-6f);
     }
     if (auto* r = RecordOf<EVE_DynamicsRecord>(VCR_Append(entry, VCR_ASPECT_DYNAMICS, length, false, 1)))
     {

@@ -66,8 +66,14 @@ int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colou
     std::memcpy(copy, text ? text : "", length);
     copy[length] = '\0';
     owned[ownedSlot] = copy;
-    entries[index] = {static_cast<std::int32_t>(x * kScreenWidth), static_cast<std::int32_t>((1.0f - y) * kScreenHeight),
-                      copy, colour, size, styleA, styleB, fontSize};
+    entries[index] = {static_cast<std::int32_t>(x * kScreenWidth),
+                      static_cast<std::int32_t>((1.0f - y) * kScreenHeight),
+                      copy,
+                      colour,
+                      size,
+                      styleA,
+                      styleB,
+                      fontSize};
     return index;
 }
 
@@ -105,8 +111,9 @@ void ScreenTextTable::Draw()
     }
 }
 
-void ScreenTextGroup::Init(float start, float end, float fadeTime, std::int32_t fromColour, std::int32_t toColour,
-                           float fromAlpha, float toAlpha, bool repeats, bool followsVideo)
+void ScreenTextGroup::Init(float start, float end, float fadeTime, std::int32_t fromColour,
+                           std::int32_t toColour, float fromAlpha, float toAlpha, bool repeats,
+                           bool followsVideo)
 {
     delay = start < 0.0f ? -start : 0.0f;
     startTime = start < 0.0f ? 0.0f : start;

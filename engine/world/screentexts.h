@@ -52,8 +52,8 @@ public:
 
     // A negative start time is a delay of that length and a start at 0; an end time of -1 lasts a year;
     // colours of -1 leave the entries' colours alone.
-    virtual void Init(float startTime, float endTime, float fade, std::int32_t startColour, std::int32_t endColour,
-                      float startAlpha, float endAlpha, bool repeat, bool videoTime);
+    virtual void Init(float startTime, float endTime, float fade, std::int32_t startColour,
+                      std::int32_t endColour, float startAlpha, float endAlpha, bool repeat, bool videoTime);
     virtual void Start();
     // Adds a table entry to the group; false when its ten slots are used.
     virtual bool AddText(int entry);

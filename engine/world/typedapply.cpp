@@ -332,7 +332,8 @@ void EVE_ApplyTypedEvent(EVE_Event* event)
     switch (header->subtype)
     {
     case EVE_REC_ACTION:
-        EVE_ApplyActionRecord(reinterpret_cast<const EVE_ActionRecord*>(header), target, CursorTime() / TimeUnit());
+        EVE_ApplyActionRecord(reinterpret_cast<const EVE_ActionRecord*>(header), target,
+                              CursorTime() / TimeUnit());
         break;
     case EVE_REC_AI:
         if (atStart)
@@ -397,7 +398,8 @@ void EVE_RestoreRunStates(EVE_Event* event)
     {
         return;
     }
-    const int stored = static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
+    const int stored =
+        static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
     const int n = std::min(stored, static_cast<int>(set->list->trackCount));
     for (int i = 0; i < n; ++i)
     {
@@ -520,8 +522,8 @@ void EVE_StepActionFrames(OBJ_GameObject* object, ANI_AnimData* animation, float
     animation->repeat = static_cast<std::uint8_t>(std::max<int>(1, item.repeat) - used);
     if (DYN_DynamicsData* dynamics = DYN_RecordOf(object))
     {
-        dynamics->flags =
-            (dynamics->flags & ~kDynamicsModeBits) | (std::uint32_t{(item.mode >> 4) & 0x7u} << kDynamicsModeShift);
+        dynamics->flags = (dynamics->flags & ~kDynamicsModeBits) |
+                          (std::uint32_t{(item.mode >> 4) & 0x7u} << kDynamicsModeShift);
     }
     first->flags = static_cast<std::uint8_t>((first->flags & ~ANI_PF_MODE) | (item.mode & ANI_PF_MODE));
 }

@@ -151,15 +151,16 @@ void Event_DispatchByType(EVE_Track* track, EVE_Event* events, std::uint16_t sub
         if (subtype == EVE_REC_AI && object && object->extended && object->extended->ai &&
             object->extended->ai->model && object->extended->ai->model->variables)
         {
-            reinterpret_cast<EVE_AIRecord*>(header)->variableSize = object->extended->ai->model->variables->blockSize;
+            reinterpret_cast<EVE_AIRecord*>(header)->variableSize =
+                object->extended->ai->model->variables->blockSize;
         }
         events[i].flags = flags;
         events[i].data = ADDR32_FromPtr(header);
     }
 }
 
-void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind, std::uint16_t subtypeOrFormat,
-                         OBJ_GameObject* object)
+void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind,
+                         std::uint16_t subtypeOrFormat, OBJ_GameObject* object)
 {
     if (kind == EVE_KIND_TYPED)
     {
@@ -175,7 +176,8 @@ void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind
     }
 }
 
-EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount, int secondCapacity)
+EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount,
+                                        int secondCapacity)
 {
     auto* set = static_cast<EVE_TrackSet*>(AllocZeroed(sizeof(EVE_TrackSet)));
     auto* list = static_cast<EVE_TrackList*>(AllocZeroed(sizeof(EVE_TrackList)));
@@ -294,9 +296,8 @@ void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_Actio
 
 void EVE_CaptureDynamics(EVE_DynamicsRecord* record, OBJ_GameObject* object)
 {
-    const DYN_DynamicsData* dynamics = (object->identityFlags & OBJ_ID_DYNAMIC) && object->base
-                                           ? object->base->dynamics
-                                           : nullptr;
+    const DYN_DynamicsData* dynamics =
+        (object->identityFlags & OBJ_ID_DYNAMIC) && object->base ? object->base->dynamics : nullptr;
     if (dynamics)
     {
         record->momentum = dynamics->momentum;
@@ -420,7 +421,8 @@ void EVE_CaptureTimeFactor(EVE_TimeFactorRecord* record, OBJ_GameObject* object)
 
 void EVE_CaptureRunStates(EVE_CursorRecord* record, OBJ_GameObject* object)
 {
-    const int stored = static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
+    const int stored =
+        static_cast<int>((record->header.size - sizeof(EVE_CursorRecord)) / sizeof(EVE_CursorEntry));
     const int n = std::min(stored, OwnTrackCount(object));
     for (int i = 0; i < n; ++i)
     {

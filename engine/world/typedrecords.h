@@ -158,11 +158,12 @@ std::uint32_t EVE_RecordSize(std::uint16_t subtype, int trackCount);
 
 // Creating records for a track's events.
 void Event_DispatchByType(EVE_Track* track, EVE_Event* events, std::uint16_t subtype, OBJ_GameObject* object);
-void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind, std::uint16_t subtypeOrFormat,
-                         OBJ_GameObject* object);
+void EVE_InitTrackEvents(EVE_Track* track, EVE_Event* events, std::uint16_t kind,
+                         std::uint16_t subtypeOrFormat, OBJ_GameObject* object);
 // A set of first + second ring tracks with a list of its own; the records and keys are made per track by
 // EVE_InitTrackEvents. Every track starts filled to its capacity.
-EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount, int secondCapacity);
+EVE_TrackSet* EVE_CreateRecordingTracks(int firstCount, int firstCapacity, int secondCount,
+                                        int secondCapacity);
 void EVE_FreeRecordingTracks(EVE_TrackSet* set);
 
 // Captures.

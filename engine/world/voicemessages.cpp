@@ -54,9 +54,10 @@ void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int3
     message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, 0};
     if (objectCount > 0 && objects)
     {
-        message.objects = static_cast<OBJ_GameObject**>(
-            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount)));
-        std::memcpy(message.objects, objects, sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount));
+        message.objects = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(
+            sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount)));
+        std::memcpy(message.objects, objects,
+                    sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount));
         message.objectCount = objectCount;
     }
     ++messageCount;

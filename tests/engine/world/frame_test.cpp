@@ -92,11 +92,11 @@ protected:
 };
 
 const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Step", "AI_Time_UpdateTimers"};
-const Calls kEnd = {"VCR_RecordStep",           "sound and screen items",
+const Calls kEnd = {"VCR_RecordStep",          "sound and screen items",
                     "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
-                    "close message box",  "OBJ_FlushDeferredVisuals"};
-const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd", "close message box",
-                         "OBJ_FlushDeferredVisuals"};
+                    "close message box",       "OBJ_FlushDeferredVisuals"};
+const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
+                         "close message box", "OBJ_FlushDeferredVisuals"};
 
 } // namespace
 

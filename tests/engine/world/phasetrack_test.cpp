@@ -103,13 +103,13 @@ TEST(PhaseTrack, PhaseFromValueAndMirror)
         float phase;
     };
     const Row rows[] = {
-        {0.0f, 0.0f, 1.0f, 2.0f, 0.0f},                     // at rest
-        {1.0f, 0.0f, 1.0f, 2.0f, kPi - std::asin(0.5f)},     // rising
-        {1.0f, 2.0f, 1.0f, 2.0f, std::asin(0.5f)},           // falling
+        {0.0f, 0.0f, 1.0f, 2.0f, 0.0f},                          // at rest
+        {1.0f, 0.0f, 1.0f, 2.0f, kPi - std::asin(0.5f)},         // rising
+        {1.0f, 2.0f, 1.0f, 2.0f, std::asin(0.5f)},               // falling
         {-1.0f, 0.0f, 1.0f, 2.0f, 2.0f * kPi - std::asin(0.5f)}, // falling below zero
-        {1.0f, 0.0f, 0.5f, 2.0f, kPi / 2.0f},               // under a half envelope
-        {5.0f, 0.0f, 1.0f, 2.0f, kPi / 2.0f},               // clamped to 1
-        {1.0f, 0.0f, 1.0f, 0.0f, kPi},                      // no amplitude
+        {1.0f, 0.0f, 0.5f, 2.0f, kPi / 2.0f},                    // under a half envelope
+        {5.0f, 0.0f, 1.0f, 2.0f, kPi / 2.0f},                    // clamped to 1
+        {1.0f, 0.0f, 1.0f, 0.0f, kPi},                           // no amplitude
     };
     for (const Row& row : rows)
     {

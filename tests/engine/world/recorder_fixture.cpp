@@ -33,7 +33,8 @@ void RecorderTest::TearDown()
 void RecorderTest::OpenListKeys(std::uint32_t currentListKey)
 {
     WorldArchive archive;
-    archive.Add(kListKeyTableStreaming, WriteListKeyTable(0, {{currentListKey, "current"}, {0x0F000009, "other"}}));
+    archive.Add(kListKeyTableStreaming,
+                WriteListKeyTable(0, {{currentListKey, "current"}, {0x0F000009, "other"}}));
     BIG_Close();
     ASSERT_TRUE(Open(archive));
     WOR_LoadListKeyTable();

@@ -95,7 +95,8 @@ protected:
     static int TickOf(std::int64_t time) { return static_cast<int>(time / kStep); }
     static bool SampleTick(int tick)
     {
-        return tick < kDuplicateTick ? (tick - 1) % kSampleTicks == 0 : (tick - kDuplicateTick) % kSampleTicks == 0;
+        return tick < kDuplicateTick ? (tick - 1) % kSampleTicks == 0
+                                     : (tick - kDuplicateTick) % kSampleTicks == 0;
     }
 
     // The driver's increments for the frame that ends at the tick.
@@ -106,7 +107,8 @@ protected:
         if (tick == kAttachTick || tick == kDetachTick)
         {
             const std::uint32_t flags = m_child->identityFlags;
-            const std::uint32_t wanted = tick == kAttachTick ? flags | OBJ_ID_ATTACHED : flags & ~OBJ_ID_ATTACHED;
+            const std::uint32_t wanted =
+                tick == kAttachTick ? flags | OBJ_ID_ATTACHED : flags & ~OBJ_ID_ATTACHED;
             OBJ_ChangeIdentityFlags(m_child, wanted, flags);
             if (tick == kAttachTick)
             {
@@ -195,7 +197,8 @@ protected:
                 VCR_RequestRewindStop(&m_recorder);
             }
             VCR_RewindStep(&m_recorder);
-            const std::int64_t at = VCR_IsPlayingBack(&m_recorder) ? m_recorder.sampleClock : TIM_Clock.gameTime;
+            const std::int64_t at =
+                VCR_IsPlayingBack(&m_recorder) ? m_recorder.sampleClock : TIM_Clock.gameTime;
             EXPECT_EQ(at % kStep, 0) << "frame " << frame;
             const int tick = TickOf(at);
             EXPECT_EQ(Checksum(tick), run.recorded[tick]) << "rewind frame " << frame << " at tick " << tick;

@@ -9,8 +9,7 @@ namespace
 {
 struct Field
 {
-    Field(std::uint32_t w, std::uint32_t h)
-        : current(w * h), previous(w * h), shade(w * h), image(w * h)
+    Field(std::uint32_t w, std::uint32_t h) : current(w * h), previous(w * h), shade(w * h), image(w * h)
     {
         field = {w, h, current.data(), previous.data(), nullptr, 0, shade.data(), image.data(), 9};
     }

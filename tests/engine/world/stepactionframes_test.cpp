@@ -45,9 +45,8 @@ TEST_F(StepActionFrames, WalksItemsRepeatsAndLoops)
         int item;
         int repeat;
     };
-    const Row rows[] = {{0, 0.5f, 0, 2},  {0, 1.5f, 0, 1}, {0, 2.5f, 1, 1},
-                        {0, 3.5f, 0, 2},  {0, 4.5f, 0, 1}, {255, 2.5f, 1, 1},
-                        {255, 3.5f, 1, 1}, {255, 60.0f, 1, 1}};
+    const Row rows[] = {{0, 0.5f, 0, 2}, {0, 1.5f, 0, 1},   {0, 2.5f, 1, 1},   {0, 3.5f, 0, 2},
+                        {0, 4.5f, 0, 1}, {255, 2.5f, 1, 1}, {255, 3.5f, 1, 1}, {255, 60.0f, 1, 1}};
     for (const Row& row : rows)
     {
         ASSERT_TRUE(OpenKit(Walk(row.loop)));

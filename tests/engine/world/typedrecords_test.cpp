@@ -29,8 +29,8 @@ struct OneRecord
     {
         set = EVE_CreateRecordingTracks(1, events, 0, 0);
         track = &set->list->tracks[0];
-        EVE_InitTrackEvents(track, track->events, subtype == EVE_REC_CURSORS ? EVE_KIND_SNAPSHOT : EVE_KIND_TYPED,
-                            subtype, object);
+        EVE_InitTrackEvents(track, track->events,
+                            subtype == EVE_REC_CURSORS ? EVE_KIND_SNAPSHOT : EVE_KIND_TYPED, subtype, object);
         for (int i = 0; i < events; ++i)
         {
             track->events[i].duration = 60;
@@ -49,7 +49,10 @@ struct OneRecord
         context->event = nullptr;
         EVE_FreeRecordingTracks(set);
     }
-    template <class Record> Record* At(int i = 0) { return reinterpret_cast<Record*>(EVE_GetRecord(&track->events[i])); }
+    template <class Record> Record* At(int i = 0)
+    {
+        return reinterpret_cast<Record*>(EVE_GetRecord(&track->events[i]));
+    }
     // Applies event i with the cursor that many seconds into it.
     void Apply(int i, float time)
     {
@@ -133,12 +136,15 @@ TEST(TypedRecords, CaptureThenApplyPutsEachAspectBack)
     const auto father = [](OBJ_GameObject* o)
     {
         OBJ_GameObject* f = EVE_RecordedFather(o);
-        return std::to_string(f != nullptr) + " " + std::to_string(f ? o->base->hierarchy->local.m[3][2] : 0.0f);
+        return std::to_string(f != nullptr) + " " +
+               std::to_string(f ? o->base->hierarchy->local.m[3][2] : 0.0f);
     };
     const Row rows[] = {
-        {"time factor", EVE_REC_TIME_FACTOR, 0, [](OBJ_GameObject* o, OBJ_GameObject*)
+        {"time factor", EVE_REC_TIME_FACTOR, 0,
+         [](OBJ_GameObject* o, OBJ_GameObject*)
          { o->extended->timeFactor = o->extended->timeFactor == 0.25f ? 1.5f : 0.25f; },
-         [](EVE_RecordHeader* h, OBJ_GameObject* o) { EVE_CaptureTimeFactor(reinterpret_cast<EVE_TimeFactorRecord*>(h), o); },
+         [](EVE_RecordHeader* h, OBJ_GameObject* o)
+         { EVE_CaptureTimeFactor(reinterpret_cast<EVE_TimeFactorRecord*>(h), o); },
          factor},
         {"dynamics, flags that create the force record", EVE_REC_DYNAMICS, OBJ_ID_DYNAMIC,
          [](OBJ_GameObject* o, OBJ_GameObject*)
@@ -154,7 +160,8 @@ TEST(TypedRecords, CaptureThenApplyPutsEachAspectBack)
                  d->force->friction.x = 0.5f;
              }
          },
-         [](EVE_RecordHeader* h, OBJ_GameObject* o) { EVE_CaptureDynamics(reinterpret_cast<EVE_DynamicsRecord*>(h), o); },
+         [](EVE_RecordHeader* h, OBJ_GameObject* o)
+         { EVE_CaptureDynamics(reinterpret_cast<EVE_DynamicsRecord*>(h), o); },
          dynamics},
         {"father link attaches", EVE_REC_FATHER_ANY_TIME, 0,
          [](OBJ_GameObject* o, OBJ_GameObject* f)
@@ -171,7 +178,8 @@ TEST(TypedRecords, CaptureThenApplyPutsEachAspectBack)
                  o->base->hierarchy->local.m[3][2] = 4.0f;
              }
          },
-         [](EVE_RecordHeader* h, OBJ_GameObject* o) { EVE_CaptureFatherLink(reinterpret_cast<EVE_FatherRecord*>(h), o); },
+         [](EVE_RecordHeader* h, OBJ_GameObject* o)
+         { EVE_CaptureFatherLink(reinterpret_cast<EVE_FatherRecord*>(h), o); },
          father},
     };
     for (const Row& row : rows)
@@ -234,8 +242,10 @@ TEST(TypedRecords, StartOfEventGates)
         bool applied;
         bool done;
     };
-    const Row rows[] = {{EVE_REC_FATHER, 0.002f, false, false}, {EVE_REC_FATHER, 0.001f, true, true},
-                        {EVE_REC_FATHER_ANY_TIME, 0.5f, true, true}, {EVE_REC_DYNAMICS, 0.002f, false, false},
+    const Row rows[] = {{EVE_REC_FATHER, 0.002f, false, false},
+                        {EVE_REC_FATHER, 0.001f, true, true},
+                        {EVE_REC_FATHER_ANY_TIME, 0.5f, true, true},
+                        {EVE_REC_DYNAMICS, 0.002f, false, false},
                         {EVE_REC_DYNAMICS, 0.0f, true, false}};
     for (const Row& row : rows)
     {
@@ -367,7 +377,8 @@ TEST(TypedRecords, RecordingTracksAreFreedWhole)
     EXPECT_EQ(set->runStates[2].ringCapacity, 22);
     EXPECT_EQ(set->list->tracks[2].boneIndex, EVE_BONE_TARGET);
     EXPECT_TRUE(set->list->tracks[0].flags & EVE_TF_RING);
-    EVE_InitTrackEvents(&set->list->tracks[0], set->list->tracks[0].events, EVE_KIND_TYPED, EVE_REC_AI, nullptr);
+    EVE_InitTrackEvents(&set->list->tracks[0], set->list->tracks[0].events, EVE_KIND_TYPED, EVE_REC_AI,
+                        nullptr);
     EVE_InitTrackEvents(&set->list->tracks[1], set->list->tracks[1].events, EVE_KIND_KEY, 0x0001, nullptr);
     // A variable copy made by a capture goes with the track.
     auto* ai = reinterpret_cast<EVE_AIRecord*>(EVE_GetRecord(&set->list->tracks[0].events[5]));
