@@ -1,3 +1,4 @@
+#include "engine/ai/aitypes.h"
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifiertypes.h"
@@ -386,4 +387,40 @@ TEST(TypedRecords, RecordingTracksAreFreedWhole)
     ai->variableSize = 64;
     EVE_FreeRecordingTracks(set);
     EXPECT_TRUE(balance.AtStart());
+}
+
+// The AI record keeps the tracks' cursors and functions and a copy of the variables, made at the first
+// capture and reused after it; applying puts them back and clears the rewound mark of the message flags.
+TEST(TypedRecords, AIRecordsRestoreCursorsAndVariables)
+{
+    CurrentWorld current;
+    OBJ_GameObject* object = NewObject();
+    AI_Variables variables{};
+    variables.blockSize = 8;
+    AI_Model model{};
+    model.variables = &variables;
+    std::uint8_t live[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    AI_Instance instance{};
+    instance.model = &model;
+    instance.live = live;
+    instance.tracks[2].cursor = 42;
+    object->extended->ai = &instance;
+    {
+        OneRecord one(object, EVE_REC_AI);
+        auto* record = one.At<EVE_AIRecord>();
+        EVE_CaptureAI(record, object, nullptr, 0.0f);
+        const std::uint8_t* copy = record->variables;
+        ASSERT_NE(copy, nullptr);
+        EVE_CaptureAI(record, object, nullptr, 0.0f);
+        EXPECT_EQ(record->variables, copy);
+        live[5] = 0;
+        instance.tracks[2].cursor = 7;
+        object->extended->byte = 0x41;
+        one.Apply(0, 0.0f);
+        EXPECT_EQ(live[5], 6);
+        EXPECT_EQ(instance.tracks[2].cursor, 42u);
+        EXPECT_EQ(object->extended->byte, 0x01);
+    }
+    object->extended->ai = nullptr;
+    OBJ_GameObject_Remove(object, 0);
 }
