@@ -1,3 +1,4 @@
+#include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/typedrecords.h"
@@ -68,5 +69,29 @@ TEST_F(StepActionFrames, ZeroLengthActionsEnd)
     ACT_SetAction(actor, 1, 1, nullptr);
     EVE_StepActionFrames(actor, Record(actor), 1.0e6f);
     EXPECT_EQ(Record(actor)->item, 0);
+    RemoveActors();
+}
+
+// Capture the action, change it, apply the record: the action, its item and plays left are back; a
+// record without an action does nothing.
+TEST_F(StepActionFrames, ActionRecordsPutTheActionBack)
+{
+    ASSERT_TRUE(OpenKit(Walk(0)));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    EVE_StepActionFrames(actor, Record(actor), 1.5f);
+    EVE_ActionRecord record{{sizeof(EVE_ActionRecord), EVE_REC_ACTION}, 0, 0, 0, 0.0f};
+    EVE_CaptureAction(&record, actor);
+    EXPECT_EQ(record.action, 0);
+    EXPECT_EQ(record.repeat, 1);
+    ACT_SetAction(actor, 1, 1, nullptr);
+    ASSERT_EQ(Record(actor)->actionId, 1);
+    EVE_ApplyActionRecord(&record, actor, 1.5f);
+    EXPECT_EQ(Record(actor)->actionId, 0);
+    EXPECT_EQ(Record(actor)->item, 0);
+    EXPECT_EQ(Record(actor)->repeat, 1);
+    EVE_ResetAction(&record);
+    ACT_SetAction(actor, 1, 1, nullptr);
+    EVE_ApplyActionRecord(&record, actor, 0.0f);
+    EXPECT_EQ(Record(actor)->actionId, 1);
     RemoveActors();
 }
