@@ -191,8 +191,6 @@ void SynchroSound() {}
 
 void SNDG_MusicStep(float frameTime) {}
 
-void SNDG_VoiceMessageStep() {}
-
 void SNDG_MasterFadeStep() {}
 
 namespace

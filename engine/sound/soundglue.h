@@ -52,7 +52,6 @@ void SynchroSound();
 // Switches the sound language (voice banks follow the text language).
 void SND_SwitchLanguage(int language);
 void SNDG_MusicStep(float frameTime);
-void SNDG_VoiceMessageStep();
 void SNDG_MasterFadeStep();
 // Fades the master volume to the target over that many seconds (at once for 0). The stand-in only logs
 // the calls, newest last, for tests.

@@ -25,6 +25,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/textblocks.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
@@ -60,15 +61,17 @@ void ClearWorldState()
 
 void CreateRecorder()
 {
-    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder));
-    ENG_Recorder = new (block) VCR_Recorder;
+    auto* recorder =
+        static_cast<VCR_Recorder*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(VCR_Recorder)));
+    VCR_Init(recorder);
+    ENG_Recorder = recorder;
 }
 
 void DestroyRecorder()
 {
     if (ENG_Recorder)
     {
-        ENG_Recorder->~VCR_Recorder();
+        VCR_Destroy(ENG_Recorder);
         MEM_Free(ENG_Recorder);
         ENG_Recorder = nullptr;
     }
@@ -151,7 +154,12 @@ void ENG_Close()
     ENG_Journal_Note("SNDG_CloseEngineSound");
     SNDG_CloseEngineSound();
     ENG_Journal_Note("SNDG_FreeObjectSoundSlots");
-    SNDG_FreeObjectSoundSlots(SNDG_GetObjectSoundSlots());
+    if (ObjectSoundSlots* slots = SNDG_GetObjectSoundSlots())
+    {
+        SNDG_FreeObjectSoundSlots(slots);
+    }
+    ENG_Journal_Note("SNDG_FreeVoiceMessages");
+    SNDG_FreeVoiceMessages();
     ENG_Journal_Note("recorder");
     DestroyRecorder();
 }

@@ -12,6 +12,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/recorder.h"
 #include "engine/world/transformkeys.h"
+#include "engine/world/typedrecords.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
@@ -24,6 +25,9 @@
 namespace
 {
 constexpr float kTiny = 1e-6f;
+// The recorder's tracks are played back in steps of whole milliseconds that float sums cannot hold
+// exactly: a cursor within this of an event's start has reached it (6 µs of recorded time).
+constexpr float kReplayTiny = 1e-4f;
 constexpr std::uint32_t kSecondHiddenMask = OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN;
 constexpr std::uint32_t kDynamicsRebased = 0x800000;
 constexpr std::uint16_t kExtendedFaded = 0x04;
@@ -151,10 +155,6 @@ int Event_CallAI(EVE_Event* event)
     return result;
 }
 
-void EVE_ApplyTypedEvent(EVE_Event* event) {}
-
-void EVE_RestoreRunStates(EVE_Event* event) {}
-
 int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* leftover)
 {
     EVE_Context* context = EVE_GetContext();
@@ -202,7 +202,7 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
         {
             r += state->time;
             state->time = 0.0f;
-            if (std::fabs(r) < kTiny)
+            if (std::fabs(r) < (PlayingBack() ? kReplayTiny : kTiny))
             {
                 r = 0.0f;
             }

@@ -167,7 +167,3 @@ int Event_CallAI(EVE_Event* event);
 // Stores the object's reference matrix, growing its matrix block by one when it has none yet.
 void OBJ_SetReferenceMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);
 
-// stand-in: typed event records and the cursor snapshots of the rewind recorder are not built yet;
-// they apply nothing.
-void EVE_ApplyTypedEvent(EVE_Event* event);
-void EVE_RestoreRunStates(EVE_Event* event);

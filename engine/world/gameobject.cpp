@@ -27,6 +27,7 @@
 #include "engine/world/streamingyield.h"
 #include "engine/world/trackedobjects.h"
 #include "engine/world/visualring.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
@@ -461,9 +462,9 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         WOR_BroadPhase_Remove(object, object->world);
     }
-    if (SNDG_GetListener().IsActor(object))
+    if (SoundListener* listener = SNDG_GetListener())
     {
-        SNDG_GetListener().SetActor(nullptr, 0.0f, 0.0f);
+        listener->ForgetObject(object);
     }
     if (AI_Glob_GetObject(0) == object)
     {
@@ -493,9 +494,9 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
         COL_ForgetObject(object->world, object);
     }
     RemoveYield(yield, 1);
-    if (SNDG_IsSoundActive())
+    if (VoiceMessageManager* voices = SNDG_GetVoiceMessages(); voices && SNDG_IsSoundActive())
     {
-        SNDG_GetVoiceMessages().Remove(object);
+        voices->Remove(object);
     }
     if (object->extended && (object->extended->extendedFlags & kRecordedExtendedFlags))
     {

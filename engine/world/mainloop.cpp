@@ -18,9 +18,10 @@
 #include "engine/collision/objecttrace.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
-#include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/transitionzones.h"
+#include "engine/world/voicemessages.h"
+#include "engine/world/world.h"
 #include "menu/scriptmenumgr.h"
 #include "platform/message.h"
 
@@ -103,7 +104,10 @@ void RunSoundAndScreenItems()
     if (SNDG_IsSoundActive())
     {
         SNDG_MusicStep(TIM_Clock.frameTime);
-        SNDG_VoiceMessageStep();
+        if (VoiceMessageManager* voices = SNDG_GetVoiceMessages())
+        {
+            voices->Update();
+        }
         SNDG_MasterFadeStep();
         SynchroSound();
         SNDG_TrimEventHistory();
@@ -196,8 +200,8 @@ void ENG_Frame()
     }
     if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_RECORDING)
     {
-        ENG_Journal_Note("VCR_Step");
-        VCR_Step(ENG_Recorder);
+        ENG_Journal_Note("VCR_RecordStep");
+        VCR_RecordStep(ENG_Recorder);
     }
     if (ENG_DisplayContext && !VideoPlaying())
     {

@@ -13,8 +13,12 @@ ObjectSoundSlots* g_slots = nullptr;
 
 ObjectSoundSlots* SNDG_CreateObjectSoundSlots()
 {
-    auto* slots =
-        static_cast<ObjectSoundSlots*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ObjectSoundSlots)));
+    // Without memory the sound side goes on without slots.
+    auto* slots = static_cast<ObjectSoundSlots*>(MEM_GetDefaultAllocator()->Malloc(sizeof(ObjectSoundSlots)));
+    if (!slots)
+    {
+        return nullptr;
+    }
     SNDG_InitObjectSoundSlots(slots);
     if (!g_slots)
     {

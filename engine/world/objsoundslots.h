@@ -22,7 +22,7 @@ struct ObjectSoundSlots
     ObjectSoundSlot slots[SNDG_OBJECT_SOUND_SLOTS];
 };
 
-// A table of free slots from the default engine allocator.
+// A table of free slots from the default engine allocator; null when there is no memory for it.
 ObjectSoundSlots* SNDG_CreateObjectSoundSlots();
 // The engine's table; null until one is made.
 ObjectSoundSlots* SNDG_GetObjectSoundSlots();

@@ -1,88 +1,262 @@
-// stand-in: see screentexts.h.
 #include "engine/world/screentexts.h"
 
-void ScreenTextGroup::Init()
+#include "engine/base/engclock.h"
+#include "engine/display/screentextdraw.h"
+#include "engine/world/shellhooks.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
 {
-    *this = ScreenTextGroup{};
-    for (int& text : texts)
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+ScreenTextGroup* g_groups[TXT_MAX_GROUPS];
+bool g_paused = false;
+float g_pausedAt = 0.0f;
+
+float ClockSeconds()
+{
+    return static_cast<float>(static_cast<double>(TIM_Clock.gameTime) * 1e-6);
+}
+
+std::uint32_t Channel(std::uint32_t colour, int shift)
+{
+    return colour >> shift & 0xFFu;
+}
+
+std::uint32_t Mix(std::uint32_t from, std::uint32_t to, float f, int shift)
+{
+    const float a = static_cast<float>(Channel(from, shift));
+    const float b = static_cast<float>(Channel(to, shift));
+    return static_cast<std::uint32_t>(std::clamp(a + (b - a) * f, 0.0f, 255.0f)) << shift;
+}
+} // namespace
+
+ScreenTextTable::ScreenTextTable()
+{
+    std::memset(owned, 0, sizeof owned);
+    for (ScreenTextEntry& entry : entries)
     {
-        text = -1;
+        entry = {-1, -1, nullptr, 0, 0, 0, 0, 0};
     }
 }
 
-void ScreenTextGroup::Start(float offset, std::int32_t a, std::int32_t b, float c, float d, bool forwardFlag,
-                            float e, float f, bool clockFlag)
+int ScreenTextTable::Add(const char* text, float x, float y, std::uint32_t colour, std::uint32_t size,
+                         std::uint32_t styleA, std::uint32_t styleB, std::uint8_t fontSize)
 {
-    const float given[8] = {offset, static_cast<float>(a), static_cast<float>(b), c, d, e, f, 0.0f};
-    for (int i = 0; i < 8; ++i)
+    int index = 0;
+    while (index < TXT_SCREEN_ENTRIES && !(entries[index].x == -1 && entries[index].y == -1))
     {
-        values[i] = given[i];
+        ++index;
     }
-    forward = forwardFlag;
-    clock = clockFlag;
+    int ownedSlot = 0;
+    while (ownedSlot < TXT_OWNED_TEXTS && owned[ownedSlot])
+    {
+        ++ownedSlot;
+    }
+    if (index == TXT_SCREEN_ENTRIES || ownedSlot == TXT_OWNED_TEXTS)
+    {
+        return -1;
+    }
+    const std::size_t length = text ? std::strlen(text) : 0;
+    char* copy = static_cast<char*>(MEM_GetDefaultAllocator()->MallocOrThrow(length + 1));
+    std::memcpy(copy, text ? text : "", length);
+    copy[length] = '\0';
+    owned[ownedSlot] = copy;
+    entries[index] = {static_cast<std::int32_t>(x * kScreenWidth),
+                      static_cast<std::int32_t>((1.0f - y) * kScreenHeight),
+                      copy,
+                      colour,
+                      size,
+                      styleA,
+                      styleB,
+                      fontSize};
+    return index;
+}
+
+void ScreenTextTable::Reset()
+{
+    for (char*& text : owned)
+    {
+        MEM_Free(text);
+        text = nullptr;
+    }
+    for (ScreenTextEntry& entry : entries)
+    {
+        entry = {-1, -1, nullptr, 0, 0, 0, 0, 0};
+    }
+}
+
+void ScreenTextTable::Draw()
+{
+    for (int i = 0; i < TXT_MAX_GROUPS && g_groups[i]; ++i)
+    {
+        if (!g_paused || g_groups[i]->repeat)
+        {
+            g_groups[i]->Update(this);
+        }
+    }
+    for (const ScreenTextEntry& entry : entries)
+    {
+        if (entry.x == -1 && entry.y == -1)
+        {
+            continue;
+        }
+        TXT_DrawScreenText(entry.text, static_cast<float>(entry.x) + xOffset * kScreenWidth,
+                           static_cast<float>(entry.y) + yOffset * kScreenHeight, entry.colour,
+                           static_cast<float>(entry.fontSize) * scale, entry.styleA, entry.styleB);
+    }
+}
+
+void ScreenTextGroup::Init(float start, float end, float fadeTime, std::int32_t fromColour,
+                           std::int32_t toColour, float fromAlpha, float toAlpha, bool repeats,
+                           bool followsVideo)
+{
+    delay = start < 0.0f ? -start : 0.0f;
+    startTime = start < 0.0f ? 0.0f : start;
+    endTime = end == -1.0f ? TXT_FOREVER : end;
+    fade = fadeTime;
+    startColour = fromColour;
+    endColour = toColour;
+    startAlpha = fromAlpha;
+    endAlpha = toAlpha;
+    repeat = repeats;
+    videoTime = followsVideo;
+    direction = 1;
+}
+
+float ScreenTextGroup::Now() const
+{
+    if (videoTime)
+    {
+        const ENG_ShellHooks& shell = ENG_GetShellHooks();
+        const float rate = ENG_CallShell(shell.videoFrameRate);
+        return rate > 0.0f ? static_cast<float>(ENG_CallShell(shell.videoFrameNumber)) / rate : 0.0f;
+    }
+    return ClockSeconds();
+}
+
+void ScreenTextGroup::Start()
+{
+    clockStart = Now();
+    direction = 1;
 }
 
 bool ScreenTextGroup::AddText(int entry)
 {
-    for (int& text : texts)
+    for (std::int32_t& slot : slots)
     {
-        if (text == -1)
+        if (slot == -1)
         {
-            text = entry;
+            slot = entry;
             return true;
         }
     }
     return false;
 }
 
-int ScreenTextTable::Add(const char* text, float x, float y, const float style[4])
+void ScreenTextGroup::Clear()
 {
-    for (int i = 0; i < TXT_SCREEN_TEXTS; ++i)
+    std::fill(std::begin(slots), std::end(slots), -1);
+    endAlpha = 1.0f;
+}
+
+void ScreenTextGroup::Update(ScreenTextTable* table)
+{
+    const float time = Now() - clockStart - startOffset;
+    if (time < delay)
     {
-        ScreenTextEntry& entry = entries[i];
-        if (!entry.text)
+        return;
+    }
+    const float elapsed = std::min(time - delay, endTime) - startTime;
+    float f = fade > 0.0f ? std::clamp(elapsed / fade, 0.0f, 1.0f) : 1.0f;
+    const bool reached = f >= 1.0f;
+    if (direction < 0)
+    {
+        f = 1.0f - f;
+    }
+    const float alpha = std::clamp(startAlpha + (endAlpha - startAlpha) * f, 0.0f, 1.0f);
+    const bool colours = startColour != -1 || endColour != -1;
+    const auto from = static_cast<std::uint32_t>(startColour != -1 ? startColour : endColour);
+    const auto to = static_cast<std::uint32_t>(endColour != -1 ? endColour : startColour);
+    for (const std::int32_t slot : slots)
+    {
+        if (slot < 0 || slot >= TXT_SCREEN_ENTRIES)
         {
-            entry = {text ? text : "", x * 640.0f, (1.0f - y) * 480.0f, {style[0], style[1], style[2], style[3]}};
-            return i;
+            continue;
         }
-    }
-    return -1;
-}
-
-void ScreenTextTable::Reset()
-{
-    for (ScreenTextEntry& entry : entries)
-    {
-        entry = {};
-    }
-    for (ScreenTextGroup*& group : groups)
-    {
-        delete group;
-        group = nullptr;
-    }
-}
-
-int ScreenTextTable::AddGroup(ScreenTextGroup* group)
-{
-    for (int i = 0; i < TXT_TEXT_GROUPS; ++i)
-    {
-        if (!groups[i])
+        ScreenTextEntry& entry = table->entries[slot];
+        std::uint32_t rgb = entry.colour & 0x00FFFFFFu;
+        if (colours)
         {
-            groups[i] = group;
-            return i;
+            rgb = Mix(from, to, f, 16) | Mix(from, to, f, 8) | Mix(from, to, f, 0);
         }
+        entry.colour = static_cast<std::uint32_t>(alpha * 255.0f) << 24 | rgb;
     }
-    delete group;
-    return -1;
+    if (repeat && reached)
+    {
+        direction = -direction;
+        clockStart = Now() - delay - startOffset - startTime;
+    }
 }
 
-ScreenTextGroup* ScreenTextTable::GroupAt(int place) const
+void ScreenTextGroup::PauseAll(bool pause)
 {
-    return place >= 0 && place < TXT_TEXT_GROUPS ? groups[place] : nullptr;
+    if (pause == g_paused)
+    {
+        return;
+    }
+    g_paused = pause;
+    if (pause)
+    {
+        g_pausedAt = ClockSeconds();
+        return;
+    }
+    const float paused = ClockSeconds() - g_pausedAt;
+    for (int i = 0; i < TXT_MAX_GROUPS && g_groups[i]; ++i)
+    {
+        g_groups[i]->clockStart += paused;
+    }
+}
+
+bool ScreenTextGroup::Paused()
+{
+    return g_paused;
 }
 
 ScreenTextTable& TXT_GetScreenTexts()
 {
     static ScreenTextTable table;
     return table;
+}
+
+int TXT_RegisterScreenTextGroup(ScreenTextGroup* group)
+{
+    for (int place = 0; place < TXT_MAX_GROUPS; ++place)
+    {
+        if (g_groups[place] == group)
+        {
+            return place;
+        }
+        if (!g_groups[place])
+        {
+            g_groups[place] = group;
+            return place;
+        }
+    }
+    return -1;
+}
+
+ScreenTextGroup* TXT_ScreenTextGroupAt(int place)
+{
+    return place >= 0 && place < TXT_MAX_GROUPS ? g_groups[place] : nullptr;
+}
+
+void TXT_UnregisterScreenTextGroup(ScreenTextGroup* group)
+{
+    auto* end = std::remove(std::begin(g_groups), std::end(g_groups), group);
+    std::fill(end, std::end(g_groups), nullptr);
 }

@@ -52,6 +52,9 @@ struct ENG_ShellHooks
     void (*loaderCreated)();
     // Takes the loading-screen player's video, makes it current and stops it.
     void (*stopLoadingVideo)();
+    // The playing video's frame number and frame rate (frames a second).
+    int (*videoFrameNumber)();
+    float (*videoFrameRate)();
 };
 
 void ENG_SetShellHooks(const ENG_ShellHooks& hooks);

@@ -1,6 +1,9 @@
-// stand-in: the sound listener and the voice-message manager are not built yet: the listener only keeps
-// the objects and the switch it is given; the manager keeps the ring of queued voice lines and plays none.
+// The sound listener: where the ears are for the sound library. It follows a camera object, or a point
+// between a camera and a second object, turned as an orientation object is, and may be held within a
+// ring around a reference actor.
 #pragma once
+
+#include "engine/base/mathtypes.h"
 
 #include <cstdint>
 
@@ -9,47 +12,39 @@ struct OBJ_GameObject;
 class SoundListener
 {
 public:
-    void SetCamera(OBJ_GameObject* camera) { m_camera = camera; }
-    void SetOrientationObject(OBJ_GameObject* object) { m_orientation = object; }
-    void SetActor(OBJ_GameObject* actor, float innerRadius, float outerRadius);
-    OBJ_GameObject* GetActor() const { return m_actor; }
-    bool IsActor(const OBJ_GameObject* object) const { return object && object == m_actor; }
-    void SetActorSwitch(std::int32_t value) { m_actorSwitch = value; }
-    OBJ_GameObject* GetCamera() const { return m_camera; }
-    OBJ_GameObject* GetOrientationObject() const { return m_orientation; }
-    std::int32_t GetActorSwitch() const { return m_actorSwitch; }
+    explicit SoundListener(OBJ_GameObject* mainActor);
+    virtual ~SoundListener() = default;
+
+    virtual void SetCamera(OBJ_GameObject* camera);
+    virtual void SetCameraPair(OBJ_GameObject* camera, OBJ_GameObject* second, float factor);
+    virtual void SetOrientationObject(OBJ_GameObject* object);
+    // The radii are kept squared.
+    virtual void SetActor(OBJ_GameObject* actor, float nearRadius, float farRadius);
+    virtual OBJ_GameObject* GetActor() const;
+    virtual bool IsActor(const OBJ_GameObject* object) const;
+    // The actor clamp applies only while the switch is set.
+    virtual void SetActorSwitch(std::int32_t value);
+
+    virtual void GetPosition(MATH_Vector* out) const;
+    virtual void GetVelocity(MATH_Vector* out) const;
+    virtual void GetUp(MATH_Vector* out) const;
+    virtual void GetFront(MATH_Vector* out) const;
+
+    // Clears every role the object plays (it is being removed).
+    virtual void ForgetObject(const OBJ_GameObject* object);
 
 private:
-    OBJ_GameObject* m_camera = nullptr;
-    OBJ_GameObject* m_orientation = nullptr;
+    OBJ_GameObject* m_camera;
+    OBJ_GameObject* m_second = nullptr;
+    float m_factor = 0.0f;
+    OBJ_GameObject* m_orientation;
     OBJ_GameObject* m_actor = nullptr;
+    float m_nearSquared = 0.0f;
+    float m_farSquared = 0.0f;
     std::int32_t m_actorSwitch = 0;
 };
 
-inline constexpr int VMM_RING = 10;
-
-struct VoiceLine
-{
-    std::uint32_t event;
-    OBJ_GameObject* object;
-    std::int32_t handle;    // -1 until played
-    std::int64_t startTime; // game microseconds
-    std::int32_t delay;     // microseconds after the previous line ends
-    std::int32_t word;
-};
-
-class VoiceMessageManager
-{
-public:
-    // Drops the messages of the object.
-    void Remove(OBJ_GameObject* object);
-
-    VoiceLine lines[VMM_RING] = {};
-    int readPosition = -1;
-    int playPosition = -1;
-    int writePosition = -1; // one past the last queued line; -1 when the ring is empty
-};
-
-// The engine's one listener and voice-message manager.
-SoundListener& SNDG_GetListener();
-VoiceMessageManager& SNDG_GetVoiceMessages();
+// The engine's listener, made by the sound start; null while sound is off.
+SoundListener* SNDG_GetListener();
+SoundListener* SNDG_CreateListener(OBJ_GameObject* mainActor);
+void SNDG_FreeListener();

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstring>
 
+bool EVE_HierarchySwitch = true;
+
 namespace
 {
 constexpr std::uint16_t kFirstLooseBone = 34;
@@ -272,8 +274,8 @@ void EVE_ApplyTransformKey(EVE_Event* event)
         }
     }
     OBJ_HierarchyData* hierarchy = destination->base ? destination->base->hierarchy : nullptr;
-    const bool hierarchical =
-        (destination->identityFlags & OBJ_ID_ATTACHED) && hierarchy && hierarchy->father;
+    const bool hierarchical = EVE_HierarchySwitch && (destination->identityFlags & OBJ_ID_ATTACHED) &&
+                              hierarchy && hierarchy->father;
     MATH_Matrix* matrix = hierarchical ? OBJ_GetLocalMatrix(destination) : destination->matrices;
     if (!matrix)
     {

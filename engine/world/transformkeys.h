@@ -105,3 +105,6 @@ float EVE_WarpTime(const EVE_Event* event, float t);
 void EVE_ApplyKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, int useOutValue);
 void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, const EVE_Event* next, float t);
 void EVE_ApplyTransformKey(EVE_Event* event);
+// On except while the rewind recorder replays an object's father, position, rotation and time factor:
+// keys then place attached objects by their own matrix rather than their father-relative one.
+extern bool EVE_HierarchySwitch;

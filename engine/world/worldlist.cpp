@@ -284,7 +284,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     LOA_FreeReadBuffers();
     if (ENG_Recorder && ENG_Recorder->state == VCR_STATE_IDLE && !VCR_IsPlayingBack(ENG_Recorder))
     {
-        VCR_RestartRecording(ENG_Recorder);
+        VCR_Restart(ENG_Recorder);
     }
     ENG_MainWorld = super;
     SetLoadedWorldActive(super);

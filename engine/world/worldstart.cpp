@@ -114,7 +114,7 @@ void ENG_ApplyWorldChange()
     }
     if (ENG_Recorder)
     {
-        VCR_RestartRecording(ENG_Recorder);
+        VCR_Restart(ENG_Recorder);
     }
     WOR_ClearPendingTransitionZone();
     if (ENG_UniverseInstance)

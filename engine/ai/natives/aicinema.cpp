@@ -8,6 +8,7 @@
 #include "engine/world/screentexts.h"
 #include "engine/world/shellhooks.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,8 @@ constexpr std::int32_t kListedCinematics[] = {0,   1,   2,   3,    4,    5,    1
                                               651, 652, 653, 654,  1150, 1250, 2350, 4000, 4001, 7100, 7101};
 constexpr std::int32_t kAreaVideos[13] = {1, 2, 3, 11, 4, 5, 12, 13, 14, 15, 16, 17, 18};
 constexpr float kCentredX = -0.0033f;
+// Script texts are drawn at the subtitles' font size.
+constexpr std::uint8_t kScriptTextFontSize = 10;
 
 const AI_ShellHooks& Shell()
 {
@@ -185,13 +188,16 @@ std::int32_t AI_Video_PlayByType(std::int32_t category, std::int32_t number, std
 std::int32_t AI_Txt_AddScreenText(AI_TextRef text, std::int32_t style, float fourth, std::int32_t centred, float x,
                                   float y)
 {
-    const float styles[4] = {static_cast<float>(style), 1.0f, 1.0f, fourth};
-    return TXT_GetScreenTexts().Add(AI_Txt_GetString(text), centred == 1 ? kCentredX : x, y, styles);
+    // The entry keeps its four style words as given: the style, then the floats 1.0, 1.0 and the fourth.
+    const auto one = std::bit_cast<std::uint32_t>(1.0f);
+    return TXT_GetScreenTexts().Add(AI_Txt_GetString(text), centred == 1 ? kCentredX : x, y,
+                                    static_cast<std::uint32_t>(style), one, one, std::bit_cast<std::uint32_t>(fourth),
+                                    kScriptTextFontSize);
 }
 
 void AI_Txt_AddToTextGroup(std::int32_t entry, std::int32_t group)
 {
-    if (ScreenTextGroup* found = TXT_GetScreenTexts().GroupAt(group))
+    if (ScreenTextGroup* found = TXT_ScreenTextGroupAt(group))
     {
         found->AddText(entry);
     }
@@ -202,13 +208,18 @@ void AI_Txt_ResetScreenTexts()
     TXT_GetScreenTexts().Reset();
 }
 
-std::int32_t AI_Txt_CreateTextGroup(float offset, std::int32_t a, std::int32_t b, float c, float d,
-                                    std::int32_t flag, float e, float f)
+std::int32_t AI_Txt_CreateTextGroup(float fade, std::int32_t startColour, std::int32_t endColour, float startAlpha,
+                                    float endAlpha, std::int32_t flag, float startTime, float endTime)
 {
     auto* group = new ScreenTextGroup;
-    group->Init();
-    group->Start(offset, a, b, c, d, flag != 0, e, f, flag == 0);
-    return TXT_GetScreenTexts().AddGroup(group);
+    group->Init(startTime, endTime, fade, startColour, endColour, startAlpha, endAlpha, flag != 0, flag == 0);
+    group->Start();
+    const int place = TXT_RegisterScreenTextGroup(group);
+    if (place < 0)
+    {
+        delete group;
+    }
+    return place;
 }
 
 void AI_Video_SetSkipMark(float mark)

@@ -8,6 +8,7 @@
 #include "engine/sound/sndgluecalls.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
+#include "engine/world/voicemessages.h"
 
 #include <cstring>
 
@@ -26,7 +27,13 @@ bool SoundOnAndLoud()
 
 VoiceMessageManager* Voices()
 {
-    return &SNDG_GetVoiceMessages();
+    return SNDG_GetVoiceMessages();
+}
+
+// The listener while sound is active; null otherwise or before the sound start made it.
+SoundListener* ActiveListener()
+{
+    return SNDG_IsSoundActive() ? SNDG_GetListener() : nullptr;
 }
 
 // The line at the play position; null when the ring holds none there.
@@ -229,38 +236,39 @@ void AI_Snd_SetChannelVolume(std::int32_t channel, float volume)
 
 void AI_Snd_SetListenerCamera(OBJ_GameObject* camera)
 {
-    if (SNDG_IsSoundActive())
+    if (SoundListener* listener = ActiveListener())
     {
-        SNDG_GetListener().SetCamera(camera);
+        listener->SetCamera(camera);
     }
 }
 
 void AI_Snd_SetListenerOrientationObject(OBJ_GameObject* object)
 {
-    if (SNDG_IsSoundActive())
+    if (SoundListener* listener = ActiveListener())
     {
-        SNDG_GetListener().SetOrientationObject(object);
+        listener->SetOrientationObject(object);
     }
 }
 
 void AI_Snd_SetListenerActor(OBJ_GameObject* actor, float nearRadius, float farRadius)
 {
-    if (SNDG_IsSoundActive())
+    if (SoundListener* listener = ActiveListener())
     {
-        SNDG_GetListener().SetActor(actor, nearRadius, farRadius);
+        listener->SetActor(actor, nearRadius, farRadius);
     }
 }
 
 OBJ_GameObject* AI_Snd_GetListenerActor()
 {
-    return SNDG_IsSoundActive() ? SNDG_GetListener().GetActor() : nullptr;
+    SoundListener* listener = ActiveListener();
+    return listener ? listener->GetActor() : nullptr;
 }
 
 void AI_Snd_SetListenerActorSwitch(std::int32_t value)
 {
-    if (SNDG_IsSoundActive())
+    if (SoundListener* listener = ActiveListener())
     {
-        SNDG_GetListener().SetActorSwitch(value);
+        listener->SetActorSwitch(value);
     }
 }
 

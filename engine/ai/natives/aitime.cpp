@@ -205,7 +205,7 @@ float AI_Time_GetCurrent()
 {
     if (VCR_IsPlayingBack(ENG_Recorder))
     {
-        return static_cast<float>(ENG_Recorder->time - AI_Time.accumulatedPause) * 1e-6f;
+        return static_cast<float>(ENG_Recorder->sampleClock - AI_Time.accumulatedPause) * 1e-6f;
     }
     return TIM_Clock.gameTimeSeconds - AI_Time.pauseOffset;
 }
@@ -282,7 +282,7 @@ int AI_Time_Resume()
         TIM_Clock.playTimeBase += d;
         if (VCR_IsPlayingBack(ENG_Recorder))
         {
-            ENG_Recorder->time += d;
+            ENG_Recorder->sampleClock += d;
         }
         AI_Time.pauseStartSeconds = -1.0f;
         AI_Time.pauseStartMicro = -1;

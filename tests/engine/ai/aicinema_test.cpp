@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <string>
 #include <vector>
 
@@ -108,38 +110,50 @@ TEST_F(CinemaNativesTest, SaveKindsOutsideTheirRangeBecomeMinusOne)
 
 TEST_F(CinemaNativesTest, ScreenTextsAndGroups)
 {
-    const float styles[4] = {};
     ScreenTextTable& table = TXT_GetScreenTexts();
     EXPECT_EQ(AI_Txt_AddScreenText({}, 3, 0.5f, 1, 0.9f, 0.25f), 0);
-    EXPECT_FLOAT_EQ(table.entries[0].x, -0.0033f * 640.0f) << "centred whatever x is given";
-    EXPECT_FLOAT_EQ(table.entries[0].y, 0.75f * 480.0f);
-    EXPECT_EQ(table.entries[0].style[0], 3.0f);
-    EXPECT_EQ(table.entries[0].style[3], 0.5f);
+    EXPECT_EQ(table.entries[0].x, static_cast<std::int32_t>(-0.0033f * 640.0f)) << "centred whatever x is given";
+    EXPECT_EQ(table.entries[0].y, static_cast<std::int32_t>(0.75f * 480.0f));
+    EXPECT_EQ(table.entries[0].colour, 3u);
+    EXPECT_EQ(table.entries[0].size, std::bit_cast<std::uint32_t>(1.0f));
+    EXPECT_EQ(table.entries[0].styleA, std::bit_cast<std::uint32_t>(1.0f));
+    EXPECT_EQ(table.entries[0].styleB, std::bit_cast<std::uint32_t>(0.5f));
     EXPECT_EQ(AI_Txt_AddScreenText({}, 3, 0.5f, 0, 0.5f, 0.25f), 1);
-    EXPECT_FLOAT_EQ(table.entries[1].x, 320.0f);
-    for (int i = 2; i < TXT_SCREEN_TEXTS; ++i)
+    EXPECT_EQ(table.entries[1].x, 320);
+    for (int i = 2; i < TXT_SCREEN_ENTRIES; ++i)
     {
-        table.Add("x", 0.0f, 0.0f, styles);
+        table.Add("x", 0.0f, 0.0f, 0, 1, 0, 0, 10);
     }
     EXPECT_EQ(AI_Txt_AddScreenText({}, 3, 0.5f, 0, 0.5f, 0.25f), -1);
 
-    EXPECT_EQ(AI_Txt_CreateTextGroup(0.0f, 1, 2, 3.0f, 4.0f, 1, 5.0f, 6.0f), 0);
+    EXPECT_EQ(AI_Txt_CreateTextGroup(0.5f, 1, 2, 0.25f, 0.75f, 1, 5.0f, 6.0f), 0);
     AI_Txt_AddToTextGroup(1, 0);
-    EXPECT_EQ(table.groups[0]->texts[0], 1);
-    EXPECT_TRUE(table.groups[0]->forward);
-    EXPECT_FALSE(table.groups[0]->clock);
-    for (std::int32_t group : {1, 30, -1})
+    ScreenTextGroup* group = TXT_ScreenTextGroupAt(0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->slots[0], 1);
+    EXPECT_EQ(group->fade, 0.5f);
+    EXPECT_EQ(group->startColour, 1);
+    EXPECT_EQ(group->endAlpha, 0.75f);
+    EXPECT_EQ(group->endTime, 6.0f);
+    EXPECT_EQ(group->repeat, 1);
+    EXPECT_EQ(group->videoTime, 0);
+    for (std::int32_t place : {1, 30, -1})
     {
-        AI_Txt_AddToTextGroup(2, group);
+        AI_Txt_AddToTextGroup(2, place);
     }
-    for (int i = 1; i < TXT_TEXT_GROUPS; ++i)
+    EXPECT_EQ(group->slots[1], -1) << "no group at those places";
+    for (int i = 1; i < TXT_MAX_GROUPS; ++i)
     {
         EXPECT_EQ(AI_Txt_CreateTextGroup(0.0f, 0, 0, 0.0f, 0.0f, 0, 0.0f, 0.0f), i);
     }
     EXPECT_EQ(AI_Txt_CreateTextGroup(0.0f, 0, 0, 0.0f, 0.0f, 0, 0.0f, 0.0f), -1);
     Call(17551, {});
     EXPECT_EQ(table.entries[0].text, nullptr);
-    EXPECT_EQ(table.groups[0], nullptr);
+    while (ScreenTextGroup* made = TXT_ScreenTextGroupAt(0))
+    {
+        TXT_UnregisterScreenTextGroup(made);
+        delete made;
+    }
 }
 
 TEST_F(CinemaNativesTest, SystemTimeIsTheClocksNowInSeconds)

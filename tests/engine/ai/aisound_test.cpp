@@ -7,6 +7,7 @@
 #include "engine/sound/sndgluecalls.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
+#include "engine/world/voicemessages.h"
 #include "tests/support/ai_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ protected:
     {
         AiTest::SetUp();
         SetSound(1, 0);
+        SNDG_CreateListener(nullptr);
+        SNDG_CreateVoiceMessages();
         SNDG_TakeGlueCalls();
         g_voiceSounds.clear();
         AI_ShellHooks hooks{};
@@ -34,8 +37,8 @@ protected:
     void TearDown() override
     {
         SNDG_StopAllChannels();
-        VoiceMessageManager& voices = SNDG_GetVoiceMessages();
-        voices.playPosition = voices.writePosition = voices.readPosition = -1;
+        SNDG_FreeVoiceMessages();
+        SNDG_FreeListener();
         SetSound(0, 0);
         SNDG_TakeGlueCalls();
         MUS_GetManager()->journal.clear();
@@ -64,7 +67,7 @@ protected:
     // Queues lines at ring positions 0.. with the handles; play position 0.
     void Ring(std::initializer_list<std::int32_t> handles)
     {
-        VoiceMessageManager& voices = SNDG_GetVoiceMessages();
+        VoiceMessageManager& voices = *SNDG_GetVoiceMessages();
         int i = 0;
         for (std::int32_t handle : handles)
         {
@@ -168,7 +171,7 @@ TEST_F(SoundNativesTest, FadingAnEventGoesOverTheVoiceGlobalAndThirdChannels)
 TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)
 {
     const std::int32_t playing = SNDG_PlayEventOnObject(0x2005, nullptr, 1);
-    VoiceMessageManager& voices = SNDG_GetVoiceMessages();
+    VoiceMessageManager& voices = *SNDG_GetVoiceMessages();
     Ring({playing, -1, -1});
     Call(15851, {});
     EXPECT_EQ(SNDG_IsSoundPlaying(playing), 0) << "faded out";
@@ -191,7 +194,7 @@ TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)
 
 TEST_F(SoundNativesTest, StopVoiceLineFadesThePlayingLineAndClearsItsHandle)
 {
-    VoiceMessageManager& voices = SNDG_GetVoiceMessages();
+    VoiceMessageManager& voices = *SNDG_GetVoiceMessages();
     Call(15854, {});
     EXPECT_EQ(voices.writePosition, -1);
     const std::int32_t playing = SNDG_PlayEventOnObject(0x2007, nullptr, 1);
@@ -218,12 +221,11 @@ TEST_F(SoundNativesTest, TheListenerFollowsOnlyWhileSoundIsActive)
     OBJ_GameObject* actor = reinterpret_cast<OBJ_GameObject*>(0x1000);
     SetSound(0, 0);
     AI_Snd_SetListenerActor(actor, 1.0f, 2.0f);
-    EXPECT_EQ(SNDG_GetListener().GetActor(), nullptr);
+    EXPECT_EQ(SNDG_GetListener()->GetActor(), nullptr);
     SetSound(1, 0);
     AI_Snd_SetListenerActor(actor, 1.0f, 2.0f);
     AI_Snd_SetListenerActorSwitch(1);
     EXPECT_EQ(AI_Snd_GetListenerActor(), actor);
-    EXPECT_EQ(SNDG_GetListener().GetActorSwitch(), 1);
     AI_Snd_SetListenerActor(nullptr, 0.0f, 0.0f);
     AI_Snd_SetListenerActorSwitch(0);
 }

@@ -66,9 +66,9 @@ TEST_F(TimeTest, TwoPausesNeedTwoResumes)
 
 TEST_F(TimeTest, PlaybackFollowsTheRecorderAndResumeMovesItsTime)
 {
-    VCR_Recorder recorder;
+    VCR_Recorder recorder{};
     recorder.state = 4;
-    recorder.time = 6000000;
+    recorder.sampleClock = 6000000;
     ENG_Recorder = &recorder;
     At(20.0f);
     EXPECT_EQ(AI_Time_GetCurrent(), 6.0f);
@@ -76,7 +76,7 @@ TEST_F(TimeTest, PlaybackFollowsTheRecorderAndResumeMovesItsTime)
     AI_Time_Pause();
     At(22.0f);
     AI_Time_Resume();
-    EXPECT_EQ(recorder.time, 8000000);
+    EXPECT_EQ(recorder.sampleClock, 8000000);
     EXPECT_EQ(AI_Time_GetCurrent(), 6.0f);
 }
 

@@ -87,16 +87,16 @@ protected:
     FakeClockScope m_clock{1000000};
     ENG_ShellHooks m_savedHooks{};
     DISP_DisplayContext* m_context = nullptr;
-    VCR_Recorder m_recorder;
+    VCR_Recorder m_recorder{};
     OBJ_GameObject* m_actor = nullptr;
 };
 
 const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Step", "AI_Time_UpdateTimers"};
-const Calls kEnd = {"VCR_Step",           "sound and screen items",
+const Calls kEnd = {"VCR_RecordStep",          "sound and screen items",
                     "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
-                    "close message box",  "OBJ_FlushDeferredVisuals"};
-const Calls kVideoEnd = {"VCR_Step", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd", "close message box",
-                         "OBJ_FlushDeferredVisuals"};
+                    "close message box",       "OBJ_FlushDeferredVisuals"};
+const Calls kVideoEnd = {"VCR_RecordStep", "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
+                         "close message box", "OBJ_FlushDeferredVisuals"};
 
 } // namespace
 
@@ -272,6 +272,7 @@ TEST(EngineClose, ClosesTheEnginesPartsInOrder)
                             "WOR_FreeVisitedTable",
                             "SNDG_CloseEngineSound",
                             "SNDG_FreeObjectSoundSlots",
+                            "SNDG_FreeVoiceMessages",
                             "recorder"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(ENG_Recorder, nullptr);

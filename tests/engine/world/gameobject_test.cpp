@@ -293,7 +293,7 @@ TEST(GameObject, RemovalClearsTheNeighboursReferences)
     AllocBalance balance;
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x100 | 0x20);
     OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x100);
-    SNDG_GetListener().SetActor(object, 1.0f, 2.0f);
+    SNDG_CreateListener(nullptr)->SetActor(object, 1.0f, 2.0f);
     AI_Glob_SetObject(other, 0);
     AI_Glob_SetObject(object, 1);
     LOA_Handle* handle = LOA_GetHandleFromAddress(object);
@@ -303,7 +303,8 @@ TEST(GameObject, RemovalClearsTheNeighboursReferences)
     current.world->reportCount = 3;
 
     OBJ_GameObject_Remove(object, 0);
-    EXPECT_EQ(SNDG_GetListener().GetActor(), nullptr);
+    EXPECT_EQ(SNDG_GetListener()->GetActor(), nullptr);
+    SNDG_FreeListener();
     EXPECT_EQ(AI_Glob_GetObject(0), other);
     EXPECT_EQ(AI_Glob_GetObject(1), nullptr);
     void* address = &current;

@@ -37,7 +37,7 @@ void RecordYield(const char* name, std::uint32_t number, std::uint32_t)
         LOA_GetHandleAddress(g_journal->handle, &address);
         // The listener and the AI slots are reset before the first yield point; the loader forgets the
         // object only after the last; the matrix block is still there at yield point 3.
-        step += SNDG_GetListener().GetActor() == nullptr ? " listener-reset" : " listener-set";
+        step += SNDG_GetListener()->GetActor() == nullptr ? " listener-reset" : " listener-set";
         step += AI_Glob_GetObject(1) == nullptr ? " slot-reset" : " slot-set";
         step += address == g_journal->removing ? " known" : " forgotten";
         step += g_journal->removing->matrices ? " matrices" : " no-matrices";
@@ -71,11 +71,12 @@ TEST_F(YieldPoints, RemovalPassesItsStepsInOrder)
 {
     AllocBalance balance;
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
-    SNDG_GetListener().SetActor(object, 1.0f, 1.0f);
+    SNDG_CreateListener(nullptr)->SetActor(object, 1.0f, 1.0f);
     AI_Glob_SetObject(object, 1);
     journal.removing = object;
     journal.handle = LOA_GetHandleFromAddress(object);
     OBJ_GameObject_Remove(object, 1);
+    SNDG_FreeListener();
     const std::string state = " listener-reset slot-reset known matrices";
     EXPECT_EQ(journal.steps, (std::vector<std::string>{"OBJ_GameObject_Remove 0" + state, "OBJ_GameObject_Remove 1" + state,
                                                        "OBJ_GameObject_Remove 2" + state,

@@ -61,8 +61,12 @@ TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
     {
         CurrentWorld current;
         WOR_World* world = current.world;
-        VCR_Recorder recorder;
+        VCR_Recorder recorder{};
         recorder.state = row.recorderState;
+        // A rewind with time left: it goes on through both frames.
+        recorder.sampleTimeLeft = 10000000;
+        recorder.sampleScales[0] = 1.0f;
+        recorder.budget = VCR_MAX_BUDGET;
         ENG_Recorder = &recorder;
         world->resortNeeded = row.resort;
         world->broadPhaseRebuild = row.rebuild;

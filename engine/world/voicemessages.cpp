@@ -1,0 +1,276 @@
+#include "engine/world/voicemessages.h"
+
+#include "engine/base/engclock.h"
+#include "engine/sound/soundglue.h"
+#include "engine/world/gameobject.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr int kVoiceChannel = 1;
+constexpr int kBankSetUnloading = 1;
+VoiceMessageManager* g_manager = nullptr;
+
+int Next(int position)
+{
+    return (position + 1) % VMM_RING;
+}
+
+void BankName(char* out, std::size_t size, std::int32_t id)
+{
+    std::snprintf(out, size, "VM_%05d", static_cast<int>(id));
+}
+
+constexpr VoiceLine kEmptyLine{0, nullptr, -1, 0, 0, 0};
+} // namespace
+
+VoiceMessageManager::VoiceMessageManager()
+{
+    std::memset(messages, 0, sizeof messages);
+    for (VoiceLine& line : lines)
+    {
+        line = kEmptyLine;
+    }
+}
+
+VoiceMessageManager::~VoiceMessageManager()
+{
+    Reset();
+}
+
+void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
+                              OBJ_GameObject* const* objects)
+{
+    if (messageCount == VMM_MAX_MESSAGES)
+    {
+        return;
+    }
+    VoiceMessage& message = messages[messageCount];
+    message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, 0};
+    if (objectCount > 0 && objects)
+    {
+        message.objects = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(
+            sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount)));
+        std::memcpy(message.objects, objects,
+                    sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount));
+        message.objectCount = objectCount;
+    }
+    ++messageCount;
+}
+
+void VoiceMessageManager::FreeMessage(int index)
+{
+    MEM_Free(messages[index].objects);
+    messages[index] = messages[--messageCount];
+    std::memset(&messages[messageCount], 0, sizeof messages[messageCount]);
+}
+
+void VoiceMessageManager::Remove(OBJ_GameObject* object)
+{
+    for (int i = 0; i < messageCount;)
+    {
+        if (messages[i].object == object)
+        {
+            FreeMessage(i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    for (VoiceLine& line : lines)
+    {
+        if (line.object == object)
+        {
+            line.object = nullptr;
+        }
+    }
+}
+
+VoiceMessage* VoiceMessageManager::Find(std::int32_t id)
+{
+    for (int i = 0; i < messageCount; ++i)
+    {
+        if (messages[i].id == id)
+        {
+            return &messages[i];
+        }
+    }
+    return nullptr;
+}
+
+void VoiceMessageManager::LoadBank(std::int32_t id)
+{
+    VoiceMessage* message = Find(id);
+    if (!message || message->bankState == VMM_BANK_NOT_LOADED || message->bankState == VMM_BANK_LOADING ||
+        message->bankState == VMM_BANK_LOADED)
+    {
+        return;
+    }
+    char name[16];
+    BankName(name, sizeof name, id);
+    message->bankHandle = SND_LoadBankSet(name, 0);
+    message->bankState = VMM_BANK_LOADING;
+}
+
+void VoiceMessageManager::UnloadBank(std::int32_t id)
+{
+    VoiceMessage* message = Find(id);
+    if (!message || message->bankState != VMM_BANK_LOADED)
+    {
+        return;
+    }
+    char name[16];
+    BankName(name, sizeof name, id);
+    message->bankHandle = SND_UnloadBankSet(name, 0);
+    message->bankState = VMM_BANK_UNLOADING;
+}
+
+void VoiceMessageManager::SelectBank(std::int32_t id)
+{
+    for (int i = 0; i < messageCount; ++i)
+    {
+        if (messages[i].id != id && messages[i].bankState == VMM_BANK_LOADED)
+        {
+            UnloadBank(messages[i].id);
+        }
+    }
+    LoadBank(id);
+    SND_StartBankSet();
+}
+
+bool VoiceMessageManager::IsReady(std::int32_t id) const
+{
+    for (int i = 0; i < messageCount; ++i)
+    {
+        if (messages[i].id == id)
+        {
+            return messages[i].bankState == VMM_BANK_NOT_LOADED || messages[i].bankState == VMM_BANK_LOADED;
+        }
+    }
+    return false;
+}
+
+bool VoiceMessageManager::QueueLine(std::uint32_t event, OBJ_GameObject* object, std::int32_t delay)
+{
+    const std::int64_t now = TIM_Clock.gameTime;
+    if (writePosition < 0)
+    {
+        readPosition = playPosition = writePosition = 0;
+    }
+    else if (Next(writePosition) == readPosition)
+    {
+        return false;
+    }
+    // The first line waiting in the ring starts after its delay; later ones once the line before ends.
+    const bool first = playPosition == writePosition;
+    lines[writePosition] = {event, object, -1, first ? now + delay : now, delay, 0};
+    writePosition = Next(writePosition);
+    return true;
+}
+
+bool VoiceMessageManager::PlayIfDue(VoiceLine& line, std::int64_t now)
+{
+    if (line.handle != -1 || now < line.startTime)
+    {
+        return false;
+    }
+    line.handle = SNDG_PlayEventOnObject(line.event, line.object, kVoiceChannel);
+    return true;
+}
+
+void VoiceMessageManager::Update()
+{
+    for (int i = 0; i < messageCount; ++i)
+    {
+        VoiceMessage& message = messages[i];
+        const int state = SND_GetBankSetState(message.bankHandle);
+        if (message.bankState == VMM_BANK_LOADING && state == SND_BANK_SET_LOADED)
+        {
+            message.bankState = VMM_BANK_LOADED;
+        }
+        else if (message.bankState == VMM_BANK_UNLOADING && state != kBankSetUnloading)
+        {
+            message.bankState = VMM_BANK_UNLOADED;
+        }
+    }
+    if (writePosition < 0)
+    {
+        return;
+    }
+    const std::int64_t now = TIM_Clock.gameTime;
+    if (!paused && playPosition != writePosition)
+    {
+        VoiceLine& line = lines[playPosition];
+        if (line.handle == -1)
+        {
+            PlayIfDue(line, now);
+        }
+        else if (!SNDG_IsSoundPlaying(line.handle))
+        {
+            line.handle = -1;
+            line.event = 0;
+            playPosition = Next(playPosition);
+            if (playPosition != writePosition)
+            {
+                VoiceLine& next = lines[playPosition];
+                next.startTime = now + next.delay;
+                PlayIfDue(next, now);
+            }
+        }
+    }
+    while (readPosition != playPosition && lines[readPosition].startTime < now - VMM_LINE_MEMORY)
+    {
+        lines[readPosition] = kEmptyLine;
+        readPosition = Next(readPosition);
+    }
+    if (readPosition == writePosition)
+    {
+        readPosition = playPosition = writePosition = -1;
+    }
+}
+
+void VoiceMessageManager::Reset()
+{
+    while (messageCount > 0)
+    {
+        FreeMessage(messageCount - 1);
+    }
+    for (VoiceLine& line : lines)
+    {
+        line = kEmptyLine;
+    }
+    readPosition = playPosition = writePosition = -1;
+}
+
+void VoiceMessageManager::WindBack(std::int64_t gameTime)
+{
+    // The rewind stopped the sounds that started after the game time: the current line plays again when due.
+    if (writePosition >= 0 && playPosition != writePosition && lines[playPosition].startTime > gameTime)
+    {
+        lines[playPosition].handle = -1;
+    }
+}
+
+VoiceMessageManager* SNDG_GetVoiceMessages()
+{
+    return g_manager;
+}
+
+VoiceMessageManager* SNDG_CreateVoiceMessages()
+{
+    SNDG_FreeVoiceMessages();
+    g_manager = new (std::nothrow) VoiceMessageManager;
+    return g_manager;
+}
+
+void SNDG_FreeVoiceMessages()
+{
+    delete g_manager;
+    g_manager = nullptr;
+}

@@ -1,0 +1,82 @@
+// The voice-message manager: the sound banks of voice messages ("VM_%05d"), loaded one message at a time,
+// and a ring of queued voice lines played in order on the voice channel.
+#pragma once
+
+#include <cstdint>
+
+struct OBJ_GameObject;
+
+// Bank states of a voice message.
+inline constexpr int VMM_BANK_NOT_LOADED = 0;
+inline constexpr int VMM_BANK_UNLOADED = 1;
+inline constexpr int VMM_BANK_LOADING = 2;
+inline constexpr int VMM_BANK_UNLOADING = 3;
+inline constexpr int VMM_BANK_LOADED = 4;
+
+inline constexpr int VMM_MAX_MESSAGES = 19;
+inline constexpr int VMM_RING = 10;
+// Lines that started longer ago than this leave the ring.
+inline constexpr std::int64_t VMM_LINE_MEMORY = 10500000;
+
+struct VoiceMessage
+{
+    OBJ_GameObject* object;
+    std::int32_t id;
+    std::int32_t bankState;
+    std::int32_t bankHandle;
+    std::int32_t objectCount;
+    OBJ_GameObject** objects; // a copy the manager owns
+    std::int32_t flag;
+};
+
+struct VoiceLine
+{
+    std::uint32_t event;
+    OBJ_GameObject* object;
+    std::int32_t handle;    // -1 until played
+    std::int64_t startTime; // game microseconds
+    std::int32_t delay;     // microseconds after the previous line ends
+    std::int32_t word;
+};
+
+class VoiceMessageManager
+{
+public:
+    VoiceMessageManager();
+    virtual ~VoiceMessageManager();
+
+    // A 20th message is ignored.
+    virtual void Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
+                     OBJ_GameObject* const* objects);
+    // Drops the messages of the object and its queued lines.
+    virtual void Remove(OBJ_GameObject* object);
+    virtual void LoadBank(std::int32_t id);
+    virtual void UnloadBank(std::int32_t id);
+    virtual void SelectBank(std::int32_t id);
+    virtual bool IsReady(std::int32_t id) const;
+    // Queues a line to play the delay after the line before it ends; false when the ring is full.
+    virtual bool QueueLine(std::uint32_t event, OBJ_GameObject* object, std::int32_t delay);
+    virtual void Update();
+    virtual void Reset();
+    // After a rewind: the current line, when it started after the game time, plays again once due.
+    virtual void WindBack(std::int64_t gameTime);
+
+    // Set while sound is paused for voice messages.
+    bool paused = false;
+    VoiceMessage messages[VMM_MAX_MESSAGES];
+    int messageCount = 0;
+    VoiceLine lines[VMM_RING];
+    int readPosition = -1;
+    int playPosition = -1;
+    int writePosition = -1; // one past the last queued line; -1 when the ring is empty
+
+private:
+    VoiceMessage* Find(std::int32_t id);
+    void FreeMessage(int index);
+    bool PlayIfDue(VoiceLine& line, std::int64_t now);
+};
+
+// The engine's manager, made by the sound start; null while sound is off or when it could not be made.
+VoiceMessageManager* SNDG_GetVoiceMessages();
+VoiceMessageManager* SNDG_CreateVoiceMessages();
+void SNDG_FreeVoiceMessages();
