@@ -13,6 +13,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
+#include "engine/world/skeleton.h"
 #include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -532,6 +533,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
         ++list->useCount;
         ++from->skeleton->useCount;
         to->channelList = list;
+        ANI_AttachGroupToModifiers(copy, list);
         ANI_AttachChannels(list, copy);
     }
     else
