@@ -172,7 +172,13 @@ void ANI_ShareChannels(OBJ_GameObject* object, OBJ_GameObject* other)
     {
         animation->ownChannelList = animation->channelList;
     }
+    else
+    {
+        ANI_ReleaseChannelList(animation->channelList, 0);
+    }
+    // The user holds a use, so that the list outlives its owner while it is shared.
     animation->channelList = source->channelList;
+    ++animation->channelList->useCount;
     ANI_AttachChannels(animation->channelList, object);
     Refather(animation->channelList, other, object);
 }
@@ -186,6 +192,7 @@ void ANI_UnshareChannels(OBJ_GameObject* object, OBJ_GameObject* other)
         return;
     }
     Refather(source->channelList, object, other);
+    ANI_ReleaseChannelList(animation->channelList, 0);
     animation->channelList = animation->ownChannelList;
     animation->ownChannelList = nullptr;
 }
@@ -260,8 +267,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     {
         return;
     }
-    ANI_ReleaseChannelList(animation->ownChannelList ? animation->ownChannelList : animation->channelList, 0);
-    animation->ownChannelList = animation->channelList = nullptr;
+    ANI_ReleaseChannelLists(animation, 0);
     ANI_ReleaseSkeleton(animation->skeleton, 0);
     animation->skeleton = nullptr;
     ANI_ReleaseChannelMap(&animation->loadedMap);

@@ -112,8 +112,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     }
     FreeRecordYield(yield, 0);
     ANI_FreeLayeredController(animation);
-    ANI_ReleaseChannelList(animation->ownChannelList ? animation->ownChannelList : animation->channelList,
-                           yield);
+    ANI_ReleaseChannelLists(animation, yield);
     FreeRecordYield(yield, 1);
     ANI_ReleaseSkeleton(animation->skeleton, yield);
     FreeRecordYield(yield, 2);
@@ -125,6 +124,16 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     }
     MEM_Free(animation->channelVisuals);
     MEM_Free(animation);
+}
+
+void ANI_ReleaseChannelLists(ANI_AnimData* animation, int yield)
+{
+    if (animation->ownChannelList)
+    {
+        ANI_ReleaseChannelList(animation->ownChannelList, yield);
+    }
+    ANI_ReleaseChannelList(animation->channelList, yield);
+    animation->ownChannelList = animation->channelList = nullptr;
 }
 
 void ANI_AddLayeredController(ANI_AnimData* animation)
@@ -464,6 +473,7 @@ void ANI_Reset(OBJ_GameObject* object)
     ANI_ApplyChannelMap(object);
     if (animation->ownChannelList)
     {
+        ANI_ReleaseChannelList(animation->channelList, 0);
         animation->channelList = animation->ownChannelList;
         animation->ownChannelList = nullptr;
     }

@@ -90,6 +90,8 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
 // Returns an animated object to its loaded state: action ids none, item 0, kit restored, loaded map.
 void ANI_Reset(OBJ_GameObject* object);
 
+// Gives back the record's use of its channel list and, while it shares another's, of its own.
+void ANI_ReleaseChannelLists(ANI_AnimData* animation, int yield);
 // A record's layered controller, made when identity 0x800 arrives and freed when it leaves.
 void ANI_AddLayeredController(ANI_AnimData* animation);
 void ANI_FreeLayeredController(ANI_AnimData* animation);
