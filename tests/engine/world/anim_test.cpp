@@ -745,3 +745,46 @@ TEST_F(AnimTest, HungObjectsArePosedAfterTheirOwner)
     EXPECT_EQ(hung->matrices->m[3][2], 2.0f);
     hung->base->hierarchy->father = nullptr;
 }
+
+namespace
+{
+struct LayerMix
+{
+    float slow;
+    float fast;
+    int frames;
+    float x;
+};
+
+class EightLayers : public AnimTest, public ::testing::WithParamInterface<LayerMix>
+{
+};
+} // namespace
+
+// Layer 0 moves the root at 1 unit/s, layer 1 at 2 units/s, both over one second: the root moves by the
+// displacements mixed by weight, across the item's loop as well.
+TEST_P(EightLayers, TheRootMovesByTheWeightedDisplacement)
+{
+    const LayerMix mix = GetParam();
+    ActItemDesc item = ItemOf(kSlow);
+    item.lists[1] = kFast;
+    ASSERT_TRUE(OpenKit(KitOf({Action({item})}, Lists())));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_EIGHT_LAYERS);
+    ANI_LayerController* controller = &First(actor)->controller;
+    ASSERT_EQ(ANI_GetLayerCount(controller), 8);
+    ASSERT_TRUE(ANI_HasExtraLayers(controller));
+    controller->layers[0].weight = mix.slow;
+    controller->layers[1].weight = mix.fast;
+    ANI_SyncLayerSpeeds(controller);
+    for (int f = 0; f < mix.frames; ++f)
+    {
+        Frame(actor, kDt);
+    }
+    EXPECT_NEAR(X(actor), mix.x, 1e-3f);
+    EXPECT_NEAR(Record(actor)->players[0]->controller.layers[1].weight, mix.fast, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimTest, EightLayers,
+                         ::testing::Values(LayerMix{0.5f, 0.5f, 30, 0.75f}, LayerMix{1.0f, 0.0f, 30, 0.5f},
+                                           LayerMix{0.0f, 1.0f, 30, 1.0f}, LayerMix{0.25f, 0.75f, 30, 0.875f},
+                                           LayerMix{0.5f, 0.5f, 90, 2.25f}));
