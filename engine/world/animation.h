@@ -80,6 +80,8 @@ struct ANI_AnimData
     std::uint32_t skeletonKey;
     // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
     std::uint8_t visibility;
+    // The display integers A and B of the record: the animation's target objects, set by the scripts.
+    OBJ_GameObject* targets[2];
 };
 
 ANI_AnimData* ANI_Create();

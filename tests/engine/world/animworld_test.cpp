@@ -1,6 +1,9 @@
 #include "engine/base/matrix.h"
 #include "engine/loading/bigfile.h"
+#include "engine/display/visual.h"
 #include "engine/world/anichannels.h"
+#include "engine/world/animtargets.h"
+#include "engine/world/objflags.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -218,4 +221,23 @@ TEST_F(AnimWorldTest, CopyFromModelTakesTheSkeletonTheMapsAndHoldsTheFirstPose)
     EXPECT_EQ(from->skeleton->useCount, 1u);
     EXPECT_EQ(from->loadedMap->useCount, 1);
     EXPECT_EQ(idle->useCount, listUses);
+}
+
+TEST_F(AnimWorldTest, ClearingTheWorldsAnimationTargetsReachesTheChannelVisuals)
+{
+    ASSERT_TRUE(Open(Archive(kSkeleton)));
+    OBJ_GameObject* actor = LoadActor();
+    ASSERT_NE(actor, nullptr);
+    ANI_AnimData* animation = ANI_Get(actor);
+    OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, 1);
+    OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    animation->targets[0] = animation->targets[1] = channel;
+    channel->base->visual->targets[0] = channel->base->visual->targets[1] = actor;
+    WOR_ClearAnimationTargets(nullptr);
+    EXPECT_EQ(animation->targets[0], channel);
+    WOR_ClearAnimationTargets(m_world);
+    EXPECT_EQ(animation->targets[0], nullptr);
+    EXPECT_EQ(animation->targets[1], nullptr);
+    EXPECT_EQ(channel->base->visual->targets[0], nullptr);
+    EXPECT_EQ(channel->base->visual->targets[1], nullptr);
 }
