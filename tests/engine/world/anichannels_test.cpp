@@ -1,4 +1,9 @@
+#include "engine/base/fasttables.h"
+#include "engine/base/matrix.h"
+#include "engine/display/display.h"
+#include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/world/anipasses.h"
 #include "engine/world/anichannels.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace tvm_tools;
@@ -267,4 +273,50 @@ TEST_F(ChannelShareTest, ModifiersOfTheObjectAndItsChannelsReceiveTheList)
     ANI_AttachGroupToModifiers(actor, list);
     using Call = std::pair<OBJ_GameObject*, ANI_ChannelList*>;
     EXPECT_EQ(calls, (std::vector<Call>{{actor, list}, {channel, list}}));
+}
+
+// Channel 0 shows a visual, channel 1 a hidden one, channel 2 is skinned over two bones.
+TEST_F(ChannelShareTest, TheSkeletonDrawsItsShownChannelsFromTheBones)
+{
+    MATH_Init();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    DISP_CurrentContext = context;
+    for (const bool filed : {true, false})
+    {
+        SCOPED_TRACE(filed ? "filed for display" : "not filed");
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        ANI_ChannelList* list = Record(actor)->channelList;
+        OBJ_GameObject* channels[3];
+        for (std::uint32_t i = 0; i < 3; ++i)
+        {
+            channels[i] = ANI_GetChannel(list, i);
+            OBJ_ChangeIdentityFlags(channels[i], channels[i]->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+            GiveVisualResources(channels[i], DISP_TYPE_EMPTY); // drawn without a device
+        }
+        channels[1]->secondFlags |= OBJ_SF_HIDDEN;
+        OBJ_AllocBoneArray(channels[2], 2, true);
+        Frame(actor, 1.0f / 60.0f);
+        const float posed = channels[0]->matrices->m[3][0];
+        actor->matrices->m[3][0] = 5.0f;
+        MATH_MatrixUpdateFlags(actor->matrices);
+        if (filed)
+        {
+            actor->secondFlags |= OBJ_SF_FILED;
+        }
+        JournalScope journal;
+        ANI_DisplaySkeleton(actor);
+        EXPECT_EQ(context->animatedOwner, actor);
+        const std::size_t draws = std::count(journal.calls.begin(), journal.calls.end(), "DISP_RenderObject");
+        EXPECT_EQ(draws, filed ? 2u : 1u) << "the hidden channel is never drawn; the skinned one always is";
+        for (OBJ_GameObject* channel : channels)
+        {
+            EXPECT_EQ(channel->fadeLevel, 255);
+        }
+        EXPECT_EQ(std::memcmp(channels[2]->matrices, actor->matrices, sizeof(MATH_Matrix)), 0);
+        EXPECT_FLOAT_EQ(channels[0]->matrices->m[3][0], filed ? 5.0f : posed) << "placed only when filed";
+        actor->secondFlags &= ~OBJ_SF_FILED;
+        RemoveActors();
+    }
+    DISP_CurrentContext = nullptr;
+    DISP_DestroyDisplayContext(context);
 }
