@@ -3,6 +3,7 @@
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/world/anilookat.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/anichannels.h"
 #include "engine/world/animation.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 
 using namespace tvm_tools;
 
@@ -319,4 +322,132 @@ TEST_F(ChannelShareTest, TheSkeletonDrawsItsShownChannelsFromTheBones)
     }
     DISP_CurrentContext = nullptr;
     DISP_DestroyDisplayContext(context);
+}
+
+namespace
+{
+// An actor whose channel 1 is the neck (map id 0) and channel 2 the head (map id 1).
+class LookAtTest : public AnimTest
+{
+protected:
+    OBJ_GameObject* Looker(std::uint8_t itemFlags)
+    {
+        ActActionDesc action;
+        action.loopItem = 0;
+        action.items = {ItemOf(kIdle)};
+        action.items[0].flags = itemFlags;
+        EXPECT_TRUE(OpenKit(KitOf({action}, {{kIdle, RootTrack(60, 0.0f)}})));
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
+        std::memset(map, 0xFF, sizeof *map);
+        map->useCount = 1;
+        map->count = 3;
+        map->ids[0] = 5;
+        map->ids[1] = 0;
+        map->ids[2] = 1;
+        Record(actor)->loadedMap = Record(actor)->currentMap = map;
+        return actor;
+    }
+    // Turns a channel's local matrix about the up axis.
+    static void Orient(OBJ_GameObject* channel, float yaw)
+    {
+        MATH_Matrix* m = &channel->base->hierarchy->local;
+        const float c = std::cos(yaw);
+        const float s = std::sin(yaw);
+        m->m[0][0] = c;
+        m->m[0][1] = s;
+        m->m[1][0] = -s;
+        m->m[1][1] = c;
+        MATH_MatrixUpdateFlags(m);
+    }
+    // Yaw and pitch of a channel's sight in its father's axes.
+    static std::pair<float, float> Angles(OBJ_GameObject* channel)
+    {
+        const MATH_Matrix* m = &channel->base->hierarchy->local;
+        const float x = -m->m[1][0];
+        const float y = -m->m[1][1];
+        const float z = -m->m[1][2];
+        return {std::atan2(x, -y), std::atan2(z, std::sqrt(x * x + y * y))};
+    }
+};
+
+struct LookType
+{
+    int type;
+    float neckYaw;
+    float headYaw;
+    float pitchOffset;
+};
+} // namespace
+
+TEST_F(LookAtTest, RandomTargetsStayWithinEachTypesLimits)
+{
+    const LookType types[] = {{0, 2.0943952f, 1.0471976f, 0.0f},
+                              {1, 1.5707964f, 0.7853982f, 0.5235988f},
+                              {2, 1.5707964f, 0.7853982f, 0.6108653f},
+                              {3, 1.5707964f, 0.7853982f, 0.37088245f}};
+    std::mt19937 random(24);
+    std::uniform_real_distribution<float> coordinate(-10.0f, 10.0f);
+    constexpr float kSlack = 1e-4f;
+    for (const LookType& limits : types)
+    {
+        for (const bool keepRange : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << "type " << limits.type << (keepRange ? " keep range" : ""));
+            OBJ_GameObject* actor = Looker(0x04);
+            OBJ_GameObject* neck = ANI_GetChannelObject(actor, 0);
+            OBJ_GameObject* head = ANI_GetChannelObject(actor, 1);
+            ASSERT_NE(neck, nullptr);
+            ASSERT_NE(head, nullptr);
+            for (int target = 0; target < 40; ++target)
+            {
+                const MATH_Vector point{coordinate(random), coordinate(random), coordinate(random)};
+                for (int call = 0; call < 8; ++call)
+                {
+                    ANI_LookAt(actor, &point, 0.5f, limits.type, keepRange, false, false, false);
+                    const auto [neckYaw, neckPitch] = Angles(neck);
+                    EXPECT_LE(std::fabs(neckYaw), limits.neckYaw + kSlack);
+                    EXPECT_LE(neckPitch, limits.pitchOffset + 0.43633232f + kSlack);
+                    EXPECT_GE(neckPitch, limits.pitchOffset - 0.7853982f - kSlack);
+                    EXPECT_LE(std::fabs(Angles(head).first), limits.headYaw + kSlack);
+                }
+            }
+            RemoveActors();
+        }
+    }
+}
+
+TEST_F(LookAtTest, TheNeckTurnsTowardAPointWithinReach)
+{
+    OBJ_GameObject* actor = Looker(0x04);
+    OBJ_GameObject* neck = ANI_GetChannelObject(actor, 0);
+    // Ahead and to the side, level with the neck (which stands 1 above the root).
+    const MATH_Vector point{-3.0f, -3.0f, 1.0f};
+    for (int call = 0; call < 30; ++call)
+    {
+        ANI_LookAt(actor, &point, 0.5f, 1, false, false, true, false);
+    }
+    EXPECT_NEAR(Angles(neck).first, std::atan2(-3.0f, 3.0f), 1e-3f);
+    EXPECT_NEAR(Angles(neck).second, 0.0f, 1e-3f);
+    EXPECT_EQ(Record(actor)->lookAtCounter, 0);
+}
+
+TEST_F(LookAtTest, WithoutPermissionTheHeadReturnsForSixFrames)
+{
+    OBJ_GameObject* actor = Looker(0);
+    OBJ_GameObject* neck = ANI_GetChannelObject(actor, 0);
+    Orient(neck, 1.0f);
+    const MATH_Vector point{5.0f, 0.0f, 0.0f};
+    std::vector<float> yaws;
+    for (int call = 0; call < 9; ++call)
+    {
+        ANI_LookAt(actor, &point, 0.9f, 1, false, false, false, false);
+        yaws.push_back(Angles(neck).first);
+    }
+    EXPECT_EQ(Record(actor)->lookAtCounter, 6);
+    for (int call = 0; call < 6; ++call)
+    {
+        EXPECT_NEAR(yaws[call], std::pow(0.6f, call + 1.0f), 1e-4f) << "rate 0.4 toward rest, call " << call;
+    }
+    EXPECT_EQ(yaws[8], yaws[5]) << "after six frames nothing moves";
 }
