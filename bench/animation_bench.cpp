@@ -3,9 +3,9 @@
 // root position and rotation tracks and one rotation track a channel, keys every 5 frames; against a plain
 // loop doing the same key interpolation over the same decoded keys with the same maths: per object and
 // channel a time cursor, the two packed rotations unpacked and slerped, the matrix built and composed with
-// the father's. Both sides are checked to give the same channel matrices before timing. Counters: engine
-// allocator calls and operator new calls over 1000 steady frames, in the looping scene and with half the
-// objects changing action with a blend every 2 s.
+// the father's and with the object's. Both sides are checked to give the same channel matrices before
+// timing. Counters: engine allocator calls and operator new calls over 1000 steady frames, in the looping
+// scene and with half the objects changing action with a blend every 2 s.
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
@@ -385,7 +385,8 @@ public:
                 {
                     MATH_MatrixMul(&bone, &local, &m_bones[static_cast<std::size_t>(FatherOf(c))]);
                 }
-                m_world[static_cast<std::size_t>(o) * kChannels + c] = bone;
+                // Placed in the world by the object's matrix, which the root tracks keep at the origin.
+                MATH_MatrixMul(&m_world[static_cast<std::size_t>(o) * kChannels + c], &bone, &m_objectMatrix);
             }
         }
     }
@@ -415,6 +416,7 @@ private:
     std::vector<std::uint32_t> m_packed[2];
     std::vector<MATH_Matrix> m_world;
     std::vector<MATH_Matrix> m_bones;
+    MATH_Matrix m_objectMatrix = MATH_IdentityMatrix;
     float m_time = 0.0f; // within the key
     int m_key = 0;
     int m_item = 0;
