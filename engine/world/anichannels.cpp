@@ -174,10 +174,12 @@ void ANI_ShareChannels(OBJ_GameObject* object, OBJ_GameObject* other)
     }
     else
     {
+        ANI_ReturnSharedChannels(animation);
         ANI_ReleaseChannelList(animation->channelList, 0);
     }
     // The user holds a use, so that the list outlives its owner while it is shared.
     animation->channelList = source->channelList;
+    animation->sharedFrom = other;
     ++animation->channelList->useCount;
     ANI_AttachChannels(animation->channelList, object);
     Refather(animation->channelList, other, object);
@@ -192,6 +194,7 @@ void ANI_UnshareChannels(OBJ_GameObject* object, OBJ_GameObject* other)
         return;
     }
     Refather(source->channelList, object, other);
+    animation->sharedFrom = nullptr;
     ANI_ReleaseChannelList(animation->channelList, 0);
     animation->channelList = animation->ownChannelList;
     animation->ownChannelList = nullptr;

@@ -126,10 +126,31 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     MEM_Free(animation);
 }
 
+void ANI_ReturnSharedChannels(ANI_AnimData* animation)
+{
+    ANI_ChannelList* list = animation->channelList;
+    if (animation->ownChannelList && animation->sharedFrom)
+    {
+        const std::uint32_t count = ANI_GetChannelCount(list);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            OBJ_GameObject* channel = ANI_GetChannel(list, i);
+            OBJ_HierarchyData* hierarchy = channel && channel->base ? channel->base->hierarchy : nullptr;
+            if (hierarchy && hierarchy->father && ANI_Get(hierarchy->father) == animation)
+            {
+                hierarchy->father = hierarchy->initialFather = animation->sharedFrom;
+            }
+        }
+    }
+    animation->sharedFrom = nullptr;
+}
+
 void ANI_ReleaseChannelLists(ANI_AnimData* animation, int yield)
 {
     if (animation->ownChannelList)
     {
+        // The shared list may outlive this record: its channels must not keep it as their father.
+        ANI_ReturnSharedChannels(animation);
         ANI_ReleaseChannelList(animation->ownChannelList, yield);
     }
     ANI_ReleaseChannelList(animation->channelList, yield);
@@ -473,6 +494,7 @@ void ANI_Reset(OBJ_GameObject* object)
     ANI_ApplyChannelMap(object);
     if (animation->ownChannelList)
     {
+        ANI_ReturnSharedChannels(animation);
         ANI_ReleaseChannelList(animation->channelList, 0);
         animation->channelList = animation->ownChannelList;
         animation->ownChannelList = nullptr;
@@ -536,6 +558,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     }
     to->ownChannelList = nullptr;
     to->channelList = nullptr;
+    to->sharedFrom = nullptr;
     if (from->skeleton)
     {
         ANI_ChannelList* list = ANI_CreateChannelList();

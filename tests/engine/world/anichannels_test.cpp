@@ -92,6 +92,7 @@ TEST_F(ChannelShareTest, ResetTakesBackTheOwnList)
     ANI_ChannelList* own = Record(a)->channelList;
     ANI_ShareChannels(a, b);
     ANI_Reset(a);
+    EXPECT_EQ(ANI_GetChannel(Record(b)->channelList, 0)->base->hierarchy->father, b);
     EXPECT_EQ(Record(a)->channelList, own);
     EXPECT_EQ(Record(a)->ownChannelList, nullptr);
     EXPECT_EQ(Record(b)->channelList->useCount, 1u);
@@ -119,6 +120,11 @@ TEST_F(ChannelShareTest, FreeingASharedListWaitsForItsLastUse)
         {
             EXPECT_EQ(Record(user)->channelList, shared);
             EXPECT_EQ(ANI_GetChannel(Record(user)->channelList, 2), channel);
+        }
+        else
+        {
+            EXPECT_EQ(ANI_GetChannel(shared, 0)->base->hierarchy->father, owner)
+                << "the channels that hung under the freed user hang under the owner again";
         }
         OBJ_GameObject_Remove(ownerFirst ? user : owner, 0);
         EXPECT_TRUE(balance.AtStart());
