@@ -172,3 +172,27 @@ void DISP_AdvanceFrameCounter()
 {
     ++g_frameCounter;
 }
+
+void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndexArray)
+{
+    DISP_ReleaseVisualResources(visual, withIndexArray);
+    DISP_ReleaseGraphicObject(visual->graphicObject);
+    MAT_Release(visual->material);
+    std::uint32_t* ownIndexArray = visual->indexArray;
+    std::memcpy(visual, model, sizeof *visual);
+    visual->resource = nullptr;
+    visual->particleEntries = nullptr;
+    visual->elementSets = nullptr;
+    visual->extension = nullptr;
+    visual->extensionSize = 0;
+    visual->indexArray = ownIndexArray;
+    if (withIndexArray && model->indexArray)
+    {
+        const std::size_t size = std::size_t{model->indexArray[0]} * 4 + 4;
+        visual->indexArray = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
+        std::memcpy(visual->indexArray, model->indexArray, size);
+    }
+    DISP_RetainGraphicObject(visual->graphicObject);
+    MAT_AddUse(visual->material);
+    DISP_Resource_AddUse(visual->sharedResource);
+}

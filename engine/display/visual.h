@@ -75,3 +75,6 @@ std::uint32_t TEX_PendingTextureLoadCount();
 // Counts display frames: moved on by DISP_EndFrame.
 std::uint32_t DISP_FrameCounter();
 void DISP_AdvanceFrameCounter();
+// The visual takes the model's graphic object, material and shared resource with a use of each, after
+// giving back its own; its index array stays unless withIndexArray, which duplicates the model's.
+void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndexArray);

@@ -6,6 +6,7 @@
 
 struct OBJ_GameObject;
 struct MDF_Modifier;
+struct ANI_ChannelList;
 struct LOA_Cursor;
 
 // Modifier flag bits.
@@ -27,6 +28,8 @@ struct MDF_TypeEntry
     void (*apply)(OBJ_GameObject* object, MDF_Modifier* modifier, void* graphicObject);
     void (*preFrame)(OBJ_GameObject* object, MDF_Modifier* modifier);
     void (*postFrame)(OBJ_GameObject* object, MDF_Modifier* modifier);
+    // The modifier's object (an animated object or one of its channels) received its channel list.
+    void (*attach)(OBJ_GameObject* object, MDF_Modifier* modifier, ANI_ChannelList* list);
 };
 
 struct MDF_Modifier

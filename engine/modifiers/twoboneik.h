@@ -41,3 +41,8 @@ inline constexpr std::size_t MDF_TWO_BONE_IK_LOG_SIZE = 16;
 extern MDF_TwoBoneIKCall MDF_TwoBoneIKLog[MDF_TWO_BONE_IK_LOG_SIZE];
 extern std::size_t MDF_TwoBoneIKLogCount;
 void MDF_ClearTwoBoneIKLog();
+
+// Bends a chain of three matrices so that its end is reached with segment lengths a and b: the middle's
+// translation moves (toward the root's old row 2), the root and the middle turn their row 2 along their
+// bones; the end is only read. A chain whose root and end coincide is left as it is.
+void MDF_SolveTwoBoneIK(MATH_Matrix* root, MATH_Matrix* middle, const MATH_Matrix* end, float a, float b);

@@ -13,6 +13,7 @@
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
+#include "engine/world/skeleton.h"
 #include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -111,8 +112,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     }
     FreeRecordYield(yield, 0);
     ANI_FreeLayeredController(animation);
-    ANI_ReleaseChannelList(animation->ownChannelList ? animation->ownChannelList : animation->channelList,
-                           yield);
+    ANI_ReleaseChannelLists(animation, yield);
     FreeRecordYield(yield, 1);
     ANI_ReleaseSkeleton(animation->skeleton, yield);
     FreeRecordYield(yield, 2);
@@ -124,6 +124,37 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     }
     MEM_Free(animation->channelVisuals);
     MEM_Free(animation);
+}
+
+void ANI_ReturnSharedChannels(ANI_AnimData* animation)
+{
+    ANI_ChannelList* list = animation->channelList;
+    if (animation->ownChannelList && animation->sharedFrom)
+    {
+        const std::uint32_t count = ANI_GetChannelCount(list);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            OBJ_GameObject* channel = ANI_GetChannel(list, i);
+            OBJ_HierarchyData* hierarchy = channel && channel->base ? channel->base->hierarchy : nullptr;
+            if (hierarchy && hierarchy->father && ANI_Get(hierarchy->father) == animation)
+            {
+                hierarchy->father = hierarchy->initialFather = animation->sharedFrom;
+            }
+        }
+    }
+    animation->sharedFrom = nullptr;
+}
+
+void ANI_ReleaseChannelLists(ANI_AnimData* animation, int yield)
+{
+    if (animation->ownChannelList)
+    {
+        // The shared list may outlive this record: its channels must not keep it as their father.
+        ANI_ReturnSharedChannels(animation);
+        ANI_ReleaseChannelList(animation->ownChannelList, yield);
+    }
+    ANI_ReleaseChannelList(animation->channelList, yield);
+    animation->ownChannelList = animation->channelList = nullptr;
 }
 
 void ANI_AddLayeredController(ANI_AnimData* animation)
@@ -463,6 +494,8 @@ void ANI_Reset(OBJ_GameObject* object)
     ANI_ApplyChannelMap(object);
     if (animation->ownChannelList)
     {
+        ANI_ReturnSharedChannels(animation);
+        ANI_ReleaseChannelList(animation->channelList, 0);
         animation->channelList = animation->ownChannelList;
         animation->ownChannelList = nullptr;
     }
@@ -525,6 +558,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     }
     to->ownChannelList = nullptr;
     to->channelList = nullptr;
+    to->sharedFrom = nullptr;
     if (from->skeleton)
     {
         ANI_ChannelList* list = ANI_CreateChannelList();
@@ -532,6 +566,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
         ++list->useCount;
         ++from->skeleton->useCount;
         to->channelList = list;
+        ANI_AttachGroupToModifiers(copy, list);
         ANI_AttachChannels(list, copy);
     }
     else

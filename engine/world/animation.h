@@ -80,6 +80,11 @@ struct ANI_AnimData
     std::uint32_t skeletonKey;
     // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
     std::uint8_t visibility;
+    // The display integers A and B of the record: the animation's target objects, set by the scripts.
+    OBJ_GameObject* targets[2];
+    // While the record shares another object's channel list: that object, to which the channels that
+    // hang under this one return when the record gives the list back.
+    OBJ_GameObject* sharedFrom;
 };
 
 ANI_AnimData* ANI_Create();
@@ -90,6 +95,11 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
 // Returns an animated object to its loaded state: action ids none, item 0, kit restored, loaded map.
 void ANI_Reset(OBJ_GameObject* object);
 
+// While the record shares another object's list, the channels hung under the record's object return
+// to that object.
+void ANI_ReturnSharedChannels(ANI_AnimData* animation);
+// Gives back the record's use of its channel list and, while it shares another's, of its own.
+void ANI_ReleaseChannelLists(ANI_AnimData* animation, int yield);
 // A record's layered controller, made when identity 0x800 arrives and freed when it leaves.
 void ANI_AddLayeredController(ANI_AnimData* animation);
 void ANI_FreeLayeredController(ANI_AnimData* animation);

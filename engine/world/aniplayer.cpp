@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int kEight = 8;
 constexpr int kMaxBlendChannels = 64;
 constexpr float kDefaultBaseSpeed = 60.0f;
 
@@ -56,7 +55,7 @@ int ANI_GetLayerCount(const ANI_LayerController* controller)
     {
         return 0;
     }
-    return (controller->layers[0].flags & ANI_LF_EIGHT) ? kEight : 1;
+    return (controller->layers[0].flags & ANI_LF_EIGHT) ? ANI_MAX_LAYERS : 1;
 }
 
 ANI_Player* ANI_CreatePlayer(OBJ_GameObject* object)
@@ -78,7 +77,7 @@ void ANI_FreePlayer(ANI_Player* player, bool withLists)
 
 void ANI_AllocLayers(ANI_LayerController* controller, bool eight)
 {
-    const int count = eight ? kEight : 1;
+    const int count = eight ? ANI_MAX_LAYERS : 1;
     controller->layers =
         static_cast<ANI_Layer*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_Layer) * count));
     std::memset(controller->layers, 0, sizeof(ANI_Layer) * count);
@@ -99,7 +98,7 @@ void ANI_FreeLayers(ANI_LayerController* controller, bool withLists)
 void ANI_ResizeLayers(ANI_LayerController* controller, bool eight, bool withLists)
 {
     const int count = ANI_GetLayerCount(controller);
-    if (count == 0 || (count == kEight) == eight)
+    if (count == 0 || (count == ANI_MAX_LAYERS) == eight)
     {
         return;
     }
@@ -110,12 +109,12 @@ void ANI_ResizeLayers(ANI_LayerController* controller, bool eight, bool withList
             ReleaseLayer(controller->layers[i], withLists);
         }
     }
-    const int next = eight ? kEight : 1;
+    const int next = eight ? ANI_MAX_LAYERS : 1;
     controller->layers = static_cast<ANI_Layer*>(
         MEM_GetDefaultAllocator()->ReallocOrThrow(controller->layers, sizeof(ANI_Layer) * next));
     if (eight)
     {
-        std::memset(controller->layers + 1, 0, sizeof(ANI_Layer) * (kEight - 1));
+        std::memset(controller->layers + 1, 0, sizeof(ANI_Layer) * (ANI_MAX_LAYERS - 1));
         controller->layers[0].flags |= ANI_LF_EIGHT;
     }
     else

@@ -11,6 +11,8 @@
 struct OBJ_GameObject;
 struct ANI_ChannelList;
 
+inline constexpr int ANI_MAX_LAYERS = 8;
+
 // Layer flags.
 inline constexpr std::uint16_t ANI_LF_EIGHT = 0x01;        // first layer: the array has eight layers
 inline constexpr std::uint16_t ANI_LF_ROOT_WEIGHTS = 0x02; // first layer: root-weight mode

@@ -1,6 +1,7 @@
 // The pose pass: the channels follow their bones, objects hung under a channel after its owner.
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
@@ -149,6 +150,10 @@ void ANI_UpdateChannels(OBJ_GameObject* object)
     animation->poseState = 0;
     if (!animation->channelList)
     {
+        if (DISP_CurrentContext)
+        {
+            DISP_CurrentContext->animatedOwner = nullptr;
+        }
         return;
     }
     bool repose = !ANI_HasPlayer(first) || !(first->flags & ANI_PF_FINISHED) || blending ||

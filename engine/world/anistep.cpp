@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
+#include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/dynspeedvector.h"
 #include "engine/world/action.h"
@@ -525,6 +526,10 @@ int ANI_RunPlayer(ANI_LayerController* controller, const ANI_RunArgs& args, floa
     {
         return 0;
     }
+    if (ANI_HasExtraLayers(controller))
+    {
+        return ANI_RunLayeredPlayer(controller, args, leftover);
+    }
     ANI_Player* player = args.player;
     if (args.transition)
     {
@@ -564,8 +569,258 @@ int ANI_RunPlayerRootTracks(ANI_LayerController* controller, const ANI_RunArgs& 
     {
         return 0;
     }
+    if (ANI_HasExtraLayers(controller))
+    {
+        return ANI_RunLayeredRootTracks(controller, args, nullptr, leftover);
+    }
     ReferenceSwap swap(args.object, args.player, args.transition);
     return ANI_RunRootTracks(first, args, leftover);
+}
+
+namespace
+{
+// Restores the parts of the event-track context that a layer's run changes.
+class LayerContext
+{
+public:
+    LayerContext() : m_context(EVE_GetContext()), m_saved(*m_context) {}
+    ~LayerContext()
+    {
+        m_context->capturePosition = m_saved.capturePosition;
+        m_context->captureRotation = m_saved.captureRotation;
+        m_context->aiRestricted = m_saved.aiRestricted;
+    }
+    LayerContext(const LayerContext&) = delete;
+    LayerContext& operator=(const LayerContext&) = delete;
+    void Restrict(const ANI_Layer& layer) { m_context->aiRestricted = (layer.flags & ANI_LF_NOT_DOMINANT) != 0; }
+    EVE_Context* operator->() { return m_context; }
+
+private:
+    EVE_Context* m_context;
+    EVE_Context m_saved;
+};
+
+float LayerFraction(const ANI_Layer& layer)
+{
+    return layer.duration ? TrackElapsed(layer, 0) / (layer.duration / 60.0f) : 0.0f;
+}
+
+// The step time of a layer of the player: a transition player plays its carried time.
+float MixTime(const ANI_RunArgs& args)
+{
+    return args.transition && (args.player->transitionState & ANI_TS_CARRIED) ? args.player->carriedTime
+                                                                              : args.time;
+}
+} // namespace
+
+int ANI_RunLayeredRootTracks(ANI_LayerController* controller, const ANI_RunArgs& args, MATH_Matrix* poses,
+                             float* leftover)
+{
+    *leftover = 0.0f;
+    const int count = ANI_GetLayerCount(controller);
+    if (count == 0)
+    {
+        return 0;
+    }
+    ANI_Layer* layers = controller->layers;
+    ANI_Layer& first = layers[0];
+    first.weight = std::max(first.weight, 0.0f);
+    if (first.flags & ANI_LF_CYCLE_ENDED)
+    {
+        for (int i = 0; i < count && args.time > 0.0f; ++i)
+        {
+            layers[i].rootWeight = 0.0f;
+        }
+        if (args.time != 0.0f)
+        {
+            first.flags &= ~ANI_LF_CYCLE_ENDED;
+        }
+    }
+    float rootSum = 0.0f;
+    for (int i = 0; poses && i < count; ++i)
+    {
+        rootSum += HasList(layers[i]) ? layers[i].rootWeight : 0.0f;
+    }
+    OBJ_GameObject* object = args.object;
+    MATH_Matrix* matrix = RootMatrix(object);
+    const MATH_Matrix kept = *matrix;
+    ReferenceSwap swap(object, args.player, args.transition);
+    LayerContext context;
+    MATH_Quaternion rotation{};
+    MATH_Vector position{};
+    bool started = false;
+    bool firstTaking = true;
+    bool ended = false;
+    float sum = 0.0f;
+    float elapsedFrames = 0.0f;
+    int result = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        ANI_Layer& layer = layers[i];
+        if (!HasList(layer))
+        {
+            continue;
+        }
+        layer.flags |= ANI_LF_BRING_IN_PHASE;
+        if (layer.weight <= 0.0f && !(poses && layer.rootWeight > 0.0f))
+        {
+            continue;
+        }
+        if (!firstTaking)
+        {
+            *matrix = kept;
+        }
+        MATH_Vector layerPosition{};
+        MATH_Quaternion layerRotation{};
+        context->capturePosition = &layerPosition;
+        context->captureRotation = &layerRotation;
+        context.Restrict(layer);
+        ANI_RunArgs run = args;
+        run.time = MixTime(args);
+        float left = 0.0f;
+        const int r = ANI_RunRootTracks(&layer, run, &left);
+        if (poses)
+        {
+            poses[i] = *matrix;
+        }
+        if (firstTaking || (r == 1 && !ended))
+        {
+            if (i != 0)
+            {
+                if (left == 0.0f)
+                {
+                    ANI_SetLayerPhase(&first, LayerFraction(layer));
+                }
+                else
+                {
+                    left = layer.speed > 0.0f ? left * first.speed / layer.speed : 0.0f;
+                    if (args.transition)
+                    {
+                        EVE_SeekAllTracksToEnd(&first.set);
+                    }
+                    first.flags &= ~ANI_LF_BRING_IN_PHASE;
+                }
+                layer.flags &= ~ANI_LF_BRING_IN_PHASE;
+            }
+            result = r;
+            ended = r == 1;
+            *leftover = left;
+        }
+        float factor = 1.0f;
+        if (poses)
+        {
+            // The root weights share out the cycle's elapsed frames by the weights the layers played with.
+            if (firstTaking)
+            {
+                elapsedFrames = TrackElapsed(first, 0) * 60.0f - rootSum;
+            }
+            layer.rootWeight = std::max(0.0f, layer.rootWeight + layer.weight * elapsedFrames);
+            sum += layer.rootWeight;
+            factor = firstTaking ? 1.0f : (sum > 0.0f ? layer.rootWeight / sum : 0.0f);
+        }
+        else
+        {
+            sum += layer.weight;
+            factor = firstTaking ? 1.0f : layer.weight / sum;
+        }
+        ANI_BlendRoot(&layerRotation, &rotation, &layerPosition, &position, factor, &started);
+        firstTaking = false;
+    }
+    if (started)
+    {
+        MATH_Matrix pose = kept;
+        MATH_MatrixFromQuaternion(&pose, &rotation);
+        *Translation(&pose) = position;
+        MATH_MatrixUpdateFlags(&pose);
+        if (const MATH_Matrix* reference = OBJ_GetReferenceMatrix(object))
+        {
+            MATH_MatrixMul(matrix, &pose, reference);
+        }
+        else
+        {
+            *matrix = pose;
+        }
+        if (IsAttached(object))
+        {
+            OBJ_ComputeGlobalMatrix(object);
+        }
+    }
+    if (*leftover != 0.0f)
+    {
+        first.flags |= ANI_LF_CYCLE_ENDED;
+    }
+    return result;
+}
+
+int ANI_RunLayeredPlayer(ANI_LayerController* controller, const ANI_RunArgs& args, float* leftover)
+{
+    *leftover = 0.0f;
+    const int count = ANI_GetLayerCount(controller);
+    ANI_Layer* layers = controller->layers;
+    ANI_Layer& first = layers[0];
+    first.weight = std::max(first.weight, 0.0f);
+    const bool rootWeights = !args.transition && (first.flags & ANI_LF_ROOT_WEIGHTS);
+    OBJ_GameObject* object = args.object;
+    MATH_Matrix poses[ANI_MAX_LAYERS];
+    int result = 0;
+    if (!args.transition)
+    {
+        result = ANI_RunLayeredRootTracks(controller, args, rootWeights ? poses : nullptr, leftover);
+    }
+    const MATH_Matrix rootPose = *RootMatrix(object);
+    ANI_Player* player = args.player;
+    MATH_Matrix buffer[ANI_BLEND_ENTRIES];
+    bool started = false;
+    bool firstTaking = true;
+    float sum = 0.0f;
+    {
+        ReferenceSwap swap(object, player, args.transition);
+        LayerContext context;
+        for (int i = 0; i < count; ++i)
+        {
+            ANI_Layer& layer = layers[i];
+            if (!HasList(layer) || layer.weight <= 0.0f)
+            {
+                continue;
+            }
+            layer.flags &= ~ANI_LF_BRING_IN_PHASE;
+            ANI_RunArgs run = args;
+            run.time = MixTime(args);
+            if (args.transition && ((player->transitionFlags & ANI_TRANSITION_ENDED) ||
+                                    TrackElapsed(layer, 0) - TrackElapsed(layer, 2) < kCatchUp))
+            {
+                run.time = 0.0f;
+            }
+            if (rootWeights)
+            {
+                *RootMatrix(object) = poses[i];
+            }
+            context.Restrict(layer);
+            ANI_RunBoneTracks(&layer, run);
+            if (args.transition && !firstTaking)
+            {
+                ANI_SetLayerPhase(&first, LayerFraction(layer));
+            }
+            sum += layer.weight;
+            ANI_BlendChannels(object, args.animation->channelList, buffer, firstTaking ? 1.0f : layer.weight / sum,
+                              &started, nullptr);
+            firstTaking = false;
+        }
+    }
+    if (args.transition && (player->transitionState & ANI_TS_CARRIED))
+    {
+        --player->transitionState;
+    }
+    if (rootWeights)
+    {
+        *RootMatrix(object) = rootPose;
+    }
+    if (result == 1 || (first.flags & ANI_LF_CYCLE_ENDED))
+    {
+        ANI_SeekLayersToEnd(controller);
+        first.flags |= ANI_LF_CYCLE_ENDED;
+    }
+    return result;
 }
 
 void ANI_GetRootVelocity(ANI_Player* player, MATH_Vector* out)

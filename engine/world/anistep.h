@@ -49,6 +49,11 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
 // 1 when the first track reached its end; leftover in track seconds.
 int ANI_RunPlayer(ANI_LayerController* controller, const ANI_RunArgs& args, float* leftover);
 int ANI_RunPlayerRootTracks(ANI_LayerController* controller, const ANI_RunArgs& args, float* leftover);
+// Eight layers: the root tracks mixed by weight (by root weight with a pose buffer of one matrix a
+// layer), and all tracks with the channel poses mixed by weight.
+int ANI_RunLayeredRootTracks(ANI_LayerController* controller, const ANI_RunArgs& args, MATH_Matrix* poses,
+                             float* leftover);
+int ANI_RunLayeredPlayer(ANI_LayerController* controller, const ANI_RunArgs& args, float* leftover);
 int ANI_RunLayer(ANI_Layer* layer, const ANI_RunArgs& args, float* leftover);
 int ANI_RunRootTracks(ANI_Layer* layer, const ANI_RunArgs& args, float* leftover);
 void ANI_RunBoneTracks(ANI_Layer* layer, const ANI_RunArgs& args);

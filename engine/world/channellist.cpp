@@ -3,6 +3,8 @@
 #include "engine/display/gobjtypes.h"
 
 #include "engine/display/visual.h"
+#include "engine/world/anichannels.h"
+#include "engine/world/channelmap.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -11,6 +13,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -230,5 +233,17 @@ void ANI_UpdateSkinFlags(OBJ_GameObject* object)
 
 void ANI_ApplyChannelMap(OBJ_GameObject* object)
 {
+    ANI_AnimData* animation = ANI_Get(object);
+    if (animation && animation->channelList && animation->currentMap)
+    {
+        const std::uint32_t count =
+            std::min<std::uint32_t>(ANI_GetChannelCount(animation->channelList), ANI_MAX_CHANNELS);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            // The map's bytes are signed model indices: 0xFF (none) does nothing.
+            ANI_SetChannelVisual(object, static_cast<int>(i),
+                                 static_cast<std::int8_t>(animation->currentMap->models[i]), false);
+        }
+    }
     ANI_UpdateSkinFlags(object);
 }

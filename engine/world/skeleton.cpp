@@ -1,6 +1,7 @@
 #include "engine/world/skeleton.h"
 
 #include "engine/loading/loadrequest.h"
+#include "engine/modifiers/modifiertypes.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/channellist.h"
@@ -98,6 +99,32 @@ void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32
     if (animation->channelList)
     {
         ANI_AttachChannels(animation->channelList, object);
+        ANI_AttachGroupToModifiers(object, animation->channelList);
+    }
+}
+
+namespace
+{
+void AttachModifiers(OBJ_GameObject* object, ANI_ChannelList* list)
+{
+    for (MDF_Modifier* modifier = object && object->extended ? object->extended->modifiers : nullptr; modifier;
+         modifier = modifier->next)
+    {
+        if (modifier->type && modifier->type->attach)
+        {
+            modifier->type->attach(object, modifier, list);
+        }
+    }
+}
+} // namespace
+
+void ANI_AttachGroupToModifiers(OBJ_GameObject* object, ANI_ChannelList* list)
+{
+    AttachModifiers(object, list);
+    const std::uint32_t count = ANI_GetChannelCount(list);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        AttachModifiers(ANI_GetChannel(list, i), list);
     }
 }
 

@@ -2,8 +2,10 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/quaternion.h"
+#include "engine/base/vec3.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/eventtracks.h"
@@ -250,6 +252,79 @@ void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, con
     Capture(q);
 }
 
+namespace
+{
+// The object's world matrix from its chain of fathers; its own current matrix when it has no father.
+MATH_Matrix WorldOf(OBJ_GameObject* object)
+{
+    MATH_Matrix world;
+    if (!OBJ_ComputeHierarchyMatrix(object, &world, true))
+    {
+        world = *object->matrices;
+    }
+    return world;
+}
+
+OBJ_GameObject* LoadedFather(OBJ_GameObject* object)
+{
+    const OBJ_HierarchyData* hierarchy = object && object->base ? object->base->hierarchy : nullptr;
+    return hierarchy && (object->identityFlags & OBJ_ID_ATTACHED) ? hierarchy->initialFather : nullptr;
+}
+
+// The end of a two-bone chain hangs under the playing target while its keys say so, under the father
+// it was loaded with otherwise; its father-relative matrix follows the change.
+void HangChainEnd(OBJ_GameObject* bone, OBJ_GameObject* target, bool chainEnd)
+{
+    OBJ_HierarchyData* hierarchy = bone->base ? bone->base->hierarchy : nullptr;
+    if (!(bone->identityFlags & OBJ_ID_ATTACHED) || !hierarchy || !hierarchy->father)
+    {
+        return;
+    }
+    OBJ_GameObject* wanted = chainEnd ? target : hierarchy->initialFather;
+    if (!wanted || wanted == hierarchy->father)
+    {
+        return;
+    }
+    *bone->matrices = WorldOf(bone);
+    hierarchy->father = wanted;
+    OBJ_ComputeLocalMatrix(bone);
+}
+
+float InitialLength(OBJ_GameObject* object)
+{
+    const MATH_Matrix* initial = OBJ_GetInitialMatrix(object);
+    if (!initial)
+    {
+        return 0.0f;
+    }
+    const MATH_Vector t{initial->m[3][0], initial->m[3][1], initial->m[3][2]};
+    return MATH_Vec3Length(&t);
+}
+
+// The bone's loaded father and grandfather bend so that the bone is reached where its key put it.
+void BendChain(OBJ_GameObject* bone)
+{
+    OBJ_GameObject* father = LoadedFather(bone);
+    OBJ_GameObject* grandfather = LoadedFather(father);
+    // Both joints that bend hang in the chain: the animated object itself never turns here.
+    if (!father || !grandfather || !LoadedFather(grandfather))
+    {
+        return;
+    }
+    MATH_Matrix chain[3] = {WorldOf(grandfather), WorldOf(father), WorldOf(bone)};
+    MDF_SolveTwoBoneIK(&chain[0], &chain[1], &chain[2], InitialLength(father), InitialLength(bone));
+    OBJ_GameObject* objects[3] = {grandfather, father, bone};
+    for (int i = 0; i < 3; ++i)
+    {
+        *objects[i]->matrices = chain[i];
+    }
+    for (OBJ_GameObject* object : objects)
+    {
+        OBJ_ComputeLocalMatrix(object);
+    }
+}
+} // namespace
+
 void EVE_ApplyTransformKey(EVE_Event* event)
 {
     EVE_Context* context = EVE_GetContext();
@@ -274,6 +349,10 @@ void EVE_ApplyTransformKey(EVE_Event* event)
         }
     }
     OBJ_HierarchyData* hierarchy = destination->base ? destination->base->hierarchy : nullptr;
+    if (isBone)
+    {
+        HangChainEnd(destination, target, format & EVE_KF_CHAIN_END);
+    }
     const bool hierarchical = EVE_HierarchySwitch && (destination->identityFlags & OBJ_ID_ATTACHED) &&
                               hierarchy && hierarchy->father;
     MATH_Matrix* matrix = hierarchical ? OBJ_GetLocalMatrix(destination) : destination->matrices;
@@ -406,5 +485,9 @@ void EVE_ApplyTransformKey(EVE_Event* event)
         }
         Copy3x3(matrix, &placed);
         matrix->flags |= MATH_MF_ROTATION;
+    }
+    if (isBone && (format & EVE_KF_CHAIN_END) && vectors)
+    {
+        BendChain(destination);
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
+#include "engine/base/fasttables.h"
+#include "engine/base/vec3.h"
 #include "engine/world/action.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
@@ -744,4 +746,105 @@ TEST_F(AnimTest, HungObjectsArePosedAfterTheirOwner)
     EXPECT_EQ(hung->matrices->m[3][1], 0.5f);
     EXPECT_EQ(hung->matrices->m[3][2], 2.0f);
     hung->base->hierarchy->father = nullptr;
+}
+
+namespace
+{
+struct LayerMix
+{
+    float slow;
+    float fast;
+    int frames;
+    float x;
+};
+
+class EightLayers : public AnimTest, public ::testing::WithParamInterface<LayerMix>
+{
+};
+} // namespace
+
+// Layer 0 moves the root at 1 unit/s, layer 1 at 2 units/s, both over one second: the root moves by the
+// displacements mixed by weight, across the item's loop as well.
+TEST_P(EightLayers, TheRootMovesByTheWeightedDisplacement)
+{
+    const LayerMix mix = GetParam();
+    ActItemDesc item = ItemOf(kSlow);
+    item.lists[1] = kFast;
+    ASSERT_TRUE(OpenKit(KitOf({Action({item})}, Lists())));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_EIGHT_LAYERS);
+    ANI_LayerController* controller = &First(actor)->controller;
+    ASSERT_EQ(ANI_GetLayerCount(controller), 8);
+    ASSERT_TRUE(ANI_HasExtraLayers(controller));
+    controller->layers[0].weight = mix.slow;
+    controller->layers[1].weight = mix.fast;
+    ANI_SyncLayerSpeeds(controller);
+    for (int f = 0; f < mix.frames; ++f)
+    {
+        Frame(actor, kDt);
+    }
+    EXPECT_NEAR(X(actor), mix.x, 1e-3f);
+    EXPECT_NEAR(Record(actor)->players[0]->controller.layers[1].weight, mix.fast, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnimTest, EightLayers,
+                         ::testing::Values(LayerMix{0.5f, 0.5f, 30, 0.75f}, LayerMix{1.0f, 0.0f, 30, 0.5f},
+                                           LayerMix{0.0f, 1.0f, 30, 1.0f}, LayerMix{0.25f, 0.75f, 30, 0.875f},
+                                           LayerMix{0.5f, 0.5f, 90, 2.25f}));
+
+namespace
+{
+MATH_Vector WorldAt(const OBJ_GameObject* object)
+{
+    return {object->matrices->m[3][0], object->matrices->m[3][1], object->matrices->m[3][2]};
+}
+
+float Distance(const MATH_Vector& a, const MATH_Vector& b)
+{
+    MATH_Vector d;
+    MATH_Vec3Sub(&d, &a, &b);
+    return MATH_Vec3Length(&d);
+}
+} // namespace
+
+// A chain-end key hangs bone 2 under the actor where the key puts it, and bends bones 0 and 1 so that the
+// chain keeps its unit segments; the next plain key hangs it back under bone 1.
+TEST_F(AnimTest, ChainEndKeysBendTheTwoBonesAboveThem)
+{
+    constexpr std::uint16_t kChainEnd = 0x0021;
+    constexpr std::uint16_t kHeld = 0x0080 | 0x0800; // a key held until the next one
+    EveListDesc list = RootTrack(60, 0.0f);
+    EveKeyDesc end = PositionKey(0.6f, 0.0f, 1.2f);
+    end.format = kChainEnd;
+    EveTrackDesc bone;
+    bone.flags = list.tracks[0].flags;
+    bone.bone = 2;
+    bone.events = {KeyEvent(30, end, kHeld), KeyEvent(30, PositionKey(0.0f, 0.0f, 1.0f))};
+    list.tracks.push_back(bone);
+    ASSERT_TRUE(OpenKit(KitOf({Action({ItemOf(kSlow)})}, {{kSlow, list}})));
+    MATH_Init(); // the solver's square root reads the engine's tables
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_ChannelList* channels = Record(actor)->channelList;
+    OBJ_GameObject* root = ANI_GetChannel(channels, 0);
+    OBJ_GameObject* middle = ANI_GetChannel(channels, 1);
+    OBJ_GameObject* tip = ANI_GetChannel(channels, 2);
+
+    Frame(actor, kDt);
+    EXPECT_EQ(tip->base->hierarchy->father, actor);
+    EXPECT_EQ(tip->base->hierarchy->initialFather, middle);
+    const MATH_Vector p0 = WorldAt(root);
+    const MATH_Vector p1 = WorldAt(middle);
+    const MATH_Vector p2 = WorldAt(tip);
+    EXPECT_NEAR(p2.x, 0.6f, 1e-4f);
+    EXPECT_NEAR(p2.z, 1.2f, 1e-4f);
+    EXPECT_NEAR(Distance(p0, p1), 1.0f, 1e-3f);
+    EXPECT_NEAR(Distance(p1, p2), 1.0f, 1e-3f);
+    EXPECT_GT(std::fabs(p1.x), 0.1f) << "the middle joint bent out of the straight line";
+    // The root turned its row 2 toward the middle joint.
+    EXPECT_NEAR(root->matrices->m[2][0] * (p1.x - p0.x) + root->matrices->m[2][2] * (p1.z - p0.z), 1.0f, 1e-3f);
+
+    for (int f = 0; f < 31; ++f)
+    {
+        Frame(actor, kDt);
+    }
+    EXPECT_EQ(tip->base->hierarchy->father, middle);
 }

@@ -1,4 +1,9 @@
+#include "engine/base/matrix.h"
 #include "engine/loading/bigfile.h"
+#include "engine/display/visual.h"
+#include "engine/world/anichannels.h"
+#include "engine/world/animtargets.h"
+#include "engine/world/objflags.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -157,4 +162,82 @@ TEST_F(AnimWorldTest, WithoutSkeletonTheActorHasPlayersAndAReference)
     EXPECT_TRUE(ANI_HasPlayer(animation->players[0]));
     ANI_SetUpChannelsOnce(actor);
     EXPECT_EQ(animation->channelList, nullptr);
+}
+
+TEST_F(AnimWorldTest, CopyFromModelTakesTheSkeletonTheMapsAndHoldsTheFirstPose)
+{
+    ASSERT_TRUE(Open(Archive(kSkeleton)));
+    OBJ_GameObject* model = LoadActor();
+    ASSERT_NE(model, nullptr);
+    WOR_CurrentWorld = m_world;
+    ANI_AnimData* from = ANI_Get(model);
+    EVE_TrackList* idle = from->actionKit->actions[0]->items[0].lists[0];
+    const std::uint16_t listUses = idle->useCount;
+
+    OBJ_GameObject* plain = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    ANI_CopyFromModel(plain, plain, 0);
+    EXPECT_EQ(ANI_Get(plain), nullptr) << "a model without channels gives nothing";
+
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    object->matrices->m[3][0] = 7.0f;
+    MATH_MatrixUpdateFlags(object->matrices);
+    ANI_CopyFromModel(object, model, 0);
+    ANI_AnimData* animation = ANI_Get(object);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->skeleton, from->skeleton);
+    EXPECT_EQ(from->skeleton->useCount, 2u);
+    ASSERT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    EXPECT_EQ(animation->channelList->useCount, 1u);
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
+        EXPECT_NE(channel, ANI_GetChannel(from->channelList, i)) << "channels of its own";
+        EXPECT_EQ(channel->base->hierarchy->father, i ? ANI_GetChannel(animation->channelList, i - 1) : object);
+    }
+    ASSERT_TRUE(object->base->bones);
+    EXPECT_EQ(object->base->bones->count, 3u);
+    EXPECT_EQ(animation->loadedMap, from->loadedMap);
+    EXPECT_EQ(animation->currentMap, from->currentMap);
+    EXPECT_EQ(from->loadedMap->useCount, 2);
+    ASSERT_TRUE(ANI_HasPlayer(animation->players[0]));
+    EXPECT_EQ(animation->players[0]->controller.layers[0].set.list, idle);
+    EXPECT_EQ(idle->useCount, listUses + 1);
+    EXPECT_TRUE(animation->playFlags & ANI_PLAY_FIRST);
+    EXPECT_EQ(animation->players[0]->controller.baseSpeed, 0.0f);
+    for (int f = 0; f < 10; ++f)
+    {
+        ANI_AnimateObject(object, animation, 1.0f / 60.0f, nullptr);
+        ANI_UpdateChannels(object);
+    }
+    EXPECT_FLOAT_EQ(object->matrices->m[3][0], 7.0f) << "the first pose is held";
+
+    // Copying again gives back what the first copy took.
+    ANI_CopyFromModel(object, model, -1);
+    EXPECT_EQ(animation->channelList->useCount, 1u);
+    EXPECT_EQ(from->skeleton->useCount, 2u);
+    EXPECT_EQ(from->loadedMap->useCount, 2);
+    OBJ_GameObject_Remove(object, 0);
+    OBJ_GameObject_Remove(plain, 0);
+    EXPECT_EQ(from->skeleton->useCount, 1u);
+    EXPECT_EQ(from->loadedMap->useCount, 1);
+    EXPECT_EQ(idle->useCount, listUses);
+}
+
+TEST_F(AnimWorldTest, ClearingTheWorldsAnimationTargetsReachesTheChannelVisuals)
+{
+    ASSERT_TRUE(Open(Archive(kSkeleton)));
+    OBJ_GameObject* actor = LoadActor();
+    ASSERT_NE(actor, nullptr);
+    ANI_AnimData* animation = ANI_Get(actor);
+    OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, 1);
+    OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    animation->targets[0] = animation->targets[1] = channel;
+    channel->base->visual->targets[0] = channel->base->visual->targets[1] = actor;
+    WOR_ClearAnimationTargets(nullptr);
+    EXPECT_EQ(animation->targets[0], channel);
+    WOR_ClearAnimationTargets(m_world);
+    EXPECT_EQ(animation->targets[0], nullptr);
+    EXPECT_EQ(animation->targets[1], nullptr);
+    EXPECT_EQ(channel->base->visual->targets[0], nullptr);
+    EXPECT_EQ(channel->base->visual->targets[1], nullptr);
 }
