@@ -22,6 +22,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/objsoundslots.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
@@ -296,9 +297,16 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
     }
 
     SNDG_StopAllChannels();
-    if (SNDG_IsSoundActive() && SNDG_GetObjectSoundSlots())
+    if (SNDG_IsSoundActive())
     {
-        SNDG_InitObjectSoundSlots(SNDG_GetObjectSoundSlots());
+        if (ObjectSoundSlots* slots = SNDG_GetObjectSoundSlots())
+        {
+            SNDG_InitObjectSoundSlots(slots);
+        }
+        if (VoiceMessageManager* voices = SNDG_GetVoiceMessages())
+        {
+            voices->Reset();
+        }
     }
     SNDG_FadeMasterVolume(1.0f, 0.0f);
     WOR_Reinitialising = 0;

@@ -1,10 +1,12 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/modifiers/modifiertypes.h"
+#include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
@@ -124,6 +126,23 @@ TEST(WorldReinit, ResetsTheWorldsStateViewsAndGlobals)
     EXPECT_EQ(WOR_AddView(world), 1);
     EXPECT_EQ(world->views[1].scale, 2.0f);
     ENG_FullBroadPhase = 0;
+}
+
+TEST(WorldReinit, QueuedVoiceLinesGoOnlyWithSoundOn)
+{
+    CurrentWorld current;
+    VoiceMessageManager* voices = SNDG_CreateVoiceMessages();
+    ASSERT_NE(voices, nullptr);
+    for (const std::uint8_t soundOn : {0, 1})
+    {
+        ASSERT_TRUE(voices->QueueLine(0x2001, nullptr, 0));
+        SNDG_SoundOn = soundOn;
+        WOR_Reinit(current.world, 15);
+        EXPECT_EQ(voices->writePosition == -1, soundOn == 1) << "sound on " << int(soundOn);
+        voices->Reset();
+    }
+    SNDG_SoundOn = 0;
+    SNDG_FreeVoiceMessages();
 }
 
 TEST(ObjectReset, ReturnsALoadedObjectToItsInitialState)
