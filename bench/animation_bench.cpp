@@ -372,7 +372,7 @@ public:
                 EVE_UnpackQuaternion(packed[0], &a);
                 EVE_UnpackQuaternion(packed[1], &b);
                 MATH_Quaternion q;
-                Slerp(&q, a, b, s);
+                MATH_QuatSlerpShortest(&q, &a, &b, s);
                 MATH_Matrix local = offset;
                 MATH_MatrixFromQuaternion(&local, &q);
                 MATH_MatrixUpdateFlags(&local);
@@ -396,23 +396,6 @@ public:
     }
 
 private:
-    static void Slerp(MATH_Quaternion* out, const MATH_Quaternion& a, MATH_Quaternion b, float t)
-    {
-        float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-        if (dot < 0.0f)
-        {
-            b = {-b.x, -b.y, -b.z, -b.w};
-            dot = -dot;
-        }
-        if (dot > 0.9999f)
-        {
-            MATH_QuatLerp(out, &a, &b, t);
-            return;
-        }
-        const float angle = std::acos(dot);
-        MATH_QuatSlerpWithSin(out, t, &a, &b, angle, 1.0f / std::sin(angle));
-    }
-
     std::vector<std::uint32_t> m_packed[2];
     std::vector<MATH_Matrix> m_world;
     std::vector<MATH_Matrix> m_bones;

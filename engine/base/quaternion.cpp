@@ -76,6 +76,24 @@ void MATH_QuatSlerpWithSin(MATH_Quaternion* out, float t, const MATH_Quaternion*
     D3DXQuaternionNormalize(out, &r);
 }
 
+void MATH_QuatSlerpShortest(MATH_Quaternion* out, const MATH_Quaternion* a, const MATH_Quaternion* b, float t)
+{
+    MATH_Quaternion to = *b;
+    float dot = a->x * to.x + a->y * to.y + a->z * to.z + a->w * to.w;
+    if (dot < 0.0f)
+    {
+        to = {-to.x, -to.y, -to.z, -to.w};
+        dot = -dot;
+    }
+    if (dot > 0.9999f)
+    {
+        MATH_QuatLerp(out, a, &to, t);
+        return;
+    }
+    const float angle = std::acos(dot);
+    MATH_QuatSlerpWithSin(out, t, a, &to, angle, 1.0f / std::sin(angle));
+}
+
 void MATH_MatrixSlerp(MATH_Matrix* m, const MATH_Matrix* a, const MATH_Matrix* b, float t, bool recompute)
 {
     if (recompute)

@@ -10,6 +10,8 @@ void MATH_QuatLerp(MATH_Quaternion* out, const MATH_Quaternion* a, const MATH_Qu
 // Spherical blend with the arc's angle and 1 / sin(angle) given; angle 0 gives a.
 void MATH_QuatSlerpWithSin(MATH_Quaternion* out, float t, const MATH_Quaternion* a, const MATH_Quaternion* b,
                            float angle, float inverseSine);
+// Spherical blend along the shorter arc; nearly aligned pairs blend linearly.
+void MATH_QuatSlerpShortest(MATH_Quaternion* out, const MATH_Quaternion* a, const MATH_Quaternion* b, float t);
 // m's 3 x 3 = the slerp from a's rotation to b's. With recompute the two quaternions and the arc are
 // computed from a and b and kept; without it the arc kept by the last call is used (a and b unread).
 void MATH_MatrixSlerp(MATH_Matrix* m, const MATH_Matrix* a, const MATH_Matrix* b, float t, bool recompute);

@@ -56,23 +56,6 @@ MATH_Quaternion KeyQuaternion(const EVE_Event* event)
     return q;
 }
 
-void Slerp(MATH_Quaternion* out, const MATH_Quaternion& a, MATH_Quaternion b, float t)
-{
-    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (dot < 0.0f)
-    {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        dot = -dot;
-    }
-    if (dot > 0.9999f)
-    {
-        MATH_QuatLerp(out, &a, &b, t);
-        return;
-    }
-    const float angle = std::acos(dot);
-    MATH_QuatSlerpWithSin(out, t, &a, &b, angle, 1.0f / std::sin(angle));
-}
-
 void Capture(const MATH_Quaternion& q)
 {
     if (MATH_Quaternion* capture = EVE_GetContext()->captureRotation)
@@ -247,7 +230,7 @@ void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, con
         q2 = KeyQuaternion(next);
     }
     MATH_Quaternion q;
-    Slerp(&q, q1, q2, t / d);
+    MATH_QuatSlerpShortest(&q, &q1, &q2, t / d);
     MATH_MatrixFromQuaternion(matrix, &q);
     Capture(q);
 }
