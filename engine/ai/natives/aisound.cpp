@@ -5,7 +5,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/musicmanager.h"
-#include "engine/sound/sndgluecalls.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/voicemessages.h"

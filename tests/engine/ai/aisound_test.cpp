@@ -4,7 +4,6 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/musicmanager.h"
-#include "engine/sound/sndgluecalls.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/voicemessages.h"
