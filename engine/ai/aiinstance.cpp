@@ -99,6 +99,20 @@ void FreeIf(void* block)
         MEM_Free(block);
     }
 }
+
+// A variable is read as an address once linked, so a key that names nothing (the resolver hands the key
+// back, or 0xFFFFFFFF for a listed item that is not loaded) becomes 0. Sound keys keep their answer: with
+// sound off or in editor-id mode the key itself is what the sound natives expect.
+std::uint32_t ResolvedVariableWord(std::uint32_t typeId, std::uint32_t key)
+{
+    const std::uint32_t word = AI_ResolveKey(typeId, key);
+    if (typeId == 47)
+    {
+        return word;
+    }
+    const bool actorSlot = typeId == 40 && (key == 1 || key == 2);
+    return word == 0xFFFFFFFFu || (word == key && !actorSlot) ? 0 : word;
+}
 } // namespace
 
 AI_Instance* AI_LoadInstanceByKey(std::uint32_t key)
@@ -177,7 +191,7 @@ void AI_ResolveVarRefs(std::uint8_t* block, AI_VarDesc* descs, std::uint32_t cou
             {
                 std::uint32_t word;
                 std::memcpy(&word, element, 4);
-                word = AI_ResolveKey(typeId, word);
+                word = ResolvedVariableWord(typeId, word);
                 std::memcpy(element, &word, 4);
             }
         }

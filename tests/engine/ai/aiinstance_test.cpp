@@ -348,4 +348,44 @@ TEST_F(InstanceTest, ResetWithoutLiveBlockDoesNothing)
     EXPECT_EQ(AI_ResetInstance(instance, true), nullptr);
     m_instances.push_back(instance);
 }
+TEST_F(InstanceTest, ReferenceVariablesNamingNothingHoldZero)
+{
+    constexpr std::uint32_t kListedNotLoaded = 0x4C000001;
+    constexpr std::uint32_t kUnlisted = 0x4C000099;
+    AiVariablesFile model;
+    model.variables = {AiScalar("actor", 40, {1}),           AiScalar("absent", 40, {kUnlisted}),
+                       AiScalar("unloaded", 40, {kListedNotLoaded}), AiScalar("none", 42, {0xFFFFFFFF}),
+                       AiScalar("count", 33, {kUnlisted}),   AiScalar("mine", 40, {1})};
+    AiVariablesFile own;
+    own.variables = {AiScalar("mine", 40, {kUnlisted})};
+    AiFileSet set;
+    set.instanceKey = kInstanceA;
+    set.instance = WriteAiInstanceFile(kModelA, kOwn);
+    set.modelKey = kModelA;
+    set.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
+    set.ownVariablesKey = kOwn;
+    set.ownVariables = LayOutAiVariables(own, AiLayout::Full).bytes;
+    set.parts = {{kOvaA, LayOutAiVariables(model, AiLayout::Full).bytes}, {kShared, SharedFunction()}};
+    BigArchive archive;
+    archive.items = {{{1, 2, 3, 4}, false}};
+    archive.fatBlocks = {{{kListedNotLoaded, ItemTarget(0)}}};
+    PlaceAiFilesAsItems(archive, set);
+    ASSERT_TRUE(Open(archive));
+    AI_Instance* instance = AI_LoadInstanceByKey(kInstanceA);
+    ASSERT_NE(instance, nullptr);
+    m_instances.push_back(instance);
+    const auto map = AiVariableMap(model);
+    const struct
+    {
+        const char* name;
+        std::int32_t expected;
+    } cases[] = {{"actor", 1}, {"absent", 0}, {"unloaded", 0}, {"none", 0},
+                 {"count", static_cast<std::int32_t>(kUnlisted)}, {"mine", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Word(instance, map.at(c.name).offset), c.expected);
+    }
+}
+
 } // namespace
