@@ -5,6 +5,7 @@
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/objects/demoprop_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 
 namespace scripts
@@ -15,6 +16,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,
+    &DemoProp::kModel,
 };
 
 } // namespace scripts

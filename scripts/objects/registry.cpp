@@ -1,5 +1,6 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/demoprop.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/objects.h"
 
@@ -13,6 +14,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kSetupKey, IO_CountdownTimer::bhv_Setup},
     {kAnyPosition, IO_CountdownTimer::kStopKey, bhv_StopTrack2},
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
+    {kAnyPosition, DemoProp::kCountFrameKey, DemoProp::bhv_CountFrame},
+    {kAnyPosition, DemoProp::kCountInitKey, DemoProp::bhv_CountInit},
 };
 } // namespace
 

@@ -1,32 +1,13 @@
 #include "tools/demo/demoscripted.h"
 
+#include "scripts/objects/demoprop_model.h"
+#include "tools/ai/aimodeldesc.h"
+
 namespace tvm_tools
 {
 namespace
 {
-constexpr uint16_t kIntType = 33;
-constexpr uint32_t kInitialisationEvent = 4;
-
-struct ScriptKeys
-{
-    uint32_t instance, model, variables, track0, initialisation;
-};
-
-ScriptKeys KeysFrom(uint32_t base)
-{
-    return {base, base + 1, base + 2, base + 3, base + 4};
-}
-
-AiVariablesFile Variables(const ScriptKeys& keys)
-{
-    AiVariablesFile file;
-    file.variables = {AiScalar("frames", kIntType, {0}), AiScalar("inits", kIntType, {0})};
-    file.tracks = {keys.track0, 0, 0, 0, 0};
-    std::vector<uint32_t> events(kInitialisationEvent + 1, 0);
-    events[kInitialisationEvent] = keys.initialisation;
-    file.events = events;
-    return file;
-}
+namespace prop = scripts::DemoProp;
 
 AiFunctionFile Increment(const AiVariablesFile& variables, const char* name)
 {
@@ -41,38 +22,42 @@ void AddAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& 
 {
     archive.Add(key, WrittenItem{full, {}, requests}, WrittenItem{streamed, {}, requests});
 }
+
+void AddFunction(WorldArchive& archive, uint32_t key, const AiFunctionFile& function)
+{
+    AddAiItem(archive, key, LayOutAiFunction(function, AiLayout::Full).bytes,
+              LayOutAiFunction(function, AiLayout::Streamed).bytes, {});
+}
 } // namespace
 
 AiVariablesFile DemoScriptedVariables()
 {
-    return Variables(KeysFrom(0));
+    return AiVariablesFromDescription(prop::kModel);
 }
 
-void AddDemoScripted(WorldArchive& archive, uint32_t base)
+void AddDemoScripted(WorldArchive& archive)
 {
-    const ScriptKeys keys = KeysFrom(base);
-    GaoDesc prop;
-    prop.identity = 0x1000 | 0x4000 | 0x2000 | 0x20;
-    prop.name = "scripted prop";
-    prop.matrix = Translation(-8, 0, 0);
-    prop.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
-    prop.extended.aiKey = keys.instance;
-    archive.Add(kDemoScripted, WriteGao(prop, Form::Direct), WriteGao(prop, Form::Streamed));
+    GaoDesc object;
+    object.identity = 0x1000 | 0x4000 | 0x2000 | 0x20;
+    object.name = "scripted prop";
+    object.matrix = Translation(-8, 0, 0);
+    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    object.extended.aiKey = prop::kInstanceKey;
+    archive.Add(kDemoScripted, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
 
-    const std::vector<uint8_t> instance = WriteAiInstanceFile(keys.model, 0);
-    AddAiItem(archive, keys.instance, instance, instance, {keys.model});
-    const std::vector<uint8_t> model =
-        WriteAiModelFile({{keys.variables, ".ova"}, {keys.track0, ".ofc"}, {keys.initialisation, ".ofc"}});
-    AddAiItem(archive, keys.model, model, model, {keys.variables, keys.track0, keys.initialisation});
-    const AiVariablesFile variables = Variables(keys);
-    AddAiItem(archive, keys.variables, LayOutAiVariables(variables, AiLayout::Full).bytes,
-              LayOutAiVariables(variables, AiLayout::Streamed).bytes, {keys.track0, keys.initialisation});
-    const AiFunctionFile track0 = Increment(variables, "frames");
-    AddAiItem(archive, keys.track0, LayOutAiFunction(track0, AiLayout::Full).bytes,
-              LayOutAiFunction(track0, AiLayout::Streamed).bytes, {});
-    const AiFunctionFile initialisation = Increment(variables, "inits");
-    AddAiItem(archive, keys.initialisation, LayOutAiFunction(initialisation, AiLayout::Full).bytes,
-              LayOutAiFunction(initialisation, AiLayout::Streamed).bytes, {});
+    const std::vector<uint8_t> instance = WriteAiInstanceFile(prop::kModel.key, 0);
+    AddAiItem(archive, prop::kInstanceKey, instance, instance, {prop::kModel.key});
+    const std::vector<uint8_t> model = WriteAiModelFile({{prop::kModel.variablesKey, ".ova"},
+                                                         {prop::kCountFrameKey, ".ofc"},
+                                                         {prop::kCountInitKey, ".ofc"}});
+    AddAiItem(archive, prop::kModel.key, model, model,
+              {prop::kModel.variablesKey, prop::kCountFrameKey, prop::kCountInitKey});
+    const AiVariablesFile variables = DemoScriptedVariables();
+    AddAiItem(archive, prop::kModel.variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
+              LayOutAiVariables(variables, AiLayout::Streamed).bytes,
+              {prop::kCountFrameKey, prop::kCountInitKey});
+    AddFunction(archive, prop::kCountFrameKey, Increment(variables, "frames"));
+    AddFunction(archive, prop::kCountInitKey, Increment(variables, "inits"));
 }
 
 } // namespace tvm_tools

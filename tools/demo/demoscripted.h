@@ -1,7 +1,8 @@
-// The demo's scripted prop: an object with a small AI instance of its own. Its track 0 counts the
-// frames in which the world's AI pass ran it ("frames"); its initialisation event (4) counts the times it
-// was initialised ("inits"). The instance, its model, variables and functions are items of the main
-// world's bin, in the order the loader asks for them.
+// The demo's scripted prop: an object with a small AI instance of its own, of the described model
+// DemoScriptedProp. Its track 0 counts the frames in which the world's AI pass ran it ("frames"); its
+// event 4 counts the times it was initialised ("inits"). The instance, its model, variables and functions
+// are items of the main world's bin, in the order the loader asks for them. The functions carry their
+// nodes too, so the prop also runs where no script table is installed.
 #pragma once
 
 #include "tools/ai/aiwriter.h"
@@ -17,7 +18,7 @@ inline constexpr uint32_t kDemoScripted = 0x0E00010B; // the main world key + 0x
 // The prop's variables file, for tests that read its variables by name.
 AiVariablesFile DemoScriptedVariables();
 
-// Adds the prop's ".gao" under kDemoScripted and its AI items under keys from base on.
-void AddDemoScripted(WorldArchive& archive, uint32_t base);
+// Adds the prop's ".gao" under kDemoScripted and its AI items under the model's keys.
+void AddDemoScripted(WorldArchive& archive);
 
 } // namespace tvm_tools

@@ -140,7 +140,7 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoGrid(archive, grids);
     AddDemoActor(archive, w, w + 0x400);
     keys.push_back(kDemoActor);
-    AddDemoScripted(archive, w + 0x500);
+    AddDemoScripted(archive);
     keys.push_back(kDemoScripted);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);

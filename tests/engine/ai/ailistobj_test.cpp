@@ -119,8 +119,7 @@ TEST_F(AiListObjTest, FiltersKeepPassingEntriesInFront)
     m_objects[0]->secondFlags = 0x0100;
     m_objects[1]->secondFlags = 0x0200 | 0x1;
     AiVariablesFile vars;
-    vars.variables = {AiScalar("r", 33, {7}), AiArray("objs", 40, {3}, {a, 0, b}),
-                      AiArray("seconds", 40, {3}, {a, 0, b})};
+    vars.variables = {AiScalar("r", 33, {7}), AiArray("objs", 40, {3}), AiArray("seconds", 40, {3})};
     AiAssembler x(AiVariableMap(vars));
     x.Var("r").Int(0).VarArray("objs", 1).Int(0).VarArray("objs", 1).Int(3).Int(0x40000000).Int(OBJ_ID_INITIAL_MATRIX);
     x.Native(10502).Op("=");
@@ -128,6 +127,12 @@ TEST_F(AiListObjTest, FiltersKeepPassingEntriesInFront)
     x.Int(0).VarArray("seconds", 1).Int(0).VarArray("seconds", 1).Int(3).Int(0x100).Int(0x201).Native(10504);
     AI_Function* f = Function(x.Finish());
     AI_Instance* instance = Instance(vars, {f});
+    // Addresses go in after the link: a variable file holds keys, and a key that names nothing links to 0.
+    for (const char* name : {"objs", "seconds"})
+    {
+        const std::uint32_t objects[] = {a, 0, b};
+        std::memcpy(instance->live + AiVariableMap(vars).at(name).offset + 4, objects, sizeof objects);
+    }
     Run(f, instance);
     const auto word = [&](const char* name, int i)
     {

@@ -3,12 +3,16 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
 #include "engine/world/worldinfo.h"
+#include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldtables.h"
 #include "tools/demo/demodata.h"
@@ -96,4 +100,24 @@ std::filesystem::path DemoTest::Play(int frames)
     }
     unsetenv("TVM_OBJECT_DUMP");
     return dump;
+}
+
+OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
+{
+    WOR_LoadWorldTable();
+    WOR_LoadListKeyTable();
+    g_SuperWorld = WOR_CreateSuperWorld();
+    WOR_LoaderTarget = g_SuperWorld;
+    EXPECT_EQ(WOR_LoadWorldList(nullptr, tvm_tools::kDemoStartList, 0), g_SuperWorld);
+    OBJ_GameObject* found = nullptr;
+    WOR_Table_ForEach(&g_SuperWorld->ai,
+                      [&](OBJ_GameObject* object)
+                      {
+                          const std::uint32_t position = LOA_GetPositionOfAddress(object);
+                          if (position != LOA_kNone && BIG_GetKeyOfPos(position) == key)
+                          {
+                              found = object;
+                          }
+                      });
+    return found;
 }

@@ -20,6 +20,9 @@ protected:
     std::size_t LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint32_t identity);
     // Plays the frames; the dump file.
     std::filesystem::path Play(int frames);
+    // Loads the start list as the game does, into a new super world; the object of the archive key among
+    // its AI objects (null when it is not there).
+    OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);
 
     WOR_World* m_world = nullptr;
     WOR_World* m_super = nullptr;

@@ -35,15 +35,8 @@ protected:
 
 TEST_F(DemoScriptedTest, ItsInstanceIsInitialisedOnceAndRunsInEveryFrame)
 {
-    WOR_LoadWorldTable();
-    WOR_LoadListKeyTable();
-    g_SuperWorld = WOR_CreateSuperWorld();
-    WOR_LoaderTarget = g_SuperWorld;
-    ASSERT_EQ(WOR_LoadWorldList(nullptr, kDemoStartList, 0), g_SuperWorld);
-    OBJ_GameObject* prop = nullptr;
-    WOR_Table_ForEach(&g_SuperWorld->ai, [&](OBJ_GameObject* object) { prop = object; });
+    OBJ_GameObject* prop = LoadStartListAiObject(kDemoScripted);
     ASSERT_NE(prop, nullptr);
-    ASSERT_EQ(WOR_Table_Count(&g_SuperWorld->ai), 1u);
     const AI_Instance* instance = prop->extended->ai;
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->model, nullptr);
