@@ -51,8 +51,8 @@ AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_
     return set;
 }
 
-AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
-                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides)
+AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
+                                              const std::vector<AiOverride>& overrides)
 {
     AiVariablesFile own;
     for (const AiOverride& o : overrides)
@@ -68,6 +68,13 @@ AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model,
         }
         own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
     }
+    return own;
+}
+
+AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
+                                         uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides)
+{
+    const AiVariablesFile own = AiOwnVariablesFromDescription(model, overrides);
     AiFileSet set;
     set.instanceKey = instanceKey;
     set.instance = WriteAiInstanceFile(model.key, ownVariablesKey);

@@ -25,6 +25,10 @@ struct AiOverride
     std::string name;
     uint32_t word = 0;
 };
+// The variables file of its own that holds an instance's overridden variables. Throws
+// std::invalid_argument for a name the model lacks.
+AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
+                                              const std::vector<AiOverride>& overrides);
 // The files of one more instance of a model already placed: its instance file and a variables file of
 // its own holding the overridden variables. Throws std::invalid_argument for a name the model lacks.
 AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,

@@ -3,6 +3,7 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demoecho.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demotracks.h"
 
@@ -142,6 +143,9 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoActor);
     AddDemoScripted(archive);
     keys.push_back(kDemoScripted);
+    AddDemoEcho(archive, kGraphic, kMaterial);
+    keys.push_back(kDemoEchoTemplate);
+    keys.push_back(kDemoEcho);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

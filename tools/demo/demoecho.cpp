@@ -1,0 +1,93 @@
+#include "tools/demo/demoecho.h"
+
+#include "scripts/enemies/brute/enemies_fxcopy_model.h"
+#include "tools/ai/aimodeldesc.h"
+
+#include <bit>
+#include <cmath>
+
+namespace tvm_tools
+{
+namespace
+{
+namespace echo = scripts::Enemies_FXCopy;
+
+constexpr uint32_t kInstance = 0x0E000512;
+constexpr uint32_t kOwnVariables = 0x0E000513;
+constexpr uint32_t kMatrixRotation = 0x04;
+constexpr uint32_t kMatrixTranslation = 0x02;
+
+// The same item in both forms; the keys are what loading it asks for, in order.
+void AddItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& direct,
+             const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
+{
+    archive.Add(key, WrittenItem{direct, {}, requests}, WrittenItem{streamed, {}, requests});
+}
+
+void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& variables,
+                  const std::vector<uint32_t>& requests)
+{
+    AddItem(archive, key, LayOutAiVariables(variables, AiLayout::Full).bytes,
+            LayOutAiVariables(variables, AiLayout::Streamed).bytes, requests);
+}
+
+GaoDesc Placed(const char* name, float x, float y, float turn)
+{
+    GaoDesc d;
+    d.identity = 0x1000 | 0x4000;
+    d.name = name;
+    d.matrix = Translation(x, y, 0);
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
+    d.matrix.m[0] = c;
+    d.matrix.m[1] = s;
+    d.matrix.m[4] = -s;
+    d.matrix.m[5] = c;
+    d.matrix.flags = kMatrixTranslation | (turn != 0.0f ? kMatrixRotation : 0);
+    d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    return d;
+}
+} // namespace
+
+void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+{
+    GaoDesc templateObject = Placed("echo template", -4, -6, 0.0f);
+    templateObject.visual.graphicKey = graphicKey;
+    templateObject.visual.materialKey = materialKey;
+    archive.Add(kDemoEchoTemplate, WriteGao(templateObject, Form::Direct),
+                WriteGao(templateObject, Form::Streamed));
+
+    GaoDesc object = Placed("Echo", 4, -6, kDemoEchoTurn);
+    object.identity |= 0x2000 | 0x20;
+    object.extended.aiKey = kInstance;
+    archive.Add(kDemoEcho, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
+
+    const std::vector<uint8_t> instance = WriteAiInstanceFile(echo::kModel.key, kOwnVariables);
+    AddItem(archive, kInstance, instance, instance, {echo::kModel.key, kOwnVariables});
+    std::vector<AiModelEntry> entries = {{echo::kModel.variablesKey, ".ova"}};
+    std::vector<uint32_t> functions;
+    for (const scripts::KeyRow& key : echo::kModel.keys)
+    {
+        entries.push_back({key.key, ".ofc"});
+        functions.push_back(key.key);
+    }
+    const std::vector<uint8_t> model = WriteAiModelFile(entries);
+    std::vector<uint32_t> modelRequests = {echo::kModel.variablesKey};
+    modelRequests.insert(modelRequests.end(), functions.begin(), functions.end());
+    AddItem(archive, echo::kModel.key, model, model, modelRequests);
+    AddVariables(archive, kOwnVariables,
+                 AiOwnVariablesFromDescription(
+                     echo::kModel, {{"mo_CopyTemplate", kDemoEchoTemplate},
+                                    {"mf_CopyDuration", std::bit_cast<uint32_t>(kDemoEchoCopyDuration)}}),
+                 {});
+    AddVariables(archive, echo::kModel.variablesKey, AiVariablesFromDescription(echo::kModel),
+                 {echo::kStartKey, echo::kInitKey});
+    // Compiled functions: their files carry no nodes.
+    for (const uint32_t key : functions)
+    {
+        AddItem(archive, key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes,
+                LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {});
+    }
+}
+
+} // namespace tvm_tools
