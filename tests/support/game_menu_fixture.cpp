@@ -50,7 +50,7 @@ value TOP 440
 value BOTTOM 470
 )";
 
-void GameMenuTest::SetUp()
+void GameMenuWorld::Start()
 {
     system = new GameMenuSystem();
     MENU_SetSystem(system);
@@ -62,7 +62,7 @@ void GameMenuTest::SetUp()
     TIM_Clock.frameTime = 0.1f;
 }
 
-void GameMenuTest::TearDown()
+void GameMenuWorld::Stop()
 {
     g_ZelMenuManager = nullptr;
     delete manager;
@@ -73,12 +73,12 @@ void GameMenuTest::TearDown()
     clock.reset();
 }
 
-void GameMenuTest::Document(const std::string& name, const std::string& description)
+void GameMenuWorld::Document(const std::string& name, const std::string& description)
 {
     files["Menu\\" + name] = tvm_tools::WriteMenuDocument(description);
 }
 
-std::string GameMenuTest::Stack() const
+std::string GameMenuWorld::Stack() const
 {
     std::string names;
     for (const auto& entry : system->PageStack().Entries())
@@ -86,18 +86,18 @@ std::string GameMenuTest::Stack() const
     return names;
 }
 
-MenuPage* GameMenuTest::TopPage() const
+MenuPage* GameMenuWorld::TopPage() const
 {
     return system->PageStack().GetTopPage(false);
 }
 
-void GameMenuTest::Frames(int count)
+void GameMenuWorld::Frames(int count)
 {
     for (int i = 0; i < count; ++i)
         APP_UpdateMenus();
 }
 
-void GameMenuTest::UseFakeClock()
+void GameMenuWorld::UseFakeClock()
 {
     clock = std::make_unique<FakeClockScope>();
     // The counter's rate is measured once, by polling: let the reads move the clock meanwhile.
@@ -107,7 +107,7 @@ void GameMenuTest::UseFakeClock()
     cvn::g_GlobalStopwatch.Start();
 }
 
-void GameMenuTest::Advance(float seconds)
+void GameMenuWorld::Advance(float seconds)
 {
     clock->Advance(static_cast<ULONGLONG>(seconds * 1e9));
 }

@@ -1,10 +1,10 @@
 // The game's menu system over documents held in memory, with the menu manager, a clean request and fade
-// state and no message box; documents are written with the package writer. Everything goes at the end.
+// state and no message box; documents are written with the package writer. Stop removes everything.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include "tests/support/fake_clock.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -14,11 +14,11 @@ class MenuPage;
 class ZelMenu_Manager;
 class GameMenuSystem;
 
-class GameMenuTest : public ::testing::Test
+class GameMenuWorld
 {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+public:
+    void Start();
+    void Stop();
 
     // Writes the description as "Menu\<name>" for the manager's packages to find.
     void Document(const std::string& name, const std::string& description);
@@ -34,6 +34,13 @@ protected:
     ZelMenu_Manager* manager = nullptr;
     GameMenuSystem* system = nullptr;
     std::unique_ptr<FakeClockScope> clock;
+};
+
+class GameMenuTest : public ::testing::Test, public GameMenuWorld
+{
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Stop(); }
 };
 
 // The box page of the common package: the rectangle, the text, the three buttons and the legend.
