@@ -187,7 +187,8 @@ void GameFont::Draw(const MenuWideString& text, float x, float y, float scale, u
     const MenuWideString shown = curved ? text.substr(1) : text;
     const float k = nativeHeight / kDesignSize * scale;
     const float x0 = x < 0.0f ? (1.0f - GetStringWidth(shown) / w) / 2.0f - x / w : x / w;
-    const float baseline = 1.0f - (k * static_cast<float>(offsetY) + y) / h;
+    // The layout hands y up from the page's bottom edge: the baseline is a fraction of the page upwards.
+    const float baseline = (k * static_cast<float>(offsetY) + y) / h;
     WCHAR expanded[kExpandedSize] = {};
     // A text that does not fit is drawn as far as it was expanded.
     TXT_ExpandActionGlyphs(shown.c_str(), expanded, kExpandedSize, false);
