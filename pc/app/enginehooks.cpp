@@ -7,7 +7,9 @@
 #include "engine/display/screentextdraw.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/gamemenusystem.h"
+#include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
+#include "menu/game/messageboxes.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
@@ -164,5 +166,8 @@ void APP_InstallEngineHooks()
     aiHooks.closeNavMap = APP_CloseNavMap;
     aiHooks.isNavMapOpen = [] { return APP_IsNavMapOpen() ? 1 : 0; };
     aiHooks.queueNavMapVideo = [](const char* name, int flag) { APP_QueueNavMapVideo(name, flag != 0); };
+    aiHooks.sendMenuMessage = APP_HandleMenuMessage;
+    aiHooks.closeMessageBox = APP_CloseMessageBox;
+    aiHooks.messageBoxAnswer = APP_GetMessageBoxAnswer;
     AI_SetShellHooks(aiHooks);
 }
