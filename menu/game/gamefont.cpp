@@ -198,7 +198,8 @@ void GameFont::Draw(const MenuWideString& text, float x, float y, float scale, u
     if (curved)
         DrawCurved(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch, blend);
     else
-        DrawStraight(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch, blend);
+        DrawStraight(*font, expanded, x0, baseline, scale, colour, xOffset, yOffset, xStretch, yStretch,
+                     blend);
 }
 
 void GameFont::DrawStraight(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,

@@ -34,9 +34,11 @@ public:
 
 private:
     void DrawStraight(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
-                      uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch, int32_t blend);
+                      uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch,
+                      int32_t blend);
     void DrawCurved(const TEX_Font& font, const char16_t* text, float x0, float baseline, float scale,
-                    uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch, int32_t blend);
+                    uint32_t colour, float xOffset, float yOffset, float xStretch, float yStretch,
+                    int32_t blend);
 };
 
 // The first game font made; NULL before.

@@ -83,8 +83,8 @@ struct BoxRow
     Fill fill;
 };
 
-constexpr BoxRow Box(int32_t id, Source text, int32_t type, int32_t def, Source l1 = None(), int32_t flags = 0,
-                     Fill fill = FILL_NONE)
+constexpr BoxRow Box(int32_t id, Source text, int32_t type, int32_t def, Source l1 = None(),
+                     int32_t flags = 0, Fill fill = FILL_NONE)
 {
     return {id, text, type, def, {l1, None(), None()}, flags, fill};
 }
@@ -229,10 +229,10 @@ std::string BoxText(const BoxRow& row, int32_t parameter)
         const PCLocalSettings* settings = APP_GetLocalSettings();
         const std::string keyName =
             settings ? settings->GetKeyName(APP_MenuPages.bindDevice, APP_MenuPages.bindKey, 0) : " ";
-        return MENU_FormatText(text.c_str(),
-                               {keyName, ActionName(APP_MenuPages.bindActions[0]),
-                                ActionName(APP_MenuPages.bindActions[1])},
-                               kMessageBoxTextSize);
+        return MENU_FormatText(
+            text.c_str(),
+            {keyName, ActionName(APP_MenuPages.bindActions[0]), ActionName(APP_MenuPages.bindActions[1])},
+            kMessageBoxTextSize);
     }
     default:
         return text;

@@ -358,7 +358,8 @@ void APP_LayoutMessageBox(MenuPage& page, bool hasButtons)
     if (rectangle)
     {
         const int y = hasButtons ? top : 240 - boxHeight / 2;
-        rectangle->SetBox(static_cast<int32_t>(left - 0.17 * width), static_cast<int32_t>(y - 0.2 * boxHeight),
-                          static_cast<int32_t>(1.34 * width), static_cast<int32_t>(1.45 * boxHeight));
+        rectangle->SetBox(static_cast<int32_t>(left - 0.17 * width),
+                          static_cast<int32_t>(y - 0.2 * boxHeight), static_cast<int32_t>(1.34 * width),
+                          static_cast<int32_t>(1.45 * boxHeight));
     }
 }

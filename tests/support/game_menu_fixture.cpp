@@ -1,8 +1,8 @@
 #include "tests/support/game_menu_fixture.h"
 
+#include "Extern/Base/common/src/base/clock.h"
 #include "engine/base/engclock.h"
 #include "engine/base/stopwatch.h"
-#include "Extern/Base/common/src/base/clock.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"

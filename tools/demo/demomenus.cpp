@@ -53,7 +53,8 @@ value BOTTOM 26
 } // namespace
 
 // The message box's page and the cursor.
-const std::string kDemoMenuCommon = std::string("package Common 5.0\n") + kFont + kButtonLook + R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
+const std::string kDemoMenuCommon = std::string("package Common 5.0\n") + kFont + kButtonLook +
+                                    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
 material Cursor Textures\Menu\Cursor.tga
 area CURSOR C_Default 10
 hotspot 0 0
@@ -122,7 +123,8 @@ value BOTTOM 470
 )";
 
 // The profile-creation page: a title, the name field and two buttons under it.
-const std::string kDemoMenuMain = std::string("package MainMenu 5.0\n") + kFont + kButtonLook + R"(material Background Textures\Menu\Background.tga
+const std::string kDemoMenuMain = std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+                                  R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
 area AREA A_Field 10
@@ -225,7 +227,8 @@ value TOP 100
 value BOTTOM 140
 )";
 
-const std::string kDemoMenuInGame = std::string("package InGameMenu 5.0\n") + kFont + R"(area PAGE P_InGameMenu 10
+const std::string kDemoMenuInGame =
+    std::string("package InGameMenu 5.0\n") + kFont + R"(area PAGE P_InGameMenu 10
 layer TEXT Title
 set FONT Main
 set ALIGNMENT center
@@ -246,8 +249,8 @@ void WriteDemoMenus(const std::filesystem::path& folder)
     const std::filesystem::path menus = folder / "Menu";
     std::filesystem::create_directories(menus);
     const std::pair<const char*, const std::string&> packages[] = {{"TVM5Common.ZKM", kDemoMenuCommon},
-                                                            {"TVM5MainMenu.ZKM", kDemoMenuMain},
-                                                            {"TVM5InGameMenu.ZKM", kDemoMenuInGame}};
+                                                                   {"TVM5MainMenu.ZKM", kDemoMenuMain},
+                                                                   {"TVM5InGameMenu.ZKM", kDemoMenuInGame}};
     for (const auto& [name, description] : packages)
     {
         const std::string document = WriteMenuDocument(description);

@@ -24,7 +24,8 @@ template <int (*const AI_ShellHooks::*Hook)(int)> AI_Word LevelCall(AI_Node* nod
 
 std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value)
 {
-    return ENG_CallShell(AI_GetShellHooks().sendMenuMessage, static_cast<int>(message), static_cast<int>(value));
+    return ENG_CallShell(AI_GetShellHooks().sendMenuMessage, static_cast<int>(message),
+                         static_cast<int>(value));
 }
 
 const AI_NativeRow AI_GuiRows[] = {

@@ -46,10 +46,11 @@ protected:
         GameMenuTest::SetUp();
         g_quads.clear();
         m_context = std::make_unique<DISP_DisplayContext>();
-        m_context->driver.v_DrawQuad = [](float x0, float y0, float x1, float y1, float uL, float vB, float uR,
-                                          float vT, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, float angle,
-                                          int32_t blend, int32_t texture)
-        { g_quads.push_back({x0, y0, x1, y1, uL, vB, uR, vT, {c0, c1, c2, c3}, angle, blend, texture}); };
+        m_context->driver.v_DrawQuad = [](float x0, float y0, float x1, float y1, float uL, float vB,
+                                          float uR, float vT, uint32_t c0, uint32_t c1, uint32_t c2,
+                                          uint32_t c3, float angle, int32_t blend, int32_t texture) {
+            g_quads.push_back({x0, y0, x1, y1, uL, vB, uR, vT, {c0, c1, c2, c3}, angle, blend, texture});
+        };
         DISP_CurrentContext = m_context.get();
 
         TEX_Font font;

@@ -40,19 +40,21 @@ TXT_Block g_blocks[kBankCount];
 
 // Each text names its bank and index ("8C4E.9"), except the ones the rows below need to be otherwise.
 const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> kOwnTexts = {
-    {{0x0B008C4E, 26}, "Caf\xE9"},        {{0x0B008C4E, 71}, "OK2"},     {{0x0B00411F, 14}, "OK3"},
-    {{0x0B00411F, 12}, "Yes"},            {{0x0B00411F, 11}, "No"},      {{0x0B008C4E, 70}, "Saving %d%%"},
-    {{0x0B008C4E, 46}, "Loading %d"},     {{0x0B008C4E, 44}, "Slot %u"}, {{0x0B008C4E, 72}, "Chapter %02d"},
+    {{0x0B008C4E, 26}, "Caf\xE9"},    {{0x0B008C4E, 71}, "OK2"},     {{0x0B00411F, 14}, "OK3"},
+    {{0x0B00411F, 12}, "Yes"},        {{0x0B00411F, 11}, "No"},      {{0x0B008C4E, 70}, "Saving %d%%"},
+    {{0x0B008C4E, 46}, "Loading %d"}, {{0x0B008C4E, 44}, "Slot %u"}, {{0x0B008C4E, 72}, "Chapter %02d"},
 };
 
 // The local texts of every section the dispatcher reads, as "Section.Key", but for the rows below.
 const char* const kSections[] = {
-    "SoundDefaultConfirm", "ConfirmInGameQuit",  "GameOptionsDefaultConfirm", "P_SaveConfirmation",
-    "SoundApplyConfirm",   "SaveFailed_ReadOnly", "SaveFailed_WriteFailed",   "LoadFailed_InvalidData",
-    "LoadFailed_ReadFailed", "ProfileEmptyName", "ProfileInvalidName",        "ProfileReservedName",
-    "ProfileCreationFailed", "GameOptionsBackConfrim", "ControlsBackConfrim", "GameSettingsDefaultConfirm",
-    "ProfileSavingFailed", "SaveDeleteConfirm",  "ProfileLoadError",          "SaveOverwriteConfirm",
-    "VideoBackConfrim",    "VideoDefaultConfirm", "VideoApplyValidation",     "DeleteFailed_ReadOnly",
+    "SoundDefaultConfirm",        "ConfirmInGameQuit",      "GameOptionsDefaultConfirm",
+    "P_SaveConfirmation",         "SoundApplyConfirm",      "SaveFailed_ReadOnly",
+    "SaveFailed_WriteFailed",     "LoadFailed_InvalidData", "LoadFailed_ReadFailed",
+    "ProfileEmptyName",           "ProfileInvalidName",     "ProfileReservedName",
+    "ProfileCreationFailed",      "GameOptionsBackConfrim", "ControlsBackConfrim",
+    "GameSettingsDefaultConfirm", "ProfileSavingFailed",    "SaveDeleteConfirm",
+    "ProfileLoadError",           "SaveOverwriteConfirm",   "VideoBackConfrim",
+    "VideoDefaultConfirm",        "VideoApplyValidation",   "DeleteFailed_ReadOnly",
     "ProfileDeletingFailed",
 };
 
@@ -141,9 +143,18 @@ TEST_F(MenuMessages, EachBoxMessageOpensItsBox)
         int32_t flags;
     };
     // E: an error box; C: a confirmation; T: a three-way box.
-#define E(id, s) {id, s ".Text", 2, 1, {s ".OK", " ", ""}, 0}
-#define C(id, text) {id, text, 2, 3, {"Yes", "No", ""}, 0}
-#define T(id, s) {id, s ".Text", 3, 1, {"Yes", "No", s ".Cancel"}, 0}
+#define E(id, s)                                                                                             \
+    {                                                                                                        \
+        id, s ".Text", 2, 1, {s ".OK", " ", ""}, 0                                                           \
+    }
+#define C(id, text)                                                                                          \
+    {                                                                                                        \
+        id, text, 2, 3, {"Yes", "No", ""}, 0                                                                 \
+    }
+#define T(id, s)                                                                                             \
+    {                                                                                                        \
+        id, s ".Text", 3, 1, {"Yes", "No", s ".Cancel"}, 0                                                   \
+    }
     const Row rows[] = {
         {11, "411F.13", 1, 1, {"OK3", "", ""}, 1},
         {12, "8C4E.9", 1, 1, {"Caf?", "", ""}, 0},
@@ -268,9 +279,9 @@ TEST_F(MenuMessages, PageMessagesRequestTheirPagesWhenNothingIsShown)
         int32_t pending;
     };
     const Row rows[] = {
-        {4, false, false, false, 8, 8}, {4, true, false, false, 8, 8}, {4, true, false, true, 9, 9},
-        {4, false, true, true, 7, 7},   {5, true, false, false, 23, 23}, {6, false, false, false, 24, 24},
-        {6, true, false, false, 0, 0},  {7, false, false, false, 22, 22}, {7, true, false, false, 0, 0},
+        {4, false, false, false, 8, 8}, {4, true, false, false, 8, 8},     {4, true, false, true, 9, 9},
+        {4, false, true, true, 7, 7},   {5, true, false, false, 23, 23},   {6, false, false, false, 24, 24},
+        {6, true, false, false, 0, 0},  {7, false, false, false, 22, 22},  {7, true, false, false, 0, 0},
         {8, true, false, false, 7, 7},  {24, false, false, false, 25, 25}, {24, true, false, false, 0, 0},
     };
     for (const Row& row : rows)

@@ -18,7 +18,8 @@ protected:
     {
         GameMenuTest::SetUp();
         Document("TVM5Common.ZKM", std::string("package Common 5.0\n") + kMessageBoxPageDescription);
-        Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\narea PAGE P_CreateProfile 10\n");
+        Document("TVM5MainMenu.ZKM",
+                 "package Main 5.0\narea PAGE P_MainMenu 10\narea PAGE P_CreateProfile 10\n");
         UseFakeClock();
     }
 
@@ -34,8 +35,8 @@ TEST_F(MessageBoxes, TheOutcomeIsThePositionOfThePressedButton)
         int32_t outcome;
     };
     const Row rows[] = {
-        {1, MSGBOX_ANSWER_OK, 1},  {2, MSGBOX_ANSWER_YES, 1}, {2, MSGBOX_ANSWER_NO, 2},
-        {3, MSGBOX_ANSWER_YES, 1}, {3, MSGBOX_ANSWER_OK, 2},  {3, MSGBOX_ANSWER_NO, 3},
+        {1, MSGBOX_ANSWER_OK, 1},   {2, MSGBOX_ANSWER_YES, 1},  {2, MSGBOX_ANSWER_NO, 2},
+        {3, MSGBOX_ANSWER_YES, 1},  {3, MSGBOX_ANSWER_OK, 2},   {3, MSGBOX_ANSWER_NO, 3},
         {0, MSGBOX_ANSWER_NONE, 0}, {2, MSGBOX_ANSWER_NONE, 0}, {2, 7, 0},
     };
     const int32_t level = APP_OpenMessageBox("Sure?", 2, 3, "Yes", "No", "", 0);
@@ -155,7 +156,10 @@ protected:
     {
         return static_cast<const BoxFrameState&>(*Layer(name).Keyframes()[0]->state).box;
     }
-    GameImageContent& Rectangle() { return static_cast<GameImageContent&>(Layer("BlackRectangle").Content()); }
+    GameImageContent& Rectangle()
+    {
+        return static_cast<GameImageContent&>(Layer("BlackRectangle").Content());
+    }
 };
 
 TEST_F(MessageBoxLayout, ButtonsStackUnderTheTextInsideTheRectangle)

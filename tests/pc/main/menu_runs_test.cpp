@@ -47,7 +47,8 @@ TEST(MenuRuns, ADamagedMainMenuPackageEndsTheGameWithError302)
         {"cut inside a tag", tvm_tools::WriteMenuDocument(main + "cut 200\n")},
         {"a MOVIE layer", tvm_tools::WriteMenuDocument(main + "layer MOVIE Clip\n")},
         {"FRAMERATE 0", tvm_tools::WriteMenuDocument(main + "area PAGE P_Still 0\n")},
-        {"an unknown event", tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")},
+        {"an unknown event",
+         tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")},
         {"not XML", "this is no layout document\n"},
     };
     for (const Row& row : rows)
