@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,36 +27,45 @@ void ExpectPackageRefused(const GameFolder& game)
         << log;
     EXPECT_FALSE(game.Exists("Crash.log"));
 }
-} // namespace
 
-TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
+struct Damage
 {
-    GameFolder game;
-    game.Remove(kPackage);
-    ExpectPackageRefused(game);
-}
+    const char* what;
+    std::string document;
+};
 
-TEST(MenuRuns, ADamagedMainMenuPackageEndsTheGameWithError302)
+void ExpectEachRefused(const std::vector<Damage>& rows)
 {
-    struct Row
-    {
-        const char* what;
-        std::string document;
-    };
-    const std::string main = tvm_tools::kDemoMenuMain;
-    const Row rows[] = {
-        {"cut inside a tag", tvm_tools::WriteMenuDocument(main + "cut 200\n")},
-        {"a MOVIE layer", tvm_tools::WriteMenuDocument(main + "layer MOVIE Clip\n")},
-        {"FRAMERATE 0", tvm_tools::WriteMenuDocument(main + "area PAGE P_Still 0\n")},
-        {"an unknown event",
-         tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")},
-        {"not XML", "this is no layout document\n"},
-    };
-    for (const Row& row : rows)
+    for (const Damage& row : rows)
     {
         SCOPED_TRACE(row.what);
         GameFolder game;
         game.Write(kPackage, row.document);
         ExpectPackageRefused(game);
     }
+}
+} // namespace
+
+TEST(MenuRuns, AMainMenuPackageThatIsNotADocumentEndsTheGameWithError302)
+{
+    const std::string main = tvm_tools::kDemoMenuMain;
+    ExpectEachRefused({{"cut inside a tag", tvm_tools::WriteMenuDocument(main + "cut 200\n")},
+                       {"not XML", "this is no layout document\n"}});
+}
+
+TEST(MenuRuns, AMainMenuPackageOutsideTheFormatEndsTheGameWithError302)
+{
+    const std::string main = tvm_tools::kDemoMenuMain;
+    ExpectEachRefused(
+        {{"a MOVIE layer", tvm_tools::WriteMenuDocument(main + "layer MOVIE Clip\n")},
+         {"FRAMERATE 0", tvm_tools::WriteMenuDocument(main + "area PAGE P_Still 0\n")},
+         {"an unknown event",
+          tvm_tools::WriteMenuDocument(main + "layer BUTTONINST Odd\nunchecked\non Wiggle PopPage\n")}});
+}
+
+TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
+{
+    GameFolder game;
+    game.Remove(kPackage);
+    ExpectPackageRefused(game);
 }
