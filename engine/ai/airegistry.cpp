@@ -19,6 +19,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aicinema.h"
+#include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aiinput.h"
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aiworld.h"
@@ -319,6 +320,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_InputRows, AI_InputRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SoundRows, AI_SoundRowCount});
     EnterFamily({AI_NativeKind::Function, AI_CinemaRows, AI_CinemaRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_GuiRows, AI_GuiRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VectorRows, AI_VectorRowCount});
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});

@@ -50,6 +50,10 @@ struct AI_ShellHooks
     void (*closeNavMap)();
     int (*isNavMapOpen)();
     void (*queueNavMapVideo)(const char* name, int flag);
+    // The menus: a menu message with its value, and the close and outcome of message box levels.
+    int (*sendMenuMessage)(int message, int value);
+    int (*closeMessageBox)(int level);
+    int (*messageBoxAnswer)(int level);
 };
 
 void AI_SetShellHooks(const AI_ShellHooks& hooks);

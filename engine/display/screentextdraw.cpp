@@ -1,30 +1,17 @@
-// stand-in: see screentextdraw.h.
 #include "engine/display/screentextdraw.h"
-
-#include <cstdio>
 
 namespace
 {
-// Keeps the latest lines only, so that a long run does not grow it without bound.
-constexpr std::size_t kJournalLimit = 256;
-std::vector<std::string> g_drawn;
+TXT_ScreenTextDrawer g_drawer = nullptr;
 } // namespace
 
-void TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size, std::uint32_t,
-                        std::uint32_t)
+void TXT_SetScreenTextDrawer(TXT_ScreenTextDrawer drawer)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %.1f %.1f %08X %.2f", text ? text : "", x, y, colour, size);
-    if (g_drawn.size() == kJournalLimit)
-    {
-        g_drawn.erase(g_drawn.begin());
-    }
-    g_drawn.emplace_back(line);
+    g_drawer = drawer;
 }
 
-std::vector<std::string> TXT_TakeDrawnScreenTexts()
+float TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size,
+                         std::uint32_t styleA, std::uint32_t styleB)
 {
-    std::vector<std::string> taken;
-    taken.swap(g_drawn);
-    return taken;
+    return g_drawer ? g_drawer(text, x, y, colour, size, styleA, styleB) : 0.0f;
 }

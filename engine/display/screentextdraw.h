@@ -1,13 +1,15 @@
-// stand-in: the text drawing of screen texts (the menus' font renderer) is not built yet: each call is
-// kept as a journal line for tests.
+// The drawing of one on-screen text, which the menus' font layer does: the shell installs it once the
+// menus exist. Without it a text is not drawn.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-// Draws the text in a 640 by 480 space (y from the bottom) with the colour, size and two style values.
-void TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size,
-                        std::uint32_t styleA, std::uint32_t styleB);
-// Test control: "text x y colour size" lines since the last take, oldest first.
-std::vector<std::string> TXT_TakeDrawnScreenTexts();
+// The text at (x, y) in a 640 by 480 space (y up from the bottom, a negative x centres the text), with its
+// colour, size and two style values; answers the drawn width.
+using TXT_ScreenTextDrawer = float (*)(const char* text, float x, float y, std::uint32_t colour, float size,
+                                       std::uint32_t styleA, std::uint32_t styleB);
+
+void TXT_SetScreenTextDrawer(TXT_ScreenTextDrawer drawer);
+// 0 when no drawer is installed.
+float TXT_DrawScreenText(const char* text, float x, float y, std::uint32_t colour, float size,
+                         std::uint32_t styleA, std::uint32_t styleB);

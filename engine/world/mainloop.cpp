@@ -279,5 +279,6 @@ void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context)
         }
         WOR_DisplayPass(ENG_MainWorld, context);
     }
+    ENG_CallShell(ENG_GetShellHooks().drawMenus, context);
     DISP_EndFrame(context);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct DISP_DisplayContext;
+
 struct ENG_ShellHooks
 {
     // The shell's error code: the main loop runs while it is 0.
@@ -16,6 +18,8 @@ struct ENG_ShellHooks
     void (*updateInput)();
     // The shell's menus, stepped each game frame before the script menus.
     void (*updateMenus)();
+    // Draws the menu pages over the world, once a frame, before the frame is presented.
+    void (*drawMenus)(DISP_DisplayContext* context);
     // The navigation map: whether it is open, its step, a button flag (given the disabled mask), and closing it.
     bool (*isNavMapOpen)();
     void (*navMapStep)();

@@ -1,7 +1,13 @@
 #include "menu/game/gamemenuproviders.h"
 
+#include "menu/game/gameimagecontent.h"
 #include "menu/game/gamepackagereader.h"
 #include "menu/game/gametexturestage.h"
+
+ImageContent* GameContentProvider::CreateImage()
+{
+    return new GameImageContent();
+}
 
 MenuMaterial* GameContentProvider::CreateMaterial()
 {

@@ -10,6 +10,7 @@
 class GameContentProvider : public MenuContentProvider
 {
 public:
+    ImageContent* CreateImage() override;
     MenuMaterial* CreateMaterial() override;
 };
 

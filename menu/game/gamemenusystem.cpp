@@ -1,6 +1,8 @@
 #include "menu/game/gamemenusystem.h"
 
+#include "engine/display/texfont.h"
 #include "engine/display/texture.h"
+#include "menu/game/gamefont.h"
 #include "menu/game/gamemenuproviders.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menuinterpolation.h"
@@ -9,11 +11,19 @@
 
 namespace
 {
-// The game makes no font of its own kinds yet: every kind gives NULL.
+// Only External fonts exist in the game; the first one made is every screen text's font.
 class GameFontProvider : public MenuFontProvider
 {
 public:
-    MenuFont* CreateFont(int32_t kind) override { return nullptr; }
+    MenuFont* CreateFont(int32_t kind) override
+    {
+        if (kind != MENU_FONT_EXTERNAL)
+            return nullptr;
+        auto* font = new GameFont();
+        if (!MENU_GetDefaultGameFont())
+            MENU_SetDefaultGameFont(font);
+        return font;
+    }
 };
 } // namespace
 
@@ -63,4 +73,5 @@ void GameMenuSystem::RefreshImages()
 {
     for (int i = 0; i < kMenuImageCount; ++i)
         images[static_cast<std::size_t>(i)] = TEX_FindTexture(MENU_GetImageEntry(i).key);
+    fontDescription = TEX_FindFontByKey(MENU_GetImageEntry(0).key);
 }

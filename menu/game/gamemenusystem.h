@@ -7,6 +7,7 @@
 
 #include <array>
 
+struct TEX_Font;
 struct TEX_Texture;
 
 class GameMenuSystem : public MenuSystem
@@ -22,4 +23,6 @@ public:
     void RefreshImages();
 
     std::array<TEX_Texture*, kMenuImageCount> images{};
+    // The glyph table of the menu font (entry 0's key); NULL when not loaded.
+    TEX_Font* fontDescription = nullptr;
 };

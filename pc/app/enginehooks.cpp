@@ -2,10 +2,15 @@
 
 #include "engine/ai/airun.h"
 #include "engine/ai/aishellhooks.h"
+#include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/screentextdraw.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/gamemenusystem.h"
+#include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
+#include "menu/game/messageboxes.h"
+#include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
@@ -13,7 +18,7 @@
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
-#include "pc/app/messageboxes.h"
+#include "pc/app/savemessages.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/rendererhooks.h"
@@ -37,13 +42,25 @@ void StartMenus()
     MENU_SetSystem(new GameMenuSystem());
     g_ZelMenuManager = new ZelMenu_Manager;
     g_ZelMenuManager->Start();
+    TXT_SetScreenTextDrawer(MENU_DrawScreenText);
 }
 
 void CloseMenus()
 {
+    TXT_SetScreenTextDrawer(nullptr);
     delete g_ZelMenuManager;
     g_ZelMenuManager = nullptr;
     MENU_ReleaseSystem();
+}
+
+// The page stack over the world's pass, into the frame about to be presented.
+void DrawMenus(DISP_DisplayContext* context)
+{
+    MenuSystem* system = MENU_GetSystem();
+    if (!system)
+        return;
+    DISP_CurrentContext = context;
+    system->PageStack().Draw();
 }
 
 void ScreenSize(std::int32_t* width, std::int32_t* height)
@@ -78,6 +95,7 @@ void APP_InstallEngineHooks()
     hooks.frameHook = APP_FrameHook;
     hooks.updateInput = APP_UpdateInput;
     hooks.updateMenus = APP_UpdateMenus;
+    hooks.drawMenus = DrawMenus;
     hooks.isNavMapOpen = APP_IsNavMapOpen;
     hooks.navMapStep = APP_NavMapStep;
     hooks.isButtonPressed = APP_IsButtonPressed;
@@ -148,5 +166,8 @@ void APP_InstallEngineHooks()
     aiHooks.closeNavMap = APP_CloseNavMap;
     aiHooks.isNavMapOpen = [] { return APP_IsNavMapOpen() ? 1 : 0; };
     aiHooks.queueNavMapVideo = [](const char* name, int flag) { APP_QueueNavMapVideo(name, flag != 0); };
+    aiHooks.sendMenuMessage = APP_HandleMenuMessage;
+    aiHooks.closeMessageBox = APP_CloseMessageBox;
+    aiHooks.messageBoxAnswer = APP_GetMessageBoxAnswer;
     AI_SetShellHooks(aiHooks);
 }

@@ -2,6 +2,7 @@
 
 #include "pc/launcher/hardwareini.h"
 #include "tools/archive/filebytes.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/startworld.h"
 
 #include <stdexcept>
@@ -102,7 +103,7 @@ AiFileSet DemoUniverse()
     constexpr uint32_t kTrack2 = 0x7A000006;
     AiVariablesFile variables;
     variables.variables = {AiScalar("frames", 33, {0}, 0x10), AiScalar("asked", 33, {0}),
-                           AiScalar("listResult", 33, {0})};
+                           AiScalar("listResult", 33, {0}), AiScalar("menuResult", 33, {0})};
     variables.tracks = {kTrack0, kTrack1, kTrack2, 0, 0};
     AiFunctionFile track0;
     track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();
@@ -115,7 +116,8 @@ AiFileSet DemoUniverse()
                        .Var("frames")
                        .Native(kDemoTraceNative)
                        .Finish();
-    // Once: the start list, the default entry of the world-list key table.
+    // Once: the start list, the default entry of the world-list key table, and menu message 4, which opens
+    // the first menu page as the interface scripts do.
     AiFunctionFile track2;
     track2.nodes = AiAssembler(AiVariableMap(variables))
                        .Var("asked")
@@ -126,6 +128,11 @@ AiFileSet DemoUniverse()
                        .Var("listResult")
                        .Int(static_cast<int32_t>(kDemoStartList))
                        .Native(kDemoLoadListNative)
+                       .Op("=")
+                       .Var("menuResult")
+                       .Int(kDemoFirstMenuMessage)
+                       .Int(0)
+                       .Native(kDemoMenuMessageNative)
                        .Op("=")
                        .Label("done")
                        .Finish();
@@ -159,6 +166,7 @@ void WriteDemoDataSet(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder / "TVMSBProfiles");
     SaveFile(folder / "TVMData.BF", LayOutNamed(DemoDataArchive(), NamedForm::SingleFile).indexFile);
     SaveFile(folder / "Talvan.bf", LayOutBig(DemoEngineArchive()).bytes);
+    WriteDemoMenus(folder);
     NamedArchive emptyDisk;
     emptyDisk.namesEndWithNul = true;
     const NamedLayout disk = LayOutNamed(emptyDisk, NamedForm::TwoFiles);

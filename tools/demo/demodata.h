@@ -28,13 +28,17 @@ inline constexpr uint16_t kDemoTraceNative = 8005;
 // 8006; its jump operator jumps when the value it takes is set.
 inline constexpr uint16_t kDemoLoadListNative = 8006;
 inline constexpr uint16_t kDemoJumpIfSet = 2305;
+// With the start list it sends menu message 4 (the first menu page) through the menu-message native.
+inline constexpr uint16_t kDemoMenuMessageNative = 16186;
+inline constexpr int32_t kDemoFirstMenuMessage = 4;
 // "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
 // the universe key's bin, streamed layout; every key in the FAT too).
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
 // "Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG" and "Sound/SoundLocal.FAT" (empty
-// indexes), "Hardware.INI" and the empty profile folder "TVMSBProfiles". Throws std::runtime_error when
+// indexes), "Hardware.INI", the three menu packages in "Menu" and the empty profile folder
+// "TVMSBProfiles". Throws std::runtime_error when
 // a file cannot be written.
 void WriteDemoDataSet(const std::filesystem::path& folder);
 

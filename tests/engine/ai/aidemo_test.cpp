@@ -1,4 +1,5 @@
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/speedmode.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,5 +61,31 @@ TEST_F(DemoUniverseTest, TracesItsFrameCountOnceASecondThroughTheRunner)
     // The wait starts in frame 1 and runs out in frame 5; the trace names the count after that frame's
     // track 0, then the wait starts again.
     EXPECT_EQ(PLAT_CapturedDebugOutput(), "AI 8005: world 0, int 5\nAI 8005: world 0, int 10\n");
+}
+
+TEST_F(DemoUniverseTest, SendsTheFirstMenuMessageOnceOnItsFirstFrame)
+{
+    ASSERT_TRUE(Open(tvm_tools::DemoEngineArchive()));
+    const std::uint32_t key = BIG_GetHeader()->universeKey;
+    LOA_BeginSpeedMode(key);
+    AI_Instance* universe = AI_LoadInstanceByKey(key);
+    LOA_EndSpeedMode();
+    ASSERT_NE(universe, nullptr);
+    m_instances.push_back(universe);
+    static std::vector<std::pair<int, int>> messages;
+    messages.clear();
+    AI_ShellHooks hooks{};
+    hooks.sendMenuMessage = [](int message, int value)
+    {
+        messages.emplace_back(message, value);
+        return 8;
+    };
+    AI_SetShellHooks(hooks);
+    AI_RunInstance(universe);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{tvm_tools::kDemoFirstMenuMessage, 0}}), messages);
+    for (int frame = 0; frame < 3; ++frame)
+        AI_RunInstance(universe);
+    EXPECT_EQ(1u, messages.size());
+    AI_SetShellHooks({});
 }
 } // namespace

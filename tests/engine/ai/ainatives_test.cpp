@@ -278,6 +278,9 @@ const std::vector<NativeRow>& Rows()
         {{17555, 19002}, {}, Kind::Int, false},
         {{17556}, {Kind::Float}, Kind::None, false},
         {{19003}, {Kind::Text, Kind::Int}, Kind::None, false},
+        // The menus: a message box's close and outcome, and a menu message (no shell here).
+        {{16184, 16185}, {Kind::Int}, Kind::Int, false},
+        {{16186}, {Kind::Int, Kind::Int}, Kind::Int, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},

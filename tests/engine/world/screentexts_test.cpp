@@ -6,23 +6,44 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace
 {
+std::vector<std::string> g_drawn;
+
+// Writes each text down as "text x y colour size".
+float RecordText(const char* text, float x, float y, std::uint32_t colour, float size, std::uint32_t, std::uint32_t)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %.1f %.1f %08X %.2f", text ? text : "", x, y, colour, size);
+    g_drawn.emplace_back(line);
+    return 0.0f;
+}
+
+std::vector<std::string> TakeDrawn()
+{
+    std::vector<std::string> taken;
+    taken.swap(g_drawn);
+    return taken;
+}
+
 class ScreenTexts : public testing::Test
 {
 protected:
     void SetUp() override
     {
         TIM_Clock = TIM_EngineClock{};
-        TXT_TakeDrawnScreenTexts();
+        TXT_SetScreenTextDrawer(RecordText);
+        TakeDrawn();
     }
     void TearDown() override
     {
         table.Reset();
         TXT_UnregisterScreenTextGroup(&group);
+        TXT_SetScreenTextDrawer(nullptr);
         ScreenTextGroup::PauseAll(false);
         TIM_Clock = TIM_EngineClock{};
     }
@@ -48,12 +69,12 @@ TEST_F(ScreenTexts, TheTableHoldsTwentyTextsAndDrawsThemScaled)
     table.scale = 2.0f;
     table.xOffset = 0.5f;
     table.Draw();
-    const std::vector<std::string> drawn = TXT_TakeDrawnScreenTexts();
+    const std::vector<std::string> drawn = TakeDrawn();
     ASSERT_EQ(drawn.size(), 20u);
     EXPECT_EQ(drawn[0], "first 640.0 360.0 FF102030 24.00");
     table.Reset();
     table.Draw();
-    EXPECT_TRUE(TXT_TakeDrawnScreenTexts().empty());
+    EXPECT_TRUE(TakeDrawn().empty());
     EXPECT_TRUE(balance.AtStart());
 }
 

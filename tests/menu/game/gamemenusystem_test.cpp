@@ -1,5 +1,6 @@
 #include "engine/display/texture.h"
 #include "menu/buttoninstcontent.h"
+#include "menu/game/gamefont.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/gametexturestage.h"
 #include "menu/game/menuimagetable.h"
@@ -35,6 +36,8 @@ protected:
         TEX_StandInSetTextures({});
         EXPECT_EQ(nullptr, MENU_GetElementFactory());
         EXPECT_EQ(nullptr, MENU_GetFontManager());
+        EXPECT_EQ(0, GameFont::live);
+        EXPECT_EQ(nullptr, MENU_GetDefaultGameFont());
     }
 
     MenuPackage* Load(const std::string& name, const std::string& description)
@@ -127,8 +130,14 @@ TEST_F(GameMenuSystemTest, TheLastPackageLoadedSetsThePageSizeAndActionsAreInert
     ASSERT_NE(nullptr, b);
     EXPECT_EQ(320, MENU_GetDrawContext()->pageWidth);
     EXPECT_EQ(240, MENU_GetDrawContext()->pageHeight);
-    // External fonts cannot be made yet: the entry is skipped.
-    EXPECT_TRUE(b->Fonts().empty());
+    // An External font is the game's font with its document's SIZE and OFFSETY, and the first one made is
+    // the default font of the screen texts.
+    ASSERT_EQ(1u, b->Fonts().size());
+    auto* font = dynamic_cast<GameFont*>(b->Fonts()[0]);
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(24, font->nativeHeight);
+    EXPECT_EQ(2, font->offsetY);
+    EXPECT_EQ(font, MENU_GetDefaultGameFont());
     EXPECT_EQ(nullptr, Load("Missing.ZKM", "package M 5.0\ncut 10\n"));
     EXPECT_EQ(2u, m_system->Packages().size());
 

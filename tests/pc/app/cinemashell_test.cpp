@@ -5,7 +5,7 @@
 #include "engine/world/shellhooks.h"
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
-#include "pc/app/messageboxes.h"
+#include "pc/app/savemessages.h"
 #include "pc/app/video.h"
 
 #include <gtest/gtest.h>

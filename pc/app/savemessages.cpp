@@ -1,5 +1,5 @@
-// stand-in: see messageboxes.h.
-#include "pc/app/messageboxes.h"
+// stand-in: see savemessages.h.
+#include "pc/app/savemessages.h"
 
 int APP_SaveKind = -1;
 

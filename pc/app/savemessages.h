@@ -1,5 +1,5 @@
-// stand-in: the game's message boxes and save pages are not built yet: the save kind is kept, and the save
-// and load requests are recorded and answer that no message box was answered (0).
+// stand-in: the game's save pages are not built yet: the save kind is kept, and the save and load requests
+// are recorded and answer that no message box was answered (0).
 #pragma once
 
 #include <string>

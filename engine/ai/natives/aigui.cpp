@@ -1,0 +1,36 @@
+#include "engine/ai/natives/aigui.h"
+
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/aishellhooks.h"
+#include "engine/ai/aistack.h"
+#include "engine/world/shellhooks.h"
+
+namespace
+{
+AI_Word SendMenuMessage(AI_Node* node)
+{
+    const std::int32_t value = AI_Stack_TakeInt();
+    AI_Stack_PushInt(AI_Gui_SendMenuMessage(AI_Stack_TakeInt(), value));
+    return AI_Next(node);
+}
+
+template <int (*const AI_ShellHooks::*Hook)(int)> AI_Word LevelCall(AI_Node* node)
+{
+    const std::int32_t level = AI_Stack_TakeInt();
+    AI_Stack_PushInt(ENG_CallShell(AI_GetShellHooks().*Hook, static_cast<int>(level)));
+    return AI_Next(node);
+}
+} // namespace
+
+std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value)
+{
+    return ENG_CallShell(AI_GetShellHooks().sendMenuMessage, static_cast<int>(message),
+                         static_cast<int>(value));
+}
+
+const AI_NativeRow AI_GuiRows[] = {
+    {16184, LevelCall<&AI_ShellHooks::closeMessageBox>},
+    {16185, LevelCall<&AI_ShellHooks::messageBoxAnswer>},
+    {16186, SendMenuMessage},
+};
+const std::size_t AI_GuiRowCount = sizeof AI_GuiRows / sizeof AI_GuiRows[0];

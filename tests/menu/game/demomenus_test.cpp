@@ -1,0 +1,56 @@
+// The demo data's menu packages, read by the game's menu system as the game reads them.
+#include "menu/game/menumessages.h"
+#include "menu/game/messageboxes.h"
+#include "menu/menucontrollayer.h"
+#include "menu/menupackage.h"
+#include "menu/menupage.h"
+#include "pc/app/menumanager.h"
+#include "tests/support/game_menu_fixture.h"
+#include "tools/demo/demomenus.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class DemoMenus : public GameMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMenuTest::SetUp();
+        Document("TVM5Common.ZKM", tvm_tools::kDemoMenuCommon);
+        Document("TVM5MainMenu.ZKM", tvm_tools::kDemoMenuMain);
+        Document("TVM5InGameMenu.ZKM", tvm_tools::kDemoMenuInGame);
+    }
+};
+
+TEST_F(DemoMenus, EveryPackageLoadsWithItsPagesAndTheFirstMessageOpensProfileCreation)
+{
+    for (int i = 0; i < ZelMenu_Manager::kPackageCount; ++i)
+        ASSERT_NE(nullptr, manager->GetPackage(i)) << i;
+    for (int page : {6, 7, 8, 9, 21})
+        EXPECT_NE(nullptr, manager->GetPage(page)) << page;
+
+    // No profile on disk: the first menu message asks for the profile-creation page, opened on the next
+    // frame with its name field focused.
+    EXPECT_EQ(8, APP_HandleMenuMessage(4, 0));
+    Frames(1);
+    ASSERT_EQ("P_CreateProfile ", Stack());
+    MenuControlLayer* focused = TopPage()->FocusedLayer();
+    ASSERT_NE(nullptr, focused);
+    EXPECT_EQ("ProfileName", focused->name);
+    EXPECT_EQ("Create", focused->neighbours[MENU_DIR_DOWN] ? focused->neighbours[MENU_DIR_DOWN]->name : "");
+}
+
+TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
+{
+    ASSERT_EQ(1, APP_OpenMessageBox("Sure?", 2, 3, "Yes", "No", "", 0));
+    ASSERT_EQ("P_MessageBox ", Stack());
+    APP_LayoutMessageBox(*TopPage(), true);
+    for (const auto& layer : TopPage()->Layers())
+    {
+        if (layer->name == "Legend")
+            EXPECT_EQ(1, layer->hidden);
+    }
+}
+} // namespace

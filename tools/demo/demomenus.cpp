@@ -1,0 +1,261 @@
+#include "tools/demo/demomenus.h"
+
+#include "tools/archive/filebytes.h"
+#include "tools/menu/menuwriter.h"
+
+namespace tvm_tools
+{
+
+namespace
+{
+// The menus' one font, which every package names for its own texts.
+constexpr const char* kFont = "font External Main 24 0\n";
+
+// The button look: its SELECTED frame moves the frame image right and tints it.
+constexpr const char* kButtonLook = R"(material Button Textures\Menu\Button.tga
+material ButtonSelected Textures\Menu\ButtonSelected.tga
+area BUTTON B_Button 10
+state ENABLED 0
+state PRESSED 20
+state DISABLED 30
+state SELECTED 10
+state OVER 10
+layer IMAGE Frame
+set MATERIAL Button
+keyframe 0 None
+value COLOR1 "255 255 255 255"
+value LEFT 0
+value RIGHT 160
+value TOP 0
+value BOTTOM 30
+keyframe 10 None
+value COLOR1 "255 200 80 255"
+value COLOR2 "255 200 80 255"
+value COLOR3 "255 200 80 255"
+value COLOR4 "255 200 80 255"
+value LEFT 8
+value RIGHT 168
+value TOP 0
+value BOTTOM 30
+layer TEXT Label
+set FONT Main
+set ALIGNMENT center
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 160
+value TOP 4
+value BOTTOM 26
+)";
+} // namespace
+
+// The message box's page and the cursor.
+const std::string kDemoMenuCommon = std::string("package Common 5.0\n") + kFont + kButtonLook +
+                                    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
+material Cursor Textures\Menu\Cursor.tga
+area CURSOR C_Default 10
+hotspot 0 0
+layer IMAGE Arrow
+set MATERIAL Cursor
+keyframe 0 None
+value LEFT 0
+value RIGHT 16
+value TOP 0
+value BOTTOM 16
+area PAGE P_MessageBox 10
+layer IMAGE BlackRectangle
+set MATERIAL BlackRectangle
+keyframe 0 None
+value COLOR1 "0 0 0 200"
+value COLOR2 "0 0 0 200"
+value COLOR3 "0 0 0 200"
+value COLOR4 "0 0 0 200"
+value LEFT 170
+value RIGHT 470
+value TOP 160
+value BOTTOM 320
+layer TEXT Text
+set FONT Main
+set ALIGNMENT center
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 24
+value LEADING 24
+value LEFT 220
+value RIGHT 420
+value TOP 180
+value BOTTOM 210
+layer BUTTONINST Yes
+set LABEL Yes
+link LINK Common B_Button
+neighbours - OK - -
+keyframe 0 None
+value POSITION "240 230"
+layer BUTTONINST OK
+set LABEL OK
+link LINK Common B_Button
+neighbours Yes No - -
+keyframe 0 None
+value POSITION "240 265"
+layer BUTTONINST No
+set LABEL No
+link LINK Common B_Button
+neighbours OK - - -
+keyframe 0 None
+value POSITION "240 300"
+layer TEXT Legend
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "200 200 200 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 16
+value LEADING 16
+value LEFT 20
+value RIGHT 620
+value TOP 450
+value BOTTOM 470
+)";
+
+// The profile-creation page: a title, the name field and two buttons under it.
+const std::string kDemoMenuMain = std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+                                  R"(material Background Textures\Menu\Background.tga
+material Field Textures\Menu\Field.tga
+material Title Textures\Menu\Title.tga
+area AREA A_Field 10
+layer IMAGE Frame
+set MATERIAL Field
+keyframe 0 None
+value LEFT 0
+value RIGHT 300
+value TOP 0
+value BOTTOM 36
+layer TEXT Value
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 24
+value LEADING 24
+value LEFT 10
+value RIGHT 290
+value TOP 6
+value BOTTOM 30
+area AREA A_Caret 10
+layer IMAGE Caret
+set MATERIAL Field
+keyframe 0 None
+value COLOR1 "255 255 255 255"
+value LEFT 0
+value RIGHT 2
+value TOP 6
+value BOTTOM 30
+area PAGE P_CreateProfile 10
+layer IMAGE Background
+set MATERIAL Background
+keyframe 0 None
+value LEFT 0
+value RIGHT 640
+value TOP 0
+value BOTTOM 480
+layer TEXT Title
+set FONT Main
+set ALIGNMENT center
+set STRING "Create a profile"
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 32
+value LEADING 32
+value LEFT 120
+value RIGHT 520
+value TOP 100
+value BOTTOM 140
+layer EDITBOX ProfileName
+set LIMIT 10
+link FIELDLINK MainMenu A_Field
+link CURSORLINK MainMenu A_Caret
+set DEFAULT 1
+neighbours - Create - -
+keyframe 0 None
+value POSITION "170 200"
+layer BUTTONINST Create
+set LABEL Create
+link LINK MainMenu B_Button
+neighbours ProfileName Back - -
+keyframe 0 None
+value POSITION "240 280"
+layer BUTTONINST Back
+set LABEL Back
+link LINK MainMenu B_Button
+neighbours Create - - -
+keyframe 0 None
+value POSITION "240 330"
+area PAGE P_ProfileMenu 10
+layer TEXT Title
+set FONT Main
+set ALIGNMENT center
+set STRING "Profiles"
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 32
+value LEADING 32
+value LEFT 120
+value RIGHT 520
+value TOP 100
+value BOTTOM 140
+area PAGE P_MainMenu 10
+layer TEXT Title
+set FONT Main
+set ALIGNMENT center
+set STRING "Main menu"
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 32
+value LEADING 32
+value LEFT 120
+value RIGHT 520
+value TOP 100
+value BOTTOM 140
+)";
+
+const std::string kDemoMenuInGame =
+    std::string("package InGameMenu 5.0\n") + kFont + R"(area PAGE P_InGameMenu 10
+layer TEXT Title
+set FONT Main
+set ALIGNMENT center
+set STRING "Paused"
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value SHADOWCOLOR "0 0 0 128"
+value HEIGHT 32
+value LEADING 32
+value LEFT 120
+value RIGHT 520
+value TOP 100
+value BOTTOM 140
+)";
+
+void WriteDemoMenus(const std::filesystem::path& folder)
+{
+    const std::filesystem::path menus = folder / "Menu";
+    std::filesystem::create_directories(menus);
+    const std::pair<const char*, const std::string&> packages[] = {{"TVM5Common.ZKM", kDemoMenuCommon},
+                                                                   {"TVM5MainMenu.ZKM", kDemoMenuMain},
+                                                                   {"TVM5InGameMenu.ZKM", kDemoMenuInGame}};
+    for (const auto& [name, description] : packages)
+    {
+        const std::string document = WriteMenuDocument(description);
+        SaveFile(menus / name, std::vector<uint8_t>(document.begin(), document.end()));
+    }
+}
+
+} // namespace tvm_tools
