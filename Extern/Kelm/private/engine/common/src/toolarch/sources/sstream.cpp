@@ -5,7 +5,6 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndstreamasync.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/sources/smemory.h"
 
 #include <algorithm>
@@ -50,16 +49,6 @@ void SStream::GiveBackSlot()
     }
 }
 
-const char* SStream::Name() const
-{
-    if (!resource)
-    {
-        return "";
-    }
-    const SndDataBlock& block = resource->type == 6 ? resource->multiTrack.block : resource->sample.block;
-    return block.fileName;
-}
-
 std::int32_t SStream::GetPosByte()
 {
     return state == SND_kNodeEnded ? SND_kPositionEnded : static_cast<std::int32_t>(bytesDelivered);
@@ -93,6 +82,7 @@ int SStream::OpenStream(const SndDataBlock& block)
         return 0;
     }
     loadingStream = handle;
+    std::memcpy(fileName, name, sizeof name);
     SND_fn_vStartStreamAsyncSnd(handle, block.fileOffset, block.sizeBytes);
     loadingLength = block.sizeBytes;
     loadingRemaining = block.sizeBytes;
@@ -143,11 +133,11 @@ int SStream::ReadFrom(SndStreamAsync*& stream, std::uint32_t& remaining, std::ui
     case SND_kStreamDone:
         break;
     case SND_kStreamEndedShort:
-        std::snprintf(text, sizeof text, "End of file %s occured too soon (file is probably corrupted).", Name());
+        std::snprintf(text, sizeof text, "End of file %s occured too soon (file is probably corrupted).", fileName);
         SND_fn_vDisplayErrorEx(13, text, 3);
         break;
     default:
-        std::snprintf(text, sizeof text, "Unexpected error %d while streaming %s.", result, Name());
+        std::snprintf(text, sizeof text, "Unexpected error %d while streaming %s.", result, fileName);
         SND_fn_vDisplayErrorEx(13, text, 3);
         break;
     }

@@ -29,6 +29,8 @@ public:
     std::uint32_t loadingRemaining = 0;
     std::uint32_t drainingRemaining = 0;
     bool holdsStreamSlot = false;
+    // The file last opened, named in the reports.
+    char fileName[64] = {};
 
     SStream();
 
@@ -37,7 +39,6 @@ private:
                  SndReadRequest& request, std::uint32_t& produced, bool loading);
     void Close(SndStreamAsync*& stream, std::uint32_t& remaining, std::uint32_t& length);
     void GiveBackSlot();
-    const char* Name() const;
 };
 
 int SND_CreateStreamSource(SSource** out, const SndDataBlock& block, SndResource* resource);
