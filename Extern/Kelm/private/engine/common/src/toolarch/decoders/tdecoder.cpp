@@ -2,6 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/timaadpcm.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/toggvorbis.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tpcmdecoder.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/sources/sbytesource.h"
@@ -89,6 +90,9 @@ int Create_TDecoder(SSource** out, const SndFormat& outputFormat, int type, SndR
         break;
     case SND_kDecoderImaAdpcm:
         decoder = new TImaAdpcm;
+        break;
+    case SND_kDecoderOggVorbis:
+        decoder = new TOggVorbis;
         break;
     default:
         SND_fn_vDisplayError(24, "Create_TDecoder : Invalid decoder type");
