@@ -1,5 +1,5 @@
 // Writes the seed corpus of one sound decoder type into a folder: sound_decoder_seeds TYPE FOLDER (type 1
-// PCM, 3 IMA-ADPCM, 4 Ogg Vorbis).
+// PCM, 2 ADPCM, 3 IMA-ADPCM, 4 Ogg Vorbis).
 #include "fuzz/libfuzzer/seedfolder.h"
 #include "fuzz/sound/decoder_target.h"
 

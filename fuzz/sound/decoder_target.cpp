@@ -3,6 +3,7 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/sources/sbytesource.h"
+#include "tools/sound/soundadpcm.h"
 #include "tools/sound/sounddata.h"
 #include "tools/sound/soundima.h"
 #include "tools/sound/soundvorbis.h"
@@ -88,6 +89,16 @@ std::vector<std::vector<std::uint8_t>> FUZZ_SoundDecoderSeeds(int decoderType)
             stream.resize(tone.size() * 2);
             std::memcpy(stream.data(), tone.data(), stream.size());
             break;
+        case SND_kDecoderAdpcm:
+        {
+            tvm_tools::SoundAdpcmSettings settings;
+            settings.channels = channels;
+            settings.midSide = channels == 2;
+            settings.bits = channels == 2 ? 4 : 6;
+            settings.samplesPerBlock = 128;
+            stream = tvm_tools::EncodeSoundAdpcm(tone, settings).bytes;
+            break;
+        }
         case SND_kDecoderImaAdpcm:
             stream = tvm_tools::EncodeSoundIma(tone, channels).bytes;
             break;

@@ -8,7 +8,7 @@ namespace
 // Every decoder's seeds, whole, cut at many bytes and with bytes flipped, through the fuzzing target.
 TEST(SoundDecoderFuzzSeeds, EverySeedItsCutsAndItsDamageDecodeCleanly)
 {
-    for (int type : {SND_kDecoderPcm, SND_kDecoderImaAdpcm, SND_kDecoderOggVorbis})
+    for (int type : {SND_kDecoderPcm, SND_kDecoderAdpcm, SND_kDecoderImaAdpcm, SND_kDecoderOggVorbis})
     {
         SCOPED_TRACE(type);
         const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_SoundDecoderSeeds(type);

@@ -1,6 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tadpcm.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/timaadpcm.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/toggvorbis.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tpcmdecoder.h"
@@ -87,6 +88,9 @@ int Create_TDecoder(SSource** out, const SndFormat& outputFormat, int type, SndR
     {
     case SND_kDecoderPcm:
         decoder = new TPcmDecoder;
+        break;
+    case SND_kDecoderAdpcm:
+        decoder = new TAdpcm;
         break;
     case SND_kDecoderImaAdpcm:
         decoder = new TImaAdpcm;
