@@ -10,8 +10,12 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 #include "tests/kelm/sndlibrary_fixture.h"
 #include "tests/support/audio_analysis.h"
+#include "tools/sound/soundadpcm.h"
+#include "tools/sound/soundima.h"
+#include "tools/sound/soundvorbis.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -237,6 +241,65 @@ TEST_F(SoundManagerTest, SoftwareMixedSamplesAreHeardAtTheirLevelPanAndPitch)
         const std::vector<std::int16_t> after = Capture(300);
         const std::vector<float> tail = AudioChannel(after, 2, 0);
         EXPECT_LT(AudioRms(tail, tail.size() - 4410, 4410), 1.0);
+    }
+}
+
+// Samples of every decoder type, in memory, mixed in software and resampled to the output.
+TEST_F(SoundManagerTest, EncodedSamplesAreHeardAtTheirTone)
+{
+    Start();
+    WarmUp();
+    struct Case
+    {
+        std::uint32_t decoder;
+        std::uint32_t frequency;
+        std::uint32_t channels;
+        double tone;
+    };
+    for (const Case& c : {Case{3, 22050, 1, 880.0}, Case{4, 44100, 2, 660.0}, Case{4, 22050, 1, 550.0},
+                          Case{2, 22050, 1, 440.0}, Case{2, 44100, 2, 330.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.decoder << " " << c.frequency << " " << c.channels);
+        const std::uint32_t frames = c.frequency;
+        const std::vector<std::uint8_t> pcm =
+            tvm_tools::SoundTone({c.frequency, c.channels, 16}, c.tone, 0.5, frames);
+        std::vector<std::int16_t> samples(pcm.size() / 2);
+        std::memcpy(samples.data(), pcm.data(), pcm.size());
+        std::vector<std::uint8_t> data;
+        if (c.decoder == 3)
+        {
+            data = tvm_tools::EncodeSoundIma(samples, c.channels).bytes;
+        }
+        else if (c.decoder == 4)
+        {
+            data = tvm_tools::EncodeSoundVorbis(samples, c.channels, c.frequency);
+        }
+        else
+        {
+            tvm_tools::SoundAdpcmSettings settings;
+            settings.channels = c.channels;
+            settings.midSide = c.channels == 2;
+            data = tvm_tools::EncodeSoundAdpcm(samples, settings).bytes;
+        }
+        tvm_tools::SoundSampleDescriptor words = Mono(0x00020001 + c.decoder * 16 + c.channels + c.frequency);
+        words.software = true;
+        words.decoder = c.decoder;
+        words.frequency = c.frequency;
+        words.channels = c.channels;
+        SndResource* resource = LoadData(words, frames, data);
+        const SndPar par = Flat();
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        SND_fn_vReArbitrateSnd();
+        const std::vector<std::int16_t> captured = Capture(300);
+        const std::vector<float> left = AudioChannel(captured, 2, 0);
+        const long start = AudioFirstSound(left, 100.0f);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(left.size(), static_cast<std::size_t>(start) + 6615);
+        const auto at = static_cast<std::size_t>(start) + 2205;
+        EXPECT_NEAR(AudioToneLevel(left, at, 4410, c.tone, 44100.0), kFullLevel, kFullLevel * 0.1);
+        EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+        Capture(300);
     }
 }
 
