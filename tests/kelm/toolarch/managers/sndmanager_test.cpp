@@ -303,6 +303,42 @@ TEST_F(SoundManagerTest, EncodedSamplesAreHeardAtTheirTone)
     }
 }
 
+// The looping tool: its attack part, then its loop part over and over, with no gap at the joins.
+TEST_F(SoundManagerTest, ASoftwareMixedLoopingSamplePlaysItsAttackThenItsLoopWithoutAGap)
+{
+    Start();
+    WarmUp();
+    for (const std::uint32_t attackFrames : {0u, 4410u})
+    {
+        SCOPED_TRACE(attackFrames);
+        tvm_tools::SoundSampleDescriptor words = Mono(0x00030001 + attackFrames);
+        words.software = true;
+        words.looping = true;
+        words.decoder = 1;
+        words.attackBytes = 2 * attackFrames; // then a loop of 100 ms: one tone over both
+        SndResource* resource = Load(words, attackFrames + 4410);
+        const SndPar par = Flat();
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        SND_fn_vReArbitrateSnd();
+        const std::vector<std::int16_t> captured = Capture(600);
+        const std::vector<float> right = AudioChannel(captured, 2, 1);
+        const long start = AudioFirstSound(right, 100.0f);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(right.size(), static_cast<std::size_t>(start) + 17640);
+        const float sineStep = static_cast<float>(kFullLevel * 2.0 * 3.14159265 * 440.0 / 44100.0);
+        EXPECT_LT(AudioLargestStep(right, static_cast<std::size_t>(start) + 1, 17640), sineStep * 1.05f);
+        for (std::size_t at = static_cast<std::size_t>(start) + 441; at < static_cast<std::size_t>(start) + 17640;
+             at += 2205)
+        {
+            EXPECT_NEAR(AudioToneLevel(right, at, 2205, 440.0, 44100.0), kFullLevel, kFullLevel * 0.03) << at;
+        }
+        EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
+        EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+        Capture(300);
+    }
+}
+
 TEST_F(SoundManagerTest, ASoftwareMixedSampleEndsByItself)
 {
     Start();
