@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -89,3 +92,40 @@ inline std::vector<std::int16_t> DecodeAll(SSource& decoder, std::uint32_t chann
     }
     return all;
 }
+
+// 16-bit little-endian bytes as samples.
+inline std::vector<std::int16_t> SamplesOf(const std::vector<std::uint8_t>& pcm)
+{
+    std::vector<std::int16_t> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.data(), samples.size() * 2);
+    return samples;
+}
+
+// A decoder of the type made by the factory, over a feed of the bytes.
+template <class Decoder> struct DecoderOverFeed
+{
+    DecoderOverFeed(std::vector<std::uint8_t> bytes, int type, std::uint32_t channels, std::uint32_t rate,
+                    std::uint32_t most = UINT32_MAX, bool stalls = false)
+        : feed(std::move(bytes), most, stalls)
+    {
+        SSource* node = nullptr;
+        EXPECT_EQ(Create_TDecoder(&node, {1, 16, channels, rate}, type, nullptr), 0);
+        decoder.reset(static_cast<Decoder*>(node));
+        EXPECT_EQ(decoder->AddInput(&feed), 0);
+    }
+    // Reads once into `out` (sized to what came); the status.
+    int Read(std::uint32_t frames, std::vector<std::int16_t>& out, std::uint32_t& produced)
+    {
+        SndFormat format;
+        decoder->GetFormat(format);
+        out.assign(std::size_t{frames} * format.channels, 0);
+        SndReadRequest request{frames, out.data()};
+        produced = 0;
+        const int status = decoder->ReadFrames(request, produced, nullptr);
+        out.resize(std::size_t{produced} * format.channels);
+        return status;
+    }
+
+    ByteFeed feed;
+    std::unique_ptr<Decoder> decoder;
+};

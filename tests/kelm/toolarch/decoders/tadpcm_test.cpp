@@ -14,25 +14,16 @@ namespace
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames)
 {
-    const std::vector<std::uint8_t> bytes = tvm_tools::SoundSweep({22050, channels, 16}, 200.0, 3000.0, 0.7, frames);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), bytes.size());
-    return samples;
+    return SamplesOf(tvm_tools::SoundSweep({22050, channels, 16}, 200.0, 3000.0, 0.7, frames));
 }
 
-struct Decoder
+struct Decoder : DecoderOverFeed<TAdpcm>
 {
     Decoder(std::vector<std::uint8_t> bytes, std::uint32_t channels, std::uint32_t most = UINT32_MAX,
             bool stalls = false)
-        : feed(std::move(bytes), most, stalls)
+        : DecoderOverFeed(std::move(bytes), SND_kDecoderAdpcm, channels, 22050, most, stalls)
     {
-        SSource* node = nullptr;
-        EXPECT_EQ(Create_TDecoder(&node, {1, 16, channels, 22050}, SND_kDecoderAdpcm, nullptr), 0);
-        adpcm.reset(static_cast<TAdpcm*>(node));
-        EXPECT_EQ(adpcm->AddInput(&feed), 0);
     }
-    ByteFeed feed;
-    std::unique_ptr<TAdpcm> adpcm;
 };
 
 struct Coding
@@ -59,10 +50,10 @@ TEST(TAdpcm, EveryCodingInAnyRequestSizesEqualsTheEncodersReconstruction)
             const tvm_tools::SoundAdpcmEncoded encoded = tvm_tools::EncodeSoundAdpcm(Tone(c.channels, 4004), settings);
             Decoder d(encoded.bytes, c.channels, most, stalls);
             int status = 0;
-            const std::vector<std::int16_t> decoded = DecodeAll(*d.adpcm, c.channels, 500, most, &status);
+            const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, c.channels, 500, most, &status);
             EXPECT_EQ(status, SND_kReadEndNow);
             EXPECT_TRUE(decoded == encoded.decoded) << decoded.size() << " " << encoded.decoded.size();
-            EXPECT_TRUE(d.adpcm->IsFinished());
+            EXPECT_TRUE(d.decoder->IsFinished());
             if (c.bits == 4)
             {
                 // Close to the input: the predictor follows the sweep.
@@ -125,7 +116,7 @@ TEST(TAdpcm, MidSideGivesSumAndDifferenceSaturated)
     settings.midSide = true;
     const tvm_tools::SoundAdpcmEncoded encoded = tvm_tools::EncodeSoundAdpcm(loud, settings);
     Decoder d(encoded.bytes, 2);
-    const std::vector<std::int16_t> decoded = DecodeAll(*d.adpcm, 2, 100, 1);
+    const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, 2, 100, 1);
     EXPECT_TRUE(decoded == encoded.decoded);
     EXPECT_GT(decoded[2 * 300], 30000);
     EXPECT_LT(std::abs(decoded[2 * 300 + 1]), 3000);
@@ -141,22 +132,22 @@ TEST(TAdpcm, ARequestMetByWaitingFramesReadsNothingAndASeekMatchesTheDecodeFromT
     std::vector<std::int16_t> out(100);
     SndReadRequest request{10, out.data()};
     std::uint32_t produced = 0;
-    EXPECT_EQ(d.adpcm->ReadFrames(request, produced, nullptr), SND_kReadMore);
+    EXPECT_EQ(d.decoder->ReadFrames(request, produced, nullptr), SND_kReadMore);
     const int reads = d.feed.reads;
-    EXPECT_EQ(d.adpcm->ReadFrames(request, produced, nullptr), SND_kReadMore);
+    EXPECT_EQ(d.decoder->ReadFrames(request, produced, nullptr), SND_kReadMore);
     EXPECT_EQ(d.feed.reads, reads);
 
     // Into the third group (frames 384 to 575): the group's record gives the predictor's state there.
     ASSERT_EQ(encoded.decoded.size(), 1000u);
-    d.adpcm->SetPosition(SND_C_ONE * 450 / 22050 + 1);
-    const std::vector<std::int16_t> after = DecodeAll(*d.adpcm, 1, 77, 2);
+    d.decoder->SetPosition(SND_C_ONE * 450 / 22050 + 1);
+    const std::vector<std::int16_t> after = DecodeAll(*d.decoder, 1, 77, 2);
     ASSERT_EQ(after.size(), 550u);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), encoded.decoded.begin() + 450));
     // A target past the last block ends the decoder.
     Decoder e(encoded.bytes, 1);
-    e.adpcm->SetPosition(SND_C_ONE);
-    EXPECT_EQ(DecodeAll(*e.adpcm, 1, 77, 2).size(), 0u);
-    EXPECT_TRUE(e.adpcm->IsFinished());
+    e.decoder->SetPosition(SND_C_ONE);
+    EXPECT_EQ(DecodeAll(*e.decoder, 1, 77, 2).size(), 0u);
+    EXPECT_TRUE(e.decoder->IsFinished());
 }
 
 TEST(TAdpcm, DamagedHeadersAreRefusedAndCutFilesEnd)
@@ -181,17 +172,17 @@ TEST(TAdpcm, DamagedHeadersAreRefusedAndCutFilesEnd)
         std::memcpy(bytes.data() + 8 + 4 * c.word, &c.value, 4);
         Decoder d(bytes, 1, 9, true);
         int status = 0;
-        const std::vector<std::int16_t> decoded = DecodeAll(*d.adpcm, 1, 100, 1, &status);
+        const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, 1, 100, 1, &status);
         EXPECT_TRUE(decoded.empty());
         EXPECT_EQ(SND_ErrorReportCount(), 1u);
-        EXPECT_TRUE(d.adpcm->IsFinished());
+        EXPECT_TRUE(d.decoder->IsFinished());
     }
     for (std::size_t size = 0; size < good.bytes.size(); size += 5)
     {
         SCOPED_TRACE(size);
         Decoder d(std::vector<std::uint8_t>(good.bytes.begin(), good.bytes.begin() + size), 1, 13);
         int status = 0;
-        const std::vector<std::int16_t> decoded = DecodeAll(*d.adpcm, 1, 100, 1, &status);
+        const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, 1, 100, 1, &status);
         EXPECT_EQ(status, SND_kReadEndNow);
         EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), good.decoded.begin()));
     }

@@ -13,34 +13,16 @@ namespace
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames, double frequency = 440.0)
 {
-    const std::vector<std::uint8_t> bytes = tvm_tools::SoundTone({22050, channels, 16}, frequency, 0.8, frames);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), bytes.size());
-    return samples;
+    return SamplesOf(tvm_tools::SoundTone({22050, channels, 16}, frequency, 0.8, frames));
 }
 
-struct Decoder
+struct Decoder : DecoderOverFeed<TImaAdpcm>
 {
     Decoder(std::vector<std::uint8_t> bytes, std::uint32_t channels, std::uint32_t most = UINT32_MAX,
             bool stalls = false)
-        : feed(std::move(bytes), most, stalls)
+        : DecoderOverFeed(std::move(bytes), SND_kDecoderImaAdpcm, channels, 22050, most, stalls)
     {
-        SSource* node = nullptr;
-        EXPECT_EQ(Create_TDecoder(&node, {1, 16, channels, 22050}, SND_kDecoderImaAdpcm, nullptr), 0);
-        ima.reset(static_cast<TImaAdpcm*>(node));
-        EXPECT_EQ(ima->AddInput(&feed), 0);
     }
-    int Read(std::uint32_t frames, std::vector<std::int16_t>& out, std::uint32_t& produced)
-    {
-        out.assign(std::size_t{frames} * ima->channels, 0);
-        SndReadRequest request{frames, out.data()};
-        produced = 0;
-        const int status = ima->ReadFrames(request, produced, nullptr);
-        out.resize(std::size_t{produced} * ima->channels);
-        return status;
-    }
-    ByteFeed feed;
-    std::unique_ptr<TImaAdpcm> ima;
 };
 
 TEST(TImaAdpcm, WholeFilesInAnyRequestSizesEqualTheEncodersReconstruction)
@@ -62,10 +44,10 @@ TEST(TImaAdpcm, WholeFilesInAnyRequestSizesEqualTheEncodersReconstruction)
             const tvm_tools::SoundImaEncoded encoded = tvm_tools::EncodeSoundIma(Tone(c.channels, c.frames), c.channels);
             Decoder d(encoded.bytes, c.channels, c.most, c.stalls);
             int status = 0;
-            const std::vector<std::int16_t> decoded = DecodeAll(*d.ima, c.channels, 700, seed, &status);
+            const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, c.channels, 700, seed, &status);
             EXPECT_EQ(status, SND_kReadEndNow);
             EXPECT_TRUE(decoded == encoded.decoded) << decoded.size() << " " << encoded.decoded.size();
-            EXPECT_EQ(d.ima->GetPosition(), SND_kPositionEnded);
+            EXPECT_EQ(d.decoder->GetPosition(), SND_kPositionEnded);
         }
     }
 }
@@ -100,10 +82,10 @@ TEST(TImaAdpcm, AtTheEndAFullRequestLeavesTheFinalSampleToTheNextCall)
     std::uint32_t produced = 0;
     EXPECT_EQ(d.Read(14, out, produced), SND_kReadMore);
     EXPECT_EQ(produced, 14u);
-    EXPECT_FALSE(d.ima->IsFinished());
+    EXPECT_FALSE(d.decoder->IsFinished());
     EXPECT_EQ(d.Read(14, out, produced), SND_kReadEndNow);
     EXPECT_EQ(out, std::vector<std::int16_t>{tone[14]});
-    EXPECT_TRUE(d.ima->IsFinished());
+    EXPECT_TRUE(d.decoder->IsFinished());
 }
 
 TEST(TImaAdpcm, NibblesSaturateAtTheTopStepAndStereoSplitsItsByte)
@@ -150,8 +132,8 @@ TEST(TImaAdpcm, DamagedFilesEndWithoutWritingPastTheRequest)
         bytes[c.at] = c.value;
         Decoder d(bytes, 1, 5);
         int status = 0;
-        DecodeAll(*d.ima, 1, 300, 3, &status);
-        EXPECT_TRUE(d.ima->IsFinished());
+        DecodeAll(*d.decoder, 1, 300, 3, &status);
+        EXPECT_TRUE(d.decoder->IsFinished());
         EXPECT_EQ(status, c.report ? SND_kReadError : SND_kReadEndNow);
         if (c.report)
         {
@@ -165,7 +147,7 @@ TEST(TImaAdpcm, DamagedFilesEndWithoutWritingPastTheRequest)
         SCOPED_TRACE(size);
         Decoder d(std::vector<std::uint8_t>(good.bytes.begin(), good.bytes.begin() + size), 1, 7);
         int status = 0;
-        const std::vector<std::int16_t> decoded = DecodeAll(*d.ima, 1, 50, 4, &status);
+        const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, 1, 50, 4, &status);
         EXPECT_EQ(status, SND_kReadEndNow);
         EXPECT_LE(decoded.size(), good.decoded.size());
     }

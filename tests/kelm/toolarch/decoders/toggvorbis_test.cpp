@@ -16,10 +16,7 @@ namespace
 {
 std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t rate, std::uint32_t frames, double frequency)
 {
-    const std::vector<std::uint8_t> bytes = tvm_tools::SoundTone({rate, channels, 16}, frequency, 0.5, frames);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), bytes.size());
-    return samples;
+    return SamplesOf(tvm_tools::SoundTone({rate, channels, 16}, frequency, 0.5, frames));
 }
 
 struct Memory
@@ -61,25 +58,14 @@ std::vector<std::int16_t> Reference(const std::vector<std::uint8_t>& bytes)
     return out;
 }
 
-struct Decoder
+struct Decoder : DecoderOverFeed<TOggVorbis>
 {
     Decoder(std::vector<std::uint8_t> bytes, std::uint32_t channels, std::uint32_t rate,
             std::uint32_t most = UINT32_MAX, bool stalls = false)
-        : feed(std::move(bytes), most, stalls)
+        : DecoderOverFeed(std::move(bytes), SND_kDecoderOggVorbis, channels, rate, most, stalls)
     {
-        SSource* node = nullptr;
-        EXPECT_EQ(Create_TDecoder(&node, {1, 16, channels, rate}, SND_kDecoderOggVorbis, nullptr), 0);
-        vorbis.reset(static_cast<TOggVorbis*>(node));
-        EXPECT_EQ(vorbis->AddInput(&feed), 0);
     }
-    int Read(std::uint32_t frames, std::uint32_t& produced)
-    {
-        out.assign(std::size_t{frames} * 2, 0);
-        SndReadRequest request{frames, out.data()};
-        return vorbis->ReadFrames(request, produced, nullptr);
-    }
-    ByteFeed feed;
-    std::unique_ptr<TOggVorbis> vorbis;
+    int Read(std::uint32_t frames, std::uint32_t& produced) { return DecoderOverFeed::Read(frames, out, produced); }
     std::vector<std::int16_t> out;
 };
 
@@ -104,9 +90,9 @@ TEST(TOggVorbis, WriterStreamsDecodeSampleForSampleLikeTheReference)
         {
             Decoder d(bytes, c.channels, c.rate, c.most, c.stalls);
             int status = 0;
-            EXPECT_TRUE(DecodeAll(*d.vorbis, c.channels, 3000, seed, &status) == reference) << seed;
+            EXPECT_TRUE(DecodeAll(*d.decoder, c.channels, 3000, seed, &status) == reference) << seed;
             EXPECT_EQ(status, SND_kReadEndNow);
-            EXPECT_TRUE(d.vorbis->IsFinished());
+            EXPECT_TRUE(d.decoder->IsFinished());
         }
     }
 }
@@ -148,7 +134,7 @@ TEST(TOggVorbis, BadStartsEndTheDecoder)
         Decoder d(c.bytes, 1, 22050);
         std::uint32_t produced = 0;
         EXPECT_EQ(d.Read(100, produced), SND_kReadError);
-        EXPECT_TRUE(d.vorbis->IsFinished());
+        EXPECT_TRUE(d.decoder->IsFinished());
         EXPECT_EQ(SND_ErrorReportCount(), c.report ? 1u : 0u);
         if (c.report && SND_ErrorReportCount() == 1)
         {
@@ -188,10 +174,8 @@ TEST(TOggVorbis, ASlowSourceDuringTheHeadersAnswersNotReadyAndGoesOn)
 TEST(TOggVorbis, DamagedAudioPagesAreReportedAndDecodingGoesOn)
 {
     // Noise, so that the stream has many pages.
-    const std::vector<std::uint8_t> noise = tvm_tools::SoundNoise({22050, 1, 16}, 0.3, 5 * 22050, 11);
-    std::vector<std::int16_t> samples(noise.size() / 2);
-    std::memcpy(samples.data(), noise.data(), noise.size());
-    const std::vector<std::uint8_t> bytes = tvm_tools::EncodeSoundVorbis(samples, 1, 22050);
+    const std::vector<std::uint8_t> bytes =
+        tvm_tools::EncodeSoundVorbis(SamplesOf(tvm_tools::SoundNoise({22050, 1, 16}, 0.3, 5 * 22050, 11)), 1, 22050);
     std::vector<std::uint8_t> damaged = bytes;
     for (std::size_t i = bytes.size() * 3 / 4; i < bytes.size() * 3 / 4 + 40; ++i)
     {
@@ -200,7 +184,7 @@ TEST(TOggVorbis, DamagedAudioPagesAreReportedAndDecodingGoesOn)
     SND_ClearErrorReports();
     Decoder d(damaged, 1, 22050);
     int status = 0;
-    const std::vector<std::int16_t> decoded = DecodeAll(*d.vorbis, 1, 2000, 5, &status);
+    const std::vector<std::int16_t> decoded = DecodeAll(*d.decoder, 1, 2000, 5, &status);
     EXPECT_EQ(status, SND_kReadEndNow);
     // Most of it is heard: the pages before the damage and after it.
     EXPECT_GT(decoded.size(), 4u * 22050);

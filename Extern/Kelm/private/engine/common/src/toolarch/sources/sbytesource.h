@@ -27,6 +27,15 @@ public:
 
     void (*destroyNode)(SSource**) = SND_DestroyNode;
     SndResource* resource = nullptr;
+
+protected:
+    // What a read answers for the node's state: 0 (go on) when running, else paused, ended or an error.
+    int StateStatus() const
+    {
+        return state == SND_kNodeRunning ? SND_kReadMore
+               : state == SND_kNodePaused || state == SND_kNodeEnded ? state
+                                                                      : SND_kReadError;
+    }
 };
 
 // Kind 0 in the block: an SMemory, else an SStream. 0 and the node in *out, or -1.

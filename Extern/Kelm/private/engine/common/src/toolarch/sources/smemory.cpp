@@ -51,17 +51,9 @@ std::int32_t SMemory::GetPosByte()
 int SMemory::ReadBytes(SndReadRequest& request, std::uint32_t& produced, SSource*)
 {
     produced = 0;
-    if (state == SND_kNodePaused)
+    if (const int status = StateStatus(); status != SND_kReadMore)
     {
-        return SND_kReadPaused;
-    }
-    if (state == SND_kNodeEnded)
-    {
-        return SND_kReadEnded;
-    }
-    if (state != SND_kNodeRunning)
-    {
-        return SND_kReadError;
+        return status;
     }
     const std::uint32_t left = block.sizeBytes - std::min(position, block.sizeBytes);
     const std::uint32_t n = std::min(request.count, left);

@@ -157,17 +157,9 @@ int SStream::ReadBytes(SndReadRequest& request, std::uint32_t& produced, SSource
         restartPending = false;
         bytesDelivered = 0;
     }
-    if (state == SND_kNodePaused)
+    if (const int status = StateStatus(); status != SND_kReadMore)
     {
-        return SND_kReadPaused;
-    }
-    if (state == SND_kNodeEnded)
-    {
-        return SND_kReadEnded;
-    }
-    if (state != SND_kNodeRunning)
-    {
-        return SND_kReadError;
+        return status;
     }
     int status = SND_kReadEndNow;
     if (drainingStream != SND_kInvalidStreamAsync)

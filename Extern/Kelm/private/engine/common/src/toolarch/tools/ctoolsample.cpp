@@ -1,6 +1,5 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsample.h"
 
-#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
@@ -11,7 +10,6 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 namespace
@@ -138,15 +136,11 @@ void CToolSample::SetParams(const SndPar& params)
 {
     PrivSndPar q{};
     SND_fn_vBestConvertionForSndParToPrivSndPar(&params, &q, SND_GetManager().GetConversionMode(), resource);
-    if (part.streamed != 0 && q.pitch > SND_C_ONE)
+    if (part.streamed != 0)
     {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Pitch factor cannot be greater than 1.0 for streamed resource 0x%x.\nPitch ratio will be "
-                      "clamp to 1.0)",
-                      resource->id);
-        SND_fn_vDisplayErrorEx(29, text, 3);
-        q.pitch = SND_C_ONE;
+        q.pitch = SND_ClampStreamedPitch(
+            q.pitch, "Pitch factor cannot be greater than 1.0 for streamed resource 0x%x.\nPitch ratio will be clamp to 1.0)",
+            resource->id);
     }
     q.volume = std::max(q.volume + resource->volume, SND_C_SILENCE_DB);
     if (chain)

@@ -1,13 +1,12 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndloopingtool.h"
 
-#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/spartplayer.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndnodechain.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
 #include <new>
 
 namespace
@@ -136,16 +135,12 @@ bool CToolLoopingSample::IsFinished()
 void CToolLoopingSample::SetParams(const SndPar& p)
 {
     params = p;
-    if (resource && resource->type == kTypeSample && resource->sample.block.streamed != 0 &&
-        params.pitch > SND_C_ONE)
+    if (resource && resource->type == kTypeSample && resource->sample.block.streamed != 0)
     {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Pitch factor cannot be greater than 1.0 for streamed resources 0x%x.\nPitch ratio will be "
-                      "clamp to 1.0)",
-                      resource->id);
-        SND_fn_vDisplayErrorEx(29, text, 3);
-        params.pitch = SND_C_ONE;
+        params.pitch = SND_ClampStreamedPitch(
+            params.pitch,
+            "Pitch factor cannot be greater than 1.0 for streamed resources 0x%x.\nPitch ratio will be clamp to 1.0)",
+            resource->id);
     }
     if (subTool)
     {

@@ -1,5 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndnodechain.h"
 
+#include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
@@ -10,7 +11,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tpitchlinear.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 
-#include <new>
+#include <cstdio>
 
 namespace
 {
@@ -80,6 +81,18 @@ bool Build(SndNodeChain* chain, SndResource* resource)
     return chain->fadeInputId == 0 && chain->panInputId == 0 && chain->pitchInputId == 0;
 }
 } // namespace
+
+SndReal SND_ClampStreamedPitch(SndReal pitch, const char* text, std::uint32_t resourceId)
+{
+    if (pitch <= SND_C_ONE)
+    {
+        return pitch;
+    }
+    char message[192];
+    std::snprintf(message, sizeof message, text, resourceId);
+    SND_fn_vDisplayErrorEx(29, message, 3);
+    return SND_C_ONE;
+}
 
 bool SND_IsChainFormat(const SndFormat& format)
 {

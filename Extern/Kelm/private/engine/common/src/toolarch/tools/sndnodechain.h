@@ -45,5 +45,8 @@ void SND_ResumeNodeChain(SndNodeChain* chain);
 // Both gains of the pan node as left and right gains for a volume and a pan, or the amplitude for mono.
 void SND_ComputeChainGains(const PrivSndPar& params, std::uint32_t outputChannels, std::int32_t& surroundAngle,
                            SndReal& left, SndReal& right);
+// A pitch above 1.0 cannot be streamed: reported (code 29, level 3) with the text, which names the
+// resource's id, and answered as 1.0.
+SndReal SND_ClampStreamedPitch(SndReal pitch, const char* text, std::uint32_t resourceId);
 // Whether a format is one a chain can carry: tag 1, 16 bits, 1 or 2 channels.
 bool SND_IsChainFormat(const SndFormat& format);
