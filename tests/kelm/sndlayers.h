@@ -46,13 +46,11 @@ struct SndTestSample
 
 // A sample of a tone over its whole length, at `lead` bytes into its block (the descriptor's data offset);
 // the sizes come from the frames.
-inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDescriptor words,
-                                                        std::uint32_t frames, double tone, double level,
-                                                        std::uint32_t lead = 0)
+// A sample of the given data (of `frames` frames once decoded), at `lead` bytes into its block.
+inline std::unique_ptr<SndTestSample> SndMakeSample(tvm_tools::SoundSampleDescriptor words, std::uint32_t frames,
+                                                    const std::vector<std::uint8_t>& data, std::uint32_t lead = 0)
 {
     auto sample = std::make_unique<SndTestSample>();
-    const std::vector<std::uint8_t> data =
-        tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, tone, level, frames);
     words.totalBytes = static_cast<std::uint32_t>(data.size());
     words.totalFrames = frames;
     words.attackFrames = words.attackBytes / (words.channels * words.bits / 8);
@@ -62,4 +60,12 @@ inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDe
     sample->block.assign(lead, 0);
     sample->block.insert(sample->block.end(), data.begin(), data.end());
     return sample;
+}
+
+inline std::unique_ptr<SndTestSample> SndMakeToneSample(tvm_tools::SoundSampleDescriptor words,
+                                                        std::uint32_t frames, double tone, double level,
+                                                        std::uint32_t lead = 0)
+{
+    return SndMakeSample(words, frames,
+                         tvm_tools::SoundTone({words.frequency, words.channels, words.bits}, tone, level, frames), lead);
 }

@@ -72,6 +72,17 @@ protected:
         samples_.push_back(std::move(sample));
         return &samples_.back()->resource;
     }
+    // A sample of encoded data, loaded.
+    SndResource* LoadData(const tvm_tools::SoundSampleDescriptor& words, std::uint32_t frames,
+                          const std::vector<std::uint8_t>& data)
+    {
+        std::unique_ptr<SndTestSample> sample = SndMakeSample(words, frames, data);
+        EXPECT_EQ(SND_fn_bLoadResSnd(&sample->descriptor, &sample->resource, sample->block.data(),
+                                     sample->block.size(), nullptr, 0),
+                  1);
+        samples_.push_back(std::move(sample));
+        return &samples_.back()->resource;
+    }
     static tvm_tools::SoundSampleDescriptor Mono(std::uint32_t id = 0x00010001)
     {
         tvm_tools::SoundSampleDescriptor s;

@@ -1,4 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanager.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndconvert.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
@@ -7,8 +10,12 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 #include "tests/kelm/sndlibrary_fixture.h"
 #include "tests/support/audio_analysis.h"
+#include "tools/sound/soundadpcm.h"
+#include "tools/sound/soundima.h"
+#include "tools/sound/soundvorbis.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -25,6 +32,8 @@ protected:
         PLAT_SoundCaptureEnd();
         return captured;
     }
+    // The renderer's first writes wait until the device's write cursor comes round to its write position.
+    void WarmUp() { RunMs(400); }
     static std::int32_t RendererVoices()
     {
         SND_M_LOCK_TOOL();
@@ -179,6 +188,180 @@ TEST_F(SoundManagerTest, TheHighestPrioritiesTakeTheVoicesAndAStopPromotesTheNex
     EXPECT_EQ(RendererVoices(), 0);
 }
 
+TEST_F(SoundManagerTest, SoftwareMixedSamplesAreHeardAtTheirLevelPanAndPitch)
+{
+    Start();
+    WarmUp();
+    struct Case
+    {
+        std::uint32_t frequency;
+        std::uint32_t channels;
+        std::uint8_t pan;
+        SndReal pitch;
+        double tone; // heard
+    };
+    for (const Case& c : {Case{22050, 1, 64, LibraryReal(1.0), 440.0}, Case{44100, 1, 64, LibraryReal(1.0), 440.0},
+                          Case{22050, 1, 64, LibraryReal(1.5), 660.0}, Case{44100, 1, 0, LibraryReal(1.0), 440.0},
+                          Case{44100, 1, 127, LibraryReal(0.5), 220.0}, Case{44100, 2, 0, LibraryReal(1.0), 440.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.frequency << " " << c.channels << " " << int{c.pan} << " " << c.pitch);
+        tvm_tools::SoundSampleDescriptor words = Mono(0x00010001 + c.frequency + c.channels + c.pan + c.pitch);
+        words.software = true;
+        words.decoder = 1;
+        words.frequency = c.frequency;
+        words.channels = c.channels;
+        SndResource* resource = Load(words, c.frequency);
+        SndPar par = Flat();
+        par.pan = c.pan;
+        par.pitch = c.pitch;
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        SND_fn_vReArbitrateSnd();
+        EXPECT_EQ(SND_GetManager().ToolVoiceCount(), 1);
+        const std::vector<std::int16_t> captured = Capture(300);
+        const std::vector<float> left = AudioChannel(captured, 2, 0);
+        const std::vector<float> right = AudioChannel(captured, 2, 1);
+        const long start = std::max(AudioFirstSound(left, 100.0f), AudioFirstSound(right, 100.0f));
+        ASSERT_GE(start, 0);
+        ASSERT_GT(left.size(), static_cast<std::size_t>(start) + 6615);
+        // The library's conversion and pan law.
+        PrivSndPar q{};
+        SND_fn_vBestConvertionForSndParToPrivSndPar(&par, &q, SND_C_MODE_PAN, resource);
+        SndReal leftDb = 0;
+        SndReal rightDb = 0;
+        SND_fn_vVolPanToVolLR(q.volume, q.pan, &leftDb, &rightDb);
+        const double leftLevel = SND_fn_rDbToAmplitudeSnd(leftDb) / 65536.0;
+        const double rightLevel = SND_fn_rDbToAmplitudeSnd(rightDb) / 65536.0;
+        const auto at = static_cast<std::size_t>(start) + 2205;
+        EXPECT_NEAR(AudioToneLevel(left, at, 4410, c.tone, 44100.0), kFullLevel * leftLevel, kFullLevel * 0.03);
+        EXPECT_NEAR(AudioToneLevel(right, at, 4410, c.tone, 44100.0), kFullLevel * rightLevel, kFullLevel * 0.03);
+        EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+        EXPECT_EQ(SND_GetManager().ToolVoiceCount(), 0);
+        // What the renderer wrote ahead plays out before the next case.
+        const std::vector<std::int16_t> after = Capture(300);
+        const std::vector<float> tail = AudioChannel(after, 2, 0);
+        EXPECT_LT(AudioRms(tail, tail.size() - 4410, 4410), 1.0);
+    }
+}
+
+// Samples of every decoder type, in memory, mixed in software and resampled to the output.
+TEST_F(SoundManagerTest, EncodedSamplesAreHeardAtTheirTone)
+{
+    Start();
+    WarmUp();
+    struct Case
+    {
+        std::uint32_t decoder;
+        std::uint32_t frequency;
+        std::uint32_t channels;
+        double tone;
+    };
+    for (const Case& c : {Case{3, 22050, 1, 880.0}, Case{4, 44100, 2, 660.0}, Case{4, 22050, 1, 550.0},
+                          Case{2, 22050, 1, 440.0}, Case{2, 44100, 2, 330.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.decoder << " " << c.frequency << " " << c.channels);
+        const std::uint32_t frames = c.frequency;
+        const std::vector<std::uint8_t> pcm =
+            tvm_tools::SoundTone({c.frequency, c.channels, 16}, c.tone, 0.5, frames);
+        std::vector<std::int16_t> samples(pcm.size() / 2);
+        std::memcpy(samples.data(), pcm.data(), pcm.size());
+        std::vector<std::uint8_t> data;
+        if (c.decoder == 3)
+        {
+            data = tvm_tools::EncodeSoundIma(samples, c.channels).bytes;
+        }
+        else if (c.decoder == 4)
+        {
+            data = tvm_tools::EncodeSoundVorbis(samples, c.channels, c.frequency);
+        }
+        else
+        {
+            tvm_tools::SoundAdpcmSettings settings;
+            settings.channels = c.channels;
+            settings.midSide = c.channels == 2;
+            data = tvm_tools::EncodeSoundAdpcm(samples, settings).bytes;
+        }
+        tvm_tools::SoundSampleDescriptor words = Mono(0x00020001 + c.decoder * 16 + c.channels + c.frequency);
+        words.software = true;
+        words.decoder = c.decoder;
+        words.frequency = c.frequency;
+        words.channels = c.channels;
+        SndResource* resource = LoadData(words, frames, data);
+        const SndPar par = Flat();
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        SND_fn_vReArbitrateSnd();
+        const std::vector<std::int16_t> captured = Capture(300);
+        const std::vector<float> left = AudioChannel(captured, 2, 0);
+        const long start = AudioFirstSound(left, 100.0f);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(left.size(), static_cast<std::size_t>(start) + 6615);
+        const auto at = static_cast<std::size_t>(start) + 2205;
+        EXPECT_NEAR(AudioToneLevel(left, at, 4410, c.tone, 44100.0), kFullLevel, kFullLevel * 0.1);
+        EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+        Capture(300);
+    }
+}
+
+// The looping tool: its attack part, then its loop part over and over, with no gap at the joins.
+TEST_F(SoundManagerTest, ASoftwareMixedLoopingSamplePlaysItsAttackThenItsLoopWithoutAGap)
+{
+    Start();
+    WarmUp();
+    for (const std::uint32_t attackFrames : {0u, 4410u})
+    {
+        SCOPED_TRACE(attackFrames);
+        tvm_tools::SoundSampleDescriptor words = Mono(0x00030001 + attackFrames);
+        words.software = true;
+        words.looping = true;
+        words.decoder = 1;
+        words.attackBytes = 2 * attackFrames; // then a loop of 100 ms: one tone over both
+        SndResource* resource = Load(words, attackFrames + 4410);
+        const SndPar par = Flat();
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        SND_fn_vReArbitrateSnd();
+        const std::vector<std::int16_t> captured = Capture(600);
+        const std::vector<float> right = AudioChannel(captured, 2, 1);
+        const long start = AudioFirstSound(right, 100.0f);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(right.size(), static_cast<std::size_t>(start) + 17640);
+        const float sineStep = static_cast<float>(kFullLevel * 2.0 * 3.14159265 * 440.0 / 44100.0);
+        EXPECT_LT(AudioLargestStep(right, static_cast<std::size_t>(start) + 1, 17640), sineStep * 1.05f);
+        for (std::size_t at = static_cast<std::size_t>(start) + 441; at < static_cast<std::size_t>(start) + 17640;
+             at += 2205)
+        {
+            EXPECT_NEAR(AudioToneLevel(right, at, 2205, 440.0, 44100.0), kFullLevel, kFullLevel * 0.03) << at;
+        }
+        EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 1);
+        EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+        Capture(300);
+    }
+}
+
+TEST_F(SoundManagerTest, ASoftwareMixedSampleEndsByItself)
+{
+    Start();
+    WarmUp();
+    tvm_tools::SoundSampleDescriptor words = Mono();
+    words.software = true;
+    words.decoder = 1;
+    SndResource* resource = Load(words, 4410);
+    const SndPar par = Flat();
+    SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    SND_fn_vReArbitrateSnd();
+    const std::vector<std::int16_t> captured = Capture(400);
+    const std::vector<float> right = AudioChannel(captured, 2, 1);
+    const long start = AudioFirstSound(right, 100.0f);
+    ASSERT_GE(start, 0);
+    // 100 ms of tone, then nothing.
+    EXPECT_NEAR(AudioToneLevel(right, static_cast<std::size_t>(start) + 441, 2205, 440.0, 44100.0),
+                kFullLevel, kFullLevel * 0.03);
+    EXPECT_LT(AudioRms(right, static_cast<std::size_t>(start) + 4410 + 100, 4410), 1.0);
+    EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 0);
+}
+
 TEST_F(SoundManagerTest, PlayRefusalsFreeTheirHandles)
 {
     Start();
@@ -200,7 +383,7 @@ TEST_F(SoundManagerTest, PlayRefusalsFreeTheirHandles)
         EXPECT_EQ(SND_fn_vPlaySnd(&other, -1, &par, 1, 0, nullptr), SND_C_INVALID_PLAY_HANDLE) << c.type;
         EXPECT_EQ(SND_ErrorReportCount(), c.code != 0 ? 1u : 0u) << c.type;
     }
-    // A software-mixed sample needs a tool, and no tool can be made yet: the tool voice goes again.
+    // A software-mixed sample of no known decoder type gets no tool: the tool voice goes again.
     tvm_tools::SoundSampleDescriptor words = Mono();
     words.software = true;
     SndResource* software = Load(words, 441);

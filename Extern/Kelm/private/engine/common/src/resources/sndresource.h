@@ -34,6 +34,7 @@ struct SndSample
     std::uint32_t bits;
     std::uint32_t channels;
     SndDataBlock block;
+    std::uint32_t decoder; // 1 PCM, 2 ADPCM, 3 IMA-ADPCM, 4 Ogg Vorbis
     std::uint32_t bytesPerSecond;
     std::uint32_t pan; // set: a stereo 3-D sound keeps the library's pan
     std::uint32_t reverb;

@@ -10,6 +10,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndthemetool.h"
 
 #include <algorithm>
 #include <cstdio>

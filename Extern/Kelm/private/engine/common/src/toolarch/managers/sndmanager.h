@@ -69,6 +69,8 @@ public:
     // 1 accepted, 0 refused.
     std::int32_t SetSpeakerConfig(std::int32_t configuration);
     std::int32_t GetSpeakerConfig();
+    // The private-parameter mode the tools convert their parameters in.
+    std::int32_t GetConversionMode() const { return conversionMode; }
     SndToolVoice* PlaySnd(SndResource* resource, const SndPar& par, std::int32_t priority, std::int32_t drop);
     // A theme's transition voice over its first (and next) part; parts must be mixed in software.
     SndToolVoice* PlayTransition(SndResource* transition, SndResource* first, SndResource* next, const SndPar& par,

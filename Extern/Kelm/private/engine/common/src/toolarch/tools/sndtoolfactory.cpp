@@ -1,63 +1,49 @@
-// stand-in: see sndtoolfactory.h.
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 
-#include <atomic>
+#include "Extern/Kelm/private/engine/common/src/options/sndsystem.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/sources/sbytesource.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsample.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsilence.h"
 
 namespace
 {
-std::atomic<void (*)(void*)> g_nearEnd{nullptr};
-std::atomic<void (*)(void*)> g_partStarted{nullptr};
+constexpr std::int32_t kTypeSample = 1;
+constexpr std::int32_t kTypeSilence = 8;
 } // namespace
 
-int SND_CreateMemorySampleTool(CTool** out, const void*, const SndFormat&, SndResource*, const SndPar&)
+int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const SndFormat& format,
+                               SndResource* resource, const SndPar& params)
 {
     *out = nullptr;
-    return -1;
-}
-
-int SND_CreateLoopingSampleTool(CTool** out, const SndFormat&, SndResource*, const SndPar&)
-{
-    *out = nullptr;
-    return -1;
-}
-
-int SND_CreateThemeTool(CTool** out, const SndFormat&, SndResource*, SndResource*, const SndPar&)
-{
-    *out = nullptr;
-    return -1;
+    if (!resource)
+    {
+        return -1;
+    }
+    switch (resource->type)
+    {
+    case kTypeSample:
+        return partDescriptor
+                   ? SND_CreateSampleTool(out, *static_cast<const SndDataBlock*>(partDescriptor), format, resource,
+                                          params)
+                   : -1;
+    case kTypeSilence:
+        return SND_CreateSilenceTool(out, format, resource);
+    default:
+        return -1;
+    }
 }
 
 void SND_DestroyToolVia(CTool** tool)
 {
     if (tool != nullptr && *tool != nullptr)
     {
-        auto* stream = static_cast<CToolStream*>(*tool);
-        stream->destroy(tool);
+        static_cast<CToolStream*>(*tool)->destroy(tool);
         *tool = nullptr;
     }
 }
 
 bool SND_InitToolLayer()
 {
-    return true;
-}
-
-void SND_SetThemeNearEndCallback(void (*callback)(void* user))
-{
-    g_nearEnd.store(callback);
-}
-
-void SND_SetThemePartCallback(void (*callback)(void* user))
-{
-    g_partStarted.store(callback);
-}
-
-void (*SND_GetThemeNearEndCallback())(void*)
-{
-    return g_nearEnd.load();
-}
-
-void (*SND_GetThemePartCallback())(void*)
-{
-    return g_partStarted.load();
+    return SND_fn_bInitMallocSnd() != 0 && SND_InitStreamLayer();
 }

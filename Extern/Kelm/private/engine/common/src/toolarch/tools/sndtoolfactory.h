@@ -1,22 +1,18 @@
-// stand-in: the software-rendering tools (sample, looping, theme and synth tools) are not built yet: every
-// factory fails, which the sound manager treats as a tool that could not be made; the tool layer starts.
+// The factories of the software tools that the sound manager makes for one-shot and looping resources,
+// the tools' destroy helper and the tool layer's start.
 #pragma once
 
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 
 #include <cstdint>
 
+// By the resource's type: a sample, a silence; else -1 with nothing left made.
 int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const SndFormat& format,
                                SndResource* resource, const SndPar& params);
+// A sample's attack part, then its loop part over and over.
 int SND_CreateLoopingSampleTool(CTool** out, const SndFormat& format, SndResource* resource,
                                 const SndPar& params);
-int SND_CreateThemeTool(CTool** out, const SndFormat& format, SndResource* firstPart, SndResource* nextPart,
-                        const SndPar& params);
 // Calls the destroy helper kept in the tool.
 void SND_DestroyToolVia(CTool** tool);
+// The library's memory layer, then the stream layer.
 bool SND_InitToolLayer();
-void SND_SetThemeNearEndCallback(void (*callback)(void* user));
-void SND_SetThemePartCallback(void (*callback)(void* user));
-// The callbacks last set (null by default).
-void (*SND_GetThemeNearEndCallback())(void*);
-void (*SND_GetThemePartCallback())(void*);

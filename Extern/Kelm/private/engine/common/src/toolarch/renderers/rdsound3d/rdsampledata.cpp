@@ -52,6 +52,7 @@ bool Fill(const SndResDescriptor& record, SndResource* resource, std::uint64_t b
     s.frequency = w.frequency;
     s.bits = w.bits;
     s.channels = w.channels;
+    s.decoder = w.decoder;
     s.pan = w.pan;
     s.reverb = w.reverb;
     s.bytesPerSecond = w.frequency * w.channels * (w.bits / 8);

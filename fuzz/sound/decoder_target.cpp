@@ -1,0 +1,115 @@
+#include "fuzz/sound/decoder_target.h"
+
+#include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/sources/sbytesource.h"
+#include "tools/sound/soundadpcm.h"
+#include "tools/sound/sounddata.h"
+#include "tools/sound/soundima.h"
+#include "tools/sound/soundvorbis.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace
+{
+constexpr std::size_t kLead = 4;
+constexpr std::uint32_t kLargestRequest = 2000;
+// No stream of a fuzzing input needs more reads than this; more means the decoder does not end.
+constexpr int kMostReads = 200000;
+
+std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames)
+{
+    const std::vector<std::uint8_t> bytes = tvm_tools::SoundTone({22050, channels, 16}, 440.0, 0.6, frames);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), bytes.size());
+    return samples;
+}
+} // namespace
+
+int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t size)
+{
+    if (size < kLead)
+    {
+        return 0;
+    }
+    const std::uint32_t channels = (data[0] & 1) + 1;
+    std::mt19937 random(data[1] | data[2] << 8 | data[3] << 16);
+    std::vector<std::uint8_t> bytes(data + kLead, data + size);
+    SndDataBlock block{};
+    block.data = bytes.data();
+    block.sizeBytes = static_cast<std::uint32_t>(bytes.size());
+    block.bufferSize = 4096;
+    SSource* source = nullptr;
+    SSource* decoder = nullptr;
+    if (SND_CreateByteSource(&source, block, nullptr) != 0 ||
+        Create_TDecoder(&decoder, {1, 16, channels, 22050}, decoderType, nullptr) != 0 ||
+        decoder->AddInput(source) != 0)
+    {
+        std::abort();
+    }
+    std::vector<std::int16_t> out((kLargestRequest + 1) * channels);
+    for (int reads = 0;; ++reads)
+    {
+        if (reads == kMostReads)
+        {
+            std::abort();
+        }
+        const std::uint32_t frames = 1 + random() % kLargestRequest;
+        out[std::size_t{frames} * channels] = 0x7A7A;
+        SndReadRequest request{frames, out.data()};
+        std::uint32_t produced = 0;
+        const int status = decoder->ReadFrames(request, produced, nullptr);
+        if (produced > frames || out[std::size_t{frames} * channels] != 0x7A7A)
+        {
+            std::abort();
+        }
+        if (status == SND_kReadError || status == SND_kReadEnded || status == SND_kReadEndNow)
+        {
+            break;
+        }
+    }
+    SND_DestroyNode(&decoder);
+    SND_DestroyNode(&source);
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_SoundDecoderSeeds(int decoderType)
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (std::uint32_t channels : {1u, 2u})
+    {
+        const std::vector<std::int16_t> tone = Tone(channels, 3001);
+        std::vector<std::uint8_t> seed = {static_cast<std::uint8_t>(channels - 1), 7, 1, 0};
+        std::vector<std::uint8_t> stream;
+        switch (decoderType)
+        {
+        case SND_kDecoderPcm:
+            stream.resize(tone.size() * 2);
+            std::memcpy(stream.data(), tone.data(), stream.size());
+            break;
+        case SND_kDecoderAdpcm:
+        {
+            tvm_tools::SoundAdpcmSettings settings;
+            settings.channels = channels;
+            settings.midSide = channels == 2;
+            settings.bits = channels == 2 ? 4 : 6;
+            settings.samplesPerBlock = 128;
+            stream = tvm_tools::EncodeSoundAdpcm(tone, settings).bytes;
+            break;
+        }
+        case SND_kDecoderImaAdpcm:
+            stream = tvm_tools::EncodeSoundIma(tone, channels).bytes;
+            break;
+        case SND_kDecoderOggVorbis:
+            stream = tvm_tools::EncodeSoundVorbis(tone, channels, 22050);
+            break;
+        default:
+            break;
+        }
+        seed.insert(seed.end(), stream.begin(), stream.end());
+        seeds.push_back(std::move(seed));
+    }
+    return seeds;
+}

@@ -1,0 +1,32 @@
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
+#include "fuzz/sound/decoder_target.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Every decoder's seeds, whole, cut at many bytes and with bytes flipped, through the fuzzing target.
+TEST(SoundDecoderFuzzSeeds, EverySeedItsCutsAndItsDamageDecodeCleanly)
+{
+    for (int type : {SND_kDecoderPcm, SND_kDecoderAdpcm, SND_kDecoderImaAdpcm, SND_kDecoderOggVorbis})
+    {
+        SCOPED_TRACE(type);
+        const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_SoundDecoderSeeds(type);
+        ASSERT_EQ(seeds.size(), 2u);
+        for (const std::vector<std::uint8_t>& seed : seeds)
+        {
+            for (std::size_t keep = 0; keep < seed.size(); keep += keep < 256 ? 11 : 509)
+            {
+                FUZZ_SoundDecoder(type, seed.data(), keep);
+            }
+            for (std::size_t at = 4; at < seed.size(); at += at < 128 ? 3 : 257)
+            {
+                std::vector<std::uint8_t> damaged = seed;
+                damaged[at] ^= 0xA5;
+                FUZZ_SoundDecoder(type, damaged.data(), damaged.size());
+            }
+            FUZZ_SoundDecoder(type, seed.data(), seed.size());
+        }
+    }
+}
+} // namespace
