@@ -23,9 +23,12 @@ void GFX_DrawSharedObject(std::uint32_t clear, std::uint32_t set)
     }
     assert(context->renderStateFlags & kNoDeferral);
     const std::uint32_t saved = context->baseRenderFlags;
+    // Object drawing keeps only some render flags; a kind that draws twice draws both times alike.
+    const std::uint32_t renderFlags = context->renderStateFlags;
     context->baseRenderFlags = (saved & ~clear) | set;
     DISP_RenderObject(shared);
     context->baseRenderFlags = saved;
+    context->renderStateFlags = renderFlags;
 }
 
 GFX_ViewRect GFX_GetViewRect()

@@ -165,12 +165,16 @@ TEST_F(WindowMask, OpeningWaitsForItsDelayThenGrowsTheWindow)
     mask.bottom = 200;
     mask.openingDelay = 1.0f;
     mask.openingTime = 1.0f;
-    fx.SetFrameTime(0.5f);
+    fx.SetFrameTime(0.25f);
     GFX_SharedGeometry()->vertexCount = 0;
-    EXPECT_EQ(GFX_RenderWindowMask(nullptr, &mask), 1);
-    EXPECT_EQ(GFX_RenderWindowMask(nullptr, &mask), 1);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_EQ(GFX_RenderWindowMask(nullptr, &mask), 1);
+    }
     EXPECT_EQ(GFX_SharedGeometry()->vertexCount, 0u) << "nothing drawn during the delay";
+    fx.SetFrameTime(0.75f);
     EXPECT_EQ(GFX_RenderWindowMask(nullptr, &mask), 1); // clock 1.5: e = 0.5
+    fx.SetFrameTime(0.5f);
     EXPECT_EQ(Vertex(4).x, 50.0f);
     EXPECT_EQ(Vertex(5).x, 640 + 0.5f * (300 - 640));
     EXPECT_EQ(Vertex(6).y, 480 + 0.5f * (200 - 480));
