@@ -164,9 +164,10 @@ void DISP_BeginFrame(DISP_DisplayContext* context)
 void DISP_EndFrame(DISP_DisplayContext* context)
 {
     DISP_CurrentContext = context;
-    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) && context->attachedWorld && DISP_GetEffectHooks().endFrame)
+    const DISP_EffectHooks& effects = DISP_GetEffectHooks();
+    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) && context->attachedWorld && effects.endFrame)
     {
-        DISP_GetEffectHooks().endFrame(context->attachedWorld);
+        effects.endFrame(context->attachedWorld);
     }
     if (!(context->displayModes & (DISP_MODE_SKIP_PRESENT_ONCE | DISP_MODE_NO_DEVICE_FRAME)))
     {

@@ -13,7 +13,7 @@ struct GFX_Effect
     std::int8_t kind;
     std::uint16_t flags;
     std::uint16_t id;
-    void* data; // owned
+    void* data;             // owned
     MAT_Material* material; // a reference is held while set
     OBJ_GameObject* owner;  // not owned; cleared by GFX_ForgetObject
     GFX_Effect* next;

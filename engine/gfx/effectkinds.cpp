@@ -46,8 +46,8 @@ constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
                   void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
 {
-    return {create, render, release, nullptr, nullptr, nullptr, nullptr, nullptr, flags, GFX_Creators::All, true,
-            size};
+    return {create,  render,  release, nullptr,           nullptr, nullptr,
+            nullptr, nullptr, flags,   GFX_Creators::All, true,    size};
 }
 
 GFX_KindRow g_kinds[GFX_KIND_COUNT] = {

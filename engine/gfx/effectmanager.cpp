@@ -80,7 +80,8 @@ void EnsureBitmap(GFX_EffectList* list, std::uint32_t bits)
 }
 
 // The first id at or after the counter that no live effect of the range holds; -1 when all are live.
-std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std::uint32_t first, std::uint32_t end)
+std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std::uint32_t first,
+                        std::uint32_t end)
 {
     for (std::uint32_t tries = end - first; tries > 0; --tries)
     {
@@ -170,7 +171,8 @@ void ForgetInList(GFX_EffectList* list, const OBJ_GameObject* object)
 
 bool Kept(const GFX_Effect* node, std::uint32_t reason)
 {
-    return reason == kReasonKeepOwners && node->owner && !(node->owner->secondFlags & OBJ_SF_ACTIVATION_BLOCKED);
+    return reason == kReasonKeepOwners && node->owner &&
+           !(node->owner->secondFlags & OBJ_SF_ACTIVATION_BLOCKED);
 }
 
 } // namespace
@@ -452,7 +454,8 @@ void GFX_ForgetObject(const OBJ_GameObject* object)
     {
         return;
     }
-    auto forgetWorld = [object](WOR_World* world) {
+    auto forgetWorld = [object](WOR_World* world)
+    {
         for (GFX_EffectList& list : world->effectLists)
         {
             ForgetInList(&list, object);

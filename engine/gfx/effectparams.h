@@ -18,8 +18,8 @@ enum class GFX_ValueType : std::uint8_t
 
 enum class GFX_EntryKind : std::uint8_t
 {
-    None,    // neither read nor written
-    Setter,  // the kind's setter, with the entry's low bits
+    None,   // neither read nor written
+    Setter, // the kind's setter, with the entry's low bits
     Int8,
     Int16,
     Int32,
@@ -55,5 +55,6 @@ void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t n
 float* GFX_GetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number);
 void GFX_SetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, const float* value);
 // Stores the object's 32-bit address word (0 for null).
-void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
+void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_t number,
+                              OBJ_GameObject* object);
 std::int32_t GFX_Kind1Query(std::int32_t number, std::int32_t a, std::int32_t b, std::int32_t c);

@@ -216,8 +216,8 @@ void GFX_EndFrameEffects(GFX_EffectList* list)
         {
             g_walkNext = node->next;
             const GFX_KindRow* row = GFX_GetKindRow(node->kind);
-            if ((node->flags & GFX_EF_ACTIVE) && !(node->flags & GFX_EF_FINISHED) && (node->kind == 4 || node->kind == 5) &&
-                row && row->endFrame)
+            if ((node->flags & GFX_EF_ACTIVE) && !(node->flags & GFX_EF_FINISHED) &&
+                (node->kind == 4 || node->kind == 5) && row && row->endFrame)
             {
                 GFX_SetCurrentEffect(node, list);
                 row->endFrame(node, node->data);

@@ -24,7 +24,8 @@ void GFX_SetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t numbe
 void GFX_SetEffectObject(OBJ_GameObject* me, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
 void GFX_SetEffectFlagById(OBJ_GameObject* me, std::int32_t id, std::int32_t bit, std::int32_t on);
 // The visual's material of the object, or sub-material n (modulo their count) of a multi-material.
-void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object, std::int32_t n);
+void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object,
+                                     std::int32_t n);
 
 // Restarts the screen fade: a kind-25 effect at fixed id 1023 drawn over everything by the fixed-list
 // pass. Called on the main thread, and from VIDEO_Update when a loading-screen video with fade-after ends;

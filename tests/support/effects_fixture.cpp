@@ -24,7 +24,8 @@ EffectsFixture::EffectsFixture(float left, float top, float width, float height)
     WOR_CurrentWorld = world;
     DISP_CurrentContext = display.get();
     DISP_Camera& camera = display->camera;
-    // Orthographic, unit focal length, no offset: a view pixel (x, y) at depth z is the world point (x, y, z).
+    // Orthographic, unit focal length, no offset: a view pixel (x, y) at depth z is the world point (x, y,
+    // z).
     camera.flags = 0;
     camera.focalX = camera.focalY = 1.0f;
     camera.centreX = camera.centreY = 0.0f;
@@ -67,8 +68,8 @@ GFX_EffectList* EffectsFixture::high() const
 
 bool EffectsFixture::ListsConsistent() const
 {
-    return GFX_CheckEffectList(automatic(), GFX_LIST_AUTOMATIC) && GFX_CheckEffectList(fixed(), GFX_LIST_FIXED) &&
-           GFX_CheckEffectList(high(), GFX_LIST_HIGH);
+    return GFX_CheckEffectList(automatic(), GFX_LIST_AUTOMATIC) &&
+           GFX_CheckEffectList(fixed(), GFX_LIST_FIXED) && GFX_CheckEffectList(high(), GFX_LIST_HIGH);
 }
 
 std::vector<int> EffectsFixture::Ids(const GFX_EffectList* list)
@@ -120,8 +121,8 @@ void* EffectsFixture::Create(OBJ_GameObject*)
 
 int EffectsFixture::Render(GFX_Effect* effect, void* data)
 {
-    s_active->m_calls.push_back(
-        {"render", effect->kind, effect->id, DISP_CurrentContext ? DISP_CurrentContext->renderStateFlags : 0, data});
+    s_active->m_calls.push_back({"render", effect->kind, effect->id,
+                                 DISP_CurrentContext ? DISP_CurrentContext->renderStateFlags : 0, data});
     if (s_active->onRender)
     {
         s_active->onRender(effect);

@@ -34,14 +34,13 @@ AiFunctionFile Increment(const AiVariablesFile& variables, const char* name)
     function.nodes = AiAssembler(AiVariableMap(variables)).Var(name).Op("++").Finish();
     return function;
 }
+} // namespace
 
-// An item in both layouts; the keys are what loading it asks for, in order.
-void AddAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
-               const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
+void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
+                   const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
 {
     archive.Add(key, WrittenItem{full, {}, requests}, WrittenItem{streamed, {}, requests});
 }
-} // namespace
 
 AiVariablesFile DemoScriptedVariables()
 {
@@ -60,18 +59,18 @@ void AddDemoScripted(WorldArchive& archive, uint32_t base)
     archive.Add(kDemoScripted, WriteGao(prop, Form::Direct), WriteGao(prop, Form::Streamed));
 
     const std::vector<uint8_t> instance = WriteAiInstanceFile(keys.model, 0);
-    AddAiItem(archive, keys.instance, instance, instance, {keys.model});
+    AddDemoAiItem(archive, keys.instance, instance, instance, {keys.model});
     const std::vector<uint8_t> model =
         WriteAiModelFile({{keys.variables, ".ova"}, {keys.track0, ".ofc"}, {keys.initialisation, ".ofc"}});
-    AddAiItem(archive, keys.model, model, model, {keys.variables, keys.track0, keys.initialisation});
+    AddDemoAiItem(archive, keys.model, model, model, {keys.variables, keys.track0, keys.initialisation});
     const AiVariablesFile variables = Variables(keys);
-    AddAiItem(archive, keys.variables, LayOutAiVariables(variables, AiLayout::Full).bytes,
+    AddDemoAiItem(archive, keys.variables, LayOutAiVariables(variables, AiLayout::Full).bytes,
               LayOutAiVariables(variables, AiLayout::Streamed).bytes, {keys.track0, keys.initialisation});
     const AiFunctionFile track0 = Increment(variables, "frames");
-    AddAiItem(archive, keys.track0, LayOutAiFunction(track0, AiLayout::Full).bytes,
+    AddDemoAiItem(archive, keys.track0, LayOutAiFunction(track0, AiLayout::Full).bytes,
               LayOutAiFunction(track0, AiLayout::Streamed).bytes, {});
     const AiFunctionFile initialisation = Increment(variables, "inits");
-    AddAiItem(archive, keys.initialisation, LayOutAiFunction(initialisation, AiLayout::Full).bytes,
+    AddDemoAiItem(archive, keys.initialisation, LayOutAiFunction(initialisation, AiLayout::Full).bytes,
               LayOutAiFunction(initialisation, AiLayout::Streamed).bytes, {});
 }
 

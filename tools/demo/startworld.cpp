@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoscripted.h"
@@ -142,6 +143,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoActor);
     AddDemoScripted(archive, w + 0x500);
     keys.push_back(kDemoScripted);
+    AddDemoFxDirector(archive, w + 0x700);
+    keys.push_back(kDemoFxDirector);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

@@ -62,8 +62,8 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
         {
             continue;
         }
-        for (const GFX_ValueType type : {GFX_ValueType::Float, GFX_ValueType::Int, GFX_ValueType::Vector,
-                                         GFX_ValueType::Object})
+        for (const GFX_ValueType type :
+             {GFX_ValueType::Float, GFX_ValueType::Int, GFX_ValueType::Vector, GFX_ValueType::Object})
         {
             const GFX_ParamRow& row = GFX_GetParamRow(type, kind);
             for (int i = 0; i < row.count; ++i)

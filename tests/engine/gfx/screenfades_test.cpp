@@ -98,8 +98,8 @@ TEST_F(ScreenFades, TheBlendWalksItsPhases)
         std::uint32_t colour;
     };
     // Delay 1, rise 2, hold 1, fall 2, final hold 1; colour A black, colour B white.
-    const Row rows[] = {{0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.5f, 0xFFFFFFFF}, {5.0f, 0xFF7F7F7F},
-                        {6.5f, 0xFF000000}};
+    const Row rows[] = {
+        {0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.5f, 0xFFFFFFFF}, {5.0f, 0xFF7F7F7F}, {6.5f, 0xFF000000}};
     fx.SetFrameTime(0.0f);
     for (const Row& row : rows)
     {
@@ -226,9 +226,9 @@ TEST_F(WindowMask, CornerMarksAreFourLShapes)
         float x, y;
     };
     // Top-left (x0, y0), (x1, y0), (x1, ys), (xs, ys), (xs, y1), (x0, y1); then the primed corners.
-    const Corner corners[] = {{0, 105, 106}, {1, 125, 106}, {2, 125, 108}, {3, 107, 108}, {4, 107, 116},
-                              {5, 105, 116}, {6, 295, 106}, {7, 275, 106}, {12, 295, 194}, {18, 105, 194},
-                              {23, 105, 184}};
+    const Corner corners[] = {{0, 105, 106},  {1, 125, 106},  {2, 125, 108}, {3, 107, 108},
+                              {4, 107, 116},  {5, 105, 116},  {6, 295, 106}, {7, 275, 106},
+                              {12, 295, 194}, {18, 105, 194}, {23, 105, 184}};
     for (const Corner& c : corners)
     {
         EXPECT_EQ(geometry->positions[c.vertex].x, c.x) << c.vertex;
