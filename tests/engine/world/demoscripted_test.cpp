@@ -40,10 +40,12 @@ TEST_F(DemoScriptedTest, ItsInstanceIsInitialisedOnceAndRunsInEveryFrame)
     g_SuperWorld = WOR_CreateSuperWorld();
     WOR_LoaderTarget = g_SuperWorld;
     ASSERT_EQ(WOR_LoadWorldList(nullptr, kDemoStartList, 0), g_SuperWorld);
+    // The prop and the FX Director run AI; the prop is the one with a visual.
     OBJ_GameObject* prop = nullptr;
-    WOR_Table_ForEach(&g_SuperWorld->ai, [&](OBJ_GameObject* object) { prop = object; });
+    WOR_Table_ForEach(&g_SuperWorld->ai, [&](OBJ_GameObject* object)
+                      { prop = (object->identityFlags & OBJ_ID_VISUAL) ? object : prop; });
     ASSERT_NE(prop, nullptr);
-    ASSERT_EQ(WOR_Table_Count(&g_SuperWorld->ai), 1u);
+    ASSERT_EQ(WOR_Table_Count(&g_SuperWorld->ai), 2u);
     const AI_Instance* instance = prop->extended->ai;
     ASSERT_NE(instance, nullptr);
     ASSERT_NE(instance->model, nullptr);

@@ -99,9 +99,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             forms[speed] = DescribeWorld(world);
             if (key == kDemoMainWorld)
             {
-                // With the actor, its skeleton's three bones and their three channel copies, and the
-                // scripted prop.
-                EXPECT_EQ(TableSlotCount(world), 21u);
+                // With the actor, its skeleton's three bones and their three channel copies, the
+                // scripted prop and the FX Director.
+                EXPECT_EQ(TableSlotCount(world), 22u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
