@@ -25,6 +25,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
+#include "engine/gfx/effectnatives.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -325,6 +326,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_EffectRows, AI_EffectRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

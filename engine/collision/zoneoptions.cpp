@@ -1,8 +1,7 @@
 #include "engine/collision/zoneoptions.h"
 
+#include "engine/modifiers/renderoptionlocks.h"
 #include "pc/render/renderoptions.h"
-
-COL_ZoneOptionLocks COL_ZoneLocks;
 
 namespace
 {
@@ -41,7 +40,7 @@ void COL_CopyZoneOption21(const COL_ZoneOption21* source, COL_ZoneOption21* dest
 
 void COL_BlendZoneOption21(const COL_ZoneOption21* zone, float w)
 {
-    if (COL_ZoneLocks.option21)
+    if (MDF_IsRenderOptionLocked(kOption21))
     {
         return;
     }
@@ -79,7 +78,7 @@ void COL_BlendZoneOption21(const COL_ZoneOption21* zone, float w)
 
 void COL_BlendZoneOption22(std::uint32_t zone, float w)
 {
-    if (COL_ZoneLocks.option22)
+    if (MDF_IsRenderOptionLocked(kOption22))
     {
         return;
     }
@@ -94,7 +93,7 @@ void COL_BlendZoneOption22(std::uint32_t zone, float w)
 
 void COL_BlendZoneOption25(const std::uint8_t* zone, float w)
 {
-    if (COL_ZoneLocks.option25)
+    if (MDF_IsRenderOptionLocked(kOption25))
     {
         return;
     }
@@ -112,7 +111,7 @@ void COL_BlendZoneOption25(const std::uint8_t* zone, float w)
 
 void COL_BlendZoneOption26(const std::uint8_t* zone, float w)
 {
-    if (COL_ZoneLocks.option26)
+    if (MDF_IsRenderOptionLocked(kOption26))
     {
         return;
     }
@@ -139,7 +138,7 @@ void COL_BlendZoneOption26(const std::uint8_t* zone, float w)
 
 void COL_BlendZoneOption27(const COL_ZoneOption27* zone, float w)
 {
-    if (COL_ZoneLocks.option27)
+    if (MDF_IsRenderOptionLocked(kOption27))
     {
         return;
     }

@@ -1,21 +1,10 @@
 // Renderer option blending for activation zones: each routine blends the current parameters of one
 // renderer option (21 colour diffusion, 22 soft glow, 25 colour balance, 26 contrast and tint, 27 colour
 // curve) toward a zone's values by a weight w from 0 to 1 and switches the option on or off. An option
-// whose lock is set is left alone (the screen effects set the locks while they drive an option).
+// whose lock byte is set (MDF_LockRenderOptionBlend) is left alone: an effect or a script owns it.
 #pragma once
 
 #include <cstdint>
-
-struct COL_ZoneOptionLocks
-{
-    std::uint8_t option21;
-    std::uint8_t option22;
-    std::uint8_t option25;
-    std::uint8_t option26;
-    std::uint8_t option27;
-};
-
-extern COL_ZoneOptionLocks COL_ZoneLocks;
 
 // Option 21: mode bits 0-2 (parameters 0, 1 and 6), then five values of which the low bytes count: the
 // second word gives parameter 3, the third 5, the fourth 4, the fifth 2, the sixth 7.

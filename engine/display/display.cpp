@@ -11,7 +11,7 @@
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/effectlists.h"
+#include "engine/display/effecthooks.h"
 #include "pc/render/pcdriver.h"
 
 #include <algorithm>
@@ -164,9 +164,10 @@ void DISP_BeginFrame(DISP_DisplayContext* context)
 void DISP_EndFrame(DISP_DisplayContext* context)
 {
     DISP_CurrentContext = context;
-    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) && context->attachedWorld)
+    const DISP_EffectHooks& effects = DISP_GetEffectHooks();
+    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) && context->attachedWorld && effects.endFrame)
     {
-        GFX_FlushEffectList(context->attachedWorld);
+        effects.endFrame(context->attachedWorld);
     }
     if (!(context->displayModes & (DISP_MODE_SKIP_PRESENT_ONCE | DISP_MODE_NO_DEVICE_FRAME)))
     {
@@ -203,6 +204,10 @@ void DISP_InitModule()
 
 void DISP_CloseModule()
 {
+    if (DISP_GetEffectHooks().freeShared)
+    {
+        DISP_GetEffectHooks().freeShared();
+    }
     DISP_ReleasePlaceholderShapes();
     TEX_FreeTables();
 }

@@ -30,6 +30,8 @@ inline constexpr std::uint32_t DISP_MODE_CLEAR_DEPTH_ONCE = 0x400000;
 // Asks the engine clock for fixed 1-ms frames; the display layer does not read it.
 inline constexpr std::uint32_t DISP_CF_FIXED_STEP = 0x00800000;
 inline constexpr std::uint32_t DISP_MODE_FLUSH_EFFECTS = 0x20000000;
+// Leaves out the view pass's screen-space (fixed-list) effect pass.
+inline constexpr std::uint32_t DISP_MODE_NO_OVERLAY = 0x4000000;
 
 // The frame work area holds the per-vertex data of at most this many vertices.
 inline constexpr std::int32_t DISP_WORK_VERTICES = 15000;

@@ -4,7 +4,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/batchgeometry.h"
+#include "engine/display/effecthooks.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/renderstatecache.h"
 
@@ -181,7 +181,11 @@ void DISP_Sort_FlushAll()
     g_RenderStateCache.Reset();
     const MATH_Matrix base = context->stack.slots[0];
     DISP_MatrixStack_Reset(&context->stack, nullptr);
-    GFX_PrepareBatchGeometry(kBatchVertices, kBatchFaces);
+    // The batched drawing fills the shared effect geometry; without it the buckets are still emptied.
+    if (DISP_GetEffectHooks().reserveShared)
+    {
+        DISP_GetEffectHooks().reserveShared(kBatchVertices, kBatchVertices, 1, kBatchFaces, true);
+    }
     for (int bucket = DISP_SORT_BUCKETS - 1; bucket >= 0; --bucket)
     {
         DISP_Sort_SelectBucket(bucket);

@@ -14,6 +14,9 @@ struct MAT_Material
     // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
     std::uint32_t flags;
     std::uint8_t layer;
+    // Type 4 (a multi-material) only: its sub-materials.
+    std::int32_t subMaterialCount;
+    MAT_Material** subMaterials;
 };
 
 struct DISP_ParticleGenerator

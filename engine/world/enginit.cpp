@@ -17,6 +17,7 @@
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/clockhooks.h"
+#include "engine/gfx/effect.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
@@ -94,6 +95,7 @@ void ENG_InitBase()
     ENG_MainWorld = nullptr;
     InstallLoaderHooks();
     ENG_InstallClockHooks();
+    GFX_InstallDisplayHooks();
     LOA_ResetMaps();
     AI_InitGlobals();
     WOR_InitVisitedTable();

@@ -1,4 +1,5 @@
 #include "engine/world/gameobject.h"
+#include "engine/gfx/effect.h"
 
 #include "engine/ai/aiinstance.h"
 #include "engine/base/vec3.h"
@@ -456,6 +457,8 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         return;
     }
+    // Effects only refer to objects: an effect whose owner goes stays and plays on.
+    GFX_ForgetObject(object);
     const bool endsRemoval = OBJ_BeginRemoval(object);
     // Removal always leaves the broad phase, whatever the caller did.
     if (object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX && object->world)

@@ -1,4 +1,5 @@
 #include "engine/world/world.h"
+#include "engine/gfx/effect.h"
 
 #include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
@@ -245,6 +246,7 @@ int WOR_World_Close(WOR_World* world)
     CloseYield(1);
     // Every mode removes the world's objects; the loader's yield switches decide whether removals yield.
     RemoveObjects(world);
+    GFX_DestroyWorldEffects(world);
     CloseYield(3);
     WOR_Table_Free(&world->allObjects);
     WOR_Table_Free(&world->active);

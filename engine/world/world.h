@@ -6,6 +6,7 @@
 #include "engine/base/memlist.h"
 #include "engine/collision/itemqueryrecord.h"
 #include "engine/collision/rayhit.h"
+#include "engine/gfx/effect.h"
 #include "engine/world/worldtables.h"
 
 #include "engine/base/mathtypes.h"
@@ -77,7 +78,8 @@ struct WOR_World
     COL_Report* reports;
     // AI, dynamics and hierarchy passes: bit 0 is each pass's parity.
     std::uint32_t passCounters[3];
-    void* effectLists[3];
+    // Automatic, fixed and high.
+    GFX_EffectList effectLists[3];
     std::uint32_t fadeThreshold;
     std::uint32_t itemCount;
     void** items; // WOR_TransitionZone records

@@ -12,7 +12,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/worldviewsteps.h"
-#include "engine/gfx/effectlists.h"
+#include "engine/gfx/effect.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/gameobject.h"
@@ -29,6 +29,8 @@
 namespace
 {
 constexpr std::uint32_t kSuppressed = 0x20000;
+// Render flag of the screen-space effect pass.
+constexpr std::uint32_t kRenderScreenPass = 0x800;
 constexpr std::uint32_t kFadedToFirstView = 0x10000000;
 constexpr std::uint8_t kLeftOutOfFade = 0x8;
 constexpr std::uint32_t kNoThreshold = 0xFFFFFFFF;
@@ -279,7 +281,7 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     ENG_Journal_Note("DISP_DrawLateList");
     DISP_DrawLateList(context);
     ENG_Journal_Note("GFX_RenderEffects 0");
-    GFX_RenderEffects(world->effectLists[0], 0);
+    GFX_RenderEffects(&world->effectLists[GFX_LIST_AUTOMATIC], 0);
     ENG_Journal_Note("MDF_DisplaySteps");
     MDF_DisplaySteps();
     ENG_Journal_Note("DISP_DrawTriangleBatches");
@@ -287,7 +289,7 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     ENG_Journal_Note("MDF_DisplaySteps");
     MDF_DisplaySteps();
     ENG_Journal_Note("GFX_RenderEffects 2");
-    GFX_RenderEffects(world->effectLists[2], 2);
+    GFX_RenderEffects(&world->effectLists[GFX_LIST_HIGH], 2);
     ENG_Journal_Note("RenderStateCache::Reset");
     g_RenderStateCache.Reset();
     ENG_Journal_Note("RND_PostProcessPasses");
@@ -297,19 +299,22 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     context->viewPassFlag = 0;
 }
 
-// The second effect list is drawn in screen space, unless the end of the frame draws it.
+// The fixed effect list is drawn in screen space, over everything, unless the context leaves it out.
 void RenderScreenEffects(WOR_World* world, DISP_DisplayContext* context)
 {
-    if ((context->displayModes & DISP_MODE_FLUSH_EFFECTS) || !world->effectLists[1])
+    if ((context->displayModes & DISP_MODE_NO_OVERLAY) || !world->effectLists[GFX_LIST_FIXED].head)
     {
         return;
     }
     const MATH_Matrix saved = context->camera.placement;
     DISP_Camera_SetFromMatrix(&context->camera, &MATH_IdentityMatrix);
+    const std::uint32_t renderFlags = context->renderStateFlags;
+    context->renderStateFlags |= kRenderScreenPass;
     WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_BEGIN);
     ENG_Journal_Note("GFX_RenderEffects 1");
-    GFX_RenderEffects(world->effectLists[1], 1);
+    GFX_RenderEffects(&world->effectLists[GFX_LIST_FIXED], 1);
     WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_END);
+    context->renderStateFlags = renderFlags;
     DISP_Camera_SetFromMatrix(&context->camera, &saved);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/world/worldlist.h"
+#include "engine/gfx/sharedgeometry.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aidynfunc.h"
@@ -220,6 +221,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     if (g_firstLoad)
     {
         AI_FreeDynFunctions();
+        GFX_FreeSharedGeometry();
     }
     g_firstLoad = false;
 

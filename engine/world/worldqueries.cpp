@@ -3,7 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/collision/collision.h"
-#include "engine/gfx/effectlists.h"
+#include "engine/gfx/effect.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -114,8 +114,8 @@ void WOR_ForgetContactKeyList(const LST_KeyList* list)
 
 void WOR_ResetEffectCaches(WOR_World* world)
 {
-    for (void* list : world->effectLists)
+    for (GFX_EffectList& list : world->effectLists)
     {
-        GFX_ClearKind16Indexes(list);
+        GFX_RefreshMinimapEffects(&list);
     }
 }

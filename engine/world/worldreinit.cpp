@@ -12,7 +12,7 @@
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
 #include "engine/collision/volume.h"
-#include "engine/gfx/effectlists.h"
+#include "engine/gfx/effect.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
@@ -283,9 +283,9 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
 
     WOR_MeasureLinks(world);
     NAV_ResetGridList(world->waypointNetworks);
-    for (void* list : world->effectLists)
+    for (GFX_EffectList& list : world->effectLists)
     {
-        GFX_DestroyAllEffects(list, reason);
+        GFX_DestroyAllEffects(&list, reason);
     }
     ClearPairBits(world->broadPhase);
     world->broadPhaseRebuild = 1;

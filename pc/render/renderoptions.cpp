@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int kOptions = 31;
-constexpr int kParameters = 8;
+constexpr int kParameters = 10;
 
 std::uint32_t s_bits;
 float s_parameters[kOptions][kParameters];

@@ -1,5 +1,5 @@
 // stand-in: the post-processing manager and its effects are not built yet. The renderer option set only
-// keeps each option's on/off bit and its numbered parameters (eight per option); reads of an unknown id or
+// keeps each option's on/off bit and its numbered parameters (ten per option); reads of an unknown id or
 // parameter give 0 and writes to them do nothing.
 #pragma once
 

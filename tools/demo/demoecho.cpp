@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demoscripted.h"
 
 #include <bit>
 #include <cmath>
@@ -17,17 +18,10 @@ constexpr uint32_t kOwnVariables = 0x0E000513;
 constexpr uint32_t kMatrixRotation = 0x04;
 constexpr uint32_t kMatrixTranslation = 0x02;
 
-// The same item in both forms; the keys are what loading it asks for, in order.
-void AddItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& direct,
-             const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
-{
-    archive.Add(key, WrittenItem{direct, {}, requests}, WrittenItem{streamed, {}, requests});
-}
-
 void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& variables,
                   const std::vector<uint32_t>& requests)
 {
-    AddItem(archive, key, LayOutAiVariables(variables, AiLayout::Full).bytes,
+    AddDemoAiItem(archive, key, LayOutAiVariables(variables, AiLayout::Full).bytes,
             LayOutAiVariables(variables, AiLayout::Streamed).bytes, requests);
 }
 
@@ -63,7 +57,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     archive.Add(kDemoEcho, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
 
     const std::vector<uint8_t> instance = WriteAiInstanceFile(echo::kModel.key, kOwnVariables);
-    AddItem(archive, kInstance, instance, instance, {echo::kModel.key, kOwnVariables});
+    AddDemoAiItem(archive, kInstance, instance, instance, {echo::kModel.key, kOwnVariables});
     std::vector<AiModelEntry> entries = {{echo::kModel.variablesKey, ".ova"}};
     std::vector<uint32_t> functions;
     for (const scripts::KeyRow& key : echo::kModel.keys)
@@ -74,7 +68,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     const std::vector<uint8_t> model = WriteAiModelFile(entries);
     std::vector<uint32_t> modelRequests = {echo::kModel.variablesKey};
     modelRequests.insert(modelRequests.end(), functions.begin(), functions.end());
-    AddItem(archive, echo::kModel.key, model, model, modelRequests);
+    AddDemoAiItem(archive, echo::kModel.key, model, model, modelRequests);
     AddVariables(archive, kOwnVariables,
                  AiOwnVariablesFromDescription(
                      echo::kModel, {{"mo_CopyTemplate", kDemoEchoTemplate},
@@ -85,7 +79,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     // Compiled functions: their files carry no nodes.
     for (const uint32_t key : functions)
     {
-        AddItem(archive, key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes,
+        AddDemoAiItem(archive, key, LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes,
                 LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {});
     }
 }

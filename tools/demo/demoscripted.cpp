@@ -16,19 +16,18 @@ AiFunctionFile Increment(const AiVariablesFile& variables, const char* name)
     return function;
 }
 
-// An item in both layouts; the keys are what loading it asks for, in order.
-void AddAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
-               const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
+void AddFunction(WorldArchive& archive, uint32_t key, const AiFunctionFile& function)
+{
+    AddDemoAiItem(archive, key, LayOutAiFunction(function, AiLayout::Full).bytes,
+                  LayOutAiFunction(function, AiLayout::Streamed).bytes, {});
+}
+} // namespace
+
+void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
+                   const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)
 {
     archive.Add(key, WrittenItem{full, {}, requests}, WrittenItem{streamed, {}, requests});
 }
-
-void AddFunction(WorldArchive& archive, uint32_t key, const AiFunctionFile& function)
-{
-    AddAiItem(archive, key, LayOutAiFunction(function, AiLayout::Full).bytes,
-              LayOutAiFunction(function, AiLayout::Streamed).bytes, {});
-}
-} // namespace
 
 AiVariablesFile DemoScriptedVariables()
 {
@@ -46,14 +45,14 @@ void AddDemoScripted(WorldArchive& archive)
     archive.Add(kDemoScripted, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
 
     const std::vector<uint8_t> instance = WriteAiInstanceFile(prop::kModel.key, 0);
-    AddAiItem(archive, prop::kInstanceKey, instance, instance, {prop::kModel.key});
+    AddDemoAiItem(archive, prop::kInstanceKey, instance, instance, {prop::kModel.key});
     const std::vector<uint8_t> model = WriteAiModelFile({{prop::kModel.variablesKey, ".ova"},
                                                          {prop::kCountFrameKey, ".ofc"},
                                                          {prop::kCountInitKey, ".ofc"}});
-    AddAiItem(archive, prop::kModel.key, model, model,
+    AddDemoAiItem(archive, prop::kModel.key, model, model,
               {prop::kModel.variablesKey, prop::kCountFrameKey, prop::kCountInitKey});
     const AiVariablesFile variables = DemoScriptedVariables();
-    AddAiItem(archive, prop::kModel.variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
+    AddDemoAiItem(archive, prop::kModel.variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
               LayOutAiVariables(variables, AiLayout::Streamed).bytes,
               {prop::kCountFrameKey, prop::kCountInitKey});
     AddFunction(archive, prop::kCountFrameKey, Increment(variables, "frames"));

@@ -18,6 +18,10 @@ inline constexpr uint32_t kDemoScripted = 0x0E00010B; // the main world key + 0x
 // The prop's variables file, for tests that read its variables by name.
 AiVariablesFile DemoScriptedVariables();
 
+// An AI item in both layouts; the keys are what loading it asks for, in order.
+void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
+                   const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests);
+
 // Adds the prop's ".gao" under kDemoScripted and its AI items under the model's keys.
 void AddDemoScripted(WorldArchive& archive);
 

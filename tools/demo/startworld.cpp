@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
@@ -146,6 +147,8 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoEcho(archive, kGraphic, kMaterial);
     keys.push_back(kDemoEchoTemplate);
     keys.push_back(kDemoEcho);
+    AddDemoFxDirector(archive, w + 0x700);
+    keys.push_back(kDemoFxDirector);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair}, true);

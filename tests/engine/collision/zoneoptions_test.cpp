@@ -1,4 +1,5 @@
 #include "engine/collision/zoneoptions.h"
+#include "engine/modifiers/renderoptionlocks.h"
 #include "pc/render/renderoptions.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(ZoneOptions, Options26And27)
 
 TEST(ZoneOptions, LockedOptionsAreNeverTouched)
 {
-    COL_ZoneLocks = {1, 1, 1, 1, 1};
+    MDF_LockRenderOptionBlend(-1, 1);
     const COL_ZoneOption21 zone21{0x7, {1, 2, 3, 4, 5}};
     const std::uint8_t bytes[4] = {1, 2, 3, 4};
     const COL_ZoneOption27 zone27{1, 2, 3, 4, 5, 6};
@@ -132,5 +133,5 @@ TEST(ZoneOptions, LockedOptionsAreNeverTouched)
         EXPECT_EQ(Parameters(id, 8), std::vector<float>(8, 7)) << id;
         EXPECT_TRUE(DISP_IsRenderOptionOn(id));
     }
-    COL_ZoneLocks = {};
+    MDF_LockRenderOptionBlend(-1, 0);
 }

@@ -3,7 +3,7 @@
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/effectlists.h"
+#include "tests/engine/display/recording_effect_hooks.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/recording_driver.h"
 
@@ -51,14 +51,14 @@ TEST(DisplayFrame, EachDisplayModeGivesItsSlotsCounterAndModesAfter)
         context->attachedWorld = FakeWorld();
         const std::uint32_t counter = context->frameCounter;
         const std::uint32_t engineCounter = DISP_FrameCounter();
-        const std::uint32_t flushes = GFX_EffectListFlushCount();
+        RecordingEffectHooks hooks;
         DISP_BeginFrame(context.get());
         DISP_EndFrame(context.get());
         EXPECT_EQ(RecordingDriver_Take(), row.journal);
         EXPECT_EQ(context->frameCounter - counter, row.framesCounted);
         EXPECT_EQ(DISP_FrameCounter() - engineCounter, row.framesCounted);
         EXPECT_EQ(context->displayModes, row.modesAfter);
-        EXPECT_EQ(GFX_EffectListFlushCount() - flushes, row.effectFlushes);
+        EXPECT_EQ(hooks.endFrames.size(), row.effectFlushes);
         EXPECT_EQ(DISP_CurrentContext, context.get());
         context->attachedWorld = nullptr;
     }
@@ -80,9 +80,9 @@ TEST(DisplayFrame, WithoutAWorldTheEffectListIsNotFlushed)
 {
     DisplayContextScope context;
     context->displayModes = DISP_MODE_FLUSH_EFFECTS;
-    const std::uint32_t flushes = GFX_EffectListFlushCount();
+    RecordingEffectHooks hooks;
     DISP_EndFrame(context.get());
-    EXPECT_EQ(GFX_EffectListFlushCount(), flushes);
+    EXPECT_TRUE(hooks.endFrames.empty());
 }
 
 TEST(DisplayFrame, BeginFrameResetsTheStackOntoTheViewAndEmptiesListA)

@@ -3,7 +3,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/batchgeometry.h"
+#include "tests/engine/display/recording_effect_hooks.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/recording_driver.h"
@@ -112,7 +112,7 @@ TEST_F(SortTest, FlushOrder)
     Defer(layer5, 1.0f);
     Defer(layerMinus4, 1000.0f);
     const MATH_Matrix base = m_context->stack.slots[0];
-    const std::uint32_t batches = GFX_LastBatchRequest().count;
+    RecordingEffectHooks hooks;
     m_context->currentRenderFlags = 0xABCD;
     m_context->renderStateFlags = 0x20;
     DISP_Sort_FlushAll();
@@ -132,9 +132,10 @@ TEST_F(SortTest, FlushOrder)
     EXPECT_EQ(m_context->renderStateFlags, 0x20u);
     EXPECT_EQ(std::memcmp(&m_context->stack.slots[0], &base, sizeof base), 0);
     EXPECT_EQ(m_context->stack.depth, 0);
-    EXPECT_EQ(GFX_LastBatchRequest().count, batches + 1);
-    EXPECT_EQ(GFX_LastBatchRequest().vertices, 768);
-    EXPECT_EQ(GFX_LastBatchRequest().faces, 256);
+    ASSERT_EQ(hooks.reserves.size(), 1u);
+    EXPECT_EQ(hooks.reserves[0].vertices, 768);
+    EXPECT_EQ(hooks.reserves[0].elements, 1);
+    EXPECT_EQ(hooks.reserves[0].triangles, 256);
     g_drawn.clear();
     DISP_Sort_FlushAll();
     EXPECT_TRUE(g_drawn.empty()) << "a flush empties the buckets";

@@ -100,8 +100,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             if (key == kDemoMainWorld)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
-                // scripted prop, Echo and its template.
-                EXPECT_EQ(TableSlotCount(world), 23u);
+                // scripted prop, Echo and its template, and the FX Director.
+                EXPECT_EQ(TableSlotCount(world), 24u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -90,6 +90,12 @@ protected:
         return object;
     }
 
+    // An inactive window mask in the fixed list: the screen-space pass runs and draws nothing.
+    void AddScreenEffect()
+    {
+        ASSERT_EQ(GFX_CreateEffectWithId(&m_world->effectLists[GFX_LIST_FIXED], 14, 5, nullptr), 5);
+    }
+
     Calls Display()
     {
         JournalScope journal;
@@ -135,7 +141,7 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         const char* name;
         bool secondView;
         bool secondEffectList;
-        bool endFrameDrawsEffects;
+        bool noOverlay;
         Calls expected;
     };
     const Calls oneView = JoinCalls({kViewStart, kSteps, kViewEnd});
@@ -150,7 +156,7 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
                     kSteps,
                     {"draw callback 31", "GFX_RenderEffects 1", "draw callback 32"},
                     kViewEnd})},
-        {"effects left to the frame's end", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
+        {"overlay pass left out", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
     };
     for (const Row& row : rows)
     {
@@ -159,15 +165,17 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
             const int index = WOR_AddView(m_world);
             m_world->views[index].context = m_context;
         }
-        int marker = 0;
-        m_world->effectLists[1] = row.secondEffectList ? &marker : nullptr;
-        m_context->displayModes = row.endFrameDrawsEffects ? DISP_MODE_FLUSH_EFFECTS : 0;
+        if (row.secondEffectList)
+        {
+            AddScreenEffect();
+        }
+        m_context->displayModes = row.noOverlay ? DISP_MODE_NO_OVERLAY : 0;
         m_world->views[0].camera.m[3][0] = 3.0f;
         EXPECT_EQ(Display(), row.expected) << row.name;
         // After the views: the first view's camera, no current context.
         EXPECT_EQ(m_context->camera.placement.m[3][0], 3.0f) << row.name;
         EXPECT_EQ(DISP_CurrentContext, nullptr) << row.name;
-        m_world->effectLists[1] = nullptr;
+        GFX_DestroyAllEffects(&m_world->effectLists[GFX_LIST_FIXED], 0);
         for (std::uint32_t i = 1; i < m_world->viewCount; ++i)
         {
             m_world->views[i].context = nullptr;
@@ -188,10 +196,9 @@ TEST_F(WorldDisplay, TheScreenSpacePassIsAnnouncedThroughTheDrawCallback)
         codes.push_back(id);
         return 0;
     };
-    int marker = 0;
-    m_world->effectLists[1] = &marker;
+    AddScreenEffect();
     WOR_DisplayPass(m_world, m_context);
-    m_world->effectLists[1] = nullptr;
+    GFX_DestroyAllEffects(&m_world->effectLists[GFX_LIST_FIXED], 0);
     m_context->driver.l_Request = nullptr;
     EXPECT_EQ(codes, (std::vector<std::uint32_t>{31, 32}));
 }

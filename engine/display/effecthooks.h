@@ -1,0 +1,20 @@
+// What the display layer asks of the special effects, which are built on top of it: the end-of-frame
+// step of the attached world's effects, the shared effect geometry for its batched drawing, and its
+// release at shutdown. The effects install them at start-up; a hook left NULL does nothing (and a
+// reservation then answers that nothing can be drawn).
+#pragma once
+
+#include <cstdint>
+
+struct WOR_World;
+
+struct DISP_EffectHooks
+{
+    void (*endFrame)(WOR_World* world);
+    bool (*reserveShared)(std::int32_t vertices, std::int32_t coordinates, std::int32_t elements,
+                          std::int32_t triangles, bool colours);
+    void (*freeShared)();
+};
+
+void DISP_SetEffectHooks(const DISP_EffectHooks& hooks);
+const DISP_EffectHooks& DISP_GetEffectHooks();

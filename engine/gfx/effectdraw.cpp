@@ -1,0 +1,55 @@
+#include "engine/gfx/effectdraw.h"
+
+#include "engine/display/camera.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/renderobject.h"
+#include "engine/gfx/sharedgeometry.h"
+
+#include <cassert>
+
+namespace
+{
+// Render flags under which the display never defers the shared object (it is refilled by every draw).
+constexpr std::uint32_t kNoDeferral = 0x8 | 0x4;
+} // namespace
+
+void GFX_DrawSharedObject(std::uint32_t clear, std::uint32_t set)
+{
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    OBJ_GameObject* shared = GFX_SharedObject();
+    if (!context || !shared)
+    {
+        return;
+    }
+    assert(context->renderStateFlags & kNoDeferral);
+    const std::uint32_t saved = context->baseRenderFlags;
+    // Object drawing keeps only some render flags; a kind that draws twice draws both times alike.
+    const std::uint32_t renderFlags = context->renderStateFlags;
+    context->baseRenderFlags = (saved & ~clear) | set;
+    DISP_RenderObject(shared);
+    context->baseRenderFlags = saved;
+    context->renderStateFlags = renderFlags;
+}
+
+GFX_ViewRect GFX_GetViewRect()
+{
+    const DISP_DisplayContext* context = DISP_CurrentContext;
+    if (!context)
+    {
+        return {};
+    }
+    const DISP_Camera& camera = context->camera;
+    return {static_cast<float>(camera.originX), static_cast<float>(camera.originY), camera.viewWidth,
+            camera.viewHeight};
+}
+
+MATH_Vector GFX_ViewToWorld(float x, float y, float depth)
+{
+    MATH_Vector out{x, y, depth};
+    if (DISP_CurrentContext)
+    {
+        const MATH_Vector screen{x, y, depth};
+        DISP_Camera_ScreenToWorld(&DISP_CurrentContext->camera, &out, &screen);
+    }
+    return out;
+}

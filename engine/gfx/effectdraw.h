@@ -1,0 +1,26 @@
+// What every effect kind uses to draw: the shared object drawn with chosen draw flags, the view's pixel
+// rectangle, and view pixels turned into world points.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+
+#include <cstdint>
+
+// Draw flags every kind clears and sets around its draw.
+inline constexpr std::uint32_t GFX_DRAW_CLEAR = 0x20 | 0x100;
+inline constexpr std::uint32_t GFX_DRAW_SET = 0x800;
+
+// Draws the shared object with the current draw flags' clear bits cleared and set bits set, then restores
+// them. Nothing without a display context or a shared object.
+void GFX_DrawSharedObject(std::uint32_t clear, std::uint32_t set);
+
+struct GFX_ViewRect
+{
+    float left;
+    float top;
+    float width;
+    float height;
+};
+GFX_ViewRect GFX_GetViewRect();
+// A view pixel at a depth, as a world point through the display context's camera.
+MATH_Vector GFX_ViewToWorld(float x, float y, float depth);

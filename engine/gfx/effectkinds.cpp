@@ -1,0 +1,101 @@
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectkindstandins.h"
+#include "engine/gfx/effectrecords.h"
+#include "engine/gfx/screeneffect.h"
+#include "engine/gfx/screenfades.h"
+
+#include <cstddef>
+
+namespace
+{
+constexpr std::uint16_t kActive = GFX_EF_ACTIVE;
+constexpr std::uint16_t kRemove = GFX_EF_REMOVE_WHEN_FINISHED;
+// Creation flag 0x4 of kinds 20 and 21: drawn with render flag 0x200 in the automatic pass.
+constexpr std::uint16_t kBlended = GFX_EF_BLEND;
+
+template <int Kind> void* CreatePending(OBJ_GameObject* owner)
+{
+    return GFX_CreatePendingKind(Kind, owner);
+}
+
+template <int Kind> void ForgetPending(void* data, const OBJ_GameObject* object)
+{
+    GFX_ForgetPendingKind(Kind, data, object);
+}
+
+// A kind of a later issue: its record, its creation flags, which creators take it and whether its render
+// result counts.
+template <int Kind, class Record>
+constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators creators = GFX_Creators::All,
+                              bool forgets = false)
+{
+    return {CreatePending<Kind>,
+            GFX_RenderPendingKind,
+            nullptr,
+            forgets ? ForgetPending<Kind> : nullptr,
+            GFX_SetPendingFloat,
+            GFX_SetPendingInt,
+            GFX_SetPendingVector,
+            nullptr,
+            flags,
+            creators,
+            resultUsed,
+            sizeof(Record)};
+}
+
+GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
+                  void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
+{
+    return {create,  render,  release, nullptr,           nullptr, nullptr,
+            nullptr, nullptr, flags,   GFX_Creators::All, true,    size};
+}
+
+GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
+    {},
+    Pending<1, GFX_Beam>(0, false),
+    Pending<2, GFX_Lightning>(0, true),
+    // Kind 3 exists in no form: every create of it fails.
+    {},
+    Pending<4, GFX_Glow>(0, false),
+    Pending<5, GFX_Glow>(0, false),
+    Pending<6, GFX_PuffEmitter>(kRemove, true),
+    Pending<7, GFX_CellGrid>(kRemove, true),
+    Pending<8, GFX_MotionTracer>(kRemove, true),
+    Pending<9, GFX_SparkFountain>(kRemove, true),
+    Pending<10, GFX_StreakList>(kRemove, true),
+    Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
+    Pending<12, GFX_RibbonTrail>(0, true),
+    Pending<13, GFX_ParticleEmitter>(kRemove, true),
+    Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
+    Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
+    Pending<16, GFX_MinimapPanel>(0, true, GFX_Creators::All, true),
+    Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
+    Pending<18, GFX_LightBurst>(kActive, false),
+    Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
+    Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
+    Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
+    Pending<22, GFX_ParticleSpray>(kRemove, true),
+    Pending<23, GFX_ScreenGauge>(0, true, GFX_Creators::FixedOnly, true),
+    Pending<24, GFX_CompoundEffect>(0, true, GFX_Creators::FixedOnly, true),
+    Built(GFX_CreateScreenFade, GFX_RenderScreenFade, nullptr, kActive | kRemove, sizeof(GFX_ScreenFade)),
+    Built(GFX_CreateScreenEffect, GFX_RenderScreenEffect, GFX_FreeScreenEffect, kActive | kRemove,
+          sizeof(GFX_ScreenEffect)),
+    {},
+};
+} // namespace
+
+const GFX_KindRow* GFX_GetKindRow(int kind)
+{
+    return kind >= 0 && kind < GFX_KIND_COUNT ? &g_kinds[kind] : nullptr;
+}
+
+GFX_KindRow GFX_SetKindRow(int kind, const GFX_KindRow& row)
+{
+    if (kind < 0 || kind >= GFX_KIND_COUNT)
+    {
+        return {};
+    }
+    const GFX_KindRow previous = g_kinds[kind];
+    g_kinds[kind] = row;
+    return previous;
+}

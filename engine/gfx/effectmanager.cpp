@@ -1,0 +1,502 @@
+#include "engine/gfx/effect.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/display/standintypes.h"
+#include "engine/gfx/effectinternal.h"
+#include "engine/gfx/effectrecords.h"
+#include "engine/gfx/sharedgeometry.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+
+#include <bit>
+#include <cstring>
+
+namespace
+{
+// The lifetime of a new effect: no frame time changes it.
+constexpr std::uint32_t kEndlessBits = 0x7F7FFFF8;
+constexpr std::uint32_t kAutomaticBits = GFX_FIRST_HIGH_ID - GFX_FIRST_AUTOMATIC_ID;
+constexpr std::uint32_t kHighBits = 0x10000;
+constexpr std::uint32_t kGlowFadeOnDelete = 0x20;
+constexpr std::uint32_t kGlowFadingOut = 0x4000000;
+constexpr std::uint32_t kReasonKeepOwners = 20;
+
+std::uint16_t g_automaticCounter = GFX_FIRST_AUTOMATIC_ID;
+std::uint16_t g_highCounter = GFX_FIRST_HIGH_ID;
+GFX_Effect* g_current = nullptr;
+GFX_EffectList* g_currentList = nullptr;
+
+Allocator* Engine()
+{
+    return MEM_GetDefaultAllocator();
+}
+
+// The bitmap covers automatic ids from 1024 or every 16-bit id; fixed ids are never marked.
+bool BitOf(const GFX_EffectList* list, std::uint16_t id, std::uint32_t* word, std::uint32_t* mask)
+{
+    if (!list->inUse || id < GFX_FIRST_AUTOMATIC_ID)
+    {
+        return false;
+    }
+    const std::uint32_t index = list->inUseBits == kHighBits ? id : id - GFX_FIRST_AUTOMATIC_ID;
+    if (index >= list->inUseBits)
+    {
+        return false;
+    }
+    *word = index >> 5;
+    *mask = 1u << (index & 31);
+    return true;
+}
+
+bool IsLive(const GFX_EffectList* list, std::uint16_t id)
+{
+    std::uint32_t word, mask;
+    return BitOf(list, id, &word, &mask) && (list->inUse[word] & mask);
+}
+
+void MarkId(GFX_EffectList* list, std::uint16_t id, bool live)
+{
+    std::uint32_t word, mask;
+    if (BitOf(list, id, &word, &mask))
+    {
+        list->inUse[word] = live ? list->inUse[word] | mask : list->inUse[word] & ~mask;
+    }
+}
+
+void EnsureBitmap(GFX_EffectList* list, std::uint32_t bits)
+{
+    if (!list->inUse)
+    {
+        const std::size_t bytes = bits / 8;
+        list->inUse = static_cast<std::uint32_t*>(Engine()->MallocOrThrow(bytes));
+        std::memset(list->inUse, 0, bytes);
+        list->inUseBits = bits;
+        for (GFX_Effect* node = list->head; node; node = node->next)
+        {
+            MarkId(list, node->id, true);
+        }
+    }
+}
+
+// The first id at or after the counter that no live effect of the range holds; -1 when all are live.
+std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std::uint32_t first,
+                        std::uint32_t end)
+{
+    for (std::uint32_t tries = end - first; tries > 0; --tries)
+    {
+        if (counter < first || counter >= end)
+        {
+            counter = static_cast<std::uint16_t>(first);
+        }
+        const std::uint16_t id = counter++;
+        if (!IsLive(list, id))
+        {
+            return id;
+        }
+    }
+    return -1;
+}
+
+void* CreateData(int kind, bool withId, OBJ_GameObject* owner)
+{
+    const GFX_KindRow* row = GFX_GetKindRow(kind);
+    if (!row || !row->create || row->creators == GFX_Creators::None ||
+        (row->creators == GFX_Creators::FixedOnly && !withId))
+    {
+        return nullptr;
+    }
+    return row->create(owner);
+}
+
+GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owner)
+{
+    auto* node = static_cast<GFX_Effect*>(Engine()->MallocOrThrow(sizeof(GFX_Effect)));
+    node->kind = static_cast<std::int8_t>(kind);
+    node->flags = GFX_GetKindRow(kind)->creationFlags;
+    node->id = id;
+    node->data = data;
+    node->material = nullptr;
+    node->owner = owner;
+    node->next = nullptr;
+    std::memcpy(&node->lifetime, &kEndlessBits, sizeof node->lifetime);
+    return node;
+}
+
+std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner, std::uint16_t& counter,
+                          std::uint32_t first, std::uint32_t end, std::uint32_t bits)
+{
+    if (!list || !GFX_EnsureSharedGeometry())
+    {
+        return -1;
+    }
+    EnsureBitmap(list, bits);
+    // Checked before the kind's create step, so that a full range creates nothing.
+    std::uint16_t probe = counter;
+    const std::int32_t id = NextFreeId(list, probe, first, end);
+    if (id < 0)
+    {
+        return -1;
+    }
+    void* data = CreateData(kind, false, owner);
+    if (!data)
+    {
+        return -1;
+    }
+    counter = probe;
+    GFX_Effect* node = NewNode(kind, static_cast<std::uint16_t>(id), data, owner);
+    node->next = list->head;
+    list->head = node;
+    MarkId(list, node->id, true);
+    g_current = node;
+    g_currentList = list;
+    return id;
+}
+
+void ForgetInList(GFX_EffectList* list, const OBJ_GameObject* object)
+{
+    for (GFX_Effect* node = list->head; node; node = node->next)
+    {
+        if (node->owner == object)
+        {
+            node->owner = nullptr;
+        }
+        const GFX_KindRow* row = GFX_GetKindRow(node->kind);
+        if (row && row->forget && node->data)
+        {
+            row->forget(node->data, object);
+        }
+    }
+}
+
+bool Kept(const GFX_Effect* node, std::uint32_t reason)
+{
+    return reason == kReasonKeepOwners && node->owner &&
+           !(node->owner->secondFlags & OBJ_SF_ACTIVATION_BLOCKED);
+}
+
+} // namespace
+
+bool GFX_StartGlowFadeOut(GFX_Effect* effect)
+{
+    if (effect->kind != 4 || !effect->data)
+    {
+        return false;
+    }
+    auto* glow = static_cast<GFX_Glow*>(effect->data);
+    if (!(glow->glowFlags & kGlowFadeOnDelete))
+    {
+        return false;
+    }
+    glow->glowFlags |= kGlowFadingOut;
+    glow->deletionMarker = -1;
+    return true;
+}
+
+void GFX_SetCurrentEffect(GFX_Effect* effect, GFX_EffectList* list)
+{
+    g_current = effect;
+    g_currentList = list;
+}
+
+GFX_Effect* GFX_CurrentEffect()
+{
+    return g_current;
+}
+
+GFX_EffectList* GFX_CurrentEffectList()
+{
+    return g_currentList;
+}
+
+std::uint16_t& GFX_AutomaticCounter()
+{
+    return g_automaticCounter;
+}
+
+std::uint16_t& GFX_HighCounter()
+{
+    return g_highCounter;
+}
+
+GFX_EffectList* GFX_ListForId(WOR_World* world, std::int32_t id)
+{
+    if (!world)
+    {
+        return nullptr;
+    }
+    const std::uint32_t low = static_cast<std::uint32_t>(id) & 0xFFFF;
+    const int which = low < GFX_FIRST_AUTOMATIC_ID ? GFX_LIST_FIXED
+                      : low < GFX_FIRST_HIGH_ID    ? GFX_LIST_AUTOMATIC
+                                                   : GFX_LIST_HIGH;
+    return &world->effectLists[which];
+}
+
+std::int32_t GFX_CreateEffect(GFX_EffectList* list, int kind, OBJ_GameObject* owner)
+{
+    return CreateRanged(list, kind, owner, g_automaticCounter, GFX_FIRST_AUTOMATIC_ID, GFX_FIRST_HIGH_ID,
+                        kAutomaticBits);
+}
+
+std::int32_t GFX_CreateEffectHighId(GFX_EffectList* list, int kind, OBJ_GameObject* owner)
+{
+    return CreateRanged(list, kind, owner, g_highCounter, GFX_FIRST_HIGH_ID, kHighBits, kHighBits);
+}
+
+std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t id, OBJ_GameObject* owner)
+{
+    if (!list || !GFX_EnsureSharedGeometry())
+    {
+        return -1;
+    }
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    if (low >= GFX_FIRST_AUTOMATIC_ID)
+    {
+        return -1;
+    }
+    GFX_Effect** link = &list->head;
+    while (*link && (*link)->id >= low)
+    {
+        if ((*link)->id == low)
+        {
+            return -1;
+        }
+        link = &(*link)->next;
+    }
+    void* data = CreateData(kind, true, owner);
+    if (!data)
+    {
+        return -1;
+    }
+    GFX_Effect* node = NewNode(kind, low, data, owner);
+    node->next = *link;
+    *link = node;
+    g_current = node;
+    g_currentList = list;
+    return low;
+}
+
+GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id)
+{
+    if (!list)
+    {
+        return nullptr;
+    }
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    if (g_current && g_currentList == list && g_current->id == low)
+    {
+        return g_current;
+    }
+    for (GFX_Effect* node = list->head; node; node = node->next)
+    {
+        if (node->id == low)
+        {
+            g_current = node;
+            g_currentList = list;
+            return node;
+        }
+    }
+    g_current = nullptr;
+    g_currentList = nullptr;
+    return nullptr;
+}
+
+GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id)
+{
+    if (!list)
+    {
+        return nullptr;
+    }
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    for (GFX_Effect* node = list->head; node; node = node->next)
+    {
+        if (node->id == low)
+        {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+void GFX_RemoveEffectById(GFX_EffectList* list, std::int32_t id)
+{
+    g_current = nullptr;
+    g_currentList = nullptr;
+    if (!list)
+    {
+        return;
+    }
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    for (GFX_Effect** link = &list->head; *link; link = &(*link)->next)
+    {
+        GFX_Effect* node = *link;
+        if (node->id == low)
+        {
+            *link = node->next;
+            MarkId(list, low, false);
+            GFX_NoteUnlinked(node);
+            GFX_DestroyEffect(node);
+            return;
+        }
+    }
+}
+
+int GFX_DeleteEffect(GFX_EffectList* list, GFX_Effect* effect)
+{
+    if (!effect)
+    {
+        return 0;
+    }
+    if (GFX_StartGlowFadeOut(effect))
+    {
+        return 1;
+    }
+    g_current = effect;
+    g_currentList = list;
+    GFX_RemoveEffectById(list, effect->id);
+    return 0;
+}
+
+void GFX_DestroyEffect(GFX_Effect* effect)
+{
+    if (!effect)
+    {
+        return;
+    }
+    if (g_current == effect)
+    {
+        g_current = nullptr;
+        g_currentList = nullptr;
+    }
+    const GFX_KindRow* row = GFX_GetKindRow(effect->kind);
+    if (effect->data)
+    {
+        if (row && row->release)
+        {
+            row->release(effect, effect->data);
+        }
+        Engine()->Free(effect->data);
+    }
+    MAT_Release(effect->material);
+    Engine()->Free(effect);
+}
+
+void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason)
+{
+    if (!list)
+    {
+        return;
+    }
+    GFX_Effect** link = &list->head;
+    while (GFX_Effect* node = *link)
+    {
+        if (Kept(node, reason))
+        {
+            link = &node->next;
+            continue;
+        }
+        *link = node->next;
+        MarkId(list, node->id, false);
+        GFX_NoteUnlinked(node);
+        GFX_DestroyEffect(node);
+    }
+    if (g_currentList == list && !g_current)
+    {
+        g_currentList = nullptr;
+    }
+}
+
+void GFX_DestroyWorldEffects(WOR_World* world)
+{
+    for (GFX_EffectList& list : world->effectLists)
+    {
+        GFX_DestroyAllEffects(&list, 0);
+        if (list.inUse)
+        {
+            Engine()->Free(list.inUse);
+            list.inUse = nullptr;
+            list.inUseBits = 0;
+        }
+        if (g_currentList == &list)
+        {
+            g_current = nullptr;
+            g_currentList = nullptr;
+        }
+    }
+}
+
+void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on)
+{
+    GFX_Effect* effect = GFX_FindEffect(list, id);
+    if (!effect)
+    {
+        return;
+    }
+    const std::uint32_t mask = 1u << (static_cast<std::uint32_t>(bit) & 31);
+    effect->flags = static_cast<std::uint16_t>(on ? effect->flags | mask : effect->flags & ~mask);
+}
+
+void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, MAT_Material* material)
+{
+    GFX_Effect* effect = GFX_FindEffect(list, id);
+    if (!effect || effect->material == material)
+    {
+        return;
+    }
+    MAT_AddUse(material);
+    MAT_Release(effect->material);
+    effect->material = material;
+}
+
+void GFX_ForgetObject(const OBJ_GameObject* object)
+{
+    if (!object)
+    {
+        return;
+    }
+    auto forgetWorld = [object](WOR_World* world)
+    {
+        for (GFX_EffectList& list : world->effectLists)
+        {
+            ForgetInList(&list, object);
+        }
+    };
+    ENG_ForEachLoadedWorld([&](WOR_World* world, std::uint32_t) { forgetWorld(world); });
+    if (WOR_CurrentWorld)
+    {
+        forgetWorld(WOR_CurrentWorld);
+    }
+}
+
+bool GFX_CheckEffectList(const GFX_EffectList* list, int which)
+{
+    std::uint32_t count = 0;
+    std::int32_t previous = 0x10000;
+    for (const GFX_Effect* node = list->head; node; node = node->next)
+    {
+        ++count;
+        if (which == GFX_LIST_FIXED)
+        {
+            if (node->id >= previous || node->id >= GFX_FIRST_AUTOMATIC_ID)
+            {
+                return false;
+            }
+            previous = node->id;
+        }
+        else if (!IsLive(list, node->id))
+        {
+            return false;
+        }
+    }
+    if (which == GFX_LIST_FIXED || !list->inUse)
+    {
+        return which == GFX_LIST_FIXED || count == 0;
+    }
+    const std::uint32_t words = list->inUseBits / 32;
+    std::uint32_t marked = 0;
+    for (std::uint32_t i = 0; i < words; ++i)
+    {
+        marked += static_cast<std::uint32_t>(std::popcount(list->inUse[i]));
+    }
+    return marked == count;
+}

@@ -1,0 +1,41 @@
+// The effect entry points that compiled scripts call directly, the calling object first where it counts.
+// All work on the current world and choose the list from the id (below 1024 fixed, below 2048 automatic,
+// else high); with no current world they do nothing and read 0.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+
+#include <cstdint>
+
+struct OBJ_GameObject;
+
+std::int32_t GFX_CreateEffectForObject(OBJ_GameObject* me, std::int32_t kind);
+std::int32_t GFX_CreateEffectForObjectWithId(OBJ_GameObject* me, std::int32_t kind, std::int32_t id);
+std::int32_t GFX_CreateEffectHighIdForObject(OBJ_GameObject* me, std::int32_t kind);
+void GFX_DeleteEffectById(OBJ_GameObject* me, std::int32_t id);
+void GFX_SetEffectLifetime(OBJ_GameObject* me, std::int32_t id, float seconds);
+float GFX_GetEffectFloat(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
+void GFX_SetEffectFloat(OBJ_GameObject* me, std::int32_t id, std::int32_t number, float value);
+std::int32_t GFX_GetEffectInt(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
+void GFX_SetEffectInt(OBJ_GameObject* me, std::int32_t id, std::int32_t number, std::int32_t value);
+// A copy of the vector parameter; (0, 0, 0) for a missing effect or number.
+MATH_Vector GFX_GetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
+void GFX_SetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t number, const MATH_Vector& value);
+void GFX_SetEffectObject(OBJ_GameObject* me, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
+void GFX_SetEffectFlagById(OBJ_GameObject* me, std::int32_t id, std::int32_t bit, std::int32_t on);
+// The visual's material of the object, or sub-material n (modulo their count) of a multi-material.
+void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object,
+                                     std::int32_t n);
+
+// Restarts the screen fade: a kind-25 effect at fixed id 1023 drawn over everything by the fixed-list
+// pass. Called on the main thread, and from VIDEO_Update when a loading-screen video with fade-after ends;
+// that happens only inside LoadingVideoPlayer::Stop, while the main thread waits there.
+void GFX_StartScreenFade(std::uint32_t colour, float fadeIn, float hold, float fadeOut);
+// Switches renderer option on or off and sets one of its parameters.
+void GFX_SetPostEffect(std::int32_t option, std::int32_t on, std::int32_t parameter, float value);
+// Removes every kind-26 effect of the automatic and high lists, then switches options 17 and 4 off.
+void GFX_RemoveScreenEffects();
+// The lock byte of renderer option 0-30, or of all with -1.
+void GFX_SetGlobalSwitch(std::int32_t option, std::int32_t hold);
+// Darkens the whole screen with black at the alpha (0-255); -1, and nothing without a main context.
+std::int32_t GFX_DrawScreenShade(std::int32_t ignored, std::int32_t alpha);

@@ -1,0 +1,306 @@
+#include "fuzz/effects/effect_script.h"
+
+#include "engine/base/engclock.h"
+#include "engine/base/fasttables.h"
+#include "engine/display/display.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/sort.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectparams.h"
+#include "engine/gfx/effectscript.h"
+#include "engine/gfx/sharedgeometry.h"
+#include "engine/modifiers/renderoptionlocks.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// Call codes, one byte each, followed by their operands.
+enum Call : std::uint8_t
+{
+    kCreate,       // list byte, kind byte, id (2 bytes), id bit 16 byte, owner byte (0 none)
+    kSetFloat,     // id (2), number (2), value selector byte, value (4)
+    kSetInt,       // id (2), number (2), value (4)
+    kSetVector,    // id (2), number (2), value selector byte
+    kSetObject,    // id (2), number (2), owner byte
+    kGet,          // id (2), number (2)
+    kFlag,         // id (2), bit byte, on byte
+    kLifetime,     // id (2), value selector byte
+    kDelete,       // id (2)
+    kRemoveScreen, //
+    kForgetOwner,  // owner byte
+    kDestroyAll,   // reason byte
+    kRender,       // mode byte, frame-time byte
+    kMaterial,     // id (2)
+    kCallCount,
+};
+
+constexpr int kOwners = 2;
+
+class Reader
+{
+public:
+    Reader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool More() const { return m_at < m_size; }
+    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    std::int32_t Word16()
+    {
+        const std::int32_t low = Byte();
+        return low | Byte() << 8;
+    }
+    std::int32_t Word32()
+    {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+        {
+            value |= std::uint32_t{Byte()} << (8 * i);
+        }
+        return static_cast<std::int32_t>(value);
+    }
+    float Float()
+    {
+        static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         0.0f,
+                                         -1.0f,
+                                         1e30f};
+        const std::uint8_t selector = Byte();
+        if (selector < sizeof kSpecial / sizeof kSpecial[0])
+        {
+            return kSpecial[selector];
+        }
+        const std::int32_t bits = Word32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+// A driver whose slots do nothing: the effects draw without a device.
+void NoOpDriver(DISP_DisplayContext* context)
+{
+    DISP_DriverInterface& d = context->driver;
+    d.v_SetObjectMatrix = [](const MATH_Matrix*) {};
+    d.v_SetCamera = [](DISP_Camera*) {};
+    d.v_DrawRect = [](float, float, float, float, std::uint32_t, std::int32_t) {};
+    d.v_SetRenderMode = [](std::int32_t, std::uint32_t, std::uint32_t) {};
+    d.v_DrawElement = [](DISP_Element*, const MATH_Vector*, const float*, std::int32_t)
+    { return std::int32_t{0}; };
+}
+
+void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
+{
+    static const float kFrameTimes[] = {0.0f, 1.0f / 60, 0.066f, 1.0f};
+    for (int steps = 0; in.More() && steps < 4096; ++steps)
+    {
+        const std::uint8_t call = in.Byte() % kCallCount;
+        switch (call)
+        {
+        case kCreate:
+        {
+            const std::uint8_t which = in.Byte() % 3;
+            const int kind = static_cast<std::int8_t>(in.Byte());
+            const std::int32_t id = in.Word16() | (in.Byte() & 1) << 16;
+            const int whichOwner = in.Byte() % (kOwners + 1);
+            OBJ_GameObject* owner = whichOwner ? owners[whichOwner - 1] : nullptr;
+            GFX_EffectList* list = &world->effectLists[which];
+            if (which == GFX_LIST_FIXED)
+            {
+                GFX_CreateEffectWithId(list, kind, id, owner);
+            }
+            else if (which == GFX_LIST_HIGH)
+            {
+                GFX_CreateEffectHighId(list, kind, owner);
+            }
+            else
+            {
+                GFX_CreateEffect(list, kind, owner);
+            }
+            break;
+        }
+        case kSetFloat:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t number = in.Word16();
+            GFX_SetEffectFloat(nullptr, id, number, in.Float());
+            break;
+        }
+        case kSetInt:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t number = in.Word16();
+            GFX_SetEffectInt(nullptr, id, number, in.Word32());
+            break;
+        }
+        case kSetVector:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t number = in.Word16();
+            const float f = in.Float();
+            GFX_SetEffectVector(nullptr, id, number, MATH_Vector{f, -f, f});
+            break;
+        }
+        case kSetObject:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t number = in.Word16();
+            GFX_SetEffectObject(nullptr, id, number, owners[in.Byte() % kOwners]);
+            break;
+        }
+        case kGet:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t number = in.Word16();
+            GFX_GetEffectFloat(nullptr, id, number);
+            GFX_GetEffectInt(nullptr, id, number);
+            GFX_GetEffectVector(nullptr, id, number);
+            break;
+        }
+        case kFlag:
+        {
+            const std::int32_t id = in.Word16();
+            const std::int32_t bit = static_cast<std::int8_t>(in.Byte());
+            GFX_SetEffectFlagById(nullptr, id, bit, in.Byte() & 1);
+            break;
+        }
+        case kLifetime:
+        {
+            const std::int32_t id = in.Word16();
+            GFX_SetEffectLifetime(nullptr, id, in.Float());
+            break;
+        }
+        case kDelete:
+            GFX_DeleteEffectById(nullptr, in.Word16());
+            break;
+        case kRemoveScreen:
+            GFX_RemoveScreenEffects();
+            break;
+        case kForgetOwner:
+        {
+            // The object is removed for real; a new one takes its place.
+            OBJ_GameObject*& owner = owners[in.Byte() % kOwners];
+            OBJ_GameObject_Remove(owner, 0);
+            owner = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+            break;
+        }
+        case kDestroyAll:
+        {
+            const std::uint32_t reason = (in.Byte() & 1) ? 20 : 0;
+            for (GFX_EffectList& list : world->effectLists)
+            {
+                GFX_DestroyAllEffects(&list, reason);
+            }
+            break;
+        }
+        case kRender:
+        {
+            const int mode = in.Byte() % 3;
+            TIM_Clock.frameTime = kFrameTimes[in.Byte() % 4];
+            const int which = mode == 0 ? GFX_LIST_AUTOMATIC : mode == 1 ? GFX_LIST_FIXED : GFX_LIST_HIGH;
+            GFX_RenderEffects(&world->effectLists[which], mode);
+            break;
+        }
+        case kMaterial:
+            GFX_SetEffectMaterialFromObject(nullptr, in.Word16(), owners[0], 0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const int v : values)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(v));
+    }
+    return bytes;
+}
+} // namespace
+
+int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
+{
+    static bool started = false;
+    if (!started)
+    {
+        MATH_Init();
+        DISP_InitTypeTable();
+        DISP_RegisterTypes();
+        DISP_InitScreenCamera();
+        DISP_Sort_Init();
+        GFX_InstallDisplayHooks();
+        started = true;
+    }
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    NoOpDriver(context);
+    context->camera.focalX = context->camera.focalY = 1.0f;
+    context->camera.viewWidth = 64;
+    context->camera.viewHeight = 64;
+    DISP_CurrentContext = context;
+    WOR_World* world = WOR_World_New();
+    WOR_World_Init(world, 16, false);
+    WOR_World* const previous = WOR_CurrentWorld;
+    WOR_CurrentWorld = world;
+    const float frameTime = TIM_Clock.frameTime;
+    OBJ_GameObject* owners[kOwners] = {OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL),
+                                       OBJ_GameObject_Create(OBJ_ID_BASE_DATA)};
+    Reader in(data, size);
+    Run(in, world, owners);
+    for (OBJ_GameObject* owner : owners)
+    {
+        OBJ_GameObject_Remove(owner, 0);
+    }
+    WOR_World_Destroy(world);
+    WOR_CurrentWorld = previous;
+    GFX_FreeSharedGeometry();
+    DISP_DestroyDisplayContext(context);
+    DISP_CurrentContext = nullptr;
+    MDF_LockRenderOptionBlend(-1, 0);
+    TIM_Clock.frameTime = frameTime;
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
+{
+    return {
+        // A fade at fixed id 1023, tuned and drawn through its sequence.
+        Bytes({kCreate, 1, 25, 0xFF, 0x03,    0, 0, kSetFloat, 0xFF, 0x03, 0xA8,    0x61, 9,
+               0,       0, 0,  0x3F, kRender, 1, 1, kRender,   1,    3,    kRender, 1,    3}),
+        // Automatic effects of every built kind, NaN and infinite parameters, passes of each mode.
+        Bytes({kCreate, 0,       11,   0,         0,         0,       0,       kCreate, 0,     14,
+               0,       0,       0,    0,         kCreate,   0,       15,      0,       0,     0,
+               0,       kCreate, 0,    26,        0,         0,       0,       0,       kFlag, 0x00,
+               0x04,    0,       1,    kFlag,     0x01,      0x04,    0,       1,       kFlag, 0x02,
+               0x04,    0,       1,    kSetFloat, 0x00,      0x04,    0xF8,    0x2A,    0,     kSetFloat,
+               0x01,    0x04,    0xB0, 0x36,      1,         kSetInt, 0x01,    0x04,    0x14,  0x37,
+               0x13,    0x01,    0,    0,         kSetFloat, 0x03,    0x04,    0x90,    0x65,  2,
+               kRender, 0,       1,    kRender,   0,         2,       kRender, 0,       3}),
+        // Owners removed under their effects, then a reason-20 re-initialisation.
+        Bytes({kCreate, 0,       25,      0, 0,       0, 1, kCreate,     1, 23,           5, 0,
+               0,       1,       kCreate, 1, 17,      6, 0, 0,           2, kForgetOwner, 0, kForgetOwner,
+               1,       kRender, 0,       1, kRender, 1, 1, kDestroyAll, 1, kRender,      0, 1}),
+        // Post-processing effects in the automatic and high lists, a flash-flag object word, their removal.
+        Bytes({kCreate,     0, 26,      0,    0,    0,          0,    kCreate, 2,
+               26,          0, 0,       0,    0,    kSetObject, 0x00, 0x04,    0xBD,
+               0x66,        0, kSetInt, 0x00, 0x04, 0xF4,       0x65, 2,       0,
+               0,           0, kRender, 0,    1,    kRender,    2,    1,       kRemoveScreen,
+               kDestroyAll, 0}),
+        // Deletes, lifetimes, flag bits out of range and ids of every list.
+        Bytes({kCreate, 0,         4,    0,    0,       0,       0,    kLifetime,   0x00,    0x04, 3,
+               kFlag,   0x00,      0x04, 0xE0, 1,       kDelete, 0x00, 0x04,        kCreate, 1,    24,
+               0xFF,    0xFF,      1,    0,    kDelete, 0x00,    0x08, kGet,        0xFF,    0xFF, 0xA8,
+               0x5D,    kMaterial, 0x00, 0x04, kRender, 0,       0,    kDestroyAll, 0}),
+    };
+}

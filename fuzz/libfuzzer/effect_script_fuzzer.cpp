@@ -1,0 +1,7 @@
+// libFuzzer entry over the effect entry points (built with clang and TVM_FUZZ=ON; see the README).
+#include "fuzz/effects/effect_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return FUZZ_EffectScript(data, size);
+}

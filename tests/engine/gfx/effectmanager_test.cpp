@@ -1,0 +1,373 @@
+#include "engine/display/displaycontext.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/standintypes.h"
+#include "engine/display/visual.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectrecords.h"
+#include "engine/gfx/sharedgeometry.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "tests/support/effects_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// A spare row for the recording kinds: kind 1 has no behaviour of its own yet.
+constexpr int kRecording = 1;
+
+class EffectManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GFX_AutomaticCounter() = GFX_FIRST_AUTOMATIC_ID;
+        GFX_HighCounter() = GFX_FIRST_HIGH_ID;
+    }
+    void TearDown() override { EXPECT_TRUE(fx.ListsConsistent()); }
+
+    EffectsFixture fx;
+};
+
+TEST_F(EffectManager, FixedIdsAreKeptInDescendingOrderOnce)
+{
+    struct Row
+    {
+        std::int32_t id;
+        std::int32_t result;
+    };
+    const Row rows[] = {{3, 3}, {9, 9}, {5, 5}, {5, -1}, {1024, -1}, {65541, -1}, {-1, -1}};
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), 25, row.id, nullptr), row.result) << row.id;
+        EXPECT_TRUE(fx.ListsConsistent());
+    }
+    EXPECT_EQ(EffectsFixture::Ids(fx.fixed()), (std::vector<int>{9, 5, 3}));
+}
+
+TEST_F(EffectManager, AFullIdTakesItsLowSixteenBits)
+{
+    EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), 25, 65536 + 7, nullptr), 7);
+    GFX_SetEffectFlag(GFX_ListForId(fx.world, 65536 + 7), 65536 + 7, 4, 1);
+    ASSERT_NE(GFX_FindEffectInList(fx.fixed(), 7), nullptr);
+    EXPECT_TRUE(GFX_FindEffectInList(fx.fixed(), 7)->flags & 0x10);
+    EXPECT_EQ(GFX_ListForId(fx.world, 65536 + 7), fx.fixed());
+}
+
+TEST_F(EffectManager, KindsOutsideTheTableAndIdOnlyKindsAreRefused)
+{
+    for (const int kind : {0, 3, 27, -1, 1000})
+    {
+        EXPECT_EQ(GFX_CreateEffect(fx.automatic(), kind, nullptr), -1) << kind;
+        EXPECT_EQ(GFX_CreateEffectHighId(fx.high(), kind, nullptr), -1) << kind;
+        EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), kind, 4, nullptr), -1) << kind;
+    }
+    for (const int kind : {23, 24})
+    {
+        EXPECT_EQ(GFX_CreateEffect(fx.automatic(), kind, nullptr), -1) << kind;
+        EXPECT_EQ(GFX_CreateEffectHighId(fx.high(), kind, nullptr), -1) << kind;
+        EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), kind, kind, nullptr), kind);
+    }
+    EXPECT_EQ(fx.automatic()->head, nullptr);
+    EXPECT_EQ(fx.high()->head, nullptr);
+}
+
+TEST_F(EffectManager, ARefusingCreateStepAddsNothing)
+{
+    GFX_EnsureSharedGeometry();
+    fx.InstallRecordingKind(kRecording);
+    fx.createFails = true;
+    const std::int64_t before = EffectsFixture::LiveBlocks();
+    EXPECT_EQ(GFX_CreateEffect(fx.automatic(), kRecording, nullptr), -1);
+    EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), kRecording, 2, nullptr), -1);
+    EXPECT_EQ(fx.automatic()->head, nullptr);
+    EXPECT_EQ(fx.fixed()->head, nullptr);
+    // The automatic bitmap is the world's, made with its first ranged create.
+    EXPECT_LE(EffectsFixture::LiveBlocks() - before, 1);
+}
+
+TEST_F(EffectManager, AutomaticIdsWrapAndSkipLiveOnes)
+{
+    for (int i = 0; i < 1024; ++i)
+    {
+        ASSERT_EQ(GFX_CreateEffect(fx.automatic(), 25, nullptr), 1024 + i);
+    }
+    EXPECT_TRUE(fx.ListsConsistent());
+    // Every id live: refused before the kind's create step runs.
+    const std::int64_t before = EffectsFixture::LiveBlocks();
+    EXPECT_EQ(GFX_CreateEffect(fx.automatic(), 25, nullptr), -1);
+    EXPECT_EQ(EffectsFixture::LiveBlocks(), before);
+    for (int id = 1025; id < 2048; ++id)
+    {
+        GFX_RemoveEffectById(fx.automatic(), id);
+    }
+    EXPECT_TRUE(fx.ListsConsistent());
+    EXPECT_EQ(GFX_CreateEffect(fx.automatic(), 25, nullptr), 1025);
+}
+
+TEST_F(EffectManager, TheHighCounterWrapsBackTo2048)
+{
+    GFX_HighCounter() = 65535;
+    EXPECT_EQ(GFX_CreateEffectHighId(fx.high(), 25, nullptr), 65535);
+    EXPECT_EQ(GFX_CreateEffectHighId(fx.high(), 25, nullptr), 2048);
+    EXPECT_EQ(EffectsFixture::Ids(fx.high()), (std::vector<int>{2048, 65535}));
+    EXPECT_NE(GFX_FindEffect(fx.high(), 65535), nullptr);
+}
+
+TEST_F(EffectManager, TheCurrentEffectAnswersOnlyForItsOwnList)
+{
+    // Two worlds holding fixed id 5.
+    WOR_World* other = WOR_World_New();
+    WOR_World_Init(other, 16, false);
+    ASSERT_EQ(GFX_CreateEffectWithId(fx.fixed(), 25, 5, nullptr), 5);
+    ASSERT_EQ(GFX_CreateEffectWithId(&other->effectLists[GFX_LIST_FIXED], 11, 5, nullptr), 5);
+    EXPECT_EQ(GFX_FindEffect(fx.fixed(), 5)->kind, 25);
+    EXPECT_EQ(GFX_FindEffect(&other->effectLists[GFX_LIST_FIXED], 5)->kind, 11);
+    WOR_World_Destroy(other);
+    EXPECT_EQ(GFX_FindEffect(fx.fixed(), 5)->kind, 25);
+    GFX_DestroyAllEffects(fx.fixed(), 0);
+    EXPECT_EQ(GFX_CurrentEffect(), nullptr);
+    EXPECT_EQ(GFX_FindEffect(fx.fixed(), 5), nullptr);
+}
+
+TEST_F(EffectManager, FlagBitsTakeTheLowFiveBits)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(fx.fixed(), 11, 1, nullptr), 1);
+    GFX_Effect* effect = GFX_FindEffect(fx.fixed(), 1);
+    const std::uint16_t start = effect->flags;
+    GFX_SetEffectFlag(fx.fixed(), 1, -32, 1); // bit 0
+    GFX_SetEffectFlag(fx.fixed(), 1, 20, 1);  // beyond the word: no change
+    GFX_SetEffectFlag(fx.fixed(), 1, 35, 1);  // bit 3
+    EXPECT_EQ(effect->flags, start | 0x1 | 0x8);
+    GFX_SetEffectFlag(fx.fixed(), 1, 0, 0);
+    EXPECT_EQ(effect->flags & 0x1, 0);
+}
+
+TEST_F(EffectManager, TheRenderFlagsFollowTheEffectFlagsAndTheMode)
+{
+    fx.InstallRecordingKind(kRecording, 0);
+    const std::uint32_t saved = 0x10;
+    struct Row
+    {
+        std::uint16_t flags;
+        int mode;
+        std::uint32_t expected;
+    };
+    const std::uint32_t base = saved | 0x8;
+    const Row rows[] = {
+        {0x1 | 0x4 | 0x2, 0, base | 0x4}, {0x1 | 0x4, 0, base | 0x200}, {0x1, 0, base & ~0x200u},
+        {0x1 | 0x4, 1, saved | 0x4},      {0x1, 2, saved | 0x4},
+    };
+    for (const Row& row : rows)
+    {
+        GFX_EffectList* list = row.mode == 1 ? fx.fixed() : row.mode == 2 ? fx.high() : fx.automatic();
+        const std::int32_t id = row.mode == 1   ? GFX_CreateEffectWithId(list, kRecording, 1, nullptr)
+                                : row.mode == 2 ? GFX_CreateEffectHighId(list, kRecording, nullptr)
+                                                : GFX_CreateEffect(list, kRecording, nullptr);
+        GFX_FindEffect(list, id)->flags = row.flags;
+        fx.display->renderStateFlags = saved;
+        fx.calls().clear();
+        GFX_RenderEffects(list, row.mode);
+        ASSERT_EQ(fx.calls().size(), 1u);
+        EXPECT_EQ(fx.calls()[0].renderFlags, row.expected) << row.flags << " mode " << row.mode;
+        EXPECT_EQ(fx.display->renderStateFlags, saved) << "restored";
+        GFX_DestroyAllEffects(list, 0);
+    }
+}
+
+TEST_F(EffectManager, APassOverAnEmptyListTouchesNothing)
+{
+    fx.display->renderStateFlags = 0x123;
+    fx.display->baseRenderFlags = 0x10456;
+    fx.display->stack.depth = 0;
+    GFX_RenderEffects(fx.automatic(), 0);
+    EXPECT_EQ(fx.display->renderStateFlags, 0x123u);
+    EXPECT_EQ(fx.display->baseRenderFlags, 0x10456u);
+    EXPECT_EQ(GFX_CurrentList(), nullptr);
+}
+
+TEST_F(EffectManager, APassRestoresTheContext)
+{
+    fx.InstallRecordingKind(kRecording);
+    GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    MATH_Matrix pushed = MATH_IdentityMatrix;
+    DISP_MatrixStack_Push(&fx.display->stack, &pushed);
+    const std::uint16_t depth = fx.display->stack.depth;
+    fx.display->renderStateFlags = 0x40;
+    fx.display->baseRenderFlags = 0x10020;
+    std::uint16_t depthSeen = 99;
+    fx.onRender = [&](GFX_Effect*) { depthSeen = fx.display->stack.depth; };
+    GFX_RenderEffects(fx.automatic(), 1);
+    EXPECT_EQ(depthSeen, 0);
+    EXPECT_EQ(fx.display->stack.depth, depth);
+    EXPECT_EQ(fx.display->renderStateFlags, 0x40u);
+    EXPECT_EQ(fx.display->baseRenderFlags, 0x10020u);
+    EXPECT_EQ(GFX_CurrentList(), nullptr);
+    EXPECT_EQ(GFX_SharedObject()->base->visual->material, nullptr);
+    DISP_MatrixStack_Drop(&fx.display->stack);
+}
+
+TEST_F(EffectManager, LifetimeRemovesAnEffectNeverSwitchedOn)
+{
+    fx.InstallRecordingKind(kRecording, 0);
+    const std::int32_t id = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    GFX_FindEffect(fx.automatic(), id)->lifetime = 2.0f;
+    fx.SetFrameTime(0.5f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        GFX_RenderEffects(fx.automatic(), 0);
+        EXPECT_NE(fx.automatic()->head, nullptr) << frame;
+    }
+    GFX_RenderEffects(fx.automatic(), 0);
+    EXPECT_EQ(fx.automatic()->head, nullptr);
+    // Created, never drawn, freed.
+    ASSERT_EQ(fx.calls().size(), 2u);
+    EXPECT_EQ(fx.calls()[0].step, "create");
+    EXPECT_EQ(fx.calls()[1].step, "free");
+}
+
+TEST_F(EffectManager, AFinishedEffectStaysOrGoesByItsRemoveFlag)
+{
+    fx.InstallRecordingKind(kRecording);
+    fx.renderResult = 0;
+    struct Row
+    {
+        std::uint16_t flags;
+        bool gone;
+    };
+    for (const Row row : {Row{GFX_EF_ACTIVE, false}, Row{GFX_EF_ACTIVE | GFX_EF_REMOVE_WHEN_FINISHED, true}})
+    {
+        const std::int32_t id = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+        GFX_FindEffect(fx.automatic(), id)->flags = row.flags;
+        fx.calls().clear();
+        GFX_RenderEffects(fx.automatic(), 0);
+        GFX_RenderEffects(fx.automatic(), 0);
+        EXPECT_EQ(GFX_FindEffectInList(fx.automatic(), id) == nullptr, row.gone) << row.flags;
+        // Drawn once: a finished effect is not drawn again.
+        int renders = 0;
+        for (const KindCall& call : fx.calls())
+        {
+            renders += call.step == "render";
+        }
+        EXPECT_EQ(renders, 1);
+        GFX_DestroyAllEffects(fx.automatic(), 0);
+    }
+}
+
+TEST_F(EffectManager, ARenderStepMayRemoveItsOwnNodeOrTheNext)
+{
+    fx.InstallRecordingKind(kRecording);
+    const std::int32_t last = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    const std::int32_t middle = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    const std::int32_t first = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    fx.renderResult = 0;
+    fx.onRender = [&](GFX_Effect* effect)
+    {
+        if (effect->id == first)
+        {
+            // Removes the node the pass visits next, then its own.
+            GFX_RemoveEffectById(GFX_CurrentList(), middle);
+            GFX_RemoveEffectById(GFX_CurrentList(), first);
+        }
+    };
+    GFX_RenderEffects(fx.automatic(), 0);
+    EXPECT_EQ(EffectsFixture::Ids(fx.automatic()), (std::vector<int>{last}));
+    std::vector<int> rendered;
+    for (const KindCall& call : fx.calls())
+    {
+        if (call.step == "render")
+        {
+            rendered.push_back(call.id);
+        }
+    }
+    EXPECT_EQ(rendered, (std::vector<int>{first, last}));
+}
+
+TEST_F(EffectManager, ReasonTwentyKeepsEffectsOfOwnersStillInTheWorld)
+{
+    OBJ_GameObject* live = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    OBJ_GameObject* leaving = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    leaving->secondFlags |= OBJ_SF_ACTIVATION_BLOCKED;
+    GFX_CreateEffect(fx.automatic(), 25, live);
+    GFX_CreateEffect(fx.automatic(), 25, leaving);
+    GFX_CreateEffect(fx.automatic(), 25, nullptr);
+    const std::int32_t kept = GFX_CreateEffectWithId(fx.fixed(), 25, 7, live);
+    GFX_DestroyAllEffects(fx.automatic(), 20);
+    GFX_DestroyAllEffects(fx.fixed(), 20);
+    ASSERT_EQ(EffectsFixture::Ids(fx.automatic()).size(), 1u);
+    EXPECT_EQ(fx.automatic()->head->owner, live);
+    EXPECT_EQ(EffectsFixture::Ids(fx.fixed()), (std::vector<int>{kept}));
+    EXPECT_TRUE(fx.ListsConsistent());
+    GFX_DestroyAllEffects(fx.automatic(), 0);
+    GFX_DestroyAllEffects(fx.fixed(), 0);
+    OBJ_GameObject_Remove(live, 0);
+    OBJ_GameObject_Remove(leaving, 0);
+}
+
+TEST_F(EffectManager, RemovingAnOwnerLeavesItsEffectsPlaying)
+{
+    OBJ_GameObject* owner = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    const std::int32_t id = GFX_CreateEffect(fx.automatic(), 25, owner);
+    const std::int32_t gauge = GFX_CreateEffectWithId(fx.fixed(), 23, 3, owner);
+    OBJ_GameObject_Remove(owner, 0);
+    ASSERT_NE(GFX_FindEffect(fx.automatic(), id), nullptr);
+    EXPECT_EQ(GFX_FindEffect(fx.automatic(), id)->owner, nullptr);
+    EXPECT_EQ(static_cast<GFX_ScreenGauge*>(GFX_FindEffect(fx.fixed(), gauge)->data)->owner, nullptr);
+    // A pass and a reason-20 re-initialisation never reach the removed object (ASan).
+    GFX_RenderEffects(fx.automatic(), 0);
+    GFX_DestroyAllEffects(fx.automatic(), 20);
+    EXPECT_EQ(fx.automatic()->head, nullptr) << "without an owner the effect goes at reason 20";
+}
+
+TEST_F(EffectManager, ByIdCallsAfterDestroyingAllFindNothing)
+{
+    const std::int32_t id = GFX_CreateEffect(fx.automatic(), 25, nullptr);
+    GFX_DestroyAllEffects(fx.automatic(), 0);
+    GFX_SetEffectFlag(fx.automatic(), id, 0, 1);
+    EXPECT_EQ(GFX_FindEffect(fx.automatic(), id), nullptr);
+}
+
+TEST_F(EffectManager, APassAfterTheSharedPairWasFreedBuildsItAgain)
+{
+    fx.InstallRecordingKind(kRecording);
+    GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+    GFX_FreeSharedGeometry();
+    EXPECT_EQ(GFX_SharedObject(), nullptr);
+    GFX_RenderEffects(fx.automatic(), 0);
+    EXPECT_NE(GFX_SharedObject(), nullptr);
+    EXPECT_EQ(fx.display->currentObject, GFX_SharedObject());
+}
+
+TEST_F(EffectManager, AnEffectHoldsItsMaterial)
+{
+    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    DISP_RetainGraphicObject(&material->header);
+    const std::int32_t id = GFX_CreateEffect(fx.automatic(), 25, nullptr);
+    GFX_SetEffectMaterial(fx.automatic(), id, material);
+    EXPECT_EQ(material->header.referenceCount, 2);
+    // The last other holder lets go: the effect still draws with it (ASan).
+    DISP_ReleaseGraphicObject(&material->header);
+    GFX_RenderEffects(fx.automatic(), 0);
+    GFX_RemoveEffectById(fx.automatic(), id);
+}
+
+TEST_F(EffectManager, DeletingAFadingGlowOnlyStartsItsFadeOut)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(fx.fixed(), 4, 1023, nullptr), 1023);
+    GFX_Effect* glow = GFX_FindEffect(fx.fixed(), 1023);
+    static_cast<GFX_Glow*>(glow->data)->glowFlags = 0x20;
+    EXPECT_EQ(GFX_DeleteEffect(fx.fixed(), glow), 1);
+    EXPECT_EQ(static_cast<GFX_Glow*>(glow->data)->glowFlags, 0x20u | 0x4000000u);
+    EXPECT_EQ(static_cast<GFX_Glow*>(glow->data)->deletionMarker, -1);
+    EXPECT_EQ(GFX_DeleteEffect(fx.fixed(), nullptr), 0);
+}
+
+TEST_F(EffectManager, RefreshingMinimapsAsksForThePaletteAgain)
+{
+    const std::int32_t id = GFX_CreateEffect(fx.automatic(), 16, nullptr);
+    WOR_ResetEffectCaches(fx.world);
+    EXPECT_EQ(static_cast<GFX_MinimapPanel*>(GFX_FindEffect(fx.automatic(), id)->data)->appliedMask, -1);
+}
+} // namespace

@@ -1,0 +1,265 @@
+#include "engine/display/displaycontext.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/standintypes.h"
+#include "engine/display/visual.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectparams.h"
+#include "engine/gfx/effectrecords.h"
+#include "engine/gfx/effectscript.h"
+#include "engine/modifiers/renderoptionlocks.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
+#include "pc/render/renderoptions.h"
+#include "tests/support/ai_fixture.h"
+#include "tests/support/effects_fixture.h"
+#include "tests/support/recording_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+class EffectNatives : public AiTest
+{
+protected:
+    void SetUp() override
+    {
+        AiTest::SetUp();
+        m_fx = std::make_unique<EffectsFixture>();
+        GFX_AutomaticCounter() = GFX_FIRST_AUTOMATIC_ID;
+    }
+    void TearDown() override
+    {
+        m_fx.reset();
+        AiTest::TearDown();
+    }
+
+    // Pushes the values, first first, on an emptied stack and runs the native.
+    template <class... Values> void Call(std::uint32_t id, Values... values)
+    {
+        AI_ClearStacks();
+        (Push(values), ...);
+        CallNative(id);
+    }
+    static void Push(std::int32_t value) { AI_Stack_PushInt(value); }
+    static void Push(float value) { AI_Stack_PushFloat(value); }
+    static void Push(OBJ_GameObject* object) { AI_Stack_PushObject(object); }
+
+    std::unique_ptr<EffectsFixture> m_fx;
+};
+
+TEST_F(EffectNatives, CreatingThroughTheNatives)
+{
+    EXPECT_EQ(CallWithInts(15400, {24}), -1) << "compound effects need a fixed id";
+    EXPECT_EQ(CallWithInts(15400, {25}), 1024);
+    EXPECT_EQ(CallWithInts(15423, {25}), 2048);
+    EXPECT_EQ(CallWithInts(15403, {25, 2000}), -1);
+    EXPECT_EQ(CallWithInts(15403, {24, 12}), 12);
+    CallWithInts(15401, {2000});
+    EXPECT_EQ(EffectsFixture::Ids(m_fx->automatic()), (std::vector<int>{1024}));
+    CallWithInts(15401, {1024});
+    EXPECT_EQ(m_fx->automatic()->head, nullptr);
+    EXPECT_TRUE(m_fx->ListsConsistent());
+}
+
+TEST_F(EffectNatives, ArgumentsAreConvertedToTheirKinds)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 25, 3, nullptr), 3);
+    Call(15416, 3, 25000, 3);
+    EXPECT_EQ(GFX_GetEffectFloatParam(m_fx->fixed(), 3, 25000), 3.0f);
+    struct Row
+    {
+        float given;
+        std::int32_t stored;
+    };
+    for (const Row row : {Row{2.6f, 3}, Row{2.5f, 2}, Row{3.5f, 4}, Row{-1.5f, -2}})
+    {
+        Call(15418, 3, 25100, row.given);
+        EXPECT_EQ(GFX_GetEffectIntParam(m_fx->fixed(), 3, 25100), row.stored) << row.given;
+    }
+    Call(15415, 3, 25000);
+    EXPECT_EQ(TopFloat(), 3.0f);
+}
+
+TEST_F(EffectNatives, AMissingVectorReadsAsZero)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 24, 3, nullptr), 3);
+    GFX_FindEffect(m_fx->fixed(), 3);
+    static_cast<GFX_CompoundEffect*>(GFX_FindEffect(m_fx->fixed(), 3)->data)->origin = {1, 2, 3};
+    for (const std::int32_t id : {3, 4})
+    {
+        for (const std::int32_t number : {24200, 24201})
+        {
+            Call(15419, id, number);
+            ASSERT_EQ(Top().type, AI_kTypeVector);
+            MATH_Vector v;
+            std::memcpy(&v, Top().address, sizeof v);
+            const bool present = id == 3 && number == 24200;
+            EXPECT_EQ(v.x, present ? 1.0f : 0.0f);
+            EXPECT_EQ(v.z, present ? 3.0f : 0.0f);
+        }
+    }
+}
+
+TEST_F(EffectNatives, TheGlobalSwitchIsTheLockByte)
+{
+    CallWithInts(15426, {-1, 1});
+    for (int option = 0; option < 31; ++option)
+    {
+        EXPECT_EQ(MDF_IsRenderOptionLocked(option), 1) << option;
+    }
+    CallWithInts(15426, {31, 0});
+    EXPECT_EQ(MDF_IsRenderOptionLocked(30), 1);
+    CallWithInts(15426, {-1, 0});
+    EXPECT_EQ(MDF_IsRenderOptionLocked(0), 0);
+}
+
+TEST_F(EffectNatives, PostEffectsOutsideTheOptionsDoNothing)
+{
+    for (const std::int32_t option : {31, -2})
+    {
+        Call(15600, option, 1, 0, 5.0f);
+        EXPECT_EQ(CallWithInts(15602, {option}), 0);
+        Call(15601, option, 0);
+        EXPECT_EQ(TopFloat(), 0.0f);
+    }
+    Call(15600, 4, 1, 0, 0.0f);
+    EXPECT_EQ(CallWithInts(15602, {4}), 1);
+    GFX_SetPostEffect(4, 0, 0, 0.0f);
+}
+
+TEST_F(EffectNatives, WithoutACurrentWorldNothingHappens)
+{
+    WOR_World* world = WOR_CurrentWorld;
+    WOR_CurrentWorld = nullptr;
+    EXPECT_EQ(CallWithInts(15400, {25}), -1);
+    EXPECT_EQ(CallWithInts(15403, {25, 1}), -1);
+    EXPECT_EQ(CallWithInts(15423, {25}), -1);
+    EXPECT_EQ(CallWithInts(15417, {1, 25100}), 0);
+    CallWithInts(15401, {1});
+    CallWithInts(15410, {1, 0, 1});
+    CallWithInts(15425, {});
+    Call(15516, 0, 0.0f, 1.0f, 1.0f);
+    WOR_CurrentWorld = world;
+    EXPECT_EQ(m_fx->automatic()->head, nullptr);
+    EXPECT_EQ(m_fx->fixed()->head, nullptr);
+}
+
+TEST_F(EffectNatives, TheScreenFadeRestartsAtId1023)
+{
+    GFX_StartScreenFade(0x00FF0000, 0.5f, 1.0f, 0.5f);
+    m_fx->SetFrameTime(0.25f);
+    GFX_RenderEffects(m_fx->fixed(), 1);
+    GFX_StartScreenFade(0x000000FF, 0.0f, 0.5f, 1.0f);
+    ASSERT_EQ(EffectsFixture::Ids(m_fx->fixed()), (std::vector<int>{1023}));
+    auto* fade = static_cast<GFX_ScreenFade*>(m_fx->fixed()->head->data);
+    EXPECT_EQ(fade->clock, 0.0f);
+    EXPECT_EQ(fade->colour, 0x000000FFu);
+    EXPECT_EQ(fade->hold, 0.5f);
+    EXPECT_EQ(fade->fadeOut, 1.0f);
+
+    // A glow that fades on deletion at 1023 does not keep the fade out.
+    GFX_DestroyAllEffects(m_fx->fixed(), 0);
+    ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 4, 1023, nullptr), 1023);
+    static_cast<GFX_Glow*>(m_fx->fixed()->head->data)->glowFlags = 0x20;
+    GFX_StartScreenFade(0, 0, 1, 1);
+    ASSERT_NE(m_fx->fixed()->head, nullptr);
+    EXPECT_EQ(m_fx->fixed()->head->kind, 25);
+}
+
+TEST_F(EffectNatives, RemovingScreenEffectsTakesEveryPostProcessingEffect)
+{
+    for (int i = 0; i < 40; ++i)
+    {
+        ASSERT_GE(GFX_CreateEffect(m_fx->automatic(), 26, nullptr), 0);
+    }
+    GFX_CreateEffect(m_fx->automatic(), 25, nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        GFX_CreateEffectHighId(m_fx->high(), 26, nullptr);
+    }
+    GFX_CreateEffectWithId(m_fx->fixed(), 26, 9, nullptr);
+    DISP_SetRenderOption(17, 1);
+    DISP_SetRenderOption(4, 1);
+    MDF_LockRenderOptionBlend(21, 1);
+    CallWithInts(15425, {});
+    ASSERT_EQ(EffectsFixture::Ids(m_fx->automatic()).size(), 1u);
+    EXPECT_EQ(m_fx->automatic()->head->kind, 25);
+    EXPECT_EQ(m_fx->high()->head, nullptr);
+    EXPECT_EQ(EffectsFixture::Ids(m_fx->fixed()), (std::vector<int>{9}));
+    EXPECT_EQ(DISP_IsRenderOptionOn(17), 0);
+    EXPECT_EQ(DISP_IsRenderOptionOn(4), 0);
+    EXPECT_EQ(MDF_IsRenderOptionLocked(21), 0) << "their free steps ran";
+    EXPECT_TRUE(m_fx->ListsConsistent());
+}
+
+TEST_F(EffectNatives, AMaterialFromAnObject)
+{
+    auto* multi = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
+    auto* sub = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    MAT_Material* subs[1] = {sub};
+    DISP_RetainGraphicObject(&multi->header);
+    DISP_RetainGraphicObject(&sub->header);
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    object->base->visual->material = multi;
+    ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 25, 2, nullptr), 2);
+    struct Row
+    {
+        std::int32_t count;
+        std::int32_t n;
+        MAT_Material* expected;
+    };
+    // No sub-materials: the multi-material itself, without a division.
+    for (const Row row : {Row{0, 3, multi}, Row{1, 5, sub}, Row{1, -1, multi}})
+    {
+        multi->subMaterialCount = row.count;
+        multi->subMaterials = row.count ? subs : nullptr;
+        Call(15412, 2, object, row.n);
+        EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected) << row.count << " " << row.n;
+    }
+    GFX_DestroyAllEffects(m_fx->fixed(), 0);
+    object->base->visual->material = nullptr;
+    OBJ_GameObject_Remove(object, 0);
+    DISP_ReleaseGraphicObject(&multi->header);
+    DISP_ReleaseGraphicObject(&sub->header);
+}
+
+TEST_F(EffectNatives, TheScreenShade)
+{
+    ENG_DisplayContext = nullptr;
+    RecordingDriver_Take();
+    EXPECT_EQ(CallWithInts(15402, {0, 300}), -1);
+    EXPECT_TRUE(RecordingDriver_Take().empty());
+
+    ENG_DisplayContext = m_fx->display.get();
+    m_fx->display->displayModes = 0;
+    EXPECT_EQ(GFX_DrawScreenShade(0, 300), -1);
+    const std::vector<std::string> lines = RecordingDriver_Take();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "v_SetRenderMode(-1, 0x00000000, 0xff000000)");
+    EXPECT_EQ(lines[2].rfind("v_DrawElement(", 0), 0u);
+    EXPECT_EQ(m_fx->display->displayModes, 0x400000u);
+    GFX_DrawScreenShade(0, -5);
+    EXPECT_EQ(RecordingDriver_Take()[1], "v_SetRenderMode(-1, 0x00000000, 0x00000000)");
+    ENG_DisplayContext = nullptr;
+}
+
+TEST_F(EffectNatives, LifetimeAndFlagsById)
+{
+    const std::int32_t id = GFX_CreateEffectForObject(nullptr, 14);
+    GFX_SetEffectLifetime(nullptr, id, 1.5f);
+    GFX_SetEffectFlagById(nullptr, id, 0, 1);
+    GFX_SetEffectInt(nullptr, id, 14100, 0x113);
+    GFX_SetEffectFloat(nullptr, id, 14000, 0.25f);
+    const GFX_Effect* effect = GFX_FindEffectInList(m_fx->automatic(), id);
+    EXPECT_EQ(effect->lifetime, 1.5f);
+    EXPECT_TRUE(effect->flags & GFX_EF_ACTIVE);
+    EXPECT_EQ(GFX_GetEffectInt(nullptr, id, 14100), 0x113);
+    EXPECT_EQ(GFX_GetEffectFloat(nullptr, id, 14000), 0.25f);
+    GFX_SetEffectLifetime(nullptr, id + 1, 9.0f);
+    GFX_DeleteEffectById(nullptr, id);
+    EXPECT_EQ(m_fx->automatic()->head, nullptr);
+}
+} // namespace
