@@ -12,11 +12,15 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aiinput.h"
@@ -323,6 +327,10 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VcrRows, AI_VcrRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjPlaceRows, AI_ObjPlaceRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjLifeRows, AI_ObjLifeRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

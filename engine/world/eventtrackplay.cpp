@@ -228,6 +228,7 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
             case EVE_KIND_AI:
                 if (!PlayingBack())
                 {
+                    context->eventStepTime = before - r;
                     const int result = Event_CallAI(event);
                     const bool waitNonZero = event->flags & EVE_EF_WAIT_NONZERO;
                     const bool waitZero = !waitNonZero && (event->flags & EVE_EF_WAIT_ZERO);

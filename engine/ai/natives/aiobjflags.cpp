@@ -1,0 +1,354 @@
+#include "engine/ai/natives/aiobjflags.h"
+
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/aistack.h"
+#include "engine/base/vec3.h"
+#include "engine/display/visual.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kControlMask = 0xFFFF0000;
+constexpr std::uint32_t kStateMask = 0xFFFF;
+constexpr std::uint32_t kUserMask = 0xFF00;
+constexpr std::uint16_t kRadiusComputed = 0x08;
+constexpr std::uint8_t kSettableMisc2 = 0x0C;
+
+std::uint32_t U(std::int32_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+std::int32_t Test(std::uint32_t word, std::uint32_t mask)
+{
+    return (word & mask) != 0 ? 1 : 0;
+}
+
+OBJ_Visual* VisualOf(const OBJ_GameObject* object)
+{
+    return object && (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+}
+
+struct SetClear
+{
+    std::int32_t set;
+    std::int32_t clear;
+};
+
+SetClear TakeSetClear()
+{
+    SetClear sc;
+    sc.clear = AI_Stack_TakeInt();
+    sc.set = AI_Stack_TakeInt();
+    return sc;
+}
+
+template <void (*Change)(OBJ_GameObject*, std::int32_t, std::int32_t)> AI_Word ChangeNone(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const SetClear sc = TakeSetClear();
+    Change(object, sc.set, sc.clear);
+    return AI_Next(node);
+}
+
+template <std::int32_t (*Change)(OBJ_GameObject*, std::int32_t, std::int32_t)> AI_Word ChangeInt(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const SetClear sc = TakeSetClear();
+    AI_Stack_PushInt(Change(object, sc.set, sc.clear));
+    return AI_Next(node);
+}
+
+template <std::int32_t (*Get)(OBJ_GameObject*)> AI_Word GetInt(AI_Node* node)
+{
+    AI_Stack_PushInt(Get(AI_TakeTarget()));
+    return AI_Next(node);
+}
+
+template <std::int32_t (*Get)(OBJ_GameObject*, std::int32_t)> AI_Word IntOfInt(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const std::int32_t value = AI_Stack_TakeInt();
+    AI_Stack_PushInt(Get(object, value));
+    return AI_Next(node);
+}
+
+template <void (*Set)(OBJ_GameObject*, std::int32_t)> AI_Word TakeInt(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    Set(object, AI_Stack_TakeInt());
+    return AI_Next(node);
+}
+
+std::int32_t GetStateFlags(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(object->secondFlags & kStateMask) : 0;
+}
+
+void ChangeUserFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object)
+    {
+        object->secondFlags = (object->secondFlags & ~(U(clear) & kUserMask)) | (U(set) & kUserMask);
+    }
+}
+
+std::int32_t GetUserFlags(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(object->secondFlags & kUserMask) : 0;
+}
+
+std::int32_t TestUserFlags(OBJ_GameObject* object, std::int32_t mask)
+{
+    return object ? Test(object->secondFlags, U(mask) & kUserMask) : 0;
+}
+
+std::int32_t ToggleUserFlags(OBJ_GameObject* object, std::int32_t mask)
+{
+    if (!object)
+    {
+        return 0;
+    }
+    object->secondFlags ^= U(mask) & kUserMask;
+    return static_cast<std::int32_t>(object->secondFlags);
+}
+
+std::int32_t GetExtendedBits(OBJ_GameObject* object)
+{
+    return object && object->extended ? object->extended->extendedBits : 0;
+}
+
+std::int32_t TestExtendedBitsNative(OBJ_GameObject* object, std::int32_t mask)
+{
+    return AI_Obj_TestExtendedBits(object, mask) != 0 ? 1 : 0;
+}
+
+std::int32_t ToggleExtendedBits(OBJ_GameObject* object, std::int32_t mask)
+{
+    if (!object || !object->extended)
+    {
+        return 0;
+    }
+    object->extended->extendedBits ^= static_cast<std::uint16_t>(mask);
+    return object->extended->extendedBits;
+}
+
+AI_Word SetBoundingRadiusSq(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const float value = AI_Stack_TakeFloat();
+    if (object && object->extended)
+    {
+        object->extended->boundingRadiusSq = value;
+    }
+    return AI_Next(node);
+}
+
+AI_Word ComputeBoundingRadiusSq(AI_Node* node)
+{
+    AI_Obj_ComputeBoundingRadiusSq(AI_TakeTarget());
+    return AI_Next(node);
+}
+
+std::int32_t GetIdentityFlags(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(object->identityFlags) : 0;
+}
+
+std::int32_t GetMiscFlags2(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int8_t>(object->stateBits) : 0;
+}
+
+void ChangeMiscFlags2(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object)
+    {
+        object->stateBits = static_cast<std::uint8_t>(U(set) | (object->stateBits & ~U(clear)));
+    }
+}
+
+void SetMiscFlags2Bits(OBJ_GameObject* object, std::int32_t bits)
+{
+    if (object)
+    {
+        object->stateBits = static_cast<std::uint8_t>(object->stateBits | (U(bits) & kSettableMisc2));
+    }
+}
+
+AI_Word GetLevelByte(AI_Node* node)
+{
+    const OBJ_GameObject* object = AI_TakeTarget();
+    AI_Stack_PushFloat(object ? object->fadeLevel * (1.0f / 255.0f) : 0.0f);
+    return AI_Next(node);
+}
+
+AI_Word GetDistanceByte(AI_Node* node)
+{
+    const OBJ_GameObject* object = AI_TakeTarget();
+    AI_Stack_PushFloat(object ? AI_Obj_DecodeDistanceByte(object->byteA) : 0.0f);
+    return AI_Next(node);
+}
+
+AI_Word TestExtendedFlags(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    AI_Stack_PushInt(AI_Obj_TestExtendedFlags(object, U(AI_Stack_TakeInt())));
+    return AI_Next(node);
+}
+} // namespace
+
+std::int32_t AI_Obj_ChangeControlFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (!object)
+    {
+        return 0;
+    }
+    const std::uint32_t v = U(set) | (object->secondFlags & ~U(clear) & kControlMask);
+    OBJ_SetControlFlags(object, v);
+    return static_cast<std::int32_t>(v & kControlMask);
+}
+
+std::int32_t AI_Obj_GetControlFlags(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(object->secondFlags & kControlMask) : 0;
+}
+
+void AI_Obj_ChangeExtendedBits(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object && object->extended)
+    {
+        std::uint16_t& bits = object->extended->extendedBits;
+        bits = static_cast<std::uint16_t>((bits & ~U(clear)) | U(set));
+    }
+}
+
+std::int32_t AI_Obj_TestExtendedBits(OBJ_GameObject* object, std::int32_t mask)
+{
+    return object && object->extended ? static_cast<std::int32_t>(object->extended->extendedBits & U(mask)) : 0;
+}
+
+void AI_Obj_ChangeExtendedFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object && object->extended)
+    {
+        std::uint16_t& flags = object->extended->extendedFlags;
+        flags = static_cast<std::uint16_t>((flags & ~U(clear)) | U(set));
+    }
+}
+
+std::int32_t AI_Obj_TestExtendedFlags(OBJ_GameObject* object, std::uint32_t mask)
+{
+    if (!object || !object->extended)
+    {
+        return mask == 0 ? 1 : 0;
+    }
+    return (object->extended->extendedFlags & mask) == mask ? 1 : 0;
+}
+
+std::int32_t AI_Obj_GetExtendedFlagBits(OBJ_GameObject* object, std::int32_t mask)
+{
+    return object && object->extended ? static_cast<std::int32_t>(object->extended->extendedFlags & U(mask)) : 0;
+}
+
+void AI_Obj_ComputeBoundingRadiusSq(OBJ_GameObject* object)
+{
+    if (!object || !object->extended)
+    {
+        return;
+    }
+    MATH_Vector a{};
+    MATH_Vector b{};
+    if (const OBJ_BoundingVolume* volume = object->volume)
+    {
+        std::uint32_t kind;
+        std::memcpy(&kind, &volume->max.z, sizeof kind);
+        if (kind < 0xFFFFFFFE)
+        {
+            a = volume->min;
+            b = volume->max;
+        }
+    }
+    const MATH_Vector e{std::max(std::fabs(a.x), std::fabs(b.x)), std::max(std::fabs(a.y), std::fabs(b.y)),
+                        std::max(std::fabs(a.z), std::fabs(b.z))};
+    const float length = MATH_Vec3Length(&e);
+    object->extended->extendedFlags |= kRadiusComputed;
+    object->extended->boundingRadiusSq = length * length + 8.0f;
+}
+
+void AI_Obj_ChangeIdentityFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object)
+    {
+        const std::uint32_t old = object->identityFlags;
+        OBJ_ChangeIdentityFlags(object, U(set) | (old & ~U(clear)), old);
+    }
+}
+
+std::int32_t AI_Obj_TestIdentityFlags(OBJ_GameObject* object, std::int32_t mask)
+{
+    return object ? Test(object->identityFlags, U(mask)) : 0;
+}
+
+std::int32_t AI_Obj_GetMiscFlags(OBJ_GameObject* object)
+{
+    return object ? object->byteB : 0;
+}
+
+std::int32_t AI_Obj_ChangeMiscFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (!object)
+    {
+        return -1;
+    }
+    object->byteB = static_cast<std::uint8_t>(U(set) | (object->byteB & ~U(clear)));
+    return object->byteB;
+}
+
+void AI_Obj_ChangeVisualFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (OBJ_Visual* visual = VisualOf(object))
+    {
+        visual->flags = (visual->flags | U(set)) & ~U(clear);
+    }
+}
+
+float AI_Obj_DecodeDistanceByte(std::uint8_t code)
+{
+    return code < 128 ? 8.0f * code : 64.0f * (code - 112);
+}
+
+const AI_NativeRow AI_ObjFlagRows[] = {
+    {8115, ChangeInt<AI_Obj_ChangeControlFlags>},
+    {8116, GetInt<AI_Obj_GetControlFlags>},
+    {8117, GetInt<GetStateFlags>},
+    {8131, ChangeNone<ChangeUserFlags>},
+    {8132, GetInt<GetUserFlags>},
+    {8135, IntOfInt<TestUserFlags>},
+    {8136, IntOfInt<ToggleUserFlags>},
+    {8133, ChangeNone<AI_Obj_ChangeExtendedBits>},
+    {8134, GetInt<GetExtendedBits>},
+    {8137, IntOfInt<TestExtendedBitsNative>},
+    {8145, IntOfInt<ToggleExtendedBits>},
+    {8167, ChangeNone<AI_Obj_ChangeExtendedFlags>},
+    {8169, SetBoundingRadiusSq},
+    {8171, ComputeBoundingRadiusSq},
+    {8161, ChangeNone<AI_Obj_ChangeIdentityFlags>},
+    {8130, GetInt<GetIdentityFlags>},
+    {8142, IntOfInt<AI_Obj_TestIdentityFlags>},
+    {8139, GetInt<AI_Obj_GetMiscFlags>},
+    {8138, ChangeInt<AI_Obj_ChangeMiscFlags>},
+    {8162, GetInt<GetMiscFlags2>},
+    {8140, ChangeNone<ChangeMiscFlags2>},
+    {8141, TakeInt<SetMiscFlags2Bits>},
+    {8143, GetLevelByte},
+    {8144, GetDistanceByte},
+    {8177, ChangeNone<AI_Obj_ChangeVisualFlags>},
+    {15789, TestExtendedFlags},
+};
+const std::size_t AI_ObjFlagRowCount = sizeof AI_ObjFlagRows / sizeof AI_ObjFlagRows[0];

@@ -1,0 +1,525 @@
+#include "engine/ai/natives/aiobjlifecycle.h"
+
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aitext.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/animation.h"
+#include "engine/world/broadphase.h"
+#include "engine/world/forcefield.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/objflags.h"
+#include "engine/world/objlists.h"
+#include "engine/world/world.h"
+#include "platform/addr32.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr std::uint32_t kControlMask = 0xFFFF0000;
+constexpr std::uint32_t kSuspended = 0x4000000;
+constexpr std::uint32_t kNotSuspendable = 0x8000000;
+constexpr std::uint8_t kNoWakeEvents = 0x01;
+constexpr int kEventWake = 5;
+constexpr int kEventStart = 4;
+constexpr std::uint32_t kDuplicateReason = 13;
+
+// The objects destroyed in this engine update; grows from the default allocator as needed (a fixed
+// array would forget a destroy past its end).
+struct DestroyedList
+{
+    OBJ_GameObject** items = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
+};
+DestroyedList g_destroyed;
+
+void Remember(OBJ_GameObject* object)
+{
+    if (g_destroyed.count == g_destroyed.capacity)
+    {
+        const std::uint32_t capacity = g_destroyed.capacity ? g_destroyed.capacity * 2 : 64;
+        Allocator* allocator = MEM_GetDefaultAllocator();
+        auto* items = static_cast<OBJ_GameObject**>(
+            g_destroyed.items ? allocator->Realloc(g_destroyed.items, capacity * sizeof(OBJ_GameObject*))
+                              : allocator->Malloc(capacity * sizeof(OBJ_GameObject*)));
+        if (!items)
+        {
+            return;
+        }
+        g_destroyed.items = items;
+        g_destroyed.capacity = capacity;
+    }
+    g_destroyed.items[g_destroyed.count++] = object;
+}
+
+void RaiseWakeEvents(OBJ_GameObject* object)
+{
+    if (object->identityFlags & OBJ_ID_AI)
+    {
+        AI_RaiseEvent(object, kEventWake);
+        AI_RaiseEvent(object, kEventStart);
+    }
+}
+
+WOR_World* WorldOf(const OBJ_GameObject* object)
+{
+    return object->world ? object->world : WOR_CurrentWorld;
+}
+
+// Takes the object out of every table of the world and out of its broad phase.
+void LeaveWorld(OBJ_GameObject* object, WOR_World* world)
+{
+    if (!world)
+    {
+        return;
+    }
+    WOR_DeactivateObject(object, world);
+    WOR_RemoveFromPassiveLists(object, world);
+    WOR_Table_Remove(&world->attached, object);
+    WOR_Table_Remove(&world->attachedUnderChannel, object);
+    WOR_RemoveObject(world, object);
+    if (object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX)
+    {
+        WOR_BroadPhase_Remove(object, world);
+    }
+}
+
+// An object attached at run time (no initial father) leaves its father where it stands.
+void DetachRunTimeAttachment(OBJ_GameObject* object)
+{
+    if (!(object->identityFlags & OBJ_ID_ATTACHED) || !object->base || !object->base->hierarchy ||
+        object->base->hierarchy->initialFather)
+    {
+        return;
+    }
+    OBJ_ComputeGlobalMatrix(object);
+    if (OBJ_GetReferenceMatrix(object))
+    {
+        ANI_CarryReferenceToWorld(object);
+    }
+    object->identityFlags &= ~OBJ_ID_ATTACHED;
+    MEM_Free(object->base->hierarchy);
+    object->base->hierarchy = nullptr;
+    if (WOR_CurrentWorld)
+    {
+        WOR_Table_Remove(&WOR_CurrentWorld->attached, object);
+        WOR_Table_Remove(&WOR_CurrentWorld->attachedUnderChannel, object);
+    }
+}
+
+void ForGroup(OBJ_GameObject* object, std::int32_t on, void (*each)(OBJ_GameObject*, std::int32_t))
+{
+    if (!object || !(object->identityFlags & OBJ_ID_GROUP) || !object->extended || !object->extended->group ||
+        !object->extended->group->table)
+    {
+        return;
+    }
+    const LST_ObjectTable* table = object->extended->group->table;
+    for (std::uint32_t i = 0; i < table->count; ++i)
+    {
+        if (table->objects[i])
+        {
+            each(table->objects[i], on);
+        }
+    }
+}
+
+AI_Word Duplicate(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    OBJ_GameObject* owner = AI_Stack_TakeObject();
+    const MATH_Vector position = AI_Stack_TakeVector();
+    AI_Stack_PushObject(AI_Obj_Duplicate(object, position, owner));
+    return AI_Next(node);
+}
+
+AI_Word Destroy(AI_Node* node)
+{
+    const std::int32_t code = AI_Obj_Destroy(AI_TakeTarget());
+    return code == AI_kObjectGone ? static_cast<AI_Word>(AI_kObjectGone) : AI_Next(node);
+}
+
+AI_Word WasDestroyed(AI_Node* node)
+{
+    AI_Stack_PushInt(AI_Obj_WasDestroyed(AI_Stack_TakeObject()) ? 1 : 0);
+    return AI_Next(node);
+}
+
+AI_Word GetMe(AI_Node* node)
+{
+    AI_Stack_PushObject(AI_CurObject);
+    return AI_Next(node);
+}
+
+template <void (*Set)(OBJ_GameObject*, std::int32_t)> AI_Word TakeInt(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    Set(object, AI_Stack_TakeInt());
+    return AI_Next(node);
+}
+
+template <void (*Act)(OBJ_GameObject*)> AI_Word Plain(AI_Node* node)
+{
+    Act(AI_TakeTarget());
+    return AI_Next(node);
+}
+
+template <std::int32_t (*Get)(OBJ_GameObject*)> AI_Word GetInt(AI_Node* node)
+{
+    AI_Stack_PushInt(Get(AI_TakeTarget()));
+    return AI_Next(node);
+}
+
+AI_Word IsInCurrentWorld(AI_Node* node)
+{
+    AI_TakeTarget();
+    AI_Stack_PushInt(AI_Obj_IsInCurrentWorld(AI_Stack_TakeObject()));
+    return AI_Next(node);
+}
+
+AI_Word IsInSameWorld(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    OBJ_GameObject* other = AI_Stack_TakeObject();
+    AI_Stack_PushInt(object && other && other->world == object->world ? 1 : 0);
+    return AI_Next(node);
+}
+
+AI_Word SetWorldFromObject(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    AI_Obj_SetWorldFromObject(object, AI_Stack_TakeObject());
+    return AI_Next(node);
+}
+
+AI_Word GetKeyText(AI_Node* node)
+{
+    const std::uint32_t text = ADDR32_FromPtr(AI_Obj_GetKeyText(AI_TakeTarget()));
+    AI_Stack_PushTyped(&text, AI_kTypeString);
+    return AI_Next(node);
+}
+
+AI_Word SetTimeFactor(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    AI_Obj_SetTimeFactor(object, AI_Stack_TakeFloat());
+    return AI_Next(node);
+}
+
+AI_Word GetTimeFactor(AI_Node* node)
+{
+    AI_Stack_PushFloat(AI_Obj_GetTimeFactor(AI_TakeTarget()));
+    return AI_Next(node);
+}
+
+AI_Word GetForce(AI_Node* node)
+{
+    MATH_Vector force;
+    AI_Obj_GetForce(AI_TakeTarget(), &force);
+    AI_Stack_PushVector(force);
+    return AI_Next(node);
+}
+
+AI_Word TextStub(AI_Node* node)
+{
+    AI_ResetTarget();
+    AI_Txt_TakeString();
+    AI_Stack_PushInt(1);
+    return AI_Next(node);
+}
+
+template <std::uint32_t N> AI_Word DiscardReset(AI_Node* node)
+{
+    AI_ResetTarget();
+    AI_Stack_Drop(N);
+    return AI_Next(node);
+}
+} // namespace
+
+OBJ_GameObject* AI_Obj_Duplicate(OBJ_GameObject* object, const MATH_Vector& position, OBJ_GameObject* worldOwner)
+{
+    WOR_World* world = WOR_CurrentWorld;
+    if (!object || !world)
+    {
+        return nullptr;
+    }
+    OBJ_GameObject* copy = OBJ_GameObject_Duplicate(world, object, 1, 0, nullptr);
+    OBJ_SetInitialPosition(copy, &position);
+    OBJ_UpdateMatrices(copy);
+    WOR_BroadPhase_InsertInWorld(copy, world);
+    OBJ_ResetForReason(copy, kDuplicateReason);
+    RaiseWakeEvents(copy);
+    if (worldOwner)
+    {
+        OBJ_SetWorldFromObject(copy, worldOwner);
+    }
+    return copy;
+}
+
+std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
+{
+    if (!object)
+    {
+        return AI_kGoOn;
+    }
+    const std::int32_t code = object == AI_CurObject ? AI_kObjectGone : AI_kGoOn;
+    if (AI_Obj_WasDestroyed(object))
+    {
+        return code;
+    }
+    Remember(object);
+    if (object->identityFlags & OBJ_ID_GENERATED)
+    {
+        // Freed when the list is emptied: the event-track player, the world's AI pass and a second destroy
+        // may still hold it in this update.
+        object->secondFlags |= OBJ_SF_HIDDEN | OBJ_SF_REMOVED;
+        LeaveWorld(object, WOR_CurrentWorld);
+        if (object->world != WOR_CurrentWorld)
+        {
+            LeaveWorld(object, object->world);
+        }
+        // Its world may close before the list is emptied.
+        object->world = nullptr;
+        return code;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN);
+    OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN | OBJ_SF_REMOVED);
+    if (WOR_World* world = WorldOf(object))
+    {
+        WOR_RemoveFromPassiveLists(object, world);
+        WOR_DeactivateObject(object, world);
+    }
+    DetachRunTimeAttachment(object);
+    return code;
+}
+
+bool AI_Obj_WasDestroyed(const OBJ_GameObject* object)
+{
+    for (std::uint32_t i = 0; object && i < g_destroyed.count; ++i)
+    {
+        if (g_destroyed.items[i] == object)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AI_Obj_ClearDestroyedList()
+{
+    for (std::uint32_t i = 0; i < g_destroyed.count; ++i)
+    {
+        OBJ_GameObject* object = g_destroyed.items[i];
+        if (object->identityFlags & OBJ_ID_GENERATED)
+        {
+            OBJ_GameObject_Remove(object, 0);
+        }
+    }
+    MEM_Free(g_destroyed.items);
+    g_destroyed = {};
+}
+
+void AI_Obj_Reinit(OBJ_GameObject* object, std::int32_t reason)
+{
+    if (!object)
+    {
+        return;
+    }
+    OBJ_ResetForReason(object, static_cast<std::uint32_t>(reason));
+    const std::uint8_t low = static_cast<std::uint8_t>(reason);
+    if (low == 0xFE || low == 0xFF)
+    {
+        RaiseWakeEvents(object);
+    }
+}
+
+void AI_Obj_SetUpdateDisabled(OBJ_GameObject* object, std::int32_t on)
+{
+    if (!object)
+    {
+        return;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    const bool set = control & OBJ_SF_HIDDEN;
+    if (on && !set)
+    {
+        OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN);
+    }
+    else if (!on && set)
+    {
+        OBJ_SetControlFlags(object, control & ~OBJ_SF_HIDDEN);
+    }
+}
+
+void AI_Obj_SetDeactivated(OBJ_GameObject* object, std::int32_t on)
+{
+    if (!object)
+    {
+        return;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    const bool set = control & OBJ_SF_REMOVED;
+    if (on)
+    {
+        if (set)
+        {
+            return;
+        }
+        OBJ_SetControlFlags(object, control | OBJ_SF_REMOVED);
+        DetachRunTimeAttachment(object);
+        return;
+    }
+    if (!set)
+    {
+        return;
+    }
+    OBJ_SetControlFlags(object, control & ~OBJ_SF_REMOVED);
+    if (!(object->thirdFlags & kNoWakeEvents))
+    {
+        RaiseWakeEvents(object);
+    }
+}
+
+void AI_Obj_SetGroupUpdateDisabled(OBJ_GameObject* object, std::int32_t on)
+{
+    ForGroup(object, on, AI_Obj_SetUpdateDisabled);
+}
+
+void AI_Obj_SetGroupDeactivated(OBJ_GameObject* object, std::int32_t on)
+{
+    ForGroup(object, on, AI_Obj_SetDeactivated);
+}
+
+void AI_Obj_DeactivateInWorld(OBJ_GameObject* object)
+{
+    if (!object || !WOR_CurrentWorld || !(object->secondFlags & OBJ_SF_ACTIVE) ||
+        (object->secondFlags & kNotSuspendable))
+    {
+        return;
+    }
+    object->secondFlags |= kSuspended;
+    WOR_DeactivateObject(object, WOR_CurrentWorld);
+}
+
+void AI_Obj_ActivateInWorld(OBJ_GameObject* object)
+{
+    if (!object)
+    {
+        return;
+    }
+    object->secondFlags &= ~kSuspended;
+    if (WOR_CurrentWorld)
+    {
+        WOR_ActivateObject(object, WOR_CurrentWorld);
+    }
+}
+
+std::int32_t AI_Obj_IsInCurrentWorld(OBJ_GameObject* object)
+{
+    return object && WOR_CurrentWorld && WOR_Table_Contains(&WOR_CurrentWorld->allObjects, object) ? 1 : 0;
+}
+
+void AI_Obj_SetWorldFromObject(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    if (object && other)
+    {
+        OBJ_SetWorldFromObject(object, other);
+    }
+}
+
+void AI_Obj_SetWorldToMain(OBJ_GameObject* object)
+{
+    WOR_World* global = g_SuperWorld;
+    if (!object || !object->world || !global || object->world == global)
+    {
+        return;
+    }
+    if (object->identityFlags & OBJ_ID_GENERATED)
+    {
+        WOR_Table_Remove(&object->world->allObjects, object);
+        if (!WOR_Table_Contains(&global->allObjects, object))
+        {
+            WOR_Table_Push(&global->allObjects, object);
+        }
+    }
+    object->world = global;
+}
+
+std::int32_t AI_Obj_GetKey(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(LOA_GetPositionOfAddress(object)) : -1;
+}
+
+const char* AI_Obj_GetKeyText(OBJ_GameObject* object)
+{
+    static char text[16];
+    if (!object)
+    {
+        return "None";
+    }
+    const std::int32_t key = AI_Obj_GetKey(object);
+    if (key == -1)
+    {
+        return "Invalid Key";
+    }
+    std::snprintf(text, sizeof text, "(%x)", static_cast<unsigned>(key));
+    return text;
+}
+
+void AI_Obj_SetTimeFactor(OBJ_GameObject* object, float factor)
+{
+    if (object && object->extended)
+    {
+        object->extended->timeFactor = factor;
+    }
+}
+
+float AI_Obj_GetTimeFactor(OBJ_GameObject* object)
+{
+    return object && object->extended ? object->extended->timeFactor : 1.0f;
+}
+
+void AI_Obj_GetForce(OBJ_GameObject* object, MATH_Vector* out)
+{
+    *out = {};
+    ForceFieldManager* manager = ENG_GetForceFieldManager();
+    if (object && manager)
+    {
+        manager->ComputeForce(object, object->extended ? object->extended->forceReceiver : nullptr, out);
+    }
+}
+
+const AI_NativeRow AI_ObjLifeRows[] = {
+    {8103, Duplicate},
+    {8113, Destroy},
+    {8179, WasDestroyed},
+    {8112, GetMe},
+    {8114, TakeInt<AI_Obj_Reinit>},
+    {8152, TakeInt<AI_Obj_SetUpdateDisabled>},
+    {8153, TakeInt<AI_Obj_SetDeactivated>},
+    {15300, TakeInt<AI_Obj_SetGroupUpdateDisabled>},
+    {15301, TakeInt<AI_Obj_SetGroupDeactivated>},
+    {8478, Plain<AI_Obj_DeactivateInWorld>},
+    {8479, Plain<AI_Obj_ActivateInWorld>},
+    {8160, IsInCurrentWorld},
+    {8476, IsInSameWorld},
+    {8475, SetWorldFromObject},
+    {8481, Plain<AI_Obj_SetWorldToMain>},
+    {8485, GetInt<AI_Obj_GetKey>},
+    {8197, GetKeyText},
+    {8470, SetTimeFactor},
+    {8471, GetTimeFactor},
+    {8480, GetForce},
+    {8484, TextStub},
+    {8163, DiscardReset<2>},
+    {15302, DiscardReset<2>},
+    {15352, DiscardReset<3>},
+};
+const std::size_t AI_ObjLifeRowCount = sizeof AI_ObjLifeRows / sizeof AI_ObjLifeRows[0];
