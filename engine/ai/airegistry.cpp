@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiik.h"
+#include "engine/ai/natives/aiinert.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
@@ -28,6 +29,8 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
+
+#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -43,11 +46,6 @@ std::uint32_t AI_CompiledMode = 1;
 
 namespace
 {
-int SentinelFunction()
-{
-    return 0;
-}
-
 struct TypeRow
 {
     std::uint16_t id;
@@ -280,7 +278,7 @@ void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t
 void AI_RegisterNatives()
 {
     std::memset(AI_IdMap, 0xFF, sizeof AI_IdMap);
-    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SentinelFunction}};
+    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SND_fn_bIsScriptModeUsed}};
     for (int i = 0; i < AI_kControlCount; ++i)
     {
         AI_ControlNodes[i] = {AI_kControlIds[i], {.handler = kControlHandlers[i]}};
@@ -331,6 +329,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjPlaceRows, AI_ObjPlaceRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjLifeRows, AI_ObjLifeRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -108,7 +108,6 @@ struct EVE_Context
     MATH_Matrix* referenceMatrix;
     float frameTime;    // seconds, negative backwards
     float timeConsumed; // by earlier events of this step
-    float eventStepTime; // by the track within the current event during this step; set before its AI call
     int restart;        // set by a jump event
     int worldPass;
     int singleStep;

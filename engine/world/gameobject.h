@@ -171,7 +171,6 @@ struct OBJ_ExtendedData
     std::uint32_t wordZero;
     std::uint16_t words[2]; // 0xFFFF after load and in duplicates
     float timeFactor;
-    float boundingRadiusSq; // set by the scripts (extended flag 0x08 marks it computed)
     ForceReceiver* forceReceiver;
     std::uint32_t globalRegistration;
 };

@@ -19,6 +19,12 @@ constexpr std::uint32_t kUserMask = 0xFF00;
 constexpr std::uint16_t kRadiusComputed = 0x08;
 constexpr std::uint8_t kSettableMisc2 = 0x0C;
 
+// The extended part's word that the loader zeroes holds the squared bounding radius.
+void SetRadiusSq(OBJ_ExtendedData* extended, float value)
+{
+    std::memcpy(&extended->wordZero, &value, sizeof value);
+}
+
 std::uint32_t U(std::int32_t value)
 {
     return static_cast<std::uint32_t>(value);
@@ -144,7 +150,7 @@ AI_Word SetBoundingRadiusSq(AI_Node* node)
     const float value = AI_Stack_TakeFloat();
     if (object && object->extended)
     {
-        object->extended->boundingRadiusSq = value;
+        SetRadiusSq(object->extended, value);
     }
     return AI_Next(node);
 }
@@ -256,6 +262,16 @@ std::int32_t AI_Obj_GetExtendedFlagBits(OBJ_GameObject* object, std::int32_t mas
     return object && object->extended ? static_cast<std::int32_t>(object->extended->extendedFlags & U(mask)) : 0;
 }
 
+float AI_Obj_GetBoundingRadiusSq(const OBJ_GameObject* object)
+{
+    float value = 0.0f;
+    if (object && object->extended)
+    {
+        std::memcpy(&value, &object->extended->wordZero, sizeof value);
+    }
+    return value;
+}
+
 void AI_Obj_ComputeBoundingRadiusSq(OBJ_GameObject* object)
 {
     if (!object || !object->extended)
@@ -278,7 +294,7 @@ void AI_Obj_ComputeBoundingRadiusSq(OBJ_GameObject* object)
                         std::max(std::fabs(a.z), std::fabs(b.z))};
     const float length = MATH_Vec3Length(&e);
     object->extended->extendedFlags |= kRadiusComputed;
-    object->extended->boundingRadiusSq = length * length + 8.0f;
+    SetRadiusSq(object->extended, length * length + 8.0f);
 }
 
 void AI_Obj_ChangeIdentityFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)

@@ -22,7 +22,9 @@ void AI_Obj_ChangeExtendedFlags(OBJ_GameObject* object, std::int32_t set, std::i
 // 1 when every bit of the mask is set; without extended data 1 only for mask 0.
 std::int32_t AI_Obj_TestExtendedFlags(OBJ_GameObject* object, std::uint32_t mask);
 std::int32_t AI_Obj_GetExtendedFlagBits(OBJ_GameObject* object, std::int32_t mask);
-// The squared radius of the box (or 0 for spheres and cylinders) plus 8, kept in the extended part.
+// The squared radius of the box (or 0 for spheres and cylinders) plus 8, kept in the extended part's
+// word that the loader zeroes.
+float AI_Obj_GetBoundingRadiusSq(const OBJ_GameObject* object);
 void AI_Obj_ComputeBoundingRadiusSq(OBJ_GameObject* object);
 // Through OBJ_ChangeIdentityFlags, with all of its refusals.
 void AI_Obj_ChangeIdentityFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);

@@ -1,5 +1,6 @@
 #include "engine/ai/natives/aiobjframe.h"
 
+#include "engine/world/eventstep.h"
 #include "engine/world/eventtracks.h"
 
 #include <cmath>
@@ -40,7 +41,7 @@ float AI_Obj_MovementFactor()
         return 1.0f;
     }
     const float length = context->event->duration / 60.0f;
-    return context->eventStepTime / length;
+    return EVE_EventStepTime / length;
 }
 
 std::int32_t AI_TruncToInt32(double value)

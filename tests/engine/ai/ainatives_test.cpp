@@ -116,7 +116,32 @@ const std::vector<NativeRow>& ObjectRows()
 
 const std::vector<NativeRow>& OtherRows()
 {
+    const std::vector<std::uint32_t> drop2 = {4111,  12006, 12007, 12024, 12025, 12041, 12062, 12064,
+                                              12065, 12067, 12068, 12071, 12072, 12073, 12074, 12521};
+    const std::vector<std::uint32_t> drop3 = {4112,  4113,  12005, 12019, 12026, 12055,
+                                              12056, 12057, 12070, 15051, 15421};
+    const std::vector<Kind> two = {Kind::Any, Kind::Any};
+    const std::vector<Kind> four = {Kind::Any, Kind::Any, Kind::Any, Kind::Any};
     static const std::vector<NativeRow> rows = {
+        // Inert natives.
+        {{12522, 15104}, {Kind::Any}, Kind::Int, false},
+        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
+        {{12013}, {}, Kind::Float, false},
+        {{12014, 12015, 12020, 12027, 12028, 12031, 12040, 12047, 12049, 12052, 12053, 12075, 12077, 12079},
+         {Kind::Any},
+         Kind::Int,
+         false},
+        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false},
+        {{8455, 12008, 12009, 12036, 12037, 12058, 12059, 12060}, {Kind::Any}, Kind::None, true},
+        {drop2, two, Kind::None, false},
+        {{12061, 12080}, two, Kind::None, true},
+        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false},
+        {{12018, 12038, 12022, 12039}, two, Kind::Int, true},
+        {{12076}, two, Kind::Float, false},
+        {drop3, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{12069}, four, Kind::None, false},
+        {{12033, 12034}, four, Kind::Int, false},
+        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false},
         // Natives without effect.
         {Join({{4100, 4107, 4127, 4128, 6506},
                Range(12081, 12084),
@@ -563,5 +588,20 @@ TEST_F(NativeTableTest, ObjectNativesTakeABareObject)
               static_cast<int>(IdCount(ObjectRows())));
     OBJ_GameObject_Remove(actor, 0);
     OBJ_GameObject_Remove(bare, 0);
+}
+TEST_F(NativeTableTest, UnregisteredInertIdsAreRefusedAtLoad)
+{
+    for (std::uint16_t id : {12001, 12003, 12012, 12035, 12042, 12043, 12044})
+    {
+        EXPECT_EQ(Function(AiAssembler().Int(1).Native(id).Finish()), nullptr) << id;
+    }
+}
+
+TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
+{
+    const int count = AI_GetRegistryCount();
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
+    EXPECT_EQ(AI_GetRegistryCount(), count);
 }
 } // namespace

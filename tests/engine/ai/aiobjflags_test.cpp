@@ -141,7 +141,7 @@ TEST_F(ObjFlagTest, DistanceByteAndBoundingRadius)
     box->volume->min = {-1, -2, -3};
     box->volume->max = {1, 1, 1};
     AI_Obj_ComputeBoundingRadiusSq(box);
-    EXPECT_FLOAT_EQ(box->extended->boundingRadiusSq, 22.0f);
+    EXPECT_FLOAT_EQ(AI_Obj_GetBoundingRadiusSq(box), 22.0f);
     EXPECT_NE(box->extended->extendedFlags & 0x08, 0);
 
     OBJ_GameObject* sphere = New(OBJ_ID_EXTENDED_DATA);
@@ -149,7 +149,7 @@ TEST_F(ObjFlagTest, DistanceByteAndBoundingRadius)
     sphere->volume->max = {3, 0, 0};
     reinterpret_cast<std::uint32_t*>(sphere->volume)[5] = 0xFFFFFFFF;
     AI_Obj_ComputeBoundingRadiusSq(sphere);
-    EXPECT_FLOAT_EQ(sphere->extended->boundingRadiusSq, 8.0f);
+    EXPECT_FLOAT_EQ(AI_Obj_GetBoundingRadiusSq(sphere), 8.0f);
 }
 
 TEST_F(ObjFlagTest, IdentityFlagsKeepTheirRefusalsAndTheirBalance)

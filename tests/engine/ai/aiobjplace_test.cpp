@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/world/eventstep.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -87,16 +88,22 @@ public:
     Playback(std::uint16_t duration, float step, bool withEvent = true)
     {
         EVE_SaveContext(&m_saved);
+        m_savedStep = EVE_EventStepTime;
         m_event.duration = duration;
         EVE_Context* context = EVE_GetContext();
         context->worldPass = 1;
         context->event = withEvent ? &m_event : nullptr;
-        context->eventStepTime = step;
+        EVE_EventStepTime = step;
     }
-    ~Playback() { EVE_RestoreContext(&m_saved); }
+    ~Playback()
+    {
+        EVE_RestoreContext(&m_saved);
+        EVE_EventStepTime = m_savedStep;
+    }
 
 private:
     EVE_Context m_saved;
+    float m_savedStep;
     EVE_Event m_event{};
 };
 
