@@ -14,6 +14,7 @@
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
@@ -330,6 +331,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjLifeRows, AI_ObjLifeRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

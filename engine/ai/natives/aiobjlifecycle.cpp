@@ -31,23 +31,30 @@ constexpr std::uint32_t kDuplicateReason = 13;
 
 // The objects destroyed in this engine update; grows from the default allocator as needed (a fixed
 // array would forget a destroy past its end).
+struct Destroyed
+{
+    OBJ_GameObject* object;
+    // Only generated objects are freed with the list; any other may be freed by its world before that,
+    // so the list never reads it.
+    bool generated;
+};
 struct DestroyedList
 {
-    OBJ_GameObject** items = nullptr;
+    Destroyed* items = nullptr;
     std::uint32_t count = 0;
     std::uint32_t capacity = 0;
 };
 DestroyedList g_destroyed;
 
-void Remember(OBJ_GameObject* object)
+void Remember(OBJ_GameObject* object, bool generated)
 {
     if (g_destroyed.count == g_destroyed.capacity)
     {
         const std::uint32_t capacity = g_destroyed.capacity ? g_destroyed.capacity * 2 : 64;
         Allocator* allocator = MEM_GetDefaultAllocator();
-        auto* items = static_cast<OBJ_GameObject**>(
-            g_destroyed.items ? allocator->Realloc(g_destroyed.items, capacity * sizeof(OBJ_GameObject*))
-                              : allocator->Malloc(capacity * sizeof(OBJ_GameObject*)));
+        auto* items = static_cast<Destroyed*>(g_destroyed.items
+                                                  ? allocator->Realloc(g_destroyed.items, capacity * sizeof(Destroyed))
+                                                  : allocator->Malloc(capacity * sizeof(Destroyed)));
         if (!items)
         {
             return;
@@ -55,7 +62,7 @@ void Remember(OBJ_GameObject* object)
         g_destroyed.items = items;
         g_destroyed.capacity = capacity;
     }
-    g_destroyed.items[g_destroyed.count++] = object;
+    g_destroyed.items[g_destroyed.count++] = {object, generated};
 }
 
 void RaiseWakeEvents(OBJ_GameObject* object)
@@ -273,8 +280,9 @@ std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
     {
         return code;
     }
-    Remember(object);
-    if (object->identityFlags & OBJ_ID_GENERATED)
+    const bool generated = object->identityFlags & OBJ_ID_GENERATED;
+    Remember(object, generated);
+    if (generated)
     {
         // Freed when the list is emptied: the event-track player, the world's AI pass and a second destroy
         // may still hold it in this update.
@@ -304,7 +312,7 @@ bool AI_Obj_WasDestroyed(const OBJ_GameObject* object)
 {
     for (std::uint32_t i = 0; object && i < g_destroyed.count; ++i)
     {
-        if (g_destroyed.items[i] == object)
+        if (g_destroyed.items[i].object == object)
         {
             return true;
         }
@@ -316,10 +324,9 @@ void AI_Obj_ClearDestroyedList()
 {
     for (std::uint32_t i = 0; i < g_destroyed.count; ++i)
     {
-        OBJ_GameObject* object = g_destroyed.items[i];
-        if (object->identityFlags & OBJ_ID_GENERATED)
+        if (g_destroyed.items[i].generated)
         {
-            OBJ_GameObject_Remove(object, 0);
+            OBJ_GameObject_Remove(g_destroyed.items[i].object, 0);
         }
     }
     MEM_Free(g_destroyed.items);
@@ -328,7 +335,8 @@ void AI_Obj_ClearDestroyedList()
 
 void AI_Obj_Reinit(OBJ_GameObject* object, std::int32_t reason)
 {
-    if (!object)
+    // The reset files the object into the current world's tables.
+    if (!object || !WOR_CurrentWorld)
     {
         return;
     }

@@ -202,8 +202,13 @@ void Orientate(OBJ_GameObject* object, Orient kind, const MATH_Vector& sight, co
                           switch (kind)
                           {
                           case Orient::Sight:
-                              OBJ_SetSight(object, &sight);
+                          {
+                              // The current up as the reference, with the nudge of a given up when the
+                              // sight runs along it.
+                              const MATH_Vector current = Row(object->matrices[0], 2);
+                              OBJ_SetSightAndUp(object, &sight, &current);
                               break;
+                          }
                           case Orient::SightAndUp:
                               OBJ_SetSightAndUp(object, &sight, &up);
                               break;

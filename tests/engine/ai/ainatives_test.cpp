@@ -82,6 +82,11 @@ const std::vector<NativeRow>& ObjectRows()
         {{8129, 8471, 8143, 8144}, {}, Kind::Float, true},
         {{8168, 8170}, {Kind::NullObject}, Kind::Float, true},
         {{8165}, {Kind::Vector, Kind::Float, Kind::Float, Kind::Int}, Kind::Float, true},
+        // Hierarchy.
+        {{8156}, {Kind::NullObject}, Kind::Object, true},
+        {{8157}, {}, Kind::None, true},
+        {{8150}, {}, Kind::Object, true},
+        {{8159}, {Kind::Any, Kind::Int}, Kind::Int, true},
         // Lifecycle and worlds.
         {{8103}, {Kind::Vector, Kind::NullObject}, Kind::Object, true},
         {{8113, 8478, 8479, 8481}, {}, Kind::None, true},

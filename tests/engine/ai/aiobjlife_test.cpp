@@ -178,9 +178,12 @@ TEST_F(ObjLifeTest, RunTimeAttachmentsAreDetachedLevelOnesKept)
         AI_Obj_SetDeactivated(child, 1);
         EXPECT_EQ((child->identityFlags & OBJ_ID_ATTACHED) != 0, level);
         EXPECT_EQ(child->base->hierarchy != nullptr, level);
-        // Detached where it stood.
-        EXPECT_EQ(child->matrices[0].m[3][0], 10.0f);
-        EXPECT_EQ(child->matrices[0].m[3][1], 1.0f);
+        if (!level)
+        {
+            // Detached where it stood.
+            EXPECT_EQ(child->matrices[0].m[3][0], 10.0f);
+            EXPECT_EQ(child->matrices[0].m[3][1], 1.0f);
+        }
     }
 }
 

@@ -482,9 +482,9 @@ TEST_F(ObjNativeTest, LocalPlacementNeedsAFather)
     father->matrices[0] = Placement(0.0f, {10, 0, 0});
     OBJ_GameObject* child = New(OBJ_ID_ATTACHED | OBJ_ID_REFERENCE_MATRIX);
     Attach(child, father, MATH_IdentityMatrix);
-    AI_Obj_SetLocalPlacement(child, {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    AI_Obj_SetLocalPlacement(child, {1, 2, 3}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1});
     ExpectVector(Position(child), 11, 2, 3);
     ExpectVector(RowOf(*OBJ_GetReferenceMatrix(child), 3), 1, 2, 3);
-    ExpectVector(RowOf(child->base->hierarchy->local, 1), 0, -1, 0);
+    ExpectVector(RowOf(child->base->hierarchy->local, 1), 0, 1, 0); // minus the sight
 }
 } // namespace

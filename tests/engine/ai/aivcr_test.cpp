@@ -2,6 +2,7 @@
 #include "engine/ai/natives/aivcr.h"
 
 #include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "tests/support/ai_fixture.h"
 
