@@ -30,8 +30,6 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
-
-#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -47,6 +45,11 @@ std::uint32_t AI_CompiledMode = 1;
 
 namespace
 {
+int SentinelFunction()
+{
+    return 0;
+}
+
 struct TypeRow
 {
     std::uint16_t id;
@@ -279,7 +282,7 @@ void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t
 void AI_RegisterNatives()
 {
     std::memset(AI_IdMap, 0xFF, sizeof AI_IdMap);
-    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SND_fn_bIsScriptModeUsed}};
+    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SentinelFunction}};
     for (int i = 0; i < AI_kControlCount; ++i)
     {
         AI_ControlNodes[i] = {AI_kControlIds[i], {.handler = kControlHandlers[i]}};

@@ -1,7 +1,6 @@
 #include "engine/ai/natives/aiobjflags.h"
 
-#include "engine/ai/aiinterp.h"
-#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiobjframe.h"
 #include "engine/base/vec3.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
@@ -38,57 +37,6 @@ std::int32_t Test(std::uint32_t word, std::uint32_t mask)
 OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 {
     return object && (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
-}
-
-struct SetClear
-{
-    std::int32_t set;
-    std::int32_t clear;
-};
-
-SetClear TakeSetClear()
-{
-    SetClear sc;
-    sc.clear = AI_Stack_TakeInt();
-    sc.set = AI_Stack_TakeInt();
-    return sc;
-}
-
-template <void (*Change)(OBJ_GameObject*, std::int32_t, std::int32_t)> AI_Word ChangeNone(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const SetClear sc = TakeSetClear();
-    Change(object, sc.set, sc.clear);
-    return AI_Next(node);
-}
-
-template <std::int32_t (*Change)(OBJ_GameObject*, std::int32_t, std::int32_t)> AI_Word ChangeInt(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const SetClear sc = TakeSetClear();
-    AI_Stack_PushInt(Change(object, sc.set, sc.clear));
-    return AI_Next(node);
-}
-
-template <std::int32_t (*Get)(OBJ_GameObject*)> AI_Word GetInt(AI_Node* node)
-{
-    AI_Stack_PushInt(Get(AI_TakeTarget()));
-    return AI_Next(node);
-}
-
-template <std::int32_t (*Get)(OBJ_GameObject*, std::int32_t)> AI_Word IntOfInt(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const std::int32_t value = AI_Stack_TakeInt();
-    AI_Stack_PushInt(Get(object, value));
-    return AI_Next(node);
-}
-
-template <void (*Set)(OBJ_GameObject*, std::int32_t)> AI_Word TakeInt(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    Set(object, AI_Stack_TakeInt());
-    return AI_Next(node);
 }
 
 std::int32_t GetStateFlags(OBJ_GameObject* object)
@@ -144,23 +92,6 @@ std::int32_t ToggleExtendedBits(OBJ_GameObject* object, std::int32_t mask)
     return object->extended->extendedBits;
 }
 
-AI_Word SetBoundingRadiusSq(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const float value = AI_Stack_TakeFloat();
-    if (object && object->extended)
-    {
-        SetRadiusSq(object->extended, value);
-    }
-    return AI_Next(node);
-}
-
-AI_Word ComputeBoundingRadiusSq(AI_Node* node)
-{
-    AI_Obj_ComputeBoundingRadiusSq(AI_TakeTarget());
-    return AI_Next(node);
-}
-
 std::int32_t GetIdentityFlags(OBJ_GameObject* object)
 {
     return object ? static_cast<std::int32_t>(object->identityFlags) : 0;
@@ -187,25 +118,22 @@ void SetMiscFlags2Bits(OBJ_GameObject* object, std::int32_t bits)
     }
 }
 
-AI_Word GetLevelByte(AI_Node* node)
+void SetBoundingRadiusSq(OBJ_GameObject* object, float value)
 {
-    const OBJ_GameObject* object = AI_TakeTarget();
-    AI_Stack_PushFloat(object ? object->fadeLevel * (1.0f / 255.0f) : 0.0f);
-    return AI_Next(node);
+    if (object && object->extended)
+    {
+        SetRadiusSq(object->extended, value);
+    }
 }
 
-AI_Word GetDistanceByte(AI_Node* node)
+float GetLevelByte(OBJ_GameObject* object)
 {
-    const OBJ_GameObject* object = AI_TakeTarget();
-    AI_Stack_PushFloat(object ? AI_Obj_DecodeDistanceByte(object->byteA) : 0.0f);
-    return AI_Next(node);
+    return object ? object->fadeLevel * (1.0f / 255.0f) : 0.0f;
 }
 
-AI_Word TestExtendedFlags(AI_Node* node)
+float GetDistanceByte(OBJ_GameObject* object)
 {
-    OBJ_GameObject* object = AI_TakeTarget();
-    AI_Stack_PushInt(AI_Obj_TestExtendedFlags(object, U(AI_Stack_TakeInt())));
-    return AI_Next(node);
+    return object ? AI_Obj_DecodeDistanceByte(object->byteA) : 0.0f;
 }
 } // namespace
 
@@ -340,31 +268,31 @@ float AI_Obj_DecodeDistanceByte(std::uint8_t code)
 }
 
 const AI_NativeRow AI_ObjFlagRows[] = {
-    {8115, ChangeInt<AI_Obj_ChangeControlFlags>},
-    {8116, GetInt<AI_Obj_GetControlFlags>},
-    {8117, GetInt<GetStateFlags>},
-    {8131, ChangeNone<ChangeUserFlags>},
-    {8132, GetInt<GetUserFlags>},
-    {8135, IntOfInt<TestUserFlags>},
-    {8136, IntOfInt<ToggleUserFlags>},
-    {8133, ChangeNone<AI_Obj_ChangeExtendedBits>},
-    {8134, GetInt<GetExtendedBits>},
-    {8137, IntOfInt<TestExtendedBitsNative>},
-    {8145, IntOfInt<ToggleExtendedBits>},
-    {8167, ChangeNone<AI_Obj_ChangeExtendedFlags>},
-    {8169, SetBoundingRadiusSq},
-    {8171, ComputeBoundingRadiusSq},
-    {8161, ChangeNone<AI_Obj_ChangeIdentityFlags>},
-    {8130, GetInt<GetIdentityFlags>},
-    {8142, IntOfInt<AI_Obj_TestIdentityFlags>},
-    {8139, GetInt<AI_Obj_GetMiscFlags>},
-    {8138, ChangeInt<AI_Obj_ChangeMiscFlags>},
-    {8162, GetInt<GetMiscFlags2>},
-    {8140, ChangeNone<ChangeMiscFlags2>},
-    {8141, TakeInt<SetMiscFlags2Bits>},
-    {8143, GetLevelByte},
-    {8144, GetDistanceByte},
-    {8177, ChangeNone<AI_Obj_ChangeVisualFlags>},
-    {15789, TestExtendedFlags},
+    {8115, AI_Obj_Native<AI_Obj_ChangeControlFlags>},
+    {8116, AI_Obj_Native<AI_Obj_GetControlFlags>},
+    {8117, AI_Obj_Native<GetStateFlags>},
+    {8131, AI_Obj_Native<ChangeUserFlags>},
+    {8132, AI_Obj_Native<GetUserFlags>},
+    {8135, AI_Obj_Native<TestUserFlags>},
+    {8136, AI_Obj_Native<ToggleUserFlags>},
+    {8133, AI_Obj_Native<AI_Obj_ChangeExtendedBits>},
+    {8134, AI_Obj_Native<GetExtendedBits>},
+    {8137, AI_Obj_Native<TestExtendedBitsNative>},
+    {8145, AI_Obj_Native<ToggleExtendedBits>},
+    {8167, AI_Obj_Native<AI_Obj_ChangeExtendedFlags>},
+    {8169, AI_Obj_Native<SetBoundingRadiusSq>},
+    {8171, AI_Obj_Native<AI_Obj_ComputeBoundingRadiusSq>},
+    {8161, AI_Obj_Native<AI_Obj_ChangeIdentityFlags>},
+    {8130, AI_Obj_Native<GetIdentityFlags>},
+    {8142, AI_Obj_Native<AI_Obj_TestIdentityFlags>},
+    {8139, AI_Obj_Native<AI_Obj_GetMiscFlags>},
+    {8138, AI_Obj_Native<AI_Obj_ChangeMiscFlags>},
+    {8162, AI_Obj_Native<GetMiscFlags2>},
+    {8140, AI_Obj_Native<ChangeMiscFlags2>},
+    {8141, AI_Obj_Native<SetMiscFlags2Bits>},
+    {8143, AI_Obj_Native<GetLevelByte>},
+    {8144, AI_Obj_Native<GetDistanceByte>},
+    {8177, AI_Obj_Native<AI_Obj_ChangeVisualFlags>},
+    {15789, AI_Obj_Native<AI_Obj_TestExtendedFlags>},
 };
 const std::size_t AI_ObjFlagRowCount = sizeof AI_ObjFlagRows / sizeof AI_ObjFlagRows[0];

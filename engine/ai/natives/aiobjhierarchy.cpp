@@ -1,8 +1,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 
-#include "engine/ai/aiinterp.h"
-#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiarrayref.h"
+#include "engine/ai/natives/aiobjframe.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -52,25 +51,6 @@ void ListUnderBone(OBJ_GameObject* object)
         }
         current = AI_Obj_GetFatherOrNull(current);
     }
-}
-
-AI_Word Attach(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    AI_Stack_PushObject(AI_Obj_AttachToFather(object, AI_Stack_TakeObject()));
-    return AI_Next(node);
-}
-
-AI_Word Detach(AI_Node* node)
-{
-    AI_Obj_DetachFromFather(AI_TakeTarget());
-    return AI_Next(node);
-}
-
-AI_Word GetFather(AI_Node* node)
-{
-    AI_Stack_PushObject(AI_Obj_GetFather(AI_TakeTarget()));
-    return AI_Next(node);
 }
 
 AI_Word GetChildren(AI_Node* node)
@@ -160,9 +140,9 @@ int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int 
 }
 
 const AI_NativeRow AI_ObjHierarchyRows[] = {
-    {8156, Attach},
-    {8157, Detach},
-    {8150, GetFather},
+    {8156, AI_Obj_Native<AI_Obj_AttachToFather>},
+    {8157, AI_Obj_Native<AI_Obj_DetachFromFather>},
+    {8150, AI_Obj_Native<AI_Obj_GetFather>},
     {8159, GetChildren},
 };
 const std::size_t AI_ObjHierarchyRowCount = sizeof AI_ObjHierarchyRows / sizeof AI_ObjHierarchyRows[0];

@@ -1,8 +1,7 @@
 #include "engine/ai/natives/aiobjlifecycle.h"
 
-#include "engine/ai/aiinterp.h"
 #include "engine/ai/airun.h"
-#include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/animation.h"
@@ -137,72 +136,34 @@ void ForGroup(OBJ_GameObject* object, std::int32_t on, void (*each)(OBJ_GameObje
     }
 }
 
-AI_Word Duplicate(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    OBJ_GameObject* owner = AI_Stack_TakeObject();
-    const MATH_Vector position = AI_Stack_TakeVector();
-    AI_Stack_PushObject(AI_Obj_Duplicate(object, position, owner));
-    return AI_Next(node);
-}
-
 AI_Word Destroy(AI_Node* node)
 {
     const std::int32_t code = AI_Obj_Destroy(AI_TakeTarget());
     return code == AI_kObjectGone ? static_cast<AI_Word>(AI_kObjectGone) : AI_Next(node);
 }
 
+// Leaves the call context alone.
 AI_Word WasDestroyed(AI_Node* node)
 {
     AI_Stack_PushInt(AI_Obj_WasDestroyed(AI_Stack_TakeObject()) ? 1 : 0);
     return AI_Next(node);
 }
 
+// Leaves the call context alone and answers the running object.
 AI_Word GetMe(AI_Node* node)
 {
     AI_Stack_PushObject(AI_CurObject);
     return AI_Next(node);
 }
 
-template <void (*Set)(OBJ_GameObject*, std::int32_t)> AI_Word TakeInt(AI_Node* node)
+std::int32_t IsInCurrentWorldNative(OBJ_GameObject*, OBJ_GameObject* other)
 {
-    OBJ_GameObject* object = AI_TakeTarget();
-    Set(object, AI_Stack_TakeInt());
-    return AI_Next(node);
+    return AI_Obj_IsInCurrentWorld(other);
 }
 
-template <void (*Act)(OBJ_GameObject*)> AI_Word Plain(AI_Node* node)
+std::int32_t IsInSameWorld(OBJ_GameObject* object, OBJ_GameObject* other)
 {
-    Act(AI_TakeTarget());
-    return AI_Next(node);
-}
-
-template <std::int32_t (*Get)(OBJ_GameObject*)> AI_Word GetInt(AI_Node* node)
-{
-    AI_Stack_PushInt(Get(AI_TakeTarget()));
-    return AI_Next(node);
-}
-
-AI_Word IsInCurrentWorld(AI_Node* node)
-{
-    AI_TakeTarget();
-    AI_Stack_PushInt(AI_Obj_IsInCurrentWorld(AI_Stack_TakeObject()));
-    return AI_Next(node);
-}
-
-AI_Word IsInSameWorld(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    OBJ_GameObject* other = AI_Stack_TakeObject();
-    AI_Stack_PushInt(object && other && other->world == object->world ? 1 : 0);
-    return AI_Next(node);
-}
-
-AI_Word SetWorldFromObject(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    AI_Obj_SetWorldFromObject(object, AI_Stack_TakeObject());
-    return AI_Next(node);
+    return object && other && other->world == object->world ? 1 : 0;
 }
 
 AI_Word GetKeyText(AI_Node* node)
@@ -212,27 +173,7 @@ AI_Word GetKeyText(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word SetTimeFactor(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    AI_Obj_SetTimeFactor(object, AI_Stack_TakeFloat());
-    return AI_Next(node);
-}
-
-AI_Word GetTimeFactor(AI_Node* node)
-{
-    AI_Stack_PushFloat(AI_Obj_GetTimeFactor(AI_TakeTarget()));
-    return AI_Next(node);
-}
-
-AI_Word GetForce(AI_Node* node)
-{
-    MATH_Vector force;
-    AI_Obj_GetForce(AI_TakeTarget(), &force);
-    AI_Stack_PushVector(force);
-    return AI_Next(node);
-}
-
+// The stubs reset the call context without reading it.
 AI_Word TextStub(AI_Node* node)
 {
     AI_ResetTarget();
@@ -505,26 +446,26 @@ void AI_Obj_GetForce(OBJ_GameObject* object, MATH_Vector* out)
 }
 
 const AI_NativeRow AI_ObjLifeRows[] = {
-    {8103, Duplicate},
+    {8103, AI_Obj_Native<AI_Obj_Duplicate>},
     {8113, Destroy},
     {8179, WasDestroyed},
     {8112, GetMe},
-    {8114, TakeInt<AI_Obj_Reinit>},
-    {8152, TakeInt<AI_Obj_SetUpdateDisabled>},
-    {8153, TakeInt<AI_Obj_SetDeactivated>},
-    {15300, TakeInt<AI_Obj_SetGroupUpdateDisabled>},
-    {15301, TakeInt<AI_Obj_SetGroupDeactivated>},
-    {8478, Plain<AI_Obj_DeactivateInWorld>},
-    {8479, Plain<AI_Obj_ActivateInWorld>},
-    {8160, IsInCurrentWorld},
-    {8476, IsInSameWorld},
-    {8475, SetWorldFromObject},
-    {8481, Plain<AI_Obj_SetWorldToMain>},
-    {8485, GetInt<AI_Obj_GetKey>},
+    {8114, AI_Obj_Native<AI_Obj_Reinit>},
+    {8152, AI_Obj_Native<AI_Obj_SetUpdateDisabled>},
+    {8153, AI_Obj_Native<AI_Obj_SetDeactivated>},
+    {15300, AI_Obj_Native<AI_Obj_SetGroupUpdateDisabled>},
+    {15301, AI_Obj_Native<AI_Obj_SetGroupDeactivated>},
+    {8478, AI_Obj_Native<AI_Obj_DeactivateInWorld>},
+    {8479, AI_Obj_Native<AI_Obj_ActivateInWorld>},
+    {8160, AI_Obj_Native<IsInCurrentWorldNative>},
+    {8476, AI_Obj_Native<IsInSameWorld>},
+    {8475, AI_Obj_Native<AI_Obj_SetWorldFromObject>},
+    {8481, AI_Obj_Native<AI_Obj_SetWorldToMain>},
+    {8485, AI_Obj_Native<AI_Obj_GetKey>},
     {8197, GetKeyText},
-    {8470, SetTimeFactor},
-    {8471, GetTimeFactor},
-    {8480, GetForce},
+    {8470, AI_Obj_Native<AI_Obj_SetTimeFactor>},
+    {8471, AI_Obj_Native<AI_Obj_GetTimeFactor>},
+    {8480, AI_Obj_VectorNative<AI_Obj_GetForce>},
     {8484, TextStub},
     {8163, DiscardReset<2>},
     {15302, DiscardReset<2>},

@@ -1,8 +1,6 @@
 #include "engine/ai/natives/aiobjplace.h"
 
 #include "engine/ai/aiglobals.h"
-#include "engine/ai/aiinterp.h"
-#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
@@ -324,70 +322,12 @@ void WorldAxis(OBJ_GameObject* object, int row, MATH_Vector* out)
     *out = Normalised(Row(object->matrices[0], row));
 }
 
-// Handler shapes: the call object taken (and the context reset) first, then the arguments.
-template <void (*Get)(OBJ_GameObject*, MATH_Vector*)> AI_Word GetVector(AI_Node* node)
+void UpdateMatrices(OBJ_GameObject* object)
 {
-    MATH_Vector v;
-    Get(AI_TakeTarget(), &v);
-    AI_Stack_PushVector(v);
-    return AI_Next(node);
-}
-
-template <void (*Set)(OBJ_GameObject*, const MATH_Vector&)> AI_Word TakeVector(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    Set(object, AI_Stack_TakeVector());
-    return AI_Next(node);
-}
-
-template <void (*Set)(OBJ_GameObject*, const MATH_Vector&, const MATH_Vector&)> AI_Word TakeTwoVectors(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const MATH_Vector second = AI_Stack_TakeVector();
-    const MATH_Vector first = AI_Stack_TakeVector();
-    Set(object, first, second);
-    return AI_Next(node);
-}
-
-template <void (*Set)(OBJ_GameObject*, float)> AI_Word TakeFloat(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    Set(object, AI_Stack_TakeFloat());
-    return AI_Next(node);
-}
-
-template <void (*Set)(OBJ_GameObject*, OBJ_GameObject*)> AI_Word TakeObject(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    Set(object, AI_Stack_TakeObject());
-    return AI_Next(node);
-}
-
-template <float (*Get)(OBJ_GameObject*, OBJ_GameObject*)> AI_Word FloatOfObject(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    OBJ_GameObject* other = AI_Stack_TakeObject();
-    AI_Stack_PushFloat(Get(object, other));
-    return AI_Next(node);
-}
-
-AI_Word RotateAroundAxis(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const float angle = AI_Stack_TakeFloat();
-    const MATH_Vector axis = AI_Stack_TakeVector();
-    AI_Obj_RotateAroundAxis(object, axis, angle);
-    return AI_Next(node);
-}
-
-AI_Word UpdateMatrices(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
     if (Placed(object))
     {
         OBJ_UpdateMatrices(object);
     }
-    return AI_Next(node);
 }
 
 void InitialSight(OBJ_GameObject* object, MATH_Vector* out)
@@ -420,17 +360,6 @@ void LocalAxisX(OBJ_GameObject* object, MATH_Vector* out)
 void LocalAxisZ(OBJ_GameObject* object, MATH_Vector* out)
 {
     LocalRow(object, 2, false, true, out);
-}
-
-AI_Word SetLocalPlacement(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const MATH_Vector up = AI_Stack_TakeVector();
-    const MATH_Vector sight = AI_Stack_TakeVector();
-    const MATH_Vector axisX = AI_Stack_TakeVector();
-    const MATH_Vector position = AI_Stack_TakeVector();
-    AI_Obj_SetLocalPlacement(object, position, axisX, sight, up);
-    return AI_Next(node);
 }
 
 void SetScale(OBJ_GameObject* object, const MATH_Vector& scale)
@@ -468,24 +397,11 @@ void SetUniformScale(OBJ_GameObject* object, float scale)
     }
 }
 
-AI_Word GetMaxScale(AI_Node* node)
+float GetMaxScale(OBJ_GameObject* object)
 {
-    OBJ_GameObject* object = AI_TakeTarget();
     MATH_Vector scale;
     GetScale(object, &scale);
-    AI_Stack_PushFloat(Placed(object) ? std::max({scale.x, scale.y, scale.z}) : 0.0f);
-    return AI_Next(node);
-}
-
-AI_Word SightCone(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    const std::int32_t flat = AI_Stack_TakeInt();
-    const float distance = AI_Stack_TakeFloat();
-    const float cosine = AI_Stack_TakeFloat();
-    const MATH_Vector point = AI_Stack_TakeVector();
-    AI_Stack_PushFloat(AI_Obj_GetDistanceInSightCone(object, point, cosine, distance, flat));
-    return AI_Next(node);
+    return Placed(object) ? std::max({scale.x, scale.y, scale.z}) : 0.0f;
 }
 } // namespace
 
@@ -791,46 +707,46 @@ float AI_Obj_GetDistanceInSightCone(OBJ_GameObject* object, const MATH_Vector& p
 }
 
 const AI_NativeRow AI_ObjPlaceRows[] = {
-    {8100, TakeVector<AI_Obj_Translate>},
-    {8180, TakeVector<AI_Obj_TranslateLocal>},
-    {8101, GetVector<AI_Obj_GetPosition>},
-    {8120, GetVector<AI_Obj_GetInitialPosition>},
-    {8102, TakeVector<AI_Obj_SetPosition>},
-    {8154, TakeObject<AI_Obj_SetPositionFromObject>},
-    {8155, TakeObject<AI_Obj_CopyPlacement>},
-    {8172, UpdateMatrices},
-    {8104, TakeVector<AI_Obj_RotateLocal>},
-    {8105, TakeFloat<AI_Obj_RotateLocalX>},
-    {8106, TakeFloat<AI_Obj_RotateLocalY>},
-    {8107, TakeFloat<AI_Obj_RotateLocalZ>},
-    {8108, TakeVector<AI_Obj_RotateGlobal>},
-    {8109, TakeFloat<AI_Obj_RotateGlobalX>},
-    {8110, TakeFloat<AI_Obj_RotateGlobalY>},
-    {8111, TakeFloat<AI_Obj_RotateGlobalZ>},
-    {8164, RotateAroundAxis},
-    {8118, TakeVector<AI_Obj_SetSight>},
-    {8121, TakeTwoVectors<AI_Obj_SetSightAndUp>},
-    {8124, TakeVector<AI_Obj_SetUp>},
-    {8125, TakeTwoVectors<AI_Obj_SetUpAndSight>},
-    {8200, TakeVector<AI_Obj_SetSightRaw>},
-    {8198, TakeTwoVectors<AI_Obj_SetSightAndUpRaw>},
-    {8199, TakeTwoVectors<AI_Obj_SetUpAndSightRaw>},
-    {8151, TakeObject<AI_Obj_LookAtObject>},
-    {8119, GetVector<AI_Obj_GetSight>},
-    {8166, GetVector<InitialSight>},
-    {8122, GetVector<AI_Obj_GetWorldAxisX>},
-    {8123, GetVector<AI_Obj_GetWorldAxisZ>},
-    {8181, SetLocalPlacement},
-    {8182, GetVector<LocalPosition>},
-    {8183, GetVector<LocalSight>},
-    {8184, GetVector<LocalAxisX>},
-    {8185, GetVector<LocalAxisZ>},
-    {8126, TakeVector<SetScale>},
-    {8127, GetVector<GetScale>},
-    {8128, TakeFloat<SetUniformScale>},
-    {8129, GetMaxScale},
-    {8168, FloatOfObject<AI_Obj_GetDistanceSq>},
-    {8170, FloatOfObject<AI_Obj_GetDistanceSqXY>},
-    {8165, SightCone},
+    {8100, AI_Obj_Native<AI_Obj_Translate>},
+    {8180, AI_Obj_Native<AI_Obj_TranslateLocal>},
+    {8101, AI_Obj_VectorNative<AI_Obj_GetPosition>},
+    {8120, AI_Obj_VectorNative<AI_Obj_GetInitialPosition>},
+    {8102, AI_Obj_Native<AI_Obj_SetPosition>},
+    {8154, AI_Obj_Native<AI_Obj_SetPositionFromObject>},
+    {8155, AI_Obj_Native<AI_Obj_CopyPlacement>},
+    {8172, AI_Obj_Native<UpdateMatrices>},
+    {8104, AI_Obj_Native<AI_Obj_RotateLocal>},
+    {8105, AI_Obj_Native<AI_Obj_RotateLocalX>},
+    {8106, AI_Obj_Native<AI_Obj_RotateLocalY>},
+    {8107, AI_Obj_Native<AI_Obj_RotateLocalZ>},
+    {8108, AI_Obj_Native<AI_Obj_RotateGlobal>},
+    {8109, AI_Obj_Native<AI_Obj_RotateGlobalX>},
+    {8110, AI_Obj_Native<AI_Obj_RotateGlobalY>},
+    {8111, AI_Obj_Native<AI_Obj_RotateGlobalZ>},
+    {8164, AI_Obj_Native<AI_Obj_RotateAroundAxis>},
+    {8118, AI_Obj_Native<AI_Obj_SetSight>},
+    {8121, AI_Obj_Native<AI_Obj_SetSightAndUp>},
+    {8124, AI_Obj_Native<AI_Obj_SetUp>},
+    {8125, AI_Obj_Native<AI_Obj_SetUpAndSight>},
+    {8200, AI_Obj_Native<AI_Obj_SetSightRaw>},
+    {8198, AI_Obj_Native<AI_Obj_SetSightAndUpRaw>},
+    {8199, AI_Obj_Native<AI_Obj_SetUpAndSightRaw>},
+    {8151, AI_Obj_Native<AI_Obj_LookAtObject>},
+    {8119, AI_Obj_VectorNative<AI_Obj_GetSight>},
+    {8166, AI_Obj_VectorNative<InitialSight>},
+    {8122, AI_Obj_VectorNative<AI_Obj_GetWorldAxisX>},
+    {8123, AI_Obj_VectorNative<AI_Obj_GetWorldAxisZ>},
+    {8181, AI_Obj_Native<AI_Obj_SetLocalPlacement>},
+    {8182, AI_Obj_VectorNative<LocalPosition>},
+    {8183, AI_Obj_VectorNative<LocalSight>},
+    {8184, AI_Obj_VectorNative<LocalAxisX>},
+    {8185, AI_Obj_VectorNative<LocalAxisZ>},
+    {8126, AI_Obj_Native<SetScale>},
+    {8127, AI_Obj_VectorNative<GetScale>},
+    {8128, AI_Obj_Native<SetUniformScale>},
+    {8129, AI_Obj_Native<GetMaxScale>},
+    {8168, AI_Obj_Native<AI_Obj_GetDistanceSq>},
+    {8170, AI_Obj_Native<AI_Obj_GetDistanceSqXY>},
+    {8165, AI_Obj_Native<AI_Obj_GetDistanceInSightCone>},
 };
 const std::size_t AI_ObjPlaceRowCount = sizeof AI_ObjPlaceRows / sizeof AI_ObjPlaceRows[0];

@@ -1,7 +1,5 @@
 #include "engine/ai/natives/aivcr.h"
 
-#include "engine/ai/aiinterp.h"
-#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/recorder.h"
@@ -44,22 +42,6 @@ AI_Word Reset(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word MarkObject(AI_Node* node)
-{
-    AI_Vcr_MarkObject(AI_TakeTarget());
-    return AI_Next(node);
-}
-
-AI_Word RemoveObject(AI_Node* node)
-{
-    OBJ_GameObject* object = AI_TakeTarget();
-    if (ENG_Recorder && object)
-    {
-        VCR_RemoveObject(ENG_Recorder, object);
-    }
-    return AI_Next(node);
-}
-
 AI_Word GetRewindSpeed(AI_Node* node)
 {
     AI_Stack_PushFloat(ENG_Recorder ? ENG_Recorder->rewindSpeed : 0.0f);
@@ -82,6 +64,13 @@ AI_Word ConsumeRewindTime(AI_Node* node)
 {
     AI_Vcr_ConsumeRewindTime(AI_Stack_TakeFloat());
     return AI_Next(node);
+}
+void RemoveObject(OBJ_GameObject* object)
+{
+    if (ENG_Recorder && object)
+    {
+        VCR_RemoveObject(ENG_Recorder, object);
+    }
 }
 } // namespace
 
@@ -176,7 +165,7 @@ const AI_NativeRow AI_VcrRows[] = {
     {15752, Plain<AI_Vcr_RequestStopRewind>},
     {15753, PushInt<AI_Vcr_IsRewinding>},
     {15794, PushInt<AI_Vcr_IsRewinding>},
-    {15754, MarkObject},
+    {15754, AI_Obj_Native<AI_Vcr_MarkObject>},
     {15755, GetRewindSpeed},
     {15756, SetRewindSpeed},
     {15757, GetRewindFraction},
@@ -186,7 +175,7 @@ const AI_NativeRow AI_VcrRows[] = {
     {15788, Plain<AI_Vcr_Resume>},
     {15790, Plain<AI_Vcr_ResetRewindBudget>},
     {15791, ConsumeRewindTime},
-    {15792, RemoveObject},
+    {15792, AI_Obj_Native<RemoveObject>},
     {15793, PushInt<AI_Vcr_IsRecording>},
     {15795, PushInt<AI_Vcr_IsRewindFinishing>},
 };
