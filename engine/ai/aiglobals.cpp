@@ -7,6 +7,7 @@
 #include "engine/ai/aisaveblock.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 
 #include <cstring>
 
@@ -53,5 +54,6 @@ void AI_CloseGlobals()
     AI_RefPatch_Clear();
     AI_Msg_ResetDelayed();
     AI_InstRec_Reset(true);
+    AI_Obj_ClearDestroyedList();
     AI_UnregisterNatives();
 }

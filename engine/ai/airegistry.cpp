@@ -9,14 +9,20 @@
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiik.h"
+#include "engine/ai/natives/aiinert.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aigui.h"
@@ -327,6 +333,12 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
     EnterFamily({AI_NativeKind::Function, AI_EffectRows, AI_EffectRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VcrRows, AI_VcrRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjPlaceRows, AI_ObjPlaceRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjLifeRows, AI_ObjLifeRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -6,6 +6,7 @@
 #include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/eventstep.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -111,6 +112,8 @@ bool LogJump(const EVE_Event* event)
     return true;
 }
 } // namespace
+
+float EVE_EventStepTime = 0.0f;
 
 int Event_CallAI(EVE_Event* event)
 {
@@ -228,6 +231,7 @@ int EventTrack_Advance(EVE_Track* track, EVE_RunState* state, int main, float* l
             case EVE_KIND_AI:
                 if (!PlayingBack())
                 {
+                    EVE_EventStepTime = before - r;
                     const int result = Event_CallAI(event);
                     const bool waitNonZero = event->flags & EVE_EF_WAIT_NONZERO;
                     const bool waitZero = !waitNonZero && (event->flags & EVE_EF_WAIT_ZERO);

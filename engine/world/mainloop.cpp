@@ -2,7 +2,7 @@
 
 #include "Extern/Base/common/src/base/memory/pagemanager.h"
 #include "engine/ai/aiinstance.h"
-#include "engine/ai/natives/aiobject.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/base/arrayregister.h"

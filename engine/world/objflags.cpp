@@ -497,3 +497,39 @@ void OBJ_SetWorldFromObject(OBJ_GameObject* object, const OBJ_GameObject* other)
     }
     object->world = world;
 }
+
+void OBJ_SetControlFlags(OBJ_GameObject* object, std::uint32_t flags)
+{
+    constexpr std::uint32_t kStateHidden = 0x4;
+    constexpr std::uint32_t kBroadPhaseBit = 0x80;
+    const std::uint32_t old = object->secondFlags;
+    object->secondFlags = (old & 0xFFFF) | (flags & 0xFFFF0000);
+    WOR_World* world = object->world ? object->world : WOR_CurrentWorld;
+    if (!world)
+    {
+        return;
+    }
+    if (flags & OBJ_SF_REMOVED)
+    {
+        WOR_DeactivateObject(object, world);
+    }
+    if (flags & OBJ_SF_HIDDEN)
+    {
+        WOR_RemoveFromPassiveLists(object, world);
+        object->secondFlags |= kStateHidden;
+    }
+    if (!(old & kBroadPhaseBit) && (flags & kBroadPhaseBit) && world->broadPhase)
+    {
+        WOR_BroadPhase_Insert(object, world->broadPhase);
+        WOR_BroadPhase_Update(world->broadPhase, 0);
+    }
+    if ((old & OBJ_SF_REMOVED) && !(flags & OBJ_SF_REMOVED))
+    {
+        WOR_ActivateObject(object, world);
+    }
+    if ((old & OBJ_SF_HIDDEN) && !(flags & OBJ_SF_HIDDEN))
+    {
+        WOR_AddToPassiveLists(object, world);
+        object->secondFlags &= ~kStateHidden;
+    }
+}

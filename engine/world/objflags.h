@@ -23,6 +23,13 @@ bool OBJ_TestStateBits(const OBJ_GameObject* object, int mode, std::uint8_t bits
 void OBJ_ChangeStateBits(OBJ_GameObject* object, int mode, std::uint8_t bits);
 void OBJ_SetStateBits(OBJ_GameObject* object, int mode, std::uint8_t bits);
 
+// Replaces the control flags (the upper half of the second flags word) by those of flags and files the
+// object into or out of its world's tables to match: 0x400000 deactivates and 0x200000 takes it out of
+// the passive lists (state bit 0x4) each time they are asked for; bit 0x80 of flags newly set enters it
+// into the broad phase; 0x400000 and 0x200000 cleared activate and re-file it. The object's own world is
+// used, the current world when it has none; without either only the word changes.
+void OBJ_SetControlFlags(OBJ_GameObject* object, std::uint32_t flags);
+
 // Gives the object the other object's world.
 void OBJ_SetWorldFromObject(OBJ_GameObject* object, const OBJ_GameObject* other);
 

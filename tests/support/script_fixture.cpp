@@ -55,13 +55,6 @@ void ScriptTest::SetUp()
 
 void ScriptTest::TearDown()
 {
-    for (const AI_ObjCall& call : AI_Obj_StandInLog())
-    {
-        if (std::strcmp(call.native, "AI_Obj_Duplicate") == 0 && call.object)
-        {
-            OBJ_GameObject_Remove(call.object, 0);
-        }
-    }
     AI_Obj_StandInLog().clear();
     scripts::Diag_SetObserver(nullptr, nullptr);
     g_frame = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobject.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/gameobject.h"

@@ -16,8 +16,6 @@ void AI_Obj_SetGlobalFactor(float factor)
 
 OBJ_GameObject* AI_Grid_FilterObjects[2] = {};
 
-void AI_Obj_ClearDestroyedList() {}
-
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)
 {
     MATH_Vector speed;
@@ -28,9 +26,4 @@ void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)
         return;
     }
     MATH_Vec3ScaleInPlace(&record->momentum, length / current);
-}
-
-void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position)
-{
-    OBJ_SetMatrixTranslation(object, &position);
 }

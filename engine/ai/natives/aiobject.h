@@ -1,4 +1,5 @@
-// stand-in: the object natives are not built yet.
+// stand-in: the grid natives' filter objects, the collision natives' shared factor and the speed
+// setter of the dynamics natives are not built yet.
 #pragma once
 
 struct DYN_DynamicsData;
@@ -13,13 +14,6 @@ extern float AI_Obj_GlobalFactor;
 
 void AI_Obj_SetGlobalFactor(float factor);
 
-// Empties the list of the objects that the natives destroyed this frame.
-void AI_Obj_ClearDestroyedList();
-
 // Rescales the momentum so that the speed has the given length, its direction kept; a zero momentum (or
 // a record without inverse mass) stays as it is.
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length);
-
-// Writes the position into the object's matrix translation; the rules for attached objects come with the
-// object natives.
-void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position);

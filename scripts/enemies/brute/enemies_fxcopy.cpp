@@ -2,7 +2,10 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlife.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/mathtypes.h"
 #include "engine/world/gameobject.h"

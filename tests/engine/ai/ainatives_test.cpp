@@ -30,6 +30,7 @@ enum class Kind
     NullFunction, // a null function reference argument
     NullObject,   // a null object reference argument
     Bool,
+    IntZero, // an integer 0 (a set of flags or a reason that must not change the fixture)
     None,
 };
 
@@ -65,9 +66,87 @@ std::vector<std::uint32_t> Join(std::initializer_list<std::vector<std::uint32_t>
     return ids;
 }
 
-const std::vector<NativeRow>& Rows()
+// The object natives, run also on a bare object (no base, no extended part).
+const std::vector<NativeRow>& ObjectRows()
 {
     static const std::vector<NativeRow> rows = {
+        // Placement.
+        {{8100, 8180, 8102, 8104, 8108, 8118, 8124, 8200, 8126}, {Kind::Vector}, Kind::None, true},
+        {{8121, 8125, 8198, 8199}, {Kind::Vector, Kind::Vector}, Kind::None, true},
+        {{8101, 8120, 8119, 8166, 8122, 8123, 8182, 8183, 8184, 8185, 8127}, {}, Kind::Vector, true},
+        {{8154, 8155, 8151}, {Kind::NullObject}, Kind::None, true},
+        {{8172, 8171}, {}, Kind::None, true},
+        {{8105, 8106, 8107, 8109, 8110, 8111, 8128, 8169}, {Kind::Float}, Kind::None, true},
+        {{8164}, {Kind::Vector, Kind::Float}, Kind::None, true},
+        {{8181}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::None, true},
+        {{8129, 8471, 8143, 8144}, {}, Kind::Float, true},
+        {{8168, 8170}, {Kind::NullObject}, Kind::Float, true},
+        {{8165}, {Kind::Vector, Kind::Float, Kind::Float, Kind::Int}, Kind::Float, true},
+        // Hierarchy.
+        {{8156}, {Kind::NullObject}, Kind::Object, true},
+        {{8157}, {}, Kind::None, true},
+        {{8150}, {}, Kind::Object, true},
+        {{8159}, {Kind::Any, Kind::Int}, Kind::Int, true},
+        // Lifecycle and worlds.
+        {{8103}, {Kind::Vector, Kind::NullObject}, Kind::Object, true},
+        {{8113, 8478, 8479, 8481}, {}, Kind::None, true},
+        {{8179}, {Kind::NullObject}, Kind::Int, false},
+        {{8112}, {}, Kind::Object, false},
+        {{8114}, {Kind::IntZero}, Kind::None, true},
+        {{8152, 8153, 15300, 15301}, {Kind::Int}, Kind::None, true},
+        {{8160, 8476}, {Kind::NullObject}, Kind::Int, true},
+        {{8475}, {Kind::NullObject}, Kind::None, true},
+        {{8485, 8116, 8117, 8132, 8134, 8130, 8139, 8162}, {}, Kind::Int, true},
+        {{8197}, {}, Kind::String, true},
+        {{8470}, {Kind::Float}, Kind::None, true},
+        {{8480}, {}, Kind::Vector, true},
+        {{8484}, {Kind::Text}, Kind::Int, true},
+        {{8163, 15302}, {Kind::Any, Kind::Any}, Kind::None, true},
+        {{15352}, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, true},
+        // Flags.
+        {{8115, 8138}, {Kind::Int, Kind::Int}, Kind::Int, true},
+        {{8131, 8133, 8167, 8140, 8177}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{8161}, {Kind::IntZero, Kind::IntZero}, Kind::None, true},
+        {{8135, 8136, 8137, 8145, 8142, 15789}, {Kind::Int}, Kind::Int, true},
+        {{8141}, {Kind::Int}, Kind::None, true},
+        // The rewind recorder: only marking and removing act on an object.
+        {{15754, 15792}, {}, Kind::None, true},
+        {{15750, 15751, 15752, 15785, 15786, 15787, 15788, 15790}, {}, Kind::None, false},
+        {{15753, 15794, 15793, 15795}, {}, Kind::Int, false},
+        {{15755, 15757}, {}, Kind::Float, false},
+        {{15756, 15791}, {Kind::Float}, Kind::None, false},
+    };
+    return rows;
+}
+
+const std::vector<NativeRow>& OtherRows()
+{
+    const std::vector<std::uint32_t> drop2 = {4111,  12006, 12007, 12024, 12025, 12041, 12062, 12064,
+                                              12065, 12067, 12068, 12071, 12072, 12073, 12074, 12521};
+    const std::vector<std::uint32_t> drop3 = {4112,  4113,  12005, 12019, 12026, 12055,
+                                              12056, 12057, 12070, 15051, 15421};
+    const std::vector<Kind> two = {Kind::Any, Kind::Any};
+    const std::vector<Kind> four = {Kind::Any, Kind::Any, Kind::Any, Kind::Any};
+    static const std::vector<NativeRow> rows = {
+        // Inert natives.
+        {{12522, 15104}, {Kind::Any}, Kind::Int, false},
+        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
+        {{12013}, {}, Kind::Float, false},
+        {{12014, 12015, 12020, 12027, 12028, 12031, 12040, 12047, 12049, 12052, 12053, 12075, 12077, 12079},
+         {Kind::Any},
+         Kind::Int,
+         false},
+        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false},
+        {{8455, 12008, 12009, 12036, 12037, 12058, 12059, 12060}, {Kind::Any}, Kind::None, true},
+        {drop2, two, Kind::None, false},
+        {{12061, 12080}, two, Kind::None, true},
+        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false},
+        {{12018, 12038, 12022, 12039}, two, Kind::Int, true},
+        {{12076}, two, Kind::Float, false},
+        {drop3, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{12069}, four, Kind::None, false},
+        {{12033, 12034}, four, Kind::Int, false},
+        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false},
         // Natives without effect.
         {Join({{4100, 4107, 4127, 4128, 6506},
                Range(12081, 12084),
@@ -356,6 +435,17 @@ const std::vector<NativeRow>& Rows()
     return rows;
 }
 
+const std::vector<NativeRow>& Rows()
+{
+    static const std::vector<NativeRow> rows = []
+    {
+        std::vector<NativeRow> all = OtherRows();
+        all.insert(all.end(), ObjectRows().begin(), ObjectRows().end());
+        return all;
+    }();
+    return rows;
+}
+
 int TypeOf(Kind kind)
 {
     switch (kind)
@@ -385,6 +475,9 @@ int TypeOf(Kind kind)
 
 class NativeTableTest : public AiTest
 {
+public:
+    using AiTest::Function;
+    using AiTest::Instance;
 };
 
 TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
@@ -402,90 +495,140 @@ TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
     EXPECT_EQ(registered, expected);
 }
 
-TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
+// Runs every id of the rows once: with the target as an object prefix, or with no running object at all
+// when the target is null. Returns the number of runs.
+int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameObject* actor, OBJ_GameObject* target,
+            const char* mode)
 {
     AiVariablesFile vars;
     vars.variables = {AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)})};
+    int runs = 0;
+    for (const NativeRow& row : rows)
+    {
+        for (std::uint32_t id : row.ids)
+        {
+            SCOPED_TRACE(std::to_string(id) + " " + mode);
+            AiAssembler a(AiVariableMap(vars));
+            a.Int(12345);
+            for (Kind kind : row.args)
+            {
+                switch (kind)
+                {
+                case Kind::Float:
+                    a.Float(2.0f);
+                    break;
+                case Kind::Text:
+                    a.Text(0xFFFFFFFF, 0);
+                    break;
+                case Kind::NullFunction:
+                    a.Constant(AI_TypeId(AI_kTypeFunction), 0);
+                    break;
+                case Kind::NullObject:
+                    a.Constant(AI_TypeId(AI_kTypeObject), 0);
+                    break;
+                case Kind::IntZero:
+                    a.Int(0);
+                    break;
+                default:
+                    a.Var("v");
+                    break;
+                }
+            }
+            if (target)
+            {
+                a.Constant(40, ADDR32_FromPtr(target)).Op(2054);
+            }
+            a.Native(static_cast<std::uint16_t>(id));
+            AI_Function* f = test.Function(a.Finish());
+            EXPECT_NE(f, nullptr);
+            if (!f)
+            {
+                continue;
+            }
+            AI_Instance* instance = test.Instance(vars, {f});
+            AI_ResetInterpreter();
+            AI_CurObject = AI_CallObject = target ? actor : nullptr;
+            AI_CurInstance = AI_CallInstance = instance;
+            AI_Word cursor = AI_NodeWord(f->nodes);
+            const AI_Word result = AI_RunFunction(f, &cursor, 0, 0, false);
+            ++runs;
+            EXPECT_EQ(result, row.code >= 0 ? static_cast<AI_Word>(row.code)
+                                            : AI_NodeWord(f->nodes + f->nodeCount - 1));
+            if (row.clearsStack)
+            {
+                EXPECT_EQ(AI_StackCount, 0u);
+                continue;
+            }
+            const bool pushes = row.result != Kind::None;
+            EXPECT_EQ(AI_StackCount, pushes ? 2u : 1u);
+            if (AI_StackCount != (pushes ? 2u : 1u))
+            {
+                continue;
+            }
+            std::int32_t marker;
+            std::memcpy(&marker, AI_StackTags[0].address, 4);
+            EXPECT_EQ(marker, 12345);
+            if (pushes)
+            {
+                EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
+            }
+            if (target)
+            {
+                EXPECT_EQ(AI_CallObject, row.resetsTarget ? actor : target);
+            }
+            EXPECT_EQ(AI_CurObject, target ? actor : nullptr);
+        }
+    }
+    return runs;
+}
+
+std::size_t IdCount(const std::vector<NativeRow>& rows)
+{
+    std::size_t ids = 0;
+    for (const NativeRow& row : rows)
+    {
+        ids += row.ids.size();
+    }
+    return ids;
+}
+
+TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
+{
     OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
     // The target has dynamics with every optional record, so that the dynamics natives reach them.
     OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4);
     AI_Dyn_SetFlags(other, 0x4 | 0x10000 | 0x20000 | 0x200000, 0);
-    int runs = 0;
-    for (bool nullTarget : {false, true})
-    {
-        for (const NativeRow& row : Rows())
-        {
-            for (std::uint32_t id : row.ids)
-            {
-                SCOPED_TRACE(std::to_string(id) + (nullTarget ? " null target" : ""));
-                AiAssembler a(AiVariableMap(vars));
-                a.Int(12345);
-                for (Kind kind : row.args)
-                {
-                    switch (kind)
-                    {
-                    case Kind::Float:
-                        a.Float(2.0f);
-                        break;
-                    case Kind::Text:
-                        a.Text(0xFFFFFFFF, 0);
-                        break;
-                    case Kind::NullFunction:
-                        a.Constant(AI_TypeId(AI_kTypeFunction), 0);
-                        break;
-                    case Kind::NullObject:
-                        a.Constant(AI_TypeId(AI_kTypeObject), 0);
-                        break;
-                    default:
-                        a.Var("v");
-                        break;
-                    }
-                }
-                if (!nullTarget)
-                {
-                    a.Constant(40, ADDR32_FromPtr(other)).Op(2054);
-                }
-                a.Native(static_cast<std::uint16_t>(id));
-                AI_Function* f = Function(a.Finish());
-                ASSERT_NE(f, nullptr);
-                AI_Instance* instance = Instance(vars, {f});
-                AI_ResetInterpreter();
-                AI_CurObject = AI_CallObject = nullTarget ? nullptr : actor;
-                AI_CurInstance = AI_CallInstance = instance;
-                m_cursor = AI_NodeWord(f->nodes);
-                const AI_Word result = AI_RunFunction(f, &m_cursor, 0, 0, false);
-                ++runs;
-                EXPECT_EQ(result, row.code >= 0 ? static_cast<AI_Word>(row.code)
-                                                : AI_NodeWord(f->nodes + f->nodeCount - 1));
-                if (row.clearsStack)
-                {
-                    EXPECT_EQ(AI_StackCount, 0u);
-                    continue;
-                }
-                const bool pushes = row.result != Kind::None;
-                ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
-                std::int32_t marker;
-                std::memcpy(&marker, AI_StackTags[0].address, 4);
-                EXPECT_EQ(marker, 12345);
-                if (pushes)
-                {
-                    EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
-                }
-                if (!nullTarget)
-                {
-                    EXPECT_EQ(AI_CallObject, row.resetsTarget ? actor : other);
-                }
-                EXPECT_EQ(AI_CurObject, nullTarget ? nullptr : actor);
-            }
-        }
-    }
-    std::size_t ids = 0;
-    for (const NativeRow& row : Rows())
-    {
-        ids += row.ids.size();
-    }
-    EXPECT_EQ(runs, static_cast<int>(2 * ids));
+    int runs = RunRows(*this, Rows(), actor, other, "on an object");
+    runs += RunRows(*this, Rows(), actor, nullptr, "without an object");
+    EXPECT_EQ(runs, static_cast<int>(2 * IdCount(Rows())));
     OBJ_GameObject_Remove(actor, 0);
     OBJ_GameObject_Remove(other, 0);
+}
+
+TEST_F(NativeTableTest, ObjectNativesTakeABareObject)
+{
+    OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
+    ASSERT_EQ(bare->base, nullptr);
+    ASSERT_EQ(bare->extended, nullptr);
+    EXPECT_EQ(RunRows(*this, ObjectRows(), actor, bare, "on a bare object"),
+              static_cast<int>(IdCount(ObjectRows())));
+    OBJ_GameObject_Remove(actor, 0);
+    OBJ_GameObject_Remove(bare, 0);
+}
+TEST_F(NativeTableTest, UnregisteredInertIdsAreRefusedAtLoad)
+{
+    for (std::uint16_t id : {12001, 12003, 12012, 12035, 12042, 12043, 12044})
+    {
+        EXPECT_EQ(Function(AiAssembler().Int(1).Native(id).Finish()), nullptr) << id;
+    }
+}
+
+TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
+{
+    const int count = AI_GetRegistryCount();
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
+    EXPECT_EQ(AI_GetRegistryCount(), count);
 }
 } // namespace

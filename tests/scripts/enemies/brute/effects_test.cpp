@@ -2,7 +2,9 @@
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 
 #include "engine/ai/natives/aiobjlife.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,14 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&Enemies_FXCopy::kModel, &Enemies_FXBurst::kModel});
+        // Copies are made in the current world.
+        WOR_CurrentWorld = World();
+    }
+    void TearDown() override
+    {
+        AI_Obj_ClearDestroyedList();
+        WOR_CurrentWorld = nullptr;
+        ScriptTest::TearDown();
     }
     std::vector<std::string> Calls() const
     {
@@ -49,27 +59,27 @@ TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
 {
     OBJ_GameObject* effect = Actor(Enemies_FXCopy::kModel, false);
     OBJ_GameObject* templateObject = Plain();
+    effect->matrices[0].m[3][0] = 4.0f;
     setVar<std::uint32_t>(effect, "mo_CopyTemplate", RefOf(templateObject));
     setVar<float>(effect, "mf_CopyDuration", 1.0f);
     AI_RaiseEvent(effect, kEventInit);
     AI_RaiseEvent(effect, kEventStart);
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), 1.0f);
     Frame(0.5f);
-    ASSERT_EQ(Calls(),
-              (std::vector<std::string>{"AI_Obj_Duplicate", "AI_Obj_SetWorldToMain", "AI_Obj_CopyPlacement",
-                                        "AI_Vis_MakeUnique", "AI_Mdf_TriggerType47Entry"}));
+    ASSERT_EQ(Calls(), (std::vector<std::string>{"AI_Vis_MakeUnique", "AI_Mdf_TriggerType47Entry"}));
     OBJ_GameObject* copy = AI_Obj_StandInLog().front().object;
-    EXPECT_EQ(AI_Obj_StandInLog().front().other, templateObject);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->identityFlags & OBJ_ID_GENERATED, 0u);
+    EXPECT_EQ(copy->matrices[0].m[3][0], 4.0f) << "placed as the effect";
     EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy));
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), 0.5f);
     Frame(0.5f);
-    EXPECT_EQ(Count("AI_Obj_SetUpdateDisabled"), 2u) << "frozen once the duration has passed";
-    EXPECT_NE(effect->secondFlags & kUpdateOff, 0u);
+    EXPECT_NE(effect->secondFlags & kUpdateOff, 0u) << "frozen once the duration has passed";
     EXPECT_NE(copy->secondFlags & kUpdateOff, 0u);
     Frames(3, 0.5f);
-    EXPECT_EQ(Count("AI_Obj_Duplicate"), 1u);
-    EXPECT_EQ(Count("AI_Obj_SetUpdateDisabled"), 2u) << "not frozen twice";
-    EXPECT_EQ(Count("AI_Obj_Destroy"), 0u);
+    EXPECT_EQ(Count("AI_Vis_MakeUnique"), 1u) << "one copy";
+    EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy));
+    EXPECT_FALSE(AI_Obj_WasDestroyed(effect));
 }
 
 TEST_F(EffectTest, WithoutTemplateTheEffectStillCountsDownAndRemovesItself)
@@ -80,12 +90,12 @@ TEST_F(EffectTest, WithoutTemplateTheEffectStillCountsDownAndRemovesItself)
     AI_RaiseEvent(effect, kEventStart);
     Frames(11, 1.0f);
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), -10.5f);
-    EXPECT_EQ(Count("AI_Obj_Destroy"), 0u);
+    EXPECT_FALSE(AI_Obj_WasDestroyed(effect));
+    EXPECT_EQ(effect->secondFlags & kUpdateOff, 0u) << "nothing to freeze without a copy";
     Frame(0.25f);
-    ASSERT_EQ(Count("AI_Obj_Destroy"), 1u) << "at or below -10.6";
-    EXPECT_EQ(AI_Obj_StandInLog().back().object, effect);
-    EXPECT_EQ(Count("AI_Obj_Duplicate"), 0u);
-    EXPECT_EQ(Count("AI_Obj_SetUpdateDisabled"), 0u) << "nothing to freeze without a copy";
+    EXPECT_TRUE(AI_Obj_WasDestroyed(effect)) << "at or below -10.6";
+    EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), 0u);
+    EXPECT_EQ(Count("AI_Vis_MakeUnique"), 0u);
 }
 
 TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits)

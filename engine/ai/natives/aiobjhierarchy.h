@@ -1,0 +1,25 @@
+// The hierarchy natives: attach to a father and detach, the father and the children of an object.
+#pragma once
+
+#include "engine/ai/airegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct OBJ_GameObject;
+
+// Attaches the object to the father where it stands and returns the previous father (null when it had
+// none). A null father detaches it and returns null. A father that is the object itself or one of its
+// descendants would close a cycle: refused, nothing changes and the current father is returned.
+OBJ_GameObject* AI_Obj_AttachToFather(OBJ_GameObject* object, OBJ_GameObject* father);
+// Leaves the father where the object stands; nothing for an object that is not attached.
+void AI_Obj_DetachFromFather(OBJ_GameObject* object);
+// The current father of an attached object, else null.
+OBJ_GameObject* AI_Obj_GetFather(OBJ_GameObject* object);
+// The father the hierarchy part holds, without looking at the identity flags.
+OBJ_GameObject* AI_Obj_GetFatherOrNull(OBJ_GameObject* object);
+// The active, not deactivated children in the current world's table order, at most capacity of them.
+int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int capacity);
+
+extern const AI_NativeRow AI_ObjHierarchyRows[];
+extern const std::size_t AI_ObjHierarchyRowCount;

@@ -1,0 +1,474 @@
+#include "engine/ai/natives/aiobjlifecycle.h"
+
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjframe.h"
+#include "engine/ai/natives/aitext.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/animation.h"
+#include "engine/world/broadphase.h"
+#include "engine/world/forcefield.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/objflags.h"
+#include "engine/world/objlists.h"
+#include "engine/world/world.h"
+#include "platform/addr32.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr std::uint32_t kControlMask = 0xFFFF0000;
+constexpr std::uint32_t kSuspended = 0x4000000;
+constexpr std::uint32_t kNotSuspendable = 0x8000000;
+constexpr std::uint8_t kNoWakeEvents = 0x01;
+constexpr int kEventWake = 5;
+constexpr int kEventStart = 4;
+constexpr std::uint32_t kDuplicateReason = 13;
+
+// The objects destroyed in this engine update; grows from the default allocator as needed (a fixed
+// array would forget a destroy past its end).
+struct Destroyed
+{
+    OBJ_GameObject* object;
+    // Only generated objects are freed with the list; any other may be freed by its world before that,
+    // so the list never reads it.
+    bool generated;
+};
+struct DestroyedList
+{
+    Destroyed* items = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
+};
+DestroyedList g_destroyed;
+
+void Remember(OBJ_GameObject* object, bool generated)
+{
+    if (g_destroyed.count == g_destroyed.capacity)
+    {
+        const std::uint32_t capacity = g_destroyed.capacity ? g_destroyed.capacity * 2 : 64;
+        Allocator* allocator = MEM_GetDefaultAllocator();
+        auto* items = static_cast<Destroyed*>(g_destroyed.items
+                                                  ? allocator->Realloc(g_destroyed.items, capacity * sizeof(Destroyed))
+                                                  : allocator->Malloc(capacity * sizeof(Destroyed)));
+        if (!items)
+        {
+            return;
+        }
+        g_destroyed.items = items;
+        g_destroyed.capacity = capacity;
+    }
+    g_destroyed.items[g_destroyed.count++] = {object, generated};
+}
+
+void RaiseWakeEvents(OBJ_GameObject* object)
+{
+    if (object->identityFlags & OBJ_ID_AI)
+    {
+        AI_RaiseEvent(object, kEventWake);
+        AI_RaiseEvent(object, kEventStart);
+    }
+}
+
+WOR_World* WorldOf(const OBJ_GameObject* object)
+{
+    return object->world ? object->world : WOR_CurrentWorld;
+}
+
+// Takes the object out of every table of the world and out of its broad phase.
+void LeaveWorld(OBJ_GameObject* object, WOR_World* world)
+{
+    if (!world)
+    {
+        return;
+    }
+    WOR_DeactivateObject(object, world);
+    WOR_RemoveFromPassiveLists(object, world);
+    WOR_Table_Remove(&world->attached, object);
+    WOR_Table_Remove(&world->attachedUnderChannel, object);
+    WOR_RemoveObject(world, object);
+    if (object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX)
+    {
+        WOR_BroadPhase_Remove(object, world);
+    }
+}
+
+// An object attached at run time (no initial father) leaves its father where it stands.
+void DetachRunTimeAttachment(OBJ_GameObject* object)
+{
+    if (!(object->identityFlags & OBJ_ID_ATTACHED) || !object->base || !object->base->hierarchy ||
+        object->base->hierarchy->initialFather)
+    {
+        return;
+    }
+    OBJ_ComputeGlobalMatrix(object);
+    if (OBJ_GetReferenceMatrix(object))
+    {
+        ANI_CarryReferenceToWorld(object);
+    }
+    object->identityFlags &= ~OBJ_ID_ATTACHED;
+    MEM_Free(object->base->hierarchy);
+    object->base->hierarchy = nullptr;
+    if (WOR_CurrentWorld)
+    {
+        WOR_Table_Remove(&WOR_CurrentWorld->attached, object);
+        WOR_Table_Remove(&WOR_CurrentWorld->attachedUnderChannel, object);
+    }
+}
+
+void ForGroup(OBJ_GameObject* object, std::int32_t on, void (*each)(OBJ_GameObject*, std::int32_t))
+{
+    if (!object || !(object->identityFlags & OBJ_ID_GROUP) || !object->extended || !object->extended->group ||
+        !object->extended->group->table)
+    {
+        return;
+    }
+    const LST_ObjectTable* table = object->extended->group->table;
+    for (std::uint32_t i = 0; i < table->count; ++i)
+    {
+        if (table->objects[i])
+        {
+            each(table->objects[i], on);
+        }
+    }
+}
+
+AI_Word Destroy(AI_Node* node)
+{
+    const std::int32_t code = AI_Obj_Destroy(AI_TakeTarget());
+    return code == AI_kObjectGone ? static_cast<AI_Word>(AI_kObjectGone) : AI_Next(node);
+}
+
+// Leaves the call context alone.
+AI_Word WasDestroyed(AI_Node* node)
+{
+    AI_Stack_PushInt(AI_Obj_WasDestroyed(AI_Stack_TakeObject()) ? 1 : 0);
+    return AI_Next(node);
+}
+
+// Leaves the call context alone and answers the running object.
+AI_Word GetMe(AI_Node* node)
+{
+    AI_Stack_PushObject(AI_CurObject);
+    return AI_Next(node);
+}
+
+std::int32_t IsInCurrentWorldNative(OBJ_GameObject*, OBJ_GameObject* other)
+{
+    return AI_Obj_IsInCurrentWorld(other);
+}
+
+std::int32_t IsInSameWorld(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    return object && other && other->world == object->world ? 1 : 0;
+}
+
+AI_Word GetKeyText(AI_Node* node)
+{
+    const std::uint32_t text = ADDR32_FromPtr(AI_Obj_GetKeyText(AI_TakeTarget()));
+    AI_Stack_PushTyped(&text, AI_kTypeString);
+    return AI_Next(node);
+}
+
+// The stubs reset the call context without reading it.
+AI_Word TextStub(AI_Node* node)
+{
+    AI_ResetTarget();
+    AI_Txt_TakeString();
+    AI_Stack_PushInt(1);
+    return AI_Next(node);
+}
+
+template <std::uint32_t N> AI_Word DiscardReset(AI_Node* node)
+{
+    AI_ResetTarget();
+    AI_Stack_Drop(N);
+    return AI_Next(node);
+}
+} // namespace
+
+OBJ_GameObject* AI_Obj_Duplicate(OBJ_GameObject* object, const MATH_Vector& position, OBJ_GameObject* worldOwner)
+{
+    WOR_World* world = WOR_CurrentWorld;
+    if (!object || !world)
+    {
+        return nullptr;
+    }
+    OBJ_GameObject* copy = OBJ_GameObject_Duplicate(world, object, 1, 0, nullptr);
+    OBJ_SetInitialPosition(copy, &position);
+    OBJ_UpdateMatrices(copy);
+    WOR_BroadPhase_InsertInWorld(copy, world);
+    OBJ_ResetForReason(copy, kDuplicateReason);
+    RaiseWakeEvents(copy);
+    if (worldOwner)
+    {
+        OBJ_SetWorldFromObject(copy, worldOwner);
+    }
+    return copy;
+}
+
+std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
+{
+    if (!object)
+    {
+        return AI_kGoOn;
+    }
+    const std::int32_t code = object == AI_CurObject ? AI_kObjectGone : AI_kGoOn;
+    if (AI_Obj_WasDestroyed(object))
+    {
+        return code;
+    }
+    const bool generated = object->identityFlags & OBJ_ID_GENERATED;
+    Remember(object, generated);
+    if (generated)
+    {
+        // Freed when the list is emptied: the event-track player, the world's AI pass and a second destroy
+        // may still hold it in this update.
+        object->secondFlags |= OBJ_SF_HIDDEN | OBJ_SF_REMOVED;
+        LeaveWorld(object, WOR_CurrentWorld);
+        if (object->world != WOR_CurrentWorld)
+        {
+            LeaveWorld(object, object->world);
+        }
+        // Its world may close before the list is emptied.
+        object->world = nullptr;
+        return code;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN);
+    OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN | OBJ_SF_REMOVED);
+    if (WOR_World* world = WorldOf(object))
+    {
+        WOR_RemoveFromPassiveLists(object, world);
+        WOR_DeactivateObject(object, world);
+    }
+    DetachRunTimeAttachment(object);
+    return code;
+}
+
+bool AI_Obj_WasDestroyed(const OBJ_GameObject* object)
+{
+    for (std::uint32_t i = 0; object && i < g_destroyed.count; ++i)
+    {
+        if (g_destroyed.items[i].object == object)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AI_Obj_ClearDestroyedList()
+{
+    for (std::uint32_t i = 0; i < g_destroyed.count; ++i)
+    {
+        if (g_destroyed.items[i].generated)
+        {
+            OBJ_GameObject_Remove(g_destroyed.items[i].object, 0);
+        }
+    }
+    MEM_Free(g_destroyed.items);
+    g_destroyed = {};
+}
+
+void AI_Obj_Reinit(OBJ_GameObject* object, std::int32_t reason)
+{
+    // The reset files the object into the current world's tables.
+    if (!object || !WOR_CurrentWorld)
+    {
+        return;
+    }
+    OBJ_ResetForReason(object, static_cast<std::uint32_t>(reason));
+    const std::uint8_t low = static_cast<std::uint8_t>(reason);
+    if (low == 0xFE || low == 0xFF)
+    {
+        RaiseWakeEvents(object);
+    }
+}
+
+void AI_Obj_SetUpdateDisabled(OBJ_GameObject* object, std::int32_t on)
+{
+    if (!object)
+    {
+        return;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    const bool set = control & OBJ_SF_HIDDEN;
+    if (on && !set)
+    {
+        OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN);
+    }
+    else if (!on && set)
+    {
+        OBJ_SetControlFlags(object, control & ~OBJ_SF_HIDDEN);
+    }
+}
+
+void AI_Obj_SetDeactivated(OBJ_GameObject* object, std::int32_t on)
+{
+    if (!object)
+    {
+        return;
+    }
+    const std::uint32_t control = object->secondFlags & kControlMask;
+    const bool set = control & OBJ_SF_REMOVED;
+    if (on)
+    {
+        if (set)
+        {
+            return;
+        }
+        OBJ_SetControlFlags(object, control | OBJ_SF_REMOVED);
+        DetachRunTimeAttachment(object);
+        return;
+    }
+    if (!set)
+    {
+        return;
+    }
+    OBJ_SetControlFlags(object, control & ~OBJ_SF_REMOVED);
+    if (!(object->thirdFlags & kNoWakeEvents))
+    {
+        RaiseWakeEvents(object);
+    }
+}
+
+void AI_Obj_SetGroupUpdateDisabled(OBJ_GameObject* object, std::int32_t on)
+{
+    ForGroup(object, on, AI_Obj_SetUpdateDisabled);
+}
+
+void AI_Obj_SetGroupDeactivated(OBJ_GameObject* object, std::int32_t on)
+{
+    ForGroup(object, on, AI_Obj_SetDeactivated);
+}
+
+void AI_Obj_DeactivateInWorld(OBJ_GameObject* object)
+{
+    if (!object || !WOR_CurrentWorld || !(object->secondFlags & OBJ_SF_ACTIVE) ||
+        (object->secondFlags & kNotSuspendable))
+    {
+        return;
+    }
+    object->secondFlags |= kSuspended;
+    WOR_DeactivateObject(object, WOR_CurrentWorld);
+}
+
+void AI_Obj_ActivateInWorld(OBJ_GameObject* object)
+{
+    if (!object)
+    {
+        return;
+    }
+    object->secondFlags &= ~kSuspended;
+    if (WOR_CurrentWorld)
+    {
+        WOR_ActivateObject(object, WOR_CurrentWorld);
+    }
+}
+
+std::int32_t AI_Obj_IsInCurrentWorld(OBJ_GameObject* object)
+{
+    return object && WOR_CurrentWorld && WOR_Table_Contains(&WOR_CurrentWorld->allObjects, object) ? 1 : 0;
+}
+
+void AI_Obj_SetWorldFromObject(OBJ_GameObject* object, OBJ_GameObject* other)
+{
+    if (object && other)
+    {
+        OBJ_SetWorldFromObject(object, other);
+    }
+}
+
+void AI_Obj_SetWorldToMain(OBJ_GameObject* object)
+{
+    WOR_World* global = g_SuperWorld;
+    if (!object || !object->world || !global || object->world == global)
+    {
+        return;
+    }
+    if (object->identityFlags & OBJ_ID_GENERATED)
+    {
+        WOR_Table_Remove(&object->world->allObjects, object);
+        if (!WOR_Table_Contains(&global->allObjects, object))
+        {
+            WOR_Table_Push(&global->allObjects, object);
+        }
+    }
+    object->world = global;
+}
+
+std::int32_t AI_Obj_GetKey(OBJ_GameObject* object)
+{
+    return object ? static_cast<std::int32_t>(LOA_GetPositionOfAddress(object)) : -1;
+}
+
+const char* AI_Obj_GetKeyText(OBJ_GameObject* object)
+{
+    static char text[16];
+    if (!object)
+    {
+        return "None";
+    }
+    const std::int32_t key = AI_Obj_GetKey(object);
+    if (key == -1)
+    {
+        return "Invalid Key";
+    }
+    std::snprintf(text, sizeof text, "(%x)", static_cast<unsigned>(key));
+    return text;
+}
+
+void AI_Obj_SetTimeFactor(OBJ_GameObject* object, float factor)
+{
+    if (object && object->extended)
+    {
+        object->extended->timeFactor = factor;
+    }
+}
+
+float AI_Obj_GetTimeFactor(OBJ_GameObject* object)
+{
+    return object && object->extended ? object->extended->timeFactor : 1.0f;
+}
+
+void AI_Obj_GetForce(OBJ_GameObject* object, MATH_Vector* out)
+{
+    *out = {};
+    ForceFieldManager* manager = ENG_GetForceFieldManager();
+    if (object && manager)
+    {
+        manager->ComputeForce(object, object->extended ? object->extended->forceReceiver : nullptr, out);
+    }
+}
+
+const AI_NativeRow AI_ObjLifeRows[] = {
+    {8103, AI_Obj_Native<AI_Obj_Duplicate>},
+    {8113, Destroy},
+    {8179, WasDestroyed},
+    {8112, GetMe},
+    {8114, AI_Obj_Native<AI_Obj_Reinit>},
+    {8152, AI_Obj_Native<AI_Obj_SetUpdateDisabled>},
+    {8153, AI_Obj_Native<AI_Obj_SetDeactivated>},
+    {15300, AI_Obj_Native<AI_Obj_SetGroupUpdateDisabled>},
+    {15301, AI_Obj_Native<AI_Obj_SetGroupDeactivated>},
+    {8478, AI_Obj_Native<AI_Obj_DeactivateInWorld>},
+    {8479, AI_Obj_Native<AI_Obj_ActivateInWorld>},
+    {8160, AI_Obj_Native<IsInCurrentWorldNative>},
+    {8476, AI_Obj_Native<IsInSameWorld>},
+    {8475, AI_Obj_Native<AI_Obj_SetWorldFromObject>},
+    {8481, AI_Obj_Native<AI_Obj_SetWorldToMain>},
+    {8485, AI_Obj_Native<AI_Obj_GetKey>},
+    {8197, GetKeyText},
+    {8470, AI_Obj_Native<AI_Obj_SetTimeFactor>},
+    {8471, AI_Obj_Native<AI_Obj_GetTimeFactor>},
+    {8480, AI_Obj_VectorNative<AI_Obj_GetForce>},
+    {8484, TextStub},
+    {8163, DiscardReset<2>},
+    {15302, DiscardReset<2>},
+    {15352, DiscardReset<3>},
+};
+const std::size_t AI_ObjLifeRowCount = sizeof AI_ObjLifeRows / sizeof AI_ObjLifeRows[0];

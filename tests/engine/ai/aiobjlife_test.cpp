@@ -1,0 +1,268 @@
+// Duplicate, destroy and the destroyed list, deactivation and suspension.
+#include "engine/ai/natives/aiobjlifecycle.h"
+
+#include "engine/world/broadphase.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "tests/support/ai_run_fixture.h"
+#include "tests/support/alloc_balance.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kUpdateOff = 0x200000;
+constexpr std::uint32_t kDeactivated = 0x400000;
+
+std::vector<std::pair<OBJ_GameObject*, int>> g_events;
+
+int OnWake()
+{
+    g_events.emplace_back(AI_CurObject, 5);
+    return 1000;
+}
+
+int OnStart()
+{
+    g_events.emplace_back(AI_CurObject, 4);
+    return 1000;
+}
+
+class ObjLifeTest : public AiRunTest
+{
+protected:
+    void SetUp() override
+    {
+        AiRunTest::SetUp();
+        g_events.clear();
+        WOR_CurrentWorld = World();
+    }
+
+    void TearDown() override
+    {
+        AI_Obj_ClearDestroyedList();
+        for (OBJ_GameObject* object : m_entered)
+        {
+            WOR_DeactivateObject(object, World());
+            WOR_RemoveFromPassiveLists(object, World());
+            WOR_Table_Remove(&World()->attached, object);
+            WOR_Table_Remove(&World()->attachedUnderChannel, object);
+        }
+        for (OBJ_GameObject* object : m_plain)
+        {
+            OBJ_GameObject_Remove(object, 0);
+        }
+        WOR_CurrentWorld = nullptr;
+        AiRunTest::TearDown();
+    }
+
+    // An object of the current world with an AI whose events 4 and 5 are journalled.
+    OBJ_GameObject* Woken()
+    {
+        AI_Instance* instance = Tracks({});
+        AI_Function* nothing = Compiled([] { return 1000; });
+        Events(instance, {nothing, nothing, nothing, nothing, Compiled(OnStart), Compiled(OnWake)});
+        OBJ_GameObject* object = Object(instance, OBJ_ID_BASE_DATA);
+        object->identityFlags |= OBJ_ID_AI;
+        Enter(object);
+        return object;
+    }
+
+    OBJ_GameObject* Plain(std::uint32_t identity = 0)
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | identity);
+        object->secondFlags |= OBJ_SF_PRESENT;
+        m_plain.push_back(object);
+        Enter(object);
+        return object;
+    }
+
+    void Enter(OBJ_GameObject* object)
+    {
+        object->world = World();
+        WOR_ActivateObject(object, World());
+        m_entered.push_back(object);
+    }
+
+    bool Listed(OBJ_GameObject* object) { return WOR_Table_Contains(&World()->allObjects, object); }
+
+    std::vector<OBJ_GameObject*> m_plain;
+    std::vector<OBJ_GameObject*> m_entered;
+};
+
+TEST_F(ObjLifeTest, DuplicateIsPlacedResetWokenAndMovedToTheOwnersWorld)
+{
+    OBJ_GameObject* source = Woken();
+    OBJ_GameObject* owner = Plain();
+    OBJ_GameObject* copy = AI_Obj_Duplicate(source, {6, -2, 1}, owner);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->identityFlags & OBJ_ID_GENERATED, 0u);
+    EXPECT_EQ(copy->matrices[0].m[3][0], 6.0f);
+    EXPECT_EQ(copy->matrices[0].m[3][1], -2.0f);
+    EXPECT_EQ(copy->matrices[0].m[3][2], 1.0f);
+    EXPECT_EQ(copy->world, owner->world);
+    EXPECT_TRUE(Listed(copy));
+    EXPECT_EQ(g_events, (std::vector<std::pair<OBJ_GameObject*, int>>{{copy, 5}, {copy, 4}}));
+    EXPECT_EQ(AI_Obj_Destroy(copy), AI_kGoOn);
+}
+
+TEST_F(ObjLifeTest, NoCopyWithoutACurrentWorld)
+{
+    OBJ_GameObject* source = Plain();
+    WOR_CurrentWorld = nullptr;
+    EXPECT_EQ(AI_Obj_Duplicate(source, {0, 0, 0}, source), nullptr);
+    EXPECT_EQ(AI_Obj_Duplicate(nullptr, {0, 0, 0}, source), nullptr);
+}
+
+TEST_F(ObjLifeTest, AGeneratedObjectLeavesAtOnceAndIsFreedAtTheEndOfTheUpdate)
+{
+    OBJ_GameObject* source = Plain(OBJ_ID_VISUAL);
+    // A first round grows the world's tables to what the second needs.
+    AI_Obj_Destroy(AI_Obj_Duplicate(source, {1, 1, 1}, nullptr));
+    AI_Obj_ClearDestroyedList();
+
+    const AllocBalance balance;
+    OBJ_GameObject* copy = AI_Obj_Duplicate(source, {1, 1, 1}, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(Listed(copy));
+    EXPECT_EQ(AI_Obj_Destroy(copy), AI_kGoOn);
+    EXPECT_FALSE(Listed(copy));
+    EXPECT_FALSE(WOR_Table_Contains(&World()->active, copy));
+    EXPECT_EQ(copy->broadPhaseIndex, OBJ_NO_BROAD_PHASE_INDEX);
+    // Still readable until the list is emptied; a second destroy does nothing.
+    EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
+    EXPECT_EQ(AI_Obj_Destroy(copy), AI_kGoOn);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_FALSE(AI_Obj_WasDestroyed(copy));
+    EXPECT_TRUE(balance.AtStart());
+}
+
+TEST_F(ObjLifeTest, TheRunningObjectGetsCodeSix)
+{
+    OBJ_GameObject* self = Plain();
+    AI_CurObject = self;
+    EXPECT_EQ(AI_Obj_Destroy(self), AI_kObjectGone);
+    EXPECT_EQ(AI_Obj_Destroy(self), AI_kObjectGone) << "a second destroy still ends the run";
+    AI_CurObject = nullptr;
+    EXPECT_EQ(AI_Obj_Destroy(nullptr), AI_kGoOn);
+}
+
+TEST_F(ObjLifeTest, ALevelObjectStaysAllocatedSwitchedOff)
+{
+    OBJ_GameObject* object = Plain();
+    ASSERT_TRUE(WOR_Table_Contains(&World()->active, object));
+    AI_Obj_Destroy(object);
+    EXPECT_EQ(object->secondFlags & (kUpdateOff | kDeactivated), kUpdateOff | kDeactivated);
+    EXPECT_FALSE(WOR_Table_Contains(&World()->active, object));
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(object->secondFlags & (kUpdateOff | kDeactivated), kUpdateOff | kDeactivated);
+}
+
+TEST_F(ObjLifeTest, RunTimeAttachmentsAreDetachedLevelOnesKept)
+{
+    for (bool level : {false, true})
+    {
+        SCOPED_TRACE(level ? "attached by the level" : "attached at run time");
+        OBJ_GameObject* father = Plain();
+        father->matrices[0].m[3][0] = 10.0f;
+        OBJ_GameObject* child = Plain(OBJ_ID_ATTACHED);
+        child->base->hierarchy->father = father;
+        child->base->hierarchy->initialFather = level ? father : nullptr;
+        child->base->hierarchy->local = MATH_IdentityMatrix;
+        child->base->hierarchy->local.m[3][1] = 1.0f;
+        AI_Obj_SetDeactivated(child, 1);
+        EXPECT_EQ((child->identityFlags & OBJ_ID_ATTACHED) != 0, level);
+        EXPECT_EQ(child->base->hierarchy != nullptr, level);
+        if (!level)
+        {
+            // Detached where it stood.
+            EXPECT_EQ(child->matrices[0].m[3][0], 10.0f);
+            EXPECT_EQ(child->matrices[0].m[3][1], 1.0f);
+        }
+    }
+}
+
+TEST_F(ObjLifeTest, EveryDestroyOfAnUpdateIsRemembered)
+{
+    OBJ_GameObject* source = Plain();
+    std::vector<OBJ_GameObject*> copies;
+    for (int i = 0; i < 250; ++i)
+    {
+        copies.push_back(AI_Obj_Duplicate(source, {0, 0, 0}, nullptr));
+        AI_Obj_Destroy(copies.back());
+    }
+    for (OBJ_GameObject* copy : copies)
+    {
+        EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
+    }
+    AI_Obj_ClearDestroyedList();
+}
+
+TEST_F(ObjLifeTest, DeactivationSwitches)
+{
+    OBJ_GameObject* object = Woken();
+    AI_Obj_SetDeactivated(object, 1);
+    EXPECT_FALSE(WOR_Table_Contains(&World()->active, object));
+    const std::uint32_t word = object->secondFlags;
+    AI_Obj_SetDeactivated(object, 1);
+    EXPECT_EQ(object->secondFlags, word) << "on twice";
+    AI_Obj_SetDeactivated(object, 0);
+    EXPECT_TRUE(WOR_Table_Contains(&World()->active, object));
+    EXPECT_EQ(g_events, (std::vector<std::pair<OBJ_GameObject*, int>>{{object, 5}, {object, 4}}));
+
+    g_events.clear();
+    object->thirdFlags |= 0x01;
+    AI_Obj_SetDeactivated(object, 1);
+    AI_Obj_SetDeactivated(object, 0);
+    EXPECT_TRUE(g_events.empty()) << "first-flags bit 0x01 keeps the events back";
+    AI_Obj_SetDeactivated(object, 0);
+    EXPECT_TRUE(g_events.empty()) << "off when already off";
+
+    AI_Obj_SetUpdateDisabled(object, 1);
+    EXPECT_EQ(object->secondFlags & kUpdateOff, kUpdateOff);
+    AI_Obj_SetUpdateDisabled(object, 0);
+    EXPECT_EQ(object->secondFlags & kUpdateOff, 0u);
+}
+
+TEST_F(ObjLifeTest, SuspensionInTheWorld)
+{
+    constexpr std::uint32_t kSuspended = 0x4000000;
+    OBJ_GameObject* kept = Plain();
+    kept->secondFlags |= 0x8000000;
+    AI_Obj_DeactivateInWorld(kept);
+    EXPECT_EQ(kept->secondFlags & kSuspended, 0u);
+    EXPECT_TRUE(WOR_Table_Contains(&World()->active, kept));
+
+    OBJ_GameObject* object = Plain();
+    AI_Obj_DeactivateInWorld(object);
+    EXPECT_EQ(object->secondFlags & kSuspended, kSuspended);
+    EXPECT_FALSE(WOR_Table_Contains(&World()->active, object));
+    const std::uint32_t word = object->secondFlags;
+    AI_Obj_DeactivateInWorld(object);
+    EXPECT_EQ(object->secondFlags, word) << "not active: nothing";
+    AI_Obj_ActivateInWorld(object);
+    EXPECT_EQ(object->secondFlags & kSuspended, 0u);
+    EXPECT_TRUE(WOR_Table_Contains(&World()->active, object));
+}
+
+TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
+{
+    EXPECT_STREQ(AI_Obj_GetKeyText(nullptr), "None");
+    OBJ_GameObject* object = Plain();
+    EXPECT_STREQ(AI_Obj_GetKeyText(object), "Invalid Key");
+    EXPECT_EQ(AI_Obj_GetKey(object), -1);
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
+    m_plain.push_back(bare);
+    EXPECT_EQ(AI_Obj_GetTimeFactor(bare), 1.0f);
+    AI_Obj_SetTimeFactor(bare, 3.0f);
+    EXPECT_EQ(AI_Obj_GetTimeFactor(bare), 1.0f);
+    AI_Obj_SetTimeFactor(object, 0.5f);
+    EXPECT_EQ(AI_Obj_GetTimeFactor(object), 0.5f);
+    EXPECT_EQ(AI_Obj_IsInCurrentWorld(nullptr), 0);
+}
+} // namespace
