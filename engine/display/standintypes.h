@@ -1,5 +1,5 @@
-// stand-in: the materials, the text and the particle generator are not built yet. Their types
-// make records of their kind whose loaders read nothing after the block header; they draw nothing.
+// stand-in: the materials and the text are not built yet. Their types make records of their kind whose
+// loaders read nothing after the block header; they draw nothing and mark no textures.
 // Materials count their resets, so that callers can be checked.
 #pragma once
 
@@ -16,19 +16,13 @@ struct MAT_Material
     std::uint8_t layer;
 };
 
-struct DISP_ParticleGenerator
-{
-    DISP_GraphicObject header;
-    // Emits while its top bit is set.
-    std::uint8_t generatorFlags;
-};
-
 // Types 4 and 5.
 void MAT_RegisterTypes();
 void DISP_Text_RegisterType();
-void DISP_PartGen_RegisterType();
 
 // Null materials are ignored; each goes through the material's type.
 void MAT_AddUse(MAT_Material* material);
 void MAT_Release(MAT_Material* material);
 void MAT_Reinit(MAT_Material* material);
+// Marks the texture of each level (and of each sub-material of a list) in the byte map.
+void DISP_MaterialCollectTextures(MAT_Material* material, std::uint8_t* map);
