@@ -6,6 +6,7 @@
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
+#include "tests/engine/display/partgen_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,56 +14,7 @@
 
 namespace
 {
-// A game object showing a generator, built by hand.
-class PartGenEntriesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
-        m_generator =
-            reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
-        DISP_RetainGraphicObject(&m_generator->header);
-        m_generator->maxParticles = 40;
-        m_generator->entryCapacity = 1;
-        m_generator->flags = 0x40;
-        m_matrix = MATH_IdentityMatrix;
-        m_matrix.m[0][0] = 0.0f;
-        m_matrix.m[0][1] = 1.0f;
-        m_matrix.m[1][0] = -1.0f;
-        m_matrix.m[1][1] = 0.0f;
-        m_matrix.flags = MATH_MF_ROTATION;
-        m_object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
-        m_object.matrices = &m_matrix;
-        m_object.base = &m_base;
-        m_base.visual = &m_visual;
-        m_visual.graphicObject = &m_generator->header;
-        DISP_PartGen_CreateInstance(&m_visual);
-        DISP_PartGen_SetNextKey(2);
-    }
-
-    void TearDown() override
-    {
-        DISP_PartGen_DestroyInstance(&m_visual);
-        DISP_ReleaseGraphicObject(&m_generator->header);
-        DISP_ParticlePool_Clear();
-    }
-
-    DISP_PartGenInstance* Instance() { return static_cast<DISP_PartGenInstance*>(m_visual.particleEntries); }
-
-    std::int32_t Add(const MATH_Vector& position = {1.0f, 2.0f, 3.0f}, OBJ_GameObject* attach = nullptr)
-    {
-        return DISP_PartGen_AddEntry(m_generator, &m_object, &position, nullptr, nullptr, nullptr, attach,
-                                     0.0f);
-    }
-
-    DISP_ParticleGenerator* m_generator = nullptr;
-    MATH_Matrix m_matrix{};
-    OBJ_GameObject m_object{};
-    OBJ_BaseData m_base{};
-    OBJ_Visual m_visual{};
-};
+using PartGenEntriesTest = ParticleObjectTest;
 
 TEST_F(PartGenEntriesTest, AnInstanceStartsWithTheDefaultEntry)
 {
@@ -73,17 +25,18 @@ TEST_F(PartGenEntriesTest, AnInstanceStartsWithTheDefaultEntry)
     EXPECT_EQ(instance->entries[0].matrix.flags, 0u) << "follows the owner";
     EXPECT_EQ(instance->entries[0].budget, 40);
     EXPECT_EQ(instance->entries[0].entryFlags, 0x40u);
-    EXPECT_EQ(instance->serial, m_generator->serial);
+    EXPECT_EQ(instance->maxParticles, 40);
+    EXPECT_EQ(instance->serial, m->generator->serial);
 }
 
 TEST_F(PartGenEntriesTest, ASyncAfterASerialChangeLeavesOnlyTheDefaultEntry)
 {
     Add();
     Add();
-    DISP_PartGen_AllocEntryParticles(m_generator, Instance(), 1);
+    DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 1);
     ASSERT_NE(Instance()->entries[1].particles, nullptr);
-    ++m_generator->serial;
-    DISP_PartGen_SyncInstance(m_generator, Instance());
+    ++m->generator->serial;
+    DISP_PartGen_SyncInstance(m->generator, Instance());
     EXPECT_EQ(Instance()->entryCount, 1);
     EXPECT_EQ(Instance()->entries[0].key, 1);
     // The particle block went back to the pool: the whole pool is free again.
@@ -98,15 +51,15 @@ TEST_F(PartGenEntriesTest, ASyncAfterASerialChangeLeavesOnlyTheDefaultEntry)
 TEST_F(PartGenEntriesTest, ResetCurrentSynchronisesTheCurrentObject)
 {
     DisplayContextScope context;
-    context->currentObject = &m_object;
+    context->currentObject = &m->object;
     Add();
-    DISP_ReinitGraphicObject(&m_generator->header);
+    DISP_ReinitGraphicObject(&m->generator->header);
     EXPECT_EQ(Instance()->entryCount, 1);
     Add();
-    DISP_PartGen_Reset(m_generator, -1);
+    DISP_PartGen_Reset(m->generator, -1);
     EXPECT_EQ(Instance()->entryCount, 2) << "-1 only moves the serial";
-    EXPECT_NE(Instance()->serial, m_generator->serial);
-    DISP_PartGen_Reset(m_generator, 0);
+    EXPECT_NE(Instance()->serial, m->generator->serial);
+    DISP_PartGen_Reset(m->generator, 0);
     EXPECT_EQ(Instance()->entryCount, 1);
 }
 
@@ -140,6 +93,11 @@ TEST_F(PartGenEntriesTest, KeysWrapTo2)
 
 TEST_F(PartGenEntriesTest, EntryMatrices)
 {
+    m->matrix.m[0][0] = 0.0f;
+    m->matrix.m[0][1] = 1.0f;
+    m->matrix.m[1][0] = -1.0f;
+    m->matrix.m[1][1] = 0.0f;
+    m->matrix.flags = MATH_MF_ROTATION;
     const MATH_Vector position{5.0f, 6.0f, 7.0f};
     // No axes, no attach object: the object's orientation at the position.
     const std::int32_t a = Add(position);
@@ -161,7 +119,7 @@ TEST_F(PartGenEntriesTest, EntryMatrices)
     EXPECT_NE(entry->attachHandle, nullptr);
     // Given axes become the rows.
     const MATH_Vector x{0, 0, 1}, y{0, 1, 0}, z{-1, 0, 0};
-    DISP_PartGen_AddEntry(m_generator, &m_object, &position, &x, &y, &z, nullptr, 2.5f);
+    DISP_PartGen_AddEntry(m->generator, &m->object, &position, &x, &y, &z, nullptr, 2.5f);
     entry = &Instance()->entries[3];
     EXPECT_EQ(entry->matrix.m[0][2], 1.0f);
     EXPECT_EQ(entry->matrix.m[2][0], -1.0f);
@@ -171,12 +129,12 @@ TEST_F(PartGenEntriesTest, EntryMatrices)
 
 TEST_F(PartGenEntriesTest, AddingClearsTheIdleBitAndNeedsAnInstance)
 {
-    m_object.thirdFlags = 0x08 | 0x01;
+    m->object.thirdFlags = 0x08 | 0x01;
     Add();
-    EXPECT_EQ(m_object.thirdFlags, 0x01);
+    EXPECT_EQ(m->object.thirdFlags, 0x01);
     OBJ_GameObject bare{};
     const MATH_Vector position{};
-    EXPECT_EQ(DISP_PartGen_AddEntry(m_generator, &bare, &position, nullptr, nullptr, nullptr, nullptr, 0.0f),
+    EXPECT_EQ(DISP_PartGen_AddEntry(m->generator, &bare, &position, nullptr, nullptr, nullptr, nullptr, 0.0f),
               -1);
 }
 
@@ -185,7 +143,7 @@ TEST_F(PartGenEntriesTest, RemovingMovesTheLastEntryIntoThePlace)
     const std::int32_t second = Add();
     const std::int32_t third = Add();
     const std::int32_t fourth = Add();
-    DISP_PartGen_AllocEntryParticles(m_generator, Instance(), 2);
+    DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 2);
     DISP_Particle* thirdParticles = Instance()->entries[2].particles;
     DISP_PartGen_RemoveEntryByKey(Instance(), second);
     ASSERT_EQ(Instance()->entryCount, 3);
@@ -213,17 +171,17 @@ TEST_F(PartGenEntriesTest, CompactionRules)
     };
     for (const Row& row : rows)
     {
-        ++m_generator->serial;
-        DISP_PartGen_SyncInstance(m_generator, Instance());
+        ++m->generator->serial;
+        DISP_PartGen_SyncInstance(m->generator, Instance());
         Add();
-        m_generator->flags = row.generatorFlags;
+        m->generator->flags = row.generatorFlags;
         DISP_PartGenEntry& entry = Instance()->entries[1];
         entry.entryFlags = row.entryFlags;
         entry.budget = row.budget;
         entry.liveCount = row.liveCount;
         // The first entry is never removed.
         Instance()->entries[0].budget = 0;
-        EXPECT_EQ(DISP_PartGen_CompactEntries(m_generator, Instance()), row.removed ? 1 : 2)
+        EXPECT_EQ(DISP_PartGen_CompactEntries(m->generator, Instance()), row.removed ? 1 : 2)
             << row.generatorFlags << " " << row.entryFlags << " " << row.budget << " " << row.liveCount;
     }
 }
@@ -243,18 +201,18 @@ TEST_F(PartGenEntriesTest, EntryFlagsBySetOrClear)
 
 TEST_F(PartGenEntriesTest, EntryArraysFollowTheGeneratorFlags)
 {
-    m_generator->flags |= 0x10000000;
-    m_generator->flags2 |= 0x800000;
-    DISP_PartGen_AllocEntryParticles(m_generator, Instance(), 0);
+    m->generator->flags |= 0x10000000;
+    m->generator->flags2 |= 0x800000;
+    DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 0);
     EXPECT_NE(Instance()->entries[0].rotations, nullptr);
     EXPECT_NE(Instance()->entries[0].colours, nullptr);
 }
 
 TEST_F(PartGenEntriesTest, AGeneratorWithoutParticlesHasNoEntries)
 {
-    m_generator->maxParticles = 0;
-    ++m_generator->serial;
-    DISP_PartGen_SyncInstance(m_generator, Instance());
+    m->generator->maxParticles = 0;
+    ++m->generator->serial;
+    DISP_PartGen_SyncInstance(m->generator, Instance());
     EXPECT_EQ(Instance()->entries, nullptr);
     EXPECT_EQ(Add(), -1);
 }
