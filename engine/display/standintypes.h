@@ -14,6 +14,12 @@ struct MAT_Material
     // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
     std::uint32_t flags;
     std::uint8_t layer;
+    // A list (type 4): its sub-materials.
+    std::uint32_t childCount;
+    MAT_Material** children;
+    // A material (type 5): the texture index of each level.
+    std::uint32_t levelCount;
+    std::int16_t* levelTextures;
 };
 
 // Types 4 and 5.

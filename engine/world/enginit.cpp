@@ -23,6 +23,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objload.h"
 #include "engine/world/objsoundslots.h"
+#include "engine/world/particleservices.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
@@ -102,6 +103,7 @@ void ENG_InitBase()
     MATH_Init();
     MEM_InitArrayRegister();
     DISP_SetGameObjectLoader(OBJ_LoadGameObject);
+    ENG_InstallParticleServices();
     DISP_InitModule();
     MDF_RegisterTypes();
     OBJ_SetSightSmoothingRates(-10.0f, -3.0f, -1.0f);

@@ -9,6 +9,7 @@
 #include "engine/base/engclock.h"
 #include "engine/display/display.h"
 #include "engine/display/framepasses.h"
+#include "engine/display/texanimation.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/sound/soundglue.h"
@@ -113,7 +114,7 @@ void RunSoundAndScreenItems()
         SNDG_TrimEventHistory();
     }
     DISP_ScreenItemPass(ENG_DisplayContext);
-    DISP_AnimatedTextureStep();
+    TEX_StepAnimations();
 }
 
 void CompactTablesWhenDue()
