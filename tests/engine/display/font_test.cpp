@@ -1,6 +1,7 @@
 #include "engine/display/font.h"
 
 #include "engine/display/gobjtypes.h"
+#include "engine/display/smalltypes.h"
 #include "engine/display/standintypes.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texture.h"
@@ -22,6 +23,7 @@ protected:
     {
         DISP_InitTypeTable();
         DISP_RegisterTypes();
+        DISP_RegisterElementSetTypes();
         TEX_FreeFonts();
     }
     void TearDown() override

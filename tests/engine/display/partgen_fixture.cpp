@@ -2,6 +2,7 @@
 
 #include "engine/base/fasttables.h"
 #include "engine/display/partgensim.h"
+#include "engine/display/smalltypes.h"
 
 ParticleObject::ParticleObject(std::int32_t maxParticles)
 {
@@ -45,6 +46,7 @@ void ParticleObjectTest::SetUp()
 {
     DISP_InitTypeTable();
     DISP_RegisterTypes();
+    DISP_RegisterElementSetTypes();
     MATH_Init();
     DISP_SetParticleServices({});
     DISP_PartGen_ResetFloorSoundCounter();

@@ -3,6 +3,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/partgenentries.h"
+#include "engine/display/smalltypes.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "tests/engine/display/display_fixture.h"
@@ -26,6 +27,7 @@ protected:
         GobjFormTest::SetUp();
         DISP_InitTypeTable();
         DISP_RegisterTypes();
+        DISP_RegisterElementSetTypes();
     }
 
     static DISP_ParticleGenerator* Load(const ParticleGeneratorBlock& block, const TexForm& form = {})
