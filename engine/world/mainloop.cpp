@@ -8,6 +8,7 @@
 #include "engine/base/arrayregister.h"
 #include "engine/base/engclock.h"
 #include "engine/display/display.h"
+#include "engine/display/dyntexture.h"
 #include "engine/display/framepasses.h"
 #include "engine/display/texanimation.h"
 #include "engine/display/texture.h"
@@ -115,6 +116,10 @@ void RunSoundAndScreenItems()
     }
     DISP_ScreenItemPass(ENG_DisplayContext);
     TEX_StepAnimations();
+    if (ENG_DisplayContext)
+    {
+        TEX_UpdateDynamicTextures(ENG_DisplayContext);
+    }
 }
 
 void CompactTablesWhenDue()
