@@ -8,6 +8,7 @@
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/sort.h"
+#include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"

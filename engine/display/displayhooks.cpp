@@ -6,6 +6,7 @@
 namespace
 {
 DISP_ShellHooks g_hooks{};
+DISP_ObjectLoader g_objectLoader = nullptr;
 
 // Formats into a 2048-byte buffer, as the shell's own printing does.
 void Print(void (*sink)(const char*), const char* format, std::va_list arguments)
@@ -28,6 +29,16 @@ void DISP_SetShellHooks(const DISP_ShellHooks& hooks)
 const DISP_ShellHooks& DISP_GetShellHooks()
 {
     return g_hooks;
+}
+
+void DISP_SetGameObjectLoader(DISP_ObjectLoader loader)
+{
+    g_objectLoader = loader;
+}
+
+DISP_ObjectLoader DISP_GetGameObjectLoader()
+{
+    return g_objectLoader;
 }
 
 void DISP_GetScreenSize(std::int32_t* width, std::int32_t* height)

@@ -37,3 +37,9 @@ void DISP_SetErrorCode(std::uint32_t code);
 void DISP_RaiseObjectEvent(OBJ_GameObject* object, int event);
 void DISP_DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void DISP_LogPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The engine core's loader of game-object blocks, for the keys of game objects that display blocks name.
+// The engine installs it at base initialisation; until then such keys queue nothing.
+using DISP_ObjectLoader = void* (*)(std::uint32_t position);
+void DISP_SetGameObjectLoader(DISP_ObjectLoader loader);
+DISP_ObjectLoader DISP_GetGameObjectLoader();

@@ -2,5 +2,3 @@
 #include "engine/display/framepasses.h"
 
 void DISP_ScreenItemPass(DISP_DisplayContext* context) {}
-
-void DISP_AnimatedTextureStep() {}

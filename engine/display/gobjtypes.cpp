@@ -6,6 +6,7 @@
 #include "engine/display/light.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
+#include "engine/display/partgen.h"
 #include "engine/display/standintypes.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"

@@ -53,11 +53,6 @@ void DISP_Text_RegisterType()
     Register<DISP_GraphicObject, DISP_TYPE_TEXT>();
 }
 
-void DISP_PartGen_RegisterType()
-{
-    Register<DISP_ParticleGenerator, DISP_TYPE_PARTICLE_GENERATOR>();
-}
-
 void MAT_AddUse(MAT_Material* material)
 {
     if (material)
@@ -81,3 +76,5 @@ void MAT_Reinit(MAT_Material* material)
         DISP_ReinitGraphicObject(&material->header);
     }
 }
+
+void DISP_MaterialCollectTextures(MAT_Material*, std::uint8_t*) {}

@@ -1,5 +1,5 @@
-// stand-in: the materials, the text and the particle generator are not built yet. Their types
-// make records of their kind whose loaders read nothing after the block header; they draw nothing.
+// stand-in: the materials and the text are not built yet. Their types make records of their kind whose
+// loaders read nothing after the block header; they draw nothing and mark no textures.
 // Materials count their resets, so that callers can be checked.
 #pragma once
 
@@ -14,24 +14,21 @@ struct MAT_Material
     // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
     std::uint32_t flags;
     std::uint8_t layer;
-    // Type 4 (a multi-material) only: its sub-materials.
-    std::int32_t subMaterialCount;
-    MAT_Material** subMaterials;
-};
-
-struct DISP_ParticleGenerator
-{
-    DISP_GraphicObject header;
-    // Emits while its top bit is set.
-    std::uint8_t generatorFlags;
+    // A list (type 4): its sub-materials.
+    std::uint32_t childCount;
+    MAT_Material** children;
+    // A material (type 5): the texture index of each level.
+    std::uint32_t levelCount;
+    std::int16_t* levelTextures;
 };
 
 // Types 4 and 5.
 void MAT_RegisterTypes();
 void DISP_Text_RegisterType();
-void DISP_PartGen_RegisterType();
 
 // Null materials are ignored; each goes through the material's type.
 void MAT_AddUse(MAT_Material* material);
 void MAT_Release(MAT_Material* material);
 void MAT_Reinit(MAT_Material* material);
+// Marks the texture of each level (and of each sub-material of a list) in the byte map.
+void DISP_MaterialCollectTextures(MAT_Material* material, std::uint8_t* map);

@@ -2,6 +2,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"

@@ -2,6 +2,7 @@
 #include "engine/display/texture.h"
 
 #include "engine/display/displaycontext.h"
+#include "engine/display/dyntexture.h"
 
 namespace
 {
@@ -26,6 +27,15 @@ TEX_Texture* TEX_GetTexture(std::int32_t index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < Table().size() ? &Table()[static_cast<std::size_t>(index)]
                                                                            : nullptr;
+}
+
+void TEX_ReleaseTexture(std::int32_t index)
+{
+    TEX_Texture* texture = TEX_GetTexture(index);
+    if (texture && (texture->state & 0x1FFFFFFF) != 0)
+    {
+        --texture->state;
+    }
 }
 
 std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate)
@@ -67,12 +77,6 @@ TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, 
     return nullptr;
 }
 
-void* TEX_InitGenerator(std::uint32_t id, const std::uint8_t* data, std::uint32_t length, std::int32_t width,
-                        std::int32_t height)
-{
-    return nullptr;
-}
-
 void TEX_InitTables()
 {
     ++g_counts.initTables;
@@ -81,16 +85,6 @@ void TEX_InitTables()
 void TEX_FreeTables()
 {
     ++g_counts.freeTables;
-}
-
-void TEX_InitGenerators()
-{
-    ++g_counts.initGenerators;
-}
-
-void TEX_CloseDynamicTextures(DISP_DisplayContext* context)
-{
-    ++g_counts.closeDynamicTextures;
 }
 
 std::int32_t TEX_AttachWorld(DISP_DisplayContext* context, WOR_World* world)

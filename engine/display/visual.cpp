@@ -151,18 +151,6 @@ void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
     visual->extensionSize = 0;
 }
 
-void DISP_InitParticleEntries(OBJ_Visual* visual)
-{
-    visual->particleEntries = MEM_GetDefaultAllocator()->MallocOrThrow(16);
-    std::memset(visual->particleEntries, 0, 16);
-}
-
-void DISP_FreeParticleEntries(OBJ_Visual* visual)
-{
-    MEM_Free(visual->particleEntries);
-    visual->particleEntries = nullptr;
-}
-
 std::uint32_t DISP_FrameCounter()
 {
     return g_frameCounter;

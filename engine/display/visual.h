@@ -39,7 +39,7 @@ struct OBJ_Visual
     DISP_Resource* sharedResource;
     std::uint32_t wordAfterShared;
     float value;
-    void* particleEntries; // only for a particle generator
+    void* particleEntries; // DISP_PartGenInstance, only for a particle generator
     std::uint8_t flagByte; // 0x08 set at creation
     std::uint8_t bytes[2];
     std::int8_t order;
@@ -59,9 +59,6 @@ void DISP_Resource_AddUse(DISP_Resource* resource);
 void DISP_Resource_Release(DISP_Resource* resource);
 // Gives back the visual's resources (and its index array when asked); the record stays.
 void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray);
-// A particle generator's entry list: empty, then released.
-void DISP_InitParticleEntries(OBJ_Visual* visual);
-void DISP_FreeParticleEntries(OBJ_Visual* visual);
 // The resource of the key, created on first use, with its use count raised.
 DISP_Resource* DISP_GetSharedResource(std::uint32_t key);
 // Nothing after the key in the direct form; a u32 length and its bytes in the streamed form. False when

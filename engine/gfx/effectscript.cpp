@@ -131,9 +131,9 @@ void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameO
     MAT_Material* material = object->base->visual->material;
     // A multi-material without sub-materials is used as it is, as for a negative n.
     if (material && n >= 0 && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST &&
-        material->subMaterialCount > 0 && material->subMaterials)
+        material->childCount > 0 && material->children)
     {
-        material = material->subMaterials[n % material->subMaterialCount];
+        material = material->children[static_cast<std::uint32_t>(n) % material->childCount];
     }
     GFX_SetEffectMaterial(ListOf(id), id, material);
 }

@@ -8,6 +8,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/display.h"
+#include "engine/display/displayhooks.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/bigstream.h"
@@ -21,7 +22,9 @@
 #include "engine/world/dynamicloading.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objload.h"
 #include "engine/world/objsoundslots.h"
+#include "engine/world/particleservices.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
@@ -101,6 +104,8 @@ void ENG_InitBase()
     WOR_InitVisitedTable();
     MATH_Init();
     MEM_InitArrayRegister();
+    DISP_SetGameObjectLoader(OBJ_LoadGameObject);
+    ENG_InstallParticleServices();
     DISP_InitModule();
     MDF_RegisterTypes();
     OBJ_SetSightSmoothingRates(-10.0f, -3.0f, -1.0f);

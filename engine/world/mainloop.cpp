@@ -8,7 +8,9 @@
 #include "engine/base/arrayregister.h"
 #include "engine/base/engclock.h"
 #include "engine/display/display.h"
+#include "engine/display/dyntexture.h"
 #include "engine/display/framepasses.h"
+#include "engine/display/texanimation.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/sound/soundglue.h"
@@ -113,7 +115,11 @@ void RunSoundAndScreenItems()
         SNDG_TrimEventHistory();
     }
     DISP_ScreenItemPass(ENG_DisplayContext);
-    DISP_AnimatedTextureStep();
+    TEX_StepAnimations();
+    if (ENG_DisplayContext)
+    {
+        TEX_UpdateDynamicTextures(ENG_DisplayContext);
+    }
 }
 
 void CompactTablesWhenDue()

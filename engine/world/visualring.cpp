@@ -1,4 +1,5 @@
 #include "engine/world/visualring.h"
+#include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 
@@ -85,7 +86,7 @@ void OBJ_FreeVisual(OBJ_Visual* visual)
     }
     if (DISP_GraphicObjectTypeIndex(visual->graphicObject) == DISP_TYPE_PARTICLE_GENERATOR)
     {
-        DISP_FreeParticleEntries(visual);
+        DISP_PartGen_DestroyInstance(visual);
     }
     DISP_ReleaseGraphicObject(visual->graphicObject);
     MAT_Release(visual->material);

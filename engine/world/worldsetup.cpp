@@ -1,5 +1,6 @@
 #include "engine/world/worldsetup.h"
 
+#include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/world/animation.h"
@@ -30,8 +31,8 @@ int GraphicType(const OBJ_Visual* visual)
 
 void ResetParticleCache(OBJ_Visual* visual)
 {
-    DISP_FreeParticleEntries(visual);
-    DISP_InitParticleEntries(visual);
+    DISP_PartGen_DestroyInstance(visual);
+    DISP_PartGen_CreateInstance(visual);
 }
 
 void RefreshVisual(OBJ_GameObject* object)

@@ -1,6 +1,7 @@
 #include "engine/world/worldtables.h"
 
 #include "engine/ai/aiinstance.h"
+#include "engine/display/partgen.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/sound/soundglue.h"
@@ -311,7 +312,7 @@ void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cache
     }
     const DISP_GraphicObject* graphic = OBJ_GetGraphicObject(object);
     if (DISP_GraphicObjectTypeIndex(graphic) == DISP_TYPE_PARTICLE_GENERATOR &&
-        (reinterpret_cast<const DISP_ParticleGenerator*>(graphic)->generatorFlags & 0x80))
+        (reinterpret_cast<const DISP_ParticleGenerator*>(graphic)->flags & 0x80))
     {
         object->passiveFlags |= 0x8;
     }

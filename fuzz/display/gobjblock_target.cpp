@@ -1,5 +1,6 @@
 #include "fuzz/display/gobjblock_target.h"
 
+#include "engine/display/font.h"
 #include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
 #include "engine/display/gobjtypes.h"
@@ -7,7 +8,9 @@
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "fuzz/loader/loaderstart.h"
+#include "tools/display/fontdescwriter.h"
 #include "tools/display/gobjwriter.h"
+#include "tools/display/partgenwriter.h"
 
 using namespace tvm_tools;
 
@@ -21,6 +24,7 @@ enum Reader : std::uint8_t
     kSkin,
     // A whole graphic-object block: its header, then the Load of its type.
     kObject,
+    kFontDesc,
 };
 constexpr std::uint8_t kReaderBits = 7;
 constexpr std::uint8_t kSwapped = 8;
@@ -90,6 +94,14 @@ int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
     case kObject:
         LoadObject(&cursor);
         break;
+    case kFontDesc:
+    {
+        TEX_Font font{};
+        font.textureWidth = 64;
+        font.textureHeight = 64;
+        TEX_ReadFontDescBytes(&font, data + 1, static_cast<std::uint32_t>(size - 1));
+        break;
+    }
     default:
     {
         DISP_Skin* skin = nullptr;
@@ -151,6 +163,20 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
         light.entries = {{0x0B000001, {1, 2, 3}}};
         light.boxes = {LightFogBox{}};
         seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(2, 9, form), LightBody(light, form))));
+        for (const std::uint32_t version : {10u, 15u, 20u, 32u})
+        {
+            ParticleGeneratorBlock generator;
+            generator.headerVersion = version;
+            generator.version = version;
+            generator.flags2 = 0x200000 | 0x800;
+            generator.meshSource = 0x0B000002;
+            seeds.push_back(Seed(kObject, swapped, ParticleGeneratorObject(generator, form)));
+        }
+        FontDesc desc;
+        desc.secondSection = 1;
+        desc.glyphs = {{'A', {0.0f, 0.0f, 0.5f, 0.5f}}, {'b', {0.5f, 0.5f, 1.0f, 1.0f}}};
+        desc.extras = {{'A', 1.0f, 4.0f}};
+        seeds.push_back(Seed(kFontDesc, swapped, FontDescBlock(desc, form)));
     }
     return seeds;
 }

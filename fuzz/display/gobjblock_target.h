@@ -1,6 +1,6 @@
 // The graphic-object block readers as a fuzzing target: after a selector byte the input is one block
-// (header, level-of-detail body, visual vertex-buffer block, skin block, or a whole graphic-object block
-// loaded by its type), read plain or byte-swapped.
+// (header, level-of-detail body, visual vertex-buffer block, skin block, a whole graphic-object block
+// loaded by its type, or a FONTDESC block), read plain or byte-swapped.
 // Whatever the bytes, this must end without a crash, a leak or a sanitizer report.
 #pragma once
 

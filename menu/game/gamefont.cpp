@@ -1,6 +1,6 @@
 #include "menu/game/gamefont.h"
 
-#include "engine/display/texfont.h"
+#include "engine/display/font.h"
 #include "engine/display/texture.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menuquad.h"

@@ -1,6 +1,6 @@
 #include "menu/game/gamemenusystem.h"
 
-#include "engine/display/texfont.h"
+#include "engine/display/font.h"
 #include "engine/display/texture.h"
 #include "menu/game/gamefont.h"
 #include "menu/game/gamemenuproviders.h"

@@ -1,5 +1,6 @@
 #include "engine/display/display.h"
 
+#include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
@@ -158,12 +159,12 @@ TEST(DisplayWindow, AttachingOverAnAttachedWindowDetachesItFirst)
 {
     DisplayContextScope context;
     context->attachedWorld = FakeWorld();
-    const int closed = TEX_StandInGetCounts().closeDynamicTextures;
+    TEX_AddDynamicTexture(0, 0, 0, nullptr);
     EXPECT_EQ(DISP_AttachWindow(context.get(), FakeWindow(2)), 0);
     EXPECT_EQ(RecordingDriver_Take(),
               (Journal{"l_DetachWindow", "l_AttachWindow(ptr)", "l_InitTextureTables(700, 150)"}));
     EXPECT_EQ(context->attachedWorld, nullptr);
-    EXPECT_EQ(TEX_StandInGetCounts().closeDynamicTextures, closed + 1);
+    EXPECT_EQ(TEX_DynamicTextureCount(), 0) << "the world's dynamic textures were closed";
     EXPECT_EQ(context->window, FakeWindow(2));
 }
 
@@ -226,7 +227,7 @@ TEST(DisplayModule, StartUpSetsTheScreenCameraAndTheTextureTablesAndCloseFreesTh
     const TEX_StandInCounts before = TEX_StandInGetCounts();
     DISP_InitModule();
     EXPECT_EQ(TEX_StandInGetCounts().initTables, before.initTables + 1);
-    EXPECT_EQ(TEX_StandInGetCounts().initGenerators, before.initGenerators + 1);
+    EXPECT_EQ(TEX_GetGenerator(1)->id, 1u);
     EXPECT_EQ(DISP_ScreenCamera.flags, 2u);
     EXPECT_EQ(DISP_ScreenCamera.nearDistance, 1.0f);
     EXPECT_EQ(DISP_ScreenCamera.farDistance, 0.0f);

@@ -214,8 +214,8 @@ TEST_F(EffectNatives, AMaterialFromAnObject)
     // No sub-materials: the multi-material itself, without a division.
     for (const Row row : {Row{0, 3, multi}, Row{1, 5, sub}, Row{1, -1, multi}})
     {
-        multi->subMaterialCount = row.count;
-        multi->subMaterials = row.count ? subs : nullptr;
+        multi->childCount = static_cast<std::uint32_t>(row.count);
+        multi->children = row.count ? subs : nullptr;
         Call(15412, 2, object, row.n);
         EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected) << row.count << " " << row.n;
     }

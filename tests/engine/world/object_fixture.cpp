@@ -1,5 +1,6 @@
 #include "tests/engine/world/object_fixture.h"
 
+#include "engine/display/partgenentries.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
@@ -58,7 +59,7 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
     }
     if (type == DISP_TYPE_PARTICLE_GENERATOR)
     {
-        DISP_InitParticleEntries(visual);
+        DISP_PartGen_CreateInstance(visual);
     }
 }
 

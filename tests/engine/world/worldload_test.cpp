@@ -1,4 +1,5 @@
 #include "engine/ai/aiinstance.h"
+#include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -547,10 +548,10 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
     // The set-up gave the generator an empty entry list, and nothing to the other visual.
     ASSERT_NE(visuals[0]->particleEntries, nullptr);
     EXPECT_EQ(visuals[1]->particleEntries, nullptr);
-    static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0] = 0x5A;
+    static_cast<DISP_PartGenInstance*>(visuals[0]->particleEntries)->frameStamp = 0x5A;
     WOR_ResetVisualCaches(world);
     ASSERT_NE(visuals[0]->particleEntries, nullptr);
-    EXPECT_EQ(static_cast<std::uint8_t*>(visuals[0]->particleEntries)[0], 0);
+    EXPECT_EQ(static_cast<DISP_PartGenInstance*>(visuals[0]->particleEntries)->frameStamp, 0);
     EXPECT_EQ(visuals[1]->particleEntries, nullptr);
     WOR_ResetVisualCaches(nullptr);
     for (OBJ_Visual* visual : visuals)

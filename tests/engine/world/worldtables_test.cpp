@@ -1,5 +1,6 @@
 #include "engine/world/worldtables.h"
 
+#include "engine/display/partgen.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifiertypes.h"
 #include "engine/world/gameobject.h"
@@ -173,7 +174,7 @@ TEST(WorldTables, AnEmittingParticleGeneratorGoesToTheFourthPassiveTable)
     CurrentWorld current;
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
     GiveVisualResources(object, DISP_TYPE_PARTICLE_GENERATOR);
-    reinterpret_cast<DISP_ParticleGenerator*>(object->base->visual->graphicObject)->generatorFlags = 0x80;
+    reinterpret_cast<DISP_ParticleGenerator*>(object->base->visual->graphicObject)->flags = 0x80;
     WOR_AddObject(current.world, object, object->identityFlags);
     EXPECT_EQ(object->passiveFlags, 0x8);
     EXPECT_TRUE(WOR_Table_Contains(&current.world->passive[3], object));

@@ -1,6 +1,7 @@
 // The game's menu text and images as they reach the display layer's quad slot.
 #include "engine/display/displaycontext.h"
-#include "engine/display/texfont.h"
+#include "engine/display/font.h"
+#include "engine/display/teximage.h"
 #include "engine/display/texture.h"
 #include "menu/game/gamefont.h"
 #include "menu/game/gameimagecontent.h"
@@ -53,14 +54,14 @@ protected:
         };
         DISP_CurrentContext = m_context.get();
 
-        TEX_Font font;
-        font.key = MENU_GetImageEntry(0).key;
+        TEX_ImageInfo info{};
+        TEX_RegisterFont(MENU_GetImageEntry(0).key, &info);
+        TEX_Font& font = *TEX_FindFontByKey(MENU_GetImageEntry(0).key);
         for (TEX_Glyph& glyph : font.glyphs)
             glyph = {0.1f, 0.2f, 0.0f, 0.1f, 0.0f, 0.0f};
         // The space is narrower, and 'W' has spacing around it.
         font.glyphs[0] = {0.0f, 0.05f, 0.0f, 0.1f, 0.0f, 0.0f};
         font.glyphs['W' - 32] = {0.3f, 0.4f, 0.2f, 0.3f, 0.01f, 0.02f};
-        TEX_StandInSetFonts({font});
         TEX_Texture fontTexture;
         fontTexture.key = MENU_GetImageEntry(0).key;
         TEX_Texture button;
@@ -72,7 +73,7 @@ protected:
     void TearDown() override
     {
         DISP_CurrentContext = nullptr;
-        TEX_StandInSetFonts({});
+        TEX_FreeFonts();
         TEX_StandInSetTextures({});
         MENU_HighlightPulse = 1.0f;
         GameMenuTest::TearDown();
@@ -154,7 +155,7 @@ TEST_F(GameDrawing, CharactersWithoutAGlyphAndALineBreakEndOrSkip)
 
 TEST_F(GameDrawing, NothingIsDrawnWithoutTheGlyphTable)
 {
-    TEX_StandInSetFonts({});
+    TEX_FreeFonts();
     system->RefreshImages();
     Text(u"AB", 0.0f, 0.0f);
     EXPECT_TRUE(g_quads.empty());

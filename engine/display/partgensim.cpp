@@ -1,0 +1,614 @@
+#include "engine/display/partgensim.h"
+
+#include "engine/base/fasttables.h"
+#include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/geometry.h"
+#include "engine/display/partforce.h"
+#include "engine/display/partgen.h"
+#include "engine/display/partgenentries.h"
+#include "engine/display/partshared.h"
+#include "engine/display/visual.h"
+#include "engine/loading/handles.h"
+#include "engine/world/gameobject.h"
+#include "platform/crtrand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t kF1Floor = 0x400;
+constexpr std::uint32_t kF1Ceiling = 0x800;
+constexpr std::uint32_t kF1Rotate = 0x1000;
+constexpr std::uint32_t kF1Damping = 0x2000;
+constexpr std::uint32_t kF1Budget = 0x10000;
+constexpr std::uint32_t kF1Trail = 0x200000;
+constexpr std::uint32_t kF1OnTriangles = 0x800000;
+constexpr std::uint32_t kF1AlongNormals = 0x1000000;
+constexpr std::uint32_t kF1DieOnFloor = 0x20000000;
+constexpr std::uint32_t kF1DieOnCeiling = 0x40000000;
+constexpr std::uint32_t kF2Loop = 0x1;
+constexpr std::uint32_t kF2RandomFrame = 0x2;
+constexpr std::uint32_t kF2ForthAndBack = 0x4;
+constexpr std::uint32_t kF2OneShot = 0x8;
+constexpr std::uint32_t kF2DisableWhenEmpty = 0x40;
+constexpr std::uint32_t kF2Forces = 0x80;
+constexpr std::uint32_t kF2RelativeLevels = 0x8000;
+constexpr std::uint32_t kF2SpinDamping = 0x20000;
+constexpr std::uint32_t kF2Swirl = 0x100000;
+constexpr std::uint32_t kOrientedStatic = 0x8;
+constexpr std::uint32_t kOnTriangle = 0x10000000;
+constexpr std::uint32_t kFrameMask = 0x7F00;
+constexpr std::uint32_t kBackwards = 0x8000;
+constexpr std::uint32_t kTickMask = 0xFF0000;
+constexpr std::uint32_t kNoVisibilitySpeed = 0x18000000;
+constexpr std::uint8_t kIdleBit = 0x08;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kAngleSteps = 162.97466f;
+constexpr float kSpinSteps = 10430.378f;
+
+std::uint32_t g_floorDeaths = 0;
+
+struct Spawn
+{
+    OBJ_GameObject* object = nullptr;
+    DISP_ParticleGenerator* generator = nullptr;
+    DISP_PartGenInstance* instance = nullptr;
+};
+
+Spawn SpawnOf(OBJ_GameObject* object)
+{
+    Spawn spawn;
+    spawn.generator = DISP_ObjGetParticleGenerator(object);
+    spawn.instance = spawn.generator ? DISP_PartGen_InstanceOf(object) : nullptr;
+    spawn.object = spawn.instance && spawn.instance->entries ? object : nullptr;
+    return spawn;
+}
+
+void Fire(const Spawn& spawn, const DISP_Particle& particle, std::uint16_t count, float d)
+{
+    if (!spawn.object || count == 0)
+    {
+        return;
+    }
+    MATH_Matrix& matrix = spawn.instance->entries[0].matrix;
+    matrix = spawn.object->matrices ? spawn.object->matrices[0] : MATH_IdentityMatrix;
+    matrix.m[3][0] = particle.position.x;
+    matrix.m[3][1] = particle.position.y;
+    matrix.m[3][2] = particle.position.z;
+    matrix.flags |= MATH_MF_TRANSLATION;
+    DISP_PartGen_EmitAll(spawn.object, spawn.generator, spawn.instance, d, count, 0, nullptr, 0);
+}
+
+// Address-derived variation of the swirl: the pool is aligned, so it depends only on the particle's place.
+struct SwirlVariation
+{
+    float m1;
+    float m2;
+    bool m3;
+};
+
+SwirlVariation VariationOf(const DISP_Particle* p)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    return {static_cast<float>(address & 0x70) / 112.0f, static_cast<float>(address & 0xFF) / 255.0f,
+            (address & 0xF0) > 0x80};
+}
+
+float SwirlFraction(const DISP_ParticleGenerator* g, const DISP_Particle* p, float m1)
+{
+    const float period = g->swirlPeriodMin + m1 * (g->swirlPeriodMax - g->swirlPeriodMin);
+    if (!(period > 0.0f))
+    {
+        return 0.0f;
+    }
+    const float p0 = p->phase - static_cast<float>(DISP_TruncateToInt(p->phase / period)) * period;
+    return kTwoPi * p0 / period;
+}
+
+std::uint32_t TurnedBySpeed(std::uint32_t word)
+{
+    const std::uint32_t angle = word >> 16;
+    const std::uint32_t moved = (word & 0x8000) ? angle - (word & 0x7FFF) : angle + (word & 0xFFFF);
+    return (moved << 16) | (word & 0xFFFF);
+}
+
+std::uint32_t ScaledSpin(std::uint32_t word, float factor)
+{
+    const auto speed =
+        static_cast<std::uint32_t>(DISP_TruncateToInt(static_cast<float>(word & 0x7FFF) * factor));
+    return (word & ~0x7FFFu) | (speed & 0x7FFF);
+}
+
+bool SwirlActive(const DISP_ParticleGenerator* g, const DISP_Particle* p, float floor)
+{
+    return (g->flags2 & kF2Swirl) && (!(g->flags & kF1Floor) || p->position.z - p->height >= floor);
+}
+
+void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t frames, float frameTime)
+{
+    const std::uint32_t ticks = (p->pflags & kTickMask) >> 16;
+    if (ticks < g->frameTicks)
+    {
+        const auto next =
+            static_cast<std::uint32_t>(DISP_TruncateToInt(static_cast<float>(ticks) + frameTime * 120.0f));
+        p->pflags = (p->pflags & ~kTickMask) | ((next & 0xFF) << 16);
+        return;
+    }
+    const auto old = static_cast<std::int32_t>((p->pflags & kFrameMask) >> 8);
+    p->pflags &= ~(kTickMask | kFrameMask);
+    std::int32_t f = 0;
+    if (g->flags2 & kF2ForthAndBack)
+    {
+        if (p->pflags & kBackwards)
+        {
+            f = old - 1;
+            if (f == -1)
+            {
+                f = 1;
+                p->pflags &= ~kBackwards;
+            }
+        }
+        else
+        {
+            f = old + 1;
+            if (f >= frames)
+            {
+                p->pflags |= kBackwards;
+                f = frames - 2;
+            }
+        }
+    }
+    else if (g->flags2 & kF2RandomFrame)
+    {
+        f = DISP_TruncateToInt(static_cast<float>(frames - 1) * MATH_RandRange(0.0f, 1.0f));
+    }
+    else
+    {
+        f = old + 1;
+        if (f >= frames)
+        {
+            f = (g->flags2 & kF2Loop) ? 0 : frames - 1;
+        }
+    }
+    p->pflags |= (static_cast<std::uint32_t>(std::clamp(f, 0, frames - 1)) << 8) & kFrameMask;
+}
+
+void Rotate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::uint32_t* extra, float floor)
+{
+    if (SwirlActive(g, p, floor))
+    {
+        const SwirlVariation v = VariationOf(p);
+        const float angle = MATH_FastCos(SwirlFraction(g, p, v.m1)) * g->angleMax * kAngleSteps;
+        const auto packed = static_cast<std::uint32_t>(DISP_TruncateToInt(angle)) << 22;
+        p->rotation = packed != 0 ? packed : 0x10000;
+    }
+    if (g->flags2 & kF2Forces)
+    {
+        const auto w = static_cast<float>(p->rotation & 0xFFFF);
+        const auto turn =
+            static_cast<std::uint32_t>(DISP_TruncateToInt((w * kTwoPi / 65536.0f - p->phase) * kSpinSteps));
+        p->rotation = (((p->rotation >> 16) + turn) << 16) | (p->rotation & 0xFFFF);
+    }
+    p->rotation = TurnedBySpeed(p->rotation);
+    if (extra)
+    {
+        extra[0] = TurnedBySpeed(extra[0]);
+        extra[1] = TurnedBySpeed(extra[1]);
+    }
+}
+
+struct Mesh
+{
+    const DISP_Geometry* geometry = nullptr;
+    const MATH_Vector* positions = nullptr;
+    const MATH_Vector* normals = nullptr;
+    std::uint32_t vertexCount = 0;
+    const MATH_Matrix* matrix = nullptr;
+};
+
+void PlaceOnTriangle(const DISP_ParticleGenerator* g, DISP_Particle* p, const Mesh& mesh)
+{
+    DISP_TrianglePlace place;
+    std::memcpy(&place, &p->velocity, sizeof place);
+    if (place.element >= mesh.geometry->elementCount)
+    {
+        return;
+    }
+    const DISP_Element& element = mesh.geometry->elements[place.element];
+    if (element.faceCount == 0)
+    {
+        return;
+    }
+    if (place.triangle >= element.faceCount)
+    {
+        place.triangle = 0;
+        std::memcpy(&p->velocity, &place, sizeof place);
+    }
+    const DISP_Face& face = element.faces[place.triangle];
+    MATH_Vector local = MATH_ZeroVector;
+    for (int c = 0; c < 3; ++c)
+    {
+        const std::uint16_t corner = face.vertices[c];
+        if (corner >= mesh.vertexCount)
+        {
+            return;
+        }
+        const float w = static_cast<float>(place.weights[c]) / 255.0f;
+        MATH_Vec3AddScaled(&local, &local, &mesh.positions[corner], w);
+        if ((g->flags & kF1AlongNormals) && mesh.normals)
+        {
+            MATH_Vec3AddScaled(&local, &local, &mesh.normals[corner], w * place.speed);
+        }
+    }
+    MATH_TransformPoint(&p->position, mesh.matrix, &local);
+}
+
+void PlayFloorSound(const DISP_ParticleGenerator* g, OBJ_GameObject* object, const DISP_Particle* p)
+{
+    const DISP_ParticleServices& services = DISP_GetParticleServices();
+    if (g->soundEvent == -1 || !services.floorSoundsAllowed || !services.floorSoundsAllowed())
+    {
+        return;
+    }
+    if (g_floorDeaths++ % 10 == 0 && services.playSound)
+    {
+        services.playSound(object, g->soundEvent, &p->position);
+    }
+}
+
+void Kill(DISP_Particle* p)
+{
+    p->pflags = DISP_PARTICLE_DEATH;
+    p->life = 0.0f;
+}
+
+void Move(const DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a,
+          float h, std::int32_t steps, float floor, float ceiling)
+{
+    const bool edges = g->flags & DISP_PG_F1_CLAMP_EDGES;
+    for (std::int32_t step = 0; step < steps; ++step)
+    {
+        float az = a.z;
+        if (SwirlActive(g, p, floor))
+        {
+            const SwirlVariation v = VariationOf(p);
+            const float s = MATH_FastSin(SwirlFraction(g, p, v.m1));
+            const float amplitude = g->angleMin + v.m2 * (g->forceDamping - g->angleMin);
+            (v.m3 ? p->velocity.x : p->velocity.y) = s * amplitude;
+            az = a.z * ((s >= 0.0f ? 1.0f : -1.0f) - s);
+            if ((s > -0.65f && s < 0.0f) || s > 0.65f)
+            {
+                az = -az;
+            }
+        }
+        const MATH_Vector accelerationStep{a.x * h, a.y * h, az * h};
+        if (g->flags2 & kF2Forces)
+        {
+            MATH_Vec3AddScaled(&p->position, &p->position, &p->force, DISP_PG_STEP * 0.008333f);
+            MATH_Vec3AddScaled(&p->position, &p->position, &accelerationStep, 0.008333f);
+        }
+        MATH_Vec3AddScaled(&p->position, &p->position, &p->velocity, DISP_PG_STEP);
+        bool bounced = false;
+        if ((g->flags & kF1Floor) && p->position.z - p->height < floor)
+        {
+            p->position.z = edges ? floor + p->height : floor;
+            bounced = true;
+            if (g->flags & kF1DieOnFloor)
+            {
+                Kill(p);
+                PlayFloorSound(g, object, p);
+            }
+            else
+            {
+                p->velocity.z = -g->floorBounce * p->velocity.z;
+                if ((g->flags & kF1Rotate) && (g->flags2 & kF2SpinDamping))
+                {
+                    p->rotation = ScaledSpin(p->rotation, g->floorSpin);
+                }
+            }
+        }
+        else if ((g->flags & kF1Ceiling) && !(g->flags & kF1Floor) && p->position.z + p->height > ceiling)
+        {
+            p->position.z = edges ? ceiling - p->height : ceiling;
+            bounced = true;
+            if (g->flags & kF1DieOnCeiling)
+            {
+                Kill(p);
+            }
+            else
+            {
+                p->velocity.z = -g->ceilingBounce * p->velocity.z;
+                if ((g->flags & kF1Rotate) && (g->flags2 & kF2SpinDamping))
+                {
+                    p->rotation = ScaledSpin(p->rotation, g->ceilingSpin);
+                }
+            }
+        }
+        if (!bounced)
+        {
+            MATH_Vec3AddTo(&p->velocity, &accelerationStep);
+        }
+        if (g->flags & kF1Damping)
+        {
+            MATH_Vec3ScaleInPlace(&p->velocity, g->velocityDamping);
+        }
+        if ((g->flags2 & kF2SpinDamping) && (g->flags & kF1Rotate))
+        {
+            p->rotation = ScaledSpin(p->rotation, g->spinDamping);
+        }
+    }
+}
+
+float BaseHeight(OBJ_GameObject* object, const DISP_PartGenEntry& entry, std::int32_t index)
+{
+    if (index == 0)
+    {
+        return object->matrices ? object->matrices[0].m[3][2] : 0.0f;
+    }
+    if (entry.userValue != 0.0f)
+    {
+        return entry.userValue;
+    }
+    void* attached = nullptr;
+    LOA_GetHandleAddress(entry.attachHandle, &attached);
+    if (auto* attachObject = static_cast<OBJ_GameObject*>(attached); attachObject && attachObject->matrices)
+    {
+        return attachObject->matrices[0].m[3][2];
+    }
+    return entry.matrix.m[3][2];
+}
+
+// Ends phases while the step total outruns them; false when the particle died.
+bool EndPhases(DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle* p, float d,
+               const Spawn spawns[3])
+{
+    while (p->life < d)
+    {
+        if (p->pflags & DISP_PARTICLE_BIRTH)
+        {
+            p->life = MATH_RandRange(g->lifeMin, g->lifeMax);
+            p->invLife = p->life > 0.0f ? 1.0f / p->life : 0.0f;
+            p->pflags &= ~DISP_PARTICLE_BIRTH;
+        }
+        else if (!(p->pflags & DISP_PARTICLE_DEATH))
+        {
+            Fire(spawns[0], *p, g->spawnAtDeathCount, d);
+            p->life = MATH_RandRange(g->deathLifeMin, g->deathLifeMax);
+            p->invLife = p->life > 0.0f ? 1.0f / p->life : 0.0f;
+            p->pflags |= DISP_PARTICLE_DEATH;
+        }
+        else
+        {
+            if (!(spawns[1].object == object && (g->flags & DISP_PG_F1_PAUSE)))
+            {
+                Fire(spawns[1], *p, g->spawnAtEndCount, d);
+            }
+            Fire(spawns[2], *p, g->spawnAtEnd2Count, d);
+            return false;
+        }
+    }
+    return true;
+}
+
+void UpdateIdle(OBJ_GameObject* object, const DISP_ParticleGenerator* g, const DISP_PartGenInstance* instance)
+{
+    if (!(g->flags & DISP_PG_F1_ENABLED))
+    {
+        object->thirdFlags |= kIdleBit;
+        return;
+    }
+    bool pausedEverywhere = (g->flags & DISP_PG_F1_PAUSE) != 0;
+    for (std::int32_t i = 0; i < instance->entryCount; ++i)
+    {
+        const DISP_PartGenEntry& entry = instance->entries[i];
+        if (entry.liveCount != 0 || ((g->flags & kF1Budget) && entry.budget != 0))
+        {
+            return;
+        }
+        pausedEverywhere = pausedEverywhere && (entry.entryFlags & DISP_PG_F1_PAUSE);
+    }
+    if ((g->flags & kF1Budget) || pausedEverywhere)
+    {
+        object->thirdFlags |= kIdleBit;
+    }
+}
+
+void EndEmptyEntry(DISP_ParticleGenerator* g, DISP_PartGenInstance* instance, DISP_PartGenEntry* entry)
+{
+    if (entry->liveCount != 0)
+    {
+        return;
+    }
+    if (entry->budget == 0)
+    {
+        DISP_PartGen_FreeEntryData(entry, instance);
+        if ((g->flags2 & kF2OneShot) && instance->entryCapacity == 1)
+        {
+            g->flags &= ~DISP_PG_F1_ENABLED;
+            entry->budget = instance->maxParticles;
+        }
+    }
+    if (entry->liveCount == 0 && (g->flags2 & kF2DisableWhenEmpty) && instance->entryCapacity == 1)
+    {
+        DISP_PartGen_FreeEntryData(entry, instance);
+        g->flags &= ~DISP_PG_F1_ENABLED;
+        g->flags2 &= ~kF2DisableWhenEmpty;
+        entry->budget = instance->maxParticles;
+    }
+}
+
+// The particle at from (with its rotation words and colours) takes the place to.
+void MoveParticle(DISP_PartGenEntry* entry, std::int32_t from, std::int32_t to)
+{
+    entry->particles[to] = entry->particles[from];
+    if (entry->rotations)
+    {
+        entry->rotations[2 * to] = entry->rotations[2 * from];
+        entry->rotations[2 * to + 1] = entry->rotations[2 * from + 1];
+    }
+    if (entry->colours)
+    {
+        std::memcpy(&entry->colours[4 * to], &entry->colours[4 * from], 16);
+    }
+}
+
+Mesh MeshOf(const DISP_ParticleGenerator* g, std::int32_t fromContext)
+{
+    Mesh mesh;
+    OBJ_GameObject* source = g->meshSource;
+    if (!source || !source->matrices || !(source->identityFlags & OBJ_ID_VISUAL) || !source->base ||
+        !source->base->visual)
+    {
+        return mesh;
+    }
+    DISP_GraphicObject* graphic = source->base->visual->graphicObject;
+    if (DISP_GraphicObjectTypeIndex(graphic) != DISP_TYPE_GEOMETRY)
+    {
+        return mesh;
+    }
+    mesh.geometry = reinterpret_cast<const DISP_Geometry*>(graphic);
+    mesh.positions =
+        fromContext && DISP_CurrentContext ? DISP_CurrentContext->currentVertices : mesh.geometry->positions;
+    mesh.normals = mesh.geometry->normals;
+    mesh.vertexCount = std::min<std::uint32_t>(mesh.geometry->vertexCount, DISP_WORK_VERTICES);
+    mesh.matrix = source->matrices;
+    return mesh;
+}
+} // namespace
+
+void DISP_PartGen_ResetFloorSoundCounter()
+{
+    g_floorDeaths = 0;
+}
+
+void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP_PartGenInstance* instance,
+                         float dt, std::int32_t fromContext)
+{
+    if (!instance)
+    {
+        return;
+    }
+    const std::int32_t frames =
+        std::min<std::int32_t>((g->frameColumns * g->frameRows) & 0xFF, DISP_PG_MAX_FRAMES);
+    if (frames == 0 && !(g->flags & kF1Trail))
+    {
+        const float lives = g->birthLifeMax + g->lifeMax + g->deathLifeMax;
+        const float k = lives != 0.0f ? 2.0f / lives : INFINITY;
+        const float speeds = std::fabs(g->speedMax) + std::fabs(g->speedMin);
+        if (speeds < 2.0f * k && MATH_Vec3Length(&g->acceleration) < k)
+        {
+            if (instance->frameStamp & 1)
+            {
+                return;
+            }
+            dt *= 2.0f;
+        }
+    }
+    float floor = g->floorLevel;
+    float ceiling = g->ceilingLevel;
+    float h = DISP_PG_STEP;
+    if ((g->flags2 & DISP_PG_F2_VISIBILITY_SPEED) && !(object->secondFlags & kNoVisibilitySpeed))
+    {
+        h = DISP_PG_STEP * std::max(static_cast<float>(object->fadeLevel) / 255.0f, g->minSpeedFactor);
+    }
+    const Mesh mesh = (g->flags & kF1OnTriangles) ? MeshOf(g, fromContext) : Mesh{};
+    const Spawn spawns[3] = {SpawnOf(g->spawnAtDeath), SpawnOf(g->spawnAtEnd), SpawnOf(g->spawnAtEnd2)};
+    MATH_Vector a = g->acceleration;
+    const DISP_ParticleServices& services = DISP_GetParticleServices();
+    MATH_Vector field;
+    if (g->forceFactor != 0.0f && services.computeForce &&
+        services.computeForce(object, OBJ_GetForceSource(object), &field))
+    {
+        const bool playingBack = services.playingBack && services.playingBack();
+        MATH_Vec3AddScaled(&a, &a, &field, playingBack ? -g->forceFactor : g->forceFactor);
+    }
+    const float frameTime = DISP_ObjFrameTimeAbs(object);
+    for (std::int32_t e = 0; e < instance->entryCount; ++e)
+    {
+        DISP_PartGenEntry* entry = &instance->entries[e];
+        if (!entry->particles)
+        {
+            continue;
+        }
+        if (g->flags2 & kF2RelativeLevels)
+        {
+            const float base = BaseHeight(object, *entry, e);
+            floor = g->floorLevel + base;
+            ceiling = g->ceilingLevel + base;
+        }
+        const float t = dt + entry->stepAccumulator;
+        const std::int32_t steps = DISP_TruncateToInt(t * 60.0f);
+        const float d = static_cast<float>(steps) * DISP_PG_STEP;
+        entry->stepAccumulator = t - d;
+        // Particles that spawned generators add to this entry during the pass wait for the next update:
+        // processing them now could spawn without end.
+        std::int32_t passEnd = entry->liveCount;
+        std::int32_t i = 0;
+        while (i < passEnd)
+        {
+            DISP_Particle* p = &entry->particles[i];
+            std::uint32_t* extra = entry->rotations ? &entry->rotations[2 * i] : nullptr;
+            if (frames > 1)
+            {
+                Animate(g, p, frames, frameTime);
+            }
+            if ((g->flags2 & kF2Forces))
+            {
+                DISP_PartForce_Damp(p, g, d);
+                if (entry->forces)
+                {
+                    DISP_PartForce_Apply(p, g, entry->forces, d);
+                }
+            }
+            if (!EndPhases(g, object, p, d, spawns))
+            {
+                const std::int32_t last = --entry->liveCount;
+                if (i != last)
+                {
+                    MoveParticle(entry, last, i);
+                }
+                if (last < passEnd)
+                {
+                    --passEnd;
+                }
+                else
+                {
+                    ++i;
+                }
+                continue;
+            }
+            p->life -= d;
+            if (g->flags2 & kF2Swirl)
+            {
+                p->phase += d;
+            }
+            if ((g->flags & kF1Rotate) && !(p->pflags & kOrientedStatic))
+            {
+                Rotate(g, p, (g->flags & DISP_PG_F1_EXTRA_ROTATIONS) ? extra : nullptr, floor);
+            }
+            // Oriented static particles do not move.
+            if (!(p->pflags & kOrientedStatic))
+            {
+                if (!(p->pflags & kOnTriangle))
+                {
+                    Move(g, object, p, a, h, steps, floor, ceiling);
+                }
+                else if (mesh.geometry && mesh.positions)
+                {
+                    PlaceOnTriangle(g, p, mesh);
+                }
+            }
+            ++i;
+        }
+        if (g->flags2 & kF2Forces)
+        {
+            DISP_PartForce_Free(entry);
+        }
+        EndEmptyEntry(g, instance, entry);
+    }
+    UpdateIdle(object, g, instance);
+}

@@ -1,0 +1,80 @@
+#include "engine/display/partshared.h"
+
+#include "engine/base/engclock.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/placeholders.h"
+#include "engine/world/gameobject.h"
+#include "tests/engine/display/display_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+TEST(PartSharedTest, PrepareDrawsAlwaysAndStandsInOnlyInPlaceholderMode)
+{
+    DisplayContextScope context;
+    DISP_GraphicObject* out = reinterpret_cast<DISP_GraphicObject*>(1);
+    context->displayModes = 0;
+    EXPECT_EQ(DISP_SharedPrepare(nullptr, &out), 1);
+    EXPECT_EQ(out, nullptr);
+    context->displayModes = DISP_MODE_PLACEHOLDERS;
+    EXPECT_EQ(DISP_SharedPrepare(nullptr, &out), 1);
+    EXPECT_EQ(out, DISP_GetPlaceholderShape(13));
+    DISP_ReleasePlaceholderShapes();
+}
+
+TEST(PartSharedTest, FrameTimeIsAbsoluteAndScaledByTheOwnersFactor)
+{
+    const float saved = TIM_Clock.frameTime;
+    TIM_Clock.frameTime = -0.02f;
+    OBJ_GameObject object{};
+    EXPECT_FLOAT_EQ(DISP_ObjFrameTimeAbs(&object), 0.02f) << "rewinding: negative frame time";
+    OBJ_ExtendedData extended{};
+    extended.timeFactor = 0.5f;
+    object.extended = &extended;
+    EXPECT_FLOAT_EQ(DISP_ObjFrameTimeAbs(&object), 0.01f);
+    // Attached: the father's factor.
+    OBJ_GameObject father{};
+    OBJ_ExtendedData fatherExtended{};
+    fatherExtended.timeFactor = 2.0f;
+    father.extended = &fatherExtended;
+    OBJ_HierarchyData hierarchy{};
+    hierarchy.father = &father;
+    OBJ_BaseData base{};
+    base.hierarchy = &hierarchy;
+    object.base = &base;
+    object.identityFlags = 0x400000;
+    EXPECT_FLOAT_EQ(DISP_ObjFrameTimeAbs(&object), 0.04f);
+    TIM_Clock.frameTime = saved;
+}
+
+TEST(PartSharedTest, ForceSourceNeedsExtendedData)
+{
+    OBJ_GameObject object{};
+    EXPECT_EQ(OBJ_GetForceSource(&object), nullptr);
+    EXPECT_EQ(OBJ_GetForceSource(nullptr), nullptr);
+}
+
+TEST(PartSharedTest, TruncationSaturates)
+{
+    struct Row
+    {
+        float value;
+        std::int32_t expected;
+    };
+    const Row rows[] = {{2.9f, 2},
+                        {-2.9f, -2},
+                        {std::numeric_limits<float>::quiet_NaN(), 0},
+                        {std::numeric_limits<float>::infinity(), INT32_MAX},
+                        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+                        {3e9f, INT32_MAX},
+                        {-3e9f, INT32_MIN}};
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(DISP_TruncateToInt(row.value), row.expected) << row.value;
+    }
+}
+} // namespace

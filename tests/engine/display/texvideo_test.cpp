@@ -1,0 +1,186 @@
+#include "engine/display/texvideo.h"
+
+#include "engine/display/dyntexture.h"
+#include "engine/display/texture.h"
+#include "tests/engine/display/display_fixture.h"
+#include "tests/engine/loading/loader_fixture.h"
+#include "tools/video/mpeg2writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using namespace tvm_tools;
+
+constexpr std::uint32_t kStreamKey = 0x31000001;
+
+// Red, green and blue pictures, one after the other.
+std::vector<std::uint8_t> ThreeColourStream(unsigned frames)
+{
+    mpeg2w::StreamOptions options;
+    options.width = 64;
+    options.height = 32;
+    options.frames = frames;
+    options.groupLength = 3;
+    options.anchorDistance = 1;
+    options.colour = [](unsigned frame, unsigned, unsigned)
+    {
+        static const mpeg2w::Ycc colours[3] = {mpeg2w::FromRgb(255, 0, 0), mpeg2w::FromRgb(0, 255, 0),
+                                               mpeg2w::FromRgb(0, 0, 255)};
+        return colours[frame % 3];
+    };
+    return mpeg2w::Encode(options).bytes;
+}
+
+std::vector<std::uint8_t> GeneratorData(std::uint32_t lengthWord, std::uint32_t key)
+{
+    std::vector<std::uint8_t> data(8);
+    for (int i = 0; i < 4; ++i)
+    {
+        data[i] = static_cast<std::uint8_t>(lengthWord >> (8 * i));
+        data[4 + i] = static_cast<std::uint8_t>(key >> (8 * i));
+    }
+    return data;
+}
+
+// Near a primary colour: the channel of the colour high, the others low (the decoder rounds).
+bool Near(std::uint32_t pixel, int channel)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        const int value = static_cast<int>((pixel >> (8 * (2 - c))) & 0xFF);
+        if (c == channel ? value < 230 : value > 25)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+class TexVideoTest : public LoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        TEX_InitGenerators();
+        TEX_Texture texture{};
+        texture.key = 0x2000;
+        texture.wordA = 32;
+        texture.wordB = 16;
+        TEX_StandInSetTextures({texture});
+    }
+    void TearDown() override
+    {
+        TEX_CloseDynamicTextures(m_context.get());
+        TEX_StandInSetTextures({});
+        TakeDisplayOutput();
+        LoaderTest::TearDown();
+    }
+
+    void OpenStream(const std::vector<std::uint8_t>& stream)
+    {
+        BigArchive archive;
+        archive.items.push_back({stream, false});
+        archive.fatBlocks = {{{kStreamKey, ItemTarget(0)}}};
+        ASSERT_TRUE(Open(archive));
+    }
+
+    TEX_DynamicTexture* AddVideo(const std::vector<std::uint8_t>& data)
+    {
+        void* state = TEX_InitGenerator(3, data.data(), static_cast<std::uint32_t>(data.size()), 32, 16);
+        TEX_AddDynamicTexture(0, 3, 0, state);
+        TEX_PrepareDynamicTextures(m_context.get());
+        return TEX_FindDynamicTexture(0);
+    }
+
+    DisplayContextScope m_context;
+};
+
+TEST_F(TexVideoTest, DecodesEveryPictureToItsColourAndWraps)
+{
+    OpenStream(ThreeColourStream(3));
+    TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+    ASSERT_NE(texture->pixels, nullptr);
+    const int expected[] = {0, 1, 2, 0, 1, 2, 0};
+    for (int step = 0; step < 7; ++step)
+    {
+        ASSERT_EQ(texture->generator->update(texture), 1);
+        for (const int pixel : {0, 31, 8 * 32 + 17, 16 * 32 - 1})
+        {
+            EXPECT_TRUE(Near(texture->pixels[pixel], expected[step]))
+                << "update " << step << " pixel " << pixel << std::hex << " 0x" << texture->pixels[pixel];
+        }
+    }
+    const auto* stream = static_cast<const TEX_VideoStream*>(texture->state);
+    EXPECT_EQ(stream->pictureWidth, 64u);
+    EXPECT_EQ(stream->pictureHeight, 32u);
+    EXPECT_EQ(stream->optionFlags, 0xC00u);
+}
+
+TEST_F(TexVideoTest, ALengthWordThatDiffersGivesNoStream)
+{
+    OpenStream(ThreeColourStream(3));
+    for (const std::uint32_t lengthWord : {7u, 9u, 0u})
+    {
+        TEX_DynamicTexture* texture = AddVideo(GeneratorData(lengthWord, kStreamKey));
+        const auto* stream = static_cast<const TEX_VideoStream*>(texture->state);
+        EXPECT_EQ(stream->streamKey, 0xFFFFFFFFu);
+        EXPECT_EQ(stream->position, 0xFFFFFFFFu);
+        EXPECT_EQ(texture->generator->update(texture), 0);
+        EXPECT_EQ(texture->pixels[0], 0u);
+        TEX_CloseDynamicTextures(m_context.get());
+    }
+    // A key the archive does not hold: no data either.
+    TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, 0x31000002));
+    EXPECT_EQ(texture->generator->update(texture), 0);
+}
+
+TEST_F(TexVideoTest, TruncatedOrDamagedStreamsNeverCrash)
+{
+    const std::vector<std::uint8_t> whole = ThreeColourStream(3);
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{40}, whole.size() / 2, whole.size() - 3})
+    {
+        std::vector<std::uint8_t> stream(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        if (cut > 40)
+        {
+            // A damaged start code as well.
+            stream[cut / 3] ^= 0xFF;
+        }
+        OpenStream(stream);
+        TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+        for (int step = 0; step < 8; ++step)
+        {
+            EXPECT_EQ(texture->generator->update(texture), 1) << cut;
+        }
+        TEX_CloseDynamicTextures(m_context.get());
+    }
+}
+
+TEST_F(TexVideoTest, TheReadCallbackServesChunksOfTheStreamAndRewinds)
+{
+    std::vector<std::uint8_t> bytes(5000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    OpenStream(bytes);
+    TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+    (void)texture;
+    std::uint8_t chunk[TEX_VIDEO_CHUNK];
+    // The decoder may have read ahead at its start: rewind first.
+    TEX_VideoRewind();
+    EXPECT_EQ(TEX_VideoRead(chunk), 2048u);
+    EXPECT_EQ(chunk[1], 7);
+    EXPECT_EQ(TEX_VideoRead(chunk), 2048u);
+    EXPECT_EQ(TEX_VideoRead(chunk), 5000u - 4096u);
+    EXPECT_EQ(chunk[0], static_cast<std::uint8_t>(4096 * 7));
+    EXPECT_EQ(TEX_VideoRead(chunk), 0u);
+    TEX_VideoRewind();
+    EXPECT_EQ(TEX_VideoRead(chunk), 2048u);
+    EXPECT_EQ(chunk[1], 7);
+}
+} // namespace
