@@ -1,0 +1,122 @@
+#include "platform/mpeg2_decoder.h"
+
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <mpeg2dec/mpeg2.h>
+#include <mpeg2dec/mpeg2convert.h>
+}
+
+namespace
+{
+// A sequence end code handed to the decoder when the source ends, so that it gives out its last picture.
+std::uint8_t kSequenceEnd[4] = {0x00, 0x00, 0x01, 0xB7};
+
+void DetectAcceleration()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mpeg2_accel(MPEG2_ACCEL_DETECT); });
+}
+}
+
+Mpeg2Decoder::Mpeg2Decoder(Read read, Rewind rewind, Mpeg2Output output)
+    : read_(std::move(read)), rewind_(std::move(rewind)), output_(output)
+{
+    DetectAcceleration();
+    decoder_ = mpeg2_init();
+}
+
+Mpeg2Decoder::~Mpeg2Decoder()
+{
+    if (decoder_)
+        mpeg2_close(decoder_);
+}
+
+void Mpeg2Decoder::Reset()
+{
+    mpeg2_reset(decoder_, 1);
+    nextNumber_ = 0;
+    flushed_ = false;
+}
+
+// Hands the decoder its next bytes; false when nothing more will come.
+bool Mpeg2Decoder::Fill()
+{
+    std::size_t got = read_(buffer_, sizeof(buffer_));
+    if (got == 0 && rewind_)
+    {
+        rewind_();
+        mpeg2_reset(decoder_, 1);
+        got = read_(buffer_, sizeof(buffer_));
+    }
+    if (got > 0)
+    {
+        flushed_ = false;
+        mpeg2_buffer(decoder_, buffer_, buffer_ + got);
+        return true;
+    }
+    if (flushed_)
+        return false;
+    flushed_ = true;
+    mpeg2_buffer(decoder_, kSequenceEnd, kSequenceEnd + sizeof(kSequenceEnd));
+    return true;
+}
+
+const Mpeg2Picture* Mpeg2Decoder::TakeDisplayed()
+{
+    const mpeg2_info_t* info = mpeg2_info(decoder_);
+    if (!info->display_fbuf || !info->sequence)
+        return nullptr;
+    const mpeg2_sequence_t& sequence = *info->sequence;
+    picture_.width = sequence.picture_width;
+    picture_.height = sequence.picture_height;
+    if (output_ == Mpeg2Output::Planes)
+    {
+        picture_.pitches[0] = sequence.width;
+        picture_.pitches[1] = picture_.pitches[2] = sequence.chroma_width;
+        for (int i = 0; i < 3; ++i)
+            picture_.planes[i] = info->display_fbuf->buf[i];
+    }
+    else
+    {
+        picture_.pitches[0] = sequence.width * 4;
+        picture_.planes[0] = info->display_fbuf->buf[0];
+    }
+    picture_.number = nextNumber_++;
+    return &picture_;
+}
+
+const Mpeg2Picture* Mpeg2Decoder::NextPicture()
+{
+    for (;;)
+    {
+        switch (mpeg2_parse(decoder_))
+        {
+        case STATE_BUFFER:
+            if (!Fill())
+                return nullptr;
+            break;
+        case STATE_SEQUENCE:
+        {
+            const mpeg2_sequence_t* sequence = mpeg2_info(decoder_)->sequence;
+            width_ = sequence->picture_width;
+            height_ = sequence->picture_height;
+            framePeriod_ = sequence->frame_period;
+            if (output_ == Mpeg2Output::Rgb32)
+                mpeg2_convert(decoder_, mpeg2convert_rgb32, nullptr);
+            else if (output_ == Mpeg2Output::Bgr32)
+                mpeg2_convert(decoder_, mpeg2convert_bgr32, nullptr);
+            break;
+        }
+        case STATE_SLICE:
+        case STATE_END:
+        case STATE_INVALID_END:
+            if (const Mpeg2Picture* picture = TakeDisplayed())
+                return picture;
+            break;
+        default:
+            break;
+        }
+    }
+}
