@@ -389,3 +389,31 @@ TEST(Bink, SoundTrackChoiceAndVolume)
     BinkSetSoundSystem(BinkOpenDirectSound, 0);
     sound->Release();
 }
+
+// A stream made elsewhere, packed with its groups found from its sequence headers, plays like a written one.
+TEST(Bink, PackedStreamPlays)
+{
+    mpeg2w::StreamOptions stream;
+    stream.width = 48;
+    stream.height = 32;
+    stream.frames = 11;
+    stream.groupLength = 4;
+    stream.colour = mpeg2w::PatternColour;
+    mpeg2w::Stream encoded = mpeg2w::Encode(stream);
+    const videow::Contents packed = videow::Pack(encoded.bytes, 30000, 1001, {});
+    EXPECT_EQ(packed.width, 48u);
+    EXPECT_EQ(packed.height, 32u);
+    EXPECT_EQ(packed.frames, 11u);
+    ASSERT_EQ(packed.groups.size(), encoded.groups.size());
+    for (std::size_t i = 0; i < packed.groups.size(); ++i)
+    {
+        EXPECT_EQ(packed.groups[i].offset, encoded.groups[i].offset);
+        EXPECT_EQ(packed.groups[i].frame, encoded.groups[i].frame);
+    }
+    TempDir folder;
+    const std::vector<std::uint8_t> bytes = videow::Write(packed);
+    const std::string path = folder.Write("packed.bik", std::string(bytes.begin(), bytes.end())).string();
+    OpenVideo video(BinkOpen(path.c_str(), 0));
+    ASSERT_NE(video.bink, nullptr);
+    EXPECT_EQ(PlayThrough(video.bink, 11), Count(11));
+}

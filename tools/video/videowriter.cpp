@@ -90,6 +90,35 @@ std::vector<std::uint8_t> Write(const Contents& contents, const Knobs& knobs)
     return out;
 }
 
+Contents Pack(std::vector<std::uint8_t> stream, std::uint32_t rate, std::uint32_t divisor,
+              std::vector<std::vector<std::uint8_t>> tracks)
+{
+    Contents c;
+    c.rate = rate;
+    c.divisor = divisor;
+    for (std::size_t i = 0; i + 6 < stream.size(); ++i)
+    {
+        if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1)
+            continue;
+        if (stream[i + 3] == 0xB3)
+        {
+            if (c.groups.empty())
+            {
+                c.width = std::uint32_t(stream[i + 4]) << 4 | stream[i + 5] >> 4;
+                c.height = std::uint32_t(stream[i + 5] & 0x0F) << 8 | stream[i + 6];
+            }
+            c.groups.push_back({static_cast<std::uint32_t>(i), c.frames});
+        }
+        else if (stream[i + 3] == 0x00)
+            ++c.frames;
+    }
+    if (c.groups.empty() || c.groups.front().offset != 0)
+        throw std::runtime_error("the stream does not begin with a sequence header");
+    c.stream = std::move(stream);
+    c.tracks = std::move(tracks);
+    return c;
+}
+
 double TrackTone(unsigned track)
 {
     return 300.0 + 200.0 * track;

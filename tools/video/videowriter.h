@@ -83,6 +83,12 @@ struct Knobs
 Header Layout(const Contents& contents);
 std::vector<std::uint8_t> Write(const Contents& contents, const Knobs& knobs = {});
 
+// Contents over an MPEG-2 elementary stream made elsewhere: size from its first sequence header, frames
+// counted from its picture start codes, one index entry per sequence header (decoding must be able to
+// start at each: closed groups). Throws std::runtime_error when the stream has no sequence header.
+Contents Pack(std::vector<std::uint8_t> stream, std::uint32_t rate, std::uint32_t divisor,
+              std::vector<std::vector<std::uint8_t>> tracks);
+
 // Frequency of the tone of sound track `track` in synthetic videos.
 double TrackTone(unsigned track);
 // A mono Ogg Vorbis file of a sine tone.
