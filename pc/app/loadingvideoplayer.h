@@ -24,6 +24,7 @@ public:
     HBINK TakeHandle() { return nullptr; }
 
     bool IsActive() const { return m_active; }
+    bool IsLooping() const { return m_looping; }
     // While set, closing a video leaves the world streaming loader's permission alone; closing an open
     // video clears it.
     bool HasInterstitial() const { return m_interstitial; }

@@ -12,6 +12,7 @@
 #include "pc/app/videostate.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/renderstatecache.h"
 #include "platform/dsound.h"
 #include "platform/files.h"
@@ -80,8 +81,7 @@ float MusicVolume()
 
 bool AnySizeTextures()
 {
-    const GameSettingsMgr* settings = APP_Shell().settings;
-    return settings && (settings->GetCapabilities() & kAnySizeTextures) != 0;
+    return (PC_Settings().capabilities & kAnySizeTextures) != 0;
 }
 
 std::uint32_t TextureSide(std::uint32_t videoSide)
@@ -325,7 +325,6 @@ void VIDEO_Render()
         device->SetIndices(indices->device);
         device->SetTexture(0, g_layer.texture);
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
-        indices->Release();
     }
     MENU_SetFadeLevel(1.0f);
     TXT_GetScreenTexts().Draw();
@@ -454,4 +453,9 @@ IDirectSound8* VIDEO_GetSoundObject()
 HBINK VIDEO_GetBink()
 {
     return g_layer.video;
+}
+
+const void* VIDEO_GetQuadVertices()
+{
+    return g_layer.quad ? g_layer.quad->host : nullptr;
 }

@@ -39,3 +39,5 @@ IDirect3DTexture9* VIDEO_GetTexture();
 void VIDEO_GetScales(float* u, float* v);
 IDirectSound8* VIDEO_GetSoundObject();
 HBINK VIDEO_GetBink();
+// The quad's 4 vertices of 28 bytes as last built (null without a quad).
+const void* VIDEO_GetQuadVertices();
