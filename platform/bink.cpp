@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct BinkPlayback
     HANDLE file = INVALID_HANDLE_VALUE;
     bool ownsFile = false;
     BinkLayout layout;
+    static constexpr std::uint64_t kReadAhead = 256 * 1024;
     std::uint64_t streamPosition = 0; // from the stream's start
+    std::vector<std::uint8_t> ahead;
+    std::uint64_t aheadStart = 0;
     std::unique_ptr<Mpeg2Decoder> decoder;
     std::uint32_t decoderFrame = 0; // display frame of the decoder's last picture, from 1; 0 for none
     // The last good picture, kept so that a damaged frame shows it again.
@@ -62,11 +66,24 @@ struct BinkPlayback
         scheduleStart = RunningTime();
     }
 
+    // The stream is read from the file in large blocks and handed to the decoder in its small ones.
     std::size_t ReadStream(std::uint8_t* buffer, std::size_t size)
     {
         const std::uint64_t n = std::min<std::uint64_t>(size, layout.video.size - streamPosition);
-        if (n == 0 || !BinkReadAt(file, layout.video.offset + streamPosition, buffer, static_cast<std::uint32_t>(n)))
+        if (n == 0)
             return 0;
+        if (streamPosition < aheadStart || streamPosition + n > aheadStart + ahead.size())
+        {
+            const std::uint64_t block = std::min<std::uint64_t>(kReadAhead, layout.video.size - streamPosition);
+            ahead.resize(block);
+            if (!BinkReadAt(file, layout.video.offset + streamPosition, ahead.data(), static_cast<std::uint32_t>(block)))
+            {
+                ahead.clear();
+                return 0;
+            }
+            aheadStart = streamPosition;
+        }
+        std::memcpy(buffer, ahead.data() + (streamPosition - aheadStart), n);
         streamPosition += n;
         return static_cast<std::size_t>(n);
     }

@@ -1,63 +1,54 @@
 #include "platform/bink_pixels.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
 {
-// Contributions in 16.16 fixed point, by component value.
-struct Tables
-{
-    int luma[256];
-    int redFromCr[256];
-    int greenFromCr[256];
-    int greenFromCb[256];
-    int blueFromCb[256];
-
-    Tables()
-    {
-        for (int i = 0; i < 256; ++i)
-        {
-            luma[i] = static_cast<int>(1.164383 * 65536 * (i - 16));
-            redFromCr[i] = static_cast<int>(1.596027 * 65536 * (i - 128));
-            greenFromCr[i] = static_cast<int>(-0.812968 * 65536 * (i - 128));
-            greenFromCb[i] = static_cast<int>(-0.391762 * 65536 * (i - 128));
-            blueFromCb[i] = static_cast<int>(2.017232 * 65536 * (i - 128));
-        }
-    }
-};
-
-const Tables& Lookup()
-{
-    static const Tables tables;
-    return tables;
-}
+// ITU-R BT.601 studio range to full range, in 16.16 fixed point.
+constexpr int kLuma = 76309;      // 1.164383
+constexpr int kRedCr = 104597;    // 1.596027
+constexpr int kGreenCr = -53279;  // -0.812968
+constexpr int kGreenCb = -25675;  // -0.391762
+constexpr int kBlueCb = 132201;   // 2.017232
+constexpr int kRound = 32768;
 
 inline std::uint32_t Channel(int fixed)
 {
-    return static_cast<std::uint32_t>(std::clamp((fixed + 32768) >> 16, 0, 255));
+    const int value = fixed >> 16;
+    return static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
+
+inline std::uint32_t Pixel(int luma, int red, int green, int blue)
+{
+    return 0xFF000000u | Channel(luma + red) << 16 | Channel(luma + green) << 8 | Channel(luma + blue);
 }
+} // namespace
 
 void BinkConvertRows(const BinkPlanes& planes, unsigned firstRow, unsigned width, unsigned rows,
                      std::uint8_t* destination, std::ptrdiff_t destinationPitch)
 {
-    const Tables& t = Lookup();
     for (unsigned r = 0; r < rows; ++r)
     {
         const unsigned row = firstRow + r;
         const std::uint8_t* y = planes.y + row * planes.yPitch;
         const std::uint8_t* cb = planes.cb + (row / 2) * planes.chromaPitch;
         const std::uint8_t* cr = planes.cr + (row / 2) * planes.chromaPitch;
-        std::uint8_t* out = destination + static_cast<std::ptrdiff_t>(r) * destinationPitch;
-        for (unsigned x = 0; x < width; ++x)
+        auto* out = reinterpret_cast<std::uint32_t*>(destination + static_cast<std::ptrdiff_t>(r) * destinationPitch);
+        // Two pixels share each chroma sample.
+        for (unsigned x = 0; x < width; x += 2)
         {
-            const int l = t.luma[y[x]];
-            const unsigned c = x / 2;
-            const std::uint32_t pixel = 0xFF000000u | Channel(l + t.redFromCr[cr[c]]) << 16 |
-                                        Channel(l + t.greenFromCr[cr[c]] + t.greenFromCb[cb[c]]) << 8 |
-                                        Channel(l + t.blueFromCb[cb[c]]);
-            std::memcpy(out + 4 * x, &pixel, 4);
+            const int u = cb[x / 2] - 128;
+            const int v = cr[x / 2] - 128;
+            const int red = kRedCr * v + kRound;
+            const int green = kGreenCb * u + kGreenCr * v + kRound;
+            const int blue = kBlueCb * u + kRound;
+            const std::uint32_t first = Pixel(kLuma * (y[x] - 16), red, green, blue);
+            std::memcpy(out + x, &first, 4);
+            if (x + 1 < width)
+            {
+                const std::uint32_t second = Pixel(kLuma * (y[x + 1] - 16), red, green, blue);
+                std::memcpy(out + x + 1, &second, 4);
+            }
         }
     }
 }
