@@ -417,9 +417,9 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
         EXPECT_TRUE(player.IsActive());
         if (c.waitForLoop)
         {
-            for (int i = 0; i < 20000 && !player.IsLooping(); ++i)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            EXPECT_TRUE(player.IsLooping());
+            // The opening video plays to its end first; the test's time-out guards the wait.
+            while (!player.IsLooping())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (c.loseFocus)
             VIDEO_Hold();
