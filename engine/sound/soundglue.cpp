@@ -2,6 +2,7 @@
 #include "engine/sound/soundglue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 std::uint8_t SNDG_SoundOn = 0;
@@ -183,9 +184,37 @@ void SNDG_FadeOutSound(std::int32_t handle, float seconds)
               handle, 0);
 }
 
-void SNDG_PauseAll() {}
+namespace
+{
+std::atomic<int> g_pauseAllCalls{0};
+std::atomic<int> g_resumeAllCalls{0};
+} // namespace
 
-void SNDG_ResumeAll() {}
+void SNDG_PauseAll()
+{
+    if (SNDG_IsSoundActive())
+    {
+        ++g_pauseAllCalls;
+    }
+}
+
+void SNDG_ResumeAll()
+{
+    if (SNDG_IsSoundActive())
+    {
+        ++g_resumeAllCalls;
+    }
+}
+
+int SNDG_PauseAllCount()
+{
+    return g_pauseAllCalls;
+}
+
+int SNDG_ResumeAllCount()
+{
+    return g_resumeAllCalls;
+}
 
 void SynchroSound() {}
 
@@ -457,6 +486,21 @@ void SNDG_FadeOutEventOnChannel(int channel, float seconds, std::uint32_t event)
     {
         Record("FadeOutEventOnChannel %d %g %#x", SNDG_ChannelOf(channel), seconds, event);
     }
+}
+
+IDirectSound8* SNDG_GetDSObject()
+{
+    return nullptr;
+}
+
+std::int32_t SNDG_PlayEventById(std::uint32_t event, const void* object, int channel)
+{
+    if (!SNDG_IsSoundActive())
+    {
+        return -1;
+    }
+    Record("PlayEventById 0x%X %s %d", event, object ? "object" : "none", channel);
+    return 0;
 }
 
 std::vector<std::string> SNDG_TakeGlueCalls()

@@ -48,6 +48,15 @@ bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void
 void SNDG_FadeOutSound(std::int32_t handle, float seconds);
 void SNDG_PauseAll();
 void SNDG_ResumeAll();
+// Test control: calls of the two above made while sound was active.
+int SNDG_PauseAllCount();
+int SNDG_ResumeAllCount();
+// The sound library's DirectSound object (its renderer's), null while sound is off. The glue reaches the
+// library's RDSound3D::GetDSObject through this once it is built.
+class IDirectSound8;
+IDirectSound8* SNDG_GetDSObject();
+// Plays an event by its id on the channel, on the object or on none: a handle, or -1 while sound is off.
+std::int32_t SNDG_PlayEventById(std::uint32_t event, const void* object, int channel);
 void SynchroSound();
 // Switches the sound language (voice banks follow the text language).
 void SND_SwitchLanguage(int language);

@@ -90,6 +90,19 @@ void ScreenTextTable::Reset()
     }
 }
 
+void ScreenTextTable::Move(float x, float y)
+{
+    for (ScreenTextEntry& entry : entries)
+    {
+        if (entry.x == -1 && entry.y == -1)
+        {
+            continue;
+        }
+        entry.x += static_cast<std::int32_t>(x * kScreenWidth);
+        entry.y += static_cast<std::int32_t>(y * kScreenHeight);
+    }
+}
+
 void ScreenTextTable::Draw()
 {
     for (int i = 0; i < TXT_MAX_GROUPS && g_groups[i]; ++i)
@@ -105,8 +118,10 @@ void ScreenTextTable::Draw()
         {
             continue;
         }
+        const auto entryAlpha = static_cast<std::uint32_t>(static_cast<float>(entry.colour >> 24) * alpha);
         TXT_DrawScreenText(entry.text, static_cast<float>(entry.x) + xOffset * kScreenWidth,
-                           static_cast<float>(entry.y) + yOffset * kScreenHeight, entry.colour,
+                           static_cast<float>(entry.y) + yOffset * kScreenHeight,
+                           (entry.colour & 0x00FFFFFFu) | (std::min<std::uint32_t>(entryAlpha, 255) << 24),
                            static_cast<float>(entry.fontSize) * scale, entry.styleA, entry.styleB);
     }
 }

@@ -37,12 +37,18 @@ public:
     virtual void Reset();
     // Updates the registered groups, then draws every used entry.
     virtual void Draw();
+    // Moves every used entry by normalised amounts (a positive y moves up).
+    void Move(float x, float y);
 
     ScreenTextEntry entries[TXT_SCREEN_ENTRIES];
     char* owned[TXT_OWNED_TEXTS];
     float scale = 1.0f;
     float xOffset = 0.0f;
     float yOffset = 0.0f;
+    // Applied to every entry's alpha when drawn (the subtitles fade with it).
+    float alpha = 1.0f;
+    // Compared with video frames; a follow-up video starts its texts at the previous one's frame count.
+    std::int32_t startFrame = 0;
 };
 
 class ScreenTextGroup

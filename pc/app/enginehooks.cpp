@@ -103,7 +103,7 @@ void APP_InstallEngineHooks()
     hooks.stickVector = APP_GetStickVector;
     hooks.closeNavMap = APP_CloseNavMap;
     hooks.videoPlaying = [] { return VIDEO_Playing != 0; };
-    hooks.videoOnOwnThread = [] { return LoadingVideoPlayer::RunsOnOwnThread(); };
+    hooks.videoOnOwnThread = [] { return LoadingVideoPlayer::GetInstance().IsActive(); };
     hooks.updateVideo = VIDEO_Update;
     hooks.closeRequestedMessageBox = APP_CloseRequestedMessageBox;
     hooks.localLanguage = LocalLanguage;
@@ -121,11 +121,12 @@ void APP_InstallEngineHooks()
     hooks.loaderCreated = VIDEO_LoaderCreated;
     hooks.stopLoadingVideo = []
     {
-        if (void* video = LoadingVideoPlayer::TakeVideo())
+        LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+        if (HBINK video = player.TakeHandle())
         {
-            VIDEO_SetCurrentVideo(video);
-            VIDEO_Stop();
+            VIDEO_SetBink(video);
         }
+        player.Stop();
     };
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
@@ -153,12 +154,15 @@ void APP_InstallEngineHooks()
     { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
     aiHooks.setShellFlag = APP_SetShellFlag;
     aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
-    aiHooks.requestVideo = VIDEO_RequestPlay;
-    aiHooks.playVideoByType = VIDEO_PlayByType;
-    aiHooks.setSkipMark = VIDEO_SetSkipMark;
+    // The scripts pass further arguments that nothing reads.
+    aiHooks.requestVideo = [](const char* name, int skippable, int loop, int fadeAfter, int, int, int, int, int)
+    { return VIDEO_RequestPlay(name, skippable, loop, fadeAfter); };
+    aiHooks.playVideoByType = [](int kind, int number, int skippable, int loop, int)
+    { return VIDEO_PlayMovie(kind, number, skippable, loop); };
+    aiHooks.setSkipMark = VIDEO_SetStopAtEnd;
     aiHooks.videoPlaying = [] { return VIDEO_Playing ? 1 : 0; };
-    aiHooks.startLoadingScreen = LoadingVideoPlayer::Start;
-    aiHooks.setInterstitial = LoadingVideoPlayer::SetInterstitial;
+    aiHooks.startLoadingScreen = [] { LoadingVideoPlayer::GetInstance().Start(); };
+    aiHooks.setInterstitial = [](int kind, int number) { LoadingVideoPlayer::GetInstance().SetInterstitial(kind, number); };
     aiHooks.setSaveKind = APP_SetSaveKind;
     aiHooks.requestSaveMessage = APP_RequestSaveMessage;
     aiHooks.requestLoadMessage = APP_RequestLoadMessage;

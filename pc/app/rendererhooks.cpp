@@ -52,7 +52,7 @@ void APP_InstallRendererHooks()
     PCShellHooks hooks{};
     hooks.screenSizeChanged = APP_OnScreenSizeChanged;
     hooks.releaseVideoObjects = VIDEO_ReleaseDeviceObjects;
-    hooks.videoDeviceReset = VIDEO_OnDeviceReset;
+    hooks.videoDeviceReset = VIDEO_OnDeviceRestored;
     hooks.currentDirectory = APP_GetCurrentDirectory;
     PC_SetShellHooks(hooks);
 }

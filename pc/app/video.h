@@ -1,54 +1,40 @@
-// stand-in: video playback (the video layer, the loading-screen player) is not built yet: no video ever
-// plays; the requests are only recorded.
+// Video playback control: the request queue of one video at a time, the per-frame state machine (open,
+// advance, stop point, skip, end, close), the movie-name builder and the subtitles over cinematics.
 #pragma once
 
+#include "pc/app/loadingvideoplayer.h"
+#include "pc/app/videolayer.h"
+
+#include <atomic>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-// 1 while a video plays.
-extern std::uint8_t VIDEO_Playing;
+// 1 while a video is active: the frame runs VIDEO_Update instead of the game (unless the loading-screen
+// player drives it). Read by the main thread while the player's thread plays.
+extern std::atomic<std::uint8_t> VIDEO_Playing;
 
-void VIDEO_Hold();
-void VIDEO_Unhold();
+// Queues the video; 1. A name that does not fit ends the request as a missing file would.
+int VIDEO_RequestPlay(const char* name, int skippable, int loop, int fadeAfter);
+// Builds a movie's name by kind (1 cinematics, 4..12 weapons and artworks, 13 gallery videos, 14 credits)
+// and queues it; 0 for any other kind.
+int VIDEO_PlayMovie(int kind, int number, int skippable, int loop);
 void VIDEO_Update();
-// The video layer's device texture and objects: released before the device goes, made again after a
-// device reset.
-void VIDEO_ReleaseDeviceObjects();
-void VIDEO_OnDeviceReset();
+void VIDEO_SetLoop(int loop);
+void VIDEO_SetHoldAtEnd(int hold);
+// Clears the stop point; above 0, the next update sets it at the end of the video.
+void VIDEO_SetStopAtEnd(float value);
+void VIDEO_SeekToEnd();
+// Set while a gallery page or the navigation map plays videos: sounds are neither paused nor resumed.
+void VIDEO_SetKeepSounds(int keep);
 
-// Queues a video file with its loop and subtitle settings (language -1: the current one); 1.
-int VIDEO_RequestPlay(const char* name, int a, int b, int c, int d, int e, int language, int f, int g);
-// A video by category and number: 1 the cinematics "CINE%04d.bik", 4 to 13 the gallery videos, 14
-// "CREDITS.BIK"; 0 (nothing played) for another category.
-int VIDEO_PlayByType(int category, int number, int skippable, int value, int flag);
-// Above 0 the next update marks the video's position; 0 or less clears the mark.
-void VIDEO_SetSkipMark(float mark);
-// Test control: the requests made since the last take ("CINE0400.bik skippable 0", "request NAME 2 3 ...",
-// "skip mark 0.5", "LoadIn1.bik").
-std::vector<std::string> VIDEO_TakeRequests();
+void VIDEO_StartSubtitles(int number);
+void VIDEO_ShowNextSubtitle();
+void VIDEO_UpdateSubtitles();
+void VIDEO_StopSubtitles();
+// Test control: the subtitle state (0 none, 1 waiting, 2 fading in, 3 shown, 4 fading out), its alpha
+// and its bank key.
+int VIDEO_SubtitleState();
+float VIDEO_SubtitleAlpha();
+std::uint32_t VIDEO_SubtitleBank();
 
-class LoadingVideoPlayer
-{
-public:
-    // Plays "LoadIn%i.bik" for the current language, then would loop until stopped.
-    static void Start();
-    // Marks that an interstitial text is shown and formats its name: kind 0 "Vis_%03d.int", kind 2
-    // "Intersti\Inter_%02d.int", else "Cine%04d.int".
-    static void SetInterstitial(int kind, int number);
-    // The interstitial text's name; empty while none is shown.
-    static const char* Interstitial();
-    // The player's thread drives the video layer while it runs.
-    static bool RunsOnOwnThread() { return false; }
-    // Stops the player, waiting for its thread, and deletes it.
-    static void Destroy() {}
-    // Takes the player's video (to stop it); it never holds one.
-    static void* TakeVideo() { return nullptr; }
-};
-
-// The close of the start-up video allows the world streaming loader to load: with no video, the loader is
-// allowed as soon as it is created.
+// The world streaming loader was created: it may load until a video says otherwise.
 void VIDEO_LoaderCreated();
-// Makes the video the shell's current one; returns it.
-void* VIDEO_SetCurrentVideo(void* video);
-void VIDEO_Stop();

@@ -1,5 +1,6 @@
-// tvm-demo-data: writes the demo data set into a folder.
+// tvm-demo-data: writes the demo data set into a folder, with its videos.
 #include "tools/demo/demodata.h"
+#include "tools/video/demovideos.h"
 
 #include <cstdio>
 #include <exception>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     try
     {
         tvm_tools::WriteDemoDataSet(argv[1]);
+        videow::WriteDemoVideos(argv[1]);
         return 0;
     }
     catch (const std::exception& e)

@@ -217,11 +217,17 @@ Ycc FromRgb(std::uint8_t r, std::uint8_t g, std::uint8_t b)
             clamp(128 + 112.0 * r / 255 - 93.786 * g / 255 - 18.214 * b / 255)};
 }
 
+Rgb FrameRgb(unsigned frame)
+{
+    return {static_cast<std::uint8_t>(30 + (frame * 67 + 40) % 190),
+            static_cast<std::uint8_t>(30 + (frame * 149 + 90) % 190),
+            static_cast<std::uint8_t>(30 + (frame * 97 + 160) % 190)};
+}
+
 Ycc FrameColour(unsigned frame)
 {
-    return FromRgb(static_cast<std::uint8_t>(30 + (frame * 67 + 40) % 190),
-                   static_cast<std::uint8_t>(30 + (frame * 149 + 90) % 190),
-                   static_cast<std::uint8_t>(30 + (frame * 97 + 160) % 190));
+    const Rgb c = FrameRgb(frame);
+    return FromRgb(c.r, c.g, c.b);
 }
 
 Ycc PatternColour(unsigned frame, unsigned bx, unsigned by)

@@ -55,6 +55,11 @@ Stream Encode(const StreamOptions& options);
 
 // The test pattern: each frame one flat colour of its own with a bar along the top-left whose length in
 // macroblocks is the frame number modulo the row's width.
+struct Rgb
+{
+    std::uint8_t r = 0, g = 0, b = 0;
+};
+Rgb FrameRgb(unsigned frame);
 Ycc FrameColour(unsigned frame);
 Ycc PatternColour(unsigned frame, unsigned bx, unsigned by);
 }

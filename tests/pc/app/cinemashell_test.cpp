@@ -7,6 +7,7 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/savemessages.h"
 #include "pc/app/video.h"
+#include "pc/app/videostate.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ protected:
     {
         APP_InstallEngineHooks();
         AI_Cine_ClearSeenMask();
-        VIDEO_TakeRequests();
     }
     void TearDown() override
     {
@@ -66,36 +66,34 @@ TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
     EXPECT_EQ(Places(), std::vector<int>(10, 0)) << "opening clears the places";
 }
 
-TEST_F(CinemaShellTest, InterstitialNamesByKind)
+TEST_F(CinemaShellTest, InterstitialIsAnnouncedToThePlayer)
 {
-    struct Case
-    {
-        int kind, number;
-        const char* name;
-    };
-    for (const Case c : {Case{0, 7, "Vis_007.int"}, Case{2, 3, "Intersti\\Inter_03.int"}, Case{1, 42, "Cine0042.int"},
-                         Case{5, 12345, "Cine12345.int"}})
-    {
-        AI_Cine_SetInterstitial(c.kind, c.number);
-        EXPECT_STREQ(LoadingVideoPlayer::Interstitial(), c.name) << c.kind;
-    }
+    LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    player.ClearInterstitial();
+    AI_Cine_SetInterstitial(2, 3);
+    EXPECT_TRUE(player.HasInterstitial());
+    player.ClearInterstitial();
 }
 
 TEST_F(CinemaShellTest, VideosAndMessagesReachTheShell)
 {
+    const VideoPlayback& request = VIDEO_Playback();
     EXPECT_EQ(AI_Video_PlayByType(1, 400, 1, 0), 1);
+    EXPECT_STREQ(request.fileName, "CINE0400.bik");
+    EXPECT_STREQ(request.subfolder, "CINE");
+    EXPECT_FALSE(request.skippable);
     EXPECT_EQ(AI_Video_PlayByType(1, 400, 1, 0), 1);
+    EXPECT_TRUE(request.skippable);
     EXPECT_EQ(AI_Video_PlayByType(3, 1, 1, 0), 0) << "no video of category 3";
     EXPECT_EQ(AI_Video_PlayFile("LOGOCRED.BIK", 1, 0), 1);
+    EXPECT_STREQ(request.fileName, "LOGOCRED.BIK");
+    EXPECT_FALSE(request.hasSubfolder);
+    EXPECT_TRUE(request.skippable);
     AI_Video_SetSkipMark(0.5f);
-    AI_Cine_StartLoadingScreen();
-    const std::vector<std::string> requests = VIDEO_TakeRequests();
-    ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0], "CINE0400.bik skippable 0");
-    EXPECT_EQ(requests[1], "CINE0400.bik skippable 1");
-    EXPECT_EQ(requests[2], "request LOGOCRED.BIK 1 0 0 1 -1 -1 -1 -1");
-    EXPECT_EQ(requests[3], "skip mark 0.5");
-    EXPECT_EQ(requests[4].rfind("LoadIn", 0), 0u);
+    EXPECT_TRUE(request.computeStop);
+    VIDEO_SetStopAtEnd(-1.0f);
+    VIDEO_Playing = 0;
+    VIDEO_Playback().openRequested = false;
     AI_Cine_SetSaveKind(65);
     EXPECT_EQ(APP_SaveKind, 1);
     APP_TakeMessageRequests();

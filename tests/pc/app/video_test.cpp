@@ -1,0 +1,433 @@
+// The video layer, the playback control and the loading-screen player over real video files, on the
+// headless device and the fake clock.
+#include "pc/app/video.h"
+
+#include "engine/gfx/screenfade.h"
+#include "menu/menufade.h"
+#include "pc/app/gamesettings.h"
+#include "pc/app/localsettings.h"
+#include "pc/app/shellstate.h"
+#include "pc/app/videostate.h"
+#include "pc/render/pcbuffers.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
+#include "platform/files.h"
+#include "platform/handle.h"
+#include "tests/support/d3d_device.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/video_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+class LanguageSettings : public PCLocalSettings
+{
+public:
+    int GetLanguage() const override { return language; }
+    int language = 0;
+};
+
+class VideoTest : public D3DDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        D3DDeviceTest::SetUp();
+        ASSERT_TRUE(CreateDevice(0x46, 800, 600));
+        g_PCRender.device = device_;
+        g_PCRender.presentation.BackBufferWidth = 800;
+        g_PCRender.presentation.BackBufferHeight = 600;
+        g_PCRender.SetVertexProcessingMode(0x40);
+        g_PCBufferRegistry.SetDevice(device_);
+        // The game keeps a scene open between frames.
+        g_PCRender.BeginScene();
+        APP_Shell().localSettings = &local_;
+        APP_Shell().videoFolder = (folder_.Path() / "Video").string() + "\\";
+        VIDEO_Playback().keepSounds = false;
+        GFX_TakeScreenFades();
+    }
+
+    void TearDown() override
+    {
+        VIDEO_Close();
+        VIDEO_Playing = 0;
+        VIDEO_Playback().openRequested = false;
+        VIDEO_Playback().held = false;
+        VIDEO_SetLoop(0);
+        VIDEO_SetKeepSounds(0);
+        VIDEO_ReleaseDeviceObjects();
+        APP_Shell().localSettings = nullptr;
+        APP_Shell().settings = nullptr;
+        APP_Shell().videoFolder.clear();
+        g_PCBufferRegistry.Shutdown();
+        g_PCRender.EndScene();
+        g_PCRender.device = nullptr;
+        D3DDeviceTest::TearDown();
+    }
+
+    void Write(const std::string& name, const videow::SyntheticOptions& options, const videow::Knobs& knobs = {})
+    {
+        WriteVideoFile(folder_, "Video/" + name, options, knobs);
+    }
+
+    static videow::SyntheticOptions Frames(unsigned frames, unsigned width = 64, unsigned height = 48)
+    {
+        videow::SyntheticOptions options;
+        options.frames = frames;
+        options.width = width;
+        options.height = height;
+        return options;
+    }
+
+    // Runs frames of the playback control, advancing the fake clock one video frame each; the frames run.
+    int RunUntilEnded(int limit = 500)
+    {
+        int frames = 0;
+        while (VIDEO_Playing && frames < limit)
+        {
+            VIDEO_Update();
+            clock_.AdvanceMilliseconds(40);
+            ++frames;
+        }
+        return frames;
+    }
+
+    // The texture's pixel (A8R8G8B8 word).
+    std::uint32_t TexturePixel(unsigned x, unsigned y)
+    {
+        IDirect3DTexture9* texture = VIDEO_GetTexture();
+        D3DSURFACE_DESC description{};
+        texture->GetLevelDesc(0, &description);
+        const std::vector<BYTE> bytes = LevelBytes(texture, 0);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, &bytes[(std::size_t(y) * description.Width + x) * 4], 4);
+        return pixel;
+    }
+
+    FakeClockScope clock_;
+    TempDir folder_;
+    LanguageSettings local_;
+};
+
+bool Near(std::uint32_t pixel, const mpeg2w::Rgb& c)
+{
+    return (pixel >> 24) == 0xFF && std::abs(int((pixel >> 16) & 0xFF) - c.r) <= 4 &&
+           std::abs(int((pixel >> 8) & 0xFF) - c.g) <= 4 && std::abs(int(pixel & 0xFF) - c.b) <= 4;
+}
+} // namespace
+
+TEST_F(VideoTest, TextureSizeAndScales)
+{
+    const std::uint32_t capabilities = PC_Settings().capabilities;
+    struct Case
+    {
+        unsigned width, height;
+        std::uint32_t capabilities;
+        UINT textureWidth, textureHeight;
+        float u, v;
+    };
+    for (const Case& c : {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
+                          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}})
+    {
+        SCOPED_TRACE(c.width);
+        PC_Settings().capabilities = c.capabilities;
+        Write("size.bik", Frames(1, c.width, c.height));
+        ASSERT_EQ(VIDEO_RequestPlay("size.bik", 1, 0, 0), 1);
+        VIDEO_Update();
+        ASSERT_TRUE(VIDEO_Playing);
+        D3DSURFACE_DESC description{};
+        VIDEO_GetTexture()->GetLevelDesc(0, &description);
+        EXPECT_EQ(description.Width, c.textureWidth);
+        EXPECT_EQ(description.Height, c.textureHeight);
+        EXPECT_EQ(description.Format, D3DFMT_A8R8G8B8);
+        EXPECT_EQ(description.Pool, D3DPOOL_MANAGED);
+        float u = 0, v = 0;
+        VIDEO_GetScales(&u, &v);
+        EXPECT_FLOAT_EQ(u, c.u);
+        EXPECT_FLOAT_EQ(v, c.v);
+        VIDEO_Close();
+        VIDEO_Update();
+    }
+    PC_Settings().capabilities = capabilities;
+}
+
+TEST_F(VideoTest, SoundTrackByLanguage)
+{
+    struct Case
+    {
+        int language; // local settings: English 0, French 1, German 2, Spanish 3, Italian 4, Dutch 5
+        unsigned tracks;
+        LONG expected;
+    };
+    for (const Case& c : {Case{2, 5, 4}, Case{1, 5, 1}, Case{3, 5, 2}, Case{4, 5, 3}, Case{5, 5, 0}, Case{2, 1, 0}})
+    {
+        SCOPED_TRACE(c.language);
+        local_.language = c.language;
+        videow::SyntheticOptions options = Frames(2);
+        options.tracks = c.tracks;
+        Write("tracks.bik", options);
+        VIDEO_RequestPlay("tracks.bik", 1, 0, 0);
+        VIDEO_Update();
+        ASSERT_NE(VIDEO_GetBink(), nullptr);
+        EXPECT_EQ(PLAT_BinkPlayingTrack(VIDEO_GetBink()), c.expected);
+        VIDEO_Close();
+        VIDEO_Update();
+    }
+}
+
+TEST_F(VideoTest, LoadFailuresReleaseEverything)
+{
+    Write("good.bik", Frames(2));
+    struct Case
+    {
+        const char* name;
+        bool failTexture;
+        bool logged;
+    };
+    for (const Case& c : {Case{"missing.bik", false, false}, Case{"good.bik", true, true},
+                          Case{"a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, false}})
+    {
+        SCOPED_TRACE(c.name);
+        if (c.failTexture)
+            PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 1);
+        VIDEO_RequestPlay(c.name, 1, 0, 0);
+        VIDEO_Update();
+        EXPECT_FALSE(VIDEO_Playing);
+        EXPECT_EQ(VIDEO_GetBink(), nullptr);
+        EXPECT_EQ(VIDEO_GetTexture(), nullptr);
+        PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 0);
+    }
+}
+
+TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
+{
+    Write("draw.bik", Frames(3, 320, 240));
+    const unsigned presentsBefore = PLAT_D3D_PresentCount(device_);
+    VIDEO_SkipNextClear();
+    VIDEO_RequestPlay("draw.bik", 1, 0, 0);
+    VIDEO_Update();
+    EXPECT_EQ(PLAT_D3D_PresentCount(device_), presentsBefore + 1) << "the load's clear was skipped";
+    const std::vector<PLAT_D3DDrawRecord> draws = PLAT_D3D_LastFrame(device_);
+    for (const auto& [refusal, count] : PLAT_D3D_Refusals())
+        ADD_FAILURE() << refusal << " " << count;
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].call, "DrawIndexedPrimitive");
+    EXPECT_EQ(draws[0].type, D3DPT_TRIANGLELIST);
+    EXPECT_EQ(draws[0].primitiveCount, 2u);
+    EXPECT_EQ(draws[0].vertexCount, 4u);
+    EXPECT_EQ(draws[0].fvf, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+    EXPECT_EQ(draws[0].streams[0].stride, 28u);
+    EXPECT_EQ(draws[0].textures[0], VIDEO_GetTexture());
+    DWORD value = 0;
+    device_->GetRenderState(D3DRS_ZENABLE, &value);
+    EXPECT_EQ(value, DWORD(FALSE));
+    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
+    EXPECT_EQ(value, DWORD(FALSE));
+    device_->GetRenderState(D3DRS_CULLMODE, &value);
+    EXPECT_EQ(value, DWORD(D3DCULL_NONE));
+    const void* data = VIDEO_GetQuadVertices();
+    ASSERT_NE(data, nullptr);
+    float vertices[4][7];
+    std::memcpy(vertices, data, sizeof vertices);
+    const float expected[4][4] = {{0, 0, 0, 0}, {800, 0, 0.625f, 0}, {800, 600, 0.625f, 0.9375f}, {0, 600, 0, 0.9375f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(vertices[i][0], expected[i][0]);
+        EXPECT_FLOAT_EQ(vertices[i][1], expected[i][1]);
+        EXPECT_FLOAT_EQ(vertices[i][3], 1.0f);
+        EXPECT_FLOAT_EQ(vertices[i][5], expected[i][2]);
+        EXPECT_FLOAT_EQ(vertices[i][6], expected[i][3]);
+    }
+    EXPECT_FLOAT_EQ(MENU_GetFadeLevel(), 1.0f);
+}
+
+TEST_F(VideoTest, FramesReachTheTextureInOrderAndTheVideoEnds)
+{
+    Write("order.bik", Frames(8));
+    VIDEO_RequestPlay("order.bik", 0, 0, 1);
+    std::vector<int> shown;
+    while (VIDEO_Playing && shown.size() < 100)
+    {
+        VIDEO_Update();
+        if (VIDEO_GetTexture())
+        {
+            const std::uint32_t pixel = TexturePixel(4, 30);
+            for (unsigned f = 0; f < 8; ++f)
+                if (Near(pixel, mpeg2w::FrameRgb(f)) && (shown.empty() || shown.back() != int(f)))
+                    shown.push_back(int(f));
+        }
+        clock_.AdvanceMilliseconds(40);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(VIDEO_Playing);
+    EXPECT_EQ(GFX_TakeScreenFades(), (std::vector<std::string>{"0x00000000 0 0.001 0.3"}));
+}
+
+TEST_F(VideoTest, EndsByKind)
+{
+    Write("end.bik", Frames(5));
+    // Hold at end: the last frame stays until the video is closed.
+    VIDEO_RequestPlay("end.bik", 0, 0, 0);
+    VIDEO_SetHoldAtEnd(1);
+    RunUntilEnded(60);
+    EXPECT_TRUE(VIDEO_Playing);
+    ASSERT_NE(VIDEO_GetBink(), nullptr);
+    EXPECT_EQ(VIDEO_GetBink()->LastFrameNum, 5u);
+    EXPECT_TRUE(Near(TexturePixel(4, 30), mpeg2w::FrameRgb(4)));
+    VIDEO_Close();
+    VIDEO_Update();
+    EXPECT_FALSE(VIDEO_Playing);
+    // Loop: keeps wrapping past the last frame.
+    VIDEO_RequestPlay("end.bik", 0, 1, 0);
+    EXPECT_TRUE(VIDEO_Playback().skippable) << "a looping video is always skippable";
+    int highest = 0, wraps = 0, previous = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        VIDEO_Update();
+        const int frame = VIDEO_GetFrameNum();
+        highest = std::max(highest, frame);
+        wraps += frame < previous;
+        previous = frame;
+        clock_.AdvanceMilliseconds(40);
+    }
+    EXPECT_TRUE(VIDEO_Playing);
+    EXPECT_EQ(highest, 5);
+    EXPECT_GE(wraps, 3);
+    VIDEO_Close();
+    VIDEO_Update();
+    // Seek to end: the next update jumps to the last frame.
+    VIDEO_RequestPlay("end.bik", 0, 0, 0);
+    VIDEO_Update();
+    VIDEO_SeekToEnd();
+    EXPECT_LE(RunUntilEnded(), 3);
+    EXPECT_FALSE(VIDEO_Playing);
+}
+
+TEST_F(VideoTest, QueriesWithoutAVideoAndThePrefixedFile)
+{
+    EXPECT_EQ(VIDEO_GetFrameCount(), -1);
+    EXPECT_EQ(VIDEO_GetFrameNum(), -1);
+    EXPECT_FLOAT_EQ(VIDEO_GetFrameRate(), -1.0f);
+    videow::Knobs knobs;
+    knobs.prefix = 30;
+    videow::SyntheticOptions options = Frames(4);
+    options.rate = 30000;
+    options.divisor = 1001;
+    Write("prefix.bik", options, knobs);
+    VIDEO_RequestPlay("prefix.bik", 0, 0, 0);
+    VIDEO_Update();
+    ASSERT_TRUE(VIDEO_Playing);
+    EXPECT_EQ(VIDEO_GetFrameCount(), 4);
+    EXPECT_NEAR(VIDEO_GetFrameRate(), 29.97f, 0.01f);
+    RunUntilEnded();
+    EXPECT_FALSE(VIDEO_Playing);
+}
+
+// The stop point at the end of a 30000/1001 video: the frame rate times the duration must not fall one
+// frame short, so the video waits at its last frame.
+TEST_F(VideoTest, StopAtEndWaitsAtTheLastFrame)
+{
+    videow::SyntheticOptions options = Frames(7);
+    options.rate = 30000;
+    options.divisor = 1001;
+    Write("stop.bik", options);
+    VIDEO_RequestPlay("stop.bik", 0, 0, 0);
+    VIDEO_SetStopAtEnd(1.0f);
+    RunUntilEnded(60);
+    EXPECT_TRUE(VIDEO_Playing) << "waits for a button";
+    EXPECT_EQ(VIDEO_Playback().stopFrame, 7);
+    EXPECT_EQ(VIDEO_GetFrameNum(), 7);
+}
+
+TEST_F(VideoTest, PlayMovieNames)
+{
+    struct Case
+    {
+        int kind, number;
+        int result;
+        const char* file;
+        const char* subfolder; // null: none
+    };
+    const Case cases[] = {
+        {13, 3, 1, "CINE0102.bik", "CINE"},
+        {13, 10, 1, "VIDEO03.bik", "ARTWORKS\\VIDEOS"},
+        {13, 1, 1, "VIDEO01.bik", "ARTWORKS\\VIDEOS"},
+        {1, 400, 1, "CINE0400.bik", "CINE"},
+        {4, 2, 1, "SWORD02.bik", "WEAPONS\\SWORDS"},
+        {8, 3, 1, "MAIN030.bik", "WEAPONS\\MAINS\\0"},
+        {14, 0, 1, "CREDITS.BIK", nullptr},
+        {3, 1, 0, nullptr, nullptr},
+        {15, 1, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind * 1000 + c.number);
+        VIDEO_Playback().fileName[0] = '\0';
+        EXPECT_EQ(VIDEO_PlayMovie(c.kind, c.number, 1, 0), c.result);
+        if (!c.file)
+        {
+            EXPECT_STREQ(VIDEO_Playback().fileName, "");
+            continue;
+        }
+        EXPECT_STREQ(VIDEO_Playback().fileName, c.file);
+        EXPECT_EQ(VIDEO_Playback().hasSubfolder, c.subfolder != nullptr);
+        if (c.subfolder)
+        {
+            EXPECT_STREQ(VIDEO_Playback().subfolder, c.subfolder);
+        }
+        VIDEO_Playing = 0;
+        VIDEO_Playback().openRequested = false;
+        VIDEO_StopSubtitles();
+    }
+    VIDEO_PlayMovie(1, 400, 1, 0);
+    EXPECT_EQ(VIDEO_SubtitleBank(), 0x2F00AF9Bu);
+    EXPECT_EQ(VIDEO_SubtitleState(), 1);
+    VIDEO_StopSubtitles();
+    VIDEO_PlayMovie(1, 101, 1, 0);
+    EXPECT_EQ(VIDEO_SubtitleState(), 0);
+    VIDEO_Playing = 0;
+    VIDEO_Playback().openRequested = false;
+}
+
+TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
+{
+    for (const char* name : {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"})
+        Write(name, Frames(3));
+    LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    player.Stop();
+    EXPECT_FALSE(player.IsActive()) << "Stop on an idle player returns at once";
+    struct Case
+    {
+        const char* name;
+        bool waitForLoop;
+        bool loseFocus;
+    };
+    for (const Case& c : {Case{"stop during the loop", true, false}, Case{"stop during the opening", false, false},
+                          Case{"focus lost during the loop", true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        player.Start();
+        EXPECT_TRUE(player.IsActive());
+        if (c.waitForLoop)
+        {
+            // The opening video plays to its end first; the test's time-out guards the wait.
+            while (!player.IsLooping())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (c.loseFocus)
+            VIDEO_Hold();
+        player.Stop();
+        VIDEO_Unhold();
+        EXPECT_FALSE(player.IsActive());
+        EXPECT_FALSE(player.IsLooping());
+        EXPECT_FALSE(VIDEO_Playing);
+        EXPECT_STREQ(VIDEO_Playback().fileName, "LoadOut0.bik");
+    }
+}
