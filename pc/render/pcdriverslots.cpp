@@ -6,6 +6,8 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcpostprocess.h"
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcrenderpasses.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"

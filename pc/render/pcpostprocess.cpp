@@ -125,6 +125,10 @@ void PCPostProcessManager::Create(IDirect3DDevice9* newDevice, DISP_DisplayConte
 
 void PCPostProcessManager::CreateDeviceObjects()
 {
+    if (!device)
+    {
+        return;
+    }
     targetA = PCCreateRenderTarget(device, width, height);
     targetB = PCCreateRenderTarget(device, width, height);
     for (int i = 0; i < PC_DOWNSAMPLE_COUNT; ++i)

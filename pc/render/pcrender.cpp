@@ -4,6 +4,7 @@
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcd3derror.h"
 #include "pc/render/pcpostprocess.h"
+#include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcrenderpasses.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"
