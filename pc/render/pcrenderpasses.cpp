@@ -3,12 +3,9 @@
 
 #include "pc/render/pcelementdraw.h"
 
-PCOcclusionManager g_PCOcclusionManager;
 PCWaterPass g_PCWaterPass;
 PCShadowManager g_PCShadowManager;
 
-void PCOcclusionManager::SetDevice(IDirect3DDevice9*) {}
-void PCOcclusionManager::ReleaseAll() {}
 void PCWaterPass::SetDevice(IDirect3DDevice9*) {}
 void PCShadowManager::Init(IDirect3DDevice9*) {}
 
