@@ -114,6 +114,11 @@ void PCPostProcessManager::Create(IDirect3DDevice9* newDevice, DISP_DisplayConte
     {
         delete effects[id];
         effects[id] = PCCreatePostEffect(id, this);
+        // The effects' own targets exist from the start, not only after a first reset.
+        if (effects[id])
+        {
+            effects[id]->RestoreDevice();
+        }
     }
     optionBits = 0;
     for (const int id : kOnAtCreation)

@@ -77,6 +77,10 @@ TEST_F(PostProcessTest, CreationSwitchesOnBrightnessDiffusionAndGlowOnly)
     EXPECT_EQ(manager_.height, 600);
     EXPECT_NE(manager_.targetA.surface, nullptr);
     EXPECT_NE(manager_.downsample[5].texture, nullptr);
+    // Colour diffusion's own targets exist before any reset: its blur runs from the first frame.
+    auto* diffusion = dynamic_cast<PCColourDiffusionEffect*>(manager_.Effect(21));
+    ASSERT_NE(diffusion, nullptr);
+    EXPECT_NE(diffusion->targets[5].surface, nullptr);
 }
 
 TEST_F(PostProcessTest, IdsOutsideTheSetChangeNothingReadZeroAndAreLogged)
