@@ -10,6 +10,7 @@
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"
 #include "pc/render/pctexturemanager.h"

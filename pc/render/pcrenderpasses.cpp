@@ -3,10 +3,8 @@
 
 #include "pc/render/pcelementdraw.h"
 
-PCWaterPass g_PCWaterPass;
 PCShadowManager g_PCShadowManager;
 
-void PCWaterPass::SetDevice(IDirect3DDevice9*) {}
 void PCShadowManager::Init(IDirect3DDevice9*) {}
 
 void PCDrawPerPixelElement(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates)

@@ -1,16 +1,10 @@
-// stand-in: the renderer's shadow maps and water pass are not built yet: they keep the device they are
-// given and draw nothing; no object casts or receives a shadow, and elements lit per pixel are drawn plainly.
+// stand-in: the renderer's shadow maps and per-pixel lighting passes are not built yet: the shadow manager
+// keeps nothing, no object casts or receives a shadow, and elements lit per pixel are drawn plainly.
 #pragma once
 
 #include "platform/d3d9.h"
 
 #include <cstdint>
-
-class PCWaterPass
-{
-public:
-    void SetDevice(IDirect3DDevice9* device);
-};
 
 class PCIndexList;
 struct DISP_Element;
@@ -25,5 +19,4 @@ public:
 // An element lit per pixel (tangent frames and the per-pixel passes): drawn plainly.
 void PCDrawPerPixelElement(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates);
 
-extern PCWaterPass g_PCWaterPass;
 extern PCShadowManager g_PCShadowManager;

@@ -5,12 +5,14 @@
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/renderstate.h"
 
 namespace
 {
 constexpr int kHaloSwitch = 6;
 constexpr int kHeatSwitch = 18;
+constexpr int kWaterSwitch = 7;
 } // namespace
 
 void TEST_RunWorldFramePasses()
@@ -20,6 +22,10 @@ void TEST_RunWorldFramePasses()
     if (settings.switches[kHaloSwitch] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
     {
         g_PCOcclusionManager.Render();
+    }
+    if (settings.switches[kWaterSwitch] && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
+    {
+        g_PCWaterPass.Render();
     }
     if (settings.switches[kHeatSwitch])
     {

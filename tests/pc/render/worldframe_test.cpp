@@ -1,10 +1,12 @@
 #include "engine/modifiers/halomdf.h"
+#include "engine/modifiers/watermdf.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
@@ -77,13 +79,26 @@ protected:
     void TearDown() override
     {
         g_PCOcclusionManager.ReleaseAll();
+        MDF_SetWaterData(WaterObject(), nullptr);
+        g_PCWaterPass.Clear();
         RendererTest::TearDown();
     }
 
-    // One frame: the objects leave an alpha-mask entry, a halo and a heat source; then the passes run.
+    static OBJ_GameObject* WaterObject()
+    {
+        static std::uint8_t storage;
+        return reinterpret_cast<OBJ_GameObject*>(&storage);
+    }
+
+    // One frame: the objects leave an alpha-mask entry, a halo, a water surface and a heat source; then the
+    // passes run.
     std::string Frame()
     {
         PCBeginFrame();
+        MDF_SetWaterData(WaterObject(), &water_);
+        const MATH_Matrix identity = IdentityMatrix();
+        g_PCWaterPass.Clear();
+        g_PCWaterPass.Add(WaterObject(), &identity);
         auto* triangle = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
         g_RenderState.SetMode(0x8, 0, -1);
         g_PCAlphaMaskList.Add(nullptr, nullptr, triangle, 1);
@@ -96,6 +111,9 @@ protected:
     }
 
     MDF_HaloData halo_{8.0f, 4.0f, 0.5f, 2.0f, nullptr};
+    MDF_WaterData water_{0, {}, -1, 0xFFFFFFFFu, [](OBJ_GameObject*, MDF_WaterData*) {
+                             PCWaterPass::DrawQuad({{-1.0f, 1.0f}, {-1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}});
+                         }};
 };
 } // namespace
 
@@ -105,7 +123,7 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     Frame(); // the afterimage skips the first frame after it is switched on
     const std::string before = Frame();
     EXPECT_EQ(Frame(), before);
-    EXPECT_GT(before.size(), 0u);
+    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos); // the water surface
     g_PCRender.ResetDevice();
     g_PCRender.BeginScene();
     EXPECT_EQ(Frame(), before);
