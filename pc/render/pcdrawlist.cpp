@@ -15,15 +15,9 @@ constexpr std::uint32_t kNoColourWrite = 0x40;
 constexpr std::uint32_t kNoDepthWrite = 0x200;
 constexpr int kFormat9 = 9;
 
-// The cache state saved around a replay. Restoring leaves the main cache reading the mirror of the
-// instance restored from, so the two instances take turns: a save never copies a mirror onto itself.
-RenderStateCache s_savedCaches[2];
+// The state saved around a replay.
+RenderStateCache s_savedCache;
 RenderState s_savedState;
-
-RenderStateCache& FreeSaveSlot()
-{
-    return g_RenderStateCache.constants == s_savedCaches[0].constants ? s_savedCaches[1] : s_savedCaches[0];
-}
 
 void AllowAlphaWrites(bool allow)
 {
@@ -98,7 +92,7 @@ void PCDrawList::FlushAlphaMask()
         return;
     }
     AllowAlphaWrites(true);
-    RenderStateCache& saved = FreeSaveSlot();
+    RenderStateCache& saved = s_savedCache;
     saved.CopyFrom(g_RenderStateCache);
     saved.dirty = g_RenderStateCache.dirty;
     s_savedState.CopyMode(g_RenderState);
@@ -139,8 +133,10 @@ void PCDrawList::FlushAlphaMask()
         count = 0;
         replaying = 0;
     }
+    // The saved copy holds only the first registers; the main cache's own mirror was left untouched by the
+    // replay and holds them all, so the cache goes back to it.
     g_RenderStateCache.RestoreFrom(saved);
-    g_RenderStateCache.dirty = 0xFFFFFFFFu;
+    g_RenderStateCache.UseOwnMirror();
     g_RenderState.SetMode(s_savedState.mode, s_savedState.alphaReference, s_savedState.textureIndex);
     g_RenderState.CopyStreams(s_savedState);
     g_RenderState.MarkStreamsDirty();

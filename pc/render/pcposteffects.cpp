@@ -70,6 +70,26 @@ void CopyBack(IDirect3DDevice9* device)
     }
 }
 
+// A pass through the back buffer: the scene on stage 0 (stages 1 and 2 as given), the fixed shader with its
+// constants when pixel shaders exist, a full-screen quad, then the result copied back into the scene.
+void BackBufferPass(PCPostProcessManager* manager, int shader, const float* constants, UINT registers,
+                    std::uint32_t colour, IDirect3DBaseTexture9* stage1 = nullptr,
+                    IDirect3DBaseTexture9* stage2 = nullptr)
+{
+    IDirect3DDevice9* device = manager->device;
+    device->SetRenderTarget(0, g_PCRender.backBuffer);
+    BindStages(device, g_PCRender.offscreenTexture, stage1, stage2);
+    Blend(device, false);
+    g_PixelShaderTable.Select(shader);
+    if (PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
+    {
+        device->SetPixelShaderConstantF(0, constants, registers);
+    }
+    FullScreenQuad(manager, colour);
+    g_PixelShaderTable.Select(0);
+    CopyBack(device);
+}
+
 bool Ready(PCPostProcessManager* manager)
 {
     return manager->initialised && manager->device && g_PCRender.offscreenTexture;
@@ -295,18 +315,8 @@ void PCBrightnessEffect::Render()
     }
     IDirect3DDevice9* device = manager->device;
     manager->RestoreStates(false);
-    device->SetRenderTarget(0, g_PCRender.backBuffer);
-    BindStages(device, g_PCRender.offscreenTexture);
-    Blend(device, false);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    g_PixelShaderTable.Select(27);
-    if (PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
-    {
-        device->SetPixelShaderConstantF(0, constant, 1);
-    }
-    FullScreenQuad(manager, 0x00FFFFFFu);
-    g_PixelShaderTable.Select(0);
-    CopyBack(device);
+    BackBufferPass(manager, 27, constant, 1, 0x00FFFFFFu);
     device->SetRenderState(D3DRS_COLORWRITEENABLE, 0x7);
 }
 
@@ -610,7 +620,6 @@ void PCChannelLevelsEffect::Render()
     {
         return;
     }
-    IDirect3DDevice9* device = manager->device;
     manager->RestoreStates(false);
     float c[4] = {};
     for (int i = 0; i < 3; ++i)
@@ -618,18 +627,9 @@ void PCChannelLevelsEffect::Render()
         c[i] = 255.0f / levels[i] - 1.0f;
     }
     PublishFixedColours(manager);
+    // The fixed-function program reads the scene a second time on stage 1.
     const bool shaders = PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11);
-    device->SetRenderTarget(0, g_PCRender.backBuffer);
-    BindStages(device, g_PCRender.offscreenTexture, shaders ? nullptr : g_PCRender.offscreenTexture);
-    Blend(device, false);
-    g_PixelShaderTable.Select(24);
-    if (shaders)
-    {
-        device->SetPixelShaderConstantF(0, c, 1);
-    }
-    FullScreenQuad(manager, kWhite);
-    g_PixelShaderTable.Select(0);
-    CopyBack(device);
+    BackBufferPass(manager, 24, c, 1, kWhite, shaders ? nullptr : g_PCRender.offscreenTexture);
 }
 
 // Contrast and tint
@@ -689,21 +689,11 @@ void PCContrastTintEffect::Render()
     {
         return;
     }
-    IDirect3DDevice9* device = manager->device;
     manager->RestoreStates(false);
+    // The fixed-function program reads the scene a second time on stage 2.
     const bool shaders = PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11);
-    device->SetRenderTarget(0, g_PCRender.backBuffer);
-    BindStages(device, g_PCRender.offscreenTexture, nullptr, shaders ? nullptr : g_PCRender.offscreenTexture);
-    Blend(device, false);
-    g_PixelShaderTable.Select(25);
-    if (shaders)
-    {
-        const float c[2][4] = {{second[0], second[1], second[2], 0.0f}, {first[0], first[1], first[2], 0.0f}};
-        device->SetPixelShaderConstantF(0, &c[0][0], 2);
-    }
-    FullScreenQuad(manager, kWhite);
-    g_PixelShaderTable.Select(0);
-    CopyBack(device);
+    const float c[2][4] = {{second[0], second[1], second[2], 0.0f}, {first[0], first[1], first[2], 0.0f}};
+    BackBufferPass(manager, 25, &c[0][0], 2, kWhite, nullptr, shaders ? nullptr : g_PCRender.offscreenTexture);
 }
 
 // Colour curve

@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        ASSERT_EQ(Attach(), 0);
-        DISP_CurrentContext = context_;
-        PCBeginFrame();
+        AttachForFrame();
         PLAT_D3D_WatchStates({D3DRS_COLORWRITEENABLE, D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE});
     }
 
@@ -38,13 +36,6 @@ protected:
     {
         list_.Discard();
         RendererTest::TearDown();
-    }
-
-    std::vector<PLAT_D3DDrawRecord> DrawsSince(std::size_t before) const
-    {
-        std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
-        frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(before));
-        return frame;
     }
 
     static DWORD State(const PLAT_D3DDrawRecord& draw, D3DRENDERSTATETYPE type)
@@ -104,6 +95,8 @@ TEST_F(DrawListTest, TheReplayWritesOnlyTheAlphaAskedForAndRestoresTheState)
     }
     g_RenderState.SetMode(0x00040004u, 7, -1);
     g_RenderState.SetStreams(12, nullptr, nullptr, false);
+    float (*const mirror)[4] = g_RenderStateCache.constants;
+    mirror[40][0] = 7.5f; // a register the snapshots do not copy
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
     list_.FlushAlphaMask();
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
@@ -124,6 +117,10 @@ TEST_F(DrawListTest, TheReplayWritesOnlyTheAlphaAskedForAndRestoresTheState)
     EXPECT_EQ(g_RenderState.format, 12);
     EXPECT_EQ(g_RenderState.allowAlphaWrites, 0);
     EXPECT_EQ(g_RenderStateCache.dirty, 0xFFFFFFFFu);
+    // The cache is back on its own registers, all of them as they were.
+    EXPECT_EQ(g_RenderStateCache.constants, mirror);
+    EXPECT_EQ(g_RenderStateCache.lightSets[0].constants, &mirror[30]);
+    EXPECT_EQ(mirror[40][0], 7.5f);
 }
 
 TEST_F(DrawListTest, ASteadyFrameReusesTheEntries)

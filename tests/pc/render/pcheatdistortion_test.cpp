@@ -19,13 +19,6 @@ struct GridVertex
     float nu, nv, su, sv;
 };
 
-MATH_Matrix IdentityMatrix()
-{
-    MATH_Matrix m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
-}
-
 class HeatDistortionTest : public RendererTest
 {
 protected:
@@ -35,8 +28,8 @@ protected:
         PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
         ASSERT_EQ(Attach(), 0);
         DISP_CurrentContext = context_;
-        context_->camera.placement = IdentityMatrix();
-        context_->camera.worldToView = IdentityMatrix();
+        context_->camera.placement = MATH_IdentityMatrix;
+        context_->camera.worldToView = MATH_IdentityMatrix;
         D3DMATRIX identity{};
         identity.m[0][0] = identity.m[1][1] = identity.m[2][2] = identity.m[3][3] = 1.0f;
         g_RenderStateCache.SetProjection(identity);

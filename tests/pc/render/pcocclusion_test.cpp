@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        ASSERT_EQ(Attach(), 0);
-        DISP_CurrentContext = context_;
-        PCBeginFrame();
+        AttachForFrame();
         g_draws.clear();
     }
 

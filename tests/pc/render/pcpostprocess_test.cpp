@@ -23,9 +23,7 @@ protected:
     {
         RendererTest::SetUp();
         PC_Settings().capabilities |= PC_CAPS_COLOR_DIFFUSION;
-        ASSERT_EQ(Attach(), 0);
-        DISP_CurrentContext = context_;
-        PCBeginFrame();
+        AttachForFrame();
         TakeLog();
     }
 
@@ -341,8 +339,7 @@ TEST_F(PostProcessTest, BlurTakesFourTapsPerQuadAndAddsTheLaterGroups)
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
         manager_.Blur(manager_.downsample[2].texture, 64, 64, manager_.downsample[1].texture, 128, 128, kernel,
                       c.taps, 0.1f, 1.0f, 0.5f);
-        std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
-        frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(before));
+        const std::vector<PLAT_D3DDrawRecord> frame = DrawsSince(before);
         ASSERT_EQ(frame.size(), c.draws);
         EXPECT_EQ(frame[0].states[0].second, FALSE);
         if (c.draws > 1)

@@ -35,22 +35,13 @@ OBJ_GameObject* Object(int n)
     return reinterpret_cast<OBJ_GameObject*>(&storage[n]);
 }
 
-MATH_Matrix Identity()
-{
-    MATH_Matrix m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
-}
-
 class WaterPassTest : public RendererTest
 {
 protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        ASSERT_EQ(Attach(), 0);
-        DISP_CurrentContext = context_;
-        PCBeginFrame();
+        AttachForFrame();
         g_drawn.clear();
     }
 
@@ -68,7 +59,7 @@ protected:
 
 TEST_F(WaterPassTest, TheListHoldsTenSurfacesForOneFrame)
 {
-    const MATH_Matrix m = Identity();
+    const MATH_Matrix m = MATH_IdentityMatrix;
     for (int i = 0; i < 11; ++i)
     {
         water_.Add(Object(i), &m);
@@ -95,7 +86,7 @@ TEST_F(WaterPassTest, AnEmptyListTouchesNothing)
 TEST_F(WaterPassTest, EachSurfaceDrawsIntoTheMaskThenOverTheScene)
 {
     MDF_SetWaterData(Object(0), &record_);
-    const MATH_Matrix m = Identity();
+    const MATH_Matrix m = MATH_IdentityMatrix;
     water_.Add(Object(0), &m);
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
     water_.Render();

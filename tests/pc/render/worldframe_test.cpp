@@ -19,13 +19,6 @@
 
 namespace
 {
-MATH_Matrix IdentityMatrix()
-{
-    MATH_Matrix m{};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
-}
-
 // What a frame's draws did, without the addresses a reset renews.
 std::string Signature(const std::vector<PLAT_D3DDrawRecord>& frame)
 {
@@ -56,8 +49,8 @@ protected:
         PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
         ASSERT_EQ(Attach(), 0);
         DISP_CurrentContext = context_;
-        context_->camera.placement = IdentityMatrix();
-        context_->camera.worldToView = IdentityMatrix();
+        context_->camera.placement = MATH_IdentityMatrix;
+        context_->camera.worldToView = MATH_IdentityMatrix;
         PLAT_D3D_WatchStates({D3DRS_ALPHABLENDENABLE, D3DRS_COLORWRITEENABLE, D3DRS_ZFUNC, D3DRS_FILLMODE});
         PLAT_D3D_SetOcclusionSamples(16);
         for (int id = 0; id < 31; ++id)
@@ -96,7 +89,7 @@ protected:
     {
         PCBeginFrame();
         MDF_SetWaterData(WaterObject(), &water_);
-        const MATH_Matrix identity = IdentityMatrix();
+        const MATH_Matrix identity = MATH_IdentityMatrix;
         g_PCWaterPass.Clear();
         g_PCWaterPass.Add(WaterObject(), &identity);
         auto* triangle = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
