@@ -5,7 +5,12 @@
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcheatdistortion.h"
+#include "pc/render/pcocclusion.h"
 #include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"
 #include "pc/render/pctexturemanager.h"
@@ -33,7 +38,7 @@ std::int32_t PCAttachWindow(HWND window, DISP_DisplayContext* context)
         return result;
     }
     IDirect3DDevice9* device = g_PCRender.device;
-    g_PCPostProcessManager.Create(context);
+    g_PCPostProcessManager.Create(device, context);
     g_RenderState.Init(device);
     g_VertexShaderMgr.SetDevice(device);
     g_PCTextureManager.Init(device, kTextureCount, kPaletteCount);

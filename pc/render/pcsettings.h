@@ -10,6 +10,7 @@ inline constexpr std::uint32_t PC_CAPS_PIXEL_SHADERS_11 = 0x1;
 inline constexpr std::uint32_t PC_CAPS_VERTEX_SHADERS_11 = 0x4;
 inline constexpr std::uint32_t PC_CAPS_FFP_HAS_TEMP_REG = 0x8;
 inline constexpr std::uint32_t PC_CAPS_USE_BONE_SPLITTING = 0x10;
+inline constexpr std::uint32_t PC_CAPS_NON_POW2_TEXTURES = 0x4000;
 inline constexpr std::uint32_t PC_CAPS_TWO_STREAMS = 0x20000;
 inline constexpr std::uint32_t PC_CAPS_PIXEL_FOG = 0x40000;
 inline constexpr std::uint32_t PC_CAPS_PURE_DEVICE = 0x80000;
@@ -57,3 +58,9 @@ PCRenderSettings& PC_Settings();
 bool PC_HasCapability(std::uint32_t bits);
 // The shadow technique (feature bits 10-11).
 int PC_ShadowTechnique();
+
+// The user's settings word of a post-processing option id (0 for ids without one).
+std::int32_t PC_EffectSwitch(int id);
+// Whether the user lets the post-processing option run: its settings word with the master effects bit (and,
+// for colour diffusion, the capability); the lens warp gives its settings word as it is.
+std::int32_t PC_IsRenderFeatureOn(int id);

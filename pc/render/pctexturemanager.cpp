@@ -4,7 +4,7 @@
 #include "engine/display/texpalette.h"
 #include "pc/render/pcd3derror.h"
 #include "pc/render/pcrender.h"
-#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcposteffects.h"
 #include "pc/render/pcsettings.h"
 #include "platform/crtrand.h"
 

@@ -1,44 +1,90 @@
-// stand-in: see renderoptions.h.
 #include "pc/render/renderoptions.h"
 
-#include <cstdint>
+#include "engine/display/displayhooks.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcposteffects.h"
 
 namespace
 {
-constexpr int kOptions = 31;
-constexpr int kParameters = 10;
+constexpr int kAfterimage = 1;
+constexpr int kCameraBlur = 4;
+constexpr int kColourDiffusion = 21;
 
-std::uint32_t s_bits;
-float s_parameters[kOptions][kParameters];
-
-bool Known(int id, int parameter = 0)
+// Ids come from script data: a bad one is refused rather than ending the game.
+bool Known(int id, const char* operation)
 {
-    return id >= 0 && id < kOptions && parameter >= 0 && parameter < kParameters;
+    if (id >= 0 && id < PC_OPTION_COUNT)
+    {
+        return true;
+    }
+    DISP_LogPrintf("%s: renderer option %d is out of range (0-30), ignored\n", operation, id);
+    return false;
 }
 } // namespace
 
 void DISP_SetRenderOption(int id, int on)
 {
-    if (Known(id))
+    // Colour diffusion is always on; its parameter 0 steers it.
+    if (!Known(id, "DISP_SetRenderOption") || id == kColourDiffusion)
     {
-        s_bits = on ? s_bits | 1u << id : s_bits & ~(1u << id);
+        return;
     }
+    PCPostProcessManager& manager = g_PCPostProcessManager;
+    const bool wasOn = (manager.optionBits >> id & 1u) != 0;
+    if (id == kAfterimage && !wasOn && on)
+    {
+        if (auto* afterimage = dynamic_cast<PCAfterimageEffect*>(manager.Effect(kAfterimage)))
+        {
+            afterimage->skip = 1;
+        }
+    }
+    if (id == kCameraBlur)
+    {
+        if (auto* blur = dynamic_cast<PCCameraBlurEffect*>(manager.Effect(kCameraBlur)))
+        {
+            blur->TakeReference();
+            if (!wasOn && on)
+            {
+                blur->afterimage.skip = 1;
+            }
+        }
+    }
+    manager.optionBits = on ? manager.optionBits | 1u << id : manager.optionBits & ~(1u << id);
 }
 
 int DISP_IsRenderOptionOn(int id)
 {
-    return Known(id) && (s_bits >> id & 1u) ? 1 : 0;
+    return Known(id, "DISP_IsRenderOptionOn") && (g_PCPostProcessManager.optionBits >> id & 1u) ? 1 : 0;
 }
 
 void DISP_SetRenderOptionParam(int id, int parameter, float value)
 {
-    if (Known(id, parameter))
+    if (!Known(id, "DISP_SetRenderOptionParam"))
     {
-        s_parameters[id][parameter] = value;
+        return;
+    }
+    if (PCPostEffect* effect = g_PCPostProcessManager.Effect(id))
+    {
+        effect->SetParam(parameter, value);
     }
 }
 
 float DISP_GetRenderOptionParam(int id, int parameter)
 {
-    return Known(id, parameter) ? s_parameters[id][parameter] : 0.0f;
+    if (!Known(id, "DISP_GetRenderOptionParam"))
+    {
+        return 0.0f;
+    }
+    PCPostEffect* effect = g_PCPostProcessManager.Effect(id);
+    return effect ? effect->GetParam(parameter) : 0.0f;
+}
+
+void DISP_SetRenderOptionWithParam(int id, int on, int parameter, float value)
+{
+    if (!Known(id, "DISP_SetRenderOptionWithParam"))
+    {
+        return;
+    }
+    DISP_SetRenderOption(id, on);
+    DISP_SetRenderOptionParam(id, parameter, value);
 }

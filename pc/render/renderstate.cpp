@@ -547,6 +547,36 @@ void RenderState::CopyMode(const RenderState& other)
     CopyStreams(other);
 }
 
+void RenderState::CopyFrom(const RenderState& other)
+{
+    lastDrawWord = other.lastDrawWord;
+    textureFactor = other.textureFactor;
+    alphaReference = other.alphaReference;
+    textureIndex = other.textureIndex;
+    textureObject = other.textureObject;
+    mode = other.mode;
+    alphaForce = other.alphaForce;
+    colourWriteOverride = other.colourWriteOverride;
+    overrideRGB = other.overrideRGB;
+    overrideAlpha = other.overrideAlpha;
+    device = other.device;
+    dirty = other.dirty;
+    enabled = other.enabled;
+    fogRequested = other.fogRequested;
+    fogAllowed = other.fogAllowed;
+    fogColour = other.fogColour;
+    slopeScaleBias = other.slopeScaleBias;
+    depthBias = other.depthBias;
+    defaultDeclaration = other.defaultDeclaration;
+    std::memcpy(declarations, other.declarations, sizeof declarations);
+    format = other.format;
+    buffers[0] = other.buffers[0];
+    buffers[1] = other.buffers[1];
+    bound[0] = other.bound[0];
+    bound[1] = other.bound[1];
+    allowAlphaWrites = other.allowAlphaWrites;
+}
+
 void RenderState::UnbindStreams()
 {
     if (device)

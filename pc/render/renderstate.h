@@ -60,6 +60,8 @@ public:
     void SetDepthBias(float slopeScale, float bias);
     void CopyStreams(const RenderState& other);
     void CopyMode(const RenderState& other);
+    // Every field, as one snapshot (the deferred draw lists keep one per recorded draw).
+    void CopyFrom(const RenderState& other);
     void MarkStreamsDirty() { dirty |= RS_STREAMS; }
     void UnbindStreams();
     // The two-texture set-up of a material level: the second level's texture index and flags word, the

@@ -639,3 +639,12 @@ void RenderStateCache::RestoreFrom(RenderStateCache& saved)
     constants = saved.constants;
     palette = saved.palette;
 }
+
+void RenderStateCache::UseOwnMirror()
+{
+    constants = m_mirror;
+    palette = m_palette;
+    lightSets[0].constants = &m_mirror[RSC_AMBIENT_REGISTER];
+    lightSets[1].constants = m_set1;
+    dirty = 0xFFFFFFFFu;
+}

@@ -109,6 +109,8 @@ public:
 
     void CopyFrom(const RenderStateCache& source);
     void RestoreFrom(RenderStateCache& saved);
+    // Back on this instance's own register mirror, palette and light blocks after RestoreFrom, all dirty.
+    void UseOwnMirror();
     static std::uint32_t DirtyMaskFromKey(std::uint32_t word0);
 
     std::uint32_t dirty = 0xFFFFFFFFu;

@@ -1,5 +1,6 @@
 #include "engine/collision/zoneoptions.h"
 #include "engine/modifiers/renderoptionlocks.h"
+#include "pc/render/pcpostprocess.h"
 #include "pc/render/renderoptions.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,58 @@
 
 namespace
 {
+constexpr int kZoneOptions[] = {21, 22, 25, 26, 27};
+
+// Keeps every parameter as written, so that the blending's arithmetic is seen without an effect's own
+// clamping.
+class StoredParameters : public PCPostEffect
+{
+public:
+    StoredParameters() : PCPostEffect(&g_PCPostProcessManager) {}
+    bool IsAvailable() override { return true; }
+    void SetParam(int number, float value) override
+    {
+        if (number >= 0 && number < 8)
+        {
+            values_[number] = value;
+        }
+    }
+    float GetParam(int number) override { return number >= 0 && number < 8 ? values_[number] : 0.0f; }
+    void Render() override {}
+    void RestoreDevice() override {}
+    void ReleaseDevice() override {}
+
+private:
+    float values_[8] = {};
+};
+
+class ZoneOptions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const int id : kZoneOptions)
+        {
+            saved_[id] = g_PCPostProcessManager.effects[id];
+            g_PCPostProcessManager.effects[id] = new StoredParameters;
+        }
+        savedBits_ = g_PCPostProcessManager.optionBits;
+    }
+    void TearDown() override
+    {
+        for (const int id : kZoneOptions)
+        {
+            delete g_PCPostProcessManager.effects[id];
+            g_PCPostProcessManager.effects[id] = saved_[id];
+        }
+        g_PCPostProcessManager.optionBits = savedBits_;
+    }
+
+private:
+    PCPostEffect* saved_[PC_OPTION_COUNT] = {};
+    std::uint32_t savedBits_ = 0;
+};
+
 std::vector<float> Parameters(int id, int count)
 {
     std::vector<float> values;
@@ -18,9 +71,11 @@ std::vector<float> Parameters(int id, int count)
     return values;
 }
 
+// Option 21 is not switched through the option set: its bit is set here directly.
 void Set(int id, bool on, const std::vector<float>& values)
 {
-    DISP_SetRenderOption(id, on);
+    std::uint32_t& bits = g_PCPostProcessManager.optionBits;
+    bits = on ? bits | 1u << id : bits & ~(1u << id);
     for (std::size_t n = 0; n < values.size(); ++n)
     {
         DISP_SetRenderOptionParam(id, static_cast<int>(n), values[n]);
@@ -28,7 +83,7 @@ void Set(int id, bool on, const std::vector<float>& values)
 }
 } // namespace
 
-TEST(ZoneOptions, Option21)
+TEST_F(ZoneOptions, Option21)
 {
     const COL_ZoneOption21 zone{0x5, {30, 40, 50, 60, 70}}; // parameters 3, 5, 4, 2, 7
     struct Case
@@ -46,7 +101,7 @@ TEST(ZoneOptions, Option21)
         {true, current, 0.5f, {0, 1, 35, 25, 40, 40, 1, 60}, true},           // at 0.5 the bits stay
         {true, current, 0.51f, {1, 0, 36, 25, 40, 40, 1, 60}, true},          // above it the zone's
         {false, current, 0.0f, {1, 0, 60, 30, 50, 0, 1, 70}, false},          // off: from the zone, 5 from 0
-        {true, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, false},
+        {true, {0, 0, 0, 0, 0, 0, 0, 0}, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, true}, // the set never switches 21
     };
     for (const Case& c : cases)
     {
@@ -63,7 +118,7 @@ TEST(ZoneOptions, Option21)
     EXPECT_EQ(copy.words[4], 70u);
 }
 
-TEST(ZoneOptions, Options22And25)
+TEST_F(ZoneOptions, Options22And25)
 {
     Set(22, true, {100.7f});
     COL_BlendZoneOption22(200, 0.0f);
@@ -89,7 +144,7 @@ TEST(ZoneOptions, Options22And25)
     EXPECT_TRUE(DISP_IsRenderOptionOn(25));
 }
 
-TEST(ZoneOptions, Options26And27)
+TEST_F(ZoneOptions, Options26And27)
 {
     const std::uint8_t tint[4] = {10, 0, 0, 64};
     Set(26, false, {});
@@ -113,7 +168,7 @@ TEST(ZoneOptions, Options26And27)
     EXPECT_FALSE(DISP_IsRenderOptionOn(27)); // parameter 5 truncated to 0
 }
 
-TEST(ZoneOptions, LockedOptionsAreNeverTouched)
+TEST_F(ZoneOptions, LockedOptionsAreNeverTouched)
 {
     MDF_LockRenderOptionBlend(-1, 1);
     const COL_ZoneOption21 zone21{0x7, {1, 2, 3, 4, 5}};

@@ -9,6 +9,8 @@
 #include "pc/render/renderstatecache.h"
 #include "tests/support/window_journal.h"
 
+#include <algorithm>
+
 namespace
 {
 std::vector<std::string> g_log;
@@ -47,6 +49,20 @@ std::int32_t RendererTest::Attach()
     attached_ = true;
     device_ = g_PCRender.device;
     return status;
+}
+
+void RendererTest::AttachForFrame()
+{
+    ASSERT_EQ(Attach(), 0);
+    DISP_CurrentContext = context_;
+    PCBeginFrame();
+}
+
+std::vector<PLAT_D3DDrawRecord> RendererTest::DrawsSince(std::size_t before) const
+{
+    std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
+    frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(std::min(before, frame.size())));
+    return frame;
 }
 
 void RendererTest::Detach()

@@ -23,6 +23,10 @@ protected:
     void TearDown() override;
     // Attaches the window; the driver's status.
     std::int32_t Attach();
+    // Attaches, makes the context current and starts a frame on the off-screen target.
+    void AttachForFrame();
+    // The draws of the current frame after the first `before`.
+    std::vector<PLAT_D3DDrawRecord> DrawsSince(std::size_t before) const;
     void Detach();
 
     // The lines logged and sent to the debugger output since the last take.

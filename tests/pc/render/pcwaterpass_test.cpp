@@ -1,0 +1,121 @@
+#include "pc/render/pcwaterpass.h"
+
+#include "engine/modifiers/watermdf.h"
+#include "pc/render/pcbuffers.h"
+#include "pc/render/pcdriver.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/renderstate.h"
+#include "tests/pc/render/renderer_fixture.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct WaterVertex
+{
+    float x, y, z, nx, ny, nz;
+    std::uint32_t colour;
+    float u, v;
+};
+
+std::vector<OBJ_GameObject*> g_drawn;
+
+// A surface that draws one quad, as the water modifiers do.
+void DrawSurface(OBJ_GameObject* object, MDF_WaterData*)
+{
+    g_drawn.push_back(object);
+    PCWaterPass::DrawQuad({{-1.0f, 1.0f}, {-1.0f, 1.0f}, {0.1f, 0.2f, 0.3f, 0.4f}});
+}
+
+OBJ_GameObject* Object(int n)
+{
+    static std::uint8_t storage[16];
+    return reinterpret_cast<OBJ_GameObject*>(&storage[n]);
+}
+
+class WaterPassTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        AttachForFrame();
+        g_drawn.clear();
+    }
+
+    void TearDown() override
+    {
+        MDF_SetWaterData(Object(0), nullptr);
+        water_.Clear();
+        RendererTest::TearDown();
+    }
+
+    PCWaterPass& water_ = g_PCWaterPass;
+    MDF_WaterData record_{1, {}, -1, 0xFF336699u, DrawSurface};
+};
+} // namespace
+
+TEST_F(WaterPassTest, TheListHoldsTenSurfacesForOneFrame)
+{
+    const MATH_Matrix m = MATH_IdentityMatrix;
+    for (int i = 0; i < 11; ++i)
+    {
+        water_.Add(Object(i), &m);
+    }
+    EXPECT_EQ(water_.count, 10);
+    EXPECT_EQ(water_.IsWater(Object(9)), 1);
+    EXPECT_EQ(water_.IsWater(Object(10)), 0);
+    water_.Clear();
+    EXPECT_EQ(water_.IsWater(Object(0)), 0);
+}
+
+TEST_F(WaterPassTest, AnEmptyListTouchesNothing)
+{
+    const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
+    IDirect3DSurface9* target = nullptr;
+    water_.Render();
+    device_->GetRenderTarget(0, &target);
+    EXPECT_EQ(target, g_PCRender.offscreenSurface);
+    target->Release();
+    EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), before);
+    EXPECT_EQ(g_RenderState.enabled, 1u);
+}
+
+TEST_F(WaterPassTest, EachSurfaceDrawsIntoTheMaskThenOverTheScene)
+{
+    MDF_SetWaterData(Object(0), &record_);
+    const MATH_Matrix m = MATH_IdentityMatrix;
+    water_.Add(Object(0), &m);
+    const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
+    water_.Render();
+    EXPECT_EQ(g_drawn, (std::vector<OBJ_GameObject*>{Object(0), Object(0)}));
+    EXPECT_EQ(record_.drawnThisFrame, 1); // cleared after the mask, set again by the second draw
+    std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
+    ASSERT_EQ(frame.size() - before, 3u); // mask quad, scene copy, surface
+    const PLAT_D3DDrawRecord& surface = frame.back();
+    EXPECT_EQ(surface.type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(surface.primitiveCount, 2u);
+    for (int stage = 1; stage < 4; ++stage)
+    {
+        EXPECT_EQ(surface.textures[stage], g_PCPostProcessManager.targetA.texture) << stage;
+    }
+    WaterVertex quad[4];
+    std::memcpy(quad, g_PCRender.sharedVertices->host + static_cast<std::size_t>(surface.startVertex) * 36,
+                sizeof quad);
+    const float expected[4][3] = {{-1, -1, 0.1f}, {-1, 1, 0.2f}, {1, -1, 0.3f}, {1, 1, 0.4f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(quad[i].x, expected[i][0]);
+        EXPECT_EQ(quad[i].y, expected[i][1]);
+        EXPECT_EQ(quad[i].z, expected[i][2]);
+        EXPECT_EQ(quad[i].nz, 1.0f);
+        EXPECT_EQ(quad[i].colour, 0u);
+    }
+    IDirect3DSurface9* target = nullptr;
+    device_->GetRenderTarget(0, &target);
+    EXPECT_EQ(target, g_PCRender.offscreenSurface);
+    target->Release();
+    EXPECT_EQ(g_RenderState.enabled, 1u);
+}

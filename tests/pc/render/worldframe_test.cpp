@@ -1,0 +1,129 @@
+#include "engine/modifiers/halomdf.h"
+#include "engine/modifiers/watermdf.h"
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcdriver.h"
+#include "pc/render/pcheatdistortion.h"
+#include "pc/render/pcocclusion.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pcwaterpass.h"
+#include "pc/render/renderoptions.h"
+#include "pc/render/renderstatecache.h"
+#include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/world_frame_passes.h"
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// What a frame's draws did, without the addresses a reset renews.
+std::string Signature(const std::vector<PLAT_D3DDrawRecord>& frame)
+{
+    std::ostringstream out;
+    for (const PLAT_D3DDrawRecord& draw : frame)
+    {
+        out << draw.call << ' ' << draw.type << ' ' << draw.primitiveCount << ' ' << draw.vertexCount << ' '
+            << (draw.pixelShader != nullptr) << ' ' << draw.fvf << ' ' << draw.elements.size() << " t";
+        for (IDirect3DBaseTexture9* texture : draw.textures)
+        {
+            out << (texture != nullptr);
+        }
+        for (const auto& [state, value] : draw.states)
+        {
+            out << ' ' << value;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+class WorldFrameTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
+        ASSERT_EQ(Attach(), 0);
+        DISP_CurrentContext = context_;
+        context_->camera.placement = MATH_IdentityMatrix;
+        context_->camera.worldToView = MATH_IdentityMatrix;
+        PLAT_D3D_WatchStates({D3DRS_ALPHABLENDENABLE, D3DRS_COLORWRITEENABLE, D3DRS_ZFUNC, D3DRS_FILLMODE});
+        PLAT_D3D_SetOcclusionSamples(16);
+        for (int id = 0; id < 31; ++id)
+        {
+            DISP_SetRenderOption(id, 1);
+        }
+        const struct
+        {
+            int id, parameter;
+            float value;
+        } parameters[] = {{1, 0, 0.5f},   {8, 0, 0.9f},     {17, 0, 3.0f},  {17, 9, 128.0f}, {25, 0, 200.0f},
+                          {26, 0, 200.0f}, {27, 1, 16.0f}, {29, 1, 128.0f}, {21, 6, 1.0f}};
+        for (const auto& p : parameters)
+        {
+            DISP_SetRenderOptionParam(p.id, p.parameter, p.value);
+        }
+    }
+
+    void TearDown() override
+    {
+        g_PCOcclusionManager.ReleaseAll();
+        MDF_SetWaterData(WaterObject(), nullptr);
+        g_PCWaterPass.Clear();
+        RendererTest::TearDown();
+    }
+
+    static OBJ_GameObject* WaterObject()
+    {
+        static std::uint8_t storage;
+        return reinterpret_cast<OBJ_GameObject*>(&storage);
+    }
+
+    // One frame: the objects leave an alpha-mask entry, a halo, a water surface and a heat source; then the
+    // passes run.
+    std::string Frame()
+    {
+        PCBeginFrame();
+        MDF_SetWaterData(WaterObject(), &water_);
+        const MATH_Matrix identity = MATH_IdentityMatrix;
+        g_PCWaterPass.Clear();
+        g_PCWaterPass.Add(WaterObject(), &identity);
+        auto* triangle = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
+        g_RenderState.SetMode(0x8, 0, -1);
+        g_PCAlphaMaskList.Add(nullptr, nullptr, triangle, 1);
+        g_PCOcclusionManager.Request(&halo_);
+        const float position[3] = {0.0f, 0.0f, 1.0f};
+        g_PCHeatDistortion.AddSource(position, 2.0f, 2.0f, 4.0f);
+        TEST_RunWorldFramePasses();
+        context_->driver.v_Flip();
+        return Signature(PLAT_D3D_LastFrame(device_));
+    }
+
+    MDF_HaloData halo_{8.0f, 4.0f, 0.5f, 2.0f, nullptr};
+    MDF_WaterData water_{0, {}, -1, 0xFFFFFFFFu, [](OBJ_GameObject*, MDF_WaterData*) {
+                             PCWaterPass::DrawQuad({{-1.0f, 1.0f}, {-1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}});
+                         }};
+};
+} // namespace
+
+TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
+{
+    ASSERT_TRUE(PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES));
+    Frame(); // the afterimage skips the first frame after it is switched on
+    const std::string before = Frame();
+    EXPECT_EQ(Frame(), before);
+    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos); // the water surface
+    g_PCRender.ResetDevice();
+    g_PCRender.BeginScene();
+    EXPECT_EQ(Frame(), before);
+    EXPECT_EQ(Frame(), before);
+    for (const int id : {1, 8, 17, 21, 22, 25, 26, 27, 29})
+    {
+        EXPECT_EQ(DISP_IsRenderOptionOn(id), 1) << id;
+    }
+    EXPECT_EQ(DISP_GetRenderOptionParam(17, 9), 128.0f);
+}

@@ -1,0 +1,36 @@
+#include "tests/support/world_frame_passes.h"
+
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcheatdistortion.h"
+#include "pc/render/pcocclusion.h"
+#include "pc/render/pcpostprocess.h"
+#include "pc/render/pcsettings.h"
+#include "pc/render/pcwaterpass.h"
+#include "pc/render/renderstate.h"
+
+namespace
+{
+constexpr int kHaloSwitch = 6;
+constexpr int kHeatSwitch = 18;
+constexpr int kWaterSwitch = 7;
+} // namespace
+
+void TEST_RunWorldFramePasses()
+{
+    const PCRenderSettings& settings = PC_Settings();
+    g_PCAlphaMaskList.FlushAlphaMask();
+    if (settings.switches[kHaloSwitch] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
+    {
+        g_PCOcclusionManager.Render();
+    }
+    if (settings.switches[kWaterSwitch] && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
+    {
+        g_PCWaterPass.Render();
+    }
+    if (settings.switches[kHeatSwitch])
+    {
+        g_PCHeatDistortion.Render();
+    }
+    g_PCPostProcessManager.RenderFrame();
+    g_RenderState.Invalidate();
+}
