@@ -3,7 +3,7 @@
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
-#include "engine/gfx/screenfade.h"
+#include "engine/gfx/effectscript.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/screentexts.h"

@@ -2,7 +2,8 @@
 // headless device and the fake clock.
 #include "pc/app/video.h"
 
-#include "engine/gfx/screenfade.h"
+#include "engine/gfx/effect.h"
+#include "engine/world/world.h"
 #include "menu/menufade.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/localsettings.h"
@@ -51,7 +52,6 @@ protected:
         APP_Shell().localSettings = &local_;
         APP_Shell().videoFolder = (folder_.Path() / "Video").string() + "\\";
         VIDEO_Playback().keepSounds = false;
-        GFX_TakeScreenFades();
     }
 
     void TearDown() override
@@ -251,6 +251,10 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
 TEST_F(VideoTest, FramesReachTheTextureInOrderAndTheVideoEnds)
 {
     Write("order.bik", Frames(8));
+    // The end's screen fade goes into the current world's fixed effect list.
+    WOR_World* world = WOR_World_New();
+    WOR_World_Init(world, 16, true);
+    WOR_CurrentWorld = world;
     VIDEO_RequestPlay("order.bik", 0, 0, 1);
     std::vector<int> shown;
     while (VIDEO_Playing && shown.size() < 100)
@@ -267,7 +271,9 @@ TEST_F(VideoTest, FramesReachTheTextureInOrderAndTheVideoEnds)
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(VIDEO_Playing);
-    EXPECT_EQ(GFX_TakeScreenFades(), (std::vector<std::string>{"0x00000000 0 0.001 0.3"}));
+    EXPECT_NE(GFX_FindEffect(&world->effectLists[GFX_LIST_FIXED], 1023), nullptr);
+    WOR_World_Destroy(world);
+    WOR_CurrentWorld = nullptr;
 }
 
 TEST_F(VideoTest, EndsByKind)
