@@ -4,7 +4,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiik.h"
 #include "engine/base/vec3.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/ai_fixture.h"

@@ -3,7 +3,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifiersuspend.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"

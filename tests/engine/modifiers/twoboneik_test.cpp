@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     Chains, SolveTwoBones,
     ::testing::Values(Reach{"bent", {0.6f, 0.0f, 1.2f}, 1.0f, 1.0f, 1.0f, 1.0f},
                       Reach{"unequal", {1.0f, 0.0f, 1.0f}, 1.0f, 0.6f, 1.0f, 0.6f},
-                      // Out of reach: the chain lies straight toward the end instead of bending into NaN.
-                      Reach{"outOfReach", {0.0f, 3.0f, 3.0f}, 1.0f, 1.0f, 1.0f, std::sqrt(18.0f) - 1.0f},
+                      // The root's row 2 along the root-to-end line gives no side to bend toward.
+                      Reach{"hingeParallel", {0.0f, 0.0f, 1.5f}, 1.0f, 1.0f, -1.0f, -1.0f},
                       Reach{"endOnRoot", {0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, -1.0f, -1.0f}),
     [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });

@@ -2,7 +2,7 @@
 #include "engine/base/matrix.h"
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/anilookat.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/anichannels.h"

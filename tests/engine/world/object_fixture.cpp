@@ -2,7 +2,7 @@
 
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/passjournal.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"

@@ -4,7 +4,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifierentries.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"

@@ -3,7 +3,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"

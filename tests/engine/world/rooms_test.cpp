@@ -3,7 +3,7 @@
 #include "engine/base/matrix.h"
 #include "engine/display/camera.h"
 #include "engine/loading/handles.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/roommdf.h"
 #include "engine/world/objlists.h"
 #include "engine/world/shellhooks.h"

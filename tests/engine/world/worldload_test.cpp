@@ -6,7 +6,7 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -513,7 +513,7 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         visual->flags = c.visualFlags;
         if (c.typeSixModifier)
         {
-            MDF_RegisterTypes();
+            MDF_RegisterModifierTypes();
             static const MDF_TypeEntry six{6, nullptr, nullptr, nullptr};
             auto* node = static_cast<MDF_Modifier*>(OBJ_AllocZeroed(sizeof(MDF_Modifier)));
             node->type = &six;

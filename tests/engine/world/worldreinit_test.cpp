@@ -1,6 +1,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"

@@ -1,7 +1,7 @@
 #include "engine/world/worldtables.h"
 
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "tests/engine/world/object_fixture.h"
@@ -153,14 +153,14 @@ TEST(WorldTables, ModifierListsAAndBAndPassiveFlags)
     AddModifier(onlyB, 41, 0x4000000);
     WOR_AddObject(current.world, both, both->identityFlags);
     WOR_AddObject(current.world, onlyB, onlyB->identityFlags);
-    EXPECT_TRUE(WOR_Table_Contains(&current.world->modifierListA, both));
-    EXPECT_FALSE(WOR_Table_Contains(&current.world->modifierListB, both));
-    EXPECT_TRUE(WOR_Table_Contains(&current.world->modifierListB, onlyB));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->updatePassTable, both));
+    EXPECT_FALSE(WOR_Table_Contains(&current.world->frameTable, both));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, onlyB));
     EXPECT_EQ(both->passiveFlags, 0x2 | 0x10);
     EXPECT_EQ(onlyB->passiveFlags, 0x4);
     EXPECT_TRUE(WOR_Table_Contains(&current.world->passive[2], both));
     WOR_RemoveObject(current.world, both);
-    EXPECT_FALSE(WOR_Table_Contains(&current.world->modifierListA, both));
+    EXPECT_FALSE(WOR_Table_Contains(&current.world->updatePassTable, both));
     EXPECT_FALSE(WOR_Table_Contains(&current.world->passive[2], both));
     EXPECT_EQ(both->secondFlags & 0x600000, 0x600000u);
     WOR_RemoveObject(current.world, onlyB);

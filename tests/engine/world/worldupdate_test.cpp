@@ -1,4 +1,4 @@
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -22,7 +22,7 @@ const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWo
                       "AI_RaiseWorldEvent"};
 const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
                          "OBJ_UpdateHierarchyPass"};
-const Calls kTail = {"MDF_WorldApplyPass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
+const Calls kTail = {"MDF_ApplyUpdatePass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
 
 int g_viewUpdates = 0;
 } // namespace
@@ -40,8 +40,8 @@ TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
         Calls first;
         Calls second;
     };
-    const Calls pre = {"MDF_RunFlaggedPreFrame"};
-    const Calls post = {"MDF_RunFlaggedPostFrame"};
+    const Calls pre = {"WOR_ApplyFrameModifierTable"};
+    const Calls post = {"WOR_UnapplyFrameModifierTable"};
     const Calls plain = JoinCalls({pre, kFrame, kTail, post});
     const Row rows[] = {
         {"normal", false, false, false, VCR_STATE_IDLE, false, plain, plain},
@@ -140,7 +140,7 @@ TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
         node->data = reinterpret_cast<void*>(mod.tag);
     }
     WOR_AddObject(world, object, object->identityFlags);
-    ASSERT_TRUE(WOR_Table_Contains(&world->modifierListB, object));
+    ASSERT_TRUE(WOR_Table_Contains(&world->frameTable, object));
     Calls operations;
     g_operations = &operations;
     WOR_UpdatePass(world);
