@@ -33,6 +33,13 @@ std::uint32_t Hash(std::int32_t value)
     return (n * (n * n * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
 }
 
+// The fraction left by a truncation: in [0, 1] for any input, a saturated one included.
+float Fraction(float x, std::int32_t whole)
+{
+    const float f = x - static_cast<float>(whole);
+    return f >= 0.0f ? (f <= 1.0f ? f : 1.0f) : 0.0f;
+}
+
 float Smooth(float t)
 {
     return t * t * (3.0f - 2.0f * t);
@@ -53,7 +60,7 @@ float MATH_GradientNoise1(float x)
 {
     const float t = x + 4096.0f;
     const std::int32_t i = Truncate(t);
-    const float r0 = t - static_cast<float>(i);
+    const float r0 = Fraction(t, i);
     const float r1 = r0 - 1.0f;
     const MATH_NoiseTableSet& tables = MATH_NoiseTables;
     const float u = r0 * tables.g1[tables.p[i & 255]];
@@ -82,7 +89,7 @@ float MATH_ValueNoise1(float x)
     {
         --k;
     }
-    const float f = x - static_cast<float>(k);
+    const float f = Fraction(x, k);
     const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(k) + 1u);
     return (1.0f - f) * MATH_SmoothHashNoise(k) + f * MATH_SmoothHashNoise(next);
 }
@@ -91,7 +98,7 @@ float MATH_JitterWave(float x, float bias, float jitter, float amplitudeJitter)
 {
     const float f = std::floor(x);
     const std::int32_t k = Truncate(f);
-    const float frac = x - f;
+    const float frac = Fraction(x, k);
     std::int32_t cell = k;
     float l = frac;
     if (jitter != 0.0f)
@@ -154,9 +161,9 @@ float MDF_GradientNoise2D(float x, float y)
     const std::int32_t bx1 = (bx0 + 1) & 255;
     const std::int32_t by0 = iy & 255;
     const std::int32_t by1 = (by0 + 1) & 255;
-    const float rx0 = tx - static_cast<float>(ix);
+    const float rx0 = Fraction(tx, ix);
     const float rx1 = rx0 - 1.0f;
-    const float ry0 = ty - static_cast<float>(iy);
+    const float ry0 = Fraction(ty, iy);
     const float ry1 = ry0 - 1.0f;
     const std::int32_t i = tables.p[bx0];
     const std::int32_t j = tables.p[bx1];

@@ -320,7 +320,8 @@ TEST(ModifierEntries, SetEntryCountKeepsZeroesFreesAndCaps)
 {
     AllocBalance balance;
     MDF_EntryData data{};
-    MDF_Modifier node{nullptr, 0, &data, nullptr};
+    MDF_Modifier node{};
+    node.data = &data;
     MDF_SetEntryCount(&node, 2);
     MDF_SetEntryValue(&node, 1, 42);
     MDF_SetEntryValue(&node, 0, -5);

@@ -143,7 +143,8 @@ TEST(WorldTables, PassiveListsAndTheHiddenObject)
     OBJ_GameObject_Remove(lit, 0);
 }
 
-TEST(WorldTables, ModifierListsAAndBAndPassiveFlags)
+// Each table is filled by its own flag: an object with both kinds of modifier is in both.
+TEST(WorldTables, UpdatePassAndFrameBracketTablesAndPassiveFlags)
 {
     CurrentWorld current;
     OBJ_GameObject* both = OBJ_GameObject_Create(0x2000);
@@ -154,7 +155,7 @@ TEST(WorldTables, ModifierListsAAndBAndPassiveFlags)
     WOR_AddObject(current.world, both, both->identityFlags);
     WOR_AddObject(current.world, onlyB, onlyB->identityFlags);
     EXPECT_TRUE(WOR_Table_Contains(&current.world->updatePassTable, both));
-    EXPECT_FALSE(WOR_Table_Contains(&current.world->frameTable, both));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, both));
     EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, onlyB));
     EXPECT_EQ(both->passiveFlags, 0x2 | 0x10);
     EXPECT_EQ(onlyB->passiveFlags, 0x4);

@@ -108,18 +108,20 @@ MDF_TypeEntry FrameType()
 {
     MDF_TypeEntry type{};
     type.id = 7;
-    type.preFrame = [](OBJ_GameObject*, MDF_Modifier* m)
-    { g_operations->push_back("pre " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
-    type.postFrame = [](OBJ_GameObject*, MDF_Modifier* m)
-    { g_operations->push_back("post " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
-    type.apply = [](OBJ_GameObject*, MDF_Modifier* m, void*)
-    { g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
+    type.apply = [](MDF_Modifier* m, void* argument)
+    {
+        g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data)) +
+                                (argument == m->owner ? " owner" : ""));
+    };
+    type.unapply = [](MDF_Modifier* m, void*)
+    { g_operations->push_back("unapply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
     return type;
 }
 } // namespace
 
-// The flagged list runs the frame operations first and last; the active objects' modifiers apply between.
-TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
+// An object with frame-bracket and update-pass modifiers is in both tables: the frame bracket runs first
+// and last (with the owner as the argument), the update pass between; disabled modifiers never run.
+TEST(WorldUpdatePass, FrameBracketAndUpdatePassModifiersBothRun)
 {
     CurrentWorld current;
     WOR_World* world = current.world;
@@ -131,9 +133,8 @@ TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
         std::uint32_t flags;
         std::uintptr_t tag;
     };
-    // Skipped (0x2000000) and unflagged modifiers have no frame operations; a skipped one is not applied.
-    for (const Mod& mod :
-         {Mod{MDF_F_FRAME_OPERATIONS, 1}, Mod{MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED, 2}, Mod{0, 3}})
+    for (const Mod& mod : {Mod{MDF_FLAG_FRAME, 1}, Mod{MDF_FLAG_FRAME | MDF_FLAG_DISABLED, 2},
+                           Mod{MDF_FLAG_UPDATE, 3}, Mod{MDF_FLAG_UPDATE | MDF_FLAG_DISABLED, 4}, Mod{0, 5}})
     {
         MDF_Modifier* node = AddModifier(object, 7, mod.flags);
         node->type = &type;
@@ -141,11 +142,12 @@ TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
     }
     WOR_AddObject(world, object, object->identityFlags);
     ASSERT_TRUE(WOR_Table_Contains(&world->frameTable, object));
+    ASSERT_TRUE(WOR_Table_Contains(&world->updatePassTable, object));
     Calls operations;
     g_operations = &operations;
     WOR_UpdatePass(world);
     g_operations = nullptr;
-    EXPECT_EQ(operations, (Calls{"pre 1", "apply 1", "apply 3", "post 1"}));
+    EXPECT_EQ(operations, (Calls{"apply 1 owner", "apply 3", "unapply 1"}));
     for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
     {
         m->data = nullptr;
