@@ -1,6 +1,7 @@
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/twoboneik.h"
 
@@ -11,4 +12,5 @@ void MDF_RegisterModifierTypes()
     MDF_IK_Register();
     MDF_ForceSource_Register();
     MDF_Sector_Register();
+    MDF_MusicZone_Register();
 }
