@@ -6,16 +6,20 @@
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/twoboneik.h"
 
+#include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/readers.h"
 #include "engine/world/forcefield.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/recorder.h"
 #include "tests/support/alloc_balance.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -315,4 +319,92 @@ TEST_F(ModifierList, SectorCopyNeverTakesBackTheOriginalsRegistration)
     EXPECT_EQ(copied->registeredHere, 0);
     EXPECT_EQ(copied->ownsObjects, 0);
     MDF_DestroyModifier(copy);
+}
+
+// Every registered type through create, load, copy, reinit, apply and destroy, with the owner's visual and
+// animation gone before the destroys (the object's removal order): the allocator comes back to its start.
+TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
+{
+    struct Row
+    {
+        std::uint32_t type;
+        Words block;
+    };
+    const Row rows[] = {
+        {16, InertBlock()},
+        {16, {0x101}},
+        {25, IkBlock(0.9f)},
+        {27, {1}},
+        {36, {1, 2, 0, 0, 0}},
+        {36, {2, 1, 3, 4, 0}},
+        {15, {0, 2}},
+        {15, {4, 9, 0, 0, 0}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.type);
+        AllocBalance balance;
+        const Words list = Join({Record(row.type, 0, row.block), {kEnd}});
+        ASSERT_EQ(Load(list), static_cast<std::int64_t>(list.size() * 4 - 4));
+        MDF_Modifier* loaded = m_object->extended->modifiers;
+        MDF_Modifier* copy = MDF_CreateModifier(m_object, row.type, loaded->data);
+        for (MDF_Modifier* m : {loaded, copy})
+        {
+            if (m->type->reinit)
+            {
+                m->type->reinit(m);
+            }
+            m->type->apply(m, m_object);
+            if (m->type->unapply)
+            {
+                m->type->unapply(m, m_object);
+            }
+        }
+        MDF_DestroyModifier(copy);
+        MDF_DestroyChain(m_object->extended->modifiers);
+        m_object->extended->modifiers = nullptr;
+        EXPECT_TRUE(balance.AtStart());
+    }
+}
+
+// The frame time: 0 outside the main loop, the father's factor for an attached object, negative while
+// the recorder plays back.
+TEST_F(ModifierList, FrameTimeTable)
+{
+    EXPECT_EQ(MDF_GetFrameTime(nullptr), 0.0f);
+    EXPECT_EQ(MDF_GetFrameTime(m_object), 0.0f);
+    ENG_LoopRunning = 1;
+    const float savedFrame = TIM_Clock.frameTime;
+    TIM_Clock.frameTime = 0.02f;
+    m_object->extended->timeFactor = 2.0f;
+    OBJ_GameObject* father = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    father->extended->timeFactor = 3.0f;
+    OBJ_GameObject* child = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
+    child->base->hierarchy->father = father;
+    child->extended->timeFactor = 5.0f;
+    OBJ_GameObject* plain = OBJ_GameObject_Create(0);
+    struct Row
+    {
+        const char* name;
+        const OBJ_GameObject* object;
+        float seconds;
+    };
+    const Row rows[] = {{"own factor", m_object, 0.04f}, {"father's factor", child, 0.06f}, {"none", plain, 0.02f}};
+    for (const Row& row : rows)
+    {
+        EXPECT_FLOAT_EQ(MDF_GetFrameTime(row.object), row.seconds) << row.name;
+    }
+    VCR_Recorder recorder{};
+    recorder.state = VCR_STATE_REWINDING;
+    recorder.rewindStep = -16666;
+    VCR_Recorder* savedRecorder = std::exchange(ENG_Recorder, &recorder);
+    EXPECT_FLOAT_EQ(MDF_GetFrameTime(m_object), -2.0f * 0.016666f);
+    ENG_Recorder = savedRecorder;
+    ENG_LoopRunning = 0;
+    TIM_Clock.frameTime = savedFrame;
+    child->base->hierarchy->father = nullptr;
+    for (OBJ_GameObject* o : {plain, child, father})
+    {
+        OBJ_GameObject_Remove(o, 0);
+    }
 }

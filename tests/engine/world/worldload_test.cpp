@@ -513,11 +513,7 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         visual->flags = c.visualFlags;
         if (c.typeSixModifier)
         {
-            MDF_RegisterModifierTypes();
-            static const MDF_TypeEntry six{6, nullptr, nullptr, nullptr};
-            auto* node = static_cast<MDF_Modifier*>(OBJ_AllocZeroed(sizeof(MDF_Modifier)));
-            node->type = &six;
-            object->extended->modifiers = node;
+            AddModifier(object, 6, 0);
         }
         WOR_SetUpObject(world, object, 1);
         EXPECT_EQ(visual->flags & 0x80010000, c.want);
