@@ -338,7 +338,7 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         {36, {1, 2, 0, 0, 0}},
         {36, {2, 1, 3, 4, 0}},
         {15, {0, 2}},
-        {15, {4, 9, 0, 0, 0}},
+        {15, {12, 9, 0, 0, 0}},
     };
     for (const Row& row : rows)
     {
