@@ -14,6 +14,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
+#include "engine/world/rooms.h"
 #include "tests/support/alloc_balance.h"
 
 #include <gtest/gtest.h>
@@ -407,4 +408,26 @@ TEST_F(ModifierList, FrameTimeTable)
     {
         OBJ_GameObject_Remove(o, 0);
     }
+}
+
+// A version-0 sector record (4 bytes) registers a sector of key 0 at its first frame bracket and never
+// again; its destroy takes back only what it registered.
+TEST_F(ModifierList, SectorRegistersOnceAtTheFirstFrame)
+{
+    ROOM_Manager* manager = ROOM_GetManager();
+    const std::uint32_t rooms = manager->roomCount;
+    ASSERT_EQ(Load(Join({Record(36, 0, {0}), {kEnd}})), 12);
+    MDF_Modifier* sector = m_object->extended->modifiers;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        sector->type->apply(sector, m_object);
+        EXPECT_EQ(manager->roomCount, rooms + 1) << frame;
+    }
+    EXPECT_EQ(manager->rooms[rooms].object, m_object);
+    MDF_Modifier* copy = MDF_CreateModifier(m_object, 36, sector->data);
+    MDF_DestroyModifier(copy);
+    EXPECT_EQ(manager->roomCount, rooms + 1);
+    MDF_DestroyChain(sector);
+    m_object->extended->modifiers = nullptr;
+    EXPECT_EQ(manager->roomCount, rooms);
 }
