@@ -108,6 +108,7 @@ MDF_TypeEntry FrameType()
 {
     MDF_TypeEntry type{};
     type.id = 7;
+    type.destroy = [](MDF_Modifier*) {};
     type.apply = [](MDF_Modifier* m, void* argument)
     {
         g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data)) +
