@@ -17,7 +17,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/anistep.h"
@@ -223,7 +223,7 @@ public:
         LOA_InitAsyncReader();
         BIG_InitBinSizes(0);
         WOR_InitVisitedTable();
-        MDF_RegisterTypes();
+        MDF_RegisterModifierTypes();
         AI_InitGlobals();
         m_rotations[0] = ItemRotations(1);
         m_rotations[1] = ItemRotations(2);

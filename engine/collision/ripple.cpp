@@ -4,7 +4,6 @@
 #include "engine/base/matrix.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/texture.h"
-#include "engine/modifiers/renderrecord.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/ripplesteps.h"
 
@@ -172,13 +171,3 @@ void COL_UpdateRippleSurface(COL_RippleSurface* s)
     COL_RippleWaveStep(s);
 }
 
-void MDF_MarkModifierTextures(std::uint8_t* usage)
-{
-    for (const MDF_RenderRecord* record = MDF_RenderRecords; record; record = record->next)
-    {
-        if (record->texture >= 0)
-        {
-            usage[record->texture] = 1;
-        }
-    }
-}

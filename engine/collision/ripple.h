@@ -42,4 +42,3 @@ void COL_DisturbRippleSurfaces(OBJ_GameObject* object, std::uint32_t vertexCount
 void COL_UpdateActiveRippleSurfaces();
 void COL_UpdateRippleSurface(COL_RippleSurface* surface);
 // Marks in the byte map the texture of every type-6 modifier record that has one.
-void MDF_MarkModifierTextures(std::uint8_t* usage);

@@ -11,6 +11,7 @@
 #include "engine/loading/speedmode.h"
 #include "platform/addr32.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -32,6 +33,8 @@ LoadRequest* s_ring = nullptr;
 std::uint32_t s_capacity = 0;
 std::uint32_t s_head = 0;
 std::uint32_t s_tail = 0;
+// Every request ever queued, withdrawn ones taken back: marks are counts, so they survive a growth.
+std::uint64_t s_queued = 0;
 
 void GrowRing()
 {
@@ -106,6 +109,26 @@ void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback ca
     }
     s_ring[s_tail] = {key, address, callback, flags};
     s_tail = (s_tail + 1) % s_capacity;
+    ++s_queued;
+}
+
+std::uint64_t LOA_MarkRequests()
+{
+    LOA_LockGuard lock;
+    return s_queued;
+}
+
+void LOA_WithdrawRequestsSince(std::uint64_t mark)
+{
+    LOA_LockGuard lock;
+    if (mark >= s_queued || s_capacity == 0)
+    {
+        return;
+    }
+    const std::uint32_t waiting = (s_tail + s_capacity - s_head) % s_capacity;
+    const std::uint64_t count = std::min<std::uint64_t>(s_queued - mark, waiting);
+    s_tail = static_cast<std::uint32_t>((s_tail + s_capacity - count) % s_capacity);
+    s_queued -= count;
 }
 
 void LOA_Resolve()

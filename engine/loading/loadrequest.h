@@ -25,6 +25,11 @@ void LOA_Resolve();
 // The key of the request being served (at the head of the ring); 0xFFFFFFFF when the ring is empty.
 std::uint32_t LOA_GetResolvingKey();
 
+// A mark of the requests queued so far, and the withdrawal of every request queued since a mark that is
+// still waiting: a block that fails after queueing requests into its half-built record takes them back.
+std::uint64_t LOA_MarkRequests();
+void LOA_WithdrawRequestsSince(std::uint64_t mark);
+
 // Empties the ring (LOA_ResetMaps and LOA_FreeMaps).
 void LOA_EmptyRequestRing();
 // Re-creates the position and address maps (loadermaps.h) and empties the ring, under the loader lock.

@@ -1,7 +1,7 @@
 #include "engine/modifiers/modifierentries.h"
 
 #include "engine/base/matrix.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -91,7 +91,7 @@ std::uintptr_t MDF_GetDataWord(const MDF_Modifier* node, int n)
 
 MDF_Modifier* MDF_FindLinkModifier(const OBJ_GameObject* object)
 {
-    return object->extended ? MDF_FindModifier(object, MDF_TYPE_LINK, 0, 0) : nullptr;
+    return object->extended ? MDF_FindModifier(object, MDF_TYPE_LINK, 1, 0) : nullptr;
 }
 
 int MDF_CountEntryObjects(const MDF_Modifier* node)

@@ -1,87 +1,135 @@
-// stand-in: see modifierpasses.h.
 #include "engine/modifiers/modifierpasses.h"
 
+#include "engine/display/displaycontext.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 
 namespace
 {
-using FrameOperation = void (*)(OBJ_GameObject*, MDF_Modifier*);
+using Operation = void (*MDF_TypeEntry::*)(MDF_Modifier*, void*);
 
-void RunFlagged(WOR_ObjectTable* table, FrameOperation MDF_TypeEntry::*slot)
+MDF_Modifier* ListOf(const OBJ_GameObject* object)
 {
-    WOR_Table_ForEach(
-        table,
-        [&](OBJ_GameObject* object)
+    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended
+               ? object->extended->modifiers
+               : nullptr;
+}
+
+void* GraphicObjectOf(const OBJ_GameObject* object)
+{
+    return object->base && object->base->visual ? object->base->visual->graphicObject : nullptr;
+}
+
+// Runs the operation of every enabled modifier that the selection accepts.
+template <class Select>
+void Walk(OBJ_GameObject* object, Operation operation, void* argument, bool setCurrent, Select select)
+{
+    for (MDF_Modifier* m = ListOf(object); m; m = m->next)
+    {
+        if ((m->flags & MDF_FLAG_DISABLED) || !select(m->flags) || !(m->type->*operation))
         {
-            if (!object->extended)
-            {
-                return;
-            }
-            for (MDF_Modifier* modifier = object->extended->modifiers; modifier; modifier = modifier->next)
-            {
-                if ((modifier->flags & (MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED)) == MDF_F_FRAME_OPERATIONS &&
-                    modifier->type && modifier->type->*slot)
-                {
-                    (modifier->type->*slot)(object, modifier);
-                }
-            }
-        });
+            continue;
+        }
+        if (setCurrent && DISP_CurrentContext)
+        {
+            DISP_CurrentContext->currentObject = object;
+        }
+        (m->type->*operation)(m, argument);
+    }
+}
+
+bool Drawing(std::uint32_t flags)
+{
+    return !(flags & MDF_PASS_BITS);
+}
+
+bool Display(std::uint32_t flags)
+{
+    return flags & MDF_FLAG_DISPLAY;
+}
+
+bool Frame(std::uint32_t flags)
+{
+    return flags & MDF_FLAG_FRAME;
 }
 } // namespace
 
-void MDF_RunFlaggedPreFrame(WOR_ObjectTable* table)
+void MDF_ApplyAll(OBJ_GameObject* object)
 {
-    RunFlagged(table, &MDF_TypeEntry::preFrame);
+    if (ListOf(object))
+    {
+        Walk(object, &MDF_TypeEntry::apply, GraphicObjectOf(object), false, Drawing);
+    }
 }
 
-void MDF_RunFlaggedPostFrame(WOR_ObjectTable* table)
+void MDF_UnapplyAll(OBJ_GameObject* object)
 {
-    RunFlagged(table, &MDF_TypeEntry::postFrame);
+    if (ListOf(object))
+    {
+        Walk(object, &MDF_TypeEntry::unapply, GraphicObjectOf(object), false, Drawing);
+    }
 }
 
-void MDF_WorldApplyPass(WOR_World* world)
+void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
 {
-    WOR_Table_ForEach(&world->active,
+    if (ListOf(object))
+    {
+        Walk(object, &MDF_TypeEntry::apply, GraphicObjectOf(object), true,
+             [mask](std::uint32_t flags) { return (flags & mask) != 0; });
+    }
+}
+
+void MDF_UnapplyDisplayPass(OBJ_GameObject* object)
+{
+    if (ListOf(object))
+    {
+        Walk(object, &MDF_TypeEntry::unapply, GraphicObjectOf(object), true, Display);
+    }
+}
+
+void MDF_ApplyUpdatePass(WOR_World* world)
+{
+    WOR_Table_ForEach(&world->updatePassTable,
                       [](OBJ_GameObject* object)
                       {
                           if (!(object->secondFlags & (OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN)))
                           {
-                              MDF_RunPass(object, 0);
+                              MDF_ApplyPhase(object, MDF_FLAG_UPDATE);
                           }
                       });
 }
 
-void MDF_RunPass(OBJ_GameObject* object, std::uint32_t mask)
+void WOR_ApplyFrameModifiers(OBJ_GameObject* object)
 {
-    if (!object->extended)
-    {
-        return;
-    }
-    void* graphicObject = (object->identityFlags & OBJ_ID_VISUAL) && object->base && object->base->visual
-                              ? object->base->visual->graphicObject
-                              : nullptr;
-    for (MDF_Modifier* modifier = object->extended->modifiers; modifier; modifier = modifier->next)
-    {
-        if (!(modifier->flags & MDF_F_SKIPPED) && (modifier->flags & mask) == mask && modifier->type &&
-            modifier->type->apply)
-        {
-            modifier->type->apply(object, modifier, graphicObject);
-        }
-    }
+    Walk(object, &MDF_TypeEntry::apply, object, false, Frame);
 }
 
-void MDF_RunSecondPass(OBJ_GameObject* object) {}
+void WOR_UnapplyFrameModifiers(OBJ_GameObject* object)
+{
+    Walk(object, &MDF_TypeEntry::unapply, object, false, Frame);
+}
 
-void MDF_ActivationStep() {}
+void WOR_ApplyFrameModifierTable(WOR_ObjectTable* table)
+{
+    WOR_Table_ForEach(table, WOR_ApplyFrameModifiers);
+}
 
-void MDF_Type6DisplayStep() {}
+void WOR_UnapplyFrameModifierTable(WOR_ObjectTable* table)
+{
+    WOR_Table_ForEach(table, WOR_UnapplyFrameModifiers);
+}
 
-void MDF_GridSimulationStep() {}
-
-void MDF_DisplaySteps() {}
-
-void MDF_RefreshTwoBoneModifiers(OBJ_GameObject* object) {}
+bool MDF_HasFlag(const OBJ_GameObject* object, std::uint32_t mask)
+{
+    for (const MDF_Modifier* m = ListOf(object); m; m = m->next)
+    {
+        if (m->flags & mask)
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,6 +1,6 @@
-// stand-in: the modifier types are not built yet, so the display steps of the modifiers (activation,
-// type 6, grid simulation and the two late steps) and the two-bone refresh do nothing. The per-object
-// passes walk the modifier lists for real and call whatever operations a type record carries.
+// The walkers that run an object's modifiers at fixed points of the frame: the drawing pass around a
+// visual's geometry, the display pass around an object's drawing (and the channel placement of a pose),
+// the update pass of a world and the frame bracket around a world's update.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,21 @@ struct OBJ_GameObject;
 struct WOR_World;
 struct WOR_ObjectTable;
 
-// The pre-frame or post-frame operation of every modifier with flag 0x4000000 and not 0x2000000, for
-// every live object of the table.
-void MDF_RunFlaggedPreFrame(WOR_ObjectTable* table);
-void MDF_RunFlaggedPostFrame(WOR_ObjectTable* table);
-// Applies the modifiers of the world's active objects whose second flags lack 0x200004.
-void MDF_WorldApplyPass(WOR_World* world);
-// The apply operation of every modifier not marked 0x2000000 whose flags meet the mask (every one for
-// mask 0), with the object's graphic object.
-void MDF_RunPass(OBJ_GameObject* object, std::uint32_t mask);
-// The second apply operation of the modifiers with flag 0x1000000 (no type has one yet).
-void MDF_RunSecondPass(OBJ_GameObject* object);
-void MDF_ActivationStep();
-void MDF_Type6DisplayStep();
-void MDF_GridSimulationStep();
-void MDF_DisplaySteps();
-// The two-bone modifiers of the channels of an animated object take the new pose.
-void MDF_RefreshTwoBoneModifiers(OBJ_GameObject* object);
+// The drawing pass: modifiers with none of the pass bits, with the graphic object.
+void MDF_ApplyAll(OBJ_GameObject* object);
+void MDF_UnapplyAll(OBJ_GameObject* object);
+// Apply of every enabled modifier whose flags share a bit with the mask; the owner is made the display
+// context's current object before each call.
+void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask);
+// Unapply of every enabled display-pass modifier.
+void MDF_UnapplyDisplayPass(OBJ_GameObject* object);
+// The update pass over the world's update-pass table (objects hidden or not shown skipped).
+void MDF_ApplyUpdatePass(WOR_World* world);
+
+// The frame bracket of one object (with the object itself as the argument) and of a whole table.
+void WOR_ApplyFrameModifiers(OBJ_GameObject* object);
+void WOR_UnapplyFrameModifiers(OBJ_GameObject* object);
+void WOR_ApplyFrameModifierTable(WOR_ObjectTable* table);
+void WOR_UnapplyFrameModifierTable(WOR_ObjectTable* table);
+// True when any modifier of the object carries a bit of the mask.
+bool MDF_HasFlag(const OBJ_GameObject* object, std::uint32_t mask);

@@ -1,56 +1,117 @@
 #include "engine/modifiers/noise.h"
 
+#include "engine/base/fasttables.h"
+
 #include <cmath>
-#include <cstdint>
 
 namespace
 {
-// The integer hash, in 32-bit arithmetic that wraps.
-std::uint32_t Hash(std::int32_t n)
+// Inputs come from data and scripts: NaN and values past the int range saturate instead of being
+// undefined conversions.
+std::int32_t Truncate(float x)
 {
-    std::uint32_t x = static_cast<std::uint32_t>(n);
-    x ^= x << 13;
-    return (x * (x * x * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
+    if (!(x == x))
+    {
+        return 0;
+    }
+    if (x >= 2147483520.0f)
+    {
+        return 2147483647;
+    }
+    if (x <= -2147483648.0f)
+    {
+        return -2147483647 - 1;
+    }
+    return static_cast<std::int32_t>(x);
 }
 
-float Hash01(std::int32_t n)
+// The hash wraps in 32 bits, so it is computed unsigned.
+std::uint32_t Hash(std::int32_t value)
+{
+    std::uint32_t n = static_cast<std::uint32_t>(value);
+    n ^= n << 13;
+    return (n * (n * n * 15731u + 789221u) - 771171059u) & 0x7FFFFFFFu;
+}
+
+// The fraction left by a truncation: in [0, 1] for any input, a saturated one included.
+float Fraction(float x, std::int32_t whole)
+{
+    const float f = x - static_cast<float>(whole);
+    return f >= 0.0f ? (f <= 1.0f ? f : 1.0f) : 0.0f;
+}
+
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float Knot(std::int32_t j, float jitter)
+{
+    return jitter * (MATH_HashNoise01(static_cast<std::int32_t>(17u * static_cast<std::uint32_t>(j))) - 0.5f);
+}
+
+std::int32_t Times97(std::int32_t n)
+{
+    return static_cast<std::int32_t>(97u * static_cast<std::uint32_t>(n));
+}
+} // namespace
+
+float MATH_GradientNoise1(float x)
+{
+    const float t = x + 4096.0f;
+    const std::int32_t i = Truncate(t);
+    const float r0 = Fraction(t, i);
+    const float r1 = r0 - 1.0f;
+    const MATH_NoiseTableSet& tables = MATH_NoiseTables;
+    const float u = r0 * tables.g1[tables.p[i & 255]];
+    const float v = r1 * tables.g1[tables.p[(i + 1) & 255]];
+    const float s = r0 * r0 * (3.0f - 2.0f * r0);
+    return u + (v - u) * s;
+}
+
+float MATH_HashNoise01(std::int32_t n)
 {
     return static_cast<float>(Hash(n)) / 2147483648.0f;
 }
 
-// A knot's shift from its integer place.
-float KnotShift(std::int32_t j, float jitter)
+float MATH_SmoothHashNoise(std::int32_t n)
 {
-    return jitter * (Hash01(17 * j) - 0.5f);
-}
-} // namespace
-
-float MDF_ValueNoise(float x)
-{
-    const float f = std::floor(x);
-    const auto k = static_cast<std::int32_t>(f);
-    const float frac = x - f;
-    return (1.0f - frac) * Hash01(k) + frac * Hash01(k + 1);
+    const auto noise = [](std::int32_t k) { return 1.0f - static_cast<float>(Hash(k)) / 1073741824.0f; };
+    const std::uint32_t u = static_cast<std::uint32_t>(n);
+    return noise(n) / 2.0f + noise(static_cast<std::int32_t>(u - 1u)) / 4.0f +
+           noise(static_cast<std::int32_t>(u + 1u)) / 4.0f;
 }
 
-float MDF_JitterNoise(float x, float bias, float jitter, float amplitudeJitter)
+float MATH_ValueNoise1(float x)
+{
+    std::int32_t k = Truncate(x);
+    if (x < 0.0f && k > -2147483647 - 1)
+    {
+        --k;
+    }
+    const float f = Fraction(x, k);
+    const std::int32_t next = static_cast<std::int32_t>(static_cast<std::uint32_t>(k) + 1u);
+    return (1.0f - f) * MATH_SmoothHashNoise(k) + f * MATH_SmoothHashNoise(next);
+}
+
+float MATH_JitterWave(float x, float bias, float jitter, float amplitudeJitter)
 {
     const float f = std::floor(x);
-    const auto k = static_cast<std::int32_t>(f);
-    const float frac = x - f;
+    const std::int32_t k = Truncate(f);
+    const float frac = Fraction(x, k);
     std::int32_t cell = k;
     float l = frac;
     if (jitter != 0.0f)
     {
-        const float r = KnotShift(k, jitter);
-        const float t = KnotShift(k + 1, jitter) + 1.0f;
+        const float r = Knot(k, jitter);
+        const float t = Knot(k + 1, jitter) + 1.0f;
         float start = r;
         float end = t;
         float position = frac;
         if (frac < r)
         {
             cell = k - 1;
-            start = KnotShift(k - 1, jitter);
+            start = Knot(k - 1, jitter);
             end = r + 1.0f;
             position = frac + 1.0f;
         }
@@ -58,10 +119,12 @@ float MDF_JitterNoise(float x, float bias, float jitter, float amplitudeJitter)
         {
             cell = k + 1;
             start = t - 1.0f;
-            end = KnotShift(k + 2, jitter) + 1.0f;
+            end = Knot(k + 2, jitter) + 1.0f;
             position = frac - 1.0f;
         }
-        l = (position - start) / (end - start);
+        // A jitter above 1 can fold a cell onto itself: its wave then stays at the cell's start.
+        l = end > start ? (position - start) / (end - start) : 0.0f;
+        l = l < 0.0f ? 0.0f : l > 1.0f ? 1.0f : l;
     }
     if (cell & 1)
     {
@@ -75,14 +138,47 @@ float MDF_JitterNoise(float x, float bias, float jitter, float amplitudeJitter)
     {
         l = l / (bias * l + 1.0f - bias);
     }
-    const float s = l * l * (3.0f - 2.0f * l);
+    const float s = Smooth(l);
     if (amplitudeJitter == 0.0f)
     {
         return s;
     }
     const std::int32_t even = (cell & 1) ? cell + 1 : cell;
     const std::int32_t odd = (cell & 1) ? cell : cell + 1;
-    const float low = amplitudeJitter * Hash01(97 * even) * 0.5f;
-    const float highCut = amplitudeJitter * Hash01(97 * odd) * 0.5f;
+    const float low = amplitudeJitter * MATH_HashNoise01(Times97(even)) * 0.5f;
+    const float highCut = amplitudeJitter * MATH_HashNoise01(Times97(odd)) * 0.5f;
     return low + s * (1.0f - low - highCut);
+}
+
+float MDF_GradientNoise2D(float x, float y)
+{
+    const MATH_NoiseTableSet& tables = MATH_NoiseTables;
+    const float tx = x + 4096.0f;
+    const float ty = y + 4096.0f;
+    const std::int32_t ix = Truncate(tx);
+    const std::int32_t iy = Truncate(ty);
+    const std::int32_t bx0 = ix & 255;
+    const std::int32_t bx1 = (bx0 + 1) & 255;
+    const std::int32_t by0 = iy & 255;
+    const std::int32_t by1 = (by0 + 1) & 255;
+    const float rx0 = Fraction(tx, ix);
+    const float rx1 = rx0 - 1.0f;
+    const float ry0 = Fraction(ty, iy);
+    const float ry1 = ry0 - 1.0f;
+    const std::int32_t i = tables.p[bx0];
+    const std::int32_t j = tables.p[bx1];
+    const std::int32_t b00 = tables.p[i + by0];
+    const std::int32_t b10 = tables.p[j + by0];
+    const std::int32_t b01 = tables.p[i + by1];
+    const std::int32_t b11 = tables.p[j + by1];
+    const float sx = Smooth(rx0);
+    const float sy = Smooth(ry0);
+    const auto at = [&](std::int32_t b, float rx, float ry) { return rx * tables.g2[b][0] + ry * tables.g2[b][1]; };
+    float u = at(b00, rx0, ry0);
+    float v = at(b10, rx1, ry0);
+    const float a = u + sx * (v - u);
+    u = at(b01, rx0, ry1);
+    v = at(b11, rx1, ry1);
+    const float b = u + sx * (v - u);
+    return a + sy * (b - a);
 }

@@ -1,5 +1,7 @@
 #include "engine/modifiers/pointinbox.h"
 
+#include "engine/base/matrix.h"
+
 int COL_PointInBox(const MATH_Vector* point, float tolerance, const MATH_Vector* min, const MATH_Vector* max)
 {
     const float p[3] = {point->x, point->y, point->z};
@@ -13,4 +15,26 @@ int COL_PointInBox(const MATH_Vector* point, float tolerance, const MATH_Vector*
         }
     }
     return 1;
+}
+
+int COL_PointInBoxExact(const MATH_Vector* min, const MATH_Vector* max, const MATH_Vector* point)
+{
+    return point->x >= min->x && point->x <= max->x && point->y >= min->y && point->y <= max->y &&
+           point->z >= min->z && point->z <= max->z;
+}
+
+int COL_PointInBoxTransformed(const MATH_Vector* min, const MATH_Vector* max, const MATH_Vector* point,
+                              const MATH_Matrix* matrix)
+{
+    MATH_Vector p;
+    MATH_TransformPoint(&p, matrix, point);
+    return COL_PointInBoxExact(min, max, &p);
+}
+
+int COL_PointInBoxInverse(const MATH_Vector* min, const MATH_Vector* max, const MATH_Matrix* matrix,
+                          const MATH_Vector* point)
+{
+    MATH_Vector p;
+    MATH_InverseTransformPoint(&p, matrix, point);
+    return COL_PointInBoxExact(min, max, &p);
 }

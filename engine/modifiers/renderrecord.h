@@ -1,5 +1,6 @@
-// stand-in: the render-record modifier (type 6) is not built yet: its record and the global list of its
-// records, which nothing fills but the tests.
+// stand-in: the render-record modifier (type 6) is not built yet (the texture registry it references
+// counts no uses): its record and the global list of its records, which nothing fills but the tests, the
+// frame start that has no counter to clear and the marking of the records' textures.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 struct OBJ_GameObject;
+struct DISP_DisplayContext;
 
 struct MDF_RenderRecord
 {
@@ -24,3 +26,7 @@ struct MDF_RenderRecord
 
 // The head of the global list of type-6 records.
 extern MDF_RenderRecord* MDF_RenderRecords;
+
+void MDF_RenderRecord_FrameStart(DISP_DisplayContext* context);
+// Sets the usage byte of every listed record's texture.
+void MDF_RenderRecord_MarkTextures(std::uint8_t* usage);

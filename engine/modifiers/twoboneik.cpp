@@ -1,43 +1,17 @@
-// stand-in: see twoboneik.h.
 #include "engine/modifiers/twoboneik.h"
 
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/display/displaycontext.h"
+#include "engine/loading/readers.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/world/channellist.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
 
-#include <algorithm>
-
-
-MDF_TwoBoneIKCall MDF_TwoBoneIKLog[MDF_TWO_BONE_IK_LOG_SIZE];
-std::size_t MDF_TwoBoneIKLogCount = 0;
-
-namespace
-{
-void Note(MDF_TwoBoneIKCallKind kind, OBJ_GameObject* object, MDF_TwoBoneIKData* data)
-{
-    if (MDF_TwoBoneIKLogCount < MDF_TWO_BONE_IK_LOG_SIZE)
-    {
-        MDF_TwoBoneIKLog[MDF_TwoBoneIKLogCount] = {kind, object, data};
-    }
-    ++MDF_TwoBoneIKLogCount;
-}
-} // namespace
-
-void MDF_BindTwoBoneIK(OBJ_GameObject* object, MDF_TwoBoneIKData* data)
-{
-    data->bound = 1;
-    Note(MDF_TwoBoneIKCallKind::Bind, object, data);
-}
-
-void MDF_ApplyTwoBoneIK(MDF_TwoBoneIKData* data)
-{
-    Note(MDF_TwoBoneIKCallKind::Apply, nullptr, data);
-}
-
-void MDF_ClearTwoBoneIKLog()
-{
-    MDF_TwoBoneIKLogCount = 0;
-}
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -46,7 +20,6 @@ MATH_Vector Row(const MATH_Matrix* m, int row)
     return {m->m[row][0], m->m[row][1], m->m[row][2]};
 }
 
-// Rows 0 to 2 without their scale words.
 void SetRow(MATH_Matrix* m, int row, const MATH_Vector& v)
 {
     m->m[row][0] = v.x;
@@ -61,50 +34,257 @@ MATH_Vector Cross(const MATH_Vector& a, const MATH_Vector& b)
     return out;
 }
 
-MATH_Vector Normalised(MATH_Vector v)
+MATH_Vector Sub(const MATH_Vector& a, const MATH_Vector& b)
 {
-    MATH_Vec3Normalize(&v);
+    MATH_Vector out;
+    MATH_Vec3Sub(&out, &a, &b);
+    return out;
+}
+
+MATH_Vector Scaled(MATH_Vector v, float s)
+{
+    MATH_Vec3ScaleInPlace(&v, s);
     return v;
 }
 
-// Row 2 along the bone, row 0 across it and the old row 1, row 1 completing the frame.
-void AimAlong(MATH_Matrix* m, const MATH_Vector& bone)
+// False for a vector too short to give a direction (its normalisation would not be finite).
+bool Normalised(MATH_Vector v, MATH_Vector* out)
 {
-    const MATH_Vector x = Normalised(Cross(Row(m, 1), bone));
-    const MATH_Vector z = Normalised(bone);
-    SetRow(m, 0, x);
-    SetRow(m, 2, z);
-    SetRow(m, 1, Cross(z, x));
-    MATH_MatrixUpdateFlags(m);
+    if (!(MATH_Vec3Length(&v) > 1e-12f))
+    {
+        return false;
+    }
+    MATH_Vec3Normalize(&v);
+    *out = v;
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+MATH_Matrix SavedIdentity()
+{
+    MATH_Matrix m = MATH_IdentityMatrix;
+    m.flags &= ~MATH_MF_NOT_IDENTITY;
+    return m;
+}
+
+// The matrix whose translation gives a joint's bone length: the initial one when the object has two.
+const MATH_Matrix* LengthMatrix(OBJ_GameObject* object)
+{
+    const MATH_Matrix* initial = OBJ_GetInitialMatrix(object);
+    return initial ? initial : &object->matrices[0];
+}
+
+OBJ_GameObject* LoadedFather(const OBJ_GameObject* object)
+{
+    return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather : nullptr;
+}
+
+float TranslationLength(OBJ_GameObject* object)
+{
+    const MATH_Vector t = Row(LengthMatrix(object), 3);
+    return MATH_Vec3Length(&t);
+}
+
+void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
+{
+    auto* data = static_cast<MDF_IKData*>(MDF_AllocData(sizeof(MDF_IKData)));
+    modifier->data = data;
+    modifier->flags |= MDF_FLAG_DISPLAY;
+    data->reachFactor = 1.0f;
+    data->savedRoot = data->savedMiddle = data->savedEnd = SavedIdentity();
+    if (const auto* from = static_cast<const MDF_IKData*>(templateData))
+    {
+        // A copy binds to its own chain at its first solve: the template's joints are another object's.
+        data->storedWord = from->storedWord;
+        data->reachFactor = from->reachFactor;
+    }
+}
+
+std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
+{
+    auto* data = static_cast<MDF_IKData*>(modifier->data);
+    modifier->flags |= MDF_FLAG_DISPLAY;
+    LOA_ReadInt(cursor, 0);
+    LOA_ReadInt(cursor, 0);
+    data->storedWord = LOA_ReadInt(cursor, 0);
+    data->reachFactor = LOA_ReadFloat(cursor, 0);
+    return 16;
+}
+
+void Apply(MDF_Modifier* modifier, void*)
+{
+    auto* data = static_cast<MDF_IKData*>(modifier->data);
+    if (!data->end && DISP_CurrentContext)
+    {
+        MDF_IK_Bind(DISP_CurrentContext->currentObject, data);
+    }
+    MDF_IK_Solve(data);
 }
 } // namespace
+
+void MDF_IK_Register()
+{
+    MDF_RegisterType({MDF_TYPE_TWO_BONE_IK, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, nullptr,
+                      nullptr});
+}
+
+MDF_IKData* MDF_IK_Find(const OBJ_GameObject* object)
+{
+    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_TWO_BONE_IK, 1, 0);
+    return modifier ? static_cast<MDF_IKData*>(modifier->data) : nullptr;
+}
+
+void MDF_IK_Bind(OBJ_GameObject* object, MDF_IKData* data)
+{
+    data->end = object;
+    data->middle = LoadedFather(object);
+    data->root = LoadedFather(data->middle);
+    data->firstLength = data->middle ? TranslationLength(data->middle) : 0.0f;
+    data->secondLength = object ? TranslationLength(object) : 0.0f;
+}
+
+void MDF_IK_SaveChains(OBJ_GameObject*, ANI_ChannelList* channels)
+{
+    const std::uint32_t count = ANI_GetChannelCount(channels);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        OBJ_GameObject* channel = ANI_GetChannel(channels, i);
+        MDF_IKData* data = channel ? MDF_IK_Find(channel) : nullptr;
+        if (!data)
+        {
+            continue;
+        }
+        if (!data->root || !data->middle || !data->end)
+        {
+            MDF_IK_Bind(channel, data);
+        }
+        if (data->root && data->middle && data->end)
+        {
+            OBJ_ComputeGlobalMatrixChain(channel);
+            data->savedRoot = data->root->matrices[0];
+            data->savedMiddle = data->middle->matrices[0];
+            data->savedEnd = data->end->matrices[0];
+        }
+    }
+}
+
+void MDF_IK_Solve(MDF_IKData* data)
+{
+    if (!data || !data->root || !data->middle || !data->end || !(data->reachFactor > 0.0f) ||
+        !(data->firstLength > 0.0f) || !(data->secondLength > 0.0f))
+    {
+        return;
+    }
+    OBJ_GameObject* root = data->root;
+    OBJ_GameObject* middle = data->middle;
+    OBJ_GameObject* end = data->end;
+    OBJ_ComputeGlobalMatrix(root);
+    OBJ_ComputeGlobalMatrix(middle);
+    OBJ_ComputeGlobalMatrix(end);
+    MATH_Matrix* m0 = &root->matrices[0];
+    MATH_Matrix* m1 = &middle->matrices[0];
+    MATH_Matrix* m2 = &end->matrices[0];
+    const MATH_Vector p0 = Row(m0, 3);
+    MATH_Vector p2 = Row(m2, 3);
+    MATH_Vector toEnd = Sub(p2, p0);
+    float d = MATH_Vec3Length(&toEnd);
+    // An end on the root gives no direction to bend in.
+    if (!(d > 0.0f))
+    {
+        return;
+    }
+    const float a = data->firstLength;
+    const float b = data->secondLength;
+    const float reach = (a + b) * data->reachFactor;
+    if (d > reach)
+    {
+        toEnd = Scaled(toEnd, reach / d);
+        MATH_Vec3Add(&p2, &p0, &toEnd);
+        SetRow(m2, 3, p2);
+        d = reach;
+    }
+    const float x = (a * a - b * b + d * d) / (2.0f * d);
+    const float h = MATH_FastSqrt(a * a - x * x);
+    MATH_Vector bend;
+    MATH_Vector along;
+    if (!Normalised(Cross(Row(m1, 2), toEnd), &bend) || !Normalised(toEnd, &along))
+    {
+        return;
+    }
+    MATH_Vector p1 = p0;
+    const MATH_Vector alongX = Scaled(along, x);
+    const MATH_Vector bendH = Scaled(bend, h);
+    MATH_Vec3AddTo(&p1, &alongX);
+    MATH_Vec3AddTo(&p1, &bendH);
+    // Every row is computed before any is written, so a degenerate chain stays as it was.
+    const MATH_Vector rootBone = Sub(p1, p0);
+    const MATH_Vector middleBone = Sub(p2, p1);
+    MATH_Vector r0x, r0z, r1x, r1z;
+    if (!Normalised(rootBone, &r0x) || !Normalised(Cross(rootBone, Row(m0, 1)), &r0z) ||
+        !Normalised(middleBone, &r1x) || !Normalised(Cross(middleBone, Row(m1, 1)), &r1z))
+    {
+        return;
+    }
+    SetRow(m1, 3, p1);
+    SetRow(m0, 0, r0x);
+    SetRow(m0, 2, r0z);
+    SetRow(m0, 1, Cross(r0z, r0x));
+    MATH_MatrixUpdateFlags(m0);
+    OBJ_ComputeLocalMatrix(root);
+    SetRow(m1, 0, r1x);
+    SetRow(m1, 2, r1z);
+    SetRow(m1, 1, Cross(r1z, r1x));
+    MATH_MatrixUpdateFlags(m1);
+    OBJ_ComputeLocalMatrix(middle);
+    OBJ_ComputeLocalMatrix(end);
+    if (root->base && root->base->hierarchy)
+    {
+        const MATH_Matrix* current = LengthMatrix(root);
+        SetRow(&root->base->hierarchy->local, 3, Row(current, 3));
+    }
+}
 
 void MDF_SolveTwoBoneIK(MATH_Matrix* root, MATH_Matrix* middle, const MATH_Matrix* end, float a, float b)
 {
     const MATH_Vector p0 = Row(root, 3);
     const MATH_Vector p2 = Row(end, 3);
-    MATH_Vector toEnd;
-    MATH_Vec3Sub(&toEnd, &p2, &p0);
+    const MATH_Vector toEnd = Sub(p2, p0);
     const float d = MATH_Vec3Length(&toEnd);
     if (!(d > 0.0f))
     {
         return;
     }
-    // Out of reach the square below turns negative: the first bone then lies straight toward the end.
-    const float x = std::clamp((a * a - b * b + d * d) / (2.0f * d), -a, a);
-    const float hh = a * a - x * x;
-    const float h = hh > 0.0f ? MATH_FastSqrt(hh) : 0.0f;
-    MATH_Vector s = Normalised(toEnd);
-    MATH_Vec3ScaleInPlace(&s, x);
-    MATH_Vector w = Normalised(Cross(s, Cross(Row(root, 2), s)));
-    MATH_Vec3ScaleInPlace(&w, h);
-    MATH_Vector p1;
-    MATH_Vec3Add(&p1, &p0, &s);
-    MATH_Vec3AddTo(&p1, &w);
+    const float x = (a * a - b * b + d * d) / (2.0f * d);
+    const float h = MATH_FastSqrt(a * a - x * x);
+    MATH_Vector direction;
+    MATH_Vector w;
+    if (!Normalised(toEnd, &direction))
+    {
+        return;
+    }
+    const MATH_Vector s = Scaled(direction, x);
+    if (!Normalised(Cross(s, Cross(Row(root, 2), s)), &w))
+    {
+        return;
+    }
+    MATH_Vector p1 = p0;
+    const MATH_Vector wh = Scaled(w, h);
+    MATH_Vec3AddTo(&p1, &s);
+    MATH_Vec3AddTo(&p1, &wh);
+    const MATH_Vector k = Sub(p1, p0);
+    const MATH_Vector j = Sub(p2, p1);
+    MATH_Vector r0x, r0z, r1x, r1z;
+    if (!Normalised(Cross(Row(root, 1), k), &r0x) || !Normalised(k, &r0z) || !Normalised(j, &r1z) ||
+        !Normalised(Cross(Row(middle, 1), j), &r1x))
+    {
+        return;
+    }
     SetRow(middle, 3, p1);
-    MATH_Vector bone;
-    MATH_Vec3Sub(&bone, &p1, &p0);
-    AimAlong(root, bone);
-    MATH_Vec3Sub(&bone, &p2, &p1);
-    AimAlong(middle, bone);
+    SetRow(root, 0, r0x);
+    SetRow(root, 2, r0z);
+    SetRow(root, 1, Cross(r0z, r0x));
+    MATH_MatrixUpdateFlags(root);
+    SetRow(middle, 0, r1x);
+    SetRow(middle, 2, r1z);
+    SetRow(middle, 1, Cross(r1z, r1x));
+    MATH_MatrixUpdateFlags(middle);
 }

@@ -1,48 +1,43 @@
-// stand-in: the two-bone IK modifier (type 25) is not built yet: its data holds the bound flag and the
-// configured vector, and binding and solving only note their calls in a log that tests read.
+// Two-bone inverse kinematics: the type-25 modifier keeps a three-joint chain (root, middle, end) whole
+// when its end has been placed, and the matrix solver bends a chain of three matrices the same way.
 #pragma once
 
 #include "engine/base/mathtypes.h"
 
-#include <cstddef>
 #include <cstdint>
 
 struct OBJ_GameObject;
+struct ANI_ChannelList;
+struct MDF_Modifier;
 
-inline constexpr int MDF_TYPE_TWO_BONE_IK = 25;
+inline constexpr std::uint32_t MDF_TYPE_TWO_BONE_IK = 25;
 
-struct MDF_TwoBoneIKData
+struct MDF_IKData
 {
-    std::uint32_t bound;
-    MATH_Vector vector;
+    std::uint32_t storedWord;
+    // The end stays within reachFactor x (firstLength + secondLength) of the root.
+    float reachFactor;
+    OBJ_GameObject* root;
+    OBJ_GameObject* middle;
+    OBJ_GameObject* end;
+    float firstLength;
+    float secondLength;
+    // The chain's matrices before the last solve.
+    MATH_Matrix savedRoot;
+    MATH_Matrix savedMiddle;
+    MATH_Matrix savedEnd;
 };
 
-// Binds the chain ending at the object to the data.
-void MDF_BindTwoBoneIK(OBJ_GameObject* object, MDF_TwoBoneIKData* data);
-// Solves the chain once for the end's current position.
-void MDF_ApplyTwoBoneIK(MDF_TwoBoneIKData* data);
+void MDF_IK_Register();
+// End = the object, middle its loaded father, root the middle's; the lengths from their matrices.
+void MDF_IK_Bind(OBJ_GameObject* object, MDF_IKData* data);
+void MDF_IK_Solve(MDF_IKData* data);
+// Binds the first type-25 modifier of every channel object and saves its chain's matrices.
+void MDF_IK_SaveChains(OBJ_GameObject* object, ANI_ChannelList* channels);
+// The data of the object's first type-25 modifier, or null.
+MDF_IKData* MDF_IK_Find(const OBJ_GameObject* object);
 
-enum class MDF_TwoBoneIKCallKind
-{
-    Bind,
-    Apply,
-};
-
-struct MDF_TwoBoneIKCall
-{
-    MDF_TwoBoneIKCallKind kind;
-    OBJ_GameObject* object; // null for Apply
-    MDF_TwoBoneIKData* data;
-};
-
-inline constexpr std::size_t MDF_TWO_BONE_IK_LOG_SIZE = 16;
-
-// The calls since the last clear, oldest first; calls past the log's size are counted but not kept.
-extern MDF_TwoBoneIKCall MDF_TwoBoneIKLog[MDF_TWO_BONE_IK_LOG_SIZE];
-extern std::size_t MDF_TwoBoneIKLogCount;
-void MDF_ClearTwoBoneIKLog();
-
-// Bends a chain of three matrices so that its end is reached with segment lengths a and b: the middle's
-// translation moves (toward the root's old row 2), the root and the middle turn their row 2 along their
-// bones; the end is only read. A chain whose root and end coincide is left as it is.
+// Bends the middle toward the root's row 2 so that both bones keep their lengths a and b, the bones
+// along row 2; writes the middle's translation and rows 0 to 2 of the root and the middle. A chain whose
+// end sits on its root, or whose bend direction is undefined, is left unchanged.
 void MDF_SolveTwoBoneIK(MATH_Matrix* root, MATH_Matrix* middle, const MATH_Matrix* end, float a, float b);

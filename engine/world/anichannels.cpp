@@ -5,7 +5,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/collision/volume.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
@@ -155,7 +155,10 @@ void TakeModelVisual(OBJ_GameObject* object, OBJ_GameObject* channel, OBJ_GameOb
             visual->targets[t] = kept[t];
         }
     }
-    MDF_CopyModifierList(model, channel);
+    if (model->extended && model->extended->modifiers)
+    {
+        MDF_CopyModifierList(channel, model->extended->modifiers);
+    }
 }
 } // namespace
 

@@ -2,7 +2,9 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiaction.h"
 #include "engine/display/displaycontext.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/anistep.h"
@@ -17,7 +19,6 @@
 namespace
 {
 constexpr int kPoseEvent = 3;
-constexpr std::uint32_t kModifierPassMask = 0x9000000;
 constexpr std::uint32_t kSecondAlwaysPose = 0x8;
 
 OBJ_GameObject* Father(const OBJ_GameObject* object)
@@ -144,7 +145,7 @@ void ANI_UpdateChannels(OBJ_GameObject* object)
     }
     if (!(animation->poseState & ANI_POSE_TWO_BONE_DONE))
     {
-        MDF_RefreshTwoBoneModifiers(object);
+        MDF_IK_SaveChains(object, animation->channelList);
         AI_RaiseEvent(object, kPoseEvent);
     }
     animation->poseState = 0;
@@ -173,8 +174,8 @@ void ANI_UpdateChannels(OBJ_GameObject* object)
         OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
         if (channel && channel->extended && channel->extended->modifiers)
         {
-            MDF_RunPass(channel, kModifierPassMask);
-            MDF_RunSecondPass(channel);
+            MDF_ApplyPhase(channel, MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE);
+            MDF_UnapplyDisplayPass(channel);
         }
     }
 }

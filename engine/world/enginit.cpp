@@ -15,7 +15,7 @@
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/clockhooks.h"
 #include "engine/gfx/effect.h"
@@ -107,7 +107,7 @@ void ENG_InitBase()
     DISP_SetGameObjectLoader(OBJ_LoadGameObject);
     ENG_InstallParticleServices();
     DISP_InitModule();
-    MDF_RegisterTypes();
+    MDF_RegisterModifierTypes();
     OBJ_SetSightSmoothingRates(-10.0f, -3.0f, -1.0f);
     ENG_SelectStartLanguage();
     AI_Obj_SetGlobalFactor(0.5f);

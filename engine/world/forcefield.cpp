@@ -7,7 +7,7 @@
 #include "engine/collision/volume.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/forcesourcemdf.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/noise.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -109,13 +109,13 @@ void ForceSource::UpdateVarying()
         return;
     }
     const float time = TIM_Clock.gameTimeSeconds;
-    const float n = MDF_JitterNoise(time * strengthFrequency, noise[0], noise[1], noise[2]);
+    const float n = MATH_JitterWave(time * strengthFrequency, noise[0], noise[1], noise[2]);
     strength = minStrength + n * (maxStrength - minStrength);
     if (radial)
     {
         return;
     }
-    const float a = MDF_JitterNoise(time * angleFrequency, noise[0], noise[1], noise[2]) * angleAmplitude;
+    const float a = MATH_ValueNoise1(time * angleFrequency) * angleAmplitude;
     localDirection = {std::cos(a), std::sin(a), 0.0f};
     MATH_RotateVector(&force, &owner->matrices[0], &localDirection);
     MATH_Vec3Normalize(&force);

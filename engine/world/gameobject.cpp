@@ -10,7 +10,7 @@
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
@@ -114,7 +114,7 @@ void CopyExtended(OBJ_GameObject* copy, const OBJ_GameObject* source)
     OBJ_ExtendedData* to = copy->extended;
     to->extendedBitsLoaded = from->extendedBitsLoaded;
     to->aiState = from->aiState;
-    MDF_CopyModifierList(source, copy);
+    MDF_CopyModifierList(copy, from->modifiers);
     const std::uint32_t flags = source->identityFlags;
     if (flags & OBJ_ID_AI)
     {
@@ -216,12 +216,7 @@ void FreeExtendedData(OBJ_GameObject* object)
     {
         OBJ_FreeCollisionRecord(object);
     }
-    for (MDF_Modifier* modifier = extended->modifiers; modifier;)
-    {
-        MDF_Modifier* next = modifier->next;
-        MDF_DestroyModifier(modifier);
-        modifier = next;
-    }
+    MDF_DestroyChain(extended->modifiers);
     MEM_Free(extended->partRecord);
     MEM_Free(extended);
     object->extended = nullptr;
@@ -574,7 +569,7 @@ void OBJ_Reinit(OBJ_GameObject* object)
                 o->base->visual->flagByte |= 0x08;
             }
         }
-        MDF_ReinitModifiers(o);
+        MDF_ReinitAll(o);
         if (o->extended && o->extended->forceReceiver)
         {
             o->extended->forceReceiver->Refresh();

@@ -9,7 +9,7 @@
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/eventtracks.h"
@@ -111,6 +111,10 @@ public:
         if ((m_flags & OBJ_ID_EXTENDED_DATA) && !ReadExtended())
         {
             return false;
+        }
+        if (m_unchecked)
+        {
+            return true;
         }
         ReadCollisionKeys();
         if (m_version < 2 && !OBJ_SkipBlockName(&m_c))
@@ -399,6 +403,10 @@ private:
         {
             return false;
         }
+        if (m_unchecked)
+        {
+            return true;
+        }
         ReadReceiver(extended);
         return !m_c.overrun;
     }
@@ -453,10 +461,16 @@ private:
         *extended->customData = data;
     }
 
+    // The list's length is only known by loading it: the check stops there, and the build fails the
+    // object when the list (or anything after it) is refused.
     bool ReadModifiers(OBJ_ExtendedData* extended)
     {
-        const std::int64_t length =
-            MDF_LoadModifierList(extended ? &extended->modifiers : nullptr, &m_c, 1, m_object);
+        if (!extended)
+        {
+            m_unchecked = true;
+            return true;
+        }
+        const std::int64_t length = MDF_LoadModifierList(&extended->modifiers, &m_c, 1, m_object);
         if (length < 0 || !Fits(&m_c, static_cast<std::uint64_t>(length) + 4))
         {
             m_c.overrun = 1;
@@ -518,6 +532,7 @@ private:
     std::uint32_t m_version = 0;
     std::uint32_t m_flags = 0;
     std::uint8_t m_third = 0;
+    bool m_unchecked = false;
 };
 
 // A display key that is not in the archive stays null and queues nothing.
@@ -708,9 +723,15 @@ void* OBJ_LoadGameObject(std::uint32_t position)
         return nullptr;
     }
     OBJ_GameObject* object = OBJ_GameObject_Create(check.Flags());
+    const std::uint64_t mark = LOA_MarkRequests();
     BlockReader build(cursor, object);
     build.ReadHeader();
-    build.ReadBody();
+    if (!build.ReadBody())
+    {
+        LOA_WithdrawRequestsSince(mark);
+        OBJ_GameObject_Remove(object, 0);
+        return nullptr;
+    }
     g_lastLoaded = object;
     return object;
 }

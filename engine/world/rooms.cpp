@@ -5,8 +5,8 @@
 #include "engine/collision/zonetest.h"
 #include "engine/display/camera.h"
 #include "engine/loading/handles.h"
-#include "engine/modifiers/modifiertypes.h"
-#include "engine/modifiers/roommdf.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/sectormdf.h"
 #include "engine/world/objlists.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
@@ -65,13 +65,13 @@ bool BoxContains(const OBJ_BoundingVolume& volume, const float* translation, con
            p.z >= volume.min.z && p.z <= volume.max.z;
 }
 
-MDF_RoomData* RoomData(const OBJ_GameObject* object)
+MDF_SectorData* RoomData(const OBJ_GameObject* object)
 {
-    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROOM, 0, kNoKey);
-    return modifier ? static_cast<MDF_RoomData*>(modifier->data) : nullptr;
+    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_SECTOR, 1, 0);
+    return modifier ? static_cast<MDF_SectorData*>(modifier->data) : nullptr;
 }
 
-void BuildStatics(ROOM_Room* room, const MDF_RoomData* data)
+void BuildStatics(ROOM_Room* room, const MDF_SectorData* data)
 {
     room->statics = {nullptr, 0};
     const LST_ObjectTable* table = data ? data->objects : nullptr;
@@ -339,7 +339,7 @@ int ROOM_AddRoom(ROOM_Manager* manager, std::uint32_t key, std::uint32_t value, 
     room->object = object;
     room->translation = object->matrices[0].m[3];
     room->value = value;
-    MDF_RoomData* data = RoomData(object);
+    MDF_SectorData* data = RoomData(object);
     room->modifierData = data;
     BuildStatics(room, data);
     ++manager->roomCount;
@@ -417,9 +417,9 @@ void ROOM_RemoveObject(ROOM_Manager* manager, OBJ_GameObject* object)
     {
         return;
     }
-    if (MDF_RoomData* data = RoomData(object))
+    if (MDF_SectorData* data = RoomData(object))
     {
-        if (data->keyA != kNoKey || data->keyB != kNoKey)
+        if (data->mode == 1)
         {
             ROOM_RemovePortal(manager, data->keyA, data->keyB);
             return;

@@ -1,7 +1,7 @@
 #include "engine/world/skeleton.h"
 
 #include "engine/loading/loadrequest.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/channellist.h"
@@ -110,10 +110,7 @@ void AttachModifiers(OBJ_GameObject* object, ANI_ChannelList* list)
     for (MDF_Modifier* modifier = object && object->extended ? object->extended->modifiers : nullptr; modifier;
          modifier = modifier->next)
     {
-        if (modifier->type && modifier->type->attach)
-        {
-            modifier->type->attach(object, modifier, list);
-        }
+        modifier->group = list;
     }
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/strand.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
@@ -189,7 +189,7 @@ void ApplyFather(const EVE_FatherRecord* record, OBJ_GameObject* object)
 
 void ApplyStrand(const EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 0, 0);
+    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
     auto* data = modifier ? static_cast<MDF_StrandData*>(modifier->data) : nullptr;
     if (!data)
     {
@@ -246,7 +246,7 @@ void ApplyLayerActions(const EVE_LayerActionsRecord* record, OBJ_GameObject* obj
 
 void ApplyPoseEntries(const EVE_PoseRecord* record, OBJ_GameObject* object)
 {
-    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_LINK, 0, 0);
+    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_LINK, 1, 0);
     auto* data = modifier ? static_cast<MDF_EntryData*>(modifier->data) : nullptr;
     if (!data)
     {

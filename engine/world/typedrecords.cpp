@@ -3,7 +3,7 @@
 
 #include "engine/ai/aiinstance.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/strand.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
@@ -347,7 +347,7 @@ void EVE_CaptureFatherLink(EVE_FatherRecord* record, OBJ_GameObject* object)
 
 void EVE_CaptureStrand(EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 0, 0);
+    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
     const auto* data = modifier ? static_cast<const MDF_StrandData*>(modifier->data) : nullptr;
     if (!data)
     {
@@ -388,7 +388,7 @@ void EVE_CaptureLayerActions(EVE_LayerActionsRecord* record, OBJ_GameObject* obj
 
 void EVE_CapturePoseEntries(EVE_PoseRecord* record, OBJ_GameObject* object)
 {
-    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_LINK, 0, 0);
+    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_LINK, 1, 0);
     const auto* data = modifier ? static_cast<const MDF_EntryData*>(modifier->data) : nullptr;
     if (!data)
     {

@@ -43,7 +43,7 @@ constexpr TableSpec kFullTables[] = {
     {&WOR_World::collisionMap, 500},  {&WOR_World::zoneSetA, 500},
     {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},
     {&WOR_World::attached, 500},      {&WOR_World::attachedUnderChannel, 32},
-    {&WOR_World::modifierListA, 150}, {&WOR_World::modifierListB, 32},
+    {&WOR_World::updatePassTable, 150}, {&WOR_World::frameTable, 32},
 };
 constexpr std::uint32_t kPassiveCapacities[4] = {100, 100, 50, 10};
 

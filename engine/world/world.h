@@ -66,8 +66,8 @@ struct WOR_World
     WOR_ObjectTable eventTracks;
     WOR_ObjectTable attached;
     WOR_ObjectTable attachedUnderChannel;
-    WOR_ObjectTable modifierListA;
-    WOR_ObjectTable modifierListB;
+    WOR_ObjectTable updatePassTable;
+    WOR_ObjectTable frameTable;
     std::uint32_t userValue;
     // Each network a pair record whose object is the root of its links.
     LST_PairList* networks;

@@ -13,7 +13,10 @@
 #include "engine/display/renderobject.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/gfx/effect.h"
+#include "engine/modifiers/displaysteps.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
+#include "engine/modifiers/renderrecord.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/passjournal.h"
@@ -39,7 +42,6 @@ constexpr std::uint32_t kLateListed = 0x200;
 constexpr std::uint32_t kThirdListed = 0x800000;
 constexpr std::uint32_t kThirdExcluded = 0x400000;
 constexpr std::uint32_t kLateExcludedKind = 5;
-constexpr std::uint32_t kPreDisplayMask = 0x1000000;
 constexpr int kEventBeforeSkeleton = 0;
 constexpr int kEventAfterSkeleton = 1;
 
@@ -268,26 +270,30 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
 {
     ENG_Journal_Note("ROOM_Cull");
     ROOM_Cull(ROOM_GetManager(), &context->camera, world);
-    ENG_Journal_Note("MDF_Type6DisplayStep");
-    MDF_Type6DisplayStep();
+    ENG_Journal_Note("MDF_RenderRecord_FrameStart");
+    MDF_RenderRecord_FrameStart(context);
     ENG_Journal_Note("DISP_ParticleGridStep");
     DISP_ParticleGridStep(context);
     ENG_Journal_Note("COL_MovingObjectStep");
     COL_MovingObjectStep();
-    ENG_Journal_Note("MDF_GridSimulationStep");
-    MDF_GridSimulationStep();
+    ENG_Journal_Note("MDF_Water_BeginFrame");
+    MDF_Water_BeginFrame();
     context->viewPassFlag = 1;
     WOR_DisplayObjects(world, context);
     ENG_Journal_Note("DISP_DrawLateList");
     DISP_DrawLateList(context);
     ENG_Journal_Note("GFX_RenderEffects 0");
     GFX_RenderEffects(&world->effectLists[GFX_LIST_AUTOMATIC], 0);
-    ENG_Journal_Note("MDF_DisplaySteps");
-    MDF_DisplaySteps();
+    ENG_Journal_Note("MDF_GlowPass_Render");
+    MDF_GlowPass_Render();
+    ENG_Journal_Note("MDF_GlowPass_Composite");
+    MDF_GlowPass_Composite();
     ENG_Journal_Note("DISP_DrawTriangleBatches");
     DISP_DrawTriangleBatches(context);
-    ENG_Journal_Note("MDF_DisplaySteps");
-    MDF_DisplaySteps();
+    ENG_Journal_Note("MDF_SpriteField_DrawAll");
+    MDF_SpriteField_DrawAll();
+    ENG_Journal_Note("MDF_Ribbon_DrawAll");
+    MDF_Ribbon_DrawAll();
     ENG_Journal_Note("GFX_RenderEffects 2");
     GFX_RenderEffects(&world->effectLists[GFX_LIST_HIGH], 2);
     ENG_Journal_Note("RenderStateCache::Reset");
@@ -392,7 +398,7 @@ void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context)
         {
             continue;
         }
-        MDF_RunPass(object, kPreDisplayMask);
+        MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
         if (OBJ_GetGraphicObject(object))
         {
             ENG_Journal_Note("DISP_RenderObject");
@@ -405,7 +411,7 @@ void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context)
             ANI_DisplaySkeleton(object);
             AI_RaiseEvent(object, kEventAfterSkeleton);
         }
-        MDF_RunSecondPass(object);
+        MDF_UnapplyDisplayPass(object);
         context->currentObject = nullptr;
     }
 }
@@ -417,8 +423,8 @@ void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context)
         return;
     }
     DISP_CurrentContext = context;
-    ENG_Journal_Note("MDF_ActivationStep");
-    MDF_ActivationStep();
+    ENG_Journal_Note("MDF_Zone_UpdateRenderOptions");
+    MDF_Zone_UpdateRenderOptions();
     bool first = true;
     // A step may add views, which can move the array: it is read again at every step.
     for (std::uint32_t i = 0; i < world->viewCount; ++i)

@@ -2,7 +2,7 @@
 
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
@@ -62,7 +62,7 @@ void RefreshVisual(OBJ_GameObject* object)
     {
         visual->flags &= ~kBlendingBit;
     }
-    if (MDF_FindModifier(object, kBlendingModifierType, 0, 0))
+    if (MDF_FindModifier(object, kBlendingModifierType, 1, 0))
     {
         visual->flags |= kModifierTopBit;
     }

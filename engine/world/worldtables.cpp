@@ -3,7 +3,8 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/display/partgen.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierpasses.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
@@ -15,22 +16,6 @@
 namespace
 {
 constexpr float kGrowth = 0.1f;
-
-bool HasModifierFlag(const OBJ_GameObject* object, std::uint32_t flag)
-{
-    if (!object->extended)
-    {
-        return false;
-    }
-    for (const MDF_Modifier* modifier = object->extended->modifiers; modifier; modifier = modifier->next)
-    {
-        if (modifier->flags & flag)
-        {
-            return true;
-        }
-    }
-    return false;
-}
 
 void PushUnlessListed(WOR_ObjectTable* table, OBJ_GameObject* object)
 {
@@ -103,8 +88,8 @@ void LeaveActiveTables(WOR_World* world, OBJ_GameObject* object)
     }
     if (object->extended && object->extended->modifiers)
     {
-        WOR_Table_Remove(&world->modifierListA, object);
-        WOR_Table_Remove(&world->modifierListB, object);
+        WOR_Table_Remove(&world->updatePassTable, object);
+        WOR_Table_Remove(&world->frameTable, object);
     }
     WOR_Table_Remove(&world->active, object);
 }
@@ -216,7 +201,7 @@ void WOR_ActivateObject(OBJ_GameObject* object, WOR_World* world)
     }
     if (object->extended && object->extended->modifiers)
     {
-        WOR_AddModifierLists(object, world);
+        WOR_RegisterModifierTables(object, world);
     }
 }
 
@@ -230,15 +215,15 @@ void WOR_DeactivateObject(OBJ_GameObject* object, WOR_World* world)
     LeaveActiveTables(world, object);
 }
 
-void WOR_AddModifierLists(OBJ_GameObject* object, WOR_World* world)
+void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world)
 {
-    if (HasModifierFlag(object, MDF_F_LIST_A))
+    if (MDF_HasFlag(object, MDF_FLAG_UPDATE))
     {
-        PushUnlessListed(&world->modifierListA, object);
+        PushUnlessListed(&world->updatePassTable, object);
     }
-    if (HasModifierFlag(object, MDF_F_FRAME_OPERATIONS) && !WOR_Table_Contains(&world->modifierListA, object))
+    if (MDF_HasFlag(object, MDF_FLAG_FRAME))
     {
-        PushUnlessListed(&world->modifierListB, object);
+        PushUnlessListed(&world->frameTable, object);
     }
 }
 
@@ -253,7 +238,7 @@ void WOR_AddToPassiveLists(OBJ_GameObject* object, WOR_World* world)
         object->fadeLevel = 0;
         return;
     }
-    if (HasModifierFlag(object, MDF_F_SECOND_PASS) ||
+    if (MDF_HasFlag(object, MDF_FLAG_DISPLAY) ||
         (object->identityFlags & (OBJ_ID_VISUAL | OBJ_ID_ANIMATED)))
     {
         object->secondFlags |= OBJ_SF_FILED;
@@ -284,7 +269,7 @@ bool WOR_NeedsPassiveListing(const OBJ_GameObject* object)
     return !(object->identityFlags & OBJ_ID_CHANNEL) &&
            ((object->identityFlags &
              (OBJ_ID_ANIMATED | OBJ_ID_GRAPHIC_OBJECT | OBJ_ID_VISUAL | OBJ_ID_PROCESSED_INACTIVE)) ||
-            HasModifierFlag(object, MDF_F_SECOND_PASS));
+            MDF_HasFlag(object, MDF_FLAG_DISPLAY));
 }
 
 void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cachedFlags)
@@ -298,11 +283,11 @@ void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cache
         return;
     }
     object->passiveFlags = 0;
-    if (MDF_FindModifier(object, 39, 0, 0))
+    if (MDF_FindModifier(object, 39, 1, 0))
     {
         object->passiveFlags |= 0x2;
     }
-    if (MDF_FindModifier(object, 41, 0, 0))
+    if (MDF_FindModifier(object, 41, 1, 0))
     {
         object->passiveFlags |= 0x4;
     }

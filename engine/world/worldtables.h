@@ -57,7 +57,8 @@ void WOR_RemoveFromPassiveLists(OBJ_GameObject* object, WOR_World* world);
 bool WOR_NeedsPassiveListing(const OBJ_GameObject* object);
 void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cachedFlags);
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object);
-void WOR_AddModifierLists(OBJ_GameObject* object, WOR_World* world);
+// Files the object, once each, into the world's update-pass and frame-bracket tables by its modifiers.
+void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world);
 int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
                                int capacity);
 void WOR_MarkObjectsPresent(WOR_World* world);

@@ -95,8 +95,8 @@ void WOR_UpdatePass(WOR_World* world)
         ENG_Journal_Note("WOR_BroadPhase_Update");
         WOR_BroadPhase_Update(world->broadPhase, 0);
     }
-    ENG_Journal_Note("MDF_RunFlaggedPreFrame");
-    MDF_RunFlaggedPreFrame(&world->modifierListB);
+    ENG_Journal_Note("WOR_ApplyFrameModifierTable");
+    WOR_ApplyFrameModifierTable(&world->frameTable);
     if (world->broadPhaseRebuild && world->broadPhase)
     {
         ENG_Journal_Note("WOR_BroadPhase_Reset");
@@ -111,13 +111,13 @@ void WOR_UpdatePass(WOR_World* world)
     {
         RunFrame(world);
     }
-    ENG_Journal_Note("MDF_WorldApplyPass");
-    MDF_WorldApplyPass(world);
+    ENG_Journal_Note("MDF_ApplyUpdatePass");
+    MDF_ApplyUpdatePass(world);
     ENG_Journal_Note("ANI_PoseWorld");
     ANI_PoseWorld(world);
     ENG_Journal_Note("OBJ_UpdateChannelAttachedPass");
     OBJ_UpdateChannelAttachedPass(world);
     RunViewCallbacks(world);
-    ENG_Journal_Note("MDF_RunFlaggedPostFrame");
-    MDF_RunFlaggedPostFrame(&world->modifierListB);
+    ENG_Journal_Note("WOR_UnapplyFrameModifierTable");
+    WOR_UnapplyFrameModifierTable(&world->frameTable);
 }

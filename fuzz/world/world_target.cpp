@@ -7,7 +7,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
 #include "fuzz/loader/loaderstart.h"
@@ -43,7 +43,7 @@ GaoDesc Second()
     d.fatherKey = kFirst;
     d.bones = {Translation(0, 0, 1)};
     d.extended.linkTableKey = kLinks;
-    d.extended.modifiers = {{2, 0}};
+    d.extended.modifiers = {{16, 0, 0, {0x101}}};
     return d;
 }
 
@@ -106,7 +106,7 @@ void FUZZ_WorldStart()
     {
         FUZZ_StartLoader();
         WOR_InitVisitedTable();
-        MDF_RegisterTypes();
+        MDF_RegisterModifierTypes();
         return true;
     }();
     (void)started;

@@ -215,11 +215,16 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
              for (std::string_view modifier : Split(s, ','))
              {
                  const std::vector<std::string_view> parts = Split(modifier, ':');
-                 if (parts.size() < 2 || parts.size() > 3)
+                 if (parts.size() < 2)
                  {
-                     Fail("a modifier is TYPE:FLAGS[:MASK]");
+                     Fail("a modifier is TYPE:FLAGS[:MASK[:WORD...]]");
                  }
-                 e.modifiers.push_back({Number(parts[0]), Number(parts[1]), parts.size() == 3 ? Number(parts[2]) : 0});
+                 ModifierDesc m{Number(parts[0]), Number(parts[1]), parts.size() >= 3 ? Number(parts[2]) : 0, {}};
+                 for (std::size_t i = 3; i < parts.size(); ++i)
+                 {
+                     m.block.push_back(Number(parts[i]));
+                 }
+                 e.modifiers.push_back(m);
              }
          }},
         {"followed", Int(e.followedKey)},

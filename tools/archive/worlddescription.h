@@ -9,7 +9,7 @@
 //            resource= sets=c,c targets=k,k extension=k father= local=x,y,z animation=k channels=k
 //            skeleton=k channelvisuals=n kit= bones=n bonelinks=k:i,k:i group= word= bits= aistate=
 //            xflags= ai= track= obsolete= partrecord=w,w,w,w linktable= object= objects=k,k items=k,k
-//            customflags=n modifiers=type:flags,... followed= zone= map=]   a ".gao" object block
+//            customflags=n modifiers=type:flags[:mask[:word...]],... followed= zone= map=]   a ".gao" object block
 //   keylist KEY K...        a world's key list (data)     objects KEY K...   an object table or key list
 //   pairlist KEY K...       a pair list                   pair KEY OBJECT VALUE
 //   tableref KEY TABLE VALUE                              link KEY PAIR ID:OBJECT:FLAGS:VALUE...

@@ -295,6 +295,10 @@ void WriteExtended(ItemOut& out, const GaoDesc& d)
             {
                 out.U32("", m.targetMask);
             }
+            for (size_t w = 0; w < m.block.size(); ++w)
+            {
+                out.U32("modifier." + std::to_string(i) + ".word." + std::to_string(w), m.block[w]);
+            }
         }
         out.U32("modifier_end", kNoKey);
     }

@@ -90,6 +90,7 @@ struct ModifierDesc
     uint32_t type = 0;
     uint32_t flags = 0;
     uint32_t targetMask = 0; // written with flag 0x20000000
+    std::vector<uint32_t> block; // the type's data words, after the framing
 };
 
 struct ExtendedDesc

@@ -4,19 +4,13 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobject.h"
 #include "engine/ai/natives/aiobjplace.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 
 namespace
 {
-MDF_TwoBoneIKData* ChainData(const OBJ_GameObject* object)
-{
-    const MDF_Modifier* modifier = object ? MDF_FindModifier(object, MDF_TYPE_TWO_BONE_IK, 0, 0) : nullptr;
-    return modifier ? static_cast<MDF_TwoBoneIKData*>(modifier->data) : nullptr;
-}
-
 AI_Word PlaceEnd(AI_Node* node)
 {
     const MATH_Vector position = AI_Stack_TakeVector();
@@ -59,13 +53,13 @@ void AI_Mdf_Type25PlaceEnd(OBJ_GameObject* object, const MATH_Vector& position)
     OBJ_ComputeGlobalMatrixChain(object);
     OBJ_SetMatrixTranslation(object, &position);
     OBJ_ComputeLocalMatrix(object);
-    if (MDF_TwoBoneIKData* data = ChainData(object))
+    if (MDF_IKData* data = MDF_IK_Find(object))
     {
-        if (!data->bound)
+        if (!data->end)
         {
-            MDF_BindTwoBoneIK(object, data);
+            MDF_IK_Bind(object, data);
         }
-        MDF_ApplyTwoBoneIK(data);
+        MDF_IK_Solve(data);
     }
 }
 
@@ -80,8 +74,9 @@ void AI_Mdf_Type25PlaceObject(const OBJ_GameObject* owner, OBJ_GameObject* objec
 
 void AI_Mdf_Type25GetVector(const OBJ_GameObject* object, MATH_Vector* out)
 {
-    const MDF_TwoBoneIKData* data = ChainData(object);
-    *out = data ? data->vector : MATH_Vector{0.0f, 0.0f, 0.0f};
+    const MDF_IKData* data = object ? MDF_IK_Find(object) : nullptr;
+    *out = data ? MATH_Vector{data->savedEnd.m[3][0], data->savedEnd.m[3][1], data->savedEnd.m[3][2]}
+                : MATH_Vector{0.0f, 0.0f, 0.0f};
 }
 
 const AI_NativeRow AI_IkRows[] = {

@@ -6,7 +6,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiarrayref.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiersuspend.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -279,7 +279,7 @@ void AI_Wor_DeactivateObjects(int worldIndex, std::uint32_t mask)
                           }
                           object->secondFlags |= kTakenOutByScript;
                           WOR_DeactivateObject(object, world);
-                          MDF_SuspendObjectModifiers(object, 1);
+                          MDF_FreezeObject(object);
                       });
     world->broadPhaseRebuild = 1;
 }
@@ -300,7 +300,7 @@ void AI_Wor_ActivateObjects(int worldIndex, std::uint32_t mask)
                           }
                           object->secondFlags &= ~kTakenOutByScript;
                           WOR_ActivateObject(object, world);
-                          MDF_ResumeObjectModifiers(object, 1);
+                          MDF_UnfreezeObject(object);
                       });
     world->broadPhaseRebuild = 1;
     if (world->resortNeeded)

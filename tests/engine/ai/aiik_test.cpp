@@ -1,10 +1,11 @@
 // The two-bone IK natives: placing the chain's end binds the chain once and solves it on every call,
-// placing another object, reading the configured vector, and the quiet forms without a chain or owner.
+// placing another object, reading the end's position saved before the last solve, and the quiet forms
+// without a chain or owner.
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiik.h"
 #include "engine/base/vec3.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/ai_fixture.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         AiTest::SetUp();
-        MDF_ClearTwoBoneIKLog();
+        MDF_RegisterModifierTypes();
         AI_ResetInterpreter();
     }
 
@@ -29,10 +30,6 @@ protected:
     {
         for (OBJ_GameObject* object : m_objects)
         {
-            if (object->extended)
-            {
-                object->extended->modifiers = nullptr;
-            }
             OBJ_GameObject_Remove(object, 0);
         }
         AiTest::TearDown();
@@ -44,17 +41,19 @@ protected:
         return m_objects.back();
     }
 
-    // An object carrying a type-25 modifier (after one of another type) with the test's data.
+    // An object carrying a type-25 modifier after one of another type.
     OBJ_GameObject* ChainEnd()
     {
         OBJ_GameObject* object = NewObject(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
-        m_types[0] = {3, nullptr, nullptr, nullptr};
-        m_types[1] = {MDF_TYPE_TWO_BONE_IK, nullptr, nullptr, nullptr};
-        m_nodes[1] = {&m_types[1], 0, &m_data, nullptr};
-        m_nodes[0] = {&m_types[0], 0, nullptr, &m_nodes[1]};
-        object->extended->modifiers = &m_nodes[0];
+        MDF_Modifier* first = MDF_CreateModifier(object, 16, nullptr);
+        m_chain = MDF_CreateModifier(object, MDF_TYPE_TWO_BONE_IK, nullptr);
+        first->next = m_chain;
+        m_chain->previous = first;
+        object->extended->modifiers = first;
         return object;
     }
+
+    MDF_IKData* Data() const { return static_cast<MDF_IKData*>(m_chain->data); }
 
     void RunOn(OBJ_GameObject* target, std::uint32_t id)
     {
@@ -77,9 +76,7 @@ protected:
     }
 
     std::vector<OBJ_GameObject*> m_objects;
-    MDF_TypeEntry m_types[2] = {};
-    MDF_Modifier m_nodes[2] = {};
-    MDF_TwoBoneIKData m_data{0, {4.0f, 5.0f, 6.0f}};
+    MDF_Modifier* m_chain = nullptr;
 };
 
 void ExpectVector(const MATH_Vector& got, const MATH_Vector& expected)
@@ -106,23 +103,17 @@ TEST_F(IkTest, PlaceEndBindsOnceAndAppliesEachCall)
                       end->base->hierarchy->local.m[3][2]},
                      {x - 10.0f, 2.0f, 3.0f});
     }
-    ASSERT_EQ(MDF_TwoBoneIKLogCount, 3u);
-    EXPECT_EQ(MDF_TwoBoneIKLog[0].kind, MDF_TwoBoneIKCallKind::Bind);
-    EXPECT_EQ(MDF_TwoBoneIKLog[0].object, end);
-    EXPECT_EQ(MDF_TwoBoneIKLog[1].kind, MDF_TwoBoneIKCallKind::Apply);
-    EXPECT_EQ(MDF_TwoBoneIKLog[2].kind, MDF_TwoBoneIKCallKind::Apply);
-    for (std::size_t i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ(MDF_TwoBoneIKLog[i].data, &m_data);
-    }
-    EXPECT_EQ(m_data.bound, 1u);
+    // Bound to the end and its loaded father; without a grandfather the chain never solves.
+    EXPECT_EQ(Data()->end, end);
+    EXPECT_EQ(Data()->middle, father);
+    EXPECT_EQ(Data()->root, nullptr);
 }
 
 TEST_F(IkTest, PlaceEndWithoutAChainOnlyMovesTheObject)
 {
     OBJ_GameObject* plain = NewObject(OBJ_ID_EXTENDED_DATA);
     OBJ_GameObject* withoutData = ChainEnd();
-    m_nodes[1].data = nullptr;
+    MDF_DestroyDataClear(m_chain);
     for (OBJ_GameObject* object : {plain, withoutData})
     {
         AI_Stack_PushVector({7.0f, 8.0f, 9.0f});
@@ -132,12 +123,14 @@ TEST_F(IkTest, PlaceEndWithoutAChainOnlyMovesTheObject)
     AI_Stack_PushVector({7.0f, 8.0f, 9.0f});
     RunOn(nullptr, 15900);
     EXPECT_EQ(AI_StackCount, 0u);
-    EXPECT_EQ(MDF_TwoBoneIKLogCount, 0u);
 }
 
-TEST_F(IkTest, GetVectorReadsTheConfiguredVectorOrZero)
+TEST_F(IkTest, GetVectorReadsTheSavedEndPositionOrZero)
 {
     OBJ_GameObject* end = ChainEnd();
+    Data()->savedEnd.m[3][0] = 4.0f;
+    Data()->savedEnd.m[3][1] = 5.0f;
+    Data()->savedEnd.m[3][2] = 6.0f;
     RunOn(end, 15902);
     ExpectVector(TopVector(), {4.0f, 5.0f, 6.0f});
     for (OBJ_GameObject* object :

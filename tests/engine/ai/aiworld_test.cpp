@@ -2,8 +2,9 @@
 // world-list key table, items, mass (de)activation, the pair-array growth and the world change.
 #include "engine/ai/natives/aiworld.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiersuspend.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/world/channellist.h"
+#include "engine/world/worldtables.h"
 #include "engine/world/animation.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -239,13 +240,13 @@ TEST_F(WorldNativesTest, DeactivationWalksTheActiveTableAndLeavesKeptObjects)
     kept->secondFlags |= 0x8000000;
     OBJ_GameObject* other = Placed(world, 0x40, true);
     OBJ_GameObject* inactive = Placed(world, 0x20, false);
-    MDF_Modifier modifier{nullptr, 0, nullptr, nullptr};
+    MDF_Modifier modifier{};
     matching->extended->modifiers = &modifier;
     AI_Wor_DeactivateObjects(0, 0x20);
     matching->extended->modifiers = nullptr;
     EXPECT_NE(matching->secondFlags & OBJ_SF_ACTIVATION_BLOCKED, 0u);
     EXPECT_FALSE(WOR_Table_Contains(&world->active, matching));
-    EXPECT_EQ(modifier.flags, MDF_F_SUSPENDED);
+    EXPECT_EQ(modifier.flags, MDF_FLAG_FROZEN);
     EXPECT_EQ(kept->secondFlags & OBJ_SF_ACTIVATION_BLOCKED, 0u);
     EXPECT_TRUE(WOR_Table_Contains(&world->active, kept));
     EXPECT_TRUE(WOR_Table_Contains(&world->active, other));
@@ -259,7 +260,8 @@ TEST_F(WorldNativesTest, ActivationWalksEveryObjectAndResortsWhenFlagged)
     OBJ_GameObject* out = Placed(world, 0x20, false);
     out->secondFlags |= OBJ_SF_ACTIVATION_BLOCKED;
     OBJ_GameObject* other = Placed(world, 0x40, false);
-    MDF_Modifier modifier{nullptr, MDF_F_SUSPENDED | 1, nullptr, nullptr};
+    MDF_Modifier modifier{};
+    modifier.flags = MDF_FLAG_FROZEN | 1;
     out->extended->modifiers = &modifier;
     world->resortNeeded = 1;
     AI_Wor_ActivateObjects(0, 0x20);
@@ -272,27 +274,26 @@ TEST_F(WorldNativesTest, ActivationWalksEveryObjectAndResortsWhenFlagged)
     EXPECT_EQ(world->broadPhaseRebuild, 1);
 }
 
-TEST_F(WorldNativesTest, SuspendingReachesTheBonesOnlyWhenAsked)
+TEST_F(WorldNativesTest, FreezingReachesTheChannelObjects)
 {
-    OBJ_GameObject* bone = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    m_placed.push_back(bone);
-    MDF_Modifier boneModifier{nullptr, 0, nullptr, nullptr};
-    bone->extended->modifiers = &boneModifier;
-    OBJ_GameObject* skeleton[1] = {bone};
-    LST_ObjectTable table{1, skeleton};
-    LST_TableRef ref{&table, 0, 1};
+    OBJ_GameObject* channel = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    m_placed.push_back(channel);
+    MDF_Modifier channelModifier{};
+    channel->extended->modifiers = &channelModifier;
+    ANI_ChannelList channels{};
+    WOR_Table_Init(&channels.objects, 1);
+    WOR_Table_Push(&channels.objects, channel);
     OBJ_GameObject* owner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
     m_placed.push_back(owner);
-    LST_TableRef* saved = owner->base->animation->skeleton;
-    owner->base->animation->skeleton = &ref;
-    MDF_SuspendObjectModifiers(owner, 0);
-    EXPECT_EQ(boneModifier.flags, 0u);
-    MDF_SuspendObjectModifiers(owner, 1);
-    EXPECT_EQ(boneModifier.flags, MDF_F_SUSPENDED);
-    MDF_ResumeObjectModifiers(owner, 1);
-    EXPECT_EQ(boneModifier.flags, 0u);
-    owner->base->animation->skeleton = saved;
-    bone->extended->modifiers = nullptr;
+    ANI_ChannelList* saved = owner->base->animation->channelList;
+    owner->base->animation->channelList = &channels;
+    MDF_FreezeObject(owner);
+    EXPECT_EQ(channelModifier.flags, MDF_FLAG_FROZEN);
+    MDF_UnfreezeObject(owner);
+    EXPECT_EQ(channelModifier.flags, 0u);
+    owner->base->animation->channelList = saved;
+    WOR_Table_Free(&channels.objects);
+    channel->extended->modifiers = nullptr;
 }
 
 TEST_F(WorldNativesTest, PairArrayPushGrowsAFullArray)

@@ -1,6 +1,6 @@
 #include "engine/base/memarray.h"
 #include "engine/loading/loaderflags.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/display/visual.h"
@@ -41,7 +41,7 @@ protected:
         shell.logLine = [](const char* text) { g_log.emplace_back(text); };
         ENG_SetShellHooks(shell);
         WOR_InitVisitedTable();
-        MDF_RegisterTypes();
+        MDF_RegisterModifierTypes();
         MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
             ASSERT_TRUE(Open(wlfix::WorldListArchive().Build()));
         LOA_SpeedModeEnabled = 0;

@@ -181,7 +181,7 @@ TEST(RippleTextures, TypeSixRecordsMarkTheirTextures)
     b.next = &c;
     MDF_RenderRecords = &a;
     std::uint8_t usage[10] = {};
-    MDF_MarkModifierTextures(usage);
+    MDF_RenderRecord_MarkTextures(usage);
     EXPECT_EQ(std::vector<std::uint8_t>(usage, usage + 10), (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0}));
     MDF_RenderRecords = nullptr;
 }

@@ -1,26 +1,125 @@
 #include "engine/modifiers/noise.h"
+#include "engine/modifiers/pointinbox.h"
+
+#include "engine/base/fasttables.h"
+#include "engine/base/matrix.h"
 
 #include <gtest/gtest.h>
 
-TEST(Noise, ValueNoiseBlendsTheHashOfTheLatticePoints)
+#include <cmath>
+#include <cstdint>
+
+namespace
 {
-    struct Row
+// The game's C-library generator and the reference initialisation of the noise tables, written here
+// independently of the engine.
+struct Generator
+{
+    std::uint32_t state = 1;
+    int Next()
     {
-        float x;
-        float value;
-    };
-    // The hash of 0 and 1 over 2^31.
-    const Row rows[] = {{0.0f, 0.64089549f}, {1.0f, 0.61318653f}, {0.25f, 0.63396825f}};
-    for (const Row& row : rows)
-    {
-        EXPECT_NEAR(MDF_ValueNoise(row.x), row.value, 1e-6f) << row.x;
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFF);
     }
-    // Continuous across a lattice point, the negative side included.
-    EXPECT_NEAR(MDF_ValueNoise(-1e-6f), MDF_ValueNoise(0.0f), 1e-4f);
-    EXPECT_NEAR(MDF_ValueNoise(1.0f - 1e-6f), MDF_ValueNoise(1.0f), 1e-4f);
+};
+
+struct Reference
+{
+    int p[256];
+    float g1[256];
+    float g2[256][2];
+};
+
+Reference BuildReference()
+{
+    Reference r{};
+    Generator rng;
+    for (int i = 0; i < 256; ++i)
+    {
+        r.p[i] = i;
+        r.g1[i] = static_cast<float>((rng.Next() % 512) - 256) / 256.0f;
+        float v2[2];
+        for (float& v : v2)
+        {
+            v = static_cast<float>((rng.Next() % 512) - 256) / 256.0f;
+        }
+        const float s2 = std::sqrt(v2[0] * v2[0] + v2[1] * v2[1]);
+        r.g2[i][0] = v2[0] / s2;
+        r.g2[i][1] = v2[1] / s2;
+        for (int j = 0; j < 3; ++j)
+        {
+            rng.Next();
+        }
+    }
+    for (int i = 255; i > 0; --i)
+    {
+        const int j = rng.Next() % 256;
+        std::swap(r.p[i], r.p[j]);
+    }
+    return r;
 }
 
-TEST(Noise, TheJitteredWaveRisesOnEvenCellsFallsOnOddOnesAndKeepsItsBounds)
+class Noise : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { MATH_Init(); }
+};
+} // namespace
+
+TEST_F(Noise, TheTablesMatchTheReferenceInitialisation)
+{
+    const Reference r = BuildReference();
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(MATH_NoiseTables.p[i], r.p[i]) << i;
+        EXPECT_EQ(MATH_NoiseTables.g1[i], r.g1[i]) << i;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(MATH_NoiseTables.g2[i][0], r.g2[i][0]) << i;
+        EXPECT_FLOAT_EQ(MATH_NoiseTables.g2[i][1], r.g2[i][1]) << i;
+    }
+    for (int i = 0; i < 514; ++i)
+    {
+        EXPECT_FALSE(std::isnan(MATH_NoiseTables.g1[i]) || std::isnan(MATH_NoiseTables.g2[i][0]) ||
+                     std::isnan(MATH_NoiseTables.g3[i][2]))
+            << i;
+    }
+}
+
+TEST_F(Noise, GradientNoiseIsZeroAtIntegersAndRepeatsEvery256)
+{
+    for (int x = -300; x <= 300; ++x)
+    {
+        EXPECT_EQ(MATH_GradientNoise1(static_cast<float>(x)), 0.0f) << x;
+    }
+    for (float x : {0.25f, 3.5f, 17.75f, -41.125f})
+    {
+        EXPECT_NEAR(MATH_GradientNoise1(x), MATH_GradientNoise1(x + 256.0f), 1e-5f) << x;
+    }
+    EXPECT_EQ(MDF_GradientNoise2D(3.0f, 7.0f), 0.0f);
+    EXPECT_NEAR(MDF_GradientNoise2D(1.3f, 2.6f), MDF_GradientNoise2D(257.3f, 258.6f), 1e-4f);
+}
+
+TEST_F(Noise, HashAndValueNoise)
+{
+    EXPECT_FLOAT_EQ(MATH_HashNoise01(0), 1376312589.0f / 2147483648.0f);
+    // A negative whole x takes the cell below it with a fraction of 1.
+    EXPECT_FLOAT_EQ(MATH_ValueNoise1(-2.0f), MATH_SmoothHashNoise(-2));
+    EXPECT_FLOAT_EQ(MATH_ValueNoise1(5.0f), MATH_SmoothHashNoise(5));
+    for (int k = -5; k <= 5; ++k)
+    {
+        EXPECT_NEAR(MATH_ValueNoise1(k - 1e-4f), MATH_ValueNoise1(static_cast<float>(k)), 1e-3f) << k;
+        const float v = MATH_ValueNoise1(k + 0.5f);
+        EXPECT_TRUE(v >= -1.0f && v <= 1.0f) << k;
+    }
+    // Inputs past the integer range and NaN stay defined.
+    EXPECT_TRUE(std::isfinite(MATH_ValueNoise1(1e30f)));
+    EXPECT_TRUE(std::isfinite(MATH_GradientNoise1(-1e30f)));
+    EXPECT_TRUE(std::isfinite(MATH_ValueNoise1(std::nanf(""))));
+}
+
+TEST_F(Noise, JitterWaveTable)
 {
     struct Row
     {
@@ -29,26 +128,82 @@ TEST(Noise, TheJitteredWaveRisesOnEvenCellsFallsOnOddOnesAndKeepsItsBounds)
         float value;
     };
     const Row rows[] = {
-        {"even cell, middle", 0.5f, 0, 0, 0, 0.5f},
-        {"odd cell: falling", 1.25f, 0, 0, 0, 0.84375f},
-        {"a knot", 2.0f, 0, 0, 0, 0.0f},
-        {"bias bends the rise", 0.5f, 0.5f, 0, 0, 0.74074074f},
-        {"negative bias", 0.5f, -0.5f, 0, 0, 0.25925926f},
-        {"amplitude jitter lifts the low knot", 0.0f, 0, 0, 0.8f, 0.25635820f},
-        {"and cuts the high one", 0.5f, 0, 0, 0.8f, 0.43519126f},
+        {"even knot", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {"odd knot", 1.0f, 0.0f, 0.0f, 0.0f, 1.0f},
+        {"half way", 0.5f, 0.0f, 0.0f, 0.0f, 0.5f},
+        // l = 0.5 bent to 1/3 and 2/3, then smoothed.
+        {"bias down", 0.5f, -0.5f, 0.0f, 0.0f, (1.0f / 9.0f) * (3.0f - 2.0f / 3.0f)},
+        {"bias up", 0.5f, 0.5f, 0.0f, 0.0f, (4.0f / 9.0f) * (3.0f - 4.0f / 3.0f)},
     };
     for (const Row& row : rows)
     {
-        EXPECT_NEAR(MDF_JitterNoise(row.x, row.bias, row.jitter, row.amplitude), row.value, 1e-5f)
-            << row.name;
+        EXPECT_NEAR(MATH_JitterWave(row.x, row.bias, row.jitter, row.amplitude), row.value, 1e-6f) << row.name;
     }
-    for (int i = 0; i < 200; ++i)
+}
+
+TEST_F(Noise, JitterWaveStaysContinuousAndInRange)
+{
+    for (int knot = 0; knot < 100; ++knot)
     {
-        const float x = static_cast<float>(i) * 0.137f - 10.0f;
-        const float value = MDF_JitterNoise(x, 0.3f, 0.9f, 0.5f);
-        EXPECT_GE(value, 0.0f) << x;
-        EXPECT_LE(value, 1.0f) << x;
-        // Jittered knots keep the wave continuous.
-        EXPECT_NEAR(MDF_JitterNoise(x + 1e-4f, 0.3f, 0.9f, 0.5f), value, 0.01f) << x;
+        const float k = static_cast<float>(knot);
+        for (float offset : {-0.45f, -0.2f, 0.0f, 0.2f, 0.45f})
+        {
+            const float at = k + offset;
+            EXPECT_NEAR(MATH_JitterWave(at - 1e-4f, 0.0f, 0.9f, 0.0f), MATH_JitterWave(at, 0.0f, 0.9f, 0.0f), 2e-2f)
+                << at;
+        }
     }
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float x = i * 0.037f - 30.0f;
+        const float cut = MATH_JitterWave(x, 0.0f, 0.0f, 0.5f);
+        EXPECT_TRUE(cut >= 0.0f && cut <= 1.0f - 0.0f) << x;
+        const float wild = MATH_JitterWave(x, 0.3f, 1.5f, 0.0f);
+        EXPECT_TRUE(std::isfinite(wild) && wild >= 0.0f && wild <= 1.0f) << x;
+    }
+}
+
+TEST(BoxTests, BoundsAreInclusiveAndTheMatrixFormsAgree)
+{
+    const MATH_Vector lo{-1.0f, -1.0f, -1.0f};
+    const MATH_Vector hi{1.0f, 2.0f, 3.0f};
+    struct Row
+    {
+        MATH_Vector point;
+        float tolerance;
+        int inside;
+    };
+    const Row rows[] = {
+        {{1.0f, 2.0f, 3.0f}, 0.0f, 1},  {{-1.0f, 0.0f, 0.0f}, 0.0f, 1}, {{1.5f, 0.0f, 0.0f}, 0.5f, 1},
+        {{1.51f, 0.0f, 0.0f}, 0.5f, 0}, {{0.0f, -1.6f, 0.0f}, 0.5f, 0}, {{0.0f, 0.0f, 3.01f}, 0.0f, 0},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(COL_PointInBox(&row.point, row.tolerance, &lo, &hi), row.inside)
+            << row.point.x << ' ' << row.point.y << ' ' << row.point.z;
+        if (row.tolerance == 0.0f)
+        {
+            EXPECT_EQ(COL_PointInBoxExact(&lo, &hi, &row.point), row.inside);
+        }
+    }
+    // Turned a quarter about z, scaled by 2 and moved: the inverse form undoes what the direct one does.
+    MATH_Matrix m = MATH_IdentityMatrix;
+    m.m[0][0] = 0.0f;
+    m.m[0][1] = 1.0f;
+    m.m[1][0] = -1.0f;
+    m.m[1][1] = 0.0f;
+    m.m[3][0] = 10.0f;
+    m.m[3][1] = 5.0f;
+    MATH_MatrixUpdateFlags(&m);
+    const MATH_Vector local{0.5f, 1.5f, 2.0f};
+    MATH_Vector world;
+    MATH_TransformPoint(&world, &m, &local);
+    EXPECT_EQ(COL_PointInBoxInverse(&lo, &hi, &m, &world), 1);
+    const MATH_Vector outside{0.5f, 2.5f, 2.0f};
+    MATH_TransformPoint(&world, &m, &outside);
+    EXPECT_EQ(COL_PointInBoxInverse(&lo, &hi, &m, &world), 0);
+    // The transformed form moves the point first: (0, 0, 0) lands at the translation, outside the box.
+    const MATH_Vector origin{0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(COL_PointInBoxTransformed(&lo, &hi, &origin, &m), 0);
+    EXPECT_EQ(COL_PointInBoxTransformed(&lo, &hi, &origin, &MATH_IdentityMatrix), 1);
 }

@@ -88,7 +88,46 @@ INSTANTIATE_TEST_SUITE_P(
     Chains, SolveTwoBones,
     ::testing::Values(Reach{"bent", {0.6f, 0.0f, 1.2f}, 1.0f, 1.0f, 1.0f, 1.0f},
                       Reach{"unequal", {1.0f, 0.0f, 1.0f}, 1.0f, 0.6f, 1.0f, 0.6f},
-                      // Out of reach: the chain lies straight toward the end instead of bending into NaN.
-                      Reach{"outOfReach", {0.0f, 3.0f, 3.0f}, 1.0f, 1.0f, 1.0f, std::sqrt(18.0f) - 1.0f},
+                      // The root's row 2 along the root-to-end line gives no side to bend toward.
+                      Reach{"hingeParallel", {0.0f, 0.0f, 1.5f}, 1.0f, 1.0f, -1.0f, -1.0f},
                       Reach{"endOnRoot", {0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, -1.0f, -1.0f}),
     [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+
+// Random chains with targets between |a - b| and a + b from the root: both bones keep their lengths
+// within the table square root's error and the end stays where it was placed.
+TEST(TwoBoneSolve, RandomReachableChainsKeepTheirLengths)
+{
+    MATH_Init();
+    std::uint32_t state = 12345;
+    const auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 10000; ++i)
+    {
+        const float a = 0.5f + next() * 2.0f;
+        const float b = 0.5f + next() * 2.0f;
+        const float lo = std::fabs(a - b) + 0.01f;
+        const float hi = a + b - 0.01f;
+        const float d = lo + next() * (hi - lo);
+        MATH_Vector direction{next() - 0.5f, next() - 0.5f, next() - 0.5f};
+        if (MATH_Vec3Length(&direction) < 0.1f)
+        {
+            continue;
+        }
+        MATH_Vec3Normalize(&direction);
+        MATH_Matrix root = At(0, 0, 0);
+        // The root's row 2 must not lie along the target line, or there is no side to bend to.
+        if (std::fabs(direction.z) > 0.99f)
+        {
+            continue;
+        }
+        MATH_Matrix middle = At(0, 0, a);
+        const MATH_Matrix end = At(direction.x * d, direction.y * d, direction.z * d);
+        MDF_SolveTwoBoneIK(&root, &middle, &end, a, b);
+        const MATH_Vector p1 = Translation(middle);
+        ASSERT_NEAR(Distance(p1, Translation(root)), a, 2e-3f * a) << i;
+        ASSERT_NEAR(Distance(p1, Translation(end)), b, 2e-3f * (a + b)) << i;
+    }
+}

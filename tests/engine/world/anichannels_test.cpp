@@ -2,7 +2,7 @@
 #include "engine/base/matrix.h"
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/anilookat.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/anichannels.h"
@@ -264,24 +264,19 @@ TEST_F(ChannelVisualTest, TheMapChoosesEachChannelsVisual)
     EXPECT_EQ(Shown(), Of(2)) << "0xFF in the loaded map changes nothing";
 }
 
-TEST_F(ChannelShareTest, ModifiersOfTheObjectAndItsChannelsReceiveTheList)
+TEST_F(ChannelShareTest, ModifiersOfTheObjectAndItsChannelsTakeTheListAsTheirGroup)
 {
-    static std::vector<std::pair<OBJ_GameObject*, ANI_ChannelList*>> calls;
-    calls.clear();
-    static MDF_TypeEntry type{};
-    type.id = 40;
-    type.attach = [](OBJ_GameObject* object, MDF_Modifier*, ANI_ChannelList* list)
-    { calls.emplace_back(object, list); };
     OBJ_GameObject* actor = Actor(m_kit);
     ANI_ChannelList* list = Record(actor)->channelList;
     OBJ_GameObject* channel = ANI_GetChannel(list, 1);
-    MDF_Modifier* withAttach = AddModifier(actor, 3, 0);
-    withAttach->type = &type;
-    AddModifier(actor, 4, 0); // a type without the operation
-    AddModifier(channel, 5, 0)->type = &type;
+    MDF_Modifier* first = AddModifier(actor, 3, 0);
+    MDF_Modifier* second = AddModifier(actor, 4, 0);
+    MDF_Modifier* onChannel = AddModifier(channel, 5, 0);
     ANI_AttachGroupToModifiers(actor, list);
-    using Call = std::pair<OBJ_GameObject*, ANI_ChannelList*>;
-    EXPECT_EQ(calls, (std::vector<Call>{{actor, list}, {channel, list}}));
+    for (const MDF_Modifier* m : {first, second, onChannel})
+    {
+        EXPECT_EQ(MDF_GetGroup(m), list);
+    }
 }
 
 // Channel 0 shows a visual, channel 1 a hidden one, channel 2 is skinned over two bones.

@@ -4,7 +4,7 @@
 #include "engine/base/matrix.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/forcesourcemdf.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/engine/world/object_fixture.h"

@@ -5,7 +5,7 @@
 #include "engine/collision/collision.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/eventtracks.h"

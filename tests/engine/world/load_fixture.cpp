@@ -8,7 +8,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -26,7 +26,7 @@ void LoadTest::SetUp()
     LOA_InitAsyncReader();
     BIG_InitBinSizes(0);
     WOR_InitVisitedTable();
-    MDF_RegisterTypes();
+    MDF_RegisterModifierTypes();
 }
 
 void LoadTest::TearDown()

@@ -3,7 +3,7 @@
 #include "engine/display/partgenentries.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/passjournal.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -74,15 +74,18 @@ void AddElement(OBJ_GameObject* object, COL_Element* element)
 
 namespace
 {
-// One type record per id, each living as long as the test program.
+// The test type of an id, registered in the table (so that copies of it can be made).
 const MDF_TypeEntry* TypeFor(int id)
 {
-    static std::map<int, MDF_TypeEntry> types;
-    MDF_TypeEntry& type = types[id];
-    type.id = id;
+    MDF_TypeEntry type{};
+    type.id = static_cast<std::uint32_t>(id);
+    type.create = [](OBJ_GameObject*, MDF_Modifier*, const void*) {};
     type.destroy = [](MDF_Modifier*) { ++g_modifierDestroyed; };
-    type.reinit = [](OBJ_GameObject*, MDF_Modifier*) { ++g_modifierReinits; };
-    return &type;
+    type.apply = MDF_EmptyOperation;
+    type.load = [](MDF_Modifier*, LOA_Cursor*) { return 0u; };
+    type.reinit = [](MDF_Modifier*) { ++g_modifierReinits; };
+    MDF_RegisterType(type);
+    return MDF_GetTypeEntry(type.id);
 }
 } // namespace
 
@@ -92,9 +95,12 @@ MDF_Modifier* AddModifier(OBJ_GameObject* object, int type, std::uint32_t flags)
     auto* node = static_cast<MDF_Modifier*>(OBJ_AllocZeroed(sizeof(MDF_Modifier)));
     node->type = TypeFor(type);
     node->flags = flags;
+    node->targetMask = 31;
+    node->owner = object;
     MDF_Modifier** tail = &object->extended->modifiers;
     while (*tail)
     {
+        node->previous = *tail;
         tail = &(*tail)->next;
     }
     *tail = node;

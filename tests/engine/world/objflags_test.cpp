@@ -4,7 +4,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifierentries.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -320,7 +320,8 @@ TEST(ModifierEntries, SetEntryCountKeepsZeroesFreesAndCaps)
 {
     AllocBalance balance;
     MDF_EntryData data{};
-    MDF_Modifier node{nullptr, 0, &data, nullptr};
+    MDF_Modifier node{};
+    node.data = &data;
     MDF_SetEntryCount(&node, 2);
     MDF_SetEntryValue(&node, 1, 42);
     MDF_SetEntryValue(&node, 0, -5);

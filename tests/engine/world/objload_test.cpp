@@ -3,7 +3,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -77,7 +77,8 @@ GaoDesc FullObject()
     d.extended.custom.flags = 1;
     d.extended.custom.initialFlags = 6;
     d.extended.custom.integer3 = -4;
-    d.extended.modifiers = {{3, 0}, {6, 0x20000000, 0xF0}};
+    // An inert record with a foreign tag (4 bytes), and a two-bone record dropped by its target mask.
+    d.extended.modifiers = {{16, 0, 0, {0x101}}, {25, 0x20000000, 0xF0, {0, 0, 1, 0x3F800000}}};
     d.extended.followedKey = kFather;
     return d;
 }
@@ -712,4 +713,25 @@ TEST_F(ObjLoadTest, WrongMagicCreatesNothing)
     EXPECT_EQ(LoadObject(kObject, false), nullptr);
     EXPECT_EQ(LoadObject(kObject, true), nullptr);
     EXPECT_TRUE(balance.AtStart());
+}
+
+// A record of an unregistered type has no known length: the object is refused, nothing of it stays and no
+// request queued for it is left to write into freed memory.
+TEST_F(ObjLoadTest, AListNamingAnUnregisteredTypeRefusesTheObject)
+{
+    for (std::uint32_t type : {4u, 11u, 31u, 48u})
+    {
+        SCOPED_TRACE(type);
+        GaoDesc d = FullObject();
+        d.extended.modifiers = {{16, 0, 0, {0x101}}, {type, 0, 0, {0}}};
+        LOA_FreeMaps();
+        BIG_Close();
+        LOA_ResetMaps();
+        ASSERT_TRUE(Open(ObjectArchive(d)));
+        EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, false), nullptr);
+        AllocBalance balance;
+        EXPECT_EQ(Load(kObject, OBJ_LoadGameObject, false), nullptr);
+        EXPECT_EQ(LOA_GetResolvingKey(), 0xFFFFFFFFu);
+        EXPECT_TRUE(balance.AtStart());
+    }
 }

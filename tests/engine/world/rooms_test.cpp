@@ -3,8 +3,8 @@
 #include "engine/base/matrix.h"
 #include "engine/display/camera.h"
 #include "engine/loading/handles.h"
-#include "engine/modifiers/modifiertypes.h"
-#include "engine/modifiers/roommdf.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/sectormdf.h"
 #include "engine/world/objlists.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/worldtables.h"
@@ -98,10 +98,10 @@ protected:
         auto& list = m_lists.emplace_back(std::make_unique<std::vector<OBJ_GameObject*>>(objects));
         auto& table = m_tables.emplace_back(std::make_unique<LST_ObjectTable>());
         *table = {static_cast<std::uint32_t>(list->size()), list->data()};
-        auto& data = m_data.emplace_back(std::make_unique<MDF_RoomData>());
-        *data = {table.get(), kNone, kNone};
+        auto& data = m_data.emplace_back(std::make_unique<MDF_SectorData>());
+        *data = {0, kNone, kNone, 0, table.get(), 0, 0};
         OBJ_GameObject* object = Track(PlaceBox(at, half));
-        AddModifier(object, MDF_TYPE_ROOM, 0)->data = data.get();
+        AddModifier(object, MDF_TYPE_SECTOR, 0)->data = data.get();
         EXPECT_EQ(ROOM_AddRoom(m_manager.get(), key, 0, object), 1);
         return object;
     }
@@ -109,10 +109,10 @@ protected:
     OBJ_GameObject* Portal(std::uint32_t keyA, std::uint32_t keyB, const MATH_Vector& at,
                            const MATH_Vector& half)
     {
-        auto& data = m_data.emplace_back(std::make_unique<MDF_RoomData>());
-        *data = {nullptr, keyA, keyB};
+        auto& data = m_data.emplace_back(std::make_unique<MDF_SectorData>());
+        *data = {1, keyA, keyB, 0, nullptr, 0, 0};
         OBJ_GameObject* object = Track(PlaceBox(at, half));
-        AddModifier(object, MDF_TYPE_ROOM, 0)->data = data.get();
+        AddModifier(object, MDF_TYPE_SECTOR, 0)->data = data.get();
         EXPECT_EQ(ROOM_AddPortal(m_manager.get(), keyA, keyB, object), 1);
         return object;
     }
@@ -143,7 +143,7 @@ protected:
     std::vector<OBJ_GameObject*> m_objects;
     std::vector<std::unique_ptr<std::vector<OBJ_GameObject*>>> m_lists;
     std::vector<std::unique_ptr<LST_ObjectTable>> m_tables;
-    std::vector<std::unique_ptr<MDF_RoomData>> m_data;
+    std::vector<std::unique_ptr<MDF_SectorData>> m_data;
     OBJ_GameObject *m_inA = nullptr, *m_inB = nullptr, *m_besideB = nullptr, *m_farInB = nullptr;
     OBJ_GameObject *m_roomA = nullptr, *m_roomB = nullptr, *m_portal = nullptr;
 };

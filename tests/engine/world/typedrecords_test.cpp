@@ -1,7 +1,7 @@
 #include "engine/ai/aitypes.h"
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/strand.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"

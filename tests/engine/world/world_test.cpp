@@ -37,7 +37,7 @@ TEST(World, FullAndNonFullInitialisation)
             EXPECT_EQ(MEM_Array_Capacity(&world->active), 1000u);
             EXPECT_EQ(MEM_Array_Capacity(&world->passive[2]), 50u);
             EXPECT_EQ(MEM_Array_Capacity(&world->attached), 500u);
-            EXPECT_EQ(MEM_Array_Capacity(&world->modifierListA), 150u);
+            EXPECT_EQ(MEM_Array_Capacity(&world->updatePassTable), 150u);
         }
         const WOR_View& view = world->views[0];
         EXPECT_EQ(view.flags, WOR_VIEW_ACTIVE);

@@ -32,7 +32,7 @@ pairlist 0x0E000012 0x0E000013
 pair 0x0E000013 0x0E000101 4
 link 0x0E000014 0x0E000013 1:0x0E000102:0:0
 link 0x0E000014 0x0E000013 2:0x0E000103:1:5
-gao 0x0E000101 identity=0x847000 at=1,0,0 graphic=0x0E000F01 material=0x0E000F02 vflags=0x400 indices=1,2 resource=0x05000001 sets=1 targets=0x0E000102 linktable=0x0E000014 group=0x0E000015 modifiers=3:0,6:0x20000000:1
+gao 0x0E000101 identity=0x847000 at=1,0,0 graphic=0x0E000F01 material=0x0E000F02 vflags=0x400 indices=1,2 resource=0x05000001 sets=1 targets=0x0E000102 linktable=0x0E000014 group=0x0E000015 modifiers=16:0:0:0x101,25:0x20000000:1:0:0:0:0
 gao 0x0E000102 identity=0x407000 at=2,0,0 father=0x0E000101 local=1,0,0 objects=0x0E000103,0 customflags=3 xflags=0xF
 gao 0x0E000103 version=1 identity=0x20203000 at=0,3,4 bones=2
 set 0x0E000103 bone_count 2

@@ -116,16 +116,18 @@ const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProje
                           "COL_Frustum_SetFromCamera"};
 const Calls kSteps = {"RND_ClearLightList",
                       "ROOM_Cull",
-                      "MDF_Type6DisplayStep",
+                      "MDF_RenderRecord_FrameStart",
                       "DISP_ParticleGridStep",
                       "COL_MovingObjectStep",
-                      "MDF_GridSimulationStep",
+                      "MDF_Water_BeginFrame",
                       "WOR_DisplayObjects",
                       "DISP_DrawLateList",
                       "GFX_RenderEffects 0",
-                      "MDF_DisplaySteps",
+                      "MDF_GlowPass_Render",
+                      "MDF_GlowPass_Composite",
                       "DISP_DrawTriangleBatches",
-                      "MDF_DisplaySteps",
+                      "MDF_SpriteField_DrawAll",
+                      "MDF_Ribbon_DrawAll",
                       "GFX_RenderEffects 2",
                       "RenderStateCache::Reset",
                       "RND_PostProcessPasses",
@@ -146,17 +148,17 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
     };
     const Calls oneView = JoinCalls({kViewStart, kSteps, kViewEnd});
     const Row rows[] = {
-        {"one view", false, false, false, JoinCalls({{"MDF_ActivationStep"}, oneView})},
+        {"one view", false, false, false, JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView})},
         // From the second view on the depth buffer is cleared.
         {"two views", true, false, false,
-         JoinCalls({{"MDF_ActivationStep"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
+         JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
-         JoinCalls({{"MDF_ActivationStep"},
+         JoinCalls({{"MDF_Zone_UpdateRenderOptions"},
                     kViewStart,
                     kSteps,
                     {"draw callback 31", "GFX_RenderEffects 1", "draw callback 32"},
                     kViewEnd})},
-        {"overlay pass left out", false, true, true, JoinCalls({{"MDF_ActivationStep"}, oneView})},
+        {"overlay pass left out", false, true, true, JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView})},
     };
     for (const Row& row : rows)
     {
@@ -183,7 +185,7 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
     }
     // A view of another context and a null context draw nothing.
     m_world->views[0].context = nullptr;
-    EXPECT_EQ(Display(), (Calls{"MDF_ActivationStep"}));
+    EXPECT_EQ(Display(), (Calls{"MDF_Zone_UpdateRenderOptions"}));
     WOR_DisplayPass(m_world, nullptr);
 }
 

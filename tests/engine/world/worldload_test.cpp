@@ -7,7 +7,7 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -514,11 +514,7 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         visual->flags = c.visualFlags;
         if (c.typeSixModifier)
         {
-            MDF_RegisterTypes();
-            static const MDF_TypeEntry six{6, nullptr, nullptr, nullptr};
-            auto* node = static_cast<MDF_Modifier*>(OBJ_AllocZeroed(sizeof(MDF_Modifier)));
-            node->type = &six;
-            object->extended->modifiers = node;
+            AddModifier(object, 6, 0);
         }
         WOR_SetUpObject(world, object, 1);
         EXPECT_EQ(visual->flags & 0x80010000, c.want);

@@ -1,6 +1,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -34,6 +34,7 @@ OBJ_GameObject* Place(WOR_World* world, std::uint32_t identityFlags)
 // the scripts of AI event 6 do.
 OBJ_GameObject* g_victim = nullptr;
 const MDF_TypeEntry kCascadeType = {30,
+                                    nullptr,
                                     [](MDF_Modifier*)
                                     {
                                         if (OBJ_GameObject* victim = std::exchange(g_victim, nullptr))

@@ -2,7 +2,7 @@
 
 #include "engine/display/partgen.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "tests/engine/world/object_fixture.h"
@@ -144,7 +144,8 @@ TEST(WorldTables, PassiveListsAndTheHiddenObject)
     OBJ_GameObject_Remove(lit, 0);
 }
 
-TEST(WorldTables, ModifierListsAAndBAndPassiveFlags)
+// Each table is filled by its own flag: an object with both kinds of modifier is in both.
+TEST(WorldTables, UpdatePassAndFrameBracketTablesAndPassiveFlags)
 {
     CurrentWorld current;
     OBJ_GameObject* both = OBJ_GameObject_Create(0x2000);
@@ -154,14 +155,14 @@ TEST(WorldTables, ModifierListsAAndBAndPassiveFlags)
     AddModifier(onlyB, 41, 0x4000000);
     WOR_AddObject(current.world, both, both->identityFlags);
     WOR_AddObject(current.world, onlyB, onlyB->identityFlags);
-    EXPECT_TRUE(WOR_Table_Contains(&current.world->modifierListA, both));
-    EXPECT_FALSE(WOR_Table_Contains(&current.world->modifierListB, both));
-    EXPECT_TRUE(WOR_Table_Contains(&current.world->modifierListB, onlyB));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->updatePassTable, both));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, both));
+    EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, onlyB));
     EXPECT_EQ(both->passiveFlags, 0x2 | 0x10);
     EXPECT_EQ(onlyB->passiveFlags, 0x4);
     EXPECT_TRUE(WOR_Table_Contains(&current.world->passive[2], both));
     WOR_RemoveObject(current.world, both);
-    EXPECT_FALSE(WOR_Table_Contains(&current.world->modifierListA, both));
+    EXPECT_FALSE(WOR_Table_Contains(&current.world->updatePassTable, both));
     EXPECT_FALSE(WOR_Table_Contains(&current.world->passive[2], both));
     EXPECT_EQ(both->secondFlags & 0x600000, 0x600000u);
     WOR_RemoveObject(current.world, onlyB);

@@ -1,4 +1,4 @@
-#include "engine/modifiers/modifiertypes.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -22,7 +22,7 @@ const Calls kFrame = {"EVE_UpdateWorldTracks",   "ANI_StepWorld",      "AI_RunWo
                       "AI_RaiseWorldEvent"};
 const Calls kPlayBack = {"VCR_RewindStep", "WOR_FilterTable", "WOR_RebuildAttachedUnderChannel",
                          "OBJ_UpdateHierarchyPass"};
-const Calls kTail = {"MDF_WorldApplyPass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
+const Calls kTail = {"MDF_ApplyUpdatePass", "ANI_PoseWorld", "OBJ_UpdateChannelAttachedPass"};
 
 int g_viewUpdates = 0;
 } // namespace
@@ -40,8 +40,8 @@ TEST(WorldUpdatePass, RunsItsStepsInOrderAndConsumesItsFlagsOnce)
         Calls first;
         Calls second;
     };
-    const Calls pre = {"MDF_RunFlaggedPreFrame"};
-    const Calls post = {"MDF_RunFlaggedPostFrame"};
+    const Calls pre = {"WOR_ApplyFrameModifierTable"};
+    const Calls post = {"WOR_UnapplyFrameModifierTable"};
     const Calls plain = JoinCalls({pre, kFrame, kTail, post});
     const Row rows[] = {
         {"normal", false, false, false, VCR_STATE_IDLE, false, plain, plain},
@@ -108,18 +108,21 @@ MDF_TypeEntry FrameType()
 {
     MDF_TypeEntry type{};
     type.id = 7;
-    type.preFrame = [](OBJ_GameObject*, MDF_Modifier* m)
-    { g_operations->push_back("pre " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
-    type.postFrame = [](OBJ_GameObject*, MDF_Modifier* m)
-    { g_operations->push_back("post " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
-    type.apply = [](OBJ_GameObject*, MDF_Modifier* m, void*)
-    { g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
+    type.destroy = [](MDF_Modifier*) {};
+    type.apply = [](MDF_Modifier* m, void* argument)
+    {
+        g_operations->push_back("apply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data)) +
+                                (argument == m->owner ? " owner" : ""));
+    };
+    type.unapply = [](MDF_Modifier* m, void*)
+    { g_operations->push_back("unapply " + std::to_string(reinterpret_cast<std::uintptr_t>(m->data))); };
     return type;
 }
 } // namespace
 
-// The flagged list runs the frame operations first and last; the active objects' modifiers apply between.
-TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
+// An object with frame-bracket and update-pass modifiers is in both tables: the frame bracket runs first
+// and last (with the owner as the argument), the update pass between; disabled modifiers never run.
+TEST(WorldUpdatePass, FrameBracketAndUpdatePassModifiersBothRun)
 {
     CurrentWorld current;
     WOR_World* world = current.world;
@@ -131,21 +134,21 @@ TEST(WorldUpdatePass, FlaggedModifiersRunBeforeAndAfterTheFrame)
         std::uint32_t flags;
         std::uintptr_t tag;
     };
-    // Skipped (0x2000000) and unflagged modifiers have no frame operations; a skipped one is not applied.
-    for (const Mod& mod :
-         {Mod{MDF_F_FRAME_OPERATIONS, 1}, Mod{MDF_F_FRAME_OPERATIONS | MDF_F_SKIPPED, 2}, Mod{0, 3}})
+    for (const Mod& mod : {Mod{MDF_FLAG_FRAME, 1}, Mod{MDF_FLAG_FRAME | MDF_FLAG_DISABLED, 2},
+                           Mod{MDF_FLAG_UPDATE, 3}, Mod{MDF_FLAG_UPDATE | MDF_FLAG_DISABLED, 4}, Mod{0, 5}})
     {
         MDF_Modifier* node = AddModifier(object, 7, mod.flags);
         node->type = &type;
         node->data = reinterpret_cast<void*>(mod.tag);
     }
     WOR_AddObject(world, object, object->identityFlags);
-    ASSERT_TRUE(WOR_Table_Contains(&world->modifierListB, object));
+    ASSERT_TRUE(WOR_Table_Contains(&world->frameTable, object));
+    ASSERT_TRUE(WOR_Table_Contains(&world->updatePassTable, object));
     Calls operations;
     g_operations = &operations;
     WOR_UpdatePass(world);
     g_operations = nullptr;
-    EXPECT_EQ(operations, (Calls{"pre 1", "apply 1", "apply 3", "post 1"}));
+    EXPECT_EQ(operations, (Calls{"apply 1 owner", "apply 3", "unapply 1"}));
     for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
     {
         m->data = nullptr;
