@@ -202,7 +202,7 @@ const AI_NativeRow AI_EffectRows[] = {
     {15414, Kind1Query},        {15415, GetEffectFloat},
     {15416, SetEffectFloat},    {15417, GetEffectInt},
     {15418, SetEffectInt},      {15419, GetEffectVector},
-    {15420, SetEffectVector},   {15421, AI_Stub_Discard3_Native},
+    {15420, SetEffectVector},
     {15422, SetEffectLifetime}, {15423, CreateEffectHighId},
     {15424, SetEffectObject},   {15425, RemoveScreenEffects},
     {15426, SetGlobalSwitch},   {15516, StartScreenFade},
