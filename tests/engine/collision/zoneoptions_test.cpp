@@ -2,6 +2,7 @@
 #include "engine/modifiers/renderoptionlocks.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/renderoptions.h"
+#include "tests/support/stored_post_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,56 +10,10 @@
 
 namespace
 {
-constexpr int kZoneOptions[] = {21, 22, 25, 26, 27};
-
-// Keeps every parameter as written, so that the blending's arithmetic is seen without an effect's own
-// clamping.
-class StoredParameters : public PCPostEffect
-{
-public:
-    StoredParameters() : PCPostEffect(&g_PCPostProcessManager) {}
-    bool IsAvailable() override { return true; }
-    void SetParam(int number, float value) override
-    {
-        if (number >= 0 && number < 8)
-        {
-            values_[number] = value;
-        }
-    }
-    float GetParam(int number) override { return number >= 0 && number < 8 ? values_[number] : 0.0f; }
-    void Render() override {}
-    void RestoreDevice() override {}
-    void ReleaseDevice() override {}
-
-private:
-    float values_[8] = {};
-};
-
 class ZoneOptions : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        for (const int id : kZoneOptions)
-        {
-            saved_[id] = g_PCPostProcessManager.effects[id];
-            g_PCPostProcessManager.effects[id] = new StoredParameters;
-        }
-        savedBits_ = g_PCPostProcessManager.optionBits;
-    }
-    void TearDown() override
-    {
-        for (const int id : kZoneOptions)
-        {
-            delete g_PCPostProcessManager.effects[id];
-            g_PCPostProcessManager.effects[id] = saved_[id];
-        }
-        g_PCPostProcessManager.optionBits = savedBits_;
-    }
-
 private:
-    PCPostEffect* saved_[PC_OPTION_COUNT] = {};
-    std::uint32_t savedBits_ = 0;
+    StoredPostEffects effects_;
 };
 
 std::vector<float> Parameters(int id, int count)

@@ -5,6 +5,7 @@
 #include "engine/gfx/screeneffect.h"
 #include "engine/modifiers/renderoptionlocks.h"
 #include "pc/render/renderoptions.h"
+#include "tests/support/stored_post_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ protected:
 
     static float P(int option, int parameter) { return DISP_GetRenderOptionParam(option, parameter); }
 
+    // Declared first: the options keep what the effect writes from construction to destruction.
+    StoredPostEffects m_effects;
     GFX_ScreenEffect* m_data;
     bool m_echo = true;
     float m_savedFrameTime;
