@@ -1,10 +1,10 @@
 #include "tools/video/videowriter.h"
 
+#include "tools/sound/soundvorbis.h"
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-
-#include <vorbis/vorbisenc.h>
 
 namespace videow
 {
@@ -126,70 +126,15 @@ double TrackTone(unsigned track)
 
 std::vector<std::uint8_t> EncodeTone(double frequency, double seconds, unsigned rate)
 {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, static_cast<long>(rate), 0.3f) != 0)
-    {
-        vorbis_info_clear(&info);
-        throw std::runtime_error("vorbis encoder refused its settings");
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    std::vector<std::uint8_t> out;
-    ogg_page page;
-    auto drain = [&](bool flush) {
-        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
-        {
-            out.insert(out.end(), page.header, page.header + page.header_len);
-            out.insert(out.end(), page.body, page.body + page.body_len);
-        }
-    };
-    ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebooks);
-    drain(true);
-
     const long total = std::lround(seconds * rate);
     const double pi = std::acos(-1.0);
-    for (long done = 0; done <= total;)
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(total));
+    for (long i = 0; i < total; ++i)
     {
-        long n = std::min(1024L, total - done);
-        if (n > 0)
-        {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (long i = 0; i < n; ++i)
-                buffer[0][i] = static_cast<float>(0.5 * std::sin(2 * pi * frequency * double(done + i) / rate));
-        }
-        vorbis_analysis_wrote(&dsp, static_cast<int>(n)); // 0 ends the stream
-        done += n > 0 ? n : 1;
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
-        {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet))
-            {
-                ogg_stream_packetin(&stream, &packet);
-                drain(false);
-            }
-        }
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::lround(16383.0 * std::sin(2 * pi * frequency * double(i) / rate)));
     }
-    drain(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    return tvm_tools::EncodeSoundVorbis(samples, 1, rate, 0.3f);
 }
 
 Contents Synthetic(const SyntheticOptions& o)
