@@ -24,6 +24,7 @@
 namespace
 {
 constexpr std::uint32_t kUpdateOff = 0x200000;
+constexpr std::uint32_t kRemoved = 0x400000;
 
 class DemoObjectsTest : public DemoTest
 {
@@ -91,13 +92,28 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     ExpectRowNear(copy->matrices[0], effect->matrices[0], 0);
     EXPECT_GT(std::fabs(effect->matrices[0].m[0][1]), 0.1f) << "Echo is turned";
     // Both stop at the update whose timer reaches 0: one second of 1/60 s frames, one frame of slack for
-    // the float sum; the copy does not move afterwards.
+    // the float sum; the copy does not move afterwards. Echo, a loaded object, is taken out (0x200000 and
+    // 0x400000) at the update whose timer first reaches the removal time; the copy stays, frozen.
     int stoppedAt = 0;
+    int removedAt = 0;
     MATH_Matrix frozen{};
-    for (int frame = 2; frame <= 120; ++frame)
+    for (int frame = 2; frame <= 720; ++frame)
     {
+        const bool removalDue =
+            scripts::Get(instance, echo::mf_CopyTimer) - TIM_Clock.frameTime <= echo::kRemoveAfter;
         ENG_EngineUpdate();
         SCOPED_TRACE(frame);
+        if (removedAt == 0 && (effect->secondFlags & kRemoved))
+        {
+            removedAt = frame;
+            EXPECT_TRUE(removalDue);
+        }
+        if (removedAt != 0)
+        {
+            EXPECT_EQ(effect->secondFlags & (kUpdateOff | kRemoved), kUpdateOff | kRemoved);
+            ExpectRowNear(copy->matrices[0], frozen, 3);
+            continue;
+        }
         const bool due = scripts::Get(instance, echo::mf_CopyTimer) <= 0.0f;
         EXPECT_EQ((effect->secondFlags & kUpdateOff) != 0, due);
         EXPECT_EQ((copy->secondFlags & kUpdateOff) != 0, due);
@@ -113,5 +129,9 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     }
     EXPECT_GE(stoppedAt, 60);
     EXPECT_LE(stoppedAt, 61);
+    // About 11.6 s of 1/60 s frames.
+    EXPECT_GE(removedAt, 695);
+    EXPECT_LE(removedAt, 698);
+    EXPECT_EQ(copy->secondFlags & kRemoved, 0u);
 }
 } // namespace
