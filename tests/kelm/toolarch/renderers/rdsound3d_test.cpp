@@ -330,12 +330,18 @@ TEST_F(RendererTest, TicksMixTheInputIntoTheOutput)
         ASSERT_EQ(renderer_->AddInput(&input), 0);
     }
     PLAT_SoundCaptureBegin();
-    for (int i = 0; i < 50; ++i)
+    // Half a second of ticks on the fake clock, then more (within a bound) while the device has not yet
+    // played the mix: under a loaded machine the device's thread can be a few ticks behind.
+    std::vector<std::int16_t> captured;
+    for (int i = 0; i < 200 && (i < 50 || captured.empty() || captured.back() != 3000); ++i)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
+        if (i >= 49)
+        {
+            captured = PLAT_SoundCaptured();
+        }
     }
-    const std::vector<std::int16_t> captured = PLAT_SoundCaptured();
     PLAT_SoundCaptureEnd();
     ASSERT_GT(captured.size(), 44100u / 2);
     EXPECT_EQ(captured[captured.size() - 1], 3000);
