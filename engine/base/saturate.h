@@ -3,22 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
-inline std::int32_t MATH_SaturateToInt(float value)
+template <typename T> T MATH_SaturateTo(double value)
 {
     if (!(value == value))
     {
         return 0;
     }
-    if (value >= 2147483647.0f)
+    // Both bounds are exact doubles for 32 bits; for 64 bits the upper one is 2^63, itself out of range.
+    constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double high = -low;
+    if (value <= low)
     {
-        return INT32_MAX;
+        return std::numeric_limits<T>::min();
     }
-    if (value <= -2147483648.0f)
+    if (value >= high)
     {
-        return INT32_MIN;
+        return std::numeric_limits<T>::max();
     }
-    return static_cast<std::int32_t>(value);
+    return static_cast<T>(value);
+}
+
+inline std::int32_t MATH_SaturateToInt(float value)
+{
+    return MATH_SaturateTo<std::int32_t>(value);
 }
 
 // 0 to 255.

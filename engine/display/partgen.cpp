@@ -1,5 +1,6 @@
 #include "engine/display/partgen.h"
 
+#include "engine/base/saturate.h"
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/partgenentries.h"
@@ -391,7 +392,7 @@ bool DISP_PartGen_SetParam(DISP_ParticleGenerator* generator, std::int32_t numbe
         generator->rate = value;
         return true;
     case 32:
-        generator->auxByte = static_cast<std::uint8_t>(DISP_TruncateToInt(value));
+        generator->auxByte = static_cast<std::uint8_t>(MATH_SaturateToInt(value));
         return true;
     case 33:
     case 34:

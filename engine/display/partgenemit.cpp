@@ -3,6 +3,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
+#include "engine/base/saturate.h"
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
@@ -141,14 +142,14 @@ std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, con
         const auto faces = static_cast<float>(mesh->elements[0].faceCount);
         DISP_TrianglePlace place{};
         place.triangle = static_cast<std::uint16_t>(
-            std::min(DISP_TruncateToInt(MATH_RandRange(0.0f, faces)), static_cast<std::int32_t>(faces) - 1));
+            std::min(MATH_SaturateToInt(MATH_RandRange(0.0f, faces)), static_cast<std::int32_t>(faces) - 1));
         float w[3] = {U(), U(), U()};
         const float sum = w[0] + w[1] + w[2];
         for (int i = 0; i < 3; ++i)
         {
             // Three zero weights: equal thirds.
             place.weights[i] =
-                static_cast<std::uint8_t>(sum > 0.0f ? DISP_TruncateToInt(w[i] * 255.0f / sum) : 85);
+                static_cast<std::uint8_t>(sum > 0.0f ? MATH_SaturateToInt(w[i] * 255.0f / sum) : 85);
         }
         place.speed = MATH_RandRange(g->speedMin, g->speedMax);
         std::memcpy(&p->velocity, &place, sizeof place);
@@ -169,13 +170,13 @@ std::int32_t MeshPosition(const DISP_ParticleGenerator* g, DISP_Particle* p, con
             return -1;
         }
         const std::int32_t n = std::min(
-            DISP_TruncateToInt(MATH_RandRange(0.0f, static_cast<float>(indexCount))), indexCount - 1);
+            MATH_SaturateToInt(MATH_RandRange(0.0f, static_cast<float>(indexCount))), indexCount - 1);
         i = static_cast<std::int32_t>(
             std::min<std::uint32_t>(indexList[n], static_cast<std::uint32_t>(vertices - 1)));
     }
     else
     {
-        i = std::min(DISP_TruncateToInt(MATH_RandRange(0.0f, static_cast<float>(vertices))), vertices - 1);
+        i = std::min(MATH_SaturateToInt(MATH_RandRange(0.0f, static_cast<float>(vertices))), vertices - 1);
     }
     MATH_TransformPoint(&p->position, g->meshSource->matrices, &positions[i]);
     return i;
@@ -322,7 +323,7 @@ const DISP_ParticleServices& DISP_GetParticleServices()
 std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float spinMin, float spinMax)
 {
     const auto angle =
-        static_cast<std::uint32_t>(DISP_TruncateToInt(MATH_RandRange(angleMin, angleMax) * kAngleSteps));
+        static_cast<std::uint32_t>(MATH_SaturateToInt(MATH_RandRange(angleMin, angleMax) * kAngleSteps));
     float speed = MATH_RandRange(spinMin, spinMax) * kSpinSteps;
     std::uint32_t word = angle << 22;
     if (speed < 0.0f)
@@ -330,7 +331,7 @@ std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float sp
         word |= 0x8000;
         speed = -speed;
     }
-    return word | (static_cast<std::uint32_t>(DISP_TruncateToInt(speed)) & 0x7FFF);
+    return word | (static_cast<std::uint32_t>(MATH_SaturateToInt(speed)) & 0x7FFF);
 }
 
 std::int32_t DISP_PartGen_EmissionCount(DISP_PartGenEntry* entry, OBJ_GameObject* object,
@@ -350,7 +351,7 @@ std::int32_t DISP_PartGen_EmissionCount(DISP_PartGenEntry* entry, OBJ_GameObject
         MATH_MatrixMul(&entry->matrix, &entry->localMatrix, &attachObject->matrices[0]);
     }
     entry->emitAccumulator += dt;
-    std::int32_t n = DISP_TruncateToInt(entry->emitAccumulator * generator->rate);
+    std::int32_t n = MATH_SaturateToInt(entry->emitAccumulator * generator->rate);
     if (generator->rate != 0.0f)
     {
         entry->emitAccumulator -= static_cast<float>(n) / generator->rate;

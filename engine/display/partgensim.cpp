@@ -2,6 +2,7 @@
 
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
+#include "engine/base/saturate.h"
 #include "engine/base/vec3.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
@@ -105,7 +106,7 @@ float SwirlFraction(const DISP_ParticleGenerator* g, const DISP_Particle* p, flo
     {
         return 0.0f;
     }
-    const float p0 = p->phase - static_cast<float>(DISP_TruncateToInt(p->phase / period)) * period;
+    const float p0 = p->phase - static_cast<float>(MATH_SaturateToInt(p->phase / period)) * period;
     return kTwoPi * p0 / period;
 }
 
@@ -119,7 +120,7 @@ std::uint32_t TurnedBySpeed(std::uint32_t word)
 std::uint32_t ScaledSpin(std::uint32_t word, float factor)
 {
     const auto speed =
-        static_cast<std::uint32_t>(DISP_TruncateToInt(static_cast<float>(word & 0x7FFF) * factor));
+        static_cast<std::uint32_t>(MATH_SaturateToInt(static_cast<float>(word & 0x7FFF) * factor));
     return (word & ~0x7FFFu) | (speed & 0x7FFF);
 }
 
@@ -134,7 +135,7 @@ void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t fra
     if (ticks < g->frameTicks)
     {
         const auto next =
-            static_cast<std::uint32_t>(DISP_TruncateToInt(static_cast<float>(ticks) + frameTime * 120.0f));
+            static_cast<std::uint32_t>(MATH_SaturateToInt(static_cast<float>(ticks) + frameTime * 120.0f));
         p->pflags = (p->pflags & ~kTickMask) | ((next & 0xFF) << 16);
         return;
     }
@@ -164,7 +165,7 @@ void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t fra
     }
     else if (g->flags2 & kF2RandomFrame)
     {
-        f = DISP_TruncateToInt(static_cast<float>(frames - 1) * MATH_RandRange(0.0f, 1.0f));
+        f = MATH_SaturateToInt(static_cast<float>(frames - 1) * MATH_RandRange(0.0f, 1.0f));
     }
     else
     {
@@ -183,14 +184,14 @@ void Rotate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::uint32_t* ex
     {
         const SwirlVariation v = VariationOf(p);
         const float angle = MATH_FastCos(SwirlFraction(g, p, v.m1)) * g->angleMax * kAngleSteps;
-        const auto packed = static_cast<std::uint32_t>(DISP_TruncateToInt(angle)) << 22;
+        const auto packed = static_cast<std::uint32_t>(MATH_SaturateToInt(angle)) << 22;
         p->rotation = packed != 0 ? packed : 0x10000;
     }
     if (g->flags2 & kF2Forces)
     {
         const auto w = static_cast<float>(p->rotation & 0xFFFF);
         const auto turn =
-            static_cast<std::uint32_t>(DISP_TruncateToInt((w * kTwoPi / 65536.0f - p->phase) * kSpinSteps));
+            static_cast<std::uint32_t>(MATH_SaturateToInt((w * kTwoPi / 65536.0f - p->phase) * kSpinSteps));
         p->rotation = (((p->rotation >> 16) + turn) << 16) | (p->rotation & 0xFFFF);
     }
     p->rotation = TurnedBySpeed(p->rotation);
@@ -541,7 +542,7 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
             ceiling = g->ceilingLevel + base;
         }
         const float t = dt + entry->stepAccumulator;
-        const std::int32_t steps = DISP_TruncateToInt(t * 60.0f);
+        const std::int32_t steps = MATH_SaturateToInt(t * 60.0f);
         const float d = static_cast<float>(steps) * DISP_PG_STEP;
         entry->stepAccumulator = t - d;
         // Particles that spawned generators add to this entry during the pass wait for the next update:

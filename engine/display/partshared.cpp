@@ -43,20 +43,3 @@ void DISP_SharedCollectTextures(DISP_GraphicObject*, std::uint8_t* map, MAT_Mate
 {
     DISP_MaterialCollectTextures(material, map);
 }
-
-std::int32_t DISP_TruncateToInt(float value)
-{
-    if (std::isnan(value))
-    {
-        return 0;
-    }
-    if (value >= 2147483647.0f)
-    {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0f)
-    {
-        return INT32_MIN;
-    }
-    return static_cast<std::int32_t>(value);
-}

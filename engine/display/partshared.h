@@ -19,5 +19,3 @@ float DISP_ObjFrameTimeAbs(const OBJ_GameObject* object);
 std::int32_t DISP_SharedPrepare(OBJ_Visual* visual, DISP_GraphicObject** out);
 // Marks the visual's material's textures; the object itself is not examined.
 void DISP_SharedCollectTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material);
-// Truncation towards 0, saturated to the int32 range; NaN gives 0.
-std::int32_t DISP_TruncateToInt(float value);

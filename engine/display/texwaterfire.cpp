@@ -1,6 +1,7 @@
 #include "engine/display/texwaterfire.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/base/saturate.h"
 #include "engine/display/dyntexture.h"
 #include "engine/display/partshared.h"
 #include "platform/crtrand.h"
@@ -55,7 +56,7 @@ std::int32_t PixelCells(const TEX_DynamicTexture* texture, std::int32_t width, s
 std::uint32_t WanderedCoordinate(float position, std::int32_t size)
 {
     const auto wrapped =
-        static_cast<std::uint32_t>(DISP_TruncateToInt(position)) % static_cast<std::uint32_t>(size);
+        static_cast<std::uint32_t>(MATH_SaturateToInt(position)) % static_cast<std::uint32_t>(size);
     return std::min(wrapped, static_cast<std::uint32_t>(size - 8));
 }
 
@@ -123,7 +124,7 @@ void TEX_WaterDrops(TEX_DynamicTexture* texture)
         ys[i] = WanderedCoordinate(drop.y, h);
     }
     const auto amplitude = static_cast<std::int16_t>(
-        DISP_TruncateToInt(std::sin(static_cast<float>(g_dropCalls) * 0.2f) * 200.0f));
+        MATH_SaturateToInt(std::sin(static_cast<float>(g_dropCalls) * 0.2f) * 200.0f));
     for (int i = 0; i < 4; ++i)
     {
         AddDrop(state, xs[i], ys[i], amplitude);

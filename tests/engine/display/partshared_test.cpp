@@ -1,6 +1,7 @@
 #include "engine/display/partshared.h"
 
 #include "engine/base/engclock.h"
+#include "engine/base/saturate.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/placeholders.h"
 #include "engine/world/gameobject.h"
@@ -74,7 +75,7 @@ TEST(PartSharedTest, TruncationSaturates)
                         {-3e9f, INT32_MIN}};
     for (const Row& row : rows)
     {
-        EXPECT_EQ(DISP_TruncateToInt(row.value), row.expected) << row.value;
+        EXPECT_EQ(MATH_SaturateToInt(row.value), row.expected) << row.value;
     }
 }
 } // namespace
