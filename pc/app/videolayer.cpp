@@ -3,7 +3,7 @@
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/screentexts.h"
-#include "menu/menufade.h"
+#include "menu/game/menutransition.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/loadingvideoplayer.h"
 #include "pc/app/localsettings.h"
@@ -227,8 +227,8 @@ bool VIDEO_Load()
     g_layer.uScale = static_cast<float>(g_layer.video->Width) / static_cast<float>(width);
     g_layer.vScale = static_cast<float>(g_layer.video->Height) / static_cast<float>(height);
     IDirect3DDevice9* device = Device();
-    if (!device ||
-        FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &g_layer.texture, nullptr)))
+    if (!device || FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                &g_layer.texture, nullptr)))
     {
         g_layer.texture = nullptr;
         CloseVideoAndFile();
@@ -289,8 +289,8 @@ void VIDEO_BuildQuad()
     const float h = static_cast<float>(PCGetBackBufferHeight());
     const float u = g_layer.uScale;
     const float v = g_layer.vScale;
-    const QuadVertex vertices[4] = {{0, 0, 0, 1, 0, 0, 0}, {w, 0, 0, 1, 0, u, 0}, {w, h, 0, 1, 0, u, v},
-                                    {0, h, 0, 1, 0, 0, v}};
+    const QuadVertex vertices[4] = {
+        {0, 0, 0, 1, 0, 0, 0}, {w, 0, 0, 1, 0, u, 0}, {w, h, 0, 1, 0, u, v}, {0, h, 0, 1, 0, 0, v}};
     std::memcpy(g_layer.quad->host, vertices, sizeof vertices);
     g_layer.quad->Init(true);
     g_layer.quadOutdated = false;
@@ -326,7 +326,7 @@ void VIDEO_Render()
         device->SetTexture(0, g_layer.texture);
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
     }
-    MENU_SetFadeLevel(1.0f);
+    APP_MenuTransition.fade = 1.0f;
     TXT_GetScreenTexts().Draw();
     g_PCRender.EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -370,7 +370,8 @@ int VIDEO_GetFrameNum()
 
 float VIDEO_GetFrameRate()
 {
-    return g_layer.video ? static_cast<float>(g_layer.video->FrameRate) / static_cast<float>(g_layer.video->FrameRateDiv)
+    return g_layer.video ? static_cast<float>(g_layer.video->FrameRate) /
+                               static_cast<float>(g_layer.video->FrameRateDiv)
                          : -1.0f;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/world/screentexts.h"
-#include "menu/menufade.h"
+#include "menu/game/gamemenusystem.h"
+#include "menu/game/menutransition.h"
+#include "menu/menusystem.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/shellstate.h"
 #include "pc/app/video.h"
@@ -17,10 +19,28 @@ struct SubtitleBank
     std::uint32_t key;
 };
 const SubtitleBank kSubtitleBanks[22] = {
-    {0, 0},    {1, 0},    {2, 0},    {3, 0},    {4, 0x2F00AF97}, {5, 0x2F00AF98}, {100, 0x2F00AF99}, {101, 0},
-    {102, 0x2F00AF9A},    {400, 0x2F00AF9B},    {550, 0x2F00BC13}, {650, 0x2F00BC14}, {651, 0x2F00BC15},
-    {652, 0}, {653, 0},   {654, 0x2F00BC16},    {1250, 0},        {2350, 0},        {4000, 0x2F00AF9C},
-    {4001, 0}, {7100, 0x2F00AF9D}, {7101, 0},
+    {0, 0},
+    {1, 0},
+    {2, 0},
+    {3, 0},
+    {4, 0x2F00AF97},
+    {5, 0x2F00AF98},
+    {100, 0x2F00AF99},
+    {101, 0},
+    {102, 0x2F00AF9A},
+    {400, 0x2F00AF9B},
+    {550, 0x2F00BC13},
+    {650, 0x2F00BC14},
+    {651, 0x2F00BC15},
+    {652, 0},
+    {653, 0},
+    {654, 0x2F00BC16},
+    {1250, 0},
+    {2350, 0},
+    {4000, 0x2F00AF9C},
+    {4001, 0},
+    {7100, 0x2F00AF9D},
+    {7101, 0},
 };
 
 constexpr float kAlphaStep = 0.06f;
@@ -97,14 +117,18 @@ void VIDEO_StartSubtitles(int number)
         g_subtitles.state = 0;
         return;
     }
-    MENU_SetFadeLevel(1.0f);
+    APP_MenuTransition.fade = 1.0f;
     g_subtitles = Subtitles{};
     g_subtitles.state = 1;
     g_subtitles.bank = key;
     const GameSettingsMgr* settings = APP_Shell().settings;
     g_subtitles.enabled = settings ? settings->GetSubtitles() != 0 : true;
     TXT_GetScreenTexts().alpha = 0.0f;
-    MENU_RefreshFontReferences();
+    // The subtitles draw with the menu font: the menus look its glyph table up again.
+    if (auto* menus = dynamic_cast<GameMenuSystem*>(MENU_GetSystem()))
+    {
+        menus->RefreshImages();
+    }
     g_subtitles.nextStart = LineStart(0);
 }
 
@@ -167,8 +191,8 @@ void VIDEO_UpdateSubtitles()
         }
     }
     if ((before == 2 || before == 3) &&
-        (g_subtitles.length < 0 ||
-         (g_subtitles.length > 0 && 10.0f * (now - g_subtitles.lineTime) >= static_cast<float>(g_subtitles.length))))
+        (g_subtitles.length < 0 || (g_subtitles.length > 0 && 10.0f * (now - g_subtitles.lineTime) >=
+                                                                  static_cast<float>(g_subtitles.length))))
         g_subtitles.state = 4;
     ScreenTextTable& texts = TXT_GetScreenTexts();
     texts.alpha = g_subtitles.alpha;
@@ -178,7 +202,7 @@ void VIDEO_UpdateSubtitles()
 
 void VIDEO_StopSubtitles()
 {
-    MENU_SetFadeLevel(0.0f);
+    APP_MenuTransition.fade = 0.0f;
     ScreenTextTable& texts = TXT_GetScreenTexts();
     texts.Reset();
     texts.alpha = 1.0f;

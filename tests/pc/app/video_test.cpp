@@ -4,7 +4,7 @@
 
 #include "engine/gfx/effect.h"
 #include "engine/world/world.h"
-#include "menu/menufade.h"
+#include "menu/game/menutransition.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/shellstate.h"
@@ -72,7 +72,8 @@ protected:
         D3DDeviceTest::TearDown();
     }
 
-    void Write(const std::string& name, const videow::SyntheticOptions& options, const videow::Knobs& knobs = {})
+    void Write(const std::string& name, const videow::SyntheticOptions& options,
+               const videow::Knobs& knobs = {})
     {
         WriteVideoFile(folder_, "Video/" + name, options, knobs);
     }
@@ -133,8 +134,9 @@ TEST_F(VideoTest, TextureSizeAndScales)
         UINT textureWidth, textureHeight;
         float u, v;
     };
-    for (const Case& c : {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
-                          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}})
+    for (const Case& c :
+         {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
+          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}})
     {
         SCOPED_TRACE(c.width);
         PC_Settings().capabilities = c.capabilities;
@@ -166,7 +168,8 @@ TEST_F(VideoTest, SoundTrackByLanguage)
         unsigned tracks;
         LONG expected;
     };
-    for (const Case& c : {Case{2, 5, 4}, Case{1, 5, 1}, Case{3, 5, 2}, Case{4, 5, 3}, Case{5, 5, 0}, Case{2, 1, 0}})
+    for (const Case& c :
+         {Case{2, 5, 4}, Case{1, 5, 1}, Case{3, 5, 2}, Case{4, 5, 3}, Case{5, 5, 0}, Case{2, 1, 0}})
     {
         SCOPED_TRACE(c.language);
         local_.language = c.language;
@@ -191,8 +194,9 @@ TEST_F(VideoTest, LoadFailuresReleaseEverything)
         bool failTexture;
         bool logged;
     };
-    for (const Case& c : {Case{"missing.bik", false, false}, Case{"good.bik", true, true},
-                          Case{"a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, false}})
+    for (const Case& c :
+         {Case{"missing.bik", false, false}, Case{"good.bik", true, true},
+          Case{"a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, false}})
     {
         SCOPED_TRACE(c.name);
         if (c.failTexture)
@@ -236,7 +240,8 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
     ASSERT_NE(data, nullptr);
     float vertices[4][7];
     std::memcpy(vertices, data, sizeof vertices);
-    const float expected[4][4] = {{0, 0, 0, 0}, {800, 0, 0.625f, 0}, {800, 600, 0.625f, 0.9375f}, {0, 600, 0, 0.9375f}};
+    const float expected[4][4] = {
+        {0, 0, 0, 0}, {800, 0, 0.625f, 0}, {800, 600, 0.625f, 0.9375f}, {0, 600, 0, 0.9375f}};
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_FLOAT_EQ(vertices[i][0], expected[i][0]);
@@ -245,7 +250,7 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
         EXPECT_FLOAT_EQ(vertices[i][5], expected[i][2]);
         EXPECT_FLOAT_EQ(vertices[i][6], expected[i][3]);
     }
-    EXPECT_FLOAT_EQ(MENU_GetFadeLevel(), 1.0f);
+    EXPECT_FLOAT_EQ(APP_MenuTransition.fade, 1.0f);
 }
 
 TEST_F(VideoTest, FramesReachTheTextureInOrderAndTheVideoEnds)
@@ -415,8 +420,9 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
         bool waitForLoop;
         bool loseFocus;
     };
-    for (const Case& c : {Case{"stop during the loop", true, false}, Case{"stop during the opening", false, false},
-                          Case{"focus lost during the loop", true, true}})
+    for (const Case& c :
+         {Case{"stop during the loop", true, false}, Case{"stop during the opening", false, false},
+          Case{"focus lost during the loop", true, true}})
     {
         SCOPED_TRACE(c.name);
         player.Start();
