@@ -38,14 +38,17 @@ void Mpeg2Decoder::Reset()
     mpeg2_reset(decoder_, 1);
     nextNumber_ = 0;
     flushed_ = false;
+    rewoundWithoutPicture_ = false;
 }
 
 // Hands the decoder its next bytes; false when nothing more will come.
 bool Mpeg2Decoder::Fill()
 {
     std::size_t got = read_(buffer_, sizeof(buffer_));
-    if (got == 0 && rewind_)
+    // A whole pass from the beginning without a picture means there is none to loop over.
+    if (got == 0 && rewind_ && !rewoundWithoutPicture_)
     {
+        rewoundWithoutPicture_ = true;
         rewind_();
         mpeg2_reset(decoder_, 1);
         got = read_(buffer_, sizeof(buffer_));
@@ -84,6 +87,7 @@ const Mpeg2Picture* Mpeg2Decoder::TakeDisplayed()
         picture_.planes[0] = info->display_fbuf->buf[0];
     }
     picture_.number = nextNumber_++;
+    rewoundWithoutPicture_ = false;
     return &picture_;
 }
 

@@ -42,8 +42,8 @@ public:
     Mpeg2Decoder(const Mpeg2Decoder&) = delete;
     Mpeg2Decoder& operator=(const Mpeg2Decoder&) = delete;
 
-    // Decodes up to the next picture to display. Null when the stream has ended (with a rewind: when the
-    // source gives nothing even from its beginning). Damaged data is skipped: the decoder resynchronises on
+    // Decodes up to the next picture to display. Null when the stream has ended (with a rewind: when a
+    // whole pass from the source's beginning gives no picture). Damaged data is skipped: the decoder resynchronises on
     // the next start code and goes on.
     const Mpeg2Picture* NextPicture();
     // Forgets every picture and partial data, before the source is moved to another sequence header.
@@ -68,4 +68,5 @@ private:
     unsigned height_ = 0;
     unsigned framePeriod_ = 0;
     bool flushed_ = false;
+    bool rewoundWithoutPicture_ = false;
 };

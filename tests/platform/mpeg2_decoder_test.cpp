@@ -101,12 +101,31 @@ TEST(Mpeg2Decoder, RewindStartsTheStreamAgain)
     EXPECT_EQ(rewinds, 2);
 }
 
-TEST(Mpeg2Decoder, RewindOfAnEmptySourceEnds)
+// A looping source that holds no decodable picture ends after one pass from its beginning instead of
+// rewinding for ever.
+TEST(Mpeg2Decoder, RewindOfASourceWithoutPicturesEnds)
 {
-    MemorySource source;
-    Mpeg2Decoder decoder([&](std::uint8_t* b, std::size_t n) { return source.Read(b, n); },
-                         [&] { source.position = 0; });
-    EXPECT_EQ(decoder.NextPicture(), nullptr);
+    mpeg2w::Stream stream = PatternStream(6);
+    ASSERT_FALSE(stream.groups.empty());
+    const std::vector<std::uint8_t> headerOnly(stream.bytes.begin(), stream.bytes.begin() + stream.groups[0].offset);
+    std::vector<std::uint8_t> noise(5000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const std::vector<std::uint8_t> cases[] = {{}, headerOnly, noise};
+    for (const std::vector<std::uint8_t>& bytes : cases)
+    {
+        SCOPED_TRACE(bytes.size());
+        MemorySource source{bytes};
+        int rewinds = 0;
+        Mpeg2Decoder decoder([&](std::uint8_t* b, std::size_t n) { return source.Read(b, n); },
+                             [&] {
+                                 source.position = 0;
+                                 ++rewinds;
+                             });
+        EXPECT_EQ(decoder.NextPicture(), nullptr);
+        EXPECT_EQ(decoder.NextPicture(), nullptr);
+        EXPECT_EQ(rewinds, 1);
+    }
 }
 
 TEST(Mpeg2Decoder, ResetThenAGroupStartDecodesFromThere)
