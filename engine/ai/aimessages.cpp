@@ -256,7 +256,7 @@ void AI_Msg_Send(OBJ_GameObject* object, AI_Message* message)
     {
         return;
     }
-    object->extended->extendedFlags &= static_cast<std::uint16_t>(~AI_kExtAsleep);
+    object->extended->extendedBits &= static_cast<std::uint16_t>(~AI_kWaitForMessage);
     if (message->sender == 0)
     {
         message->sender = ADDR32_FromPtr(AI_CurObject);

@@ -64,7 +64,7 @@ bool Skipped(const OBJ_GameObject* object, std::uint32_t stamp)
         return false;
     }
     return ((extended->extendedFlags & AI_kExtVisibleOnly) && object->fadeLevel == 0) ||
-           (extended->extendedFlags & AI_kExtAsleep);
+           (extended->extendedBits & AI_kWaitForMessage);
 }
 
 AI_Instance* RunnableInstance(const OBJ_GameObject* object)

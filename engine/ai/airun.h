@@ -25,9 +25,11 @@ inline constexpr int AI_kEventMessage = 9;
 // The one-shot initialisation bit and the placed-in-world bit of an object's third flags.
 inline constexpr std::uint8_t AI_kObjInitialised = 0x1;
 inline constexpr std::uint8_t AI_kObjPlaced = 0x2;
-// Extended flags: run only while visible; asleep until a message arrives.
+// Extended flags: run only while visible.
 inline constexpr std::uint16_t AI_kExtVisibleOnly = 0x04;
-inline constexpr std::uint16_t AI_kExtAsleep = 0x40;
+// Extended bits: asleep until a message arrives. Scripts set it through the extended-bits natives and the
+// message send clears it: one bit for both.
+inline constexpr std::uint16_t AI_kWaitForMessage = 0x4000;
 
 // Bumped by every world AI pass; the frame-phase natives read it.
 extern std::uint8_t AI_FrameCounter;

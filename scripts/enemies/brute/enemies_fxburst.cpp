@@ -1,6 +1,7 @@
 #include "scripts/enemies/brute/enemies_fxburst.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjlife.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -29,7 +30,7 @@ int bhv_Emit()
         const MATH_Vector back{-sight.x, -sight.y, -sight.z};
         fn_Emit(RefOf(burst), position, axisX, back, axisZ);
     }
-    AI_Obj_ChangeExtendedBits(burst, kWaitForMessage, 0);
+    AI_Obj_ChangeExtendedBits(burst, AI_kWaitForMessage, 0);
     return kGoOn;
 }
 

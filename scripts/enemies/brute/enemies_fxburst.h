@@ -9,9 +9,6 @@
 namespace scripts::Enemies_FXBurst
 {
 
-// The extended bit that makes the object wait for a message.
-inline constexpr std::uint32_t kWaitForMessage = 0x4000;
-
 int bhv_Emit();
 // Adds one entry to each generator the burst has, in the order 1, 4, 2, 3, 5, 6.
 void fn_Emit(ObjRef burst, const MATH_Vector& position, const MATH_Vector& first, const MATH_Vector& second,

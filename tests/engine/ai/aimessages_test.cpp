@@ -1,6 +1,8 @@
 // AI messages: sending with event 9, the queue's take and find functions, the delayed list on exact
 // clock times (rewinds included) and broadcast.
 #include "engine/ai/aimessages.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
@@ -64,11 +66,11 @@ TEST_F(MessageTest, ASendWakesTheObjectRaisesEvent9NestedAndFillsTheSender)
 {
     OBJ_GameObject* receiver = Receiver();
     OBJ_GameObject* sender = Object(Tracks({}));
-    receiver->extended->extendedFlags |= AI_kExtAsleep;
+    AI_Obj_ChangeExtendedBits(receiver, AI_kWaitForMessage, 0);
     AI_CurObject = AI_CallObject = sender;
     AI_Message m = WithId(4);
     AI_Msg_Send(receiver, &m);
-    EXPECT_EQ(receiver->extended->extendedFlags & AI_kExtAsleep, 0);
+    EXPECT_EQ(AI_Obj_TestExtendedBits(receiver, AI_kWaitForMessage), 0);
     EXPECT_EQ(m.sender, ADDR32_FromPtr(sender)) << "written into the given message";
     EXPECT_EQ(AI_Msg_GetCount(receiver), 1u);
     EXPECT_EQ(g_log, std::vector<std::string>{"event9 base 128"});

@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -355,7 +356,7 @@ TEST_F(WorldPassTest, AFatherCycleEndsTheWalk)
 
 TEST_F(WorldPassTest, SkipsSleepersFadedVisibleOnlyDeactivatedAndObjectsWithoutAI)
 {
-    Listed("asleep")->extended->extendedFlags |= AI_kExtAsleep;
+    AI_Obj_ChangeExtendedBits(Listed("asleep"), AI_kWaitForMessage, 0);
     OBJ_GameObject* faded = Listed("faded");
     faded->extended->extendedFlags |= AI_kExtVisibleOnly;
     faded->fadeLevel = 0;

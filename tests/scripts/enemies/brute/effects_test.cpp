@@ -1,6 +1,7 @@
 #include "scripts/enemies/brute/enemies_fxburst.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 
+#include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjlife.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/world/gameobject.h"
@@ -138,7 +139,7 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             }
         }
         EXPECT_EQ(emitted, c.expected);
-        EXPECT_NE(burst->extended->extendedBits & Enemies_FXBurst::kWaitForMessage, 0);
+        EXPECT_NE(burst->extended->extendedBits & AI_kWaitForMessage, 0);
         AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
     }
 }
