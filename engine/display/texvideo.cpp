@@ -44,11 +44,6 @@ void OpenStream(TEX_VideoStream* stream, const std::uint8_t* data)
     }
     stream->endPosition = stream->readPosition + size;
 }
-
-void RefillBudget(TEX_VideoStream* stream)
-{
-    stream->readBudget = stream->endPosition - (stream->position + 4) + 2 * TEX_VIDEO_CHUNK;
-}
 } // namespace
 
 std::size_t TEX_VideoRead(std::uint8_t* destination)
@@ -58,14 +53,12 @@ std::size_t TEX_VideoRead(std::uint8_t* destination)
     {
         return 0;
     }
-    const std::uint32_t n =
-        std::min({stream->endPosition - stream->readPosition, TEX_VIDEO_CHUNK, stream->readBudget});
-    if (n == 0 || !BIG_ReadAt(stream->readPosition, destination, n))
+    const std::uint32_t n = std::min(stream->endPosition - stream->readPosition, TEX_VIDEO_CHUNK);
+    if (!BIG_ReadAt(stream->readPosition, destination, n))
     {
         return 0;
     }
     stream->readPosition += n;
-    stream->readBudget -= n;
     return n;
 }
 
@@ -94,7 +87,6 @@ void* TEX_VideoInit(const std::uint8_t* data, std::uint32_t length, std::int32_t
     g_current = stream;
     if (stream->position != kNone)
     {
-        RefillBudget(stream);
         stream->decoder =
             new Mpeg2Decoder([](std::uint8_t* buffer, std::size_t size)
                              { return size >= TEX_VIDEO_CHUNK ? TEX_VideoRead(buffer) : std::size_t{0}; },
@@ -126,7 +118,6 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
     {
         return 0;
     }
-    RefillBudget(stream);
     const Mpeg2Picture* picture = stream->decoder->NextPicture();
     // Pictures without a size are skipped.
     if (!picture || picture->width == 0 || picture->height == 0 || !picture->planes[0])

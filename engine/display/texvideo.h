@@ -22,9 +22,6 @@ struct TEX_VideoStream
     std::size_t (*read)(std::uint8_t* destination);
     void (*rewind)();
     const std::uint32_t* picture;
-    // Bytes the callbacks may still serve in this update: one pass over the stream and two chunks, so that
-    // a stream holding no decodable picture ends the update instead of being read round and round.
-    std::uint32_t readBudget;
 };
 
 inline constexpr std::uint32_t TEX_VIDEO_CHUNK = 2048;
