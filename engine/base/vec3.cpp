@@ -6,63 +6,11 @@
 
 #include "platform/crtrand.h"
 
-MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b)
-{
-    a->x += b->x;
-    a->y += b->y;
-    a->z += b->z;
-    return a;
-}
-
-void MATH_Vec3Sub(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
-{
-    *out = {a->x - b->x, a->y - b->y, a->z - b->z};
-}
-
-void MATH_Vec3Scale(MATH_Vector* out, const MATH_Vector* v, float k)
-{
-    *out = {v->x * k, v->y * k, v->z * k};
-}
-
-MATH_Vector* MATH_Vec3ScaleInPlace(MATH_Vector* v, float k)
-{
-    MATH_Vec3Scale(v, v, k);
-    return v;
-}
-
-void MATH_Vec3Neg(MATH_Vector* out, const MATH_Vector* v)
-{
-    *out = {-v->x, -v->y, -v->z};
-}
-
-void MATH_Vec3Lerp(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float t)
-{
-    *out = {a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t, a->z + (b->z - a->z) * t};
-}
-
-void MATH_Vec3AddScaled(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float k)
-{
-    const float px = b->x * k;
-    const float py = b->y * k;
-    const float pz = b->z * k;
-    *out = {a->x + px, a->y + py, a->z + pz};
-}
-
-float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b)
-{
-    return a->x * b->x + a->y * b->y + a->z * b->z;
-}
-
 MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
 {
     const MATH_Vector r{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
     *out = r;
     return out;
-}
-
-float MATH_Vec3LengthSq(const MATH_Vector* v)
-{
-    return MATH_Vec3Dot(v, v);
 }
 
 float MATH_Vec3Length(const MATH_Vector* v)
@@ -80,11 +28,6 @@ void MATH_Vec3Normalize(MATH_Vector* v)
         return;
     }
     MATH_Vec3ScaleInPlace(v, 1.0f / std::sqrt(lengthSq));
-}
-
-float MATH_FMin(float a, float b)
-{
-    return a <= b ? a : b;
 }
 
 void MATH_MatrixCopy(MATH_Matrix* dst, const MATH_Matrix* src)
@@ -134,46 +77,9 @@ MATH_Matrix* MATH_SetTranslation(MATH_Matrix* m, const MATH_Vector* t)
     return m;
 }
 
-MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
-{
-    *out = {a->x + b->x, a->y + b->y, a->z + b->z};
-    return out;
-}
-
-MATH_Vector* MATH_Vec3SubFrom(MATH_Vector* a, const MATH_Vector* b)
-{
-    a->x -= b->x;
-    a->y -= b->y;
-    a->z -= b->z;
-    return a;
-}
-
-MATH_Vector* MATH_Vec3DivInPlace(MATH_Vector* v, float x)
-{
-    return MATH_Vec3ScaleInPlace(v, 1.0f / x);
-}
-
-MATH_Vector* MATH_Vec3NegInPlace(MATH_Vector* v)
-{
-    MATH_Vec3Neg(v, v);
-    return v;
-}
-
 float MATH_Vec3Distance(const MATH_Vector* a, const MATH_Vector* b)
 {
     return std::sqrt(MATH_Vec3DistanceSq(a, b));
-}
-
-float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b)
-{
-    MATH_Vector d;
-    MATH_Vec3Sub(&d, a, b);
-    return MATH_Vec3LengthSq(&d);
-}
-
-float MATH_FMax(float a, float b)
-{
-    return a >= b ? a : b;
 }
 
 float MATH_FAbs(float x)

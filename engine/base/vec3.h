@@ -1,35 +1,114 @@
-// Three-float vector arithmetic and the matrix copy helpers that every subsystem calls.
+// Three-float vector arithmetic and the matrix copy helpers that every subsystem calls. The small ones are
+// inline: per-particle and per-vertex loops call them by the thousand.
 #pragma once
 
 #include "engine/base/mathtypes.h"
 
-MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
-MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b);
+inline MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    *out = {a->x + b->x, a->y + b->y, a->z + b->z};
+    return out;
+}
+
+inline MATH_Vector* MATH_Vec3AddTo(MATH_Vector* a, const MATH_Vector* b)
+{
+    a->x += b->x;
+    a->y += b->y;
+    a->z += b->z;
+    return a;
+}
+
 // a = a - b.
-MATH_Vector* MATH_Vec3SubFrom(MATH_Vector* a, const MATH_Vector* b);
-void MATH_Vec3Sub(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
-void MATH_Vec3Scale(MATH_Vector* out, const MATH_Vector* v, float k);
-MATH_Vector* MATH_Vec3ScaleInPlace(MATH_Vector* v, float k);
+inline MATH_Vector* MATH_Vec3SubFrom(MATH_Vector* a, const MATH_Vector* b)
+{
+    a->x -= b->x;
+    a->y -= b->y;
+    a->z -= b->z;
+    return a;
+}
+
+inline void MATH_Vec3Sub(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    *out = {a->x - b->x, a->y - b->y, a->z - b->z};
+}
+
+inline void MATH_Vec3Scale(MATH_Vector* out, const MATH_Vector* v, float k)
+{
+    *out = {v->x * k, v->y * k, v->z * k};
+}
+
+inline MATH_Vector* MATH_Vec3ScaleInPlace(MATH_Vector* v, float k)
+{
+    MATH_Vec3Scale(v, v, k);
+    return v;
+}
+
 // v = (1 / x) v; callers pass a non-zero x.
-MATH_Vector* MATH_Vec3DivInPlace(MATH_Vector* v, float x);
-void MATH_Vec3Neg(MATH_Vector* out, const MATH_Vector* v);
-MATH_Vector* MATH_Vec3NegInPlace(MATH_Vector* v);
+inline MATH_Vector* MATH_Vec3DivInPlace(MATH_Vector* v, float x)
+{
+    return MATH_Vec3ScaleInPlace(v, 1.0f / x);
+}
+
+inline void MATH_Vec3Neg(MATH_Vector* out, const MATH_Vector* v)
+{
+    *out = {-v->x, -v->y, -v->z};
+}
+
+inline MATH_Vector* MATH_Vec3NegInPlace(MATH_Vector* v)
+{
+    MATH_Vec3Neg(v, v);
+    return v;
+}
+
 // out = a + (b - a) t; t outside 0..1 extrapolates.
-void MATH_Vec3Lerp(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float t);
+inline void MATH_Vec3Lerp(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float t)
+{
+    *out = {a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t, a->z + (b->z - a->z) * t};
+}
+
 // out = a + k b, each product rounded to a float before the addition.
-void MATH_Vec3AddScaled(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float k);
-float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b);
+inline void MATH_Vec3AddScaled(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b, float k)
+{
+    const float px = b->x * k;
+    const float py = b->y * k;
+    const float pz = b->z * k;
+    *out = {a->x + px, a->y + py, a->z + pz};
+}
+
+inline float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
+
 // The inputs are read before out is written, so out may be a or b.
 MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
 float MATH_Vec3Length(const MATH_Vector* v);
-float MATH_Vec3LengthSq(const MATH_Vector* v);
+inline float MATH_Vec3LengthSq(const MATH_Vector* v)
+{
+    return MATH_Vec3Dot(v, v);
+}
+
 float MATH_Vec3Distance(const MATH_Vector* a, const MATH_Vector* b);
-float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b);
+inline float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b)
+{
+    MATH_Vector d;
+    MATH_Vec3Sub(&d, a, b);
+    return MATH_Vec3LengthSq(&d);
+}
+
 // v = v x (1 / length); a vector too short to have a direction becomes the zero vector.
 void MATH_Vec3Normalize(MATH_Vector* v);
 // a when a <= b (a >= b for the maximum), else b: any comparison with NaN is false, so b is taken.
-float MATH_FMin(float a, float b);
-float MATH_FMax(float a, float b);
+inline float MATH_FMin(float a, float b)
+{
+    return a <= b ? a : b;
+}
+
+inline float MATH_FMax(float a, float b)
+{
+    return a >= b ? a : b;
+}
+
 float MATH_FAbs(float x);
 float MATH_Tan(float x);
 // a + (b - a) r / 32767 with r from the C run-time generator: b itself can come out.
