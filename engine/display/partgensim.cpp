@@ -124,9 +124,59 @@ std::uint32_t ScaledSpin(std::uint32_t word, float factor)
     return (word & ~0x7FFFu) | (speed & 0x7FFF);
 }
 
-bool SwirlActive(const DISP_ParticleGenerator* g, const DISP_Particle* p, float floor)
+// What the generator asks of every particle's step, read once per update: the particles are written
+// through pointers the compiler cannot tell apart from the generator's fields, so it would read them again
+// for every particle.
+struct StepRules
 {
-    return (g->flags2 & kF2Swirl) && (!(g->flags & kF1Floor) || p->position.z - p->height >= floor);
+    const DISP_ParticleGenerator* g;
+    bool swirl;
+    bool forces;
+    bool rotate;
+    bool floor;
+    bool ceiling; // only without a floor
+    bool dieOnFloor;
+    bool dieOnCeiling;
+    bool edges;
+    bool damping;
+    bool spinDamping; // only with rotation
+    bool extraRotations;
+    float floorBounce;
+    float ceilingBounce;
+    float floorSpin;
+    float ceilingSpin;
+    float velocityDamping;
+    float spin;
+};
+
+StepRules RulesOf(const DISP_ParticleGenerator* g)
+{
+    StepRules r;
+    r.g = g;
+    r.swirl = g->flags2 & kF2Swirl;
+    r.forces = g->flags2 & kF2Forces;
+    r.rotate = g->flags & kF1Rotate;
+    r.floor = g->flags & kF1Floor;
+    r.ceiling = (g->flags & kF1Ceiling) && !r.floor;
+    r.dieOnFloor = g->flags & kF1DieOnFloor;
+    r.dieOnCeiling = g->flags & kF1DieOnCeiling;
+    r.edges = g->flags & DISP_PG_F1_CLAMP_EDGES;
+    r.damping = g->flags & kF1Damping;
+    r.spinDamping = (g->flags2 & kF2SpinDamping) && r.rotate;
+    r.extraRotations = g->flags & DISP_PG_F1_EXTRA_ROTATIONS;
+    r.floorBounce = g->floorBounce;
+    r.ceilingBounce = g->ceilingBounce;
+    r.floorSpin = g->floorSpin;
+    r.ceilingSpin = g->ceilingSpin;
+    r.velocityDamping = g->velocityDamping;
+    r.spin = g->spinDamping;
+    return r;
+}
+
+// bottom: the particle's lowest height.
+bool SwirlActive(const StepRules& r, float bottom, float floor)
+{
+    return r.swirl && (!r.floor || bottom >= floor);
 }
 
 void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t frames, float frameTime)
@@ -178,16 +228,17 @@ void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t fra
     p->pflags |= (static_cast<std::uint32_t>(std::clamp(f, 0, frames - 1)) << 8) & kFrameMask;
 }
 
-void Rotate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::uint32_t* extra, float floor)
+void Rotate(const StepRules& r, DISP_Particle* p, std::uint32_t* extra, float floor)
 {
-    if (SwirlActive(g, p, floor))
+    const DISP_ParticleGenerator* g = r.g;
+    if (SwirlActive(r, p->position.z - p->height, floor))
     {
         const SwirlVariation v = VariationOf(p);
         const float angle = MATH_FastCos(SwirlFraction(g, p, v.m1)) * g->angleMax * kAngleSteps;
         const auto packed = static_cast<std::uint32_t>(MATH_SaturateToInt(angle)) << 22;
         p->rotation = packed != 0 ? packed : 0x10000;
     }
-    if (g->flags2 & kF2Forces)
+    if (r.forces)
     {
         const auto w = static_cast<float>(p->rotation & 0xFFFF);
         const auto turn =
@@ -267,19 +318,25 @@ void Kill(DISP_Particle* p)
     p->life = 0.0f;
 }
 
-void Move(const DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a,
-          float h, std::int32_t steps, float floor, float ceiling)
+// Works on copies of the moving fields and writes them back once: the particle's own fields would be
+// stored and read again at every operation.
+void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a, float h,
+          std::int32_t steps, float floor, float ceiling)
 {
-    const bool edges = g->flags & DISP_PG_F1_CLAMP_EDGES;
+    const DISP_ParticleGenerator* g = r.g;
+    MATH_Vector position = p->position;
+    MATH_Vector velocity = p->velocity;
+    std::uint32_t rotation = p->rotation;
+    const float height = p->height;
     for (std::int32_t step = 0; step < steps; ++step)
     {
         float az = a.z;
-        if (SwirlActive(g, p, floor))
+        if (SwirlActive(r, position.z - height, floor))
         {
             const SwirlVariation v = VariationOf(p);
             const float s = MATH_FastSin(SwirlFraction(g, p, v.m1));
             const float amplitude = g->angleMin + v.m2 * (g->forceDamping - g->angleMin);
-            (v.m3 ? p->velocity.x : p->velocity.y) = s * amplitude;
+            (v.m3 ? velocity.x : velocity.y) = s * amplitude;
             az = a.z * ((s >= 0.0f ? 1.0f : -1.0f) - s);
             if ((s > -0.65f && s < 0.0f) || s > 0.65f)
             {
@@ -287,61 +344,65 @@ void Move(const DISP_ParticleGenerator* g, OBJ_GameObject* object, DISP_Particle
             }
         }
         const MATH_Vector accelerationStep{a.x * h, a.y * h, az * h};
-        if (g->flags2 & kF2Forces)
+        if (r.forces)
         {
-            MATH_Vec3AddScaled(&p->position, &p->position, &p->force, DISP_PG_STEP * 0.008333f);
-            MATH_Vec3AddScaled(&p->position, &p->position, &accelerationStep, 0.008333f);
+            MATH_Vec3AddScaled(&position, &position, &p->force, DISP_PG_STEP * 0.008333f);
+            MATH_Vec3AddScaled(&position, &position, &accelerationStep, 0.008333f);
         }
-        MATH_Vec3AddScaled(&p->position, &p->position, &p->velocity, DISP_PG_STEP);
+        MATH_Vec3AddScaled(&position, &position, &velocity, DISP_PG_STEP);
         bool bounced = false;
-        if ((g->flags & kF1Floor) && p->position.z - p->height < floor)
+        if (r.floor && position.z - height < floor)
         {
-            p->position.z = edges ? floor + p->height : floor;
+            position.z = r.edges ? floor + height : floor;
             bounced = true;
-            if (g->flags & kF1DieOnFloor)
+            if (r.dieOnFloor)
             {
+                p->position = position;
                 Kill(p);
                 PlayFloorSound(g, object, p);
             }
             else
             {
-                p->velocity.z = -g->floorBounce * p->velocity.z;
-                if ((g->flags & kF1Rotate) && (g->flags2 & kF2SpinDamping))
+                velocity.z = -r.floorBounce * velocity.z;
+                if (r.spinDamping)
                 {
-                    p->rotation = ScaledSpin(p->rotation, g->floorSpin);
+                    rotation = ScaledSpin(rotation, r.floorSpin);
                 }
             }
         }
-        else if ((g->flags & kF1Ceiling) && !(g->flags & kF1Floor) && p->position.z + p->height > ceiling)
+        else if (r.ceiling && position.z + height > ceiling)
         {
-            p->position.z = edges ? ceiling - p->height : ceiling;
+            position.z = r.edges ? ceiling - height : ceiling;
             bounced = true;
-            if (g->flags & kF1DieOnCeiling)
+            if (r.dieOnCeiling)
             {
                 Kill(p);
             }
             else
             {
-                p->velocity.z = -g->ceilingBounce * p->velocity.z;
-                if ((g->flags & kF1Rotate) && (g->flags2 & kF2SpinDamping))
+                velocity.z = -r.ceilingBounce * velocity.z;
+                if (r.spinDamping)
                 {
-                    p->rotation = ScaledSpin(p->rotation, g->ceilingSpin);
+                    rotation = ScaledSpin(rotation, r.ceilingSpin);
                 }
             }
         }
         if (!bounced)
         {
-            MATH_Vec3AddTo(&p->velocity, &accelerationStep);
+            MATH_Vec3AddTo(&velocity, &accelerationStep);
         }
-        if (g->flags & kF1Damping)
+        if (r.damping)
         {
-            MATH_Vec3ScaleInPlace(&p->velocity, g->velocityDamping);
+            MATH_Vec3ScaleInPlace(&velocity, r.velocityDamping);
         }
-        if ((g->flags2 & kF2SpinDamping) && (g->flags & kF1Rotate))
+        if (r.spinDamping)
         {
-            p->rotation = ScaledSpin(p->rotation, g->spinDamping);
+            rotation = ScaledSpin(rotation, r.spin);
         }
     }
+    p->position = position;
+    p->velocity = velocity;
+    p->rotation = rotation;
 }
 
 float BaseHeight(OBJ_GameObject* object, const DISP_PartGenEntry& entry, std::int32_t index)
@@ -528,6 +589,7 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
         MATH_Vec3AddScaled(&a, &a, &field, playingBack ? -g->forceFactor : g->forceFactor);
     }
     const float frameTime = DISP_ObjFrameTimeAbs(object);
+    const StepRules rules = RulesOf(g);
     for (std::int32_t e = 0; e < instance->entryCount; ++e)
     {
         DISP_PartGenEntry* entry = &instance->entries[e];
@@ -557,7 +619,7 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
             {
                 Animate(g, p, frames, frameTime);
             }
-            if ((g->flags2 & kF2Forces))
+            if (rules.forces)
             {
                 DISP_PartForce_Damp(p, g, d);
                 if (entry->forces)
@@ -583,20 +645,20 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
                 continue;
             }
             p->life -= d;
-            if (g->flags2 & kF2Swirl)
+            if (rules.swirl)
             {
                 p->phase += d;
             }
-            if ((g->flags & kF1Rotate) && !(p->pflags & kOrientedStatic))
+            if (rules.rotate && !(p->pflags & kOrientedStatic))
             {
-                Rotate(g, p, (g->flags & DISP_PG_F1_EXTRA_ROTATIONS) ? extra : nullptr, floor);
+                Rotate(rules, p, rules.extraRotations ? extra : nullptr, floor);
             }
             // Oriented static particles do not move.
             if (!(p->pflags & kOrientedStatic))
             {
                 if (!(p->pflags & kOnTriangle))
                 {
-                    Move(g, object, p, a, h, steps, floor, ceiling);
+                    Move(rules, object, p, a, h, steps, floor, ceiling);
                 }
                 else if (mesh.geometry && mesh.positions)
                 {
@@ -605,7 +667,7 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
             }
             ++i;
         }
-        if (g->flags2 & kF2Forces)
+        if (rules.forces)
         {
             DISP_PartForce_Free(entry);
         }
