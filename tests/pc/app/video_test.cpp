@@ -5,21 +5,27 @@
 #include "engine/gfx/effect.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
+#include "engine/sound/soundglue.h"
+#include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
+#include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/shellstate.h"
 #include "pc/app/videostate.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
+#include "platform/dinput_source.h"
 #include "platform/files.h"
 #include "platform/handle.h"
 #include "tests/support/d3d_device.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/input_fixture.h"
 #include "tests/support/video_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -441,5 +447,167 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
         EXPECT_FALSE(player.IsLooping());
         EXPECT_FALSE(VIDEO_Playing);
         EXPECT_STREQ(VIDEO_Playback().fileName, "LoadOut0.bik");
+    }
+}
+
+namespace
+{
+// The skip rules and the stop point read the game's buttons: keys and mouse buttons scripted through the
+// input manager, one input update before each playback update.
+class VideoInputTest : public VideoTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoTest::SetUp();
+        PLAT_ResetInput();
+        APP_ResetInputMasks();
+        APP_SetSecondActionFlag(1);
+    }
+
+    void TearDown() override
+    {
+        APP_ClearButtons();
+        g_InputManager.Release();
+        PLAT_ResetInput();
+        SNDG_SoundOn = false;
+        VideoTest::TearDown();
+    }
+
+    void Start(const std::string& script)
+    {
+        g_InputManager.Release();
+        APP_ClearButtons();
+        UseInputScript(script);
+        ASSERT_TRUE(g_InputManager.Start(reinterpret_cast<HWND>(1)));
+    }
+
+    // Frames of 40 ms until the video ends (or the limit): the frames run.
+    int PlayWithInput(int limit)
+    {
+        int frames = 0;
+        while (VIDEO_Playing && frames < limit)
+        {
+            APP_UpdateInput();
+            VIDEO_Update();
+            clock_.AdvanceMilliseconds(40);
+            ++frames;
+        }
+        return frames;
+    }
+};
+} // namespace
+
+// A 3-second video at 25 frames a second runs 75 frames when nothing skips it.
+TEST_F(VideoInputTest, SkipRules)
+{
+    Write("skip.bik", Frames(75));
+    const struct
+    {
+        const char* name;
+        int skippable;
+        bool gallery;
+        const char* script;
+        int endsBy; // the frame count at which the video has ended (0: it plays on to its end)
+    } rows[] = {
+        {"button 0 in the first second", 1, false, "@200 key down SPACE; @300 key up SPACE", 0},
+        {"button 9 in the first second", 1, false, "@200 key down ESCAPE; @300 key up ESCAPE", 0},
+        {"mouse in the first second", 1, false, "mouse buttons 3; @200 mouse down 0; @300 mouse up 0", 0},
+        {"button 0 after the first second", 1, false, "@1500 key down SPACE; @1600 key up SPACE", 42},
+        {"button 9 after the first second", 1, false, "@1500 key down ESCAPE; @1600 key up ESCAPE", 42},
+        {"mouse after the first second", 1, false, "mouse buttons 3; @1500 mouse down 0; @1600 mouse up 0",
+         42},
+        {"held, not released", 1, false, "@1500 key down SPACE", 0},
+        {"a key bound to no button", 1, false, "@1500 key down F12; @1600 key up F12", 0},
+        {"not skippable", 0, false, "@1500 key down SPACE; @1600 key up SPACE", 0},
+        {"gallery button 1 at once", 1, true, "@200 key down C; @300 key up C", 9},
+        {"gallery button 9 at once", 1, true, "@200 key down ESCAPE; @300 key up ESCAPE", 9},
+        {"gallery mouse at once", 1, true, "mouse buttons 3; @200 mouse down 0; @300 mouse up 0", 9},
+        {"gallery ignores button 0", 1, true, "@1500 key down SPACE; @1600 key up SPACE", 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Start(row.script);
+        // The gallery sets its flag before the request, which takes it over.
+        VIDEO_Playback().gallery = row.gallery;
+        VIDEO_RequestPlay("skip.bik", row.skippable, 0, 0);
+        const int frames = PlayWithInput(200);
+        EXPECT_FALSE(VIDEO_Playing);
+        if (row.endsBy == 0)
+        {
+            EXPECT_GE(frames, 75);
+        }
+        else
+        {
+            EXPECT_LE(frames, row.endsBy);
+            EXPECT_GE(frames, row.endsBy - 3);
+        }
+    }
+}
+
+// A looping video asked for as not skippable can be skipped, and its end plays the loop's end event on
+// the effects channel, unless the sounds are kept.
+TEST_F(VideoInputTest, ALoopingVideoIsSkippableAndItsEndSounds)
+{
+    Write("loop.bik", Frames(10));
+    SNDG_SoundOn = true;
+    for (const bool keepSounds : {false, true})
+    {
+        SCOPED_TRACE(keepSounds);
+        Start("@1500 key down SPACE; @1600 key up SPACE");
+        VIDEO_RequestPlay("loop.bik", 0, 1, 0);
+        VIDEO_SetKeepSounds(keepSounds ? 1 : 0);
+        SNDG_TakeGlueCalls();
+        const int frames = PlayWithInput(200);
+        EXPECT_FALSE(VIDEO_Playing);
+        EXPECT_LE(frames, 42);
+        const std::vector<std::string> calls = SNDG_TakeGlueCalls();
+        const bool played =
+            std::find(calls.begin(), calls.end(), "PlayEventById 0xE0005 none 2") != calls.end();
+        EXPECT_EQ(played, !keepSounds);
+        VIDEO_SetLoop(0);
+    }
+}
+
+// A stop at the end holds the last frame until button 0 or 9 is released; an "UP_" video then goes on
+// with its follow-up, whose name comes by the 12-character rule.
+TEST_F(VideoInputTest, StopPointAndTheUpFollowUp)
+{
+    Write("UP_FIRE.bik", Frames(5));
+    Write("UP_FIRE1.bik", Frames(5));
+    Write("UP_FIRE2.bik", Frames(75));
+    Write("plain.bik", Frames(5));
+    const struct
+    {
+        const char* name;
+        const char* key;
+        const char* next; // the video playing after the press, or null when none
+    } rows[] = {
+        {"UP_FIRE.bik", "SPACE", "UP_FIRE2.bik"},
+        {"UP_FIRE1.bik", "ESCAPE", "UP_FIRE2.bik"},
+        {"plain.bik", "SPACE", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Start(std::string("@2000 key down ") + row.key + "; @2100 key up " + row.key);
+        VIDEO_RequestPlay(row.name, 0, 0, 0);
+        VIDEO_SetStopAtEnd(1.0f);
+        PlayWithInput(40);
+        ASSERT_TRUE(VIDEO_Playing) << "waits at the stop for a button";
+        EXPECT_EQ(VIDEO_GetFrameNum(), 5);
+        PlayWithInput(20);
+        if (row.next)
+        {
+            EXPECT_TRUE(VIDEO_Playing);
+            EXPECT_STREQ(VIDEO_Playback().fileName, row.next);
+            VIDEO_Close();
+            VIDEO_Update();
+        }
+        else
+        {
+            EXPECT_FALSE(VIDEO_Playing) << "goes on to its end after the press";
+        }
     }
 }
