@@ -2,6 +2,7 @@
 // headless device and the fake clock.
 #include "pc/app/video.h"
 
+#include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effect.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
@@ -610,4 +611,43 @@ TEST_F(VideoInputTest, StopPointAndTheUpFollowUp)
             EXPECT_FALSE(VIDEO_Playing) << "goes on to its end after the press";
         }
     }
+}
+
+// The sounds pause once when a video opens and resume once when it ends, unless they are kept; the AI
+// clock stays paused while the video plays. A failed open resumes the sounds, leaves the AI clock alone
+// and ends the request.
+TEST_F(VideoTest, SoundsAndTheAiClockPauseOncePerVideo)
+{
+    Write("short.bik", Frames(3));
+    SNDG_SoundOn = 1;
+    const struct
+    {
+        const char* name;
+        const char* file;
+        bool keepSounds;
+        int pauses;
+        int aiPausesWhilePlaying;
+    } rows[] = {
+        {"a video", "short.bik", false, 1, 1},
+        {"a video keeping the sounds", "short.bik", true, 0, 1},
+        {"a missing file", "absent.bik", false, 1, 0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const int pausesBefore = SNDG_PauseAllCount();
+        const int resumesBefore = SNDG_ResumeAllCount();
+        const int aiPausesBefore = AI_Time.pauseCount;
+        VIDEO_RequestPlay(row.file, 0, 0, 0);
+        VIDEO_SetKeepSounds(row.keepSounds ? 1 : 0);
+        VIDEO_Update();
+        EXPECT_EQ(AI_Time.pauseCount - aiPausesBefore, row.aiPausesWhilePlaying);
+        RunUntilEnded();
+        EXPECT_FALSE(VIDEO_Playing);
+        EXPECT_EQ(SNDG_PauseAllCount() - pausesBefore, row.pauses);
+        EXPECT_EQ(SNDG_ResumeAllCount() - resumesBefore, row.pauses);
+        EXPECT_EQ(AI_Time.pauseCount, aiPausesBefore);
+    }
+    VIDEO_SetKeepSounds(0);
+    SNDG_SoundOn = 0;
 }
