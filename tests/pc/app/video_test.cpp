@@ -19,6 +19,8 @@
 #include "platform/dinput_source.h"
 #include "platform/files.h"
 #include "platform/handle.h"
+#include "engine/world/screentexts.h"
+#include "tests/engine/loading/text_banks.h"
 #include "tests/support/d3d_device.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/input_fixture.h"
@@ -650,4 +652,81 @@ TEST_F(VideoTest, SoundsAndTheAiClockPauseOncePerVideo)
     }
     VIDEO_SetKeepSounds(0);
     SNDG_SoundOn = 0;
+}
+
+// Subtitles over their bank: a line appears at its start as its screen lines (a shadow and a text entry
+// each), fades in, and starts fading out its length after it appeared; a length of 0 stays until the next
+// line, a negative length fades at once, and a negative start ends the subtitles.
+TEST_F(VideoTest, SubtitlesFollowTheirBank)
+{
+    const TextBanksScope banks(
+        {{0x2F00AF9B, {"(12,30)Hello\\nWorld", "(50,0)Stays", "(70,-1)Gone", "(-1,0)Never"}}});
+    Write("sub.bik", Frames(250));
+    VIDEO_RequestPlay("sub.bik", 0, 0, 0);
+    VIDEO_Update();
+    VIDEO_StartSubtitles(400);
+    ASSERT_EQ(VIDEO_SubtitleBank(), 0x2F00AF9Bu);
+
+    struct Step
+    {
+        int frame;
+        int state;
+        std::vector<std::string> texts;
+    };
+    std::vector<Step> steps;
+    while (VIDEO_Playing && steps.size() < 400)
+    {
+        clock_.AdvanceMilliseconds(40);
+        VIDEO_Update();
+        Step step{VIDEO_GetFrameNum(), VIDEO_SubtitleState(), {}};
+        for (const ScreenTextEntry& entry : TXT_GetScreenTexts().entries)
+        {
+            if (entry.x != -1 || entry.y != -1)
+            {
+                step.texts.emplace_back(entry.text);
+            }
+        }
+        steps.push_back(step);
+    }
+    // The first step at which the state is `state` (any for -1) with the texts shown, from step `from` on.
+    auto first = [&](std::size_t from, int state, const std::vector<std::string>& texts) -> std::size_t
+    {
+        for (std::size_t i = from; i < steps.size(); ++i)
+        {
+            if ((state == -1 || steps[i].state == state) && (texts.empty() || steps[i].texts == texts))
+            {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "state " << state << " never comes after step " << from;
+        return steps.size();
+    };
+    const std::size_t hello = first(0, 2, {"Hello", "Hello", "World", "World"});
+    ASSERT_LT(hello, steps.size());
+    EXPECT_NEAR(steps[hello].frame, 30, 1) << "1.2 s";
+    for (std::size_t i = 0; i < hello; ++i)
+    {
+        EXPECT_EQ(steps[i].state, 1);
+        EXPECT_TRUE(steps[i].texts.empty());
+    }
+    const std::size_t fading = first(hello, 4, {});
+    ASSERT_LT(fading, steps.size());
+    EXPECT_NEAR(steps[fading].frame, 105, 1) << "3.0 s after it appeared";
+    const std::size_t stays = first(fading, 2, {"Stays", "Stays"});
+    ASSERT_LT(stays, steps.size());
+    EXPECT_NEAR(steps[stays].frame, 125, 1);
+    const std::size_t gone = first(stays, -1, {"Gone", "Gone"});
+    ASSERT_LT(gone, steps.size());
+    EXPECT_NEAR(steps[gone].frame, 175, 1);
+    for (std::size_t i = stays + 1; i < gone; ++i)
+    {
+        EXPECT_NE(steps[i].state, 4) << "a length of 0 stays until the next line";
+    }
+    EXPECT_EQ(steps[gone].state, 4) << "a negative length fades at once";
+    const std::size_t ended = first(gone, 0, {});
+    for (std::size_t i = ended; i < steps.size(); ++i)
+    {
+        EXPECT_EQ(steps[i].state, 0) << "a negative start ends the subtitles";
+    }
+    VIDEO_StopSubtitles();
 }
