@@ -2,7 +2,9 @@
 
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/display/dyntexture.h"
 #include "engine/display/texblock.h"
+#include "engine/display/texvideo.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigstream.h"
 #include "engine/loading/loaderflags.h"
@@ -11,8 +13,10 @@
 #include "engine/loading/speedmode.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/display/texblockwriter.h"
+#include "tools/video/mpeg2writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -72,6 +76,25 @@ std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::u
     block.insert(block.begin(), selector);
     return block;
 }
+
+// The bytes as the MPEG-2 stream of a video texture, updated past the stream's end so that it wraps.
+void PlayVideo()
+{
+    const std::uint32_t words[2] = {8, kKey};
+    std::uint8_t data[8];
+    std::memcpy(data, words, sizeof data);
+    std::vector<std::uint32_t> pixels(32 * 16);
+    TEX_DynamicTexture texture{};
+    texture.pixels = pixels.data();
+    texture.width = 32;
+    texture.height = 16;
+    texture.state = TEX_VideoInit(data, sizeof data, 32, 16);
+    for (int update = 0; update < 8; ++update)
+    {
+        TEX_VideoUpdate(&texture);
+    }
+    TEX_VideoDestroy(&texture);
+}
 } // namespace
 
 int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
@@ -81,8 +104,9 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
         return 0;
     }
     FUZZ_StartLoader();
-    const bool streamed = data[0] & 1;
-    const bool swapped = (data[0] & 2) && !streamed;
+    const bool video = data[0] & 4;
+    const bool streamed = (data[0] & 1) && !video;
+    const bool swapped = (data[0] & 2) && !streamed && !video;
     const std::vector<std::uint8_t> bytes = Archive({data + 1, data + size}, streamed, swapped);
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
@@ -107,6 +131,13 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
     if (streamed)
     {
         LOA_BeginSpeedMode(kBin);
+    }
+    if (video)
+    {
+        PlayVideo();
+        BIG_Close();
+        LOA_ResetMaps();
+        return 0;
     }
     LOA_ByteSwap = swapped;
     TEX_ImageInfo info{};
@@ -158,5 +189,18 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
             seeds.push_back(Seed(Header(10, 0, 0, 0), FormattedPayload(formatted, form), form));
         }
     }
+    // A video texture's stream, whole and cut in its second picture.
+    mpeg2w::StreamOptions options;
+    options.width = 32;
+    options.height = 16;
+    options.frames = 3;
+    options.groupLength = 3;
+    options.anchorDistance = 1;
+    options.colour = mpeg2w::PatternColour;
+    std::vector<std::uint8_t> stream = mpeg2w::Encode(options).bytes;
+    stream.insert(stream.begin(), 4);
+    seeds.push_back(stream);
+    stream.resize(stream.size() / 2);
+    seeds.push_back(stream);
     return seeds;
 }

@@ -7,7 +7,7 @@
 TEST(TexBlockFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_TexBlockSeeds();
-    ASSERT_EQ(seeds.size(), 33u);
+    ASSERT_EQ(seeds.size(), 35u);
     for (const std::vector<std::uint8_t>& seed : seeds)
     {
         EXPECT_EQ(FUZZ_TexBlock(seed.data(), seed.size()), 0);
