@@ -18,7 +18,20 @@
 
 namespace
 {
-constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED;
+constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED | OBJ_ID_GENERATED;
+
+// Objects with event tracks, animation or an AI instance, made at run time, or attached at run time (a
+// hierarchy part without an initial father).
+bool Dumped(const OBJ_GameObject* object)
+{
+    if ((object->identityFlags & kDumped) || (object->extended && object->extended->ai))
+    {
+        return true;
+    }
+    const OBJ_HierarchyData* hierarchy =
+        (object->identityFlags & OBJ_ID_ATTACHED) && object->base ? object->base->hierarchy : nullptr;
+    return hierarchy && !hierarchy->initialFather;
+}
 
 // The file named by the variable, read once; empty when unset.
 const std::string& DumpPath()
@@ -68,7 +81,7 @@ void ENG_DumpObjects()
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)
                       {
-                          if (!(object->identityFlags & kDumped))
+                          if (!Dumped(object))
                           {
                               return;
                           }
@@ -78,10 +91,12 @@ void ENG_DumpObjects()
                           const MATH_Matrix& m = object->matrices[0];
                           char line[512];
                           // The object model keeps no name: the key stands for it.
-                          int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f",
-                                                static_cast<unsigned long long>(g_frame),
-                                                static_cast<long long>(TIM_Clock.gameTime / 1000), key, key,
-                                                m.m[3][0], m.m[3][1], m.m[3][2]);
+                          int n = std::snprintf(
+                              line, sizeof line,
+                              "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
+                              static_cast<unsigned long long>(g_frame),
+                              static_cast<long long>(TIM_Clock.gameTime / 1000), key, key, m.m[3][0], m.m[3][1],
+                              m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags);
                           const EVE_TrackSet* set =
                               object->extended ? object->extended->eventTracks : nullptr;
                           if (set && set->list && set->runStates && set->list->trackCount)

@@ -7,6 +7,7 @@
 #include "engine/base/engclock.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objectdump.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 #include "scripts/kit/objref.h"
@@ -20,6 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -133,5 +140,89 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     EXPECT_GE(removedAt, 695);
     EXPECT_LE(removedAt, 698);
     EXPECT_EQ(copy->secondFlags & kRemoved, 0u);
+}
+
+// A line of the object dump, up to the second flags word.
+struct DumpLine
+{
+    long long frame = 0;
+    float position[3] = {};
+    float xAxis[3] = {};
+    std::uint32_t secondFlags = 0;
+};
+
+// The dump's lines by key, in file order.
+std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::path& path)
+{
+    std::map<std::string, std::vector<DumpLine>> lines;
+    std::ifstream file(path);
+    std::string text;
+    while (std::getline(file, text))
+    {
+        std::istringstream in(text);
+        DumpLine line;
+        long long milliseconds = 0;
+        std::string key, name, flags;
+        in >> line.frame >> milliseconds >> key >> name >> line.position[0] >> line.position[1] >>
+            line.position[2] >> line.xAxis[0] >> line.xAxis[1] >> line.xAxis[2] >> flags;
+        line.secondFlags = static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16));
+        lines[key].push_back(line);
+    }
+    return lines;
+}
+
+// The object dump lists Echo from the first frame, and its copy, made at run time (key ffffffff), from the
+// frame at which Echo's AI made it, at Echo's position with Echo's X-axis row; both carry the
+// out-of-update bit from the frame at which Echo's duration ends, and the copy does not move after it.
+TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
+{
+    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
+    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
+    OBJ_GameObject* effect = LoadStartListAiObject(tvm_tools::kDemoEcho);
+    ASSERT_NE(effect, nullptr);
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        // The frame dumps after the engine's update.
+        ENG_EngineUpdate();
+        ENG_DumpObjects();
+    }
+    unsetenv("TVM_OBJECT_DUMP");
+    const std::map<std::string, std::vector<DumpLine>> lines = ReadDump(dump);
+    char echoKey[16];
+    std::snprintf(echoKey, sizeof echoKey, "%08x", tvm_tools::kDemoEcho);
+    ASSERT_TRUE(lines.count(echoKey));
+    ASSERT_TRUE(lines.count("ffffffff"));
+    const std::vector<DumpLine>& echo = lines.at(echoKey);
+    const std::vector<DumpLine>& copy = lines.at("ffffffff");
+    ASSERT_EQ(echo.size(), 90u);
+    ASSERT_EQ(copy.size(), 90u) << "the copy is made on Echo's first AI frame";
+    long long stoppedAt = 0;
+    for (std::size_t i = 0; i < echo.size(); ++i)
+    {
+        SCOPED_TRACE(echo[i].frame);
+        ASSERT_EQ(copy[i].frame, echo[i].frame);
+        const bool stopped = echo[i].secondFlags & kUpdateOff;
+        EXPECT_EQ((copy[i].secondFlags & kUpdateOff) != 0, stopped);
+        if (stopped && stoppedAt == 0)
+        {
+            stoppedAt = echo[i].frame;
+        }
+        if (stoppedAt != 0 && stoppedAt < echo[i].frame)
+        {
+            EXPECT_TRUE(stopped) << "stays out of the update";
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_EQ(copy[i].position[c], copy[i - 1].position[c]) << "the copy does not move";
+            }
+        }
+    }
+    EXPECT_EQ(echo.front().frame, 1);
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(copy.front().position[c], echo.front().position[c], 1e-3f);
+        EXPECT_NEAR(copy.front().xAxis[c], echo.front().xAxis[c], 1e-3f);
+    }
+    EXPECT_GE(stoppedAt, 60) << "one second of 1/60 s frames";
+    EXPECT_LE(stoppedAt, 61);
 }
 } // namespace

@@ -38,9 +38,11 @@ std::vector<ActorLine> ReadActor(const std::filesystem::path& path, const std::s
         std::istringstream in(text);
         long long frame = 0;
         ActorLine line;
-        std::string k, name, mark;
+        std::string k, name, secondFlags, mark;
         float y = 0, z = 0;
-        in >> frame >> line.milliseconds >> k >> name >> line.x >> y >> z >> mark;
+        float axis[3];
+        in >> frame >> line.milliseconds >> k >> name >> line.x >> y >> z >> axis[0] >> axis[1] >> axis[2] >>
+            secondFlags >> mark;
         if (k != key || mark != "a")
         {
             continue;

@@ -35,9 +35,10 @@ std::vector<PropDumpLine> ReadPropDump(const std::filesystem::path& path)
     {
         std::istringstream in(text);
         PropDumpLine line;
-        std::string name;
-        in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >>
-            line.event >> line.time;
+        std::string name, secondFlags;
+        float axis[3];
+        in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >> axis[0] >>
+            axis[1] >> axis[2] >> secondFlags >> line.event >> line.time;
         if (line.key == key)
         {
             lines.push_back(line);
