@@ -8,6 +8,8 @@
 #include "engine/world/objparts.h"
 #include "platform/crtrand.h"
 
+#include "tests/support/vector_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -64,12 +66,6 @@ MATH_Vector Get(void (*getter)(OBJ_GameObject*, MATH_Vector*), OBJ_GameObject* o
     return v;
 }
 
-void ExpectVector(const MATH_Vector& v, const MATH_Vector& expected)
-{
-    EXPECT_FLOAT_EQ(v.x, expected.x);
-    EXPECT_FLOAT_EQ(v.y, expected.y);
-    EXPECT_FLOAT_EQ(v.z, expected.z);
-}
 } // namespace
 
 TEST(VolumeNatives, GettersByKind)
@@ -92,10 +88,10 @@ TEST(VolumeNatives, GettersByKind)
         Volume v(row.shape);
         EXPECT_FLOAT_EQ(AI_Col_GetBVHalfSize(v.object), row.half);
         EXPECT_FLOAT_EQ(AI_Col_GetBVHalfMinSize(v.object), row.halfMin);
-        ExpectVector(Get(AI_Col_GetBVMin, v.object), row.min);
-        ExpectVector(Get(AI_Col_GetBVMax, v.object), row.max);
+        ExpectVectorEq(Get(AI_Col_GetBVMin, v.object), row.min);
+        ExpectVectorEq(Get(AI_Col_GetBVMax, v.object), row.max);
         EXPECT_FLOAT_EQ(AI_Col_GetBVRadius(v.object), row.radius);
-        ExpectVector(Get(AI_Col_GetBVCentre, v.object), row.centre);
+        ExpectVectorEq(Get(AI_Col_GetBVCentre, v.object), row.centre);
     }
 }
 
@@ -108,21 +104,21 @@ TEST(VolumeNatives, SettersWriteBothCopiesOfTheirKindOnly)
     AI_Col_SetBVMax(box.object, &far);
     AI_Col_SetBVRadius(box.object, 9);
     AI_Col_SetBVCentre(box.object, &far);
-    ExpectVector(box.object->volume->min, corner);
-    ExpectVector(box.object->volume->loadedMin, corner);
-    ExpectVector(box.object->volume->max, far);
-    ExpectVector(box.object->volume->loadedMax, far);
+    ExpectVectorEq(box.object->volume->min, corner);
+    ExpectVectorEq(box.object->volume->loadedMin, corner);
+    ExpectVectorEq(box.object->volume->max, far);
+    ExpectVectorEq(box.object->volume->loadedMax, far);
 
     Volume sphere(Shape::Sphere);
     AI_Col_SetBVMin(sphere.object, &corner);
     AI_Col_SetBVMax(sphere.object, &far);
-    ExpectVector(Get(AI_Col_GetBVMin, sphere.object), {-2, -2, -2});
+    ExpectVectorEq(Get(AI_Col_GetBVMin, sphere.object), {-2, -2, -2});
     AI_Col_SetBVRadius(sphere.object, 3);
     AI_Col_SetBVCentre(sphere.object, &far);
     EXPECT_FLOAT_EQ(sphere.object->volume->max.x, 3);
     EXPECT_FLOAT_EQ(sphere.object->volume->loadedMax.x, 3);
-    ExpectVector(sphere.object->volume->min, far);
-    ExpectVector(sphere.object->volume->loadedMin, far);
+    ExpectVectorEq(sphere.object->volume->min, far);
+    ExpectVectorEq(sphere.object->volume->loadedMin, far);
     EXPECT_TRUE(std::isnan(sphere.object->volume->max.z)) << "the kind word stays";
 
     Volume cylinder(Shape::Cylinder);
@@ -199,19 +195,19 @@ TEST(SpeedSetters, TheStoredSpeedIsDividedByTheFactor)
     record->inverseMass = 0.5f;
     const MATH_Vector speed{1, 2, 2};
     AI_Dyn_SetSpeedVector(record, &speed);
-    ExpectVector(record->momentum, {2, 4, 4});
+    ExpectVectorEq(record->momentum, {2, 4, 4});
     AI_Dyn_SetSpeedMagnitude(record, 6.0f);
-    ExpectVector(record->momentum, {4, 8, 8}); // length 6 / 0.5
+    ExpectVectorEq(record->momentum, {4, 8, 8}); // length 6 / 0.5
 
     record->inverseMass = 0.0f;
     AI_Dyn_SetSpeedVector(record, &speed);
     AI_Dyn_SetSpeedMagnitude(record, 1.0f);
-    ExpectVector(record->momentum, {4, 8, 8}); // a factor of 0 keeps the speed
+    ExpectVectorEq(record->momentum, {4, 8, 8}); // a factor of 0 keeps the speed
 
     record->inverseMass = 1.0f;
     record->momentum = {};
     AI_Dyn_SetSpeedMagnitude(record, 3.0f);
-    ExpectVector(record->momentum, {0, 0, 0});
+    ExpectVectorEq(record->momentum, {0, 0, 0});
     EXPECT_EQ(AI_Dyn_GetFlags(object), record->flags);
     OBJ_GameObject_Remove(object, 0);
 

@@ -9,6 +9,8 @@
 #include "engine/collision/reports.h"
 #include "tests/engine/collision/collision_world.h"
 
+#include "tests/support/vector_expect.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -48,13 +50,6 @@ struct ZoneNatives : testing::Test
 
     CollisionWorld scene;
 };
-
-void ExpectVector(const MATH_Vector& v, const MATH_Vector& expected)
-{
-    EXPECT_FLOAT_EQ(v.x, expected.x);
-    EXPECT_FLOAT_EQ(v.y, expected.y);
-    EXPECT_FLOAT_EQ(v.z, expected.z);
-}
 } // namespace
 
 TEST_F(ZoneNatives, AChangeClearsThenSetsAtTheFieldsWidth)
@@ -83,15 +78,15 @@ TEST_F(ZoneNatives, ResizingFollowsTheResizeMask)
 {
     OBJ_GameObject* mover = Mover(true);
     AI_Col_SetZoneSize(mover, 0, {4, 2, 2});
-    ExpectVector(Min(mover, 0), {-2, -1, 0});
-    ExpectVector(Max(mover, 0), {2, 1, 2});
+    ExpectVectorEq(Min(mover, 0), {-2, -1, 0});
+    ExpectVectorEq(Max(mover, 0), {2, 1, 2});
     EXPECT_FLOAT_EQ(AI_Col_GetZoneSize(mover, 0), 4.0f);
 
     COL_GetZoneSet(mover)->ownMask = 0;
     AI_Col_SetZoneSize(mover, 0, {8, 8, 8});
     AI_Col_SetZoneCenter(mover, 0, {5, 5, 5});
     EXPECT_FLOAT_EQ(AI_Col_GetZoneSize(mover, 0), 4.0f) << "the index bit is clear";
-    ExpectVector(Min(mover, 0), {-2, -1, 0});
+    ExpectVectorEq(Min(mover, 0), {-2, -1, 0});
 }
 
 TEST_F(ZoneNatives, TheWorldCentreGoesThroughTheMatrix)
@@ -101,8 +96,8 @@ TEST_F(ZoneNatives, TheWorldCentreGoesThroughTheMatrix)
     mover->matrices[0] = Placement({10, 0, 0});
     MATH_Vector centre{};
     AI_Col_GetZoneWorldCenter(mover, 0, &centre);
-    ExpectVector(centre, {11, 0, 0});
-    ExpectVector(Min(mover, 0), {0, 0, 0});
+    ExpectVectorEq(centre, {11, 0, 0});
+    ExpectVectorEq(Min(mover, 0), {0, 0, 0});
     EXPECT_EQ(AI_Col_GetZoneShape(mover, 0), COL_ZONE_SPHERE);
 }
 
@@ -119,11 +114,11 @@ TEST_F(ZoneNatives, IdsThatNameNoZoneGiveNoneValues)
         EXPECT_EQ(AI_Col_HasZone(mover, id), 0);
         EXPECT_EQ(AI_Col_GetZoneShape(mover, id), 0);
         EXPECT_FLOAT_EQ(AI_Col_GetZoneSize(mover, id), 0.0f);
-        ExpectVector(Min(mover, id), {0, 0, 0});
-        ExpectVector(Max(mover, id), {0, 0, 0});
+        ExpectVectorEq(Min(mover, id), {0, 0, 0});
+        ExpectVectorEq(Max(mover, id), {0, 0, 0});
         MATH_Vector centre{9, 9, 9};
         AI_Col_GetZoneWorldCenter(mover, id, &centre);
-        ExpectVector(centre, {0, 0, 0});
+        ExpectVectorEq(centre, {0, 0, 0});
         AI_Col_SetZoneUserByte(mover, id, 3);
         AI_Col_ChangeZoneFlag10(mover, id, true);
         AI_Col_SetZoneSize(mover, id, {9, 9, 9});
@@ -132,7 +127,7 @@ TEST_F(ZoneNatives, IdsThatNameNoZoneGiveNoneValues)
     const COL_Zone* zone = COL_GetZoneSet(mover)->slots[0];
     EXPECT_EQ(zone->user, 7);
     EXPECT_EQ(zone->flags & 0x10, 0);
-    ExpectVector(Min(mover, 0), {-1, -1, 0});
+    ExpectVectorEq(Min(mover, 0), {-1, -1, 0});
     EXPECT_EQ(AI_Col_HasZone(mover, 0), 1);
 
     AI_Col_ChangeZoneFlag10(mover, 0, true);

@@ -468,3 +468,26 @@ TEST(TipBody, TheBodysOwnItemsAndNonFiniteSpeedsAreRefused)
     EXPECT_EQ(DYN_TipBody(tip.body, 2.0f, 3.0f), 1);
     ExpectNear(tip.Velocity(), {-2, 0, 0});
 }
+
+TEST(TipBody, AFactorOf0AndAnInertiaNoBoxHasAreRefused)
+{
+    for (bool zeroFactor : {true, false})
+    {
+        SCOPED_TRACE(zeroFactor ? "factor 0" : "negative difference");
+        TipScene tip;
+        tip.Floor({-1, 0, 0});
+        tip.Report(COL_RF_GROUND, {0.5f, 0, 0});
+        if (zeroFactor)
+        {
+            tip.record->inverseMass = 0.0f;
+        }
+        else
+        {
+            tip.record->rotation->inertia.m[0][0] = 5.0f;
+        }
+        const MATH_Vector momentum = tip.record->momentum;
+        EXPECT_EQ(DYN_TipBody(tip.body, 2.0f, 3.0f), 0);
+        ExpectNear(tip.record->momentum, momentum);
+        ExpectNear(tip.record->rotation->angular2, {0, 0, 0});
+    }
+}
