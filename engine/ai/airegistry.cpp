@@ -5,6 +5,7 @@
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/aicolnatives.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
@@ -339,6 +340,10 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
+    for (const AI_ColFamily& family : AI_ColFamilies)
+    {
+        EnterFamily({AI_NativeKind::Function, family.rows, family.count});
+    }
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -1,6 +1,6 @@
 #include "engine/collision/colpass.h"
 
-#include "engine/ai/natives/aiobject.h"
+#include "engine/collision/dynspeedvector.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
@@ -465,9 +465,12 @@ void COL_CollideWorldObjects(WOR_World* world)
                       });
 }
 
+std::uint32_t COL_PassParity = 0;
+
 void COL_WorldPass(WOR_World* world)
 {
     PassGuard guard;
+    COL_PassParity = COL_PassParity == 1 ? 2 : 1;
     ResetIteration(world);
     COL_ExtendBoxesAlongMotion(&world->zoneSetA);
     if (world->broadPhase)

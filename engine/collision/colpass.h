@@ -13,6 +13,9 @@ struct WOR_ObjectTable;
 
 inline constexpr std::uint32_t COL_PAIR_SLOTS = 1024;
 
+// Flipped between 1 and 2 by every world pass (1 when it was anything else); scripts set it to 0.
+extern std::uint32_t COL_PassParity;
+
 void COL_WorldPass(WOR_World* world);
 void COL_CollideWorldObjects(WOR_World* world);
 void COL_CollideObject(OBJ_GameObject* object);

@@ -1,5 +1,5 @@
 // The dynamics record operations.
-#include "engine/ai/natives/aiobject.h"
+#include "engine/collision/dynspeedvector.h"
 #include "engine/base/engclock.h"
 #include "engine/base/geometry.h"
 #include "engine/base/matrix.h"

@@ -21,11 +21,17 @@ constexpr float kNearSq = 0.05f;
 constexpr float kAlong = 0.98f;
 constexpr int kQuerySlot = 0;
 
-// Half the side of the box whose inertia has these diagonal terms; 0 for an inertia no box has.
+// Half the side of the box whose inertia has these diagonal terms; -1 for an inertia no box has (a
+// negative difference) and for a factor of 0.
 float HalfSide(float inverseMass, float a, float b, float c)
 {
-    const float side = std::sqrt(1.5f * inverseMass * (a + b - c));
-    return std::isfinite(side) ? 0.5f * side : 0.0f;
+    const float square = 1.5f * inverseMass * (a + b - c);
+    if (!(inverseMass > 0.0f) || !(square >= 0.0f))
+    {
+        return -1.0f;
+    }
+    const float side = std::sqrt(square);
+    return std::isfinite(side) ? 0.5f * side : -1.0f;
 }
 
 } // namespace
@@ -44,6 +50,10 @@ int DYN_TipBody(OBJ_GameObject* object, float push, float spin)
     const float iyy = body->inertia.m[1][1];
     const float izz = body->inertia.m[2][2];
     const MATH_Vector e{HalfSide(f, iyy, izz, ixx), HalfSide(f, ixx, izz, iyy), HalfSide(f, ixx, iyy, izz)};
+    if (e.x < 0.0f || e.y < 0.0f || e.z < 0.0f)
+    {
+        return 0;
+    }
 
     const int k = DYN_VerticalAxis(m);
     const MATH_Vector& c = body->pivot;

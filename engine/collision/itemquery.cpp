@@ -320,7 +320,8 @@ void COL_ItemQuery_OrientAlong(COL_ItemQuery* query, int index, const MATH_Vecto
 int COL_ItemQuery_IsConnected(COL_ItemQuery* query, const MATH_Vector* p, const MATH_Vector* q, int index, int kind,
                               std::uint32_t mask, int mode)
 {
-    auto* entry = const_cast<COL_ItemQueryEntry*>(MatchingEntry(query, index, kind, mask));
+    // Unlike the nearest search, a connection names its kind: 0 accepts none.
+    auto* entry = kind != 0 ? const_cast<COL_ItemQueryEntry*>(MatchingEntry(query, index, kind, mask)) : nullptr;
     if (!entry || (mode != 0 && mode != 1))
     {
         return 0;

@@ -59,7 +59,7 @@ void COL_ItemQuery_OrientLike(COL_ItemQuery* query, int a, int b);
 void COL_ItemQuery_OrientAlong(COL_ItemQuery* query, int index, const MATH_Vector* direction);
 
 // Mode 1: p meets the item's start (reversed set) or end (cleared); mode 0: q meets its start (cleared)
-// or end (set). 1 when it met.
+// or end (set). 1 when it met; the item must be of the kind, and kind 0 meets nothing.
 int COL_ItemQuery_IsConnected(COL_ItemQuery* query, const MATH_Vector* p, const MATH_Vector* q, int index, int kind,
                               std::uint32_t mask, int mode);
 // The first other entry connected to the entry's ends; -1 when none.

@@ -127,12 +127,29 @@ bool ToObjectSpace(Search& search, const OBJ_GameObject* object)
     return true;
 }
 
+// The segment's distance to the point below the radius, compared squared and in line: the sphere test runs
+// for every item of every object that the volume test lets through.
+bool WithinRadius(const SegmentShape& item, const MATH_Vector& point, float radius)
+{
+    if (!(radius > 0.0f))
+    {
+        return false;
+    }
+    const MATH_Vector& a = *item.Point(0);
+    const MATH_Vector ab = COL_Sub(*item.Point(1), a);
+    const MATH_Vector ap = COL_Sub(point, a);
+    const float lengthSq = COL_Dot(ab, ab);
+    const float t = lengthSq > 0.0f ? COL_Dot(ap, ab) / lengthSq : 0.0f;
+    const MATH_Vector offset = t <= 0.0f ? ap : t >= 1.0f ? COL_Sub(ap, ab) : COL_Sub(ap, COL_Mul(ab, t));
+    return COL_Dot(offset, offset) < radius * radius;
+}
+
 bool Meets(const Search& search, const SegmentShape& item)
 {
     switch (search.kind)
     {
     case COL_ITEM_SHAPE_SPHERE:
-        return item.Distance(search.local.sphere.centre) < search.local.sphere.radius;
+        return WithinRadius(item, search.local.sphere.centre, search.local.sphere.radius);
     case COL_ITEM_SHAPE_BOX:
         return item.IntersectsBox(search.local.box);
     default:
@@ -204,8 +221,13 @@ int Run(int slot, OBJ_GameObject* object, std::int32_t kind, const COL_ItemShape
     }
     bool met = false;
     WOR_Table_ForEach(&WOR_CurrentWorld->active, [&](OBJ_GameObject* candidate) {
+        // The volume first: it turns away most objects before their item lists are reached.
+        if (!MeetsVolume(search, candidate))
+        {
+            return;
+        }
         const COL_LineEventList* list = COL_GetObjectItemList(candidate);
-        if (list && list->count > 0 && MeetsVolume(search, candidate) && SearchObject(search, query, candidate))
+        if (list && list->count > 0 && SearchObject(search, query, candidate))
         {
             met = true;
         }

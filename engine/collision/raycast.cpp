@@ -722,7 +722,7 @@ OBJ_GameObject* COL_RayCastWorld(WOR_World* world, OBJ_GameObject* caster, const
 
 OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
                                       const MATH_Vector* direction, float maxDistance, int type,
-                                      std::uint16_t include, std::uint32_t exclude, int /*ignored*/,
+                                      std::uint16_t include, std::uint32_t exclude, int materialMask,
                                       const OBJ_GameObject* excluded, int* occlusion, int collect,
                                       int materialFilter, int skip1000, int skip200000)
 {
@@ -732,6 +732,10 @@ OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, 
     }
     Cast cast = BeginCast(world, caster, start, direction, maxDistance, occlusion, materialFilter, skip1000,
                           skip200000);
+    if (!(caster->identityFlags & OBJ_ID_ZONE_SET_A))
+    {
+        cast.casterMask = static_cast<std::uint16_t>(materialMask);
+    }
     const OBJ_PairList* neighbours =
         caster->extended && caster->extended->collision ? caster->extended->collision->pairs : nullptr;
     for (std::uint32_t i = 0; neighbours && i < neighbours->count && !cast.blocked; ++i)

@@ -42,10 +42,11 @@ OBJ_GameObject* COL_RayCastWorld(WOR_World* world, OBJ_GameObject* caster, const
                                  std::uint32_t exclude, int* occlusion, int collect, int materialFilter,
                                  int skip1000, int skip200000, int excludeMainActor, const OBJ_GameObject* excluded,
                                  float minWidth, float minHeight);
-// The same over the caster's neighbour list (objects with collision geometry only).
+// The same over the caster's neighbour list (objects with collision geometry only); a caster without
+// identity 0x200 filters materials by the material mask in place of its zone set's.
 OBJ_GameObject* COL_RayCastNeighbours(WOR_World* world, OBJ_GameObject* caster, const MATH_Vector* start,
                                       const MATH_Vector* direction, float maxDistance, int type,
-                                      std::uint16_t include, std::uint32_t exclude, int ignored,
+                                      std::uint16_t include, std::uint32_t exclude, int materialMask,
                                       const OBJ_GameObject* excluded, int* occlusion, int collect,
                                       int materialFilter, int skip1000, int skip200000);
 // The nearest displayed object the ray hits: the faces of ray-castable display geometry (visual flag 0x8;

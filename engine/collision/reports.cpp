@@ -155,26 +155,6 @@ int EdgeIndex(std::uint32_t flags, bool preferLast)
 }
 } // namespace
 
-bool COL_ReportMatches(std::uint32_t flags, std::uint32_t mask)
-{
-    if ((flags & COL_REPORT_EXCLUDE_MASK) & ~mask)
-    {
-        return false;
-    }
-    const std::uint32_t required = mask & COL_REPORT_REQUIRE_MASK;
-    return (flags & required) == required;
-}
-
-bool COL_ReportMatchesAny(std::uint32_t flags, std::uint32_t mask)
-{
-    if ((flags & COL_REPORT_EXCLUDE_MASK) & ~mask)
-    {
-        return false;
-    }
-    const std::uint32_t required = mask & COL_REPORT_REQUIRE_MASK;
-    return required == 0 || (flags & required);
-}
-
 COL_ZoneSet* COL_GetZoneSet(const OBJ_GameObject* object)
 {
     return object && object->extended && object->extended->collision ? object->extended->collision->zones

@@ -107,8 +107,17 @@ struct COL_TestContext
 extern COL_TestContext COL_Context;
 
 // The query-mask rule: all of the required bits of the mask, any of them.
-bool COL_ReportMatches(std::uint32_t flags, std::uint32_t mask);
-bool COL_ReportMatchesAny(std::uint32_t flags, std::uint32_t mask);
+// In line: the report searches apply them to every report of the array.
+inline bool COL_ReportMatches(std::uint32_t flags, std::uint32_t mask)
+{
+    const std::uint32_t required = mask & COL_REPORT_REQUIRE_MASK;
+    return !((flags & COL_REPORT_EXCLUDE_MASK) & ~mask) && (flags & required) == required;
+}
+inline bool COL_ReportMatchesAny(std::uint32_t flags, std::uint32_t mask)
+{
+    const std::uint32_t required = mask & COL_REPORT_REQUIRE_MASK;
+    return !((flags & COL_REPORT_EXCLUDE_MASK) & ~mask) && (required == 0 || (flags & required));
+}
 
 // The contact-state word of an object's zone set; null without one.
 std::uint16_t* COL_ContactState(OBJ_GameObject* object);

@@ -387,7 +387,8 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
         {
             t = 0.5f;
         }
-        if (length > 2.0f * margin)
+        // An edge of no length (with a margin below 0 from a script) takes its middle too, never margin / 0.
+        if (length > 0.0f && length > 2.0f * margin)
         {
             if (length * t < margin || margin > length * (1.0f - t))
             {

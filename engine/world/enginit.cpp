@@ -2,7 +2,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
-#include "engine/ai/natives/aiobject.h"
+#include "engine/collision/sharedfloat.h"
 #include "engine/base/arrayregister.h"
 #include "engine/collision/objecttrace.h"
 #include "engine/base/engclock.h"
@@ -110,7 +110,7 @@ void ENG_InitBase()
     MDF_RegisterModifierTypes();
     OBJ_SetSightSmoothingRates(-10.0f, -3.0f, -1.0f);
     ENG_SelectStartLanguage();
-    AI_Obj_SetGlobalFactor(0.5f);
+    COL_InitSharedFloat();
     ClearWorldState();
     CreateRecorder();
     ForceFieldManager::Create();

@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
@@ -135,10 +136,11 @@ void AddMainWorld(WorldArchive& archive)
         AddObject(archive, key, d);
         keys.push_back(key);
     }
-    for (const uint32_t key : AddDemoRoom(archive, w + 0x200))
-    {
-        keys.push_back(key);
-    }
+    const std::vector<uint32_t> room = AddDemoRoom(archive, w + 0x200);
+    keys.insert(keys.end(), room.begin(), room.end());
+    AddDemoProbes(archive, room[2]);
+    keys.push_back(kDemoProbe);
+    keys.push_back(kDemoTrigger);
     AddDemoGrid(archive, grids);
     AddDemoActor(archive, w, w + 0x400);
     keys.push_back(kDemoActor);

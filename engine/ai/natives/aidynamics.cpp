@@ -1,7 +1,7 @@
 #include "engine/ai/natives/aidynamics.h"
 
 #include "engine/ai/aistack.h"
-#include "engine/ai/natives/aiobject.h"
+#include "engine/collision/dynspeedvector.h"
 #include "engine/base/d3dxmath.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixorient.h"

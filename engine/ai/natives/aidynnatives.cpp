@@ -4,7 +4,6 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aidynamics.h"
-#include "engine/ai/natives/aiobject.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/dynamics.h"
 #include "engine/world/gameobject.h"

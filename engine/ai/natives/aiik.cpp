@@ -2,7 +2,6 @@
 
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
-#include "engine/ai/natives/aiobject.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/twoboneik.h"

@@ -119,6 +119,103 @@ const std::vector<NativeRow>& ObjectRows()
     return rows;
 }
 
+// The collision natives, run also on a bare object. The edge-hit natives, the shared float, the pass
+// parity and the quadrilateral test act on no object and leave the context alone.
+const std::vector<NativeRow>& CollisionRows()
+{
+    using K = Kind;
+    const std::vector<Kind> filter = {K::Int, K::Int, K::Int};
+    static const std::vector<NativeRow> rows = {
+        // Zones.
+        {{11300, 11021, 11302, 11304, 11183}, {K::Int, K::Int}, K::None, true},
+        {{11301, 11046, 11303, 11190, 11025}, {}, K::Int, true},
+        {{11047, 11305, 11026, 11158, 11159}, {K::Int}, K::None, true},
+        {{11115}, {K::Vector}, K::None, true},
+        {{11160, 11154, 11152}, {K::Int}, K::Int, true},
+        {{11151, 11150}, {K::Int, K::Vector}, K::None, true},
+        {{11153}, {K::Int}, K::Float, true},
+        {{11157, 11156, 11155}, {K::Int}, K::Vector, true},
+        // Reports.
+        {{11007, 11014, 11017, 11045, 11038, 11134}, {K::Int}, K::Int, true},
+        {{11008, 11029, 11135}, {K::Int}, K::Vector, true},
+        {{11040}, {K::Int, K::Vector, K::Float, K::Any}, K::Int, true},
+        {{11013}, {K::Int}, K::Object, true},
+        {{11015, 11016}, {K::Int}, K::Float, true},
+        {{11041, 11042}, {K::Int, K::Int}, K::Int, true},
+        {{11030}, {K::Int, K::Any}, K::Vector, true},
+        {{11024, 11037}, {K::Vector, K::Any}, K::Object, true},
+        {{11133}, {K::Vector, K::Float, K::Any}, K::Object, true},
+        {{11131}, {K::Any, K::Int}, K::Int, true},
+        {{11048, 11051}, {K::Any, K::Int, K::Int}, K::Int, true},
+        {{11052}, {K::Any, K::Any, K::Any, K::Int, K::Int}, K::Int, true},
+        {{11022}, {K::Any, K::Vector, K::Int}, K::Int, true},
+        // Rays; 11005, 11011, 11012, 11027 and 11028 act on no object but reset the context.
+        {{11010}, {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::IntZero}, K::Object, true},
+        {{11009}, {K::Vector, K::Vector, K::Float, K::Int, K::Int, K::Int, K::IntZero}, K::Object, true},
+        {{11050}, {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::IntZero, K::Int, K::NullObject}, K::Object, true},
+        {{11049},
+         {K::Vector, K::Vector, K::Float, K::Int, K::Int, K::Int, K::IntZero, K::Int, K::NullObject},
+         K::Object,
+         true},
+        {{11005}, {K::Vector, K::Vector, K::Float, K::Int, K::Int, K::Int}, K::Object, true},
+        {{11006}, {K::Vector, K::Vector, K::Int, K::Int, K::Int}, K::Object, true},
+        {{11011, 11012}, {}, K::Vector, true},
+        {{11028}, {}, K::Int, true},
+        {{11027}, {K::Int}, K::Object, true},
+        {{11023}, {K::Vector, K::Vector, K::Int, K::Int, K::Int, K::Int, K::Any}, K::Vector, true},
+        {{11020}, {K::Float, K::Int, K::Int}, K::Vector, true},
+        // Zone tests and collections.
+        {{11102}, {K::NullObject, K::Int, K::Int}, K::Int, true},
+        {{11103, 11104, 11112}, {K::NullObject, K::Int}, K::Int, true},
+        {{11110, 11111}, {K::NullObject}, K::Int, true},
+        {{11117}, {K::Vector}, K::Int, true},
+        {{11100}, {K::Int, K::Int, K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        {{11101, 11107, 11105, 11108, 11113, 11114}, {K::Int, K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        {{11106, 11109, 11132}, {K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        {{11043}, {K::Vector, K::Vector, K::NullObject, K::Int}, K::Int, true},
+        {{11054}, {K::Vector, K::Vector, K::Vector, K::Vector, K::NullObject, K::Int}, K::Int, false},
+        {{11044}, {K::Int, K::Vector, K::Vector, K::Int, K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        // Edge queries and their hits.
+        {{11169, 11161}, {K::Int, K::Vector, K::Float}, K::Int, true},
+        {{11176}, {K::Int, K::Vector, K::Vector}, K::Int, true},
+        {{11177}, {K::Int, K::Vector, K::Vector, K::Vector, K::Vector}, K::Int, true},
+        {{11178}, {K::Int, K::Vector, K::Float, K::Float}, K::Int, true},
+        {{11179}, {K::Int, K::Vector, K::Vector, K::Vector}, K::Int, true},
+        {{11162}, {K::Int}, K::Int, false},
+        {{11163, 11170, 11184}, {K::Int, K::Int}, K::Int, false},
+        {{11168}, {K::Int, K::Int}, K::Object, false},
+        {{11165}, {K::Int, K::Int, K::Int}, K::Vector, false},
+        {{11166, 11164}, {K::Int, K::Int}, K::Vector, false},
+        {{11167}, {K::Int, K::Int}, K::Float, false},
+        {{11175}, {K::Int, K::Int, K::Vector}, K::Vector, false},
+        {{11171}, {K::Int, K::Vector, K::Int, K::Int}, K::Int, false},
+        {{11172}, {K::Int, K::Int, K::Int, K::Int, K::Int}, K::Int, false},
+        {{11182}, {K::Int, K::Int, K::Int, K::Int, K::Vector, K::Int}, K::Int, false},
+        {{11173}, {K::Int, K::Int, K::Int}, K::None, false},
+        {{11174}, {K::Int, K::Int, K::Vector}, K::None, false},
+        {{11180, 11181}, {K::Int, K::Vector, K::Float, K::Int, K::Int, K::Any, K::Any, K::Int}, K::Int, false},
+        // Proximity, broad phase and bodies.
+        {{11000, 11185, 11187}, {}, K::Int, true},
+        {{11001}, filter, K::Object, true},
+        {{11002}, {K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        {{11004, 11053}, {K::NullObject}, K::Int, true},
+        {{11039}, {K::Vector, K::Float, K::Int, K::Int, K::Int, K::Int, K::Int, K::Any}, K::Int, true},
+        {{11116}, {K::Vector, K::Float, K::Int, K::Int, K::Int}, K::Object, true},
+        {{11186}, {K::Float, K::Float}, K::Int, true},
+        {{11188}, {}, K::None, true},
+        // Bounding volumes, the shared float and the pass parity.
+        {{11201, 11207, 11208}, {}, K::Float, true},
+        {{11202}, {K::Int}, K::Vector, true},
+        {{11203, 11205, 11210}, {}, K::Vector, true},
+        {{11204, 11206, 11211}, {K::Vector}, K::None, true},
+        {{11209}, {K::Float}, K::None, true},
+        {{11018}, {K::Float}, K::None, false},
+        {{11019}, {}, K::Float, false},
+        {{11136}, {}, K::None, false},
+    };
+    return rows;
+}
+
 const std::vector<NativeRow>& OtherRows()
 {
     const std::vector<std::uint32_t> drop2 = {4111,  12006, 12007, 12024, 12025, 12041, 12062, 12064,
@@ -441,6 +538,7 @@ const std::vector<NativeRow>& Rows()
     {
         std::vector<NativeRow> all = OtherRows();
         all.insert(all.end(), ObjectRows().begin(), ObjectRows().end());
+        all.insert(all.end(), CollisionRows().begin(), CollisionRows().end());
         return all;
     }();
     return rows;
@@ -613,6 +711,8 @@ TEST_F(NativeTableTest, ObjectNativesTakeABareObject)
     ASSERT_EQ(bare->extended, nullptr);
     EXPECT_EQ(RunRows(*this, ObjectRows(), actor, bare, "on a bare object"),
               static_cast<int>(IdCount(ObjectRows())));
+    EXPECT_EQ(RunRows(*this, CollisionRows(), actor, bare, "on a bare object"),
+              static_cast<int>(IdCount(CollisionRows())));
     OBJ_GameObject_Remove(actor, 0);
     OBJ_GameObject_Remove(bare, 0);
 }

@@ -206,21 +206,23 @@ TEST_F(ItemScene, ConnectionsAlongAChainOfItems)
     const COL_Sphere sphere{{2, 0, 0}, 5.0f};
     ASSERT_EQ(COL_QueryItemsSphere(0, holder, &sphere), 1);
     COL_ItemQuery* query = Slot(0);
+    // A connection names its kind: 0 meets nothing.
+    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 0, 0, 0), -1);
     // Mode 0 looks for items whose start or end meets entry 0's second end (2, 0, 0).
-    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 0, 0, 0), 1);
+    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 1, 0, 0), 1);
     EXPECT_EQ(query->entries[1].flags & COL_ENTRY_REVERSED, 0u);
     const MATH_Vector up{0, 1, 0};
-    EXPECT_EQ(COL_ItemQuery_FindConnectedAlong(query, 0, 0, 0, &up, 0), 2);
+    EXPECT_EQ(COL_ItemQuery_FindConnectedAlong(query, 0, 1, 0, &up, 0), 2);
     // Met at its end, item 2 reads from (2,0,0) upward.
     EXPECT_EQ(query->entries[2].flags & COL_ENTRY_REVERSED, COL_ENTRY_REVERSED);
     MATH_Vector d;
     ASSERT_TRUE(COL_ItemQuery_GetDirection(query, 2, &d));
     EXPECT_GT(d.y, 0.0f);
     const MATH_Vector east{1, 0, 0};
-    EXPECT_EQ(COL_ItemQuery_FindConnectedAlong(query, 0, 0, 0, &east, 0), 1);
+    EXPECT_EQ(COL_ItemQuery_FindConnectedAlong(query, 0, 1, 0, &east, 0), 1);
     // Mode 1 follows entry 0's first end (0, 0, 0): nothing else meets it.
-    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 0, 0, 1), -1);
-    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 0, 0, 2), -1);
+    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 1, 0, 1), -1);
+    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 1, 0, 2), -1);
     // Orienting along a direction.
     COL_ItemQuery_OrientAlong(query, 1, &east);
     EXPECT_EQ(query->entries[1].flags & COL_ENTRY_REVERSED, 0u);
@@ -232,7 +234,7 @@ TEST_F(ItemScene, ConnectionsAlongAChainOfItems)
     const COL_Sphere one{{0, 0, 0}, 0.5f};
     ASSERT_EQ(COL_QueryItemsSphere(0, holder, &one), 1);
     ASSERT_EQ(query->count, 1u);
-    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 0, 0, 0), -1);
+    EXPECT_EQ(COL_ItemQuery_FindConnected(query, 0, 1, 0, 0), -1);
 }
 
 TEST_F(ItemScene, SphereHitsStopAtTheCapacity)
@@ -465,4 +467,27 @@ TEST(TipBody, TheBodysOwnItemsAndNonFiniteSpeedsAreRefused)
     EXPECT_EQ(DYN_TipBody(tip.body, 2.0f, std::numeric_limits<float>::infinity()), 0);
     EXPECT_EQ(DYN_TipBody(tip.body, 2.0f, 3.0f), 1);
     ExpectNear(tip.Velocity(), {-2, 0, 0});
+}
+
+TEST(TipBody, AFactorOf0AndAnInertiaNoBoxHasAreRefused)
+{
+    for (bool zeroFactor : {true, false})
+    {
+        SCOPED_TRACE(zeroFactor ? "factor 0" : "negative difference");
+        TipScene tip;
+        tip.Floor({-1, 0, 0});
+        tip.Report(COL_RF_GROUND, {0.5f, 0, 0});
+        if (zeroFactor)
+        {
+            tip.record->inverseMass = 0.0f;
+        }
+        else
+        {
+            tip.record->rotation->inertia.m[0][0] = 5.0f;
+        }
+        const MATH_Vector momentum = tip.record->momentum;
+        EXPECT_EQ(DYN_TipBody(tip.body, 2.0f, 3.0f), 0);
+        ExpectNear(tip.record->momentum, momentum);
+        ExpectNear(tip.record->rotation->angular2, {0, 0, 0});
+    }
 }

@@ -100,8 +100,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             if (key == kDemoMainWorld)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
-                // scripted prop, Echo and its template, and the FX Director.
-                EXPECT_EQ(TableSlotCount(world), 24u);
+                // scripted prop, Echo and its template, the FX Director, Probe and Trigger.
+                EXPECT_EQ(TableSlotCount(world), 26u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1,0 +1,126 @@
+#include "tools/demo/demoprobes.h"
+
+#include "tools/ai/aiassembler.h"
+#include "tools/ai/aiwriter.h"
+#include "tools/collision/colwriter.h"
+#include "tools/demo/demoscripted.h"
+
+namespace tvm_tools
+{
+namespace
+{
+// AI items and zone items, under keys of the main world's bin.
+constexpr uint32_t kProbeInstance = 0x0E000A10;
+constexpr uint32_t kProbeModel = 0x0E000A11;
+constexpr uint32_t kProbeVariables = 0x0E000A12;
+constexpr uint32_t kProbeFrame = 0x0E000A13;
+constexpr uint32_t kTriggerInstance = 0x0E000A20;
+constexpr uint32_t kTriggerModel = 0x0E000A21;
+constexpr uint32_t kTriggerVariables = 0x0E000A22;
+constexpr uint32_t kTriggerFrame = 0x0E000A23;
+constexpr uint32_t kTriggerZoneSet = 0x0E000A24;
+constexpr uint32_t kTriggerZones = 0x0E000A25;
+
+constexpr uint16_t kObjectType = 40;
+constexpr uint16_t kVectorOf = 6000;
+constexpr uint16_t kJumpWhenFalse = 2304;
+constexpr uint16_t kJumpWhenTrue = 2305;
+
+AiAssembler& Vector(AiAssembler& a, float x, float y, float z)
+{
+    return a.Float(x).Float(y).Float(z).Native(kVectorOf);
+}
+
+AiVariablesFile Variables(uint32_t frame, std::vector<AiVariable> variables, uint32_t blockSize)
+{
+    AiVariablesFile file;
+    file.variables = std::move(variables);
+    file.blockSize = blockSize;
+    file.tracks[0] = frame;
+    file.events = std::vector<uint32_t>(7, 0);
+    return file;
+}
+
+// An object with an AI instance of a model of one track function (nodes included, so that it runs
+// where no compiled function is registered).
+void AddScripted(WorldArchive& archive, uint32_t objectKey, GaoDesc object, uint32_t instanceKey,
+                 uint32_t modelKey, uint32_t variablesKey, uint32_t frameKey, const AiVariablesFile& variables,
+                 const AiFunctionFile& frame)
+{
+    object.identity |= 0x1000 | 0x4000 | 0x2000 | 0x20;
+    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    object.extended.aiKey = instanceKey;
+    archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
+    const std::vector<uint8_t> instance = WriteAiInstanceFile(modelKey, 0);
+    AddDemoAiItem(archive, instanceKey, instance, instance, {modelKey});
+    const std::vector<uint8_t> model = WriteAiModelFile({{variablesKey, ".ova"}, {frameKey, ".ofc"}});
+    AddDemoAiItem(archive, modelKey, model, model, {variablesKey, frameKey});
+    AddDemoAiItem(archive, variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
+                  LayOutAiVariables(variables, AiLayout::Streamed).bytes, {frameKey});
+    AddDemoAiItem(archive, frameKey, LayOutAiFunction(frame, AiLayout::Full).bytes,
+                  LayOutAiFunction(frame, AiLayout::Streamed).bytes, {});
+}
+
+void AddProbe(WorldArchive& archive)
+{
+    const AiVariablesFile variables = Variables(kProbeFrame, {}, 0);
+    AiAssembler a(AiVariableMap(variables));
+    Vector(a, 0, -5, 1);
+    Vector(a, 0, 10, 0);
+    a.Int(0x100).Int(0).Int(0).Int(1).Native(11010).Jump(kJumpWhenFalse, "end");
+    a.Native(11011).Native(8102).Label("end");
+    AiFunctionFile frame;
+    frame.nodes = a.Finish();
+    GaoDesc object;
+    object.name = "Probe";
+    object.matrix = Translation(0, -5, 1);
+    AddScripted(archive, kDemoProbe, object, kProbeInstance, kProbeModel, kProbeVariables, kProbeFrame, variables,
+                frame);
+}
+
+void AddTrigger(WorldArchive& archive, uint32_t crateKey)
+{
+    ZoneDefinitionDesc definition;
+    definition.idMap[0] = 0;
+    ZoneDesc box;
+    box.flags = 0x1 | 0x4;
+    box.kind = 1;
+    box.first = {1, 1, 2};
+    box.second = {-1, -1, 0};
+    definition.zones = {box};
+    AddDemoAiItem(archive, kTriggerZones, WriteZoneDefinition(definition, {}).bytes,
+                  WriteZoneDefinition(definition, {Form::Streamed}).bytes, {});
+    ZoneSetDesc zones;
+    zones.definitionKey = kTriggerZones;
+    zones.definitionSlots = 1;
+    zones.slotIndices = {0};
+    zones.zoneMask = 0x1;
+    AddDemoAiItem(archive, kTriggerZoneSet, WriteZoneSet(zones, {}).bytes,
+                  WriteZoneSet(zones, {Form::Streamed}).bytes, {kTriggerZones});
+
+    const AiVariablesFile variables = Variables(kTriggerFrame, {AiScalar("seen", 33, {0})}, 4);
+    AiAssembler a(AiVariableMap(variables));
+    a.Ref(kObjectType, crateKey).Int(0).Native(11104).Jump(kJumpWhenFalse, "end");
+    a.Var("seen").Jump(kJumpWhenTrue, "end");
+    a.Var("seen").Int(1).Op("=");
+    a.Int(0x0100).Int(0).Native(8131);
+    a.Int(0).Int(1).Native(8005).Label("end");
+    AiFunctionFile frame;
+    frame.nodes = a.Finish();
+    GaoDesc object;
+    object.name = "Trigger";
+    object.identity = 0x400;
+    object.matrix = Translation(-5, 5, 0);
+    object.zoneSetKey = kTriggerZoneSet;
+    AddScripted(archive, kDemoTrigger, object, kTriggerInstance, kTriggerModel, kTriggerVariables, kTriggerFrame,
+                variables, frame);
+}
+} // namespace
+
+void AddDemoProbes(WorldArchive& archive, uint32_t crateKey)
+{
+    AddProbe(archive);
+    AddTrigger(archive, crateKey);
+}
+
+} // namespace tvm_tools
