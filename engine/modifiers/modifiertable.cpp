@@ -3,6 +3,7 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/strand.h"
 #include "engine/modifiers/twoboneik.h"
 
 void MDF_RegisterModifierTypes()
@@ -13,4 +14,5 @@ void MDF_RegisterModifierTypes()
     MDF_ForceSource_Register();
     MDF_Sector_Register();
     MDF_MusicZone_Register();
+    MDF_Strand_Register();
 }

@@ -6,7 +6,7 @@
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/anistep.h"
@@ -189,8 +189,8 @@ void ApplyFather(const EVE_FatherRecord* record, OBJ_GameObject* object)
 
 void ApplyStrand(const EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
-    auto* data = modifier ? static_cast<MDF_StrandData*>(modifier->data) : nullptr;
+    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0);
+    auto* data = modifier ? static_cast<MDF_RopeData*>(modifier->data) : nullptr;
     if (!data)
     {
         return;

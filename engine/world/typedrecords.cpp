@@ -4,7 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -347,8 +347,8 @@ void EVE_CaptureFatherLink(EVE_FatherRecord* record, OBJ_GameObject* object)
 
 void EVE_CaptureStrand(EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
-    const auto* data = modifier ? static_cast<const MDF_StrandData*>(modifier->data) : nullptr;
+    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0);
+    const auto* data = modifier ? static_cast<const MDF_RopeData*>(modifier->data) : nullptr;
     if (!data)
     {
         return;

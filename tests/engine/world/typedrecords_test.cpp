@@ -2,7 +2,7 @@
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -316,8 +316,8 @@ TEST(TypedRecords, ModifierCopiesKeepTheRecordsCaps)
 {
     CurrentWorld current;
     OBJ_GameObject* object = NewObject();
-    MDF_Modifier* strand = AddModifier(object, MDF_TYPE_STRAND, 0);
-    MDF_StrandData strandData{};
+    MDF_Modifier* strand = AddModifier(object, MDF_TYPE_ROPE, 0);
+    MDF_RopeData strandData{};
     std::uint32_t segments[30];
     for (std::uint32_t i = 0; i < 30; ++i)
     {
