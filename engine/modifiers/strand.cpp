@@ -8,6 +8,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/noise.h"
+#include "engine/modifiers/stranddescent.h"
 #include "engine/modifiers/vectorops.h"
 #include "engine/world/animation.h"
 #include "engine/world/forcefield.h"
@@ -58,6 +59,10 @@ void ReleaseArrays(MDF_StrandData* data)
     FreeArray(data->links);
     FreeArray(data->planes);
     FreeArray(data->descent.track);
+    FreeArray(data->descent.pinned);
+    data->descent.pinned = nullptr;
+    data->descent.pinnedCount = 0;
+    data->descent.next = data->descent.grab = nullptr;
     data->points = nullptr;
     data->links = nullptr;
     data->planes = nullptr;
@@ -65,6 +70,14 @@ void ReleaseArrays(MDF_StrandData* data)
     data->descent.trackCount = 0;
     data->descent.top = nullptr;
     data->pointCount = data->linkCount = data->planeCount = 0;
+}
+
+// The points with the two descent lists, whose entries are points.
+void AllocPoints(MDF_StrandData* data)
+{
+    data->points = AllocArray<MDF_StrandPoint>(data->pointCount);
+    data->descent.track = AllocArray<MDF_StrandPoint*>(data->pointCount);
+    data->descent.pinned = AllocArray<MDF_StrandPoint*>(data->pointCount);
 }
 
 void SetDescentConstants(MDF_StrandDescent* descent)
@@ -104,10 +117,9 @@ void CopyFrom(MDF_StrandData* data, const MDF_StrandData* from)
     data->planeCount = from->planeCount;
     data->relaxationPasses = from->relaxationPasses;
     data->linkPasses = from->linkPasses;
-    data->points = AllocArray<MDF_StrandPoint>(data->pointCount);
+    AllocPoints(data);
     data->links = AllocArray<MDF_StrandLink>(data->linkCount);
     data->planes = AllocArray<MDF_StrandPlane>(data->planeCount);
-    data->descent.track = AllocArray<MDF_StrandPoint*>(data->pointCount);
     if (data->pointCount)
     {
         std::memcpy(data->points, from->points, sizeof(MDF_StrandPoint) * data->pointCount);
@@ -195,8 +207,7 @@ bool Fits(const LOA_Cursor* cursor, std::uint64_t count, std::uint64_t bytesEach
 
 bool LoadPoints(MDF_StrandData* data, LOA_Cursor* cursor, std::uint32_t version)
 {
-    data->points = AllocArray<MDF_StrandPoint>(data->pointCount);
-    data->descent.track = AllocArray<MDF_StrandPoint*>(data->pointCount);
+    AllocPoints(data);
     for (std::uint32_t i = 0; i < data->pointCount; ++i)
     {
         MDF_StrandPoint& point = data->points[i];
@@ -673,6 +684,12 @@ void Apply(MDF_Modifier* modifier, void*)
     float dt = TIM_Clock.frameTime;
     dt = dt < MDF_STRAND_MIN_FRAME ? MDF_STRAND_MIN_FRAME : (dt > MDF_STRAND_MAX_FRAME ? MDF_STRAND_MAX_FRAME : dt);
     MATH_MatrixInvert(&data->inverseOwner, data->owner->matrices);
+    if (data->descent.active)
+    {
+        data->descent.stepTime = dt;
+        data->descent.elapsed += dt;
+        MDF_Strand_StepDescent(data);
+    }
     const float k = data->stepSmoothing;
     data->smoothedStep = (1.0f - k) * data->smoothedStep + k * dt;
     const float h = data->smoothedStep < MDF_STRAND_MAX_STEP ? data->smoothedStep : MDF_STRAND_MAX_STEP;
@@ -680,6 +697,10 @@ void Apply(MDF_Modifier* modifier, void*)
     Accumulate(data);
     Integrate(data, h);
     Relax(data);
+    if (data->descent.active)
+    {
+        MDF_Strand_PlaceNextPoint(data);
+    }
     for (std::uint32_t i = 0; i < data->pointCount; ++i)
     {
         if (data->points[i].flags & MDF_SP_TRACK)
@@ -745,7 +766,8 @@ void MDF_Strand_Reinit(MDF_Modifier* modifier)
         {
             MDF_StrandPoint& point = data->points[i];
             ResetPoint(&point);
-            if (point.flags & MDF_SP_TRACK)
+            // Track points without a matrix stay off the track: the descent writes its points.
+            if ((point.flags & MDF_SP_TRACK) && point.position)
             {
                 descent.track[descent.trackCount++] = &point;
                 data->hasTrackPoints = 1;
@@ -755,6 +777,10 @@ void MDF_Strand_Reinit(MDF_Modifier* modifier)
     data->noiseOffset[0] = data->noiseOffset[1] = 0.0f;
     data->smoothedStep = MDF_STRAND_MAX_STEP;
     data->stepSmoothing = 0.5f;
+    if (data->trackPointCount != 0)
+    {
+        MDF_Strand_ResetDescent(data);
+    }
     if (data->target && data->owner)
     {
         Attach(data, true);

@@ -59,18 +59,39 @@ struct MDF_StrandPlane
     float distance;
 };
 
+// Descent modes.
+inline constexpr std::uint32_t MDF_DESCENT_STRAIGHT = 1;
+inline constexpr std::uint32_t MDF_DESCENT_SWING_NEGATIVE_X = 2;
+inline constexpr std::uint32_t MDF_DESCENT_SWING_POSITIVE_X = 4;
+
 struct MDF_StrandDescent
 {
     std::uint32_t active;
-    // The track points sorted by rest height, lowest first; its capacity is the point count.
+    // The track points sorted by rest height, lowest first, and the points the current step pinned, top
+    // first; both have the point count as capacity, so a step allocates nothing.
     MDF_StrandPoint** track;
     std::uint32_t trackCount;
+    MDF_StrandPoint** pinned;
+    std::uint32_t pinnedCount;
+    MDF_StrandPoint* next;
+    MDF_StrandPoint* grab;
     MDF_StrandPoint* top;
+    float swingAmplitude[2]; // degrees
+    float swingLimit[2];     // radians
+    float swingAngle;
+    float speedFactor;
+    float sidewaysLimit;
+    float elapsed;
     float distance;
     float startSpeed;
+    float speed;
     float acceleration;
-    float swingAmplitude[2]; // degrees
-    float sidewaysLimit;
+    float stepTime;
+    float travelled;
+    float lengthBelowTop;
+    MATH_Vector point;
+    MATH_Vector pointWorld;
+    std::uint32_t mode;
 };
 
 struct MDF_StrandData

@@ -2,6 +2,7 @@
 // clamps, wind and noise, Verlet integration, links, planes and their contact damping, targets, copies,
 // and a step that allocates nothing.
 #include "engine/modifiers/strand.h"
+#include "engine/modifiers/stranddescent.h"
 
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
@@ -485,4 +486,190 @@ TEST_F(Strand, AHundredStepsAllocateNothing)
         Step();
     }
     EXPECT_EQ(counting.Calls(), 0);
+}
+
+namespace
+{
+// Four pairs of track points in a column at z = 0, -1, -2, -3 (x = 0, y = 0.5); the top pair is fixed.
+class Descent : public Strand
+{
+protected:
+    void SetUp() override
+    {
+        Strand::SetUp();
+        OBJ_AllocBoneArray(m_owner, 8, false);
+        Block block;
+        for (std::uint32_t i = 0; i < 8; ++i)
+        {
+            block.points.push_back({MDF_SP_TRACK, i, i ^ 1u});
+            At(i) = {0.0f, 0.5f, -static_cast<float>(i / 2)};
+        }
+        ASSERT_TRUE(Load(block));
+        Reinit();
+        Data()->gravity = MATH_ZeroVector;
+        TIM_Clock.frameTime = 1.0f / 30.0f;
+    }
+
+    MDF_StrandDescent& D() { return Data()->descent; }
+
+    // Grabs the track at height z from the side and starts a descent of the given kind.
+    void StartAt(float z, int kind)
+    {
+        const MATH_Vector point{0.0f, -4.0f, z};
+        const MATH_Vector direction{0.0f, 1.0f, 0.0f};
+        MDF_Strand_ProjectOnTrack(Data(), &point, &direction);
+        MDF_Strand_SetDescentMode(Data(), kind);
+        MDF_Strand_StartDescent(Data());
+    }
+};
+} // namespace
+
+TEST_F(Descent, TheResetSortsTheTrackAndFixesTheTopPair)
+{
+    ASSERT_EQ(D().trackCount, 8u);
+    for (std::uint32_t i = 1; i < 8; ++i)
+    {
+        EXPECT_LE(D().track[i - 1]->restHeight, D().track[i]->restHeight);
+    }
+    EXPECT_EQ(D().top->restHeight, 0.0f);
+    EXPECT_EQ(D().top->flags, MDF_SP_FIXED);
+    EXPECT_EQ(D().top->partner->flags, MDF_SP_FIXED);
+    EXPECT_EQ(D().speed, 1.5f);
+}
+
+TEST_F(Descent, TheProjectionInterpolatesBetweenTrackPoints)
+{
+    const MATH_Vector point{0.0f, -4.0f, -1.25f};
+    const MATH_Vector direction{0.0f, 1.0f, 0.0f};
+    const MATH_Vector world = MDF_Strand_ProjectOnTrack(Data(), &point, &direction);
+    EXPECT_FLOAT_EQ(world.z, -1.25f);
+    EXPECT_FLOAT_EQ(world.y, 0.5f);
+    ASSERT_NE(D().grab, nullptr);
+    EXPECT_EQ(D().grab->restHeight, -1.0f);
+}
+
+TEST_F(Descent, ModeOneGoesStraightDownAtConstantAcceleration)
+{
+    StartAt(0.0f, 0);
+    m_strand->type->apply(m_strand, nullptr);
+    EXPECT_NEAR(D().point.z, -(1.5f + 0.1f) / 30.0f, 1e-5f);
+    EXPECT_NEAR(D().point.z, -0.0533f, 1e-4f);
+    for (int i = 0; i < 10; ++i)
+    {
+        m_strand->type->apply(m_strand, nullptr);
+        EXPECT_EQ(D().point.x, 0.0f);
+        EXPECT_EQ(D().point.y, 0.5f);
+        EXPECT_EQ(D().speedFactor, 1.0f);
+    }
+    EXPECT_NEAR(D().speed, 1.5f + 11.0f * 3.0f / 30.0f, 1e-4f);
+}
+
+TEST_F(Descent, SwingLimitsShrinkToTheSidewaysLimit)
+{
+    struct Case
+    {
+        float length;
+        float limit;
+    };
+    const Case cases[] = {{3.0f, 20.0f * 0.017453292f}, {6.0f, std::asin(0.25f)}};
+    for (const Case& c : cases)
+    {
+        D().point.z = -c.length;
+        MDF_Strand_StartDescent(Data());
+        EXPECT_NEAR(D().swingLimit[0], c.limit, 1e-6f) << c.length;
+        EXPECT_NEAR(D().swingLimit[1], 1.5f * 0.017453292f, 1e-6f) << c.length;
+    }
+}
+
+TEST_F(Descent, PhasesAndProgressByDistanceTravelled)
+{
+    struct Case
+    {
+        float r;
+        int phase;
+        float progress;
+    };
+    const Case cases[] = {{0.1f, 0, 0.5f}, {0.45f, 1, 0.5f}, {0.85f, 2, 0.5f}, {1.0f, 3, 0.0f}};
+    MDF_Strand_SetDescentMode(Data(), 1);
+    for (const Case& c : cases)
+    {
+        D().travelled = c.r * D().distance;
+        EXPECT_EQ(MDF_Strand_GetDescentPhase(Data()), c.phase) << c.r;
+        EXPECT_NEAR(MDF_Strand_GetPhaseProgress(Data()), c.progress, 1e-5f) << c.r;
+    }
+    MDF_Strand_SetDescentMode(Data(), 3);
+    EXPECT_EQ(MDF_Strand_GetDescentPhase(Data()), 3);
+    EXPECT_EQ(MDF_Strand_GetPhaseProgress(Data()), 0.0f);
+}
+
+TEST_F(Descent, ASwingKeepsTheDescentPointsY)
+{
+    StartAt(0.0f, 2);
+    for (int i = 0; i < 20; ++i)
+    {
+        m_strand->type->apply(m_strand, nullptr);
+        EXPECT_EQ(D().point.y, 0.5f);
+    }
+    EXPECT_LT(D().point.x, 0.0f);
+}
+
+TEST_F(Descent, ReachingTheLowestPointStopsAndSetsTheFlags)
+{
+    StartAt(-1.0f, 0);
+    const MDF_StrandPoint* grab = D().grab;
+    ASSERT_NE(grab, nullptr);
+    int steps = 0;
+    while (D().active && steps < 200)
+    {
+        m_strand->type->apply(m_strand, nullptr);
+        ++steps;
+    }
+    ASSERT_FALSE(D().active);
+    EXPECT_EQ(D().next, nullptr);
+    for (std::uint32_t i = 0; i < D().pinnedCount; ++i)
+    {
+        const MDF_StrandPoint* p = D().pinned[i];
+        const std::uint32_t expected = p == D().top || p == D().top->partner ? MDF_SP_FIXED
+                                       : p->restHeight >= grab->restHeight ? MDF_SP_TRACK
+                                                                            : MDF_SP_TRACK | MDF_SP_SEPARATED;
+        EXPECT_EQ(p->flags, expected) << p->restHeight;
+    }
+}
+
+TEST_F(Descent, TheStoppingStepMovesNoPinnedPoint)
+{
+    StartAt(0.0f, 0);
+    D().lengthBelowTop = 2.99f;
+    D().speed = 0.6f;
+    D().acceleration = 0.0f; // the step passes 3.0 and reaches the lowest pair
+    m_strand->type->apply(m_strand, nullptr);
+    ASSERT_FALSE(D().active);
+    EXPECT_EQ(At(6).z, -3.0f);
+    EXPECT_EQ(At(7).z, -3.0f);
+}
+
+TEST_F(Descent, EqualRestHeightsPlaceNoNextPoint)
+{
+    StartAt(0.0f, 0);
+    m_strand->type->apply(m_strand, nullptr);
+    ASSERT_NE(D().next, nullptr);
+    D().next->restHeight = D().pinned[D().pinnedCount - 1]->restHeight;
+    const MATH_Vector before = *D().next->position;
+    MDF_Strand_PlaceNextPoint(Data());
+    EXPECT_EQ(D().next->position->z, before.z);
+    EXPECT_TRUE(std::isfinite(D().next->position->x));
+}
+
+TEST_F(Strand, AStrandWithoutATrackProjectsOntoItsOwner)
+{
+    ASSERT_TRUE(Load(Chain()));
+    Reinit();
+    m_owner->matrices[0].m[3][2] = 7.0f;
+    const MATH_Vector point{1.0f, 2.0f, 3.0f};
+    const MATH_Vector direction{0.0f, 1.0f, 0.0f};
+    const MATH_Vector world = MDF_Strand_ProjectOnTrack(Data(), &point, &direction);
+    EXPECT_EQ(world.z, 7.0f);
+    EXPECT_EQ(Data()->descent.grab, nullptr);
+    MDF_Strand_StartDescent(Data());
+    EXPECT_EQ(Data()->descent.active, 0u);
 }
