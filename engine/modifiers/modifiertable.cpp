@@ -2,6 +2,7 @@
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/twoboneik.h"
@@ -15,4 +16,5 @@ void MDF_RegisterModifierTypes()
     MDF_Sector_Register();
     MDF_MusicZone_Register();
     MDF_Strand_Register();
+    MDF_Rope_Register();
 }

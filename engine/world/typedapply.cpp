@@ -191,15 +191,9 @@ void ApplyStrand(const EVE_StrandRecord* record, OBJ_GameObject* object)
 {
     MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0);
     auto* data = modifier ? static_cast<MDF_RopeData*>(modifier->data) : nullptr;
-    if (!data)
+    if (data)
     {
-        return;
-    }
-    std::memcpy(data->words, record->words, sizeof data->words);
-    const std::uint32_t n = std::min<std::uint32_t>(data->segmentCount, EVE_STRAND_SEGMENTS);
-    if (data->segments)
-    {
-        std::memcpy(data->segments, record->segments, sizeof(std::uint32_t) * n);
+        MDF_Rope_RestoreWords(data, record->words, record->segments, EVE_STRAND_SEGMENTS);
     }
 }
 
