@@ -8,6 +8,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/noise.h"
+#include "engine/modifiers/strandcollide.h"
 #include "engine/modifiers/stranddescent.h"
 #include "engine/modifiers/vectorops.h"
 #include "engine/world/animation.h"
@@ -376,11 +377,6 @@ void ResetPoint(MDF_StrandPoint* point)
     point->acceleration = point->force = point->extra = MATH_ZeroVector;
 }
 
-// Fixed points, and points without a matrix, are never integrated or pushed.
-bool IsFree(const MDF_StrandPoint& point)
-{
-    return !(point.flags & MDF_SP_FIXED) && point.position;
-}
 
 void CopyToPartner(MDF_StrandPoint* point)
 {
@@ -468,7 +464,7 @@ void FollowStep(MDF_StrandData* data)
     for (std::uint32_t i = 0; i < data->pointCount; ++i)
     {
         MDF_StrandPoint& point = data->points[i];
-        if (!IsFree(point))
+        if (!MDF_Strand_IsFreePoint(point))
         {
             continue;
         }
@@ -623,7 +619,7 @@ void CollidePlanes(MDF_StrandData* data)
         for (std::uint32_t i = 0; i < data->pointCount; ++i)
         {
             MDF_StrandPoint& point = data->points[i];
-            if (!IsFree(point))
+            if (!MDF_Strand_IsFreePoint(point))
             {
                 continue;
             }
@@ -637,13 +633,23 @@ void CollidePlanes(MDF_StrandData* data)
     }
 }
 
+void CollideObjects(MDF_StrandData* data)
+{
+    if (!(data->flags & MDF_STRAND_NO_OBJECTS))
+    {
+        MDF_Strand_CollideNearbyObjects(data);
+    }
+}
+
 void Relax(MDF_StrandData* data)
 {
     for (std::uint32_t pass = 0; pass < data->relaxationPasses; ++pass)
     {
         CollidePlanes(data);
+        CollideObjects(data);
         SolveLinks(data);
     }
+    CollideObjects(data);
     CollidePlanes(data);
 }
 
@@ -828,7 +834,7 @@ float MDF_Strands_GetMeanDisplacement(const OBJ_GameObject* object)
     for (std::uint32_t i = 0; i < data->pointCount; ++i)
     {
         const MDF_StrandPoint& point = data->points[i];
-        if (IsFree(point))
+        if (MDF_Strand_IsFreePoint(point))
         {
             sum += MDF_Length(*point.position - point.previous);
             ++count;

@@ -132,6 +132,12 @@ struct MDF_StrandData
     std::uint32_t bound;
 };
 
+// Fixed points, and points without a matrix, are never integrated or pushed.
+inline bool MDF_Strand_IsFreePoint(const MDF_StrandPoint& point)
+{
+    return !(point.flags & MDF_SP_FIXED) && point.position;
+}
+
 void MDF_Strand_Register();
 
 // Connects every point to its matrix; false (and nothing changed) when the owner has neither a group nor
