@@ -12,6 +12,7 @@
 #include "engine/world/objlists.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
+#include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,67 +27,21 @@ namespace
 using Words = std::vector<std::uint32_t>;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-std::uint32_t F(float f)
+// Blocks with the test fields of every version: force scale 1, swing 0.5 and 2, damping 0.1 and stiffness
+// 20, reserves 11 and 0.25, no drift.
+struct Block : tvm_tools::RopeBlockDesc
 {
-    std::uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
-
-struct Segment
-{
-    std::uint32_t kind;
-    std::uint32_t index;
-};
-
-struct Block
-{
-    std::uint32_t version = 8;
-    float length = 1.0f;
-    MATH_Vector gravity{0.0f, 0.0f, -9.8f};
-    std::uint32_t flags = 0;
-    std::vector<Segment> segments;
-    std::uint32_t countOverride = 0xFFFFFFFF;
-
-    Words Build() const
+    Block()
     {
-        Words w = {version};
-        if (version >= 7)
-        {
-            w.push_back(F(0.0f)); // plane offset
-        }
-        if (version >= 8)
-        {
-            w.push_back(F(0.0f)); // no drift
-        }
-        if (version >= 6)
-        {
-            w.push_back(F(1.0f));
-        }
-        if (version >= 4)
-        {
-            w.insert(w.end(), {F(0.5f), F(2.0f)});
-        }
-        if (version >= 3)
-        {
-            w.insert(w.end(), {F(0.1f), F(20.0f)});
-        }
-        if (version >= 2)
-        {
-            w.insert(w.end(), {F(11.0f), F(0.25f)});
-        }
-        w.insert(w.end(), {F(length), F(gravity.x), F(gravity.y), F(gravity.z), 0, 0, flags});
-        w.push_back(countOverride != 0xFFFFFFFF ? countOverride : static_cast<std::uint32_t>(segments.size()));
-        for (const Segment& s : segments)
-        {
-            w.push_back(s.kind);
-            if (s.kind != MDF_RS_OWN)
-            {
-                w.push_back(s.index);
-            }
-        }
-        return w;
+        forceScale = 1.0f;
+        swingAmplitude = 0.5f;
+        swingQuarterPeriod = 2.0f;
+        freeDamping = 0.1f;
+        freeStiffness = 20.0f;
+        reserveA = 11.0f;
+        reserveB = 0.25f;
     }
+    Words Build() const { return tvm_tools::RopeBlockWords(*this); }
 };
 
 // A rope of n segments over a group of n objects hanging straight down from the owner at the origin.
@@ -221,7 +176,7 @@ TEST_F(Rope, AKindEightSegmentHasNoIndexWord)
 TEST_F(Rope, ASegmentCountBeyondTheBlockIsRefused)
 {
     Block block = Hanging(2);
-    block.countOverride = 0x20000000;
+    block.segmentCount = 0x20000000;
     EXPECT_FALSE(Load(block));
     EXPECT_EQ(R()->segmentCount, 0u);
     EXPECT_EQ(R()->segments, nullptr);
@@ -271,7 +226,8 @@ TEST_F(Rope, IntegrationStepIsTheFrameTimeUpToAThirtieth)
     for (const Case& c : cases)
     {
         Block block = Hanging(1);
-        block.gravity = {1.0f, 0.0f, 0.0f};
+        block.gravity[0] = 1.0f;
+        block.gravity[2] = 0.0f;
         m_objects[0]->matrices->m[3][0] = 0.0f;
         ASSERT_TRUE(Load(block));
         TIM_Clock.frameTime = c.dt;
@@ -301,7 +257,8 @@ TEST_F(Rope, TheStopPlaneKeepsSegmentsOnItsSide)
 {
     Block block = Hanging(2);
     block.flags = MDF_ROPE_PLANE;
-    block.gravity = {0.0f, 30.0f, 0.0f};
+    block.gravity[1] = 30.0f;
+    block.gravity[2] = 0.0f;
     ASSERT_TRUE(Load(block));
     EXPECT_EQ(R()->planeNormal.y, -1.0f);
     for (int i = 0; i < 30; ++i)
@@ -315,7 +272,8 @@ TEST_F(Rope, TheStopPlaneKeepsSegmentsOnItsSide)
 TEST_F(Rope, TheChainHoldsItsLengthWhileItSwings)
 {
     Block block = Hanging(8);
-    block.gravity = {5.0f, 2.0f, -9.8f};
+    block.gravity[0] = 5.0f;
+    block.gravity[1] = 2.0f;
     ASSERT_TRUE(Load(block));
     for (int i = 0; i < 120; ++i)
     {

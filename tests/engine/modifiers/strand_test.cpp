@@ -11,6 +11,7 @@
 #include "engine/world/gameobject.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
+#include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,85 +23,11 @@ namespace
 {
 using Words = std::vector<std::uint32_t>;
 
-std::uint32_t F(float f)
+// Blocks without collision with nearby objects unless a test says otherwise.
+struct Block : tvm_tools::StrandBlockDesc
 {
-    std::uint32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
-
-struct StreamPoint
-{
-    std::uint32_t flags;
-    std::uint32_t driver;
-    std::uint32_t partner = 0;
-};
-
-struct StreamLink
-{
-    std::uint32_t first;
-    std::uint32_t second;
-    float rest;
-};
-
-// A block of the given version with no wind, gravity (0, 0, -30) and the default passes.
-struct Block
-{
-    std::uint32_t version = 6;
-    std::vector<StreamPoint> points;
-    std::vector<StreamLink> links;
-    std::vector<float> planes; // four floats each; a short last plane still counts
-    std::uint32_t pointCountOverride = 0xFFFFFFFF;
-
-    Words Build() const
-    {
-        Words w = {0, version};
-        if (version == 0)
-        {
-            return w;
-        }
-        if (version >= 3)
-        {
-            w.push_back(MDF_STRAND_NO_OBJECTS);
-        }
-        const std::uint32_t pointCount =
-            pointCountOverride != 0xFFFFFFFF ? pointCountOverride : static_cast<std::uint32_t>(points.size());
-        w.insert(w.end(), {2, 2, pointCount, static_cast<std::uint32_t>(links.size()),
-                           static_cast<std::uint32_t>((planes.size() + 3) / 4)});
-        for (float f : {0.0f, 0.0f, -30.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f, 0.8f, 1.2f, 1.2f})
-        {
-            w.push_back(F(f));
-        }
-        if (version >= 2)
-        {
-            w.insert(w.end(), {F(0.5f), F(0.95f)});
-        }
-        if (version >= 5)
-        {
-            w.insert(w.end(), {F(9.0f), F(9.0f), F(9.0f), F(9.0f), F(9.0f), 9});
-        }
-        if (version >= 6)
-        {
-            w.insert(w.end(), {MDF_STRAND_NO_CHANNEL, 0, F(0.0f), F(0.0f)});
-        }
-        for (const StreamPoint& p : points)
-        {
-            w.insert(w.end(), {p.flags, p.driver, F(0.1f * static_cast<float>(p.driver)), F(0.3f)});
-            if (version >= 4 && (p.flags & MDF_SP_TRACK))
-            {
-                w.push_back(p.partner);
-            }
-        }
-        for (const StreamLink& l : links)
-        {
-            w.insert(w.end(), {l.first, l.second, F(l.rest)});
-        }
-        for (float f : planes)
-        {
-            w.push_back(F(f));
-        }
-        return w;
-    }
+    Block() { flags = MDF_STRAND_NO_OBJECTS; }
+    Words Build() const { return tvm_tools::StrandBlockWords(*this); }
 };
 
 class Strand : public ::testing::Test
@@ -207,7 +134,7 @@ TEST_F(Strand, VersionFiveAndLaterTakeTheFixedDescentConstants)
 TEST_F(Strand, PartnersAreLinkedBothWaysFromVersionFour)
 {
     Block block;
-    block.points = {{MDF_SP_FIXED, 0}, {MDF_SP_TRACK, 1, 2}, {MDF_SP_TRACK, 2, 1}, {0, 3}};
+    block.points = {{MDF_SP_FIXED, 0}, {MDF_SP_TRACK, 1, 0.0f, 0.0f, 2}, {MDF_SP_TRACK, 2, 0.0f, 0.0f, 1}, {0, 3}};
     ASSERT_TRUE(Load(block));
     const MDF_StrandData* data = Data();
     EXPECT_EQ(data->trackPointCount, 2u);
@@ -224,13 +151,13 @@ TEST_F(Strand, BlocksWhoseCountsOrIndicesDoNotFitAreRefused)
         Block block;
     };
     Block tooManyPoints = Chain();
-    tooManyPoints.pointCountOverride = 0x40000000;
+    tooManyPoints.pointCount = 0x40000000;
     Block linkBeyond = Chain();
     linkBeyond.links.push_back({1, 3, 1.0f});
     Block partnerBeyond;
-    partnerBeyond.points = {{MDF_SP_TRACK, 0, 7}};
+    partnerBeyond.points = {{MDF_SP_TRACK, 0, 0.0f, 0.0f, 7}};
     Block missingPlane = Chain();
-    missingPlane.planes = {0.0f, 0.0f, 1.0f};
+    missingPlane.planeCount = 1;
     const Case cases[] = {{"point count", tooManyPoints},
                           {"link end", linkBeyond},
                           {"partner index", partnerBeyond},
@@ -337,7 +264,7 @@ TEST_F(Strand, PlaneContactsKeepHalfOrMostOfTheVelocity)
 TEST_F(Strand, APlaneHoldsAFallingPointOnItsSide)
 {
     Block block = Chain();
-    block.planes = {0.0f, 0.0f, 1.0f, -0.1f};
+    block.planes = {{{0.0f, 0.0f, 1.0f}, -0.1f}};
     ASSERT_TRUE(Load(block));
     Reinit();
     for (int i = 0; i < 60; ++i)
@@ -355,7 +282,7 @@ TEST_F(Strand, APointWithoutAMatrixIsFixedAndNeverWritten)
     Block block;
     block.points = {{0, 9}, {0, 1}, {MDF_SP_FIXED, 0}};
     block.links = {{0, 1, 1.0f}, {1, 2, 1.0f}, {2, 0, 1.0f}};
-    block.planes = {0.0f, 0.0f, 1.0f, 0.0f};
+    block.planes = {{{0.0f, 0.0f, 1.0f}, 0.0f}};
     ASSERT_TRUE(Load(block));
     Reinit();
     EXPECT_EQ(Data()->points[0].position, nullptr);
@@ -453,9 +380,9 @@ TEST_F(Strand, FollowFactorOneLeavesTheFreePointsWhereTheStepPutThem)
 TEST_F(Strand, ACopyOwnsItsArraysAndItsPartners)
 {
     Block block;
-    block.points = {{MDF_SP_FIXED, 0}, {MDF_SP_TRACK, 1, 2}, {MDF_SP_TRACK, 2, 1}};
+    block.points = {{MDF_SP_FIXED, 0}, {MDF_SP_TRACK, 1, 0.0f, 0.0f, 2}, {MDF_SP_TRACK, 2, 0.0f, 0.0f, 1}};
     block.links = {{0, 1, 1.0f}};
-    block.planes = {0.0f, 0.0f, 1.0f, -5.0f};
+    block.planes = {{{0.0f, 0.0f, 1.0f}, -5.0f}};
     ASSERT_TRUE(Load(block));
     Reinit();
     MDF_Modifier* copy = MDF_CreateModifier(m_owner, MDF_TYPE_STRAND, m_strand->data);
@@ -476,7 +403,7 @@ TEST_F(Strand, ACopyOwnsItsArraysAndItsPartners)
 TEST_F(Strand, AHundredStepsAllocateNothing)
 {
     Block block = Chain();
-    block.planes = {0.0f, 0.0f, 1.0f, -0.5f};
+    block.planes = {{{0.0f, 0.0f, 1.0f}, -0.5f}};
     ASSERT_TRUE(Load(block));
     Reinit();
     Data()->windHigh = {1.0f, 0.0f, 0.0f};
@@ -501,7 +428,7 @@ protected:
         Block block;
         for (std::uint32_t i = 0; i < 8; ++i)
         {
-            block.points.push_back({MDF_SP_TRACK, i, i ^ 1u});
+            block.points.push_back({MDF_SP_TRACK, i, 0.0f, 0.0f, i ^ 1u});
             At(i) = {0.0f, 0.5f, -static_cast<float>(i / 2)};
         }
         ASSERT_TRUE(Load(block));
