@@ -9,6 +9,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
 #include "tools/archive/simblocks.h"
@@ -599,4 +600,36 @@ TEST_F(Strand, AStrandWithoutATrackProjectsOntoItsOwner)
     EXPECT_EQ(Data()->descent.grab, nullptr);
     MDF_Strand_StartDescent(Data());
     EXPECT_EQ(Data()->descent.active, 0u);
+}
+
+// Driven by the objects of the owner's group: a driver index past the group's table leaves the point
+// without a matrix; the others move their objects.
+TEST_F(Strand, GroupObjectsDriveThePointsAndMissingOnesAreFixed)
+{
+    std::vector<OBJ_GameObject*> objects;
+    for (int i = 0; i < 2; ++i)
+    {
+        objects.push_back(OBJ_GameObject_Create(OBJ_ID_BASE_DATA));
+        objects.back()->matrices->m[3][2] = -static_cast<float>(i);
+    }
+    LST_ObjectTable table{2, objects.data()};
+    LST_TableRef group{&table, 0, 1};
+    m_owner->extended->group = &group;
+    Block block;
+    block.points = {{MDF_SP_FIXED, 0}, {0, 1}, {0, 5}};
+    block.links = {{0, 1, 1.0f}, {1, 2, 1.0f}};
+    ASSERT_TRUE(Load(block));
+    Reinit();
+    EXPECT_EQ(Data()->points[1].position, reinterpret_cast<MATH_Vector*>(&objects[1]->matrices->m[3][0]));
+    EXPECT_EQ(Data()->points[2].position, nullptr);
+    for (int i = 0; i < 10; ++i)
+    {
+        Step();
+    }
+    EXPECT_NEAR(objects[1]->matrices->m[3][2], -1.0f, 1e-3f);
+    m_owner->extended->group = nullptr;
+    for (OBJ_GameObject* object : objects)
+    {
+        OBJ_GameObject_Remove(object, 0);
+    }
 }
