@@ -7,6 +7,7 @@
 #include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
 
@@ -370,6 +371,17 @@ void* MDF_GetGroup(const MDF_Modifier* modifier)
     }
     const OBJ_GameObject* owner = modifier->owner;
     return owner && owner->extended ? owner->extended->group : nullptr;
+}
+
+OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::uint32_t n)
+{
+    if (modifier->group)
+    {
+        return ANI_GetChannel(static_cast<const ANI_ChannelList*>(modifier->group), n);
+    }
+    const OBJ_GameObject* owner = modifier->owner;
+    const LST_TableRef* group = owner && owner->extended ? owner->extended->group : nullptr;
+    return group ? LST_GetObjectAt(group->table, n) : nullptr;
 }
 
 void MDF_ReinitAll(OBJ_GameObject* object)

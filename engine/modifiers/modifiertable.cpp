@@ -2,7 +2,9 @@
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/strand.h"
 #include "engine/modifiers/twoboneik.h"
 
 void MDF_RegisterModifierTypes()
@@ -13,4 +15,6 @@ void MDF_RegisterModifierTypes()
     MDF_ForceSource_Register();
     MDF_Sector_Register();
     MDF_MusicZone_Register();
+    MDF_Strand_Register();
+    MDF_Rope_Register();
 }

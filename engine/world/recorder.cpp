@@ -3,7 +3,7 @@
 
 #include "engine/base/engclock.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/recorderappend.h"
@@ -71,7 +71,7 @@ std::uint32_t ChooseAspects(OBJ_GameObject* object)
     {
         return VCR_ASPECT_DO_NOT_RECORD;
     }
-    const bool strand = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0) != nullptr;
+    const bool strand = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0) != nullptr;
     const bool pose = MDF_FindModifier(object, MDF_TYPE_LINK, 1, 0) != nullptr;
     if (strand && (flags & 0x0020))
     {

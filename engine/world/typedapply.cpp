@@ -6,7 +6,7 @@
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/anistep.h"
@@ -189,17 +189,11 @@ void ApplyFather(const EVE_FatherRecord* record, OBJ_GameObject* object)
 
 void ApplyStrand(const EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
-    auto* data = modifier ? static_cast<MDF_StrandData*>(modifier->data) : nullptr;
-    if (!data)
+    MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0);
+    auto* data = modifier ? static_cast<MDF_RopeData*>(modifier->data) : nullptr;
+    if (data)
     {
-        return;
-    }
-    std::memcpy(data->words, record->words, sizeof data->words);
-    const std::uint32_t n = std::min<std::uint32_t>(data->segmentCount, EVE_STRAND_SEGMENTS);
-    if (data->segments)
-    {
-        std::memcpy(data->segments, record->segments, sizeof(std::uint32_t) * n);
+        MDF_Rope_RestoreWords(data, record->words, record->segments, EVE_STRAND_SEGMENTS);
     }
 }
 

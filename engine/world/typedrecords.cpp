@@ -4,7 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
@@ -345,19 +345,15 @@ void EVE_CaptureFatherLink(EVE_FatherRecord* record, OBJ_GameObject* object)
     record->local = object->base->hierarchy->local;
 }
 
+static_assert(MDF_ROPE_RECORD_WORDS == EVE_STRAND_WORDS);
+
 void EVE_CaptureStrand(EVE_StrandRecord* record, OBJ_GameObject* object)
 {
-    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_STRAND, 1, 0);
-    const auto* data = modifier ? static_cast<const MDF_StrandData*>(modifier->data) : nullptr;
-    if (!data)
+    const MDF_Modifier* modifier = MDF_FindModifier(object, MDF_TYPE_ROPE, 1, 0);
+    const auto* data = modifier ? static_cast<const MDF_RopeData*>(modifier->data) : nullptr;
+    if (data)
     {
-        return;
-    }
-    std::memcpy(record->words, data->words, sizeof record->words);
-    const std::uint32_t n = std::min<std::uint32_t>(data->segmentCount, EVE_STRAND_SEGMENTS);
-    if (data->segments)
-    {
-        std::memcpy(record->segments, data->segments, sizeof(std::uint32_t) * n);
+        MDF_Rope_CaptureWords(data, record->words, record->segments, EVE_STRAND_SEGMENTS);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/rooms.h"
 #include "tests/support/alloc_balance.h"
+#include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,22 @@ Words Record(std::uint32_t type, std::uint32_t flags, const Words& block, std::u
 Words IkBlock(float reach)
 {
     return {0, 0, 7, FloatWord(reach)};
+}
+
+tvm_tools::StrandBlockDesc SmallStrand()
+{
+    tvm_tools::StrandBlockDesc d;
+    d.points = {{1, 0, 0.0f, 0.0f, 0}, {2, 1, 0.0f, 0.0f, 2}, {2, 2, 0.0f, 0.0f, 1}};
+    d.links = {{0, 1, 1.0f}};
+    d.planes = {{}};
+    return d;
+}
+
+tvm_tools::RopeBlockDesc SmallRope()
+{
+    tvm_tools::RopeBlockDesc d;
+    d.segments = {{1, 0}, {0, 1}, {8, 0}};
+    return d;
 }
 
 Words InertBlock()
@@ -340,6 +357,8 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         {36, {2, 1, 3, 4, 0}},
         {15, {0, 2}},
         {15, {12, 9, 0, 0, 0}},
+        {18, tvm_tools::StrandBlockWords(SmallStrand())},
+        {20, tvm_tools::RopeBlockWords(SmallRope())},
     };
     for (const Row& row : rows)
     {

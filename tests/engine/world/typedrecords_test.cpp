@@ -2,7 +2,7 @@
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/strand.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
@@ -316,14 +316,14 @@ TEST(TypedRecords, ModifierCopiesKeepTheRecordsCaps)
 {
     CurrentWorld current;
     OBJ_GameObject* object = NewObject();
-    MDF_Modifier* strand = AddModifier(object, MDF_TYPE_STRAND, 0);
-    MDF_StrandData strandData{};
-    std::uint32_t segments[30];
+    MDF_Modifier* strand = AddModifier(object, MDF_TYPE_ROPE, 0);
+    MDF_RopeData strandData{};
+    MDF_RopeSegment segments[30] = {};
     for (std::uint32_t i = 0; i < 30; ++i)
     {
-        segments[i] = 100 + i;
+        segments[i].kind = 100 + i;
     }
-    strandData.words[11] = 77;
+    strandData.driftCounter = 77;
     strandData.segmentCount = 30;
     strandData.segments = segments;
     strand->data = &strandData;
@@ -332,13 +332,13 @@ TEST(TypedRecords, ModifierCopiesKeepTheRecordsCaps)
         EVE_CaptureStrand(one.At<EVE_StrandRecord>(), object);
         EXPECT_EQ(one.At<EVE_StrandRecord>()->words[11], 77u);
         EXPECT_EQ(one.At<EVE_StrandRecord>()->segments[19], 119u);
-        segments[25] = 0;
-        segments[3] = 0;
-        strandData.words[11] = 0;
+        segments[25].kind = 0;
+        segments[3].kind = 0;
+        strandData.driftCounter = 0;
         one.Apply(0, 0.0f);
-        EXPECT_EQ(strandData.words[11], 77u);
-        EXPECT_EQ(segments[3], 103u);
-        EXPECT_EQ(segments[25], 0u); // past the record's twenty
+        EXPECT_EQ(strandData.driftCounter, 77u);
+        EXPECT_EQ(segments[3].kind, 103u);
+        EXPECT_EQ(segments[25].kind, 0u); // past the record's twenty
         EXPECT_TRUE(one.Done());
     }
     strand->data = nullptr;
