@@ -1,9 +1,14 @@
+#include "engine/modifiers/animatormdf.h"
+#include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/wavemdf.h"
 
 void MDF_RegisterModifierTypes()
 {
@@ -13,4 +18,9 @@ void MDF_RegisterModifierTypes()
     MDF_ForceSource_Register();
     MDF_Sector_Register();
     MDF_MusicZone_Register();
+    MDF_Wave_Register();
+    MDF_Facing_Register();
+    MDF_NoiseScale_Register();
+    MDF_Swing_Register();
+    MDF_Animator_Register();
 }
