@@ -76,6 +76,9 @@ protected:
         m_work = std::make_unique<DISP_FrameWorkArea>();
         m_context->work = m_work.get();
         m_context->camera.placement = MATH_IdentityMatrix;
+        m_context->camera.focalX = m_context->camera.focalY = 100.0f;
+        m_context->camera.centreX = 320.0f;
+        m_context->camera.centreY = 240.0f;
         DISP_CurrentContext = m_context.get();
         m_savedFrameTime = TIM_Clock.frameTime;
         m_savedGameTime = TIM_Clock.gameTimeSeconds;
