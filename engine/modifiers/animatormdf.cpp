@@ -143,7 +143,8 @@ void Destroy(MDF_Modifier* modifier)
     {
         return;
     }
-    if (modifier->owner)
+    // The object's removal frees its matrices before its modifiers.
+    if (modifier->owner && modifier->owner->matrices)
     {
         modifier->owner->matrices[0] = data->rest;
     }
