@@ -5,6 +5,7 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
+#include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
@@ -23,4 +24,5 @@ void MDF_RegisterModifierTypes()
     MDF_NoiseScale_Register();
     MDF_Swing_Register();
     MDF_Animator_Register();
+    MDF_Pendulum_Register();
 }
