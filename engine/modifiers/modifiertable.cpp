@@ -6,6 +6,7 @@
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/pendulum.h"
+#include "engine/modifiers/pendulumset.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
@@ -25,4 +26,5 @@ void MDF_RegisterModifierTypes()
     MDF_Swing_Register();
     MDF_Animator_Register();
     MDF_Pendulum_Register();
+    MDF_PendulumSet_Register();
 }
