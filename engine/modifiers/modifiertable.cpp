@@ -2,12 +2,14 @@
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
+#include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/pendulumset.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/wavemdf.h"
@@ -27,4 +29,6 @@ void MDF_RegisterModifierTypes()
     MDF_Animator_Register();
     MDF_Pendulum_Register();
     MDF_PendulumSet_Register();
+    MDF_Spring_Register();
+    MDF_LagAxis_Register();
 }
