@@ -1,4 +1,5 @@
 #include "engine/modifiers/animatormdf.h"
+#include "engine/modifiers/chainmdf.h"
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
@@ -31,4 +32,5 @@ void MDF_RegisterModifierTypes()
     MDF_PendulumSet_Register();
     MDF_Spring_Register();
     MDF_LagAxis_Register();
+    MDF_Chain_Register();
 }
