@@ -6,6 +6,7 @@
 #include "engine/base/quaternion.h"
 #include "engine/base/vec3.h"
 #include "engine/loading/readers.h"
+#include "engine/modifiers/groupobject.h"
 #include "engine/modifiers/matrixrows.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"

@@ -7,6 +7,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
+#include "engine/modifiers/groupobject.h"
 #include "engine/modifiers/matrixrows.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/animation.h"

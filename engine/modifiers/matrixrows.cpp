@@ -1,10 +1,6 @@
 #include "engine/modifiers/matrixrows.h"
 
 #include "engine/base/vec3.h"
-#include "engine/modifiers/modifier.h"
-#include "engine/world/channellist.h"
-#include "engine/world/gameobject.h"
-#include "engine/world/objlists.h"
 
 #include <cmath>
 
@@ -31,18 +27,4 @@ bool MDF_Normalised(const MATH_Vector& v, MATH_Vector* out)
     }
     *out = {v.x / length, v.y / length, v.z / length};
     return true;
-}
-
-OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::int32_t n)
-{
-    if (n < 0)
-    {
-        return nullptr;
-    }
-    if (modifier->group)
-    {
-        return ANI_GetChannel(static_cast<const ANI_ChannelList*>(modifier->group), static_cast<std::uint32_t>(n));
-    }
-    const auto* group = static_cast<const LST_TableRef*>(MDF_GetGroup(modifier));
-    return group && group->table ? LST_GetObjectAt(group->table, static_cast<std::uint32_t>(n)) : nullptr;
 }

@@ -4,8 +4,6 @@
 
 #include "engine/base/mathtypes.h"
 
-#include <cstdint>
-
 inline MATH_Vector MDF_Row(const MATH_Matrix* m, int row)
 {
     return {m->m[row][0], m->m[row][1], m->m[row][2]};
@@ -22,8 +20,3 @@ MATH_Vector MDF_Cross(const MATH_Vector& a, const MATH_Vector& b);
 MATH_Vector MDF_Sub(const MATH_Vector& a, const MATH_Vector& b);
 // False, and out untouched, for a vector too short to give a direction.
 bool MDF_Normalised(const MATH_Vector& v, MATH_Vector* out);
-// The object of index n in the modifier's group: a channel of the channel list an animated owner attached,
-// else a member of the owner's group; null when there is none.
-struct MDF_Modifier;
-struct OBJ_GameObject;
-OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::int32_t n);

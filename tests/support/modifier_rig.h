@@ -11,6 +11,7 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/matrix_at.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,7 @@ inline std::uint32_t FloatWord(float f)
 
 inline MATH_Matrix At(float x, float y, float z)
 {
-    MATH_Matrix m = MATH_IdentityMatrix;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    MATH_MatrixUpdateFlags(&m);
-    return m;
+    return MatrixAt(x, y, z);
 }
 
 inline MATH_Vector Translation(const MATH_Matrix& m)

@@ -60,6 +60,21 @@ Words InertBlock()
     return out;
 }
 
+// A 68-byte matrix record of the identity.
+Words IdentityRecord()
+{
+    Words out;
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            out.push_back(FloatWord(r == c ? 1.0f : 0.0f));
+        }
+    }
+    out.push_back(0);
+    return out;
+}
+
 Words Join(std::initializer_list<Words> parts)
 {
     Words out;
@@ -340,6 +355,28 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         {36, {2, 1, 3, 4, 0}},
         {15, {0, 2}},
         {15, {12, 9, 0, 0, 0}},
+        {1, Join({{26, 0x45, 0}, Words(12, FloatWord(1.0f)), {3}})},
+        {5, {0}},
+        {7, {32, 2, FloatWord(5.0f), 0, kEnd, 0, 0, 3}},
+        {13, {0, 0, FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 0}},
+        {14, Join({{0, 25, FloatWord(1.0f), 0, 0}, Words(20, 0)})},
+        {19, Join({{0, 3, 4}, Words(11, FloatWord(1.0f)), {FloatWord(5.0f)}})},
+        {22, Join({{1, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1}, Words(12, FloatWord(1.0f)),
+                   Words(5, 0), {FloatWord(2.0f)}})},
+        {26, Join({{0}, Words(9, FloatWord(1.0f))})},
+        {34, Join({{3, 5, FloatWord(225.0f), FloatWord(1.0f), FloatWord(2.0f), FloatWord(-8.0f), 1},
+                   IdentityRecord(), IdentityRecord(), {kEnd, 0}, {0, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1},
+                   Words(12, FloatWord(1.0f)), Words(5, 0)})},
+        {38, {0, kEnd}},
+        {42, {1, 0x7, FloatWord(0.5f), 0, 0, FloatWord(1.0f), FloatWord(0.5f), 0, 0, FloatWord(1.0f),
+              FloatWord(0.5f), 0, 0, FloatWord(1.0f)}},
+        {43, {0, kEnd}},
+        {45, Join({{2, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200, kEnd, 0, 0, 0},
+                   {0}, Words(7, FloatWord(1.0f)),
+                   {1}, Words(11, FloatWord(1.0f)),
+                   {3, FloatWord(1.0f), FloatWord(1.0f), FloatWord(0.1f), 1},
+                   {2}, Words(4, FloatWord(1.0f)),
+                   {9}})},
     };
     for (const Row& row : rows)
     {
