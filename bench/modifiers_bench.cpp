@@ -137,7 +137,8 @@ static void BM_WaveVsFlat(benchmark::State& state)
     DISP_Geometry* geometry = DISP_Geometry_Create(kVertices, 0, 1, kVertices);
     for (std::uint32_t v = 0; v < kVertices; ++v)
     {
-        geometry->positions[v] = {static_cast<float>(v % 100) * 0.1f, static_cast<float>(v / 100) * 0.1f, 0.0f};
+        geometry->positions[v] = {static_cast<float>(v % 100) * 0.1f, static_cast<float>(v / 100) * 0.1f,
+                                  0.0f};
         geometry->colours[v + 1] = (v & 0xFF) << 24;
     }
     DISP_Geometry_AllocFaces(&geometry->elements[0]);

@@ -70,7 +70,8 @@ void PlaceLink(MDF_ChainData* data, int i, float dt, float* extra)
     const MATH_Vector l = MDF_Sub(MDF_Row(&c->matrices[0], 3), MDF_Row(&p->matrices[0], 3));
     const float length = MATH_Vec3Length(&l);
     const MATH_Vector reference =
-        i == 1 ? MDF_Row(&p->matrices[0], 2) : MDF_Sub(MDF_Row(&p->matrices[0], 3), MDF_Row(&data->links[i - 2]->matrices[0], 3));
+        i == 1 ? MDF_Row(&p->matrices[0], 2)
+               : MDF_Sub(MDF_Row(&p->matrices[0], 3), MDF_Row(&data->links[i - 2]->matrices[0], 3));
     MATH_Vector u;
     const bool bent = MDF_Normalised(reference, &u);
     MATH_Vec3ScaleInPlace(&u, rest);
@@ -144,13 +145,14 @@ void MDF_Chain_Resolve(MDF_Modifier* modifier)
     data->head = data->links[0];
     for (int k = 0; k + 1 < data->linkCount; ++k)
     {
-        const MATH_Vector gap = MDF_Sub(MDF_Row(&data->links[k + 1]->matrices[0], 3), MDF_Row(&data->links[k]->matrices[0], 3));
+        const MATH_Vector gap =
+            MDF_Sub(MDF_Row(&data->links[k + 1]->matrices[0], 3), MDF_Row(&data->links[k]->matrices[0], 3));
         data->restLengths[k] = MATH_Vec3Length(&gap);
     }
 }
 
 void MDF_Chain_Register()
 {
-    MDF_RegisterType({MDF_TYPE_CHAIN, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, MDF_Chain_Resolve,
-                      nullptr});
+    MDF_RegisterType({MDF_TYPE_CHAIN, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load,
+                      MDF_Chain_Resolve, nullptr});
 }

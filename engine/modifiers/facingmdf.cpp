@@ -140,7 +140,8 @@ void Overlay(OBJ_GameObject* object, MATH_Matrix* m, float d)
     MATH_Vector corner;
     DISP_Camera_ScreenToCamera(&DISP_CurrentContext->camera, &corner, &screen);
     m->flags |= MATH_MF_SCALE | MATH_MF_TRANSLATION | MATH_MF_ROTATION;
-    const MATH_Vector scale{corner.x / OverlayBound(object, 12), 1.0f, -(corner.y / OverlayBound(object, 14))};
+    const MATH_Vector scale{corner.x / OverlayBound(object, 12), 1.0f,
+                            -(corner.y / OverlayBound(object, 14))};
     MATH_MatrixSetScale(m, &scale);
 }
 
@@ -279,7 +280,8 @@ void CopyRotationApply(MDF_Modifier* modifier, void*)
         return;
     }
     MATH_Matrix rotation = MATH_IdentityMatrix;
-    MATH_MatrixCopyRotationOnly(&rotation, &static_cast<MDF_TargetData*>(modifier->data)->target->matrices[0]);
+    MATH_MatrixCopyRotationOnly(&rotation,
+                                &static_cast<MDF_TargetData*>(modifier->data)->target->matrices[0]);
     MATH_MatrixCopyRotation(&object->matrices[0], &rotation);
     OBJ_ComputeLocalMatrix(object);
 }

@@ -78,7 +78,8 @@ MDF_PendulumPlane* AllocPlanes(std::uint32_t count)
 
 OBJ_GameObject* Anchor(OBJ_GameObject* object)
 {
-    return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather : nullptr;
+    return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather
+                                                             : nullptr;
 }
 
 OBJ_GameObject* FatherOf(OBJ_GameObject* object)
@@ -132,8 +133,8 @@ void Apply(MDF_Modifier* modifier, void*)
         return;
     }
     const MATH_Matrix* second = OBJ_GetInitialMatrix(object);
-    MDF_Pendulum_Step(data, &object->matrices[0], second ? second : &object->matrices[0], &anchor->matrices[0],
-                      MDF_TopmostAttachedAncestor(object), nullptr, 0);
+    MDF_Pendulum_Step(data, &object->matrices[0], second ? second : &object->matrices[0],
+                      &anchor->matrices[0], MDF_TopmostAttachedAncestor(object), nullptr, 0);
     OBJ_ComputeLocalMatrix(object);
 }
 
@@ -151,8 +152,8 @@ void Reinit(MDF_Modifier* modifier)
     data->flags |= MDF_PENDULUM_SKIP;
     // The father, or past channel fathers the first ancestor that is not one.
     OBJ_GameObject* father = FatherOf(object);
-    for (int depth = 0; father && (father->identityFlags & OBJ_ID_CHANNEL) && FatherOf(father) && depth < kMaxChain;
-         ++depth)
+    for (int depth = 0;
+         father && (father->identityFlags & OBJ_ID_CHANNEL) && FatherOf(father) && depth < kMaxChain; ++depth)
     {
         father = FatherOf(father);
     }
@@ -364,9 +365,9 @@ void MDF_Pendulum_ApplyWedges(const MDF_PendulumData* data, const MATH_Vector* n
 OBJ_GameObject* MDF_TopmostAttachedAncestor(OBJ_GameObject* object)
 {
     constexpr std::uint32_t kAttachedChannel = OBJ_ID_ATTACHED | OBJ_ID_CHANNEL;
-    for (int depth = 0; object && (object->identityFlags & kAttachedChannel) == kAttachedChannel &&
-                        object->base && object->base->hierarchy && object->base->hierarchy->father &&
-                        depth < kMaxChain;
+    for (int depth = 0;
+         object && (object->identityFlags & kAttachedChannel) == kAttachedChannel && object->base &&
+         object->base->hierarchy && object->base->hierarchy->father && depth < kMaxChain;
          ++depth)
     {
         object = object->base->hierarchy->father;
@@ -389,7 +390,8 @@ void MDF_Pendulum_Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_M
     const bool playback = PlayingBack();
     MATH_Matrix inverse;
     MATH_MatrixInvert(&inverse, anchor);
-    MATH_Vector m = playback ? MDF_Sub(anchorAt, data->anchorPosition) : MDF_Sub(data->anchorPosition, anchorAt);
+    MATH_Vector m =
+        playback ? MDF_Sub(anchorAt, data->anchorPosition) : MDF_Sub(data->anchorPosition, anchorAt);
     MATH_TransformVector(&m, &inverse, &m);
     MATH_Vector n = Direction(data->rod);
     // A zero rod has no direction: the anchor motion is kept whole.
@@ -405,8 +407,8 @@ void MDF_Pendulum_Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_M
     ForceFieldManager* manager = ENG_GetForceFieldManager();
     MATH_Vector field{0.0f, 0.0f, 0.0f};
     if (!noForce && manager && forceObject &&
-        manager->ComputeForce(forceObject, forceObject->extended ? forceObject->extended->forceReceiver : nullptr,
-                              &field))
+        manager->ComputeForce(forceObject,
+                              forceObject->extended ? forceObject->extended->forceReceiver : nullptr, &field))
     {
         f = Scaled(field, data->forceScale * (playback ? -1.0f : 1.0f));
         MATH_Vec3AddTo(&f, &constant);

@@ -240,7 +240,8 @@ void Apply(MDF_Modifier* modifier, void*)
     {
         return;
     }
-    OBJ_Visual* visual = (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    OBJ_Visual* visual =
+        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
     if (visual)
     {
         visual->flags |= kVisualDrawing;
@@ -291,7 +292,10 @@ int MDF_PendulumSet_ChooseMode(MDF_PendulumInstance* instance)
         return 1;
     }
     const std::uint32_t flags = instance->pendulum.flags;
-    const int row = (flags & MDF_PENDULUM_ROW0) ? 0 : (flags & MDF_PENDULUM_ROW1) ? 1 : (flags & MDF_PENDULUM_ROW2) ? 2 : -1;
+    const int row = (flags & MDF_PENDULUM_ROW0)   ? 0
+                    : (flags & MDF_PENDULUM_ROW1) ? 1
+                    : (flags & MDF_PENDULUM_ROW2) ? 2
+                                                  : -1;
     float h = 0.0f;
     if (row >= 0)
     {
@@ -345,5 +349,6 @@ void MDF_PendulumSet_PlayHitSound(MDF_PendulumSetData* data, OBJ_GameObject* obj
 
 void MDF_PendulumSet_Register()
 {
-    MDF_RegisterType({MDF_TYPE_PENDULUM_SET, Create, Destroy, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_PENDULUM_SET, Create, Destroy, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

@@ -182,41 +182,54 @@ void MDF_Wave_Displace(const MDF_WaveData* data, MATH_Vector* vertices, std::uin
     const float f = data->currentFrequency;
     const float p = data->phase;
     const float amplitude = data->currentAmplitude;
-    const bool sum = flags & MDF_WAVE_SUM;
     const bool invert = flags & MDF_WAVE_INVERT_WEIGHTS;
-    for (std::uint32_t v = 0; v < count; ++v)
+    const std::uint32_t weighted = weights ? std::min(count, weightCount) : 0;
+    const auto amplitudeOf = [&](std::uint32_t v)
     {
-        float a = amplitude;
-        if (weights && v < weightCount)
+        if (v >= weighted)
         {
-            const float c = static_cast<float>(weights[v * weightStride]) / 256.0f;
-            a = invert ? (1.0f - c) * amplitude : amplitude * c;
+            return amplitude;
         }
-        float* q = &vertices[v].x;
-        // The two coordinates that are not the axis, in x, y, z order.
-        const int u = axis == 0 ? 1 : 0;
-        const int w = axis == 2 ? 1 : 2;
-        if (!sum)
+        const float c = static_cast<float>(weights[v * weightStride]) / 256.0f;
+        return invert ? (1.0f - c) * amplitude : amplitude * c;
+    };
+    // The two coordinates that are not the axis, in x, y, z order.
+    const int u = axis == 0 ? 1 : 0;
+    const int w = axis == 2 ? 1 : 2;
+    if (!(flags & MDF_WAVE_SUM))
+    {
+        for (std::uint32_t v = 0; v < count; ++v)
         {
+            float* q = &vertices[v].x;
+            const float a = amplitudeOf(v);
             const float arg = q[axis] * f + p;
             q[u] += a * MATH_FastSin(arg);
             q[w] += a * MATH_FastCos(arg);
         }
-        else if (axis == 2 && !(flags & MDF_WAVE_WEIGHTS))
+        return;
+    }
+    if (axis == 2 && !(flags & MDF_WAVE_WEIGHTS))
+    {
+        const float k = 2.0f * amplitude * MATH_FastSin(p);
+        for (std::uint32_t v = 0; v < count; ++v)
         {
-            q[2] += 2.0f * amplitude * MATH_FastSin(p) * (MATH_FastSin(q[0] * f) + MATH_FastSin(q[1] * f));
+            MATH_Vector& q = vertices[v];
+            q.z += k * (MATH_FastSin(q.x * f) + MATH_FastSin(q.y * f));
         }
-        else
-        {
-            const float first = q[u];
-            const float second = q[w];
-            q[axis] += a * MATH_FastSin(first * f + p);
-            q[axis] += a * MATH_FastSin(second * f + p);
-        }
+        return;
+    }
+    // The second term reads the coordinate as it was before the first: the axis itself is never an input.
+    for (std::uint32_t v = 0; v < count; ++v)
+    {
+        float* q = &vertices[v].x;
+        const float a = amplitudeOf(v);
+        q[axis] += a * MATH_FastSin(q[u] * f + p);
+        q[axis] += a * MATH_FastSin(q[w] * f + p);
     }
 }
 
 void MDF_Wave_Register()
 {
-    MDF_RegisterType({MDF_TYPE_WAVE, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
+    MDF_RegisterType(
+        {MDF_TYPE_WAVE, Create, MDF_DestroyData, Apply, MDF_EmptyOperation, Load, Reinit, nullptr});
 }

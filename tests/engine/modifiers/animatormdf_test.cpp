@@ -197,8 +197,18 @@ TEST_F(Animator, TranslationAndScaleChannelsOverTheRest)
     OBJ_GameObject* object = Object(At(1, 2, 3));
     // Translation y and scale z by noise channels whose minimum and maximum agree.
     const std::uint32_t flags = MDF_ANIMATOR_TRANSLATION | 0x40 | MDF_ANIMATOR_SCALE | 0x800;
-    const Words block{1, flags, 2, FloatWord(5), FloatWord(5), FloatWord(1), FloatWord(1),
-                      2, FloatWord(3), FloatWord(3), FloatWord(1), FloatWord(1)};
+    const Words block{1,
+                      flags,
+                      2,
+                      FloatWord(5),
+                      FloatWord(5),
+                      FloatWord(1),
+                      FloatWord(1),
+                      2,
+                      FloatWord(3),
+                      FloatWord(3),
+                      FloatWord(1),
+                      FloatWord(1)};
     MDF_Modifier* m = Loaded(object, MDF_TYPE_ANIMATOR, block);
     object->matrices[0] = At(9, 9, 9);
     Apply(m);

@@ -25,7 +25,8 @@ void ExpectVector(const MATH_Vector& got, const MATH_Vector& want, float toleran
 class Facing : public ModifierRig
 {
 protected:
-    void Camera(const MATH_Vector& row0, const MATH_Vector& row1, const MATH_Vector& row2, const MATH_Vector& at)
+    void Camera(const MATH_Vector& row0, const MATH_Vector& row1, const MATH_Vector& row2,
+                const MATH_Vector& at)
     {
         MATH_Matrix& c = m_context->camera.placement;
         c = MATH_IdentityMatrix;
@@ -40,7 +41,12 @@ protected:
 
     Words CameraBlock(std::uint32_t size, std::uint8_t mode, float distance, std::int32_t index)
     {
-        Words w{size, mode, FloatWord(distance), static_cast<std::uint32_t>(index), kNoKey, FloatWord(1.5f),
+        Words w{size,
+                mode,
+                FloatWord(distance),
+                static_cast<std::uint32_t>(index),
+                kNoKey,
+                FloatWord(1.5f),
                 FloatWord(2.5f)};
         if (size >= 29)
         {
@@ -62,8 +68,8 @@ TEST_F(Facing, CameraPlaceBlockSizes)
     for (const Case& row : {Case{28, 28, -1}, Case{32, 32, 12}, Case{29, 32, 12}})
     {
         std::uint32_t bytes = 0;
-        MDF_Modifier* m = Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_CAMERA_PLACE, CameraBlock(row.size, 1, 4.0f, -1),
-                                 &bytes);
+        MDF_Modifier* m = Loaded(Object(MATH_IdentityMatrix), MDF_TYPE_CAMERA_PLACE,
+                                 CameraBlock(row.size, 1, 4.0f, -1), &bytes);
         const auto* data = static_cast<const MDF_CameraPlaceData*>(m->data);
         EXPECT_EQ(bytes, row.bytes);
         EXPECT_EQ(data->channelKey, row.channelKey);
@@ -109,13 +115,42 @@ TEST_F(Facing, PlacementModes)
     };
     const float r = std::sqrt(25.0f - 6.25f) / 100.0f;
     const Case rows[] = {
-        {"halo", MDF_CAMERA_PLACE_HALO, {10, 0, 0}, {0, 0, 0}, {2.5f, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, r},
-        {"halo, camera on the target", MDF_CAMERA_PLACE_HALO, {0, 0, 0}, {0, 0, 0}, {7, 7, 7}, {1, 0, 0},
-         {0, 1, 0}, {0, 0, 1}, 1.0f},
-        {"look at", MDF_CAMERA_PLACE_LOOK_AT, {10, 0, 0}, {2, 7, 7}, {7, 7, 7}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1},
+        {"halo",
+         MDF_CAMERA_PLACE_HALO,
+         {10, 0, 0},
+         {0, 0, 0},
+         {2.5f, 0, 0},
+         {0, 1, 0},
+         {-1, 0, 0},
+         {0, 0, 1},
+         r},
+        {"halo, camera on the target",
+         MDF_CAMERA_PLACE_HALO,
+         {0, 0, 0},
+         {0, 0, 0},
+         {7, 7, 7},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
          1.0f},
-        {"look at, target on the object", MDF_CAMERA_PLACE_LOOK_AT, {10, 0, 0}, {7, 7, 7}, {7, 7, 7}, {1, 0, 0},
-         {0, 1, 0}, {0, 0, 1}, 1.0f},
+        {"look at",
+         MDF_CAMERA_PLACE_LOOK_AT,
+         {10, 0, 0},
+         {2, 7, 7},
+         {7, 7, 7},
+         {0, 1, 0},
+         {1, 0, 0},
+         {0, 0, -1},
+         1.0f},
+        {"look at, target on the object",
+         MDF_CAMERA_PLACE_LOOK_AT,
+         {10, 0, 0},
+         {7, 7, 7},
+         {7, 7, 7},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         1.0f},
     };
     for (const Case& row : rows)
     {
@@ -151,7 +186,7 @@ TEST_F(Facing, TargetIndexPastTheGroupLeavesOnlyTheOverlay)
         bool moves;
     };
     for (const Case& row : {Case{MDF_CAMERA_PLACE_OVERLAY, true}, Case{MDF_CAMERA_PLACE_HALO, false},
-                           Case{MDF_CAMERA_PLACE_LOOK_AT, false}})
+                            Case{MDF_CAMERA_PLACE_LOOK_AT, false}})
     {
         SCOPED_TRACE(static_cast<int>(row.mode));
         OBJ_GameObject* object = Object(At(7, 7, 7));
@@ -241,7 +276,8 @@ TEST_F(Facing, OverlayScaleByTheBoundingFloats)
         {
             object->volume->large[0] = c.large;
         }
-        MDF_Modifier* m = Loaded(object, MDF_TYPE_CAMERA_PLACE, CameraBlock(28, MDF_CAMERA_PLACE_OVERLAY, 5.0f, -1));
+        MDF_Modifier* m =
+            Loaded(object, MDF_TYPE_CAMERA_PLACE, CameraBlock(28, MDF_CAMERA_PLACE_OVERLAY, 5.0f, -1));
         Apply(m);
         MATH_Vector scale;
         MATH_MatrixGetScale(&scale, &object->matrices[0]);

@@ -161,8 +161,16 @@ TEST_F(Swing, NoiseScaleHoldsWhileDrawnAndGivesTheScaleBack)
         OBJ_GameObject* object = Object(At(1, 2, 3));
         MATH_MatrixSetScale(&object->matrices[0], &c.own);
         std::uint32_t bytes = 0;
-        const Words block{0, FloatWord(2), FloatWord(3), FloatWord(4), FloatWord(2), FloatWord(3), FloatWord(4),
-                          FloatWord(1), FloatWord(1), FloatWord(1)};
+        const Words block{0,
+                          FloatWord(2),
+                          FloatWord(3),
+                          FloatWord(4),
+                          FloatWord(2),
+                          FloatWord(3),
+                          FloatWord(4),
+                          FloatWord(1),
+                          FloatWord(1),
+                          FloatWord(1)};
         MDF_Modifier* m = Loaded(object, MDF_TYPE_NOISE_SCALE, block, &bytes);
         EXPECT_EQ(bytes, 40u);
         EXPECT_EQ(m->flags, MDF_FLAG_DISPLAY);

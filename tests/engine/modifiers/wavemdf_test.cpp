@@ -38,7 +38,8 @@ protected:
     }
 
     // A wave with constant values (no noise) of the axis flags.
-    MDF_Modifier* NewWave(std::uint32_t flags, float amplitude, float frequency, float phase, float speed = 0.0f)
+    MDF_Modifier* NewWave(std::uint32_t flags, float amplitude, float frequency, float phase,
+                          float speed = 0.0f)
     {
         MDF_Modifier* m = Created(m_object, MDF_TYPE_WAVE);
         auto* data = static_cast<MDF_WaveData*>(m->data);
@@ -163,14 +164,18 @@ TEST_F(Wave, AxisTable)
         {"x", MDF_WAVE_AXIS_X, {v.x, v.y + a * std::sin(v.x * f + p), v.z + a * std::cos(v.x * f + p)}},
         {"y", MDF_WAVE_AXIS_Y, {v.x + a * std::sin(v.y * f + p), v.y, v.z + a * std::cos(v.y * f + p)}},
         {"z", MDF_WAVE_AXIS_Z, {v.x + a * std::sin(v.z * f + p), v.y + a * std::cos(v.z * f + p), v.z}},
-        {"first axis wins", MDF_WAVE_AXIS_Y | MDF_WAVE_AXIS_Z,
+        {"first axis wins",
+         MDF_WAVE_AXIS_Y | MDF_WAVE_AXIS_Z,
          {v.x + a * std::sin(v.y * f + p), v.y, v.z + a * std::cos(v.y * f + p)}},
         {"no axis", MDF_WAVE_SUM, v},
-        {"sum x", MDF_WAVE_AXIS_X | MDF_WAVE_SUM,
+        {"sum x",
+         MDF_WAVE_AXIS_X | MDF_WAVE_SUM,
          {v.x + a * std::sin(v.y * f + p) + a * std::sin(v.z * f + p), v.y, v.z}},
-        {"sum y", MDF_WAVE_AXIS_Y | MDF_WAVE_SUM,
+        {"sum y",
+         MDF_WAVE_AXIS_Y | MDF_WAVE_SUM,
          {v.x, v.y + a * std::sin(v.x * f + p) + a * std::sin(v.z * f + p), v.z}},
-        {"sum z", MDF_WAVE_AXIS_Z | MDF_WAVE_SUM,
+        {"sum z",
+         MDF_WAVE_AXIS_Z | MDF_WAVE_SUM,
          {v.x, v.y, v.z + 2.0f * a * std::sin(p) * (std::sin(v.x * f) + std::sin(v.y * f))}},
     };
     for (const Row& row : rows)
@@ -252,9 +257,9 @@ TEST_F(Wave, ElementRangeIsClampedIntoTheVertices)
         std::vector<float> moved; // y of each vertex after the wave
     };
     const Row rows[] = {
-        {7, {0, 0, 0, 0}},    // [2, 1): nothing
-        {8, {0, 1, 1, 1}},    // [1, end)
-        {9, {1, 1, 1, 1}},    // no such element: all
+        {7, {0, 0, 0, 0}}, // [2, 1): nothing
+        {8, {0, 1, 1, 1}}, // [1, end)
+        {9, {1, 1, 1, 1}}, // no such element: all
         {-1, {1, 1, 1, 1}},
     };
     for (const Row& row : rows)
