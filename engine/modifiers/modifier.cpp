@@ -373,15 +373,20 @@ void* MDF_GetGroup(const MDF_Modifier* modifier)
     return owner && owner->extended ? owner->extended->group : nullptr;
 }
 
-OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::uint32_t n)
+OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::int32_t n)
 {
+    if (n < 0)
+    {
+        return nullptr;
+    }
+    const auto index = static_cast<std::uint32_t>(n);
     if (modifier->group)
     {
-        return ANI_GetChannel(static_cast<const ANI_ChannelList*>(modifier->group), n);
+        return ANI_GetChannel(static_cast<const ANI_ChannelList*>(modifier->group), index);
     }
     const OBJ_GameObject* owner = modifier->owner;
     const LST_TableRef* group = owner && owner->extended ? owner->extended->group : nullptr;
-    return group ? LST_GetObjectAt(group->table, n) : nullptr;
+    return group && group->table ? LST_GetObjectAt(group->table, index) : nullptr;
 }
 
 void MDF_ReinitAll(OBJ_GameObject* object)

@@ -93,8 +93,9 @@ using MDF_KeyReader = std::int32_t (*)(const MDF_Modifier* modifier);
 void MDF_SetKeyReaders(std::uint32_t type, MDF_KeyReader firstWord, MDF_KeyReader keyField);
 
 void* MDF_GetGroup(const MDF_Modifier* modifier);
-// The n-th object of that group (a channel list, else the owner's group); null past its end or without one.
-OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::uint32_t n);
+// The n-th object of that group (a channel list, else the owner's group); null for a negative n, past its
+// end or without one.
+OBJ_GameObject* MDF_GetGroupObject(const MDF_Modifier* modifier, std::int32_t n);
 void MDF_ReinitAll(OBJ_GameObject* object);
 void MDF_MarkListTextures(MDF_Modifier* first, std::uint8_t* usage);
 void MDF_FreezeObject(OBJ_GameObject* object);

@@ -1,11 +1,21 @@
+#include "engine/modifiers/animatormdf.h"
+#include "engine/modifiers/chainmdf.h"
+#include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
+#include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/noisescalemdf.h"
+#include "engine/modifiers/pendulum.h"
+#include "engine/modifiers/pendulumset.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
+#include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/wavemdf.h"
 
 void MDF_RegisterModifierTypes()
 {
@@ -17,4 +27,14 @@ void MDF_RegisterModifierTypes()
     MDF_MusicZone_Register();
     MDF_Strand_Register();
     MDF_Rope_Register();
+    MDF_Wave_Register();
+    MDF_Facing_Register();
+    MDF_NoiseScale_Register();
+    MDF_Swing_Register();
+    MDF_Animator_Register();
+    MDF_Pendulum_Register();
+    MDF_PendulumSet_Register();
+    MDF_Spring_Register();
+    MDF_LagAxis_Register();
+    MDF_Chain_Register();
 }

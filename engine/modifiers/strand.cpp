@@ -351,7 +351,7 @@ MATH_Matrix* DriverMatrix(MDF_Modifier* modifier, std::uint32_t index, bool from
 {
     if (fromGroup)
     {
-        OBJ_GameObject* object = MDF_GetGroupObject(modifier, index);
+        OBJ_GameObject* object = MDF_GetGroupObject(modifier, static_cast<std::int32_t>(index));
         return object ? object->matrices : nullptr;
     }
     const OBJ_BoneArray* bones = modifier->owner->base->bones;

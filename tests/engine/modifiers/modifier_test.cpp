@@ -77,6 +77,21 @@ Words InertBlock()
     return out;
 }
 
+// A 68-byte matrix record of the identity.
+Words IdentityRecord()
+{
+    Words out;
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            out.push_back(FloatWord(r == c ? 1.0f : 0.0f));
+        }
+    }
+    out.push_back(0);
+    return out;
+}
+
 Words Join(std::initializer_list<Words> parts)
 {
     Words out;
@@ -339,6 +354,36 @@ TEST_F(ModifierList, SectorCopyNeverTakesBackTheOriginalsRegistration)
     MDF_DestroyModifier(copy);
 }
 
+// A block of every motion modifier type, in a form the type's Load reads in full.
+std::vector<std::pair<std::uint32_t, Words>> MotionBlocks()
+{
+    return {
+        {1, Join({{26, 0x45, 0}, Words(12, FloatWord(1.0f)), {3}})},
+        {5, {0}},
+        {7, {32, 2, FloatWord(5.0f), 0, kEnd, 0, 0, 3}},
+        {13, {0, 0, FloatWord(1.0f), FloatWord(1.0f), FloatWord(1.0f), 0}},
+        {14, Join({{0, 25, FloatWord(1.0f), 0, 0}, Words(20, 0)})},
+        {19, Join({{0, 3, 4}, Words(11, FloatWord(1.0f)), {FloatWord(5.0f)}})},
+        {22, Join({{1, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1},
+                   Words(12, FloatWord(1.0f)), Words(5, 0), {FloatWord(2.0f)}})},
+        {26, Join({{0}, Words(9, FloatWord(1.0f))})},
+        {34, Join({{3, 5, FloatWord(225.0f), FloatWord(1.0f), FloatWord(2.0f), FloatWord(-8.0f), 1},
+                   IdentityRecord(), IdentityRecord(), {kEnd, 0},
+                   {0, 8, FloatWord(1.0f), FloatWord(1.0f), 0, 0, FloatWord(-10.0f), 1},
+                   Words(12, FloatWord(1.0f)), Words(5, 0)})},
+        {38, {0, kEnd}},
+        {42, {1, 0x7, FloatWord(0.5f), 0, 0, FloatWord(1.0f), FloatWord(0.5f), 0, 0, FloatWord(1.0f),
+              FloatWord(0.5f), 0, 0, FloatWord(1.0f)}},
+        {43, {0, kEnd}},
+        {45, Join({{2, 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x100 | 0x200, kEnd, 0, 0, 0},
+                   {0}, Words(7, FloatWord(1.0f)),
+                   {1}, Words(11, FloatWord(1.0f)),
+                   {3, FloatWord(1.0f), FloatWord(1.0f), FloatWord(0.1f), 1},
+                   {2}, Words(4, FloatWord(1.0f)),
+                   {9}})},
+    };
+}
+
 // Every registered type through create, load, copy, reinit, apply and destroy, with the owner's visual and
 // animation gone before the destroys (the object's removal order): the allocator comes back to its start.
 TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
@@ -360,7 +405,12 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         {18, tvm_tools::StrandBlockWords(SmallStrand())},
         {20, tvm_tools::RopeBlockWords(SmallRope())},
     };
-    for (const Row& row : rows)
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    for (auto& [type, block] : MotionBlocks())
+    {
+        all.push_back({type, block});
+    }
+    for (const Row& row : all)
     {
         SCOPED_TRACE(row.type);
         AllocBalance balance;
@@ -385,6 +435,26 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         m_object->extended->modifiers = nullptr;
         EXPECT_TRUE(balance.AtStart());
     }
+}
+
+// The motion modifiers' blocks in one list: cut anywhere, the list is refused whole and leaves nothing.
+TEST_F(ModifierList, MotionBlocksCutAnywhereRefuseTheList)
+{
+    Words list;
+    std::vector<std::uint32_t> types;
+    for (const auto& [type, block] : MotionBlocks())
+    {
+        list = Join({list, Record(type, 0, block)});
+        types.push_back(type);
+    }
+    list.push_back(kEnd);
+    for (std::size_t bytes = 0; bytes < list.size() * 4; bytes += 2)
+    {
+        ASSERT_EQ(Load(list, bytes), -1) << bytes;
+        ASSERT_EQ(m_object->extended->modifiers, nullptr) << bytes;
+    }
+    EXPECT_EQ(Load(list), static_cast<std::int64_t>(list.size() * 4 - 4));
+    EXPECT_EQ(Types(), types);
 }
 
 // The frame time: 0 outside the main loop, the father's factor for an attached object, negative while

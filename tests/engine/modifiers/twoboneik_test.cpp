@@ -2,6 +2,7 @@
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
 #include "engine/modifiers/twoboneik.h"
+#include "tests/support/matrix_at.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ protected:
 
 MATH_Matrix At(float x, float y, float z)
 {
-    MATH_Matrix m = MATH_IdentityMatrix;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    MATH_MatrixUpdateFlags(&m);
-    return m;
+    return MatrixAt(x, y, z);
 }
 
 MATH_Vector Translation(const MATH_Matrix& m)
