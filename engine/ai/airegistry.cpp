@@ -8,6 +8,7 @@
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
 #include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/aiinert.h"
 #include "engine/ai/natives/ailist.h"
@@ -24,6 +25,9 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aivoice.h"
+#include "engine/ai/natives/aiwaypoints.h"
+#include "engine/ai/natives/aicamera.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aiinput.h"
@@ -339,6 +343,10 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_GridRows, AI_GridRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_WaypointRows, AI_WaypointRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VoiceRows, AI_VoiceRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_CameraRows, AI_CameraRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

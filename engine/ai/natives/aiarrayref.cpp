@@ -8,13 +8,14 @@
 namespace
 {
 // The reference when the address lies in [begin + 4, end), else an empty one.
-AI_ArrayRef Within(std::uint8_t* address, std::uint8_t* begin, std::uint32_t size, AI_Instance* owner)
+AI_ArrayRef Within(std::uint8_t* address, std::uint8_t* begin, std::uint32_t size, AI_Instance* owner,
+                   std::uint32_t elementWords)
 {
     if (!begin || address < begin + 4 || address >= begin + size)
     {
         return {nullptr, 0, nullptr};
     }
-    const auto room = static_cast<std::int32_t>((begin + size - address) / 4);
+    const auto room = static_cast<std::int32_t>((begin + size - address) / (4 * elementWords));
     auto* words = reinterpret_cast<std::uint32_t*>(address);
     return {words, std::min(AI_ArrayCapacity(words), room), owner};
 }
@@ -44,15 +45,20 @@ std::int32_t AI_ArrayClampCount(const void* elements, std::int32_t count)
 
 AI_ArrayRef AI_Stack_TakeArray()
 {
+    return AI_Stack_TakeArrayOf(1);
+}
+
+AI_ArrayRef AI_Stack_TakeArrayOf(std::uint32_t elementWords)
+{
     std::uint8_t value[AI_kLargestValue];
     const AI_Tag tag = AI_Stack_Take(value);
     auto* address = static_cast<std::uint8_t*>(tag.address);
-    AI_ArrayRef ref = Within(address, AI_Locals, AI_kLocalsBytes, nullptr);
+    AI_ArrayRef ref = Within(address, AI_Locals, AI_kLocalsBytes, nullptr, elementWords);
     for (AI_Instance* instance : {AI_CallInstance, AI_CurInstance})
     {
         if (!ref.words && instance)
         {
-            ref = Within(address, instance->live, BlockSize(instance), instance);
+            ref = Within(address, instance->live, BlockSize(instance), instance, elementWords);
         }
     }
     return ref;

@@ -23,3 +23,6 @@ std::int32_t AI_ArrayClampCount(const void* elements, std::int32_t count);
 // the variable block of the target or current instance, past a dimension word; the capacity is also
 // cut to what that area holds. Anything else gives an empty reference.
 AI_ArrayRef AI_Stack_TakeArray();
+// The same for an array whose elements are that many words each (3 for vectors): the capacity counts
+// elements.
+AI_ArrayRef AI_Stack_TakeArrayOf(std::uint32_t elementWords);

@@ -14,8 +14,6 @@ void AI_Obj_SetGlobalFactor(float factor)
     AI_Obj_GlobalFactor = factor;
 }
 
-OBJ_GameObject* AI_Grid_FilterObjects[2] = {};
-
 void AI_Dyn_SetSpeedMagnitude(DYN_DynamicsData* record, float length)
 {
     MATH_Vector speed;
