@@ -330,32 +330,19 @@ AI_Word SweepSphere(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word RayCastVector(AI_Node* node)
+// 18022, and 18023 with its two minimums after the skipped object.
+template <bool kLimited> AI_Word RayCast(AI_Node* node)
 {
     OBJ_GameObject* caster = AI_TakeTarget();
+    const float minHeight = kLimited ? AI_Stack_TakeFloat() : 0.0f;
+    const float minWidth = kLimited ? AI_Stack_TakeFloat() : 0.0f;
     OBJ_GameObject* skipped = AI_Stack_TakeObject();
     const std::int32_t selector = AI_Stack_TakeInt();
     const std::int32_t exclude = AI_Stack_TakeInt();
     const std::int32_t include = AI_Stack_TakeInt();
     const MATH_Vector ray = AI_Stack_TakeVector();
     const MATH_Vector start = AI_Stack_TakeVector();
-    AI_Stack_PushObject(AI_Col_RayCastVector(caster, &start, &ray, include, exclude, selector, skipped));
-    return AI_Next(node);
-}
-
-AI_Word RayCastVectorLimited(AI_Node* node)
-{
-    OBJ_GameObject* caster = AI_TakeTarget();
-    const float minHeight = AI_Stack_TakeFloat();
-    const float minWidth = AI_Stack_TakeFloat();
-    OBJ_GameObject* skipped = AI_Stack_TakeObject();
-    const std::int32_t selector = AI_Stack_TakeInt();
-    const std::int32_t exclude = AI_Stack_TakeInt();
-    const std::int32_t include = AI_Stack_TakeInt();
-    const MATH_Vector ray = AI_Stack_TakeVector();
-    const MATH_Vector start = AI_Stack_TakeVector();
-    AI_Stack_PushObject(
-        AI_Col_RayCastVectorLimited(caster, &start, &ray, include, exclude, selector, skipped, minWidth, minHeight));
+    AI_Stack_PushObject(CastRay(caster, &start, &ray, include, exclude, selector, skipped, minWidth, minHeight));
     return AI_Next(node);
 }
 
@@ -622,8 +609,8 @@ float AI_Inp_GetDeviceScaleB()
 
 const AI_NativeRow AI_CameraRows[] = {
     {18020, DropArguments},
-    {18022, RayCastVector},
-    {18023, RayCastVectorLimited},
+    {18022, RayCast<false>},
+    {18023, RayCast<true>},
     {18032, ParseCollisionObjects},
     {18033, SweepSphere},
     {18034, PushIntOf<AI_Cam_GetParsedObjectCount>},

@@ -10,7 +10,6 @@
 #include "platform/addr32.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -23,16 +22,6 @@ SoundListener* Listener()
 VoiceMessageManager* Voices()
 {
     return SNDG_IsSoundActive() ? SNDG_GetVoiceMessages() : nullptr;
-}
-
-// A sound event as it stands in its slot.
-std::uint32_t TakeEvent()
-{
-    std::uint8_t value[AI_kLargestValue];
-    AI_Stack_Take(value);
-    std::uint32_t event;
-    std::memcpy(&event, value, sizeof event);
-    return event;
 }
 
 AI_Word SetListenerCamera(AI_Node* node)
@@ -71,14 +60,14 @@ AI_Word FadeMasterVolume(AI_Node* node)
 
 AI_Word FadeOutAllChannels(AI_Node* node)
 {
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     AI_Snd_FadeOutEvent(AI_Stack_TakeFloat(), event);
     return AI_Next(node);
 }
 
 AI_Word FadeOutChannel(AI_Node* node)
 {
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     const float seconds = AI_Stack_TakeFloat();
     SNDG_FadeOutEventOnChannel(SNDG_ChannelOf(AI_Stack_TakeInt()), seconds, event);
     return AI_Next(node);
@@ -162,7 +151,7 @@ AI_Word SetListenerClamp(AI_Node* node)
 AI_Word MusicMessage(AI_Node* node)
 {
     OBJ_GameObject* object = AI_TakeTarget();
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     const std::int32_t row = AI_Stack_TakeInt();
     AI_Stack_PushInt(AI_Snd_MusicRequest(object, row, event));
     return AI_Next(node);
