@@ -5,8 +5,14 @@
 #include "engine/ai/natives/aicamera.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/base/matrixrotation.h"
 #include "engine/world/broadphase.h"
+#include "engine/world/eventtracks.h"
+#include "engine/world/objparts.h"
+#include "engine/world/transformkeys.h"
 #include "platform/addr32.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "platform/dialog.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/ai_fixture.h"
@@ -233,6 +239,59 @@ TEST_F(AiCameraTest, DebugTextsAreBoundedAndTheValueComesFirst)
     EXPECT_EQ(run(18041, kPos, integer), "pos -12");
     EXPECT_EQ(run(18041, nullptr, integer), " -12");
     EXPECT_EQ(run(18042, g_longLabel, vector), std::string(255, 'a'));
+}
+
+// The last keys of a position track and of a rotation track, taken through the reference matrix.
+TEST_F(AiCameraTest, PlacingAtTheTrackEnd)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_REFERENCE_MATRIX);
+    MATH_Matrix* extra = OBJ_GetReferenceMatrix(object);
+    ASSERT_NE(extra, nullptr);
+    *extra = Placement({10, 0, 0});
+    auto* list = static_cast<EVE_TrackList*>(OBJ_AllocZeroed(sizeof(EVE_TrackList)));
+    list->trackCount = 2;
+    list->tracks = static_cast<EVE_Track*>(OBJ_AllocZeroed(2 * sizeof(EVE_Track)));
+    const std::uint16_t formats[2] = {EVE_KF_VECTORS, EVE_KF_ROTATION};
+    for (int t = 0; t < 2; ++t)
+    {
+        EVE_Track& track = list->tracks[t];
+        track.eventCount = 2;
+        track.events = static_cast<EVE_Event*>(OBJ_AllocZeroed(2 * sizeof(EVE_Event)));
+        track.events[0].duration = track.events[1].duration = 10;
+        EVE_CreateKeyStorage(&track, track.events, EVE_KIND_KEY, formats[t]);
+    }
+    *EVE_GetKeyPosition(&list->tracks[0].events[0]) = {5, 5, 5};
+    *EVE_GetKeyPosition(&list->tracks[0].events[1]) = {1, 2, 3};
+    const float half = 0.70710678f;
+    const MATH_Quaternion turn{0.0f, 0.0f, half, half};
+    EVE_SetKeyRotation(&list->tracks[1].events[1], &turn);
+    EVE_TrackSet set{list, nullptr, 0};
+    object->extended->eventTracks = &set;
+
+    AI_Cam_PlaceAtTrackEnd(object);
+    const MATH_Matrix& m = object->matrices[0];
+    EXPECT_FLOAT_EQ(m.m[3][0], 11.0f);
+    EXPECT_FLOAT_EQ(m.m[3][1], 2.0f);
+    EXPECT_FLOAT_EQ(m.m[3][2], 3.0f);
+    MATH_Matrix expected;
+    MATH_MatrixFromQuaternion(&expected, &turn);
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(m.m[r][c], expected.m[r][c], 1e-5f) << r << c;
+        }
+    }
+
+    object->extended->eventTracks = nullptr;
+    for (int t = 0; t < 2; ++t)
+    {
+        MEM_Free(list->tracks[t].keyBuffer);
+        MEM_Free(list->tracks[t].events);
+    }
+    MEM_Free(list->tracks);
+    MEM_Free(list);
+    OBJ_GameObject_Remove(object, 0);
 }
 
 TEST_F(AiCameraTest, TrackQueriesWithoutTracks)
