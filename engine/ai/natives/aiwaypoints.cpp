@@ -17,7 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -72,6 +72,12 @@ public:
         m_items[m_size++] = item;
     }
     void Pop() { --m_size; }
+    void Swap(WorkArray& other)
+    {
+        std::swap(m_items, other.m_items);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+    }
 
 private:
     T* m_items = nullptr;
@@ -87,8 +93,8 @@ struct Entry
 };
 
 // The open list in the order the search keeps it (an entry taken is replaced by the last one), with a
-// tournament over its positions: the winner of two positions is the lower cost, the lower position on
-// a tie, which is exactly the first smallest cost a scan in array order finds.
+// binary heap over its positions keyed by (cost, position): its top is exactly the first smallest cost a
+// scan in array order finds. Costs that are not below the bound (or not numbers) are never taken.
 class OpenList
 {
 public:
@@ -98,12 +104,10 @@ public:
     std::int32_t Add(const Entry& entry)
     {
         const std::int32_t position = m_entries.Size();
-        if (m_entries.Reserve(position + 1) || m_leaves < m_entries.Capacity())
-        {
-            Rebuild();
-        }
         m_entries.Push(entry);
-        Replay(position);
+        m_heap.Push(position);
+        m_slot.Push(position);
+        Up(position);
         return position;
     }
 
@@ -111,28 +115,41 @@ public:
     {
         m_entries[position].cost = cost;
         m_entries[position].predecessor = predecessor;
-        Replay(position);
+        Up(m_slot[position]);
     }
 
     // The first smallest entry below the bound; -1 when no entry can be taken.
     std::int32_t Smallest() const
     {
-        const std::int32_t winner = m_entries.Size() ? m_tree[1] : -1;
-        return winner >= 0 && Key(winner) != kNever ? winner : -1;
+        return m_heap.Size() && Key(m_heap[0]) != kNever ? m_heap[0] : -1;
     }
 
-    // Removes the entry by moving the last entry into its place; the moved entry's node, or null.
+    // Removes the smallest entry (at the position) by moving the last entry into its place; the moved
+    // entry's node, or null.
     OBJ_GameObject* Remove(std::int32_t position)
     {
         const std::int32_t last = m_entries.Size() - 1;
-        m_entries[position] = m_entries[last];
-        m_entries.Pop();
-        Replay(last);
+        // Out of the heap: the heap's last item takes the top, and sinks.
+        const std::int32_t tail = m_heap[m_heap.Size() - 1];
+        m_heap.Pop();
+        if (m_heap.Size() > 0 && tail != position)
+        {
+            Place(0, tail);
+            Down(0);
+        }
         if (position == last)
         {
+            m_entries.Pop();
+            m_slot.Pop();
             return nullptr;
         }
-        Replay(position);
+        // The last entry's key falls from (cost, last) to (cost, position): it can only rise.
+        m_entries[position] = m_entries[last];
+        const std::int32_t at = m_slot[last];
+        m_entries.Pop();
+        m_slot.Pop();
+        Place(at, position);
+        Up(at);
         return m_entries[position].node;
     }
 
@@ -143,48 +160,128 @@ private:
         return cost < kCostBound ? cost : kNever;
     }
 
-    std::int32_t Winner(std::int32_t a, std::int32_t b) const
+    bool Before(std::int32_t a, std::int32_t b) const
     {
-        if (a < 0 || b < 0)
-        {
-            return a < 0 ? b : a;
-        }
         const float ka = Key(a), kb = Key(b);
-        return kb < ka || (kb == ka && b < a) ? b : a;
+        return ka < kb || (ka == kb && a < b);
     }
 
-    // The leaf of the position and every match above it.
-    void Replay(std::int32_t position)
+    void Place(std::int32_t at, std::int32_t position)
     {
-        std::int32_t i = m_leaves + position;
-        m_tree[i] = position < m_entries.Size() ? position : -1;
-        for (i /= 2; i >= 1; i /= 2)
-        {
-            m_tree[i] = Winner(m_tree[2 * i], m_tree[2 * i + 1]);
-        }
+        m_heap[at] = position;
+        m_slot[position] = at;
     }
 
-    void Rebuild()
+    void Up(std::int32_t at)
     {
-        m_leaves = 1;
-        while (m_leaves < m_entries.Capacity())
+        const std::int32_t position = m_heap[at];
+        while (at > 0)
         {
-            m_leaves *= 2;
+            const std::int32_t parent = (at - 1) / 2;
+            if (!Before(position, m_heap[parent]))
+            {
+                break;
+            }
+            Place(at, m_heap[parent]);
+            at = parent;
         }
-        m_tree.Reserve(2 * m_leaves);
-        for (std::int32_t i = 0; i < m_leaves; ++i)
+        Place(at, position);
+    }
+
+    void Down(std::int32_t at)
+    {
+        const std::int32_t size = m_heap.Size();
+        const std::int32_t position = m_heap[at];
+        for (;;)
         {
-            m_tree[m_leaves + i] = i < m_entries.Size() ? i : -1;
+            std::int32_t child = 2 * at + 1;
+            if (child >= size)
+            {
+                break;
+            }
+            if (child + 1 < size && Before(m_heap[child + 1], m_heap[child]))
+            {
+                ++child;
+            }
+            if (!Before(m_heap[child], position))
+            {
+                break;
+            }
+            Place(at, m_heap[child]);
+            at = child;
         }
-        for (std::int32_t i = m_leaves - 1; i >= 1; --i)
-        {
-            m_tree[i] = Winner(m_tree[2 * i], m_tree[2 * i + 1]);
-        }
+        Place(at, position);
     }
 
     WorkArray<Entry> m_entries;
-    WorkArray<std::int32_t> m_tree;
-    std::int32_t m_leaves = 0;
+    WorkArray<std::int32_t> m_heap; // positions
+    WorkArray<std::int32_t> m_slot; // per position, its place in the heap
+};
+
+// Where each node of a search stands, by node: open addressing over the engine allocator, grown to keep
+// it at most half full.
+class NodeIndex
+{
+public:
+    NodeIndex() { Grow(kFirstCapacity); }
+
+    // The node's slot value, or null when the node has none yet.
+    std::int32_t* Find(const OBJ_GameObject* node)
+    {
+        Slot& slot = m_slots[Probe(node)];
+        return slot.node ? &slot.value : nullptr;
+    }
+    void Set(const OBJ_GameObject* node, std::int32_t value)
+    {
+        Slot* slot = &m_slots[Probe(node)];
+        if (!slot->node)
+        {
+            if (2 * (m_used + 1) > m_slots.Capacity())
+            {
+                Grow(2 * m_slots.Capacity());
+                slot = &m_slots[Probe(node)];
+            }
+            ++m_used;
+            slot->node = node;
+        }
+        slot->value = value;
+    }
+
+private:
+    struct Slot
+    {
+        const OBJ_GameObject* node;
+        std::int32_t value;
+    };
+
+    std::int32_t Probe(const OBJ_GameObject* node) const
+    {
+        const std::uint64_t mask = static_cast<std::uint64_t>(m_slots.Capacity()) - 1;
+        std::uint64_t i = (reinterpret_cast<std::uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (m_slots[static_cast<std::int32_t>(i)].node && m_slots[static_cast<std::int32_t>(i)].node != node)
+        {
+            i = (i + 1) & mask;
+        }
+        return static_cast<std::int32_t>(i);
+    }
+
+    void Grow(std::int32_t capacity)
+    {
+        WorkArray<Slot> old;
+        old.Swap(m_slots);
+        m_slots.Reserve(capacity);
+        std::memset(&m_slots[0], 0, sizeof(Slot) * static_cast<std::size_t>(m_slots.Capacity()));
+        for (std::int32_t i = 0; i < old.Capacity(); ++i)
+        {
+            if (old[i].node)
+            {
+                m_slots[Probe(old[i].node)] = old[i];
+            }
+        }
+    }
+
+    WorkArray<Slot> m_slots;
+    std::int32_t m_used = 0;
 };
 
 std::uint16_t ExtendedBits(const OBJ_GameObject* object)
@@ -459,8 +556,8 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
     OpenList open;
     WorkArray<Entry> closed;
     // Where each node stands: an open position (0 and up) or a closed index (-1 - index).
-    std::unordered_map<const OBJ_GameObject*, std::int32_t> where;
-    where[start] = open.Add({start, 0.0f, -1});
+    NodeIndex where;
+    where.Set(start, open.Add({start, 0.0f, -1}));
     for (;;)
     {
         const std::int32_t taken = open.Smallest();
@@ -471,10 +568,10 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
         const Entry current = open[taken];
         const std::int32_t closedIndex = closed.Size();
         closed.Push(current);
-        where[current.node] = -1 - closedIndex;
+        where.Set(current.node, -1 - closedIndex);
         if (OBJ_GameObject* moved = open.Remove(taken))
         {
-            where[moved] = taken;
+            where.Set(moved, taken);
         }
         if (current.node == goal)
         {
@@ -489,14 +586,14 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
                 continue;
             }
             const float cost = current.cost + link.distance;
-            const auto found = where.find(link.target);
-            if (found == where.end())
+            const std::int32_t* found = where.Find(link.target);
+            if (!found)
             {
-                where[link.target] = open.Add({link.target, cost, closedIndex});
+                where.Set(link.target, open.Add({link.target, cost, closedIndex}));
             }
-            else if (found->second >= 0 && cost < open[found->second].cost)
+            else if (*found >= 0 && cost < open[*found].cost)
             {
-                open.Lower(found->second, cost, closedIndex);
+                open.Lower(*found, cost, closedIndex);
             }
         }
         if (open.Size() == 0)
