@@ -5,12 +5,17 @@
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/aicamera.h"
+#include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aicolnatives.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aigrid.h"
+#include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/aiinert.h"
+#include "engine/ai/natives/aiinput.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
@@ -20,15 +25,14 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
+#include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
-#include "engine/ai/natives/aicinema.h"
-#include "engine/ai/natives/aigui.h"
-#include "engine/ai/natives/aiinput.h"
-#include "engine/ai/natives/aisound.h"
+#include "engine/ai/natives/aivoice.h"
+#include "engine/ai/natives/aiwaypoints.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
@@ -344,6 +348,10 @@ void AI_RegisterNatives()
     {
         EnterFamily({AI_NativeKind::Function, family.rows, family.count});
     }
+    EnterFamily({AI_NativeKind::Function, AI_GridRows, AI_GridRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_WaypointRows, AI_WaypointRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_VoiceRows, AI_VoiceRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_CameraRows, AI_CameraRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

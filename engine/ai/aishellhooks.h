@@ -28,6 +28,8 @@ struct AI_ShellHooks
     int (*isButtonReleased)(int pad, int bit);
     void (*getStickVector)(int pad, int stick, float* vector);
     void (*clearButtons)();
+    // Not 0 while the game pad is the active input device (the input layer's last-device byte).
+    int (*gamePadActive)();
     std::uint32_t* (*inputControlWord)(int index);
     void (*setShellFlag)(std::int32_t value);
     // The handle of the voice sound the shell waits on before starting its own.

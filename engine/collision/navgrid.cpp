@@ -12,6 +12,8 @@
 NAV_CellFilter NAV_Filter;
 std::uint8_t NAV_FilterMatches[256];
 std::uint32_t NAV_WriteFlags;
+OBJ_GameObject* NAV_FilterObjects[2];
+std::uint32_t NAV_PathTestFlag;
 
 namespace
 {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct OBJ_GameObject;
+
 inline constexpr std::uint8_t NAV_CELL_WALL = 0x20;
 inline constexpr std::uint8_t NAV_CELL_FIXED = 0x80;
 // The value an empty filter receives where blocking must mean something.
@@ -71,6 +73,11 @@ extern NAV_CellFilter NAV_Filter;
 extern std::uint8_t NAV_FilterMatches[256];
 // Bit 0: NAV_MarkCellAtPoint ignores the filter.
 extern std::uint32_t NAV_WriteFlags;
+// The two objects the grid tests read (A and B), set by the AI; world re-initialisation clears both, and
+// B is cleared after every grid path test.
+extern OBJ_GameObject* NAV_FilterObjects[2];
+// Set by the first grid path test the AI runs.
+extern std::uint32_t NAV_PathTestFlag;
 
 void NAV_ClearCellFilter(std::uint32_t mode);
 // The index of an equal entry, else of the appended one; -1 when the list is full.

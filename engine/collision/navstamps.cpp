@@ -391,6 +391,11 @@ void NAV_FindClearPosition(float radius, std::uint32_t, const NAV_Grid* grid, co
     }
 }
 
+int NAV_TestSight(const MATH_Vector*, const NAV_Grid*, const MATH_Vector*, MATH_Vector*)
+{
+    return 0;
+}
+
 bool NAV_IsBetweenWalls(const NAV_Grid* grid, const MATH_Vector* position, const MATH_Vector* direction)
 {
     NAV_EnsureCellFilter();

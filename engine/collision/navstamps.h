@@ -35,6 +35,11 @@ bool NAV_IsBetweenWalls(const NAV_Grid* grid, const MATH_Vector* position, const
 int NAV_LastPointNearWall(const NAV_Grid* gridOfLast, const NAV_Grid* gridOfFirst, const MATH_Vector* points,
                           int count);
 
+// A grid test along a direction from a position. No rule for it is known, so it finds nothing: 0, and
+// out is left as it is.
+int NAV_TestSight(const MATH_Vector* direction, const NAV_Grid* grid, const MATH_Vector* position,
+                  MATH_Vector* out);
+
 bool NAV_CirclesOverlap(float x1, float y1, float r1, float x2, float y2, float r2);
 bool NAV_CircleInsideCircle(float x1, float y1, float r1, float x2, float y2, float r2);
 // Circles with the same centre have no intersection points.

@@ -480,6 +480,14 @@ void SNDG_ResumeObjectSounds(const OBJ_GameObject* object, int channel)
     }
 }
 
+void SNDG_SetObjectSoundFlags(const OBJ_GameObject* object, std::uint32_t flags)
+{
+    if (object)
+    {
+        Record("SetObjectSoundFlags %#x", flags);
+    }
+}
+
 void SNDG_FadeOutEventOnChannel(int channel, float seconds, std::uint32_t event)
 {
     if (SNDG_IsSoundActive())

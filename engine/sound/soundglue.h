@@ -120,6 +120,9 @@ void SNDG_ResumeAllButChannel(int channel);
 void SNDG_PauseObjectSounds(const OBJ_GameObject* object, int channel);
 void SNDG_ResumeObjectSounds(const OBJ_GameObject* object, int channel);
 void SNDG_FadeOutEventOnChannel(int channel, float seconds, std::uint32_t event);
+// Stores the flags in the object's sound-library object; whether sound is on or not. The stand-in keeps
+// no sound-library objects: the call is recorded for every object.
+void SNDG_SetObjectSoundFlags(const OBJ_GameObject* object, std::uint32_t flags);
 
 // Test control: the calls made since the last take, one line each ("StopChannel 2", "MuteObject object 1"
 // or "MuteObject global 1"); and the canned

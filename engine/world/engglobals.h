@@ -35,6 +35,8 @@ extern std::int32_t ENG_WorldChangePending;
 extern std::int32_t ENG_InitEventsPending;
 // The next world update pass sorts the broad phase on all three axes.
 extern std::int32_t ENG_FullBroadPhase;
+// An option word of the frame loop that the scripts store; nothing in the engine reads it.
+extern std::uint32_t ENG_FrameOptionWord;
 extern ENG_EngineCallbackFn ENG_EngineCallback;
 extern ENG_DisplayCallbackFn ENG_DisplayCallback;
 extern ENG_InputCallbackFn ENG_InputCallback;

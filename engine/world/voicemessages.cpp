@@ -6,6 +6,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -26,7 +27,9 @@ void BankName(char* out, std::size_t size, std::int32_t id)
     std::snprintf(out, size, "VM_%05d", static_cast<int>(id));
 }
 
-constexpr VoiceLine kEmptyLine{0, nullptr, -1, 0, 0, 0};
+// Lines that carry no sound event: the empty line and a talk line.
+constexpr std::uint32_t kNoEvent = 0;
+constexpr VoiceLine kEmptyLine{kNoEvent, nullptr, -1, 0, 0, 0};
 } // namespace
 
 VoiceMessageManager::VoiceMessageManager()
@@ -44,14 +47,14 @@ VoiceMessageManager::~VoiceMessageManager()
 }
 
 void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
-                              OBJ_GameObject* const* objects)
+                              OBJ_GameObject* const* objects, std::int32_t flag)
 {
     if (messageCount == VMM_MAX_MESSAGES)
     {
         return;
     }
     VoiceMessage& message = messages[messageCount];
-    message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, 0};
+    message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, flag};
     if (objectCount > 0 && objects)
     {
         message.objects = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(
@@ -88,6 +91,18 @@ void VoiceMessageManager::Remove(OBJ_GameObject* object)
         if (line.object == object)
         {
             line.object = nullptr;
+        }
+    }
+}
+
+void VoiceMessageManager::Remove(std::int32_t id)
+{
+    for (int i = 0; i < messageCount; ++i)
+    {
+        if (messages[i].id == id)
+        {
+            FreeMessage(i);
+            return;
         }
     }
 }
@@ -156,27 +171,65 @@ bool VoiceMessageManager::IsReady(std::int32_t id) const
     return false;
 }
 
-bool VoiceMessageManager::QueueLine(std::uint32_t event, OBJ_GameObject* object, std::int32_t delay)
+VoiceLine* VoiceMessageManager::WriteSlot()
 {
-    const std::int64_t now = TIM_Clock.gameTime;
     if (writePosition < 0)
     {
         readPosition = playPosition = writePosition = 0;
     }
     else if (Next(writePosition) == readPosition)
     {
-        return false;
+        return nullptr;
     }
+    VoiceLine* slot = &lines[writePosition];
+    writePosition = Next(writePosition);
+    return slot;
+}
+
+bool VoiceMessageManager::QueueLine(std::uint32_t event, OBJ_GameObject* object, std::int32_t delay)
+{
+    const std::int64_t now = TIM_Clock.gameTime;
     // The first line waiting in the ring starts after its delay; later ones once the line before ends.
     const bool first = playPosition == writePosition;
-    lines[writePosition] = {event, object, -1, first ? now + delay : now, delay, 0};
-    writePosition = Next(writePosition);
+    VoiceLine* slot = WriteSlot();
+    if (!slot)
+    {
+        return false;
+    }
+    *slot = {event, object, -1, first ? now + delay : now, delay, 0};
     return true;
+}
+
+void VoiceMessageManager::QueueTalk(OBJ_GameObject* speaker, OBJ_GameObject*, std::int32_t mode, float duration)
+{
+    if (mode < 0 || mode > 3)
+    {
+        return;
+    }
+    const std::int64_t now = TIM_Clock.gameTime;
+    if (VoiceLine* slot = WriteSlot())
+    {
+        // At most 2000 s, so that the microseconds fit their word; not a number counts as 0.
+        const float seconds = duration > 0.0f ? std::min(duration, 2000.0f) : 0.0f;
+        const auto micro = static_cast<std::int32_t>(seconds * 1.0e6f);
+        *slot = {kNoEvent, speaker, -1, now + micro, micro, static_cast<std::int32_t>(now / 1000)};
+    }
+}
+
+void VoiceMessageManager::QueueTalkForObject(OBJ_GameObject* speaker, std::int32_t id, std::int32_t index,
+                                             std::int32_t mode, float duration)
+{
+    const VoiceMessage* message = Find(id);
+    if (message && IsReady(id) && index >= 0 && index < message->objectCount && message->objects)
+    {
+        QueueTalk(speaker, message->objects[index], mode, duration);
+    }
 }
 
 bool VoiceMessageManager::PlayIfDue(VoiceLine& line, std::int64_t now)
 {
-    if (line.handle != -1 || now < line.startTime)
+    // A talk line has nothing to play.
+    if (line.event == kNoEvent || line.handle != -1 || now < line.startTime)
     {
         return false;
     }
@@ -207,11 +260,13 @@ void VoiceMessageManager::Update()
     if (!paused && playPosition != writePosition)
     {
         VoiceLine& line = lines[playPosition];
-        if (line.handle == -1)
+        // A talk line holds the channel until it is due, then counts as ended.
+        const bool talkEnded = line.event == kNoEvent && now >= line.startTime;
+        if (line.handle == -1 && !talkEnded)
         {
             PlayIfDue(line, now);
         }
-        else if (!SNDG_IsSoundPlaying(line.handle))
+        else if (talkEnded || !SNDG_IsSoundPlaying(line.handle))
         {
             line.handle = -1;
             line.event = 0;

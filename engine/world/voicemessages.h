@@ -35,8 +35,8 @@ struct VoiceLine
     OBJ_GameObject* object;
     std::int32_t handle;    // -1 until played
     std::int64_t startTime; // game microseconds
-    std::int32_t delay;     // microseconds after the previous line ends
-    std::int32_t word;
+    std::int32_t delay;     // microseconds after the previous line ends; a talk line's duration
+    std::int32_t word;      // a talk line: the game time it was queued, in milliseconds
 };
 
 class VoiceMessageManager
@@ -47,15 +47,26 @@ public:
 
     // A 20th message is ignored.
     virtual void Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
-                     OBJ_GameObject* const* objects);
+                     OBJ_GameObject* const* objects, std::int32_t flag);
     // Drops the messages of the object and its queued lines.
     virtual void Remove(OBJ_GameObject* object);
+    // Drops the message with the id.
+    virtual void Remove(std::int32_t id);
     virtual void LoadBank(std::int32_t id);
     virtual void UnloadBank(std::int32_t id);
     virtual void SelectBank(std::int32_t id);
     virtual bool IsReady(std::int32_t id) const;
     // Queues a line to play the delay after the line before it ends; false when the ring is full.
     virtual bool QueueLine(std::uint32_t event, OBJ_GameObject* object, std::int32_t delay);
+    // Queues a talk line of the speaker for that many seconds: a line without a sound event, which holds
+    // the voice channel until it is due (now + duration) and is then passed over. Modes 0 to 3 queue it
+    // at the write position; other modes, or a full ring, queue nothing. The listener has no place in a
+    // line.
+    virtual void QueueTalk(OBJ_GameObject* speaker, OBJ_GameObject* listener, std::int32_t mode, float duration);
+    // QueueTalk toward the object at the index of the message's array, for a ready message (state 0 or 4)
+    // whose array has that index.
+    virtual void QueueTalkForObject(OBJ_GameObject* speaker, std::int32_t id, std::int32_t index, std::int32_t mode,
+                                    float duration);
     virtual void Update();
     virtual void Reset();
     // After a rewind: the current line, when it started after the game time, plays again once due.
@@ -72,6 +83,8 @@ public:
 
 private:
     VoiceMessage* Find(std::int32_t id);
+    // The slot at the write position, the position moved past it; null when the ring is full.
+    VoiceLine* WriteSlot();
     void FreeMessage(int index);
     bool PlayIfDue(VoiceLine& line, std::int64_t now);
 };

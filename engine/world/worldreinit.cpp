@@ -6,7 +6,6 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aimessages.h"
-#include "engine/ai/natives/aiobject.h"
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
 #include "engine/collision/collision.h"
@@ -271,8 +270,8 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
     std::memset(world->passCounters, 0, sizeof world->passCounters);
     AI_Glob_ClearObject(0);
     AI_Glob_ClearObject(1);
-    AI_Grid_FilterObjects[0] = nullptr;
-    AI_Grid_FilterObjects[1] = nullptr;
+    NAV_FilterObjects[0] = nullptr;
+    NAV_FilterObjects[1] = nullptr;
     ENG_FullBroadPhase = 1;
     AI_ResetInterpreter();
 

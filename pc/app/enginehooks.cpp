@@ -150,6 +150,7 @@ void APP_InstallEngineHooks()
     aiHooks.isButtonReleased = [](int pad, int bit) { return APP_IsButtonReleased(pad, bit) ? 1 : 0; };
     aiHooks.getStickVector = APP_GetStickVector;
     aiHooks.clearButtons = APP_ClearButtons;
+    aiHooks.gamePadActive = [] { return g_InputManager.GetLastDeviceUsed() != 0 ? 1 : 0; };
     aiHooks.inputControlWord = [](int index)
     { return index >= 0 && index < APP_INPUT_CONTROL_WORDS ? &APP_InputControlBlock[index] : nullptr; };
     aiHooks.setShellFlag = APP_SetShellFlag;

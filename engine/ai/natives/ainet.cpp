@@ -228,12 +228,12 @@ OBJ_GameObject* AI_Net_GetNextNode(const OBJ_GameObject* current, const LST_Pair
     }
 }
 
-std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* object, std::uint32_t* out,
-                                    std::uint32_t* end)
+void AI_Net_Walk(const LST_Pair* network, OBJ_GameObject* start, bool (*visit)(OBJ_GameObject*, void*),
+                 void* context)
 {
-    // Depth first in link order, as a recursion would visit them, without its depth.
-    std::vector<OBJ_GameObject*> pending{object};
-    while (out && out < end && !pending.empty())
+    // Children are stacked last first, so the first link is walked first and whole, as a recursion would.
+    std::vector<OBJ_GameObject*> pending{start};
+    while (!pending.empty())
     {
         OBJ_GameObject* next = pending.back();
         pending.pop_back();
@@ -241,7 +241,10 @@ std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* obj
         {
             continue;
         }
-        *out++ = ADDR32_FromPtr(next);
+        if (!visit(next, context))
+        {
+            return;
+        }
         const LST_LinkTable* table =
             (next->identityFlags & OBJ_ID_LINK_TABLE) && next->extended ? next->extended->linkTable : nullptr;
         for (std::uint32_t e = table ? table->count : 0; e-- > 0;)
@@ -254,5 +257,27 @@ std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* obj
             }
         }
     }
-    return out;
+}
+
+std::uint32_t* AI_Net_CollectLinked(const LST_Pair* network, OBJ_GameObject* object, std::uint32_t* out,
+                                    std::uint32_t* end)
+{
+    struct Output
+    {
+        std::uint32_t* at;
+        std::uint32_t* end;
+    } output{out, end};
+    if (!out || out >= end)
+    {
+        return out;
+    }
+    AI_Net_Walk(network, object,
+                [](OBJ_GameObject* node, void* context)
+                {
+                    auto* o = static_cast<Output*>(context);
+                    *o->at++ = ADDR32_FromPtr(node);
+                    return o->at < o->end;
+                },
+                &output);
+    return output.at;
 }

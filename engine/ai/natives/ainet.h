@@ -35,6 +35,12 @@ float AI_Net_GetLinkDistance(const LST_Pair* network, const OBJ_GameObject* a, c
 // not 0), 6 link number index. A null owner gives the root.
 OBJ_GameObject* AI_Net_GetNextNode(const OBJ_GameObject* current, const LST_Pair* network,
                                    const OBJ_GameObject* owner, std::int32_t rule, std::int32_t index);
+// Visits the object and every member reachable from it through the network's links, each once (the
+// visited-object table, which the caller empties first), depth first in link order exactly as a
+// recursion would, with its own stack so that long chains cannot exhaust the call stack. The walk stops
+// when the visit answers false.
+void AI_Net_Walk(const LST_Pair* network, OBJ_GameObject* start, bool (*visit)(OBJ_GameObject*, void*),
+                 void* context);
 // Writes the object and every member reachable from it through the network's links, each once (the
 // visited-object table, which the caller empties first), as object words from out on, never at or past
 // end. Returns the new output position.

@@ -51,19 +51,9 @@ bool IsPlaying(const VoiceLine& line)
     return line.handle != -1 && SNDG_IsSoundPlaying(line.handle);
 }
 
-// A sound event as it stands in its slot.
-std::uint32_t TakeEvent()
-{
-    std::uint8_t value[AI_kLargestValue];
-    AI_Stack_Take(value);
-    std::uint32_t event;
-    std::memcpy(&event, value, sizeof event);
-    return event;
-}
-
 AI_Word PlayEvent(AI_Node* node)
 {
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
     AI_Snd_PlayEvent(AI_TakeTarget(), channel, event);
     return AI_Next(node);
@@ -71,7 +61,7 @@ AI_Word PlayEvent(AI_Node* node)
 
 AI_Word PlayEventForced(AI_Node* node)
 {
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
     AI_Snd_PlayEventForced(AI_TakeTarget(), channel, SNDG_IsSoundActive() ? event : kNoEvent);
     return AI_Next(node);
@@ -79,7 +69,7 @@ AI_Word PlayEventForced(AI_Node* node)
 
 AI_Word PlayEventTracked(AI_Node* node)
 {
-    const std::uint32_t event = TakeEvent();
+    const std::uint32_t event = AI_Snd_TakeEvent();
     const std::int32_t channel = AI_Stack_TakeInt();
     AI_Stack_PushInt(AI_Snd_PlayEventTracked(AI_TakeTarget(), channel, SNDG_IsSoundActive() ? event : kNoEvent));
     return AI_Next(node);
@@ -196,6 +186,15 @@ void SetChannelVolume(int channel, float volume)
     AI_Snd_SetChannelVolume(channel, volume);
 }
 } // namespace
+
+std::uint32_t AI_Snd_TakeEvent()
+{
+    std::uint8_t value[AI_kLargestValue];
+    AI_Stack_Take(value);
+    std::uint32_t event;
+    std::memcpy(&event, value, sizeof event);
+    return event;
+}
 
 std::int32_t AI_Snd_PlayEvent(OBJ_GameObject* object, std::int32_t channel, std::uint32_t event)
 {

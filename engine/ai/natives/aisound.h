@@ -10,6 +10,8 @@
 
 struct OBJ_GameObject;
 
+// Takes a sound-event argument as it stands in its slot.
+std::uint32_t AI_Snd_TakeEvent();
 std::int32_t AI_Snd_PlayEvent(OBJ_GameObject* object, std::int32_t channel, std::uint32_t event);
 // As AI_Snd_PlayEvent; on channel 1 the handle also becomes the shell's current voice sound.
 std::int32_t AI_Snd_PlayEventTracked(OBJ_GameObject* object, std::int32_t channel, std::uint32_t event);

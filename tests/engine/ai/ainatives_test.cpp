@@ -31,6 +31,7 @@ enum class Kind
     NullObject,   // a null object reference argument
     Bool,
     IntZero, // an integer 0 (a set of flags or a reason that must not change the fixture)
+    Network, // a network reference (null as an argument)
     None,
 };
 
@@ -115,6 +116,82 @@ const std::vector<NativeRow>& ObjectRows()
         {{15753, 15794, 15793, 15795}, {}, Kind::Int, false},
         {{15755, 15757}, {}, Kind::Float, false},
         {{15756, 15791}, {Kind::Float}, Kind::None, false},
+        // Navigation grids (none loaded).
+        {{12650}, {Kind::Vector}, Kind::None, true},
+        {{12651, 12656}, {Kind::Vector, Kind::Int}, Kind::None, true},
+        {{12652, 12653}, {Kind::Vector}, Kind::Int, true},
+        {{12654},
+         {Kind::Any, Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::Int, Kind::Int, Kind::Float,
+          Kind::NullObject},
+         Kind::Int,
+         true},
+        {{12655}, {Kind::Vector}, Kind::Vector, true},
+        {{12657}, {Kind::Vector, Kind::Int, Kind::Int}, Kind::Int, true},
+        {{12658}, {Kind::Any, Kind::Int, Kind::Int}, Kind::Int, true},
+        {{12659}, {Kind::Vector, Kind::Int, Kind::Int, Kind::Vector}, Kind::Int, true},
+        {{12660, 12661}, {Kind::NullObject}, Kind::None, false},
+        {{12662, 12671}, {Kind::IntZero}, Kind::None, false},
+        {{12663}, {Kind::Vector, Kind::Float}, Kind::Vector, true},
+        {{12664}, {Kind::Vector, Kind::Any, Kind::Float, Kind::Int}, Kind::Int, true},
+        {{12665}, {}, Kind::Int, true},
+        {{12666}, {Kind::Vector, Kind::Vector, Kind::Int}, Kind::Int, true},
+        {{12667}, {}, Kind::Int, false},
+        {{12668}, {Kind::Float, Kind::Int, Kind::Vector}, Kind::Vector, false},
+        {{12669}, {Kind::Float, Kind::Vector, Kind::Vector, Kind::Any, Kind::Int}, Kind::Int, false},
+        {{12670}, {}, Kind::None, false},
+        // Waypoint networks (a null network).
+        {{9500}, {Kind::IntZero, Kind::NullObject, Kind::Int, Kind::Int}, Kind::Object, true},
+        {{9501}, {Kind::IntZero, Kind::NullObject, Kind::Any}, Kind::Int, false},
+        {{9502}, {Kind::IntZero, Kind::Int, Kind::Int, Kind::Int}, Kind::Object, true},
+        {{9503}, {Kind::IntZero, Kind::Any, Kind::NullObject, Kind::NullObject}, Kind::Int, true},
+        {{9504, 9508}, {Kind::IntZero, Kind::NullObject, Kind::NullObject, Kind::Int, Kind::Int}, Kind::None, false},
+        {{9505, 9509, 9515}, {Kind::IntZero, Kind::NullObject, Kind::NullObject}, Kind::Int, false},
+        {{9506},
+         {Kind::IntZero, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Int},
+         Kind::Object,
+         true},
+        {{9507}, {}, Kind::Network, true},
+        {{9510}, {Kind::IntZero}, Kind::Object, false},
+        {{9511}, {Kind::IntZero, Kind::NullObject}, Kind::Int, false},
+        {{9512}, {Kind::IntZero, Kind::NullObject, Kind::NullObject, Kind::Float}, Kind::None, false},
+        {{9513}, {Kind::IntZero, Kind::NullObject, Kind::NullObject}, Kind::Float, false},
+        {{9514}, {Kind::IntZero, Kind::NullObject}, Kind::Object, true},
+        // The listener, the sound fades, music rows and voice messages (sound off).
+        {{15831, 15833}, {Kind::NullObject}, Kind::None, false},
+        {{15832}, {Kind::NullObject, Kind::NullObject, Kind::Float}, Kind::None, false},
+        {{15834}, {Kind::NullObject, Kind::Int}, Kind::None, false},
+        {{15838}, {Kind::Float, Kind::Float}, Kind::None, false},
+        {{15840}, {Kind::Float, Kind::Int}, Kind::None, false},
+        {{15841}, {Kind::Int, Kind::Float, Kind::Int}, Kind::None, false},
+        {{15843}, {Kind::Int, Kind::Int, Kind::Any}, Kind::None, true},
+        {{15844, 15847, 15848, 15849, 15860}, {Kind::Int}, Kind::None, false},
+        {{15845}, {Kind::Int, Kind::Int, Kind::Int, Kind::Float}, Kind::None, true},
+        {{15846}, {}, Kind::Int, false},
+        {{15850}, {Kind::Int}, Kind::Int, false},
+        {{15853}, {Kind::NullObject, Kind::Int, Kind::Float}, Kind::None, true},
+        {{15859}, {Kind::NullObject, Kind::Float, Kind::Float}, Kind::None, false},
+        {{15863}, {Kind::Int, Kind::Int}, Kind::Int, true},
+        {{15864}, {}, Kind::Object, false},
+        {{15880}, {}, Kind::Vector, false},
+        // Camera collision, camera rays, tracks, input devices and debug texts.
+        {{18020}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
+        {{18022},
+         {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject},
+         Kind::Object,
+         true},
+        {{18023},
+         {Kind::Vector, Kind::Vector, Kind::Int, Kind::Int, Kind::Int, Kind::NullObject, Kind::Float, Kind::Float},
+         Kind::Object,
+         true},
+        {{18032}, {Kind::NullObject}, Kind::Int, false},
+        {{18033}, {Kind::Vector, Kind::Float, Kind::Vector, Kind::Vector}, Kind::Int, false},
+        {{18034, 18035, 18052}, {}, Kind::Int, false},
+        {{18054, 18055}, {}, Kind::Float, false},
+        {{18040}, {Kind::Text, Kind::Float}, Kind::String, false},
+        {{18041}, {Kind::Text, Kind::Int}, Kind::String, false},
+        {{18042}, {Kind::Text, Kind::Vector}, Kind::String, false},
+        {{18051}, {}, Kind::None, true},
+        {{18053}, {}, Kind::Float, true},
     };
     return rows;
 }
@@ -566,6 +643,8 @@ int TypeOf(Kind kind)
         return AI_kTypeMessage;
     case Kind::TextRef:
         return AI_kTypeTextRef;
+    case Kind::Network:
+        return 9;
     default:
         return -1;
     }

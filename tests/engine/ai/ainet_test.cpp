@@ -10,6 +10,7 @@
 #include "platform/addr32.h"
 #include "platform/crtrand.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/link_network.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,8 @@
 
 namespace
 {
-struct Link
-{
-    OBJ_GameObject* target;
-    float distance = 0.0f;
-    std::uint16_t current = 0;
-    std::uint16_t initial = 0;
-    std::uint8_t currentFlags = 0;
-    std::uint8_t initialFlags = 0;
-};
-
-struct Entry
-{
-    LST_Pair* network;
-    std::vector<Link> links;
-};
+using Link = NetLink;
+using Entry = NetEntry;
 
 class AiNetTest : public AiTest
 {
@@ -52,36 +40,10 @@ protected:
     }
     OBJ_GameObject* At(float x, float y, float z)
     {
-        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-        const MATH_Vector p = {x, y, z};
-        MATH_SetTranslation(object->matrices, &p);
-        m_objects.push_back(object);
-        return object;
+        m_objects.push_back(NetNode(x, y, z));
+        return m_objects.back();
     }
-    // The owner's link table, in engine memory as the loader builds it (removal frees it). An entry
-    // without links still gets a link array.
-    static void SetLinks(OBJ_GameObject* owner, const std::vector<Entry>& entries)
-    {
-        auto* table = static_cast<LST_LinkTable*>(OBJ_AllocZeroed(sizeof(LST_LinkTable)));
-        table->count = static_cast<std::uint32_t>(entries.size());
-        table->entries = static_cast<LST_LinkEntry*>(OBJ_AllocZeroed(sizeof(LST_LinkEntry) * entries.size()));
-        for (std::size_t e = 0; e < entries.size(); ++e)
-        {
-            LST_LinkEntry& entry = table->entries[e];
-            entry.network = entries[e].network;
-            entry.subEntryCount = static_cast<std::uint32_t>(entries[e].links.size());
-            entry.subEntries = static_cast<LST_LinkSubEntry*>(
-                OBJ_AllocZeroed(sizeof(LST_LinkSubEntry) * (entries[e].links.size() + 1)));
-            for (std::size_t i = 0; i < entries[e].links.size(); ++i)
-            {
-                const Link& l = entries[e].links[i];
-                entry.subEntries[i] = {l.current,      l.initial,      l.distance, l.target,
-                                       l.currentFlags, l.initialFlags, 0};
-            }
-        }
-        owner->identityFlags |= OBJ_ID_LINK_TABLE;
-        owner->extended->linkTable = table;
-    }
+    static void SetLinks(OBJ_GameObject* owner, const std::vector<Entry>& entries) { NetSetLinks(owner, entries); }
     std::vector<OBJ_GameObject*> m_objects;
 };
 

@@ -33,7 +33,7 @@ TEST_F(VoiceMessages, BanksLoadAndUnloadOneMessageAtATime)
 {
     for (int id = 1; id <= 20; ++id)
     {
-        manager.Add(nullptr, id, 0, nullptr);
+        manager.Add(nullptr, id, 0, nullptr, 0);
     }
     EXPECT_EQ(manager.messageCount, VMM_MAX_MESSAGES); // the 20th is ignored
     EXPECT_FALSE(manager.IsReady(3));
@@ -98,7 +98,7 @@ TEST_F(VoiceMessages, AFullRingRefusesAndRemovalForgetsTheObject)
         EXPECT_TRUE(manager.QueueLine(1, object, 0)) << i;
     }
     EXPECT_FALSE(manager.QueueLine(1, object, 0));
-    manager.Add(object, 4, 0, nullptr);
+    manager.Add(object, 4, 0, nullptr, 0);
     manager.Remove(object);
     EXPECT_EQ(manager.messageCount, 0);
     EXPECT_EQ(manager.lines[0].object, nullptr);

@@ -1,0 +1,35 @@
+// Object-link networks for the tests and benchmarks: nodes at positions and link tables in engine memory,
+// as the loader builds them (removing a node frees its table).
+#pragma once
+
+#include "engine/base/mathtypes.h"
+
+#include <cstdint>
+#include <vector>
+
+struct LST_Pair;
+struct OBJ_GameObject;
+
+struct NetLink
+{
+    OBJ_GameObject* target;
+    float distance = 0.0f;
+    std::uint16_t current = 0;
+    std::uint16_t initial = 0;
+    std::uint8_t currentFlags = 0;
+    std::uint8_t initialFlags = 0;
+};
+
+struct NetEntry
+{
+    LST_Pair* network;
+    std::vector<NetLink> links;
+};
+
+// An object with extended data at the position.
+OBJ_GameObject* NetNode(float x, float y, float z);
+// The owner's link table; an entry without links still gets a link array.
+void NetSetLinks(OBJ_GameObject* owner, const std::vector<NetEntry>& entries);
+// A network record in engine memory (so that scripts can hold it in a 32-bit word), freed by the caller
+// with MEM_Free.
+LST_Pair* NetNewNetwork(OBJ_GameObject* root);
