@@ -1,0 +1,91 @@
+// The stream blocks of the effects modifiers (particle drivers, effect sequences, halos...), built field
+// by field in every version form their loaders read. Some blocks hold single bytes and 16-bit fields, so
+// a block is a byte vector; the modifier record framing (type, flags, mask) goes in front of it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+class BlockOut
+{
+public:
+    BlockOut& U8(uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    BlockOut& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
+    BlockOut& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+    BlockOut& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
+    BlockOut& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
+    BlockOut& Zeros(uint32_t n)
+    {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+
+    std::vector<uint8_t> bytes;
+};
+
+// A modifier record: type, stored flags, then the block.
+std::vector<uint8_t> ModifierRecord(uint32_t type, uint32_t flags, const std::vector<uint8_t>& block);
+
+struct EmitterBlock
+{
+    uint32_t version = 2;
+    int32_t key = 0;
+    uint32_t flags = 0;
+    uint8_t value3 = 0;
+    uint8_t value4 = 0;
+    std::vector<uint16_t> indices{}; // written for version 1 when flags 0x2 or 0x4 is set
+    bool writeIndices = false;
+    uint32_t targetKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteEmitterBlock(const EmitterBlock& b);
+
+struct BurstBlock
+{
+    uint32_t flags = 0;
+    float thresholdMin = 0, thresholdMax = 0;
+    float secondMin = 0, secondMax = 0;
+    float periodMin = 1, periodMax = 1;
+    uint32_t targetKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteBurstBlock(const BurstBlock& b);
+
+struct EffectSeqBlock
+{
+    struct Emitter
+    {
+        uint32_t key = 0, channel = 0xFFFFFFFF, flags = 0;
+        float offset[3]{}, rotation[3]{};
+        uint32_t generatorKey = 0;
+    };
+    struct Fade
+    {
+        uint32_t key = 0, materialIndex = 0, levelIndex = 0, flags = 0;
+        int32_t from = 0, to = 0;
+        float duration = 0;
+    };
+    struct Link
+    {
+        uint32_t key = 0;
+        float start = 0, duration = 0; // the duration only in the timed form (version not 0)
+    };
+    struct Sequence
+    {
+        uint32_t key = 0, flags = 0;
+        std::vector<Link> emitterLinks{}, fadeLinks{};
+    };
+    uint32_t version = 1;
+    std::vector<Emitter> emitters;
+    std::vector<Fade> fades;
+    std::vector<Sequence> sequences;
+};
+std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b);
+
+} // namespace tvm_tools
