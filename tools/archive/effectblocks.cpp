@@ -98,4 +98,127 @@ std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b)
     return out.bytes;
 }
 
+void WriteRenderSettings(BlockOut& out, uint32_t flags, bool narrow, const RenderSettingsDesc& s)
+{
+    if (narrow)
+    {
+        out.U8(static_cast<uint8_t>(flags));
+    }
+    else
+    {
+        out.U16(static_cast<uint16_t>(flags));
+    }
+    if (flags & 0x001)
+    {
+        out.U32(s.tint);
+    }
+    if (flags & 0x002)
+    {
+        out.U32(s.overlay);
+    }
+    if (flags & 0x008)
+    {
+        out.U32(s.option22);
+    }
+    if (flags & 0x004)
+    {
+        for (uint32_t w : s.option21)
+        {
+            out.U32(w);
+        }
+    }
+    if (flags & 0x010)
+    {
+        out.F32(s.option27First).U32(s.option27Fifth).U32(s.option27Sixth).F32(s.option27Fourth);
+        out.U32(s.option27Third).U32(s.option27Second);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (flags & (0x020u << i))
+        {
+            out.U32(s.stored[i]);
+        }
+    }
+    if (flags & 0x100)
+    {
+        out.F32(s.option8);
+    }
+}
+
+std::vector<uint8_t> WriteZoneBlock(const ZoneBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    WriteRenderSettings(out, b.flags, b.version == 0, b.values);
+    if (b.version < 2)
+    {
+        out.U32(b.oldColour);
+    }
+    out.U32(static_cast<uint32_t>(b.portalKeys.size()));
+    for (uint32_t key : b.portalKeys)
+    {
+        out.U32(key);
+    }
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteGateBlock(const GateBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version).U8(b.axis);
+    if (b.version < 2)
+    {
+        return out.bytes;
+    }
+    out.U8(b.viewFlags);
+    for (const GateSideDesc* side : {&b.a, &b.b})
+    {
+        if (b.version == 2)
+        {
+            out.U8(static_cast<uint8_t>(side->flags));
+        }
+        else
+        {
+            out.U16(static_cast<uint16_t>(side->flags));
+        }
+        out.F32(side->threshold).F32(side->fadeIn).F32(side->fadeOut).F32(side->hold);
+        if (side->flags & 0x004)
+        {
+            for (uint32_t w : side->option21)
+            {
+                out.U32(w);
+            }
+        }
+        if (side->flags & 0x080)
+        {
+            out.U32(side->extra[0]);
+        }
+        if (side->flags & 0x100)
+        {
+            out.U32(side->extra[1]);
+        }
+    }
+    out.F32(b.extraTime);
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    if (b.version == 0)
+    {
+        out.U8(static_cast<uint8_t>(b.flags));
+    }
+    else
+    {
+        out.U16(static_cast<uint16_t>(b.flags));
+    }
+    out.F32(b.inner).F32(b.outer).U32(b.targetKey);
+    BlockOut values;
+    WriteRenderSettings(values, b.flags, true, b.values);
+    out.bytes.insert(out.bytes.end(), values.bytes.begin() + 1, values.bytes.end());
+    return out.bytes;
+}
+
 } // namespace tvm_tools

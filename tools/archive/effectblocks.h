@@ -88,4 +88,55 @@ struct EffectSeqBlock
 };
 std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b);
 
+// The renderer-option values of zones, gates and proximity blends; only those the flags select are written.
+struct RenderSettingsDesc
+{
+    uint32_t tint = 0, overlay = 0;
+    uint32_t option21[6]{};
+    uint32_t option22 = 0;
+    float option27First = 0, option27Fourth = 0;
+    uint32_t option27Second = 0, option27Third = 0, option27Fifth = 0, option27Sixth = 0;
+    uint32_t stored[3]{};
+    float option8 = 0;
+};
+// The flags (8 bits when narrow, else 16) and then the selected values in the stream's order.
+void WriteRenderSettings(BlockOut& out, uint32_t flags, bool narrow, const RenderSettingsDesc& s);
+
+struct ZoneBlock
+{
+    uint32_t version = 2;
+    uint32_t flags = 0;
+    RenderSettingsDesc values;
+    uint32_t oldColour = 0;              // below version 2
+    std::vector<uint32_t> portalKeys{};  // the count is written as given
+};
+std::vector<uint8_t> WriteZoneBlock(const ZoneBlock& b);
+
+struct GateSideDesc
+{
+    uint32_t flags = 0;
+    float threshold = 0, fadeIn = 0, fadeOut = 0, hold = 0;
+    uint32_t option21[6]{};
+    uint32_t extra[2]{};
+};
+struct GateBlock
+{
+    uint32_t version = 3;
+    uint8_t axis = 0;
+    uint8_t viewFlags = 0;
+    GateSideDesc a, b;
+    float extraTime = 0;
+};
+std::vector<uint8_t> WriteGateBlock(const GateBlock& b);
+
+struct ProximityBlock
+{
+    uint32_t version = 1;
+    uint32_t flags = 0;
+    float inner = 0, outer = 0;
+    uint32_t targetKey = 0xFFFFFFFF;
+    RenderSettingsDesc values;
+};
+std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b);
+
 } // namespace tvm_tools
