@@ -8,5 +8,3 @@ void MDF_GlowPass_Render() {}
 void MDF_GlowPass_Composite() {}
 
 void MDF_SpriteField_DrawAll() {}
-
-void MDF_Ribbon_DrawAll() {}

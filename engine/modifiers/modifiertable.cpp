@@ -4,6 +4,7 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/particlemdf.h"
+#include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/zonemdf.h"
@@ -22,4 +23,5 @@ void MDF_RegisterModifierTypes()
     MDF_Zone_Register();
     MDF_Gate_Register();
     MDF_Proximity_Register();
+    MDF_Ribbon_Register();
 }

@@ -221,4 +221,26 @@ std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b)
     return out.bytes;
 }
 
+std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    if (b.version == 0)
+    {
+        return out.bytes;
+    }
+    out.I32(b.key).F32(b.offset[0]).F32(b.offset[1]).F32(b.offset[2]).I32(b.capacity);
+    out.F32(b.startTip).F32(b.startWidth).F32(b.endTip).F32(b.endWidth).U32(b.startColour).U32(b.endColour);
+    if (b.version == 1)
+    {
+        out.U32(0);
+    }
+    else
+    {
+        out.I32(b.middleIndex).F32(b.middleTip).F32(b.middleWidth).U32(b.middleColour);
+    }
+    out.U32(b.materialKey);
+    return out.bytes;
+}
+
 } // namespace tvm_tools

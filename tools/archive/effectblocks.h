@@ -139,4 +139,19 @@ struct ProximityBlock
 };
 std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b);
 
+struct RibbonBlock
+{
+    uint32_t version = 2;
+    int32_t key = 0;
+    float offset[3]{};
+    int32_t capacity = 4;
+    float startTip = 0.1f, startWidth = 0.05f, endTip = 0.1f, endWidth = 0.05f;
+    uint32_t startColour = 0xFFFFFFFF, endColour = 0;
+    int32_t middleIndex = 1; // version 2
+    float middleTip = 0.1f, middleWidth = 0.05f;
+    uint32_t middleColour = 0x80808080;
+    uint32_t materialKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b);
+
 } // namespace tvm_tools

@@ -29,10 +29,7 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
-        DISP_RegisterElementSetTypes();
-        DISP_SetParticleServices({});
+        InitDisplayTypes();
         m_material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
         m_material->levelCount = 2;
         m_material->levels = m_levels;

@@ -3,6 +3,8 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
+#include "engine/display/partgensim.h"
+#include "engine/display/smalltypes.h"
 #include "engine/loading/readers.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -58,4 +60,12 @@ void ModifierFixture::SetClock(float frameTime, float gameTime)
     TIM_Clock.frameTime = frameTime;
     TIM_Clock.gameTimeSeconds = gameTime;
     AI_Time.pauseOffset = 0.0f;
+}
+
+void ModifierFixture::InitDisplayTypes()
+{
+    DISP_InitTypeTable();
+    DISP_RegisterTypes();
+    DISP_RegisterElementSetTypes();
+    DISP_SetParticleServices({});
 }

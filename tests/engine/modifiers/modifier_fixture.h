@@ -22,6 +22,8 @@ protected:
     std::int64_t LoadedBytes() const { return m_loaded - 8; }
     // Frame time and game time in seconds; the main loop is marked running.
     static void SetClock(float frameTime, float gameTime);
+    // The display's graphic-object types and the particle services, for modifiers that drive generators.
+    static void InitDisplayTypes();
 
     OBJ_GameObject* m_object = nullptr;
     std::int64_t m_loaded = 0;

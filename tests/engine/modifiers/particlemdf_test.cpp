@@ -27,10 +27,7 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
-        DISP_RegisterElementSetTypes();
-        DISP_SetParticleServices({});
+        InitDisplayTypes();
         m_target = std::make_unique<ParticleObject>();
         DISP_PartGen_SetNextKey(2);
     }
