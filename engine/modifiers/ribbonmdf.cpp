@@ -69,6 +69,7 @@ void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
     {
         *data = *from;
         MAT_AddUse(data->material);
+        data->holdsMaterial = data->material != nullptr;
         data->points = data->vertices = nullptr;
         data->colours = nullptr;
         data->triangles = nullptr;
@@ -104,7 +105,10 @@ void Destroy(MDF_Modifier* modifier)
     }
     g_count = kept;
     FreeArrays(data);
-    MAT_Release(data->material);
+    if (data->holdsMaterial)
+    {
+        MAT_Release(data->material);
+    }
     data->material = nullptr;
     MDF_DestroyDataClear(modifier);
 }

@@ -44,6 +44,9 @@ struct MDF_RibbonData
     std::uint32_t materialKey;
     MAT_Material* material;
     std::uint8_t needsArrays;
+    // 1 when this record took its own reference on the material (a copy); a loaded record's material
+    // belongs to the loader.
+    std::uint8_t holdsMaterial;
 };
 
 void MDF_Ribbon_Register();

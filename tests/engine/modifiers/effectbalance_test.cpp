@@ -2,7 +2,9 @@
 // the loader's handle table come back to their start.
 #include "engine/loading/handles.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/loading/readers.h"
 #include "engine/modifiers/particlemdf.h"
+#include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -14,7 +16,14 @@ namespace
 {
 using EffectBalance = ModifierFixture;
 
-TEST_F(EffectBalance, EveryEffectTypeBalancesTheAllocator)
+struct Row
+{
+    std::uint32_t type;
+    std::vector<std::uint8_t> block;
+};
+
+// One block of each effects type, in a form that reads every optional field.
+std::vector<Row> Blocks()
 {
     tvm_tools::EmitterBlock emitter;
     emitter.version = 1;
@@ -30,21 +39,22 @@ TEST_F(EffectBalance, EveryEffectTypeBalancesTheAllocator)
     gate.a.flags = 0x184;
     tvm_tools::ProximityBlock proximity;
     proximity.flags = 0x1FF;
-    struct Row
-    {
-        std::uint32_t type;
-        std::vector<std::uint8_t> block;
-    };
-    const Row rows[] = {
+    tvm_tools::RibbonBlock ribbon;
+    return {
         {MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock(emitter)},
         {MDF_TYPE_BURST, tvm_tools::WriteBurstBlock({})},
         {MDF_TYPE_EFFECT_SEQUENCE, tvm_tools::WriteEffectSeqBlock(sequence)},
         {MDF_TYPE_ZONE, tvm_tools::WriteZoneBlock(zone)},
         {MDF_TYPE_GATE, tvm_tools::WriteGateBlock(gate)},
         {MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(proximity)},
+        {MDF_TYPE_RIBBON, tvm_tools::WriteRibbonBlock(ribbon)},
     };
+}
+
+TEST_F(EffectBalance, EveryEffectTypeBalancesTheAllocator)
+{
     const int handles = LOA_HandlesInUse();
-    for (const Row& row : rows)
+    for (const Row& row : Blocks())
     {
         SCOPED_TRACE(row.type);
         AllocBalance balance;
@@ -67,5 +77,30 @@ TEST_F(EffectBalance, EveryEffectTypeBalancesTheAllocator)
         EXPECT_TRUE(balance.AtStart());
         EXPECT_EQ(LOA_HandlesInUse(), handles);
     }
+}
+
+// A list of every block, cut at each length: the list is refused, nothing is left and nothing leaks.
+TEST_F(EffectBalance, EveryTruncationIsRefused)
+{
+    std::vector<std::uint8_t> list;
+    for (const Row& row : Blocks())
+    {
+        const std::vector<std::uint8_t> record = tvm_tools::ModifierRecord(row.type, 0, row.block);
+        list.insert(list.end(), record.begin(), record.end());
+    }
+    list.insert(list.end(), 4, 0xFF);
+    const int handles = LOA_HandlesInUse();
+    for (std::size_t bytes = 0; bytes < list.size(); ++bytes)
+    {
+        LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(bytes));
+        ASSERT_EQ(MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object), -1) << bytes;
+        ASSERT_EQ(m_object->extended->modifiers, nullptr) << bytes;
+        ASSERT_EQ(LOA_HandlesInUse(), handles) << bytes;
+    }
+    LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size()));
+    EXPECT_EQ(MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object),
+              static_cast<std::int64_t>(list.size() - 4));
+    MDF_DestroyChain(m_object->extended->modifiers);
+    m_object->extended->modifiers = nullptr;
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/display/displaycontext.h"
 #include "engine/display/objectfeature.h"
+#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -215,5 +216,35 @@ TEST_F(Ribbons, ADestroyedRibbonLeavesTheList)
     EXPECT_EQ(MDF_Ribbon_Registered(), 2);
     MDF_DestroyModifier(copy);
     EXPECT_EQ(MDF_Ribbon_Registered(), 1);
+}
+
+// Two loaded records name one material and one is copied: destroyed in either order, the three leave the
+// material's use count where the loader left it.
+TEST_F(Ribbons, MaterialReferencesBalance)
+{
+    InitDisplayTypes();
+    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    MAT_AddUse(material);
+    const std::int32_t loaderCount = material->header.referenceCount;
+    for (bool copyFirst : {true, false})
+    {
+        MDF_Modifier* a = Ribbon(4);
+        MDF_Modifier* b = Ribbon(4);
+        Data(a)->material = Data(b)->material = material;
+        MDF_Modifier* copy = MDF_CreateModifier(m_object, MDF_TYPE_RIBBON, a->data);
+        EXPECT_EQ(material->header.referenceCount, loaderCount + 1);
+        if (copyFirst)
+        {
+            MDF_DestroyModifier(copy);
+        }
+        MDF_DestroyChain(m_object->extended->modifiers);
+        m_object->extended->modifiers = nullptr;
+        if (!copyFirst)
+        {
+            MDF_DestroyModifier(copy);
+        }
+        EXPECT_EQ(material->header.referenceCount, loaderCount) << copyFirst;
+    }
+    MAT_Release(material);
 }
 } // namespace
