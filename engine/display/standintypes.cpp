@@ -85,8 +85,9 @@ void DISP_VisualGetElement(MAT_Material* material, MAT_Level** out, std::uint32_
     *out = nullptr;
     if (material && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST)
     {
-        material = materialIndex < material->childCount && material->children ? material->children[materialIndex]
-                                                                              : nullptr;
+        material = materialIndex < material->childCount && material->children
+                       ? material->children[materialIndex]
+                       : nullptr;
     }
     if (material && material->levels && levelIndex < material->levelCount)
     {

@@ -1,8 +1,8 @@
 // stand-in: the display layer's lights, display records, object drawing and the renderer's per-view
-// steps are not built yet. Element draws with a material are only counted. A game object's display record (the light of its extended part) is kept here
-// by object; the context's three object lists of a view are kept here for the one context; the steps and
-// the drawing do nothing; the renderer's light list holds the zone lights that the world's view pass
-// files, up to 16.
+// steps are not built yet. Element draws with a material are only counted. A game object's display record
+// (the light of its extended part) is kept here by object; the context's three object lists of a view are
+// kept here for the one context; the steps and the drawing do nothing; the renderer's light list holds the
+// zone lights that the world's view pass files, up to 16.
 #pragma once
 
 #include "engine/base/mathtypes.h"

@@ -101,7 +101,8 @@ void EndEntry(MDF_EffectEmitter* emitter)
         return;
     }
     DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(emitter->generator);
-    DISP_PartGenInstance* instance = emitter->generator ? DISP_PartGen_InstanceOf(emitter->generator) : nullptr;
+    DISP_PartGenInstance* instance =
+        emitter->generator ? DISP_PartGen_InstanceOf(emitter->generator) : nullptr;
     if (generator && instance)
     {
         if (generator->flags & kEntryKept)
@@ -487,7 +488,8 @@ bool ReadItems(MDF_Modifier* modifier, LOA_Cursor* cursor, std::uint32_t version
         s->emitterLinkCount = ReadCount(cursor);
         s->flags = LOA_ReadInt(cursor, 0) & ~(MDF_ES_START | MDF_ES_RUNNING);
         LOA_ReadData(cursor, nullptr, kNameBytes, 0);
-        linkBytes += std::uint64_t(s->emitterLinkCount) * emitterLinkBytes + std::uint64_t(s->fadeLinkCount) * 8;
+        linkBytes +=
+            std::uint64_t(s->emitterLinkCount) * emitterLinkBytes + std::uint64_t(s->fadeLinkCount) * 8;
     }
     if (cursor->overrun || linkBytes > LOA_BytesLeft(cursor))
     {

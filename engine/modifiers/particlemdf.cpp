@@ -208,7 +208,8 @@ void BurstApply(MDF_Modifier* modifier, void*)
     {
         const float t = AI_Time_GetGameTime();
         const float n = MATH_GradientNoise1(t);
-        data->threshold = Drawn(data->flags, MDF_BURST_NOISY_THRESHOLD, n, data->thresholdMin, data->thresholdMax);
+        data->threshold =
+            Drawn(data->flags, MDF_BURST_NOISY_THRESHOLD, n, data->thresholdMin, data->thresholdMax);
         data->second = Drawn(data->flags, MDF_BURST_NOISY_SECOND, n, data->secondMin, data->secondMax);
         data->period = Drawn(data->flags, MDF_BURST_NOISY_PERIOD, n, data->periodMin, data->periodMax);
         data->fired = 0;

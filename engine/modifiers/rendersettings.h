@@ -11,8 +11,8 @@
 struct LOA_Cursor;
 
 // Settings flags.
-inline constexpr std::uint32_t MDF_RS_TINT = 0x001;     // option 25
-inline constexpr std::uint32_t MDF_RS_OVERLAY = 0x002;  // option 26
+inline constexpr std::uint32_t MDF_RS_TINT = 0x001;    // option 25
+inline constexpr std::uint32_t MDF_RS_OVERLAY = 0x002; // option 26
 inline constexpr std::uint32_t MDF_RS_OPTION21 = 0x004;
 inline constexpr std::uint32_t MDF_RS_OPTION22 = 0x008;
 inline constexpr std::uint32_t MDF_RS_OPTION27 = 0x010;

@@ -26,7 +26,8 @@ constexpr float kStep = 0.001f;
 constexpr float kFlat = 0.00001f;
 constexpr std::uint32_t kDrawFlags = 0x800 | 0x8;
 constexpr std::uint32_t kVisualLit = 0x4000;
-constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f}, {0.75f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.5f}};
+constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f},
+                             {0.75f, 1.0f}, {1.0f, 0.5f},  {0.0f, 0.5f}};
 
 struct Registered
 {
@@ -415,7 +416,8 @@ void MDF_Ribbon_Register()
 {
     MDF_RegisterType({MDF_TYPE_RIBBON, Create, Destroy, MDF_EmptyOperation, Unapply, Load,
                       MDF_EmptyModifierOperation, MarkTextures});
-    MDF_SetKeyReaders(MDF_TYPE_RIBBON, [](const MDF_Modifier* m) { return DataOf(m)->key; }, nullptr);
+    MDF_SetKeyReaders(
+        MDF_TYPE_RIBBON, [](const MDF_Modifier* m) { return DataOf(m)->key; }, nullptr);
 }
 
 MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
@@ -423,7 +425,8 @@ MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
     const std::int32_t m = data->middleIndex;
     const auto lerp = [](const MDF_RibbonKey& from, const MDF_RibbonKey& to, float f)
     {
-        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f, from.halfWidth + (to.halfWidth - from.halfWidth) * f,
+        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f,
+                             from.halfWidth + (to.halfWidth - from.halfWidth) * f,
                              DISP_ColorLerp(from.colour, to.colour, f)};
     };
     if (a == 0)

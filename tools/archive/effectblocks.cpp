@@ -72,7 +72,13 @@ std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b)
     }
     for (const auto& f : b.fades)
     {
-        out.U32(f.key).U32(f.materialIndex).U32(f.levelIndex).U32(f.flags).I32(f.from).I32(f.to).F32(f.duration);
+        out.U32(f.key)
+            .U32(f.materialIndex)
+            .U32(f.levelIndex)
+            .U32(f.flags)
+            .I32(f.from)
+            .I32(f.to)
+            .F32(f.duration);
         out.Zeros(128);
     }
     for (const auto& s : b.sequences)

@@ -107,8 +107,8 @@ struct ZoneBlock
     uint32_t version = 2;
     uint32_t flags = 0;
     RenderSettingsDesc values;
-    uint32_t oldColour = 0;              // below version 2
-    std::vector<uint32_t> portalKeys{};  // the count is written as given
+    uint32_t oldColour = 0;             // below version 2
+    std::vector<uint32_t> portalKeys{}; // the count is written as given
 };
 std::vector<uint8_t> WriteZoneBlock(const ZoneBlock& b);
 

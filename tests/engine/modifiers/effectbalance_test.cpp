@@ -1,8 +1,8 @@
 // The effects modifiers through create, load, copy, reinit, apply, unapply and destroy: the allocator and
 // the loader's handle table come back to their start.
 #include "engine/loading/handles.h"
-#include "engine/modifiers/effectseq.h"
 #include "engine/loading/readers.h"
+#include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/zonemdf.h"

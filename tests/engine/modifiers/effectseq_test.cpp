@@ -87,7 +87,8 @@ protected:
 Block FadeBlock(float duration, std::uint32_t flags = 0)
 {
     Block b;
-    b.fades.push_back({.key = 5, .levelIndex = 1, .flags = flags, .from = 0, .to = 255, .duration = duration});
+    b.fades.push_back(
+        {.key = 5, .levelIndex = 1, .flags = flags, .from = 0, .to = 255, .duration = duration});
     return b;
 }
 
@@ -104,8 +105,10 @@ TEST_F(EffectSequences, BlockSizesAndLinks)
         Block b = FadeBlock(4.0f);
         b.version = row.version;
         b.emitters.push_back({.key = 9, .flags = 0x6});
-        b.sequences.push_back({.key = 1, .flags = 0xF, .emitterLinks = {{9, 1.0f, 2.0f}}, .fadeLinks = {{5, 0.5f}}});
-        MDF_Modifier* m = LoadOne(MDF_TYPE_EFFECT_SEQUENCE, tvm_tools::WriteEffectSeqBlock(b), MDF_FLAG_DISABLED);
+        b.sequences.push_back(
+            {.key = 1, .flags = 0xF, .emitterLinks = {{9, 1.0f, 2.0f}}, .fadeLinks = {{5, 0.5f}}});
+        MDF_Modifier* m =
+            LoadOne(MDF_TYPE_EFFECT_SEQUENCE, tvm_tools::WriteEffectSeqBlock(b), MDF_FLAG_DISABLED);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(LoadedBytes(), row.bytes);
         EXPECT_EQ(m->flags, MDF_FLAG_DISPLAY);
@@ -205,7 +208,7 @@ TEST_F(EffectSequences, FadeForwards)
         bool running;
     };
     const Row rows[] = {
-        {1.0f, 5, 127, true},  // 0 to 255 at half time, truncated
+        {1.0f, 5, 127, true},   // 0 to 255 at half time, truncated
         {1.0f, 11, 255, false}, // past the end
         {0.01f, 0, 255, false}, // too short to run: jumps to its end
     };

@@ -111,8 +111,8 @@ TEST_F(ParticleDrivers, EmitterIndexListIsBoundedAndOwned)
 
 TEST_F(ParticleDrivers, EmitterOptionWordsAreReachedByNumber)
 {
-    MDF_Modifier* m = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x6, .value3 = 1,
-                                                                                .value4 = 2}));
+    MDF_Modifier* m =
+        LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.flags = 0x6, .value3 = 1, .value4 = 2}));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(MDF_GetDataWord3(m), 1u);
     EXPECT_EQ(MDF_GetDataWord4(m), 2u);

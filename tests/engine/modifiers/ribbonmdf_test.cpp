@@ -45,10 +45,7 @@ protected:
         return m;
     }
 
-    void MoveTo(float x)
-    {
-        m_object->matrices[0].m[3][0] = x;
-    }
+    void MoveTo(float x) { m_object->matrices[0].m[3][0] = x; }
 
     static MDF_RibbonData* Data(MDF_Modifier* m) { return static_cast<MDF_RibbonData*>(m->data); }
 
@@ -177,7 +174,7 @@ TEST_F(Ribbons, KeyLookup)
         std::uint32_t colour;
     };
     const Row rows[] = {
-        {0, 1.0f, 1.0f, 0x000000FF}, {2, 2.0f, 0.5f, 0x00008080}, {4, 3.0f, 0.0f, 0x0000FF00},
+        {0, 1.0f, 1.0f, 0x000000FF}, {2, 2.0f, 0.5f, 0x00008080},  {4, 3.0f, 0.0f, 0x0000FF00},
         {7, 4.0f, 1.0f, 0x00808000}, {10, 5.0f, 2.0f, 0x00FF0000}, {12, 5.0f, 2.0f, 0x00FF0000},
     };
     // The display's colour blend works in steps of 1/32: a channel may lie 8 below its exact value.
@@ -187,8 +184,10 @@ TEST_F(Ribbons, KeyLookup)
         EXPECT_FLOAT_EQ(key.tip, row.tip) << row.a;
         EXPECT_FLOAT_EQ(key.halfWidth, row.width) << row.a;
         EXPECT_NEAR(static_cast<int>(key.colour & 0xFF), static_cast<int>(row.colour & 0xFF), 8) << row.a;
-        EXPECT_NEAR(static_cast<int>(key.colour >> 8 & 0xFF), static_cast<int>(row.colour >> 8 & 0xFF), 8) << row.a;
-        EXPECT_NEAR(static_cast<int>(key.colour >> 16 & 0xFF), static_cast<int>(row.colour >> 16 & 0xFF), 8) << row.a;
+        EXPECT_NEAR(static_cast<int>(key.colour >> 8 & 0xFF), static_cast<int>(row.colour >> 8 & 0xFF), 8)
+            << row.a;
+        EXPECT_NEAR(static_cast<int>(key.colour >> 16 & 0xFF), static_cast<int>(row.colour >> 16 & 0xFF), 8)
+            << row.a;
     }
 }
 
