@@ -246,4 +246,18 @@ TEST_F(Ribbons, MaterialReferencesBalance)
     }
     MAT_Release(material);
 }
+
+TEST_F(Ribbons, FoundByTheirKey)
+{
+    RibbonBlock b;
+    for (std::int32_t key : {7, 9})
+    {
+        b.key = key;
+        ASSERT_NE(LoadOne(MDF_TYPE_RIBBON, tvm_tools::WriteRibbonBlock(b)), nullptr);
+    }
+    MDF_Modifier* second = m_object->extended->modifiers->next;
+    EXPECT_EQ(MDF_FindModifier(m_object, MDF_TYPE_RIBBON, 0, 9), second);
+    EXPECT_EQ(MDF_FindModifier(m_object, MDF_TYPE_RIBBON, 0, 8), nullptr);
+    EXPECT_EQ(MDF_FindModifier(m_object, MDF_TYPE_RIBBON, 1, 1), second);
+}
 } // namespace
