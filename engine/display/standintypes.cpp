@@ -78,3 +78,19 @@ void MAT_Reinit(MAT_Material* material)
 }
 
 void DISP_MaterialCollectTextures(MAT_Material*, std::uint8_t*) {}
+
+void DISP_VisualGetElement(MAT_Material* material, MAT_Level** out, std::uint32_t materialIndex,
+                           std::uint32_t levelIndex)
+{
+    *out = nullptr;
+    if (material && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST)
+    {
+        material = materialIndex < material->childCount && material->children
+                       ? material->children[materialIndex]
+                       : nullptr;
+    }
+    if (material && material->levels && levelIndex < material->levelCount)
+    {
+        *out = &material->levels[levelIndex];
+    }
+}

@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// A level of a material: its value byte and its flags (0x800 disables it).
+struct MAT_Level
+{
+    std::uint8_t value;
+    std::uint32_t flags;
+};
+inline constexpr std::uint32_t MAT_LEVEL_DISABLED = 0x800;
+
 struct MAT_Material
 {
     DISP_GraphicObject header;
@@ -20,6 +28,8 @@ struct MAT_Material
     // A material (type 5): the texture index of each level.
     std::uint32_t levelCount;
     std::int16_t* levelTextures;
+    // levelCount levels when the material has them, else null; their owner frees them.
+    MAT_Level* levels;
 };
 
 // Types 4 and 5.
@@ -31,4 +41,7 @@ void MAT_AddUse(MAT_Material* material);
 void MAT_Release(MAT_Material* material);
 void MAT_Reinit(MAT_Material* material);
 // Marks the texture of each level (and of each sub-material of a list) in the byte map.
+// The level that the two indices select (the sub-material of a list, then its level), else null.
+void DISP_VisualGetElement(MAT_Material* material, MAT_Level** out, std::uint32_t materialIndex,
+                           std::uint32_t levelIndex);
 void DISP_MaterialCollectTextures(MAT_Material* material, std::uint8_t* map);

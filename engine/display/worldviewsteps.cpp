@@ -145,3 +145,18 @@ void RND_SceneEnd() {}
 void RND_EndView() {}
 
 void DISP_FlushTextLayer() {}
+
+namespace
+{
+int g_elementDraws = 0;
+}
+
+void DISP_DrawElementsWithMaterial(DISP_GraphicObject*, MAT_Material*, DISP_Element*)
+{
+    ++g_elementDraws;
+}
+
+int DISP_ElementDrawCount()
+{
+    return g_elementDraws;
+}

@@ -1,8 +1,8 @@
 // stand-in: the display layer's lights, display records, object drawing and the renderer's per-view
-// steps are not built yet. A game object's display record (the light of its extended part) is kept here
-// by object; the context's three object lists of a view are kept here for the one context; the steps and
-// the drawing do nothing; the renderer's light list holds the zone lights that the world's view pass
-// files, up to 16.
+// steps are not built yet. Element draws with a material are only counted. A game object's display record
+// (the light of its extended part) is kept here by object; the context's three object lists of a view are
+// kept here for the one context; the steps and the drawing do nothing; the renderer's light list holds the
+// zone lights that the world's view pass files, up to 16.
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -86,3 +86,10 @@ void RND_PostProcessPasses(DISP_DisplayContext* context);
 void RND_SceneEnd();
 void RND_EndView();
 void DISP_FlushTextLayer();
+
+struct DISP_GraphicObject;
+struct DISP_Element;
+struct MAT_Material;
+// Draws the element of the graphic object with the material: here only counted.
+void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, MAT_Material* material, DISP_Element* element);
+int DISP_ElementDrawCount();

@@ -1,41 +1,56 @@
-// stand-in: see colourspace.h.
 #include "engine/modifiers/colourspace.h"
-
-#include <algorithm>
 
 namespace
 {
 constexpr std::int64_t kOne = 32768;
-constexpr std::int64_t kTurn = 6 * kOne;
 
-std::uint8_t Channel(std::int64_t p, std::int64_t q, std::int64_t h)
+std::uint8_t ToByte(std::int64_t v)
 {
-    h = ((h % kTurn) + kTurn) % kTurn;
-    std::int64_t v = p;
-    if (h < kOne)
-    {
-        v = p + (q - p) * h / kOne;
-    }
-    else if (h < 3 * kOne)
-    {
-        v = q;
-    }
-    else if (h < 4 * kOne)
-    {
-        v = p + (q - p) * (4 * kOne - h) / kOne;
-    }
-    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(v * 255 / kOne, 0, 255));
+    const std::int64_t b = (v * 255 + 0x4000) >> 15;
+    return static_cast<std::uint8_t>(b < 0 ? 0 : b > 255 ? 255 : b);
 }
 } // namespace
 
 void MDF_HslToRgb(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, std::int32_t hue,
                   std::int32_t saturation, std::int32_t lightness)
 {
-    const std::int64_t l = std::clamp<std::int64_t>(lightness, 0, kOne);
-    const std::int64_t s = std::clamp<std::int64_t>(saturation, 0, kOne);
-    const std::int64_t q = l < kOne / 2 ? l * (kOne + s) / kOne : l + s - l * s / kOne;
-    const std::int64_t p = 2 * l - q;
-    *outRed = Channel(p, q, static_cast<std::int64_t>(hue) + 2 * kOne);
-    *outGreen = Channel(p, q, hue);
-    *outBlue = Channel(p, q, static_cast<std::int64_t>(hue) - 2 * kOne);
+    const std::int64_t l = lightness;
+    const std::int64_t s = saturation;
+    const std::int64_t m2 = l > kOne / 2 ? l + s - ((l * s) >> 15) : (l * (kOne + s)) >> 15;
+    const std::int64_t m1 = 2 * l - m2;
+    *outRed = *outGreen = *outBlue = 0;
+    if (m2 <= 0 || hue < 0 || hue >= 6 * kOne)
+    {
+        return;
+    }
+    const std::int64_t fraction = hue % kOne;
+    const std::int64_t rising = m1 + (((m2 - m1) * fraction) >> 15);
+    const std::int64_t falling = m2 - (((m2 - m1) * fraction) >> 15);
+    std::int64_t r = 0;
+    std::int64_t g = 0;
+    std::int64_t b = 0;
+    switch (hue / kOne)
+    {
+    case 0:
+        r = m2, g = rising, b = m1;
+        break;
+    case 1:
+        r = falling, g = m2, b = m1;
+        break;
+    case 2:
+        r = m1, g = m2, b = rising;
+        break;
+    case 3:
+        r = m1, g = falling, b = m2;
+        break;
+    case 4:
+        r = rising, g = m1, b = m2;
+        break;
+    default:
+        r = m2, g = m1, b = falling;
+        break;
+    }
+    *outRed = ToByte(r);
+    *outGreen = ToByte(g);
+    *outBlue = ToByte(b);
 }

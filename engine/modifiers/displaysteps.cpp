@@ -1,8 +1,6 @@
 // stand-in: see displaysteps.h.
 #include "engine/modifiers/displaysteps.h"
 
-void MDF_Zone_UpdateRenderOptions() {}
-
 void MDF_Water_BeginFrame() {}
 
 void MDF_GlowPass_Render() {}
@@ -10,5 +8,3 @@ void MDF_GlowPass_Render() {}
 void MDF_GlowPass_Composite() {}
 
 void MDF_SpriteField_DrawAll() {}
-
-void MDF_Ribbon_DrawAll() {}

@@ -1,10 +1,8 @@
-// stand-in: the render-option zones, water surfaces, glow pass, sprite fields and ribbons are not built
-// yet; their display steps do nothing.
+// stand-in: the water surfaces, glow pass and sprite fields are not built yet; their display steps do
+// nothing.
 #pragma once
 
-void MDF_Zone_UpdateRenderOptions();
 void MDF_Water_BeginFrame();
 void MDF_GlowPass_Render();
 void MDF_GlowPass_Composite();
 void MDF_SpriteField_DrawAll();
-void MDF_Ribbon_DrawAll();

@@ -10,6 +10,23 @@
 
 namespace
 {
+struct WordAccess
+{
+    MDF_DataWordGetter getter;
+    MDF_DataWordSetter setter;
+};
+WordAccess g_wordAccess[MDF_TYPE_COUNT];
+
+const WordAccess* AccessOf(const MDF_Modifier* node)
+{
+    if (!node || !node->data || !node->type || node->type->id >= MDF_TYPE_COUNT)
+    {
+        return nullptr;
+    }
+    const WordAccess* access = &g_wordAccess[node->type->id];
+    return access->getter ? access : nullptr;
+}
+
 MDF_EntryData* DataOf(const MDF_Modifier* node)
 {
     return node ? static_cast<MDF_EntryData*>(node->data) : nullptr;
@@ -67,6 +84,10 @@ OBJ_GameObject* MDF_GetEntryObject(const MDF_Modifier* node, int index)
 
 std::uintptr_t MDF_GetDataWord(const MDF_Modifier* node, int n)
 {
+    if (const WordAccess* access = AccessOf(node))
+    {
+        return access->getter(node, n);
+    }
     const MDF_EntryData* data = DataOf(node);
     if (!data)
     {
@@ -152,6 +173,11 @@ std::uintptr_t MDF_GetDataWord3(const MDF_Modifier* node)
 
 void MDF_SetDataWord4(MDF_Modifier* node, std::uintptr_t value)
 {
+    if (const WordAccess* access = AccessOf(node))
+    {
+        access->setter(node, 4, value);
+        return;
+    }
     if (MDF_EntryData* data = DataOf(node))
     {
         data->word4 = value;
@@ -160,8 +186,21 @@ void MDF_SetDataWord4(MDF_Modifier* node, std::uintptr_t value)
 
 void MDF_SetDataWord3(MDF_Modifier* node, std::uintptr_t value)
 {
+    if (const WordAccess* access = AccessOf(node))
+    {
+        access->setter(node, 3, value);
+        return;
+    }
     if (MDF_EntryData* data = DataOf(node))
     {
         data->word3 = value;
+    }
+}
+
+void MDF_SetDataWordAccess(std::uint32_t type, MDF_DataWordGetter getter, MDF_DataWordSetter setter)
+{
+    if (type < MDF_TYPE_COUNT)
+    {
+        g_wordAccess[type] = {getter, setter};
     }
 }

@@ -47,3 +47,8 @@ std::uintptr_t MDF_GetDataWord4(const MDF_Modifier* node);
 std::uintptr_t MDF_GetDataWord3(const MDF_Modifier* node);
 void MDF_SetDataWord4(MDF_Modifier* node, std::uintptr_t value);
 void MDF_SetDataWord3(MDF_Modifier* node, std::uintptr_t value);
+// Types whose records are not entry records name their own words: the data-word calls above go through
+// the accessors a type installs when it registers.
+using MDF_DataWordGetter = std::uintptr_t (*)(const MDF_Modifier* node, int n);
+using MDF_DataWordSetter = void (*)(MDF_Modifier* node, int n, std::uintptr_t value);
+void MDF_SetDataWordAccess(std::uint32_t type, MDF_DataWordGetter getter, MDF_DataWordSetter setter);

@@ -1,5 +1,6 @@
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
+#include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
@@ -7,8 +8,10 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
+#include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/pendulumset.h"
+#include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/springmdf.h"
@@ -16,6 +19,7 @@
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/wavemdf.h"
+#include "engine/modifiers/zonemdf.h"
 
 void MDF_RegisterModifierTypes()
 {
@@ -37,4 +41,11 @@ void MDF_RegisterModifierTypes()
     MDF_Spring_Register();
     MDF_LagAxis_Register();
     MDF_Chain_Register();
+    MDF_Emitter_Register();
+    MDF_Burst_Register();
+    MDF_EffectSeq_Register();
+    MDF_Zone_Register();
+    MDF_Gate_Register();
+    MDF_Proximity_Register();
+    MDF_Ribbon_Register();
 }

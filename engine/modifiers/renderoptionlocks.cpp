@@ -1,4 +1,3 @@
-// stand-in: see renderoptionlocks.h.
 #include "engine/modifiers/renderoptionlocks.h"
 
 namespace
@@ -6,7 +5,7 @@ namespace
 std::uint8_t g_locks[MDF_RENDER_OPTION_COUNT];
 }
 
-void MDF_LockRenderOptionBlend(int id, int lock)
+int MDF_LockRenderOptionBlend(int id, int lock)
 {
     const std::uint8_t value = lock ? 1 : 0;
     if (id == -1)
@@ -20,6 +19,7 @@ void MDF_LockRenderOptionBlend(int id, int lock)
     {
         g_locks[id] = value;
     }
+    return id;
 }
 
 int MDF_IsRenderOptionLocked(int id)

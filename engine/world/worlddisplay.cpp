@@ -17,6 +17,8 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/renderrecord.h"
+#include "engine/modifiers/ribbonmdf.h"
+#include "engine/modifiers/zonemdf.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/passjournal.h"
@@ -424,7 +426,7 @@ void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context)
     }
     DISP_CurrentContext = context;
     ENG_Journal_Note("MDF_Zone_UpdateRenderOptions");
-    MDF_Zone_UpdateRenderOptions();
+    MDF_Zone_UpdateRenderOptions(world);
     bool first = true;
     // A step may add views, which can move the array: it is read again at every step.
     for (std::uint32_t i = 0; i < world->viewCount; ++i)

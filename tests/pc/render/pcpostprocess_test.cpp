@@ -193,8 +193,8 @@ TEST(ColourCurve, DefaultTableAtSampleIndices)
     };
     // Black point 32 and white point 192 with gamma 1, then hue 50 degrees and saturation 0.2 at the
     // entry's lightness.
-    const Case cases[] = {{0, 0x000000}, {31, 0x000000}, {32, 0x000000}, {100, 0x817A56},
-                          {112, 0x988F65}, {150, 0xC3C0B4}, {192, 0xFFFFFF}, {255, 0xFFFFFF}};
+    const Case cases[] = {{0, 0x000000}, {31, 0x000000}, {32, 0x000000}, {100, 0x827A56},
+                          {112, 0x989066}, {150, 0xC3C1B5}, {192, 0xFFFFFF}, {255, 0xFFFFFF}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(curve.table[c.index], c.colour) << c.index;
@@ -210,7 +210,7 @@ TEST(ColourCurve, HueAndSaturationKeepTheLightness)
         std::uint8_t out[3];
     };
     const Case cases[] = {
-        {128, 128, 128, 0.0f, 0.0f, {127, 127, 127}}, // grey stays grey
+        {128, 128, 128, 0.0f, 0.0f, {128, 128, 128}}, // grey stays grey
         {255, 0, 0, 0.0f, 1.0f, {255, 0, 0}},         // full red
         {0, 255, 0, 4.0f, 1.0f, {0, 0, 255}},         // lightness 0.5 as blue
         {255, 255, 255, 2.0f, 1.0f, {255, 255, 255}}, // white has no room for colour

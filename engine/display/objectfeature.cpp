@@ -1,0 +1,3 @@
+#include "engine/display/objectfeature.h"
+
+std::int32_t DISP_ObjectFeatureFlag = 1;

@@ -1,0 +1,468 @@
+#include "engine/modifiers/ribbonmdf.h"
+
+#include "engine/base/matrix.h"
+#include "engine/base/vec3.h"
+#include "engine/display/colour.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/displayhooks.h"
+#include "engine/display/objectfeature.h"
+#include "engine/display/standintypes.h"
+#include "engine/display/visual.h"
+#include "engine/display/worldviewsteps.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/readers.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr float kBudget = 0.01f;
+constexpr float kStep = 0.001f;
+constexpr float kFlat = 0.00001f;
+constexpr std::uint32_t kDrawFlags = 0x800 | 0x8;
+constexpr std::uint32_t kVisualLit = 0x4000;
+constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f},
+                             {0.75f, 1.0f}, {1.0f, 0.5f},  {0.0f, 0.5f}};
+
+struct Registered
+{
+    MATH_Matrix matrix;
+    MDF_Modifier* modifier;
+};
+Registered g_list[MDF_RIBBON_LIST_SIZE];
+std::int32_t g_count = 0;
+bool g_overflowLogged = false;
+
+MDF_RibbonData* DataOf(const MDF_Modifier* modifier)
+{
+    return static_cast<MDF_RibbonData*>(modifier->data);
+}
+
+void* Alloc(std::size_t bytes)
+{
+    void* p = MEM_GetDefaultAllocator()->MallocOrThrow(bytes);
+    std::memset(p, 0, bytes);
+    return p;
+}
+
+void FreeArrays(MDF_RibbonData* data)
+{
+    MEM_Free(data->points);
+    MEM_Free(data->vertices);
+    MEM_Free(data->colours);
+    MEM_Free(data->triangles);
+    data->points = data->vertices = nullptr;
+    data->colours = nullptr;
+    data->triangles = nullptr;
+    data->count = 0;
+}
+
+void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
+{
+    auto* data = static_cast<MDF_RibbonData*>(MDF_AllocData(sizeof(MDF_RibbonData)));
+    modifier->data = data;
+    if (const auto* from = static_cast<const MDF_RibbonData*>(templateData))
+    {
+        *data = *from;
+        MAT_AddUse(data->material);
+        data->holdsMaterial = data->material != nullptr;
+        data->points = data->vertices = nullptr;
+        data->colours = nullptr;
+        data->triangles = nullptr;
+    }
+    else
+    {
+        data->capacity = 4;
+        data->start = {0.1f, 0.05f, 0xFFFFFFFF};
+        data->middleIndex = 1;
+        data->middle = {0.1f, 0.05f, 0x80808080};
+        data->end = {0.1f, 0.05f, 0};
+        data->materialKey = 0xFFFFFFFF;
+    }
+    std::memcpy(data->uv, kUv, sizeof kUv);
+    data->needsArrays = 1;
+}
+
+void Destroy(MDF_Modifier* modifier)
+{
+    MDF_RibbonData* data = DataOf(modifier);
+    if (!data)
+    {
+        return;
+    }
+    // A ribbon destroyed after it registered is not drawn.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < g_count; ++i)
+    {
+        if (g_list[i].modifier != modifier)
+        {
+            g_list[kept++] = g_list[i];
+        }
+    }
+    g_count = kept;
+    FreeArrays(data);
+    if (data->holdsMaterial)
+    {
+        MAT_Release(data->material);
+    }
+    data->material = nullptr;
+    MDF_DestroyDataClear(modifier);
+}
+
+std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
+{
+    MDF_RibbonData* data = DataOf(modifier);
+    const std::uint8_t* start = cursor->at;
+    const std::uint32_t version = LOA_ReadInt(cursor, 0);
+    if (version == 0 || cursor->overrun)
+    {
+        return cursor->overrun ? 0 : 4;
+    }
+    data->key = static_cast<std::int32_t>(LOA_ReadInt(cursor, 0));
+    LOA_ReadVector(cursor, &data->offset, 0);
+    data->capacity = static_cast<std::int32_t>(LOA_ReadInt(cursor, 0));
+    data->start.tip = LOA_ReadFloat(cursor, 0);
+    data->start.halfWidth = LOA_ReadFloat(cursor, 0);
+    data->end.tip = LOA_ReadFloat(cursor, 0);
+    data->end.halfWidth = LOA_ReadFloat(cursor, 0);
+    data->start.colour = LOA_ReadInt(cursor, 0);
+    data->end.colour = LOA_ReadInt(cursor, 0);
+    if (version == 1)
+    {
+        LOA_ReadInt(cursor, 0);
+        data->middleIndex = 0;
+        data->middle = data->start;
+    }
+    else
+    {
+        data->middleIndex = static_cast<std::int32_t>(LOA_ReadInt(cursor, 0));
+        data->middle.tip = LOA_ReadFloat(cursor, 0);
+        data->middle.halfWidth = LOA_ReadFloat(cursor, 0);
+        data->middle.colour = LOA_ReadInt(cursor, 0);
+    }
+    data->materialKey = LOA_ReadInt(cursor, 0);
+    if (cursor->overrun)
+    {
+        return 0;
+    }
+    data->material = nullptr;
+    LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
+                       LOA_kReportMissingKey);
+    return static_cast<std::uint32_t>(cursor->at - start);
+}
+
+void AllocArrays(MDF_RibbonData* data)
+{
+    const std::size_t c = static_cast<std::size_t>(data->capacity);
+    data->points = static_cast<MATH_Vector*>(Alloc(c * sizeof(MATH_Vector)));
+    data->head = data->count = 0;
+    data->triangles = static_cast<DISP_Face*>(Alloc(2 * c * sizeof(DISP_Face)));
+    data->vertices = static_cast<MATH_Vector*>(Alloc((2 * c + 2) * sizeof(MATH_Vector)));
+    data->colours = static_cast<std::uint32_t*>(Alloc((2 * c + 2) * sizeof(std::uint32_t)));
+    data->element = {};
+    data->element.faces = data->triangles;
+    data->display = {};
+    data->display.header.type = &DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY];
+    data->display.positions = data->vertices;
+    data->display.coordinateCount = 6;
+    data->display.coordinates = &data->uv[0][0];
+    data->display.elementCount = 1;
+    data->display.elements = &data->element;
+}
+
+void AddPoint(MDF_Modifier* modifier, MDF_RibbonData* data)
+{
+    const MATH_Matrix* m = &modifier->owner->matrices[0];
+    MATH_Vector p;
+    MATH_TransformPoint(&p, m, &data->offset);
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, m);
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    {
+        MATH_Vector local;
+        MATH_TransformPoint(&local, &inverse, &data->points[k]);
+        local.y = data->offset.y;
+        MATH_TransformPoint(&data->points[k], m, &local);
+    }
+    std::int32_t n = data->capacity - data->count + 1;
+    float s = 0.0f;
+    const MATH_Vector* previous = &p;
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    {
+        MATH_Vector d;
+        MATH_Vec3Sub(&d, previous, &data->points[k]);
+        s += MATH_Vec3Dot(&d, &d);
+        if (s > kBudget)
+        {
+            n = data->count - i;
+            break;
+        }
+        previous = &data->points[k];
+    }
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        data->head = data->head == 0 ? data->capacity - 1 : data->head - 1;
+        data->count = data->count + 1 < data->capacity ? data->count + 1 : data->capacity;
+        data->points[data->head] = p;
+    }
+}
+
+const MATH_Matrix* ModelView()
+{
+    return DISP_CurrentContext && DISP_CurrentContext->stack.top ? DISP_CurrentContext->stack.top
+                                                                 : &MATH_IdentityMatrix;
+}
+
+struct Node
+{
+    MATH_Vector position;
+    std::int32_t index;
+    MATH_Vector tangent;
+    MATH_Vector side;
+};
+
+MATH_Vector Row(const MATH_Matrix& m, int r)
+{
+    MATH_Vector v{m.m[r][0], m.m[r][1], m.m[r][2]};
+    MATH_Vec3Normalize(&v);
+    return v;
+}
+
+MATH_Vector Along(const MATH_Vector& p, const MATH_Vector& d, float k)
+{
+    return {p.x + d.x * k, p.y + d.y * k, p.z + d.z * k};
+}
+
+void Triangle(MDF_RibbonData* data, std::uint32_t* t, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+              std::uint16_t ua, std::uint16_t ub, std::uint16_t uc)
+{
+    data->triangles[(*t)++] = {{a, b, c}, {ua, ub, uc}, 0};
+}
+
+void Build(MDF_Modifier* modifier, MDF_RibbonData* data)
+{
+    MATH_Matrix camera;
+    MATH_MatrixInvert(&camera, ModelView());
+    const MATH_Vector r = Row(camera, 0);
+    const MATH_Vector u = Row(camera, 1);
+    const MATH_Vector f = Row(camera, 2);
+    MATH_Matrix objectInverse;
+    MATH_MatrixInvert(&objectInverse, &modifier->owner->matrices[0]);
+
+    Node nodes[MDF_RIBBON_MAX_CAPACITY];
+    std::int32_t nodeCount = 0;
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    {
+        MATH_Vector p;
+        MATH_TransformPoint(&p, &objectInverse, &data->points[k]);
+        if (nodeCount == 0)
+        {
+            nodes[nodeCount++] = {p, 0, MATH_ZeroVector, MATH_ZeroVector};
+            continue;
+        }
+        Node& last = nodes[nodeCount - 1];
+        MATH_Vector d;
+        MATH_Vec3Sub(&d, &last.position, &p);
+        if (MATH_Vec3Dot(&d, &d) < kStep)
+        {
+            continue;
+        }
+        MATH_Vec3Normalize(&d);
+        const float dr = MATH_Vec3Dot(&d, &r);
+        const float du = MATH_Vec3Dot(&d, &u);
+        MATH_Vector s{dr * r.x + du * u.x, dr * r.y + du * u.y, dr * r.z + du * u.z};
+        if (MATH_Vec3Dot(&s, &s) < kStep)
+        {
+            continue;
+        }
+        MATH_Vec3Normalize(&s);
+        last.tangent = {last.tangent.x + s.x, last.tangent.y + s.y, last.tangent.z + s.z};
+        nodes[nodeCount++] = {p, i, s, MATH_ZeroVector};
+    }
+    if (nodeCount == 0)
+    {
+        data->element.faceCount = 0;
+        data->display.vertexCount = 0;
+        return;
+    }
+    for (std::int32_t n = 0; n < nodeCount; ++n)
+    {
+        Node& node = nodes[n];
+        if (nodeCount == 1 || MATH_Vec3Dot(&node.tangent, &node.tangent) <= kFlat)
+        {
+            node.tangent = r;
+            node.side = u;
+        }
+        else
+        {
+            MATH_Vec3Normalize(&node.tangent);
+            MATH_Vec3Cross(&node.side, &f, &node.tangent);
+        }
+    }
+    std::uint16_t k = 0;
+    std::uint32_t t = 0;
+    const Node& first = nodes[0];
+    data->vertices[0] = Along(first.position, first.tangent, data->start.tip);
+    data->vertices[1] = Along(first.position, first.side, data->start.halfWidth);
+    data->vertices[2] = Along(first.position, first.side, -data->start.halfWidth);
+    data->colours[0] = data->colours[1] = data->colours[2] = data->start.colour;
+    Triangle(data, &t, 0, 1, 2, 5, 0, 2);
+    k = 3;
+    for (std::int32_t n = 1; n < nodeCount; ++n)
+    {
+        const Node& node = nodes[n];
+        const MDF_RibbonKey key = MDF_Ribbon_KeyAt(data, node.index);
+        data->vertices[k] = Along(node.position, node.side, key.halfWidth);
+        data->vertices[k + 1] = Along(node.position, node.side, -key.halfWidth);
+        data->colours[k] = data->colours[k + 1] = key.colour;
+        const auto c0 = static_cast<std::uint16_t>((n - 1) & 1);
+        const auto c1 = static_cast<std::uint16_t>(n & 1);
+        Triangle(data, &t, k - 2, k, k - 1, c0, c1, 2 + c0);
+        Triangle(data, &t, k, k + 1, k - 1, c1, 2 + c1, 2 + c0);
+        k += 2;
+    }
+    const Node& last = nodes[nodeCount - 1];
+    const MDF_RibbonKey& tail = nodeCount >= 2 ? data->end : data->start;
+    data->vertices[k] = Along(last.position, last.tangent, -tail.tip);
+    data->colours[k] = tail.colour;
+    const auto c = static_cast<std::uint16_t>((nodeCount - 1) & 1);
+    Triangle(data, &t, k - 1, k - 2, k, 2 + c, c, c == 0 ? 5 : 4);
+    ++k;
+    data->element.faceCount = t;
+    data->display.vertexCount = k;
+}
+
+void Register(MDF_Modifier* modifier)
+{
+    // The frame's list is fixed: further ribbons are not drawn this frame.
+    if (g_count >= MDF_RIBBON_LIST_SIZE)
+    {
+        if (!g_overflowLogged)
+        {
+            DISP_LogPrintf("More than %d ribbons in a frame: the rest are not drawn\n", MDF_RIBBON_LIST_SIZE);
+            g_overflowLogged = true;
+        }
+        return;
+    }
+    g_list[g_count].matrix = *ModelView();
+    g_list[g_count].modifier = modifier;
+    ++g_count;
+}
+
+void Unapply(MDF_Modifier* modifier, void*)
+{
+    MDF_RibbonData* data = DataOf(modifier);
+    if (data->capacity < 1 || data->capacity > MDF_RIBBON_MAX_CAPACITY)
+    {
+        return;
+    }
+    if (data->needsArrays)
+    {
+        AllocArrays(data);
+    }
+    if (ENG_LoopRunning && !(modifier->flags & MDF_FLAG_FROZEN))
+    {
+        AddPoint(modifier, data);
+    }
+    Build(modifier, data);
+    Register(modifier);
+    data->needsArrays = 0;
+}
+
+void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
+{
+    if (MAT_Material* material = DataOf(modifier)->material)
+    {
+        DISP_MaterialCollectTextures(material, usage);
+    }
+}
+
+void DrawOne(MDF_Modifier* modifier)
+{
+    MDF_RibbonData* data = DataOf(modifier);
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    OBJ_GameObject* owner = modifier->owner;
+    if (!context || !(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
+    {
+        return;
+    }
+    MATH_Vector* savedPoints = context->currentVertices;
+    const std::uint32_t savedFlags = context->currentRenderFlags;
+    context->currentRenderFlags |= kDrawFlags;
+    context->currentVertices = data->vertices;
+    if (!(owner->base->visual->flags & kVisualLit))
+    {
+        context->currentRenderFlags &= ~kVisualLit;
+    }
+    if (context->work)
+    {
+        std::memcpy(context->work->colours, data->colours, sizeof(std::uint32_t) * data->display.vertexCount);
+    }
+    if (data->material)
+    {
+        DISP_DrawElementsWithMaterial(&data->display.header, data->material, &data->element);
+    }
+    context->currentVertices = savedPoints;
+    context->currentRenderFlags = savedFlags;
+}
+} // namespace
+
+void MDF_Ribbon_Register()
+{
+    MDF_RegisterType({MDF_TYPE_RIBBON, Create, Destroy, MDF_EmptyOperation, Unapply, Load,
+                      MDF_EmptyModifierOperation, MarkTextures});
+    MDF_SetKeyReaders(
+        MDF_TYPE_RIBBON, [](const MDF_Modifier* m) { return DataOf(m)->key; }, nullptr);
+}
+
+MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
+{
+    const std::int32_t m = data->middleIndex;
+    const auto lerp = [](const MDF_RibbonKey& from, const MDF_RibbonKey& to, float f)
+    {
+        return MDF_RibbonKey{from.tip + (to.tip - from.tip) * f,
+                             from.halfWidth + (to.halfWidth - from.halfWidth) * f,
+                             DISP_ColorLerp(from.colour, to.colour, f)};
+    };
+    if (a == 0)
+    {
+        return data->start;
+    }
+    if (a <= m)
+    {
+        return lerp(data->start, data->middle, static_cast<float>(a) / static_cast<float>(m));
+    }
+    if (a < data->capacity)
+    {
+        return lerp(data->middle, data->end,
+                    static_cast<float>(a - m) / static_cast<float>(data->capacity - m));
+    }
+    return data->end;
+}
+
+void MDF_Ribbon_DrawAll()
+{
+    DISP_ObjectFeatureFlag = 0;
+    for (std::int32_t i = 0; i < g_count; ++i)
+    {
+        if (DISP_CurrentContext)
+        {
+            DISP_CurrentContext->currentObject = g_list[i].modifier->owner;
+            DISP_CurrentContext->camera.currentMatrix = &g_list[i].matrix;
+        }
+        DrawOne(g_list[i].modifier);
+    }
+    g_count = 0;
+    g_overflowLogged = false;
+    DISP_ObjectFeatureFlag = 1;
+}
+
+std::int32_t MDF_Ribbon_Registered()
+{
+    return g_count;
+}

@@ -1,0 +1,252 @@
+#include "tools/archive/effectblocks.h"
+
+namespace tvm_tools
+{
+
+std::vector<uint8_t> ModifierRecord(uint32_t type, uint32_t flags, const std::vector<uint8_t>& block)
+{
+    BlockOut out;
+    out.U32(type).U32(flags);
+    out.bytes.insert(out.bytes.end(), block.begin(), block.end());
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteEmitterBlock(const EmitterBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version).I32(b.key).U32(b.flags);
+    if (b.version >= 1)
+    {
+        if (b.flags & 0x4)
+        {
+            out.U8(b.value4);
+        }
+        if (b.flags & 0x2)
+        {
+            out.U8(b.value3);
+        }
+    }
+    if (b.writeIndices)
+    {
+        out.U32(static_cast<uint32_t>(b.indices.size()));
+        for (uint16_t i : b.indices)
+        {
+            out.U16(i);
+        }
+    }
+    out.U32(b.targetKey);
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteBurstBlock(const BurstBlock& b)
+{
+    BlockOut out;
+    out.U32(0).U32(b.flags);
+    for (float f : {b.thresholdMin, b.thresholdMax, b.secondMin, b.secondMax, b.periodMin, b.periodMax})
+    {
+        out.F32(f);
+    }
+    out.U32(b.targetKey);
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    out.U32(static_cast<uint32_t>(b.emitters.size()));
+    out.U32(static_cast<uint32_t>(b.fades.size()));
+    out.U32(static_cast<uint32_t>(b.sequences.size()));
+    for (const auto& e : b.emitters)
+    {
+        out.U32(e.key).U32(e.channel).U32(e.flags);
+        for (float f : e.offset)
+        {
+            out.F32(f);
+        }
+        for (float f : e.rotation)
+        {
+            out.F32(f);
+        }
+        out.Zeros(128).U32(e.generatorKey);
+    }
+    for (const auto& f : b.fades)
+    {
+        out.U32(f.key)
+            .U32(f.materialIndex)
+            .U32(f.levelIndex)
+            .U32(f.flags)
+            .I32(f.from)
+            .I32(f.to)
+            .F32(f.duration);
+        out.Zeros(128);
+    }
+    for (const auto& s : b.sequences)
+    {
+        out.U32(s.key).U32(static_cast<uint32_t>(s.fadeLinks.size()));
+        out.U32(static_cast<uint32_t>(s.emitterLinks.size())).U32(s.flags).Zeros(128);
+    }
+    for (const auto& s : b.sequences)
+    {
+        for (const auto& l : s.emitterLinks)
+        {
+            out.U32(l.key).F32(l.start);
+            if (b.version != 0)
+            {
+                out.F32(l.duration);
+            }
+        }
+        for (const auto& l : s.fadeLinks)
+        {
+            out.U32(l.key).F32(l.start);
+        }
+    }
+    return out.bytes;
+}
+
+void WriteRenderSettings(BlockOut& out, uint32_t flags, bool narrow, const RenderSettingsDesc& s)
+{
+    if (narrow)
+    {
+        out.U8(static_cast<uint8_t>(flags));
+    }
+    else
+    {
+        out.U16(static_cast<uint16_t>(flags));
+    }
+    if (flags & 0x001)
+    {
+        out.U32(s.tint);
+    }
+    if (flags & 0x002)
+    {
+        out.U32(s.overlay);
+    }
+    if (flags & 0x008)
+    {
+        out.U32(s.option22);
+    }
+    if (flags & 0x004)
+    {
+        for (uint32_t w : s.option21)
+        {
+            out.U32(w);
+        }
+    }
+    if (flags & 0x010)
+    {
+        out.F32(s.option27First).U32(s.option27Fifth).U32(s.option27Sixth).F32(s.option27Fourth);
+        out.U32(s.option27Third).U32(s.option27Second);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (flags & (0x020u << i))
+        {
+            out.U32(s.stored[i]);
+        }
+    }
+    if (flags & 0x100)
+    {
+        out.F32(s.option8);
+    }
+}
+
+std::vector<uint8_t> WriteZoneBlock(const ZoneBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    WriteRenderSettings(out, b.flags, b.version == 0, b.values);
+    if (b.version < 2)
+    {
+        out.U32(b.oldColour);
+    }
+    out.U32(static_cast<uint32_t>(b.portalKeys.size()));
+    for (uint32_t key : b.portalKeys)
+    {
+        out.U32(key);
+    }
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteGateBlock(const GateBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version).U8(b.axis);
+    if (b.version < 2)
+    {
+        return out.bytes;
+    }
+    out.U8(b.viewFlags);
+    for (const GateSideDesc* side : {&b.a, &b.b})
+    {
+        if (b.version == 2)
+        {
+            out.U8(static_cast<uint8_t>(side->flags));
+        }
+        else
+        {
+            out.U16(static_cast<uint16_t>(side->flags));
+        }
+        out.F32(side->threshold).F32(side->fadeIn).F32(side->fadeOut).F32(side->hold);
+        if (side->flags & 0x004)
+        {
+            for (uint32_t w : side->option21)
+            {
+                out.U32(w);
+            }
+        }
+        if (side->flags & 0x080)
+        {
+            out.U32(side->extra[0]);
+        }
+        if (side->flags & 0x100)
+        {
+            out.U32(side->extra[1]);
+        }
+    }
+    out.F32(b.extraTime);
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    if (b.version == 0)
+    {
+        out.U8(static_cast<uint8_t>(b.flags));
+    }
+    else
+    {
+        out.U16(static_cast<uint16_t>(b.flags));
+    }
+    out.F32(b.inner).F32(b.outer).U32(b.targetKey);
+    BlockOut values;
+    WriteRenderSettings(values, b.flags, true, b.values);
+    out.bytes.insert(out.bytes.end(), values.bytes.begin() + 1, values.bytes.end());
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    if (b.version == 0)
+    {
+        return out.bytes;
+    }
+    out.I32(b.key).F32(b.offset[0]).F32(b.offset[1]).F32(b.offset[2]).I32(b.capacity);
+    out.F32(b.startTip).F32(b.startWidth).F32(b.endTip).F32(b.endWidth).U32(b.startColour).U32(b.endColour);
+    if (b.version == 1)
+    {
+        out.U32(0);
+    }
+    else
+    {
+        out.I32(b.middleIndex).F32(b.middleTip).F32(b.middleWidth).U32(b.middleColour);
+    }
+    out.U32(b.materialKey);
+    return out.bytes;
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,157 @@
+// The stream blocks of the effects modifiers (particle drivers, effect sequences, halos...), built field
+// by field in every version form their loaders read. Some blocks hold single bytes and 16-bit fields, so
+// a block is a byte vector; the modifier record framing (type, flags, mask) goes in front of it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace tvm_tools
+{
+
+class BlockOut
+{
+public:
+    BlockOut& U8(uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    BlockOut& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
+    BlockOut& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+    BlockOut& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
+    BlockOut& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
+    BlockOut& Zeros(uint32_t n)
+    {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+
+    std::vector<uint8_t> bytes;
+};
+
+// A modifier record: type, stored flags, then the block.
+std::vector<uint8_t> ModifierRecord(uint32_t type, uint32_t flags, const std::vector<uint8_t>& block);
+
+struct EmitterBlock
+{
+    uint32_t version = 2;
+    int32_t key = 0;
+    uint32_t flags = 0;
+    uint8_t value3 = 0;
+    uint8_t value4 = 0;
+    std::vector<uint16_t> indices{}; // written for version 1 when flags 0x2 or 0x4 is set
+    bool writeIndices = false;
+    uint32_t targetKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteEmitterBlock(const EmitterBlock& b);
+
+struct BurstBlock
+{
+    uint32_t flags = 0;
+    float thresholdMin = 0, thresholdMax = 0;
+    float secondMin = 0, secondMax = 0;
+    float periodMin = 1, periodMax = 1;
+    uint32_t targetKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteBurstBlock(const BurstBlock& b);
+
+struct EffectSeqBlock
+{
+    struct Emitter
+    {
+        uint32_t key = 0, channel = 0xFFFFFFFF, flags = 0;
+        float offset[3]{}, rotation[3]{};
+        uint32_t generatorKey = 0;
+    };
+    struct Fade
+    {
+        uint32_t key = 0, materialIndex = 0, levelIndex = 0, flags = 0;
+        int32_t from = 0, to = 0;
+        float duration = 0;
+    };
+    struct Link
+    {
+        uint32_t key = 0;
+        float start = 0, duration = 0; // the duration only in the timed form (version not 0)
+    };
+    struct Sequence
+    {
+        uint32_t key = 0, flags = 0;
+        std::vector<Link> emitterLinks{}, fadeLinks{};
+    };
+    uint32_t version = 1;
+    std::vector<Emitter> emitters;
+    std::vector<Fade> fades;
+    std::vector<Sequence> sequences;
+};
+std::vector<uint8_t> WriteEffectSeqBlock(const EffectSeqBlock& b);
+
+// The renderer-option values of zones, gates and proximity blends; only those the flags select are written.
+struct RenderSettingsDesc
+{
+    uint32_t tint = 0, overlay = 0;
+    uint32_t option21[6]{};
+    uint32_t option22 = 0;
+    float option27First = 0, option27Fourth = 0;
+    uint32_t option27Second = 0, option27Third = 0, option27Fifth = 0, option27Sixth = 0;
+    uint32_t stored[3]{};
+    float option8 = 0;
+};
+// The flags (8 bits when narrow, else 16) and then the selected values in the stream's order.
+void WriteRenderSettings(BlockOut& out, uint32_t flags, bool narrow, const RenderSettingsDesc& s);
+
+struct ZoneBlock
+{
+    uint32_t version = 2;
+    uint32_t flags = 0;
+    RenderSettingsDesc values;
+    uint32_t oldColour = 0;             // below version 2
+    std::vector<uint32_t> portalKeys{}; // the count is written as given
+};
+std::vector<uint8_t> WriteZoneBlock(const ZoneBlock& b);
+
+struct GateSideDesc
+{
+    uint32_t flags = 0;
+    float threshold = 0, fadeIn = 0, fadeOut = 0, hold = 0;
+    uint32_t option21[6]{};
+    uint32_t extra[2]{};
+};
+struct GateBlock
+{
+    uint32_t version = 3;
+    uint8_t axis = 0;
+    uint8_t viewFlags = 0;
+    GateSideDesc a, b;
+    float extraTime = 0;
+};
+std::vector<uint8_t> WriteGateBlock(const GateBlock& b);
+
+struct ProximityBlock
+{
+    uint32_t version = 1;
+    uint32_t flags = 0;
+    float inner = 0, outer = 0;
+    uint32_t targetKey = 0xFFFFFFFF;
+    RenderSettingsDesc values;
+};
+std::vector<uint8_t> WriteProximityBlock(const ProximityBlock& b);
+
+struct RibbonBlock
+{
+    uint32_t version = 2;
+    int32_t key = 0;
+    float offset[3]{};
+    int32_t capacity = 4;
+    float startTip = 0.1f, startWidth = 0.05f, endTip = 0.1f, endWidth = 0.05f;
+    uint32_t startColour = 0xFFFFFFFF, endColour = 0;
+    int32_t middleIndex = 1; // version 2
+    float middleTip = 0.1f, middleWidth = 0.05f;
+    uint32_t middleColour = 0x80808080;
+    uint32_t materialKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b);
+
+} // namespace tvm_tools
