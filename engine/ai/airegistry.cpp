@@ -4,12 +4,16 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aibits.h"
+#include "engine/ai/natives/aicolour.h"
+#include "engine/ai/natives/aieventtrack.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/aiinert.h"
+#include "engine/ai/natives/ailight.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
@@ -339,6 +343,10 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_EventTrackRows, AI_EventTrackRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_LightRows, AI_LightRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

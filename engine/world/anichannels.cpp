@@ -276,7 +276,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     ANI_ReleaseChannelLists(animation, 0);
     ANI_ReleaseSkeleton(animation->skeleton, 0);
     animation->skeleton = nullptr;
-    ANI_ReleaseChannelMap(&animation->loadedMap);
+    ACT_ReleaseSharedBlock(&animation->loadedMap);
     animation->currentMap = nullptr;
 
     if (from->skeleton)

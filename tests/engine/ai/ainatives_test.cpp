@@ -109,6 +109,30 @@ const std::vector<NativeRow>& ObjectRows()
         {{8161}, {Kind::IntZero, Kind::IntZero}, Kind::None, true},
         {{8135, 8136, 8137, 8145, 8142, 15789}, {Kind::Int}, Kind::Int, true},
         {{8141}, {Kind::Int}, Kind::None, true},
+        // Actions.
+        {{13200, 13202, 13204, 13205, 13206, 13207, 13213, 13215}, {}, Kind::Int, true},
+        {{13201, 13222}, {Kind::Int}, Kind::None, true},
+        {{13203, 13214, 13219}, {Kind::Int}, Kind::Int, true},
+        {{13208, 13209}, {Kind::NullObject, Kind::Int, Kind::Int}, Kind::None, true},
+        {{13210}, {}, Kind::None, true},
+        {{13211}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{13212}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{13216}, {Kind::Int}, Kind::Float, true},
+        {{13217}, {Kind::Int, Kind::Int}, Kind::Float, true},
+        {{13218}, {Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
+        {{13220, 13221}, {Kind::NullObject}, Kind::None, true},
+        // Event tracks.
+        {{15200, 15201, 15202, 15203, 15208}, {}, Kind::None, true},
+        {{15204, 15205, 15206, 15207, 15209, 15212}, {Kind::Int}, Kind::None, true},
+        {{15210}, {Kind::Int}, Kind::Int, true},
+        {{15211, 8500}, {}, Kind::Int, true},
+        {{15213}, {Kind::Float}, Kind::None, true},
+        {{15214, 15215, 8503, 8504}, {}, Kind::Float, true},
+        // Lights.
+        {{8501}, {Kind::Int}, Kind::None, true},
+        {{8502}, {Kind::Float, Kind::Float}, Kind::None, true},
+        {{8507}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{8508}, {Kind::Int}, Kind::Int, true},
         // The rewind recorder: only marking and removing act on an object.
         {{15754, 15792}, {}, Kind::None, true},
         {{15750, 15751, 15752, 15785, 15786, 15787, 15788, 15790}, {}, Kind::None, false},
@@ -128,6 +152,11 @@ const std::vector<NativeRow>& OtherRows()
     const std::vector<Kind> two = {Kind::Any, Kind::Any};
     const std::vector<Kind> four = {Kind::Any, Kind::Any, Kind::Any, Kind::Any};
     static const std::vector<NativeRow> rows = {
+        // Colours and the display option: no object, the call context left alone.
+        {{15100}, {Kind::Int, Kind::Int, Kind::Int, Kind::Int}, Kind::Int, false},
+        {{15101, 15102, 15103, 8514}, {Kind::Int}, Kind::Int, false},
+        {{15105}, {Kind::Int, Kind::Int, Kind::Float}, Kind::Int, false},
+        {{15107}, {}, Kind::Int, false},
         // Inert natives.
         {{12522, 15104}, {Kind::Any}, Kind::Int, false},
         {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
