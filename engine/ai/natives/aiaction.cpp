@@ -213,8 +213,8 @@ std::int32_t AI_Act_GetPendingAction(OBJ_GameObject* object)
     return animation ? animation->nextAction : kNoAction;
 }
 
-void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last,
-                            bool copyEmpty)
+void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
+                            std::int32_t last, bool copyEmpty)
 {
     ACT_ActionKit* kit = KitOf(object);
     if (!kit)
@@ -238,7 +238,8 @@ void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std:
     }
 }
 
-void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first, std::int32_t last)
+void AI_Act_CopyActionsFrom(OBJ_GameObject* object, OBJ_GameObject* source, std::int32_t first,
+                            std::int32_t last)
 {
     AI_Act_CopyActionRange(object, source, first, last, false);
 }

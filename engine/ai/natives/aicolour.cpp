@@ -48,7 +48,8 @@ AI_Word GetOpaqueBlack(AI_Node* node)
 }
 } // namespace
 
-std::int32_t AI_Vis_MakeColor(OBJ_GameObject*, std::int32_t b0, std::int32_t b1, std::int32_t b2, std::int32_t b3)
+std::int32_t AI_Vis_MakeColor(OBJ_GameObject*, std::int32_t b0, std::int32_t b1, std::int32_t b2,
+                              std::int32_t b3)
 {
     return static_cast<std::int32_t>((U(b0) & 0xFF) | (U(b1) & 0xFF) << 8 | (U(b2) & 0xFF) << 16 |
                                      (U(b3) & 0xFF) << 24);
@@ -62,11 +63,7 @@ std::uint32_t AI_Vis_BlendColors(std::uint32_t a, std::uint32_t b, float t)
 }
 
 const AI_NativeRow AI_ColourRows[] = {
-    {15100, MakeColor},
-    {15101, GetColorByte<0>},
-    {15102, GetColorByte<8>},
-    {15103, GetColorByte<16>},
-    {15105, BlendColors},
-    {15107, GetOpaqueBlack},
+    {15100, MakeColor},        {15101, GetColorByte<0>}, {15102, GetColorByte<8>},
+    {15103, GetColorByte<16>}, {15105, BlendColors},     {15107, GetOpaqueBlack},
 };
 const std::size_t AI_ColourRowCount = sizeof AI_ColourRows / sizeof AI_ColourRows[0];

@@ -15,7 +15,8 @@ constexpr std::uint32_t kDirectional = 1;
 DISP_Light* RangedLightOf(const OBJ_GameObject* object)
 {
     DISP_Light* light = AI_Lgt_LightOf(object);
-    return light && (light->flags & kKindMask) != kDirectional && (light->flags & kKindMask) <= 3 ? light : nullptr;
+    return light && (light->flags & kKindMask) != kDirectional && (light->flags & kKindMask) <= 3 ? light
+                                                                                                  : nullptr;
 }
 
 std::int32_t GetColor(OBJ_GameObject* object)
@@ -114,13 +115,9 @@ void AI_Lgt_SetFlag(OBJ_GameObject* object, std::int32_t bit, std::int32_t on)
 }
 
 const AI_NativeRow AI_LightRows[] = {
-    {8500, AI_Obj_Native<GetColor>},
-    {8501, AI_Obj_Native<AI_Lgt_SetColor>},
-    {8502, AI_Obj_Native<AI_Lgt_SetRanges>},
-    {8503, AI_Obj_Native<GetNear>},
-    {8504, AI_Obj_Native<GetFar>},
-    {8507, AI_Obj_Native<AI_Lgt_SetFlag>},
-    {8508, AI_Obj_Native<TestFlag>},
-    {8514, SwitchDisplayOption},
+    {8500, AI_Obj_Native<GetColor>},         {8501, AI_Obj_Native<AI_Lgt_SetColor>},
+    {8502, AI_Obj_Native<AI_Lgt_SetRanges>}, {8503, AI_Obj_Native<GetNear>},
+    {8504, AI_Obj_Native<GetFar>},           {8507, AI_Obj_Native<AI_Lgt_SetFlag>},
+    {8508, AI_Obj_Native<TestFlag>},         {8514, SwitchDisplayOption},
 };
 const std::size_t AI_LightRowCount = sizeof AI_LightRows / sizeof AI_LightRows[0];

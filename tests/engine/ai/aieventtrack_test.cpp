@@ -44,7 +44,8 @@ protected:
     }
 
     // Runs the native on the object with integer arguments; the top int afterwards.
-    std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id, std::initializer_list<std::int32_t> ints = {})
+    std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id,
+                        std::initializer_list<std::int32_t> ints = {})
     {
         AI_CurObject = AI_CallObject = object;
         return CallWithInts(id, ints);
@@ -58,10 +59,7 @@ protected:
         CallOn(object, id);
         return TopFloat();
     }
-    float CallFloat(std::uint32_t id)
-    {
-        return CallFloatOn(m_object, id);
-    }
+    float CallFloat(std::uint32_t id) { return CallFloatOn(m_object, id); }
     // Emulates the player having advanced a track.
     void Advance(int track, std::uint16_t event, float time)
     {
