@@ -157,15 +157,6 @@ void ACT_ReleaseSharedBlock(ANI_ChannelMap** reference)
     *reference = nullptr;
 }
 
-void AI_Ani_SetPlayerTime(ANI_Player* player, float time)
-{
-    const int layers = ANI_GetLayerCount(&player->controller);
-    for (int i = 0; i < layers; ++i)
-    {
-        EVE_SetAllTracksTime(&player->controller.layers[i].set, time);
-    }
-}
-
 std::int32_t AI_Act_GetAction(OBJ_GameObject* object)
 {
     const ANI_AnimData* animation = ANI_Get(object);
@@ -280,7 +271,7 @@ void AI_Act_ForceActionWithSpeed(OBJ_GameObject* object, std::int32_t action, fl
     }
     if (ANI_Player* player = animation->players[0])
     {
-        ANI_SetBaseSpeed(&player->controller, speed);
+        ANI_SetPlayerSpeed(&player->controller, speed);
     }
 }
 

@@ -22,11 +22,6 @@ void ACT_FreeAction(ACT_Action** action, int yield);
 // Lowers the map's use count; at 0 frees it. The reference becomes null.
 void ACT_ReleaseSharedBlock(ANI_ChannelMap** map);
 
-struct ANI_Player;
-
-// Every layer of the player at the time.
-void AI_Ani_SetPlayerTime(ANI_Player* player, float time);
-
 std::int32_t AI_Act_GetAction(OBJ_GameObject* object);
 // Not forced, no transition record; the start frame is cleared after the call.
 void AI_Act_SetAction(OBJ_GameObject* object, std::int32_t action);

@@ -125,7 +125,7 @@ TEST_F(LayerTest, SpeedsEndTogether)
     }
     ANI_LayerController one{};
     ANI_AllocLayers(&one, false);
-    ANI_SetBaseSpeed(&one, 30.0f);
+    ANI_SetPlayerSpeed(&one, 30.0f);
     EXPECT_EQ(one.layers[0].speed, 30.0f);
     EXPECT_EQ(ANI_GetLayerCount(&one), 1);
     ANI_FreeLayers(&one, false);
