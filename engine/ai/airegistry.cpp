@@ -5,6 +5,7 @@
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aibits.h"
 #include "engine/ai/natives/aicolour.h"
 #include "engine/ai/natives/aieventtrack.h"
@@ -347,6 +348,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_LightRows, AI_LightRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);
