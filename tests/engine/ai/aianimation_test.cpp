@@ -2,12 +2,17 @@
 // layered controller's slot choice, and the none values outside the players, layers and slots.
 #include "engine/ai/natives/aianimation.h"
 
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aicolour.h"
+#include "engine/ai/natives/aieventtrack.h"
+
 #include "engine/world/anilayered.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/world/anim_fixture.h"
+#include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -186,5 +191,24 @@ TEST_F(AnimationNativeTest, OnlySlotsZeroAndOneCanBeSelected)
     AI_Act_SetLayerActionAtFrame(actor, 0, 30);
     EXPECT_EQ(AI_Act_GetLayerAction(actor), 0);
     EXPECT_EQ(AI_Act_TestLayerItemFlags(actor, -1), 0);
+}
+// What scripts call every frame allocates nothing.
+TEST_F(AnimationNativeTest, PerFrameCallsAllocateNothing)
+{
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_EIGHT_LAYERS);
+    const CountingAllocator counting;
+    float sink = 0.0f;
+    for (int i = 0; i < 3000; ++i)
+    {
+        sink += static_cast<float>(AI_Act_GetAction(actor) + AI_Act_IsActionEnded(actor) +
+                                   AI_Act_GetActionItem(actor) + AI_Act_TestItemFlags(actor, 1));
+        sink += AI_Act_GetActionDuration(actor, 0) + AI_Ani_GetFrame(actor, 0);
+        AI_Ani_SetLayerWeight(actor, 1, (i % 4) * 0.25f);
+        sink += static_cast<float>(AI_Vis_MakeColor(nullptr, i, i, i, i) & 1);
+        sink += static_cast<float>(AI_Vis_BlendColors(0, 0xFFFFFFFF, 0.5f) & 1);
+        sink += static_cast<float>(AI_Eve_IsTrackStopped(actor, 0)) + AI_Eve_GetTime(actor);
+    }
+    EXPECT_EQ(counting.Calls(), 0);
+    EXPECT_GT(sink, 0.0f);
 }
 } // namespace
