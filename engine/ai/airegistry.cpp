@@ -22,6 +22,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aistubs.h"
@@ -349,6 +350,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
     EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_PartGenRows, AI_PartGenRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -139,6 +139,16 @@ const std::vector<NativeRow>& ObjectRows()
         {{13104}, {Kind::Int}, Kind::Float, true},
         {{13105}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
         {{13109, 13151, 13154, 13159}, {Kind::Int}, Kind::None, true},
+        // Particle generators.
+        {{8400}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::NullObject}, Kind::Int, true},
+        {{8401}, {Kind::Int}, Kind::None, true},
+        {{8406, 8460}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{8407, 8461}, {}, Kind::Int, true},
+        {{8408}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{8409}, {Kind::Int}, Kind::Float, true},
+        {{8453}, {Kind::NullObject}, Kind::None, true},
+        {{8454, 8456}, {}, Kind::None, true},
+        {{8457}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::None, true},
         // Event tracks.
         {{15200, 15201, 15202, 15203, 15208}, {}, Kind::None, true},
         {{15204, 15205, 15206, 15207, 15209, 15212}, {Kind::Int}, Kind::None, true},
@@ -175,6 +185,7 @@ const std::vector<NativeRow>& OtherRows()
         {{15101, 15102, 15103, 8514}, {Kind::Int}, Kind::Int, false},
         {{15105}, {Kind::Int, Kind::Int, Kind::Float}, Kind::Int, false},
         {{15107}, {}, Kind::Int, false},
+        {{8404}, {}, Kind::Int, false},
         // Inert natives.
         {{12522, 15104}, {Kind::Any}, Kind::Int, false},
         {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
