@@ -30,6 +30,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aiview.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aigui.h"
 #include "engine/ai/natives/aiinput.h"
@@ -351,6 +352,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
     EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
     EnterFamily({AI_NativeKind::Function, AI_PartGenRows, AI_PartGenRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ViewRows, AI_ViewRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -149,6 +149,9 @@ const std::vector<NativeRow>& ObjectRows()
         {{8453}, {Kind::NullObject}, Kind::None, true},
         {{8454, 8456}, {}, Kind::None, true},
         {{8457}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::None, true},
+        // Views acting on the call object.
+        {{12500}, {Kind::Int}, Kind::Object, true},
+        {{12516}, {Kind::Int}, Kind::Int, true},
         // Event tracks.
         {{15200, 15201, 15202, 15203, 15208}, {}, Kind::None, true},
         {{15204, 15205, 15206, 15207, 15209, 15212}, {Kind::Int}, Kind::None, true},
@@ -186,6 +189,17 @@ const std::vector<NativeRow>& OtherRows()
         {{15105}, {Kind::Int, Kind::Int, Kind::Float}, Kind::Int, false},
         {{15107}, {}, Kind::Int, false},
         {{8404}, {}, Kind::Int, false},
+        // Views: all but 12500 and 12516 reset the call context without reading it.
+        {{12501}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, true},
+        {{12502}, {Kind::Int}, Kind::None, true},
+        {{12504}, {Kind::Int}, Kind::Object, true},
+        {{12505, 12524, 12525}, {Kind::Int, Kind::Float}, Kind::None, true},
+        {{12506}, {Kind::Int}, Kind::Float, true},
+        {{12507, 12509}, {Kind::Int, Kind::Vector}, Kind::None, true},
+        {{12508, 12510}, {Kind::Int}, Kind::Vector, true},
+        {{12511, 12517}, {Kind::Int, Kind::Vector}, Kind::Vector, true},
+        {{12512, 12513}, {Kind::Int}, Kind::Int, true},
+        {{12518}, {Kind::Int, Kind::Float, Kind::Float}, Kind::None, true},
         // Inert natives.
         {{12522, 15104}, {Kind::Any}, Kind::Int, false},
         {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
