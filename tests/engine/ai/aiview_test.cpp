@@ -187,4 +187,31 @@ TEST_F(ViewNativeTest, ViewNumbersOutsideTheWorldAndNoWorldChangeNothing)
     EXPECT_EQ(CallWithInts(12501, {0, 0, 0, 0, 0}), 0);
     OBJ_GameObject_Remove(camera, 0);
 }
+TEST_F(ViewNativeTest, AnObjectIsVisibleInFrontOfTheViewsCameraOnly)
+{
+    // The view's matrix places the camera; take the sight axis it gives.
+    MATH_Matrix& placement = m_world->views[0].camera;
+    placement = MATH_IdentityMatrix;
+    DISP_Camera_SetFromMatrix(&m_context->camera, &placement);
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    object->volume->min = {-1, -1, -1};
+    object->volume->max = {1, 1, 1};
+    struct Case
+    {
+        float distance;
+        std::int32_t visible;
+    };
+    for (const Case& c : {Case{10.0f, 1}, Case{-10.0f, 0}})
+    {
+        const MATH_Vector at = OnAxis(c.distance);
+        object->matrices[0] = MATH_IdentityMatrix;
+        object->matrices[0].m[3][0] = at.x;
+        object->matrices[0].m[3][1] = at.y;
+        object->matrices[0].m[3][2] = at.z;
+        MATH_MatrixUpdateFlags(&object->matrices[0]);
+        EXPECT_EQ(AI_View_IsObjectVisible(object, 0), c.visible) << c.distance;
+    }
+    EXPECT_EQ(AI_View_IsObjectVisible(nullptr, 0), 0);
+    OBJ_GameObject_Remove(object, 0);
+}
 } // namespace
