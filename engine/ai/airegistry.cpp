@@ -4,11 +4,15 @@
 #include "engine/ai/aimessages.h"
 #include "engine/ai/aioperators.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aibits.h"
 #include "engine/ai/natives/aicamera.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aicolnatives.h"
+#include "engine/ai/natives/aicolour.h"
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/ai/natives/aieventtrack.h"
 #include "engine/ai/natives/aifields.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aigrid.h"
@@ -16,6 +20,7 @@
 #include "engine/ai/natives/aiik.h"
 #include "engine/ai/natives/aiinert.h"
 #include "engine/ai/natives/aiinput.h"
+#include "engine/ai/natives/ailight.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
@@ -23,6 +28,7 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/airecord.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aisound.h"
@@ -31,6 +37,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/ai/natives/aiview.h"
 #include "engine/ai/natives/aivoice.h"
 #include "engine/ai/natives/aiwaypoints.h"
 #include "engine/ai/natives/aiworld.h"
@@ -352,6 +359,13 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_WaypointRows, AI_WaypointRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VoiceRows, AI_VoiceRowCount});
     EnterFamily({AI_NativeKind::Function, AI_CameraRows, AI_CameraRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_EventTrackRows, AI_EventTrackRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_LightRows, AI_LightRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_PartGenRows, AI_PartGenRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_ViewRows, AI_ViewRowCount});
     for (int i = 0; i < g_familyCount; ++i)
     {
         EnterFamily(g_families[i]);

@@ -269,7 +269,7 @@ void ACT_SaveInitActions(ACT_ActionKit* kit)
         kit->saved[i] = kit->actions[i];
         if (kit->saved[i])
         {
-            ACT_UseAction(kit->saved[i]);
+            ACT_RetainAction(kit->saved[i]);
         }
     }
 }

@@ -34,7 +34,7 @@ void ApplyItem(OBJ_GameObject* object, ANI_Player* player, const ACT_ActionItem&
     }
     player->flags = static_cast<std::uint8_t>((player->flags & ~(ANI_PF_MODE | ANI_PF_FINISHED)) |
                                               (item.mode & ANI_PF_MODE));
-    ANI_SetBaseSpeed(&player->controller, item.speed);
+    ANI_SetPlayerSpeed(&player->controller, item.speed);
 }
 
 // The first track of the first layer stands on its last event, at exactly that event's end.
@@ -151,7 +151,7 @@ void ACT_UseActionKit(ACT_ActionKit* kit)
     ++kit->useCount;
     for (std::uint32_t i = 0; i < kit->count; ++i)
     {
-        ACT_UseAction(kit->actions[i]);
+        ACT_RetainAction(kit->actions[i]);
     }
 }
 
@@ -266,7 +266,7 @@ void ACT_SetAction(OBJ_GameObject* object, int requested, int force, const ACT_T
             const float span = FirstTrackTotal(first);
             const float time =
                 total > 0.0f ? span * ((r->flags & ACT_TF_SAME_FRACTION) ? fraction : 1.0f - fraction) : 0.0f;
-            AI_Ani_SetPlayerTime(first, time);
+            ANI_SetPlayerTime(&first->controller, time);
             ANI_ScaleRootWeights(&first->controller, time * 60.0f);
             ANI_RebaseReference(object, 1);
         }
@@ -277,7 +277,7 @@ void ACT_SetAction(OBJ_GameObject* object, int requested, int force, const ACT_T
         }
         if (ENG_AIRunning && animation->startFrame)
         {
-            AI_Ani_SetPlayerTime(first, animation->startFrame * kStartFrameSeconds);
+            ANI_SetPlayerTime(&first->controller, animation->startFrame * kStartFrameSeconds);
             animation->restartMark = 0;
         }
         if (!ANI_HasExtraLayers(&first->controller))

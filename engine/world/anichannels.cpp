@@ -276,7 +276,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     ANI_ReleaseChannelLists(animation, 0);
     ANI_ReleaseSkeleton(animation->skeleton, 0);
     animation->skeleton = nullptr;
-    ANI_ReleaseChannelMap(&animation->loadedMap);
+    ACT_ReleaseSharedBlock(&animation->loadedMap);
     animation->currentMap = nullptr;
 
     if (from->skeleton)
@@ -330,8 +330,8 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     animation->playFlags |= ANI_PLAY_FIRST;
     OBJ_SetReferenceMatrix(object, object->matrices);
     // Played at time 0 with a speed, then held: the object shows the action's first pose.
-    ANI_SetBaseSpeed(&player->controller, kModelPoseSpeed);
+    ANI_SetPlayerSpeed(&player->controller, kModelPoseSpeed);
     float leftover = 0.0f;
     ANI_RunPlayer(&player->controller, ANI_RunArgs{object, animation, player, 0.0f, false}, &leftover);
-    ANI_SetBaseSpeed(&player->controller, 0.0f);
+    ANI_SetPlayerSpeed(&player->controller, 0.0f);
 }

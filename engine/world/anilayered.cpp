@@ -145,7 +145,7 @@ void ACT_SetLayerAction(ANI_LayeredController* controller, OBJ_GameObject* objec
         slot.repeat = item.repeat;
         slot.player.flags = item.mode & ANI_PF_MODE;
         controller->states[controller->current] = ANI_SLOT_SILENT;
-        ANI_SetBaseSpeed(&slot.player.controller, item.speed);
+        ANI_SetPlayerSpeed(&slot.player.controller, item.speed);
         if (!ANI_IsBlending(animation))
         {
             const std::uint8_t exclusive = controller->exclusive;

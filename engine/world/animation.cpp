@@ -116,7 +116,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     FreeRecordYield(yield, 1);
     ANI_ReleaseSkeleton(animation->skeleton, yield);
     FreeRecordYield(yield, 2);
-    ANI_ReleaseChannelMap(&animation->loadedMap);
+    ACT_ReleaseSharedBlock(&animation->loadedMap);
     FreeRecordYield(yield, 3);
     for (std::uint32_t i = 0; i < animation->channelVisualCount; ++i)
     {

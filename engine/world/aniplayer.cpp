@@ -238,7 +238,7 @@ void ANI_UseLayerLists(ANI_LayerController* controller)
             ++list->useCount;
         }
     }
-    ANI_SetBaseSpeed(controller, kDefaultBaseSpeed);
+    ANI_SetPlayerSpeed(controller, kDefaultBaseSpeed);
 }
 
 void ANI_ResetLayerWeights(ANI_LayerController* controller)
@@ -385,7 +385,7 @@ void ANI_SyncLayerSpeeds(ANI_LayerController* controller)
     }
 }
 
-void ANI_SetBaseSpeed(ANI_LayerController* controller, float speed)
+void ANI_SetPlayerSpeed(ANI_LayerController* controller, float speed)
 {
     if (controller->baseSpeed != speed)
     {
@@ -398,6 +398,26 @@ void ANI_SetLayerPhase(ANI_Layer* layer, float fraction)
 {
     EVE_SetAllTracksTime(&layer->set, layer->duration / 60.0f * fraction);
     layer->flags &= ~ANI_LF_BRING_IN_PHASE;
+}
+
+void ANI_SetPlayerTime(ANI_LayerController* controller, float seconds)
+{
+    const int count = ANI_GetLayerCount(controller);
+    if (count == 0)
+    {
+        return;
+    }
+    ANI_Layer& first = controller->layers[0];
+    EVE_SetAllTracksTime(&first.set, seconds);
+    // The other layers follow by phase, so that layers of other lengths stay in step with layer 0.
+    const float phase = first.duration != 0 ? seconds / (first.duration / 60.0f) : seconds;
+    for (int i = 1; i < count; ++i)
+    {
+        if (ANI_LayerHasList(controller, i))
+        {
+            ANI_SetLayerPhase(&controller->layers[i], phase);
+        }
+    }
 }
 
 void ANI_ScaleRootWeights(ANI_LayerController* controller, float k)

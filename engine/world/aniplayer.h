@@ -78,8 +78,10 @@ void ANI_ResetLayerWeights(ANI_LayerController* controller);
 void ANI_SetLayerWeight(ANI_LayerController* controller, int index, float weight);
 void ANI_NormaliseLayerWeights(ANI_LayerController* controller);
 void ANI_SyncLayerSpeeds(ANI_LayerController* controller);
-void ANI_SetBaseSpeed(ANI_LayerController* controller, float speed);
+void ANI_SetPlayerSpeed(ANI_LayerController* controller, float speed);
 void ANI_SetLayerPhase(ANI_Layer* layer, float fraction);
+// Layer 0 at the time; with eight layers, each other layer that plays something at layer 0's phase.
+void ANI_SetPlayerTime(ANI_LayerController* controller, float seconds);
 void ANI_ScaleRootWeights(ANI_LayerController* controller, float k);
 bool ANI_HasExtraLayers(const ANI_LayerController* controller);
 bool ANI_LayerHasList(const ANI_LayerController* controller, int index);

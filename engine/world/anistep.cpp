@@ -231,7 +231,7 @@ void ANI_SetSpeedFromMotion(ANI_Player* player, const MATH_Vector* movement, con
     const float m = MATH_Vec3LengthSq(movement);
     const float s = MATH_Vec3LengthSq(speed);
     const float base = m > 0.0f && s > 0.0f ? std::min(std::sqrt(s / m), kMaxSpeedFromMotion) : 1.0f;
-    ANI_SetBaseSpeed(&player->controller, base);
+    ANI_SetPlayerSpeed(&player->controller, base);
 }
 
 void ANI_AnimateObject(OBJ_GameObject* object, ANI_AnimData* animation, float dt, const MATH_Vector* v)
@@ -392,11 +392,11 @@ void ANI_StepPlayer(OBJ_GameObject* object, ANI_AnimData* animation, ANI_Player*
             ACT_SetAction(object, id, 0, nullptr);
             if (animation->startFrame)
             {
-                AI_Ani_SetPlayerTime(player, animation->startFrame * kStartFrameSeconds);
+                ANI_SetPlayerTime(&player->controller, animation->startFrame * kStartFrameSeconds);
             }
             if (d != ANI_DEFERRED_PLAIN)
             {
-                ANI_SetBaseSpeed(&player->controller, d);
+                ANI_SetPlayerSpeed(&player->controller, d);
             }
             *object->matrices = kept;
             ANI_RebaseReference(object, 3);

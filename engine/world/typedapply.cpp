@@ -426,10 +426,10 @@ void EVE_ApplyActionRecord(const EVE_ActionRecord* record, OBJ_GameObject* objec
     {
         return;
     }
-    AI_Ani_SetPlayerTime(first, 0.0f);
+    ANI_SetPlayerTime(&first->controller, 0.0f);
     if (record->speed >= 0.0f && record->speed != first->controller.baseSpeed)
     {
-        ANI_SetBaseSpeed(&first->controller, record->speed);
+        ANI_SetPlayerSpeed(&first->controller, record->speed);
     }
     EVE_StepActionFrames(object, animation, seconds);
     animation->passFlags |= ANI_PASS_STARTED;

@@ -114,7 +114,7 @@ int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
     if (map)
     {
         auto* loaded = static_cast<ANI_ChannelMap*>(Request(kMap, ANI_LoadChannelMap, speed));
-        ANI_ReleaseChannelMap(&loaded);
+        ACT_ReleaseSharedBlock(&loaded);
     }
     else if (auto* kit = static_cast<ACT_ActionKit*>(Request(kKit, ACT_LoadActionKit, speed)))
     {

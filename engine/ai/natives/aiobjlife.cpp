@@ -2,7 +2,6 @@
 #include "engine/ai/natives/aiobjlife.h"
 
 #include "engine/ai/aistack.h"
-#include "engine/base/mathtypes.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 
@@ -28,10 +27,4 @@ void AI_Vis_MakeUnique(OBJ_GameObject* object)
 void AI_Mdf_TriggerType47Entry(OBJ_GameObject* object, std::uint32_t entryKey)
 {
     Log("AI_Mdf_TriggerType47Entry", object, nullptr, static_cast<std::int32_t>(entryKey));
-}
-
-void AI_PartGen_AddEntry(OBJ_GameObject* generator, const MATH_Vector& position, const MATH_Vector& first,
-                         const MATH_Vector& second, const MATH_Vector& third, OBJ_GameObject* owner)
-{
-    Log("AI_PartGen_AddEntry", generator, owner);
 }

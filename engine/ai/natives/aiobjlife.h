@@ -1,11 +1,10 @@
-// stand-in: the particle-entry, unique-visual and type-47 natives are not built yet. Each does nothing
+// stand-in: the unique-visual and type-47 natives are not built yet. Each does nothing
 // but append its call to a log that tests read.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-struct MATH_Vector;
 struct OBJ_GameObject;
 
 struct AI_ObjCall
@@ -19,6 +18,3 @@ std::vector<AI_ObjCall>& AI_Obj_StandInLog();
 
 void AI_Vis_MakeUnique(OBJ_GameObject* object);
 void AI_Mdf_TriggerType47Entry(OBJ_GameObject* object, std::uint32_t entryKey);
-// Adds one particle entry to the generator object at the position, oriented by the three vectors.
-void AI_PartGen_AddEntry(OBJ_GameObject* generator, const MATH_Vector& position, const MATH_Vector& first,
-                         const MATH_Vector& second, const MATH_Vector& third, OBJ_GameObject* owner);

@@ -3,7 +3,7 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aiobjlife.h"
+#include "engine/ai/natives/aipartgen.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/base/vec3.h"

@@ -54,7 +54,7 @@ void ActionTest::UseKit(ACT_ActionKit* kit)
     ++kit->useCount;
     for (std::uint32_t i = 0; i < kit->count; ++i)
     {
-        ACT_UseAction(kit->actions[i]);
+        ACT_RetainAction(kit->actions[i]);
     }
 }
 

@@ -197,7 +197,7 @@ void FreeLoaded(Kind kind, void* loaded)
     else
     {
         auto* map = static_cast<ANI_ChannelMap*>(loaded);
-        ANI_ReleaseChannelMap(&map);
+        ACT_ReleaseSharedBlock(&map);
     }
 }
 } // namespace
@@ -279,7 +279,7 @@ TEST_F(ActionTest, ChannelMapCountsAndPositions)
             EXPECT_EQ(loaded->useCount, 0);
             EXPECT_EQ(loaded->ids[row.position], row.id);
             EXPECT_EQ(loaded->models[row.position], row.model);
-            ANI_ReleaseChannelMap(&loaded);
+            ACT_ReleaseSharedBlock(&loaded);
             EXPECT_EQ(loaded, nullptr);
         }
     }
@@ -336,7 +336,7 @@ TEST_F(ActionTest, SaveReplaceRestoreKeepsEveryUseCount)
             ACT_Action* old = kit->actions[slot];
             ACT_FreeAction(&old, 0);
             kit->actions[slot] = kit->actions[3];
-            ACT_UseAction(kit->actions[3]);
+            ACT_RetainAction(kit->actions[3]);
         }
         EXPECT_NE(CountsOf(kit, lists, map), before);
         ACT_ActionRestoreInit(kit, 0);

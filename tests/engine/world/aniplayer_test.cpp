@@ -125,7 +125,7 @@ TEST_F(LayerTest, SpeedsEndTogether)
     }
     ANI_LayerController one{};
     ANI_AllocLayers(&one, false);
-    ANI_SetBaseSpeed(&one, 30.0f);
+    ANI_SetPlayerSpeed(&one, 30.0f);
     EXPECT_EQ(one.layers[0].speed, 30.0f);
     EXPECT_EQ(ANI_GetLayerCount(&one), 1);
     ANI_FreeLayers(&one, false);
@@ -258,4 +258,33 @@ TEST(Layers, ChannelBlendsStayInTheirBuffer)
     MEM_PairArray_Free(&list->objects);
     MEM_Free(list);
     OBJ_GameObject_Remove(object, 0);
+}
+
+TEST_F(LayerTest, PlayerTimeMovesLayerZeroAndTheOthersByItsPhase)
+{
+    struct Case
+    {
+        std::vector<std::uint16_t> frames;
+        float seconds;
+        float layer0;
+        float layer2;
+    };
+    const Case cases[] = {
+        {{30, 0, 60}, 0.25f, 0.25f, 0.5f},
+        {{60, 0, 30}, 0.5f, 0.5f, 0.25f},
+        // Layer 0 without length: the time itself is the phase.
+        {{0, 0, 60}, 0.25f, 0.0f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        ANI_LayerController& controller = Eight(c.frames);
+        controller.layers[2].flags |= ANI_LF_BRING_IN_PHASE;
+        ANI_SetPlayerTime(&controller, c.seconds);
+        float elapsed = 0.0f;
+        EVE_GetTrackTimes(&controller.layers[0].set, 0, &elapsed, nullptr);
+        EXPECT_FLOAT_EQ(elapsed, c.layer0) << c.seconds;
+        EVE_GetTrackTimes(&controller.layers[2].set, 0, &elapsed, nullptr);
+        EXPECT_FLOAT_EQ(elapsed, c.layer2) << c.seconds;
+        EXPECT_EQ(controller.layers[2].flags & ANI_LF_BRING_IN_PHASE, 0);
+    }
 }

@@ -4,7 +4,12 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjlife.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/partgen.h"
+#include "engine/display/partgenentries.h"
+#include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/world.h"
 #include "tests/support/script_fixture.h"
 
@@ -44,6 +49,22 @@ protected:
             names.push_back(call.native);
         }
         return names;
+    }
+    // An object showing a particle generator: each emission leaves an entry with its key.
+    OBJ_GameObject* Generator()
+    {
+        DISP_RegisterTypes();
+        OBJ_GameObject* object = Plain();
+        OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL,
+                                OBJ_CURRENT_FLAGS);
+        auto* generator =
+            reinterpret_cast<DISP_ParticleGenerator*>(DISP_NewGraphicObject(DISP_TYPE_PARTICLE_GENERATOR));
+        generator->maxParticles = 4;
+        OBJ_Visual* visual = object->base->visual;
+        visual->graphicObject = &generator->header;
+        DISP_RetainGraphicObject(visual->graphicObject);
+        DISP_PartGen_CreateInstance(visual);
+        return object;
     }
     std::size_t Count(const char* native) const
     {
@@ -112,15 +133,14 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         {"first unset", {2, 3, 4, 5, 6}, {}},
         {"first and fifth", {1, 5}, {1, 5}},
     };
-    OBJ_GameObject* generators[6];
-    for (OBJ_GameObject*& g : generators)
-    {
-        g = Plain();
-    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AI_Obj_StandInLog().clear();
+        OBJ_GameObject* generators[6];
+        for (OBJ_GameObject*& g : generators)
+        {
+            g = Generator();
+        }
         OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
         for (int i : c.set)
         {
@@ -128,15 +148,26 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             setVar<std::uint32_t>(burst, name.c_str(), RefOf(generators[i - 1]));
         }
         Frame();
-        std::vector<int> emitted;
-        for (const AI_ObjCall& call : AI_Obj_StandInLog())
+        // Each emission adds an entry keyed from the shared counter (the generator's own entry is key 1);
+        // the keys give the order.
+        std::vector<std::pair<std::int32_t, int>> keys;
+        for (int i = 0; i < 6; ++i)
         {
-            if (std::strcmp(call.native, "AI_PartGen_AddEntry") == 0)
+            const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(generators[i]);
+            for (std::int32_t e = 0; e < instance->entryCount; ++e)
             {
-                emitted.push_back(
-                    static_cast<int>(std::find(generators, generators + 6, call.object) - generators) + 1);
-                EXPECT_EQ(call.other, nullptr) << "no owner";
+                if (instance->entries[e].key != 1)
+                {
+                    keys.emplace_back(instance->entries[e].key, i + 1);
+                    EXPECT_EQ(instance->entries[e].attachHandle, nullptr) << "no owner";
+                }
             }
+        }
+        std::sort(keys.begin(), keys.end());
+        std::vector<int> emitted;
+        for (const auto& [key, generator] : keys)
+        {
+            emitted.push_back(generator);
         }
         EXPECT_EQ(emitted, c.expected);
         EXPECT_NE(burst->extended->extendedBits & AI_kWaitForMessage, 0);
