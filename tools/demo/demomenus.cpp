@@ -3,6 +3,9 @@
 #include "tools/archive/filebytes.h"
 #include "tools/menu/menuwriter.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace tvm_tools
 {
 
@@ -50,6 +53,46 @@ value RIGHT 160
 value TOP 4
 value BOTTOM 26
 )";
+
+// A button of the package's look at (x, y), with its neighbours above and below ("-" for none).
+std::string Button(const std::string& package, const std::string& name, int x, int y, const std::string& up,
+                   const std::string& down, bool byDefault = false)
+{
+    return "layer BUTTONINST \"" + name + "\"\nset LABEL \"" + name + "\"\nlink LINK " + package +
+           " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
+           "\" - -\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) + " " + std::to_string(y) +
+           "\"\n";
+}
+
+// A page of buttons in one column under a title; the first is the default.
+std::string ButtonPage(const std::string& package, const std::string& page, const std::string& title,
+                       std::initializer_list<const char*> buttons)
+{
+    std::string text = "area PAGE " + page +
+                       " 10\nlayer TEXT Title\nset FONT Main\nset ALIGNMENT center\n"
+                       "set STRING \"" +
+                       title +
+                       "\"\nkeyframe 0 None\nvalue TEXTCOLOR \"255 255 255 255\"\n"
+                       "value HEIGHT 32\nvalue LEADING 32\nvalue LEFT 120\nvalue RIGHT 520\nvalue TOP 60\n"
+                       "value BOTTOM 100\n";
+    const std::vector<const char*> names(buttons);
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string up = i > 0 ? names[i - 1] : "-";
+        const std::string down = i + 1 < names.size() ? names[i + 1] : "-";
+        text += Button(package, names[i], 240, 120 + 40 * static_cast<int>(i), up, down, i == 0);
+    }
+    return text;
+}
+
+// A label at the foot of the page.
+std::string Label(const std::string& name)
+{
+    return "layer TEXT " + name +
+           "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
+           "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
+           "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
+}
 } // namespace
 
 // The message box's page and the cursor.
@@ -120,11 +163,12 @@ value LEFT 20
 value RIGHT 620
 value TOP 450
 value BOTTOM 470
-)";
+)" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"});
 
 // The profile-creation page: a title, the name field and two buttons under it.
-const std::string kDemoMenuMain = std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
-                                  R"(material Background Textures\Menu\Background.tga
+const std::string kDemoMenuMain =
+    std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+    R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
 area AREA A_Field 10
@@ -197,6 +241,18 @@ link LINK MainMenu B_Button
 neighbours Create - - -
 keyframe 0 None
 value POSITION "240 330"
+area AREA A_Row 10
+layer TEXT Name
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value HEIGHT 24
+value LEADING 24
+value LEFT 0
+value RIGHT 200
+value TOP 0
+value BOTTOM 28
 area PAGE P_ProfileMenu 10
 layer TEXT Title
 set FONT Main
@@ -209,40 +265,30 @@ value HEIGHT 32
 value LEADING 32
 value LEFT 120
 value RIGHT 520
-value TOP 100
-value BOTTOM 140
-area PAGE P_MainMenu 10
-layer TEXT Title
-set FONT Main
-set ALIGNMENT center
-set STRING "Main menu"
+value TOP 60
+value BOTTOM 100
+layer LIST ProfileList
+set BUTTONCOUNT 5
+link ITEMLINK MainMenu A_Row
+set DEFAULT 1
+neighbours - Select - -
 keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 32
-value LEADING 32
-value LEFT 120
-value RIGHT 520
-value TOP 100
-value BOTTOM 140
-)";
+value POSITION "220 120"
+)" + Button("MainMenu", "Select", 240, 290, "ProfileList", "CreateNew") +
+    Button("MainMenu", "CreateNew", 240, 330, "Select", "Delete") +
+    Button("MainMenu", "Delete", 240, 370, "CreateNew", "Quit") +
+    Button("MainMenu", "Quit", 240, 410, "Delete", "-") +
+    ButtonPage("MainMenu", "P_MainMenu", "Main menu",
+               {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
+    Label("Version") +
+    ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"});
 
 const std::string kDemoMenuInGame =
-    std::string("package InGameMenu 5.0\n") + kFont + R"(area PAGE P_InGameMenu 10
-layer TEXT Title
-set FONT Main
-set ALIGNMENT center
-set STRING "Paused"
-keyframe 0 None
-value TEXTCOLOR "255 255 255 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 32
-value LEADING 32
-value LEFT 120
-value RIGHT 520
-value TOP 100
-value BOTTOM 140
-)";
+    std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
+    ButtonPage("InGameMenu", "P_InGameMenu", "Paused",
+               {"Continue", "Options", "Combo List", "Nav Map", "MainMenu", "Back"}) +
+    ButtonPage("InGameMenu", "P_PreInGameMenu", " ", {}) +
+    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"});
 
 void WriteDemoMenus(const std::filesystem::path& folder)
 {

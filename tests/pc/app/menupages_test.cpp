@@ -1,0 +1,592 @@
+// The game's menu pages driven through the menu system: the demo packages, the real settings, input manager
+// and profile storage in a temporary folder, and the interface object journaling the requests.
+#include "engine/base/engclock.h"
+#include "engine/world/engglobals.h"
+#include "menu/editboxcontent.h"
+#include "menu/game/gamemenusystem.h"
+#include "menu/game/menumessages.h"
+#include "menu/game/menutransition.h"
+#include "menu/game/messageboxes.h"
+#include "menu/listcontent.h"
+#include "menu/menupage.h"
+#include "menu/menusystem.h"
+#include "pc/app/commonmenuhandlers.h"
+#include "pc/app/errorcode.h"
+#include "pc/app/gameinput.h"
+#include "pc/app/inputmanager.h"
+#include "pc/app/localsettings.h"
+#include "pc/app/menuhandlers.h"
+#include "pc/app/menumanager.h"
+#include "pc/app/profilefrontend.h"
+#include "pc/app/profiles.h"
+#include "tests/pc/app/settings_child.h"
+#include "tests/pc/app/settings_shell.h"
+#include "tests/support/game_menu_fixture.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/profile_bytes.h"
+#include "tools/demo/demomenus.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kStartNewGame = 999;
+constexpr std::uint32_t kQuitToMenu = 0;
+
+// The local texts the pages and boxes read: each box text names its section.
+const char* const kBoxSections[] = {"ProfileEmptyName",     "ProfileInvalidName",    "ProfileAlreadyExists",
+                                    "ProfileReservedName",  "ProfileCreationFailed", "ConfirmQuit",
+                                    "ConfirmProfileDelete", "ProfileLoadError",      "ConfirmInGameQuit",
+                                    "ProfileDeletingFailed"};
+
+class MenuPagesTest : public SettingsShellTest, public GameMenuWorld
+{
+protected:
+    void SetUp() override
+    {
+        SettingsShellTest::SetUp();
+        GameMenuWorld::Start();
+        for (const char* section : kBoxSections)
+            m_local.Set(section, "Text", (std::string(section) + " %s").c_str());
+        m_local.Set("P_CreateProfile", "Back", "Back");
+        m_local.Set("P_CreateProfile", "Quit", "Quit");
+        m_local.Set("P_MainMenu", "Version", "v1");
+        APP_Shell().localSettings = &m_local;
+        Document("TVM5Common.ZKM", tvm_tools::kDemoMenuCommon);
+        Document("TVM5MainMenu.ZKM", tvm_tools::kDemoMenuMain);
+        Document("TVM5InGameMenu.ZKM", tvm_tools::kDemoMenuInGame);
+        APP_SetErrorCode(0);
+        QuitRequested = 0;
+        GamePaused = 0;
+    }
+    void TearDown() override
+    {
+        APP_Shell().localSettings = nullptr;
+        GameMenuWorld::Stop();
+        SettingsShellTest::TearDown();
+    }
+
+    // The manager's start (registrations, packages, profile list) and the first page the interface opens.
+    void Open(int32_t message)
+    {
+        manager->Start();
+        APP_HandleMenuMessage(message, 0);
+        Settle();
+    }
+    // Frames until no page request is pending and the fade is up.
+    void Settle()
+    {
+        for (int i = 0; i < 40 && APP_IsMenuTransitionActive(); ++i)
+            Frames(1);
+    }
+    void Key(int32_t code, int32_t character = 0)
+    {
+        const MenuKeyEvent event{code, character};
+        system->PageStack().OnKeyDown(event);
+        system->PageStack().OnKeyUp(event);
+    }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            Key(MENU_KEY_CHAR, c);
+    }
+    // Activates the named widget of the top page as a click would.
+    void Press(const char* name)
+    {
+        MenuControlLayer* widget = MENU_FindWidget(name);
+        ASSERT_NE(nullptr, widget) << name;
+        widget->Activate();
+        Settle();
+    }
+    void SetNameField(const std::u16string& text)
+    {
+        auto& field = dynamic_cast<EditBoxContent&>(TopPage()->FindLayer("ProfileName")->Content());
+        field.SetText(text);
+    }
+    std::u16string NameField() const
+    {
+        return dynamic_cast<EditBoxContent&>(TopPage()->FindLayer("ProfileName")->Content()).text;
+    }
+    // The text of the box on top, or "" without one.
+    static std::string BoxText()
+    {
+        return APP_MessageBoxCount > 0 ? APP_MessageBoxes[APP_MessageBoxCount - 1].text : "";
+    }
+    // Answers the box on top through its page's button.
+    void Answer(const char* button)
+    {
+        Press(button);
+        Frames(2);
+        Settle();
+    }
+    // The requests posted to the menu interface object: {id, parameter}.
+    std::vector<std::pair<std::int32_t, std::int32_t>> Requests()
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> requests;
+        for (const AI_Message& message : TakeMessages(m_menuObject))
+            requests.emplace_back(message.i1, message.i2);
+        return requests;
+    }
+    // Runs the body in a child whose current folder is the test's own: the profile and log folders are
+    // taken from the first current folder seen.
+    void InTemp(const std::function<void()>& body) { InFolder(m_folder, body); }
+    void CreateProfileFile(const TempDir& folder, const std::u16string& name)
+    {
+        std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" /
+                                            std::string(name.begin(), name.end()));
+        ASSERT_EQ(0, PCHD_CreateNewProfile(name.c_str()));
+    }
+
+    PCLocalSettings m_local;
+    TempDir m_folder;
+};
+
+TEST_F(MenuPagesTest, EveryPageOfThePackagesGetsItsRegisteredHandlers)
+{
+    InTemp(
+        [&]
+        {
+            manager->Start();
+            struct Row
+            {
+                int page;
+                const char* widget;
+                std::size_t handlers;
+            };
+            // The page's own control handler and the generic ones of the table.
+            const Row rows[] = {{8, "Create", 1},    {7, "NewGame", 3}, {12, "Easy", 3}, {3, "Video", 4},
+                                {21, "Continue", 4}, {24, "Retry", 3},  {6, "Yes", 1}};
+            for (const Row& row : rows)
+            {
+                MenuPage* page = manager->GetPage(row.page);
+                ASSERT_NE(nullptr, page) << row.page;
+                MenuControlLayer* widget = page->FindLayer(row.widget)->AsControl();
+                ASSERT_NE(nullptr, widget) << row.widget;
+                EXPECT_EQ(row.handlers, widget->Handlers().size()) << row.page;
+                // Each list holds its reference: the manager keeps none.
+                for (MenuEventHandler* handler : widget->Handlers())
+                    EXPECT_LE(1u, handler->RefCount());
+            }
+            EXPECT_EQ(0, APP_GetErrorCode());
+        });
+}
+
+TEST_F(MenuPagesTest, EachMissingPackageStopsTheGameWithItsName)
+{
+    for (const char* package : {"TVM5Common.ZKM", "TVM5MainMenu.ZKM", "TVM5InGameMenu.ZKM"})
+    {
+        SCOPED_TRACE(package);
+        const TempDir folder;
+        InFolder(
+            folder,
+            [&]
+            {
+                files.erase(std::string("Menu\\") + package);
+                const std::string log = LogLinesOf([&] { manager->Start(); });
+                EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+                EXPECT_NE(
+                    std::string::npos,
+                    log.find(std::string("[Error] ZelMenu_Manager::GetPackage() - Unable to load package '") +
+                             package + "'\n"));
+            });
+    }
+}
+
+TEST_F(MenuPagesTest, WidgetHelpersOnAPageWithoutTheWidgetDoNothing)
+{
+    InTemp(
+        [&]
+        {
+            manager->Start();
+            manager->ShowPage(23, false, true);
+            ASSERT_EQ("P_PreInGameMenu ", Stack());
+            MENU_SetWidgetChecked("Nothing", true);
+            MENU_SetWidgetEnabled("Nothing", false);
+            MENU_SetWidgetVisible("Nothing", false);
+            MENU_SetSliderValue("Nothing", 5);
+            MENU_SetWidgetText("Nothing", u"x");
+            MENU_SetWidgetCaption("Nothing", u"x");
+            MENU_SelectWidget("Nothing");
+            EXPECT_EQ(0, MENU_GetSliderValue("Nothing"));
+            EXPECT_EQ(nullptr, MENU_FindWidget("Nothing"));
+            MenuLayer& title = *TopPage()->FindLayer("title");
+            EXPECT_TRUE(MENU_IsWidget(title, "Title"));
+            EXPECT_FALSE(MENU_IsWidget(title, "title"));
+            EXPECT_FALSE(MENU_IsWidget(title, "Titl"));
+        });
+}
+
+TEST(MenuHandlers, PercentSliders)
+{
+    EXPECT_EQ(0.0f, MENU_FractionOf(0));
+    EXPECT_EQ(1.0f, MENU_FractionOf(100));
+    EXPECT_FLOAT_EQ(0.375f, MENU_FractionOf(37));
+    EXPECT_EQ(37, MENU_PercentOf(0.375f));
+    EXPECT_EQ(100, MENU_PercentOf(1.0f));
+    EXPECT_EQ(0, MENU_PercentOf(0.0f));
+}
+
+TEST_F(MenuPagesTest, EscapePressesBackAndNothingWhileARequestIsPending)
+{
+    InTemp(
+        [&]
+        {
+            manager->Start();
+            manager->ShowPage(21, false, true);
+            manager->inGame = true;
+            Settle();
+            TakeMessages(m_menuObject);
+            // A page request pending: Escape does nothing.
+            APP_RequestOpenMenuPage(3, 0);
+            Key(MENU_KEY_ESCAPE);
+            EXPECT_FALSE(manager->resumeRequested);
+            Settle();
+            ASSERT_EQ("P_InGameMenu P_Options ", Stack());
+            // On the options hub: "Back" closes it with a fade.
+            Key(MENU_KEY_ESCAPE);
+            Settle();
+            ASSERT_EQ("P_InGameMenu ", Stack());
+            // The pause menu has both "Continue" and "Back": "Back" resumes.
+            Key(MENU_KEY_ESCAPE);
+            EXPECT_TRUE(manager->resumeRequested);
+            EXPECT_TRUE(APP_IsMenuStackEmpty());
+        });
+}
+
+TEST_F(MenuPagesTest, MessageBoxButtonsFollowTheKindAndCaptions)
+{
+    InTemp(
+        [&]
+        {
+            manager->Start();
+            struct Row
+            {
+                const char* what;
+                int32_t kind;
+                const char* captions[3];
+                bool ok, yes, no;
+            };
+            const Row rows[] = {
+                {"notice", 0, {"", "", ""}, true, false, false},
+                {"OK", 1, {"Fine", "", ""}, true, false, false},
+                {"yes and no", 2, {"Y", "N", ""}, false, true, true},
+                {"no second caption", 2, {"Y", " ", ""}, false, true, false},
+                {"three", 3, {"Y", "O", "N"}, true, true, true},
+            };
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(row.what);
+                ASSERT_EQ(1, APP_OpenMessageBox("Text", row.kind, 0, row.captions[0], row.captions[1],
+                                                row.captions[2], 0));
+                ASSERT_EQ("P_MessageBox ", Stack());
+                EXPECT_EQ(row.ok, TopPage()->FindLayer("OK")->visible != 0);
+                EXPECT_EQ(row.yes, TopPage()->FindLayer("Yes")->visible != 0);
+                EXPECT_EQ(row.no, TopPage()->FindLayer("No")->visible != 0);
+                // OK on a notice answers nothing.
+                MenuControlLayer* ok = MENU_FindWidget("OK");
+                ok->SetEnabled(true);
+                ok->Activate();
+                EXPECT_EQ(row.kind >= 1, !APP_MessageBoxes[0].open);
+                APP_AnswerTopMessageBox(MSGBOX_ANSWER_NO);
+                manager->CloseAllPages();
+                APP_MessageBoxCount = 0;
+            }
+        });
+}
+
+TEST_F(MenuPagesTest, ANoticeStaysThreeSecondsAndAnAutoClosingBoxLeavesAfterTen)
+{
+    InTemp(
+        [&]
+        {
+            UseFakeClock();
+            manager->Start();
+            ASSERT_EQ(1, APP_OpenMessageBox("Wait", 0, 0, "", "", "", 0));
+            APP_AnswerTopMessageBox(MSGBOX_ANSWER_NONE);
+            Advance(2.9f);
+            Frames(1);
+            EXPECT_EQ(1, APP_MessageBoxCount);
+            Advance(0.2f);
+            Frames(1);
+            EXPECT_EQ(0, APP_MessageBoxCount);
+            EXPECT_TRUE(APP_IsMenuStackEmpty());
+
+            ASSERT_EQ(1, APP_OpenMessageBox("Later", 1, 1, "OK", "", "", MSGBOX_FLAG_AUTO_CLOSE));
+            Advance(9.9f);
+            Frames(1);
+            EXPECT_TRUE(APP_MessageBoxes[0].open);
+            Advance(0.2f);
+            Frames(1);
+            EXPECT_FALSE(APP_MessageBoxes[0].open);
+            Frames(1);
+            EXPECT_EQ(0, APP_MessageBoxCount);
+        });
+}
+
+TEST_F(MenuPagesTest, ThePauseMenuFollowsThePreInGamePageAfterAQuarterSecond)
+{
+    InTemp(
+        [&]
+        {
+            TIM_Clock.frameTime = 0.1f;
+            manager->Start();
+            APP_HandleMenuMessage(5, 0);
+            // The fade-out of the empty stack: the page is pushed on the first frame.
+            Frames(1);
+            ASSERT_EQ("P_PreInGameMenu ", Stack());
+            EXPECT_TRUE(manager->inGame);
+            // Its updates: 0.1 s and 0.2 s ask nothing, 0.3 s asks for the pause menu.
+            Frames(1);
+            EXPECT_EQ(MENU_REQUEST_NONE, APP_MenuTransition.pendingKind);
+            Frames(1);
+            EXPECT_EQ(MENU_REQUEST_OPEN, APP_MenuTransition.pendingKind);
+            EXPECT_EQ(21, APP_MenuTransition.pendingPage);
+            Settle();
+            ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+            Frames(1);
+            EXPECT_EQ(1, GamePaused);
+            // Escape presses "Back": the game resumes with one pulse of the menu button.
+            Key(MENU_KEY_ESCAPE);
+            EXPECT_TRUE(APP_IsMenuStackEmpty());
+            EXPECT_EQ(0, GamePaused);
+            EXPECT_FALSE(manager->inGame);
+        });
+}
+
+TEST_F(MenuPagesTest, QuittingFromThePauseMenuWaitsASecondForTheQuitSound)
+{
+    InTemp(
+        [&]
+        {
+            TIM_Clock.frameTime = 0.1f;
+            Open(5);
+            for (int i = 0; i < 40 && Stack() != "P_PreInGameMenu P_InGameMenu "; ++i)
+                Frames(1);
+            ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+            Requests();
+            Press("MainMenu");
+            ASSERT_EQ("ConfirmInGameQuit %s", BoxText());
+            Answer("Yes");
+            ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+            // Activations during the delay do nothing.
+            Press("Continue");
+            EXPECT_FALSE(manager->resumeRequested);
+            Frames(9);
+            EXPECT_TRUE(Requests().empty());
+            Frames(2);
+            EXPECT_TRUE(APP_IsMenuStackEmpty());
+            const auto requests = Requests();
+            ASSERT_EQ(1u, requests.size());
+            EXPECT_EQ(kQuitToMenu, static_cast<std::uint32_t>(requests[0].first));
+            EXPECT_EQ(0x0E00016C, requests[0].second);
+        });
+}
+
+TEST_F(MenuPagesTest, CreatingTheFirstProfileOpensTheMainMenu)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 Open(4);
+                 ASSERT_EQ("P_CreateProfile ", Stack());
+                 EXPECT_TRUE(g_InputManager.IsTextEntryMode());
+                 Type("Bob1");
+                 Key(MENU_KEY_ENTER);
+                 Settle();
+                 EXPECT_TRUE(std::filesystem::exists(folder.Path() / "TVMSBProfiles/Bob1/Profile.DAT"));
+                 ASSERT_NE(nullptr, PROF_GetCurrentProfile());
+                 EXPECT_EQ(std::u16string(u"Bob1"), PROF_GetCurrentProfile()->name);
+                 EXPECT_TRUE(manager->profileLoaded);
+                 ASSERT_EQ("P_MainMenu ", Stack());
+                 EXPECT_FALSE(g_InputManager.IsTextEntryMode());
+                 EXPECT_FALSE(MENU_FindWidget("LoadGame")->IsEnabled());
+                 ASSERT_NE(nullptr, TopPage()->FocusedLayer());
+                 EXPECT_EQ("NewGame", TopPage()->FocusedLayer()->name);
+                 EXPECT_FALSE(TopPage()->FindLayer("SpecialLoad")->visible);
+             });
+}
+
+TEST_F(MenuPagesTest, RefusedProfileNamesKeepTheTypedName)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 CreateProfileFile(folder, u"bob1");
+                 APP_MenuTransition = {};
+                 manager->Start();
+                 APP_RequestOpenMenuPage(8, 0);
+                 Settle();
+                 ASSERT_EQ("P_CreateProfile ", Stack());
+                 struct Row
+                 {
+                     std::u16string name;
+                     std::string box;
+                 };
+                 const Row rows[] = {
+                     {u"", "ProfileEmptyName %s"},
+                     {u"Bo_b", "ProfileInvalidName %s"},
+                     {u"BOB1", "ProfileAlreadyExists BOB1"},
+                 };
+                 for (const Row& row : rows)
+                 {
+                     SCOPED_TRACE(row.box);
+                     SetNameField(row.name);
+                     Press("Create");
+                     EXPECT_EQ(row.box, BoxText());
+                     Answer("OK");
+                     Answer("Yes");
+                     ASSERT_EQ("P_CreateProfile ", Stack());
+                     EXPECT_EQ(row.name, NameField());
+                 }
+                 // A single digit is a name.
+                 SetNameField(u"7");
+                 Press("Create");
+                 EXPECT_TRUE(std::filesystem::exists(folder.Path() / "TVMSBProfiles/7/Profile.DAT"));
+                 EXPECT_EQ("P_MainMenu ", Stack());
+             });
+}
+
+TEST_F(MenuPagesTest, BackWithoutAProfileAsksToQuit)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 Open(4);
+                 ASSERT_EQ("P_CreateProfile ", Stack());
+                 SetNameField(u"Kept");
+                 Press("Back");
+                 ASSERT_EQ("ConfirmQuit %s", BoxText());
+                 Answer("No");
+                 ASSERT_EQ("P_CreateProfile ", Stack());
+                 EXPECT_EQ(u"Kept", NameField());
+                 EXPECT_EQ(0, QuitRequested);
+                 Press("Back");
+                 Answer("Yes");
+                 EXPECT_EQ(1, QuitRequested);
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+             });
+}
+
+TEST_F(MenuPagesTest, TheProfilePageSelectsDeletesAndQuits)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 CreateProfileFile(folder, u"Ann");
+                 CreateProfileFile(folder, u"Bob");
+                 Open(4);
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 auto& list = dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
+                 ASSERT_EQ(2u, list.rows.size());
+                 // Quit with No leaves the list as it was.
+                 Press("Quit");
+                 Answer("No");
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 EXPECT_EQ(2u, list.rows.size());
+                 EXPECT_EQ(0, QuitRequested);
+                 // Delete the first with Yes: its folder goes.
+                 Press("Delete");
+                 ASSERT_EQ("ConfirmProfileDelete Ann", BoxText());
+                 Answer("Yes");
+                 EXPECT_FALSE(std::filesystem::exists(folder.Path() / "TVMSBProfiles/Ann"));
+                 ASSERT_EQ(1u, list.rows.size());
+                 // Select the remaining one: loaded, current, main menu.
+                 Press("Select");
+                 ASSERT_NE(nullptr, PROF_GetCurrentProfile());
+                 EXPECT_EQ(std::u16string(u"Bob"), PROF_GetCurrentProfile()->name);
+                 EXPECT_EQ("P_MainMenu ", Stack());
+                 // The main menu's "Back" returns to it with Bob selected again.
+                 Press("Back");
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 EXPECT_EQ(0, list.selectedRow);
+                 EXPECT_EQ(nullptr, PROF_GetCurrentProfile());
+                 // Deleting the last opens the creation page.
+                 Press("Delete");
+                 Answer("Yes");
+                 EXPECT_EQ("P_CreateProfile ", Stack());
+                 EXPECT_EQ(0u, PROF_GetProfileCount());
+             });
+}
+
+TEST_F(MenuPagesTest, ADamagedProfileIsRewrittenAndAnUnreadableOneIsLeftAlone)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 CreateProfileFile(folder, u"Ann");
+                 CreateProfileFile(folder, u"Bob");
+                 // Ann's file read and found damaged; Bob's cannot be opened (a folder in its place).
+                 const std::string annFile = "TVMSBProfiles/Ann/Profile.DAT";
+                 std::string damaged = folder.Read(annFile);
+                 damaged[damaged.size() - 3] ^= 0x01;
+                 folder.Write(annFile, damaged);
+                 const std::filesystem::path bobFile = folder.Path() / "TVMSBProfiles/Bob/Profile.DAT";
+                 std::filesystem::remove(bobFile);
+                 std::filesystem::create_directory(bobFile);
+                 Open(4);
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 const std::string log = LogLinesOf(
+                     [&]
+                     {
+                         Press("Select");
+                         EXPECT_EQ("ProfileLoadError %s", BoxText());
+                         Answer("OK");
+                     });
+                 EXPECT_NE(std::string::npos,
+                           log.find("[Error] Profile load failed -> using default options\n"));
+                 EXPECT_NE(damaged, folder.Read(annFile));
+                 EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / annFile).c_str(), PCHD_MASK_ALL));
+                 EXPECT_EQ("P_ProfileMenu ", Stack());
+
+                 auto& list = dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
+                 list.selectedRow = 1;
+                 const std::string quiet = LogLinesOf(
+                     [&]
+                     {
+                         Press("Select");
+                         EXPECT_EQ("ProfileLoadError %s", BoxText());
+                         Answer("OK");
+                     });
+                 EXPECT_EQ(std::string::npos, quiet.find("using default options"));
+                 EXPECT_TRUE(std::filesystem::is_directory(bobFile));
+             });
+}
+
+TEST_F(MenuPagesTest, TheDifficultyPageStartsAGameOrGoesBackWithoutOne)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 CreateProfileFile(folder, u"Ann");
+                 PROF_RefreshProfileList();
+                 ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+                 manager->profileLoaded = true;
+                 Open(4);
+                 ASSERT_EQ("P_MainMenu ", Stack());
+                 Press("NewGame");
+                 ASSERT_EQ("P_MainMenu P_StartNewGame ", Stack());
+                 EXPECT_EQ("Normal", TopPage()->FocusedLayer()->name);
+                 Requests();
+                 Press("Back");
+                 EXPECT_EQ("P_MainMenu ", Stack());
+                 EXPECT_TRUE(Requests().empty());
+                 Press("NewGame");
+                 Press("Hard");
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+                 const auto requests = Requests();
+                 ASSERT_EQ(1u, requests.size());
+                 EXPECT_EQ(kStartNewGame, static_cast<std::uint32_t>(requests[0].first));
+                 EXPECT_EQ(2, requests[0].second);
+                 Frames(1);
+                 EXPECT_EQ(nullptr, manager->packages[1]);
+             });
+}
+} // namespace
