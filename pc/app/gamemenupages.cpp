@@ -195,7 +195,7 @@ bool StartNewGameControlHandler::OnActivate(MenuControlLayer& widget)
 
 bool StartNewGamePageHandler::OnOpened(MenuPage& page)
 {
-    MarkDefault("Normal", "");
+    MENU_SelectWidget("Normal");
     MENU_SyncPointerToFocus(page);
     return true;
 }

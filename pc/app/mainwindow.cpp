@@ -2,7 +2,6 @@
 
 #include "engine/display/display.h"
 #include "engine/world/engglobals.h"
-#include "pc/render/pcdriver.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
@@ -10,6 +9,7 @@
 #include "pc/app/shellstate.h"
 #include "pc/app/staticinit.h"
 #include "pc/app/video.h"
+#include "pc/render/pcdriver.h"
 
 namespace
 {
