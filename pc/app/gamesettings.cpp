@@ -335,11 +335,8 @@ void GameSettingsMgr::LoadGameSettingsData(MemoryReadBuffer* stream)
     const bool known = version >= 256 && version <= SETTINGS_GAME_CHUNK_VERSION;
     if (complete && known)
     {
-        std::int32_t* fields[] = {&loaded.cameraInvert,
-                                  &loaded.navigationInvert,
-                                  &loaded.hintFrequency,
-                                  &loaded.tutorials,
-                                  version == 258 ? &loaded.subtitles : nullptr,
+        std::int32_t* fields[] = {&loaded.cameraInvert, &loaded.navigationInvert, &loaded.hintFrequency,
+                                  &loaded.tutorials, version == 258 ? &loaded.subtitles : nullptr,
                                   version >= 257 ? &loaded.blood : nullptr};
         for (std::int32_t* field : fields)
         {

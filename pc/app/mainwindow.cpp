@@ -2,6 +2,7 @@
 
 #include "engine/display/display.h"
 #include "engine/world/engglobals.h"
+#include "pc/render/pcdriver.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/menumanager.h"
@@ -9,7 +10,6 @@
 #include "pc/app/shellstate.h"
 #include "pc/app/staticinit.h"
 #include "pc/app/video.h"
-#include "pc/render/pcdriver.h"
 
 namespace
 {
