@@ -10,6 +10,7 @@
 #include "pc/app/commonmenuhandlers.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gamemenupages.h"
+#include "pc/app/levellistpage.h"
 #include "pc/app/log.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profilepages.h"
@@ -77,6 +78,11 @@ const HandlerRow kHandlers[] = {
     {21, New<EscapeKeyHandler>, CONTROL},
     {21, New<HoverSoundHandler>, CONTROL},
     {21, New<ClickSoundHandler>, CONTROL},
+    {10, New<SpecialLoadControlHandler>, CONTROL},
+    {10, New<SpecialLoadPageHandler>, PAGE},
+    {10, New<EscapeKeyHandler>, CONTROL},
+    {10, New<HoverSoundHandler>, CONTROL},
+    {10, New<ClickSoundHandler>, CONTROL},
     {23, New<PreInGameMenuPageHandler>, PAGE},
     {24, New<GameOverControlHandler>, CONTROL},
     {24, New<GameOverPageHandler>, PAGE},

@@ -281,7 +281,10 @@ value POSITION "220 120"
     ButtonPage("MainMenu", "P_MainMenu", "Main menu",
                {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
     Label("Version") +
-    ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"});
+    ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"}) +
+    ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
+               {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
+                "013", "014", "Prev15", "Next15", "Back"});
 
 const std::string kDemoMenuInGame =
     std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +

@@ -2,6 +2,7 @@
 // and profile storage in a temporary folder, and the interface object journaling the requests.
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
+#include "menu/buttoninstcontent.h"
 #include "menu/editboxcontent.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/menumessages.h"
@@ -599,5 +600,99 @@ TEST_F(MenuPagesTest, TheDifficultyPageStartsAGameOrGoesBackWithoutOne)
                  Frames(1);
                  EXPECT_EQ(nullptr, manager->packages[1]);
              });
+}
+} // namespace
+
+namespace
+{
+class LevelListTest : public MenuPagesTest
+{
+protected:
+    // Names "Level 0".. for the given levels.
+    void Names(std::initializer_list<unsigned> levels)
+    {
+        for (unsigned level : levels)
+        {
+            char key[16];
+            std::snprintf(key, sizeof key, "SL_%03u", level);
+            m_local.Set("MapNames", key, ("Level " + std::to_string(level)).c_str());
+        }
+    }
+    std::u16string Caption(const char* entry)
+    {
+        return dynamic_cast<ButtonInstContent&>(TopPage()->FindLayer(entry)->Content()).label;
+    }
+    std::vector<std::int32_t> LevelRequests()
+    {
+        std::vector<std::int32_t> levels;
+        for (const auto& [id, parameter] : Requests())
+        {
+            if (id == kLoadLevel)
+                levels.push_back(parameter);
+        }
+        return levels;
+    }
+    static constexpr std::int32_t kLoadLevel = 1001;
+};
+
+TEST_F(LevelListTest, FortyNamesAreLeafedFifteenAtATime)
+{
+    InTemp(
+        [&]
+        {
+            std::vector<unsigned> all(40);
+            for (unsigned i = 0; i < 40; ++i)
+                all[i] = i;
+            for (unsigned level : all)
+                Names({level});
+            manager->Start();
+            manager->ShowPage(10, false, true);
+            ASSERT_EQ("P_SpecialLoad ", Stack());
+            EXPECT_EQ(u"Level 0", Caption("000"));
+            EXPECT_FALSE(MENU_FindWidget("Prev15")->IsEnabled());
+            struct Step
+            {
+                const char* button;
+                const char16_t* first;
+                bool previous, next;
+            };
+            const Step steps[] = {{"Next15", u"Level 15", true, true},
+                                  {"Next15", u"Level 25", true, false},
+                                  {"Prev15", u"Level 10", true, true},
+                                  {"Prev15", u"Level 0", false, true},
+                                  {"Next15", u"Level 15", true, true}};
+            for (const Step& step : steps)
+            {
+                MENU_FindWidget(step.button)->Activate();
+                EXPECT_EQ(std::u16string(step.first), Caption("000")) << step.button;
+                EXPECT_EQ(step.previous, MENU_FindWidget("Prev15")->IsEnabled());
+                EXPECT_EQ(step.next, MENU_FindWidget("Next15")->IsEnabled());
+            }
+            Requests();
+            MENU_FindWidget("000")->Activate();
+            EXPECT_EQ(std::vector<std::int32_t>{15}, LevelRequests());
+            EXPECT_TRUE(APP_IsMenuStackEmpty());
+            EXPECT_TRUE(manager->unloadMainMenu);
+        });
+}
+
+TEST_F(LevelListTest, AGapEndsTheListAndAnEntryPastItStartsNothing)
+{
+    InTemp(
+        [&]
+        {
+            Names({0, 1, 2, 3, 4, 6});
+            manager->Start();
+            manager->ShowPage(10, false, true);
+            EXPECT_EQ(u"Level 4", Caption("004"));
+            EXPECT_EQ(u" ", Caption("005"));
+            EXPECT_FALSE(MENU_FindWidget("Next15")->IsEnabled());
+            Requests();
+            MENU_FindWidget("005")->Activate();
+            EXPECT_TRUE(LevelRequests().empty());
+            EXPECT_EQ("P_SpecialLoad ", Stack());
+            MENU_FindWidget("004")->Activate();
+            EXPECT_EQ(std::vector<std::int32_t>{4}, LevelRequests());
+        });
 }
 } // namespace
