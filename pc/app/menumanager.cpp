@@ -12,6 +12,7 @@
 #include "pc/app/gamemenupages.h"
 #include "pc/app/levellistpage.h"
 #include "pc/app/log.h"
+#include "pc/app/optionpages.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profilepages.h"
 
@@ -83,6 +84,14 @@ const HandlerRow kHandlers[] = {
     {10, New<EscapeKeyHandler>, CONTROL},
     {10, New<HoverSoundHandler>, CONTROL},
     {10, New<ClickSoundHandler>, CONTROL},
+    {0, New<SoundsMenuControlHandler>, CONTROL},
+    {0, New<SoundsMenuPageHandler>, PAGE},
+    {0, New<EscapeKeyHandler>, CONTROL},
+    {0, New<HoverSoundHandler>, CONTROL},
+    {5, New<GameOptionsControlHandler>, CONTROL},
+    {5, New<GameOptionsPageHandler>, PAGE},
+    {5, New<EscapeKeyHandler>, CONTROL},
+    {5, New<HoverSoundHandler>, CONTROL},
     {23, New<PreInGameMenuPageHandler>, PAGE},
     {24, New<GameOverControlHandler>, CONTROL},
     {24, New<GameOverPageHandler>, PAGE},

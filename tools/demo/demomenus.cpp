@@ -55,13 +55,41 @@ value BOTTOM 26
 )";
 
 // A button of the package's look at (x, y), with its neighbours above and below ("-" for none).
+// An interactive widget of the package's button look at (x, y) with its four neighbours ("-" for none).
+std::string Control(const std::string& kind, const std::string& package, const std::string& name, int x,
+                    int y, const std::string& up, const std::string& down, const std::string& left = "-",
+                    const std::string& right = "-", bool byDefault = false)
+{
+    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + name + "\"\nlink LINK " + package +
+           " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
+           "\" \"" + left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) +
+           " " + std::to_string(y) + "\"\n";
+}
+
 std::string Button(const std::string& package, const std::string& name, int x, int y, const std::string& up,
                    const std::string& down, bool byDefault = false)
 {
-    return "layer BUTTONINST \"" + name + "\"\nset LABEL \"" + name + "\"\nlink LINK " + package +
-           " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
-           "\" - -\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) + " " + std::to_string(y) +
-           "\"\n";
+    return Control("BUTTONINST", package, name, x, y, up, down, "-", "-", byDefault);
+}
+
+// A row of radio buttons, one group: each is the left and right neighbour of the next.
+std::string Radios(const std::string& package, int y, std::initializer_list<const char*> names)
+{
+    const std::vector<const char*> row(names);
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i)
+    {
+        text += Control("RADIOBUTTONINST", package, row[i], 200 + 120 * static_cast<int>(i), y, "-", "-",
+                        i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
+    }
+    return text;
+}
+
+// A horizontal slider from 0 to the maximum.
+std::string Slider(const std::string& name, int y, int maximum)
+{
+    return "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " + std::to_string(maximum) +
+           "\nkeyframe 0 None\nvalue POSITION \"200 " + std::to_string(y) + "\"\n";
 }
 
 // A page of buttons in one column under a title; the first is the default.
@@ -96,8 +124,9 @@ std::string Label(const std::string& name)
 } // namespace
 
 // The message box's page and the cursor.
-const std::string kDemoMenuCommon = std::string("package Common 5.0\n") + kFont + kButtonLook +
-                                    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
+const std::string kDemoMenuCommon =
+    std::string("package Common 5.0\n") + kFont + kButtonLook +
+    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
 material Cursor Textures\Menu\Cursor.tga
 area CURSOR C_Default 10
 hotspot 0 0
@@ -163,7 +192,20 @@ value LEFT 20
 value RIGHT 620
 value TOP 450
 value BOTTOM 470
-)" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"});
+)" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
+    ButtonPage("Common", "P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}) +
+    Slider("MusicSlider", 200, 100) + Label("MusicVal") + Slider("VoicesSlider", 230, 100) +
+    Label("VoicesVal") + Slider("EffectsSlider", 260, 100) + Label("EffectsVal") +
+    Radios("Common", 290, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
+    Radios("Common", 320, {"3DAudioOn", "3DAudioOff"}) + Radios("Common", 350, {"EAXOn", "EAXOff"}) +
+    ButtonPage("Common", "P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
+    Slider("FrequencySlider", 200, 3) + Label("FrequencyVal") +
+    Radios("Common", 230, {"TutorialsOn", "TutorialsOff"}) +
+    Radios("Common", 260, {"SubtitlesOn", "SubtitlesOff"}) + Radios("Common", 290, {"BloodOn", "BloodOff"}) +
+    Label("SetupMenu") + Radios("Common", 320, {"SetupMenuOn", "SetupMenuOff"}) + Label("Cheats") +
+    Radios("Common", 350, {"CheatsOn", "CheatsOff"}) + Label("Interface") +
+    Radios("Common", 380, {"InterfaceOn", "InterfaceOff"}) + Label("WorkInProgress") +
+    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"});
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =

@@ -11,9 +11,11 @@
 #include "menu/listcontent.h"
 #include "menu/menupage.h"
 #include "menu/menusystem.h"
+#include "menu/textcontent.h"
 #include "pc/app/commonmenuhandlers.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
+#include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/menuhandlers.h"
@@ -693,6 +695,122 @@ TEST_F(LevelListTest, AGapEndsTheListAndAnEntryPastItStartsNothing)
             EXPECT_EQ("P_SpecialLoad ", Stack());
             MENU_FindWidget("004")->Activate();
             EXPECT_EQ(std::vector<std::int32_t>{4}, LevelRequests());
+        });
+}
+} // namespace
+
+namespace
+{
+class OptionPagesTest : public MenuPagesTest
+{
+protected:
+    // Ann is the current profile; the options hub is open on the main menu.
+    void Enter(const TempDir& folder, int32_t page)
+    {
+        CreateProfileFile(folder, u"Ann");
+        PROF_RefreshProfileList();
+        ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+        manager->Start();
+        manager->ShowPage(3, false, true);
+        APP_RequestOpenMenuPage(page, 0);
+        Settle();
+    }
+    void Slide(const char* slider, int value)
+    {
+        MENU_SetSliderValue(slider, value);
+        MENU_FindWidget(slider)->Activate();
+    }
+    // The music volume that Ann's profile file holds.
+    float StoredMusic(const TempDir& folder)
+    {
+        GameSettingsMgr& settings = *APP_GetSettingsManager();
+        const float now = settings.GetVolume(0);
+        EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(),
+                                         PCHD_CHUNK_AUDIO));
+        const float stored = settings.GetVolume(0);
+        settings.SetVolume(0, now);
+        return stored;
+    }
+};
+
+TEST_F(OptionPagesTest, AMovedVolumeIsSavedWithYesAndPutBackWithNo)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 Enter(m_folder, 0);
+                 ASSERT_EQ("P_Options P_SoundsMenu ", Stack());
+                 ASSERT_TRUE(MENU_FindWidget("MusicSlider")->IsEnabled());
+                 EXPECT_EQ(100, MENU_GetSliderValue("MusicSlider"));
+                 Slide("MusicSlider", 37);
+                 EXPECT_FLOAT_EQ(0.375f, APP_GetSettingsManager()->GetVolume(0));
+                 Press("Back");
+                 ASSERT_NE("", BoxText());
+                 Answer("Yes");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_FLOAT_EQ(0.375f, StoredMusic(m_folder));
+                 APP_RequestOpenMenuPage(0, 0);
+                 Settle();
+                 EXPECT_EQ(37, MENU_GetSliderValue("MusicSlider"));
+                 // Again, answered with the second choice: the backup comes back and nothing is saved.
+                 Slide("MusicSlider", 80);
+                 Press("Back");
+                 Answer("OK");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_FLOAT_EQ(0.375f, APP_GetSettingsManager()->GetVolume(0));
+                 EXPECT_FLOAT_EQ(0.375f, StoredMusic(m_folder));
+                 // Without a change "Back" closes at once.
+                 APP_RequestOpenMenuPage(0, 0);
+                 Settle();
+                 Press("Back");
+                 EXPECT_EQ(0, APP_MessageBoxCount);
+                 EXPECT_EQ("P_Options ", Stack());
+             });
+}
+
+TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothing)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 Enter(m_folder, 0);
+                 ASSERT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
+                 Press("3DAudioOff");
+                 EXPECT_FALSE(MENU_FindWidget("EAXOn")->IsEnabled());
+                 EXPECT_FALSE(MENU_FindWidget("EAXOff")->IsEnabled());
+                 Press("DefaultSettings");
+                 Answer("No");
+                 EXPECT_EQ(0, APP_GetSettingsManager()->Get3DAudio());
+                 Press("DefaultSettings");
+                 Answer("Yes");
+                 EXPECT_EQ(1, APP_GetSettingsManager()->Get3DAudio());
+                 EXPECT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
+             });
+}
+
+TEST_F(OptionPagesTest, TheGameOptionsHideTheirFourDebugEntries)
+{
+    InFolder(
+        m_folder,
+        [&]
+        {
+            m_local.Set("P_GameOptions", "IF_1", "Rare");
+            Enter(m_folder, 5);
+            ASSERT_EQ("P_Options P_GameOptions ", Stack());
+            for (const char* entry : {"SetupMenuOn", "SetupMenuOff", "CheatsOn", "CheatsOff", "InterfaceOn",
+                                      "InterfaceOff", "WorkInProgressOn", "WorkInProgressOff"})
+            {
+                EXPECT_FALSE(TopPage()->FindLayer(entry)->visible) << entry;
+                EXPECT_FALSE(MENU_FindWidget(entry)->IsEnabled()) << entry;
+            }
+            Slide("FrequencySlider", 1);
+            EXPECT_EQ(1, APP_GetSettingsManager()->GetHintFrequency());
+            EXPECT_EQ(u"Rare",
+                      dynamic_cast<TextContent&>(TopPage()->FindLayer("FrequencyVal")->Content()).string);
+            Press("Back");
+            Answer("OK");
+            EXPECT_EQ("P_Options ", Stack());
+            EXPECT_NE(1, APP_GetSettingsManager()->GetHintFrequency());
         });
 }
 } // namespace
