@@ -22,6 +22,7 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profiles.h"
+#include "pc/app/savemessages.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/game_menu_fixture.h"
@@ -814,3 +815,29 @@ TEST_F(OptionPagesTest, TheGameOptionsHideTheirFourDebugEntries)
         });
 }
 } // namespace
+
+TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
+{
+    InTemp(
+        [&]
+        {
+            m_local.Set("LoadFailed_ReadFailed", "Text", "Not read");
+            m_local.Set("LoadFailed_ReadFailed", "OK", "OK");
+            manager->Start();
+            EXPECT_EQ(0, APP_RequestSaveMessage(1));
+            EXPECT_EQ("[HARDCODED] SaveSucceeded", BoxText());
+            EXPECT_EQ(0, APP_RequestSaveMessage(1));
+            EXPECT_EQ(1, APP_MessageBoxCount);
+            Answer("OK");
+            EXPECT_EQ(1, APP_RequestSaveMessage(1));
+            EXPECT_EQ(0, APP_MessageBoxCount);
+
+            EXPECT_EQ(0, APP_RequestLoadMessage());
+            EXPECT_EQ("Not read", BoxText());
+            Answer("Yes");
+            EXPECT_EQ(1, APP_RequestLoadMessage());
+            EXPECT_EQ("P_MainMenu ", Stack());
+            EXPECT_EQ(MENU_REQUEST_OPEN, APP_MenuTransition.pendingKind);
+            EXPECT_EQ(11, APP_MenuTransition.pendingPage);
+        });
+}
