@@ -15,6 +15,7 @@
 #include "pc/app/optionpages.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profilepages.h"
+#include "pc/app/savepages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,13 @@ const HandlerRow kHandlers[] = {
     {5, New<GameOptionsPageHandler>, PAGE},
     {5, New<EscapeKeyHandler>, CONTROL},
     {5, New<HoverSoundHandler>, CONTROL},
+    {22, New<SaveGameControlHandler>, CONTROL},
+    {22, New<SaveGamePageHandler>, PAGE},
+    {22, New<ListControlHandler>, HOOK},
+    {25, New<SaveConfirmationControlHandler>, CONTROL},
+    {25, New<SaveConfirmationPageHandler>, PAGE},
+    {25, New<HoverSoundHandler>, CONTROL},
+    {25, New<ClickSoundHandler>, CONTROL},
     {23, New<PreInGameMenuPageHandler>, PAGE},
     {24, New<GameOverControlHandler>, CONTROL},
     {24, New<GameOverPageHandler>, PAGE},

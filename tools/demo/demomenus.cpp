@@ -333,7 +333,31 @@ const std::string kDemoMenuInGame =
     ButtonPage("InGameMenu", "P_InGameMenu", "Paused",
                {"Continue", "Options", "Combo List", "Nav Map", "MainMenu", "Back"}) +
     ButtonPage("InGameMenu", "P_PreInGameMenu", " ", {}) +
-    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"});
+    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"}) +
+    R"(area AREA A_SaveRow 10
+layer TEXT Caption
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 300
+value TOP 0
+value BOTTOM 40
+area PAGE P_SaveGame 10
+layer LIST SaveList
+set BUTTONCOUNT 5
+link ITEMLINK InGameMenu A_SaveRow
+set DEFAULT 1
+neighbours - Save - -
+keyframe 0 None
+value POSITION "170 80"
+)" + Button("InGameMenu", "Save", 240, 300, "SaveList", "Delete") +
+    Button("InGameMenu", "Delete", 240, 340, "Save", "Back") +
+    Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
+    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"});
 
 void WriteDemoMenus(const std::filesystem::path& folder)
 {

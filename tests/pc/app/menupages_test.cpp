@@ -22,14 +22,17 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profiles.h"
+#include "pc/app/savegames.h"
 #include "pc/app/savemessages.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
+#include "tests/support/save_bytes.h"
 #include "tools/demo/demomenus.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -841,3 +844,131 @@ TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
             EXPECT_EQ(11, APP_MenuTransition.pendingPage);
         });
 }
+
+namespace
+{
+class SavePagesTest : public MenuPagesTest
+{
+protected:
+    // Ann's saves, each made at the given time {year, month, day, hour, minute}.
+    void Saves(const std::vector<std::array<std::uint16_t, 5>>& times)
+    {
+        CreateProfileFile(m_folder, u"Ann");
+        int n = 0;
+        for (const auto& time : times)
+        {
+            SaveFileFields fields;
+            fields.place = n;
+            const std::uint16_t full[8] = {time[0], time[1], 3, time[2], time[3], time[4], 0, 0};
+            std::copy(std::begin(full), std::end(full), std::begin(fields.time));
+            m_folder.Write(
+                "TVMSBProfiles/Ann/Save" + std::to_string(n) + ".SAV",
+                SaveFileBytes(fields, PatternedSaveData(PCHD_SAVE_DATA_SIZE, static_cast<std::uint32_t>(n))));
+            ++n;
+        }
+    }
+    void OpenSavePoint()
+    {
+        manager->Start();
+        ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+        manager->inGame = true;
+        APP_HandleMenuMessage(7, 0);
+        Settle();
+    }
+    ListContent& List() { return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveList")->Content()); }
+    std::vector<std::string> TimeCells()
+    {
+        std::vector<std::string> cells;
+        for (const MenuListRow& row : List().rows)
+        {
+            const std::u16string& text = row.cells.size() > 1 ? row.cells[1].text : u"";
+            cells.emplace_back(text.begin(), text.end());
+        }
+        return cells;
+    }
+    std::vector<std::int32_t> SaveRequests()
+    {
+        std::vector<std::int32_t> rows;
+        for (const auto& [id, parameter] : Requests())
+        {
+            if (id == 20)
+                rows.push_back(parameter);
+        }
+        return rows;
+    }
+};
+
+TEST_F(SavePagesTest, SavesAreListedNewestFirstUnderTheNewSaveRow)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 Saves({{2004, 12, 1, 8, 0}, {2004, 11, 30, 23, 59}, {2004, 12, 1, 9, 5}});
+                 OpenSavePoint();
+                 ASSERT_EQ("P_SaveGame ", Stack());
+                 EXPECT_EQ((std::vector<std::string>{"--/--/---- --:--", "12/01/2004 09:05",
+                                                     "12/01/2004 08:00", "11/30/2004 23:59"}),
+                           TimeCells());
+                 EXPECT_EQ(0, List().selectedRow);
+                 EXPECT_FALSE(MENU_FindWidget("Delete")->IsEnabled());
+                 // The new-save row asks nothing.
+                 Requests();
+                 Press("Save");
+                 EXPECT_EQ(std::vector<std::int32_t>{-1}, SaveRequests());
+                 EXPECT_TRUE(manager->saveRequested);
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+                 EXPECT_EQ(3, PCHD_GetSaveCount());
+             });
+}
+
+TEST_F(SavePagesTest, OverwritingAndDeletingAskFirst)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 Saves({{2004, 2, 3, 9, 5}, {2004, 2, 4, 10, 0}});
+                 m_local.Set("SaveOverwriteConfirm", "Text", "Overwrite?");
+                 m_local.Set("SaveDeleteConfirm", "Text", "Delete?");
+                 OpenSavePoint();
+                 // Row 2 is the older save, file 0.
+                 List().selectedRow = 2;
+                 Frames(1);
+                 EXPECT_TRUE(MENU_FindWidget("Delete")->IsEnabled());
+                 Requests();
+                 Press("Save");
+                 EXPECT_EQ("Overwrite?", BoxText());
+                 Answer("No");
+                 EXPECT_TRUE(SaveRequests().empty());
+                 ASSERT_EQ("P_SaveGame ", Stack());
+                 List().selectedRow = 2;
+                 Press("Delete");
+                 EXPECT_EQ("Delete?", BoxText());
+                 Answer("Yes");
+                 EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "TVMSBProfiles/Ann/Save0.SAV"));
+                 EXPECT_EQ((std::vector<std::string>{"--/--/---- --:--", "02/04/2004 10:00"}), TimeCells());
+                 List().selectedRow = 1;
+                 Press("Save");
+                 Answer("Yes");
+                 EXPECT_EQ(std::vector<std::int32_t>{0}, SaveRequests());
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+             });
+}
+
+TEST_F(SavePagesTest, BackLeavesTheSavePointAndReleasesTheList)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 Saves({{2004, 2, 3, 9, 5}});
+                 OpenSavePoint();
+                 Requests();
+                 Press("Back");
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+                 EXPECT_EQ(0, PCHD_GetSaveCount());
+                 const auto requests = Requests();
+                 ASSERT_EQ(1u, requests.size());
+                 EXPECT_EQ(7, requests[0].first);
+                 EXPECT_EQ(1000, requests[0].second);
+             });
+}
+} // namespace
