@@ -11,6 +11,7 @@
 #include "pc/app/errorcode.h"
 #include "pc/app/gamemenupages.h"
 #include "pc/app/levellistpage.h"
+#include "pc/app/loadpage.h"
 #include "pc/app/log.h"
 #include "pc/app/optionpages.h"
 #include "pc/app/profilefrontend.h"
@@ -93,6 +94,10 @@ const HandlerRow kHandlers[] = {
     {5, New<GameOptionsPageHandler>, PAGE},
     {5, New<EscapeKeyHandler>, CONTROL},
     {5, New<HoverSoundHandler>, CONTROL},
+    {11, New<LoadSavedGameControlHandler>, CONTROL},
+    {11, New<LoadSavedGamePageHandler>, PAGE},
+    {11, New<ListControlHandler>, HOOK},
+    {11, New<EscapeKeyHandler>, CONTROL},
     {22, New<SaveGameControlHandler>, CONTROL},
     {22, New<SaveGamePageHandler>, PAGE},
     {22, New<ListControlHandler>, HOOK},

@@ -1,6 +1,5 @@
 #include "pc/app/savepages.h"
 
-#include "engine/ai/natives/aitext.h"
 #include "engine/world/engglobals.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
@@ -10,11 +9,8 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/menurepeat.h"
 #include "pc/app/savegames.h"
-#include "platform/codepage.h"
+#include "pc/app/savelist.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <tuple>
 #include <vector>
 
 namespace
@@ -28,23 +24,11 @@ enum PendingAction : int32_t
 
 constexpr int32_t kMsgDeleteConfirm = 70;
 constexpr int32_t kMsgOverwriteConfirm = 73;
-constexpr uint32_t kProgressBank = 0xAC008878;
-constexpr uint32_t kPlaceBank = 0x0B004F7D;
 constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kKeyUp = 38;
 constexpr int32_t kKeyDown = 40;
 constexpr int32_t kKeyAccept = 128;
 constexpr int32_t kNewSave = -1;
-constexpr std::size_t kTextLength = 511;
-
-struct SaveRecord
-{
-    int32_t index;
-    SYSTEMTIME time;
-    int32_t place;
-    int32_t progress;
-    uint32_t playSeconds;
-};
 
 struct SavePageState
 {
@@ -52,20 +36,12 @@ struct SavePageState
     int32_t pendingAction = PENDING_NONE;
     int32_t captionColumn = -1;
     int32_t timeColumn = -1;
-    std::vector<SaveRecord> records;
+    std::vector<MenuSaveEntry> records;
     int32_t lastSelection = -1;
     MenuRepeat repeat;
 };
 
 SavePageState g_save;
-
-std::u16string Widen(const std::string& text)
-{
-    std::u16string wide;
-    for (std::size_t i = 0; i < text.size() && i < kTextLength; ++i)
-        wide += PLAT_AnsiCharToWide(text[i]);
-    return wide;
-}
 
 bool IsSaveList(const MenuControlLayer& widget)
 {
@@ -86,52 +62,28 @@ int32_t RowData(int32_t row)
     return list->rows[static_cast<std::size_t>(row)].value;
 }
 
-// Newest first to the millisecond; the day of the week is not compared.
-bool Newer(const SaveRecord& a, const SaveRecord& b)
-{
-    const auto key = [](const SYSTEMTIME& t)
-    { return std::make_tuple(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds); };
-    return key(a.time) > key(b.time);
-}
-
 void ShowDescription()
 {
-    MENU_SetWidgetText("SaveGameDesc", MENU_BankText(kPlaceBank, APP_GetSavePlace()));
+    MENU_SetWidgetText("SaveGameDesc", MENU_BankText(kMenuPlaceBank, APP_GetSavePlace()));
 }
 
-void AddRow(const std::u16string& caption, const std::string& time, int32_t data)
+void AddRow(const std::u16string& caption, const std::u16string& time, int32_t data)
 {
     ListContent& list = *g_save.list;
     const int32_t row = list.AddRow(caption, data);
     list.SetCell(row, g_save.captionColumn, caption);
-    list.SetCell(row, g_save.timeColumn, Widen(time));
+    list.SetCell(row, g_save.timeColumn, time);
 }
 
 void FillSaveList()
 {
-    g_save.records.clear();
-    const int count = PCHD_GetSaveCount();
-    for (int i = 0; i < count; ++i)
-    {
-        SaveRecord record{i, {}, 0, 0, 0};
-        if (PCHD_GetSaveInfo(i, &record.place, &record.progress, &record.playSeconds, &record.time))
-            g_save.records.push_back(record);
-    }
-    std::stable_sort(g_save.records.begin(), g_save.records.end(), Newer);
+    g_save.records = MENU_SortedSaves();
     if (!g_save.list)
         return;
     g_save.list->Clear();
-    AddRow(MENU_LocalWide("P_SaveGame", "EmptySlot") + u"\n-------------", "--/--/---- --:--", kNewSave);
-    for (const SaveRecord& record : g_save.records)
-    {
-        const std::u16string caption =
-            MENU_BankText(kProgressBank, static_cast<std::int64_t>(record.progress) + 1) + u"\n" +
-            MENU_BankText(kPlaceBank, record.place);
-        char time[32];
-        std::snprintf(time, sizeof time, "%02d/%02d/%04d %02d:%02d", record.time.wMonth, record.time.wDay,
-                      record.time.wYear, record.time.wHour, record.time.wMinute);
-        AddRow(caption, time, record.index);
-    }
+    AddRow(MENU_LocalWide("P_SaveGame", "EmptySlot") + u"\n-------------", u"--/--/---- --:--", kNewSave);
+    for (const MenuSaveEntry& record : g_save.records)
+        AddRow(MENU_SaveCaption(record), MENU_SaveTime(record), record.index);
     g_save.list->selectedRow = 0;
     ShowDescription();
     g_save.list->Layout();
@@ -158,15 +110,6 @@ void StartSave()
     PostSave(RowData(0));
 }
 } // namespace
-
-std::u16string MENU_BankText(std::uint32_t bank, std::int64_t index)
-{
-    AI_TextRef ref{};
-    if (index < 0 || index > 0xFFFFFFFF || AI_Txt_MakeRef(bank, static_cast<std::uint32_t>(index), &ref) < 0)
-        return {};
-    const char* text = AI_Txt_GetString(ref);
-    return text ? Widen(text) : std::u16string();
-}
 
 bool SaveGameControlHandler::OnActivate(MenuControlLayer& widget)
 {

@@ -37,7 +37,3 @@ class SaveConfirmationPageHandler : public MenuPageHandler
 public:
     bool OnOpened(MenuPage& page) override;
 };
-
-// A text of an AI text bank as wide text of at most 511 characters; "" when the bank is not loaded or the
-// index lies outside it (indices come from save files).
-std::u16string MENU_BankText(std::uint32_t bank, std::int64_t index);

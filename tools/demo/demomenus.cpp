@@ -324,6 +324,29 @@ value POSITION "220 120"
                {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
     Label("Version") +
     ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"}) +
+    R"(area AREA A_LoadRow 10
+layer TEXT Caption
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 300
+value TOP 0
+value BOTTOM 40
+area PAGE P_LoadSavedGame 10
+layer LIST SaveLoadList
+set BUTTONCOUNT 5
+link ITEMLINK MainMenu A_LoadRow
+set DEFAULT 1
+neighbours - Load - -
+keyframe 0 None
+value POSITION "170 80"
+)" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
+    Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
+    Button("MainMenu", "Back", 240, 380, "Delete", "-") +
     ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
                {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
                 "013", "014", "Prev15", "Next15", "Back"});

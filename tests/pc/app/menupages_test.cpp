@@ -24,6 +24,7 @@
 #include "pc/app/profiles.h"
 #include "pc/app/savegames.h"
 #include "pc/app/savemessages.h"
+#include "pc/app/videostate.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/game_menu_fixture.h"
@@ -969,6 +970,145 @@ TEST_F(SavePagesTest, BackLeavesTheSavePointAndReleasesTheList)
                  ASSERT_EQ(1u, requests.size());
                  EXPECT_EQ(7, requests[0].first);
                  EXPECT_EQ(1000, requests[0].second);
+             });
+}
+} // namespace
+
+namespace
+{
+class LoadPageTest : public SavePagesTest
+{
+protected:
+    // Ann's saves at the given places, each made one second after the one before on the same minute.
+    void SavesAt(std::initializer_list<std::int32_t> places)
+    {
+        CreateProfileFile(m_folder, u"Ann");
+        std::uint16_t second = 0;
+        int n = 0;
+        for (std::int32_t place : places)
+        {
+            SaveFileFields fields;
+            fields.place = place;
+            const std::uint16_t time[8] = {2004, 12, 3,        1,
+                                           10,   20, second++, static_cast<std::uint16_t>(n * 7)};
+            std::copy(std::begin(time), std::end(time), std::begin(fields.time));
+            m_folder.Write(
+                "TVMSBProfiles/Ann/Save" + std::to_string(n) + ".SAV",
+                SaveFileBytes(fields, PatternedSaveData(PCHD_SAVE_DATA_SIZE, static_cast<std::uint32_t>(n))));
+            ++n;
+        }
+    }
+    void OpenLoadPage()
+    {
+        manager->Start();
+        ASSERT_TRUE(PROF_SelectProfile(u"Ann"));
+        manager->profileLoaded = true;
+        APP_HandleMenuMessage(4, 0);
+        Settle();
+        // With saves the main menu starts on "LoadGame".
+        ASSERT_NE(nullptr, TopPage()->FocusedLayer());
+        EXPECT_EQ("LoadGame", TopPage()->FocusedLayer()->name);
+        Press("LoadGame");
+        ASSERT_EQ("P_MainMenu P_LoadSavedGame ", Stack());
+    }
+    ListContent& LoadList()
+    {
+        return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveLoadList")->Content());
+    }
+    std::vector<std::int32_t> LoadRequests()
+    {
+        std::vector<std::int32_t> saves;
+        for (const auto& [id, parameter] : Requests())
+        {
+            if (id == 21)
+                saves.push_back(parameter);
+        }
+        return saves;
+    }
+};
+
+TEST_F(LoadPageTest, TheNewestSaveComesFirstToTheMillisecondAndEnterLoadsIt)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 SavesAt({3, 4, 5});
+                 OpenLoadPage();
+                 ASSERT_EQ(3u, LoadList().rows.size());
+                 EXPECT_EQ(2, LoadList().rows[0].value);
+                 EXPECT_EQ(0, LoadList().rows[2].value);
+                 EXPECT_EQ(0, LoadList().selectedRow);
+                 Requests();
+                 Key(MENU_KEY_ENTER);
+                 EXPECT_EQ(std::vector<std::int32_t>{2}, LoadRequests());
+                 EXPECT_TRUE(manager->loadRequested);
+                 EXPECT_TRUE(APP_IsMenuStackEmpty());
+                 // The list survives for the load.
+                 EXPECT_EQ(3, PCHD_GetSaveCount());
+             });
+}
+
+TEST_F(LoadPageTest, HoldingDownRepeatsAfterAPauseThenSteadily)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 SavesAt({1, 2, 3, 4, 5, 6, 7, 8});
+                 OpenLoadPage();
+                 TIM_Clock.frameTime = 0.05f;
+                 ListContent& list = LoadList();
+                 MenuControlLayer* widget = MENU_FindWidget("SaveLoadList");
+                 ASSERT_EQ(widget, TopPage()->FocusedLayer());
+                 system->PageStack().OnKeyDown({MENU_KEY_DOWN, 0});
+                 EXPECT_EQ(1, list.selectedRow);
+                 // 0.4 s: one more; then one every 0.15 s.
+                 std::vector<int> rows;
+                 for (int frame = 1; frame <= 14; ++frame)
+                 {
+                     Frames(1);
+                     rows.push_back(list.selectedRow);
+                 }
+                 EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4}), rows);
+                 system->PageStack().OnKeyUp({MENU_KEY_DOWN, 0});
+                 Frames(10);
+                 EXPECT_EQ(4, list.selectedRow);
+             });
+}
+
+TEST_F(LoadPageTest, ASaveAtPlace52PlaysItsCinematicInstead)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 SavesAt({52});
+                 OpenLoadPage();
+                 Requests();
+                 Press("Load");
+                 EXPECT_TRUE(LoadRequests().empty());
+                 EXPECT_FALSE(manager->loadRequested);
+                 EXPECT_EQ("P_MainMenu ", Stack());
+                 EXPECT_TRUE(VIDEO_Playback().openRequested);
+                 EXPECT_EQ(std::string("CINE0004.bik"), std::string(VIDEO_Playback().fileName).substr(0, 12));
+                 VIDEO_Playback().openRequested = false;
+             });
+}
+
+TEST_F(LoadPageTest, DeletingTheLastSaveClosesThePageAndDisablesLoadGame)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 m_local.Set("SaveDeleteConfirm", "Text", "Delete?");
+                 SavesAt({3});
+                 OpenLoadPage();
+                 Press("Delete");
+                 EXPECT_EQ("Delete?", BoxText());
+                 Answer("Yes");
+                 Settle();
+                 EXPECT_EQ("P_MainMenu ", Stack());
+                 EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "TVMSBProfiles/Ann/Save0.SAV"));
+                 EXPECT_FALSE(MENU_FindWidget("LoadGame")->IsEnabled());
+                 EXPECT_EQ("NewGame", TopPage()->FocusedLayer()->name);
              });
 }
 } // namespace
