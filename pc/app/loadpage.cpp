@@ -170,11 +170,8 @@ bool LoadSavedGameControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKe
 
 bool LoadSavedGameControlHandler::OnButtonDown(MenuControlLayer& widget, const MenuPointerRecord& pointer)
 {
-    if (!IsList(widget) || !(pointer.buttons & MENU_POINTER_LEFT) || !g_load.list)
-        return false;
-    const int32_t part = g_load.list->PartAt(pointer.x, pointer.y);
-    if (part == MENU_LIST_HEADER || part == MENU_LIST_FOOTER)
-        g_load.repeat.Start(MenuRepeat::MOUSE, part == MENU_LIST_HEADER, &widget);
+    if (IsList(widget))
+        g_load.repeat.StartAtArrow(g_load.list, widget, pointer);
     return false;
 }
 

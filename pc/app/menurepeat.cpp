@@ -1,6 +1,8 @@
 #include "pc/app/menurepeat.h"
 
+#include "menu/listcontent.h"
 #include "menu/menucontrollayer.h"
+#include "pc/app/menuhandlers.h"
 
 namespace
 {
@@ -18,6 +20,15 @@ void MenuRepeat::Start(Source source, bool up, MenuControlLayer* target)
     upwards = up;
     timer = 0.0f;
     widget = target;
+}
+
+void MenuRepeat::StartAtArrow(ListContent* list, MenuControlLayer& target, const MenuPointerRecord& pointer)
+{
+    if (!list || !(pointer.buttons & MENU_POINTER_LEFT))
+        return;
+    const int32_t part = list->PartAt(pointer.x, pointer.y);
+    if (part == MENU_LIST_HEADER || part == MENU_LIST_FOOTER)
+        Start(MOUSE, part == MENU_LIST_HEADER, &target);
 }
 
 void MenuRepeat::Stop(Source source)

@@ -2,7 +2,9 @@
 // sent the arrow key again after 0.4 s and then every 0.15 s.
 #pragma once
 
+class ListContent;
 class MenuControlLayer;
+struct MenuPointerRecord;
 
 struct MenuRepeat
 {
@@ -14,6 +16,9 @@ struct MenuRepeat
 
     void Start(Source source, bool upwards, MenuControlLayer* widget);
     void Stop(Source source);
+    // Starts the mouse repeat when the left button goes down on one of the list's scroll arrows (upwards for
+    // the upper one).
+    void StartAtArrow(ListContent* list, MenuControlLayer& widget, const MenuPointerRecord& pointer);
     // Adds the frame time and makes the steps that are due.
     void Step(float frameTime);
     bool Running() const { return keyHeld || mouseHeld; }

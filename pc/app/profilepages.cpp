@@ -375,11 +375,8 @@ bool ProfileMenuControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKeyE
 
 bool ProfileMenuControlHandler::OnButtonDown(MenuControlLayer& widget, const MenuPointerRecord& pointer)
 {
-    if (!IsProfileList(widget) || !(pointer.buttons & MENU_POINTER_LEFT) || !g_profiles.list)
-        return false;
-    const int32_t part = g_profiles.list->PartAt(pointer.x, pointer.y);
-    if (part == MENU_LIST_HEADER || part == MENU_LIST_FOOTER)
-        g_profiles.repeat.Start(MenuRepeat::MOUSE, part == MENU_LIST_HEADER, &widget);
+    if (IsProfileList(widget))
+        g_profiles.repeat.StartAtArrow(g_profiles.list, widget, pointer);
     return false;
 }
 

@@ -158,11 +158,8 @@ bool SaveGameControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKeyEven
 
 bool SaveGameControlHandler::OnButtonDown(MenuControlLayer& widget, const MenuPointerRecord& pointer)
 {
-    if (!IsSaveList(widget) || !(pointer.buttons & MENU_POINTER_LEFT) || !g_save.list)
-        return false;
-    const int32_t part = g_save.list->PartAt(pointer.x, pointer.y);
-    if (part == MENU_LIST_HEADER || part == MENU_LIST_FOOTER)
-        g_save.repeat.Start(MenuRepeat::MOUSE, part == MENU_LIST_HEADER, &widget);
+    if (IsSaveList(widget))
+        g_save.repeat.StartAtArrow(g_save.list, widget, pointer);
     return false;
 }
 
