@@ -1,4 +1,4 @@
-// stand-in: see menupagestate.h.
+// What the pages keep for the menu messages.
 #include "pc/app/menupagestate.h"
 
 APP_MenuPageState APP_MenuPages;

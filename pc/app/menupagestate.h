@@ -1,6 +1,7 @@
-// stand-in: the page controllers of the profile, controls and in-game pages are not built yet: what they
-// keep for the menu messages (the typed and selected profile names, the key being bound and its two
-// actions, the in-game menu's navigation-map entry) are plain fields here.
+// What the pages keep for the menu messages: the refused name of the profile-creation page, the pending
+// name of the profile page and the pause menu's navigation-map entry.
+// stand-in: the controls page is not built yet: the key being bound and the two actions that want it are
+// plain fields here.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,15 @@
 
 struct APP_MenuPageState
 {
-    // The name typed on the profile-creation page.
+    // The last name the profile-creation page refused (ANSI, at most 10 bytes).
     std::string typedProfileName;
-    // The profile selected in the profile list.
+    // The profile page's pending name (ANSI, at most 10 bytes).
     std::string selectedProfileName;
     // The controls page: the device and key being bound, and the two actions that want it.
     unsigned int bindDevice = 0;
     unsigned int bindKey = 0;
     unsigned int bindActions[2] = {};
-    // The in-game menu offers the navigation map.
+    // The pause menu offers the navigation map (messages 84 and 85 switch it).
     uint8_t navMapEntry = 1;
 };
 

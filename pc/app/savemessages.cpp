@@ -1,12 +1,47 @@
-// stand-in: see savemessages.h.
 #include "pc/app/savemessages.h"
+
+#include "menu/game/menumessages.h"
+#include "menu/game/menutransition.h"
+#include "menu/game/messageboxes.h"
+#include "pc/app/menubridge.h"
+#include "pc/app/savegames.h"
 
 int APP_SaveKind = -1;
 
 namespace
 {
-std::vector<std::string> g_requests;
+enum : int
+{
+    MSG_SAVED = 20,
+    MSG_SAVE_READ_ONLY = 55,
+    MSG_SAVE_WRITE_FAILED = 56,
+    MSG_LOAD_INVALID = 57,
+    MSG_LOAD_READ_FAILED = 58,
+};
+
+constexpr int kMainMenuPage = 7;
+constexpr int kLoadPage = 11;
+
+// The record of the box that has just closed; NULL when none has been kept.
+MessageBoxRecord* ClosedBox()
+{
+    if (APP_MessageBoxCount < 0 || APP_MessageBoxCount >= kMessageBoxLevels)
+        return nullptr;
+    return &APP_MessageBoxes[APP_MessageBoxCount];
 }
+
+// 1 answered (the answer taken), 0 still open, -1 no box.
+int BoxState()
+{
+    MessageBoxRecord* closed = ClosedBox();
+    if (closed && closed->answer != MSGBOX_ANSWER_NONE)
+    {
+        closed->answer = MSGBOX_ANSWER_NONE;
+        return 1;
+    }
+    return APP_IsMessageBoxOpen() ? 0 : -1;
+}
+} // namespace
 
 void APP_SetSaveKind(int kind)
 {
@@ -15,19 +50,34 @@ void APP_SetSaveKind(int kind)
 
 int APP_RequestSaveMessage(int flag)
 {
-    g_requests.push_back(flag ? "save 1" : "save 0");
+    const int state = BoxState();
+    if (state >= 0)
+        return state;
+    if (flag)
+    {
+        MENU_PlaySound(MENU_SOUND_SAVED);
+        APP_HandleMenuMessage(MSG_SAVED, 0);
+    }
+    else
+    {
+        APP_HandleMenuMessage(
+            PCHD_GetLastSaveError() == PCHD_SAVE_READ_ONLY ? MSG_SAVE_READ_ONLY : MSG_SAVE_WRITE_FAILED, 0);
+    }
     return 0;
 }
 
 int APP_RequestLoadMessage()
 {
-    g_requests.emplace_back("load");
+    const int state = BoxState();
+    if (state == 1)
+    {
+        APP_RequestOpenMenuPage(kMainMenuPage, 0);
+        APP_RequestOpenMenuPage(kLoadPage, 0);
+        return 1;
+    }
+    if (state == 0)
+        return 0;
+    APP_HandleMenuMessage(
+        PCHD_GetLastSaveError() == PCHD_SAVE_INVALID_DATA ? MSG_LOAD_INVALID : MSG_LOAD_READ_FAILED, 0);
     return 0;
-}
-
-std::vector<std::string> APP_TakeMessageRequests()
-{
-    std::vector<std::string> requests;
-    requests.swap(g_requests);
-    return requests;
 }

@@ -76,6 +76,18 @@ std::string DemoLocalSettingsText()
            "[Messages]\r\n"
            "SafeMode=The game did not end normally last time. Start with the safe mode settings?\r\n"
            "\r\n"
+           "[P_CreateProfile]\r\nBack=Back\r\nQuit=Quit\r\n\r\n"
+           "[MapNames]\r\nSL_000=Grid\r\nSL_001=Echo\r\nSL_002=Tracks\r\n\r\n"
+           "[ProfileEmptyName]\r\nText=Please type a name.\r\nOK=OK\r\n\r\n"
+           "[ProfileInvalidName]\r\nText=Use only letters and digits.\r\nOK=OK\r\n\r\n"
+           "[ProfileAlreadyExists]\r\nText=The profile %s exists already.\r\n\r\n"
+           "[ProfileReservedName]\r\nText=The name %s cannot be used.\r\nOK=OK\r\n\r\n"
+           "[ProfileCreationFailed]\r\nText=The profile could not be created.\r\nOK=OK\r\n\r\n"
+           "[ProfileLoadError]\r\nText=The profile could not be loaded.\r\nOK=OK\r\n\r\n"
+           "[ProfileDeletingFailed]\r\nText=The profile could not be deleted.\r\nOK=OK\r\n\r\n"
+           "[ConfirmQuit]\r\nText=Quit the game?\r\n\r\n"
+           "[ConfirmProfileDelete]\r\nText=Delete the profile %s?\r\n\r\n"
+           "[ConfirmInGameQuit]\r\nText=Leave this game?\r\n\r\n"
            "[Keys]\r\n" +
            ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
            ActionNames();
@@ -140,8 +152,8 @@ AiFileSet DemoUniverse()
     set.instanceKey = kDemoUniverseKey;
     set.instance = WriteAiInstanceFile(kModel, 0);
     set.modelKey = kModel;
-    set.model = WriteAiModelFile(
-        {{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}, {kTrack2, ".ofc"}});
+    set.model =
+        WriteAiModelFile({{kVariables, ".ova"}, {kTrack0, ".ofc"}, {kTrack1, ".ofc"}, {kTrack2, ".ofc"}});
     set.parts = {{kVariables, LayOutAiVariables(variables, AiLayout::Full).bytes},
                  {kTrack0, LayOutAiFunction(track0, AiLayout::Full).bytes},
                  {kTrack1, LayOutAiFunction(track1, AiLayout::Full).bytes},
@@ -153,7 +165,8 @@ AiFileSet DemoUniverse()
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds)
 {
     WorldArchive world = DemoStartWorld(startWorlds);
-    world.Add(kDescriptionKey, WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
+    world.Add(kDescriptionKey,
+              WrittenItem{DescriptionRecord("Talvan of Meravo demo data", 288).bytes, {}, {}});
     BigArchive archive = world.Build();
     archive.universeKey = kDemoUniverseKey;
     PlaceAiFilesAsItems(archive, DemoUniverse());

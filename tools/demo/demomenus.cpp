@@ -3,6 +3,9 @@
 #include "tools/archive/filebytes.h"
 #include "tools/menu/menuwriter.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace tvm_tools
 {
 
@@ -50,11 +53,80 @@ value RIGHT 160
 value TOP 4
 value BOTTOM 26
 )";
+
+// A button of the package's look at (x, y), with its neighbours above and below ("-" for none).
+// An interactive widget of the package's button look at (x, y) with its four neighbours ("-" for none).
+std::string Control(const std::string& kind, const std::string& package, const std::string& name, int x,
+                    int y, const std::string& up, const std::string& down, const std::string& left = "-",
+                    const std::string& right = "-", bool byDefault = false)
+{
+    return "layer " + kind + " \"" + name + "\"\nset LABEL \"" + name + "\"\nlink LINK " + package +
+           " B_Button\n" + (byDefault ? "set DEFAULT 1\n" : "") + "neighbours \"" + up + "\" \"" + down +
+           "\" \"" + left + "\" \"" + right + "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(x) +
+           " " + std::to_string(y) + "\"\n";
+}
+
+std::string Button(const std::string& package, const std::string& name, int x, int y, const std::string& up,
+                   const std::string& down, bool byDefault = false)
+{
+    return Control("BUTTONINST", package, name, x, y, up, down, "-", "-", byDefault);
+}
+
+// A row of radio buttons, one group: each is the left and right neighbour of the next.
+std::string Radios(const std::string& package, int y, std::initializer_list<const char*> names)
+{
+    const std::vector<const char*> row(names);
+    std::string text;
+    for (std::size_t i = 0; i < row.size(); ++i)
+    {
+        text += Control("RADIOBUTTONINST", package, row[i], 200 + 120 * static_cast<int>(i), y, "-", "-",
+                        i > 0 ? row[i - 1] : "-", i + 1 < row.size() ? row[i + 1] : "-");
+    }
+    return text;
+}
+
+// A horizontal slider from 0 to the maximum.
+std::string Slider(const std::string& name, int y, int maximum)
+{
+    return "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " + std::to_string(maximum) +
+           "\nkeyframe 0 None\nvalue POSITION \"200 " + std::to_string(y) + "\"\n";
+}
+
+// A page of buttons in one column under a title; the first is the default.
+std::string ButtonPage(const std::string& package, const std::string& page, const std::string& title,
+                       std::initializer_list<const char*> buttons)
+{
+    std::string text = "area PAGE " + page +
+                       " 10\nlayer TEXT Title\nset FONT Main\nset ALIGNMENT center\n"
+                       "set STRING \"" +
+                       title +
+                       "\"\nkeyframe 0 None\nvalue TEXTCOLOR \"255 255 255 255\"\n"
+                       "value HEIGHT 32\nvalue LEADING 32\nvalue LEFT 120\nvalue RIGHT 520\nvalue TOP 60\n"
+                       "value BOTTOM 100\n";
+    const std::vector<const char*> names(buttons);
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string up = i > 0 ? names[i - 1] : "-";
+        const std::string down = i + 1 < names.size() ? names[i + 1] : "-";
+        text += Button(package, names[i], 240, 120 + 40 * static_cast<int>(i), up, down, i == 0);
+    }
+    return text;
+}
+
+// A label at the foot of the page.
+std::string Label(const std::string& name)
+{
+    return "layer TEXT " + name +
+           "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
+           "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
+           "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
+}
 } // namespace
 
 // The message box's page and the cursor.
-const std::string kDemoMenuCommon = std::string("package Common 5.0\n") + kFont + kButtonLook +
-                                    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
+const std::string kDemoMenuCommon =
+    std::string("package Common 5.0\n") + kFont + kButtonLook +
+    R"(material BlackRectangle Textures\Menu\BlackRectangle.tga
 material Cursor Textures\Menu\Cursor.tga
 area CURSOR C_Default 10
 hotspot 0 0
@@ -120,11 +192,25 @@ value LEFT 20
 value RIGHT 620
 value TOP 450
 value BOTTOM 470
-)";
+)" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
+    ButtonPage("Common", "P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}) +
+    Slider("MusicSlider", 200, 100) + Label("MusicVal") + Slider("VoicesSlider", 230, 100) +
+    Label("VoicesVal") + Slider("EffectsSlider", 260, 100) + Label("EffectsVal") +
+    Radios("Common", 290, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
+    Radios("Common", 320, {"3DAudioOn", "3DAudioOff"}) + Radios("Common", 350, {"EAXOn", "EAXOff"}) +
+    ButtonPage("Common", "P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
+    Slider("FrequencySlider", 200, 3) + Label("FrequencyVal") +
+    Radios("Common", 230, {"TutorialsOn", "TutorialsOff"}) +
+    Radios("Common", 260, {"SubtitlesOn", "SubtitlesOff"}) + Radios("Common", 290, {"BloodOn", "BloodOff"}) +
+    Label("SetupMenu") + Radios("Common", 320, {"SetupMenuOn", "SetupMenuOff"}) + Label("Cheats") +
+    Radios("Common", 350, {"CheatsOn", "CheatsOff"}) + Label("Interface") +
+    Radios("Common", 380, {"InterfaceOn", "InterfaceOff"}) + Label("WorkInProgress") +
+    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"});
 
 // The profile-creation page: a title, the name field and two buttons under it.
-const std::string kDemoMenuMain = std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
-                                  R"(material Background Textures\Menu\Background.tga
+const std::string kDemoMenuMain =
+    std::string("package MainMenu 5.0\n") + kFont + kButtonLook +
+    R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
 area AREA A_Field 10
@@ -197,6 +283,18 @@ link LINK MainMenu B_Button
 neighbours Create - - -
 keyframe 0 None
 value POSITION "240 330"
+area AREA A_Row 10
+layer TEXT Name
+set FONT Main
+set STRING " "
+keyframe 0 None
+value TEXTCOLOR "255 255 255 255"
+value HEIGHT 24
+value LEADING 24
+value LEFT 0
+value RIGHT 200
+value TOP 0
+value BOTTOM 28
 area PAGE P_ProfileMenu 10
 layer TEXT Title
 set FONT Main
@@ -209,40 +307,80 @@ value HEIGHT 32
 value LEADING 32
 value LEFT 120
 value RIGHT 520
-value TOP 100
-value BOTTOM 140
-area PAGE P_MainMenu 10
-layer TEXT Title
+value TOP 60
+value BOTTOM 100
+layer LIST ProfileList
+set BUTTONCOUNT 5
+link ITEMLINK MainMenu A_Row
+set DEFAULT 1
+neighbours - Select - -
+keyframe 0 None
+value POSITION "220 120"
+)" + Button("MainMenu", "Select", 240, 290, "ProfileList", "CreateNew") +
+    Button("MainMenu", "CreateNew", 240, 330, "Select", "Delete") +
+    Button("MainMenu", "Delete", 240, 370, "CreateNew", "Quit") +
+    Button("MainMenu", "Quit", 240, 410, "Delete", "-") +
+    ButtonPage("MainMenu", "P_MainMenu", "Main menu",
+               {"NewGame", "LoadGame", "Options", "ExtraFeatures", "Quit", "Back", "SpecialLoad"}) +
+    Label("Version") +
+    ButtonPage("MainMenu", "P_StartNewGame", "Difficulty", {"Easy", "Normal", "Hard", "Impossible", "Back"}) +
+    R"(area AREA A_LoadRow 10
+layer TEXT Caption
 set FONT Main
-set ALIGNMENT center
-set STRING "Main menu"
+set STRING " "
 keyframe 0 None
 value TEXTCOLOR "255 255 255 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 32
-value LEADING 32
-value LEFT 120
-value RIGHT 520
-value TOP 100
-value BOTTOM 140
-)";
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 300
+value TOP 0
+value BOTTOM 40
+area PAGE P_LoadSavedGame 10
+layer LIST SaveLoadList
+set BUTTONCOUNT 5
+link ITEMLINK MainMenu A_LoadRow
+set DEFAULT 1
+neighbours - Load - -
+keyframe 0 None
+value POSITION "170 80"
+)" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
+    Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
+    Button("MainMenu", "Back", 240, 380, "Delete", "-") +
+    ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
+               {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
+                "013", "014", "Prev15", "Next15", "Back"});
 
 const std::string kDemoMenuInGame =
-    std::string("package InGameMenu 5.0\n") + kFont + R"(area PAGE P_InGameMenu 10
-layer TEXT Title
+    std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
+    ButtonPage("InGameMenu", "P_InGameMenu", "Paused",
+               {"Continue", "Options", "Combo List", "Nav Map", "MainMenu", "Back"}) +
+    ButtonPage("InGameMenu", "P_PreInGameMenu", " ", {}) +
+    ButtonPage("InGameMenu", "P_GameOver", "Game over", {"Retry", "Quit"}) +
+    R"(area AREA A_SaveRow 10
+layer TEXT Caption
 set FONT Main
-set ALIGNMENT center
-set STRING "Paused"
+set STRING " "
 keyframe 0 None
 value TEXTCOLOR "255 255 255 255"
-value SHADOWCOLOR "0 0 0 128"
-value HEIGHT 32
-value LEADING 32
-value LEFT 120
-value RIGHT 520
-value TOP 100
-value BOTTOM 140
-)";
+value HEIGHT 20
+value LEADING 20
+value LEFT 0
+value RIGHT 300
+value TOP 0
+value BOTTOM 40
+area PAGE P_SaveGame 10
+layer LIST SaveList
+set BUTTONCOUNT 5
+link ITEMLINK InGameMenu A_SaveRow
+set DEFAULT 1
+neighbours - Save - -
+keyframe 0 None
+value POSITION "170 80"
+)" + Button("InGameMenu", "Save", 240, 300, "SaveList", "Delete") +
+    Button("InGameMenu", "Delete", 240, 340, "Save", "Back") +
+    Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
+    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"});
 
 void WriteDemoMenus(const std::filesystem::path& folder)
 {

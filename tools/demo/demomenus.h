@@ -1,6 +1,6 @@
 // The demo's three menu packages, written by the package writer from descriptions in its language: the
-// message-box page and the shared looks, the profile-creation page with the small profile and main menu
-// pages, and a small in-game menu.
+// message-box page, the options hub and the shared looks; the profile-creation, profile, main menu and
+// difficulty pages; the pause menu, the page before it and the game-over page.
 #pragma once
 
 #include <filesystem>

@@ -3,6 +3,8 @@
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/world/shellhooks.h"
+#include "menu/game/menutransition.h"
+#include "menu/game/messageboxes.h"
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/savemessages.h"
@@ -60,7 +62,8 @@ TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
     {
         AI_Map_QueueVideo(13, 0);
     }
-    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18})) << "the rest finds no place";
+    EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18}))
+        << "the rest finds no place";
     AI_Map_Close();
     AI_Map_Open();
     EXPECT_EQ(Places(), std::vector<int>(10, 0)) << "opening clears the places";
@@ -96,8 +99,14 @@ TEST_F(CinemaShellTest, VideosAndMessagesReachTheShell)
     VIDEO_Playback().openRequested = false;
     AI_Cine_SetSaveKind(65);
     EXPECT_EQ(APP_SaveKind, 1);
-    APP_TakeMessageRequests();
+    // The box the outcome showed has been answered: both report it once.
+    APP_MessageBoxCount = 0;
+    APP_MessageBoxes[0].answer = MSGBOX_ANSWER_OK;
+    EXPECT_EQ(AI_Cine_RequestSaveMessage(5), 1);
+    EXPECT_EQ(APP_MessageBoxes[0].answer, MSGBOX_ANSWER_NONE);
     EXPECT_EQ(AI_Cine_RequestSaveMessage(5), 0);
+    APP_MessageBoxes[0].answer = MSGBOX_ANSWER_YES;
+    EXPECT_EQ(AI_Cine_RequestLoadMessage(), 1);
     EXPECT_EQ(AI_Cine_RequestLoadMessage(), 0);
-    EXPECT_EQ(APP_TakeMessageRequests(), (std::vector<std::string>{"save 1", "load"}));
+    APP_MenuTransition = {};
 }

@@ -12,6 +12,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/temp_dir.h"
+#include "tools/demo/demomenus.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,11 @@ void InChild(const std::function<void()>& body)
     EXPECT_TRUE(child.exited && child.status == 0);
 }
 
-// The engine initialised and started over a main window, as start-up leaves it.
+// The engine initialised and started over a main window, as start-up leaves it; the menu manager's start
+// needs the three menu packages.
 HWND StartEngine()
 {
+    tvm_tools::WriteDemoMenus(".");
     APP_Shell().settings = new GameSettingsMgr;
     APP_InstallEngineHooks();
     ENG_InitBase();

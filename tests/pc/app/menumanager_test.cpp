@@ -3,6 +3,8 @@
 #include "menu/game/gamemenusystem.h"
 #include "menu/menupackage.h"
 #include "menu/menupage.h"
+#include "menu/menupagestack.h"
+#include "menu/menusystem.h"
 #include "pc/app/errorcode.h"
 #include "tests/support/menu_fixture.h"
 #include "tools/menu/menuwriter.h"
@@ -29,7 +31,8 @@ protected:
     // A page with two buttons; the second is the default one.
     static std::string Page(const std::string& name)
     {
-        return "area PAGE " + name + " 10\nlayer BUTTONINST First\nlink LINK X Look\nneighbours - Second - -\n"
+        return "area PAGE " + name +
+               " 10\nlayer BUTTONINST First\nlink LINK X Look\nneighbours - Second - -\n"
                "keyframe 0 None\nvalue POSITION \"10 10\"\nlayer BUTTONINST Second\nlink LINK X Look\n"
                "neighbours First - - -\nset DEFAULT 1\nkeyframe 0 None\nvalue POSITION \"10 50\"\n";
     }
@@ -69,7 +72,11 @@ TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
     {
         MenuPage* page = manager.GetPage(row.index);
         ASSERT_NE(nullptr, page) << row.index;
-        EXPECT_TRUE(manager.GetPackage(row.index < 7 ? 0 : row.index < 21 ? 1 : 2)->OwnsArea(page)) << row.index;
+        EXPECT_TRUE(manager.GetPackage(row.index < 7    ? 0
+                                       : row.index < 21 ? 1
+                                                        : 2)
+                        ->OwnsArea(page))
+            << row.index;
     }
     EXPECT_EQ(nullptr, manager.GetPage(-1));
     EXPECT_EQ(nullptr, manager.GetPage(36));
@@ -77,25 +84,59 @@ TEST_F(MenuManagerTest, PagesComeFromTheirPackagesByIndex)
     EXPECT_EQ(nullptr, manager.GetPage(9));
 }
 
-TEST_F(MenuManagerTest, ShowPageFocusesTheDefaultControlExceptOnTheMainMenu)
+TEST_F(MenuManagerTest, ShowPageMovesThePointerToTheFocusExceptOnTheMainMenu)
 {
     WriteAll();
     EXPECT_TRUE(APP_IsMenuStackEmpty());
+    MenuPageStack& stack = MENU_GetSystem()->PageStack();
+    const MenuPoint start = stack.CursorPosition();
     manager.ShowPage(7, false, true);
     MenuPage* mainMenu = manager.GetPage(7);
     EXPECT_EQ(mainMenu, APP_GetTopMenuPage());
-    EXPECT_EQ(nullptr, mainMenu->FocusedLayer());
+    EXPECT_EQ(mainMenu, manager.GetTopPage());
+    EXPECT_EQ(start.x, stack.CursorPosition().x);
+    EXPECT_EQ(start.y, stack.CursorPosition().y);
     manager.ShowPage(8, true, true);
     MenuPage* create = manager.GetPage(8);
     EXPECT_EQ(create, APP_GetTopMenuPage());
-    EXPECT_EQ(1, MENU_GetSystem()->PageStack().count);
+    EXPECT_EQ(1, stack.count);
     ASSERT_NE(nullptr, create->FocusedLayer());
     EXPECT_EQ("Second", create->FocusedLayer()->name);
+    EXPECT_TRUE(create->FocusedLayer()->IsSelected());
+    EXPECT_NE(start.y, stack.CursorPosition().y);
     EXPECT_FALSE(APP_IsMenuStackEmpty());
     manager.ShowPage(6, false, true);
-    EXPECT_EQ(2, MENU_GetSystem()->PageStack().count);
+    EXPECT_EQ(2, stack.count);
     manager.CloseAllPages();
     EXPECT_TRUE(APP_IsMenuStackEmpty());
+}
+
+TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
+{
+    WriteAll();
+    APP_SetErrorCode(0);
+    // The table's index outside 0..35 is no page, and no error.
+    manager.ShowPage(36, false, true);
+    EXPECT_EQ(0, APP_GetErrorCode());
+    manager.ShowPage(9, false, true);
+    EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+    EXPECT_TRUE(APP_IsMenuStackEmpty());
+}
+
+TEST_F(MenuManagerTest, APageIsFoundWhateverTheCaseOfItsName)
+{
+    Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("p_messagebox"));
+    EXPECT_NE(nullptr, manager.GetPage(6));
+}
+
+TEST_F(MenuManagerTest, APageLoadsTheCommonPackageAndItsOwnOnly)
+{
+    WriteAll();
+    manager.GetPage(6);
+    EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
+    manager.GetPage(21);
+    EXPECT_NE(nullptr, manager.packages[2]);
+    EXPECT_EQ(nullptr, manager.packages[1]);
 }
 
 TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
@@ -109,5 +150,12 @@ TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
     EXPECT_NE(nullptr, manager.packages[1]);
     EXPECT_FALSE(manager.unloadInGameMenu);
     EXPECT_EQ(1u, MENU_GetSystem()->Packages().size());
+    manager.unloadMainMenu = true;
+    manager.unloadInGameMenu = true;
+    manager.GetPackage(2);
+    manager.ApplyUnloads();
+    EXPECT_EQ(nullptr, manager.packages[1]);
+    EXPECT_EQ(nullptr, manager.packages[2]);
+    EXPECT_FALSE(manager.unloadMainMenu || manager.unloadInGameMenu);
 }
 } // namespace
