@@ -376,7 +376,12 @@ void ScriptMenuPage::UpdateStep(int depth)
 
 void ScriptMenuPage::OpeningStep(bool settled)
 {
-    // A page whose items could not take the focus at its opening waits without touching them.
+    // A page whose items could not take the focus at its opening (or lost it to a removal) waits for an
+    // enabled item without touching a missing one.
+    if (!m_focused)
+    {
+        m_focused = NextEnabledItem();
+    }
     if (!m_focused || ListRunning(kOpenList))
     {
         return;

@@ -114,15 +114,15 @@ void ScriptMenuOwnString::MoveBy(const float* vector)
     }
 }
 
-void ScriptMenuText::AddOwnString(const char* text, const ScriptMenuStringFields& fields)
+void ScriptMenuText::AddOwnString(OBJ_GameObject* owner, const char* text, const ScriptMenuStringFields& fields)
 {
-    m_strings.push_back(std::make_unique<ScriptMenuOwnString>(Owner(), fields, text));
+    m_strings.push_back(std::make_unique<ScriptMenuOwnString>(owner, fields, text));
     Refresh(true);
 }
 
-void ScriptMenuText::AddBankString(AI_TextRef text, const ScriptMenuStringFields& fields)
+void ScriptMenuText::AddBankString(OBJ_GameObject* owner, AI_TextRef text, const ScriptMenuStringFields& fields)
 {
-    m_strings.push_back(std::make_unique<ScriptMenuBankString>(Owner(), fields, text));
+    m_strings.push_back(std::make_unique<ScriptMenuBankString>(owner, fields, text));
     Refresh(true);
 }
 

@@ -85,9 +85,9 @@ class ScriptMenuText final : public ScriptMenuElement
 public:
     using ScriptMenuElement::ScriptMenuElement;
 
-    // Both apply every string afterwards.
-    void AddOwnString(const char* text, const ScriptMenuStringFields& fields);
-    void AddBankString(AI_TextRef text, const ScriptMenuStringFields& fields);
+    // The string lives in the text visual of its owner. Both apply every string afterwards.
+    void AddOwnString(OBJ_GameObject* owner, const char* text, const ScriptMenuStringFields& fields);
+    void AddBankString(OBJ_GameObject* owner, AI_TextRef text, const ScriptMenuStringFields& fields);
     void AddEffect(std::uint16_t id) { m_effects.push_back(id); }
     // Null past the end.
     ScriptMenuString* GetString(int index) const;
