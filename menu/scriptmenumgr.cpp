@@ -89,6 +89,7 @@ void ScriptMenuMgr::Create()
     if (!g_manager)
     {
         g_manager = new Manager;
+        ScriptMenu_RestartActionStopwatch();
     }
 }
 

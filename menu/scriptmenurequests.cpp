@@ -185,6 +185,8 @@ void ScriptMenuRequests::Show(const Record& record)
             string->SetText(record.texts[i]->c_str());
         }
     }
+    // The layout measures the letters: the texts go into the text visual first.
+    RefreshSlot(slot, true);
     ScriptMenuPage* page = m_pages[slot];
     const auto& items = page->Items();
     if (!items.empty())
@@ -247,11 +249,16 @@ void ScriptMenuRequests::Layout(std::uint32_t slot)
             GFX_SetEffectFloatParam(list, id, kPanelHeight, h);
         }
     }
+    RefreshSlot(slot, false);
+}
+
+void ScriptMenuRequests::RefreshSlot(std::uint32_t slot, bool textChanged)
+{
     for (int i = 0; i <= kExtraString; ++i)
     {
         if (ScriptMenuText* element = m_strings[slot][i].element)
         {
-            element->Refresh(false);
+            element->Refresh(textChanged);
         }
     }
 }

@@ -64,6 +64,7 @@ private:
     void Enqueue(Record record);
     void Show(const Record& record);
     void Layout(std::uint32_t slot);
+    void RefreshSlot(std::uint32_t slot, bool textChanged);
     void StopStopwatch();
     bool ValidSlot(std::uint32_t slot) const;
 

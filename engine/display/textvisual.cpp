@@ -133,7 +133,7 @@ std::uint32_t DISP_Text_GetStringValue(const DISP_TextVisual* visual, int string
 bool DISP_Text_GetScreenBox(const DISP_TextVisual* visual, int string, float* box)
 {
     const DISP_TextString* entry = StringOf(const_cast<DISP_TextVisual*>(visual), string);
-    if (!entry)
+    if (!entry || entry->text.empty())
     {
         return false;
     }

@@ -43,5 +43,5 @@ void DISP_Text_SetLettersAttr(DISP_TextVisual* visual, int string, int first, in
 void DISP_Text_SetLettersSize(const OBJ_GameObject* object, int string, int first, int last, const float* size);
 void DISP_Text_SetStringValue(DISP_TextVisual* visual, int string, std::uint32_t value);
 std::uint32_t DISP_Text_GetStringValue(const DISP_TextVisual* visual, int string);
-// The string's screen box, false for a missing string.
+// The string's screen box, measured from its letters: false for a missing or empty string.
 bool DISP_Text_GetScreenBox(const DISP_TextVisual* visual, int string, float* box);

@@ -55,9 +55,14 @@ void ScriptMenuTest::TearDown()
     m_clock.reset();
 }
 
+void ScriptMenuTest::Advance(std::uint64_t milliseconds)
+{
+    m_clock->Advance(milliseconds * cvn::Clock::GetInstance()->ticksPerMillisecond);
+}
+
 bool ScriptMenuTest::Frame(std::uint64_t milliseconds)
 {
-    m_clock->Advance(milliseconds * 1000000);
+    Advance(milliseconds);
     return ScriptMenuMgr::Update();
 }
 

@@ -48,6 +48,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Moves the clock on: the fake counter counts in the clock's ticks, which the clock measured once on
+    // the real counter.
+    void Advance(std::uint64_t milliseconds);
     // Moves the clock on and runs the manager's frame; its answer.
     bool Frame(std::uint64_t milliseconds = kFrameMs);
     // Frames until the clock has moved on that far.
