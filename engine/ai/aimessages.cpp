@@ -271,6 +271,17 @@ void AI_Msg_Send(OBJ_GameObject* object, AI_Message* message)
     AI_RaiseEvent(object, AI_kEventMessage, true);
 }
 
+bool AI_Msg_Append(OBJ_GameObject* object, const AI_Message& message)
+{
+    AI_MessageQueue* queue = QueueOf(object);
+    if (!queue || queue->count >= AI_kQueueSlots)
+    {
+        return false;
+    }
+    queue->slots[queue->count++] = message;
+    return true;
+}
+
 void AI_Msg_SendId(OBJ_GameObject* object, std::int32_t id, std::int32_t parameter)
 {
     AI_Msg_SendId2(object, id, parameter, 0);

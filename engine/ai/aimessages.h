@@ -38,6 +38,9 @@ struct AI_MessageQueue
 // Nothing unless the object can receive; wakes it, fills an empty sender with the current object (in
 // the given message), and queues the message with event 9 or, on a full queue, posts it with delay 0.
 void AI_Msg_Send(OBJ_GameObject* object, AI_Message* message);
+// Appends a copy to the object's queue when it has one holding fewer than five messages; no event is
+// raised and the object is not woken. False when nothing was appended.
+bool AI_Msg_Append(OBJ_GameObject* object, const AI_Message& message);
 void AI_Msg_SendId(OBJ_GameObject* object, std::int32_t id, std::int32_t parameter);
 void AI_Msg_SendId2(OBJ_GameObject* object, std::int32_t id, std::int32_t parameter, std::int32_t second);
 void AI_Msg_SendFull(OBJ_GameObject* object, std::int32_t id, OBJ_GameObject* sender,

@@ -282,6 +282,14 @@ AI_ScriptFn AI_FindScript(std::uint32_t key)
 
 void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t count)
 {
+    for (int i = 0; i < g_familyCount; ++i)
+    {
+        // The same table handed in again (a shell installing its hooks twice) is entered once.
+        if (g_families[i].rows == rows)
+        {
+            return;
+        }
+    }
     if (g_mapBuilt)
     {
         PLAT_Fatal("AI registry: a native table was installed after the id map was built");

@@ -123,8 +123,9 @@ enum class AI_NativeKind : std::uint8_t
     Function,
     Field,
 };
-// Hands in one family's constant table; it is entered when AI_RegisterNatives builds the map. Refused
-// once the map is built, and (at the build) an id outside its kind's range or registered twice.
+// Hands in one family's constant table; it is entered when AI_RegisterNatives builds the map. A table
+// already handed in is ignored. Refused once the map is built, and (at the build) an id outside its kind's
+// range or registered twice.
 void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t count);
 // Builds the id map from the fixed tables and every installed family (AI_InitGlobals calls it).
 void AI_RegisterNatives();

@@ -33,7 +33,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
 #include "engine/world/worldload.h"
-#include "menu/scriptmenumgr.h"
+#include "engine/world/scriptmenuhooks.h"
 
 #include <new>
 
@@ -114,7 +114,7 @@ void ENG_InitBase()
     ClearWorldState();
     CreateRecorder();
     ForceFieldManager::Create();
-    ScriptMenuMgr::Create();
+    ENG_CreateScriptMenus();
     LOA_InitAsyncReader();
     BIG_InitBinSizes(0);
 }
@@ -142,8 +142,8 @@ void ENG_Close()
     TXT_FreeTextLists(1);
     ENG_Journal_Note("ForceFieldManager::Destroy");
     ForceFieldManager::Destroy();
-    ENG_Journal_Note("ScriptMenuMgr::Close");
-    ScriptMenuMgr::Close();
+    ENG_Journal_Note("ScriptMenuMgr::Destroy");
+    ENG_DestroyScriptMenus();
     ENG_Journal_Note("closeLog");
     ENG_CallShell(ENG_GetShellHooks().closeLog);
     ENG_Journal_Note("LOA_FreeMaps");

@@ -24,6 +24,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/recorder.h"
 #include "engine/world/rooms.h"
+#include "engine/world/scriptmenuhooks.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/streamingyield.h"
 #include "engine/world/trackedobjects.h"
@@ -479,6 +480,8 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
         DynamicLoading_SetYieldSwitch(yieldSwitch);
     }
     AI_ForgetObject(object);
+    // The script menu elements it made send messages to it and play sounds on it: they go with it.
+    ENG_RemoveScriptMenuElements(object);
     RemoveYield(yield, 0);
     AI_Msg_RemoveDelayedFor(object);
     if ((object->identityFlags & (OBJ_ID_COLLISION_MAP | OBJ_ID_ZONE_SET_A)) && WOR_CurrentWorld)

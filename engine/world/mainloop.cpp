@@ -20,11 +20,11 @@
 #include "engine/collision/objecttrace.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
+#include "engine/world/scriptmenuhooks.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/transitionzones.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
-#include "menu/scriptmenumgr.h"
 #include "platform/message.h"
 
 #include <string>
@@ -91,11 +91,12 @@ bool VideoReplacesTheGame()
 void RunGameStep()
 {
     ENG_CallShell(ENG_GetShellHooks().updateMenus);
-    ENG_Journal_Note("ScriptMenuMgr::Step");
-    ScriptMenuMgr::Step();
+    ENG_Journal_Note("ScriptMenuMgr::Update");
+    // A script page on the stack holds the game's own update.
+    const bool scriptPageOpen = ENG_UpdateScriptMenus();
     ENG_Journal_Note("AI_Time_UpdateTimers");
     AI_Time_UpdateTimers();
-    if (!ScriptMenuMgr::IsBlocking() && !GamePaused && ENG_EngineCallback)
+    if (!scriptPageOpen && !GamePaused && ENG_EngineCallback)
     {
         ENG_EngineCallback();
     }

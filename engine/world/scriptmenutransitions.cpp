@@ -1,7 +1,6 @@
 #include "engine/world/scriptmenutransitions.h"
 
 #include "engine/world/shellhooks.h"
-#include "menu/scriptmenunode.h"
 
 #include "Extern/Base/common/src/base/clock.h"
 
@@ -93,6 +92,11 @@ ScriptMenuTransition::~ScriptMenuTransition()
     Unlist(this);
 }
 
+void ScriptMenuTransition::RemoveTarget(const ScriptMenuTarget* node)
+{
+    m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), node), m_targets.end());
+}
+
 int ScriptMenuTransition::Start()
 {
     if (IsStarted())
@@ -176,7 +180,7 @@ ScriptMenuAlphaFade::ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t sta
 {
 }
 
-void ScriptMenuAlphaFade::SetTargetAlpha(ScriptMenuNode* node, std::uint8_t alpha)
+void ScriptMenuAlphaFade::SetTargetAlpha(ScriptMenuTarget* node, std::uint8_t alpha)
 {
     if (m_kind == 0)
     {
@@ -196,7 +200,7 @@ std::uint8_t ScriptMenuAlphaFade::AlphaAt(float progress) const
 void ScriptMenuAlphaFade::Apply(float progress)
 {
     const std::uint8_t alpha = AlphaAt(progress);
-    for (ScriptMenuNode* node : m_targets)
+    for (ScriptMenuTarget* node : m_targets)
     {
         if (node)
         {
@@ -379,7 +383,7 @@ int ScriptMenu_AbortAll(const std::vector<ScriptMenuTransition*>& list)
     return all;
 }
 
-void ScriptMenu_RetargetAndStart(const std::vector<ScriptMenuTransition*>& list, ScriptMenuNode* node)
+void ScriptMenu_RetargetAndStart(const std::vector<ScriptMenuTransition*>& list, ScriptMenuTarget* node)
 {
     for (ScriptMenuTransition* transition : list)
     {

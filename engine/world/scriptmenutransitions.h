@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-class ScriptMenuNode;
+// What a fade writes to: the script menus' items, which pass the value on to the element they show.
+class ScriptMenuTarget
+{
+public:
+    virtual ~ScriptMenuTarget() = default;
+    virtual void SetElementAlpha(std::uint8_t alpha) = 0;
+    virtual void SetAltElementAlpha(std::uint8_t alpha) = 0;
+};
 
 class ScriptMenuTransition
 {
@@ -26,7 +33,8 @@ public:
     virtual bool IsRunning() const { return m_state == 2; }
     virtual bool IsStarted() const { return m_state != 0; }
 
-    void AddTarget(ScriptMenuNode* node) { m_targets.push_back(node); }
+    void AddTarget(ScriptMenuTarget* node) { m_targets.push_back(node); }
+    void RemoveTarget(const ScriptMenuTarget* node);
     void ClearTargets() { m_targets = {}; }
     // 0 until the delay has passed, the share of the duration, 0.99999988 until the end, then 1.
     float Progress(std::uint64_t now) const;
@@ -36,7 +44,7 @@ protected:
     // The value at the progress on every target.
     virtual void Apply(float progress) {}
 
-    std::vector<ScriptMenuNode*> m_targets;
+    std::vector<ScriptMenuTarget*> m_targets;
 
 private:
     bool Halt();
@@ -55,7 +63,7 @@ class ScriptMenuAlphaFade final : public ScriptMenuTransition
 public:
     ScriptMenuAlphaFade(void* owner, int kind, std::uint8_t startAlpha, std::uint8_t endAlpha,
                         std::uint64_t duration, std::uint64_t delay, std::uint64_t end);
-    virtual void SetTargetAlpha(ScriptMenuNode* node, std::uint8_t alpha);
+    virtual void SetTargetAlpha(ScriptMenuTarget* node, std::uint8_t alpha);
     std::uint8_t AlphaAt(float progress) const;
 
 protected:
@@ -74,6 +82,10 @@ public:
     virtual ~ScriptMenuCondition() = default;
     virtual int Test() = 0;
     virtual int SecondTest() { return 0; }
+    // What a navigation driven by the condition moves toward: the button, or the stick's direction.
+    virtual int Value() const { return m_index; }
+    // The answer of the last test.
+    int Result() const { return m_result; }
     void* Owner() const { return m_owner; }
 
 protected:
@@ -108,6 +120,7 @@ public:
     ScriptMenuStickPush(void* owner, int pad, int stick, int direction);
     int Test() override;
     int SecondTest() override { return 1; }
+    int Value() const override { return m_direction; }
     // The direction a stick vector holds.
     static int DirectionOf(float x, float y);
 
@@ -141,4 +154,4 @@ void ScriptMenu_UpdateTransitions();
 bool ScriptMenu_AnyStarted(const std::vector<ScriptMenuTransition*>& list);
 // 1 when every transition of the list was running.
 int ScriptMenu_AbortAll(const std::vector<ScriptMenuTransition*>& list);
-void ScriptMenu_RetargetAndStart(const std::vector<ScriptMenuTransition*>& list, ScriptMenuNode* node);
+void ScriptMenu_RetargetAndStart(const std::vector<ScriptMenuTransition*>& list, ScriptMenuTarget* node);

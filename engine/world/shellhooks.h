@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct DISP_DisplayContext;
+struct OBJ_GameObject;
 
 struct ENG_ShellHooks
 {
@@ -56,6 +57,13 @@ struct ENG_ShellHooks
     void (*loaderCreated)();
     // Takes the loading-screen player's video, makes it current and stops it.
     void (*stopLoadingVideo)();
+    // The script-driven menus: made at engine start, ended at its close, stepped each game frame (true
+    // while a script page is open, which holds the game's update), and an owner's elements removed (null:
+    // all).
+    void (*createScriptMenus)();
+    void (*destroyScriptMenus)();
+    bool (*updateScriptMenus)();
+    void (*removeScriptMenuElements)(OBJ_GameObject* owner);
     // The playing video's frame number and frame rate (frames a second).
     int (*videoFrameNumber)();
     float (*videoFrameRate)();

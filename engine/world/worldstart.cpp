@@ -8,7 +8,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
-#include "menu/scriptmenumgr.h"
+#include "engine/world/scriptmenuhooks.h"
 
 namespace
 {
@@ -125,7 +125,7 @@ void ENG_ApplyWorldChange()
     ++ENG_WorldGeneration;
     ENG_ForEachLoadedWorld([](WOR_World* world, std::uint32_t) { WOR_Reinit(world, kReinitWorldChange); });
     ++ENG_WorldGeneration;
-    ScriptMenuMgr::RemoveElements(nullptr);
+    ENG_RemoveScriptMenuElements(nullptr);
     if (ENG_LoopRunning)
     {
         ENG_RunInitEvents();

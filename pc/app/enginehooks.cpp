@@ -12,6 +12,8 @@
 #include "menu/game/messageboxes.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
+#include "menu/scriptmenumgr.h"
+#include "menu/scriptmenunatives.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
@@ -118,6 +120,21 @@ void APP_InstallEngineHooks()
     hooks.closeLog = APP_LogClose;
     hooks.resetInputMasks = APP_ResetInputMasks;
     hooks.logLine = [](const char* text) { APP_LogPrintf("%s", text); };
+    hooks.createScriptMenus = ScriptMenuMgr::Create;
+    hooks.destroyScriptMenus = []
+    {
+        ScriptMenuMgr::Destroy();
+        ScriptMenu_FreeAppendedText();
+    };
+    hooks.updateScriptMenus = ScriptMenuMgr::Update;
+    hooks.removeScriptMenuElements = [](OBJ_GameObject* owner)
+    {
+        // An object going away mid-world takes its elements with it; most objects made none.
+        if (!owner || ScriptMenuMgr::HoldsElementsOf(owner))
+        {
+            ScriptMenuMgr::RemoveElements(owner);
+        }
+    };
     hooks.loaderCreated = VIDEO_LoaderCreated;
     hooks.stopLoadingVideo = []
     {
@@ -130,6 +147,10 @@ void APP_InstallEngineHooks()
     };
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
+    if (!AI_NativesRegistered())
+    {
+        AI_InstallNatives(AI_NativeKind::Function, ScriptMenu_NativeRows, ScriptMenu_NativeRowCount);
+    }
 
     AI_ShellHooks aiHooks{};
     aiHooks.saveGame = [](int slot, int kind, int stage, const void* data, std::uint32_t size)

@@ -91,7 +91,7 @@ protected:
     OBJ_GameObject* m_actor = nullptr;
 };
 
-const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Step", "AI_Time_UpdateTimers"};
+const Calls kGame = {"APP_UpdateMenus", "ScriptMenuMgr::Update", "AI_Time_UpdateTimers"};
 const Calls kEnd = {"VCR_RecordStep",          "sound and screen items",
                     "WOR_TestTransitionZones", "SND_fn_lPollBankSetLoadSnd",
                     "close message box",       "OBJ_FlushDeferredVisuals"};
@@ -261,7 +261,7 @@ TEST(EngineClose, ClosesTheEnginesPartsInOrder)
                             "WOR_FreeWorldTables",
                             "TXT_FreeTextLists",
                             "ForceFieldManager::Destroy",
-                            "ScriptMenuMgr::Close",
+                            "ScriptMenuMgr::Destroy",
                             "closeLog",
                             "log closed",
                             "LOA_FreeMaps",

@@ -1,8 +1,6 @@
 #include "engine/world/scriptmenutransitions.h"
 
 #include "engine/world/shellhooks.h"
-#include "menu/scriptmenumgr.h"
-#include "menu/scriptmenunode.h"
 #include "tests/support/fake_clock.h"
 
 #include "Extern/Base/common/src/base/clock.h"
@@ -13,6 +11,20 @@
 
 namespace
 {
+// A fade target that keeps what the two setters receive.
+class ScriptMenuNode final : public ScriptMenuTarget
+{
+public:
+    void SetElementAlpha(std::uint8_t alpha) override { m_elementAlpha = alpha; }
+    void SetAltElementAlpha(std::uint8_t alpha) override { m_altElementAlpha = alpha; }
+    std::uint8_t ElementAlpha() const { return m_elementAlpha; }
+    std::uint8_t AltElementAlpha() const { return m_altElementAlpha; }
+
+private:
+    std::uint8_t m_elementAlpha = 255;
+    std::uint8_t m_altElementAlpha = 255;
+};
+
 float g_stick[2] = {0.0f, 0.0f};
 bool g_pressed = false;
 bool g_released = false;
@@ -54,7 +66,7 @@ protected:
     {
         m_clock->Advance(tick - m_now);
         m_now = tick;
-        ScriptMenuMgr::Step();
+        ScriptMenu_UpdateTransitions();
     }
 
     void AdvanceMs(std::uint64_t ms) { m_clock->Advance(ms * m_ticksPerMs); }
@@ -169,11 +181,11 @@ TEST_F(ScriptMenus, AbortAllAnswersWhetherAllWereRunning)
 TEST_F(ScriptMenus, ABadKindLeavesANullEntryThatEveryWalkerSkips)
 {
     ScriptMenuNode node;
-    EXPECT_EQ(ScriptMenuMgr::CreateAlphaFade(nullptr, "fade", 0, -5, 300, 1.0f, -1.0f, 2.0f), 0);
-    EXPECT_EQ(ScriptMenuMgr::CreateAlphaFade(nullptr, "bad", 7, 0, 255, 1.0f, 0.0f, 1.0f), 1);
+    EXPECT_EQ(ScriptMenu_CreateAlphaFade(nullptr, 0, -5, 300, 1.0f, -1.0f, 2.0f), 0);
+    EXPECT_EQ(ScriptMenu_CreateAlphaFade(nullptr, 7, 0, 255, 1.0f, 0.0f, 1.0f), 1);
     EXPECT_EQ(ScriptMenu_Transitions()[1], nullptr);
-    EXPECT_EQ(ScriptMenuMgr::CreateAlphaFade(nullptr, "fade", 1, 0, 255, 1.0f, 0.0f, 1.0f), 1);
-    EXPECT_EQ(ScriptMenuMgr::CreateAlphaFade(nullptr, "bad", -1, 0, 255, 1.0f, 0.0f, 1.0f), 2);
+    EXPECT_EQ(ScriptMenu_CreateAlphaFade(nullptr, 1, 0, 255, 1.0f, 0.0f, 1.0f), 1);
+    EXPECT_EQ(ScriptMenu_CreateAlphaFade(nullptr, -1, 0, 255, 1.0f, 0.0f, 1.0f), 2);
     ScriptMenu_RetargetAndStart(ScriptMenu_Transitions(), &node);
     EXPECT_EQ(node.ElementAlpha(), 0); // the script's -5 clamped
     StepAt(1);
@@ -189,15 +201,15 @@ TEST_F(ScriptMenus, ABadKindLeavesANullEntryThatEveryWalkerSkips)
 TEST_F(ScriptMenus, RemovingAnOwnersElementsFreesTheirSlots)
 {
     int owner = 0, other = 0;
-    EXPECT_EQ(ScriptMenuMgr::CreateButtonPressed(&owner, 0, 1), 0);
-    EXPECT_EQ(ScriptMenuMgr::CreateStickPush(&other, 0, 0, 2), 1);
-    EXPECT_EQ(ScriptMenuMgr::CreateAlphaFade(&owner, "fade", 0, 0, 255, 1.0f, 0.0f, 1.0f), 0);
+    EXPECT_EQ(ScriptMenu_CreateButtonPressed(&owner, 0, 1), 0);
+    EXPECT_EQ(ScriptMenu_CreateStickPush(&other, 0, 0, 2), 1);
+    EXPECT_EQ(ScriptMenu_CreateAlphaFade(&owner, 0, 0, 255, 1.0f, 0.0f, 1.0f), 0);
     Fade(0)->Start();
-    ScriptMenuMgr::RemoveElements(&owner);
+    ScriptMenu_RemoveElements(&owner);
     EXPECT_EQ(ScriptMenu_Conditions()[0], nullptr);
     EXPECT_NE(ScriptMenu_Conditions()[1], nullptr);
     EXPECT_TRUE(ScriptMenu_Running().empty());
-    EXPECT_EQ(ScriptMenuMgr::CreateButtonReleased(&owner, 0, 1), 0);
+    EXPECT_EQ(ScriptMenu_CreateButtonReleased(&owner, 0, 1), 0);
 }
 
 TEST(ScriptMenuStick, DirectionsSplitOnTheDiagonals)

@@ -1,0 +1,161 @@
+// Script text requests: the queue when a page is in the way, the priority slot that interrupts and gives
+// back, the timed closes and the slot layout.
+#include "menu/scriptmenurequests.h"
+
+#include "menu/scriptmenumgr.h"
+#include "menu/scriptmenunode.h"
+#include "menu/scriptmenupage.h"
+#include "menu/scriptmenutext.h"
+#include "tests/support/script_menu_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class ScriptMenuRequestTest : public ScriptMenuTest
+{
+protected:
+    // A slot page of owner A: one item whose element holds the text line (string 4k) and the extra string
+    // (4k + 1), and three extra items holding lines 1..3 (4k + 2, 4k + 3 and string 12 + k).
+    ScriptMenuPage* BindSlot(int slot)
+    {
+        const int page = ScriptMenuMgr::CreatePage(&m_a.object);
+        const int item = ScriptMenuMgr::CreateItem(&m_a.object);
+        const int text = ScriptMenuMgr::CreateTextElement(&m_a.object);
+        ScriptMenuText* element = ScriptMenuMgr::Text(text);
+        element->AddOwnString(&m_a.object, "", Fields(4 * (slot % 3)));
+        element->AddOwnString(&m_a.object, "", Fields(4 * (slot % 3) + 1));
+        ScriptMenuMgr::Item(item)->SetNormalElement(element);
+        ScriptMenuMgr::Page(page)->AddItem(ScriptMenuMgr::Item(item), 0, 1);
+        const int numbers[3] = {4 * (slot % 3) + 2, 4 * (slot % 3) + 3, 12 + slot % 3};
+        for (int number : numbers)
+        {
+            const int extra = ScriptMenuMgr::CreateItem(&m_a.object);
+            const int line = ScriptMenuMgr::CreateTextElement(&m_a.object);
+            ScriptMenuMgr::Text(line)->AddOwnString(&m_a.object, "", Fields(number));
+            ScriptMenuMgr::Item(extra)->SetNormalElement(ScriptMenuMgr::Text(line));
+            ScriptMenuMgr::Page(page)->AddItem(ScriptMenuMgr::Item(extra), 1, 0);
+        }
+        ScriptMenuMgr::BindPageToSlot(slot, page);
+        return ScriptMenuMgr::Page(page);
+    }
+
+    static ScriptMenuStringFields Fields(int number)
+    {
+        ScriptMenuStringFields fields;
+        fields.stringNumber = number;
+        return fields;
+    }
+
+    std::string Line(int slot) const { return m_a.visual->strings[static_cast<std::size_t>(4 * (slot % 3))].text; }
+
+    ScriptMenuRequests& Requests() { return *ScriptMenuMgr::Requests(); }
+};
+
+TEST_F(ScriptMenuRequestTest, TwoRequestsWhileAPageIsInTheWayShowOnlyTheSecondLater)
+{
+    ScriptMenuPage* slot = BindSlot(0);
+    const int busy = MakePage(m_b, 1);
+    ScriptMenuMgr::Page(busy)->AddTransition(ScriptMenuMgr::Transition(MakeFade(m_b, 100)), ScriptMenuPage::kOpenList);
+    ScriptMenuMgr::Page(busy)->Open(1, 0, nullptr);
+    const int first = ScriptMenuMgr::RequestText("first", 0, 0, nullptr, nullptr, nullptr);
+    const int second = ScriptMenuMgr::RequestText("second", 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(Requests().QueueLength(), 1u);
+    EXPECT_EQ(slot->State(), ScriptMenuPage::kClosed);
+    RunFor(200);
+    EXPECT_EQ(slot->State(), ScriptMenuPage::kOpen);
+    EXPECT_EQ(slot->RequestId(), second);
+    EXPECT_EQ(Line(0), "second");
+    EXPECT_EQ(Requests().QueueLength(), 0u);
+    EXPECT_EQ(Requests().CurrentId(), second);
+}
+
+TEST_F(ScriptMenuRequestTest, APriorityRequestInterruptsTheShownOneWhichComesBackAsItWas)
+{
+    ScriptMenuPage* ordinary = BindSlot(0);
+    ScriptMenuPage* priority = BindSlot(4);
+    const int id = ScriptMenuMgr::RequestText("ordinary", 0, 0, "line one", nullptr, nullptr);
+    ASSERT_EQ(ordinary->State(), ScriptMenuPage::kOpen);
+    EXPECT_EQ(m_a.visual->strings[2].text, "line one");
+    Frame();
+    ScriptMenuMgr::RequestText("urgent", 4, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(ordinary->State(), ScriptMenuPage::kClosed);
+    EXPECT_EQ(priority->State(), ScriptMenuPage::kOpen);
+    EXPECT_EQ(Line(4), "urgent");
+    EXPECT_TRUE(Requests().Flags() & ScriptMenuRequests::kPriorityActive);
+    RunFor(100);
+    EXPECT_EQ(priority->State(), ScriptMenuPage::kOpen);
+    priority->Close(0, nullptr, 1);
+    Frame();
+    EXPECT_FALSE(Requests().Flags() & ScriptMenuRequests::kPriorityActive);
+    EXPECT_EQ(ordinary->State(), ScriptMenuPage::kOpen);
+    EXPECT_EQ(ordinary->RequestId(), id);
+    EXPECT_EQ(Line(0), "ordinary");
+    EXPECT_EQ(m_a.visual->strings[2].text, "line one");
+}
+
+TEST_F(ScriptMenuRequestTest, TimedRequestsCloseAfterTheirWholeSeconds)
+{
+    struct Row
+    {
+        std::uint32_t timing;
+        std::uint64_t openUntilMs;
+    };
+    const Row rows[] = {{ScriptMenuRequests::kCloseAfter1, 1000}, {ScriptMenuRequests::kCloseAfter5, 5000}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.timing);
+        ScriptMenuMgr::RemoveElements(nullptr);
+        ScriptMenuPage* slot = BindSlot(1);
+        ScriptMenuMgr::RequestText("timed", 1 | row.timing, 0, nullptr, nullptr, nullptr);
+        ASSERT_EQ(slot->State(), ScriptMenuPage::kOpen);
+        Frame(row.openUntilMs - 20);
+        EXPECT_EQ(slot->State(), ScriptMenuPage::kOpen);
+        Frame(19);
+        EXPECT_EQ(slot->State(), ScriptMenuPage::kOpen);
+        Frame(1);
+        EXPECT_EQ(slot->State(), ScriptMenuPage::kClosed);
+        EXPECT_EQ(slot->RequestId(), 0);
+        EXPECT_EQ(Requests().CurrentSlot(), ScriptMenuRequests::kNoSlot);
+        EXPECT_FALSE(Requests().Flags() & (ScriptMenuRequests::kShowing | ScriptMenuRequests::kTimingBits));
+    }
+}
+
+TEST_F(ScriptMenuRequestTest, UnboundOrOutOfRangeSlotsShowNothingButTakeAnId)
+{
+    BindSlot(0);
+    ScriptMenuMgr::BindPageToSlot(6, 0);
+    ScriptMenuMgr::BindPageToSlot(-1, 0);
+    ScriptMenuMgr::BindPageToSlot(2, 999);
+    EXPECT_EQ(Requests().SlotPage(2), nullptr);
+    const int a = ScriptMenuMgr::RequestText("x", 7, 0, nullptr, nullptr, nullptr);
+    const int b = ScriptMenuMgr::RequestText("x", 2, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(ScriptMenuMgr::StackCount(), 0);
+    EXPECT_FALSE(Frame());
+}
+
+TEST_F(ScriptMenuRequestTest, TheSlotIsCentredVerticallyOnTheScreen)
+{
+    BindSlot(0);
+    // Line 0 spans 0.40..0.46 and line 1 0.46..0.52: the block's centre 0.4725 with the extra string's
+    // 0.025 moves by 0.0275.
+    m_a.visual->strings[0].screenBox[0] = 0.3f;
+    m_a.visual->strings[0].screenBox[1] = 0.40f;
+    m_a.visual->strings[0].screenBox[2] = 0.7f;
+    m_a.visual->strings[0].screenBox[3] = 0.46f;
+    m_a.visual->strings[2].screenBox[0] = 0.35f;
+    m_a.visual->strings[2].screenBox[1] = 0.46f;
+    m_a.visual->strings[2].screenBox[2] = 0.65f;
+    m_a.visual->strings[2].screenBox[3] = 0.52f;
+    ScriptMenuMgr::RequestText("a", 0, 0, "b", nullptr, nullptr);
+    const float* offset = Requests().SlotString(0, 0)->GetOffset();
+    EXPECT_NEAR(offset[1], 0.5f - (0.40f + 0.545f) / 2.0f, 1e-6f);
+    EXPECT_NEAR(m_a.visual->strings[0].position[1], offset[1], 1e-6f);
+    EXPECT_NEAR(Requests().SlotString(0, 1)->GetOffset()[1], offset[1], 1e-6f);
+    EXPECT_EQ(Requests().SlotString(0, 4)->GetOffset()[1], 0.0f);
+}
+} // namespace
