@@ -1,8 +1,8 @@
-// Inline vector arithmetic for the simulated modifiers' inner loops (the out-of-line vector helpers of
-// the maths library cost a call per component step there).
+// Value-style vector arithmetic for the simulated modifiers' formulas, over the maths library's helpers.
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/base/vec3.h"
 
 #include <cmath>
 
@@ -29,10 +29,10 @@ inline MATH_Vector MDF_Mul(const MATH_Vector& a, const MATH_Vector& b)
 
 inline float MDF_Dot(const MATH_Vector& a, const MATH_Vector& b)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+    return MATH_Vec3Dot(&a, &b);
 }
 
 inline float MDF_Length(const MATH_Vector& a)
 {
-    return std::sqrt(MDF_Dot(a, a));
+    return std::sqrt(MATH_Vec3LengthSq(&a));
 }
