@@ -69,6 +69,17 @@ TextBanksScope::TextBanksScope(const std::vector<TextBank>& banks)
     }
 }
 
+const char* TextBanksScope::StoredText(std::size_t bank, std::uint32_t index) const
+{
+    return g_strings[bank].bytes + g_tables[bank].ids[index];
+}
+
+void TextBanksScope::SetCount(std::size_t bank, std::uint32_t count)
+{
+    g_blocks[bank].count = count;
+    g_tables[bank].count = count;
+}
+
 TextBanksScope::~TextBanksScope()
 {
     BIG_Close();

@@ -24,6 +24,11 @@ public:
     TextBanksScope(const TextBanksScope&) = delete;
     TextBanksScope& operator=(const TextBanksScope&) = delete;
 
+    // The bank's text as its block holds it.
+    const char* StoredText(std::size_t bank, std::uint32_t index) const;
+    // Shortens the bank, as one holding fewer texts would be.
+    void SetCount(std::size_t bank, std::uint32_t count);
+
 private:
     TempDir m_dir;
 };

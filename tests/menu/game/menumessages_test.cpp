@@ -1,7 +1,4 @@
 // The menu message dispatcher over the message texts of loaded text banks and a local-texts fixture.
-#include "engine/loading/bigfile.h"
-#include "engine/loading/loadermaps.h"
-#include "engine/world/textblocks.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
@@ -10,13 +7,14 @@
 #include "pc/app/menupagestate.h"
 #include "pc/app/profiles.h"
 #include "pc/app/shellstate.h"
-#include "tests/engine/loading/loader_fixture.h"
+#include "tests/engine/loading/text_banks.h"
 #include "tests/support/game_menu_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace
@@ -29,14 +27,6 @@ struct Bank
 constexpr Bank kBanks[] = {
     {0x0B008C4E, 79}, {0x0B00411F, 22}, {0x0B0041D2, 1}, {0x0B00461D, 16}, {0x68005E62, 10},
 };
-constexpr int kBankCount = 5;
-
-// Static, so that the loader's 32-bit address map can hold the blocks.
-char g_bytes[kBankCount][2048];
-std::uint32_t g_ids[kBankCount][80];
-TXT_TextTable g_tables[kBankCount];
-TXT_StringData g_strings[kBankCount];
-TXT_Block g_blocks[kBankCount];
 
 // Each text names its bank and index ("8C4E.9"), except the ones the rows below need to be otherwise.
 const std::map<std::pair<std::uint32_t, std::uint32_t>, std::string> kOwnTexts = {
@@ -58,37 +48,30 @@ const char* const kSections[] = {
     "ProfileDeletingFailed",
 };
 
-class MenuMessages : public LoaderTest
+// The banks with their texts, as the loader holds them.
+std::vector<TextBank> Banks()
+{
+    std::vector<TextBank> banks;
+    for (const Bank& bank : kBanks)
+    {
+        TextBank& texts = banks.emplace_back(TextBank{bank.key, {}});
+        for (std::uint32_t i = 0; i < bank.count; ++i)
+        {
+            const auto own = kOwnTexts.find({bank.key, i});
+            char text[32];
+            std::snprintf(text, sizeof text, "%04X.%u", bank.key & 0xFFFF, i);
+            texts.texts.push_back(own != kOwnTexts.end() ? own->second : text);
+        }
+    }
+    return banks;
+}
+
+class MenuMessages : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        LoaderTest::SetUp();
-        tvm_tools::BigArchive archive;
-        for (int b = 0; b < kBankCount; ++b)
-        {
-            archive.items.push_back({{static_cast<std::uint8_t>(b + 1)}, false});
-            archive.fatBlocks.push_back({{kBanks[b].key, tvm_tools::ItemTarget(b)}});
-        }
-        ASSERT_TRUE(Open(archive));
-        for (int b = 0; b < kBankCount; ++b)
-        {
-            std::uint32_t at = 0;
-            for (std::uint32_t i = 0; i < kBanks[b].count; ++i)
-            {
-                const auto own = kOwnTexts.find({kBanks[b].key, i});
-                char text[32];
-                std::snprintf(text, sizeof text, "%04X.%u", kBanks[b].key & 0xFFFF, i);
-                const std::string value = own != kOwnTexts.end() ? own->second : text;
-                g_ids[b][i] = at;
-                std::memcpy(g_bytes[b] + at, value.c_str(), value.size() + 1);
-                at += static_cast<std::uint32_t>(value.size()) + 1;
-            }
-            g_tables[b] = {kBanks[b].count, g_ids[b], 1};
-            g_strings[b] = {at, g_bytes[b], 1};
-            g_blocks[b] = {0, kBanks[b].count, &g_tables[b], &g_strings[b], 1};
-            LOA_AddLoadedAddress(BIG_GetFilePos(kBanks[b].key), &g_blocks[b], TXT_LoadDescriptor);
-        }
+        banks.emplace(Banks());
         for (const char* section : kSections)
         {
             for (const char* key : {"Text", "OK", "Cancel", "Title"})
@@ -117,7 +100,7 @@ protected:
         g_ProfileList.Clear();
         APP_Shell().localSettings = nullptr;
         APP_MenuPages = {};
-        LoaderTest::TearDown();
+        banks.reset();
     }
 
     void Reset()
@@ -127,6 +110,7 @@ protected:
         menus.manager->CloseAllPages();
     }
 
+    std::optional<TextBanksScope> banks;
     PCLocalSettings local;
     GameMenuWorld menus;
 };
@@ -257,13 +241,12 @@ TEST_F(MenuMessages, EachBoxMessageOpensItsBox)
 TEST_F(MenuMessages, TheMessageTextIsACopyAndTheBankKeepsItsLetters)
 {
     EXPECT_EQ("Caf?", APP_GetMenuMessageText(1));
-    EXPECT_STREQ("Caf\xE9", g_bytes[0] + g_ids[0][26]);
+    EXPECT_STREQ("Caf\xE9", banks->StoredText(0, 26));
     EXPECT_EQ("Yes", APP_GetMenuMessageText(4));
     EXPECT_EQ("", APP_GetMenuMessageText(0));
     EXPECT_EQ("", APP_GetMenuMessageText(48));
     // An index outside its bank gives "".
-    g_blocks[4].count = 5;
-    g_tables[4].count = 5;
+    banks->SetCount(4, 5);
     EXPECT_EQ("", APP_GetMenuMessageText(46));
 }
 
