@@ -24,6 +24,12 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aimdfrope.h"
+#include "engine/ai/natives/aimdfrows.h"
+#include "engine/ai/natives/aimdfseq.h"
+#include "engine/ai/natives/aimdfsettings.h"
+#include "engine/ai/natives/aimdfstrand.h"
+#include "engine/ai/natives/aimdfswitch.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -359,6 +365,12 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_ObjFlagRows, AI_ObjFlagRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InertRows, AI_InertRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjHierarchyRows, AI_ObjHierarchyRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfSwitchRows, AI_MdfSwitchRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfRowsRows, AI_MdfRowsRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfSettingsRows, AI_MdfSettingsRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfSeqRows, AI_MdfSeqRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfStrandRows, AI_MdfStrandRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfRopeRows, AI_MdfRopeRowCount});
     for (const AI_ColFamily& family : AI_ColFamilies)
     {
         EnterFamily({AI_NativeKind::Function, family.rows, family.count});

@@ -442,7 +442,8 @@ float MDF_GetFrameTime(const OBJ_GameObject* object)
     return factor * TIM_Clock.frameTime;
 }
 
-void* MDF_GetType4Data(const OBJ_GameObject*)
+void* MDF_GetType4Data(const OBJ_GameObject* object)
 {
-    return nullptr;
+    const MDF_Modifier* m = MDF_FindModifier(object, 4, 1, 0);
+    return m ? m->data : nullptr;
 }

@@ -102,5 +102,6 @@ void MDF_FreezeObject(OBJ_GameObject* object);
 void MDF_UnfreezeObject(OBJ_GameObject* object);
 // Seconds: the owner's (or its father's) time factor times the frame time; negative during playback.
 float MDF_GetFrameTime(const OBJ_GameObject* object);
-// No object holds a type-4 modifier: always null.
+// The data of the object's first index-row modifier (type 4); null without one. The type table registers
+// no type 4, so only lists built by hand hold one.
 void* MDF_GetType4Data(const OBJ_GameObject* object);

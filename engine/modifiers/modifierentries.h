@@ -25,6 +25,8 @@ struct MDF_EntryData
     std::uint32_t allocated; // word 2
     std::uintptr_t word3;
     std::uintptr_t word4;
+    // The five object references of a link modifier (type 31).
+    OBJ_GameObject* references[5];
 };
 
 inline constexpr int MDF_TYPE_LINK = 31;

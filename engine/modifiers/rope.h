@@ -123,6 +123,8 @@ void MDF_Rope_PositionHeld(MDF_RopeData* rope, float dt);
 void MDF_Rope_FollowTargets(MDF_RopeData* rope);
 void MDF_Rope_RecomputeSwing(MDF_RopeData* rope);
 
+// A value is mirrored when exactly one of the about-y and reversed flags is set.
+float MDF_Rope_BySignRule(const MDF_RopeData* rope, float s);
 // The natives' accessors. Segment indices come from scripts: an index at or past the count does nothing.
 float MDF_Rope_GetSwingRate(const MDF_RopeData* rope);
 int MDF_Rope_IsPushActive(const MDF_RopeData* rope);

@@ -34,14 +34,6 @@ MATH_Vector Normalised(const MATH_Vector& v)
     return length > 0.0f ? v * (1.0f / length) : MATH_ZeroVector;
 }
 
-// An input is mirrored when exactly one of the about-y and reversed flags is set.
-float BySignRule(const MDF_RopeData* rope, float s)
-{
-    const bool aboutY = (rope->flags & MDF_ROPE_SWING_ABOUT_Y) != 0;
-    const bool reversed = (rope->flags & MDF_ROPE_REVERSED) != 0;
-    return aboutY != reversed ? -s : s;
-}
-
 // asin of a dot product that an owner's scale may carry past 1.
 float SafeAsin(float x)
 {
@@ -240,7 +232,7 @@ void MDF_Rope_StartSwing(MDF_RopeData* rope, int direction, float rampTime, floa
     {
         MDF_Rope_RecomputeSwing(rope);
     }
-    rope->swing.Setup(BySignRule(rope, static_cast<float>(direction)), rampTime, initialRamp, quarterPeriod);
+    rope->swing.Setup(MDF_Rope_BySignRule(rope, static_cast<float>(direction)), rampTime, initialRamp, quarterPeriod);
     rope->soundHandle = SNDG_PlayEventById(MDF_ROPE_SOUND_START, rope->owner, kSoundChannel);
 }
 
@@ -250,7 +242,7 @@ void MDF_Rope_EaseSwing(MDF_RopeData* rope, float x)
     {
         MDF_Rope_RecomputeSwing(rope);
     }
-    rope->swing.Start(std::trunc(BySignRule(rope, x)), kEaseRampTime);
+    rope->swing.Start(std::trunc(MDF_Rope_BySignRule(rope, x)), kEaseRampTime);
 }
 
 void MDF_Rope_SetupPush(MDF_RopeData* rope, const MATH_Vector* direction, float total, float push)
@@ -505,10 +497,17 @@ bool MDF_Rope_IsSettled(MDF_RopeData* rope, float x)
            held && x > MDF_Length(*MDF_Rope_Position(held) - held->previous);
 }
 
+float MDF_Rope_BySignRule(const MDF_RopeData* rope, float s)
+{
+    const bool aboutY = (rope->flags & MDF_ROPE_SWING_ABOUT_Y) != 0;
+    const bool reversed = (rope->flags & MDF_ROPE_REVERSED) != 0;
+    return aboutY != reversed ? -s : s;
+}
+
 float MDF_Rope_GetSwingRate(const MDF_RopeData* rope)
 {
     const float dt = TIM_Clock.frameTime;
-    return dt != 0.0f ? BySignRule(rope, rope->swing.GetRate(dt)) : 0.0f;
+    return dt != 0.0f ? MDF_Rope_BySignRule(rope, rope->swing.GetRate(dt)) : 0.0f;
 }
 
 int MDF_Rope_IsPushActive(const MDF_RopeData* rope)

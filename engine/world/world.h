@@ -142,6 +142,8 @@ extern std::int32_t WOR_Reinitialising;
 
 // The first active world at or after the index of the loaded worlds; null when none.
 WOR_World* WOR_FindActiveWorld(int index);
+// The loaded world at the index; null for a free entry or an index outside the array.
+WOR_World* WOR_LoadedWorldAt(int index);
 // -1 when the world is not loaded.
 int WOR_IndexOfLoadedWorld(const WOR_World* world);
 // The key list of the world whose object the main actor touched (the first contact report naming it),

@@ -54,6 +54,12 @@ WOR_World* WOR_FindActiveWorld(int index)
     return nullptr;
 }
 
+WOR_World* WOR_LoadedWorldAt(int index)
+{
+    const MEM_Pair* entry = index < 0 ? nullptr : LoadedEntry(static_cast<std::size_t>(index));
+    return entry ? static_cast<WOR_World*>(entry->ptr) : nullptr;
+}
+
 int WOR_IndexOfLoadedWorld(const WOR_World* world)
 {
     for (std::size_t i = 0; world && i < LoadedSlots(); ++i)

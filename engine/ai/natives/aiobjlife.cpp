@@ -23,8 +23,3 @@ void AI_Vis_MakeUnique(OBJ_GameObject* object)
 {
     Log("AI_Vis_MakeUnique", object);
 }
-
-void AI_Mdf_TriggerType47Entry(OBJ_GameObject* object, std::uint32_t entryKey)
-{
-    Log("AI_Mdf_TriggerType47Entry", object, nullptr, static_cast<std::int32_t>(entryKey));
-}

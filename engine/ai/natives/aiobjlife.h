@@ -1,5 +1,5 @@
-// stand-in: the unique-visual and type-47 natives are not built yet. Each does nothing
-// but append its call to a log that tests read.
+// stand-in: the unique-visual native is not built yet. It does nothing but append its call to a log
+// that tests read.
 #pragma once
 
 #include <cstdint>
@@ -17,4 +17,3 @@ struct AI_ObjCall
 std::vector<AI_ObjCall>& AI_Obj_StandInLog();
 
 void AI_Vis_MakeUnique(OBJ_GameObject* object);
-void AI_Mdf_TriggerType47Entry(OBJ_GameObject* object, std::uint32_t entryKey);

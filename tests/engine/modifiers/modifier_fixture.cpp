@@ -28,6 +28,12 @@ void ModifierFixture::TearDown()
 MDF_Modifier* ModifierFixture::LoadOne(std::uint32_t type, const std::vector<std::uint8_t>& block,
                                        std::uint32_t flags)
 {
+    return LoadOneOn(m_object, type, block, flags);
+}
+
+MDF_Modifier* ModifierFixture::LoadOneOn(OBJ_GameObject* object, std::uint32_t type,
+                                         const std::vector<std::uint8_t>& block, std::uint32_t flags)
+{
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t w : {type, flags})
     {
@@ -39,9 +45,9 @@ MDF_Modifier* ModifierFixture::LoadOne(std::uint32_t type, const std::vector<std
     bytes.insert(bytes.end(), block.begin(), block.end());
     bytes.insert(bytes.end(), 4, 0xFF);
     LOA_Cursor cursor = LOA_MakeCursor(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-    const auto last = [this]
+    const auto last = [object]
     {
-        MDF_Modifier* m = m_object->extended->modifiers;
+        MDF_Modifier* m = object->extended->modifiers;
         while (m && m->next)
         {
             m = m->next;
@@ -49,7 +55,7 @@ MDF_Modifier* ModifierFixture::LoadOne(std::uint32_t type, const std::vector<std
         return m;
     };
     MDF_Modifier* before = last();
-    m_loaded = MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object);
+    m_loaded = MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object);
     MDF_Modifier* after = last();
     return m_loaded < 0 || after == before ? nullptr : after;
 }

@@ -88,7 +88,7 @@ TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
     AI_RaiseEvent(effect, kEventStart);
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), 1.0f);
     Frame(0.5f);
-    ASSERT_EQ(Calls(), (std::vector<std::string>{"AI_Vis_MakeUnique", "AI_Mdf_TriggerType47Entry"}));
+    ASSERT_EQ(Calls(), (std::vector<std::string>{"AI_Vis_MakeUnique"}));
     OBJ_GameObject* copy = AI_Obj_StandInLog().front().object;
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy->identityFlags & OBJ_ID_GENERATED, 0u);

@@ -1,0 +1,27 @@
+// The segmented rope natives: grab and release a rope, move the grab point, swing, push, and read and set
+// the swing state and single segments. Every handler takes its object first (a segment object reaches its
+// rope through its initial father, the rope's owner) and leaves the call context alone.
+#pragma once
+
+#include "engine/ai/airegistry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct OBJ_GameObject;
+struct MDF_RopeData;
+
+// The data of the object's own first rope modifier; null without one.
+MDF_RopeData* AI_Mdf_FindRope(const OBJ_GameObject* object);
+// The rope of the object's initial father; null without one.
+MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object);
+// The held segment moves to the grab distance along the line from the root through it; a negative
+// distance, a rope whose segment length is not above 0, or a held segment at the root changes nothing.
+void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance);
+// Segment length x segment count of the father's rope, else of the object's own; 0.0 without one.
+float AI_Mdf_GetStrandLength(OBJ_GameObject* object);
+// v / (r x a) below a ramp of 1, else v / a, by the sign rule; 0 when the divisor is 0.
+float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object);
+
+extern const AI_NativeRow AI_MdfRopeRows[];
+extern const std::size_t AI_MdfRopeRowCount;

@@ -1,0 +1,380 @@
+// The modifier switch natives (single and loop forms, the fallback to a channel object, the music zone's
+// leave), the force source's selectors, the index rows and the object-reference records built by hand.
+#include "engine/ai/natives/aimdfrows.h"
+#include "engine/ai/natives/aimdfsettings.h"
+#include "engine/ai/natives/aimdfswitch.h"
+
+#include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/musiczone.h"
+#include "engine/world/animation.h"
+#include "engine/world/channellist.h"
+#include "engine/world/channelmap.h"
+#include "engine/world/forcefield.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/worldtables.h"
+#include "tests/engine/modifiers/modifier_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace
+{
+class MdfSwitch : public ModifierFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (OBJ_GameObject* object : m_objects)
+        {
+            object->extended->modifiers = nullptr;
+            OBJ_GameObject_Remove(object, 0);
+        }
+        m_object->extended->modifiers = nullptr;
+        ModifierFixture::TearDown();
+    }
+
+    OBJ_GameObject* Object(std::uint32_t flags = 0)
+    {
+        m_objects.push_back(OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | flags));
+        return m_objects.back();
+    }
+
+    // A modifier of any type id appended to the object's list; the test owns its data.
+    MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr, std::uint32_t flags = 0)
+    {
+        m_entries.push_back({});
+        m_entries.back().id = type;
+        m_modifiers.push_back({});
+        MDF_Modifier* m = &m_modifiers.back();
+        m->type = &m_entries.back();
+        m->flags = flags;
+        m->data = data;
+        m->owner = object;
+        MDF_Modifier** slot = &object->extended->modifiers;
+        while (*slot)
+        {
+            m->previous = *slot;
+            slot = &(*slot)->next;
+        }
+        *slot = m;
+        return m;
+    }
+
+    std::deque<MDF_TypeEntry> m_entries;
+    std::deque<MDF_Modifier> m_modifiers;
+    std::vector<OBJ_GameObject*> m_objects;
+};
+
+bool Disabled(const MDF_Modifier* m)
+{
+    return (m->flags & MDF_FLAG_DISABLED) != 0;
+}
+
+TEST_F(MdfSwitch, SingleAndLoopFormsByTypeAndKey)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type, key, on;
+        std::vector<bool> before, after; // two type-25 modifiers, then a type-27 one
+    };
+    const Case cases[] = {
+        {"a key on a keyless type switches the first", 25, 7, 1, {0, 0, 0}, {1, 0, 0}},
+        {"key -1 switches every one of the type", 25, -1, 1, {0, 0, 0}, {1, 1, 0}},
+        {"type -1: the key names the type", -1, 25, 1, {0, 0, 0}, {1, 1, 0}},
+        {"type 27 by key finds the first", 27, 3, 1, {0, 0, 0}, {0, 0, 1}},
+        {"off clears the first only", 25, 7, 0, {1, 1, 1}, {0, 1, 1}},
+        {"off over the type", 25, -1, 0, {1, 1, 1}, {0, 0, 1}},
+        {"disabling a disabled one keeps it so", 25, -1, 1, {1, 1, 0}, {1, 1, 0}},
+        {"a type outside the table", 60, -1, 1, {0, 0, 0}, {0, 0, 0}},
+        {"a negative type in the single form", -5, 2, 1, {0, 0, 0}, {0, 0, 0}},
+        {"type and key -1", -1, -1, 1, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OBJ_GameObject* object = Object();
+        MDF_Modifier* list[] = {Hand(object, 25), Hand(object, 25), Hand(object, 27)};
+        for (int i = 0; i < 3; ++i)
+        {
+            list[i]->flags = c.before[i] ? MDF_FLAG_DISABLED : 0;
+        }
+        AI_Mdf_SetDisabled(object, c.type, c.key, c.on);
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(Disabled(list[i]), static_cast<bool>(c.after[i])) << i;
+        }
+    }
+    AI_Mdf_SetDisabled(nullptr, 25, -1, 1);
+}
+
+// An animated owner with two channel objects: id 3 shown, id 4 hidden.
+class MdfFallback : public MdfSwitch
+{
+protected:
+    void SetUp() override
+    {
+        MdfSwitch::SetUp();
+        m_owner = Object(OBJ_ID_ANIMATED);
+        m_hidden = Object(OBJ_ID_CHANNEL);
+        m_shown = Object(OBJ_ID_CHANNEL | OBJ_ID_VISUAL);
+        WOR_Table_Init(&m_channels.objects, 2);
+        WOR_Table_Push(&m_channels.objects, m_hidden);
+        WOR_Table_Push(&m_channels.objects, m_shown);
+        m_map.count = 2;
+        m_map.ids[0] = 4;
+        m_map.ids[1] = 3;
+        ANI_AnimData* animation = m_owner->base->animation;
+        m_savedList = animation->channelList;
+        m_savedMap = animation->currentMap;
+        animation->channelList = &m_channels;
+        animation->currentMap = &m_map;
+    }
+    void TearDown() override
+    {
+        m_owner->base->animation->channelList = m_savedList;
+        m_owner->base->animation->currentMap = m_savedMap;
+        WOR_Table_Free(&m_channels.objects);
+        MdfSwitch::TearDown();
+    }
+
+    OBJ_GameObject* m_owner = nullptr;
+    OBJ_GameObject* m_hidden = nullptr;
+    OBJ_GameObject* m_shown = nullptr;
+    ANI_ChannelList m_channels{};
+    ANI_ChannelMap m_map{};
+    ANI_ChannelList* m_savedList = nullptr;
+    ANI_ChannelMap* m_savedMap = nullptr;
+};
+
+TEST_F(MdfFallback, TheSearchGoesOnOnTheChannelObjectWithTheCountContinuing)
+{
+    MDF_Modifier* own = Hand(m_owner, 25);
+    MDF_Modifier* shown[] = {Hand(m_shown, 25), Hand(m_shown, 25), Hand(m_shown, 25)};
+    MDF_Modifier* hidden[] = {Hand(m_hidden, 25), Hand(m_hidden, 25)};
+    AI_Mdf_SetDisabled(m_owner, 25, -1, 1);
+    EXPECT_TRUE(Disabled(own));
+    EXPECT_FALSE(Disabled(shown[0])) << "the count went on from 1";
+    EXPECT_TRUE(Disabled(shown[1]));
+    EXPECT_TRUE(Disabled(shown[2]));
+    EXPECT_FALSE(Disabled(hidden[0]) || Disabled(hidden[1])) << "255 names the first shown channel";
+
+    AI_Mdf_SetDisabledOnChannel(m_owner, 4, 25, -1, 1);
+    EXPECT_FALSE(Disabled(hidden[0]));
+    EXPECT_TRUE(Disabled(hidden[1]));
+}
+
+TEST_F(MdfFallback, TheSingleFormTakesTheFirstOfTheTypeOnTheFallbackObject)
+{
+    MDF_Modifier* onShown = Hand(m_shown, 26);
+    MDF_Modifier* onHidden = Hand(m_hidden, 26);
+    AI_Mdf_SetDisabled(m_owner, 26, 8, 1);
+    EXPECT_TRUE(Disabled(onShown));
+    EXPECT_FALSE(Disabled(onHidden));
+    AI_Mdf_SetDisabledOnChannel(m_owner, 4, 26, 8, 1);
+    EXPECT_TRUE(Disabled(onHidden));
+    AI_Mdf_SetDisabledOnChannel(m_owner, 9, 26, 8, 0);
+    EXPECT_TRUE(Disabled(onShown) && Disabled(onHidden)) << "no channel 9: nothing";
+    // Not animated: no fallback.
+    OBJ_GameObject* plain = Object();
+    AI_Mdf_SetDisabled(plain, 26, 8, 0);
+    EXPECT_TRUE(Disabled(onShown));
+}
+
+TEST_F(MdfSwitch, DisablingAMusicZoneLeavesItFirst)
+{
+    MDF_MusicZoneData zone{};
+    zone.flags = MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING;
+    MDF_Modifier* m = Hand(m_object, MDF_TYPE_MUSIC_ZONE, &zone);
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 0);
+    EXPECT_EQ(zone.flags, MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING) << "enabling leaves nothing";
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+    EXPECT_EQ(zone.flags, MDF_MZ_CROSSING);
+    EXPECT_TRUE(Disabled(m));
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+    EXPECT_TRUE(Disabled(m));
+}
+
+TEST_F(MdfSwitch, ForceSourceSelectors)
+{
+    using Field = float ForceSource::*;
+    struct Case
+    {
+        std::int32_t selector;
+        Field field; // null: nothing changes
+    };
+    const Case cases[] = {{0, &ForceSource::innerRadius}, {1, &ForceSource::outerRadius},
+                          {4, &ForceSource::minStrength}, {5, &ForceSource::maxStrength},
+                          {2, nullptr},                   {6, nullptr},
+                          {-1, nullptr}};
+    MDF_Modifier* m = MDF_CreateModifier(m_object, MDF_TYPE_FORCE_SOURCE, nullptr);
+    ASSERT_NE(m, nullptr);
+    m_object->extended->modifiers = m;
+    ForceSource* source = MDF_GetForceSource(m);
+    ASSERT_NE(source, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.selector);
+        const ForceSource before = *source;
+        AI_Mdf_SetType27Param(m_object, MDF_TYPE_FORCE_SOURCE, 12, c.selector, 42.5f);
+        ForceSource expected = before;
+        if (c.field)
+        {
+            expected.*c.field = 42.5f;
+        }
+        EXPECT_EQ(std::memcmp(source, &expected, sizeof expected), 0);
+        *source = before;
+    }
+    AI_Mdf_SetType27Param(m_object, MDF_TYPE_FORCE_SOURCE, 0, 3, 0.75f);
+    EXPECT_EQ(source->noise[2], 0.75f) << "the amplitude jitter";
+    m_object->extended->modifiers = nullptr;
+    MDF_DestroyModifier(m);
+}
+
+TEST_F(MdfSwitch, AModifierFoundByKeyThatIsNotAForceSourceIsLeftAlone)
+{
+    std::uint32_t word = 0x12345678;
+    Hand(m_object, 9, &word);
+    AI_Mdf_SetType27Param(m_object, 9, 0, 0, 1.0f);
+    EXPECT_EQ(word, 0x12345678u);
+}
+
+// Limit 10; row 0 with three cells, row 1 with one.
+struct Rows
+{
+    std::int32_t cells0[3] = {1, 2, 3};
+    std::int32_t cells1[1] = {4};
+    MDF_IndexRow rows[2] = {{3, cells0, 0.5f, 1.5f}, {1, cells1, 2.5f, 3.5f}};
+    MDF_IndexRows data = {10, 2, rows};
+};
+
+TEST_F(MdfSwitch, IndexRowCellsAreWrittenInRangeAndBelowTheLimit)
+{
+    struct Case
+    {
+        std::int32_t row, column, value;
+        std::int32_t* (*cell)(Rows&); // null: nothing changes
+    };
+    const Case cases[] = {
+        {0, 1, 5, [](Rows& r) { return &r.cells0[1]; }},
+        {1, 0, 9, [](Rows& r) { return &r.cells1[0]; }},
+        {0, 0, -7, [](Rows& r) { return &r.cells0[0]; }},
+        {0, 2, 10, nullptr},
+        {1, 1, 5, nullptr},
+        {2, 0, 5, nullptr},
+        {-1, 0, 5, nullptr},
+        {0, -1, 5, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column) + "=" + std::to_string(c.value));
+        Rows rows;
+        m_object->extended->modifiers = nullptr;
+        Hand(m_object, 4, &rows.data);
+        const Rows before = rows;
+        AI_Mdf_SetType4Cell(m_object, -1, c.row, c.column, c.value);
+        std::vector<std::int32_t> expected = {before.cells0[0], before.cells0[1], before.cells0[2], before.cells1[0]};
+        if (c.cell)
+        {
+            const std::int32_t* target = c.cell(rows);
+            expected[target == rows.cells1 ? 3 : target - rows.cells0] = c.value;
+        }
+        EXPECT_EQ((std::vector<std::int32_t>{rows.cells0[0], rows.cells0[1], rows.cells0[2], rows.cells1[0]}),
+                  expected);
+    }
+}
+
+TEST_F(MdfSwitch, IndexRowReadsClearsAndChannelTargets)
+{
+    Rows rows;
+    Hand(m_object, 4, &rows.data);
+    struct Read
+    {
+        std::int32_t row, column, expected;
+    };
+    for (const Read& r : {Read{0, 2, 3}, Read{0, 3, 3}, Read{0, -1, 3}, Read{1, 5, 1}, Read{2, 0, 0}, Read{-1, 0, 0}})
+    {
+        EXPECT_EQ(AI_Mdf_GetType4Cell(m_object, r.row, r.column), r.expected) << r.row << "," << r.column;
+    }
+    EXPECT_EQ(AI_Mdf_ClearType4Row(m_object, 7, 0), 0) << "no channel object";
+    EXPECT_EQ(rows.cells0[0], 1);
+    EXPECT_EQ(AI_Mdf_ClearType4Row(m_object, -1, 2), 0);
+    EXPECT_EQ(AI_Mdf_ClearType4Row(m_object, -1, 0), 1);
+    EXPECT_EQ((std::vector<std::int32_t>{rows.cells0[0], rows.cells0[1], rows.cells0[2], rows.cells1[0]}),
+              (std::vector<std::int32_t>{-1, -1, -1, 4}));
+    AI_Mdf_SetType4Cell(m_object, 7, 1, 0, 0);
+    EXPECT_EQ(rows.cells1[0], 4);
+}
+
+TEST_F(MdfSwitch, IndexRowCopyClipsToTheSmallerCountsAndTheTargetsLimit)
+{
+    Rows source; // limit 10, rows of 3 and 1 cells
+    std::int32_t cells[4] = {0, 0, 0, 0};
+    MDF_IndexRow row = {4, cells, 0.0f, 0.0f};
+    MDF_IndexRows target = {3, 1, &row};
+    OBJ_GameObject* other = Object();
+    Hand(other, 4, &source.data);
+    EXPECT_EQ(AI_Mdf_CopyType4Rows(m_object, other), 0) << "no rows on the object";
+    Hand(m_object, 4, &target);
+    EXPECT_EQ(AI_Mdf_CopyType4Rows(m_object, other), 1);
+    EXPECT_EQ((std::vector<std::int32_t>(cells, cells + 4)), (std::vector<std::int32_t>{1, 2, -1, 0}));
+    EXPECT_EQ(row.x, 0.5f);
+    EXPECT_EQ(row.y, 1.5f);
+    EXPECT_EQ(source.cells1[0], 4) << "the source is not written";
+}
+
+TEST_F(MdfSwitch, LoadedObjectsHoldNoIndexRowsOrObjectReferences)
+{
+    MDF_RegisterModifierTypes();
+    EXPECT_EQ(MDF_GetTypeEntry(4), nullptr);
+    EXPECT_EQ(MDF_GetTypeEntry(MDF_TYPE_OBJECT_REFERENCE), nullptr);
+    MDF_Modifier* source = MDF_CreateModifier(m_object, MDF_TYPE_FORCE_SOURCE, nullptr);
+    m_object->extended->modifiers = source;
+    EXPECT_EQ(AI_Mdf_GetType4Cell(m_object, 0, 0), 0);
+    EXPECT_EQ(AI_Mdf_ClearType4Row(m_object, -1, 0), 0);
+    AI_Mdf_SetType11Object(m_object, m_object);
+    m_object->extended->modifiers = nullptr;
+    MDF_DestroyModifier(source);
+}
+
+TEST_F(MdfSwitch, ObjectReferenceRecordsByWordNumber)
+{
+    MDF_Type11Data first{};
+    MDF_Type11Data second{};
+    MDF_Type11Data other{};
+    Hand(m_object, MDF_TYPE_OBJECT_REFERENCE, &first);
+    Hand(m_object, 25, &other);
+    Hand(m_object, 0x0500000B, &second);
+    OBJ_GameObject* value = Object();
+    AI_Mdf_SetType11Object(m_object, value);
+    EXPECT_EQ(first.object, value);
+    EXPECT_EQ(second.object, value) << "the type id's low 24 bits";
+    EXPECT_EQ(other.object, nullptr);
+    AI_Mdf_SetType11Object(m_object, nullptr);
+    EXPECT_EQ(first.object, nullptr);
+
+    struct Word
+    {
+        int word;
+        float* field;
+    };
+    MDF_Type11Data d{};
+    for (const Word& w : {Word{346, &d.fieldB}, Word{347, &d.fieldC}, Word{348, &d.fieldA}, Word{350, &d.fieldD},
+                          Word{379, &d.fieldE}, Word{363, &d.groups[0].x}, Word{364, &d.groups[0].y},
+                          Word{365, &d.groups[0].z}, Word{375, &d.groups[3].x}, Word{377, &d.groups[3].z},
+                          Word{349, nullptr}, Word{362, nullptr}, Word{378, nullptr}, Word{380, nullptr},
+                          Word{0, nullptr}})
+    {
+        EXPECT_EQ(AI_Mdf_Type11Field(&d, w.word), w.field) << w.word;
+    }
+    EXPECT_EQ(AI_Mdf_Type11GroupId(&d, 3), &d.groups[3].id);
+    EXPECT_EQ(AI_Mdf_Type11GroupId(&d, 4), nullptr);
+    EXPECT_EQ(AI_Mdf_Type11GroupId(&d, -1), nullptr);
+    EXPECT_EQ(AI_Mdf_Type11Field(nullptr, 346), nullptr);
+}
+} // namespace
