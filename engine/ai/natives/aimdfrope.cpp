@@ -2,10 +2,10 @@
 
 #include "engine/ai/natives/aicolframe.h"
 #include "engine/ai/natives/aimdfframe.h"
+#include "engine/base/vec3.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/vectorops.h"
-#include "engine/base/vec3.h"
 #include "engine/world/gameobject.h"
 
 #include <cmath>
@@ -69,7 +69,8 @@ void SetSegmentKindBits(MDF_RopeData* rope, std::int32_t index, std::int32_t bit
 {
     if (index >= 0)
     {
-        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits), on);
+        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits),
+                                    on);
     }
 }
 
@@ -211,7 +212,8 @@ MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object)
 void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance)
 {
     MDF_RopeData* rope = AI_Mdf_FatherRope(object);
-    if (!rope || !rope->segments || !rope->owner || !rope->owner->matrices || !(distance >= 0.0f) || !(rope->segmentLength > 0.0f))
+    if (!rope || !rope->segments || !rope->owner || !rope->owner->matrices || !(distance >= 0.0f) ||
+        !(rope->segmentLength > 0.0f))
     {
         return;
     }

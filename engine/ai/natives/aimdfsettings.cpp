@@ -51,7 +51,8 @@ void SetType11GroupId(OBJ_GameObject* object, std::int32_t group, std::int32_t v
     }
 }
 
-template <void (*Set)(MDF_Modifier*, std::uintptr_t)> void SetEveryEmitter(OBJ_GameObject* object, std::int32_t value)
+template <void (*Set)(MDF_Modifier*, std::uintptr_t)>
+void SetEveryEmitter(OBJ_GameObject* object, std::int32_t value)
 {
     for (int i = 0;; ++i)
     {

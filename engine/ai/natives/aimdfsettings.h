@@ -24,10 +24,10 @@ struct MDF_Type11Group
 inline constexpr int MDF_TYPE11_GROUPS = 4;
 struct MDF_Type11Data
 {
-    float fieldB; // word 346
-    float fieldC; // word 347
-    float fieldA; // word 348
-    float fieldD; // word 350
+    float fieldB;                              // word 346
+    float fieldC;                              // word 347
+    float fieldA;                              // word 348
+    float fieldD;                              // word 350
     MDF_Type11Group groups[MDF_TYPE11_GROUPS]; // words 362 to 377
     float fieldE;                              // word 379
     OBJ_GameObject* object;                    // word 380

@@ -2,12 +2,12 @@
 
 #include "engine/ai/natives/aimdfsettings.h"
 #include "engine/ai/natives/aiobjframe.h"
+#include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/world/animation.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
-#include "engine/modifiers/forcesourcemdf.h"
 
 namespace
 {
@@ -108,8 +108,8 @@ void AI_Mdf_SetDisabled(OBJ_GameObject* object, std::int32_t type, std::int32_t 
     SwitchAll(object, type == -1 ? key : type, on, kFirstDisplayedChannel);
 }
 
-void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type, std::int32_t key,
-                                 std::int32_t on)
+void AI_Mdf_SetDisabledOnChannel(OBJ_GameObject* object, std::int32_t channel, std::int32_t type,
+                                 std::int32_t key, std::int32_t on)
 {
     if (key != -1)
     {

@@ -45,7 +45,8 @@ protected:
     }
 
     // A modifier of any type id appended to the object's list; the test owns its data.
-    MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr, std::uint32_t flags = 0)
+    MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr,
+                       std::uint32_t flags = 0)
     {
         m_entries.push_back({});
         m_entries.back().id = type;
@@ -192,7 +193,8 @@ TEST_F(MdfSwitch, DisablingAMusicZoneLeavesItFirst)
     zone.flags = MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING;
     MDF_Modifier* m = Hand(m_object, MDF_TYPE_MUSIC_ZONE, &zone);
     AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 0);
-    EXPECT_EQ(zone.flags, MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING) << "enabling leaves nothing";
+    EXPECT_EQ(zone.flags, MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE | MDF_MZ_CROSSING)
+        << "enabling leaves nothing";
     AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
     EXPECT_EQ(zone.flags, MDF_MZ_CROSSING);
     EXPECT_TRUE(Disabled(m));
@@ -208,9 +210,12 @@ TEST_F(MdfSwitch, ForceSourceSelectors)
         std::int32_t selector;
         Field field; // null: nothing changes
     };
-    const Case cases[] = {{0, &ForceSource::innerRadius}, {1, &ForceSource::outerRadius},
-                          {4, &ForceSource::minStrength}, {5, &ForceSource::maxStrength},
-                          {2, nullptr},                   {6, nullptr},
+    const Case cases[] = {{0, &ForceSource::innerRadius},
+                          {1, &ForceSource::outerRadius},
+                          {4, &ForceSource::minStrength},
+                          {5, &ForceSource::maxStrength},
+                          {2, nullptr},
+                          {6, nullptr},
                           {-1, nullptr}};
     MDF_Modifier* m = MDF_CreateModifier(m_object, MDF_TYPE_FORCE_SOURCE, nullptr);
     ASSERT_NE(m, nullptr);
@@ -278,7 +283,8 @@ TEST_F(MdfSwitch, IndexRowCellsAreWrittenInRangeAndBelowTheLimit)
         Hand(m_object, 4, &rows.data);
         const Rows before = rows;
         AI_Mdf_SetType4Cell(m_object, -1, c.row, c.column, c.value);
-        std::vector<std::int32_t> expected = {before.cells0[0], before.cells0[1], before.cells0[2], before.cells1[0]};
+        std::vector<std::int32_t> expected = {before.cells0[0], before.cells0[1], before.cells0[2],
+                                              before.cells1[0]};
         if (c.cell)
         {
             const std::int32_t* target = c.cell(rows);
@@ -297,7 +303,8 @@ TEST_F(MdfSwitch, IndexRowReadsClearsAndChannelTargets)
     {
         std::int32_t row, column, expected;
     };
-    for (const Read& r : {Read{0, 2, 3}, Read{0, 3, 3}, Read{0, -1, 3}, Read{1, 5, 1}, Read{2, 0, 0}, Read{-1, 0, 0}})
+    for (const Read& r :
+         {Read{0, 2, 3}, Read{0, 3, 3}, Read{0, -1, 3}, Read{1, 5, 1}, Read{2, 0, 0}, Read{-1, 0, 0}})
     {
         EXPECT_EQ(AI_Mdf_GetType4Cell(m_object, r.row, r.column), r.expected) << r.row << "," << r.column;
     }
@@ -364,11 +371,11 @@ TEST_F(MdfSwitch, ObjectReferenceRecordsByWordNumber)
         float* field;
     };
     MDF_Type11Data d{};
-    for (const Word& w : {Word{346, &d.fieldB}, Word{347, &d.fieldC}, Word{348, &d.fieldA}, Word{350, &d.fieldD},
-                          Word{379, &d.fieldE}, Word{363, &d.groups[0].x}, Word{364, &d.groups[0].y},
-                          Word{365, &d.groups[0].z}, Word{375, &d.groups[3].x}, Word{377, &d.groups[3].z},
-                          Word{349, nullptr}, Word{362, nullptr}, Word{378, nullptr}, Word{380, nullptr},
-                          Word{0, nullptr}})
+    for (const Word& w :
+         {Word{346, &d.fieldB}, Word{347, &d.fieldC}, Word{348, &d.fieldA}, Word{350, &d.fieldD},
+          Word{379, &d.fieldE}, Word{363, &d.groups[0].x}, Word{364, &d.groups[0].y},
+          Word{365, &d.groups[0].z}, Word{375, &d.groups[3].x}, Word{377, &d.groups[3].z}, Word{349, nullptr},
+          Word{362, nullptr}, Word{378, nullptr}, Word{380, nullptr}, Word{0, nullptr}})
     {
         EXPECT_EQ(AI_Mdf_Type11Field(&d, w.word), w.field) << w.word;
     }
