@@ -10,8 +10,11 @@
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
 
@@ -19,6 +22,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +204,34 @@ TEST_F(MdfSwitch, DisablingAMusicZoneLeavesItFirst)
     EXPECT_TRUE(Disabled(m));
     AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
     EXPECT_TRUE(Disabled(m));
+}
+
+TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
+{
+    MDF_MusicZoneData inActive{};
+    MDF_MusicZoneData inPassive{};
+    inActive.flags = inPassive.flags = MDF_MZ_INSIDE | MDF_MZ_CROSSING;
+    OBJ_GameObject* active = Object();
+    OBJ_GameObject* passive = Object();
+    Hand(active, 25);
+    Hand(active, MDF_TYPE_MUSIC_ZONE, &inActive);
+    Hand(passive, MDF_TYPE_MUSIC_ZONE, &inPassive);
+    auto world = std::make_unique<WOR_World>();
+    WOR_Table_Init(&world->active, 4);
+    WOR_Table_Push(&world->active, active);
+    WOR_Table_Push(&world->active, m_object); // no modifiers
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world.get()));
+    for (std::int32_t index : {1, -1, 1000})
+    {
+        AI_Mdf_StopType15InWorld(index);
+        EXPECT_EQ(inActive.flags, MDF_MZ_INSIDE | MDF_MZ_CROSSING) << "no loaded world " << index;
+    }
+    AI_Mdf_StopType15InWorld(0);
+    EXPECT_EQ(inActive.flags, MDF_MZ_CROSSING);
+    EXPECT_EQ(inPassive.flags, MDF_MZ_INSIDE | MDF_MZ_CROSSING) << "not in the active table";
+    MEM_PairArray_Free(&ENG_LoadedWorlds);
+    WOR_Table_Free(&world->active);
 }
 
 TEST_F(MdfSwitch, ForceSourceSelectors)
