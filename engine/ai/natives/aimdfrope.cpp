@@ -65,23 +65,6 @@ void SetupPush(MDF_RopeData* rope, MATH_Vector direction, float total, float pus
     MDF_Rope_SetupPush(rope, &direction, total, push);
 }
 
-void SetSegmentKindBits(MDF_RopeData* rope, std::int32_t index, std::int32_t bits, std::int32_t on)
-{
-    if (index >= 0)
-    {
-        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits),
-                                    on);
-    }
-}
-
-void SetSegmentPosition(MDF_RopeData* rope, std::int32_t index, MATH_Vector position)
-{
-    if (index >= 0)
-    {
-        MDF_Rope_SetSegmentPosition(rope, static_cast<std::uint32_t>(index), &position);
-    }
-}
-
 float GrabDistance(MDF_RopeData* rope)
 {
     return rope->grabDistance;
@@ -249,6 +232,26 @@ float AI_Mdf_GetStrandLength(OBJ_GameObject* object)
     return OnRopeOrOwn<Length>(object);
 }
 
+void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits,
+                                   std::int32_t on)
+{
+    MDF_RopeData* rope = RopeWithFallback(object);
+    if (rope && index >= 0)
+    {
+        MDF_Rope_SetSegmentKindBits(rope, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(bits),
+                                    on);
+    }
+}
+
+void AI_Mdf_SetRopeSegmentPosition(OBJ_GameObject* object, std::int32_t index, MATH_Vector position)
+{
+    MDF_RopeData* rope = RopeWithFallback(object);
+    if (rope && index >= 0)
+    {
+        MDF_Rope_SetSegmentPosition(rope, static_cast<std::uint32_t>(index), &position);
+    }
+}
+
 float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object)
 {
     return OnRope<SwingRatio>(object);
@@ -283,8 +286,8 @@ const AI_NativeRow AI_MdfRopeRows[] = {
     {15717, AI_Col_FreeNative<WithObject<MDF_Rope_FindFixedBelow>>},
     {15720, AI_Col_FreeNative<WithObject<FindHolder>>},
     {15719, AI_Col_FreeNative<AI_Mdf_GetStrandLength>},
-    {15775, AI_Col_FreeNative<OnRopeOrOwn<SetSegmentKindBits, std::int32_t, std::int32_t, std::int32_t>>},
-    {15796, AI_Col_FreeNative<OnRopeOrOwn<SetSegmentPosition, std::int32_t, MATH_Vector>>},
+    {15775, AI_Col_FreeNative<AI_Mdf_SetRopeSegmentKindBits>},
+    {15796, AI_Col_FreeNative<AI_Mdf_SetRopeSegmentPosition>},
     {15715, AI_Col_FreeNative<Stub>},
     {15716, AI_Col_FreeNative<VectorStub>},
 };

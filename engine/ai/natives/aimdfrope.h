@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ai/airegistry.h"
+#include "engine/base/mathtypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,11 @@ MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object);
 void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance);
 // Segment length x segment count of the father's rope, else of the object's own; 0.0 without one.
 float AI_Mdf_GetStrandLength(OBJ_GameObject* object);
+// With the same fallback, for 0 <= index < the segment count: the segment's kind bits set (on not 0) or
+// cleared; its position and previous position.
+void AI_Mdf_SetRopeSegmentKindBits(OBJ_GameObject* object, std::int32_t index, std::int32_t bits,
+                                   std::int32_t on);
+void AI_Mdf_SetRopeSegmentPosition(OBJ_GameObject* object, std::int32_t index, MATH_Vector position);
 // v / (r x a) below a ramp of 1, else v / a, by the sign rule; 0 when the divisor is 0.
 float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object);
 

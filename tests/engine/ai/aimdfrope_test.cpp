@@ -181,6 +181,37 @@ TEST_F(MdfRope, LengthOfTheOwnersRopeOrTheObjectsOwn)
     OBJ_GameObject_Remove(plain, 0);
 }
 
+TEST_F(MdfRope, SegmentsAreTouchedOnlyForIndicesOfTheRope)
+{
+    struct Case
+    {
+        std::int32_t index;
+        bool changes;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0, true}, Case{kSegments - 1, true}, Case{kSegments, false}})
+    {
+        SCOPED_TRACE(c.index);
+        SetKinds({F, F, F, F, F, F, F, F});
+        const std::vector<float> heights = Heights();
+        AI_Mdf_SetRopeSegmentKindBits(m_owner, c.index, 0x4, 1);
+        AI_Mdf_SetRopeSegmentPosition(m_owner, c.index, {0.0f, 0.0f, 7.0f});
+        std::vector<std::uint32_t> kinds(kSegments, F);
+        std::vector<float> expected = heights;
+        if (c.changes)
+        {
+            kinds[c.index] = 0x4;
+            expected[c.index] = 7.0f;
+            EXPECT_EQ(R()->segments[c.index].previous.z, 7.0f);
+        }
+        EXPECT_EQ(Kinds(), kinds);
+        EXPECT_EQ(Heights(), expected);
+    }
+    AI_Mdf_SetRopeSegmentKindBits(m_segments[2], 2, 0x4 | 0x1, 1);
+    EXPECT_EQ(R()->segments[2].kind, 0x5u) << "a segment object reaches the owner's rope";
+    AI_Mdf_SetRopeSegmentKindBits(m_segments[2], 2, 0x4, 0);
+    EXPECT_EQ(R()->segments[2].kind, 0x1u);
+}
+
 TEST_F(MdfRope, SwingRatioBySignRuleAndZeroDivisors)
 {
     struct Case
