@@ -7,6 +7,7 @@
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/particlemdf.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
@@ -17,6 +18,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,24 @@ TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
     EXPECT_EQ(inPassive.flags, MDF_MZ_INSIDE | MDF_MZ_CROSSING) << "not in the active table";
     MEM_PairArray_Free(&ENG_LoadedWorlds);
     WOR_Table_Free(&world->active);
+}
+
+TEST_F(MdfSwitch, EmitterValuesReachEveryEmitter)
+{
+    MDF_Modifier* first = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.value3 = 1}));
+    MDF_Modifier* second = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.value3 = 2}));
+    ASSERT_TRUE(first && second);
+    AI_Mdf_SetType30Word4(m_object, 7);
+    AI_Mdf_SetType30Word3(m_object, 9);
+    for (const MDF_Modifier* m : {first, second})
+    {
+        const auto* data = static_cast<const MDF_EmitterData*>(m->data);
+        EXPECT_EQ(data->value4, 7u);
+        EXPECT_EQ(data->value3, 9u);
+    }
+    AI_Mdf_SetType30Word4(nullptr, 1);
+    MDF_DestroyChain(m_object->extended->modifiers);
+    m_object->extended->modifiers = nullptr;
 }
 
 TEST_F(MdfSwitch, ForceSourceSelectors)
