@@ -1,3 +1,4 @@
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
@@ -76,7 +77,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
     Pending<22, GFX_ParticleSpray>(kRemove, true),
     Pending<23, GFX_ScreenGauge>(0, true, GFX_Creators::FixedOnly, true),
-    Pending<24, GFX_CompoundEffect>(0, true, GFX_Creators::FixedOnly, true),
+    {GFX_CreateCompoundEffect, GFX_RenderCompoundEffect, GFX_FreeCompoundEffect, GFX_ForgetCompoundObject, nullptr,
+     nullptr, nullptr, nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_CompoundEffect)},
     Built(GFX_CreateScreenFade, GFX_RenderScreenFade, nullptr, kActive | kRemove, sizeof(GFX_ScreenFade)),
     Built(GFX_CreateScreenEffect, GFX_RenderScreenEffect, GFX_FreeScreenEffect, kActive | kRemove,
           sizeof(GFX_ScreenEffect)),
