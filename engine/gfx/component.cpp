@@ -30,7 +30,6 @@ constexpr std::uint32_t kDrawnByEffect = 0x2;
 constexpr std::uint32_t kQuadDrawClear = 0x01004120;
 constexpr std::uint32_t kQuadDrawSet = 0x800;
 constexpr std::uint32_t kNoDeferral = 0x8 | 0x4;
-constexpr std::uint32_t kPerspective = 0x1;
 
 float Clamp01(float value)
 {
@@ -280,15 +279,7 @@ void GFX_QuadComponent::Draw(const GFX_ComponentDraw& draw)
     {
         return;
     }
-    DISP_Geometry* geometry = GFX_SharedGeometry();
-    const std::uint32_t cameraFlags = context->camera.flags;
-    context->camera.flags &= ~kPerspective;
-    for (int i = 0; i < n; ++i)
-    {
-        const MATH_Vector& p = geometry->positions[i];
-        geometry->positions[i] = GFX_ViewToWorld(p.x, p.y, p.z);
-    }
-    context->camera.flags = cameraFlags;
+    GFX_SharedViewPixelsToWorld(n);
     context->renderStateFlags |= kNoDeferral;
     if (mainMaterial != GFX_NO_MATERIAL)
     {

@@ -3,6 +3,7 @@
 #include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/renderobject.h"
+#include "engine/display/geometry.h"
 #include "engine/gfx/sharedgeometry.h"
 
 #include <cassert>
@@ -11,6 +12,7 @@ namespace
 {
 // Render flags under which the display never defers the shared object (it is refilled by every draw).
 constexpr std::uint32_t kNoDeferral = 0x8 | 0x4;
+constexpr std::uint32_t kPerspective = 0x1;
 } // namespace
 
 void GFX_DrawSharedObject(std::uint32_t clear, std::uint32_t set)
@@ -52,4 +54,22 @@ MATH_Vector GFX_ViewToWorld(float x, float y, float depth)
         DISP_Camera_ScreenToWorld(&DISP_CurrentContext->camera, &out, &screen);
     }
     return out;
+}
+
+void GFX_SharedViewPixelsToWorld(int n)
+{
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    DISP_Geometry* geometry = GFX_SharedGeometry();
+    if (!context || !geometry)
+    {
+        return;
+    }
+    const std::uint32_t flags = context->camera.flags;
+    context->camera.flags &= ~kPerspective;
+    for (int i = 0; i < n; ++i)
+    {
+        const MATH_Vector screen = geometry->positions[i];
+        DISP_Camera_ScreenToWorld(&context->camera, &geometry->positions[i], &screen);
+    }
+    context->camera.flags = flags;
 }

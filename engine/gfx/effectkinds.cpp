@@ -3,6 +3,7 @@
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/screeneffect.h"
+#include "engine/gfx/screengauge.h"
 #include "engine/gfx/screenfades.h"
 
 #include <cstddef>
@@ -76,7 +77,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
     Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
     Pending<22, GFX_ParticleSpray>(kRemove, true),
-    Pending<23, GFX_ScreenGauge>(0, true, GFX_Creators::FixedOnly, true),
+    {GFX_CreateScreenGauge, GFX_RenderScreenGauge, nullptr, GFX_ForgetScreenGaugeOwner, nullptr, nullptr, nullptr,
+     nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_ScreenGauge)},
     {GFX_CreateCompoundEffect, GFX_RenderCompoundEffect, GFX_FreeCompoundEffect, GFX_ForgetCompoundObject, nullptr,
      nullptr, nullptr, nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_CompoundEffect)},
     Built(GFX_CreateScreenFade, GFX_RenderScreenFade, nullptr, kActive | kRemove, sizeof(GFX_ScreenFade)),

@@ -22,8 +22,6 @@ OBJ_GameObject** OwnerCopy(int kind, void* data)
         return OwnerOf<GFX_ObjectRedraw>(data);
     case 19:
         return OwnerOf<GFX_TextSnapshot>(data);
-    case 23:
-        return OwnerOf<GFX_ScreenGauge>(data);
     default:
         return nullptr;
     }

@@ -8,7 +8,7 @@
 struct GFX_Effect;
 struct OBJ_GameObject;
 
-// The kind's zeroed record; kinds 17, 19 and 23 keep the owner.
+// The kind's zeroed record; kinds 17 and 19 keep the owner.
 void* GFX_CreatePendingKind(int kind, OBJ_GameObject* owner);
 int GFX_RenderPendingKind(GFX_Effect* effect, void* data);
 void GFX_SetPendingFloat(void* data, std::int32_t number, std::uint16_t low, float value);

@@ -12,6 +12,7 @@
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
+#include "tests/engine/gfx/draw_recorder.h"
 #include "tests/support/effects_fixture.h"
 #include "tests/support/fake_clock.h"
 
@@ -26,46 +27,6 @@ namespace
 {
 constexpr std::int32_t kId = 20;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// One draw of a geometry object, as the display's geometry type saw it.
-struct Draw
-{
-    OBJ_GameObject* object;
-    std::vector<std::uint32_t> materials;
-    std::vector<std::uint32_t> faces;
-    std::uint32_t firstColour;
-    MATH_Vector translation;
-    std::uint32_t secondFlags;
-};
-
-std::vector<Draw> g_draws;
-
-// The geometry type's render records each draw instead of drawing.
-class DrawRecorder
-{
-public:
-    DrawRecorder() : m_saved(DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render)
-    {
-        g_draws.clear();
-        DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = [](OBJ_GameObject* object) {
-            auto* geometry = reinterpret_cast<DISP_Geometry*>(object->base->visual->graphicObject);
-            Draw draw{object, {}, {}, 0, {}, object->secondFlags};
-            for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
-            {
-                draw.materials.push_back(geometry->elements[e].materialNumber);
-                draw.faces.push_back(geometry->elements[e].faceCount);
-            }
-            draw.firstColour = geometry->colours && geometry->vertexCount ? geometry->colours[1] : 0;
-            const float* t = object->matrices[0].m[3];
-            draw.translation = {t[0], t[1], t[2]};
-            g_draws.push_back(draw);
-        };
-    }
-    ~DrawRecorder() { DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = m_saved; }
-
-private:
-    void (*m_saved)(OBJ_GameObject*);
-};
 
 // A component that counts its draws.
 class CountingComponent : public GFX_Component
@@ -516,25 +477,25 @@ TEST_F(Compound, AQuadDrawsItsWidgetThenItsPassesInOrder)
     GFX_RestartComponent(nullptr, kId, 2);
     const std::uint32_t drawFlags = fx.display->baseRenderFlags;
     Render();
-    ASSERT_EQ(g_draws.size(), 4u);
+    ASSERT_EQ(recorder.draws().size(), 4u);
     const std::uint32_t materials[] = {3, 5, 4, 6};
     const std::uint32_t faces[] = {6, 6, 6, 6};
     for (int k = 0; k < 4; ++k)
     {
-        EXPECT_EQ(g_draws[k].object, GFX_SharedObject());
-        ASSERT_EQ(g_draws[k].materials.size(), 1u);
-        EXPECT_EQ(g_draws[k].materials[0], materials[k]) << k;
-        EXPECT_EQ(g_draws[k].faces[0], faces[k]) << k;
+        EXPECT_EQ(recorder.draws()[k].object, GFX_SharedObject());
+        ASSERT_EQ(recorder.draws()[k].materials.size(), 1u);
+        EXPECT_EQ(recorder.draws()[k].materials[0], materials[k]) << k;
+        EXPECT_EQ(recorder.draws()[k].faces[0], faces[k]) << k;
     }
     EXPECT_EQ(fx.display->baseRenderFlags, drawFlags);
     // Without a main material only the passes draw; flag 0x10000 cleared with the flash keeps pass 7 out.
-    g_draws.clear();
+    recorder.draws().clear();
     GFX_SetComponentParams6(nullptr, kId, 2, 0, 0, 100, 50, 255, 4);
     GFX_SetComponentFlags(nullptr, kId, 2, 0, GFX_CF_FLASH_WHOLE);
     Render();
-    ASSERT_EQ(g_draws.size(), 2u);
-    EXPECT_EQ(g_draws[0].materials[0], 4u);
-    EXPECT_EQ(g_draws[1].materials[0], 6u);
+    ASSERT_EQ(recorder.draws().size(), 2u);
+    EXPECT_EQ(recorder.draws()[0].materials[0], 4u);
+    EXPECT_EQ(recorder.draws()[1].materials[0], 6u);
 }
 
 // An object whose visual is a geometry with one element and a material of two levels.
@@ -646,12 +607,12 @@ TEST_F(ObjectComponents, TheDrawPlacesTheObjectAndRestoresIt)
     const float origin[3] = {5, 7, 9};
     GFX_SetEffectVectorParam(fx.fixed(), kId, 24200, origin);
     Render();
-    ASSERT_EQ(g_draws.size(), 1u);
-    EXPECT_EQ(g_draws[0].object, object);
-    EXPECT_EQ(g_draws[0].secondFlags, 0x42u);
-    EXPECT_FLOAT_EQ(g_draws[0].translation.x, 105);
-    EXPECT_FLOAT_EQ(g_draws[0].translation.y, 7) << "y is set, not moved";
-    EXPECT_FLOAT_EQ(g_draws[0].translation.z, 309);
+    ASSERT_EQ(recorder.draws().size(), 1u);
+    EXPECT_EQ(recorder.draws()[0].object, object);
+    EXPECT_EQ(recorder.draws()[0].secondFlags, 0x42u);
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 105);
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.y, 7) << "y is set, not moved";
+    EXPECT_FLOAT_EQ(recorder.draws()[0].translation.z, 309);
     EXPECT_EQ(object->secondFlags, 0x40u);
     EXPECT_EQ(std::memcmp(&object->matrices[0], &matrix, sizeof matrix), 0);
 
@@ -665,14 +626,14 @@ TEST_F(ObjectComponents, TheDrawPlacesTheObjectAndRestoresIt)
     for (const Row row : {Row{0, 1}, Row{GFX_CF_DEPTH_A, 1.4142135f}, Row{GFX_CF_DEPTH_B, 2},
                           Row{GFX_CF_DEPTH_A | GFX_CF_DEPTH_B, 4}})
     {
-        g_draws.clear();
+        recorder.draws().clear();
         GFX_SetComponentFlags(nullptr, kId, 0, 1 | row.flags, 0xFFFFFFFF);
         Render();
-        ASSERT_EQ(g_draws.size(), 1u);
+        ASSERT_EQ(recorder.draws().size(), 1u);
         const MATH_Vector expected = GFX_ViewToWorld(5, 7, 9 * row.factor);
-        EXPECT_FLOAT_EQ(g_draws[0].translation.x, 100 + expected.x) << row.factor;
-        EXPECT_FLOAT_EQ(g_draws[0].translation.y, expected.y) << row.factor;
-        EXPECT_FLOAT_EQ(g_draws[0].translation.z, 300 + expected.z) << row.factor;
+        EXPECT_FLOAT_EQ(recorder.draws()[0].translation.x, 100 + expected.x) << row.factor;
+        EXPECT_FLOAT_EQ(recorder.draws()[0].translation.y, expected.y) << row.factor;
+        EXPECT_FLOAT_EQ(recorder.draws()[0].translation.z, 300 + expected.z) << row.factor;
     }
 }
 
@@ -683,7 +644,7 @@ TEST_F(ObjectComponents, AForgottenObjectDrawsNothingAndKeepsItsSlot)
     GFX_RestartComponent(nullptr, kId, 4);
     GFX_ForgetObject(object);
     Render();
-    EXPECT_TRUE(g_draws.empty());
+    EXPECT_TRUE(recorder.draws().empty());
     ASSERT_NE(GFX_GetComponent(kId, 4), nullptr);
     EXPECT_GT(GFX_GetComponent(kId, 4)->flash, 0) << "it still flashes";
 }
