@@ -5,9 +5,9 @@
 #include "engine/base/matrixrotation.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/mattransform.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/standintypes.h"
-#include "engine/display/mattransform.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
@@ -92,11 +92,12 @@ void GFX_ComponentUpdate(GFX_Component* component, float frameTime)
     // A frame of half a second or more makes the whole rise in one step: the step never wraps its byte.
     const float raw = frameTime * 255.0f / kFlashHalf + 0.5f;
     const std::uint32_t step = raw > 0.0f ? (raw < 255.0f ? static_cast<std::uint32_t>(raw) : 255u) : 0u;
-    const std::uint64_t half =
-        static_cast<std::uint64_t>(static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond) * kFlashHalf);
+    const std::uint64_t half = static_cast<std::uint64_t>(
+        static_cast<double>(cvn::Clock::GetInstance()->ticksPerSecond) * kFlashHalf);
     if (component->m_stopwatch.GetElapsedTicks() < half)
     {
-        component->flash = component->flash < 255 - step ? static_cast<std::uint8_t>(component->flash + step) : 255;
+        component->flash =
+            component->flash < 255 - step ? static_cast<std::uint8_t>(component->flash + step) : 255;
         return;
     }
     if (component->flash > step)
@@ -110,8 +111,8 @@ void GFX_ComponentUpdate(GFX_Component* component, float frameTime)
     component->flags &= ~GFX_CF_FLASH_BITS;
 }
 
-std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component, std::uint8_t a,
-                                 std::uint8_t b)
+std::uint32_t GFX_ComponentAlpha(const GFX_CompoundEffect* data, const GFX_Component* component,
+                                 std::uint8_t a, std::uint8_t b)
 {
     const std::uint32_t o = OpacityByte(data);
     std::uint32_t d = a == 255 ? o * 256 : o * a;
@@ -155,7 +156,8 @@ void GFX_ObjectComponent::AlphaToMaterials(float opacity)
 {
     OBJ_Visual* visual = m_object->base->visual;
     MAT_Material* material = visual->material;
-    auto applyTo = [&](MAT_Material* single) {
+    auto applyTo = [&](MAT_Material* single)
+    {
         if (DISP_GraphicObjectTypeIndex(&single->header) != DISP_TYPE_MATERIAL || !single->levels)
         {
             return;

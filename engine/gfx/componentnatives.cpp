@@ -55,7 +55,8 @@ template <void (*Set)(OBJ_GameObject*, std::int32_t, std::int32_t, float)> AI_Wo
     return AI_Next(node);
 }
 
-template <void (*Add)(OBJ_GameObject*, std::int32_t, std::int32_t, std::uint32_t)> AI_Word AddObject(AI_Node* node)
+template <void (*Add)(OBJ_GameObject*, std::int32_t, std::int32_t, std::uint32_t)>
+AI_Word AddObject(AI_Node* node)
 {
     const std::uint32_t flags = TakeFlags();
     const Slot s = TakeSlot();
@@ -93,13 +94,13 @@ Placement TakePlacement()
     return p;
 }
 
-template <GFX_QuadClass Class> AI_Word AddQuad(AI_Node* node)
+template <GFX_QuadCreator Add> AI_Word AddQuad(AI_Node* node)
 {
     const Placement p = TakePlacement();
     const std::uint32_t flags = TakeFlags();
     const Slot s = TakeSlot();
-    GFX_AddQuadComponent(Class, AI_CurObject, s.id, s.index, flags, p.values[0], p.values[1], p.values[2],
-                         p.values[3], p.mainMaterial, p.fillMaterial);
+    Add(AI_CurObject, s.id, s.index, flags, p.values[0], p.values[1], p.values[2], p.values[3],
+        p.mainMaterial, p.fillMaterial);
     return AI_Next(node);
 }
 
@@ -152,16 +153,16 @@ const AI_NativeRow AI_ComponentRows[] = {
     {15450, AddObject<GFX_AddObjectComponent>},
     {15451, AddObject<GFX_AddObjectLevelComponent>},
     {15452, AddObjectBlend},
-    {15453, AddQuad<GFX_QuadClass::Radial>},
-    {15454, AddQuad<GFX_QuadClass::Bar>},
-    {15455, AddQuad<GFX_QuadClass::StateIcon>},
-    {15456, AddQuad<GFX_QuadClass::Image>},
+    {15453, AddQuad<GFX_AddRadialGaugeComponent>},
+    {15454, AddQuad<GFX_AddBarGaugeComponent>},
+    {15455, AddQuad<GFX_AddStateIconComponent>},
+    {15456, AddQuad<GFX_AddImageComponent>},
     {15459, SetBytes},
     {15461, Restart},
     {15462, GetFloat<GFX_GetComponentParam>},
     {15463, SetFloat<GFX_SetComponentParam>},
     {15464, SetParams4},
     {15465, SetParams6},
-    {15466, AddQuad<GFX_QuadClass::SignedRadial>},
+    {15466, AddQuad<GFX_AddSignedRadialGaugeComponent>},
 };
 const std::size_t AI_ComponentRowCount = sizeof AI_ComponentRows / sizeof AI_ComponentRows[0];

@@ -128,11 +128,13 @@ void GFX_SetComponentValue2(OBJ_GameObject*, std::int32_t id, std::int32_t index
 void GFX_SetComponentBytes(OBJ_GameObject*, std::int32_t id, std::int32_t index, float flashMaterial,
                            float alpha, float mainOverlayMaterial)
 {
-    WithComponent(id, index, [&](GFX_Component& c) {
-        c.flashMaterial = MATH_SaturateToByte(flashMaterial);
-        c.alpha = MATH_SaturateToByte(alpha);
-        c.mainOverlayMaterial = MATH_SaturateToByte(mainOverlayMaterial);
-    });
+    WithComponent(id, index,
+                  [&](GFX_Component& c)
+                  {
+                      c.flashMaterial = MATH_SaturateToByte(flashMaterial);
+                      c.alpha = MATH_SaturateToByte(alpha);
+                      c.mainOverlayMaterial = MATH_SaturateToByte(mainOverlayMaterial);
+                  });
 }
 
 void GFX_RestartComponent(OBJ_GameObject*, std::int32_t id, std::int32_t index)
@@ -158,9 +160,11 @@ void GFX_SetComponentParams4(OBJ_GameObject*, std::int32_t id, std::int32_t inde
 void GFX_SetComponentParams6(OBJ_GameObject*, std::int32_t id, std::int32_t index, float x, float y,
                              float width, float height, float mainMaterial, float fillMaterial)
 {
-    WithComponent(id, index, [&](GFX_Component& c) {
-        c.SetParams6(x, y, width, height, MATH_SaturateToByte(mainMaterial), MATH_SaturateToByte(fillMaterial));
-    });
+    WithComponent(id, index,
+                  [&](GFX_Component& c) {
+                      c.SetParams6(x, y, width, height, MATH_SaturateToByte(mainMaterial),
+                                   MATH_SaturateToByte(fillMaterial));
+                  });
 }
 
 void GFX_SetComponent(OBJ_GameObject*, std::int32_t id, std::int32_t index, GFX_Component* component)
@@ -198,10 +202,51 @@ void GFX_AddObjectBlendComponent(OBJ_GameObject* me, std::int32_t id, std::int32
 }
 
 void GFX_AddQuadComponent(GFX_QuadClass quadClass, OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                          std::uint32_t flags, float x, float y, float width, float height, float mainMaterial,
-                          float fillMaterial)
+                          std::uint32_t flags, float x, float y, float width, float height,
+                          float mainMaterial, float fillMaterial)
 {
     GFX_SetComponent(me, id, index,
-                     GFX_NewQuadComponent(quadClass, flags, x, y, width, height, MATH_SaturateToByte(mainMaterial),
+                     GFX_NewQuadComponent(quadClass, flags, x, y, width, height,
+                                          MATH_SaturateToByte(mainMaterial),
                                           MATH_SaturateToByte(fillMaterial)));
+}
+
+void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                                 float x, float y, float width, float height, float mainMaterial,
+                                 float fillMaterial)
+{
+    GFX_AddQuadComponent(GFX_QuadClass::Radial, me, id, index, flags, x, y, width, height, mainMaterial,
+                         fillMaterial);
+}
+
+void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
+                                       std::uint32_t flags, float x, float y, float width, float height,
+                                       float mainMaterial, float fillMaterial)
+{
+    GFX_AddQuadComponent(GFX_QuadClass::SignedRadial, me, id, index, flags, x, y, width, height, mainMaterial,
+                         fillMaterial);
+}
+
+void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                              float x, float y, float width, float height, float mainMaterial,
+                              float fillMaterial)
+{
+    GFX_AddQuadComponent(GFX_QuadClass::Bar, me, id, index, flags, x, y, width, height, mainMaterial,
+                         fillMaterial);
+}
+
+void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                               float x, float y, float width, float height, float mainMaterial,
+                               float fillMaterial)
+{
+    GFX_AddQuadComponent(GFX_QuadClass::StateIcon, me, id, index, flags, x, y, width, height, mainMaterial,
+                         fillMaterial);
+}
+
+void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                           float x, float y, float width, float height, float mainMaterial,
+                           float fillMaterial)
+{
+    GFX_AddQuadComponent(GFX_QuadClass::Image, me, id, index, flags, x, y, width, height, mainMaterial,
+                         fillMaterial);
 }

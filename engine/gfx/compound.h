@@ -47,11 +47,31 @@ void GFX_SetComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, G
 GFX_Component* GFX_GetComponent(std::int32_t id, std::int32_t index);
 
 void GFX_AddObjectComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags);
-void GFX_AddObjectLevelComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags);
+void GFX_AddObjectLevelComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
+                                 std::uint32_t flags);
 void GFX_AddObjectBlendComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
                                  float start, float end);
 
 // x, y, width and height in interface units; the material bytes saturate from the script numbers.
+using GFX_QuadCreator = void (*)(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                                 float x, float y, float width, float height, float mainMaterial,
+                                 float fillMaterial);
+void GFX_AddRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                                 float x, float y, float width, float height, float mainMaterial,
+                                 float fillMaterial);
+void GFX_AddSignedRadialGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index,
+                                       std::uint32_t flags, float x, float y, float width, float height,
+                                       float mainMaterial, float fillMaterial);
+void GFX_AddBarGaugeComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                              float x, float y, float width, float height, float mainMaterial,
+                              float fillMaterial);
+void GFX_AddStateIconComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                               float x, float y, float width, float height, float mainMaterial,
+                               float fillMaterial);
+void GFX_AddImageComponent(OBJ_GameObject* me, std::int32_t id, std::int32_t index, std::uint32_t flags,
+                           float x, float y, float width, float height, float mainMaterial,
+                           float fillMaterial);
+// The creators above, by class.
 void GFX_AddQuadComponent(GFX_QuadClass quadClass, OBJ_GameObject* me, std::int32_t id, std::int32_t index,
-                          std::uint32_t flags, float x, float y, float width, float height, float mainMaterial,
-                          float fillMaterial);
+                          std::uint32_t flags, float x, float y, float width, float height,
+                          float mainMaterial, float fillMaterial);

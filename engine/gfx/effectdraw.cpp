@@ -73,3 +73,15 @@ void GFX_SharedViewPixelsToWorld(int n)
     }
     context->camera.flags = flags;
 }
+
+void GFX_SetSharedTriangles(int element, const GFX_Triangle* triangles, int count, std::uint32_t material)
+{
+    DISP_Element& e = GFX_SharedGeometry()->elements[element];
+    for (int k = 0; k < count; ++k)
+    {
+        const std::uint16_t* t = triangles[k];
+        e.faces[k] = {{t[0], t[1], t[2]}, {t[3], t[4], t[5]}, 0};
+    }
+    e.faceCount = static_cast<std::uint32_t>(count);
+    e.materialNumber = material;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/base/saturate.h"
 #include "engine/display/geometry.h"
+#include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/sharedgeometry.h"
 
@@ -21,8 +22,6 @@ constexpr float kGlowFull = 0.4f;
 constexpr std::uint32_t kGlowMaterial = 31;
 constexpr float kTwoPi = 6.2831855f;
 
-using Triangle = std::uint16_t[6];
-
 DISP_Geometry* Shared()
 {
     return GFX_SharedGeometry();
@@ -37,19 +36,6 @@ void Coordinate(int i, float u, float v)
 {
     Shared()->coordinates[2 * i] = u;
     Shared()->coordinates[2 * i + 1] = v;
-}
-
-// Vertex indices, then texture indices.
-void Triangles(int element, const Triangle* triangles, int count, std::uint32_t material)
-{
-    DISP_Element& e = Shared()->elements[element];
-    for (int k = 0; k < count; ++k)
-    {
-        const std::uint16_t* t = triangles[k];
-        e.faces[k] = {{t[0], t[1], t[2]}, {t[3], t[4], t[5]}, 0};
-    }
-    e.faceCount = static_cast<std::uint32_t>(count);
-    e.materialNumber = material;
 }
 
 void Colours(std::uint32_t colour)
@@ -105,7 +91,8 @@ GFX_QuadComponent* GFX_NewQuadComponent(GFX_QuadClass quadClass, std::uint32_t f
         return new GFX_RadialComponent(flags, x, y, width, height, mainMaterial, fillMaterial,
                                        quadClass == GFX_QuadClass::SignedRadial);
     case GFX_QuadClass::Bar:
-        return new GFX_BarComponent(flags, x, y, width, height, mainMaterial, fillMaterial, GFX_BAR_GAUGE_SHAPE);
+        return new GFX_BarComponent(flags, x, y, width, height, mainMaterial, fillMaterial,
+                                    GFX_BAR_GAUGE_SHAPE);
     case GFX_QuadClass::StateIcon:
         return new GFX_StateIconComponent(flags, x, y, width, height, mainMaterial, fillMaterial, 0.0f);
     case GFX_QuadClass::Image:
@@ -138,7 +125,8 @@ int GFX_BarComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
     m_level = L;
     m_threshold = T;
     const float G = stretch * (Finite(param, o) - o) * s.w;
-    auto pair = [&](int i, float x, float u) {
+    auto pair = [&](int i, float x, float u)
+    {
         Vertex(i, x, s.y);
         Vertex(i + 1, x, s.y + s.h);
         Coordinate(i, u, 1.0f);
@@ -160,9 +148,10 @@ int GFX_BarComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
         pair(6, s.x + s.w * (f + 1.0f - r - kSoftEdge), 1.0f - r - kSoftEdge);
         pair(4, s.x + s.w * (1.0f - r + f), 1.0f - r);
     }
-    static constexpr Triangle kBar[] = {{0, 1, 8, 0, 1, 8},   {1, 8, 9, 1, 8, 9},    {8, 9, 10, 8, 9, 10},
-                                        {9, 10, 11, 9, 10, 11}, {10, 11, 2, 10, 11, 2}, {11, 2, 3, 11, 2, 3}};
-    Triangles(0, kBar, 6, mainMaterial);
+    static constexpr GFX_Triangle kBar[] = {{0, 1, 8, 0, 1, 8},     {1, 8, 9, 1, 8, 9},
+                                            {8, 9, 10, 8, 9, 10},   {9, 10, 11, 9, 10, 11},
+                                            {10, 11, 2, 10, 11, 2}, {11, 2, 3, 11, 2, 3}};
+    GFX_SetSharedTriangles(0, kBar, 6, mainMaterial);
     DrawnElements(1);
     Colours(GFX_ComponentColour(data, this, kGrey));
     Transparent(4);
@@ -196,17 +185,17 @@ int GFX_BarComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
 
 void GFX_BarComponent::FillTriangles(std::uint8_t material, std::uint32_t colour)
 {
-    static constexpr Triangle kInCap[] = {{6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}, {0, 1, 6, 0, 1, 6},
-                                          {6, 1, 7, 6, 1, 7}};
-    static constexpr Triangle kPastCap[] = {{6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}, {8, 9, 6, 8, 9, 6},
-                                            {9, 6, 7, 9, 6, 7}, {0, 1, 8, 0, 1, 8}, {1, 8, 9, 1, 8, 9}};
+    static constexpr GFX_Triangle kInCap[] = {
+        {6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}, {0, 1, 6, 0, 1, 6}, {6, 1, 7, 6, 1, 7}};
+    static constexpr GFX_Triangle kPastCap[] = {{6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}, {8, 9, 6, 8, 9, 6},
+                                                {9, 6, 7, 9, 6, 7}, {0, 1, 8, 0, 1, 8}, {1, 8, 9, 1, 8, 9}};
     if (m_level <= m_threshold)
     {
-        Triangles(0, kInCap, 4, material);
+        GFX_SetSharedTriangles(0, kInCap, 4, material);
     }
     else
     {
-        Triangles(0, kPastCap, 6, material);
+        GFX_SetSharedTriangles(0, kPastCap, 6, material);
     }
     DrawnElements(1);
     Colours(colour);
@@ -243,8 +232,8 @@ bool GFX_BarComponent::Pass9(const GFX_CompoundEffect* data)
     FillTriangles(mainOverlayMaterial, colour);
     if ((flags & GFX_CF_GLOW) && m_level > kGlowStart)
     {
-        static constexpr Triangle kGlow[] = {{12, 13, 14, 12, 13, 14}, {13, 14, 15, 13, 14, 15}};
-        Triangles(1, kGlow, 2, kGlowMaterial);
+        static constexpr GFX_Triangle kGlow[] = {{12, 13, 14, 12, 13, 14}, {13, 14, 15, 13, 14, 15}};
+        GFX_SetSharedTriangles(1, kGlow, 2, kGlowMaterial);
         DrawnElements(2);
         const std::uint32_t a = colour >> 24;
         const std::uint32_t c = a < 128 ? a : 128;
@@ -253,7 +242,8 @@ bool GFX_BarComponent::Pass9(const GFX_CompoundEffect* data)
         {
             scale = (m_level - kGlowStart) / (kGlowFull - kGlowStart);
         }
-        auto scaled = [scale](std::uint32_t v) { return static_cast<std::uint32_t>(static_cast<float>(v) * scale); };
+        auto scaled = [scale](std::uint32_t v)
+        { return static_cast<std::uint32_t>(static_cast<float>(v) * scale); };
         const std::uint32_t glow = scaled(a) << 24 | scaled(c) << 16 | scaled(c) << 8 | scaled(c);
         for (int i = 12; i < 16; ++i)
         {
@@ -298,23 +288,23 @@ int GFX_StateIconComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
     Coordinate(2, 1.0f, 1.0f);
     Coordinate(3, 1.0f, 0.0f);
     // The lower half shows the upper image mirrored at state 0.
-    static constexpr Triangle kMirrored[] = {{2, 1, 3, 2, 1, 3}, {1, 3, 0, 1, 3, 0}, {3, 0, 4, 3, 0, 2},
-                                             {0, 4, 5, 0, 2, 1}};
-    static constexpr Triangle kLower[] = {{3, 0, 4, 2, 1, 3}, {0, 4, 5, 1, 3, 0}};
+    static constexpr GFX_Triangle kMirrored[] = {
+        {2, 1, 3, 2, 1, 3}, {1, 3, 0, 1, 3, 0}, {3, 0, 4, 3, 0, 2}, {0, 4, 5, 0, 2, 1}};
+    static constexpr GFX_Triangle kLower[] = {{3, 0, 4, 2, 1, 3}, {0, 4, 5, 1, 3, 0}};
     const std::uint32_t main = mainMaterial;
     if (e == 0)
     {
-        Triangles(0, kMirrored, 4, main);
+        GFX_SetSharedTriangles(0, kMirrored, 4, main);
     }
     else
     {
-        Triangles(0, kMirrored, 2, main + (fillMaterial == GFX_NO_MATERIAL && e <= 8 ? e : 0));
+        GFX_SetSharedTriangles(0, kMirrored, 2, main + (fillMaterial == GFX_NO_MATERIAL && e <= 8 ? e : 0));
     }
     m_widgetElements = 1;
     if (lowerElement)
     {
         GFX_ReserveElementTriangles(1, 2);
-        Triangles(1, kLower, 2, main + static_cast<std::uint32_t>(e));
+        GFX_SetSharedTriangles(1, kLower, 2, main + static_cast<std::uint32_t>(e));
         m_widgetElements = 2;
     }
     m_widgetTriangles = static_cast<int>(Shared()->elements[0].faceCount);
@@ -356,9 +346,9 @@ bool GFX_StateIconComponent::Pass9(const GFX_CompoundEffect* data)
     {
         return false;
     }
-    static constexpr Triangle kColumn[] = {{6, 1, 7, 2, 1, 3}, {1, 7, 0, 1, 3, 0}, {7, 0, 8, 3, 0, 2},
-                                           {0, 8, 5, 0, 2, 1}};
-    Triangles(0, kColumn, m_state == 8 ? 2 : 4, mainOverlayMaterial);
+    static constexpr GFX_Triangle kColumn[] = {
+        {6, 1, 7, 2, 1, 3}, {1, 7, 0, 1, 3, 0}, {7, 0, 8, 3, 0, 2}, {0, 8, 5, 0, 2, 1}};
+    GFX_SetSharedTriangles(0, kColumn, m_state == 8 ? 2 : 4, mainOverlayMaterial);
     DrawnElements(1);
     Colours(GFX_ComponentFlashColour(data, this));
     return true;
@@ -408,7 +398,7 @@ int GFX_RadialComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
     }
     Vertex(0, s.x, s.y);
     Coordinate(0, 0.5f, 0.5f);
-    Triangle fan[10];
+    GFX_Triangle fan[10];
     for (int k = 0; k < count; ++k)
     {
         const float dx = std::sin(turns[k] * kTwoPi);
@@ -432,7 +422,7 @@ int GFX_RadialComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
     }
     m_vertices = count + 1;
     Shared()->vertexCount = static_cast<std::uint32_t>(m_vertices);
-    Triangles(0, fan, count - 1, mainMaterial);
+    GFX_SetSharedTriangles(0, fan, count - 1, mainMaterial);
     Colour(GFX_ComponentColour(data, this, (flags & GFX_CF_DEPTH_A) ? kRadialTint : kGrey));
     return m_vertices;
 }
@@ -484,8 +474,8 @@ int GFX_ImageComponent::Build(const GFX_CompoundEffect* data, const Rect& s)
     // With 0x10 each corner takes the next corner's coordinates: the texture turns a quarter turn.
     const std::uint16_t k = (flags & GFX_CF_TURN) ? 1 : 0;
     auto t = [k](int i) { return static_cast<std::uint16_t>((i + k) % 4); };
-    const Triangle quad[] = {{0, 1, 2, t(0), t(1), t(2)}, {0, 2, 3, t(0), t(2), t(3)}};
-    Triangles(0, quad, 2, mainMaterial);
+    const GFX_Triangle quad[] = {{0, 1, 2, t(0), t(1), t(2)}, {0, 2, 3, t(0), t(2), t(3)}};
+    GFX_SetSharedTriangles(0, quad, 2, mainMaterial);
     Colours(GFX_ComponentColour(data, this, (flags & GFX_CF_TINT) ? kImageTint : kGrey));
     return 4;
 }

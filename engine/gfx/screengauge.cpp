@@ -28,8 +28,6 @@ constexpr std::uint32_t kTransparencyMark = 0x400;
 constexpr std::uint32_t kValueShift = 11;
 constexpr std::uint32_t kValueMask = 0x1Fu << kValueShift;
 
-using Triangle = std::uint16_t[6];
-
 float Clamp01(float value)
 {
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
@@ -41,18 +39,6 @@ void Vertex(int i, float x, float y, float u, float v)
     geometry->positions[i] = {x, y, 1.0f};
     geometry->coordinates[2 * i] = u;
     geometry->coordinates[2 * i + 1] = v;
-}
-
-void Triangles(int element, const Triangle* triangles, int count, std::int32_t material)
-{
-    DISP_Element& e = GFX_SharedGeometry()->elements[element];
-    for (int k = 0; k < count; ++k)
-    {
-        const std::uint16_t* t = triangles[k];
-        e.faces[k] = {{t[0], t[1], t[2]}, {t[3], t[4], t[5]}, 0};
-    }
-    e.faceCount = static_cast<std::uint32_t>(count);
-    e.materialNumber = static_cast<std::uint32_t>(material);
 }
 
 void Colours(int n, std::uint32_t colour)
@@ -80,7 +66,8 @@ bool IsType(const MAT_Material* material, std::uint32_t type)
 
 void* GFX_CreateScreenGauge(OBJ_GameObject* owner)
 {
-    auto* gauge = static_cast<GFX_ScreenGauge*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_ScreenGauge)));
+    auto* gauge =
+        static_cast<GFX_ScreenGauge*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_ScreenGauge)));
     std::memset(gauge, 0, sizeof *gauge);
     gauge->alpha = 1.0f;
     gauge->materialA = -1;
@@ -134,7 +121,8 @@ GFX_GaugeStyle GFX_Gauge_Style(std::int32_t a, std::int32_t b)
     }
 }
 
-int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t subMaterial, std::uint32_t colour)
+int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t subMaterial,
+                         std::uint32_t colour)
 {
     if (!GFX_ReserveSharedGeometry1(4, 4, 2, true))
     {
@@ -145,14 +133,14 @@ int GFX_Gauge_BuildPanel(const GFX_GaugePlace& p, float fraction, std::int32_t s
     Vertex(1, p.x, p.y + p.h, 0, 0);
     Vertex(2, p.x + p.w * f, p.y, f, 1);
     Vertex(3, p.x + p.w * f, p.y + p.h, f, 0);
-    static constexpr Triangle kQuad[] = {{0, 1, 2, 0, 1, 2}, {1, 2, 3, 1, 2, 3}};
-    Triangles(0, kQuad, 2, subMaterial);
+    static constexpr GFX_Triangle kQuad[] = {{0, 1, 2, 0, 1, 2}, {1, 2, 3, 1, 2, 3}};
+    GFX_SetSharedTriangles(0, kQuad, 2, static_cast<std::uint32_t>(subMaterial));
     Colours(4, colour);
     return 4;
 }
 
-int GFX_Gauge_BuildLevel(const GFX_GaugePlace& p, float fill, std::int32_t background, std::int32_t fillMaterial,
-                         std::uint32_t colour)
+int GFX_Gauge_BuildLevel(const GFX_GaugePlace& p, float fill, std::int32_t background,
+                         std::int32_t fillMaterial, std::uint32_t colour)
 {
     if (!GFX_ReserveSharedGeometry(8, 8, 2, 2, true))
     {
@@ -168,10 +156,11 @@ int GFX_Gauge_BuildLevel(const GFX_GaugePlace& p, float fill, std::int32_t backg
     Vertex(5, p.x + p.w, p.y + p.h * (1.0f - f), f, 0);
     Vertex(6, p.x, p.y + p.h * (1.1f - f), f - 0.1f, 1);
     Vertex(7, p.x + p.w, p.y + p.h * (1.1f - f), f - 0.1f, 0);
-    static constexpr Triangle kBackground[] = {{0, 1, 2, 0, 1, 2}, {1, 2, 3, 1, 2, 3}};
-    static constexpr Triangle kFill[] = {{0, 1, 6, 0, 1, 6}, {1, 6, 7, 1, 6, 7}, {6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}};
-    Triangles(0, kBackground, 2, background);
-    Triangles(1, kFill, 4, fillMaterial);
+    static constexpr GFX_Triangle kBackground[] = {{0, 1, 2, 0, 1, 2}, {1, 2, 3, 1, 2, 3}};
+    static constexpr GFX_Triangle kFill[] = {
+        {0, 1, 6, 0, 1, 6}, {1, 6, 7, 1, 6, 7}, {6, 7, 4, 6, 7, 4}, {7, 4, 5, 7, 4, 5}};
+    GFX_SetSharedTriangles(0, kBackground, 2, static_cast<std::uint32_t>(background));
+    GFX_SetSharedTriangles(1, kFill, 4, static_cast<std::uint32_t>(fillMaterial));
     Colours(8, colour);
     // The fill fades out over its top tenth.
     GFX_SharedGeometry()->colours[1 + 4] = colour & kRgb;
@@ -198,19 +187,21 @@ int GFX_Gauge_BuildTube(const GFX_GaugePlace& p, std::int32_t subMaterial, std::
         GFX_SharedGeometry()->colours[1 + 2 * r] = colour;
         GFX_SharedGeometry()->colours[2 + 2 * r] = colour;
     }
-    Triangle strip[10];
+    GFX_Triangle strip[10];
     for (int k = 0; k < 5; ++k)
     {
         const auto a = static_cast<std::uint16_t>(2 * k);
-        const std::uint16_t first[3] = {static_cast<std::uint16_t>(a + 1), a, static_cast<std::uint16_t>(a + 3)};
-        const std::uint16_t second[3] = {a, static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 2)};
+        const std::uint16_t first[3] = {static_cast<std::uint16_t>(a + 1), a,
+                                        static_cast<std::uint16_t>(a + 3)};
+        const std::uint16_t second[3] = {a, static_cast<std::uint16_t>(a + 3),
+                                         static_cast<std::uint16_t>(a + 2)};
         for (int j = 0; j < 3; ++j)
         {
             strip[2 * k][j] = strip[2 * k][3 + j] = first[j];
             strip[2 * k + 1][j] = strip[2 * k + 1][3 + j] = second[j];
         }
     }
-    Triangles(0, strip, 10, subMaterial);
+    GFX_SetSharedTriangles(0, strip, 10, static_cast<std::uint32_t>(subMaterial));
     return 12;
 }
 
@@ -235,13 +226,13 @@ int GFX_Gauge_BuildFrame(float cx, float cy, float viewWidth, float viewHeight, 
     }
     static constexpr float kCoordinates[8] = {0, 1, 1, 1, 0, 0, 1, 0};
     std::memcpy(geometry->coordinates, kCoordinates, sizeof kCoordinates);
-    static constexpr Triangle kNine[] = {
-        {0, 4, 1, 0, 2, 1},    {4, 1, 5, 2, 1, 3},    {1, 5, 2, 1, 3, 1},    {5, 2, 6, 3, 1, 3},
-        {2, 6, 3, 1, 3, 0},    {6, 3, 7, 3, 0, 2},    {4, 8, 5, 2, 2, 3},    {8, 5, 9, 2, 3, 3},
-        {5, 9, 6, 3, 3, 3},    {9, 6, 10, 3, 3, 3},   {6, 10, 7, 3, 3, 2},   {10, 7, 11, 3, 2, 2},
-        {8, 12, 9, 2, 0, 3},   {12, 9, 13, 0, 3, 1},  {9, 13, 10, 3, 1, 3},  {13, 10, 14, 1, 3, 1},
+    static constexpr GFX_Triangle kNine[] = {
+        {0, 4, 1, 0, 2, 1},    {4, 1, 5, 2, 1, 3},   {1, 5, 2, 1, 3, 1},   {5, 2, 6, 3, 1, 3},
+        {2, 6, 3, 1, 3, 0},    {6, 3, 7, 3, 0, 2},   {4, 8, 5, 2, 2, 3},   {8, 5, 9, 2, 3, 3},
+        {5, 9, 6, 3, 3, 3},    {9, 6, 10, 3, 3, 3},  {6, 10, 7, 3, 3, 2},  {10, 7, 11, 3, 2, 2},
+        {8, 12, 9, 2, 0, 3},   {12, 9, 13, 0, 3, 1}, {9, 13, 10, 3, 1, 3}, {13, 10, 14, 1, 3, 1},
         {10, 14, 11, 3, 1, 2}, {14, 11, 15, 1, 2, 0}};
-    Triangles(0, kNine, 18, subMaterial);
+    GFX_SetSharedTriangles(0, kNine, 18, static_cast<std::uint32_t>(subMaterial));
     Colours(16, colour);
     return 16;
 }
@@ -286,7 +277,8 @@ void GFX_Gauge_ScaleMaterialAlpha(const GFX_ScreenGauge* gauge, float alpha, GFX
     {
         return;
     }
-    auto scaleChild = [&](std::int32_t n) {
+    auto scaleChild = [&](std::int32_t n)
+    {
         MAT_Material* child = material->children[static_cast<std::uint32_t>(n) % material->childCount];
         if (IsType(child, DISP_TYPE_MATERIAL))
         {
@@ -347,17 +339,18 @@ int GFX_RenderScreenGauge(GFX_Effect*, void* data)
         {
             context->driver.v_DrawRect(0.0f, 0.0f, 1.0f, 1.0f, (alphaByte / 2) << 24, kDimMode);
         }
-        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth, p.viewTop + p.viewHeight, p.viewWidth, p.viewHeight,
-                                 gauge->width, gauge->height, 0.05f, 0.066667f, gauge->materialA, colour);
+        n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth, p.viewTop + p.viewHeight, p.viewWidth,
+                                 p.viewHeight, gauge->width, gauge->height, 0.05f, 0.066667f,
+                                 gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::FrameCentre:
         n = GFX_Gauge_BuildFrame(p.viewLeft + p.viewWidth / 2, p.viewTop + p.viewHeight / 2, p.viewWidth,
-                                 p.viewHeight, gauge->width, gauge->height, 0.05f, 0.066667f, gauge->materialA,
-                                 colour);
+                                 p.viewHeight, gauge->width, gauge->height, 0.05f, 0.066667f,
+                                 gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::FrameAt:
-        n = GFX_Gauge_BuildFrame(p.x, p.y, p.viewWidth, p.viewHeight, gauge->width, gauge->height, 0.015f, 0.03f,
-                                 gauge->materialA, colour);
+        n = GFX_Gauge_BuildFrame(p.x, p.y, p.viewWidth, p.viewHeight, gauge->width, gauge->height, 0.015f,
+                                 0.03f, gauge->materialA, colour);
         break;
     case GFX_GaugeStyle::None:
         break;

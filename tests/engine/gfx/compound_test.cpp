@@ -8,8 +8,8 @@
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectparams.h"
-#include "engine/gfx/gaugewidgets.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/gaugewidgets.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/gfx/draw_recorder.h"
@@ -89,8 +89,11 @@ TEST_F(Compound, WrongIdsIndicesAndKindsDoNothing)
         std::int32_t index;
         const char* what;
     };
-    const Row rows[] = {{kId, -1, "index -1"}, {kId, 64, "index 64"}, {21, 0, "a kind-25 effect"},
-                        {22, 0, "a missing effect"}, {kId, 5, "an empty slot"}};
+    const Row rows[] = {{kId, -1, "index -1"},
+                        {kId, 64, "index 64"},
+                        {21, 0, "a kind-25 effect"},
+                        {22, 0, "a missing effect"},
+                        {kId, 5, "an empty slot"}};
     for (const Row& row : rows)
     {
         const std::int64_t live = EffectsFixture::LiveBlocks();
@@ -139,8 +142,11 @@ TEST_F(Compound, BytesSaturate)
         float flashMaterial, alpha, mainOverlay;
         int expectFlash, expectAlpha, expectMain;
     };
-    const Row rows[] = {{1, 300, 2, 1, 255, 2},      {1, -5, 2, 1, 0, 2},           {kNaN, kNaN, kNaN, 0, 0, 0},
-                        {12.7f, 99.9f, 1e20f, 12, 99, 255}, {-1e20f, 255, 256, 0, 255, 255}};
+    const Row rows[] = {{1, 300, 2, 1, 255, 2},
+                        {1, -5, 2, 1, 0, 2},
+                        {kNaN, kNaN, kNaN, 0, 0, 0},
+                        {12.7f, 99.9f, 1e20f, 12, 99, 255},
+                        {-1e20f, 255, 256, 0, 255, 255}};
     for (const Row& row : rows)
     {
         GFX_SetComponentBytes(nullptr, kId, 1, row.flashMaterial, row.alpha, row.mainOverlay);
@@ -252,7 +258,8 @@ TEST_F(Compound, TheAlphaRule)
         CountingComponent c(row.flags);
         c.flash = row.flash;
         EXPECT_EQ(GFX_ComponentAlpha(&data, &c, row.a, row.b), row.expected)
-            << row.opacity << " " << int(row.a) << " " << int(row.b) << " " << row.flags << " " << int(row.flash);
+            << row.opacity << " " << int(row.a) << " " << int(row.b) << " " << row.flags << " "
+            << int(row.flash);
     }
     GFX_CompoundEffect data{};
     data.opacity = 1.0f;
@@ -324,7 +331,8 @@ TEST_F(Widgets, TheBarsGlowQuadGrowsFromItsThreshold)
         float width;
         bool glowElement;
     };
-    for (const Row row : {Row{0.3f, 0, false}, Row{0.35f, 0, false}, Row{0.375f, 20, true}, Row{0.4f, 40, true}})
+    for (const Row row :
+         {Row{0.3f, 0, false}, Row{0.35f, 0, false}, Row{0.375f, 20, true}, Row{0.4f, 40, true}})
     {
         bar.level = row.level;
         ASSERT_EQ(bar.Build(&data, rect), 16);
@@ -349,8 +357,8 @@ TEST_F(Widgets, StateIcons)
         std::uint32_t faces0;
         std::uint32_t elements;
     };
-    const Row rows[] = {{2.8f, 3, 3 + 3, 2, 1}, {-1, 0, 3, 4, 1},    {0, 0, 3, 4, 1},
-                        {10, 10, 3, 2, 2},       {16, 0, 3, 4, 1},   {kNaN, 0, 3, 4, 1}};
+    const Row rows[] = {{2.8f, 3, 3 + 3, 2, 1}, {-1, 0, 3, 4, 1}, {0, 0, 3, 4, 1},
+                        {10, 10, 3, 2, 2},      {16, 0, 3, 4, 1}, {kNaN, 0, 3, 4, 1}};
     for (const Row& row : rows)
     {
         GFX_StateIconComponent icon(1, 0, 0, 1, 1, 3, GFX_NO_MATERIAL, 0);
@@ -389,9 +397,10 @@ TEST_F(Widgets, RadialGauges)
         int vertices;
         float cornerX; // x of the corners passed, 0 for none
     };
-    const Row rows[] = {{false, 0.5f, 7, 60},  {false, 0.975f, 10, 0}, {false, 1.5f, 10, 0}, {false, 0, 0, 0},
-                        {false, kNaN, 0, 0},   {false, -0.5f, 0, 0},   {true, -0.5f, 7, -40}, {true, 0.5f, 7, 60},
-                        {true, 0.999f, 10, 0}, {true, -2.0f, 10, 0},   {true, kNaN, 0, 0}};
+    const Row rows[] = {{false, 0.5f, 7, 60},  {false, 0.975f, 10, 0}, {false, 1.5f, 10, 0},
+                        {false, 0, 0, 0},      {false, kNaN, 0, 0},    {false, -0.5f, 0, 0},
+                        {true, -0.5f, 7, -40}, {true, 0.5f, 7, 60},    {true, 0.999f, 10, 0},
+                        {true, -2.0f, 10, 0},  {true, kNaN, 0, 0}};
     for (const Row& row : rows)
     {
         GFX_RadialComponent radial(1, 0, 0, 1, 1, 3, 4, row.isSigned);
@@ -407,7 +416,8 @@ TEST_F(Widgets, RadialGauges)
         for (int i = 1; i < row.vertices; ++i)
         {
             const MATH_Vector v = V(i);
-            const bool onEdge = std::fabs(std::fabs(v.x - 10) - 50) < 1e-3 || std::fabs(std::fabs(v.y - 20) - 25) < 1e-3;
+            const bool onEdge =
+                std::fabs(std::fabs(v.x - 10) - 50) < 1e-3 || std::fabs(std::fabs(v.y - 20) - 25) < 1e-3;
             EXPECT_TRUE(onEdge) << row.level << " vertex " << i;
         }
         const std::uint32_t* colours = GFX_SharedGeometry()->colours;
@@ -551,8 +561,8 @@ TEST_F(ObjectComponents, TheLevelClassWritesItsAlphaIntoTheLastLevel)
         std::uint32_t first;
         std::uint32_t last;
     };
-    const Row rows[] = {{0.5f, 1.0f, 1, 31, 15},   {2.0f, 1.0f, 1, 31, 31},   {-1.0f, 1.0f, 1, 31, 0},
-                        {0.5f, 0.5f, 1, 15, 7},    {kNaN, 1.0f, 1, 31, 0},    {0.5f, 1.0f, 0x101, 15, 15},
+    const Row rows[] = {{0.5f, 1.0f, 1, 31, 15}, {2.0f, 1.0f, 1, 31, 31}, {-1.0f, 1.0f, 1, 31, 0},
+                        {0.5f, 0.5f, 1, 15, 7},  {kNaN, 1.0f, 1, 31, 0},  {0.5f, 1.0f, 0x101, 15, 15},
                         {1.0f, 3.0f, 1, 31, 31}};
     for (const Row& row : rows)
     {

@@ -15,7 +15,7 @@ struct OBJ_GameObject;
 struct Draw
 {
     OBJ_GameObject* object;
-    MAT_Material* material; // the visual's
+    MAT_Material* material;               // the visual's
     std::vector<std::uint32_t> materials; // each element's material number
     std::vector<std::uint32_t> faces;     // each element's triangle count
     std::uint32_t firstColour;

@@ -98,15 +98,12 @@ TEST_F(ScreenGauge, TheStyleTable)
         std::uint32_t vertices;
         std::vector<std::uint32_t> triangles;
     };
-    const Row rows[] = {{0, -1, GFX_GaugeStyle::Panel, 4, {2}},
-                        {-1, 1, GFX_GaugeStyle::FillBar, 4, {2}},
-                        {-1, -1, GFX_GaugeStyle::None, 0, {}},
-                        {0, -2, GFX_GaugeStyle::Tube, 12, {10}},
-                        {0, -3, GFX_GaugeStyle::FrameCorner, 16, {18}},
-                        {0, -4, GFX_GaugeStyle::FrameCentre, 16, {18}},
-                        {0, -5, GFX_GaugeStyle::FrameAt, 16, {18}},
-                        {0, 1, GFX_GaugeStyle::Level, 8, {2, 4}},
-                        {1, -6, GFX_GaugeStyle::Level, 8, {2, 4}}};
+    const Row rows[] = {
+        {0, -1, GFX_GaugeStyle::Panel, 4, {2}},         {-1, 1, GFX_GaugeStyle::FillBar, 4, {2}},
+        {-1, -1, GFX_GaugeStyle::None, 0, {}},          {0, -2, GFX_GaugeStyle::Tube, 12, {10}},
+        {0, -3, GFX_GaugeStyle::FrameCorner, 16, {18}}, {0, -4, GFX_GaugeStyle::FrameCentre, 16, {18}},
+        {0, -5, GFX_GaugeStyle::FrameAt, 16, {18}},     {0, 1, GFX_GaugeStyle::Level, 8, {2, 4}},
+        {1, -6, GFX_GaugeStyle::Level, 8, {2, 4}}};
     for (const Row& row : rows)
     {
         EXPECT_EQ(GFX_Gauge_Style(row.a, row.b), row.style) << row.a << " " << row.b;
@@ -230,7 +227,8 @@ TEST_F(ScreenGauge, MaterialAlphaIsScaledForTheDrawAndGivenBack)
     Set(23005, 0.5f);
     DrawRecorder recorder;
     std::vector<std::uint32_t> seen;
-    recorder.onDraw = [&](OBJ_GameObject*) {
+    recorder.onDraw = [&](OBJ_GameObject*)
+    {
         for (auto& child : levels)
         {
             for (const MAT_Level& level : child)
