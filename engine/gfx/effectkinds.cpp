@@ -2,6 +2,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/minimap.h"
 #include "engine/gfx/screeneffect.h"
 #include "engine/gfx/screengauge.h"
 #include "engine/gfx/screenfades.h"
@@ -45,6 +46,13 @@ constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators
             sizeof(Record)};
 }
 
+// A pending kind whose tracked objects are already forgotten by its own module.
+constexpr GFX_KindRow WithForget(GFX_KindRow row, void (*forget)(void*, const OBJ_GameObject*))
+{
+    row.forget = forget;
+    return row;
+}
+
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
                   void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
 {
@@ -70,7 +78,7 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<13, GFX_ParticleEmitter>(kRemove, true),
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
-    Pending<16, GFX_MinimapPanel>(0, true, GFX_Creators::All, true),
+    WithForget(Pending<16, GFX_MinimapPanel>(0, true), GFX_ForgetMinimapObject),
     Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
     Pending<18, GFX_LightBurst>(kActive, false),
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),

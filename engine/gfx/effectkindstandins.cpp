@@ -57,14 +57,4 @@ void GFX_ForgetPendingKind(int kind, void* data, const OBJ_GameObject* object)
     {
         *copy = nullptr;
     }
-    if (kind == 16)
-    {
-        for (OBJ_GameObject*& tracked : static_cast<GFX_MinimapPanel*>(data)->tracked)
-        {
-            if (tracked == object)
-            {
-                tracked = nullptr;
-            }
-        }
-    }
 }

@@ -14,5 +14,5 @@ int GFX_RenderPendingKind(GFX_Effect* effect, void* data);
 void GFX_SetPendingFloat(void* data, std::int32_t number, std::uint16_t low, float value);
 void GFX_SetPendingInt(void* data, std::int32_t number, std::uint16_t low, std::int32_t value);
 void GFX_SetPendingVector(void* data, std::int32_t number, std::uint16_t low, const float* value);
-// Clears the owner copies and tracked objects equal to the object.
+// Clears the owner copies equal to the object.
 void GFX_ForgetPendingKind(int kind, void* data, const OBJ_GameObject* object);

@@ -9,6 +9,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectscript.h"
+#include "engine/gfx/minimap.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/modifiers/renderoptionlocks.h"
 #include "engine/world/gameobject.h"
@@ -39,6 +40,7 @@ enum Call : std::uint8_t
     kMaterial,     // id (2)
     kAddComponent, // owner byte, id (2), index byte (signed), creator byte, flags (4), six values
     kComponent,    // id (2), index byte (signed), operation byte, flags (4), six values
+    kMinimap,      // id (2), owner byte, mode byte, value (4)
     kCallCount,
 };
 
@@ -308,6 +310,14 @@ void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
         case kComponent:
             CallComponent(in);
             break;
+        case kMinimap:
+        {
+            const std::int32_t id = in.Word16();
+            OBJ_GameObject* object = owners[in.Byte() % kOwners];
+            const std::int32_t mode = in.Byte() % 3 - 1;
+            GFX_SetMinimapObject(GFX_ListForId(world, id), id, object, mode, in.Word32());
+            break;
+        }
         default:
             break;
         }
@@ -455,5 +465,11 @@ std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
                kSetInt, 30, 0, 61, 90, 255, 255, 255, 255, kRender, 1, 1, kSetFloat, 30, 0, 221, 89, 9, 0, 0, 0,
                191, kSetInt, 30, 0, 60, 90, 1, 0, 0, 0, kSetInt, 30, 0, 61, 90, 3, 0, 0, 0, kRender, 1, 1,
                kForgetOwner, 0, kRender, 1, 1}),
+        // A minimap tracking both objects in every mode, its numbers set, its objects removed under it.
+        Bytes({kCreate, 1, 16, 12, 0, 0, 0, kMinimap, 12, 0, 0, 1, 3, 0, 0, 0, kMinimap, 12, 0, 1, 2, 1, 0, 0, 0,
+               kMinimap, 12, 0, 0, 2, 0, 0, 0, 0, kMinimap, 12, 0, 1, 0, 0, 0, 0, 0, kMinimap, 12, 0, 1, 2, 0, 0, 0, 0,
+               kSetInt, 12, 0, 0xE7, 0x3E, 0xF0, 0, 0, 0, kSetInt, 12, 0, 0xE9, 0x3E, 40, 0, 0, 0,
+               kSetFloat, 12, 0, 0x80, 0x3E, 3, kRender, 1, 1, kForgetOwner, 0, kRender, 1, 1,
+               kMinimap, 12, 0, 1, 0, 0, 0, 0, 0, kForgetOwner, 1, kRender, 1, 1, kDelete, 12, 0}),
     };
 }

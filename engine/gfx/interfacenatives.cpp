@@ -1,8 +1,11 @@
-#include "engine/gfx/componentnatives.h"
+#include "engine/gfx/interfacenatives.h"
 
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/gfx/compound.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/minimap.h"
+#include "engine/world/world.h"
 
 namespace
 {
@@ -141,9 +144,19 @@ AI_Word SetParams6(AI_Node* node)
                             p.mainMaterial, p.fillMaterial);
     return AI_Next(node);
 }
+
+AI_Word SetMinimapObject(AI_Node* node)
+{
+    const std::int32_t value = AI_Stack_TakeInt();
+    const std::int32_t mode = AI_Stack_TakeInt();
+    OBJ_GameObject* object = AI_Stack_TakeObject();
+    const std::int32_t id = AI_Stack_TakeInt();
+    GFX_SetMinimapObject(GFX_ListForId(WOR_CurrentWorld, id), id, object, mode, value);
+    return AI_Next(node);
+}
 } // namespace
 
-const AI_NativeRow AI_ComponentRows[] = {
+const AI_NativeRow AI_InterfaceEffectRows[] = {
     {15444, GetFlags},
     {15445, SetFlags},
     {15446, GetFloat<GFX_GetComponentLevel>},
@@ -164,5 +177,7 @@ const AI_NativeRow AI_ComponentRows[] = {
     {15464, SetParams4},
     {15465, SetParams6},
     {15466, AddQuad<GFX_AddSignedRadialGaugeComponent>},
+    {15515, SetMinimapObject},
 };
-const std::size_t AI_ComponentRowCount = sizeof AI_ComponentRows / sizeof AI_ComponentRows[0];
+const std::size_t AI_InterfaceEffectRowCount =
+    sizeof AI_InterfaceEffectRows / sizeof AI_InterfaceEffectRows[0];
