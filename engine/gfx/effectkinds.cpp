@@ -46,10 +46,12 @@ constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators
             sizeof(Record)};
 }
 
-// A pending kind whose tracked objects are already forgotten by its own module.
-constexpr GFX_KindRow WithForget(GFX_KindRow row, void (*forget)(void*, const OBJ_GameObject*))
+// The minimap draws nothing yet; its defaults, its integer setter and its tracked objects are its own.
+constexpr GFX_KindRow Minimap(GFX_KindRow row)
 {
-    row.forget = forget;
+    row.create = GFX_CreateMinimapPanel;
+    row.setInt = GFX_MinimapPanel_SetInt;
+    row.forget = GFX_ForgetMinimapObject;
     return row;
 }
 
@@ -78,7 +80,7 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<13, GFX_ParticleEmitter>(kRemove, true),
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
-    WithForget(Pending<16, GFX_MinimapPanel>(0, true), GFX_ForgetMinimapObject),
+    Minimap(Pending<16, GFX_MinimapPanel>(0, true)),
     Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
     Pending<18, GFX_LightBurst>(kActive, false),
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),

@@ -1,3 +1,4 @@
+#include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/minimap.h"
 #include "engine/world/gameobject.h"
@@ -99,5 +100,50 @@ TEST_F(MinimapObjects, RemovedObjectsAreForgotten)
     EXPECT_EQ(Tracked(), (std::vector<int>{0, 3, 2}));
     GFX_ForgetObject(objects[0]);
     EXPECT_EQ(Tracked(), (std::vector<int>{-1, 3, 2})) << "the main entry stays, null";
+}
+
+TEST_F(MinimapObjects, DefaultsOpeningClosingAndModes)
+{
+    auto* panel = static_cast<GFX_MinimapPanel*>(GFX_FindEffect(fx.fixed(), kId)->data);
+    EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), kId, 16002), 0.2f);
+    EXPECT_EQ(GFX_GetEffectIntParam(fx.fixed(), kId, 16103), -1);
+    EXPECT_EQ(panel->flashingBlock, 255) << "no block flashes";
+    EXPECT_EQ(panel->appliedMask, -1);
+    EXPECT_EQ(panel->flashTimer, 2.0f);
+    EXPECT_EQ(panel->panelFlags, 0x24u);
+    struct Row
+    {
+        std::int32_t number, value;
+        std::uint32_t flagsBefore;
+        float leftBefore;
+        std::uint32_t flagsAfter;
+        float leftAfter;
+    };
+    const Row rows[] = {
+        {16100, 1, 0x24, 0, 0x28, 0.2f},      // closed: opens over the whole time
+        {16100, 0, 0x28, 0.05f, 0x30, 0.15f}, // opening: closes over the time it had opened
+        {16100, 1, 0x30, 0.05f, 0x28, 0.15f}, // closing: opens over the time it had closed
+        {16100, 0, 0x20, 0.0f, 0x30, 0.2f},   // open: closes over the whole time
+        {16100, 0, 0x24, 0.0f, 0x24, 0.0f},   // closed stays closed
+        {16100, 0, 0x30, 0.1f, 0x30, 0.1f},   // closing goes on
+        {16100, 1, 0x20, 0.0f, 0x20, 0.0f},   // open stays open
+        {16100, 2, 0x24, 0.0f, 0x24, 0.0f},   // other values do nothing
+        {16102, 0, 0x24, 0.0f, 0x68, 0.2f},   // fixed mode, then opening
+        {16102, 1, 0x60, 0.0f, 0x24, 0.0f},   // leaving fixed mode closes
+        {16102, 1, 0x20, 0.0f, 0x20, 0.0f},   // not in fixed mode: nothing
+        {16101, 1, 0x24, 0.0f, 0x04, 0.0f},   // the variant bit
+        {16101, 0, 0x04, 0.0f, 0x24, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        panel->panelFlags = row.flagsBefore;
+        panel->openTimeLeft = row.leftBefore;
+        panel->appliedMask = 5;
+        GFX_SetEffectIntParam(fx.fixed(), kId, row.number, row.value);
+        EXPECT_EQ(panel->panelFlags, row.flagsAfter)
+            << row.number << " " << row.value << " " << row.flagsBefore;
+        EXPECT_FLOAT_EQ(panel->openTimeLeft, row.leftAfter) << row.number << " " << row.value;
+        EXPECT_EQ(panel->appliedMask, row.number == 16101 ? -1 : 5) << "only a variant switch reapplies";
+    }
 }
 } // namespace
