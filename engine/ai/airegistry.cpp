@@ -50,6 +50,7 @@
 #include "engine/ai/natives/aiworlddebug.h"
 #include "engine/ai/natives/aiworldlist.h"
 #include "engine/gfx/effectnatives.h"
+#include "engine/gfx/interfacenatives.h"
 #include "platform/fatal.h"
 
 #include <cstring>
@@ -359,6 +360,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
     EnterFamily({AI_NativeKind::Function, AI_EffectRows, AI_EffectRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_InterfaceEffectRows, AI_InterfaceEffectRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VcrRows, AI_VcrRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjPlaceRows, AI_ObjPlaceRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ObjLifeRows, AI_ObjLifeRowCount});

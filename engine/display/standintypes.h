@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
-// A level of a material: its value byte and its flags (0x800 disables it).
+// A level of a material: its value byte, its flags (0x800 disables it; bits 11-15 also carry a 5-bit
+// alpha that interface effects write), its second flag word and its packed value word.
 struct MAT_Level
 {
     std::uint8_t value;
     std::uint32_t flags;
+    std::uint32_t secondFlags;
+    std::uint32_t packedValue;
 };
 inline constexpr std::uint32_t MAT_LEVEL_DISABLED = 0x800;
 

@@ -24,3 +24,10 @@ struct GFX_ViewRect
 GFX_ViewRect GFX_GetViewRect();
 // A view pixel at a depth, as a world point through the display context's camera.
 MATH_Vector GFX_ViewToWorld(float x, float y, float depth);
+// Turns the first n vertices of the shared geometry from view pixels with depth into world points, with
+// the camera's perspective bit cleared for the conversion.
+void GFX_SharedViewPixelsToWorld(int n);
+// Writes an element's triangles (three vertex indices, then three texture indices each), its count and its
+// sub-material into the shared geometry.
+using GFX_Triangle = std::uint16_t[6];
+void GFX_SetSharedTriangles(int element, const GFX_Triangle* triangles, int count, std::uint32_t material);

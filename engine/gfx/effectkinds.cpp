@@ -1,7 +1,10 @@
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/minimap.h"
 #include "engine/gfx/screeneffect.h"
+#include "engine/gfx/screengauge.h"
 #include "engine/gfx/screenfades.h"
 
 #include <cstddef>
@@ -43,6 +46,15 @@ constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators
             sizeof(Record)};
 }
 
+// The minimap draws nothing yet; its defaults, its integer setter and its tracked objects are its own.
+constexpr GFX_KindRow Minimap(GFX_KindRow row)
+{
+    row.create = GFX_CreateMinimapPanel;
+    row.setInt = GFX_MinimapPanel_SetInt;
+    row.forget = GFX_ForgetMinimapObject;
+    return row;
+}
+
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
                   void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
 {
@@ -68,15 +80,17 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<13, GFX_ParticleEmitter>(kRemove, true),
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
-    Pending<16, GFX_MinimapPanel>(0, true, GFX_Creators::All, true),
+    Minimap(Pending<16, GFX_MinimapPanel>(0, true)),
     Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
     Pending<18, GFX_LightBurst>(kActive, false),
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
     Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
     Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
     Pending<22, GFX_ParticleSpray>(kRemove, true),
-    Pending<23, GFX_ScreenGauge>(0, true, GFX_Creators::FixedOnly, true),
-    Pending<24, GFX_CompoundEffect>(0, true, GFX_Creators::FixedOnly, true),
+    {GFX_CreateScreenGauge, GFX_RenderScreenGauge, nullptr, GFX_ForgetScreenGaugeOwner, nullptr, nullptr, nullptr,
+     nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_ScreenGauge)},
+    {GFX_CreateCompoundEffect, GFX_RenderCompoundEffect, GFX_FreeCompoundEffect, GFX_ForgetCompoundObject, nullptr,
+     nullptr, nullptr, nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_CompoundEffect)},
     Built(GFX_CreateScreenFade, GFX_RenderScreenFade, nullptr, kActive | kRemove, sizeof(GFX_ScreenFade)),
     Built(GFX_CreateScreenEffect, GFX_RenderScreenEffect, GFX_FreeScreenEffect, kActive | kRemove,
           sizeof(GFX_ScreenEffect)),

@@ -22,8 +22,6 @@ OBJ_GameObject** OwnerCopy(int kind, void* data)
         return OwnerOf<GFX_ObjectRedraw>(data);
     case 19:
         return OwnerOf<GFX_TextSnapshot>(data);
-    case 23:
-        return OwnerOf<GFX_ScreenGauge>(data);
     default:
         return nullptr;
     }
@@ -58,15 +56,5 @@ void GFX_ForgetPendingKind(int kind, void* data, const OBJ_GameObject* object)
     if (OBJ_GameObject** copy = OwnerCopy(kind, data); copy && *copy == object)
     {
         *copy = nullptr;
-    }
-    if (kind == 16)
-    {
-        for (OBJ_GameObject*& tracked : static_cast<GFX_MinimapPanel*>(data)->tracked)
-        {
-            if (tracked == object)
-            {
-                tracked = nullptr;
-            }
-        }
     }
 }

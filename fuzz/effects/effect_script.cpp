@@ -5,9 +5,11 @@
 #include "engine/display/display.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/sort.h"
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectscript.h"
+#include "engine/gfx/minimap.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/modifiers/renderoptionlocks.h"
 #include "engine/world/gameobject.h"
@@ -36,6 +38,9 @@ enum Call : std::uint8_t
     kDestroyAll,   // reason byte
     kRender,       // mode byte, frame-time byte
     kMaterial,     // id (2)
+    kAddComponent, // owner byte, id (2), index byte (signed), creator byte, flags (4), six values
+    kComponent,    // id (2), index byte (signed), operation byte, flags (4), six values
+    kMinimap,      // id (2), owner byte, mode byte, value (4)
     kCallCount,
 };
 
@@ -96,6 +101,92 @@ void NoOpDriver(DISP_DisplayContext* context)
     d.v_SetRenderMode = [](std::int32_t, std::uint32_t, std::uint32_t) {};
     d.v_DrawElement = [](DISP_Element*, const MATH_Vector*, const float*, std::int32_t)
     { return std::int32_t{0}; };
+}
+
+// Six script numbers after the flags word.
+struct Values
+{
+    std::uint32_t flags;
+    float v[6];
+};
+
+Values ReadValues(Reader& in)
+{
+    Values values{static_cast<std::uint32_t>(in.Word32()), {}};
+    for (float& v : values.v)
+    {
+        v = in.Float();
+    }
+    return values;
+}
+
+void AddComponent(Reader& in, OBJ_GameObject** owners)
+{
+    OBJ_GameObject* me = owners[in.Byte() % kOwners];
+    const std::int32_t id = in.Word16();
+    const std::int32_t index = static_cast<std::int8_t>(in.Byte());
+    const int creator = in.Byte() % 8;
+    const Values a = ReadValues(in);
+    switch (creator)
+    {
+    case 0:
+        GFX_AddObjectComponent(me, id, index, a.flags);
+        break;
+    case 1:
+        GFX_AddObjectLevelComponent(me, id, index, a.flags);
+        break;
+    case 2:
+        GFX_AddObjectBlendComponent(me, id, index, a.flags, a.v[0], a.v[1]);
+        break;
+    default:
+        GFX_AddQuadComponent(static_cast<GFX_QuadClass>(creator - 3), me, id, index, a.flags, a.v[0], a.v[1],
+                             a.v[2], a.v[3], a.v[4], a.v[5]);
+        break;
+    }
+}
+
+void CallComponent(Reader& in)
+{
+    const std::int32_t id = in.Word16();
+    const std::int32_t index = static_cast<std::int8_t>(in.Byte());
+    const int operation = in.Byte() % 11;
+    const Values a = ReadValues(in);
+    switch (operation)
+    {
+    case 0:
+        GFX_GetComponentFlags(nullptr, id, index);
+        GFX_GetComponentLevel(nullptr, id, index);
+        GFX_GetComponentValue2(nullptr, id, index);
+        GFX_GetComponentParam(nullptr, id, index);
+        break;
+    case 1:
+        GFX_SetComponentFlags(nullptr, id, index, a.flags, static_cast<std::uint32_t>(a.v[0] != 0.0f) * a.flags);
+        break;
+    case 2:
+        GFX_SetComponentLevel(nullptr, id, index, a.v[0]);
+        break;
+    case 3:
+        GFX_SetComponentValue2(nullptr, id, index, a.v[0]);
+        break;
+    case 4:
+        GFX_SetComponentBytes(nullptr, id, index, a.v[0], a.v[1], a.v[2]);
+        break;
+    case 5:
+        GFX_RestartComponent(nullptr, id, index);
+        break;
+    case 6:
+        GFX_SetComponentParam(nullptr, id, index, a.v[0]);
+        break;
+    case 7:
+        GFX_SetComponentParams4(nullptr, id, index, a.v);
+        break;
+    case 8:
+        GFX_SetComponentParams6(nullptr, id, index, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5]);
+        break;
+    default:
+        GFX_SetComponent(nullptr, id, index, nullptr);
+        break;
+    }
 }
 
 void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
@@ -213,6 +304,20 @@ void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
         case kMaterial:
             GFX_SetEffectMaterialFromObject(nullptr, in.Word16(), owners[0], 0);
             break;
+        case kAddComponent:
+            AddComponent(in, owners);
+            break;
+        case kComponent:
+            CallComponent(in);
+            break;
+        case kMinimap:
+        {
+            const std::int32_t id = in.Word16();
+            OBJ_GameObject* object = owners[in.Byte() % kOwners];
+            const std::int32_t mode = in.Byte() % 3 - 1;
+            GFX_SetMinimapObject(GFX_ListForId(world, id), id, object, mode, in.Word32());
+            break;
+        }
         default:
             break;
         }
@@ -302,5 +407,69 @@ std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
                kFlag,   0x00,      0x04, 0xE0, 1,       kDelete, 0x00, 0x04,        kCreate, 1,    24,
                0xFF,    0xFF,      1,    0,    kDelete, 0x00,    0x08, kGet,        0xFF,    0xFF, 0xA8,
                0x5D,    kMaterial, 0x00, 0x04, kRender, 0,       0,    kDestroyAll, 0}),
+        // A compound effect at fixed id 20 with a component of every creator, driven, flashed, drawn on the
+        // screen, its object removed under it; indices -1 and 64 and a wrong kind.
+        Bytes({kCreate, 1, 24, 20, 0, 0, 0, kSetFloat, 20, 0, 193, 93, 9, 0, 0, 128, 63, kAddComponent, 0, 20, 0,
+               0, 0, 1, 16, 0, 0, 3, 3, 3, 3, 3, 3, kAddComponent, 0, 20, 0, 1, 1, 1, 1, 0, 0, 3, 3, 3, 3, 3, 3,
+               kAddComponent, 0, 20, 0, 2, 2, 17, 0, 0, 0, 3, 9, 0, 0, 128, 63, 3, 3, 3, 3, kAddComponent, 1, 20,
+               0, 3, 3, 1, 0, 0, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9, 154, 153, 153, 62, 9, 205, 204,
+               76, 62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kAddComponent, 1, 20, 0, 4, 4, 1, 16, 0, 0, 9, 205, 204,
+               204, 61, 9, 205, 204, 76, 62, 9, 154, 153, 153, 62, 9, 205, 204, 76, 62, 9, 0, 0, 64, 64, 9, 0, 0,
+               128, 64, kAddComponent, 1, 20, 0, 5, 5, 1, 0, 3, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9,
+               154, 153, 153, 62, 9, 205, 204, 76, 62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kAddComponent, 1, 20, 0,
+               6, 6, 1, 0, 1, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9, 154, 153, 153, 62, 9, 205, 204, 76,
+               62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kAddComponent, 1, 20, 0, 7, 7, 17, 192, 0, 0, 9, 205, 204,
+               204, 61, 9, 205, 204, 76, 62, 9, 154, 153, 153, 62, 9, 205, 204, 76, 62, 9, 0, 0, 64, 64, 9, 0, 0,
+               128, 64, kAddComponent, 1, 20, 0, 255, 3, 1, 0, 0, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9,
+               154, 153, 153, 62, 9, 205, 204, 76, 62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kAddComponent, 1, 20, 0,
+               64, 4, 1, 0, 0, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9, 154, 153, 153, 62, 9, 205, 204,
+               76, 62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kComponent, 20, 0, 0, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3,
+               3, 3, 3, 3, kComponent, 20, 0, 0, 4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192,
+               64, 3, 3, 3, kComponent, 20, 0, 0, 5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 1, 2, 0, 0,
+               0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3, kComponent, 20, 0, 1, 4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0,
+               0, 127, 67, 9, 0, 0, 192, 64, 3, 3, 3, kComponent, 20, 0, 1, 5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3,
+               kComponent, 20, 0, 2, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3, kComponent, 20, 0, 2, 4, 0, 0,
+               0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192, 64, 3, 3, 3, kComponent, 20, 0, 2, 5, 0, 0,
+               0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 3, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3,
+               kComponent, 20, 0, 3, 4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192, 64, 3, 3, 3,
+               kComponent, 20, 0, 3, 5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 4, 2, 0, 0, 0, 0, 9, 0,
+               0, 0, 63, 3, 3, 3, 3, 3, kComponent, 20, 0, 4, 4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67,
+               9, 0, 0, 192, 64, 3, 3, 3, kComponent, 20, 0, 4, 5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20,
+               0, 5, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3, kComponent, 20, 0, 5, 4, 0, 0, 0, 0, 9, 0, 0,
+               160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192, 64, 3, 3, 3, kComponent, 20, 0, 5, 5, 0, 0, 0, 0, 3, 3, 3,
+               3, 3, 3, kComponent, 20, 0, 6, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3, kComponent, 20, 0, 6,
+               4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192, 64, 3, 3, 3, kComponent, 20, 0, 6,
+               5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 7, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3,
+               3, kComponent, 20, 0, 7, 4, 0, 0, 0, 0, 9, 0, 0, 160, 64, 9, 0, 0, 127, 67, 9, 0, 0, 192, 64, 3, 3,
+               3, kComponent, 20, 0, 7, 5, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 3, 3, 0, 0, 0, 0, 9,
+               0, 0, 0, 191, 3, 3, 3, 3, 3, kComponent, 20, 0, 6, 6, 0, 0, 0, 0, 9, 51, 51, 51, 64, 3, 3, 3, 3, 3,
+               kComponent, 20, 0, 7, 7, 0, 0, 0, 0, 3, 3, 9, 0, 0, 128, 63, 9, 0, 0, 128, 63, 3, 3, kComponent,
+               20, 0, 4, 8, 0, 0, 0, 0, 9, 205, 204, 204, 61, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9, 205,
+               204, 76, 62, 9, 0, 0, 150, 67, 0, kComponent, 20, 0, 5, 2, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, kRender,
+               1, 1, kFlag, 20, 0, 8, 1, kRender, 1, 3, kForgetOwner, 0, kRender, 1, 1, kComponent, 20, 0, 0, 10,
+               0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kComponent, 20, 0, 1, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, kRender, 1, 0,
+               kCreate, 1, 25, 21, 0, 0, 0, kComponent, 21, 0, 0, 2, 0, 0, 0, 0, 9, 0, 0, 0, 63, 3, 3, 3, 3, 3,
+               kAddComponent, 0, 21, 0, 0, 3, 1, 0, 0, 0, 9, 205, 204, 204, 61, 9, 205, 204, 76, 62, 9, 154, 153,
+               153, 62, 9, 205, 204, 76, 62, 9, 0, 0, 64, 64, 9, 0, 0, 128, 64, kDelete, 20, 0}),
+        // Screen gauges of every style owned by the visual object, its alpha outside 0..1, the owner removed.
+        Bytes({kCreate, 1, 23, 30, 0, 0, 1, kSetFloat, 30, 0, 216, 89, 9, 0, 0, 128, 62, kSetFloat, 30, 0, 217,
+               89, 9, 0, 0, 128, 62, kSetFloat, 30, 0, 218, 89, 9, 0, 0, 0, 63, kSetFloat, 30, 0, 219, 89, 9, 0,
+               0, 0, 63, kSetFloat, 30, 0, 220, 89, 0, kSetFloat, 30, 0, 221, 89, 9, 0, 0, 160, 63, kSetInt, 30,
+               0, 60, 90, 0, 0, 0, 0, kSetInt, 30, 0, 61, 90, 255, 255, 255, 255, kRender, 1, 1, kSetInt, 30, 0,
+               60, 90, 255, 255, 255, 255, kSetInt, 30, 0, 61, 90, 1, 0, 0, 0, kRender, 1, 1, kSetInt, 30, 0, 60,
+               90, 0, 0, 0, 0, kSetInt, 30, 0, 61, 90, 254, 255, 255, 255, kRender, 1, 1, kSetInt, 30, 0, 60, 90,
+               0, 0, 0, 0, kSetInt, 30, 0, 61, 90, 253, 255, 255, 255, kRender, 1, 1, kSetInt, 30, 0, 60, 90, 0,
+               0, 0, 0, kSetInt, 30, 0, 61, 90, 252, 255, 255, 255, kRender, 1, 1, kSetInt, 30, 0, 60, 90, 0, 0,
+               0, 0, kSetInt, 30, 0, 61, 90, 251, 255, 255, 255, kRender, 1, 1, kSetInt, 30, 0, 60, 90, 0, 0, 0,
+               0, kSetInt, 30, 0, 61, 90, 3, 0, 0, 0, kRender, 1, 1, kSetInt, 30, 0, 60, 90, 255, 255, 255, 255,
+               kSetInt, 30, 0, 61, 90, 255, 255, 255, 255, kRender, 1, 1, kSetFloat, 30, 0, 221, 89, 9, 0, 0, 0,
+               191, kSetInt, 30, 0, 60, 90, 1, 0, 0, 0, kSetInt, 30, 0, 61, 90, 3, 0, 0, 0, kRender, 1, 1,
+               kForgetOwner, 0, kRender, 1, 1}),
+        // A minimap tracking both objects in every mode, its numbers set, its objects removed under it.
+        Bytes({kCreate, 1, 16, 12, 0, 0, 0, kMinimap, 12, 0, 0, 1, 3, 0, 0, 0, kMinimap, 12, 0, 1, 2, 1, 0, 0, 0,
+               kMinimap, 12, 0, 0, 2, 0, 0, 0, 0, kMinimap, 12, 0, 1, 0, 0, 0, 0, 0, kMinimap, 12, 0, 1, 2, 0, 0, 0, 0,
+               kSetInt, 12, 0, 0xE7, 0x3E, 0xF0, 0, 0, 0, kSetInt, 12, 0, 0xE9, 0x3E, 40, 0, 0, 0,
+               kSetFloat, 12, 0, 0x80, 0x3E, 3, kRender, 1, 1, kForgetOwner, 0, kRender, 1, 1,
+               kMinimap, 12, 0, 1, 0, 0, 0, 0, 0, kForgetOwner, 1, kRender, 1, 1, kDelete, 12, 0}),
     };
 }

@@ -2,6 +2,7 @@
 #include "engine/display/gobjtypes.h"
 #include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectrecords.h"
@@ -263,3 +264,54 @@ TEST_F(EffectNatives, LifetimeAndFlagsById)
     EXPECT_EQ(m_fx->automatic()->head, nullptr);
 }
 } // namespace
+
+TEST_F(EffectNatives, ComponentsThroughTheNatives)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 24, 30, nullptr), 30);
+    // id, index, flags, x, y, width, height, main material, fill material.
+    Call(15454, 30, 2, 0x21, 1.0f, 2.0f, 3.0f, 4.0f, 7, 300);
+    auto* bar = dynamic_cast<GFX_QuadComponent*>(GFX_GetComponent(30, 2));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->flags, 0x21u);
+    EXPECT_EQ(bar->x, 1.0f);
+    EXPECT_EQ(bar->height, 4.0f);
+    EXPECT_EQ(bar->mainMaterial, 7);
+    EXPECT_EQ(bar->fillMaterial, 255) << "a material number saturates into its byte";
+    Call(15447, 30, 2, 0.75f);
+    Call(15444, 30, 2);
+    EXPECT_EQ(AI_Stack_TakeInt(), 0x21);
+    Call(15446, 30, 2);
+    EXPECT_EQ(AI_Stack_TakeFloat(), 0.75f);
+    Call(15445, 30, 2, 0x100, 0x20);
+    EXPECT_EQ(bar->flags, 0x101u);
+    Call(15459, 30, 2, 4.0f, 300.0f, -2.0f);
+    EXPECT_EQ(bar->flashMaterial, 4);
+    EXPECT_EQ(bar->alpha, 255);
+    EXPECT_EQ(bar->mainOverlayMaterial, 0);
+    Call(15465, 30, 2, 5.0f, 6.0f, 7.0f, 8.0f, 1, 2);
+    EXPECT_EQ(bar->y, 6.0f);
+    EXPECT_EQ(bar->fillMaterial, 2);
+    Call(15463, 30, 2, 2.5f);
+    Call(15462, 30, 2);
+    EXPECT_EQ(AI_Stack_TakeFloat(), 2.5f);
+    Call(15449, 30, 2, 0.5f);
+    Call(15448, 30, 2);
+    EXPECT_EQ(AI_Stack_TakeFloat(), 0.5f);
+    Call(15461, 30, 2);
+    EXPECT_TRUE(bar->flags & 0x2);
+    // The object creators draw "me".
+    Call(15452, 30, 3, 1, 0.0f, 1.0f);
+    auto* object = dynamic_cast<GFX_ObjectComponent*>(GFX_GetComponent(30, 3));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->object(), AI_CurObject);
+    // Every quad creator; a wrong index destroys what it made.
+    for (const std::uint32_t id : {15453u, 15455u, 15456u, 15466u})
+    {
+        Call(id, 30, 4, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+        EXPECT_NE(dynamic_cast<GFX_QuadComponent*>(GFX_GetComponent(30, 4)), nullptr) << id;
+        const std::int64_t live = EffectsFixture::LiveBlocks();
+        Call(id, 30, 64, 1, 0.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+        EXPECT_EQ(EffectsFixture::LiveBlocks(), live) << id;
+    }
+    GFX_DestroyAllEffects(m_fx->fixed(), 0);
+}

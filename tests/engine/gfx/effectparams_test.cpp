@@ -20,6 +20,7 @@ protected:
     // An effect of the kind at fixed id 1, its record filled with the pattern.
     GFX_Effect* Make(int kind)
     {
+        DropPatternedPointers();
         GFX_DestroyAllEffects(fx.fixed(), 0);
         if (GFX_CreateEffectWithId(fx.fixed(), kind, 1, nullptr) != 1)
         {
@@ -28,6 +29,21 @@ protected:
         GFX_Effect* effect = GFX_FindEffect(fx.fixed(), 1);
         std::memset(effect->data, kPattern, GFX_GetKindRow(kind)->dataSize);
         return effect;
+    }
+
+    void TearDown() override { DropPatternedPointers(); }
+
+    // The compound effect owns its component slots: the pattern there names no components to destroy.
+    void DropPatternedPointers()
+    {
+        for (GFX_Effect* node = fx.fixed()->head; node; node = node->next)
+        {
+            if (node->kind == 24)
+            {
+                auto* compound = static_cast<GFX_CompoundEffect*>(node->data);
+                std::memset(compound->components, 0, sizeof compound->components);
+            }
+        }
     }
 
     static std::vector<std::uint8_t> Bytes(const GFX_Effect* effect)
