@@ -1,5 +1,6 @@
 #include "pc/render/pcwaterpass.h"
 
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
@@ -7,6 +8,7 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/renderstate.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/water_surface.h"
 
 #include <cstring>
 #include <vector>
@@ -20,15 +22,6 @@ struct WaterVertex
     float u, v;
 };
 
-std::vector<OBJ_GameObject*> g_drawn;
-
-// A surface that draws one quad, as the water modifiers do.
-void DrawSurface(OBJ_GameObject* object, MDF_WaterData*)
-{
-    g_drawn.push_back(object);
-    PCWaterPass::DrawQuad({{-1.0f, 1.0f}, {-1.0f, 1.0f}, {0.1f, 0.2f, 0.3f, 0.4f}});
-}
-
 OBJ_GameObject* Object(int n)
 {
     static std::uint8_t storage[16];
@@ -41,19 +34,17 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
+        MDF_RegisterModifierTypes();
         AttachForFrame();
-        g_drawn.clear();
     }
 
     void TearDown() override
     {
-        MDF_SetWaterData(Object(0), nullptr);
         water_.Clear();
         RendererTest::TearDown();
     }
 
     PCWaterPass& water_ = g_PCWaterPass;
-    MDF_WaterData record_{1, {}, -1, 0xFF336699u, DrawSurface};
 };
 } // namespace
 
@@ -83,15 +74,19 @@ TEST_F(WaterPassTest, AnEmptyListTouchesNothing)
     EXPECT_EQ(g_RenderState.enabled, 1u);
 }
 
+// A one-patch surface asleep: its first apply builds it, and from the next frame on it is drawn flat.
 TEST_F(WaterPassTest, EachSurfaceDrawsIntoTheMaskThenOverTheScene)
 {
-    MDF_SetWaterData(Object(0), &record_);
+    const TestWaterSurface water({{-1.0f, -1.0f, 0.1f}, {1.0f, -1.0f, 0.3f}, {-1.0f, 1.0f, 0.2f}, {1.0f, 1.0f, 0.4f}});
     const MATH_Matrix m = MATH_IdentityMatrix;
-    water_.Add(Object(0), &m);
+    water_.Add(water.object, &m);
+    water_.Render();
+    ASSERT_EQ(water.Data()->initialised, 1);
+    MDF_Water_BeginFrame();
+    water_.Add(water.object, &m);
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
     water_.Render();
-    EXPECT_EQ(g_drawn, (std::vector<OBJ_GameObject*>{Object(0), Object(0)}));
-    EXPECT_EQ(record_.drawnThisFrame, 1); // cleared after the mask, set again by the second draw
+    EXPECT_EQ(water.Data()->drawnThisFrame, 1); // cleared after the mask, set again by the second draw
     std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
     ASSERT_EQ(frame.size() - before, 3u); // mask quad, scene copy, surface
     const PLAT_D3DDrawRecord& surface = frame.back();
