@@ -33,7 +33,6 @@ TestWaterSurface::TestWaterSurface(const std::vector<MATH_Vector>& points, const
     object->base->visual->graphicObject = &geometry->header;
     modifier = MDF_CreateModifier(object, MDF_TYPE_WATER, nullptr);
     object->extended->modifiers = modifier;
-    modifier->owner = object;
 }
 
 TestWaterSurface::~TestWaterSurface()
