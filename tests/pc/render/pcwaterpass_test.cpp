@@ -1,5 +1,6 @@
 #include "pc/render/pcwaterpass.h"
 
+#include "engine/base/engclock.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
 #include "pc/render/pcbuffers.h"
@@ -113,4 +114,60 @@ TEST_F(WaterPassTest, EachSurfaceDrawsIntoTheMaskThenOverTheScene)
     EXPECT_EQ(target, g_PCRender.offscreenSurface);
     target->Release();
     EXPECT_EQ(g_RenderState.enabled, 1u);
+}
+
+// Two patches side by side, the left one stirred: over the scene the left is drawn as H-3 strips of
+// consecutive index pairs whose points carry the simulated heights, the right asleep as one flat quad.
+TEST_F(WaterPassTest, AwakePatchesDrawStripsAndAsleepOnesAQuad)
+{
+    // A camera that sees every patch.
+    context_->camera.worldToView = MATH_IdentityMatrix;
+    for (MATH_Vector& plane : context_->camera.sidePlanes)
+    {
+        plane = {0.0f, 0.0f, 0.0f};
+    }
+    const std::int64_t delta = TIM_Clock.frameDelta;
+    TIM_Clock.frameDelta = 16667;
+    const TestWaterSurface water(TEST_WaterLattice(2, 1, 1.0f, 1.0f));
+    water.Apply();
+    MDF_WaterData* data = water.Data();
+    ASSERT_EQ(data->initialised, 1);
+    MATH_Vector point{0.5f, 0.5f, 0.0f};
+    float strength = 0.5f;
+    MDF_Water_Disturb(nullptr, &point, &strength, 1, 0, nullptr, nullptr);
+    const MATH_Matrix m = MATH_IdentityMatrix;
+    MDF_Water_BeginFrame();
+    water_.Add(water.object, &m);
+    const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
+    water_.Render();
+    TIM_Clock.frameDelta = delta;
+    const MDF_WaterPatch* left = data->patches[0];
+    const MDF_WaterPatch* right = data->patches[1];
+    ASSERT_EQ(left->flags, 0u);
+    ASSERT_EQ(right->flags, MDF_WP_ASLEEP);
+    const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
+    const std::size_t perSurface = static_cast<std::size_t>(left->H - 3) + 1;
+    ASSERT_EQ(draws.size(), 2 * perSurface + 1); // mask, scene copy, surface
+    const std::uint32_t w = left->W - 2u;
+    for (std::size_t s = 0; s < perSurface - 1; ++s)
+    {
+        const PLAT_D3DDrawRecord& strip = draws[perSurface + 1 + s];
+        EXPECT_EQ(strip.type, D3DPT_TRIANGLESTRIP);
+        EXPECT_EQ(strip.primitiveCount, 2 * w - 2);
+        const DISP_Strip& pairs = left->strips.strips[s];
+        for (std::uint32_t k = 0; k < pairs.pairCount; ++k)
+        {
+            WaterVertex vertex;
+            std::memcpy(&vertex,
+                        g_PCRender.sharedVertices->host + (static_cast<std::size_t>(strip.startVertex) + k) * 36,
+                        sizeof vertex);
+            const std::uint16_t index = pairs.pairs[2 * k];
+            EXPECT_EQ(index, k % 2 == 0 ? s * w + k / 2 + w : s * w + k / 2);
+            EXPECT_EQ(vertex.z, left->mesh.positions[index].z);
+        }
+    }
+    EXPECT_NE(left->mesh.positions[3 * w + 3].z, 0.0f);
+    const PLAT_D3DDrawRecord& quad = draws.back();
+    EXPECT_EQ(quad.type, D3DPT_TRIANGLESTRIP);
+    EXPECT_EQ(quad.primitiveCount, 2u);
 }
