@@ -277,17 +277,37 @@ void MDF_Water_StepPatch(MDF_WaterData* water, MDF_WaterPatch* p, float dt)
     const int W = p->W;
     const int H = p->H;
     float* h = p->heights;
-    float activity = 0.0f;
+    // The bits of |S| OR-ed together bound the largest |S| from above by less than a factor 2 (same top
+    // exponent, more mantissa bits) and cost one vector operation. Above twice the largest threshold the
+    // bound decides every test the same way as the exact value; below it the exact value is taken.
+    std::uint32_t bound = 0;
     for (int r = 1; r < H - 1; ++r)
     {
+        const float* __restrict up = h + (r - 1) * W;
+        const float* __restrict at = h + r * W;
+        const float* __restrict down = h + (r + 1) * W;
+        float* __restrict out = g_scratch + r * W;
         for (int c = 1; c < W - 1; ++c)
         {
-            const float* up = h + (r - 1) * W + c;
-            const float* at = h + r * W + c;
-            const float* down = h + (r + 1) * W + c;
-            const float s = up[-1] + up[0] + up[1] + at[-1] + at[1] + down[-1] + down[0] + down[1] - 8.0f * at[0];
-            g_scratch[r * W + c] = s;
-            activity = std::max(activity, std::fabs(s));
+            const float value = up[c - 1] + up[c] + up[c + 1] + at[c - 1] + at[c + 1] + down[c - 1] + down[c] +
+                                down[c + 1] - 8.0f * at[c];
+            out[c] = value;
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            bound |= bits & 0x7FFFFFFFu;
+        }
+    }
+    float activity;
+    std::memcpy(&activity, &bound, sizeof activity);
+    if (activity < 2.0f * kWakeLevel)
+    {
+        activity = 0.0f;
+        for (int r = 1; r < H - 1; ++r)
+        {
+            for (int c = 1; c < W - 1; ++c)
+            {
+                activity = std::max(activity, std::fabs(g_scratch[r * W + c]));
+            }
         }
     }
     p->rainClock += dt;
@@ -351,18 +371,26 @@ void MDF_Water_StepPatch(MDF_WaterData* water, MDF_WaterPatch* p, float dt)
     const bool scaleHeights = factor != 1.0f;
     if (activity > 0.00001f && !(p->flags & MDF_WP_OUTSIDE))
     {
-        float* vel = p->velocities;
+        float* __restrict vel = p->velocities;
+        float* __restrict height = h;
+        const float* __restrict field = g_scratch;
         for (int r = 1; r < H - 1; ++r)
         {
             for (int c = 1; c < W - 1; ++c)
             {
                 const int i = r * W + c;
-                vel[i] += k * g_scratch[i];
-                h[i] += k * vel[i];
+                vel[i] += k * field[i];
+                height[i] += k * vel[i];
                 vel[i] *= damp;
-                if (scaleHeights)
+            }
+        }
+        if (scaleHeights)
+        {
+            for (int r = 1; r < H - 1; ++r)
+            {
+                for (int c = 1; c < W - 1; ++c)
                 {
-                    h[i] *= factor;
+                    height[r * W + c] *= factor;
                 }
             }
         }
