@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace
@@ -143,10 +142,8 @@ void Prepare(MDF_Modifier* modifier, void*)
     data->sampleCount = animatedChannels || data->floating || (!dynamic && !data->randomMode) ? 3 : 1;
     FreeSamples(data);
     const std::size_t n = static_cast<std::size_t>(data->sampleCount);
-    data->samplePoints = static_cast<MATH_Vector*>(MEM_GetDefaultAllocator()->MallocOrThrow(n * sizeof(MATH_Vector)));
-    data->sampleStrengths = static_cast<float*>(MEM_GetDefaultAllocator()->MallocOrThrow(n * sizeof(float)));
-    std::memset(data->samplePoints, 0, n * sizeof(MATH_Vector));
-    std::memset(data->sampleStrengths, 0, n * sizeof(float));
+    data->samplePoints = static_cast<MATH_Vector*>(MDF_AllocData(n * sizeof(MATH_Vector)));
+    data->sampleStrengths = static_cast<float*>(MDF_AllocData(n * sizeof(float)));
     data->initialised = 1;
 }
 

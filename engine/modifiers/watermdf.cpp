@@ -26,9 +26,7 @@ MDF_WaterData* DataOf(const MDF_Modifier* modifier)
 template <typename T>
 T* Alloc(std::size_t count)
 {
-    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(T) * count);
-    std::memset(block, 0, sizeof(T) * count);
-    return static_cast<T*>(block);
+    return static_cast<T*>(MDF_AllocData(sizeof(T) * count));
 }
 
 void FreeIf(void* block)

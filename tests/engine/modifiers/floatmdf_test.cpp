@@ -12,14 +12,13 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/modifier_cuts.h"
 #include "tests/support/water_surface.h"
-#include "tools/archive/effectblocks.h"
 #include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -170,30 +169,15 @@ TEST_F(Floating, VersionTable)
 
 TEST_F(Floating, EveryCutBlockIsRefused)
 {
-    std::vector<std::uint8_t> list;
+    std::vector<Words> blocks;
     for (std::uint32_t version = 1; version <= 9; ++version)
     {
         tvm_tools::FloatBlockDesc desc;
         desc.version = version;
         desc.particlePush = 1;
-        const Words words = tvm_tools::FloatBlockWords(desc);
-        std::vector<std::uint8_t> block(words.size() * 4);
-        std::memcpy(block.data(), words.data(), block.size());
-        const std::vector<std::uint8_t> record = tvm_tools::ModifierRecord(MDF_TYPE_FLOAT, 0, block);
-        list.insert(list.end(), record.begin(), record.end());
+        blocks.push_back(tvm_tools::FloatBlockWords(desc));
     }
-    list.insert(list.end(), 4, 0xFF);
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
-    m_objects.push_back(object);
-    for (std::size_t bytes = 0; bytes < list.size(); ++bytes)
-    {
-        LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(bytes));
-        ASSERT_EQ(MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object), -1) << bytes;
-        ASSERT_EQ(object->extended->modifiers, nullptr) << bytes;
-    }
-    LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size()));
-    EXPECT_EQ(MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object),
-              static_cast<std::int64_t>(list.size() - 4));
+    TEST_ExpectEveryCutRefused(TEST_ModifierList(MDF_TYPE_FLOAT, blocks));
 }
 
 TEST_F(Floating, TheFirstFrameOnlyPreparesAndTheSampleCountFollowsTheObject)

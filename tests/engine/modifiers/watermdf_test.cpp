@@ -15,26 +15,18 @@
 #include "engine/world/recorder.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/modifier_cuts.h"
 #include "tests/support/water_surface.h"
-#include "tools/archive/effectblocks.h"
 #include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace
 {
-std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& words)
-{
-    std::vector<std::uint8_t> bytes(words.size() * 4);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    return bytes;
-}
-
 class Water : public ::testing::Test
 {
 protected:
@@ -160,27 +152,14 @@ TEST_F(Water, CreateDefaults)
 // Every version's block, in a list cut at each length: the list is refused whole and nothing is left.
 TEST_F(Water, EveryCutBlockIsRefused)
 {
-    std::vector<std::uint8_t> list;
+    std::vector<std::vector<std::uint32_t>> blocks;
     for (std::uint32_t version = 1; version <= 4; ++version)
     {
         tvm_tools::WaterBlockDesc desc;
         desc.version = version;
-        const std::vector<std::uint8_t> record =
-            tvm_tools::ModifierRecord(MDF_TYPE_WATER, 0, Bytes(tvm_tools::WaterBlockWords(desc)));
-        list.insert(list.end(), record.begin(), record.end());
+        blocks.push_back(tvm_tools::WaterBlockWords(desc));
     }
-    list.insert(list.end(), 4, 0xFF);
-    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
-    for (std::size_t bytes = 0; bytes < list.size(); ++bytes)
-    {
-        LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(bytes));
-        ASSERT_EQ(MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object), -1) << bytes;
-        ASSERT_EQ(object->extended->modifiers, nullptr) << bytes;
-    }
-    LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size()));
-    EXPECT_EQ(MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object),
-              static_cast<std::int64_t>(list.size() - 4));
-    OBJ_GameObject_Remove(object, 0);
+    TEST_ExpectEveryCutRefused(TEST_ModifierList(MDF_TYPE_WATER, blocks));
 }
 
 // Geometries that are no lattice, or whose colours do not cover the walk, leave the surface unbuilt; it
