@@ -1,8 +1,6 @@
 // stand-in: see displaysteps.h.
 #include "engine/modifiers/displaysteps.h"
 
-void MDF_Water_BeginFrame() {}
-
 void MDF_GlowPass_Render() {}
 
 void MDF_GlowPass_Composite() {}

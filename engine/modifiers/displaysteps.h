@@ -1,8 +1,6 @@
-// stand-in: the water surfaces, glow pass and sprite fields are not built yet; their display steps do
-// nothing.
+// stand-in: the glow pass and sprite fields are not built yet; their display steps do nothing.
 #pragma once
 
-void MDF_Water_BeginFrame();
 void MDF_GlowPass_Render();
 void MDF_GlowPass_Composite();
 void MDF_SpriteField_DrawAll();

@@ -2,6 +2,7 @@
 #include "engine/modifiers/chainmdf.h"
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/facingmdf.h"
+#include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/lagaxismdf.h"
@@ -18,6 +19,7 @@
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/wavemdf.h"
 #include "engine/modifiers/zonemdf.h"
 
@@ -31,6 +33,8 @@ void MDF_RegisterModifierTypes()
     MDF_MusicZone_Register();
     MDF_Strand_Register();
     MDF_Rope_Register();
+    MDF_Water_Register();
+    MDF_Float_Register();
     MDF_Wave_Register();
     MDF_Facing_Register();
     MDF_NoiseScale_Register();

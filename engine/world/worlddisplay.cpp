@@ -14,6 +14,7 @@
 #include "engine/display/worldviewsteps.h"
 #include "engine/gfx/effect.h"
 #include "engine/modifiers/displaysteps.h"
+#include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/renderrecord.h"

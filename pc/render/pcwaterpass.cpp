@@ -1,11 +1,18 @@
 #include "pc/render/pcwaterpass.h"
 
 #include "engine/display/displaycontext.h"
+#include "engine/display/geometry.h"
+#include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/watermdf.h"
+#include "engine/display/standintypes.h"
+#include "engine/display/visual.h"
+#include "engine/world/gameobject.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
+#include "pc/render/pcelementdraw.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/pixelshadertable.h"
 #include "pc/render/renderstate.h"
@@ -29,6 +36,22 @@ void SetWorld(const MATH_Matrix& matrix)
     D3DMATRIX converted;
     PCConvertEngineMatrix(&converted.m[0][0], &matrix);
     g_RenderStateCache.SetWorld(converted);
+}
+
+constexpr int kWaterSwitch = 7;
+
+// The texture of the first level of the object's material (of its first sub-material for a list).
+std::int32_t FirstLevelTexture(const OBJ_GameObject* object)
+{
+    const MAT_Material* material = object && (object->identityFlags & OBJ_ID_VISUAL) && object->base &&
+                                           object->base->visual
+                                       ? object->base->visual->material
+                                       : nullptr;
+    if (material && material->childCount > 0 && material->children)
+    {
+        material = material->children[0];
+    }
+    return material && material->levelCount > 0 && material->levelTextures ? material->levelTextures[0] : -1;
 }
 
 void CommonStates(IDirect3DDevice9* device)
@@ -102,7 +125,7 @@ void PCWaterPass::Render()
     for (int i = 0; i < count; ++i)
     {
         context->camera.currentMatrix = &matrices[i];
-        MDF_WaterPrepare(objects[i]);
+        MDF_ApplyAll(objects[i]);
     }
     g_RenderState.enabled = 0;
 
@@ -117,8 +140,8 @@ void PCWaterPass::Render()
     for (int i = 0; i < count; ++i)
     {
         SetWorld(matrices[i]);
-        MDF_WaterDraw(objects[i]);
-        if (MDF_WaterData* water = MDF_GetWaterData(objects[i]))
+        MDF_Water_Draw(objects[i]);
+        if (MDF_WaterData* water = MDF_Water_FindByObject(objects[i]))
         {
             water->drawnThisFrame = 0;
         }
@@ -164,17 +187,14 @@ void PCWaterPass::Render()
     for (int i = 0; i < count; ++i)
     {
         SetWorld(matrices[i]);
-        MDF_WaterData* water = MDF_GetWaterData(objects[i]);
-        if (water)
+        if (MDF_WaterData* water = MDF_Water_FindByObject(objects[i]))
         {
-            g_PCTextureManager.SetTexture(0, water->texture);
-            const float colour[4] = {static_cast<float>(water->colour & 0xFF) / 255.0f,
-                                     static_cast<float>(water->colour >> 8 & 0xFF) / 255.0f,
-                                     static_cast<float>(water->colour >> 16 & 0xFF) / 255.0f,
-                                     static_cast<float>(water->colour >> 24) / 255.0f};
-            g_RenderStateCache.SetWaterMatrices(colour, water->matrix);
+            g_PCTextureManager.SetTexture(0, FirstLevelTexture(objects[i]));
+            // The materials carry no colour of their own yet: white.
+            const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            g_RenderStateCache.SetWaterMatrices(colour, &water->waterMatrix.m[0][0]);
         }
-        MDF_WaterDraw(objects[i]);
+        MDF_Water_Draw(objects[i]);
     }
     g_RenderState.enabled = 1;
     g_RenderStateCache.SetWater(false);
@@ -185,4 +205,20 @@ void PCWaterPass::Render()
     g_RenderState.Invalidate();
     g_RenderStateCache.Reset();
     g_PixelShaderTable.Select(0);
+}
+
+int DISP_IsWaterPathOn()
+{
+    return PC_Settings().switches[kWaterSwitch] && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11) ? 1 : 0;
+}
+
+void DISP_DrawWaterStrips(DISP_Element* element, const MATH_Vector* points)
+{
+    const DISP_DisplayContext* context = DISP_CurrentContext;
+    const DISP_Geometry* geometry =
+        context ? DISP_GeometryOf(context->currentGraphicObject) : nullptr;
+    if (element && element->strips && (element->strips->word & 1))
+    {
+        PCDrawElementFaces(element, points, geometry ? geometry->coordinates : nullptr, false);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+struct DISP_Element;
 struct OBJ_GameObject;
 
 inline constexpr int PC_WATER_SURFACES = 10;
@@ -37,3 +38,10 @@ public:
 };
 
 extern PCWaterPass g_PCWaterPass;
+
+// The water switch of the settings with pixel shaders: the water pass runs and sleeping water patches
+// are drawn flat.
+int DISP_IsWaterPathOn();
+// The element's strips over the points, with the current graphic object's texture coordinates; nothing
+// unless the strip list's flag word has bit 0.
+void DISP_DrawWaterStrips(DISP_Element* element, const MATH_Vector* points);

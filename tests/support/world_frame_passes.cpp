@@ -12,7 +12,6 @@ namespace
 {
 constexpr int kHaloSwitch = 6;
 constexpr int kHeatSwitch = 18;
-constexpr int kWaterSwitch = 7;
 } // namespace
 
 void TEST_RunWorldFramePasses()
@@ -23,7 +22,7 @@ void TEST_RunWorldFramePasses()
     {
         g_PCOcclusionManager.Render();
     }
-    if (settings.switches[kWaterSwitch] && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
+    if (DISP_IsWaterPathOn())
     {
         g_PCWaterPass.Render();
     }

@@ -124,4 +124,57 @@ std::vector<uint32_t> RopeBlockWords(const RopeBlockDesc& d)
     return w;
 }
 
+std::vector<uint32_t> WaterBlockWords(const WaterBlockDesc& d)
+{
+    std::vector<uint32_t> w = {d.version};
+    Floats(w, d.matrix, 16);
+    w.push_back(d.matrixFlags);
+    Floats(w, &d.velocityDamping, 1);
+    Floats(w, &d.waveSpeed, 1);
+    Floats(w, &d.impactScale, 1);
+    Floats(w, &d.impactClampScale, 1);
+    Floats(w, &d.rainAmplitude, 1);
+    w.insert(w.end(), {d.rainDrops, d.resolution, Bits(d.nearDistance), Bits(d.farDamping), d.noRainWhenFar,
+                       Bits(d.farDistance)});
+    if (d.version >= 4)
+    {
+        w.push_back(d.storedWord);
+    }
+    return w;
+}
+
+std::vector<uint32_t> FloatBlockWords(const FloatBlockDesc& d)
+{
+    std::vector<uint32_t> w = {d.version, Bits(d.wakeScale)};
+    if (d.version >= 2)
+    {
+        w.insert(w.end(), {d.randomMode, Bits(d.randomAmplitude), Bits(d.randomPeriod)});
+    }
+    if (d.version == 2)
+    {
+        w.insert(w.end(), 10, 0);
+    }
+    if (d.version >= 3)
+    {
+        w.push_back(d.floating);
+        Floats(w, d.driftVelocity, 3);
+        const float rest[] = {d.spinSpeed,   d.heightOffset, d.normalSmoothing, d.heightBlend,      d.slopePush,
+                              d.sampleSpread, d.driftPull,   d.velocityResponse, d.velocityDamping};
+        Floats(w, rest, 9);
+    }
+    if (d.version >= 8)
+    {
+        w.push_back(d.particlePush);
+        if (d.particlePush)
+        {
+            Floats(w, d.pushParameters, 7);
+        }
+    }
+    if (d.version >= 9)
+    {
+        w.push_back(d.clampToGrid);
+    }
+    return w;
+}
+
 } // namespace tvm_tools

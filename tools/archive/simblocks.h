@@ -1,5 +1,6 @@
 // The data blocks of the simulated modifiers as a world's object stream holds them (the words after the
-// modifier's framing): strands (type 18, versions 0 to 6) and segmented ropes (type 20, versions 1 to 8).
+// modifier's framing): strands (type 18, versions 0 to 6), segmented ropes (type 20, versions 1 to 8),
+// water surfaces (type 21, versions 1 to 4) and floating objects (type 24, versions 1 to 9).
 // The counts can be forced apart from the arrays to write damaged blocks.
 #pragma once
 
@@ -85,8 +86,54 @@ struct RopeBlockDesc
     std::optional<uint32_t> segmentCount;
 };
 
+struct WaterBlockDesc
+{
+    uint32_t version = 4;
+    // Rows 0-2 with their fourth floats, the translation, w, and the flag word.
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    uint32_t matrixFlags = 0;
+    float velocityDamping = 0.975f;
+    float waveSpeed = 5.0f;
+    float impactScale = 1.0f;
+    float impactClampScale = 0.8f;
+    float rainAmplitude = -0.15f;
+    uint32_t rainDrops = 0;
+    uint32_t resolution = 700;
+    float nearDistance = 10.0f;
+    float farDamping = 0.9f;
+    uint32_t noRainWhenFar = 1;
+    float farDistance = 0.0f;
+    uint32_t storedWord = 0; // from version 4
+};
+
+struct FloatBlockDesc
+{
+    uint32_t version = 9;
+    float wakeScale = 1.0f;
+    uint32_t randomMode = 0; // from version 2
+    float randomAmplitude = 1.0f;
+    float randomPeriod = 0.0f;
+    uint32_t floating = 0; // from version 3
+    float driftVelocity[3] = {0.0f, 0.0f, 0.0f};
+    float spinSpeed = 0.0f;
+    float heightOffset = 0.0f;
+    float normalSmoothing = 0.005f;
+    float heightBlend = 0.8f;
+    float slopePush = 1.0f;
+    float sampleSpread = 0.25f;
+    float driftPull = 0.1f;
+    float velocityResponse = 0.025f;
+    float velocityDamping = 0.98f;
+    uint32_t particlePush = 0; // from version 8; the parameters follow when nonzero
+    float pushParameters[7] = {};
+    uint32_t clampToGrid = 0; // from version 9
+};
+
 // Type 18's block with its leading word.
 std::vector<uint32_t> StrandBlockWords(const StrandBlockDesc& desc);
 std::vector<uint32_t> RopeBlockWords(const RopeBlockDesc& desc);
+std::vector<uint32_t> WaterBlockWords(const WaterBlockDesc& desc);
+// Version 2 carries 40 bytes after the random fields that the loader passes over.
+std::vector<uint32_t> FloatBlockWords(const FloatBlockDesc& desc);
 
 } // namespace tvm_tools

@@ -404,6 +404,7 @@ TEST_F(ModifierList, EveryRegisteredTypeBalancesTheAllocator)
         {15, {12, 9, 0, 0, 0}},
         {18, tvm_tools::StrandBlockWords(SmallStrand())},
         {20, tvm_tools::RopeBlockWords(SmallRope())},
+        {24, tvm_tools::FloatBlockWords({.floating = 1, .particlePush = 1})},
     };
     std::vector<Row> all(std::begin(rows), std::end(rows));
     for (auto& [type, block] : MotionBlocks())

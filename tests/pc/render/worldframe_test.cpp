@@ -1,4 +1,5 @@
 #include "engine/modifiers/halomdf.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcdriver.h"
@@ -10,9 +11,11 @@
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/water_surface.h"
 #include "tests/support/world_frame_passes.h"
 
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,6 +49,9 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
+        MDF_RegisterModifierTypes();
+        water_ = std::make_unique<TestWaterSurface>(std::vector<MATH_Vector>{
+            {-1.0f, -1.0f, 0.5f}, {1.0f, -1.0f, 0.5f}, {-1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.5f}});
         PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
         ASSERT_EQ(Attach(), 0);
         DISP_CurrentContext = context_;
@@ -72,15 +78,9 @@ protected:
     void TearDown() override
     {
         g_PCOcclusionManager.ReleaseAll();
-        MDF_SetWaterData(WaterObject(), nullptr);
+        water_.reset();
         g_PCWaterPass.Clear();
         RendererTest::TearDown();
-    }
-
-    static OBJ_GameObject* WaterObject()
-    {
-        static std::uint8_t storage;
-        return reinterpret_cast<OBJ_GameObject*>(&storage);
     }
 
     // One frame: the objects leave an alpha-mask entry, a halo, a water surface and a heat source; then the
@@ -88,10 +88,9 @@ protected:
     std::string Frame()
     {
         PCBeginFrame();
-        MDF_SetWaterData(WaterObject(), &water_);
         const MATH_Matrix identity = MATH_IdentityMatrix;
-        g_PCWaterPass.Clear();
-        g_PCWaterPass.Add(WaterObject(), &identity);
+        MDF_Water_BeginFrame();
+        g_PCWaterPass.Add(water_->object, &identity);
         auto* triangle = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
         g_RenderState.SetMode(0x8, 0, -1);
         g_PCAlphaMaskList.Add(nullptr, nullptr, triangle, 1);
@@ -104,9 +103,8 @@ protected:
     }
 
     MDF_HaloData halo_{8.0f, 4.0f, 0.5f, 2.0f, nullptr};
-    MDF_WaterData water_{0, {}, -1, 0xFFFFFFFFu, [](OBJ_GameObject*, MDF_WaterData*) {
-                             PCWaterPass::DrawQuad({{-1.0f, 1.0f}, {-1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f}});
-                         }};
+    // One flat patch at height 0.5; asleep, it is drawn as one quad from its second frame on.
+    std::unique_ptr<TestWaterSurface> water_;
 };
 } // namespace
 

@@ -1,0 +1,146 @@
+#include "fuzz/modifiers/water_target.h"
+
+#include "engine/base/engclock.h"
+#include "engine/base/fasttables.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierpasses.h"
+#include "engine/modifiers/watermdf.h"
+#include "engine/world/gameobject.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kFrames = 30;
+constexpr std::uint32_t kMaxPoints = 4096;
+
+struct Reader
+{
+    const std::uint8_t* at;
+    const std::uint8_t* end;
+
+    std::uint32_t Word()
+    {
+        std::uint32_t w = 0;
+        if (end - at >= 4)
+        {
+            std::memcpy(&w, at, 4);
+            at += 4;
+        }
+        else
+        {
+            at = end;
+        }
+        return w;
+    }
+    std::size_t Left() const { return static_cast<std::size_t>(end - at); }
+};
+
+void PutWord(std::vector<std::uint8_t>& out, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    }
+}
+
+void PutFloat(std::vector<std::uint8_t>& out, float f)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    PutWord(out, w);
+}
+} // namespace
+
+int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
+{
+    MATH_Init();
+    if (!MDF_GetTypeEntry(MDF_TYPE_WATER))
+    {
+        MDF_RegisterModifierTypes();
+    }
+    Reader in{data, data + size};
+    const std::uint32_t points = std::min<std::uint64_t>({in.Word(), in.Left() / 12, kMaxPoints});
+    std::vector<MATH_Vector> positions(points);
+    for (MATH_Vector& p : positions)
+    {
+        std::memcpy(&p, in.at, sizeof p);
+        in.at += sizeof p;
+    }
+    const std::uint32_t colours = std::min<std::uint64_t>({in.Word(), in.Left() / 4, kMaxPoints});
+
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    object->secondFlags |= OBJ_SF_FILED;
+    DISP_Geometry* geometry = DISP_Geometry_Create(points, 0, 0, colours);
+    std::copy(positions.begin(), positions.end(), geometry->positions);
+    if (colours)
+    {
+        std::memcpy(geometry->colours + 1, in.at, colours * 4u);
+    }
+    object->base->visual->graphicObject = &geometry->header;
+    object->extended->modifiers = MDF_CreateModifier(object, MDF_TYPE_WATER, nullptr);
+    auto* water = static_cast<MDF_WaterData*>(object->extended->modifiers->data);
+    water->rainDrops = 8;
+
+    const std::int64_t delta = TIM_Clock.frameDelta;
+    TIM_Clock.frameDelta = 16667;
+    for (int frame = 0; frame <= kFrames; ++frame)
+    {
+        MDF_Water_BeginFrame();
+        MDF_ApplyAll(object);
+        if (points > 0)
+        {
+            MATH_Vector hits[3];
+            float strengths[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                const MATH_Vector& p = positions[(static_cast<std::uint32_t>(frame) * 7u + i) % points];
+                hits[i] = {p.x + 0.1f * static_cast<float>(i), p.y + 0.05f, p.z - 0.5f};
+                strengths[i] = 0.4f * static_cast<float>(i) - 0.3f;
+            }
+            MDF_Water_Disturb(nullptr, hits, strengths, 3, frame & 1, nullptr, nullptr);
+        }
+        MDF_Water_Draw(object);
+    }
+    TIM_Clock.frameDelta = delta;
+
+    object->base->visual->graphicObject = nullptr;
+    OBJ_GameObject_Remove(object, 0);
+    DISP_Geometry_FreeContents(geometry);
+    DISP_FreeGraphicObject(&geometry->header);
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_WaterLatticeSeeds()
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (int n = 2; n <= 5; ++n)
+    {
+        for (const bool withColours : {false, true})
+        {
+            std::vector<std::uint8_t> seed;
+            const int side = n + 1;
+            PutWord(seed, static_cast<std::uint32_t>(side * side));
+            for (int r = 0; r < side; ++r)
+            {
+                for (int c = 0; c < side; ++c)
+                {
+                    PutFloat(seed, 1.5f * static_cast<float>(c));
+                    PutFloat(seed, 1.25f * static_cast<float>(r));
+                    PutFloat(seed, 0.1f * static_cast<float>(r));
+                }
+            }
+            PutWord(seed, withColours ? static_cast<std::uint32_t>(side * side) : 0u);
+            for (int i = 0; withColours && i < side * side; ++i)
+            {
+                // Every third point's alpha is 0: the patch that starts before it is left out.
+                PutWord(seed, i % 3 == 2 ? 0x00808080u : 0xFF808080u);
+            }
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
+}
