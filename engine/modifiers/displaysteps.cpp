@@ -3,8 +3,32 @@
 
 void MDF_Water_BeginFrame() {}
 
-void MDF_GlowPass_Render() {}
+namespace
+{
+constexpr int kGlowObjects = 32;
+int g_glowObjectCount = 0;
+} // namespace
 
-void MDF_GlowPass_Composite() {}
+unsigned char MDF_GlowPass_CompositePending = 0;
+
+void MDF_GlowPass_AddObject(OBJ_GameObject*)
+{
+    g_glowObjectCount = g_glowObjectCount < kGlowObjects ? g_glowObjectCount + 1 : kGlowObjects;
+}
+
+int MDF_GlowPass_ObjectCount()
+{
+    return g_glowObjectCount;
+}
+
+void MDF_GlowPass_Render()
+{
+    g_glowObjectCount = 0;
+}
+
+void MDF_GlowPass_Composite()
+{
+    MDF_GlowPass_CompositePending = 0;
+}
 
 void MDF_SpriteField_DrawAll() {}
