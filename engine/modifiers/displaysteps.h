@@ -1,6 +1,6 @@
 // stand-in: the water surfaces, glow pass and sprite fields are not built yet; their display steps do
-// nothing. The glow pass counts the objects handed to it (at most 32 a frame) and its render step forgets
-// them undrawn.
+// nothing. The glow pass keeps the objects handed to it (at most 32 a frame; the surplus is logged once)
+// and its render step draws them plainly, without a glow mask or composite.
 #pragma once
 
 struct OBJ_GameObject;
