@@ -150,12 +150,6 @@ WordSlot Slot(MDF_EffectData* d, int n)
     }
 }
 
-void RequestObject(std::uint32_t key, OBJ_GameObject** out)
-{
-    *out = nullptr;
-    LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), OBJ_LoadGameObject, LOA_kReportMissingKey);
-}
-
 std::int32_t ReadInt(LOA_Cursor* cursor)
 {
     return static_cast<std::int32_t>(LOA_ReadInt(cursor, 0));
@@ -237,7 +231,7 @@ bool LoadScript(LOA_Cursor* cursor, MDF_EffectScript* s, std::uint32_t v)
         if (v > 15) objectKeys[3] = LOA_ReadInt(cursor, 0);
     }
     if (cursor->overrun) return false;
-    for (int i = 0; i < 4; ++i) RequestObject(objectKeys[i], &s->objects[i]);
+    for (int i = 0; i < 4; ++i) MDF_RequestObject(objectKeys[i], &s->objects[i]);
     return true;
 }
 
@@ -255,7 +249,7 @@ bool LoadPlace(LOA_Cursor* cursor, MDF_EffectPlace* p, std::uint32_t v)
         LOA_ReadVector(cursor, &p->offsets[3], 0);
     }
     if (cursor->overrun) return false;
-    for (int i = 0; i < 4; ++i) RequestObject(keys[i], &p->objects[i]);
+    for (int i = 0; i < 4; ++i) MDF_RequestObject(keys[i], &p->objects[i]);
     return true;
 }
 
@@ -500,6 +494,34 @@ float Fraction(float t, float d)
     return t >= d ? 1.0f : t <= 0.0f ? 0.0f : t / d;
 }
 
+// The end of a running burn or fade: the hold from the duration on (with the overshoot), the end at 0 or
+// below (a rewind runs it backward). True when the hold was reached.
+bool RunningEnds(std::uint32_t* state, float time, float* hold, float duration)
+{
+    if (time >= duration)
+    {
+        *state = MDF_EFFECT_HOLDING;
+        *hold = time - duration;
+        return true;
+    }
+    if (time <= 0.0f)
+    {
+        *state = MDF_EFFECT_ENDING;
+    }
+    return false;
+}
+
+// A hold that a rewind takes below 0 returns to running at the duration less the overshoot.
+void Hold(std::uint32_t* state, float* time, float* hold, float duration, float step)
+{
+    *hold += step;
+    if (*hold <= 0.0f)
+    {
+        *state = MDF_EFFECT_RUNNING;
+        *time = duration + *hold;
+    }
+}
+
 void Burn(MDF_Modifier* modifier)
 {
     MDF_EffectBurn& b = DataOf(modifier)->burn;
@@ -526,27 +548,14 @@ void Burn(MDF_Modifier* modifier)
         {
             MDF_Effect_SetType47(owner, b.type47Key, true);
         }
-        if (b.time >= b.duration)
-        {
-            b.state = MDF_EFFECT_HOLDING;
-            b.hold = b.time - b.duration;
-        }
-        else if (b.time <= 0.0f)
-        {
-            b.state = MDF_EFFECT_ENDING;
-        }
+        RunningEnds(&b.state, b.time, &b.hold, b.duration);
         break;
     case MDF_EFFECT_HOLDING:
-        b.hold += step;
         if (PlayingBack())
         {
             MDF_Effect_SetType47(owner, b.type47Key, true);
         }
-        if (b.hold <= 0.0f)
-        {
-            b.state = MDF_EFFECT_RUNNING;
-            b.time = b.duration + b.hold;
-        }
+        Hold(&b.state, &b.time, &b.hold, b.duration, step);
         break;
     case MDF_EFFECT_ENDING:
         MDF_Effect_RestorePalette(MDF_Effect_FindChildTexture(owner, b.textureChild), b.savedPalette);
@@ -671,24 +680,13 @@ void Fade(MDF_Modifier* modifier)
     case MDF_EFFECT_RUNNING:
         f.time += step;
         FadeStep(modifier);
-        if (f.time >= f.duration)
+        if (RunningEnds(&f.state, f.time, &f.hold, f.duration))
         {
-            f.hold = f.time - f.duration;
-            f.state = MDF_EFFECT_HOLDING;
             MDF_Effect_SetType30(owner, f.type30Key, false, 0, 0);
-        }
-        else if (f.time <= 0.0f)
-        {
-            f.state = MDF_EFFECT_ENDING;
         }
         break;
     case MDF_EFFECT_HOLDING:
-        f.hold += step;
-        if (f.hold <= 0.0f)
-        {
-            f.state = MDF_EFFECT_RUNNING;
-            f.time = f.duration + f.hold;
-        }
+        Hold(&f.state, &f.time, &f.hold, f.duration, step);
         break;
     case MDF_EFFECT_ENDING:
         MDF_Effect_RestorePalette(MDF_Effect_FindChildTexture(owner, f.firstChild), f.savedPalette);
