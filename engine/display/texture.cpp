@@ -3,6 +3,11 @@
 
 #include "engine/display/displaycontext.h"
 #include "engine/display/dyntexture.h"
+#include "engine/display/texpalette.h"
+
+#include <cstring>
+#include <deque>
+#include <memory>
 
 namespace
 {
@@ -67,9 +72,70 @@ namespace
 TEX_StandInCounts g_counts{};
 }
 
+namespace
+{
+// A deque, so that entries stay where they are while copies are added.
+std::deque<TEX_Palette>& Palettes()
+{
+    static std::deque<TEX_Palette> table;
+    return table;
+}
+
+std::vector<std::unique_ptr<std::uint8_t[]>>& CopiedColours()
+{
+    static std::vector<std::unique_ptr<std::uint8_t[]>> copies;
+    return copies;
+}
+} // namespace
+
 TEX_Palette* TEX_GetPalette(std::int32_t index)
 {
-    return nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < Palettes().size()
+               ? &Palettes()[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+void TEX_StandInSetPalettes(const std::vector<TEX_Palette>& palettes)
+{
+    Palettes().assign(palettes.begin(), palettes.end());
+    CopiedColours().clear();
+    for (std::size_t i = 0; i < Palettes().size(); ++i)
+        Palettes()[i].index = static_cast<std::int16_t>(i);
+}
+
+void TEX_AddRef(std::int32_t index)
+{
+    if (TEX_Texture* texture = TEX_GetTexture(index))
+    {
+        ++texture->state;
+    }
+}
+
+std::int32_t TEX_DuplicatePalettized(std::int32_t index)
+{
+    const TEX_Texture* source = TEX_GetTexture(index);
+    const TEX_Palette* palette = source ? TEX_GetPalette(source->wordA) : nullptr;
+    if (!palette || !(source->kindFlags & TEX_KIND_PALETTISED))
+    {
+        return index;
+    }
+    TEX_Palette copy = *palette;
+    copy.index = static_cast<std::int16_t>(Palettes().size());
+    if (palette->colours)
+    {
+        const std::uint32_t size = TEX_PaletteDataSize(palette);
+        CopiedColours().push_back(std::make_unique<std::uint8_t[]>(size));
+        std::memcpy(CopiedColours().back().get(), palette->colours, size);
+        copy.colours = reinterpret_cast<std::uint32_t*>(CopiedColours().back().get());
+    }
+    Palettes().push_back(copy);
+    TEX_Texture duplicate = *source;
+    duplicate.kindFlags |= TEX_KIND_PRIVATE;
+    duplicate.wordA = copy.index;
+    duplicate.state = 0;
+    duplicate.index = static_cast<std::int16_t>(Table().size());
+    Table().push_back(duplicate);
+    return duplicate.index;
 }
 
 TEX_Descriptor* TEX_GetDescriptor(std::uint32_t key, const std::uint8_t* block, std::uint32_t length)

@@ -1,5 +1,5 @@
-// stand-in: the display layer's texture table and descriptors are not built yet: the table holds only the
-// entries the stand-in is given and loads nothing; the module start-up and the world attach only count
+// stand-in: the display layer's texture table and descriptors are not built yet: the texture and palette
+// tables hold only the entries the stand-in is given (and the private copies made of them) and load nothing; the module start-up and the world attach only count
 // their calls (the attach closes the dynamic textures of a world it replaces); no descriptor is made.
 #pragma once
 
@@ -29,12 +29,23 @@ TEX_Texture* TEX_GetTexture(std::int32_t index);
 std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate);
 // Lowers the entry's reference count (never below 0); nothing for an index with no entry.
 void TEX_ReleaseTexture(std::int32_t index);
+// Raises it.
+void TEX_AddRef(std::int32_t index);
+// Texture kind flags.
+inline constexpr std::uint16_t TEX_KIND_PALETTISED = 0x40;
+inline constexpr std::uint16_t TEX_KIND_PRIVATE = 0x100;
+// For a palettised texture (its word A the palette index): a new private entry bound to a copy of its
+// palette; any other index is returned as given.
+std::int32_t TEX_DuplicatePalettized(std::int32_t index);
 // Replaces the stand-in's table (the entries are copied; their index fields are set to their slots).
 void TEX_StandInSetTextures(const std::vector<TEX_Texture>& textures);
 
 struct TEX_Palette;
-// The palette entry of the index; NULL (no palette table yet).
+// The palette entry of the index; NULL for an index with no entry.
 TEX_Palette* TEX_GetPalette(std::int32_t index);
+// Replaces the stand-in's palette table (entries copied, index fields set to their slots; the colour data
+// stays the caller's, that of copies the stand-in's).
+void TEX_StandInSetPalettes(const std::vector<TEX_Palette>& palettes);
 
 struct TEX_Descriptor;
 // The descriptor of a type-4 block (kept for the program's life); null here.

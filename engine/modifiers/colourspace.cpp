@@ -1,5 +1,7 @@
 #include "engine/modifiers/colourspace.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr std::int64_t kOne = 32768;
@@ -53,4 +55,19 @@ void MDF_HslToRgb(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* ou
     *outRed = ToByte(r);
     *outGreen = ToByte(g);
     *outBlue = ToByte(b);
+}
+
+void DISP_RgbToHslToRgb(std::uint8_t* outRed, std::uint8_t* outGreen, std::uint8_t* outBlue, int red, int green,
+                        int blue, float hue, float saturation)
+{
+    const int most = std::max({red, green, blue});
+    const int least = std::min({red, green, blue});
+    const std::int32_t l = (most + least) * 32768 / 510;
+    const auto h = static_cast<std::int32_t>(hue * 32768.0f);
+    auto s = static_cast<std::int32_t>(saturation * 32768.0f);
+    if (l >= 16384)
+    {
+        s = (32768 - l) * s / 16384;
+    }
+    MDF_HslToRgb(outRed, outGreen, outBlue, h, s, l);
 }

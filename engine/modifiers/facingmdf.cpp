@@ -28,12 +28,6 @@ OBJ_GameObject* CurrentObject()
     return DISP_CurrentContext ? DISP_CurrentContext->currentObject : nullptr;
 }
 
-void RequestTarget(std::uint32_t key, OBJ_GameObject** target)
-{
-    *target = nullptr;
-    LOA_AddLoadRequest(key, reinterpret_cast<void**>(target), OBJ_LoadGameObject, LOA_kReportMissingKey);
-}
-
 void BillboardCreate(OBJ_GameObject*, MDF_Modifier* modifier, const void*)
 {
     modifier->data = nullptr;
@@ -93,7 +87,7 @@ std::uint32_t CameraPlaceLoad(MDF_Modifier* modifier, LOA_Cursor* cursor)
     data->target = nullptr;
     if (data->targetIndex == -1)
     {
-        RequestTarget(key, &data->target);
+        MDF_RequestObject(key, &data->target);
     }
     data->storedA = LOA_ReadFloat(cursor, 0);
     data->storedB = LOA_ReadFloat(cursor, 0);
@@ -261,7 +255,7 @@ std::uint32_t TargetLoad(MDF_Modifier* modifier, LOA_Cursor* cursor)
     auto* data = static_cast<MDF_TargetData*>(modifier->data);
     modifier->flags |= MDF_FLAG_DISPLAY;
     LOA_ReadInt(cursor, 0);
-    RequestTarget(LOA_ReadInt(cursor, 0), &data->target);
+    MDF_RequestObject(LOA_ReadInt(cursor, 0), &data->target);
     return 8;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
+#include "engine/world/objload.h"
 #include "engine/world/recorder.h"
 #include "engine/world/shellhooks.h"
 
@@ -133,6 +134,12 @@ void MDF_DestroyDataClear(MDF_Modifier* modifier)
 {
     MEM_Free(modifier->data);
     modifier->data = nullptr;
+}
+
+void MDF_RequestObject(std::uint32_t key, OBJ_GameObject** out)
+{
+    *out = nullptr;
+    LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), OBJ_LoadGameObject, LOA_kReportMissingKey);
 }
 
 void* MDF_AllocData(std::size_t size)

@@ -68,6 +68,9 @@ void MDF_DestroyData(MDF_Modifier* modifier);
 void MDF_DestroyDataClear(MDF_Modifier* modifier);
 // The data record of a type's Create: zeroed, from the default allocator.
 void* MDF_AllocData(std::size_t size);
+// Null now; the loader writes the object of the key there once it is loaded (keys 0 and 0xFFFFFFFF
+// leave it null).
+void MDF_RequestObject(std::uint32_t key, OBJ_GameObject** out);
 
 // Null (with one logged line per id) for an id that is not registered.
 MDF_Modifier* MDF_CreateModifier(OBJ_GameObject* object, std::uint32_t type, const void* templateData);

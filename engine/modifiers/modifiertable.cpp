@@ -1,5 +1,6 @@
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
+#include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/floatmdf.h"
@@ -52,4 +53,5 @@ void MDF_RegisterModifierTypes()
     MDF_Gate_Register();
     MDF_Proximity_Register();
     MDF_Ribbon_Register();
+    MDF_Effect_Register();
 }

@@ -37,12 +37,6 @@ MDF_BurstData* BurstOf(const MDF_Modifier* modifier)
     return static_cast<MDF_BurstData*>(modifier->data);
 }
 
-void RequestObject(std::uint32_t key, OBJ_GameObject** out)
-{
-    *out = nullptr;
-    LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), OBJ_LoadGameObject, LOA_kReportMissingKey);
-}
-
 bool HasColourArray(const OBJ_GameObject* owner)
 {
     if (!owner || !(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
@@ -141,7 +135,7 @@ std::uint32_t EmitterLoad(MDF_Modifier* modifier, LOA_Cursor* cursor)
     }
     else
     {
-        RequestObject(targetKey, &data->target);
+        MDF_RequestObject(targetKey, &data->target);
     }
     return static_cast<std::uint32_t>(cursor->at - start);
 }
@@ -186,7 +180,7 @@ std::uint32_t BurstLoad(MDF_Modifier* modifier, LOA_Cursor* cursor)
     {
         return 0;
     }
-    RequestObject(targetKey, &data->target);
+    MDF_RequestObject(targetKey, &data->target);
     modifier->flags = MDF_FLAG_DISPLAY;
     return static_cast<std::uint32_t>(cursor->at - start);
 }

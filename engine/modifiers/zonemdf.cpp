@@ -114,15 +114,6 @@ void Destroy(MDF_Modifier* modifier)
     MDF_DestroyDataClear(modifier);
 }
 
-void RequestObject(std::uint32_t key, OBJ_GameObject** out)
-{
-    *out = nullptr;
-    if (key != 0 && key != 0xFFFFFFFF)
-    {
-        LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), OBJ_LoadGameObject, LOA_kReportMissingKey);
-    }
-}
-
 std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
 {
     MDF_ZoneData* data = DataOf(modifier);
@@ -149,7 +140,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
         {
             return 0;
         }
-        RequestObject(key, &data->portals[i]);
+        MDF_RequestObject(key, &data->portals[i]);
     }
     modifier->owner->passiveFlags |= MDF_LIST_ZONE;
     return static_cast<std::uint32_t>(cursor->at - start);

@@ -10,15 +10,17 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/glare.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/gfx/effect.h"
 #include "engine/modifiers/displaysteps.h"
-#include "engine/modifiers/watermdf.h"
+#include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/renderrecord.h"
 #include "engine/modifiers/ribbonmdf.h"
+#include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/gameobject.h"
@@ -281,6 +283,7 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     COL_MovingObjectStep();
     ENG_Journal_Note("MDF_Water_BeginFrame");
     MDF_Water_BeginFrame();
+    DISP_Glare_BeginFrame();
     context->viewPassFlag = 1;
     WOR_DisplayObjects(world, context);
     ENG_Journal_Note("DISP_DrawLateList");
@@ -402,7 +405,12 @@ void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context)
             continue;
         }
         MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
-        if (OBJ_GetGraphicObject(object))
+        if (OBJ_GetGraphicObject(object) && MDF_FindModifier(object, MDF_TYPE_EFFECT, 0, ~MDF_EFFECT_SHADE))
+        {
+            // A shade-mode effect draws its owner in the glow pass.
+            MDF_GlowPass_AddObject(object);
+        }
+        else if (OBJ_GetGraphicObject(object))
         {
             ENG_Journal_Note("DISP_RenderObject");
             DISP_RenderObject(object);

@@ -249,4 +249,108 @@ std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b)
     return out.bytes;
 }
 
+namespace
+{
+void Vector(BlockOut& out, const float (&v)[3])
+{
+    out.F32(v[0]).F32(v[1]).F32(v[2]);
+}
+
+void ScriptEntries(BlockOut& out, const EffectBlock& b)
+{
+    const uint32_t v = b.version;
+    const int n = v < 14 ? 3 : 7;
+    out.U32(static_cast<uint32_t>(b.entries.size()));
+    for (const EffectBlock::Entry& e : b.entries)
+    {
+        out.U32(e.c);
+        for (int k = 0; k < n; ++k) out.U32(e.a[k]);
+        for (int k = 0; k < n; ++k) out.U32(e.b[k]);
+        out.U8(e.f);
+        for (int k = 0; k < n; ++k) out.U8(e.g[k]);
+        if (v > 12) out.U8(e.h);
+        if (v > 14) out.F32(e.e).F32(e.d);
+    }
+}
+
+void Script(BlockOut& out, const EffectBlock& b)
+{
+    const uint32_t v = b.version;
+    out.U32(b.options).F32(b.values[0]);
+    if (v > 2) out.F32(b.values[1]);
+    if (v >= 4 && v <= 7) out.F32(b.values[2]);
+    out.U32(b.objectKeys[0]);
+    if (v > 4) out.U32(b.objectKeys[1]);
+    if (v >= 1) out.U32(b.objectKeys[2]);
+    if (v > 5) out.F32(b.values[3]).F32(b.values[4]).F32(b.values[5]);
+    if (v > 6) out.F32(b.values[6]).U32(b.word184);
+    if (v > 7)
+    {
+        for (int i = 7; i < 12; ++i) out.F32(b.values[i]);
+    }
+    if (v <= 9) return;
+    out.U32(b.word37);
+    if (v >= 17) out.U32(b.word38);
+    if (v > 10) out.U32(b.word39);
+    ScriptEntries(out, b);
+    if (v > 11) out.F32(b.word162);
+    if (v > 15) out.U32(b.objectKeys[3]);
+}
+} // namespace
+
+std::vector<uint8_t> WriteEffectBlock(const EffectBlock& b)
+{
+    BlockOut out;
+    const uint32_t v = b.version;
+    out.U32(v).I32(b.key).U32(b.kind);
+    switch (b.kind)
+    {
+    case 0:
+        Script(out, b);
+        break;
+    case 1:
+        out.U32(b.objectKeys[0]).U32(b.objectKeys[1]).U32(b.objectKeys[2]).F32(b.delay);
+        if (v > 8)
+        {
+            for (int i = 0; i < 3; ++i) Vector(out, b.offsets[i]);
+        }
+        if (v >= 10)
+        {
+            out.U32(b.objectKeys[3]);
+            Vector(out, b.offsets[3]);
+        }
+        break;
+    case 2:
+        Vector(out, b.glareOffset);
+        out.F32(b.sizeA);
+        if (v >= 22) out.F32(b.sizeB);
+        if (v >= 23) out.F32(b.value);
+        if (v >= 25) out.U32(b.viewScaled);
+        break;
+    case 3:
+        out.U32(b.baseColour).I32(b.childIndex);
+        break;
+    case 4:
+        if (v == 17 || v == 18) out.U32(0);
+        if (v == 17) out.Zeros(12);
+        if (v > 17) out.F32(b.duration).I32(b.child).U32(b.lowestAlpha).U32(b.highestAlpha);
+        if (v >= 19) out.I32(b.type30Key);
+        if (v >= 24) out.I32(b.type47Key);
+        break;
+    case 5:
+        if (v >= 19)
+        {
+            out.F32(b.duration).I32(b.child).I32(b.childCount).I32(b.type30Key).I32(b.type30Offset);
+            if (v >= 20) out.I32(b.startAlpha);
+        }
+        break;
+    case 6:
+        if (v > 20) out.U32(b.intensity).U32(b.shadingFlag);
+        break;
+    default:
+        break;
+    }
+    return out.bytes;
+}
+
 } // namespace tvm_tools

@@ -154,4 +154,44 @@ struct RibbonBlock
 };
 std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b);
 
+// The multi-kind effect: the kind's fields in the form the version gives (unread fields are not written).
+struct EffectBlock
+{
+    struct Entry
+    {
+        uint32_t a[7]{}, b[7]{}, c = 0;
+        float d = 0, e = 0;
+        uint8_t f = 0, g[7]{}, h = 0;
+    };
+    uint32_t version = 25;
+    int32_t key = 0;
+    uint32_t kind = 0;
+    // Kind 0.
+    uint32_t options = 0;
+    float values[12]{}; // words 33, 35, the unkept float, 164, 165, 167, 168, 170, 172, 176, 177, 179
+    uint32_t objectKeys[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}; // words 6 to 9
+    uint32_t word184 = 0, word37 = 0, word38 = 0, word39 = 0;
+    std::vector<Entry> entries{};
+    float word162 = 0;
+    // Kind 1: object keys (in objectKeys), the delay and the four offsets.
+    float delay = 0;
+    float offsets[4][3]{};
+    // Kind 2.
+    float glareOffset[3]{};
+    float sizeA = 1, sizeB = 1, value = 0;
+    uint32_t viewScaled = 0;
+    // Kind 3.
+    uint32_t baseColour = 0xFFFFFFFF;
+    int32_t childIndex = 0;
+    // Kinds 4 and 5.
+    float duration = 1;
+    int32_t child = 0; // the texture child (4) or the first child (5)
+    uint32_t lowestAlpha = 0, highestAlpha = 255;
+    int32_t childCount = 1;
+    int32_t type30Key = -1, type30Offset = 0, type47Key = -1, startAlpha = 0;
+    // Kind 6.
+    uint32_t intensity = 255, shadingFlag = 0;
+};
+std::vector<uint8_t> WriteEffectBlock(const EffectBlock& b);
+
 } // namespace tvm_tools

@@ -2,6 +2,7 @@
 // the loader's handle table come back to their start.
 #include "engine/loading/handles.h"
 #include "engine/loading/readers.h"
+#include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
@@ -48,6 +49,13 @@ std::vector<Row> Blocks()
         {MDF_TYPE_GATE, tvm_tools::WriteGateBlock(gate)},
         {MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(proximity)},
         {MDF_TYPE_RIBBON, tvm_tools::WriteRibbonBlock(ribbon)},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 17, .entries = {{}, {}}})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 10, .kind = 1})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 25, .kind = 2})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 25, .kind = 3})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 24, .kind = 4})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 20, .kind = 5})},
+        {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 21, .kind = 6})},
     };
 }
 

@@ -5,7 +5,11 @@
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/worldviewsteps.h"
+#include "engine/modifiers/displaysteps.h"
+#include "engine/modifiers/effectmdf.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <string>
@@ -424,4 +429,69 @@ TEST_F(WorldDisplay, FadeMeasurementLeavesObjectsOutsideTheFrustumAtZero)
     EXPECT_NEAR(front->fadeLevel, 2, 1);
     EXPECT_TRUE(back->secondFlags & OBJ_SF_NOT_SHOWN);
     EXPECT_EQ(back->fadeLevel, 0);
+}
+
+// An object with a shade-mode effect is handed to the glow pass instead of being drawn in the object
+// pass; one with an effect of another kind is drawn as usual.
+TEST_F(WorldDisplay, AShadeModeEffectHandsItsOwnerToTheGlowPass)
+{
+    MDF_RegisterModifierTypes();
+    DISP_CurrentContext = m_context;
+    // No device: an object's draw only pushes and drops its matrix.
+    m_context->displayModes |= DISP_MODE_NO_DEVICE_FRAME;
+    m_context->driver.v_SetObjectMatrix = [](const MATH_Matrix*) {};
+    DISP_Camera_SetFromMatrix(&m_context->camera, &MATH_IdentityMatrix);
+    DISP_Camera_ComputeProjection(&m_context->projection, &m_context->camera, 640, 480);
+    COL_Frustum_SetFromCamera(&m_context->camera);
+    m_world->fadeThreshold = 0xFFFFFFFF;
+    struct Row
+    {
+        std::uint32_t kind;
+        int drawn;
+        int glowing;
+    };
+    for (const Row row : {Row{MDF_EFFECT_SHADE, 0, 1}, Row{MDF_EFFECT_GLARE, 1, 0}})
+    {
+        SCOPED_TRACE(row.kind);
+        OBJ_GameObject* object = Place({0, -50, 0});
+        OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA,
+                                OBJ_CURRENT_FLAGS);
+        GiveVisualResources(object, DISP_TYPE_GEOMETRY);
+        MDF_EffectData effect{};
+        effect.kind = row.kind;
+        object->extended->modifiers = MDF_CreateModifier(object, MDF_TYPE_EFFECT, &effect);
+        MEM_List_Insert(&m_world->displayOrder, object);
+        {
+            JournalScope journal;
+            WOR_DisplayObjects(m_world, m_context);
+            EXPECT_EQ(std::count(journal.calls.begin(), journal.calls.end(), "DISP_RenderObject"), row.drawn);
+        }
+        EXPECT_EQ(MDF_GlowPass_ObjectCount(), row.glowing);
+        // The glow pass draws what it was handed and forgets it.
+        MDF_GlowPass_Render();
+        EXPECT_EQ(MDF_GlowPass_ObjectCount(), 0);
+        MEM_List_Remove(&m_world->displayOrder, object);
+    }
+}
+
+// The glow pass holds 32 objects a frame; the surplus is logged once a frame.
+TEST_F(WorldDisplay, TheGlowPassLogsItsSurplusOnceAFrame)
+{
+    DISP_CurrentContext = m_context;
+    // No device: an object's draw only pushes and drops its matrix.
+    m_context->displayModes |= DISP_MODE_NO_DEVICE_FRAME;
+    m_context->driver.v_SetObjectMatrix = [](const MATH_Matrix*) {};
+    OBJ_GameObject* object = Place({0, -50, 0});
+    OBJ_ChangeIdentityFlags(object, object->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    GiveVisualResources(object, DISP_TYPE_GEOMETRY);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        for (int i = 0; i < 34; ++i)
+        {
+            MDF_GlowPass_AddObject(object);
+        }
+        EXPECT_EQ(MDF_GlowPass_ObjectCount(), 32);
+        EXPECT_EQ(m_log.size(), static_cast<std::size_t>(frame + 1));
+        MDF_GlowPass_Render();
+    }
 }
