@@ -24,3 +24,19 @@ struct GFX_ViewRect
 GFX_ViewRect GFX_GetViewRect();
 // A view pixel at a depth, as a world point through the display context's camera.
 MATH_Vector GFX_ViewToWorld(float x, float y, float depth);
+
+// The camera's place in the world: its position and its right, up and sight axes.
+struct GFX_CameraAxes
+{
+    MATH_Vector position;
+    MATH_Vector right;
+    MATH_Vector up;
+    MATH_Vector sight;
+};
+GFX_CameraAxes GFX_GetCameraAxes();
+
+// Sizes the shared geometry for separate quads: four vertices each, the texture coordinates (0,0), (1,0),
+// (1,1), (0,1), triangles (0,1,2) and (2,3,0) per quad, sub-material 0. False when refused.
+bool GFX_ReserveQuads(std::int32_t quads);
+// Quad q's four corners, all with one colour.
+void GFX_SetQuad(std::int32_t q, const MATH_Vector* corners, std::uint32_t colour);

@@ -3,7 +3,9 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
+#include "engine/base/vec3.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/visual.h"
 #include "engine/display/sort.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/world.h"
@@ -133,4 +135,23 @@ int EffectsFixture::Render(GFX_Effect* effect, void* data)
 void EffectsFixture::Release(GFX_Effect* effect, void* data)
 {
     s_active->m_calls.push_back({"free", effect->kind, effect->id, 0, data});
+}
+
+EffectOwner::EffectOwner(MATH_Vector place)
+{
+    MATH_MatrixSetIdentity(&matrix);
+    MATH_SetTranslation(&matrix, &place);
+    visual.graphicObject = DISP_NewGraphicObject(DISP_TYPE_GEOMETRY);
+    visual.flags = 0x0D2251FF;
+    base.visual = &visual;
+    object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+    object.matrices = &matrix;
+    object.base = &base;
+    object.extended = &extended;
+    object.fadeLevel = 255;
+}
+
+EffectOwner::~EffectOwner()
+{
+    DISP_FreeGraphicObject(visual.graphicObject);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/gfx/effect.h"
+#include "engine/display/visual.h"
+#include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
 
 #include <cstdint>
@@ -13,6 +15,22 @@
 #include <vector>
 
 struct WOR_World;
+
+// An effect's owner object built field by field: shown, at a place, with a visual holding a fresh
+// geometry graphic object (freed with the owner).
+struct EffectOwner
+{
+    explicit EffectOwner(MATH_Vector place = {0, 0, 0});
+    ~EffectOwner();
+    EffectOwner(const EffectOwner&) = delete;
+    EffectOwner& operator=(const EffectOwner&) = delete;
+
+    MATH_Matrix matrix{};
+    OBJ_Visual visual{};
+    OBJ_BaseData base{};
+    OBJ_ExtendedData extended{};
+    OBJ_GameObject object{};
+};
 
 // One call to a recording kind.
 struct KindCall
