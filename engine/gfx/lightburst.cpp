@@ -98,8 +98,10 @@ void Draw(const GFX_LightBurst* burst, const std::uint32_t* directionColours)
     for (std::int32_t i = 0; i < count; ++i)
     {
         const GFX_BurstRay& ray = burst->rays[i];
-        const std::uint32_t colour =
-            DISP_ColorLerp(directionColours[ray.direction], directionColours[ray.nextDirection], ray.fraction);
+        const std::uint32_t from = directionColours[ray.direction];
+        const std::uint32_t to = directionColours[ray.nextDirection];
+        // The colour blend works in steps of 1/256 and would dim a ray between two equal directions.
+        const std::uint32_t colour = from == to ? from : DISP_ColorLerp(from, to, ray.fraction);
         if (colour == 0)
         {
             continue;

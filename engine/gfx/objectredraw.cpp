@@ -85,7 +85,7 @@ int GFX_RenderObjectRedraw(GFX_Effect* effect, void* data)
     }
     else
     {
-        DISP_RenderObject(owner);
+        DISP_RenderObjectRaising(owner, false);
     }
     owner->matrices[0] = savedMatrix;
     owner->fadeLevel = savedDisplay;

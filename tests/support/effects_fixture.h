@@ -42,6 +42,20 @@ struct KindCall
     void* data;
 };
 
+// One draw of a geometry graphic object: the object drawn, where and how it stood, and what the shared
+// effect geometry held then.
+struct GeometryDraw
+{
+    OBJ_GameObject* object;
+    MATH_Vector place;
+    std::uint8_t display;
+    std::uint32_t secondFlags;
+    std::vector<MATH_Vector> positions;
+    std::vector<std::uint32_t> colours;
+    std::uint32_t material;
+    std::uint32_t triangles;
+};
+
 class EffectsFixture
 {
 public:
@@ -67,6 +81,11 @@ public:
     bool createFails = false;
     std::function<void(GFX_Effect*)> onRender;
 
+    // From now until the fixture ends each draw of a geometry graphic object is written down instead of
+    // drawn.
+    void RecordGeometryDraws();
+    std::vector<GeometryDraw>& geometryDraws() { return m_geometryDraws; }
+
     // Blocks of the engine allocator alive now.
     static std::int64_t LiveBlocks();
 
@@ -81,6 +100,8 @@ private:
 
     std::vector<std::pair<int, GFX_KindRow>> m_savedRows;
     std::vector<KindCall> m_calls;
+    std::vector<GeometryDraw> m_geometryDraws;
+    void (*m_savedGeometryRender)(OBJ_GameObject*) = nullptr;
     int m_creatingKind = 0;
     float m_savedFrameTime;
 };

@@ -19,14 +19,10 @@
 
 namespace
 {
-// What each draw of the shared object showed: its sub-material, first colour and half-width.
-struct Drawn
+float HalfWidth(const GeometryDraw& draw)
 {
-    std::uint32_t material;
-    std::uint32_t colour;
-    float halfWidth;
-};
-std::vector<Drawn> g_drawn;
+    return (draw.positions[1].x - draw.positions[0].x) / 2;
+}
 
 class Glow : public ::testing::Test
 {
@@ -35,17 +31,9 @@ protected:
     {
         ASSERT_TRUE(GFX_EnsureSharedGeometry());
         RecordingDriver_Take();
-        g_drawn.clear();
-        m_savedRender = DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render;
-        DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = [](OBJ_GameObject*)
-        {
-            const DISP_Geometry* g = GFX_SharedGeometry();
-            g_drawn.push_back({g->elements[0].materialNumber, g->colours[1],
-                               (g->positions[1].x - g->positions[0].x) / 2});
-        };
+        fx.RecordGeometryDraws();
         fx.SetFrameTime(1.0f);
     }
-    void TearDown() override { DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = m_savedRender; }
 
     // A glow of the kind in the automatic list, active, at a point in view of the fixture's camera.
     GFX_Glow* Make(int kind, MATH_Vector at = {100, -100, 5}, OBJ_GameObject* owner = nullptr)
@@ -62,9 +50,9 @@ protected:
     // Draws made by one pass over the automatic list.
     std::size_t Pass()
     {
-        g_drawn.clear();
+        fx.geometryDraws().clear();
         GFX_RenderEffects(fx.automatic(), 0);
-        return g_drawn.size();
+        return fx.geometryDraws().size();
     }
 
     bool Alive() const { return GFX_FindEffectInList(fx.automatic(), id) != nullptr; }
@@ -72,7 +60,6 @@ protected:
     EffectsFixture fx;
     EffectOwner owner;
     std::int32_t id = 0;
-    void (*m_savedRender)(OBJ_GameObject*) = nullptr;
 };
 
 TEST_F(Glow, DefaultsOfBothKinds)
@@ -157,14 +144,14 @@ TEST_F(Glow, ShrinkingWithDistanceHalvesTheSizeAtTwiceTheDistance)
     GFX_Glow* near = Make(4, {10, -10, 5});
     near->glowFlags &= ~(GFX_GLOW_TESTED | GFX_GLOW_SHRINKS);
     ASSERT_EQ(Pass(), 1u);
-    const float fixedSize = g_drawn[0].halfWidth;
+    const float fixedSize = HalfWidth(fx.geometryDraws()[0]);
     EXPECT_NEAR(fixedSize, 0.2f * 0.5f, 1e-6f);
     near->glowFlags |= GFX_GLOW_SHRINKS;
     ASSERT_EQ(Pass(), 1u);
-    const float nearSize = g_drawn[0].halfWidth;
+    const float nearSize = HalfWidth(fx.geometryDraws()[0]);
     near->position = {20, -20, 10};
     ASSERT_EQ(Pass(), 1u);
-    EXPECT_NEAR(g_drawn[0].halfWidth, nearSize / 2, 1e-6f);
+    EXPECT_NEAR(HalfWidth(fx.geometryDraws()[0]), nearSize / 2, 1e-6f);
 }
 
 TEST_F(Glow, TheLayeredGlowDrawsNineLayersInOrder)
@@ -175,10 +162,11 @@ TEST_F(Glow, TheLayeredGlowDrawsNineLayersInOrder)
     for (int i = 0; i < 9; ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ(g_drawn[i].material, std::uint32_t(glow->layerMaterials[i]));
-        EXPECT_EQ(g_drawn[i].colour, glow->layerColours[i]);
+        const GeometryDraw& draw = fx.geometryDraws()[i];
+        EXPECT_EQ(draw.material, std::uint32_t(glow->layerMaterials[i]));
+        EXPECT_EQ(draw.colours, std::vector<std::uint32_t>(4, glow->layerColours[i]));
         // The default flags shrink with the distance: 5 units deep.
-        EXPECT_NEAR(g_drawn[i].halfWidth, 0.2f * 0.5f / 5 * glow->layerSizes[i], 1e-6f);
+        EXPECT_NEAR(HalfWidth(draw), 0.2f * 0.5f / 5 * glow->layerSizes[i], 1e-6f);
     }
 }
 
