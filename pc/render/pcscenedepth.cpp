@@ -1,5 +1,6 @@
 #include "pc/render/pcscenedepth.h"
 
+#include "engine/display/displayhooks.h"
 #include "engine/display/driverinterface.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/renderstatecache.h"
@@ -20,6 +21,7 @@ enum class CopyState
 PLAT_D3DDepthImage g_copy;
 CopyState g_state = CopyState::Unread;
 unsigned g_reads = 0;
+bool g_warned = false;
 
 } // namespace
 
@@ -47,6 +49,13 @@ std::intptr_t PCAnswerSceneDepth(DISP_DepthQuery* query)
     {
         ++g_reads;
         g_state = PLAT_D3D_ReadDepth(g_PCRender.device, &g_copy) ? CopyState::Read : CopyState::Unavailable;
+        // The request stays unsupported on such a device; said once, as every frame would repeat it.
+        if (g_state == CopyState::Unavailable && !g_warned)
+        {
+            DISP_DebugPrintf("\nWARNING: Xbox_l_Request(): Unsupported request id (0x%08x)\n",
+                             DISP_REQUEST_SCENE_DEPTH);
+            g_warned = true;
+        }
     }
     if (g_state != CopyState::Read || !(query->x >= 0.0f && query->y >= 0.0f))
     {

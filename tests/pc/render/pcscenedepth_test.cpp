@@ -13,8 +13,8 @@ class SceneDepth : public RendererTest
 {
 };
 
-// The headless device draws nothing: every request goes unanswered, without a warning, and the frame
-// tries the read once.
+// The headless device draws nothing: every request goes unanswered, the frame tries the read once, and
+// the unsupported request is reported the first time only.
 TEST_F(SceneDepth, HeadlessLeavesTheRequestUnansweredAndReadsOncePerFrame)
 {
     AttachForFrame();
@@ -25,7 +25,8 @@ TEST_F(SceneDepth, HeadlessLeavesTheRequestUnansweredAndReadsOncePerFrame)
     EXPECT_EQ(Xbox_l_Request(DISP_REQUEST_SCENE_DEPTH, reinterpret_cast<std::intptr_t>(&query)), 0);
     EXPECT_EQ(query.depth, -1.0f);
     EXPECT_EQ(PCSceneDepthReads(), before + 1);
-    EXPECT_TRUE(TakeDebug().empty());
+    EXPECT_EQ(TakeDebug(),
+              (std::vector<std::string>{"\nWARNING: Xbox_l_Request(): Unsupported request id (0x0000001b)\n"}));
     // A clear of the depth surface starts a new copy; a clear of the colour alone does not.
     context_->driver.v_Clear(DISP_CLEAR_COLOUR, 0);
     Xbox_l_Request(DISP_REQUEST_SCENE_DEPTH, reinterpret_cast<std::intptr_t>(&query));
@@ -34,6 +35,7 @@ TEST_F(SceneDepth, HeadlessLeavesTheRequestUnansweredAndReadsOncePerFrame)
     Xbox_l_Request(DISP_REQUEST_SCENE_DEPTH, reinterpret_cast<std::intptr_t>(&query));
     EXPECT_EQ(PCSceneDepthReads(), before + 2);
     EXPECT_EQ(Xbox_l_Request(DISP_REQUEST_SCENE_DEPTH, 0), 0);
+    EXPECT_TRUE(TakeDebug().empty());
 }
 
 TEST_F(SceneDepth, WindowDepthsBecomeViewDepthsThroughTheProjection)
