@@ -1,10 +1,10 @@
 #include "engine/gfx/axisglow.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/vec3.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 #include "engine/world/gameobject.h"
 
 #include <cstring>
@@ -15,8 +15,7 @@ void* GFX_CreateAxisGlow(OBJ_GameObject* owner)
     {
         return nullptr;
     }
-    auto* glow = static_cast<GFX_AxisGlow*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_AxisGlow)));
-    std::memset(glow, 0, sizeof *glow);
+    auto* glow = GFX_NewKindRecord<GFX_AxisGlow>();
     const MATH_Matrix& m = owner->matrices[0];
     glow->position = {m.m[3][0], m.m[3][1], m.m[3][2]};
     glow->axis = {-m.m[1][0], -m.m[1][1], -m.m[1][2]};
@@ -76,10 +75,6 @@ int GFX_RenderAxisGlow(GFX_Effect* effect, void* data)
     MATH_Vec3Add(&corners[1], &c, &t1);
     MATH_Vec3Sub(&corners[2], &c, &s);
     MATH_Vec3Add(&corners[3], &c, &t2);
-    if (GFX_ReserveQuads(1))
-    {
-        GFX_SetQuad(0, corners, glow->colour);
-        GFX_DrawSharedObject(GFX_DRAW_CLEAR, GFX_DRAW_SET);
-    }
+    GFX_DrawQuad(corners, glow->colour, 0, GFX_DRAW_CLEAR);
     return 1;
 }

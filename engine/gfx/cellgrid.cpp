@@ -1,8 +1,8 @@
 #include "engine/gfx/cellgrid.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +46,7 @@ void SetSizes(float* sizes, const float* value)
 
 void* GFX_CreateCellGrid(OBJ_GameObject*)
 {
-    auto* grid = static_cast<GFX_CellGrid*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_CellGrid)));
-    std::memset(grid, 0, sizeof *grid);
+    auto* grid = GFX_NewKindRecord<GFX_CellGrid>();
     grid->rows = kSide;
     grid->columns = kSide;
     std::fill(std::begin(grid->palette), std::end(grid->palette), 0xFFFFFFFFu);

@@ -104,3 +104,14 @@ void GFX_SetQuad(std::int32_t q, const MATH_Vector* corners, std::uint32_t colou
         geometry->colours[1 + 4 * q + i] = colour;
     }
 }
+
+void GFX_DrawQuad(const MATH_Vector* corners, std::uint32_t colour, std::int32_t subMaterial, std::uint32_t clear)
+{
+    if (!GFX_ReserveQuads(1))
+    {
+        return;
+    }
+    GFX_SetQuad(0, corners, colour);
+    GFX_SharedGeometry()->elements[0].materialNumber = static_cast<std::uint32_t>(subMaterial);
+    GFX_DrawSharedObject(clear, GFX_DRAW_SET);
+}

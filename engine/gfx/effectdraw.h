@@ -40,3 +40,5 @@ GFX_CameraAxes GFX_GetCameraAxes();
 bool GFX_ReserveQuads(std::int32_t quads);
 // Quad q's four corners, all with one colour.
 void GFX_SetQuad(std::int32_t q, const MATH_Vector* corners, std::uint32_t colour);
+// One quad of one colour and sub-material, drawn with the draw flags `clear` cleared and GFX_DRAW_SET set.
+void GFX_DrawQuad(const MATH_Vector* corners, std::uint32_t colour, std::int32_t subMaterial, std::uint32_t clear);

@@ -1,17 +1,15 @@
 #include "engine/gfx/glow.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/geometry.h"
 #include "engine/display/sort.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 #include "engine/gfx/screensample.h"
-#include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
 
 #include <cstring>
@@ -121,17 +119,6 @@ bool RemovedWhenFaded(GFX_Effect* effect, const GFX_Glow* glow)
     return true;
 }
 
-void DrawQuad(const MATH_Vector* corners, std::uint32_t colour, std::int32_t subMaterial)
-{
-    if (!GFX_ReserveQuads(1))
-    {
-        return;
-    }
-    GFX_SetQuad(0, corners, colour);
-    GFX_SharedGeometry()->elements[0].materialNumber = static_cast<std::uint32_t>(subMaterial);
-    GFX_DrawSharedObject(kGlowDrawClear, GFX_DRAW_SET);
-}
-
 void Corners(MATH_Vector* out, const MATH_Vector& c, const GFX_CameraAxes& camera, float h)
 {
     const MATH_Vector& r = camera.right;
@@ -169,7 +156,7 @@ void Draw(const GFX_Glow* glow, const MATH_Vector& w)
             Corners(corners, c, camera, h * glow->layerSizes[i]);
             const std::uint32_t colour = faded ? DISP_ColorLerp(0, glow->layerColours[i], glow->fade)
                                                : glow->layerColours[i];
-            DrawQuad(corners, colour, glow->layerMaterials[i]);
+            GFX_DrawQuad(corners, colour, glow->layerMaterials[i], kGlowDrawClear);
         }
         return;
     }
@@ -177,15 +164,14 @@ void Draw(const GFX_Glow* glow, const MATH_Vector& w)
     const std::uint32_t colour = faded ? DISP_ColorLerp(glow->fadedColour, glow->colour, glow->fade) : glow->colour;
     const int bucket = DISP_Sort_CurrentBucket();
     DISP_Sort_SelectBucket(1);
-    DrawQuad(corners, colour, glow->subMaterial);
+    GFX_DrawQuad(corners, colour, glow->subMaterial, kGlowDrawClear);
     DISP_Sort_SelectBucket(bucket);
 }
 } // namespace
 
 void* GFX_CreateGlow(bool layered)
 {
-    auto* glow = static_cast<GFX_Glow*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_Glow)));
-    std::memset(glow, 0, sizeof *glow);
+    auto* glow = GFX_NewKindRecord<GFX_Glow>();
     glow->size = 0.5f;
     glow->fadeOutTime = 3.0f;
     if (!layered)

@@ -1,6 +1,5 @@
 #include "engine/gfx/lightburst.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/base/vec3.h"
@@ -9,6 +8,7 @@
 #include "engine/display/sort.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 #include "engine/gfx/screensample.h"
 #include "engine/gfx/sharedgeometry.h"
 
@@ -143,9 +143,7 @@ void Draw(const GFX_LightBurst* burst, const std::uint32_t* directionColours)
 
 void* GFX_CreateLightBurst(OBJ_GameObject*)
 {
-    auto* burst =
-        static_cast<GFX_LightBurst*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_LightBurst)));
-    std::memset(burst, 0, sizeof *burst);
+    auto* burst = GFX_NewKindRecord<GFX_LightBurst>();
     burst->jitterA = 0.2f;
     burst->lengthMinA = 10.0f;
     burst->lengthMaxA = 15.0f;

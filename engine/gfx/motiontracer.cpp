@@ -1,12 +1,12 @@
 #include "engine/gfx/motiontracer.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
 #include "engine/display/displaycontext.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 #include "engine/gfx/screensample.h"
 
 #include <cstring>
@@ -26,9 +26,7 @@ bool Taken(const GFX_MotionTracer* tracer)
 
 void* GFX_CreateMotionTracer(OBJ_GameObject*)
 {
-    auto* tracer =
-        static_cast<GFX_MotionTracer*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_MotionTracer)));
-    std::memset(tracer, 0, sizeof *tracer);
+    auto* tracer = GFX_NewKindRecord<GFX_MotionTracer>();
     tracer->timeLeft = 1.0f;
     tracer->width = 1.0f;
     tracer->colour = 0xFFFFFFFF;
@@ -79,10 +77,6 @@ int GFX_RenderMotionTracer(GFX_Effect*, void* data)
     MATH_Vec3Add(&corners[1], &q, &s);
     MATH_Vec3Sub(&corners[2], &q, &s);
     MATH_Vec3Sub(&corners[3], &point, &s);
-    if (GFX_ReserveQuads(1))
-    {
-        GFX_SetQuad(0, corners, tracer->colour);
-        GFX_DrawSharedObject(GFX_DRAW_CLEAR, GFX_DRAW_SET);
-    }
+    GFX_DrawQuad(corners, tracer->colour, 0, GFX_DRAW_CLEAR);
     return 1;
 }

@@ -1,10 +1,10 @@
 #include "engine/gfx/objectredraw.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/renderobject.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/kindrecord.h"
 #include "engine/world/anipasses.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
@@ -50,9 +50,7 @@ void* GFX_CreateObjectRedraw(OBJ_GameObject* owner)
     {
         return nullptr;
     }
-    auto* redraw =
-        static_cast<GFX_ObjectRedraw*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_ObjectRedraw)));
-    std::memset(redraw, 0, sizeof *redraw);
+    auto* redraw = GFX_NewKindRecord<GFX_ObjectRedraw>();
     redraw->owner = owner;
     redraw->position = MATH_UnitScale;
     return redraw;
