@@ -32,9 +32,6 @@ constexpr float kStored[7] = {0.25f, 0.4f, 0.5f, 0.625f, 0.7f, 0.8f, 1.0f};
 constexpr float kFourSteps[4][2] = {{-0.5f, -0.5f}, {1, 0}, {0, 1}, {-1, 0}};
 constexpr float kNineSteps[9][2] = {{-1, -1}, {1, 0}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, 1}, {1, 0}, {1, 0}};
 
-// The point the test and the render use, kept process-wide as the glow point of the last glow seen.
-MATH_Vector g_glowPoint{};
-
 bool OwnerShown(const GFX_Effect* effect)
 {
     // A glow without an owner object is taken as shown.
@@ -49,7 +46,6 @@ MATH_Vector GlowPoint(const GFX_Effect* effect, const GFX_Glow* glow)
         const float* t = effect->owner->matrices[0].m[3];
         w = {w.x + t[0], w.y + t[1], w.z + t[2]};
     }
-    g_glowPoint = w;
     return w;
 }
 
