@@ -856,3 +856,16 @@ HRESULT HeadlessDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
     }
     return D3D_OK;
 }
+
+bool HeadlessDevice::ReadDepth(std::vector<float>* depths, UINT* width, UINT* height)
+{
+    HeadlessSurface* depth = depthStencil_.Get();
+    // Without a rasteriser nothing was drawn into the surface: its host copy holds no scene.
+    if (!rasteriser_ || !depth)
+    {
+        return false;
+    }
+    *width = depth->Desc().Width;
+    *height = depth->Desc().Height;
+    return rasteriser_->ReadDepth(depth, depths);
+}

@@ -79,6 +79,9 @@ public:
     virtual void ForgetQuery(const HeadlessQuery* query) = 0;
     // A frame was presented.
     virtual void EndFrame() = 0;
+    // The window depths (0 near to 1 far) of a depth surface, rows top first; false when they cannot be
+    // read.
+    virtual bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) = 0;
 };
 
 using PLAT_D3DRasteriserFactory = std::unique_ptr<PLAT_D3DRasteriser> (*)();

@@ -24,6 +24,16 @@ inline constexpr std::uint32_t DISP_CLEAR_DEPTH_STENCIL = 0x2;
 // l_Request ids that the display layer sends.
 inline constexpr std::uint32_t DISP_REQUEST_FOG = 1;
 inline constexpr std::uint32_t DISP_REQUEST_PALETTE_REFRESH = 22;
+// The scene's view depth under a screen pixel: answered 1 with the depth written into the record, or 0
+// when the device cannot read its depth surface.
+inline constexpr std::uint32_t DISP_REQUEST_SCENE_DEPTH = 27;
+
+struct DISP_DepthQuery
+{
+    float x; // screen pixels
+    float y;
+    float depth; // view depth, written by the driver
+};
 
 struct DISP_DriverInterface
 {

@@ -70,6 +70,11 @@ bool HasAiInstance(const OBJ_GameObject* object)
 
 void DISP_RenderObject(OBJ_GameObject* object)
 {
+    DISP_RenderObjectRaising(object, true);
+}
+
+void DISP_RenderObjectRaising(OBJ_GameObject* object, bool events)
+{
     DISP_DisplayContext* context = DISP_CurrentContext;
     OBJ_Visual* visual =
         object && (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
@@ -96,7 +101,7 @@ void DISP_RenderObject(OBJ_GameObject* object)
         }
         else
         {
-            const bool ai = HasAiInstance(object);
+            const bool ai = events && HasAiInstance(object);
             if (ai)
             {
                 DISP_RaiseObjectEvent(object, kEventBeforeDraw);

@@ -31,3 +31,21 @@ void GFX_SharedViewPixelsToWorld(int n);
 // sub-material into the shared geometry.
 using GFX_Triangle = std::uint16_t[6];
 void GFX_SetSharedTriangles(int element, const GFX_Triangle* triangles, int count, std::uint32_t material);
+
+// The camera's place in the world: its position and its right, up and sight axes.
+struct GFX_CameraAxes
+{
+    MATH_Vector position;
+    MATH_Vector right;
+    MATH_Vector up;
+    MATH_Vector sight;
+};
+GFX_CameraAxes GFX_GetCameraAxes();
+
+// Sizes the shared geometry for separate quads: four vertices each, the texture coordinates (0,0), (1,0),
+// (1,1), (0,1), triangles (0,1,2) and (2,3,0) per quad, sub-material 0. False when refused.
+bool GFX_ReserveQuads(std::int32_t quads);
+// Quad q's four corners, all with one colour.
+void GFX_SetQuad(std::int32_t q, const MATH_Vector* corners, std::uint32_t colour);
+// One quad of one colour and sub-material, drawn with the draw flags `clear` cleared and GFX_DRAW_SET set.
+void GFX_DrawQuad(const MATH_Vector* corners, std::uint32_t colour, std::int32_t subMaterial, std::uint32_t clear);

@@ -1,8 +1,14 @@
+#include "engine/gfx/axisglow.h"
+#include "engine/gfx/cellgrid.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/glow.h"
+#include "engine/gfx/lightburst.h"
 #include "engine/gfx/minimap.h"
+#include "engine/gfx/motiontracer.h"
+#include "engine/gfx/objectredraw.h"
 #include "engine/gfx/screeneffect.h"
 #include "engine/gfx/screengauge.h"
 #include "engine/gfx/screenfades.h"
@@ -56,10 +62,19 @@ constexpr GFX_KindRow Minimap(GFX_KindRow row)
 }
 
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
-                  void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
+                  void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size,
+                  void (*setInt)(void*, std::int32_t, std::uint16_t, std::int32_t) = nullptr,
+                  void (*setVector)(void*, std::int32_t, std::uint16_t, const float*) = nullptr)
 {
-    return {create,  render,  release, nullptr,           nullptr, nullptr,
-            nullptr, nullptr, flags,   GFX_Creators::All, true,    size};
+    return {create,  render,  release, nullptr,           nullptr, setInt,
+            setVector, nullptr, flags,   GFX_Creators::All, true,    size};
+}
+
+// Kinds 4 and 5 share one record, render and end-of-frame step; created inactive, render result unused.
+GFX_KindRow Glow(void* (*create)(OBJ_GameObject*))
+{
+    return {create,  GFX_RenderGlow, nullptr, nullptr,           nullptr, nullptr,
+            nullptr, GFX_Glow_EndFrame, 0, GFX_Creators::All, false, sizeof(GFX_Glow)};
 }
 
 GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
@@ -68,11 +83,12 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<2, GFX_Lightning>(0, true),
     // Kind 3 exists in no form: every create of it fails.
     {},
-    Pending<4, GFX_Glow>(0, false),
-    Pending<5, GFX_Glow>(0, false),
+    Glow(GFX_CreateGlowSprite),
+    Glow(GFX_CreateLayeredGlow),
     Pending<6, GFX_PuffEmitter>(kRemove, true),
-    Pending<7, GFX_CellGrid>(kRemove, true),
-    Pending<8, GFX_MotionTracer>(kRemove, true),
+    Built(GFX_CreateCellGrid, GFX_RenderCellGrid, nullptr, kRemove, sizeof(GFX_CellGrid), nullptr,
+          GFX_CellGrid_SetVector),
+    Built(GFX_CreateMotionTracer, GFX_RenderMotionTracer, nullptr, kRemove, sizeof(GFX_MotionTracer)),
     Pending<9, GFX_SparkFountain>(kRemove, true),
     Pending<10, GFX_StreakList>(kRemove, true),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
@@ -81,11 +97,13 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
     Minimap(Pending<16, GFX_MinimapPanel>(0, true)),
-    Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
-    Pending<18, GFX_LightBurst>(kActive, false),
+    {GFX_CreateObjectRedraw, GFX_RenderObjectRedraw, nullptr, GFX_ForgetObjectRedraw, nullptr, nullptr, nullptr,
+     nullptr, kActive, GFX_Creators::All, false, sizeof(GFX_ObjectRedraw)},
+    {GFX_CreateLightBurst, GFX_RenderLightBurst, nullptr, nullptr, nullptr, GFX_LightBurst_SetInt, nullptr,
+     nullptr, kActive, GFX_Creators::All, false, sizeof(GFX_LightBurst)},
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
     Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
-    Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
+    Built(GFX_CreateAxisGlow, GFX_RenderAxisGlow, nullptr, kActive | kBlended | kRemove, sizeof(GFX_AxisGlow)),
     Pending<22, GFX_ParticleSpray>(kRemove, true),
     {GFX_CreateScreenGauge, GFX_RenderScreenGauge, nullptr, GFX_ForgetScreenGaugeOwner, nullptr, nullptr, nullptr,
      nullptr, 0, GFX_Creators::FixedOnly, true, sizeof(GFX_ScreenGauge)},

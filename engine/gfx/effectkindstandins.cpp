@@ -18,8 +18,6 @@ OBJ_GameObject** OwnerCopy(int kind, void* data)
 {
     switch (kind)
     {
-    case 17:
-        return OwnerOf<GFX_ObjectRedraw>(data);
     case 19:
         return OwnerOf<GFX_TextSnapshot>(data);
     default:

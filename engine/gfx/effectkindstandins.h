@@ -1,6 +1,6 @@
-// stand-in: the particle, minimap and glow effect kinds are not built yet. Their rows create the zeroed
-// record with the owner copies the kinds keep, draw nothing (render answers 1), free nothing of their own,
-// and their setters change nothing.
+// stand-in: the particle effect kinds, the minimap's drawing and the text snapshot are not built yet. Their
+// rows create the zeroed record with the owner copies the kinds keep, draw nothing (render answers 1), free
+// nothing of their own, and their setters change nothing.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 struct GFX_Effect;
 struct OBJ_GameObject;
 
-// The kind's zeroed record; kinds 17 and 19 keep the owner.
+// The kind's zeroed record; kind 19 keeps the owner.
 void* GFX_CreatePendingKind(int kind, OBJ_GameObject* owner);
 int GFX_RenderPendingKind(GFX_Effect* effect, void* data);
 void GFX_SetPendingFloat(void* data, std::int32_t number, std::uint16_t low, float value);

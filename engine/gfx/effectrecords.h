@@ -372,9 +372,13 @@ struct GFX_BurstRay
     float unused;
     float length;
     float width;
-    float fraction;
-    float spare;
+    float fraction; // between the ray's direction and the next
+    std::uint8_t direction;
+    std::uint8_t nextDirection;
+    std::uint8_t reserved[2];
 };
+// The fields behind the ray array keep their order and offsets.
+static_assert(sizeof(GFX_BurstRay) == 28);
 
 // Kind 18.
 struct GFX_LightBurst
@@ -394,7 +398,8 @@ struct GFX_LightBurst
     float ringRadius;
     float followTime;
     float drawDistance;
-    std::uint32_t unused68;
+    // The rays the last build made; the render draws these, whatever the ray count field holds now.
+    std::int32_t builtRays;
     std::int32_t rayCount;
     std::uint32_t colour;
     std::int32_t burstFlags;

@@ -471,5 +471,35 @@ std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
                kSetInt, 12, 0, 0xE7, 0x3E, 0xF0, 0, 0, 0, kSetInt, 12, 0, 0xE9, 0x3E, 40, 0, 0, 0,
                kSetFloat, 12, 0, 0x80, 0x3E, 3, kRender, 1, 1, kForgetOwner, 0, kRender, 1, 1,
                kMinimap, 12, 0, 1, 0, 0, 0, 0, 0, kForgetOwner, 1, kRender, 1, 1, kDelete, 12, 0}),
+        // Glows with every sample pattern, no jump check, a NaN spacing, no fade-out time, an infinite
+        // position, deleted while fading on deletion and with their owner removed.
+        Bytes({kCreate,   1,    4,    5,    0,    0,    1,    kCreate,   1,    5,    6,    0,    0,
+               2,         kFlag, 5,   0,    0,    1,    kFlag,     6,    0,    0,    1,    kSetInt,
+               5,         0,    0x04, 0x10, 0x3F, 0x03, 0,         0,    kSetFloat, 5,    0,    0xA2,
+               0x0F,      0,    kSetFloat, 5, 0,    0xA1, 0x0F,      3,    kSetInt,   6,    0,    0x04,
+               0x10,      0x27, 0x01, 0,    0,    kSetVector, 5,   0,    0x68,      0x10, 1,    kRender,
+               1,         1,    kDelete,   5, 0,    kDelete,    6,   0,    kRender,   1,    3,    kRender,
+               1,         0,    kForgetOwner, 0,  kRender,    1,   2}),
+        // A light burst: a ray count written without a rebuild, no ring radius or follow time, forced
+        // hidden, an infinite jitter rebuilt, a negative count rebuilt, frame times of 0.
+        Bytes({kCreate,  1,    18,   7,    0,    0,    0,    kSetInt,  7,    0,    0xB5, 0x46, 0xC8,
+               0,        0,    0,    kRender,   1,    1,    kSetFloat, 7,    0,    0x5B, 0x46, 3,
+               kSetFloat, 7,   0,    0x5C, 0x46, 3,    kRender,   1,    0,    kSetInt,   7,    0,
+               0xB7,     0x46, 8,    0,    0,    0,    kSetInt,   7,    0,    0xB8, 0x46, 1,
+               0,        0,    0,    kRender,   1,    1,    kSetFloat, 7,    0,    0x50, 0x46, 2,
+               kSetInt,  7,    0,    0xB4, 0x46, 0,    0,    0,    0,    kSetInt,   7,    0,
+               0xB5,     0x46, 0xFC, 0xFF, 0xFF, 0xFF, kSetInt,   7,    0,    0xB4, 0x46, 0,
+               0,        0,    0,    kRender,   1,    0,    kRender,   1,    3}),
+        // The cell grid with counts past 8 and NaN, huge and negative vectors; the motion tracer's 8200;
+        // an axis glow and an object redraw whose owner is removed.
+        Bytes({kCreate,  1,    7,    8,    0,    0,    0,    kFlag,    8,    0,    0,    1,    kSetInt,
+               8,        0,    0xBD, 0x1B, 20,   0,    0,    0,        kSetInt, 8,    0,    0xBE, 0x1B,
+               0xFF,     0,    0,    0,    kSetVector, 8, 0,   0x23,     0x1C, 0,    kSetVector, 8, 0,
+               0x21,     0x1C, 5,    kSetVector, 8, 0,    0x23, 0x1C,     4,    kRender,   1,    1,
+               kCreate,  1,    8,    9,    0,    0,    0,    kFlag,    9,    0,    0,    1,    kSetVector,
+               9,        0,    0x08, 0x20, 0,    kRender,   1,    1,    kRender,  1,    1,    kCreate,
+               1,        21,   10,   0,    0,    1,    kCreate,   1,    17,   11,   0,    0,    1,
+               kSetVector, 11, 0,    0x30, 0x43, 1,    kRender,   1,    1,    kForgetOwner, 0, kRender,
+               1,        1}),
     };
 }

@@ -5,6 +5,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/texture.h"
 #include "pc/render/pcdriverslots.h"
+#include "pc/render/pcscenedepth.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/renderstate.h"
@@ -104,6 +105,8 @@ std::intptr_t Xbox_l_Request(std::uint32_t id, std::intptr_t parameter)
         g_PCTextureManager.RefreshPalette(index, TEX_GetPalette(index));
         break;
     }
+    case DISP_REQUEST_SCENE_DEPTH:
+        return PCAnswerSceneDepth(reinterpret_cast<DISP_DepthQuery*>(parameter));
     case 31:
     case 32:
     case 35:

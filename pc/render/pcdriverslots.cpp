@@ -10,6 +10,7 @@
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcscenedepth.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"
@@ -97,12 +98,15 @@ void PCClear(std::uint32_t flags, std::uint32_t colour)
     if (flags & 2)
     {
         clear |= D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+        PCDropSceneDepth();
     }
     device->Clear(0, nullptr, clear, PCSwapRedBlue(colour), 1.0f, 0);
 }
 
 void PCFlip()
 {
+    // A new frame reads its own copy even when nothing clears the depth surface.
+    PCDropSceneDepth();
     IDirect3DDevice9* device = g_PCRender.device;
     if (!device)
     {

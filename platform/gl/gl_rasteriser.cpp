@@ -47,6 +47,7 @@ public:
     bool QueryResult(const HeadlessQuery* query, DWORD* samples) override;
     void ForgetQuery(const HeadlessQuery* query) override;
     void EndFrame() override;
+    bool ReadDepth(HeadlessSurface* surface, std::vector<float>* depths) override;
 
 private:
     void Attach(GLenum attachment, HeadlessSurface* surface);
@@ -182,6 +183,36 @@ void GlRasteriser::Download(HeadlessSurface* surface)
         images_.Download(surface, readFramebuffer_);
     }
     surface->SetCopy(HeadlessSurface::Newer::Neither);
+}
+
+bool GlRasteriser::ReadDepth(HeadlessSurface* surface, std::vector<float>* depths)
+{
+    if (!Claim())
+    {
+        return false;
+    }
+    int level = 0;
+    PLAT_GlImage* image = images_.Of(surface, &level);
+    if (!image || !image->format.depth)
+    {
+        return false;
+    }
+    const GLsizei width = GLsizei(surface->Desc().Width);
+    const GLsizei height = GLsizei(surface->Desc().Height);
+    const GLenum point =
+        surface->Desc().Format == D3DFMT_D24S8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    depths->resize(std::size_t(width) * std::size_t(height));
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, point, GL_TEXTURE_2D, image->name, level);
+    glReadBuffer(GL_NONE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Rows come out in the order the images keep them: top first, as in the host copies.
+    glReadPixels(0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths->data());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, point, GL_TEXTURE_2D, 0, 0);
+    return glGetError() == GL_NO_ERROR;
 }
 
 void GlRasteriser::Forget(const HeadlessResource* resource)

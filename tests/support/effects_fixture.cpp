@@ -3,7 +3,10 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
+#include "engine/base/vec3.h"
+#include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/visual.h"
 #include "engine/display/sort.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/world.h"
@@ -48,6 +51,10 @@ EffectsFixture::~EffectsFixture()
         GFX_SetKindRow(it->first, it->second);
     }
     TIM_Clock.frameTime = m_savedFrameTime;
+    if (m_savedGeometryRender)
+    {
+        DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = m_savedGeometryRender;
+    }
     s_active = nullptr;
 }
 
@@ -133,4 +140,52 @@ int EffectsFixture::Render(GFX_Effect* effect, void* data)
 void EffectsFixture::Release(GFX_Effect* effect, void* data)
 {
     s_active->m_calls.push_back({"free", effect->kind, effect->id, 0, data});
+}
+
+void EffectsFixture::RecordGeometryDraws()
+{
+    if (!m_savedGeometryRender)
+    {
+        m_savedGeometryRender = DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render;
+    }
+    DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = [](OBJ_GameObject* object)
+    {
+        GeometryDraw draw{object, {}, object->fadeLevel, object->secondFlags, {}, {}, 0, 0};
+        if (object->matrices)
+        {
+            const float* t = object->matrices[0].m[3];
+            draw.place = {t[0], t[1], t[2]};
+        }
+        const DISP_Geometry* g = GFX_SharedGeometry();
+        if (object == GFX_SharedObject() && g)
+        {
+            draw.positions.assign(g->positions, g->positions + g->vertexCount);
+            if (g->colours)
+            {
+                draw.colours.assign(g->colours + 1, g->colours + 1 + g->vertexCount);
+            }
+            draw.material = g->elements[0].materialNumber;
+            draw.triangles = g->elements[0].faceCount;
+        }
+        s_active->m_geometryDraws.push_back(std::move(draw));
+    };
+}
+
+EffectOwner::EffectOwner(MATH_Vector place)
+{
+    MATH_MatrixSetIdentity(&matrix);
+    MATH_SetTranslation(&matrix, &place);
+    visual.graphicObject = DISP_NewGraphicObject(DISP_TYPE_GEOMETRY);
+    visual.flags = 0x0D2251FF;
+    base.visual = &visual;
+    object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+    object.matrices = &matrix;
+    object.base = &base;
+    object.extended = &extended;
+    object.fadeLevel = 255;
+}
+
+EffectOwner::~EffectOwner()
+{
+    DISP_FreeGraphicObject(visual.graphicObject);
 }

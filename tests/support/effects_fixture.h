@@ -5,6 +5,8 @@
 #pragma once
 
 #include "engine/gfx/effect.h"
+#include "engine/display/visual.h"
+#include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
 
 #include <cstdint>
@@ -14,6 +16,22 @@
 
 struct WOR_World;
 
+// An effect's owner object built field by field: shown, at a place, with a visual holding a fresh
+// geometry graphic object (freed with the owner).
+struct EffectOwner
+{
+    explicit EffectOwner(MATH_Vector place = {0, 0, 0});
+    ~EffectOwner();
+    EffectOwner(const EffectOwner&) = delete;
+    EffectOwner& operator=(const EffectOwner&) = delete;
+
+    MATH_Matrix matrix{};
+    OBJ_Visual visual{};
+    OBJ_BaseData base{};
+    OBJ_ExtendedData extended{};
+    OBJ_GameObject object{};
+};
+
 // One call to a recording kind.
 struct KindCall
 {
@@ -22,6 +40,20 @@ struct KindCall
     std::uint16_t id;
     std::uint32_t renderFlags;
     void* data;
+};
+
+// One draw of a geometry graphic object: the object drawn, where and how it stood, and what the shared
+// effect geometry held then.
+struct GeometryDraw
+{
+    OBJ_GameObject* object;
+    MATH_Vector place;
+    std::uint8_t display;
+    std::uint32_t secondFlags;
+    std::vector<MATH_Vector> positions;
+    std::vector<std::uint32_t> colours;
+    std::uint32_t material;
+    std::uint32_t triangles;
 };
 
 class EffectsFixture
@@ -49,6 +81,11 @@ public:
     bool createFails = false;
     std::function<void(GFX_Effect*)> onRender;
 
+    // From now until the fixture ends each draw of a geometry graphic object is written down instead of
+    // drawn.
+    void RecordGeometryDraws();
+    std::vector<GeometryDraw>& geometryDraws() { return m_geometryDraws; }
+
     // Blocks of the engine allocator alive now.
     static std::int64_t LiveBlocks();
 
@@ -63,6 +100,8 @@ private:
 
     std::vector<std::pair<int, GFX_KindRow>> m_savedRows;
     std::vector<KindCall> m_calls;
+    std::vector<GeometryDraw> m_geometryDraws;
+    void (*m_savedGeometryRender)(OBJ_GameObject*) = nullptr;
     int m_creatingKind = 0;
     float m_savedFrameTime;
 };

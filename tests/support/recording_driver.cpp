@@ -4,12 +4,14 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
 std::vector<std::string> g_journal;
 std::int32_t g_attachStatus = 0;
 void* g_reattachResult = nullptr;
+std::function<bool(float, float, float*)> g_depthAnswer;
 
 void Write(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Write(const char* format, ...)
@@ -37,6 +39,7 @@ void WriteMatrix(const char* slot, const MATH_Matrix* matrix)
 void RecordingDriver_Install(DISP_DisplayContext* context)
 {
     g_journal.clear();
+    g_depthAnswer = nullptr;
     DISP_DriverInterface& d = context->driver;
     d.p_CreateDriverData = [](DISP_DisplayContext* c) -> void*
     {
@@ -83,6 +86,11 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
     d.l_Request = [](std::uint32_t id, std::intptr_t parameter)
     {
         Write("l_Request(%u, %s)", id, Name(reinterpret_cast<const void*>(parameter)));
+        auto* query = reinterpret_cast<DISP_DepthQuery*>(parameter);
+        if (id == DISP_REQUEST_SCENE_DEPTH && query && g_depthAnswer && g_depthAnswer(query->x, query->y, &query->depth))
+        {
+            return std::intptr_t{1};
+        }
         return std::intptr_t{0};
     };
     d.v_SetRenderMode = [](std::int32_t texture, std::uint32_t flags, std::uint32_t colour)
@@ -141,4 +149,9 @@ void RecordingDriver_SetAttachStatus(std::int32_t status)
 void RecordingDriver_SetReattachResult(void* result)
 {
     g_reattachResult = result;
+}
+
+void RecordingDriver_SetDepthAnswer(std::function<bool(float x, float y, float* depth)> answer)
+{
+    g_depthAnswer = std::move(answer);
 }

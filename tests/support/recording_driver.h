@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,3 +17,6 @@ std::vector<std::string> RecordingDriver_Take();
 void RecordingDriver_SetAttachStatus(std::int32_t status);
 // The result of p_ReattachWindow (null until set).
 void RecordingDriver_SetReattachResult(void* result);
+// Request 27's answer: writes the scene's view depth at a screen pixel and answers 1, or leaves it
+// unanswered (0) when the function returns false. No answer until set; every install clears it.
+void RecordingDriver_SetDepthAnswer(std::function<bool(float x, float y, float* depth)> answer);
