@@ -88,6 +88,11 @@ std::string DemoLocalSettingsText()
            "[ConfirmQuit]\r\nText=Quit the game?\r\n\r\n"
            "[ConfirmProfileDelete]\r\nText=Delete the profile %s?\r\n\r\n"
            "[ConfirmInGameQuit]\r\nText=Leave this game?\r\n\r\n"
+           "[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Game pad\r\n\r\n"
+           "[ControlsBackConfrim]\r\nText=Keep the new controls?\r\nCancel=Cancel\r\n\r\n"
+           "[BindReplaceConfirm]\r\nText=%s is used by %s. Use it for %s?\r\n\r\n"
+           "[GameSettingsDefaultConfirm]\r\nText=Put the default controls back?\r\n\r\n"
+           "[ProfileSavingFailed]\r\nText=The profile could not be saved.\r\nOK=OK\r\n\r\n"
            "[Keys]\r\n" +
            ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
            ActionNames();

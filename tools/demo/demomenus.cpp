@@ -113,6 +113,42 @@ std::string ButtonPage(const std::string& package, const std::string& page, cons
     return text;
 }
 
+// The controls page's table: action labels and two columns of cells "Key_<row>_<column>", rows 1..6.
+std::string BindingTable()
+{
+    std::string text;
+    for (int row = 1; row <= 6; ++row)
+    {
+        const std::string r = std::to_string(row);
+        const int y = 120 + 30 * (row - 1);
+        if (row <= 5)
+            text +=
+                "layer TEXT Action_" + r +
+                "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\nvalue TEXTCOLOR \"255 255 255 255\"\n"
+                "value HEIGHT 20\nvalue LEADING 20\nvalue LEFT 20\nvalue RIGHT 200\nvalue TOP " +
+                std::to_string(y) + "\nvalue BOTTOM " + std::to_string(y + 24) + "\n";
+        for (int column = 1; column <= 2; ++column)
+        {
+            const std::string c = std::to_string(column);
+            const std::string other = std::to_string(3 - column);
+            text += Control("CHECKBOXINST", "Common", "Key_" + r + "_" + c, 220 + 170 * (column - 1), y,
+                            row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
+                            row < 6 ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
+                            column == 2 ? "Key_" + r + "_" + other : "-",
+                            column == 1 ? "Key_" + r + "_" + other : "-");
+        }
+    }
+    return text;
+}
+
+// A picture layer of the button material.
+std::string Picture(const std::string& name)
+{
+    return "layer IMAGE " + name +
+           "\nset MATERIAL Button\nkeyframe 0 None\nvalue LEFT 380\nvalue RIGHT 400\nvalue TOP 120\n"
+           "value BOTTOM 270\n";
+}
+
 // A label at the foot of the page.
 std::string Label(const std::string& name)
 {
@@ -120,6 +156,15 @@ std::string Label(const std::string& name)
            "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
            "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
            "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
+}
+// The ten combo pages, each leading to the next and the previous one.
+std::string ComboPages()
+{
+    std::string text;
+    for (int page = 1; page <= 10; ++page)
+        text += ButtonPage("InGameMenu", "P_Combo_" + std::to_string(page), "Combos " + std::to_string(page),
+                           {"Next", "Prev", "Back"});
+    return text;
 }
 } // namespace
 
@@ -205,7 +250,12 @@ value BOTTOM 470
     Label("SetupMenu") + Radios("Common", 320, {"SetupMenuOn", "SetupMenuOff"}) + Label("Cheats") +
     Radios("Common", 350, {"CheatsOn", "CheatsOff"}) + Label("Interface") +
     Radios("Common", 380, {"InterfaceOn", "InterfaceOff"}) + Label("WorkInProgress") +
-    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"});
+    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"}) +
+    ButtonPage("Common", "P_ControlsMenu", " ",
+               {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
+    BindingTable() + Picture("BlackRectangle3") + Slider("MouseSlider", 320, 100) + Label("MouseVal") +
+    Slider("GamepadSlider", 350, 100) + Label("GamepadVal") +
+    Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"});
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =
@@ -349,7 +399,12 @@ value POSITION "170 80"
     Button("MainMenu", "Back", 240, 380, "Delete", "-") +
     ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
                {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
-                "013", "014", "Prev15", "Next15", "Back"});
+                "013", "014", "Prev15", "Next15", "Back"}) +
+    ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
+               {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
+    ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",
+               {"Character", "Environment", "Illustration", "Back"}) +
+    ButtonPage("MainMenu", "P_Credits", " ", {});
 
 const std::string kDemoMenuInGame =
     std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
@@ -380,7 +435,7 @@ value POSITION "170 80"
 )" + Button("InGameMenu", "Save", 240, 300, "SaveList", "Delete") +
     Button("InGameMenu", "Delete", 240, 340, "Save", "Back") +
     Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
-    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"});
+    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"}) + ComboPages();
 
 void WriteDemoMenus(const std::filesystem::path& folder)
 {
