@@ -1,5 +1,6 @@
 #include "tests/support/menu_frame_driver.h"
 
+#include "Extern/Base/common/src/base/clock.h"
 #include "engine/base/engclock.h"
 #include "menu/game/menutransition.h"
 #include "pc/app/gameinput.h"
@@ -15,6 +16,10 @@ HWND const kDriverWindow = reinterpret_cast<HWND>(1);
 
 MenuFrameDriver::MenuFrameDriver(const std::string& script)
 {
+    // The counter's rate is measured once, by polling: let the reads move the clock meanwhile.
+    PLAT_SetFakeClockReadStep(1000);
+    cvn::Clock::GetInstance();
+    PLAT_SetFakeClockReadStep(0);
     UseInputScript(script);
     m_started = g_InputManager.Start(kDriverWindow);
 }
