@@ -11,6 +11,7 @@
 #include "pc/app/controlspage.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/extraspages.h"
+#include "pc/app/gallerypages.h"
 #include "pc/app/gamemenupages.h"
 #include "pc/app/levellistpage.h"
 #include "pc/app/loadpage.h"
@@ -132,10 +133,30 @@ const HandlerRow kHandlers[] = {
     {14, New<ExtraFeaturesPageHandler>, PAGE},
     {14, New<EscapeKeyHandler>, CONTROL},
     {14, New<HoverSoundHandler>, CONTROL},
+    {15, New<GalleryControlHandler>, CONTROL},
+    {15, New<GalleryPageHandlerOf<3>>, PAGE},
+    {15, New<EscapeKeyHandler>, CONTROL},
+    {15, New<HoverSoundHandler>, CONTROL},
     {16, New<ArtworkGalleryControlHandler>, CONTROL},
     {16, New<ExtraFeaturesPageHandler>, PAGE},
     {16, New<EscapeKeyHandler>, CONTROL},
     {16, New<HoverSoundHandler>, CONTROL},
+    {17, New<WeaponGalleryControlHandler>, CONTROL},
+    {17, New<WeaponGalleryPageHandler>, PAGE},
+    {17, New<EscapeKeyHandler>, CONTROL},
+    {17, New<HoverSoundHandler>, CONTROL},
+    {18, New<GalleryControlHandler>, CONTROL},
+    {18, New<GalleryPageHandlerOf<0>>, PAGE},
+    {18, New<EscapeKeyHandler>, CONTROL},
+    {18, New<HoverSoundHandler>, CONTROL},
+    {19, New<GalleryControlHandler>, CONTROL},
+    {19, New<GalleryPageHandlerOf<1>>, PAGE},
+    {19, New<EscapeKeyHandler>, CONTROL},
+    {19, New<HoverSoundHandler>, CONTROL},
+    {20, New<GalleryControlHandler>, CONTROL},
+    {20, New<GalleryPageHandlerOf<2>>, PAGE},
+    {20, New<EscapeKeyHandler>, CONTROL},
+    {20, New<HoverSoundHandler>, CONTROL},
     {13, New<CreditsControlHandler>, CONTROL},
     {13, New<CreditsPageHandler>, PAGE},
     {13, New<HoverSoundHandler>, CONTROL},

@@ -152,11 +152,40 @@ std::string Picture(const std::string& name)
 // A label at the foot of the page.
 std::string Label(const std::string& name)
 {
-    return "layer TEXT " + name +
-           "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
+    return "layer TEXT \"" + name +
+           "\"\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
            "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
            "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
 }
+// A gallery page: three rows of five thumbnails (the first is the default), the arrows and "Back"; the
+// weapon gallery adds the group arrows and a title per group.
+std::string GalleryPage(const std::string& page, bool weapon)
+{
+    std::string text = ButtonPage("MainMenu", page, " ", {});
+    for (int thumb = 1; thumb <= 15; ++thumb)
+    {
+        const int row = (thumb - 1) / 5;
+        const int column = (thumb - 1) % 5;
+        const auto name = [](int n) { return "Thumb " + std::to_string(n); };
+        text += "layer BUTTONINST \"" + name(thumb) + "\"\nlink LINK MainMenu B_Thumb\n" +
+                (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") +
+                "\" \"" + (row < 2 ? name(thumb + 5) : "Back") + "\" \"" +
+                (column > 0 ? name(thumb - 1) : "-") + "\" \"" + (column < 4 ? name(thumb + 1) : "-") +
+                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(60 + 110 * column) + " " +
+                std::to_string(100 + 90 * row) + "\"\n";
+    }
+    text += Button("MainMenu", "Arrow Up", 580, 100, "-", "Arrow Down") +
+            Button("MainMenu", "Arrow Down", 580, 340, "Arrow Up", "Back") +
+            Button("MainMenu", "Back", 240, 400, "Thumb 13", "-");
+    if (!weapon)
+        return text;
+    text += Button("MainMenu", "Arrow Left", 20, 400, "-", "-") +
+            Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
+    for (int group = 1; group <= 6; ++group)
+        text += Label("Sub Title " + std::to_string(group));
+    return text;
+}
+
 // The ten combo pages, each leading to the next and the previous one.
 std::string ComboPages()
 {
@@ -263,6 +292,7 @@ const std::string kDemoMenuMain =
     R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
+material Locked Textures\Menu\locked.tga
 area AREA A_Field 10
 layer IMAGE Frame
 set MATERIAL Field
@@ -292,6 +322,26 @@ value LEFT 0
 value RIGHT 2
 value TOP 6
 value BOTTOM 30
+area BUTTON B_Thumb 10
+state ENABLED 0
+state PRESSED 20
+state DISABLED 30
+state SELECTED 10
+state OVER 10
+layer IMAGE Frame
+set MATERIAL Button
+keyframe 0 None
+value LEFT 0
+value RIGHT 100
+value TOP 0
+value BOTTOM 80
+layer IMAGE Thumbnail
+set MATERIAL Locked
+keyframe 0 None
+value LEFT 4
+value RIGHT 96
+value TOP 4
+value BOTTOM 76
 area PAGE P_CreateProfile 10
 layer IMAGE Background
 set MATERIAL Background
@@ -404,7 +454,9 @@ value POSITION "170 80"
                {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
     ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",
                {"Character", "Environment", "Illustration", "Back"}) +
-    ButtonPage("MainMenu", "P_Credits", " ", {});
+    ButtonPage("MainMenu", "P_Credits", " ", {}) + GalleryPage("P_VideoGallery", false) +
+    GalleryPage("P_WeaponGallery", true) + GalleryPage("P_Characters", false) +
+    GalleryPage("P_Environments", false) + GalleryPage("P_Illustrations", false);
 
 const std::string kDemoMenuInGame =
     std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
