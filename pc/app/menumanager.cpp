@@ -20,6 +20,7 @@
 #include "pc/app/profilefrontend.h"
 #include "pc/app/profilepages.h"
 #include "pc/app/savepages.h"
+#include "pc/app/videopages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,15 @@ const HandlerRow kHandlers[] = {
     {0, New<SoundsMenuPageHandler>, PAGE},
     {0, New<EscapeKeyHandler>, CONTROL},
     {0, New<HoverSoundHandler>, CONTROL},
+    {1, New<VideoMenuControlHandler>, CONTROL},
+    {1, New<VideoMenuPageHandler>, PAGE},
+    {1, New<EscapeKeyHandler>, CONTROL},
+    {1, New<HoverSoundHandler>, CONTROL},
+    {4, New<VideoAdvancedControlHandler>, CONTROL},
+    {4, New<VideoAdvancedPageHandler>, PAGE},
+    {4, New<EscapeKeyHandler>, CONTROL},
+    {4, New<HoverSoundHandler>, CONTROL},
+    {4, New<ClickSoundHandler>, CONTROL},
     {2, New<ControlsMenuControlHandler>, CONTROL},
     {2, New<ControlsMenuPageHandler>, PAGE},
     {2, New<EscapeKeyHandler>, CONTROL},

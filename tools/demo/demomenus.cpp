@@ -157,6 +157,38 @@ std::string Label(const std::string& name)
            "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
            "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
 }
+// The video page's four option rows: a label and three radio buttons each.
+std::string VideoRows()
+{
+    std::string text;
+    for (int row = 1; row <= 4; ++row)
+    {
+        const std::string item = "Item" + std::to_string(row);
+        const std::string choices[3] = {item + "_Choice1", item + "_Choice2", item + "_Choice3"};
+        text += Label(item + "_Label") +
+                Radios("Common", 80 + 40 * row, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
+    }
+    return text;
+}
+
+// The advanced page's on/off pair per effect.
+std::string EffectPairs()
+{
+    std::string text;
+    int y = 60;
+    for (const char* stem :
+         {"Pinch", "SmartBlur", "ColorDiffusion", "MotionSmooth", "MotionBlur", "Lightmaps", "HaloOcclusion",
+          "Monochromatic", "ColorBurn", "ColorHighlight", "Brightness", "XMen", "Overlay", "Predator",
+          "HeatShimmering", "PerPixelLighting"})
+    {
+        const std::string on = std::string(stem) + "On";
+        const std::string off = std::string(stem) + "Off";
+        text += Radios("Common", y, {on.c_str(), off.c_str()});
+        y += 24;
+    }
+    return text;
+}
+
 // A gallery page: three rows of five thumbnails (the first is the default), the arrows and "Back"; the
 // weapon gallery adds the group arrows and a title per group.
 std::string GalleryPage(const std::string& page, bool weapon)
@@ -284,7 +316,13 @@ value BOTTOM 470
                {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
     BindingTable() + Picture("BlackRectangle3") + Slider("MouseSlider", 320, 100) + Label("MouseVal") +
     Slider("GamepadSlider", 350, 100) + Label("GamepadVal") +
-    Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"});
+    Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"}) +
+    ButtonPage("Common", "P_VideoMenu", "Video",
+               {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"}) +
+    Slider("ResolutionSlider", 320, 1) + Label("ResolutionVal") + Slider("GammaSlider", 350, 200) +
+    Label("GammaVal") + Slider("ContrastSlider", 380, 200) + Label("ContrastVal") +
+    Slider("BrightnessSlider", 410, 200) + Label("BrightnessVal") + VideoRows() +
+    ButtonPage("Common", "P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =
