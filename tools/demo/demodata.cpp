@@ -88,6 +88,8 @@ std::string DemoLocalSettingsText()
            "[ConfirmQuit]\r\nText=Quit the game?\r\n\r\n"
            "[ConfirmProfileDelete]\r\nText=Delete the profile %s?\r\n\r\n"
            "[ConfirmInGameQuit]\r\nText=Leave this game?\r\n\r\n"
+           "[P_SaveGame]\r\nEmptySlot=New save\r\n\r\n"
+           "[P_GameOptions]\r\nIF_0=Never\r\nIF_1=Rarely\r\nIF_2=Often\r\nIF_3=Always\r\n\r\n"
            "[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Game pad\r\n\r\n"
            "[P_VideoMenu]\r\nFiltering=Filtering\r\nFiltering1=High\r\nFiltering2=Medium\r\nFiltering3="
            "Low\r\n"

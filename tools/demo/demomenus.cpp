@@ -14,19 +14,15 @@ namespace
 // The menus' one font, which every package names for its own texts.
 constexpr const char* kFont = "font External Main 24 0\n";
 
+// A button area's states and the start of its frame image.
+const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
+                                  "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
+
 // The button look: its SELECTED frame moves the frame image right and tints it.
-constexpr const char* kButtonLook = R"(material Button Textures\Menu\Button.tga
-material ButtonSelected Textures\Menu\ButtonSelected.tga
-area BUTTON B_Button 10
-state ENABLED 0
-state PRESSED 20
-state DISABLED 30
-state SELECTED 10
-state OVER 10
-layer IMAGE Frame
-set MATERIAL Button
-keyframe 0 None
-value COLOR1 "255 255 255 255"
+const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
+                                "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
+                                "area BUTTON B_Button 10\n" +
+                                kButtonStates + R"(value COLOR1 "255 255 255 255"
 value LEFT 0
 value RIGHT 160
 value TOP 0
@@ -361,15 +357,8 @@ value RIGHT 2
 value TOP 6
 value BOTTOM 30
 area BUTTON B_Thumb 10
-state ENABLED 0
-state PRESSED 20
-state DISABLED 30
-state SELECTED 10
-state OVER 10
-layer IMAGE Frame
-set MATERIAL Button
-keyframe 0 None
-value LEFT 0
+)" + kButtonStates +
+    R"(value LEFT 0
 value RIGHT 100
 value TOP 0
 value BOTTOM 80

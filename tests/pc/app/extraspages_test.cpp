@@ -113,11 +113,9 @@ TEST_F(ExtrasPagesTest, CombosAreLeafedInPlaceAndStartAgainAtTheFirst)
     InTemp(
         [&]
         {
-            TIM_Clock.frameTime = 0.1f;
-            Open(5);
-            for (int i = 0; i < 40 && Stack() != "P_PreInGameMenu P_InGameMenu "; ++i)
-                Frames(1);
-            ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+            OpenPauseMenu();
+            if (HasFatalFailure())
+                return;
             const std::string menu = "P_PreInGameMenu P_InGameMenu ";
             Press("Combo List");
             ASSERT_EQ(menu + "P_Combo_1 ", Stack());

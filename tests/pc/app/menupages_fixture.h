@@ -86,6 +86,15 @@ protected:
         APP_HandleMenuMessage(message, 0);
         Settle();
     }
+    // In game (message 5): frames until the pause menu is over the pre-in-game page.
+    void OpenPauseMenu()
+    {
+        TIM_Clock.frameTime = 0.1f;
+        Open(5);
+        for (int i = 0; i < 40 && Stack() != "P_PreInGameMenu P_InGameMenu "; ++i)
+            Frames(1);
+        ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+    }
     // Frames until no page request is pending and the fade is up.
     void Settle()
     {

@@ -220,11 +220,9 @@ TEST_F(MenuPagesTest, QuittingFromThePauseMenuWaitsASecondForTheQuitSound)
     InTemp(
         [&]
         {
-            TIM_Clock.frameTime = 0.1f;
-            Open(5);
-            for (int i = 0; i < 40 && Stack() != "P_PreInGameMenu P_InGameMenu "; ++i)
-                Frames(1);
-            ASSERT_EQ("P_PreInGameMenu P_InGameMenu ", Stack());
+            OpenPauseMenu();
+            if (HasFatalFailure())
+                return;
             Requests();
             Press("MainMenu");
             ASSERT_EQ("ConfirmInGameQuit %s", BoxText());
