@@ -27,6 +27,7 @@ protected:
         m_local.Set("BindReplaceConfirm", "Text", "%s %s %s");
         m_local.Set("ControlsBackConfrim", "Text", "Keep?");
         m_local.Set("ControlsBackConfrim", "Cancel", "Cancel");
+        m_local.Set("GameSettingsDefaultConfirm", "Text", "Defaults?");
     }
     // Starts the input over the script, then opens the controls page over the options hub for Ann.
     void EnterControls(const std::string& script)
@@ -176,6 +177,33 @@ TEST_F(ControlsPageTest, HoldingTheArrowScrollsTheEndStopsAndAPairedActionTakesT
                  EXPECT_EQ("2:40", Binding(12, 2));
                  EXPECT_EQ("2:41", Binding(14, 2));
                  EXPECT_EQ("-", Binding(12, 0));
+             });
+}
+
+TEST_F(ControlsPageTest, TheDefaultsComeBackOnlyWithYesAndAreSavedAtOnce)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 EnterControls("");
+                 g_InputManager.SetBinding(0, 6, 0, 30);
+                 const std::filesystem::path profile = m_folder.Path() / "TVMSBProfiles/Ann/Profile.DAT";
+                 std::filesystem::remove(profile);
+                 Press("DefaultSettings");
+                 ASSERT_EQ("Defaults?", BoxText());
+                 Answer("No");
+                 EXPECT_EQ("0:30", Binding(6, 0));
+                 EXPECT_FALSE(std::filesystem::exists(profile));
+                 Press("DefaultSettings");
+                 Answer("Yes");
+                 EXPECT_EQ("0:19", Binding(6, 0));
+                 EXPECT_EQ("0:57", Binding(0, 0));
+                 EXPECT_TRUE(std::filesystem::exists(profile));
+                 EXPECT_EQ("P_Options P_ControlsMenu ", Stack());
+                 // The defaults are the backup now: leaving asks nothing.
+                 Press("Back");
+                 EXPECT_EQ(0, APP_MessageBoxCount);
+                 EXPECT_EQ("P_Options ", Stack());
              });
 }
 } // namespace
