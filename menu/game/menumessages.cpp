@@ -5,6 +5,7 @@
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
 #include "menu/menusystem.h"
+#include "pc/app/controlspage.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/menupagestate.h"
@@ -228,10 +229,10 @@ std::string BoxText(const BoxRow& row, int32_t parameter)
     {
         const PCLocalSettings* settings = APP_GetLocalSettings();
         const std::string keyName =
-            settings ? settings->GetKeyName(APP_MenuPages.bindDevice, APP_MenuPages.bindKey, 0) : " ";
+            settings ? settings->GetKeyName(MENU_ControlsReplace.device, MENU_ControlsReplace.key, 0) : " ";
         return MENU_FormatText(
             text.c_str(),
-            {keyName, ActionName(APP_MenuPages.bindActions[0]), ActionName(APP_MenuPages.bindActions[1])},
+            {keyName, ActionName(MENU_ControlsReplace.holder), ActionName(MENU_ControlsReplace.action)},
             kMessageBoxTextSize);
     }
     default:

@@ -145,6 +145,12 @@ public:
     void ValidateVideoSettings(GameVideoSettings& record) const;
     void ApplyPerformancePreset(int rating, GameVideoSettings& record) const;
     void GetDefaultVideoSettings(GameVideoSettings& record) const;
+    // Validates and applies a video record: gamma, levels and effect toggles at once, then the display
+    // mode. True when the device was reset for a new mode or VSync choice, and true without a device (which
+    // changes nothing).
+    virtual bool ApplyVideoSettings(GameVideoSettings record);
+    // Gamma, contrast and brightness in hundredths to the renderer's gamma ramp.
+    virtual void SetGamma(std::int32_t gamma, std::int32_t contrast, std::int32_t brightness);
     void SaveVideoData(MemoryWriteBuffer* stream, bool defaultProfile) const;
     void LoadVideoData(MemoryReadBuffer* stream);
 

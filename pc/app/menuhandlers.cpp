@@ -11,6 +11,7 @@
 #include "pc/app/menumanager.h"
 #include "pc/app/shell.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -64,6 +65,12 @@ void MENU_SetWidgetChecked(const char* name, bool on)
 {
     if (auto* toggle = dynamic_cast<MenuToggleLayer*>(MENU_FindWidget(name)))
         toggle->SetChecked(on);
+}
+
+void MENU_SetCheckedPair(const char* on, const char* off, bool value)
+{
+    MENU_SetWidgetChecked(on, value);
+    MENU_SetWidgetChecked(off, !value);
 }
 
 void MENU_SetWidgetEnabled(const char* name, bool on)
@@ -176,6 +183,18 @@ float MENU_FractionOf(int percent)
         return 0.0f;
     const float fraction = (static_cast<float>(percent) + 0.5f) / 100.0f;
     return fraction > 1.0f ? 1.0f : fraction;
+}
+
+std::u16string MENU_PercentText(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", value);
+    return MENU_Wide(text);
+}
+
+std::u16string MENU_Wide(const char* text)
+{
+    return std::u16string(text, text + std::strlen(text));
 }
 
 int32_t MENU_ClosedBoxAnswer()

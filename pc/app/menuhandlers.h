@@ -91,6 +91,8 @@ private:
 // The widget helpers: each acts on the named widget of the page at the top of the stack (found without
 // regard to case) and does nothing when there is none.
 void MENU_SetWidgetChecked(const char* name, bool on);
+// Checks the first of a radio pair when the value holds, else the second.
+void MENU_SetCheckedPair(const char* on, const char* off, bool value);
 // Disabling also clears the pressed flag and the selected look.
 void MENU_SetWidgetEnabled(const char* name, bool on);
 void MENU_SetWidgetVisible(const char* name, bool on);
@@ -116,6 +118,10 @@ void MENU_SyncPointerToFocus(MenuPage& page, bool keepHighlight = false);
 // exactly 0 at 0).
 int MENU_PercentOf(float fraction);
 float MENU_FractionOf(int percent);
+// "%d%%" of the value, as a label shows it.
+std::u16string MENU_PercentText(int value);
+// ASCII text as wide text.
+std::u16string MENU_Wide(const char* text);
 
 // The answer word of the box that has just closed (the level above the current one): 1 OK, 2 Yes, 3 No.
 int32_t MENU_ClosedBoxAnswer();

@@ -1,7 +1,5 @@
 // What the pages keep for the menu messages: the refused name of the profile-creation page, the pending
 // name of the profile page and the pause menu's navigation-map entry.
-// stand-in: the controls page is not built yet: the key being bound and the two actions that want it are
-// plain fields here.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +11,6 @@ struct APP_MenuPageState
     std::string typedProfileName;
     // The profile page's pending name (ANSI, at most 10 bytes).
     std::string selectedProfileName;
-    // The controls page: the device and key being bound, and the two actions that want it.
-    unsigned int bindDevice = 0;
-    unsigned int bindKey = 0;
-    unsigned int bindActions[2] = {};
     // The pause menu offers the navigation map (messages 84 and 85 switch it).
     uint8_t navMapEntry = 1;
 };

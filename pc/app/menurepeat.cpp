@@ -36,18 +36,25 @@ void MenuRepeat::Stop(Source source)
     (source == KEY ? keyHeld : mouseHeld) = false;
 }
 
-void MenuRepeat::Step(float frameTime)
+bool MenuRepeat::Due(float frameTime)
 {
-    if (!Running() || !widget)
-        return;
+    if (!Running())
+        return false;
     timer += frameTime;
     if (timer < (started ? kNextSteps : kFirstStep))
+        return false;
+    timer = 0.0f;
+    started = true;
+    return true;
+}
+
+void MenuRepeat::Step(float frameTime)
+{
+    if (!widget || !Due(frameTime))
         return;
     const MenuKeyEvent key{upwards ? kKeyUp : kKeyDown, 0};
     sending = true;
     widget->Content().OnKeyDown(*widget, key);
     widget->Content().OnKeyUp(*widget, key);
     sending = false;
-    timer = 0.0f;
-    started = true;
 }

@@ -57,12 +57,6 @@ const OptionGroup kSoundGroup = {[](GameSettingsMgr& s) { s.CommitAudio(); },
                                  54,
                                  &g_soundState};
 
-bool SaveCurrentProfile()
-{
-    const PCHD_ProfileEntry* current = PROF_GetCurrentProfile();
-    return current && PROF_SaveProfile(current->name);
-}
-
 void ClosePage()
 {
     APP_RequestCloseMenuPage(0, false);
@@ -71,7 +65,7 @@ void ClosePage()
 // A failed save keeps the settings in effect and asks again on the next "Back".
 void SaveOrReport(const OptionGroup& group, bool closeOnSuccess)
 {
-    if (!SaveCurrentProfile())
+    if (!PROF_SaveCurrentProfile())
     {
         *group.state = STATE_SAVE_FAILED;
         APP_HandleMenuMessage(kMsgSaveFailed, 0);
@@ -156,19 +150,6 @@ bool IsAny(const MenuControlLayer& widget, std::initializer_list<const char*> na
     return false;
 }
 
-void CheckPair(const char* on, const char* off, bool value)
-{
-    MENU_SetWidgetChecked(on, value);
-    MENU_SetWidgetChecked(off, !value);
-}
-
-std::u16string Percent(int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d%%", value);
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
 const char* const kSliders[3] = {"MusicSlider", "VoicesSlider", "EffectsSlider"};
 const char* const kSliderLabels[3] = {"MusicVal", "VoicesVal", "EffectsVal"};
 const char* const kVirtualization[3] = {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"};
@@ -185,9 +166,9 @@ void MENU_RefreshGameOptions()
     char key[16];
     std::snprintf(key, sizeof key, "IF_%d", frequency);
     MENU_SetWidgetText("FrequencyVal", MENU_LocalWide("P_GameOptions", key));
-    CheckPair("TutorialsOn", "TutorialsOff", settings->GetTutorials() != 0);
-    CheckPair("SubtitlesOn", "SubtitlesOff", settings->GetSubtitles() != 0);
-    CheckPair("BloodOn", "BloodOff", !settings->IsBloodOff());
+    MENU_SetCheckedPair("TutorialsOn", "TutorialsOff", settings->GetTutorials() != 0);
+    MENU_SetCheckedPair("SubtitlesOn", "SubtitlesOff", settings->GetSubtitles() != 0);
+    MENU_SetCheckedPair("BloodOn", "BloodOff", !settings->IsBloodOff());
 }
 
 void MENU_RefreshSoundOptions()
@@ -212,13 +193,13 @@ void MENU_RefreshSoundOptions()
     {
         const int percent = MENU_PercentOf(settings->GetVolume(channel));
         MENU_SetSliderValue(kSliders[channel], percent);
-        MENU_SetWidgetText(kSliderLabels[channel], Percent(percent));
+        MENU_SetWidgetText(kSliderLabels[channel], MENU_PercentText(percent));
     }
     const int mode = settings->GetVirtualization();
     if (mode >= 0 && mode < 3)
         MENU_SetWidgetChecked(kVirtualization[mode], true);
-    CheckPair("3DAudioOn", "3DAudioOff", settings->Get3DAudio() != 0);
-    CheckPair("EAXOn", "EAXOff", settings->GetEAX() != 0);
+    MENU_SetCheckedPair("3DAudioOn", "3DAudioOff", settings->Get3DAudio() != 0);
+    MENU_SetCheckedPair("EAXOn", "EAXOff", settings->GetEAX() != 0);
 }
 
 bool GameOptionsControlHandler::OnActivate(MenuControlLayer& widget)

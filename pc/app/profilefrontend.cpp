@@ -95,3 +95,8 @@ bool PROF_SaveProfile(const WCHAR* name)
 {
     return PCHD_SaveProfile(name, false);
 }
+
+bool PROF_SaveCurrentProfile()
+{
+    return g_current && PROF_SaveProfile(g_current->name);
+}

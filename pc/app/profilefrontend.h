@@ -15,3 +15,5 @@ int PROF_CreateProfile(const WCHAR* name);
 bool PROF_DeleteProfile(const WCHAR* name);
 bool PROF_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure = nullptr);
 bool PROF_SaveProfile(const WCHAR* name);
+// Saves the current profile; false without one.
+bool PROF_SaveCurrentProfile();

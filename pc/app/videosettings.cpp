@@ -5,7 +5,9 @@
 #include "pc/app/errorcode.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/log.h"
+#include "pc/app/rendererhooks.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/vertexshadermgr.h"
 #include "platform/inifile.h"
 
 #include <array>
@@ -425,6 +427,57 @@ void GameSettingsMgr::GetDefaultVideoSettings(GameVideoSettings& record) const
     record.gamma = record.contrast = record.brightness = 100;
     record.toggles[VIDEO_TOGGLE_VSYNC_OFF] = 0;
     ApplyPerformancePreset(m_rating, record);
+}
+
+bool GameSettingsMgr::ApplyVideoSettings(GameVideoSettings record)
+{
+    if (!g_PCRender.device)
+    {
+        return true;
+    }
+    ValidateVideoSettings(record);
+    SetGamma(record.gamma, record.contrast, record.brightness);
+    m_video.gamma = record.gamma;
+    m_video.contrast = record.contrast;
+    m_video.brightness = record.brightness;
+    m_video.filtering = record.filtering;
+    m_video.effectsLevel = record.effectsLevel;
+    m_video.level3 = record.level3;
+    m_video.shadowLevel = record.shadowLevel;
+    const bool hadWater = m_video.toggles[VIDEO_TOGGLE_WATER] != 0;
+    const bool vsyncChanged =
+        m_video.toggles[VIDEO_TOGGLE_VSYNC_OFF] != record.toggles[VIDEO_TOGGLE_VSYNC_OFF];
+    for (int toggle = 0; toggle < VIDEO_TOGGLE_COUNT; ++toggle)
+    {
+        m_video.toggles[toggle] = record.toggles[toggle] && IsEffectSupported(toggle) ? 1 : 0;
+    }
+    const bool water = m_video.toggles[VIDEO_TOGGLE_WATER] != 0;
+    if (water && !hadWater)
+    {
+        g_VertexShaderMgr.CreateWaterShader();
+    }
+    else if (!water && hadWater)
+    {
+        g_VertexShaderMgr.ReleaseWaterShader();
+    }
+    const bool sameMode = record.width == m_video.width && record.height == m_video.height &&
+                          record.fullScreen == m_video.fullScreen;
+    if ((sameMode || !IsDisplayModeAvailable(record)) && !vsyncChanged)
+    {
+        return false;
+    }
+    m_video.width = record.width;
+    m_video.height = record.height;
+    m_video.fullScreen = record.fullScreen;
+    APP_PublishRenderSettings();
+    g_PCRender.ApplyDisplayMode();
+    return true;
+}
+
+void GameSettingsMgr::SetGamma(std::int32_t gamma, std::int32_t contrast, std::int32_t brightness)
+{
+    g_PCRender.SetGammaRamp(static_cast<float>(gamma) / 100.0f, static_cast<float>(contrast) / 100.0f,
+                            static_cast<float>(brightness) / 100.0f);
 }
 
 void GameSettingsMgr::SaveVideoData(MemoryWriteBuffer* stream, bool defaultProfile) const

@@ -88,6 +88,21 @@ std::string DemoLocalSettingsText()
            "[ConfirmQuit]\r\nText=Quit the game?\r\n\r\n"
            "[ConfirmProfileDelete]\r\nText=Delete the profile %s?\r\n\r\n"
            "[ConfirmInGameQuit]\r\nText=Leave this game?\r\n\r\n"
+           "[P_SaveGame]\r\nEmptySlot=New save\r\n\r\n"
+           "[P_GameOptions]\r\nIF_0=Never\r\nIF_1=Rarely\r\nIF_2=Often\r\nIF_3=Always\r\n\r\n"
+           "[P_ControlsMenu]\r\nTitleKeyboard=Keyboard and mouse\r\nTitleGamepad=Game pad\r\n\r\n"
+           "[P_VideoMenu]\r\nFiltering=Filtering\r\nFiltering1=High\r\nFiltering2=Medium\r\nFiltering3="
+           "Low\r\n"
+           "VSync=Vertical sync\r\nVSync1=Off\r\nVSync2=On\r\nSpecialFX=Effects\r\nSpecialFX1=High\r\n"
+           "SpecialFX2=Medium\r\nSpecialFX3=Low\r\nShadow=Shadows\r\nShadow1=High\r\nShadow2=Medium\r\n"
+           "Shadow3=Off\r\nWater=Water\r\nWater1=On\r\nWater2=Off\r\nFog=Fog\r\nFog1=On\r\nFog2=Off\r\n\r\n"
+           "[VideoBackConfrim]\r\nText=Apply the new video settings?\r\nCancel=Cancel\r\n\r\n"
+           "[VideoDefaultConfirm]\r\nText=Put the default video settings back?\r\n\r\n"
+           "[VideoApplyValidation]\r\nText=Keep this display mode?\r\n\r\n"
+           "[ControlsBackConfrim]\r\nText=Keep the new controls?\r\nCancel=Cancel\r\n\r\n"
+           "[BindReplaceConfirm]\r\nText=%s is used by %s. Use it for %s?\r\n\r\n"
+           "[GameSettingsDefaultConfirm]\r\nText=Put the default controls back?\r\n\r\n"
+           "[ProfileSavingFailed]\r\nText=The profile could not be saved.\r\nOK=OK\r\n\r\n"
            "[Keys]\r\n" +
            ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
            ActionNames();

@@ -14,19 +14,15 @@ namespace
 // The menus' one font, which every package names for its own texts.
 constexpr const char* kFont = "font External Main 24 0\n";
 
+// A button area's states and the start of its frame image.
+const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
+                                  "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
+
 // The button look: its SELECTED frame moves the frame image right and tints it.
-constexpr const char* kButtonLook = R"(material Button Textures\Menu\Button.tga
-material ButtonSelected Textures\Menu\ButtonSelected.tga
-area BUTTON B_Button 10
-state ENABLED 0
-state PRESSED 20
-state DISABLED 30
-state SELECTED 10
-state OVER 10
-layer IMAGE Frame
-set MATERIAL Button
-keyframe 0 None
-value COLOR1 "255 255 255 255"
+const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
+                                "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
+                                "area BUTTON B_Button 10\n" +
+                                kButtonStates + R"(value COLOR1 "255 255 255 255"
 value LEFT 0
 value RIGHT 160
 value TOP 0
@@ -113,13 +109,119 @@ std::string ButtonPage(const std::string& package, const std::string& page, cons
     return text;
 }
 
+// The controls page's table: action labels and two columns of cells "Key_<row>_<column>", rows 1..6.
+std::string BindingTable()
+{
+    std::string text;
+    for (int row = 1; row <= 6; ++row)
+    {
+        const std::string r = std::to_string(row);
+        const int y = 120 + 30 * (row - 1);
+        if (row <= 5)
+            text +=
+                "layer TEXT Action_" + r +
+                "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\nvalue TEXTCOLOR \"255 255 255 255\"\n"
+                "value HEIGHT 20\nvalue LEADING 20\nvalue LEFT 20\nvalue RIGHT 200\nvalue TOP " +
+                std::to_string(y) + "\nvalue BOTTOM " + std::to_string(y + 24) + "\n";
+        for (int column = 1; column <= 2; ++column)
+        {
+            const std::string c = std::to_string(column);
+            const std::string other = std::to_string(3 - column);
+            text += Control("CHECKBOXINST", "Common", "Key_" + r + "_" + c, 220 + 170 * (column - 1), y,
+                            row > 1 ? "Key_" + std::to_string(row - 1) + "_" + c : "-",
+                            row < 6 ? "Key_" + std::to_string(row + 1) + "_" + c : "-",
+                            column == 2 ? "Key_" + r + "_" + other : "-",
+                            column == 1 ? "Key_" + r + "_" + other : "-");
+        }
+    }
+    return text;
+}
+
+// A picture layer of the button material.
+std::string Picture(const std::string& name)
+{
+    return "layer IMAGE " + name +
+           "\nset MATERIAL Button\nkeyframe 0 None\nvalue LEFT 380\nvalue RIGHT 400\nvalue TOP 120\n"
+           "value BOTTOM 270\n";
+}
+
 // A label at the foot of the page.
 std::string Label(const std::string& name)
 {
-    return "layer TEXT " + name +
-           "\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
+    return "layer TEXT \"" + name +
+           "\"\nset FONT Main\nset STRING \" \"\nkeyframe 0 None\n"
            "value TEXTCOLOR \"200 200 200 255\"\nvalue HEIGHT 16\nvalue LEADING 16\nvalue LEFT 20\n"
            "value RIGHT 620\nvalue TOP 450\nvalue BOTTOM 470\n";
+}
+// The video page's four option rows: a label and three radio buttons each.
+std::string VideoRows()
+{
+    std::string text;
+    for (int row = 1; row <= 4; ++row)
+    {
+        const std::string item = "Item" + std::to_string(row);
+        const std::string choices[3] = {item + "_Choice1", item + "_Choice2", item + "_Choice3"};
+        text += Label(item + "_Label") +
+                Radios("Common", 80 + 40 * row, {choices[0].c_str(), choices[1].c_str(), choices[2].c_str()});
+    }
+    return text;
+}
+
+// The advanced page's on/off pair per effect.
+std::string EffectPairs()
+{
+    std::string text;
+    int y = 60;
+    for (const char* stem :
+         {"Pinch", "SmartBlur", "ColorDiffusion", "MotionSmooth", "MotionBlur", "Lightmaps", "HaloOcclusion",
+          "Monochromatic", "ColorBurn", "ColorHighlight", "Brightness", "XMen", "Overlay", "Predator",
+          "HeatShimmering", "PerPixelLighting"})
+    {
+        const std::string on = std::string(stem) + "On";
+        const std::string off = std::string(stem) + "Off";
+        text += Radios("Common", y, {on.c_str(), off.c_str()});
+        y += 24;
+    }
+    return text;
+}
+
+// A gallery page: three rows of five thumbnails (the first is the default), the arrows and "Back"; the
+// weapon gallery adds the group arrows and a title per group.
+std::string GalleryPage(const std::string& page, bool weapon)
+{
+    std::string text = ButtonPage("MainMenu", page, " ", {});
+    for (int thumb = 1; thumb <= 15; ++thumb)
+    {
+        const int row = (thumb - 1) / 5;
+        const int column = (thumb - 1) % 5;
+        const auto name = [](int n) { return "Thumb " + std::to_string(n); };
+        text += "layer BUTTONINST \"" + name(thumb) + "\"\nlink LINK MainMenu B_Thumb\n" +
+                (thumb == 1 ? "set DEFAULT 1\n" : "") + "neighbours \"" + (row > 0 ? name(thumb - 5) : "-") +
+                "\" \"" + (row < 2 ? name(thumb + 5) : "Back") + "\" \"" +
+                (column > 0 ? name(thumb - 1) : "-") + "\" \"" + (column < 4 ? name(thumb + 1) : "-") +
+                "\"\nkeyframe 0 None\nvalue POSITION \"" + std::to_string(60 + 110 * column) + " " +
+                std::to_string(100 + 90 * row) + "\"\n";
+    }
+    text += Button("MainMenu", "Arrow Up", 580, 100, "-", "Arrow Down") +
+            Button("MainMenu", "Arrow Down", 580, 340, "Arrow Up", "Back") +
+            Button("MainMenu", "Back", 240, 400, "Thumb 13", "-");
+    if (!weapon)
+        return text;
+    text += Button("MainMenu", "Arrow Left", 20, 400, "-", "-") +
+            Button("MainMenu", "Arrow Right", 460, 400, "-", "-");
+    for (int group = 1; group <= 6; ++group)
+        text += Label("Sub Title " + std::to_string(group));
+    return text;
+}
+
+// The ten combo pages, each leading to the next and the previous one.
+std::string ComboPages()
+{
+    std::string text;
+    for (int page = 1; page <= 10; ++page)
+        text += ButtonPage("InGameMenu", "P_Combo_" + std::to_string(page), "Combos " + std::to_string(page),
+                           {"Next", "Prev", "Back"});
+    return text;
 }
 } // namespace
 
@@ -205,7 +307,18 @@ value BOTTOM 470
     Label("SetupMenu") + Radios("Common", 320, {"SetupMenuOn", "SetupMenuOff"}) + Label("Cheats") +
     Radios("Common", 350, {"CheatsOn", "CheatsOff"}) + Label("Interface") +
     Radios("Common", 380, {"InterfaceOn", "InterfaceOff"}) + Label("WorkInProgress") +
-    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"});
+    Radios("Common", 410, {"WorkInProgressOn", "WorkInProgressOff"}) +
+    ButtonPage("Common", "P_ControlsMenu", " ",
+               {"Back", "DefaultSettings", "Keyboard", "Gamepad", "ActionUp", "ActionDown"}) +
+    BindingTable() + Picture("BlackRectangle3") + Slider("MouseSlider", 320, 100) + Label("MouseVal") +
+    Slider("GamepadSlider", 350, 100) + Label("GamepadVal") +
+    Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"}) +
+    ButtonPage("Common", "P_VideoMenu", "Video",
+               {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"}) +
+    Slider("ResolutionSlider", 320, 1) + Label("ResolutionVal") + Slider("GammaSlider", 350, 200) +
+    Label("GammaVal") + Slider("ContrastSlider", 380, 200) + Label("ContrastVal") +
+    Slider("BrightnessSlider", 410, 200) + Label("BrightnessVal") + VideoRows() +
+    ButtonPage("Common", "P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
 
 // The profile-creation page: a title, the name field and two buttons under it.
 const std::string kDemoMenuMain =
@@ -213,6 +326,7 @@ const std::string kDemoMenuMain =
     R"(material Background Textures\Menu\Background.tga
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
+material Locked Textures\Menu\locked.tga
 area AREA A_Field 10
 layer IMAGE Frame
 set MATERIAL Field
@@ -242,6 +356,19 @@ value LEFT 0
 value RIGHT 2
 value TOP 6
 value BOTTOM 30
+area BUTTON B_Thumb 10
+)" + kButtonStates +
+    R"(value LEFT 0
+value RIGHT 100
+value TOP 0
+value BOTTOM 80
+layer IMAGE Thumbnail
+set MATERIAL Locked
+keyframe 0 None
+value LEFT 4
+value RIGHT 96
+value TOP 4
+value BOTTOM 76
 area PAGE P_CreateProfile 10
 layer IMAGE Background
 set MATERIAL Background
@@ -349,7 +476,14 @@ value POSITION "170 80"
     Button("MainMenu", "Back", 240, 380, "Delete", "-") +
     ButtonPage("MainMenu", "P_SpecialLoad", "Levels",
                {"000", "001", "002", "003", "004", "005", "006", "007", "008", "009", "010", "011", "012",
-                "013", "014", "Prev15", "Next15", "Back"});
+                "013", "014", "Prev15", "Next15", "Back"}) +
+    ButtonPage("MainMenu", "P_ExtraFeatures", "Extras",
+               {"Video Gallery", "Artwork Gallery", "Weapon Gallery", "Credits", "Back"}) +
+    ButtonPage("MainMenu", "P_ArtworkGallery", "Artwork",
+               {"Character", "Environment", "Illustration", "Back"}) +
+    ButtonPage("MainMenu", "P_Credits", " ", {}) + GalleryPage("P_VideoGallery", false) +
+    GalleryPage("P_WeaponGallery", true) + GalleryPage("P_Characters", false) +
+    GalleryPage("P_Environments", false) + GalleryPage("P_Illustrations", false);
 
 const std::string kDemoMenuInGame =
     std::string("package InGameMenu 5.0\n") + kFont + kButtonLook +
@@ -380,7 +514,7 @@ value POSITION "170 80"
 )" + Button("InGameMenu", "Save", 240, 300, "SaveList", "Delete") +
     Button("InGameMenu", "Delete", 240, 340, "Save", "Back") +
     Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
-    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"});
+    ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"}) + ComboPages();
 
 void WriteDemoMenus(const std::filesystem::path& folder)
 {

@@ -28,7 +28,7 @@ TEST_F(DemoMenus, EveryPackageLoadsWithItsPagesAndTheFirstMessageOpensProfileCre
 {
     for (int i = 0; i < ZelMenu_Manager::kPackageCount; ++i)
         ASSERT_NE(nullptr, manager->GetPackage(i)) << i;
-    for (int page : {6, 7, 8, 9, 21})
+    for (int page = 0; page < ZelMenu_Manager::kPageCount; ++page)
         EXPECT_NE(nullptr, manager->GetPage(page)) << page;
 
     // No profile on disk: the first menu message asks for the profile-creation page, opened on the next

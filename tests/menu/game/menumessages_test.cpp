@@ -2,6 +2,7 @@
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "pc/app/controlspage.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/menupagestate.h"
@@ -86,6 +87,7 @@ protected:
         local.Set("Actions", "Action_5", "Duck");
         APP_Shell().localSettings = &local;
         APP_MenuPages = {};
+        MENU_ControlsReplace = {};
         menus.Start();
         menus.Document("TVM5Common.ZKM", std::string("package Common 5.0\n") + kMessageBoxPageDescription);
         menus.Document("TVM5MainMenu.ZKM", "package Main 5.0\narea PAGE P_MainMenu 10\n"
@@ -100,6 +102,7 @@ protected:
         g_ProfileList.Clear();
         APP_Shell().localSettings = nullptr;
         APP_MenuPages = {};
+        MENU_ControlsReplace = {};
         banks.reset();
     }
 
@@ -217,10 +220,7 @@ TEST_F(MenuMessages, EachBoxMessageOpensItsBox)
     // A typed name that holds a conversion is shown as typed.
     APP_MenuPages.typedProfileName = "Ann%s";
     APP_MenuPages.selectedProfileName = "Bob";
-    APP_MenuPages.bindDevice = 0;
-    APP_MenuPages.bindKey = 30;
-    APP_MenuPages.bindActions[0] = 3;
-    APP_MenuPages.bindActions[1] = 5;
+    MENU_ControlsReplace = {0, 30, 3, 5};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.id);

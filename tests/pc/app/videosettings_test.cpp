@@ -4,6 +4,7 @@
 #include "engine/sound/soundglue.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/profiles.h"
+#include "pc/render/pcrender.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
@@ -404,3 +405,23 @@ TEST(VideoSettings, TheDefaultProfileIs202Bytes)
     EXPECT_EQ(expected.size(), 202u);
     EXPECT_EQ(folder.Read("TVMSBProfiles/DefaultProfile.DAT"), expected);
 }
+
+namespace
+{
+TEST(VideoSettings, ApplyingBeforeTheDeviceExistsChangesNothing)
+{
+    WithIni(kModes.c_str(),
+            [](GameSettingsMgr& settings)
+            {
+                const GameVideoSettings before = settings.GetVideoSettings();
+                GameVideoSettings record = before;
+                record.width = 1024;
+                record.height = 768;
+                record.gamma = 150;
+                record.shadowLevel = 0;
+                ASSERT_EQ(nullptr, g_PCRender.device);
+                EXPECT_TRUE(settings.ApplyVideoSettings(record));
+                EXPECT_TRUE(settings.GetVideoSettings() == before);
+            });
+}
+} // namespace

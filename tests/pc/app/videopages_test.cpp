@@ -1,0 +1,183 @@
+// The video options pages over a settings manager that journals what reaches the device: the applied
+// display modes and the gamma ramps.
+#include "pc/app/shellstate.h"
+#include "pc/app/videopages.h"
+#include "tests/pc/app/menupages_fixture.h"
+
+#include <array>
+
+namespace
+{
+// Applies a record as the device would: a new display mode resets it.
+class JournalVideoSettings : public GameSettingsMgr
+{
+public:
+    bool ApplyVideoSettings(GameVideoSettings record) override
+    {
+        GameVideoSettings& current = GetVideoSettings();
+        const bool reset = record.width != current.width || record.height != current.height ||
+                           record.fullScreen != current.fullScreen;
+        current = record;
+        if (reset)
+            resets.push_back(std::to_string(record.width) + "x" + std::to_string(record.height));
+        return reset;
+    }
+    void SetGamma(std::int32_t gamma, std::int32_t contrast, std::int32_t brightness) override
+    {
+        ramps.push_back({gamma, contrast, brightness});
+    }
+
+    std::vector<std::string> resets;
+    std::vector<std::array<std::int32_t, 3>> ramps;
+};
+
+const char* const kHardware =
+    "[VIDEO]\nResolutions=1024,768,32,800,600,32,1280,960,32\n"
+    "AdapterFormats=D3DFMT_X8R8G8B8\n[D3DFMT_X8R8G8B8]\nRenderTargets=D3DFMT_A8R8G8B8\n"
+    "[CAPS]\nFullscreenGamma=1\nPixelFog=1\n[PERFORMANCE]\nRating=4\n";
+
+class VideoPagesTest : public MenuPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuPagesTest::SetUp();
+        for (const char* key : {"Filtering", "SpecialFX", "Shadow", "Water", "Fog"})
+            m_local.Set("P_VideoMenu", key, key);
+        m_local.Set("VideoBackConfrim", "Text", "Apply?");
+        m_local.Set("VideoBackConfrim", "Cancel", "Cancel");
+        m_local.Set("VideoApplyValidation", "Text", "Keep?");
+        m_folder.Write("Hardware.INI", kHardware);
+    }
+    // The journaling settings manager in place of the plain one, then the video page over the options hub.
+    JournalVideoSettings& EnterVideo()
+    {
+        delete APP_Shell().settings;
+        auto* settings = new JournalVideoSettings;
+        APP_Shell().settings = settings;
+        settings->ReadHardwareIni();
+        Enter(m_folder, 1);
+        return *settings;
+    }
+    static std::u16string Text(const char* label)
+    {
+        return dynamic_cast<TextContent&>(g_ZelMenuManager->GetTopPage()->FindLayer(label)->Content()).string;
+    }
+    void Slide(const char* slider, int value)
+    {
+        MENU_SetSliderValue(slider, value);
+        MENU_FindWidget(slider)->Activate();
+    }
+    static bool Shown(const char* name)
+    {
+        MenuControlLayer* widget = MENU_FindWidget(name);
+        return widget && widget->visible && widget->IsEnabled();
+    }
+};
+
+TEST_F(VideoPagesTest, ANewModeIsAppliedOnLeavingAndTheBackupComesBackWhenItIsNotKept)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 JournalVideoSettings& settings = EnterVideo();
+                 ASSERT_EQ(0, APP_GetErrorCode());
+                 ASSERT_EQ("P_Options P_VideoMenu ", Stack());
+                 const GameVideoSettings before = settings.GetVideoSettings();
+                 ASSERT_EQ(800, before.width);
+                 EXPECT_EQ(u"800x600x32", Text("ResolutionVal"));
+                 EXPECT_EQ(0, MENU_GetSliderValue("ResolutionSlider"));
+                 // The gamma reaches the screen at once.
+                 Slide("GammaSlider", 150);
+                 ASSERT_FALSE(settings.ramps.empty());
+                 EXPECT_EQ((std::array<std::int32_t, 3>{150, 100, 100}), settings.ramps.back());
+                 EXPECT_EQ(u"1.50", Text("GammaVal"));
+                 Slide("ResolutionSlider", 2);
+                 EXPECT_EQ(u"1280x960x32", Text("ResolutionVal"));
+                 EXPECT_TRUE(settings.resets.empty());
+                 std::filesystem::remove(m_folder.Path() / "TVMSBProfiles/Ann/Profile.DAT");
+
+                 Press("Back");
+                 ASSERT_EQ("Apply?", BoxText());
+                 Answer("Yes");
+                 ASSERT_EQ("Keep?", BoxText());
+                 Answer("No");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_EQ((std::vector<std::string>{"1280x960", "800x600"}), settings.resets);
+                 EXPECT_TRUE(settings.GetVideoSettings() == before);
+                 EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "TVMSBProfiles/Ann/Profile.DAT"));
+             });
+}
+
+TEST_F(VideoPagesTest, TabsUnknownModesAndDiscardedGamma)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 JournalVideoSettings& settings = EnterVideo();
+                 settings.GetVideoSettings().width = 640;
+                 settings.GetVideoSettings().height = 480;
+                 settings.GetVideoSettings().fullScreen = 0;
+                 // A windowed size that the adapter does not list.
+                 APP_RequestCloseMenuPage(0, false);
+                 Settle();
+                 APP_RequestOpenMenuPage(1, 0);
+                 Settle();
+                 // The first visit shows the effects tab; the advanced page cannot be reached.
+                 EXPECT_EQ(u"SpecialFX", Text("Item1_Label"));
+                 EXPECT_TRUE(Shown("Item4_Choice1"));
+                 EXPECT_FALSE(Shown("Item4_Choice3"));
+                 EXPECT_TRUE(Shown("Basic"));
+                 EXPECT_FALSE(MENU_FindWidget("Effects")->IsEnabled());
+                 EXPECT_FALSE(Shown("Advanced"));
+                 EXPECT_EQ(u"NotSet", Text("ResolutionVal"));
+
+                 Press("Basic");
+                 EXPECT_EQ(u"Filtering", Text("Item1_Label"));
+                 EXPECT_FALSE(Shown("Item2_Choice3"));
+                 EXPECT_FALSE(Shown("Item3_Choice1"));
+                 EXPECT_FALSE(Shown("Item4_Choice1"));
+                 EXPECT_EQ("Effects", TopPage()->FocusedLayer()->name);
+
+                 // Leaving with the discard answer puts the old gamma back and resets the tab.
+                 Slide("GammaSlider", 120);
+                 Press("Back");
+                 ASSERT_EQ("Apply?", BoxText());
+                 settings.ramps.clear();
+                 Answer("OK");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_EQ((std::vector<std::array<std::int32_t, 3>>{{100, 100, 100}}), settings.ramps);
+                 EXPECT_TRUE(settings.resets.empty());
+                 APP_RequestOpenMenuPage(1, 0);
+                 Settle();
+                 EXPECT_EQ(u"SpecialFX", Text("Item1_Label"));
+                 // Without a change "Back" closes at once, and the tab chosen stays for the next visit.
+                 Press("Basic");
+                 Press("Back");
+                 EXPECT_EQ(0, APP_MessageBoxCount);
+                 EXPECT_EQ("P_Options ", Stack());
+                 APP_RequestOpenMenuPage(1, 0);
+                 Settle();
+                 EXPECT_EQ(u"Filtering", Text("Item1_Label"));
+             });
+}
+
+TEST_F(VideoPagesTest, TheAdvancedPageNeverOffersTheThreeUnsupportedEffects)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 EnterVideo();
+                 manager->ShowPage(4, false, true);
+                 for (const char* stem : {"XMen", "Predator", "PerPixelLighting"})
+                 {
+                     EXPECT_FALSE(MENU_FindWidget((std::string(stem) + "On").c_str())->IsEnabled()) << stem;
+                     EXPECT_FALSE(MENU_FindWidget((std::string(stem) + "Off").c_str())->IsEnabled()) << stem;
+                 }
+                 EXPECT_TRUE(MENU_FindWidget("PinchOn")->IsEnabled());
+                 EXPECT_TRUE(MENU_FindWidget("PinchOff")->Activate());
+                 EXPECT_TRUE(dynamic_cast<MenuToggleLayer&>(*MENU_FindWidget("PinchOff")).checked);
+                 EXPECT_FALSE(dynamic_cast<MenuToggleLayer&>(*MENU_FindWidget("PinchOn")).checked);
+             });
+}
+} // namespace

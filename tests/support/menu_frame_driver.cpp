@@ -1,0 +1,55 @@
+#include "tests/support/menu_frame_driver.h"
+
+#include "Extern/Base/common/src/base/clock.h"
+#include "engine/base/engclock.h"
+#include "menu/game/menutransition.h"
+#include "pc/app/gameinput.h"
+#include "pc/app/inputmanager.h"
+#include "platform/dinput_source.h"
+#include "platform/message.h"
+#include "tests/support/input_fixture.h"
+
+namespace
+{
+HWND const kDriverWindow = reinterpret_cast<HWND>(1);
+}
+
+MenuFrameDriver::MenuFrameDriver(const std::string& script)
+{
+    // The counter's rate is measured once, by polling: let the reads move the clock meanwhile.
+    PLAT_SetFakeClockReadStep(1000);
+    cvn::Clock::GetInstance();
+    PLAT_SetFakeClockReadStep(0);
+    UseInputScript(script);
+    m_started = g_InputManager.Start(kDriverWindow);
+}
+
+MenuFrameDriver::~MenuFrameDriver()
+{
+    g_InputManager.Release();
+    PLAT_ResetInput();
+}
+
+void MenuFrameDriver::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        m_clock.AdvanceMilliseconds(kFrameMilliseconds);
+        m_now += kFrameMilliseconds;
+        TIM_Clock.frameTime = static_cast<float>(kFrameMilliseconds) / 1000.0f;
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        APP_UpdateInput();
+        APP_UpdateMenus();
+    }
+}
+
+void MenuFrameDriver::RunUntil(std::uint64_t milliseconds)
+{
+    while (m_now < milliseconds)
+        Frames(1);
+}
