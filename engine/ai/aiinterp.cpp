@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/aistackcache.h"
 #include "engine/ai/natives/aicinema.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 
 std::uint32_t AI_RunDepth = 0;
+bool AI_StackCacheOn = true;
 std::uint32_t* AI_PlayingEventValue = nullptr;
 
 namespace
@@ -105,34 +107,97 @@ AI_Word PushInstArray(AI_Node* node, int dims)
     return AI_Next(node);
 }
 
-// Runs handlers from the node; a run without a cursor (event tracks' snippets) leaves the context's
-// cursor address alone.
-AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
+// An operand or operator node run on the held entries; false when the node needs the value stack (its
+// own handler then runs, and reports what went wrong).
+bool RunHeld(AI_StackCache& cache, AI_Node* node, AI_Word* next)
 {
-    while (node->kind != AI_kPosEnd)
+    constexpr std::uint8_t kPosConstant = 0;
+    constexpr std::uint8_t kPosOperator = 1;
+    constexpr std::uint8_t kPosLocalVar = 4;
+    constexpr std::uint8_t kPosInstVar = 8;
+    if (node->kind == kPosOperator)
     {
-        if (cursorAddress)
+        return AI_Op_RunCached(cache, node, next);
+    }
+    const int type = node->field;
+    if ((node->kind != kPosConstant && node->kind != kPosLocalVar && node->kind != kPosInstVar) ||
+        !AI_StackCache::Holds(type) || !AI_StackCache::Fits(cache.count + 1))
+    {
+        return false;
+    }
+    const std::uint32_t size = AI_TypeSize(type);
+    if (node->kind == kPosConstant)
+    {
+        std::uint8_t value[12] = {};
+        std::memcpy(value, &node->operand, 4);
+        cache.Push(value, type);
+    }
+    else if (node->kind == kPosLocalVar)
+    {
+        if (std::uint64_t{AI_FrameBase} + node->operand + size > AI_kLocalsBytes)
         {
-            AI_CursorAddress = cursorAddress;
+            return false;
         }
-        if (node->kind == AI_kPosBodyStart)
+        RaiseExtent(node->operand + size);
+        cache.PushVariable(type, AI_Locals + AI_FrameBase + node->operand);
+    }
+    else
+    {
+        if (!AI_CallInstance || !AI_CallInstance->live ||
+            std::uint64_t{node->operand} + size > LiveSize(AI_CallInstance))
         {
-            while (node->kind != AI_kPosBodyEnd)
-            {
-                ++node;
-            }
-            ++node;
-            continue;
+            return false;
         }
-        // Operators go straight to their table: the commonest node skips the kind's handler.
-        const AI_Word result = node->kind == 1 ? AI_Operators[node->field].fn.handler(node)
-                                               : AI_ControlNodes[node->kind].fn.handler(node);
-        if (AI_Fault)
+        cache.PushVariable(type, AI_CallInstance->live + node->operand);
+        AI_ResetTarget();
+    }
+    *next = AI_Next(node);
+    return true;
+}
+
+// Runs handlers from the node until the end node or a node of the stop kind, whose word is returned, or
+// until a handler returns a code. The top run of a function keeps the cursor address, passes over
+// function bodies and ends on a fault with code 1, clearing it; a run without a cursor (event tracks'
+// snippets) leaves the context's cursor address alone.
+template <bool top> AI_Word RunNodes(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind)
+{
+    AI_StackCache cache;
+    while (node->kind != AI_kPosEnd && node->kind != stopKind)
+    {
+        if (top)
         {
-            AI_Fault = false;
             if (cursorAddress)
             {
-                *cursorAddress = 0;
+                AI_CursorAddress = cursorAddress;
+            }
+            if (node->kind == AI_kPosBodyStart)
+            {
+                while (node->kind != AI_kPosBodyEnd)
+                {
+                    ++node;
+                }
+                ++node;
+                continue;
+            }
+        }
+        AI_Word result;
+        if (!AI_StackCacheOn || !RunHeld(cache, node, &result))
+        {
+            cache.Spill();
+            // Operators go straight to their table: the commonest node skips the kind's handler.
+            result = node->kind == 1 ? AI_Operators[node->field].fn.handler(node)
+                                     : AI_ControlNodes[node->kind].fn.handler(node);
+        }
+        if (AI_Fault)
+        {
+            cache.Spill();
+            if (top)
+            {
+                AI_Fault = false;
+                if (cursorAddress)
+                {
+                    *cursorAddress = 0;
+                }
             }
             return 1;
         }
@@ -142,7 +207,13 @@ AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
         }
         node = AI_WordNode(result);
     }
+    cache.Spill();
     return AI_NodeWord(node);
+}
+
+AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
+{
+    return RunNodes<true>(node, cursorAddress, AI_kPosEnd);
 }
 
 bool EnterRun()
@@ -299,20 +370,7 @@ AI_Word AI_Node_Skip(AI_Node* node)
 
 AI_Word AI_RunUntilKind(AI_Node* node, std::uint8_t kindPosition)
 {
-    while (node->kind != kindPosition && node->kind != AI_kPosEnd)
-    {
-        const AI_Word result = AI_ControlNodes[node->kind].fn.handler(node);
-        if (AI_Fault)
-        {
-            return 1;
-        }
-        if (result < AI_kCodeLimit)
-        {
-            return result;
-        }
-        node = AI_WordNode(result);
-    }
-    return AI_NodeWord(node);
+    return RunNodes<false>(node, nullptr, kindPosition);
 }
 
 AI_Word AI_RunFunction(AI_Function* function, AI_Word* cursorAddress, std::uint32_t frameBase,

@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/aistackcache.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -23,17 +24,17 @@ struct Num
     std::int32_t AsInt() const { return isFloat ? AI_RoundToInt(f) : i; }
 };
 
-Num NumOf(int type, const void* value)
+[[gnu::always_inline]] inline Num NumOf(int type, const void* value)
 {
     Num n{type == AI_kTypeFloat, 0, 0.0f};
     std::memcpy(n.isFloat ? static_cast<void*>(&n.f) : static_cast<void*>(&n.i), value, 4);
     return n;
 }
 
-Num TakeNum()
+template <class S> [[gnu::always_inline]] inline Num TakeNum(S& s)
 {
     std::uint8_t value[AI_kLargestValue];
-    const AI_Tag tag = AI_Stack_Take(value);
+    const AI_Tag tag = s.Take(value);
     return NumOf(tag.type, value);
 }
 
@@ -44,10 +45,10 @@ struct Left
     Num num;
 };
 
-Left TakeLeft()
+template <class S> [[gnu::always_inline]] inline Left TakeLeft(S& s)
 {
     std::uint8_t value[AI_kLargestValue];
-    const AI_Tag tag = AI_Stack_Take(value);
+    const AI_Tag tag = s.Take(value);
     return {tag, NumOf(tag.type, value)};
 }
 
@@ -56,16 +57,21 @@ void WriteNum(void* address, const Num& n)
     std::memcpy(address, n.isFloat ? static_cast<const void*>(&n.f) : static_cast<const void*>(&n.i), 4);
 }
 
-void PushNum(const Num& n)
+template <class S> [[gnu::always_inline]] inline void PushNum(S& s, const Num& n)
 {
     if (n.isFloat)
     {
-        AI_Stack_PushFloat(n.f);
+        s.Push(&n.f, AI_kTypeFloat);
     }
     else
     {
-        AI_Stack_PushInt(n.i);
+        s.Push(&n.i, AI_kTypeInt);
     }
+}
+
+template <class S> void PushInt(S& s, std::int32_t value)
+{
+    s.Push(&value, AI_kTypeInt);
 }
 
 enum class Op
@@ -83,7 +89,7 @@ enum class Op
 
 // Integer arithmetic wraps; division by 0 and INT_MIN / -1 give 0; shift counts keep their low five
 // bits.
-std::int32_t IntOp(Op op, std::int32_t a, std::int32_t b)
+[[gnu::always_inline]] inline std::int32_t IntOp(Op op, std::int32_t a, std::int32_t b)
 {
     const auto ua = static_cast<std::uint32_t>(a);
     const auto ub = static_cast<std::uint32_t>(b);
@@ -118,7 +124,7 @@ bool IsBitwise(Op op)
 
 // The operation in the float or the integer domain; bitwise operations on floats go through rounded
 // integers and back.
-Num Apply(Op op, bool asFloat, const Num& a, const Num& b)
+[[gnu::always_inline]] inline Num Apply(Op op, bool asFloat, const Num& a, const Num& b)
 {
     if (!asFloat)
     {
@@ -152,27 +158,27 @@ Num Apply(Op op, bool asFloat, const Num& a, const Num& b)
 }
 
 // A new value: a float when either operand is one.
-template <Op op> AI_Word Binary(AI_Node* node)
+template <Op op, class S> AI_Word Binary(S& s, AI_Node* node)
 {
-    const Num right = TakeNum();
-    const Num left = TakeNum();
-    PushNum(Apply(op, left.isFloat || right.isFloat, left, right));
+    const Num right = TakeNum(s);
+    const Num left = TakeNum(s);
+    PushNum(s, Apply(op, left.isFloat || right.isFloat, left, right));
     return AI_Next(node);
 }
 
 // Compound assignment in the left's type.
-template <Op op> AI_Word Compound(AI_Node* node)
+template <Op op, class S> AI_Word Compound(S& s, AI_Node* node)
 {
-    const Num right = TakeNum();
-    const Left left = TakeLeft();
+    const Num right = TakeNum(s);
+    const Left left = TakeLeft(s);
     WriteNum(left.tag.address, Apply(op, left.num.isFloat, left.num, right));
     return AI_Next(node);
 }
 
-AI_Word Assign(AI_Node* node)
+template <class S> AI_Word Assign(S& s, AI_Node* node)
 {
-    const Num right = TakeNum();
-    const Left left = TakeLeft();
+    const Num right = TakeNum(s);
+    const Left left = TakeLeft(s);
     if (left.num.isFloat)
     {
         const float f = right.AsFloat();
@@ -186,9 +192,9 @@ AI_Word Assign(AI_Node* node)
     return AI_Next(node);
 }
 
-template <int delta> AI_Word Step(AI_Node* node)
+template <int delta, class S> AI_Word Step(S& s, AI_Node* node)
 {
-    const Left entry = TakeLeft();
+    const Left entry = TakeLeft(s);
     Num n = entry.num;
     if (n.isFloat)
     {
@@ -202,30 +208,30 @@ template <int delta> AI_Word Step(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word Not(AI_Node* node)
+template <class S> AI_Word Not(S& s, AI_Node* node)
 {
-    const Num n = TakeNum();
+    const Num n = TakeNum(s);
     if (n.isFloat)
     {
-        AI_Stack_PushFloat(n.f == 0.0f ? 1.0f : 0.0f);
+        PushNum(s, {true, 0, n.f == 0.0f ? 1.0f : 0.0f});
     }
     else
     {
-        AI_Stack_PushInt(n.i == 0 ? 255 : 0);
+        PushInt(s, n.i == 0 ? 255 : 0);
     }
     return AI_Next(node);
 }
 
-AI_Word Negate(AI_Node* node)
+template <class S> AI_Word Negate(S& s, AI_Node* node)
 {
-    const Num n = TakeNum();
-    PushNum(n.isFloat ? Num{true, 0, -n.f} : Num{false, IntOp(Op::Sub, 0, n.i), 0.0f});
+    const Num n = TakeNum(s);
+    PushNum(s, n.isFloat ? Num{true, 0, -n.f} : Num{false, IntOp(Op::Sub, 0, n.i), 0.0f});
     return AI_Next(node);
 }
 
-AI_Word Complement(AI_Node* node)
+template <class S> AI_Word Complement(S& s, AI_Node* node)
 {
-    AI_Stack_PushInt(~TakeNum().AsInt());
+    PushInt(s, ~TakeNum(s).AsInt());
     return AI_Next(node);
 }
 
@@ -260,14 +266,14 @@ template <class T> bool Compare(Cmp cmp, T a, T b)
 }
 
 // Compared in the left's type: a float left converts the right, an integer left rounds it.
-template <Cmp cmp> AI_Word Comparison(AI_Node* node)
+template <Cmp cmp, class S> AI_Word Comparison(S& s, AI_Node* node)
 {
-    const Num right = TakeNum();
-    const Num left = TakeNum();
+    const Num right = TakeNum(s);
+    const Num left = TakeNum(s);
     const bool result =
         left.isFloat ? Compare(cmp, left.f, right.AsFloat()) : Compare(cmp, left.i, right.AsInt());
     const std::int32_t value = result ? 1 : 0;
-    AI_Stack_PushTyped(&value, AI_kTypeBool);
+    s.Push(&value, AI_kTypeBool);
     return AI_Next(node);
 }
 
@@ -295,14 +301,14 @@ AI_Word JumpYield(AI_Node* node)
     return 0;
 }
 
-AI_Word Jump(AI_Node* node)
+template <class S> AI_Word Jump(S&, AI_Node* node)
 {
     return AI_NodeWord(Target(node));
 }
 
-std::uint32_t TopWord()
+template <class S> std::uint32_t TopWord(S& s)
 {
-    const AI_Tag* top = AI_Stack_Top();
+    const AI_Tag* top = s.Top();
     std::uint32_t word = 0;
     if (top)
     {
@@ -311,36 +317,36 @@ std::uint32_t TopWord()
     return word;
 }
 
-std::uint32_t TakeWord()
+template <class S> std::uint32_t TakeWord(S& s)
 {
     std::uint8_t value[AI_kLargestValue];
-    AI_Stack_Take(value);
+    s.Take(value);
     std::uint32_t word;
     std::memcpy(&word, value, 4);
     return word;
 }
 
-template <bool jumpWhenSet> AI_Word KeepTest(AI_Node* node)
+template <bool jumpWhenSet, class S> AI_Word KeepTest(S& s, AI_Node* node)
 {
-    const bool set = TopWord() != 0;
-    if (AI_Tag* top = AI_Stack_Top())
+    const bool set = TopWord(s) != 0;
+    if (AI_Tag* top = s.Top())
     {
         top->type = AI_kTypeInt;
     }
-    return set == jumpWhenSet ? Jump(node) : AI_Next(node);
+    return set == jumpWhenSet ? Jump(s, node) : AI_Next(node);
 }
 
-template <bool jumpWhenSet> AI_Word TakeTest(AI_Node* node)
+template <bool jumpWhenSet, class S> AI_Word TakeTest(S& s, AI_Node* node)
 {
-    const bool set = TakeWord() != 0;
-    return set == jumpWhenSet ? Jump(node) : AI_Next(node);
+    const bool set = TakeWord(s) != 0;
+    return set == jumpWhenSet ? Jump(s, node) : AI_Next(node);
 }
 
-AI_Word PushFalseAndJump(AI_Node* node)
+template <class S> AI_Word PushFalseAndJump(S& s, AI_Node* node)
 {
     const std::int32_t zero = 0;
-    AI_Stack_PushTyped(&zero, AI_kTypeBool);
-    return Jump(node);
+    s.Push(&zero, AI_kTypeBool);
+    return Jump(s, node);
 }
 
 float* RunningWait()
@@ -399,12 +405,12 @@ AI_Word Return(AI_Node* node)
     return 2;
 }
 
-AI_Word ToParams(AI_Node* node)
+template <class S> AI_Word ToParams(S& s, AI_Node* node)
 {
-    if (const AI_Tag* top = AI_Stack_Top())
+    if (const AI_Tag* top = s.Top())
     {
         AI_Param_Push(top->address, top->type);
-        AI_Stack_Drop(1);
+        s.Drop();
     }
     else
     {
@@ -415,11 +421,11 @@ AI_Word ToParams(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word FromParams(AI_Node* node)
+template <class S> AI_Word FromParams(S& s, AI_Node* node)
 {
     std::uint8_t value[AI_kLargestValue];
     const AI_Tag tag = AI_Param_Take(value);
-    AI_Stack_PushTyped(value, tag.type);
+    s.Push(value, tag.type);
     return AI_Next(node);
 }
 
@@ -453,10 +459,10 @@ template <int code> AI_Word EndRun(AI_Node*)
     return code;
 }
 
-MATH_Vector TakeVec(AI_Tag* tag)
+template <class S> MATH_Vector TakeVec(S& s, AI_Tag* tag)
 {
     std::uint8_t value[AI_kLargestValue];
-    const AI_Tag taken = AI_Stack_Take(value);
+    const AI_Tag taken = s.Take(value);
     if (tag)
     {
         *tag = taken;
@@ -476,95 +482,100 @@ void WriteVec(void* address, const MATH_Vector& v)
     std::memcpy(address, &v, sizeof v);
 }
 
-AI_Word VecAssign(AI_Node* node)
+template <class S> void PushVec(S& s, const MATH_Vector& v)
 {
-    const MATH_Vector right = TakeVec(nullptr);
+    s.Push(&v, AI_kTypeVector);
+}
+
+template <class S> AI_Word VecAssign(S& s, AI_Node* node)
+{
+    const MATH_Vector right = TakeVec(s, nullptr);
     AI_Tag left;
-    TakeVec(&left);
+    TakeVec(s, &left);
     WriteVec(left.address, right);
     return AI_Next(node);
 }
 
-template <int sign> AI_Word VecAddAssign(AI_Node* node)
+template <int sign, class S> AI_Word VecAddAssign(S& s, AI_Node* node)
 {
-    const MATH_Vector r = TakeVec(nullptr);
+    const MATH_Vector r = TakeVec(s, nullptr);
     AI_Tag tag;
-    const MATH_Vector l = TakeVec(&tag);
+    const MATH_Vector l = TakeVec(s, &tag);
     WriteVec(tag.address, {l.x + sign * r.x, l.y + sign * r.y, l.z + sign * r.z});
     return AI_Next(node);
 }
 
-template <bool divide> AI_Word VecScaleAssign(AI_Node* node)
+template <bool divide, class S> AI_Word VecScaleAssign(S& s, AI_Node* node)
 {
-    const float s = TakeNum().AsFloat();
+    const float f = TakeNum(s).AsFloat();
     AI_Tag tag;
-    const MATH_Vector l = TakeVec(&tag);
-    WriteVec(tag.address, Scale(l, divide ? 1.0f / s : s));
+    const MATH_Vector l = TakeVec(s, &tag);
+    WriteVec(tag.address, Scale(l, divide ? 1.0f / f : f));
     return AI_Next(node);
 }
 
-template <int sign> AI_Word VecAdd(AI_Node* node)
+template <int sign, class S> AI_Word VecAdd(S& s, AI_Node* node)
 {
-    const MATH_Vector r = TakeVec(nullptr);
-    const MATH_Vector l = TakeVec(nullptr);
-    AI_Stack_PushVector({l.x + sign * r.x, l.y + sign * r.y, l.z + sign * r.z});
+    const MATH_Vector r = TakeVec(s, nullptr);
+    const MATH_Vector l = TakeVec(s, nullptr);
+    PushVec(s, {l.x + sign * r.x, l.y + sign * r.y, l.z + sign * r.z});
     return AI_Next(node);
 }
 
 // The vector and the scalar of a mixed pair, whichever order they came in; true when the left was the
 // vector.
-bool TakeMixed(MATH_Vector* v, float* s)
+template <class S> bool TakeMixed(S& s, MATH_Vector* v, float* f)
 {
     std::uint8_t right[AI_kLargestValue];
     std::uint8_t left[AI_kLargestValue];
-    const AI_Tag rt = AI_Stack_Take(right);
-    const AI_Tag lt = AI_Stack_Take(left);
+    const AI_Tag rt = s.Take(right);
+    const AI_Tag lt = s.Take(left);
     const bool leftIsVector = lt.type == AI_kTypeVector;
     const std::uint8_t* vector = leftIsVector ? left : right;
     std::memcpy(v, vector, sizeof *v);
-    *s = leftIsVector ? NumOf(rt.type, right).AsFloat() : NumOf(lt.type, left).AsFloat();
+    *f = leftIsVector ? NumOf(rt.type, right).AsFloat() : NumOf(lt.type, left).AsFloat();
     return leftIsVector;
 }
 
-AI_Word VecMul(AI_Node* node)
+template <class S> AI_Word VecMul(S& s, AI_Node* node)
 {
     MATH_Vector v;
-    float s;
-    TakeMixed(&v, &s);
-    AI_Stack_PushVector(Scale(v, s));
+    float f;
+    TakeMixed(s, &v, &f);
+    PushVec(s, Scale(v, f));
     return AI_Next(node);
 }
 
-AI_Word VecDiv(AI_Node* node)
+template <class S> AI_Word VecDiv(S& s, AI_Node* node)
 {
     MATH_Vector v;
-    float s;
-    TakeMixed(&v, &s);
-    AI_Stack_PushVector(Scale(v, 1.0f / s));
+    float f;
+    TakeMixed(s, &v, &f);
+    PushVec(s, Scale(v, 1.0f / f));
     return AI_Next(node);
 }
 
-AI_Word VecNegate(AI_Node* node)
+template <class S> AI_Word VecNegate(S& s, AI_Node* node)
 {
-    const MATH_Vector v = TakeVec(nullptr);
-    AI_Stack_PushVector({-v.x, -v.y, -v.z});
+    const MATH_Vector v = TakeVec(s, nullptr);
+    PushVec(s, {-v.x, -v.y, -v.z});
     return AI_Next(node);
 }
 
-template <bool equal> AI_Word VecEqual(AI_Node* node)
+template <bool equal, class S> AI_Word VecEqual(S& s, AI_Node* node)
 {
-    const MATH_Vector r = TakeVec(nullptr);
-    const MATH_Vector l = TakeVec(nullptr);
+    const MATH_Vector r = TakeVec(s, nullptr);
+    const MATH_Vector l = TakeVec(s, nullptr);
     const bool same = l.x == r.x && l.y == r.y && l.z == r.z;
-    AI_Stack_PushInt(same == equal ? 1 : 0);
+    PushInt(s, same == equal ? 1 : 0);
     return AI_Next(node);
 }
 
-AI_Word ScalarTimesVec(AI_Node* node)
+template <class S> AI_Word ScalarTimesVec(S& s, AI_Node* node)
 {
-    const MATH_Vector v = TakeVec(nullptr);
-    const float s = TakeNum().AsFloat();
-    AI_Stack_PushVector(Scale(v, s));
+    const MATH_Vector v = TakeVec(s, nullptr);
+    const float f = TakeNum(s).AsFloat();
+    PushVec(s, Scale(v, f));
     return AI_Next(node);
 }
 
@@ -608,16 +619,27 @@ std::uint32_t MapGlobal(std::uint32_t word)
 
 AI_Word ObjectEqual(AI_Node* node)
 {
-    const std::uint32_t right = MapGlobal(TakeWord());
-    const std::uint32_t left = MapGlobal(TakeWord());
+    AI_ValueStack s;
+    const std::uint32_t right = MapGlobal(TakeWord(s));
+    const std::uint32_t left = MapGlobal(TakeWord(s));
     AI_Stack_PushInt(left == right ? 1 : 0);
     return AI_Next(node);
+}
+
+using VS = AI_ValueStack;
+
+// An operator written over either store, run on the value stack.
+template <AI_Word (*op)(VS&, AI_Node*)> AI_Word OnStack(AI_Node* node)
+{
+    VS s;
+    return op(s, node);
 }
 } // namespace
 
 AI_Word AI_Op_CallOnObject(AI_Node* node)
 {
-    const std::uint32_t word = MapGlobal(TakeWord());
+    AI_ValueStack s;
+    const std::uint32_t word = MapGlobal(TakeWord(s));
     if (ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance))
     {
         AI_CallInstance = ENG_UniverseInstance;
@@ -644,67 +666,205 @@ const AI_NativeRow AI_OperatorRows[AI_kOperatorCount] = {
     {2057, Nothing},
     {2100, Return},
     {2101, Nothing},
-    {2102, ToParams},
-    {2103, FromParams},
+    {2102, OnStack<ToParams<VS>>},
+    {2103, OnStack<FromParams<VS>>},
     {2104, PeekParam},
     {2105, DropParams},
     {2106, EndRun<1>},
     {2107, EndRun<4>},
-    {2108, ToParams},
+    {2108, OnStack<ToParams<VS>>},
     {2109, Nothing},
     {2110, Nothing},
-    {2200, Assign},
-    {2201, Compound<Op::Add>},
-    {2202, Compound<Op::Sub>},
-    {2203, Step<1>},
-    {2204, Step<-1>},
-    {2205, Compound<Op::Mul>},
-    {2206, Compound<Op::Div>},
-    {2207, Not},
-    {2208, Negate},
-    {2209, Comparison<Cmp::Eq>},
-    {2210, Comparison<Cmp::Ge>},
-    {2211, Comparison<Cmp::Le>},
-    {2212, Comparison<Cmp::Gt>},
-    {2213, Comparison<Cmp::Lt>},
-    {2214, Comparison<Cmp::Ne>},
-    {2215, Binary<Op::Sub>},
-    {2216, Binary<Op::Add>},
-    {2217, Binary<Op::Mul>},
-    {2218, Binary<Op::Div>},
-    {2219, Compound<Op::Or>},
-    {2220, Compound<Op::And>},
-    {2221, Compound<Op::Xor>},
-    {2222, Binary<Op::Or>},
-    {2223, Binary<Op::And>},
-    {2224, Binary<Op::Xor>},
-    {2225, Binary<Op::Shl>},
-    {2226, Binary<Op::Shr>},
-    {2227, Compound<Op::Shl>},
-    {2228, Compound<Op::Shr>},
-    {2229, Complement},
+    {2200, OnStack<Assign<VS>>},
+    {2201, OnStack<Compound<Op::Add, VS>>},
+    {2202, OnStack<Compound<Op::Sub, VS>>},
+    {2203, OnStack<Step<1, VS>>},
+    {2204, OnStack<Step<-1, VS>>},
+    {2205, OnStack<Compound<Op::Mul, VS>>},
+    {2206, OnStack<Compound<Op::Div, VS>>},
+    {2207, OnStack<Not<VS>>},
+    {2208, OnStack<Negate<VS>>},
+    {2209, OnStack<Comparison<Cmp::Eq, VS>>},
+    {2210, OnStack<Comparison<Cmp::Ge, VS>>},
+    {2211, OnStack<Comparison<Cmp::Le, VS>>},
+    {2212, OnStack<Comparison<Cmp::Gt, VS>>},
+    {2213, OnStack<Comparison<Cmp::Lt, VS>>},
+    {2214, OnStack<Comparison<Cmp::Ne, VS>>},
+    {2215, OnStack<Binary<Op::Sub, VS>>},
+    {2216, OnStack<Binary<Op::Add, VS>>},
+    {2217, OnStack<Binary<Op::Mul, VS>>},
+    {2218, OnStack<Binary<Op::Div, VS>>},
+    {2219, OnStack<Compound<Op::Or, VS>>},
+    {2220, OnStack<Compound<Op::And, VS>>},
+    {2221, OnStack<Compound<Op::Xor, VS>>},
+    {2222, OnStack<Binary<Op::Or, VS>>},
+    {2223, OnStack<Binary<Op::And, VS>>},
+    {2224, OnStack<Binary<Op::Xor, VS>>},
+    {2225, OnStack<Binary<Op::Shl, VS>>},
+    {2226, OnStack<Binary<Op::Shr, VS>>},
+    {2227, OnStack<Compound<Op::Shl, VS>>},
+    {2228, OnStack<Compound<Op::Shr, VS>>},
+    {2229, OnStack<Complement<VS>>},
     {2230, ObjectEqual},
-    {2300, Jump},
-    {2301, KeepTest<false>},
-    {2302, KeepTest<true>},
-    {2304, TakeTest<false>},
-    {2305, TakeTest<true>},
-    {2306, PushFalseAndJump},
-    {2400, VecAssign},
-    {2401, VecAddAssign<1>},
-    {2402, VecAddAssign<-1>},
-    {2403, VecScaleAssign<false>},
-    {2404, VecScaleAssign<true>},
-    {2405, VecAdd<-1>},
-    {2406, VecAdd<1>},
-    {2407, VecMul},
-    {2408, VecDiv},
-    {2409, VecNegate},
-    {2410, VecEqual<true>},
-    {2411, VecEqual<false>},
-    {2412, ScalarTimesVec},
+    {2300, OnStack<Jump<VS>>},
+    {2301, OnStack<KeepTest<false, VS>>},
+    {2302, OnStack<KeepTest<true, VS>>},
+    {2304, OnStack<TakeTest<false, VS>>},
+    {2305, OnStack<TakeTest<true, VS>>},
+    {2306, OnStack<PushFalseAndJump<VS>>},
+    {2400, OnStack<VecAssign<VS>>},
+    {2401, OnStack<VecAddAssign<1, VS>>},
+    {2402, OnStack<VecAddAssign<-1, VS>>},
+    {2403, OnStack<VecScaleAssign<false, VS>>},
+    {2404, OnStack<VecScaleAssign<true, VS>>},
+    {2405, OnStack<VecAdd<-1, VS>>},
+    {2406, OnStack<VecAdd<1, VS>>},
+    {2407, OnStack<VecMul<VS>>},
+    {2408, OnStack<VecDiv<VS>>},
+    {2409, OnStack<VecNegate<VS>>},
+    {2410, OnStack<VecEqual<true, VS>>},
+    {2411, OnStack<VecEqual<false, VS>>},
+    {2412, OnStack<ScalarTimesVec<VS>>},
     {2500, BytesAssign<52>},
     {2550, BytesAssign<8>},
     {2551, TextPlus},
     {2600, RefAssign},
 };
+
+namespace
+{
+using CS = AI_StackCache;
+
+// The operator on the held entries when they hold every value it takes and the entries it leaves fit.
+template <std::uint32_t takes, std::uint32_t pushes, AI_Word (*op)(CS&, AI_Node*)>
+bool Held(CS& cache, AI_Node* node, AI_Word* next)
+{
+    if (cache.count < takes || !cache.Fits(cache.count - takes + pushes))
+    {
+        return false;
+    }
+    *next = op(cache, node);
+    return true;
+}
+} // namespace
+
+bool AI_Op_RunCached(AI_StackCache& cache, AI_Node* node, AI_Word* next)
+{
+    switch (AI_Operators[node->field].key)
+    {
+    case 2102:
+    case 2108:
+        return Held<1, 0, ToParams<CS>>(cache, node, next);
+    case 2103:
+    {
+        // Held only when the parameter it takes is a value the entries hold.
+        AI_Tag tag;
+        const void* value;
+        if (!AI_Param_Peek(0, &tag, &value) || !CS::Holds(tag.type))
+        {
+            return false;
+        }
+        return Held<0, 1, FromParams<CS>>(cache, node, next);
+    }
+    case 2200:
+        return Held<2, 0, Assign<CS>>(cache, node, next);
+    case 2201:
+        return Held<2, 0, Compound<Op::Add, CS>>(cache, node, next);
+    case 2202:
+        return Held<2, 0, Compound<Op::Sub, CS>>(cache, node, next);
+    case 2203:
+        return Held<1, 0, Step<1, CS>>(cache, node, next);
+    case 2204:
+        return Held<1, 0, Step<-1, CS>>(cache, node, next);
+    case 2205:
+        return Held<2, 0, Compound<Op::Mul, CS>>(cache, node, next);
+    case 2206:
+        return Held<2, 0, Compound<Op::Div, CS>>(cache, node, next);
+    case 2207:
+        return Held<1, 1, Not<CS>>(cache, node, next);
+    case 2208:
+        return Held<1, 1, Negate<CS>>(cache, node, next);
+    case 2209:
+        return Held<2, 1, Comparison<Cmp::Eq, CS>>(cache, node, next);
+    case 2210:
+        return Held<2, 1, Comparison<Cmp::Ge, CS>>(cache, node, next);
+    case 2211:
+        return Held<2, 1, Comparison<Cmp::Le, CS>>(cache, node, next);
+    case 2212:
+        return Held<2, 1, Comparison<Cmp::Gt, CS>>(cache, node, next);
+    case 2213:
+        return Held<2, 1, Comparison<Cmp::Lt, CS>>(cache, node, next);
+    case 2214:
+        return Held<2, 1, Comparison<Cmp::Ne, CS>>(cache, node, next);
+    case 2215:
+        return Held<2, 1, Binary<Op::Sub, CS>>(cache, node, next);
+    case 2216:
+        return Held<2, 1, Binary<Op::Add, CS>>(cache, node, next);
+    case 2217:
+        return Held<2, 1, Binary<Op::Mul, CS>>(cache, node, next);
+    case 2218:
+        return Held<2, 1, Binary<Op::Div, CS>>(cache, node, next);
+    case 2219:
+        return Held<2, 0, Compound<Op::Or, CS>>(cache, node, next);
+    case 2220:
+        return Held<2, 0, Compound<Op::And, CS>>(cache, node, next);
+    case 2221:
+        return Held<2, 0, Compound<Op::Xor, CS>>(cache, node, next);
+    case 2222:
+        return Held<2, 1, Binary<Op::Or, CS>>(cache, node, next);
+    case 2223:
+        return Held<2, 1, Binary<Op::And, CS>>(cache, node, next);
+    case 2224:
+        return Held<2, 1, Binary<Op::Xor, CS>>(cache, node, next);
+    case 2225:
+        return Held<2, 1, Binary<Op::Shl, CS>>(cache, node, next);
+    case 2226:
+        return Held<2, 1, Binary<Op::Shr, CS>>(cache, node, next);
+    case 2227:
+        return Held<2, 0, Compound<Op::Shl, CS>>(cache, node, next);
+    case 2228:
+        return Held<2, 0, Compound<Op::Shr, CS>>(cache, node, next);
+    case 2229:
+        return Held<1, 1, Complement<CS>>(cache, node, next);
+    case 2300:
+        return Held<0, 0, Jump<CS>>(cache, node, next);
+    case 2301:
+        return Held<1, 1, KeepTest<false, CS>>(cache, node, next);
+    case 2302:
+        return Held<1, 1, KeepTest<true, CS>>(cache, node, next);
+    case 2304:
+        return Held<1, 0, TakeTest<false, CS>>(cache, node, next);
+    case 2305:
+        return Held<1, 0, TakeTest<true, CS>>(cache, node, next);
+    case 2306:
+        return Held<0, 1, PushFalseAndJump<CS>>(cache, node, next);
+    case 2400:
+        return Held<2, 0, VecAssign<CS>>(cache, node, next);
+    case 2401:
+        return Held<2, 0, VecAddAssign<1, CS>>(cache, node, next);
+    case 2402:
+        return Held<2, 0, VecAddAssign<-1, CS>>(cache, node, next);
+    case 2403:
+        return Held<2, 0, VecScaleAssign<false, CS>>(cache, node, next);
+    case 2404:
+        return Held<2, 0, VecScaleAssign<true, CS>>(cache, node, next);
+    case 2405:
+        return Held<2, 1, VecAdd<-1, CS>>(cache, node, next);
+    case 2406:
+        return Held<2, 1, VecAdd<1, CS>>(cache, node, next);
+    case 2407:
+        return Held<2, 1, VecMul<CS>>(cache, node, next);
+    case 2408:
+        return Held<2, 1, VecDiv<CS>>(cache, node, next);
+    case 2409:
+        return Held<1, 1, VecNegate<CS>>(cache, node, next);
+    case 2410:
+        return Held<2, 1, VecEqual<true, CS>>(cache, node, next);
+    case 2411:
+        return Held<2, 1, VecEqual<false, CS>>(cache, node, next);
+    case 2412:
+        return Held<2, 1, ScalarTimesVec<CS>>(cache, node, next);
+    default:
+        return false;
+    }
+}

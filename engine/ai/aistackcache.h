@@ -1,0 +1,107 @@
+// The top of the value stack held in the run loop's own registers. While a run goes through operand
+// nodes and operators that only move numbers and vectors, their entries stay here instead of being
+// copied into 64-byte slots and taken back out; before any other node runs they reach the real stack in
+// order, with the tags each node would have pushed. Every other node, native and caller therefore sees
+// the stack exactly as the node-by-node run leaves it.
+#pragma once
+
+#include "engine/ai/aistack.h"
+
+#include <cstdint>
+#include <cstring>
+
+// The value stack itself, for operators written once over either store.
+struct AI_ValueStack
+{
+    AI_Tag Take(void* buffer) { return AI_Stack_Take(buffer); }
+    void Push(const void* value, int type) { AI_Stack_PushTyped(value, type); }
+    AI_Tag* Top() { return AI_Stack_Top(); }
+    void Drop() { AI_Stack_Drop(1); }
+};
+
+struct AI_StackCache
+{
+    static constexpr std::uint32_t kEntries = 4;
+
+    // The tags the held entries would have on the value stack: a made value already lies in the slot it
+    // would occupy, so every address is the one the node-by-node run gives.
+    AI_Tag tags[kEntries];
+    std::uint32_t count = 0;
+
+    // Only 4- and 12-byte values that copy as plain bytes are held (object references map 1 and 2 when
+    // copied, wider values are rare).
+    static bool Holds(int type)
+    {
+        const std::uint32_t size = AI_TypeSize(type);
+        return (size == 4 || size == 12) && type != AI_kTypeObject;
+    }
+
+    // Whether total entries fit here and, once spilled, on the value stack.
+    static bool Fits(std::uint32_t total)
+    {
+        return total <= kEntries && AI_StackOffset + total <= AI_kStackSlots &&
+               AI_StackCount + total <= AI_kStackSlots;
+    }
+
+    // As AI_Stack_Take: the value copied by its type's size, zeros after a 4-byte value up to 12 bytes.
+    [[gnu::always_inline]] AI_Tag Take(void* buffer)
+    {
+        const AI_Tag tag = tags[--count];
+        // Fixed sizes, so that the copies are plain moves.
+        if (AI_TypeSize(tag.type) == 4)
+        {
+            std::memcpy(buffer, tag.address, 4);
+            std::memset(static_cast<std::uint8_t*>(buffer) + 4, 0, 8);
+        }
+        else
+        {
+            std::memcpy(buffer, tag.address, 12);
+        }
+        return tag;
+    }
+
+    [[gnu::always_inline]] void Push(const void* value, int type)
+    {
+        std::uint8_t* slot = AI_StackSlots[AI_StackOffset + count].bytes;
+        if (AI_TypeSize(type) == 4)
+        {
+            std::memcpy(slot, value, 4);
+        }
+        else
+        {
+            std::memcpy(slot, value, 12);
+        }
+        tags[count++] = {static_cast<std::uint16_t>(type), slot};
+    }
+
+    void PushVariable(int type, void* address) { tags[count++] = {static_cast<std::uint16_t>(type), address}; }
+
+    AI_Tag* Top() { return count ? &tags[count - 1] : nullptr; }
+    void Drop() { --count; }
+
+    // The entries onto the value stack, oldest first; a variable's value is copied into its slot as a
+    // push does.
+    void Spill()
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            if (tags[i].address == AI_StackSlots[AI_StackOffset].bytes)
+            {
+                AI_StackTags[AI_StackCount++] = tags[i];
+                ++AI_StackOffset;
+            }
+            else
+            {
+                AI_Stack_PushValue(tags[i]);
+            }
+        }
+        count = 0;
+    }
+};
+
+// Runs an operator node on the held entries when it only moves numbers or vectors and they hold every
+// value it takes; false leaves everything as it was.
+bool AI_Op_RunCached(AI_StackCache& cache, AI_Node* node, AI_Word* next);
+
+// Whether the run loops hold entries at all (on; the differential tests turn it off to compare).
+extern bool AI_StackCacheOn;
