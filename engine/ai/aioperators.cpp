@@ -9,6 +9,7 @@
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 
+#include <bit>
 #include <cstring>
 
 namespace
@@ -26,9 +27,11 @@ struct Num
 
 [[gnu::always_inline]] inline Num NumOf(int type, const void* value)
 {
-    Num n{type == AI_kTypeFloat, 0, 0.0f};
-    std::memcpy(n.isFloat ? static_cast<void*>(&n.f) : static_cast<void*>(&n.i), value, 4);
-    return n;
+    // Built from one word read, so that the record stays in registers.
+    std::uint32_t bits;
+    std::memcpy(&bits, value, 4);
+    const bool isFloat = type == AI_kTypeFloat;
+    return {isFloat, isFloat ? 0 : std::bit_cast<std::int32_t>(bits), isFloat ? std::bit_cast<float>(bits) : 0.0f};
 }
 
 template <class S> [[gnu::always_inline]] inline Num TakeNum(S& s)
@@ -50,6 +53,19 @@ template <class S> [[gnu::always_inline]] inline Left TakeLeft(S& s)
     std::uint8_t value[AI_kLargestValue];
     const AI_Tag tag = s.Take(value);
     return {tag, NumOf(tag.type, value)};
+}
+
+// Held entries are read in place: a number is the first word of the value, whatever its size.
+[[gnu::always_inline]] inline Num TakeNum(AI_StackCache& s)
+{
+    const AI_Tag tag = s.tags[--s.count];
+    return NumOf(tag.type, tag.address);
+}
+
+[[gnu::always_inline]] inline Left TakeLeft(AI_StackCache& s)
+{
+    const AI_Tag tag = s.tags[--s.count];
+    return {tag, NumOf(tag.type, tag.address)};
 }
 
 void WriteNum(void* address, const Num& n)
@@ -323,6 +339,13 @@ template <class S> std::uint32_t TakeWord(S& s)
     s.Take(value);
     std::uint32_t word;
     std::memcpy(&word, value, 4);
+    return word;
+}
+
+std::uint32_t TakeWord(AI_StackCache& s)
+{
+    std::uint32_t word;
+    std::memcpy(&word, s.tags[--s.count].address, 4);
     return word;
 }
 
