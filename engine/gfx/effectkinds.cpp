@@ -1,6 +1,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/particleemitter.h"
 #include "engine/gfx/screeneffect.h"
 #include "engine/gfx/screenfades.h"
 
@@ -50,6 +51,18 @@ GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, v
             nullptr, nullptr, flags,   GFX_Creators::All, true,    size};
 }
 
+// A built kind with its own parameter setters.
+GFX_KindRow WithSetters(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
+                        void (*release)(GFX_Effect*, void*),
+                        void (*setFloat)(void*, std::int32_t, std::uint16_t, float),
+                        void (*setInt)(void*, std::int32_t, std::uint16_t, std::int32_t),
+                        void (*setVector)(void*, std::int32_t, std::uint16_t, const float*), std::uint16_t flags,
+                        bool resultUsed, std::uint32_t size)
+{
+    return {create, render, release, nullptr, setFloat, setInt, setVector, nullptr, flags, GFX_Creators::All,
+            resultUsed, size};
+}
+
 GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     {},
     Pending<1, GFX_Beam>(0, false),
@@ -65,7 +78,9 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<10, GFX_StreakList>(kRemove, true),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
     Pending<12, GFX_RibbonTrail>(0, true),
-    Pending<13, GFX_ParticleEmitter>(kRemove, true),
+    WithSetters(GFX_CreateParticleEmitter, GFX_RenderParticleEmitter, GFX_FreeParticleEmitter,
+                GFX_ParticleEmitter_SetFloat, GFX_ParticleEmitter_SetInt, GFX_ParticleEmitter_SetVector, kRemove, true,
+                sizeof(GFX_ParticleEmitter)),
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
     Pending<16, GFX_MinimapPanel>(0, true, GFX_Creators::All, true),
@@ -74,7 +89,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
     Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
     Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
-    Pending<22, GFX_ParticleSpray>(kRemove, true),
+    WithSetters(GFX_CreateParticleSpray, GFX_RenderParticleSpray, GFX_FreeParticleSpray, GFX_ParticleSpray_SetFloat,
+                GFX_ParticleSpray_SetInt, GFX_ParticleSpray_SetVector, kRemove, true, sizeof(GFX_ParticleSpray)),
     Pending<23, GFX_ScreenGauge>(0, true, GFX_Creators::FixedOnly, true),
     Pending<24, GFX_CompoundEffect>(0, true, GFX_Creators::FixedOnly, true),
     Built(GFX_CreateScreenFade, GFX_RenderScreenFade, nullptr, kActive | kRemove, sizeof(GFX_ScreenFade)),

@@ -294,6 +294,7 @@ struct GFX_ParticleEmitter
     float interval;
     float nextEmission;
     float clock;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 14.
@@ -487,6 +488,7 @@ struct GFX_ParticleSpray
     GFX_SprayParticle* particles;
     float nextEmission;
     float clock;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 23.

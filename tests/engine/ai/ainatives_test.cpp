@@ -597,6 +597,7 @@ const std::vector<NativeRow>& OtherRows()
         {{15424}, {Kind::Int, Kind::Int, Kind::NullObject}, Kind::None, false},
         {{15425}, {}, Kind::None, false},
         {{15426}, {Kind::Int, Kind::Int}, Kind::None, false},
+        {{15514}, {Kind::Float, Kind::Float, Kind::Vector, Kind::NullObject}, Kind::None, false},
         {{15516}, {Kind::Int, Kind::Float, Kind::Float, Kind::Float}, Kind::None, false},
         {{15600}, {Kind::Int, Kind::Int, Kind::Int, Kind::Float}, Kind::None, false},
         // Cinematics, videos, screen texts and the navigation map (no shell here).

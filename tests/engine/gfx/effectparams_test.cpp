@@ -17,8 +17,9 @@ constexpr std::uint8_t kPattern = 0xA5;
 class EffectParams : public ::testing::Test
 {
 protected:
-    // An effect of the kind at fixed id 1, its record filled with the pattern.
-    GFX_Effect* Make(int kind)
+    // An effect of the kind at fixed id 1, its record filled with the pattern (left as created when not
+    // `filled`: a kind's own setter may free what the record holds).
+    GFX_Effect* Make(int kind, bool filled = true)
     {
         GFX_DestroyAllEffects(fx.fixed(), 0);
         if (GFX_CreateEffectWithId(fx.fixed(), kind, 1, nullptr) != 1)
@@ -26,9 +27,15 @@ protected:
             return nullptr;
         }
         GFX_Effect* effect = GFX_FindEffect(fx.fixed(), 1);
-        std::memset(effect->data, kPattern, GFX_GetKindRow(kind)->dataSize);
+        if (filled)
+        {
+            std::memset(effect->data, kPattern, GFX_GetKindRow(kind)->dataSize);
+        }
         return effect;
     }
+
+    // A zeroed record holds nothing for the kind's free step.
+    static void Clear(GFX_Effect* effect) { std::memset(effect->data, 0, GFX_GetKindRow(effect->kind)->dataSize); }
 
     static std::vector<std::uint8_t> Bytes(const GFX_Effect* effect)
     {
@@ -70,10 +77,12 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
             {
                 const std::int32_t number = row.first + i;
                 SCOPED_TRACE(number);
-                GFX_Effect* effect = Make(kind);
-                ASSERT_NE(effect, nullptr) << kind;
                 const GFX_ParamEntry& entry = row.entries[i];
                 const bool plain = entry.kind != GFX_EntryKind::Setter && entry.kind != GFX_EntryKind::None;
+                // The kinds' setters write their fields in their own ways; their tests check them.
+                const bool setter = entry.kind == GFX_EntryKind::Setter;
+                GFX_Effect* effect = Make(kind, !setter);
+                ASSERT_NE(effect, nullptr) << kind;
                 switch (type)
                 {
                 case GFX_ValueType::Float:
@@ -111,8 +120,12 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
                     break;
                 }
                 }
-                EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), plain ? entry.offset : 0,
-                                             plain ? GFX_EntryWidth(entry.kind) : 0));
+                if (!setter)
+                {
+                    EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), plain ? entry.offset : 0,
+                                                 plain ? GFX_EntryWidth(entry.kind) : 0));
+                    Clear(effect);
+                }
             }
         }
     }
