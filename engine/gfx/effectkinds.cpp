@@ -4,6 +4,7 @@
 #include "engine/gfx/particleemitter.h"
 #include "engine/gfx/screeneffect.h"
 #include "engine/gfx/screenfades.h"
+#include "engine/gfx/sparks.h"
 
 #include <cstddef>
 
@@ -74,7 +75,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<6, GFX_PuffEmitter>(kRemove, true),
     Pending<7, GFX_CellGrid>(kRemove, true),
     Pending<8, GFX_MotionTracer>(kRemove, true),
-    Pending<9, GFX_SparkFountain>(kRemove, true),
+    Built(GFX_CreateSparkFountain, GFX_RenderSparkFountain, GFX_FreeSparkFountain, kRemove,
+          sizeof(GFX_SparkFountain)),
     Pending<10, GFX_StreakList>(kRemove, true),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
     Pending<12, GFX_RibbonTrail>(0, true),
