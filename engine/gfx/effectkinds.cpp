@@ -2,9 +2,11 @@
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/particleemitter.h"
+#include "engine/gfx/puffs.h"
 #include "engine/gfx/screeneffect.h"
 #include "engine/gfx/screenfades.h"
 #include "engine/gfx/sparks.h"
+#include "engine/gfx/streaks.h"
 
 #include <cstddef>
 
@@ -72,12 +74,14 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     {},
     Pending<4, GFX_Glow>(0, false),
     Pending<5, GFX_Glow>(0, false),
-    Pending<6, GFX_PuffEmitter>(kRemove, true),
+    WithSetters(GFX_CreatePuffEmitter, GFX_RenderPuffEmitter, GFX_FreePuffEmitter, nullptr, GFX_PuffEmitter_SetInt,
+                nullptr, kRemove, true, sizeof(GFX_PuffEmitter)),
     Pending<7, GFX_CellGrid>(kRemove, true),
     Pending<8, GFX_MotionTracer>(kRemove, true),
     Built(GFX_CreateSparkFountain, GFX_RenderSparkFountain, GFX_FreeSparkFountain, kRemove,
           sizeof(GFX_SparkFountain)),
-    Pending<10, GFX_StreakList>(kRemove, true),
+    WithSetters(GFX_CreateStreakList, GFX_RenderStreakList, GFX_FreeStreakList, GFX_StreakList_SetFloat,
+                GFX_StreakList_SetInt, GFX_StreakList_SetVector, kRemove, true, sizeof(GFX_StreakList)),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
     Pending<12, GFX_RibbonTrail>(0, true),
     WithSetters(GFX_CreateParticleEmitter, GFX_RenderParticleEmitter, GFX_FreeParticleEmitter,
@@ -89,7 +93,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     Pending<17, GFX_ObjectRedraw>(kActive, false, GFX_Creators::All, true),
     Pending<18, GFX_LightBurst>(kActive, false),
     Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
-    Pending<20, GFX_ExhaustStream>(kActive | kBlended | kRemove, true),
+    WithSetters(GFX_CreateExhaustStream, GFX_RenderExhaustStream, GFX_FreeExhaustStream, nullptr,
+                GFX_ExhaustStream_SetInt, nullptr, kActive | kBlended | kRemove, true, sizeof(GFX_ExhaustStream)),
     Pending<21, GFX_AxisGlow>(kActive | kBlended | kRemove, true),
     WithSetters(GFX_CreateParticleSpray, GFX_RenderParticleSpray, GFX_FreeParticleSpray, GFX_ParticleSpray_SetFloat,
                 GFX_ParticleSpray_SetInt, GFX_ParticleSpray_SetVector, kRemove, true, sizeof(GFX_ParticleSpray)),

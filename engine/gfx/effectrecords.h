@@ -92,6 +92,7 @@ struct GFX_PuffEmitter
     std::uint32_t unused56;
     GFX_Puff* puffs;
     float pendingTime;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 7.
@@ -182,6 +183,9 @@ struct GFX_StreakList
     std::int32_t stored;
     std::int32_t live;
     GFX_Streak* streaks;
+    // Slots of the array: the capacity may change after the first add.
+    std::int32_t allocated;
+    bool capLogged;
 };
 
 // Kind 11.
@@ -454,6 +458,7 @@ struct GFX_ExhaustStream
     std::int32_t stopped;
     GFX_ExhaustPuff* puffs;
     float clock;
+    bool capLogged;
 };
 
 // Kind 21.

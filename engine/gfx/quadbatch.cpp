@@ -1,5 +1,6 @@
 #include "engine/gfx/quadbatch.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/geometry.h"
@@ -10,7 +11,6 @@
 #include "platform/crtrand.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace
 {
@@ -19,27 +19,31 @@ constexpr float kQuadCoordinates[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
 void StartChunk(GFX_QuadBatch* batch)
 {
-    batch->chunk = std::min(batch->total - batch->done, GFX_QUAD_CHUNK);
+    const GFX_ItemShape& shape = batch->shape;
+    batch->chunk = std::min(batch->total - batch->done, GFX_SHARED_MAX_VERTICES / shape.corners);
     batch->inChunk = 0;
-    batch->ready = GFX_ReserveSharedGeometry1(4 * batch->chunk, 4, 2 * batch->chunk, true);
+    batch->ready = GFX_ReserveSharedGeometry1(shape.corners * batch->chunk, shape.corners,
+                                              shape.triangles * batch->chunk, true);
     batch->geometry = batch->ready ? GFX_SharedGeometry() : nullptr;
     if (!batch->ready)
     {
         return;
     }
     DISP_Geometry* g = batch->geometry;
-    std::copy(std::begin(kQuadCoordinates), std::end(kQuadCoordinates), g->coordinates);
+    std::copy(kQuadCoordinates, kQuadCoordinates + 2 * shape.corners, g->coordinates);
     DISP_Element& element = g->elements[0];
     element.materialNumber = static_cast<std::uint32_t>(batch->subMaterial);
-    const std::uint16_t* c = batch->faces.corners;
-    for (std::int32_t q = 0; q < batch->chunk; ++q)
+    DISP_Face* face = element.faces;
+    for (std::int32_t item = 0; item < batch->chunk; ++item)
     {
-        const auto v = static_cast<std::uint16_t>(4 * q);
-        element.faces[2 * q] = {{std::uint16_t(v + c[0]), std::uint16_t(v + c[1]), std::uint16_t(v + c[2])},
-                                {c[0], c[1], c[2]},
-                                0};
-        element.faces[2 * q + 1] = {
-            {std::uint16_t(v + c[3]), std::uint16_t(v + c[4]), std::uint16_t(v + c[5])}, {c[3], c[4], c[5]}, 0};
+        const auto first = static_cast<std::uint16_t>(shape.corners * item);
+        for (std::int32_t t = 0; t < shape.triangles; ++t, ++face)
+        {
+            const std::uint16_t* c = shape.faces + 3 * t;
+            *face = {{std::uint16_t(first + c[0]), std::uint16_t(first + c[1]), std::uint16_t(first + c[2])},
+                     {c[0], c[1], c[2]},
+                     0};
+        }
     }
 }
 
@@ -47,16 +51,16 @@ void FinishChunk(GFX_QuadBatch* batch)
 {
     if (batch->ready && batch->draw && batch->chunk > 0)
     {
-        GFX_DrawSharedObject(GFX_DRAW_CLEAR, GFX_DRAW_SET);
+        GFX_DrawSharedObject(batch->clear, GFX_DRAW_SET);
     }
     batch->done += batch->chunk;
 }
 } // namespace
 
 GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw,
-                                  const GFX_QuadFaces& faces)
+                                  const GFX_ItemShape& shape, std::uint32_t clear)
 {
-    GFX_QuadBatch batch{std::max(total, 0), 0, 0, 0, subMaterial, draw, false, faces, nullptr};
+    GFX_QuadBatch batch{std::max(total, 0), 0, 0, 0, subMaterial, draw, false, shape, clear, nullptr};
     if (batch.total > 0)
     {
         StartChunk(&batch);
@@ -80,9 +84,9 @@ MATH_Vector* GFX_QuadBatch_Add(GFX_QuadBatch* batch, std::uint32_t colour)
     {
         return nullptr;
     }
-    std::uint32_t* colours = batch->geometry->colours + 1 + 4 * q;
-    colours[0] = colours[1] = colours[2] = colours[3] = colour;
-    return batch->geometry->positions + 4 * q;
+    const std::int32_t corners = batch->shape.corners;
+    std::fill_n(batch->geometry->colours + 1 + corners * q, corners, colour);
+    return batch->geometry->positions + corners * q;
 }
 
 void GFX_QuadBatch_End(GFX_QuadBatch* batch)
@@ -91,6 +95,18 @@ void GFX_QuadBatch_End(GFX_QuadBatch* batch)
     {
         FinishChunk(batch);
     }
+}
+
+void* GFX_ResizeItems(void* items, std::int32_t count, std::size_t size)
+{
+    Allocator* engine = MEM_GetDefaultAllocator();
+    if (count <= 0)
+    {
+        engine->Free(items);
+        return nullptr;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count) * size;
+    return items ? engine->ReallocOrThrow(items, bytes) : engine->MallocOrThrow(bytes);
 }
 
 std::int32_t GFX_ClampItemCount(std::int32_t value, std::int32_t cap, const char* what, bool* logged)

@@ -3,29 +3,36 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/gfx/effectdraw.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct DISP_Geometry;
 struct GFX_Effect;
 
-// Quads per chunk: 4 x 3750 = 15000 vertices, the largest batch the display draws.
+// Quads per chunk: 4 x 3750 = 15000 vertices, the largest batch the display draws; triangles 5000.
 inline constexpr std::int32_t GFX_QUAD_CHUNK = 3750;
+inline constexpr std::int32_t GFX_TRIANGLE_CHUNK = 5000;
 // Items a script count may ask for.
 inline constexpr std::int32_t GFX_ITEM_CAP = 16384;
 // Fixed-step loops never run more steps than this in one frame, whatever the frame time.
 inline constexpr int GFX_MAX_SUB_STEPS = 256;
 
-// The two triangles of a quad, as corner indices (texture coordinates use the same indices).
-struct GFX_QuadFaces
+// An item's shape: its corners (3 or 4, one texture coordinate each) and its triangles as corner indices
+// (texture coordinates use the same indices).
+struct GFX_ItemShape
 {
-    std::uint16_t corners[6];
+    std::int32_t corners;
+    std::int32_t triangles;
+    std::uint16_t faces[6];
 };
-inline constexpr GFX_QuadFaces GFX_QUAD_FAN = {{0, 1, 2, 0, 2, 3}};
-inline constexpr GFX_QuadFaces GFX_QUAD_SPLIT = {{0, 1, 2, 2, 3, 0}};
+inline constexpr GFX_ItemShape GFX_QUAD_FAN = {4, 2, {0, 1, 2, 0, 2, 3}};
+inline constexpr GFX_ItemShape GFX_QUAD_SPLIT = {4, 2, {0, 1, 2, 2, 3, 0}};
+inline constexpr GFX_ItemShape GFX_TRIANGLE = {3, 1, {0, 1, 2, 0, 0, 0}};
 
-// A batch of `total` quads drawn in chunks; each chunk is one reservation and, when `draw`, one draw of
-// the shared object with the effect draw flags.
+// A batch of `total` items drawn in chunks; each chunk is one reservation and, when `draw`, one draw of
+// the shared object with the draw flags `clear` cleared and 0x800 set.
 struct GFX_QuadBatch
 {
     std::int32_t total;
@@ -35,14 +42,15 @@ struct GFX_QuadBatch
     std::int32_t subMaterial;
     bool draw;
     bool ready; // the current chunk's reservation was granted
-    GFX_QuadFaces faces;
+    GFX_ItemShape shape;
+    std::uint32_t clear;
     DISP_Geometry* geometry;
 };
 
 GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw,
-                                  const GFX_QuadFaces& faces = GFX_QUAD_FAN);
-// The next quad's four vertex positions, its colour written to all four; null when the reservation was
-// refused (the caller writes nothing then).
+                                  const GFX_ItemShape& shape = GFX_QUAD_FAN, std::uint32_t clear = GFX_DRAW_CLEAR);
+// The next item's vertex positions, its colour written to all its corners; null when the reservation
+// was refused (the caller writes nothing then).
 MATH_Vector* GFX_QuadBatch_Add(GFX_QuadBatch* batch, std::uint32_t colour);
 // Draws the last chunk.
 void GFX_QuadBatch_End(GFX_QuadBatch* batch);
@@ -50,6 +58,10 @@ void GFX_QuadBatch_End(GFX_QuadBatch* batch);
 // A script count as a number of slots: at or below 0 none, above the cap the cap (logged once per record,
 // through `logged`).
 std::int32_t GFX_ClampItemCount(std::int32_t value, std::int32_t cap, const char* what, bool* logged);
+
+// Resizes an item array to `count` records of `size` bytes, keeping the kept ones; frees it (null) for a
+// count at or below 0.
+void* GFX_ResizeItems(void* items, std::int32_t count, std::size_t size);
 
 // The camera's right and up axes (the first two rows of the camera placement).
 void GFX_CameraAxes(MATH_Vector* right, MATH_Vector* up);

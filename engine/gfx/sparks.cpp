@@ -24,18 +24,6 @@ Allocator* Engine()
     return MEM_GetDefaultAllocator();
 }
 
-// Grows or shrinks an array to `count` records, keeping the kept ones; null for 0.
-template <class Record> Record* Resize(Record* old, std::int32_t count)
-{
-    if (count <= 0)
-    {
-        Engine()->Free(old);
-        return nullptr;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(Record);
-    return static_cast<Record*>(old ? Engine()->ReallocOrThrow(old, bytes) : Engine()->MallocOrThrow(bytes));
-}
-
 void RemoveSpark(GFX_SparkFountain* f, std::int32_t n)
 {
     --f->live;
@@ -85,8 +73,8 @@ void GFX_SparkFountain_Slots(GFX_SparkFountain* f)
     const std::int32_t wanted = GFX_ClampItemCount(f->slotsWanted, GFX_ITEM_CAP, "sparks", &f->capLogged);
     if (wanted != f->slotsAllocated)
     {
-        f->sparks = Resize(f->sparks, wanted);
-        f->streaks = Resize(f->streaks, wanted);
+        f->sparks = static_cast<GFX_Spark*>(GFX_ResizeItems(f->sparks, wanted, sizeof(GFX_Spark)));
+        f->streaks = static_cast<GFX_SparkStreak*>(GFX_ResizeItems(f->streaks, wanted, sizeof(GFX_SparkStreak)));
         f->slotsAllocated = wanted;
     }
     if (f->live > wanted)

@@ -150,7 +150,7 @@ TEST_F(EffectParams, NumbersOutsideTheKindsRowsChangeNothing)
         EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), 1, row.number), 0.0f) << row.number;
         EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), 0, 0)) << row.number;
     }
-    Make(6);
+    Make(6, false);
     EXPECT_EQ(GFX_GetEffectIntParam(fx.fixed(), 1, 6100), 0);
     // A missing effect.
     EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), 2, 25000), 0.0f);
