@@ -1,3 +1,4 @@
+#include "engine/gfx/beam.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
@@ -68,7 +69,8 @@ GFX_KindRow WithSetters(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effe
 
 GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     {},
-    Pending<1, GFX_Beam>(0, false),
+    {GFX_CreateBeam, GFX_RenderBeam, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, GFX_Creators::All,
+     false, sizeof(GFX_Beam)},
     Pending<2, GFX_Lightning>(0, true),
     // Kind 3 exists in no form: every create of it fails.
     {},

@@ -1,6 +1,7 @@
 #include "engine/gfx/quadbatch.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/base/vec3.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/geometry.h"
@@ -137,6 +138,48 @@ void GFX_CameraAxes(MATH_Vector* right, MATH_Vector* up)
         *right = {m.m[0][0], m.m[0][1], m.m[0][2]};
         *up = {m.m[1][0], m.m[1][1], m.m[1][2]};
     }
+}
+
+MATH_Vector GFX_CameraPosition()
+{
+    if (!DISP_CurrentContext)
+    {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    const float* t = DISP_CurrentContext->camera.placement.m[3];
+    return {t[0], t[1], t[2]};
+}
+
+MATH_Vector GFX_FacingSide(const MATH_Vector& s, const MATH_Vector& e, float w, const MATH_Vector& up)
+{
+    const MATH_Vector camera = GFX_CameraPosition();
+    MATH_Vector d;
+    MATH_Vec3Sub(&d, &e, &s);
+    MATH_Vector toCamera;
+    MATH_Vec3Sub(&toCamera, &camera, &s);
+    const float dd = MATH_Vec3Dot(&d, &d);
+    const float t = dd > 0.0f ? MATH_Vec3Dot(&toCamera, &d) / dd : 0.0f;
+    MATH_Vector nearest = s;
+    if (t > 1.0f)
+    {
+        nearest = e;
+    }
+    else if (t >= 0.0f)
+    {
+        MATH_Vec3AddScaled(&nearest, &s, &d, t);
+    }
+    MATH_Vector view;
+    MATH_Vec3Sub(&view, &nearest, &camera);
+    MATH_Vector n;
+    MATH_Vec3Cross(&n, &d, &view);
+    if (MATH_Vec3IsZero(&n))
+    {
+        MATH_Vec3Scale(&n, &up, w);
+        return n;
+    }
+    MATH_Vec3Normalize(&n);
+    MATH_Vec3ScaleInPlace(&n, w);
+    return n;
 }
 
 bool GFX_OwnerShown(const GFX_Effect* effect)

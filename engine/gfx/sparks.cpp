@@ -5,7 +5,6 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
-#include "engine/display/displaycontext.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/engglobals.h"
@@ -38,15 +37,6 @@ void WholeStep(GFX_Spark* s, const GFX_SparkFountain* f)
     MATH_Vec3ScaleInPlace(&s->velocity, f->drag);
 }
 
-MATH_Vector CameraPosition()
-{
-    if (!DISP_CurrentContext)
-    {
-        return {0.0f, 0.0f, 0.0f};
-    }
-    const float* t = DISP_CurrentContext->camera.placement.m[3];
-    return {t[0], t[1], t[2]};
-}
 } // namespace
 
 void* GFX_CreateSparkFountain(OBJ_GameObject*)
@@ -234,7 +224,7 @@ int GFX_RenderSparkFountain(GFX_Effect* effect, void* data)
     {
         return 1;
     }
-    const MATH_Vector eye = CameraPosition();
+    const MATH_Vector eye = GFX_CameraPosition();
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(f->live, 0, true, GFX_QUAD_SPLIT);
     for (std::int32_t n = 0; n < f->live; ++n)
     {
