@@ -2,6 +2,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/lightning.h"
 #include "engine/gfx/particleemitter.h"
 #include "engine/gfx/puffs.h"
 #include "engine/gfx/screeneffect.h"
@@ -71,7 +72,7 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     {},
     {GFX_CreateBeam, GFX_RenderBeam, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, GFX_Creators::All,
      false, sizeof(GFX_Beam)},
-    Pending<2, GFX_Lightning>(0, true),
+    Built(GFX_CreateLightning, GFX_RenderLightning, GFX_FreeLightning, 0, sizeof(GFX_Lightning)),
     // Kind 3 exists in no form: every create of it fails.
     {},
     Pending<4, GFX_Glow>(0, false),
