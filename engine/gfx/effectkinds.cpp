@@ -9,6 +9,7 @@
 #include "engine/gfx/screenfades.h"
 #include "engine/gfx/sparks.h"
 #include "engine/gfx/streaks.h"
+#include "engine/gfx/trails.h"
 
 #include <cstddef>
 
@@ -86,7 +87,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
     WithSetters(GFX_CreateStreakList, GFX_RenderStreakList, GFX_FreeStreakList, GFX_StreakList_SetFloat,
                 GFX_StreakList_SetInt, GFX_StreakList_SetVector, kRemove, true, sizeof(GFX_StreakList)),
     Built(GFX_CreateScreenBlend, GFX_RenderScreenBlend, nullptr, kRemove, sizeof(GFX_ScreenBlend)),
-    Pending<12, GFX_RibbonTrail>(0, true),
+    WithSetters(GFX_CreateRibbonTrail, GFX_RenderRibbonTrail, GFX_FreeRibbonTrail, GFX_RibbonTrail_SetFloat,
+                GFX_RibbonTrail_SetInt, GFX_RibbonTrail_SetVector, 0, true, sizeof(GFX_RibbonTrail)),
     WithSetters(GFX_CreateParticleEmitter, GFX_RenderParticleEmitter, GFX_FreeParticleEmitter,
                 GFX_ParticleEmitter_SetFloat, GFX_ParticleEmitter_SetInt, GFX_ParticleEmitter_SetVector, kRemove, true,
                 sizeof(GFX_ParticleEmitter)),
