@@ -1,6 +1,5 @@
 #include "engine/gfx/beam.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/vec3.h"
 #include "engine/display/geometry.h"
 #include "engine/gfx/effectdraw.h"
@@ -9,7 +8,6 @@
 #include "engine/gfx/sharedgeometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -96,8 +94,7 @@ void DrawCapped(const GFX_Beam& b, const MATH_Vector& d, const MATH_Vector& n)
 
 void* GFX_CreateBeam(OBJ_GameObject*)
 {
-    auto* b = static_cast<GFX_Beam*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_Beam)));
-    std::memset(b, 0, sizeof *b);
+    auto* b = static_cast<GFX_Beam*>(GFX_NewZeroed(sizeof(GFX_Beam)));
     b->start = {-10.0f, 0.0f, 0.0f};
     b->end = {10.0f, 10.0f, 0.0f};
     b->up = {0.0f, 0.0f, 1.0f};

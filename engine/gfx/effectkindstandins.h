@@ -1,4 +1,4 @@
-// stand-in: the particle, interface and glow effect kinds are not built yet. Their rows create the zeroed
+// stand-in: the interface and glow effect kinds are not built yet. Their rows create the zeroed
 // record with the owner copies the kinds keep, draw nothing (render answers 1), free nothing of their own,
 // and their setters change nothing.
 #pragma once

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -201,8 +200,7 @@ void Draw(GFX_Lightning* b, float dt)
 
 void* GFX_CreateLightning(OBJ_GameObject*)
 {
-    auto* b = static_cast<GFX_Lightning*>(Engine()->MallocOrThrow(sizeof(GFX_Lightning)));
-    std::memset(b, 0, sizeof *b);
+    auto* b = static_cast<GFX_Lightning*>(GFX_NewZeroed(sizeof(GFX_Lightning)));
     b->start = {-10.0f, -10.0f, 3.0f};
     b->end = {10.0f, 10.0f, 3.0f};
     b->up = {0.0f, 0.0f, 1.0f};

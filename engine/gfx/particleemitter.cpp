@@ -13,7 +13,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 
 namespace
@@ -27,13 +26,6 @@ constexpr int kKindEmitter = 13;
 
 float g_ageNoise[kNoiseEntries];
 
-void* Zeroed(std::size_t size)
-{
-    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(size);
-    std::memset(block, 0, size);
-    return block;
-}
-
 // Frees the old slots and makes `count` free ones (none for a count at or below 0).
 template <class Particle> Particle* Reallocate(Particle* old, std::int32_t count)
 {
@@ -42,7 +34,7 @@ template <class Particle> Particle* Reallocate(Particle* old, std::int32_t count
     {
         return nullptr;
     }
-    auto* particles = static_cast<Particle*>(Zeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
+    auto* particles = static_cast<Particle*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
     for (std::int32_t i = 0; i < count; ++i)
     {
         particles[i].free = 1;
@@ -76,6 +68,14 @@ void WriteCorners(MATH_Vector* v, const MATH_Vector& p, float s, const GFX_Corne
     v[1] = {p.x + diff.x, p.y + diff.y, p.z + diff.z};
     v[2] = {p.x - sum.x, p.y - sum.y, p.z - sum.z};
     v[3] = {p.x - diff.x, p.y - diff.y, p.z - diff.z};
+}
+
+void CameraCorners(GFX_CornerPair pairs[8])
+{
+    MATH_Vector right;
+    MATH_Vector up;
+    GFX_CameraAxes(&right, &up);
+    GFX_BillboardCorners(pairs, right, up);
 }
 
 // On the floor: put on it, the fall speed reversed at a tenth, the velocity halved.
@@ -254,7 +254,7 @@ void* GFX_CreateParticleEmitter(OBJ_GameObject*)
     {
         noise = GFX_RandomFraction();
     }
-    return Zeroed(sizeof(GFX_ParticleEmitter));
+    return GFX_NewZeroed(sizeof(GFX_ParticleEmitter));
 }
 
 void GFX_ParticleEmitter_SetInt(void* data, std::int32_t number, std::uint16_t, std::int32_t value)
@@ -438,11 +438,8 @@ int GFX_RenderParticleEmitter(GFX_Effect* effect, void* data)
     {
         return e->budget != 0;
     }
-    MATH_Vector right;
-    MATH_Vector up;
-    GFX_CameraAxes(&right, &up);
     GFX_CornerPair pairs[8];
-    GFX_BillboardCorners(pairs, right, up);
+    CameraCorners(pairs);
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(visible, e->subMaterial, GFX_OwnerShown(effect));
     for (std::int32_t i = 0; i < e->capacity; ++i)
     {
@@ -474,7 +471,7 @@ void GFX_FreeParticleEmitter(GFX_Effect*, void* data)
 
 void* GFX_CreateParticleSpray(OBJ_GameObject*)
 {
-    return Zeroed(sizeof(GFX_ParticleSpray));
+    return GFX_NewZeroed(sizeof(GFX_ParticleSpray));
 }
 
 void GFX_ParticleSpray_SetInt(void* data, std::int32_t number, std::uint16_t, std::int32_t value)
@@ -535,11 +532,8 @@ int GFX_RenderParticleSpray(GFX_Effect* effect, void* data)
     {
         return 1;
     }
-    MATH_Vector right;
-    MATH_Vector up;
-    GFX_CameraAxes(&right, &up);
     GFX_CornerPair pairs[8];
-    GFX_BillboardCorners(pairs, right, up);
+    CameraCorners(pairs);
     // The kind writes no colours of its own: opaque white leaves the material as it is.
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(live, s->subMaterial, GFX_OwnerShown(effect));
     for (std::int32_t i = 0; i < s->capacity; ++i)

@@ -10,18 +10,10 @@
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/gameobject.h"
 
-#include <cstring>
 
 namespace
 {
 constexpr float kSixtieth = 1.0f / 60.0f;
-
-template <class Record> Record* NewZeroed()
-{
-    auto* record = static_cast<Record*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(Record)));
-    std::memset(record, 0, sizeof(Record));
-    return record;
-}
 
 // The capacity rule of 6100 and 20100: above 0 and different reallocates keeping the kept slots, at or
 // below 0 frees; live never exceeds the slots.
@@ -137,7 +129,7 @@ void UpdateExhaust(GFX_ExhaustStream* s, float dt)
 
 void* GFX_CreatePuffEmitter(OBJ_GameObject*)
 {
-    auto* e = NewZeroed<GFX_PuffEmitter>();
+    auto* e = static_cast<GFX_PuffEmitter*>(GFX_NewZeroed(sizeof(GFX_PuffEmitter)));
     e->life = 2.0f;
     e->velocityKept = 0.9f;
     e->birthSize = 0.5f;
@@ -207,7 +199,7 @@ void GFX_FreePuffEmitter(GFX_Effect*, void* data)
 
 void* GFX_CreateExhaustStream(OBJ_GameObject* owner)
 {
-    auto* s = NewZeroed<GFX_ExhaustStream>();
+    auto* s = static_cast<GFX_ExhaustStream*>(GFX_NewZeroed(sizeof(GFX_ExhaustStream)));
     if (owner && owner->matrices)
     {
         const MATH_Matrix& m = owner->matrices[0];

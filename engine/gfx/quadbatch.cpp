@@ -12,6 +12,7 @@
 #include "platform/crtrand.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -96,6 +97,13 @@ void GFX_QuadBatch_End(GFX_QuadBatch* batch)
     {
         FinishChunk(batch);
     }
+}
+
+void* GFX_NewZeroed(std::size_t size)
+{
+    void* block = MEM_GetDefaultAllocator()->MallocOrThrow(size);
+    std::memset(block, 0, size);
+    return block;
 }
 
 void* GFX_ResizeItems(void* items, std::int32_t count, std::size_t size)

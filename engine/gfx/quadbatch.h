@@ -59,6 +59,8 @@ void GFX_QuadBatch_End(GFX_QuadBatch* batch);
 // through `logged`).
 std::int32_t GFX_ClampItemCount(std::int32_t value, std::int32_t cap, const char* what, bool* logged);
 
+// A zeroed block of the engine allocator.
+void* GFX_NewZeroed(std::size_t size);
 // Resizes an item array to `count` records of `size` bytes, keeping the kept ones; frees it (null) for a
 // count at or below 0.
 void* GFX_ResizeItems(void* items, std::int32_t count, std::size_t size);

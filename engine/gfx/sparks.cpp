@@ -9,7 +9,6 @@
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/engglobals.h"
 
-#include <cstring>
 
 namespace
 {
@@ -41,8 +40,7 @@ void WholeStep(GFX_Spark* s, const GFX_SparkFountain* f)
 
 void* GFX_CreateSparkFountain(OBJ_GameObject*)
 {
-    auto* f = static_cast<GFX_SparkFountain*>(Engine()->MallocOrThrow(sizeof(GFX_SparkFountain)));
-    std::memset(f, 0, sizeof *f);
+    auto* f = static_cast<GFX_SparkFountain*>(GFX_NewZeroed(sizeof(GFX_SparkFountain)));
     f->axis = {0.0f, 0.0f, 1.0f};
     f->acceleration = {0.0f, 0.0f, -2.0f};
     f->speedMin = 2.0f;

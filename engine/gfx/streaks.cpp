@@ -35,8 +35,7 @@ void Add(GFX_StreakList* list)
         {
             return;
         }
-        list->streaks = static_cast<GFX_Streak*>(GFX_ResizeItems(nullptr, slots, sizeof(GFX_Streak)));
-        std::memset(list->streaks, 0, static_cast<std::size_t>(slots) * sizeof(GFX_Streak));
+        list->streaks = static_cast<GFX_Streak*>(GFX_NewZeroed(static_cast<std::size_t>(slots) * sizeof(GFX_Streak)));
         list->allocated = slots;
     }
     // The capacity may have changed since the array was made: the slots bound the count.
@@ -77,8 +76,7 @@ void Triangle(const GFX_Streak& s, float f, MATH_Vector* v)
 
 void* GFX_CreateStreakList(OBJ_GameObject*)
 {
-    auto* list = static_cast<GFX_StreakList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(GFX_StreakList)));
-    std::memset(list, 0, sizeof *list);
+    auto* list = static_cast<GFX_StreakList*>(GFX_NewZeroed(sizeof(GFX_StreakList)));
     return list;
 }
 

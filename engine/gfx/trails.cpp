@@ -9,7 +9,6 @@
 #include "engine/gfx/quadbatch.h"
 #include "engine/gfx/sharedgeometry.h"
 
-#include <cstring>
 
 namespace
 {
@@ -26,10 +25,7 @@ Allocator* Engine()
 
 template <class Record> Record* ZeroedArray(std::int64_t count)
 {
-    const auto bytes = static_cast<std::size_t>(count) * sizeof(Record);
-    auto* records = static_cast<Record*>(Engine()->MallocOrThrow(bytes));
-    std::memset(records, 0, bytes);
-    return records;
+    return static_cast<Record*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Record)));
 }
 
 GFX_TrailPointTemplate* SelectedTemplate(GFX_RibbonTrail* t)
@@ -186,8 +182,7 @@ void Fill(GFX_RibbonTrail* t)
 
 void* GFX_CreateRibbonTrail(OBJ_GameObject*)
 {
-    auto* t = static_cast<GFX_RibbonTrail*>(Engine()->MallocOrThrow(sizeof(GFX_RibbonTrail)));
-    std::memset(t, 0, sizeof *t);
+    auto* t = static_cast<GFX_RibbonTrail*>(GFX_NewZeroed(sizeof(GFX_RibbonTrail)));
     return t;
 }
 
