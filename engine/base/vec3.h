@@ -96,6 +96,12 @@ inline float MATH_Vec3DistanceSq(const MATH_Vector* a, const MATH_Vector* b)
     return MATH_Vec3LengthSq(&d);
 }
 
+// All three components zero, of either sign.
+inline bool MATH_Vec3IsZero(const MATH_Vector* v)
+{
+    return v->x == 0.0f && v->y == 0.0f && v->z == 0.0f;
+}
+
 // v = v x (1 / length); a vector too short to have a direction becomes the zero vector.
 void MATH_Vec3Normalize(MATH_Vector* v);
 // a when a <= b (a >= b for the maximum), else b: any comparison with NaN is false, so b is taken.

@@ -1,6 +1,6 @@
-// stand-in: the particle effect kinds, the minimap's drawing and the text snapshot are not built yet. Their
-// rows create the zeroed record with the owner copies the kinds keep, draw nothing (render answers 1), free
-// nothing of their own, and their setters change nothing.
+// stand-in: the minimap's drawing and the text snapshot are not built yet. Their rows create the zeroed
+// record with the owner copies the kinds keep, draw nothing (render answers 1), free nothing of their own,
+// and their setters change nothing.
 #pragma once
 
 #include <cstdint>

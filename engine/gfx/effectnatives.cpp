@@ -157,6 +157,16 @@ AI_Word SetGlobalSwitch(AI_Node* node)
     return AI_Next(node);
 }
 
+AI_Word CreateExplosion(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_Stack_TakeObject();
+    const MATH_Vector position = AI_Stack_TakeVector();
+    const float duration = AI_Stack_TakeFloat();
+    const float size = AI_Stack_TakeFloat();
+    GFX_CreateExplosionForObject(AI_CurObject, size, duration, position, object);
+    return AI_Next(node);
+}
+
 AI_Word StartScreenFade(AI_Node* node)
 {
     const float fadeOut = AI_Stack_TakeFloat();
@@ -205,7 +215,8 @@ const AI_NativeRow AI_EffectRows[] = {
     {15420, SetEffectVector},
     {15422, SetEffectLifetime}, {15423, CreateEffectHighId},
     {15424, SetEffectObject},   {15425, RemoveScreenEffects},
-    {15426, SetGlobalSwitch},   {15516, StartScreenFade},
+    {15426, SetGlobalSwitch},   {15514, CreateExplosion},
+    {15516, StartScreenFade},
     {15600, SetPostEffect},     {15601, GetPostEffectParam},
     {15602, IsPostEffectOn},
 };

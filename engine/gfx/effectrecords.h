@@ -92,6 +92,7 @@ struct GFX_PuffEmitter
     std::uint32_t unused56;
     GFX_Puff* puffs;
     float pendingTime;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 7.
@@ -126,6 +127,15 @@ struct GFX_Spark
     float fade;
 };
 
+// A spark's streak for the draw: its two ends, width and colour.
+struct GFX_SparkStreak
+{
+    MATH_Vector a;
+    MATH_Vector b;
+    float width;
+    std::uint32_t colour;
+};
+
 // Kind 9.
 struct GFX_SparkFountain
 {
@@ -150,6 +160,8 @@ struct GFX_SparkFountain
     std::int32_t live;
     float timer;
     GFX_Spark* sparks;
+    GFX_SparkStreak* streaks; // per slot: the streak the last step made
+    bool capLogged;
 };
 
 struct GFX_Streak
@@ -171,6 +183,9 @@ struct GFX_StreakList
     std::int32_t stored;
     std::int32_t live;
     GFX_Streak* streaks;
+    // Slots of the array: the capacity may change after the first add.
+    std::int32_t allocated;
+    bool capLogged;
 };
 
 // Kind 11.
@@ -294,6 +309,7 @@ struct GFX_ParticleEmitter
     float interval;
     float nextEmission;
     float clock;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 14.
@@ -447,6 +463,7 @@ struct GFX_ExhaustStream
     std::int32_t stopped;
     GFX_ExhaustPuff* puffs;
     float clock;
+    bool capLogged;
 };
 
 // Kind 21.
@@ -492,6 +509,7 @@ struct GFX_ParticleSpray
     GFX_SprayParticle* particles;
     float nextEmission;
     float clock;
+    bool capLogged; // a capacity above the cap was logged
 };
 
 // Kind 23.

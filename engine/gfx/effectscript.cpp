@@ -7,6 +7,7 @@
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
+#include "engine/gfx/particleemitter.h"
 #include "engine/modifiers/renderoptionlocks.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -25,6 +26,11 @@ constexpr std::uint32_t kShadeMode = 0x400000;
 GFX_EffectList* ListOf(std::int32_t id)
 {
     return GFX_ListForId(WOR_CurrentWorld, id);
+}
+
+bool HasVisual(const OBJ_GameObject* object)
+{
+    return object && (object->identityFlags & OBJ_ID_VISUAL) && object->base && object->base->visual;
 }
 
 GFX_EffectList* WorldList(int which)
@@ -124,7 +130,7 @@ void GFX_SetEffectFlagById(OBJ_GameObject*, std::int32_t id, std::int32_t bit, s
 
 void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameObject* object, std::int32_t n)
 {
-    if (!object || !(object->identityFlags & OBJ_ID_VISUAL) || !object->base || !object->base->visual)
+    if (!HasVisual(object))
     {
         return;
     }
@@ -136,6 +142,15 @@ void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameO
         material = material->children[static_cast<std::uint32_t>(n) % material->childCount];
     }
     GFX_SetEffectMaterial(ListOf(id), id, material);
+}
+
+void GFX_CreateExplosionForObject(OBJ_GameObject* me, float size, float duration, MATH_Vector position,
+                                  OBJ_GameObject* object)
+{
+    if (HasVisual(object) && object->base->visual->material)
+    {
+        GFX_CreateExplosion(size, duration, &position, me, object->base->visual->material);
+    }
 }
 
 void GFX_StartScreenFade(std::uint32_t colour, float fadeIn, float hold, float fadeOut)

@@ -26,6 +26,9 @@ void GFX_SetEffectFlagById(OBJ_GameObject* me, std::int32_t id, std::int32_t bit
 // The visual's material of the object, or sub-material n (modulo their count) of a multi-material.
 void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object,
                                      std::int32_t n);
+// The explosion preset owned by me, with the material of the object's visual; nothing without one.
+void GFX_CreateExplosionForObject(OBJ_GameObject* me, float size, float duration, MATH_Vector position,
+                                  OBJ_GameObject* object);
 
 // Restarts the screen fade: a kind-25 effect at fixed id 1023 drawn over everything by the fixed-list
 // pass. Called on the main thread, and from VIDEO_Update when a loading-screen video with fade-after ends;

@@ -3,6 +3,8 @@
 std::uint8_t ENG_WorldRequest = 0;
 std::int32_t QuitRequested = 0;
 std::int32_t ENG_LoopRunning = 0;
+const MATH_Vector ENG_ReferenceAxisG = {1.0f, 0.0f, 0.0f};
+const MATH_Vector ENG_ReferenceAxisG2 = {0.0f, 1.0f, 0.0f};
 std::int32_t GamePaused = 0;
 std::int32_t ENG_FocusChanged = 0;
 std::uint8_t ENG_SoundPausedByFocus = 0;

@@ -25,6 +25,12 @@ extern std::uint8_t ENG_WorldRequest;
 extern std::int32_t QuitRequested;
 // 1 while ENG_MainLoop runs: the window procedure accepts a close only then.
 extern std::int32_t ENG_LoopRunning;
+// The reference axes that effects cross with a direction to find axes across it: G = (1, 0, 0), with
+// G2 = (0, 1, 0) when the direction lies along G. Not the world's up axis: sparks thrown upwards (the
+// fountain's default axis) and streaks moving straight up would then need the second axis or lose their
+// width.
+extern const MATH_Vector ENG_ReferenceAxisG;
+extern const MATH_Vector ENG_ReferenceAxisG2;
 // 1 while the game is paused (focus loss, in-game menu): the frame skips the engine update.
 extern std::int32_t GamePaused;
 // Set on every activation change; the frame pauses or resumes and clears it.

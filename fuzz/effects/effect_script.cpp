@@ -10,6 +10,7 @@
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectscript.h"
 #include "engine/gfx/minimap.h"
+#include "engine/gfx/particleemitter.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/modifiers/renderoptionlocks.h"
 #include "engine/world/gameobject.h"
@@ -17,7 +18,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -41,6 +44,7 @@ enum Call : std::uint8_t
     kAddComponent, // owner byte, id (2), index byte (signed), creator byte, flags (4), six values
     kComponent,    // id (2), index byte (signed), operation byte, flags (4), six values
     kMinimap,      // id (2), owner byte, mode byte, value (4)
+    kExplosion,    // size selector byte (+4), duration selector byte (+4), owner byte (0 none)
     kCallCount,
 };
 
@@ -318,6 +322,15 @@ void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
             GFX_SetMinimapObject(GFX_ListForId(world, id), id, object, mode, in.Word32());
             break;
         }
+        case kExplosion:
+        {
+            const float size = in.Float();
+            const float duration = in.Float();
+            const int whichOwner = in.Byte() % (kOwners + 1);
+            MATH_Vector at{0.0f, 0.0f, 0.0f};
+            GFX_CreateExplosion(size, duration, &at, whichOwner ? owners[whichOwner - 1] : nullptr, nullptr);
+            break;
+        }
         default:
             break;
         }
@@ -333,6 +346,81 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
     }
     return bytes;
 }
+
+// Builds a call sequence on effects of the fixed list, where ids do not depend on earlier runs.
+class SeedWriter
+{
+public:
+    SeedWriter& Create(int kind, int id, int owner = 1)
+    {
+        return Put({kCreate, 1, kind, id & 0xFF, id >> 8, 0, owner});
+    }
+    SeedWriter& Int(int id, int number, std::int32_t value)
+    {
+        Put({kSetInt, id & 0xFF, id >> 8, number & 0xFF, number >> 8});
+        for (int i = 0; i < 4; ++i)
+        {
+            m_bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i)));
+        }
+        return *this;
+    }
+    // Selector 0-5 picks NaN, +inf, -inf, 0, -1 or 1e30; other values are given as they are.
+    SeedWriter& Float(int id, int number, float value, int selector = 0xFF)
+    {
+        Put({kSetFloat, id & 0xFF, id >> 8, number & 0xFF, number >> 8});
+        PutFloat(value, selector);
+        return *this;
+    }
+    SeedWriter& Vector(int id, int number, float value)
+    {
+        Put({kSetVector, id & 0xFF, id >> 8, number & 0xFF, number >> 8});
+        PutFloat(value, 0xFF);
+        return *this;
+    }
+    SeedWriter& Active(int id) { return Put({kFlag, id & 0xFF, id >> 8, 0, 1}); }
+    SeedWriter& Render(int frames, int frameTime = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            Put({kRender, 1, frameTime});
+        }
+        return *this;
+    }
+    SeedWriter& Explosion(float size, float duration, int owner)
+    {
+        Put({kExplosion});
+        PutFloat(size, 0xFF);
+        PutFloat(duration, 0xFF);
+        return Put({owner, kRender, 0, 1, kRender, 0, 3});
+    }
+    SeedWriter& Forget(int owner) { return Put({kForgetOwner, owner}); }
+    std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
+
+private:
+    SeedWriter& Put(std::initializer_list<int> values)
+    {
+        for (const int v : values)
+        {
+            m_bytes.push_back(static_cast<std::uint8_t>(v));
+        }
+        return *this;
+    }
+    void PutFloat(float value, int selector)
+    {
+        m_bytes.push_back(static_cast<std::uint8_t>(selector));
+        if (selector >= 6)
+        {
+            std::uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int i = 0; i < 4; ++i)
+            {
+                m_bytes.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> m_bytes;
+};
 } // namespace
 
 int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
@@ -501,5 +589,33 @@ std::vector<std::vector<std::uint8_t>> FUZZ_EffectScriptSeeds()
                1,        21,   10,   0,    0,    1,    kCreate,   1,    17,   11,   0,    0,    1,
                kSetVector, 11, 0,    0x30, 0x43, 1,    kRender,   1,    1,    kForgetOwner, 0, kRender,
                1,        1}),
+        // Particle emitters and sprays with huge, negative and zero counts and phases; explosions.
+        SeedWriter()
+            .Create(13, 1).Int(1, 13100, 40).Int(1, 13106, -1).Float(1, 13003, 0, 3).Float(1, 13004, 0.5f)
+            .Create(13, 2).Int(2, 13100, 1 << 30).Int(2, 13106, 3).Active(1).Active(2)
+            .Create(22, 3).Int(3, 22100, -7).Int(3, 22100, 30).Float(3, 22005, 0.1f).Active(3)
+            .Render(4).Render(2, 3).Explosion(1.0f, 1.0f, 1).Explosion(1.0f, 0.0f, 0).Forget(0)
+            .Take(),
+        // Puffs, an exhaust stream and streaks: capacities changed under live items, adds past the slots.
+        SeedWriter()
+            .Create(6, 4).Int(4, 6100, 3).Int(4, 6103, 0).Int(4, 6103, 0).Int(4, 6100, 1).Float(4, 6000, 0, 3)
+            .Create(20, 5).Int(5, 20100, 4).Float(5, 20002, 0, 3).Active(4)
+            .Create(10, 6).Int(6, 10102, 0).Int(6, 10100, 2).Int(6, 10102, 0).Int(6, 10100, 100)
+            .Int(6, 10102, 0).Int(6, 10102, 0).Vector(6, 10201, 0.0f).Float(6, 10000, 1.0f).Active(6)
+            .Render(3).Forget(0).Render(3, 3)
+            .Take(),
+        // A spark fountain, a bolt and beams with degenerate axes, counts and timelines.
+        SeedWriter()
+            .Create(9, 7).Int(7, 9100, 5000).Int(7, 9102, 0x1B).Vector(7, 9201, 0.0f).Float(7, 9007, -1.0f)
+            .Active(7).Create(2, 8).Int(8, 2100, 1000000000).Float(8, 2003, 1.0f).Float(8, 2004, 0.1f)
+            .Float(8, 2005, 0.1f).Active(8).Create(1, 9).Float(9, 1001, 3.0f).Vector(9, 1200, 0.0f)
+            .Vector(9, 1201, 0.0f).Active(9).Render(2).Int(8, 2100, -5).Int(7, 9100, -5).Render(2, 3)
+            .Take(),
+        // A ribbon trail: counts in any order, refused later counts and indices, rows laid and broken.
+        SeedWriter()
+            .Create(12, 10).Int(10, 12106, 3).Int(10, 12101, 2).Int(10, 12100, 3).Int(10, 12102, 4)
+            .Int(10, 12100, 5000).Int(10, 12105, 1).Int(10, 12107, 9).Int(10, 12111, 0).Int(10, 12103, 1)
+            .Active(10).Render(3).Vector(10, 12206, 4.0f).Render(2).Int(10, 12103, 0).Render(2, 3)
+            .Take(),
     };
 }

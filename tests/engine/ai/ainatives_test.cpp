@@ -675,6 +675,7 @@ const std::vector<NativeRow>& OtherRows()
          Kind::None,
          false},
         {{15515}, {Kind::Int, Kind::NullObject, Kind::Int, Kind::Int}, Kind::None, false},
+        {{15514}, {Kind::Float, Kind::Float, Kind::Vector, Kind::NullObject}, Kind::None, false},
         {{15516}, {Kind::Int, Kind::Float, Kind::Float, Kind::Float}, Kind::None, false},
         {{15600}, {Kind::Int, Kind::Int, Kind::Int, Kind::Float}, Kind::None, false},
         // Cinematics, videos, screen texts and the navigation map (no shell here).

@@ -8,7 +8,7 @@
 TEST(EffectScriptFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_EffectScriptSeeds();
-    ASSERT_EQ(seeds.size(), 11u);
+    ASSERT_EQ(seeds.size(), 15u);
     // The first run makes the process-wide tables and counters that later runs reuse.
     FUZZ_EffectScript(seeds[0].data(), seeds[0].size());
     AllocBalance balance;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -47,6 +48,7 @@ protected:
     static void Push(std::int32_t value) { AI_Stack_PushInt(value); }
     static void Push(float value) { AI_Stack_PushFloat(value); }
     static void Push(OBJ_GameObject* object) { AI_Stack_PushObject(object); }
+    static void Push(MATH_Vector value) { AI_Stack_PushVector(value); }
 
     std::unique_ptr<EffectsFixture> m_fx;
 };
@@ -225,6 +227,38 @@ TEST_F(EffectNatives, AMaterialFromAnObject)
     OBJ_GameObject_Remove(object, 0);
     DISP_ReleaseGraphicObject(&multi->header);
     DISP_ReleaseGraphicObject(&sub->header);
+}
+
+TEST_F(EffectNatives, AnExplosionTakesTheMaterialOfTheObjectsVisual)
+{
+    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    DISP_RetainGraphicObject(&material->header);
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    OBJ_GameObject* me = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    AI_CurObject = me;
+    // Without a material, a duration of 0 or a non-finite size: nothing.
+    Call(15514, 1.0f, 1.0f, MATH_Vector{0, 0, 0}, object);
+    object->base->visual->material = material;
+    Call(15514, 1.0f, 0.0f, MATH_Vector{0, 0, 0}, object);
+    Call(15514, INFINITY, 1.0f, MATH_Vector{0, 0, 0}, object);
+    Call(15514, 1.0f, 1.0f, MATH_Vector{0, 0, 0}, static_cast<OBJ_GameObject*>(nullptr));
+    EXPECT_EQ(m_fx->automatic()->head, nullptr);
+    Call(15514, 2.0f, 1.0f, MATH_Vector{1, 2, 3}, object);
+    int count = 0;
+    for (const GFX_Effect* node = m_fx->automatic()->head; node; node = node->next, ++count)
+    {
+        EXPECT_EQ(node->kind, 13);
+        EXPECT_EQ(node->owner, me);
+        EXPECT_EQ(node->material, material);
+        EXPECT_FLOAT_EQ(static_cast<const GFX_ParticleEmitter*>(node->data)->position.z, 3.1f);
+    }
+    EXPECT_EQ(count, 4);
+    GFX_DestroyAllEffects(m_fx->automatic(), 0);
+    AI_CurObject = nullptr;
+    object->base->visual->material = nullptr;
+    OBJ_GameObject_Remove(object, 0);
+    OBJ_GameObject_Remove(me, 0);
+    DISP_ReleaseGraphicObject(&material->header);
 }
 
 TEST_F(EffectNatives, TheScreenShade)

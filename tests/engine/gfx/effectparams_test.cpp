@@ -17,34 +17,25 @@ constexpr std::uint8_t kPattern = 0xA5;
 class EffectParams : public ::testing::Test
 {
 protected:
-    // An effect of the kind at fixed id 1, its record filled with the pattern.
-    GFX_Effect* Make(int kind)
+    // An effect of the kind at fixed id 1, its record filled with the pattern (left as created when not
+    // `filled`: a kind's own setter may free what the record holds).
+    GFX_Effect* Make(int kind, bool filled = true)
     {
-        DropPatternedPointers();
         GFX_DestroyAllEffects(fx.fixed(), 0);
         if (GFX_CreateEffectWithId(fx.fixed(), kind, 1, &owner.object) != 1)
         {
             return nullptr;
         }
         GFX_Effect* effect = GFX_FindEffect(fx.fixed(), 1);
-        std::memset(effect->data, kPattern, GFX_GetKindRow(kind)->dataSize);
+        if (filled)
+        {
+            std::memset(effect->data, kPattern, GFX_GetKindRow(kind)->dataSize);
+        }
         return effect;
     }
 
-    void TearDown() override { DropPatternedPointers(); }
-
-    // The compound effect owns its component slots: the pattern there names no components to destroy.
-    void DropPatternedPointers()
-    {
-        for (GFX_Effect* node = fx.fixed()->head; node; node = node->next)
-        {
-            if (node->kind == 24)
-            {
-                auto* compound = static_cast<GFX_CompoundEffect*>(node->data);
-                std::memset(compound->components, 0, sizeof compound->components);
-            }
-        }
-    }
+    // A zeroed record holds nothing for the kind's free step.
+    static void Clear(GFX_Effect* effect) { std::memset(effect->data, 0, GFX_GetKindRow(effect->kind)->dataSize); }
 
     static std::vector<std::uint8_t> Bytes(const GFX_Effect* effect)
     {
@@ -57,11 +48,6 @@ protected:
 };
 
 // Setters that change their record's fields, tested with their kinds.
-bool ChangesFields(std::int32_t number)
-{
-    return (number >= 7201 && number <= 7203) || number == 18100;
-}
-
 // Every byte but the field's keeps the pattern.
 ::testing::AssertionResult OnlyFieldChanged(const std::vector<std::uint8_t>& bytes, std::uint32_t offset,
                                             std::uint32_t width)
@@ -93,10 +79,12 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
             {
                 const std::int32_t number = row.first + i;
                 SCOPED_TRACE(number);
-                GFX_Effect* effect = Make(kind);
-                ASSERT_NE(effect, nullptr) << kind;
                 const GFX_ParamEntry& entry = row.entries[i];
                 const bool plain = entry.kind != GFX_EntryKind::Setter && entry.kind != GFX_EntryKind::None;
+                // The kinds' setters write their fields in their own ways; their tests check them.
+                const bool setter = entry.kind == GFX_EntryKind::Setter;
+                GFX_Effect* effect = Make(kind, !setter);
+                ASSERT_NE(effect, nullptr) << kind;
                 switch (type)
                 {
                 case GFX_ValueType::Float:
@@ -134,10 +122,11 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
                     break;
                 }
                 }
-                if (!ChangesFields(number))
+                if (!setter)
                 {
                     EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), plain ? entry.offset : 0,
                                                  plain ? GFX_EntryWidth(entry.kind) : 0));
+                    Clear(effect);
                 }
             }
         }
@@ -163,7 +152,7 @@ TEST_F(EffectParams, NumbersOutsideTheKindsRowsChangeNothing)
         EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), 1, row.number), 0.0f) << row.number;
         EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), 0, 0)) << row.number;
     }
-    Make(6);
+    Make(6, false);
     EXPECT_EQ(GFX_GetEffectIntParam(fx.fixed(), 1, 6100), 0);
     // A missing effect.
     EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), 2, 25000), 0.0f);
