@@ -92,6 +92,8 @@ void GFX_SetSharedTriangles(int element, const GFX_Triangle* triangles, int coun
     }
     e.faceCount = static_cast<std::uint32_t>(count);
     e.materialNumber = material;
+}
+
 GFX_CameraAxes GFX_GetCameraAxes()
 {
     if (!DISP_CurrentContext)
