@@ -5,6 +5,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/gfx/effect.h"
+#include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/quadbatch.h"
@@ -72,10 +73,8 @@ void WriteCorners(MATH_Vector* v, const MATH_Vector& p, float s, const GFX_Corne
 
 void CameraCorners(GFX_CornerPair pairs[8])
 {
-    MATH_Vector right;
-    MATH_Vector up;
-    GFX_CameraAxes(&right, &up);
-    GFX_BillboardCorners(pairs, right, up);
+    const GFX_CameraAxes camera = GFX_GetCameraAxes();
+    GFX_BillboardCorners(pairs, camera.right, camera.up);
 }
 
 // On the floor: put on it, the fall speed reversed at a tenth, the velocity halved.

@@ -6,6 +6,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/gfx/effect.h"
+#include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/gameobject.h"
@@ -163,9 +164,9 @@ int GFX_RenderPuffEmitter(GFX_Effect* effect, void* data)
     {
         return 1;
     }
-    MATH_Vector right;
-    MATH_Vector up;
-    GFX_CameraAxes(&right, &up);
+    const GFX_CameraAxes camera = GFX_GetCameraAxes();
+    const MATH_Vector& right = camera.right;
+    const MATH_Vector& up = camera.up;
     const float k = e->life != 0.0f ? 1.0f / e->life : 0.0f;
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(e->live, 0, true, GFX_QUAD_SPLIT);
     for (std::int32_t i = 0; i < e->live; ++i)

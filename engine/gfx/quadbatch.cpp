@@ -136,31 +136,9 @@ std::int32_t GFX_ClampItemCount(std::int32_t value, std::int32_t cap, const char
     return value;
 }
 
-void GFX_CameraAxes(MATH_Vector* right, MATH_Vector* up)
-{
-    *right = {1.0f, 0.0f, 0.0f};
-    *up = {0.0f, 1.0f, 0.0f};
-    if (const DISP_DisplayContext* context = DISP_CurrentContext)
-    {
-        const MATH_Matrix& m = context->camera.placement;
-        *right = {m.m[0][0], m.m[0][1], m.m[0][2]};
-        *up = {m.m[1][0], m.m[1][1], m.m[1][2]};
-    }
-}
-
-MATH_Vector GFX_CameraPosition()
-{
-    if (!DISP_CurrentContext)
-    {
-        return {0.0f, 0.0f, 0.0f};
-    }
-    const float* t = DISP_CurrentContext->camera.placement.m[3];
-    return {t[0], t[1], t[2]};
-}
-
 MATH_Vector GFX_FacingSide(const MATH_Vector& s, const MATH_Vector& e, float w, const MATH_Vector& up)
 {
-    const MATH_Vector camera = GFX_CameraPosition();
+    const MATH_Vector camera = GFX_GetCameraAxes().position;
     MATH_Vector d;
     MATH_Vec3Sub(&d, &e, &s);
     MATH_Vector toCamera;

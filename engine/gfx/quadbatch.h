@@ -65,10 +65,6 @@ void* GFX_NewZeroed(std::size_t size);
 // count at or below 0.
 void* GFX_ResizeItems(void* items, std::int32_t count, std::size_t size);
 
-// The camera's right and up axes (the first two rows of the camera placement).
-void GFX_CameraAxes(MATH_Vector* right, MATH_Vector* up);
-// The camera's position (the translation of its placement).
-MATH_Vector GFX_CameraPosition();
 // The side of a camera-facing ribbon from s to e, half-width w: across the segment and the line from
 // the camera to the segment's nearest point, w long; w x up when those are parallel. A segment of zero
 // length takes its start as the nearest point.

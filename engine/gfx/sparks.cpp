@@ -5,6 +5,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
+#include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/quadbatch.h"
 #include "engine/world/engglobals.h"
@@ -222,7 +223,7 @@ int GFX_RenderSparkFountain(GFX_Effect* effect, void* data)
     {
         return 1;
     }
-    const MATH_Vector eye = GFX_CameraPosition();
+    const MATH_Vector eye = GFX_GetCameraAxes().position;
     GFX_QuadBatch batch = GFX_QuadBatch_Begin(f->live, 0, true, GFX_QUAD_SPLIT);
     for (std::int32_t n = 0; n < f->live; ++n)
     {
