@@ -17,10 +17,12 @@
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
+#include "engine/modifiers/levelanim.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/particlemdf.h"
+#include "engine/modifiers/renderrecord.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
@@ -284,6 +286,16 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
              {MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({2, 0, 3, 0, 0, 0x0E000042}, form)},
              {MDF_TYPE_INERT, 0, 0, WriteInertBlock({0x55}, form)}},
             form);
+        RenderRecordBlock record;
+        record.textureKey = 0x0C000010;
+        std::vector<ModifierRecordDesc> drawing{{MDF_TYPE_RENDER_RECORD, 0, 0, WriteRenderRecordBlock(record, form)},
+                                                {MDF_TYPE_RENDER_RECORD, 0, 0, WriteRenderRecordBlock({}, form)}};
+        for (std::uint32_t kind = 0; kind <= 5; ++kind)
+        {
+            LevelAnimBlock level{1, 0x3, kind, kind + 4, {1, 0.5f, 2, 1, 3, 4, 5, 1}};
+            drawing.push_back({MDF_TYPE_LEVEL_ANIM, 0, 0, WriteLevelAnimBlock(level, form)});
+        }
+        add(selector, drawing, form);
     }
     // The simulated and effects types' writers give the loader's own order and full form only.
     StrandBlockDesc strand;

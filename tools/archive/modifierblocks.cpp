@@ -1,5 +1,7 @@
 #include "tools/archive/modifierblocks.h"
 
+#include <initializer_list>
+
 namespace tvm_tools
 {
 namespace
@@ -162,6 +164,79 @@ std::vector<uint8_t> WriteInertBlock(const InertBlock& b, const ModifierForm& fo
     if (!form.compact)
     {
         out.Zeros(kInertEditorBytes);
+    }
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteRenderRecordBlock(const RenderRecordBlock& b, const ModifierForm& form)
+{
+    BlockOut out = Out(form);
+    if (!form.compact)
+    {
+        out.U32(0);
+    }
+    out.U32(b.flags).U32(b.textureKey).F32(b.values[0]).F32(b.values[1]).U32(b.indexWord);
+    if (!form.compact)
+    {
+        out.U32(0).U32(0);
+    }
+    out.U32(b.words[0]).U32(b.words[1]).U32(b.words[2]);
+    Vector(out, b.vector);
+    out.U32(b.moreWords[0]).U32(b.moreWords[1]).U8(b.byte);
+    if (!form.compact)
+    {
+        out.Zeros(3);
+    }
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteLevelAnimBlock(const LevelAnimBlock& b, const ModifierForm& form)
+{
+    enum
+    {
+        A,
+        B,
+        C,
+        D,
+        E,
+        F,
+        G,
+        H
+    };
+    BlockOut out = Out(form);
+    out.U32(b.version).U32(b.axisFlags).U32(b.kind).U32(b.level);
+    const auto floats = [&](std::initializer_list<int> order)
+    {
+        for (int at : order)
+        {
+            out.F32(b.values[at]);
+        }
+    };
+    switch (b.kind)
+    {
+    case 0:
+        floats({A, B, C, E, F, G, D});
+        break;
+    case 1:
+        floats({A, B, C});
+        if (b.version != 0)
+        {
+            out.U8(static_cast<uint8_t>(b.values[D]));
+            floats({E, F, G});
+            out.U8(static_cast<uint8_t>(b.values[H]));
+        }
+        break;
+    case 2:
+        floats({A, B, C, D, E, F, G});
+        break;
+    case 3:
+        floats({A, B, E, C, D});
+        break;
+    case 4:
+        floats({A, B, C, D});
+        break;
+    default:
+        break;
     }
     return out.bytes;
 }

@@ -1,6 +1,7 @@
 // The modifier list of an object stream (records of type id, stored flags, the target mask when flag
 // 0x20000000 is set and the type's block, ended by 0xFFFFFFFF) and the blocks of the core types: two-bone
-// IK (25), force source (27), voice messages (35), sector (36), music zone (15) and inert (16), in every
+// IK (25), force source (27), voice messages (35), sector (36), music zone (15), render record (6), level
+// animation (37) and inert (16), in every
 // version form their loaders read. Written from the stream layouts, not from the loaders' records.
 //
 // Knobs: the other byte order and the compact (speed-mode) form come in a ModifierForm; counts can be
@@ -111,5 +112,29 @@ struct InertBlock
     uint32_t lastWord = 0;
 };
 std::vector<uint8_t> WriteInertBlock(const InertBlock& b, const ModifierForm& form);
+
+struct RenderRecordBlock
+{
+    uint32_t flags = 0x45184;
+    uint32_t textureKey = 0xFFFFFFFF;
+    float values[2]{1.0f, 1.0f};
+    uint32_t indexWord = 0xFFFFFFFF; // replaced by the loader
+    uint32_t words[3]{0x40000000, 0, 0};
+    float vector[3]{};
+    uint32_t moreWords[2]{0x3F800000, 0};
+    uint8_t byte = 0;
+};
+// The skipped words and the padding are left out in the compact form.
+std::vector<uint8_t> WriteRenderRecordBlock(const RenderRecordBlock& b, const ModifierForm& form);
+
+struct LevelAnimBlock
+{
+    uint32_t version = 1;
+    uint32_t axisFlags = 0x3;
+    uint32_t kind = 0;
+    uint32_t level = 0;
+    float values[8]{}; // A to H; kind 1 writes D and H as bytes
+};
+std::vector<uint8_t> WriteLevelAnimBlock(const LevelAnimBlock& b, const ModifierForm& form);
 
 } // namespace tvm_tools
