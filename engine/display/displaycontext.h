@@ -84,6 +84,10 @@ struct DISP_FrameWorkArea
     std::uint32_t coordinateColour;
 };
 
+inline constexpr int DISP_MATERIAL_LEVELS = 10;
+inline constexpr std::uint32_t DISP_LEVEL_OFFSETS = 0x1;
+inline constexpr std::uint32_t DISP_LEVEL_TRANSPARENCIES = 0x2;
+
 struct DISP_DisplayContext
 {
     DISP_DriverInterface driver;
@@ -129,6 +133,13 @@ struct DISP_DisplayContext
     std::uint32_t frameCounter;
     std::uint16_t materialPassCounter;
     std::uint32_t materialFlags;
+    // Per material level, for the current object's draw only: texture offsets (u, v) added while flag
+    // 0x1 is set, and alphas (0xFFFF none) that replace the level's while flag 0x2 is set.
+    float levelOffsets[DISP_MATERIAL_LEVELS][2];
+    std::uint16_t levelTransparencies[DISP_MATERIAL_LEVELS];
+    std::uint32_t levelFlags;
+    // Render records drawn this frame.
+    std::uint32_t renderRecordCount;
 };
 
 // The context the display layer draws with; null before the first entry point and after destruction.

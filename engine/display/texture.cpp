@@ -34,6 +34,14 @@ TEX_Texture* TEX_GetTexture(std::int32_t index)
                                                                            : nullptr;
 }
 
+void TEX_AddRef(std::int32_t index)
+{
+    if (TEX_Texture* texture = TEX_GetTexture(index))
+    {
+        ++texture->state;
+    }
+}
+
 void TEX_ReleaseTexture(std::int32_t index)
 {
     TEX_Texture* texture = TEX_GetTexture(index);

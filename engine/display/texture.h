@@ -14,7 +14,7 @@ struct TEX_Texture
     std::int16_t wordB = 0;
     std::uint16_t kindFlags = 0;
     std::int16_t index = 0;
-    std::uint32_t state = 0;
+    std::uint32_t state = 0; // the reference count in bits 0-28
     std::int32_t size = 0;
 };
 
@@ -27,6 +27,8 @@ TEX_Texture* TEX_FindTexture(std::uint32_t key);
 TEX_Texture* TEX_GetTexture(std::int32_t index);
 // The index of the key's entry, added at the end when absent (a private add always adds); -1 for key -1.
 std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate);
+// Raises the entry's reference count; nothing for an index with no entry.
+void TEX_AddRef(std::int32_t index);
 // Lowers the entry's reference count (never below 0); nothing for an index with no entry.
 void TEX_ReleaseTexture(std::int32_t index);
 // Raises it.

@@ -186,13 +186,18 @@ std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor,
     // The kept modifiers, linked privately until the whole list has loaded.
     MDF_Modifier* head = nullptr;
     MDF_Modifier* tail = nullptr;
+    // A refused list takes back the requests its records queued: they would write into freed records.
+    const std::uint64_t listRequests = LOA_MarkRequests();
     const auto fail = [&]() -> std::int64_t
     {
         MDF_DestroyChain(head);
+        LOA_WithdrawRequestsSince(listRequests);
         return -1;
     };
+    std::int64_t length = 0;
     for (;;)
     {
+        const std::uint8_t* record = at.at;
         const std::uint32_t type = LOA_ReadInt(&at, 0);
         if (at.overrun)
         {
@@ -200,6 +205,7 @@ std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor,
         }
         if (type == MDF_LIST_END)
         {
+            length = record - cursor->at;
             break;
         }
         MDF_Modifier* modifier = MDF_CreateModifier(object, type, nullptr);
@@ -215,8 +221,8 @@ std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor,
         }
         const std::uint64_t requests = LOA_MarkRequests();
         const std::uint8_t* before = at.at;
-        const std::uint32_t length = at.overrun ? 0 : modifier->type->load(modifier, &at);
-        if (at.overrun || static_cast<std::uint64_t>(at.at - before) != length)
+        const std::uint32_t consumed = at.overrun ? 0 : modifier->type->load(modifier, &at);
+        if (at.overrun || static_cast<std::uint64_t>(at.at - before) != consumed)
         {
             MDF_DestroyModifier(modifier);
             return fail();
@@ -236,28 +242,28 @@ std::int64_t MDF_LoadModifierList(MDF_Modifier** slot, const LOA_Cursor* cursor,
         if (!follow)
         {
             // One record only: the terminator need not follow it.
-            return at.at - cursor->at;
+            length = at.at - cursor->at;
+            break;
         }
     }
-    if (slot)
+    if (!slot)
     {
-        MDF_Modifier* last = nullptr;
-        for (MDF_Modifier* m = *slot; m; m = m->next)
-        {
-            last = m;
-            slot = &m->next;
-        }
-        if (head)
-        {
-            head->previous = last;
-        }
-        *slot = head;
+        // Nowhere to keep them: read past, leaving nothing behind as a refused list does.
+        fail();
+        return length;
     }
-    else
+    MDF_Modifier* last = nullptr;
+    for (MDF_Modifier* m = *slot; m; m = m->next)
     {
-        MDF_DestroyChain(head);
+        last = m;
+        slot = &m->next;
     }
-    return at.at - cursor->at - 4;
+    if (head)
+    {
+        head->previous = last;
+    }
+    *slot = head;
+    return length;
 }
 
 void MDF_UnlinkModifier(OBJ_GameObject* object, MDF_Modifier* modifier)

@@ -7,12 +7,14 @@
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/lagaxismdf.h"
+#include "engine/modifiers/levelanim.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/pendulumset.h"
+#include "engine/modifiers/renderrecord.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
@@ -32,6 +34,8 @@ void MDF_RegisterModifierTypes()
     MDF_ForceSource_Register();
     MDF_Sector_Register();
     MDF_MusicZone_Register();
+    MDF_RenderRecord_Register();
+    MDF_LevelAnim_Register();
     MDF_Strand_Register();
     MDF_Rope_Register();
     MDF_Water_Register();

@@ -20,6 +20,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -28,6 +29,8 @@ constexpr float kNoiseWrap = 512.0f;
 constexpr std::size_t kStreamPointBytes = 16;
 constexpr std::size_t kStreamLinkBytes = 12;
 constexpr std::size_t kStreamPlaneBytes = 16;
+// Pass counts come from the stream: a damaged word must not make one frame run for hours.
+constexpr std::uint32_t kMaxPasses = 64;
 
 MDF_StrandData* DataOf(const MDF_Modifier* modifier)
 {
@@ -282,8 +285,8 @@ bool LoadBody(MDF_StrandData* data, LOA_Cursor* cursor, std::uint32_t version)
     {
         data->flags = LOA_ReadInt(cursor, 0);
     }
-    data->relaxationPasses = LOA_ReadInt(cursor, 0);
-    data->linkPasses = LOA_ReadInt(cursor, 0);
+    data->relaxationPasses = std::min(LOA_ReadInt(cursor, 0), kMaxPasses);
+    data->linkPasses = std::min(LOA_ReadInt(cursor, 0), kMaxPasses);
     data->pointCount = LOA_ReadInt(cursor, 0);
     data->linkCount = LOA_ReadInt(cursor, 0);
     data->planeCount = LOA_ReadInt(cursor, 0);

@@ -173,6 +173,8 @@ struct OBJ_ExtendedData
     float timeFactor;
     ForceReceiver* forceReceiver;
     std::uint32_t globalRegistration;
+    // The object's type-6 render record, which the renderer reads while drawing it.
+    MDF_Modifier* renderRecord;
 };
 
 // Creation, duplication and removal.

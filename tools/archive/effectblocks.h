@@ -18,8 +18,16 @@ public:
         bytes.push_back(v);
         return *this;
     }
-    BlockOut& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
-    BlockOut& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+    BlockOut& U16(uint16_t v)
+    {
+        return swapped ? U8(static_cast<uint8_t>(v >> 8)).U8(static_cast<uint8_t>(v))
+                       : U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8));
+    }
+    BlockOut& U32(uint32_t v)
+    {
+        return swapped ? U16(static_cast<uint16_t>(v >> 16)).U16(static_cast<uint16_t>(v))
+                       : U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16));
+    }
     BlockOut& I32(int32_t v) { return U32(static_cast<uint32_t>(v)); }
     BlockOut& F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
     BlockOut& Zeros(uint32_t n)
@@ -29,6 +37,8 @@ public:
     }
 
     std::vector<uint8_t> bytes;
+    // The other byte order: every 16- and 32-bit field high byte first.
+    bool swapped = false;
 };
 
 // A modifier record: type, stored flags, then the block.

@@ -9,6 +9,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/loading/loaderflags.h"
+#include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/engglobals.h"
@@ -16,6 +17,7 @@
 #include "engine/world/recorder.h"
 #include "engine/world/rooms.h"
 #include "tests/support/alloc_balance.h"
+#include "tools/archive/modifierblocks.h"
 #include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,86 @@ TEST_F(ModifierList, EveryTruncationFailsAndLeavesNothing)
     }
     EXPECT_EQ(Load(list), static_cast<std::int64_t>(list.size() * 4 - 4));
     EXPECT_EQ(Types(), (std::vector<std::uint32_t>{25, 16, 27, 36}));
+}
+
+// A list refused after a record queued a load request (a sector's object list) takes the request back:
+// served later, it would write into the freed record.
+TEST_F(ModifierList, ARefusedListTakesBackItsRecordsRequests)
+{
+    const Words sector = Record(36, 0, {2, 0, 0, 0, 0, 0x0E000042});
+    const Words lists[] = {
+        Join({sector, Record(4, 0, {0}), {kEnd}}),
+        Join({sector, Record(25, 0, {0, 0})}),
+        Join({Record(16, 0, {0}), sector}),
+    };
+    for (const Words& list : lists)
+    {
+        const std::uint64_t before = LOA_MarkRequests();
+        EXPECT_EQ(Load(list), -1);
+        EXPECT_EQ(LOA_MarkRequests(), before);
+        EXPECT_EQ(m_object->extended->modifiers, nullptr);
+    }
+    // Loaded, the list keeps its request; without a slot it keeps nothing.
+    const std::uint64_t before = LOA_MarkRequests();
+    const Words list = Join({sector, {kEnd}});
+    LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size() * 4));
+    EXPECT_EQ(MDF_LoadModifierList(nullptr, &cursor, 1, m_object), static_cast<std::int64_t>(sector.size() * 4));
+    EXPECT_EQ(LOA_MarkRequests(), before);
+    EXPECT_EQ(Load(list), static_cast<std::int64_t>(sector.size() * 4));
+    EXPECT_EQ(LOA_MarkRequests(), before + 1);
+    LOA_EmptyRequestRing();
+}
+
+// Without follow one record is read and linked, and no terminator is needed after it.
+TEST_F(ModifierList, WithoutFollowOneRecordIsLinked)
+{
+    const Words list = Join({Record(25, 0, IkBlock(0.5f)), Record(16, 0, {0})});
+    Load(Join({Record(16, 0, {0}), {kEnd}}));
+    LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size() * 4));
+    EXPECT_EQ(MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 0, m_object), 24);
+    EXPECT_EQ(Types(), (std::vector<std::uint32_t>{16, 25}));
+}
+
+// The hand-written framing fixture: a two-bone record, a record dropped by its mask (29) and an inert
+// record, in both byte orders. The writer reproduces it and the loader reads it.
+TEST_F(ModifierList, FramingFixtureInBothByteOrders)
+{
+    const std::vector<std::uint8_t> little = {
+        0x19, 0, 0, 0, 0, 0, 0, 0,                                          // type 25, flags 0
+        0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0x80, 0x3F,               // skipped, skipped, 7, 1.0
+        0x10, 0, 0, 0, 0, 0, 0, 0x20, 0x1D, 0, 0, 0, 0x55, 0, 0, 0,         // type 16, mask 29, tag 0x55
+        0x10, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x01, 0, 0,                        // type 16, tag 0x101
+        0xFF, 0xFF, 0xFF, 0xFF};
+    const std::vector<std::uint8_t> big = {
+        0, 0, 0, 0x19, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0x3F, 0x80, 0, 0,
+        0, 0, 0, 0x10, 0x20, 0, 0, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0x55,
+        0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0x01, 0x01,
+        0xFF, 0xFF, 0xFF, 0xFF};
+    for (const bool swapped : {false, true})
+    {
+        SCOPED_TRACE(swapped);
+        const std::vector<std::uint8_t>& fixture = swapped ? big : little;
+        const tvm_tools::ModifierForm form{swapped, false};
+        const std::vector<std::uint8_t> written = tvm_tools::WriteModifierList(
+            {{25, 0, 0, tvm_tools::WriteIkBlock({7, 1.0f}, form)},
+             {16, MDF_FLAG_HAS_MASK, 29, tvm_tools::WriteInertBlock({0x55}, form)},
+             {16, 0, 0, tvm_tools::WriteInertBlock({0x101}, form)}},
+            form);
+        EXPECT_EQ(written, fixture);
+        LOA_ByteSwap = swapped;
+        LOA_Cursor cursor = LOA_MakeCursor(fixture.data(), static_cast<std::uint32_t>(fixture.size()));
+        EXPECT_EQ(MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object),
+                  static_cast<std::int64_t>(fixture.size() - 4));
+        LOA_ByteSwap = 0;
+        ASSERT_EQ(Types(), (std::vector<std::uint32_t>{25, 16}));
+        const auto* ik = static_cast<const MDF_IKData*>(m_object->extended->modifiers->data);
+        EXPECT_EQ(ik->storedWord, 7u);
+        EXPECT_EQ(ik->reachFactor, 1.0f);
+        EXPECT_EQ(static_cast<const MDF_InertData*>(m_object->extended->modifiers->next->data)->tag, 0x100u);
+        MDF_DestroyChain(m_object->extended->modifiers);
+        m_object->extended->modifiers = nullptr;
+    }
 }
 
 TEST_F(ModifierList, CopyReplacesTheTargetListAndFindFollowsTheTypeRules)

@@ -111,6 +111,28 @@ TEST_F(Strand, DefaultsAndAVersionZeroBlock)
     EXPECT_EQ(m_strand->flags, MDF_FLAG_DISPLAY);
 }
 
+// A damaged pass count would make one step loop for hours: stream counts stop at 64.
+TEST_F(Strand, StreamPassCountsAreCapped)
+{
+    struct Row
+    {
+        std::uint32_t relaxation, link, keptRelaxation, keptLink;
+    };
+    for (const Row& row : {Row{0, 0, 0, 0}, Row{2, 3, 2, 3}, Row{64, 64, 64, 64}, Row{65, 1, 64, 1},
+                           Row{0x80000002, 0xFFFFFFFF, 64, 64}})
+    {
+        Block block = Chain();
+        block.relaxationPasses = row.relaxation;
+        block.linkPasses = row.link;
+        ASSERT_TRUE(Load(block));
+        EXPECT_EQ(Data()->relaxationPasses, row.keptRelaxation) << row.relaxation;
+        EXPECT_EQ(Data()->linkPasses, row.keptLink) << row.link;
+        m_owner->extended->modifiers = nullptr;
+        MDF_DestroyModifier(m_strand);
+        m_strand = nullptr;
+    }
+}
+
 TEST_F(Strand, VersionFiveAndLaterTakeTheFixedDescentConstants)
 {
     for (std::uint32_t version : {5u, 6u})

@@ -1,0 +1,8 @@
+// Writes the modifier list target's seed corpus into a folder: modifier_list_seeds FOLDER.
+#include "fuzz/modifiers/modifier_list.h"
+#include "fuzz/libfuzzer/seedfolder.h"
+
+int main(int argc, char** argv)
+{
+    return FUZZ_SeedProgram(argc, argv, FUZZ_ModifierListSeeds(), ".bin");
+}

@@ -1,0 +1,328 @@
+#include "fuzz/modifiers/modifier_list.h"
+
+#include "engine/base/engclock.h"
+#include "engine/base/fasttables.h"
+#include "engine/base/matrix.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/partgensim.h"
+#include "engine/display/smalltypes.h"
+#include "engine/display/visual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loaderflags.h"
+#include "engine/loading/loadrequest.h"
+#include "engine/loading/readers.h"
+#include "engine/loading/speedmode.h"
+#include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/inertmdf.h"
+#include "engine/modifiers/levelanim.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierpasses.h"
+#include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/particlemdf.h"
+#include "engine/modifiers/renderrecord.h"
+#include "engine/modifiers/ribbonmdf.h"
+#include "engine/modifiers/rope.h"
+#include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/strand.h"
+#include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/zonemdf.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objlists.h"
+#include "fuzz/world/world_target.h"
+#include "tools/archive/bigwriter.h"
+#include "tools/archive/modifierblocks.h"
+#include "tools/archive/simblocks.h"
+
+#include <array>
+#include <cstring>
+
+using namespace tvm_tools;
+
+namespace
+{
+constexpr std::uint32_t kBin = 0xFD000001;
+constexpr int kGroupSize = 8;
+constexpr std::uint32_t kPoints = 16;
+constexpr float kFrameTime = 1.0f / 30.0f;
+// The channel placement of a pose runs the display and update bits together.
+constexpr std::uint32_t kChannelPlacement = MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE;
+
+// Speed mode needs a streamed bin: an archive of one bin of a single file, closed again after the load.
+bool BeginCompactForm()
+{
+    BigArchive archive;
+    archive.bins = {{{{0x01000001, {'x'}, {}, 0}}, {BlockMode::Lzo}, kMaxBlockSize, false}};
+    archive.fatBlocks = {{{kBin, BinTarget(0)}}};
+    if (!FUZZ_OpenArchive(LayOutBig(archive).bytes, "tvm-modifier-fuzz-"))
+    {
+        return false;
+    }
+    LOA_BeginSpeedMode(kBin);
+    return true;
+}
+
+OBJ_GameObject* NewObject(std::uint32_t extra, const MATH_Vector& at, OBJ_GameObject* father)
+{
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | extra |
+                                                   (father ? OBJ_ID_ATTACHED : 0));
+    object->matrices[0] = MATH_IdentityMatrix;
+    object->matrices[0].m[3][0] = at.x;
+    object->matrices[0].m[3][1] = at.y;
+    object->matrices[0].m[3][2] = at.z;
+    if (father)
+    {
+        object->base->hierarchy->father = father;
+        object->base->hierarchy->initialFather = father;
+        MATH_Matrix inverse;
+        MATH_MatrixInvert(&inverse, &father->matrices[0]);
+        MATH_MatrixMul(&object->base->hierarchy->local, &object->matrices[0], &inverse);
+    }
+    return object;
+}
+
+// The owner and what it is built from; everything is freed by the destructor.
+class Scene
+{
+public:
+    Scene()
+    {
+        m_context.work = &m_work;
+        m_context.camera.placement = MATH_IdentityMatrix;
+        m_context.camera.focalX = m_context.camera.focalY = 100.0f;
+        m_context.camera.centreX = 320.0f;
+        m_context.camera.centreY = 240.0f;
+        DISP_CurrentContext = &m_context;
+        // The first two group members are the chain's root and middle bones; the owner is its end.
+        for (int i = 0; i < kGroupSize; ++i)
+        {
+            m_members[i] = NewObject(0, {static_cast<float>(i), 1.0f, 0.0f}, i == 1 ? m_members[0] : nullptr);
+        }
+        m_members[0]->matrices[0].m[3][1] = 0.0f;
+        m_table = {kGroupSize, m_members.data()};
+        m_group = {&m_table, 0, 1};
+        owner = NewObject(0, {1.0f, 2.0f, 0.5f}, m_members[1]);
+        owner->extended->group = &m_group;
+        OBJ_AllocBoneArray(owner, kGroupSize, false);
+        auto* bones = static_cast<MATH_Matrix*>(owner->base->bones->entries);
+        for (std::uint32_t i = 0; i < owner->base->bones->count; ++i)
+        {
+            bones[i] = MATH_IdentityMatrix;
+        }
+        m_geometry = DISP_Geometry_Create(kPoints, 0, 0, kPoints);
+        for (std::uint32_t i = 0; i < kPoints; ++i)
+        {
+            m_geometry->positions[i] = {static_cast<float>(i % 4), static_cast<float>(i / 4), 0.0f};
+        }
+        m_visual.graphicObject = &m_geometry->header;
+        owner->identityFlags |= OBJ_ID_VISUAL;
+        owner->base->visual = &m_visual;
+        copy = NewObject(0, {4.0f, 0.0f, 0.0f}, nullptr);
+    }
+
+    ~Scene()
+    {
+        owner->base->visual = nullptr;
+        owner->identityFlags &= ~OBJ_ID_VISUAL;
+        owner->extended->group = nullptr;
+        OBJ_GameObject_Remove(copy, 0);
+        OBJ_GameObject_Remove(owner, 0);
+        for (int i = kGroupSize - 1; i >= 0; --i)
+        {
+            OBJ_GameObject_Remove(m_members[i], 0);
+        }
+        DISP_Geometry_FreeContents(m_geometry);
+        DISP_FreeGraphicObject(&m_geometry->header);
+        DISP_CurrentContext = nullptr;
+    }
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    OBJ_GameObject* owner = nullptr;
+    OBJ_GameObject* copy = nullptr;
+
+private:
+    DISP_DisplayContext m_context{};
+    DISP_FrameWorkArea m_work{};
+    std::array<OBJ_GameObject*, kGroupSize> m_members{};
+    LST_ObjectTable m_table{};
+    LST_TableRef m_group{};
+    DISP_Geometry* m_geometry = nullptr;
+    OBJ_Visual m_visual{};
+};
+
+void RunPasses(OBJ_GameObject* object)
+{
+    WOR_ApplyFrameModifiers(object);
+    MDF_ApplyPhase(object, MDF_FLAG_UPDATE);
+    MDF_ApplyPhase(object, kChannelPlacement);
+    MDF_UnapplyDisplayPass(object);
+    MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
+    MDF_UnapplyDisplayPass(object);
+    MDF_ApplyAll(object);
+    MDF_UnapplyAll(object);
+    WOR_UnapplyFrameModifiers(object);
+}
+} // namespace
+
+void FUZZ_ModifierListStart()
+{
+    static const bool started = []
+    {
+        FUZZ_WorldStart();
+        MATH_Init();
+        DISP_InitTypeTable();
+        DISP_RegisterTypes();
+        DISP_RegisterElementSetTypes();
+        DISP_SetParticleServices({});
+        return true;
+    }();
+    (void)started;
+}
+
+int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+    {
+        return 0;
+    }
+    FUZZ_ModifierListStart();
+    const std::uint8_t selector = data[0];
+    const bool compact = (selector & FUZZ_MODIFIER_COMPACT) && BeginCompactForm();
+    LOA_ByteSwap = selector & FUZZ_MODIFIER_SWAPPED;
+    ENG_LoopRunning = 1;
+    TIM_Clock.frameTime = kFrameTime;
+    {
+        Scene scene;
+        // The loads' requests (target objects, sector lists) are never served here: withdrawn before the
+        // records they would write into go.
+        const std::uint64_t requests = LOA_MarkRequests();
+        LOA_Cursor cursor = LOA_MakeCursor(data + 1, static_cast<std::uint32_t>(size - 1));
+        const std::int64_t length =
+            MDF_LoadModifierList(&scene.owner->extended->modifiers, &cursor, 1, scene.owner);
+        LOA_ByteSwap = 0;
+        if (compact)
+        {
+            LOA_EndSpeedMode();
+            BIG_Close();
+        }
+        if (length >= 0)
+        {
+            RunPasses(scene.owner);
+            MDF_ReinitAll(scene.owner);
+            RunPasses(scene.owner);
+            MDF_CopyModifierList(scene.copy, scene.owner->extended->modifiers);
+            RunPasses(scene.copy);
+        }
+        LOA_WithdrawRequestsSince(requests);
+    }
+    ENG_LoopRunning = 0;
+    TIM_Clock.frameTime = 0.0f;
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
+{
+    const auto words = [](const std::vector<std::uint32_t>& w)
+    {
+        BlockOut out;
+        for (std::uint32_t v : w)
+        {
+            out.U32(v);
+        }
+        return out.bytes;
+    };
+    std::vector<std::vector<std::uint8_t>> seeds;
+    const auto add = [&](std::uint8_t selector, const std::vector<ModifierRecordDesc>& records,
+                         const ModifierForm& form)
+    {
+        std::vector<std::uint8_t> seed{selector};
+        const std::vector<std::uint8_t> list = WriteModifierList(records, form);
+        seed.insert(seed.end(), list.begin(), list.end());
+        seeds.push_back(seed);
+    };
+    MusicZoneBlock zone;
+    zone.enter = {{0xFFFFFFFF, 1}};
+    zone.leave = {{7, 2}};
+    zone.zone = {1, {2, 2, 2}, {-2, -2, -2}, 0};
+    zone.exit = {2, {0, 0, 0}, {}, 3};
+    MusicZoneBlock crossing;
+    crossing.flags = 0x10;
+    crossing.zone = {2, {1, 0, 0}, {}, 1};
+    MusicZoneBlock oldZone;
+    oldZone.version = 2;
+    ForceSourceBlock source;
+    ForceSourceBlock sourceV1;
+    sourceV1.sourceVersion = 1;
+    sourceV1.zone = 1;
+    sourceV1.outerRadius = 4;
+    ForceSourceBlock noSource;
+    noSource.version = 1;
+    for (std::uint8_t selector = 0; selector < 4; ++selector)
+    {
+        const ModifierForm form{(selector & FUZZ_MODIFIER_SWAPPED) != 0, (selector & FUZZ_MODIFIER_COMPACT) != 0};
+        add(selector,
+            {{MDF_TYPE_TWO_BONE_IK, 0, 0, WriteIkBlock({7, 0.95f}, form)},
+             {MDF_TYPE_INERT, 0x20000000, 29, WriteInertBlock({}, form)},
+             {MDF_TYPE_INERT, 0, 0, WriteInertBlock({}, form)}},
+            form);
+        add(selector,
+            {{MDF_TYPE_FORCE_SOURCE, 0, 0, WriteForceSourceBlock(source, form)},
+             {MDF_TYPE_FORCE_SOURCE, 0, 0, WriteForceSourceBlock(sourceV1, form)},
+             {MDF_TYPE_FORCE_SOURCE, MDF_FLAG_DISABLED, 0, WriteForceSourceBlock(noSource, form)}},
+            form);
+        add(selector,
+            {{MDF_TYPE_MUSIC_ZONE, 0, 0, WriteMusicZoneBlock(zone, form)},
+             {MDF_TYPE_MUSIC_ZONE, 0, 0, WriteMusicZoneBlock(crossing, form)},
+             {MDF_TYPE_MUSIC_ZONE, 0, 0, WriteMusicZoneBlock(oldZone, form)}},
+            form);
+        add(selector,
+            {{MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({0, 0, 0, 0, 0, 0xFFFFFFFF}, form)},
+             {MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({1, 1, 5, 6, 0, 0xFFFFFFFF}, form)},
+             {MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({2, 0, 3, 0, 0, 0x0E000042}, form)},
+             {MDF_TYPE_INERT, 0, 0, WriteInertBlock({0x55}, form)}},
+            form);
+        RenderRecordBlock record;
+        record.textureKey = 0x0C000010;
+        std::vector<ModifierRecordDesc> drawing{{MDF_TYPE_RENDER_RECORD, 0, 0, WriteRenderRecordBlock(record, form)},
+                                                {MDF_TYPE_RENDER_RECORD, 0, 0, WriteRenderRecordBlock({}, form)}};
+        for (std::uint32_t kind = 0; kind <= 5; ++kind)
+        {
+            LevelAnimBlock level{1, 0x3, kind, kind + 4, {1, 0.5f, 2, 1, 3, 4, 5, 1}};
+            drawing.push_back({MDF_TYPE_LEVEL_ANIM, 0, 0, WriteLevelAnimBlock(level, form)});
+        }
+        add(selector, drawing, form);
+    }
+    // The simulated and effects types' writers give the loader's own order and full form only.
+    StrandBlockDesc strand;
+    strand.points = {{1, 0, 0.0f, 0.0f, 0}, {2, 1, 0.0f, 0.0f, 2}, {2, 2, 0.0f, 0.0f, 1}};
+    strand.links = {{0, 1, 1.0f}};
+    strand.planes = {{}};
+    RopeBlockDesc rope;
+    rope.segments = {{1, 0}, {0, 1}, {8, 0}};
+    EffectSeqBlock sequence;
+    sequence.emitters = {{}};
+    sequence.fades = {{}};
+    sequence.sequences = {{1, 0, {{0, 0.0f, 1.0f}}, {{0, 0.5f, 1.0f}}}};
+    add(0,
+        {{MDF_TYPE_STRAND, 0, 0, words(StrandBlockWords(strand))},
+         {MDF_TYPE_ROPE, 0, 0, words(RopeBlockWords(rope))},
+         {MDF_TYPE_TWO_BONE_IK, 0, 0, WriteIkBlock({0, 1.0f}, {})}},
+        {});
+    add(0,
+        {{MDF_TYPE_EMITTER, 0, 0, WriteEmitterBlock({})},
+         {MDF_TYPE_BURST, 0, 0, WriteBurstBlock({})},
+         {MDF_TYPE_EFFECT_SEQUENCE, 0, 0, WriteEffectSeqBlock(sequence)},
+         {MDF_TYPE_RIBBON, 0, 0, WriteRibbonBlock({})}},
+        {});
+    add(0,
+        {{MDF_TYPE_ZONE, 0, 0, WriteZoneBlock({})},
+         {MDF_TYPE_GATE, 0, 0, WriteGateBlock({})},
+         {MDF_TYPE_PROXIMITY, 0, 0, WriteProximityBlock({})}},
+        {});
+    return seeds;
+}

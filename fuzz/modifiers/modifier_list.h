@@ -1,0 +1,22 @@
+// An object's modifier list as a fuzzing target. The first input byte chooses the byte order (bit 0) and
+// the compact speed-mode form (bit 1); the rest is the list. The owner is an object with extended data, a
+// group of 8 objects, an array of 8 matrices, a geometry visual of 16 points with colours, and the end of
+// a chain of three bones. A list that loads runs one pass of every kind (frame bracket, update, channel
+// placement, display, drawing) at a fixed frame time, is reinitialised, copied into a second object, and
+// both objects are destroyed. Whatever the bytes, this must end without a crash, a leak or a sanitizer
+// report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr std::uint8_t FUZZ_MODIFIER_SWAPPED = 0x1;
+inline constexpr std::uint8_t FUZZ_MODIFIER_COMPACT = 0x2;
+
+// Sets up the loader, the display's graphic-object types and the modifier types once per process.
+void FUZZ_ModifierListStart();
+// Always returns 0.
+int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size);
+// The writer's blocks of every type in each form, each behind its selector byte: the seed corpus.
+std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds();

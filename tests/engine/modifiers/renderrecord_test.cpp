@@ -1,0 +1,151 @@
+// The render record: defaults, the stream block, the texture references across load, copy and destroy,
+// the global list, and the owner's reference with two records on one object.
+#include "engine/display/displaycontext.h"
+#include "engine/display/texture.h"
+#include "engine/loading/readers.h"
+#include "engine/modifiers/renderrecord.h"
+#include "tests/engine/modifiers/modifier_fixture.h"
+#include "tools/archive/modifierblocks.h"
+
+#include "engine/world/gameobject.h"
+
+#include <bit>
+
+namespace
+{
+constexpr std::uint32_t kKey = 0x0C000010;
+
+class RenderRecord : public ModifierFixture
+{
+protected:
+    void SetUp() override
+    {
+        ModifierFixture::SetUp();
+        TEX_StandInSetTextures({});
+    }
+
+    void TearDown() override
+    {
+        ModifierFixture::TearDown();
+        TEX_StandInSetTextures({});
+    }
+
+    MDF_Modifier* Load(const tvm_tools::RenderRecordBlock& block)
+    {
+        return LoadOne(MDF_TYPE_RENDER_RECORD, tvm_tools::WriteRenderRecordBlock(block, {}));
+    }
+
+    static MDF_RenderRecord* Record(MDF_Modifier* m) { return static_cast<MDF_RenderRecord*>(m->data); }
+
+    static std::uint32_t Uses(std::int32_t texture) { return TEX_GetTexture(texture)->state & 0x1FFFFFFF; }
+
+    void Unlink(MDF_Modifier* m)
+    {
+        MDF_UnlinkModifier(m_object, m);
+        MDF_DestroyModifier(m);
+    }
+};
+} // namespace
+
+TEST_F(RenderRecord, DefaultsAndTheStreamBlock)
+{
+    MDF_Modifier* fresh = MDF_CreateModifier(m_object, MDF_TYPE_RENDER_RECORD, nullptr);
+    const MDF_RenderRecord* d = Record(fresh);
+    EXPECT_EQ(d->flags, MDF_RENDER_RECORD_DEFAULT_FLAGS);
+    EXPECT_EQ(d->textureKey, 0xFFFFFFFFu);
+    EXPECT_EQ(d->texture, -1);
+    EXPECT_EQ(d->words[0], std::bit_cast<std::uint32_t>(2.0f));
+    EXPECT_EQ(d->moreWords[0], std::bit_cast<std::uint32_t>(1.0f));
+    EXPECT_EQ(d->owner, m_object);
+    EXPECT_EQ(MDF_RenderRecords, d);
+    EXPECT_EQ(m_object->extended->renderRecord, fresh);
+    MDF_DestroyModifier(fresh);
+    EXPECT_EQ(MDF_RenderRecords, nullptr);
+    EXPECT_EQ(m_object->extended->renderRecord, nullptr);
+
+    tvm_tools::RenderRecordBlock block;
+    block.flags = 0x45184 | 0x40;
+    block.textureKey = kKey;
+    block.values[0] = 0.25f;
+    block.indexWord = 77;
+    block.words[1] = 0x80808080;
+    block.vector[2] = 3.0f;
+    block.byte = 9;
+    MDF_Modifier* m = Load(block);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(LoadedBytes(), 68);
+    const MDF_RenderRecord* r = Record(m);
+    EXPECT_EQ(r->flags, 0x45184u) << "bit 0x40 cleared";
+    EXPECT_EQ(r->values[0], 0.25f);
+    EXPECT_EQ(r->words[1], 0x80808080u);
+    EXPECT_EQ(r->vector.z, 3.0f);
+    EXPECT_EQ(r->byte, 9);
+    ASSERT_NE(r->texture, -1);
+    EXPECT_EQ(TEX_GetTexture(r->texture)->key, kKey);
+    EXPECT_EQ(r->owner, m_object);
+    EXPECT_EQ(m->flags, 0u) << "drawing pass";
+}
+
+TEST_F(RenderRecord, KeysZeroAndNoneTakeNoTexture)
+{
+    for (std::uint32_t key : {0u, 0xFFFFFFFFu})
+    {
+        tvm_tools::RenderRecordBlock block;
+        block.textureKey = key;
+        MDF_Modifier* m = Load(block);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(Record(m)->texture, -1) << key;
+        Unlink(m);
+    }
+    EXPECT_EQ(TEX_GetTexture(0), nullptr) << "nothing registered";
+}
+
+TEST_F(RenderRecord, TextureReferencesBalanceAcrossLoadCopyAndDestroy)
+{
+    tvm_tools::RenderRecordBlock block;
+    block.textureKey = kKey;
+    MDF_Modifier* first = Load(block);
+    const std::int32_t texture = Record(first)->texture;
+    EXPECT_EQ(Uses(texture), 1u);
+    MDF_Modifier* second = Load(block);
+    EXPECT_EQ(Record(second)->texture, texture) << "the loaded texture of the key";
+    EXPECT_EQ(Uses(texture), 2u);
+    OBJ_GameObject* copyOwner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
+    MDF_CopyModifierList(copyOwner, m_object->extended->modifiers);
+    EXPECT_EQ(Uses(texture), 4u);
+    // The texture pass keeps every listed record's texture.
+    std::uint8_t usage[4] = {};
+    MDF_RenderRecord_MarkTextures(usage);
+    EXPECT_EQ(usage[texture], 1);
+    OBJ_GameObject_Remove(copyOwner, 0);
+    EXPECT_EQ(Uses(texture), 2u);
+    Unlink(first);
+    Unlink(second);
+    EXPECT_EQ(Uses(texture), 0u);
+    EXPECT_EQ(MDF_RenderRecords, nullptr);
+}
+
+// Either record of two on one object may go first: the reference then names the other, then nothing.
+TEST_F(RenderRecord, TwoRecordsOnOneObjectInEitherOrder)
+{
+    for (const bool firstGoesFirst : {true, false})
+    {
+        MDF_Modifier* first = Load({});
+        MDF_Modifier* second = Load({});
+        EXPECT_EQ(m_object->extended->renderRecord, second);
+        MDF_Modifier* goes = firstGoesFirst ? first : second;
+        MDF_Modifier* stays = firstGoesFirst ? second : first;
+        Unlink(goes);
+        EXPECT_EQ(m_object->extended->renderRecord, stays) << firstGoesFirst;
+        Unlink(stays);
+        EXPECT_EQ(m_object->extended->renderRecord, nullptr) << firstGoesFirst;
+    }
+}
+
+TEST_F(RenderRecord, FrameStartClearsTheCount)
+{
+    DISP_DisplayContext context{};
+    context.renderRecordCount = 5;
+    MDF_RenderRecord_FrameStart(&context);
+    EXPECT_EQ(context.renderRecordCount, 0u);
+}
