@@ -111,14 +111,6 @@ void TEX_StandInSetPalettes(const std::vector<TEX_Palette>& palettes)
         Palettes()[i].index = static_cast<std::int16_t>(i);
 }
 
-void TEX_AddRef(std::int32_t index)
-{
-    if (TEX_Texture* texture = TEX_GetTexture(index))
-    {
-        ++texture->state;
-    }
-}
-
 std::int32_t TEX_DuplicatePalettized(std::int32_t index)
 {
     const TEX_Texture* source = TEX_GetTexture(index);

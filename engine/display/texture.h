@@ -31,8 +31,6 @@ std::int32_t TEX_AddTexture(std::uint32_t key, bool isPrivate);
 void TEX_AddRef(std::int32_t index);
 // Lowers the entry's reference count (never below 0); nothing for an index with no entry.
 void TEX_ReleaseTexture(std::int32_t index);
-// Raises it.
-void TEX_AddRef(std::int32_t index);
 // Texture kind flags.
 inline constexpr std::uint16_t TEX_KIND_PALETTISED = 0x40;
 inline constexpr std::uint16_t TEX_KIND_PRIVATE = 0x100;
