@@ -24,6 +24,7 @@
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
 #include "engine/ai/natives/aimath.h"
+#include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aimdfrows.h"
 #include "engine/ai/natives/aimdfseq.h"
@@ -371,6 +372,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_MdfRowsRows, AI_MdfRowsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfSettingsRows, AI_MdfSettingsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfSeqRows, AI_MdfSeqRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfEffectRows, AI_MdfEffectRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfStrandRows, AI_MdfStrandRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfRopeRows, AI_MdfRopeRowCount});
     for (const AI_ColFamily& family : AI_ColFamilies)

@@ -1,9 +1,13 @@
 // The modifier switch natives (single and loop forms, the fallback to a channel object, the music zone's
 // leave), the force source's selectors, the index rows and the object-reference records built by hand.
+#include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aimdfrows.h"
 #include "engine/ai/natives/aimdfsettings.h"
 #include "engine/ai/natives/aimdfswitch.h"
 
+#include "engine/base/matrix.h"
+#include "engine/modifiers/effectmdf.h"
+#include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
@@ -17,11 +21,13 @@
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
 #include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -435,5 +441,205 @@ TEST_F(MdfSwitch, ObjectReferenceRecordsByWordNumber)
     EXPECT_EQ(AI_Mdf_Type11GroupId(&d, 4), nullptr);
     EXPECT_EQ(AI_Mdf_Type11GroupId(&d, -1), nullptr);
     EXPECT_EQ(AI_Mdf_Type11Field(nullptr, 346), nullptr);
+}
+MDF_EffectData Effect(std::uint32_t kind, std::int32_t key)
+{
+    MDF_EffectData d{};
+    d.kind = kind;
+    d.key = key;
+    return d;
+}
+
+float WordFloat(const MDF_EffectData& d, int word)
+{
+    return std::bit_cast<float>(MDF_Effect_GetWord(&d, word));
+}
+
+void SetWordFloat(MDF_EffectData& d, int word, float value)
+{
+    MDF_Effect_SetWord(&d, word, std::bit_cast<std::uint32_t>(value));
+}
+
+TEST_F(MdfSwitch, EffectRecordsAreFoundByKeyOrElseTheLast)
+{
+    OBJ_GameObject* object = Object();
+    MDF_EffectData first = Effect(MDF_EFFECT_SCRIPT, 3);
+    MDF_EffectData second = Effect(MDF_EFFECT_SCRIPT, 7);
+    MDF_EffectData third = Effect(MDF_EFFECT_SCRIPT, 5);
+    Hand(object, MDF_TYPE_EFFECT, &first);
+    Hand(object, MDF_TYPE_EFFECT, &second);
+    Hand(object, MDF_TYPE_EFFECT, &third);
+    EXPECT_EQ(AI_Mdf_FindType28(object, 7), &second);
+    EXPECT_EQ(AI_Mdf_FindType28(object, 3), &first);
+    // A key no record carries, a negative one included, falls back to the last.
+    EXPECT_EQ(AI_Mdf_FindType28(object, 99), &third);
+    EXPECT_EQ(AI_Mdf_FindType28(object, -1), &third);
+    AI_Mdf_SetType28Param(object, 7, 0, 2.5f);
+    EXPECT_EQ(WordFloat(second, 33), 2.5f);
+    EXPECT_EQ(WordFloat(first, 33), 0.0f);
+
+    // Without a type-28 modifier (or without an extended part) nothing changes and reads give 0.
+    OBJ_GameObject* bare = Object();
+    EXPECT_EQ(AI_Mdf_FindType28(bare, 7), nullptr);
+    AI_Mdf_SetType28Param(bare, 7, 0, 1.0f);
+    EXPECT_EQ(AI_Mdf_GetType28Param(bare, 7, 0), 0.0f);
+    EXPECT_EQ(AI_Mdf_SetType28Option(bare, 7, 3, 1), nullptr);
+    AI_Mdf_SignalType28(bare, 7, 0);
+    OBJ_GameObject* plain = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    AI_Mdf_SetType28Value(plain, 0, 0, 1);
+    EXPECT_EQ(AI_Mdf_GetType28Param(plain, 0, 12), 0.0f);
+    AI_Mdf_SetType24Value(plain, 3);
+    OBJ_GameObject_Remove(plain, 0);
+}
+
+TEST_F(MdfSwitch, EffectParametersBySelector)
+{
+    OBJ_GameObject* object = Object();
+    MDF_EffectData d = Effect(MDF_EFFECT_SCRIPT, 1);
+    Hand(object, MDF_TYPE_EFFECT, &d);
+    // The selector table, written and read back; selectors 5, 12 and 14 and those past it write nothing.
+    const int words[] = {33, 35, 164, 165, 167, -1, 177, 170, 172, 171, 179, 176, -1, 6};
+    for (int selector = -1; selector <= 15; ++selector)
+    {
+        SCOPED_TRACE(selector);
+        const MDF_EffectData before = d;
+        AI_Mdf_SetType28Param(object, 1, selector, 0.75f);
+        const int word = selector >= 0 && selector < 14 ? words[selector] : -1;
+        if (word >= 0)
+        {
+            EXPECT_EQ(WordFloat(d, word), 0.75f);
+            EXPECT_EQ(AI_Mdf_GetType28Param(object, 1, selector), 0.75f);
+            SetWordFloat(d, word, 0.0f);
+        }
+        EXPECT_EQ(std::memcmp(&before, &d, sizeof d), 0);
+    }
+    EXPECT_EQ(AI_Mdf_GetType28Param(object, 1, 5), 0.0f);
+    EXPECT_EQ(AI_Mdf_GetType28Param(object, 1, 15), 0.0f);
+    EXPECT_EQ(AI_Mdf_GetType28Param(object, 1, -1), 0.0f);
+
+    // Selector 12: word 32 over word 33, capped at 1.0; 0 over 0 gives 0.0, not a NaN.
+    struct Part
+    {
+        float done;
+        float whole;
+        float expected;
+    };
+    for (const Part& p : {Part{3.0f, 2.0f, 1.0f}, Part{1.0f, 4.0f, 0.25f}, Part{0.0f, 0.0f, 0.0f},
+                          Part{-1.0f, 4.0f, -0.25f}})
+    {
+        SetWordFloat(d, 32, p.done);
+        SetWordFloat(d, 33, p.whole);
+        EXPECT_EQ(AI_Mdf_GetType28Param(object, 1, 12), p.expected) << p.done << "/" << p.whole;
+    }
+
+    // Selector 14 on a burn: the part of its duration that has run; 1.0 for a duration of 0 or less.
+    MDF_EffectData burn = Effect(MDF_EFFECT_BURN, 2);
+    Hand(object, MDF_TYPE_EFFECT, &burn);
+    for (const Part& p : {Part{1.0f, 4.0f, 0.25f}, Part{5.0f, 4.0f, 1.0f}, Part{1.0f, 0.0f, 1.0f},
+                          Part{1.0f, -2.0f, 1.0f}})
+    {
+        burn.burn.time = p.done;
+        burn.burn.duration = p.whole;
+        EXPECT_EQ(AI_Mdf_GetType28Param(object, 2, 14), p.expected) << p.done << "/" << p.whole;
+        EXPECT_EQ(AI_Mdf_GetType28Param(object, 2, 13), p.whole);
+    }
+}
+
+TEST_F(MdfSwitch, EffectOptionsSignalsAndWords)
+{
+    OBJ_GameObject* object = Object();
+    MDF_EffectData d = Effect(MDF_EFFECT_SCRIPT, 1);
+    Hand(object, MDF_TYPE_EFFECT, &d);
+    struct Option
+    {
+        std::int32_t selector;
+        std::int32_t value;
+        std::uint32_t before;
+        std::uint32_t after;
+    };
+    const Option options[] = {
+        {0, 1, 0x0, 0x2},  {0, 2, 0xF, 0xD}, {1, 1, 0x0, 0x8}, {1, 0, 0xF, 0x7}, {2, 3, 0x0, 0x1},
+        {3, 0, 0xF, 0x4},  {3, 7, 0xF, 0x1}, {4, -1, 0x0, 0x1}, {5, 1, 0x6, 0x6}, {-1, 1, 0x6, 0x6},
+    };
+    for (const Option& o : options)
+    {
+        d.script.options = o.before;
+        EXPECT_EQ(AI_Mdf_SetType28Option(object, 1, o.selector, o.value), &d);
+        EXPECT_EQ(d.script.options, o.after) << o.selector << " " << o.value;
+    }
+
+    // Signals of the script kind.
+    struct Signal
+    {
+        std::int32_t selector;
+        int word;
+        std::uint32_t value;
+    };
+    for (const Signal& s : {Signal{0, 5, 1}, Signal{1, 163, 1}, Signal{2, 178, 1}, Signal{3, 178, 3},
+                            Signal{4, 163, 4}, Signal{5, -1, 0}, Signal{-1, -1, 0}})
+    {
+        MDF_EffectData fresh = Effect(MDF_EFFECT_SCRIPT, 1);
+        d = fresh;
+        AI_Mdf_SignalType28(object, 1, s.selector);
+        if (s.word >= 0)
+        {
+            EXPECT_EQ(MDF_Effect_GetWord(&d, s.word), s.value) << s.selector;
+            MDF_Effect_SetWord(&d, s.word, 0);
+        }
+        EXPECT_EQ(std::memcmp(&d, &fresh, sizeof d), 0) << s.selector;
+    }
+
+    // A placement takes the request whatever the selector; a glare takes nothing.
+    MDF_EffectData place = Effect(MDF_EFFECT_PLACE, 2);
+    MDF_EffectData glare = Effect(MDF_EFFECT_GLARE, 3);
+    Hand(object, MDF_TYPE_EFFECT, &place);
+    Hand(object, MDF_TYPE_EFFECT, &glare);
+    for (std::int32_t selector : {0, 4, 9, -3})
+    {
+        place.place.request = 0;
+        AI_Mdf_SignalType28(object, 2, selector);
+        EXPECT_EQ(place.place.request, 1u) << selector;
+    }
+    const MDF_EffectData glareBefore = glare;
+    AI_Mdf_SignalType28(object, 3, 0);
+    EXPECT_EQ(std::memcmp(&glare, &glareBefore, sizeof glare), 0);
+
+    // Word 36, the object of word 9 and the matrix of words 12 to 31, only when the flag is 0.
+    d = Effect(MDF_EFFECT_SCRIPT, 1);
+    AI_Mdf_SetType28Value(object, 1, 1, 42);
+    EXPECT_EQ(MDF_Effect_GetWord(&d, 36), 0u);
+    AI_Mdf_SetType28Value(object, 1, 0, 42);
+    EXPECT_EQ(MDF_Effect_GetWord(&d, 36), 42u);
+    OBJ_GameObject* other = Object();
+    AI_Mdf_SetType28Object(object, 1, 2, other);
+    EXPECT_EQ(MDF_Effect_GetWord(&d, 9), 0u);
+    AI_Mdf_SetType28Object(object, 1, 0, other);
+    EXPECT_EQ(MDF_Effect_GetWord(&d, 9), ADDR32_FromPtr(other));
+    const MATH_Vector at{1, 2, 3}, x{0, 1, 0}, y{-1, 0, 0}, z{0, 0, 1};
+    AI_Mdf_SetType28Matrix(object, 1, 1, at, x, y, z);
+    EXPECT_EQ(MDF_Effect_GetWord(&d, 12), 0u);
+    AI_Mdf_SetType28Matrix(object, 1, 0, at, x, y, z);
+    MATH_Matrix expected{};
+    MATH_MatrixSet(&expected, &x, &y, &z, &at, &MATH_UnitScale, 6);
+    std::uint32_t words[20];
+    std::memcpy(words, &expected, sizeof words);
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(MDF_Effect_GetWord(&d, 12 + i), words[i]) << i;
+    }
+}
+
+TEST_F(MdfSwitch, PushImpulseOfTheLastFloatingObject)
+{
+    OBJ_GameObject* object = Object();
+    MDF_FloatData first{};
+    MDF_FloatData last{};
+    Hand(object, MDF_TYPE_FLOAT, &first);
+    Hand(object, MDF_TYPE_EFFECT);
+    Hand(object, MDF_TYPE_FLOAT, &last);
+    AI_Mdf_SetType24Value(object, 9);
+    EXPECT_EQ(last.pushImpulse, 9);
+    EXPECT_EQ(first.pushImpulse, 0);
+    AI_Mdf_SetType24Value(Object(), 9); // none: nothing happens
 }
 } // namespace

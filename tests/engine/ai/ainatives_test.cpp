@@ -106,6 +106,14 @@ const std::vector<NativeRow>& ObjectRows()
         {{15758}, {Kind::Int}, Kind::Int, true},
         {{15749}, {Kind::Int, Kind::NullObject}, Kind::None, true},
         {{15759, 15760}, {Kind::Int}, Kind::Object, true},
+        // Multi-kind effects and floating objects.
+        {{15741}, {Kind::Int, Kind::Int, Kind::Float}, Kind::None, true},
+        {{15761}, {Kind::Int, Kind::Int}, Kind::Float, true},
+        {{15742, 15743}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
+        {{15744}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{15745}, {Kind::Int, Kind::Int, Kind::NullObject}, Kind::None, true},
+        {{15762}, {Kind::Int, Kind::Int, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector}, Kind::None, true},
+        {{15872}, {Kind::Int}, Kind::None, true},
         // Effect sequences.
         {{15869, 15873, 15870, 15871}, {Kind::Int}, Kind::None, true},
         {{15875}, {Kind::Int, Kind::Float}, Kind::None, true},
