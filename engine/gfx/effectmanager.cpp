@@ -4,6 +4,7 @@
 #include "engine/display/standintypes.h"
 #include "engine/gfx/effectinternal.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/glow.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -18,8 +19,6 @@ namespace
 constexpr std::uint32_t kEndlessBits = 0x7F7FFFF8;
 constexpr std::uint32_t kAutomaticBits = GFX_FIRST_HIGH_ID - GFX_FIRST_AUTOMATIC_ID;
 constexpr std::uint32_t kHighBits = 0x10000;
-constexpr std::uint32_t kGlowFadeOnDelete = 0x20;
-constexpr std::uint32_t kGlowFadingOut = 0x4000000;
 constexpr std::uint32_t kReasonKeepOwners = 20;
 
 std::uint16_t g_automaticCounter = GFX_FIRST_AUTOMATIC_ID;
@@ -184,11 +183,11 @@ bool GFX_StartGlowFadeOut(GFX_Effect* effect)
         return false;
     }
     auto* glow = static_cast<GFX_Glow*>(effect->data);
-    if (!(glow->glowFlags & kGlowFadeOnDelete))
+    if (!(glow->glowFlags & GFX_GLOW_FADE_ON_DELETE))
     {
         return false;
     }
-    glow->glowFlags |= kGlowFadingOut;
+    glow->glowFlags |= GFX_GLOW_REMOVE_AT_ZERO;
     glow->deletionMarker = -1;
     return true;
 }

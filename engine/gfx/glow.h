@@ -12,6 +12,8 @@ inline constexpr unsigned GFX_GLOW_COLOUR_FADES = 0x2;
 inline constexpr unsigned GFX_GLOW_SHRINKS = 0x4;
 inline constexpr unsigned GFX_GLOW_TESTED = 0x8;
 inline constexpr unsigned GFX_GLOW_NO_JUMP_CHECK = 0x10;
+// A deletion only starts the fade-out, after which the glow removes itself (GFX_GLOW_REMOVE_AT_ZERO).
+inline constexpr unsigned GFX_GLOW_FADE_ON_DELETE = 0x20;
 inline constexpr unsigned GFX_GLOW_PATTERN = 0x300;
 inline constexpr unsigned GFX_GLOW_FADING = 0x1000000;
 inline constexpr unsigned GFX_GLOW_LAYERED = 0x2000000;

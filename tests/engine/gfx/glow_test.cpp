@@ -174,7 +174,7 @@ TEST_F(Glow, ADeletedGlowFadesOnlyWhileHiddenAndThenLeavesTheList)
 {
     fx.display->displayModes |= DISP_MODE_FLUSH_EFFECTS;
     GFX_Glow* glow = Make(4);
-    glow->glowFlags |= 0x20;
+    glow->glowFlags |= GFX_GLOW_FADE_ON_DELETE;
     glow->fadeOutTime = 2.0f;
     EXPECT_EQ(GFX_DeleteEffect(fx.automatic(), GFX_FindEffect(fx.automatic(), id)), 1);
     for (int f = 0; f < 3; ++f)
@@ -208,7 +208,7 @@ TEST_F(Glow, ADeletedGlowEndsWithItsTestOffOrItsOwnerHidden)
         shown.object.fadeLevel = row.ownerShown ? 255 : 0;
         GFX_Glow* glow = Make(4, {100, -100, 5}, &shown.object);
         glow->fadeOutTime = 2.0f;
-        glow->glowFlags = (glow->glowFlags | 0x20) & ~(row.tested ? 0u : GFX_GLOW_TESTED);
+        glow->glowFlags = (glow->glowFlags | GFX_GLOW_FADE_ON_DELETE) & ~(row.tested ? 0u : GFX_GLOW_TESTED);
         // Shown once, at full strength where it can be.
         Pass();
         EXPECT_EQ(GFX_DeleteEffect(fx.automatic(), GFX_FindEffect(fx.automatic(), id)), 1);
