@@ -5,6 +5,7 @@
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 
 #include <bit>
@@ -42,6 +43,12 @@ float Part(float done, float whole)
     return q != q ? 0.0f : q > 1.0f ? 1.0f : q;
 }
 
+// The object's modifier list, walked once by the lookups that want the last of a type.
+MDF_Modifier* ModifiersOf(const OBJ_GameObject* object)
+{
+    return object && object->extended ? object->extended->modifiers : nullptr;
+}
+
 void SetOption(OBJ_GameObject* object, std::int32_t key, std::int32_t selector, std::int32_t value)
 {
     AI_Mdf_SetType28Option(object, key, selector, value);
@@ -51,19 +58,19 @@ void SetOption(OBJ_GameObject* object, std::int32_t key, std::int32_t selector, 
 MDF_EffectData* AI_Mdf_FindType28(const OBJ_GameObject* object, std::int32_t key)
 {
     MDF_EffectData* last = nullptr;
-    for (int i = 0;; ++i)
+    for (MDF_Modifier* m = ModifiersOf(object); m; m = m->next)
     {
-        const MDF_Modifier* m = MDF_FindModifier(object, MDF_TYPE_EFFECT, 1, i);
-        if (!m)
+        if (m->type->id != MDF_TYPE_EFFECT || !m->data)
         {
-            return last;
+            continue;
         }
         last = static_cast<MDF_EffectData*>(m->data);
-        if (last && last->key == key)
+        if (last->key == key)
         {
             return last;
         }
     }
+    return last;
 }
 
 void AI_Mdf_SetType28Param(OBJ_GameObject* object, std::int32_t key, std::int32_t selector, float value)
@@ -189,9 +196,12 @@ void AI_Mdf_SetType28Matrix(OBJ_GameObject* object, std::int32_t key, std::int32
 void AI_Mdf_SetType24Value(OBJ_GameObject* object, std::int32_t value)
 {
     MDF_FloatData* last = nullptr;
-    for (int i = 0; const MDF_Modifier* m = MDF_FindModifier(object, MDF_TYPE_FLOAT, 1, i); ++i)
+    for (MDF_Modifier* m = ModifiersOf(object); m; m = m->next)
     {
-        last = static_cast<MDF_FloatData*>(m->data);
+        if (m->type->id == MDF_TYPE_FLOAT && m->data)
+        {
+            last = static_cast<MDF_FloatData*>(m->data);
+        }
     }
     if (last)
     {
