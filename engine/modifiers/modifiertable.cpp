@@ -22,6 +22,7 @@
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/voicemsgmdf.h"
 #include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/wavemdf.h"
 #include "engine/modifiers/zonemdf.h"
@@ -33,6 +34,7 @@ void MDF_RegisterModifierTypes()
     MDF_IK_Register();
     MDF_ForceSource_Register();
     MDF_Sector_Register();
+    MDF_VoiceMessages_Register();
     MDF_MusicZone_Register();
     MDF_RenderRecord_Register();
     MDF_LevelAnim_Register();

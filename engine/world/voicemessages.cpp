@@ -3,6 +3,7 @@
 #include "engine/base/engclock.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -47,7 +48,7 @@ VoiceMessageManager::~VoiceMessageManager()
 }
 
 void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
-                              OBJ_GameObject* const* objects, std::int32_t flag)
+                              const std::uint32_t* objects, std::int32_t flag)
 {
     if (messageCount == VMM_MAX_MESSAGES)
     {
@@ -57,10 +58,9 @@ void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int3
     message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, flag};
     if (objectCount > 0 && objects)
     {
-        message.objects = static_cast<OBJ_GameObject**>(MEM_GetDefaultAllocator()->MallocOrThrow(
-            sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount)));
-        std::memcpy(message.objects, objects,
-                    sizeof(OBJ_GameObject*) * static_cast<std::size_t>(objectCount));
+        const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(objectCount);
+        message.objects = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes));
+        std::memcpy(message.objects, objects, bytes);
         message.objectCount = objectCount;
     }
     ++messageCount;
@@ -222,7 +222,7 @@ void VoiceMessageManager::QueueTalkForObject(OBJ_GameObject* speaker, std::int32
     const VoiceMessage* message = Find(id);
     if (message && IsReady(id) && index >= 0 && index < message->objectCount && message->objects)
     {
-        QueueTalk(speaker, message->objects[index], mode, duration);
+        QueueTalk(speaker, ADDR32_ToPtrAs<OBJ_GameObject>(message->objects[index]), mode, duration);
     }
 }
 

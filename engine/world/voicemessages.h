@@ -25,7 +25,9 @@ struct VoiceMessage
     std::int32_t bankState;
     std::int32_t bankHandle;
     std::int32_t objectCount;
-    OBJ_GameObject** objects; // a copy the manager owns
+    // A copy the manager owns, of 32-bit words: the address words of objects for a message a script adds,
+    // sound event handles (or editor ids) for one a voice-message modifier files.
+    std::uint32_t* objects;
     std::int32_t flag;
 };
 
@@ -47,7 +49,7 @@ public:
 
     // A 20th message is ignored.
     virtual void Add(OBJ_GameObject* object, std::int32_t id, std::int32_t objectCount,
-                     OBJ_GameObject* const* objects, std::int32_t flag);
+                     const std::uint32_t* objects, std::int32_t flag);
     // Drops the messages of the object and its queued lines.
     virtual void Remove(OBJ_GameObject* object);
     // Drops the message with the id.

@@ -28,6 +28,7 @@
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/twoboneik.h"
+#include "engine/modifiers/voicemsgmdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -284,6 +285,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
             {{MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({0, 0, 0, 0, 0, 0xFFFFFFFF}, form)},
              {MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({1, 1, 5, 6, 0, 0xFFFFFFFF}, form)},
              {MDF_TYPE_SECTOR, 0, 0, WriteSectorBlock({2, 0, 3, 0, 0, 0x0E000042}, form)},
+             {MDF_TYPE_VOICE_MESSAGES, 0, 0, WriteVoiceBlock({9, {1, 2, 0xFFFFFFFF}, {}}, form)},
              {MDF_TYPE_INERT, 0, 0, WriteInertBlock({0x55}, form)}},
             form);
         RenderRecordBlock record;

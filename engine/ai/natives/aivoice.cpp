@@ -10,7 +10,6 @@
 #include "platform/addr32.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace
 {
@@ -198,12 +197,7 @@ void AI_Snd_AddVoiceMessage(OBJ_GameObject* object, std::int32_t id, std::int32_
         return;
     }
     const std::int32_t n = objects ? std::max(0, std::min(count, capacity)) : 0;
-    std::vector<OBJ_GameObject*> copy(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        copy[static_cast<std::size_t>(i)] = ADDR32_ToPtrAs<OBJ_GameObject>(objects[i]);
-    }
-    voices->Add(object, id, n, copy.data(), 1);
+    voices->Add(object, id, n, objects, 1);
 }
 
 std::int32_t AI_Snd_IsTalkQueueEmpty()

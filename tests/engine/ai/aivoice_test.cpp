@@ -231,7 +231,7 @@ TEST_F(VoiceNativesTest, AddedMessagesCopyAtMostTheArraysDimension)
     AI_Snd_AddVoiceMessage(speaker, 7, 2, objects, 3);
     ASSERT_EQ(Voices().messageCount, 3);
     EXPECT_EQ(Voices().messages[0].objectCount, 3);
-    EXPECT_EQ(Voices().messages[0].objects[2], speaker);
+    EXPECT_EQ(Voices().messages[0].objects[2], ADDR32_FromPtr(speaker));
     EXPECT_EQ(Voices().messages[1].objectCount, 0);
     EXPECT_EQ(Voices().messages[2].objectCount, 2);
 }

@@ -1,0 +1,17 @@
+// The voice-message modifier (type 35): a list of sound events filed with the engine's voice-message
+// manager under an id, for the object, when loaded while sound is active; its destroy takes it back.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint32_t MDF_TYPE_VOICE_MESSAGES = 35;
+
+struct MDF_VoiceMessagesData
+{
+    std::int32_t id;
+    std::uint32_t count;
+    // Sound event handles, or the editor ids as read when they were not resolved.
+    std::uint32_t* array;
+};
+
+void MDF_VoiceMessages_Register();
