@@ -5,13 +5,27 @@
 #include "engine/base/mathtypes.h"
 #include "platform/d3d9types.h"
 
+#include <cfloat>
+#include <cmath>
+
 // The library's matrix: 16 floats, m[row][column], points as row vectors (p x M).
 using D3DXMATRIX = D3DMATRIX;
 using D3DXVECTOR3 = MATH_Vector;
 
 // A vector whose squared length is at most the smallest normal float gives the zero vector.
-// out may be v.
-MATH_Vector* D3DXVec3Normalize(MATH_Vector* out, const MATH_Vector* v);
+// out may be v. Inline: the orthonormalisations call it for every row they write.
+inline MATH_Vector* D3DXVec3Normalize(MATH_Vector* out, const MATH_Vector* v)
+{
+    const float lengthSq = v->x * v->x + v->y * v->y + v->z * v->z;
+    if (!(lengthSq > FLT_MIN))
+    {
+        *out = {0.0f, 0.0f, 0.0f};
+        return out;
+    }
+    const float length = std::sqrt(lengthSq);
+    *out = {v->x / length, v->y / length, v->z / length};
+    return out;
+}
 // The same rule over the four components. out may be q.
 MATH_Quaternion* D3DXQuaternionNormalize(MATH_Quaternion* out, const MATH_Quaternion* q);
 

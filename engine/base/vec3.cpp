@@ -1,34 +1,9 @@
 #include "engine/base/vec3.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
 #include "platform/crtrand.h"
-
-MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
-{
-    const MATH_Vector r{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
-    *out = r;
-    return out;
-}
-
-float MATH_Vec3Length(const MATH_Vector* v)
-{
-    return std::sqrt(MATH_Vec3LengthSq(v));
-}
-
-void MATH_Vec3Normalize(MATH_Vector* v)
-{
-    // 1 / length of a zero vector would spread NaN through whatever the vector feeds.
-    const float lengthSq = MATH_Vec3LengthSq(v);
-    if (!(lengthSq > FLT_MIN))
-    {
-        *v = MATH_ZeroVector;
-        return;
-    }
-    MATH_Vec3ScaleInPlace(v, 1.0f / std::sqrt(lengthSq));
-}
 
 void MATH_MatrixCopy(MATH_Matrix* dst, const MATH_Matrix* src)
 {

@@ -4,6 +4,9 @@
 
 #include "engine/base/mathtypes.h"
 
+#include <cfloat>
+#include <cmath>
+
 inline MATH_Vector* MATH_Vec3Add(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
 {
     *out = {a->x + b->x, a->y + b->y, a->z + b->z};
@@ -81,11 +84,19 @@ inline float MATH_Vec3Dot(const MATH_Vector* a, const MATH_Vector* b)
 }
 
 // The inputs are read before out is written, so out may be a or b.
-MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b);
-float MATH_Vec3Length(const MATH_Vector* v);
+inline MATH_Vector* MATH_Vec3Cross(MATH_Vector* out, const MATH_Vector* a, const MATH_Vector* b)
+{
+    const MATH_Vector r{a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
+    *out = r;
+    return out;
+}
 inline float MATH_Vec3LengthSq(const MATH_Vector* v)
 {
     return MATH_Vec3Dot(v, v);
+}
+inline float MATH_Vec3Length(const MATH_Vector* v)
+{
+    return std::sqrt(MATH_Vec3LengthSq(v));
 }
 
 float MATH_Vec3Distance(const MATH_Vector* a, const MATH_Vector* b);
@@ -103,7 +114,17 @@ inline bool MATH_Vec3IsZero(const MATH_Vector* v)
 }
 
 // v = v x (1 / length); a vector too short to have a direction becomes the zero vector.
-void MATH_Vec3Normalize(MATH_Vector* v);
+inline void MATH_Vec3Normalize(MATH_Vector* v)
+{
+    // 1 / length of a zero vector would spread NaN through whatever the vector feeds.
+    const float lengthSq = MATH_Vec3LengthSq(v);
+    if (!(lengthSq > FLT_MIN))
+    {
+        *v = MATH_ZeroVector;
+        return;
+    }
+    MATH_Vec3ScaleInPlace(v, 1.0f / std::sqrt(lengthSq));
+}
 // a when a <= b (a >= b for the maximum), else b: any comparison with NaN is false, so b is taken.
 inline float MATH_FMin(float a, float b)
 {

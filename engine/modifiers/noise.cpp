@@ -10,19 +10,16 @@ namespace
 // undefined conversions.
 std::int32_t Truncate(float x)
 {
+    // One test for the common case: NaN fails it too.
+    if (x > -2147483648.0f && x < 2147483520.0f) [[likely]]
+    {
+        return static_cast<std::int32_t>(x);
+    }
     if (!(x == x))
     {
         return 0;
     }
-    if (x >= 2147483520.0f)
-    {
-        return 2147483647;
-    }
-    if (x <= -2147483648.0f)
-    {
-        return -2147483647 - 1;
-    }
-    return static_cast<std::int32_t>(x);
+    return x > 0.0f ? 2147483647 : -2147483647 - 1;
 }
 
 // The hash wraps in 32 bits, so it is computed unsigned.
@@ -38,6 +35,20 @@ float Fraction(float x, std::int32_t whole)
 {
     const float f = x - static_cast<float>(whole);
     return f >= 0.0f ? (f <= 1.0f ? f : 1.0f) : 0.0f;
+}
+
+// Truncate and Fraction together. The noises offset their inputs to be positive, so the common case
+// needs neither the saturation nor the clamp; one test selects it (NaN fails it too).
+void Split(float x, std::int32_t* whole, float* fraction)
+{
+    if (x >= 0.0f && x < 2147483520.0f) [[likely]]
+    {
+        *whole = static_cast<std::int32_t>(x);
+        *fraction = x - static_cast<float>(*whole);
+        return;
+    }
+    *whole = Truncate(x);
+    *fraction = Fraction(x, *whole);
 }
 
 float Smooth(float t)
@@ -59,8 +70,9 @@ std::int32_t Times97(std::int32_t n)
 float MATH_GradientNoise1(float x)
 {
     const float t = x + 4096.0f;
-    const std::int32_t i = Truncate(t);
-    const float r0 = Fraction(t, i);
+    std::int32_t i;
+    float r0;
+    Split(t, &i, &r0);
     const float r1 = r0 - 1.0f;
     const MATH_NoiseTableSet& tables = MATH_NoiseTables;
     const float u = r0 * tables.g1[tables.p[i & 255]];
@@ -155,15 +167,15 @@ float MDF_GradientNoise2D(float x, float y)
     const MATH_NoiseTableSet& tables = MATH_NoiseTables;
     const float tx = x + 4096.0f;
     const float ty = y + 4096.0f;
-    const std::int32_t ix = Truncate(tx);
-    const std::int32_t iy = Truncate(ty);
+    std::int32_t ix, iy;
+    float rx0, ry0;
+    Split(tx, &ix, &rx0);
+    Split(ty, &iy, &ry0);
     const std::int32_t bx0 = ix & 255;
     const std::int32_t bx1 = (bx0 + 1) & 255;
     const std::int32_t by0 = iy & 255;
     const std::int32_t by1 = (by0 + 1) & 255;
-    const float rx0 = Fraction(tx, ix);
     const float rx1 = rx0 - 1.0f;
-    const float ry0 = Fraction(ty, iy);
     const float ry1 = ry0 - 1.0f;
     const std::int32_t i = tables.p[bx0];
     const std::int32_t j = tables.p[bx1];

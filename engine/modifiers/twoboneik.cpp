@@ -50,13 +50,30 @@ MATH_Vector Scaled(MATH_Vector v, float s)
 // False for a vector too short to give a direction (its normalisation would not be finite).
 bool Normalised(MATH_Vector v, MATH_Vector* out)
 {
-    if (!(MATH_Vec3Length(&v) > 1e-12f))
+    // One square root: a length above 1e-12 is a squared length above 1e-24.
+    const float lengthSq = MATH_Vec3LengthSq(&v);
+    if (!(lengthSq > 1e-24f))
     {
         return false;
     }
-    MATH_Vec3Normalize(&v);
+    MATH_Vec3ScaleInPlace(&v, 1.0f / std::sqrt(lengthSq));
     *out = v;
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The solvers write orthonormal rows and a translation: the flags gain the rotation bit and follow the
+// translation, without the full recomputation, which would orthonormalise the rows again.
+void MarkRowsWritten(MATH_Matrix* m)
+{
+    m->flags |= MATH_MF_ROTATION;
+    if (std::fabs(m->m[3][0]) >= 1e-9f || std::fabs(m->m[3][1]) >= 1e-9f || std::fabs(m->m[3][2]) >= 1e-9f)
+    {
+        m->flags |= MATH_MF_TRANSLATION;
+    }
+    else
+    {
+        m->flags &= ~MATH_MF_TRANSLATION;
+    }
 }
 
 MATH_Matrix SavedIdentity()
@@ -228,12 +245,12 @@ void MDF_IK_Solve(MDF_IKData* data)
     SetRow(m0, 0, r0x);
     SetRow(m0, 2, r0z);
     SetRow(m0, 1, Cross(r0z, r0x));
-    MATH_MatrixUpdateFlags(m0);
+    MarkRowsWritten(m0);
     OBJ_ComputeLocalMatrix(root);
     SetRow(m1, 0, r1x);
     SetRow(m1, 2, r1z);
     SetRow(m1, 1, Cross(r1z, r1x));
-    MATH_MatrixUpdateFlags(m1);
+    MarkRowsWritten(m1);
     OBJ_ComputeLocalMatrix(middle);
     OBJ_ComputeLocalMatrix(end);
     if (root->base && root->base->hierarchy)
@@ -282,9 +299,9 @@ void MDF_SolveTwoBoneIK(MATH_Matrix* root, MATH_Matrix* middle, const MATH_Matri
     SetRow(root, 0, r0x);
     SetRow(root, 2, r0z);
     SetRow(root, 1, Cross(r0z, r0x));
-    MATH_MatrixUpdateFlags(root);
+    MarkRowsWritten(root);
     SetRow(middle, 0, r1x);
     SetRow(middle, 2, r1z);
     SetRow(middle, 1, Cross(r1z, r1x));
-    MATH_MatrixUpdateFlags(middle);
+    MarkRowsWritten(middle);
 }

@@ -370,6 +370,10 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
     EXPECT_NEAR(middle->matrices[0].m[3][0], 0.75f, 1e-6f);
     EXPECT_NEAR(middle->matrices[0].m[3][1], MATH_FastSqrt(0.4375f), 1e-6f);
     EXPECT_NEAR(middle->matrices[0].m[3][2], 0.0f, 1e-6f);
+    // The turned rows and the moved middle show in the flags that matrix products go by.
+    EXPECT_TRUE(root->matrices[0].flags & MATH_MF_ROTATION);
+    EXPECT_TRUE(middle->matrices[0].flags & MATH_MF_ROTATION);
+    EXPECT_TRUE(middle->matrices[0].flags & MATH_MF_TRANSLATION);
     // Reach 0.9 pulls an end 3 away to 1.8 along the same line; reach 0 does nothing at all.
     m_object->matrices[0].m[3][0] = 3.0f;
     data.reachFactor = 0.9f;
