@@ -374,7 +374,8 @@ void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)
 }
 
 int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
-                               int capacity)
+                               int capacity, bool (*accept)(const OBJ_GameObject*, const void*),
+                               const void* context)
 {
     int count = 0;
     if (!father)
@@ -386,7 +387,7 @@ int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, O
                       {
                           if ((object->secondFlags & (OBJ_SF_ACTIVE | OBJ_SF_REMOVED)) == OBJ_SF_ACTIVE &&
                               OBJ_HasFather(object) && object->base->hierarchy->father == father &&
-                              count < capacity)
+                              count < capacity && (!accept || accept(object, context)))
                           {
                               output[count++] = object;
                           }

@@ -59,8 +59,11 @@ void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cache
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object);
 // Files the object, once each, into the world's update-pass and frame-bracket tables by its modifiers.
 void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world);
+// The active, not removed objects of the world whose current father is the given one, in table order, at
+// most capacity of them; with accept, only those it accepts (given the context) count.
 int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
-                               int capacity);
+                               int capacity, bool (*accept)(const OBJ_GameObject*, const void*) = nullptr,
+                               const void* context = nullptr);
 void WOR_MarkObjectsPresent(WOR_World* world);
 void WOR_ReleaseAbsentObjects(WOR_ObjectTable* table);
 void WOR_FilterTable(WOR_ObjectTable* output, std::uint32_t mask, WOR_ObjectTable* input);

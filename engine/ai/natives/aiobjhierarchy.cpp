@@ -1,7 +1,12 @@
 #include "engine/ai/natives/aiobjhierarchy.h"
 
 #include "engine/ai/natives/aiarrayref.h"
+#include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjframe.h"
+#include "engine/base/matrix.h"
+#include "engine/base/matrixorient.h"
+#include "engine/base/vec3.h"
+#include "engine/modifiers/twoboneik.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -11,6 +16,7 @@
 #include "platform/addr32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -53,20 +59,94 @@ void ListUnderBone(OBJ_GameObject* object)
     }
 }
 
-AI_Word GetChildren(AI_Node* node)
+// Writes the children (of the model when one is given) into the script's array, at most n and never past
+// its dimension, and pushes how many.
+AI_Word WriteChildren(AI_Node* node, OBJ_GameObject* object, const AI_ArrayRef& array, std::int32_t n,
+                      const AI_Model* model, bool byModel)
 {
-    OBJ_GameObject* object = AI_TakeTarget();
-    const std::int32_t n = AI_Stack_TakeInt();
-    const AI_ArrayRef array = AI_Stack_TakeArray();
     const std::int32_t capacity = array.words ? std::min(AI_ArrayClampCount(array.words, n), array.capacity) : 0;
     std::vector<OBJ_GameObject*> children(static_cast<std::size_t>(capacity > 0 ? capacity : 0));
-    const int count = AI_Obj_CollectChildren(object, children.data(), capacity);
+    const int count = byModel ? AI_Obj_CollectChildrenOfModel(object, model, children.data(), capacity)
+                              : AI_Obj_CollectChildren(object, children.data(), capacity);
     for (int i = 0; i < count; ++i)
     {
         array.words[i] = ADDR32_FromPtr(children[static_cast<std::size_t>(i)]);
     }
     AI_Stack_PushInt(count);
     return AI_Next(node);
+}
+
+AI_Word GetChildren(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const std::int32_t n = AI_Stack_TakeInt();
+    const AI_ArrayRef array = AI_Stack_TakeArray();
+    return WriteChildren(node, object, array, n, nullptr, false);
+}
+
+AI_Word GetChildrenOfModel(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    const std::int32_t n = AI_Stack_TakeInt();
+    const AI_ArrayRef array = AI_Stack_TakeArray();
+    std::uint8_t value[AI_kLargestValue];
+    AI_Stack_Take(value);
+    std::uint32_t modelWord;
+    std::memcpy(&modelWord, value, 4);
+    return WriteChildren(node, object, array, n, ADDR32_ToPtrAs<AI_Model>(modelWord), true);
+}
+
+// The world matrix through the chain of current fathers; an object without one is where its matrix says.
+void WorldMatrix(OBJ_GameObject* object, MATH_Matrix* out)
+{
+    if (!OBJ_ComputeHierarchyMatrix(object, out, true))
+    {
+        *out = object->matrices[0];
+    }
+}
+
+// The length of the translation of the object's initial placement when it keeps one, else of its matrix.
+float BoneLength(OBJ_GameObject* object)
+{
+    const MATH_Matrix* initial = OBJ_GetInitialMatrix(object);
+    const MATH_Matrix* m = initial ? initial : &object->matrices[0];
+    const MATH_Vector t{m->m[3][0], m->m[3][1], m->m[3][2]};
+    return MATH_Vec3Length(&t);
+}
+
+// Places the object at the world matrix: under a father through its father-relative matrix (kept
+// orthonormal around row 0), else directly.
+void PlaceAt(OBJ_GameObject* object, const MATH_Matrix& world, const MATH_Matrix* fatherWorld)
+{
+    if (!fatherWorld)
+    {
+        object->matrices[0] = world;
+        return;
+    }
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, fatherWorld);
+    MATH_Matrix* local = &object->base->hierarchy->local;
+    MATH_MatrixMul(local, &world, &inverse);
+    MATH_MatrixOrthonormalizeKeepX(local);
+}
+
+bool HasFather(const OBJ_GameObject* object)
+{
+    return OBJ_HasFather(object);
+}
+
+void SolveOnFathers(OBJ_GameObject* object)
+{
+    if (!object || !object->base || !object->base->hierarchy)
+    {
+        return;
+    }
+    OBJ_GameObject* middle = object->base->hierarchy->father;
+    if (!middle || !middle->base || !middle->base->hierarchy)
+    {
+        return;
+    }
+    AI_Obj_SolveTwoBoneIK(object, middle, middle->base->hierarchy->father, 0.0f, 0.0f);
 }
 } // namespace
 
@@ -139,10 +219,58 @@ int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int 
     return WOR_CollectAttachedObjects(WOR_CurrentWorld, object, output, capacity);
 }
 
+int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output,
+                                  int capacity)
+{
+    if (!object || !WOR_CurrentWorld || capacity <= 0)
+    {
+        return 0;
+    }
+    const auto runsModel = [](const OBJ_GameObject* child, const void* model)
+    { return AI_Inst_IsModel(child, static_cast<const AI_Model*>(model)) != 0; };
+    return WOR_CollectAttachedObjects(WOR_CurrentWorld, object, output, capacity, runsModel, model);
+}
+
+void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_GameObject* root, float second,
+                           float first)
+{
+    if (!end || !middle || !root || middle == root || end == middle || end == root)
+    {
+        return;
+    }
+    MATH_Matrix rootWork, middleWork, endWork;
+    WorldMatrix(root, &rootWork);
+    WorldMatrix(middle, &middleWork);
+    WorldMatrix(end, &endWork);
+    const float a = first == 0.0f ? BoneLength(middle) : first;
+    const float b = second == 0.0f ? BoneLength(end) : second;
+    MDF_SolveTwoBoneIK(&rootWork, &middleWork, &endWork, a, b);
+    if (HasFather(root))
+    {
+        MATH_Matrix fatherWorld;
+        WorldMatrix(root->base->hierarchy->father, &fatherWorld);
+        PlaceAt(root, rootWork, &fatherWorld);
+    }
+    else
+    {
+        PlaceAt(root, rootWork, nullptr);
+    }
+    PlaceAt(middle, middleWork, HasFather(middle) ? &rootWork : nullptr);
+    if (HasFather(end))
+    {
+        MATH_Matrix fatherWorld;
+        WorldMatrix(end->base->hierarchy->father, &fatherWorld);
+        PlaceAt(end, endWork, &fatherWorld);
+    }
+}
+
 const AI_NativeRow AI_ObjHierarchyRows[] = {
     {8156, AI_Obj_Native<AI_Obj_AttachToFather>},
     {8157, AI_Obj_Native<AI_Obj_DetachFromFather>},
     {8150, AI_Obj_Native<AI_Obj_GetFather>},
     {8159, GetChildren},
+    {8201, GetChildrenOfModel},
+    {8259, AI_Obj_Native<AI_Obj_SolveTwoBoneIK>},
+    {8258, AI_Obj_Native<SolveOnFathers>},
 };
 const std::size_t AI_ObjHierarchyRowCount = sizeof AI_ObjHierarchyRows / sizeof AI_ObjHierarchyRows[0];

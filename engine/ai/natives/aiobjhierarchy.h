@@ -1,4 +1,5 @@
-// The hierarchy natives: attach to a father and detach, the father and the children of an object.
+// The hierarchy natives: attach to a father and detach, the father and the children of an object, and the
+// two-bone bend of a chain.
 #pragma once
 
 #include "engine/ai/airegistry.h"
@@ -6,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct AI_Model;
 struct OBJ_GameObject;
 
 // Attaches the object to the father where it stands and returns the previous father (null when it had
@@ -20,6 +22,14 @@ OBJ_GameObject* AI_Obj_GetFather(OBJ_GameObject* object);
 OBJ_GameObject* AI_Obj_GetFatherOrNull(OBJ_GameObject* object);
 // The active, not deactivated children in the current world's table order, at most capacity of them.
 int AI_Obj_CollectChildren(OBJ_GameObject* object, OBJ_GameObject** output, int capacity);
+// The same, counting only the children whose AI instance runs the model.
+int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model, OBJ_GameObject** output,
+                                  int capacity);
+// Bends the chain root, middle, end (the object) so that the middle lies first from the root and second
+// from the end, the end kept where it is in the world; a length of 0 is the bone's own (the translation of
+// the middle's or the end's initial placement, else of its matrix). A missing or repeated joint: nothing.
+void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_GameObject* root, float second,
+                           float first);
 
 extern const AI_NativeRow AI_ObjHierarchyRows[];
 extern const std::size_t AI_ObjHierarchyRowCount;
