@@ -246,6 +246,19 @@ int WOR_World_Close(WOR_World* world)
     CloseYield(1);
     // Every mode removes the world's objects; the loader's yield switches decide whether removals yield.
     RemoveObjects(world);
+    // An object moved into this world by key is not in its table: it falls back to the global world
+    // instead of keeping a world that is about to be freed.
+    if (g_SuperWorld && world != g_SuperWorld)
+    {
+        WOR_Table_ForEach(&g_SuperWorld->allObjects,
+                          [world](OBJ_GameObject* object)
+                          {
+                              if (object->world == world)
+                              {
+                                  object->world = g_SuperWorld;
+                              }
+                          });
+    }
     GFX_DestroyWorldEffects(world);
     CloseYield(3);
     WOR_Table_Free(&world->allObjects);

@@ -8,6 +8,7 @@
 #include "engine/base/vec3.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/animation.h"
+#include "engine/world/anilookat.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
@@ -264,6 +265,17 @@ void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_Game
     }
 }
 
+void AI_Obj_CallWithFlagBits(OBJ_GameObject* object, const MATH_Vector& point, float factor, std::int32_t flags)
+{
+    if (!object)
+    {
+        return;
+    }
+    const auto bits = static_cast<std::uint32_t>(flags);
+    ANI_LookAt(object, &point, factor, static_cast<int>(bits & 0x0FFFFFFFu), (bits & 0x80000000u) != 0,
+               (bits & 0x40000000u) != 0, (bits & 0x20000000u) != 0, (bits & 0x10000000u) != 0);
+}
+
 const AI_NativeRow AI_ObjHierarchyRows[] = {
     {8156, AI_Obj_Native<AI_Obj_AttachToFather>},
     {8157, AI_Obj_Native<AI_Obj_DetachFromFather>},
@@ -272,5 +284,6 @@ const AI_NativeRow AI_ObjHierarchyRows[] = {
     {8201, GetChildrenOfModel},
     {8259, AI_Obj_Native<AI_Obj_SolveTwoBoneIK>},
     {8258, AI_Obj_Native<SolveOnFathers>},
+    {8260, AI_Obj_Native<AI_Obj_CallWithFlagBits>},
 };
 const std::size_t AI_ObjHierarchyRowCount = sizeof AI_ObjHierarchyRows / sizeof AI_ObjHierarchyRows[0];

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AI_Model;
+struct MATH_Vector;
 struct OBJ_GameObject;
 
 // Attaches the object to the father where it stands and returns the previous father (null when it had
@@ -30,6 +31,10 @@ int AI_Obj_CollectChildrenOfModel(OBJ_GameObject* object, const AI_Model* model,
 // the middle's or the end's initial placement, else of its matrix). A missing or repeated joint: nothing.
 void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_GameObject* root, float second,
                            float first);
+
+// The look-at of the object's neck and head channels toward the point, the factor as the rate, the low 28
+// bits of the flags as the type and bits 31 to 28 as keep range, full range, head only and body only.
+void AI_Obj_CallWithFlagBits(OBJ_GameObject* object, const MATH_Vector& point, float factor, std::int32_t flags);
 
 extern const AI_NativeRow AI_ObjHierarchyRows[];
 extern const std::size_t AI_ObjHierarchyRowCount;

@@ -12,6 +12,8 @@
 #include "engine/world/objflags.h"
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
+#include "engine/world/worldlist.h"
+#include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -401,6 +403,24 @@ void AI_Obj_SetWorldToMain(OBJ_GameObject* object)
     object->world = global;
 }
 
+void AI_Obj_SetWorldByKey(OBJ_GameObject* object, std::int32_t key)
+{
+    if (!object || !object->world)
+    {
+        return;
+    }
+    WOR_World* target = WOR_FindLoadedWorld(static_cast<std::uint32_t>(key));
+    if (!target || target == object->world)
+    {
+        return;
+    }
+    if (object->world != g_SuperWorld)
+    {
+        WOR_Table_Remove(&object->world->allObjects, object);
+    }
+    object->world = target;
+}
+
 std::int32_t AI_Obj_GetKey(OBJ_GameObject* object)
 {
     return object ? static_cast<std::int32_t>(LOA_GetPositionOfAddress(object)) : -1;
@@ -461,6 +481,7 @@ const AI_NativeRow AI_ObjLifeRows[] = {
     {8476, AI_Obj_Native<IsInSameWorld>},
     {8475, AI_Obj_Native<AI_Obj_SetWorldFromObject>},
     {8481, AI_Obj_Native<AI_Obj_SetWorldToMain>},
+    {8483, AI_Obj_Native<AI_Obj_SetWorldByKey>},
     {8485, AI_Obj_Native<AI_Obj_GetKey>},
     {8197, GetKeyText},
     {8470, AI_Obj_Native<AI_Obj_SetTimeFactor>},

@@ -38,6 +38,10 @@ void AI_Obj_ActivateInWorld(OBJ_GameObject* object);
 std::int32_t AI_Obj_IsInCurrentWorld(OBJ_GameObject* object);
 void AI_Obj_SetWorldFromObject(OBJ_GameObject* object, OBJ_GameObject* other);
 void AI_Obj_SetWorldToMain(OBJ_GameObject* object);
+// Moves the object into the loaded world of the archive key: it leaves its world's table of all objects
+// (the global world keeps its own) and is not entered into the new world's. Nothing for an object without a
+// world, its own world's key, a key the archive does not know or a world not loaded.
+void AI_Obj_SetWorldByKey(OBJ_GameObject* object, std::int32_t key);
 // The archive key the object was loaded from; -1 when unknown.
 std::int32_t AI_Obj_GetKey(OBJ_GameObject* object);
 // "None", "Invalid Key" or "(%x)", in one static buffer.

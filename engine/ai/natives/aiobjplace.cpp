@@ -465,6 +465,33 @@ void AI_Obj_GetInitialPosition(OBJ_GameObject* object, MATH_Vector* out)
     }
 }
 
+OBJ_GameObject* AI_Obj_GetCurrent()
+{
+    return AI_CurObject;
+}
+
+MATH_Matrix* AI_Obj_GetLastMatrix(OBJ_GameObject* object)
+{
+    MATH_Matrix* initial = OBJ_GetInitialMatrix(object);
+    return initial ? initial : &object->matrices[0];
+}
+
+void AI_Obj_GetInverseSecondTranslation(OBJ_GameObject* object, MATH_Vector* out)
+{
+    if (!object)
+    {
+        return;
+    }
+    if (object->identityFlags & OBJ_ID_ATTACHED)
+    {
+        OBJ_ComputeGlobalMatrix(object);
+    }
+    if (const MATH_Matrix* initial = OBJ_GetInitialMatrix(object))
+    {
+        *out = {-initial->m[3][0], -initial->m[3][1], -initial->m[3][2]};
+    }
+}
+
 void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position)
 {
     if (!Placed(object))

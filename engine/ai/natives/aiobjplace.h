@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct MATH_Matrix;
 struct OBJ_GameObject;
 
 // Scaled; adds v to the world translation only (an attached object's local matrix is left alone).
@@ -19,6 +20,13 @@ void AI_Obj_TranslateLocal(OBJ_GameObject* object, const MATH_Vector& v);
 // The world position; a bone's through its chain, an attached object's recomputed from its father first.
 void AI_Obj_GetPosition(OBJ_GameObject* object, MATH_Vector* out);
 void AI_Obj_GetInitialPosition(OBJ_GameObject* object, MATH_Vector* out);
+// The running object.
+OBJ_GameObject* AI_Obj_GetCurrent();
+// The object's second matrix when it keeps one (its initial placement), else its first.
+MATH_Matrix* AI_Obj_GetLastMatrix(OBJ_GameObject* object);
+// An attached object first has its matrix recomputed; then, for an object with a second matrix, out is its
+// translation negated; otherwise out is left as it was.
+void AI_Obj_GetInverseSecondTranslation(OBJ_GameObject* object, MATH_Vector* out);
 void AI_Obj_SetPosition(OBJ_GameObject* object, const MATH_Vector& position);
 void AI_Obj_SetPositionFromObject(OBJ_GameObject* object, OBJ_GameObject* other);
 // As AI_Obj_SetPositionFromObject, the rotation copied too.

@@ -159,6 +159,8 @@ const std::vector<NativeRow>& ObjectRows()
         {{8201}, {Kind::Int, Kind::Any, Kind::Int}, Kind::Int, true},
         {{8259}, {Kind::NullObject, Kind::NullObject, Kind::Float, Kind::Float}, Kind::None, true},
         {{8258}, {}, Kind::None, true},
+        {{8260}, {Kind::Vector, Kind::Float, Kind::Int}, Kind::None, true},
+        {{8483}, {Kind::Int}, Kind::None, true},
         // Lifecycle and worlds.
         {{8103}, {Kind::Vector, Kind::NullObject}, Kind::Object, true},
         {{8113, 8478, 8479, 8481}, {}, Kind::None, true},

@@ -2,6 +2,7 @@
 #include "engine/loading/loaderflags.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
@@ -173,4 +174,32 @@ TEST_F(WorldListNativeTest, APendingObjectThatDoesNotLoadPlacesNothing)
     EXPECT_EQ(AI_Wor_GetPendingObject(), 0u);
     EXPECT_FALSE(LOA_IsSpeedMode());
     EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), before + 2) << "only the list's two objects";
+}
+
+// An object moves into another loaded world by its key: it leaves its world's table and is not entered in
+// the new one's; its own world's key, a key the archive does not hold and an object without a world change
+// nothing.
+TEST_F(WorldListNativeTest, AnObjectMovesIntoALoadedWorldByKey)
+{
+    RunNative(PendingThenListA(wlfix::ObjectKey(wlfix::kW1)));
+    WOR_World* w1 = WOR_FindLoadedWorld(wlfix::kW1);
+    WOR_World* w2 = WOR_FindLoadedWorld(wlfix::kW2);
+    ASSERT_NE(w1, nullptr);
+    ASSERT_NE(w2, nullptr);
+    auto* object = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    ASSERT_NE(object, nullptr);
+    object->world = w1;
+    const std::uint32_t inW2 = WOR_Table_Count(&w2->allObjects);
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kMissing));
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW1));
+    EXPECT_EQ(object->world, w1);
+    EXPECT_TRUE(WOR_Table_Contains(&w1->allObjects, object));
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW2));
+    EXPECT_EQ(object->world, w2);
+    EXPECT_FALSE(WOR_Table_Contains(&w1->allObjects, object));
+    EXPECT_EQ(WOR_Table_Count(&w2->allObjects), inW2);
+    object->world = nullptr;
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW1));
+    EXPECT_EQ(object->world, nullptr);
+    object->world = w2;
 }
