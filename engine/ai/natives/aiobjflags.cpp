@@ -2,9 +2,11 @@
 
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/base/vec3.h"
+#include "engine/collision/colset.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objparts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +92,20 @@ std::int32_t ToggleExtendedBits(OBJ_GameObject* object, std::int32_t mask)
     }
     object->extended->extendedBits ^= static_cast<std::uint16_t>(mask);
     return object->extended->extendedBits;
+}
+
+// Bit 0x02 of the flags byte of the first element of the object's collision geometry, as 2 or 0.
+std::int32_t GetGeometryBit(OBJ_GameObject* object)
+{
+    const OBJ_CollisionRecord* record = object && (object->identityFlags & OBJ_ID_COLLISION_MAP) && object->extended
+                                            ? object->extended->collision
+                                            : nullptr;
+    const COL_CollisionSet* map = record ? record->map : nullptr;
+    if (!map || map->count == 0 || !map->elements || !map->elements[0])
+    {
+        return 0;
+    }
+    return map->elements[0]->flags & 0x02;
 }
 
 std::int32_t GetIdentityFlags(OBJ_GameObject* object)
@@ -294,5 +310,6 @@ const AI_NativeRow AI_ObjFlagRows[] = {
     {8144, AI_Obj_Native<GetDistanceByte>},
     {8177, AI_Obj_Native<AI_Obj_ChangeVisualFlags>},
     {15789, AI_Obj_Native<AI_Obj_TestExtendedFlags>},
+    {8175, AI_Obj_Native<GetGeometryBit>},
 };
 const std::size_t AI_ObjFlagRowCount = sizeof AI_ObjFlagRows / sizeof AI_ObjFlagRows[0];

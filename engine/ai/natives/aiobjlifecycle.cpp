@@ -3,6 +3,8 @@
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/ai/natives/aitext.h"
+#include "engine/collision/colpass.h"
+#include "engine/collision/dynamics.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
@@ -148,6 +150,21 @@ AI_Word Destroy(AI_Node* node)
 AI_Word WasDestroyed(AI_Node* node)
 {
     AI_Stack_PushInt(AI_Obj_WasDestroyed(AI_Stack_TakeObject()) ? 1 : 0);
+    return AI_Next(node);
+}
+
+// The object's dynamics step and collision pass at once, its reports resolved: only the reports the pass
+// added are resolved.
+AI_Word UpdateDynamicsNow(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    if (object && WOR_CurrentWorld)
+    {
+        const std::uint32_t first = WOR_CurrentWorld->reportCount;
+        DYN_StepObject(object);
+        COL_CollideObject(object);
+        DYN_ResolveReports(WOR_CurrentWorld, first);
+    }
     return AI_Next(node);
 }
 
@@ -469,6 +486,7 @@ const AI_NativeRow AI_ObjLifeRows[] = {
     {8103, AI_Obj_Native<AI_Obj_Duplicate>},
     {8113, Destroy},
     {8179, WasDestroyed},
+    {8178, UpdateDynamicsNow},
     {8112, GetMe},
     {8114, AI_Obj_Native<AI_Obj_Reinit>},
     {8152, AI_Obj_Native<AI_Obj_SetUpdateDisabled>},

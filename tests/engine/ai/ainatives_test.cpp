@@ -161,6 +161,8 @@ const std::vector<NativeRow>& ObjectRows()
         {{8258}, {}, Kind::None, true},
         {{8260}, {Kind::Vector, Kind::Float, Kind::Int}, Kind::None, true},
         {{8483}, {Kind::Int}, Kind::None, true},
+        {{8178}, {}, Kind::None, true},
+        {{8175}, {}, Kind::Int, true},
         // Lifecycle and worlds.
         {{8103}, {Kind::Vector, Kind::NullObject}, Kind::Object, true},
         {{8113, 8478, 8479, 8481}, {}, Kind::None, true},

@@ -1,9 +1,11 @@
 // The object flag words: which of set and clear wins, masks, sign extension and decoding.
 #include "engine/ai/natives/aiobjflags.h"
 
+#include "engine/collision/colset.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objparts.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -167,5 +169,34 @@ TEST_F(ObjFlagTest, IdentityFlagsKeepTheirRefusalsAndTheirBalance)
     AI_Obj_ChangeIdentityFlags(animated, OBJ_ID_VISUAL, 0);
     EXPECT_EQ(animated->identityFlags & OBJ_ID_VISUAL, 0u) << "a visual beside an animation is refused";
     EXPECT_EQ(AI_Obj_TestIdentityFlags(animated, OBJ_ID_ANIMATED), 1);
+}
+} // namespace
+
+namespace
+{
+// Bit 0x02 of the first collision element's flags byte, as 2 or 0; 0 without the identity flag, the
+// record, the set or an element.
+TEST_F(ObjFlagTest, GeometryBitOfTheFirstCollisionElement)
+{
+    OBJ_GameObject* object = New(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA);
+    COL_Element element{};
+    COL_Element* elements[1] = {&element};
+    COL_CollisionSet set{};
+    OBJ_CollisionRecord record{};
+    element.flags = 0x03;
+    EXPECT_EQ(Call(object, 8175, {}), 0) << "no collision record";
+    object->extended->collision = &record;
+    EXPECT_EQ(Call(object, 8175, {}), 0) << "no identity flag";
+    object->identityFlags |= OBJ_ID_COLLISION_MAP;
+    EXPECT_EQ(Call(object, 8175, {}), 0) << "no set";
+    record.map = &set;
+    EXPECT_EQ(Call(object, 8175, {}), 0) << "no element";
+    set.count = 1;
+    set.elements = elements;
+    EXPECT_EQ(Call(object, 8175, {}), 2);
+    element.flags = 0x01;
+    EXPECT_EQ(Call(object, 8175, {}), 0);
+    object->identityFlags &= ~OBJ_ID_COLLISION_MAP;
+    object->extended->collision = nullptr;
 }
 } // namespace
