@@ -27,17 +27,20 @@ void* GraphicObjectOf(const OBJ_GameObject* object)
 template <class Select>
 void Walk(OBJ_GameObject* object, Operation operation, void* argument, bool setCurrent, Select select)
 {
+    // The context is read once: no modifier operation replaces it, though one may name another object.
+    DISP_DisplayContext* context = setCurrent ? DISP_CurrentContext : nullptr;
     for (MDF_Modifier* m = ListOf(object); m; m = m->next)
     {
-        if ((m->flags & MDF_FLAG_DISABLED) || !select(m->flags) || !(m->type->*operation))
+        const auto call = m->type->*operation;
+        if ((m->flags & MDF_FLAG_DISABLED) || !select(m->flags) || !call)
         {
             continue;
         }
-        if (setCurrent && DISP_CurrentContext)
+        if (context)
         {
-            DISP_CurrentContext->currentObject = object;
+            context->currentObject = object;
         }
-        (m->type->*operation)(m, argument);
+        call(m, argument);
     }
 }
 
