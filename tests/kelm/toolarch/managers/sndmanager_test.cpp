@@ -555,4 +555,27 @@ TEST(SndManagerRules, ToolKindAndHardwareByTypeAndFlags)
         EXPECT_EQ(CSndManager::IsHardware3D(&resource, par), c.hardware3D) << c.type;
     }
 }
+
+// A MultiTrack loops by its own flag and goes to a hardware 3-D buffer only when flagged 3-D with mono
+// tracks.
+TEST(SndManagerRules, MultiTrackKindAndHardwareByItsTracks)
+{
+    SndTrack tracks[2] = {{22050, 16, 1, 1, 0, 100}, {22050, 16, 1, 1, 0, 100}};
+    SndResource resource{1, SND_C_RES_MULTITRACK, 0, 1, {}};
+    resource.multiTrack.trackCount = 2;
+    resource.multiTrack.tracks = tracks;
+    resource.multiTrack.trackEntryCount = 2;
+    SndPar par{};
+    EXPECT_EQ(CSndManager::ToolKind(&resource), SND_C_TOOL_ONE_SHOT);
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
+    resource.multiTrack.looping = 1;
+    resource.multiTrack.is3D = 1;
+    EXPECT_EQ(CSndManager::ToolKind(&resource), SND_C_TOOL_LOOPING);
+    EXPECT_TRUE(CSndManager::IsHardware3D(&resource, par));
+    par.flags = SND_C_PAR_2D;
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
+    par.flags = 0;
+    tracks[1].channels = 2;
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
+}
 } // namespace
