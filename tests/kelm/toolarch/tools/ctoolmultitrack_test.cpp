@@ -151,6 +151,29 @@ TEST_F(CToolMultiTrackTest, TheMixIsTheTracksDecodedAloneAndSummed)
     EXPECT_TRUE(tool->IsFinished());
 }
 
+// A looping MultiTrack starts its part again when it ends: the second pass is the first.
+TEST_F(CToolMultiTrackTest, ALoopingMultiTrackPlaysItsTracksAgain)
+{
+    Start();
+    MultiTrackResource mt;
+    mt.resource.multiTrack.looping = 1;
+    CTool* made = nullptr;
+    ASSERT_EQ(SND_CreateLoopingSampleTool(&made, {1, 16, 2, 22050}, &mt.resource, Centre()), 0);
+    ToolPtr tool(made);
+    std::vector<std::int16_t> all;
+    std::vector<std::int16_t> out(2 * 700);
+    for (int i = 0; i < 30; ++i)
+    {
+        SndReadRequest request{700, out.data()};
+        std::uint32_t produced = 0;
+        tool->GetOutput()->ReadFrames(request, produced, nullptr);
+        all.insert(all.end(), out.begin(), out.begin() + std::size_t{produced} * 2);
+    }
+    const std::size_t period = 2 * mt.decoded[0].size();
+    ASSERT_GE(all.size(), 2 * period);
+    EXPECT_TRUE(std::equal(all.begin(), all.begin() + 2 * 7000, all.begin() + period));
+}
+
 TEST_F(CToolMultiTrackTest, TrackTablesThatCannotPlayAreRefusedBeforeAnyNode)
 {
     Start();
