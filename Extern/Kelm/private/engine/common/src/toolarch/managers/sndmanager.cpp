@@ -395,9 +395,7 @@ bool CSndManager::CreateTool(SndToolVoice* voice, SndResource* resource, const S
     int result = -1;
     if (slot.kind == SND_C_TOOL_ONE_SHOT)
     {
-        const SndDataBlock& data =
-            resource->type == SND_C_RES_MULTITRACK ? resource->multiTrack.block : resource->sample.block;
-        result = SND_CreateMemorySampleTool(&slot.tool, &data, format, resource, params);
+        result = SND_CreateMemorySampleTool(&slot.tool, &SND_DataDescriptor(*resource), format, resource, params);
     }
     else if (slot.kind == SND_C_TOOL_LOOPING)
     {
@@ -548,7 +546,7 @@ constexpr const char* kNextPartRefused =
 } // namespace
 
 SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* first, SndResource* next,
-                                          const SndPar& par, std::int32_t priority, std::int32_t drop, void*)
+                                          const SndPar& par, std::int32_t priority, std::int32_t drop, void* value)
 {
     SND_M_LOCK_TOOL();
     if (!initialised || RefusedPart(first, kFirstPartRefused) || RefusedPart(next, kNextPartRefused))
@@ -566,8 +564,12 @@ SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* 
         SndFormat format{};
         SndPar params{};
         ToolFormat(voice->slot, transition, par, &format, &params);
-        played = SND_CreateThemeTool(&voice->slot.tool, format, first, next, params) == 0 &&
-                 StartTool(voice, transition, par, priority, drop);
+        played = SND_CreateThemeTool(&voice->slot.tool, format, first, next, params) == 0;
+        if (played)
+        {
+            static_cast<CToolTheme*>(voice->slot.tool)->SetUserData(value);
+            played = StartTool(voice, transition, par, priority, drop);
+        }
     }
     if (!played)
     {
@@ -577,15 +579,15 @@ SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* 
     return voice;
 }
 
-std::int32_t CSndManager::SetNextTransition(SndToolVoice*, SndResource* next)
+std::int32_t CSndManager::SetNextTransition(SndToolVoice* voice, SndResource* next)
 {
     SND_M_LOCK_TOOL();
-    if (!initialised || RefusedPart(next, kNextPartRefused))
+    if (!initialised || RefusedPart(next, kNextPartRefused) || voice == nullptr ||
+        voice == SND_C_INVALID_TOOL_VOICE || voice->slot.kind != SND_C_TOOL_THEME || voice->slot.tool == nullptr)
     {
         return 0;
     }
-    // The theme tool that takes the part comes with the software tools; none can be made before.
-    return 0;
+    return static_cast<CToolTheme*>(voice->slot.tool)->SetNextPart(next) ? 1 : 0;
 }
 
 // Software-mixed tools answer for themselves; every other voice through its request.

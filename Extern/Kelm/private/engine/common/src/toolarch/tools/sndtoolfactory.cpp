@@ -14,6 +14,20 @@ constexpr std::int32_t kTypeMultiTrack = 6;
 constexpr std::int32_t kTypeSilence = 8;
 } // namespace
 
+const SndDataBlock& SND_DataDescriptor(const SndResource& resource)
+{
+    static const SndDataBlock kNone{};
+    switch (resource.type)
+    {
+    case kTypeSample:
+        return resource.sample.block;
+    case kTypeMultiTrack:
+        return resource.multiTrack.block;
+    default:
+        return kNone;
+    }
+}
+
 int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const SndFormat& format,
                                SndResource* resource, const SndPar& params)
 {

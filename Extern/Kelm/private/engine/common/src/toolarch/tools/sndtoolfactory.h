@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
-// By the resource's type: a sample, a silence; else -1 with nothing left made.
+struct SndDataBlock;
+
+// The resource's data descriptor: a sample's or a MultiTrack's data block, 60 zero bytes for the rest.
+const SndDataBlock& SND_DataDescriptor(const SndResource& resource);
+// By the resource's type: a sample, a MultiTrack of 2 to 8 tracks, a silence; else -1 with nothing left
+// made.
 int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const SndFormat& format,
                                SndResource* resource, const SndPar& params);
 // A sample's attack part, then its loop part over and over.
