@@ -234,6 +234,43 @@ SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* f
     return handle;
 }
 
+std::int32_t SND_SetNextTransition(SndPlayHandle* handle, SndResource* next)
+{
+    if (!InUse(handle) || handle->kind != 1 || next == nullptr)
+    {
+        return 0;
+    }
+    char text[128];
+    switch (handle->resource->type)
+    {
+    case SND_C_RES_SAMPLE:
+    case SND_C_RES_SILENCE:
+        break;
+    case SND_C_RES_MULTITRACK:
+        if (next->type == SND_C_RES_MULTITRACK && next->multiTrack.channelId != handle->resource->multiTrack.channelId)
+        {
+            std::snprintf(text, sizeof text,
+                          "SetNextTransition fails, next resource 0x%x does not have the same Multitrack Channel "
+                          "than the current one.",
+                          next->id);
+            SND_fn_vDisplayError(8, text);
+        }
+        break;
+    default:
+        SND_fn_vDisplayError(24, "");
+        handle->resource = next;
+        return 0;
+    }
+    handle->resource = next;
+    if (!next->loaded)
+    {
+        std::snprintf(text, sizeof text, "SetNextTransition fails, next resource 0x%x is not loaded.", next->id);
+        SND_fn_vDisplayError(8, text);
+        return 0;
+    }
+    return SND_fn_bSetNextTransitionSnd(Voice(handle->record), next);
+}
+
 std::int32_t SND_fn_vUpdateSnd(SndPlayHandle* handle, const SndPar* par, const void* dynamicValues)
 {
     if (!InUse(handle))

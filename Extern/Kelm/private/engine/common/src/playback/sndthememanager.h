@@ -1,6 +1,6 @@
-// stand-in: the theme player (sequence of parts, sections, transitions) and the theme tool are not built
-// yet: a theme's play answers -1, which frees its handle as any failed play does; the theme manager has
-// nothing to create, destroy or step, and no theme request exists for its operations.
+// The theme manager: the list of theme players. A theme's play hands a new theme sequence to the player of
+// its link key (made when there is none); the theme tools' two library-wide callbacks run the part changes
+// of the player that started their voice.
 #pragma once
 
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
@@ -8,8 +8,9 @@
 #include <cstdint>
 
 struct SndResource;
+struct SndThemePlayer;
 
-// A theme request, or -1.
+// The theme request (the theme sequence), or -1.
 std::intptr_t SND_PlayTheme(std::int32_t link, SndResource* resource, const SndPar& par, std::int32_t priority,
                             std::int32_t drop);
 void SND_PauseTheme(std::intptr_t request);
@@ -20,4 +21,8 @@ SndReal SND_GetThemeStatus(std::intptr_t request);
 std::int32_t SND_IsThemePlaying(std::intptr_t request);
 void SND_CreateThemeManager();
 void SND_DestroyThemeManager();
+// The frame step: every player's pending track fade.
 void SND_StepThemePlayers();
+// The player that holds the request, or null (for tests).
+SndThemePlayer* SND_FindThemePlayer(std::intptr_t request);
+std::int32_t SND_ThemePlayerCount();
