@@ -301,6 +301,7 @@ void CSndManager::DesInit()
         StopSnd(toolVoiceHead);
     }
     requests.Free();
+    deferred.Clear();
     Unbuild();
     initialised = 0;
 }
