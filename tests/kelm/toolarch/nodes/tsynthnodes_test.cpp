@@ -1,7 +1,9 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tallpole.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tburstvoice.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tdampedsine.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tlowpass.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tmodalbank.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tmodalmixer.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tnoise.h"
 #include "tests/kelm/toolarch/nodes/fake_source.h"
 #include "tests/support/audio_analysis.h"
@@ -168,5 +170,63 @@ TEST(SynthNodes, TheLowPassIsThreeDecibelsDownAtItsCutoff)
     const double gain = AudioToneLevel(filtered, 4410, 22050, 2000.0, 44100.0) /
                         AudioToneLevel(in, 4410, 22050, 2000.0, 44100.0);
     EXPECT_NEAR(20.0 * std::log10(gain), -3.01, 0.1);
+}
+// Sources of one mode set share a bank; a group left without sources serves the next set.
+TEST(SynthNodes, AModalMixerGroupsSourcesByModeSet)
+{
+    const float wood[] = {300.0f, 1.0f, -30.0f};
+    const float metal[] = {1200.0f, 1.0f, -5.0f};
+    const float glass[] = {2500.0f, 1.0f, -10.0f};
+    const SndModeSet woodSet{wood, 1};
+    const SndModeSet metalSet{metal, 1};
+    const SndModeSet glassSet{glass, 1};
+    auto mixer = Make<TModalMixer>(SND_CreateModalMixer);
+    auto a = Make<TDampedSine>(SND_CreateDampedSine);
+    auto b = Make<TDampedSine>(SND_CreateDampedSine);
+    auto c = Make<TDampedSine>(SND_CreateDampedSine);
+    const std::int32_t ka = mixer->AddSource(a.get(), &woodSet);
+    const std::int32_t kb = mixer->AddSource(b.get(), &woodSet);
+    EXPECT_EQ(ka, 1);
+    EXPECT_EQ(kb, 2);
+    EXPECT_EQ(mixer->groups.size(), 1u);
+    const std::int32_t kc = mixer->AddSource(c.get(), &metalSet);
+    EXPECT_EQ(mixer->groups.size(), 2u);
+    // c leaves the metal group: the group is free and takes the glass set.
+    mixer->Excite(kc, 1.0f, &woodSet);
+    EXPECT_EQ(mixer->groups[1].modes, nullptr);
+    EXPECT_EQ(mixer->groups[0].sources.size(), 3u);
+    mixer->Excite(kc, 0.5f, &glassSet);
+    EXPECT_EQ(mixer->groups.size(), 2u);
+    EXPECT_EQ(mixer->groups[1].modes, &glassSet);
+    EXPECT_EQ(mixer->groups[1].bank->gain, 0.5f);
+    c->Excite(0.5f, 2500.0f);
+    const std::vector<std::int16_t> out = Read(*mixer, 4410);
+    EXPECT_GT(AudioToneLevel(AudioChannel(out, 1, 0), 0, 4410, 2500.0, 44100.0), 10.0);
+    mixer.reset();
+}
+
+TEST(SynthNodes, ABurstVoiceSoundsUntilBothExcitationsDie)
+{
+    auto voice = Make<TBurstVoice>(SND_CreateBurstVoice);
+    const float one[] = {1.0f};
+    voice->Excite(0.5f, -10.0f, 440.0f, 1.0f, nullptr);
+    EXPECT_TRUE(voice->IsFinished());
+    const SndCoefficientSet pass{1, one};
+    voice->Excite(0.5f, -10.0f, 440.0f, 1.0f, &pass);
+    EXPECT_FALSE(voice->IsFinished());
+    int status = 0;
+    const std::vector<std::int16_t> out = Read(*voice, 4410, &status);
+    EXPECT_EQ(status, SND_kReadMore);
+    EXPECT_GT(AudioRms(AudioChannel(out, 1, 0), 0, out.size()), 100.0);
+    voice->Pause();
+    EXPECT_EQ(voice->noise->state, SND_kNodePaused);
+    Read(*voice, 441, &status);
+    EXPECT_EQ(status, SND_kReadPaused);
+    voice->Resume();
+    for (int i = 0; i < 400 && !voice->IsFinished(); ++i)
+    {
+        Read(*voice, 4410);
+    }
+    EXPECT_TRUE(voice->IsFinished());
 }
 } // namespace
