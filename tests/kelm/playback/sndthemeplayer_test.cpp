@@ -124,18 +124,7 @@ TEST(SndThemePlayerRules, ASynchronisedThemeContinuesAfterTheCurrentIndex)
     EXPECT_EQ(player.timeCorrection, 3 * SND_C_ONE);
 }
 
-class ThemePlaybackTest : public SoundLibraryFixture
-{
-protected:
-    std::vector<std::int16_t> Capture(int milliseconds)
-    {
-        PLAT_SoundCaptureBegin();
-        RunMs(milliseconds);
-        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
-        PLAT_SoundCaptureEnd();
-        return captured;
-    }
-};
+using ThemePlaybackTest = SoundLibraryFixture;
 
 // A looping theme of two software-mixed samples alternates them, part after part, through the playback
 // layer, the theme manager, the theme player, the theme tool and the mixer.

@@ -24,14 +24,6 @@ constexpr double kFullLevel = 0.5 * 32767.0; // the written tones' amplitude
 class SoundManagerTest : public SoundLibraryFixture
 {
 protected:
-    std::vector<std::int16_t> Capture(int milliseconds)
-    {
-        PLAT_SoundCaptureBegin();
-        RunMs(milliseconds);
-        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
-        PLAT_SoundCaptureEnd();
-        return captured;
-    }
     // The renderer's first writes wait until the device's write cursor comes round to its write position.
     void WarmUp() { RunMs(400); }
     static std::int32_t RendererVoices()

@@ -17,15 +17,9 @@ void TAllPole::SetCoefficients(const SndCoefficientSet& set)
 
 int TAllPole::ReadFrames(SndReadRequest& request, std::uint32_t& produced, SSource*)
 {
-    produced = 0;
     std::uint32_t got = 0;
-    const int status = ReadInput(request.count, samples_, got);
-    if (status == SND_kReadSilence || status == SND_kReadError)
-    {
-        produced = status == SND_kReadSilence ? request.count : 0;
-        return status;
-    }
-    if (status != SND_kReadMore)
+    int status = SND_kReadMore;
+    if (!ReadToFilter(request, produced, samples_, got, status))
     {
         return status;
     }

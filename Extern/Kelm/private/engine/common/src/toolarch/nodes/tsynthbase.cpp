@@ -80,19 +80,12 @@ int TSynthSource::StateStatus() const
 
 int TSynthFilter::AddInput(SSource* in)
 {
-    if (input || !in)
-    {
-        return -1;
-    }
     SndFormat inFormat;
-    in->GetFormat(inFormat);
-    if (!IsFormatCompatible(inFormat))
+    if (SND_AddSingleInput(this, input, in, &inFormat) != 0)
     {
         return -1;
     }
-    input = in;
     inputBytesPerFrame = 2 * inFormat.channels;
-    ++inputCount;
     return 0;
 }
 
@@ -103,13 +96,7 @@ bool TSynthFilter::ReplaceInput(SSource* in, int)
 
 bool TSynthFilter::RemoveInput(int id)
 {
-    if (id != 0 || !input)
-    {
-        return false;
-    }
-    input = nullptr;
-    --inputCount;
-    return true;
+    return SND_RemoveSingleInput(this, input, id);
 }
 
 bool TSynthFilter::IsFormatCompatible(const SndFormat& candidate)
@@ -125,6 +112,18 @@ bool TSynthFilter::IsFormatValid(const SndFormat& candidate)
 SndReal TSynthFilter::GetPosition()
 {
     return input ? input->GetPosition() : SND_kPositionUnknown;
+}
+
+bool TSynthFilter::ReadToFilter(SndReadRequest& request, std::uint32_t& produced,
+                                std::vector<std::int16_t>& samples, std::uint32_t& got, int& status)
+{
+    produced = 0;
+    status = ReadInput(request.count, samples, got);
+    if (status == SND_kReadSilence)
+    {
+        produced = request.count;
+    }
+    return status == SND_kReadMore;
 }
 
 int TSynthFilter::ReadInput(std::uint32_t count, std::vector<std::int16_t>& samples, std::uint32_t& got)

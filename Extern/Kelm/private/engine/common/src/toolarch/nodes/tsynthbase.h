@@ -54,6 +54,10 @@ public:
 protected:
     // Reads count frames of the input into `samples`; the input's status and what it produced.
     int ReadInput(std::uint32_t count, std::vector<std::int16_t>& samples, std::uint32_t& got);
+    // A filter's read of its input: true when the `got` frames in `samples` are to be filtered (status 0);
+    // otherwise `status` is the answer (silence and errors pass as they are, others produce nothing).
+    bool ReadToFilter(SndReadRequest& request, std::uint32_t& produced, std::vector<std::int16_t>& samples,
+                      std::uint32_t& got, int& status);
 };
 
 // The factories' common body: a node of that class in the format, or -1.

@@ -48,19 +48,7 @@ TMultiTrack::TMultiTrack(std::uint32_t tracks)
 
 int TMultiTrack::AddInput(SSource* in)
 {
-    if (input || !in)
-    {
-        return -1;
-    }
-    SndFormat inFormat;
-    in->GetFormat(inFormat);
-    if (!IsFormatCompatible(inFormat))
-    {
-        return -1;
-    }
-    input = in;
-    ++inputCount;
-    return 0;
+    return SND_AddSingleInput(this, input, in);
 }
 
 bool TMultiTrack::ReplaceInput(SSource* in, int id)
@@ -70,13 +58,7 @@ bool TMultiTrack::ReplaceInput(SSource* in, int id)
 
 bool TMultiTrack::RemoveInput(int id)
 {
-    if (id != 0 || !input)
-    {
-        return false;
-    }
-    input = nullptr;
-    --inputCount;
-    return true;
+    return SND_RemoveSingleInput(this, input, id);
 }
 
 bool TMultiTrack::IsFormatCompatible(const SndFormat& candidate)

@@ -23,14 +23,6 @@ namespace
 constexpr std::uint32_t kLowestFrequency = 100;
 constexpr std::uint32_t kHighestFrequency = 200000;
 
-void DestroyMultiTrackTool(CTool** tool)
-{
-    auto* multiTrack = static_cast<CToolMultiTrack*>(*tool);
-    multiTrack->~CToolMultiTrack();
-    SND_fn_vFreeSnd(multiTrack);
-    *tool = nullptr;
-}
-
 SSource** AsNode(auto** node)
 {
     return reinterpret_cast<SSource**>(node);
@@ -92,7 +84,7 @@ bool SND_IsPlayableMultiTrack(const SndResource& resource)
 
 CToolMultiTrack::CToolMultiTrack()
 {
-    destroy = DestroyMultiTrackTool;
+    destroy = SND_DestroyToolOf<CToolMultiTrack>;
     std::fill(std::begin(tracks), std::end(tracks), Track{nullptr, nullptr, -1, -1, -1, true});
 }
 
@@ -407,19 +399,7 @@ void CToolMultiTrack::SetFadeState(const SndFadeState& in)
 
 void CToolMultiTrack::PrepareNextPart(const void* descriptor, SndResource* next)
 {
-    if (!source || !descriptor)
-    {
-        return;
-    }
-    const auto& block = *static_cast<const SndDataBlock*>(descriptor);
-    if (block.streamed == part.streamed)
-    {
-        static_cast<SByteSource*>(source)->OpenStream(block);
-    }
-    else if (!nextSource)
-    {
-        SND_CreateByteSource(&nextSource, block, next ? next : resource);
-    }
+    SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
 }
 
 bool CToolMultiTrack::RemoveInputs()

@@ -15,14 +15,6 @@ std::atomic<void (*)(void*)> g_nearEnd{nullptr};
 std::atomic<void (*)(void*)> g_partStarted{nullptr};
 std::atomic<std::int32_t> g_subToolsMade{0};
 
-void DestroyThemeTool(CTool** tool)
-{
-    auto* theme = static_cast<CToolTheme*>(*tool);
-    theme->~CToolTheme();
-    SND_fn_vFreeSnd(theme);
-    *tool = nullptr;
-}
-
 // The user callback goes to the sound manager's step, which runs it under the sound mutex.
 void Announce(void (*callback)(void*), void* user)
 {
@@ -40,7 +32,7 @@ bool SameType(const SndResource* a, const SndResource* b)
 
 CToolTheme::CToolTheme()
 {
-    destroy = DestroyThemeTool;
+    destroy = SND_DestroyToolOf<CToolTheme>;
     params.pitch = SND_C_ONE;
     params.pan = 64;
     params.flags = SND_C_PAR_2D;
