@@ -22,7 +22,7 @@ int SND_CreateLoopingSampleTool(CTool** out, const SndFormat& format, SndResourc
 template <class Tool> void SND_DestroyToolOf(CTool** tool)
 {
     auto* typed = static_cast<Tool*>(*tool);
-    typed->~Tool();
+    typed->Tool::~Tool();
     SND_fn_vFreeSnd(typed);
     *tool = nullptr;
 }
