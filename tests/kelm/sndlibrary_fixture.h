@@ -108,6 +108,16 @@ protected:
         }
     }
 
+    // What the mixer wrote while the clock ran that long.
+    std::vector<std::int16_t> Capture(int milliseconds)
+    {
+        PLAT_SoundCaptureBegin();
+        RunMs(milliseconds);
+        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
+        PLAT_SoundCaptureEnd();
+        return captured;
+    }
+
     SoundScope sound_;
     DialogScript dialogs_;
     TempDir folder_;

@@ -1,5 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
 #include "fuzz/sound/decoder_target.h"
+#include "fuzz/sound/multitrack_target.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,28 @@ TEST(SoundDecoderFuzzSeeds, EverySeedItsCutsAndItsDamageDecodeCleanly)
             }
             FUZZ_SoundDecoder(type, seed.data(), seed.size());
         }
+    }
+}
+
+// The MultiTrack seeds, whole, cut at many bytes and with bytes flipped (header, preload sizes, chunk
+// headers and data), through the fuzzing target.
+TEST(SoundMultiTrackFuzzSeeds, EverySeedItsCutsAndItsDamageReadCleanly)
+{
+    const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_SoundMultiTrackSeeds();
+    ASSERT_EQ(seeds.size(), 3u);
+    for (const std::vector<std::uint8_t>& seed : seeds)
+    {
+        for (std::size_t keep = 0; keep < seed.size(); keep += keep < 256 ? 7 : 401)
+        {
+            FUZZ_SoundMultiTrack(seed.data(), keep);
+        }
+        for (std::size_t at = 4; at < seed.size(); at += at < 200 ? 1 : 197)
+        {
+            std::vector<std::uint8_t> damaged = seed;
+            damaged[at] ^= 0xA5;
+            FUZZ_SoundMultiTrack(damaged.data(), damaged.size());
+        }
+        FUZZ_SoundMultiTrack(seed.data(), seed.size());
     }
 }
 } // namespace

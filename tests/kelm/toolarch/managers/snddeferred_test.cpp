@@ -33,6 +33,20 @@ TEST(SndDeferredQueue, CallsRunInOrderAndThoseQueuedMeanwhileRunInTheSameStep)
     EXPECT_EQ(queue.Count(), 0);
 }
 
+// The manager's stop drops what is still queued, so nothing outlives the library's memory.
+TEST(SndDeferredQueue, ClearDropsEveryCallWithoutRunningIt)
+{
+    SndDeferredQueue queue;
+    static int ran;
+    ran = 0;
+    queue.Queue([](void*) { ++ran; }, nullptr);
+    queue.Queue([](void*) { ++ran; }, &ran);
+    queue.Clear();
+    EXPECT_EQ(queue.Count(), 0);
+    queue.RunAll();
+    EXPECT_EQ(ran, 0);
+}
+
 TEST(SndDeferredQueue, PurgeRemovesOnlyThatUsersCalls)
 {
     SndDeferredQueue queue;

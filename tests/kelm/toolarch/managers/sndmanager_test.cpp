@@ -24,14 +24,6 @@ constexpr double kFullLevel = 0.5 * 32767.0; // the written tones' amplitude
 class SoundManagerTest : public SoundLibraryFixture
 {
 protected:
-    std::vector<std::int16_t> Capture(int milliseconds)
-    {
-        PLAT_SoundCaptureBegin();
-        RunMs(milliseconds);
-        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
-        PLAT_SoundCaptureEnd();
-        return captured;
-    }
     // The renderer's first writes wait until the device's write cursor comes round to its write position.
     void WarmUp() { RunMs(400); }
     static std::int32_t RendererVoices()
@@ -554,5 +546,28 @@ TEST(SndManagerRules, ToolKindAndHardwareByTypeAndFlags)
         EXPECT_EQ(CSndManager::ToolKind(&resource), c.kind) << c.type;
         EXPECT_EQ(CSndManager::IsHardware3D(&resource, par), c.hardware3D) << c.type;
     }
+}
+
+// A MultiTrack loops by its own flag and goes to a hardware 3-D buffer only when flagged 3-D with mono
+// tracks.
+TEST(SndManagerRules, MultiTrackKindAndHardwareByItsTracks)
+{
+    SndTrack tracks[2] = {{22050, 16, 1, 1, 0, 100}, {22050, 16, 1, 1, 0, 100}};
+    SndResource resource{1, SND_C_RES_MULTITRACK, 0, 1, {}};
+    resource.multiTrack.trackCount = 2;
+    resource.multiTrack.tracks = tracks;
+    resource.multiTrack.trackEntryCount = 2;
+    SndPar par{};
+    EXPECT_EQ(CSndManager::ToolKind(&resource), SND_C_TOOL_ONE_SHOT);
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
+    resource.multiTrack.looping = 1;
+    resource.multiTrack.is3D = 1;
+    EXPECT_EQ(CSndManager::ToolKind(&resource), SND_C_TOOL_LOOPING);
+    EXPECT_TRUE(CSndManager::IsHardware3D(&resource, par));
+    par.flags = SND_C_PAR_2D;
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
+    par.flags = 0;
+    tracks[1].channels = 2;
+    EXPECT_FALSE(CSndManager::IsHardware3D(&resource, par));
 }
 } // namespace

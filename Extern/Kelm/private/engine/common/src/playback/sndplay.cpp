@@ -1,8 +1,12 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndplay.h"
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
-#include "Extern/Kelm/private/engine/common/src/playback/sndcontainers.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndmultilayer.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndrandom.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndsequence.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndswitch.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndsynth.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndthememanager.h"
 #include "Extern/Kelm/private/engine/common/src/resources/snddescriptor.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
@@ -48,8 +52,21 @@ const SndTypeOperations kManagerRow{
     [](std::intptr_t record) { return SND_fn_bIsVoicePlayingSnd(Voice(record)); },
 };
 
-const SndTypeOperations kContainerRow{SND_PauseContainer,     SND_ResumeContainer,   SND_UpdateContainer,
-                                      SND_StopContainer,      SND_GetContainerStatus, SND_IsContainerPlaying};
+const SndTypeOperations kSequenceRow{SND_PauseSequence, SND_ResumeSequence,    SND_UpdateSequence,
+                                     SND_StopSequence,  SND_GetSequenceStatus, SND_IsSequencePlaying};
+const SndTypeOperations kSwitchRow{SND_PauseSwitch, SND_ResumeSwitch,    SND_UpdateSwitch,
+                                   SND_StopSwitch,  SND_GetSwitchStatus, SND_IsSwitchPlaying};
+const SndTypeOperations kRandomRow{SND_PauseRandom, SND_ResumeRandom,    SND_UpdateRandom,
+                                   SND_StopRandom,  SND_GetRandomStatus, SND_IsRandomPlaying};
+const SndTypeOperations kThemeRow{
+    SND_PauseTheme,
+    SND_ResumeTheme,
+    [](std::intptr_t record, const SndPar& par, const void*) { return SND_UpdateTheme(record, par); },
+    SND_StopTheme,
+    SND_GetThemeStatus,
+    SND_IsThemePlaying};
+const SndTypeOperations kMultiLayerRow{SND_PauseMultiLayer, SND_ResumeMultiLayer,    SND_UpdateMultiLayer,
+                                       SND_StopMultiLayer,  SND_GetMultiLayerStatus, SND_IsMultiLayerPlaying};
 
 // A transition's record is the manager's tool voice whatever its part's type.
 const SndTypeOperations& Operations(const SndPlayHandle* handle)
@@ -65,8 +82,16 @@ const SndTypeOperations& Operations(const SndPlayHandle* handle)
     case SND_C_RES_SILENCE:
     case SND_C_RES_SYNTH:
         return kManagerRow;
+    case SND_C_RES_SEQUENCE:
+        return kSequenceRow;
+    case SND_C_RES_SWITCH:
+        return kSwitchRow;
+    case SND_C_RES_RANDOM:
+        return kRandomRow;
+    case SND_C_RES_THEME:
+        return kThemeRow;
     default:
-        return kContainerRow;
+        return kMultiLayerRow;
     }
 }
 
@@ -138,11 +163,19 @@ SndPlayHandle* SND_fn_vPlaySnd(SndResource* resource, std::int32_t link, const S
         record = reinterpret_cast<std::intptr_t>(SND_fn_hPlayVoiceSnd(resource, link, par, priority, drop));
         break;
     case SND_C_RES_SEQUENCE:
+        record = SND_PlaySequence(resource, *par, priority, drop);
+        break;
     case SND_C_RES_SWITCH:
+        record = SND_PlaySwitch(link, resource, *par, priority, drop, dynamicValues);
+        break;
     case SND_C_RES_RANDOM:
+        record = SND_PlayRandom(link, resource, *par, priority, drop, dynamicValues);
+        break;
     case SND_C_RES_THEME:
+        record = SND_PlayTheme(link, resource, *par, priority, drop);
+        break;
     case SND_C_RES_MULTILAYER:
-        record = SND_PlayContainer(resource, link, *par, priority, drop, dynamicValues);
+        record = SND_PlayMultiLayer(resource, *par, priority, drop, dynamicValues);
         break;
     case SND_C_RES_SYNTH:
         SND_fn_vDisplayError(29, "Synth resource must receive excitation type at launch of request.");
@@ -199,6 +232,43 @@ SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* f
     }
     *handle = SndPlayHandle{0, 1, 0, 1, SND_C_HANDLE_CHECK, record, first, 0};
     return handle;
+}
+
+std::int32_t SND_SetNextTransition(SndPlayHandle* handle, SndResource* next)
+{
+    if (!InUse(handle) || handle->kind != 1 || next == nullptr)
+    {
+        return 0;
+    }
+    char text[128];
+    switch (handle->resource->type)
+    {
+    case SND_C_RES_SAMPLE:
+    case SND_C_RES_SILENCE:
+        break;
+    case SND_C_RES_MULTITRACK:
+        if (next->type == SND_C_RES_MULTITRACK && next->multiTrack.channelId != handle->resource->multiTrack.channelId)
+        {
+            std::snprintf(text, sizeof text,
+                          "SetNextTransition fails, next resource 0x%x does not have the same Multitrack Channel "
+                          "than the current one.",
+                          next->id);
+            SND_fn_vDisplayError(8, text);
+        }
+        break;
+    default:
+        SND_fn_vDisplayError(24, "");
+        handle->resource = next;
+        return 0;
+    }
+    handle->resource = next;
+    if (!next->loaded)
+    {
+        std::snprintf(text, sizeof text, "SetNextTransition fails, next resource 0x%x is not loaded.", next->id);
+        SND_fn_vDisplayError(8, text);
+        return 0;
+    }
+    return SND_fn_bSetNextTransitionSnd(Voice(handle->record), next);
 }
 
 std::int32_t SND_fn_vUpdateSnd(SndPlayHandle* handle, const SndPar* par, const void* dynamicValues)
@@ -297,6 +367,7 @@ std::int32_t SND_fn_bInitPlaybackSnd(const SndRendererParams* params)
     SND_fn_vGetDefaultRollOff(&rollOff);
     SND_fn_vSetRendererDefaultRollOffSnd(&rollOff);
     SND_CreateThemeManager();
+    SND_ClearSequences();
     g_ready = true;
     return g_managerStarted ? 1 : 0;
 }
@@ -304,6 +375,7 @@ std::int32_t SND_fn_bInitPlaybackSnd(const SndRendererParams* params)
 void SND_fn_vDesInitPlaybackSnd()
 {
     SND_DestroyThemeManager();
+    SND_ClearSequences();
     if (g_managerStarted)
     {
         SND_fn_vDesInitManagerSnd();

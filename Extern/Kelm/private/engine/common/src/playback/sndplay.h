@@ -34,6 +34,8 @@ SndPlayHandle* SND_fn_vPlaySnd(SndResource* resource, std::int32_t link, const S
 // A transition voice of the theme over its first and next part (next may be null).
 SndPlayHandle* SND_fn_vPlayTransitionSnd(SndResource* transition, SndResource* first, SndResource* next,
                                          const SndPar* par, std::int32_t priority, std::int32_t drop, void* value);
+// Hands a transition voice its next part; 1 when the voice took it.
+std::int32_t SND_SetNextTransition(SndPlayHandle* handle, SndResource* next);
 std::int32_t SND_fn_vUpdateSnd(SndPlayHandle* handle, const SndPar* par, const void* dynamicValues);
 std::int32_t SND_fn_vIsSndPlaying(SndPlayHandle* handle);
 std::int32_t SND_fn_vStopSnd(SndPlayHandle* handle);

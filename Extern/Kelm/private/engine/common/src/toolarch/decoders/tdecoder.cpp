@@ -10,19 +10,7 @@
 
 int TDecoder::AddInput(SSource* in)
 {
-    if (input || !in)
-    {
-        return -1;
-    }
-    SndFormat inFormat;
-    in->GetFormat(inFormat);
-    if (!IsFormatCompatible(inFormat))
-    {
-        return -1;
-    }
-    input = in;
-    ++inputCount;
-    return 0;
+    return SND_AddSingleInput(this, input, in);
 }
 
 bool TDecoder::ReplaceInput(SSource* in, int id)
@@ -42,13 +30,7 @@ bool TDecoder::ReplaceInput(SSource* in, int id)
 
 bool TDecoder::RemoveInput(int id)
 {
-    if (id != 0 || !input)
-    {
-        return false;
-    }
-    input = nullptr;
-    --inputCount;
-    return true;
+    return SND_RemoveSingleInput(this, input, id);
 }
 
 bool TDecoder::IsFormatCompatible(const SndFormat& candidate)

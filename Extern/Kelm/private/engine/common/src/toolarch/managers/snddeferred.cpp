@@ -12,11 +12,16 @@ SndDeferredQueue::SndDeferredQueue()
 
 SndDeferredQueue::~SndDeferredQueue()
 {
+    Clear();
+    DeleteCriticalSection(&lock_);
+}
+
+void SndDeferredQueue::Clear()
+{
     while (SndDeferredCall* call = PopHead())
     {
         SND_fn_vFreeSnd(call);
     }
-    DeleteCriticalSection(&lock_);
 }
 
 void SndDeferredQueue::Queue(SndDeferredFunction function, void* user)

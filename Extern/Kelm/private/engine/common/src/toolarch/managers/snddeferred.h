@@ -29,6 +29,8 @@ public:
     void Queue(SndDeferredFunction function, void* user);
     // Removes every call queued with that user data.
     void Purge(void* user);
+    // Drops every call without running it (the manager's stop: their memory goes with the library's).
+    void Clear();
     // Runs calls from the head until the queue is empty, those queued meanwhile included.
     void RunAll();
     std::int32_t Count();

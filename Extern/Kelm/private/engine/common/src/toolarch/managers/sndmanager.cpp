@@ -2,6 +2,7 @@
 
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
@@ -150,7 +151,10 @@ const SndVoiceCallbacks CSndManager::kCallbacks{
     [](void* user, SndResource* resource) -> std::int32_t
     {
         const SndToolVoice* voice = AsToolVoice(user);
-        const std::int32_t looping = resource->type == SND_C_RES_SAMPLE && resource->sample.looping ? 1 : 0;
+        const std::int32_t looping = (resource->type == SND_C_RES_SAMPLE && resource->sample.looping) ||
+                                             (resource->type == SND_C_RES_MULTITRACK && resource->multiTrack.looping)
+                                         ? 1
+                                         : 0;
         if (!voice->usesTool)
         {
             return looping;
@@ -201,6 +205,8 @@ std::int32_t CSndManager::ToolKind(const SndResource* resource)
         return SND_C_TOOL_SYNTH;
     case SND_C_RES_SAMPLE:
         return resource->sample.looping ? SND_C_TOOL_LOOPING : SND_C_TOOL_ONE_SHOT;
+    case SND_C_RES_MULTITRACK:
+        return resource->multiTrack.looping ? SND_C_TOOL_LOOPING : SND_C_TOOL_ONE_SHOT;
     default:
         return SND_C_TOOL_ONE_SHOT;
     }
@@ -208,10 +214,22 @@ std::int32_t CSndManager::ToolKind(const SndResource* resource)
 
 bool CSndManager::IsHardware3D(const SndResource* resource, const SndPar& par)
 {
-    // Only samples carry their 3-D flag and channels here; the other types' records come with their
-    // players, and until then they are mixed in software.
-    return !(par.flags & SND_C_PAR_2D) && resource->type == SND_C_RES_SAMPLE && resource->sample.is3D &&
-           resource->sample.channels == 1;
+    if (par.flags & SND_C_PAR_2D)
+    {
+        return false;
+    }
+    if (resource->type == SND_C_RES_MULTITRACK)
+    {
+        const SndMultiTrack& mt = resource->multiTrack;
+        if (!mt.is3D || mt.tracks == nullptr || mt.trackCount > mt.trackEntryCount)
+        {
+            return false;
+        }
+        return std::all_of(mt.tracks, mt.tracks + std::max(mt.trackCount, 0),
+                           [](const SndTrack& track) { return track.channels == 1; });
+    }
+    // Themes and synths are mixed in software until their players come.
+    return resource->type == SND_C_RES_SAMPLE && resource->sample.is3D && resource->sample.channels == 1;
 }
 
 void CSndManager::SetModes(std::int32_t outputMode)
@@ -283,6 +301,7 @@ void CSndManager::DesInit()
         StopSnd(toolVoiceHead);
     }
     requests.Free();
+    deferred.Clear();
     Unbuild();
     initialised = 0;
 }
@@ -350,6 +369,17 @@ void CSndManager::ToolFormat(const SndToolSlot& slot, const SndResource* resourc
     if (!slot.softwareMixed)
     {
         *format = SndFormat{1, resource->sample.bits, resource->sample.channels, resource->sample.frequency};
+        if (resource->type == SND_C_RES_MULTITRACK)
+        {
+            *format = SndFormat{1, 0, 0, 0};
+            const SndMultiTrack& mt = resource->multiTrack;
+            for (std::int32_t t = 0; mt.tracks != nullptr && t < std::min(mt.trackCount, mt.trackEntryCount); ++t)
+            {
+                format->bits = std::max(format->bits, mt.tracks[t].word1);
+                format->channels = std::max(format->channels, mt.tracks[t].channels);
+                format->rate = std::max(format->rate, mt.tracks[t].frequency);
+            }
+        }
         params->volume = 0;
         params->pitch = 0x10000;
         params->pan = 64;
@@ -366,7 +396,7 @@ bool CSndManager::CreateTool(SndToolVoice* voice, SndResource* resource, const S
     int result = -1;
     if (slot.kind == SND_C_TOOL_ONE_SHOT)
     {
-        result = SND_CreateMemorySampleTool(&slot.tool, &resource->sample.block, format, resource, params);
+        result = SND_CreateMemorySampleTool(&slot.tool, &SND_DataDescriptor(*resource), format, resource, params);
     }
     else if (slot.kind == SND_C_TOOL_LOOPING)
     {
@@ -517,7 +547,7 @@ constexpr const char* kNextPartRefused =
 } // namespace
 
 SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* first, SndResource* next,
-                                          const SndPar& par, std::int32_t priority, std::int32_t drop, void*)
+                                          const SndPar& par, std::int32_t priority, std::int32_t drop, void* value)
 {
     SND_M_LOCK_TOOL();
     if (!initialised || RefusedPart(first, kFirstPartRefused) || RefusedPart(next, kNextPartRefused))
@@ -535,8 +565,12 @@ SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* 
         SndFormat format{};
         SndPar params{};
         ToolFormat(voice->slot, transition, par, &format, &params);
-        played = SND_CreateThemeTool(&voice->slot.tool, format, first, next, params) == 0 &&
-                 StartTool(voice, transition, par, priority, drop);
+        played = SND_CreateThemeTool(&voice->slot.tool, format, first, next, params) == 0;
+        if (played)
+        {
+            static_cast<CToolTheme*>(voice->slot.tool)->SetUserData(value);
+            played = StartTool(voice, transition, par, priority, drop);
+        }
     }
     if (!played)
     {
@@ -546,15 +580,15 @@ SndToolVoice* CSndManager::PlayTransition(SndResource* transition, SndResource* 
     return voice;
 }
 
-std::int32_t CSndManager::SetNextTransition(SndToolVoice*, SndResource* next)
+std::int32_t CSndManager::SetNextTransition(SndToolVoice* voice, SndResource* next)
 {
     SND_M_LOCK_TOOL();
-    if (!initialised || RefusedPart(next, kNextPartRefused))
+    if (!initialised || RefusedPart(next, kNextPartRefused) || voice == nullptr ||
+        voice == SND_C_INVALID_TOOL_VOICE || voice->slot.kind != SND_C_TOOL_THEME || voice->slot.tool == nullptr)
     {
         return 0;
     }
-    // The theme tool that takes the part comes with the software tools; none can be made before.
-    return 0;
+    return static_cast<CToolTheme*>(voice->slot.tool)->SetNextPart(next) ? 1 : 0;
 }
 
 // Software-mixed tools answer for themselves; every other voice through its request.
@@ -604,6 +638,56 @@ std::int32_t CSndManager::IsSndPlaying(SndToolVoice* voice)
         FreeToolVoice(voice);
     }
     return alive;
+}
+
+void CSndManager::SetTrackVolume(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                                 std::int32_t channelId)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised)
+    {
+        return;
+    }
+    SndMttChannelState* state = SND_fn_pstGetMttChannelState(channelId);
+    if (state != nullptr && track >= 0)
+    {
+        const auto index = static_cast<std::uint32_t>(track);
+        if (index >= state->count)
+        {
+            auto* grown = static_cast<std::int32_t*>(SND_fn_pvMallocSnd(sizeof(std::int32_t) * (std::size_t{index} + 1)));
+            std::fill(grown, grown + index + 1, 0);
+            if (state->targets != nullptr)
+            {
+                std::copy(state->targets, state->targets + state->count, grown);
+                SND_fn_vFreeSnd(state->targets);
+            }
+            state->targets = grown;
+            state->count = index + 1;
+        }
+        state->targets[index] = target;
+    }
+    void* owner = reinterpret_cast<void*>(static_cast<std::intptr_t>(channelId));
+    for (SndToolVoice* voice = toolVoiceHead; voice != nullptr; voice = voice->next)
+    {
+        if (voice->usesTool && voice->slot.tool != nullptr)
+        {
+            voice->slot.tool->FadeTrackVolume(target, duration, curve, track, owner);
+        }
+    }
+}
+
+void CSndManager::SetTrackOther(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                                std::int32_t channelId)
+{
+    SND_M_LOCK_TOOL();
+    void* owner = reinterpret_cast<void*>(static_cast<std::intptr_t>(channelId));
+    for (SndToolVoice* voice = toolVoiceHead; voice != nullptr; voice = voice->next)
+    {
+        if (voice->usesTool && voice->slot.tool != nullptr)
+        {
+            voice->slot.tool->FadeTrackOther(target, duration, curve, track, owner);
+        }
+    }
 }
 
 void CSndManager::PauseSnd(SndToolVoice* voice)

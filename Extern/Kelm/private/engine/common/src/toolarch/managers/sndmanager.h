@@ -83,6 +83,12 @@ public:
     void PauseSnd(SndToolVoice* voice);
     void ResumeSnd(SndToolVoice* voice);
     SndReal GetSndStatus(SndToolVoice* voice);
+    // Stores the target in the MultiTrack channel's per-track table, then fades that track on every tool.
+    void SetTrackVolume(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                        std::int32_t channelId);
+    // Fades that track's second level on every tool.
+    void SetTrackOther(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                       std::int32_t channelId);
     void ReArbitrate();
     std::int32_t RefreshVoiceLimits();
     void EndLoading();

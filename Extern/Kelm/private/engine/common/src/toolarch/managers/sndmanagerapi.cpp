@@ -50,6 +50,18 @@ std::int32_t SND_fn_lSetSpeakerConfigSnd(std::int32_t configuration)
     return SND_GetManager().SetSpeakerConfig(configuration);
 }
 
+void SND_fn_vSetTrackVolumeSnd(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                               std::int32_t channelId)
+{
+    SND_GetManager().SetTrackVolume(target, duration, curve, track, channelId);
+}
+
+void SND_fn_vSetTrackOtherSnd(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                              std::int32_t channelId)
+{
+    SND_GetManager().SetTrackOther(target, duration, curve, track, channelId);
+}
+
 void SND_fn_vRefreshVoiceLimitsSnd()
 {
     SND_GetManager().RefreshVoiceLimits();

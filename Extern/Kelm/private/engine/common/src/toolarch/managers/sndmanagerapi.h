@@ -18,6 +18,10 @@ extern "C"
 std::int32_t SND_fn_bInitManagerSnd(const SndRendererParams* params);
 void SND_fn_vDesInitManagerSnd();
 std::int32_t SND_fn_lSetSpeakerConfigSnd(std::int32_t configuration);
+void SND_fn_vSetTrackVolumeSnd(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                               std::int32_t channelId);
+void SND_fn_vSetTrackOtherSnd(SndReal target, SndReal duration, std::int32_t curve, std::int32_t track,
+                              std::int32_t channelId);
 void SND_fn_vRefreshVoiceLimitsSnd();
 void SND_fn_vEndLoadingSnd();
 // Whether the sound card offers EAX; reported while DirectSound does not exist.

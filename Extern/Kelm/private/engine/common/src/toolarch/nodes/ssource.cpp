@@ -92,6 +92,38 @@ void SSource::Resume()
     }
 }
 
+int SND_AddSingleInput(SSource* node, SSource*& input, SSource* in, SndFormat* inFormat)
+{
+    if (input || !in)
+    {
+        return -1;
+    }
+    SndFormat given;
+    in->GetFormat(given);
+    if (!node->IsFormatCompatible(given))
+    {
+        return -1;
+    }
+    input = in;
+    ++node->inputCount;
+    if (inFormat)
+    {
+        *inFormat = given;
+    }
+    return 0;
+}
+
+bool SND_RemoveSingleInput(SSource* node, SSource*& input, int id)
+{
+    if (id != 0 || !input)
+    {
+        return false;
+    }
+    input = nullptr;
+    --node->inputCount;
+    return true;
+}
+
 bool SND_ReplaceSingleInput(SSource* node, SSource* input, SSource* old)
 {
     node->RemoveInput(0);

@@ -53,6 +53,11 @@ public:
     SndFormat format{};
 };
 
+// A single-input node takes `in` as its input when it has none and the input's format suits it: 0 with
+// the input stored and counted (its format in *inFormat when asked), else -1.
+int SND_AddSingleInput(SSource* node, SSource*& input, SSource* in, SndFormat* inFormat = nullptr);
+// Input id 0 of a single-input node: cleared and counted down.
+bool SND_RemoveSingleInput(SSource* node, SSource*& input, int id);
 // Replaces a single-input node's input: removes the old one, adds the new one and, when that fails, adds
 // the old one back and answers false.
 bool SND_ReplaceSingleInput(SSource* node, SSource* input, SSource* old);

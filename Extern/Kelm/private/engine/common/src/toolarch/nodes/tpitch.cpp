@@ -15,18 +15,11 @@ std::uint32_t StepOf(std::uint32_t pitch, SndReal ratio)
 
 int TPitch::AddInput(SSource* in)
 {
-    if (input || !in)
-    {
-        return -1;
-    }
     SndFormat inFormat;
-    in->GetFormat(inFormat);
-    if (!IsFormatCompatible(inFormat))
+    if (SND_AddSingleInput(this, input, in, &inFormat) != 0)
     {
         return -1;
     }
-    ++inputCount;
-    input = in;
     ratio = SND_fn_rDivRealRealSnd(static_cast<SndReal>(inFormat.rate), static_cast<SndReal>(format.rate));
     exact = ratio == SND_C_ONE / 4 || ratio == SND_C_ONE / 2 || (ratio & 0xFFFF) == 0 ? 1 : 0;
     step = StepOf(pitch, ratio);

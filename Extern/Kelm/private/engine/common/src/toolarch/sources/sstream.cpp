@@ -198,6 +198,24 @@ int SND_CreateStreamSource(SSource** out, const SndDataBlock& block, SndResource
     return 0;
 }
 
+void SND_PrepareNextByteSource(SSource* source, SSource*& nextSource, const SndDataBlock& current,
+                               const void* descriptor, SndResource* owner)
+{
+    if (!source || !descriptor)
+    {
+        return;
+    }
+    const auto& block = *static_cast<const SndDataBlock*>(descriptor);
+    if (block.streamed == current.streamed)
+    {
+        static_cast<SByteSource*>(source)->OpenStream(block);
+    }
+    else if (!nextSource)
+    {
+        SND_CreateByteSource(&nextSource, block, owner);
+    }
+}
+
 int SND_CreateByteSource(SSource** out, const SndDataBlock& block, SndResource* resource)
 {
     return block.streamed == 0 ? SND_CreateMemorySource(out, block, resource)

@@ -12,20 +12,9 @@
 #include <algorithm>
 #include <new>
 
-namespace
-{
-void DestroySampleTool(CTool** tool)
-{
-    auto* sample = static_cast<CToolSample*>(*tool);
-    sample->~CToolSample();
-    SND_fn_vFreeSnd(sample);
-    *tool = nullptr;
-}
-} // namespace
-
 CToolSample::CToolSample()
 {
-    destroy = DestroySampleTool;
+    destroy = SND_DestroyToolOf<CToolSample>;
 }
 
 CToolSample::~CToolSample()
@@ -168,19 +157,7 @@ void CToolSample::SetFadeState(const SndFadeState& in)
 
 void CToolSample::PrepareNextPart(const void* descriptor, SndResource* next)
 {
-    if (!source || !descriptor)
-    {
-        return;
-    }
-    const auto& block = *static_cast<const SndDataBlock*>(descriptor);
-    if (block.streamed == part.streamed)
-    {
-        static_cast<SByteSource*>(source)->OpenStream(block);
-    }
-    else if (!nextSource)
-    {
-        SND_CreateByteSource(&nextSource, block, next ? next : resource);
-    }
+    SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
 }
 
 void CToolSample::StartNextPart(const void* descriptor, SndResource* next)

@@ -7,20 +7,9 @@
 
 #include <new>
 
-namespace
-{
-void DestroySilenceTool(CTool** tool)
-{
-    auto* silence = static_cast<CToolSilence*>(*tool);
-    silence->~CToolSilence();
-    SND_fn_vFreeSnd(silence);
-    *tool = nullptr;
-}
-} // namespace
-
 CToolSilence::CToolSilence()
 {
-    destroy = DestroySilenceTool;
+    destroy = SND_DestroyToolOf<CToolSilence>;
 }
 
 CToolSilence::~CToolSilence()

@@ -14,14 +14,6 @@ namespace
 constexpr std::int32_t kTypeSample = 1;
 constexpr std::int32_t kTypeMultiTrack = 6;
 
-void DestroyLoopingTool(CTool** tool)
-{
-    auto* looping = static_cast<CToolLoopingSample*>(*tool);
-    looping->~CToolLoopingSample();
-    SND_fn_vFreeSnd(looping);
-    *tool = nullptr;
-}
-
 void NoPosition(void*, std::int32_t)
 {
 }
@@ -29,7 +21,7 @@ void NoPosition(void*, std::int32_t)
 
 CToolLoopingSample::CToolLoopingSample()
 {
-    destroy = DestroyLoopingTool;
+    destroy = SND_DestroyToolOf<CToolLoopingSample>;
     params.pitch = SND_C_ONE;
     params.pan = 64;
     params.flags = SND_C_PAR_2D;

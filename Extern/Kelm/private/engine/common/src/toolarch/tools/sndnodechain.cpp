@@ -33,17 +33,6 @@ void DestroyNodes(SndNodeChain* chain)
     chain->fade = nullptr;
 }
 
-bool MakeOrSet(SSource* existing, SSource** made, const SndFormat& format,
-               int (*create)(SSource**, const SndFormat&))
-{
-    if (existing)
-    {
-        *made = existing;
-        return existing->SetFormat(format);
-    }
-    return create(made, format) == 0;
-}
-
 bool Build(SndNodeChain* chain, SndResource* resource)
 {
     if (chain->decoder)
@@ -60,17 +49,17 @@ bool Build(SndNodeChain* chain, SndResource* resource)
     SndFormat pitchFormat = chain->outputFormat;
     pitchFormat.channels = chain->inputFormat.channels;
     SSource* node = nullptr;
-    if (!MakeOrSet(chain->pitch, &node, pitchFormat, SND_CreatePitchNode))
+    if (!SND_MakeOrSetNode(chain->pitch, &node, pitchFormat, SND_CreatePitchNode))
     {
         return false;
     }
     chain->pitch = static_cast<TPitch*>(node);
-    if (!MakeOrSet(chain->pan, &node, chain->outputFormat, SND_CreateGainPan))
+    if (!SND_MakeOrSetNode(chain->pan, &node, chain->outputFormat, SND_CreateGainPan))
     {
         return false;
     }
     chain->pan = static_cast<TGainPan*>(node);
-    if (!MakeOrSet(chain->fade, &node, chain->outputFormat, SND_CreateFade))
+    if (!SND_MakeOrSetNode(chain->fade, &node, chain->outputFormat, SND_CreateFade))
     {
         return false;
     }
@@ -81,6 +70,17 @@ bool Build(SndNodeChain* chain, SndResource* resource)
     return chain->fadeInputId == 0 && chain->panInputId == 0 && chain->pitchInputId == 0;
 }
 } // namespace
+
+bool SND_MakeOrSetNode(SSource* existing, SSource** made, const SndFormat& format,
+                       int (*create)(SSource**, const SndFormat&))
+{
+    if (existing)
+    {
+        *made = existing;
+        return existing->SetFormat(format);
+    }
+    return create(made, format) == 0;
+}
 
 SndReal SND_ClampStreamedPitch(SndReal pitch, const char* text, std::uint32_t resourceId)
 {

@@ -48,5 +48,8 @@ void SND_ComputeChainGains(const PrivSndPar& params, std::uint32_t outputChannel
 // A pitch above 1.0 cannot be streamed: reported (code 29, level 3) with the text, which names the
 // resource's id, and answered as 1.0.
 SndReal SND_ClampStreamedPitch(SndReal pitch, const char* text, std::uint32_t resourceId);
+// An existing node takes the format; else `create` makes one in *made. False when either fails.
+bool SND_MakeOrSetNode(SSource* existing, SSource** made, const SndFormat& format,
+                       int (*create)(SSource**, const SndFormat&));
 // Whether a format is one a chain can carry: tag 1, 16 bits, 1 or 2 channels.
 bool SND_IsChainFormat(const SndFormat& format);
