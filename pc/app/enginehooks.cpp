@@ -12,6 +12,7 @@
 #include "menu/game/messageboxes.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
+#include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunatives.h"
 #include "pc/app/errorcode.h"
@@ -124,7 +125,7 @@ void APP_InstallEngineHooks()
     hooks.destroyScriptMenus = []
     {
         ScriptMenuMgr::Destroy();
-        ScriptMenu_FreeAppendedText();
+        AI_Gui_FreeAppendedText();
     };
     hooks.updateScriptMenus = ScriptMenuMgr::Update;
     hooks.removeScriptMenuElements = [](OBJ_GameObject* owner)
@@ -164,6 +165,16 @@ void APP_InstallEngineHooks()
         return current && PROF_SaveProfile(current->name) ? 1 : 0;
     };
     aiHooks.statusWord = APP_SaveStatusWord;
+    aiHooks.profileFlagWord = [](int word)
+    {
+        GameSettingsMgr* settings = APP_GetSettingsManager();
+        return settings ? settings->FeatureWord(word) : nullptr;
+    };
+    aiHooks.packSettings = [](std::uint32_t base)
+    {
+        const GameSettingsMgr* settings = APP_GetSettingsManager();
+        return settings ? settings->PackOptionsWord(base) : 0u;
+    };
     aiHooks.editionLanguage = TXT_GetEditionLanguage;
     aiHooks.languageCount = TXT_GetLanguageCount;
     aiHooks.isButtonDown = APP_IsButtonDown;
@@ -195,5 +206,6 @@ void APP_InstallEngineHooks()
     aiHooks.sendMenuMessage = APP_HandleMenuMessage;
     aiHooks.closeMessageBox = APP_CloseMessageBox;
     aiHooks.messageBoxAnswer = APP_GetMessageBoxAnswer;
+    aiHooks.menuOpen = [] { return APP_IsMenuStackEmpty() ? 0 : 1; };
     AI_SetShellHooks(aiHooks);
 }
