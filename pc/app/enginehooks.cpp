@@ -10,6 +10,7 @@
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "menu/game/navmap.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
 #include "menu/scriptmenugui.h"
@@ -100,7 +101,7 @@ void APP_InstallEngineHooks()
     hooks.updateMenus = APP_UpdateMenus;
     hooks.drawMenus = DrawMenus;
     hooks.isNavMapOpen = APP_IsNavMapOpen;
-    hooks.navMapStep = APP_NavMapStep;
+    hooks.updateNavMap = APP_UpdateNavMap;
     hooks.isButtonPressed = APP_IsButtonPressed;
     hooks.isButtonReleased = APP_IsButtonReleased;
     hooks.stickVector = APP_GetStickVector;
