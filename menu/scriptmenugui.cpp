@@ -15,6 +15,18 @@ constexpr std::size_t kAppendedTextSize = 256;
 
 // The appended text: null until the first append, and again once a list page took it.
 std::string* g_appended = nullptr;
+
+// Runs the operation on the text element; 1 when the index named one, else 0.
+template <class Operation> std::int32_t OnTextElement(std::int32_t element, Operation operation)
+{
+    ScriptMenuText* target = ScriptMenuMgr::Text(element);
+    if (!target)
+    {
+        return 0;
+    }
+    operation(*target);
+    return 1;
+}
 } // namespace
 
 void AI_Gui_RemoveElements(OBJ_GameObject* owner)
@@ -90,7 +102,8 @@ std::int32_t AI_Gui_GetTopPageState()
     return top ? top->State() : -1;
 }
 
-std::int32_t AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list, std::int32_t makeDefault)
+std::int32_t AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
+                                  std::int32_t makeDefault)
 {
     ScriptMenuPage* target = ScriptMenuMgr::Page(page);
     ScriptMenuNode* node = ScriptMenuMgr::Item(item);
@@ -153,31 +166,18 @@ std::int32_t AI_Gui_AddActionCondition(std::int32_t action, std::int32_t conditi
 std::int32_t AI_Gui_AddTextEntry(OBJ_GameObject* owner, std::int32_t element, const char* text,
                                  const ScriptMenuStringFields& fields)
 {
-    ScriptMenuText* target = ScriptMenuMgr::Text(element);
-    if (!target)
-    {
-        return 0;
-    }
-    target->AddOwnString(owner, text ? text : "", fields);
-    return 1;
+    return OnTextElement(element, [&](ScriptMenuText& target)
+                         { target.AddOwnString(owner, text ? text : "", fields); });
 }
 
 void AI_Gui_AddValueEntry(OBJ_GameObject* owner, std::int32_t element, AI_TextRef text,
                           const ScriptMenuStringFields& fields)
 {
-    if (ScriptMenuText* target = ScriptMenuMgr::Text(element))
-    {
-        target->AddBankString(owner, text, fields);
-    }
+    OnTextElement(element, [&](ScriptMenuText& target) { target.AddBankString(owner, text, fields); });
 }
 
 std::int32_t AI_Gui_AddDisplayId(std::int32_t element, std::int32_t id)
 {
-    ScriptMenuText* target = ScriptMenuMgr::Text(element);
-    if (!target)
-    {
-        return 0;
-    }
-    target->AddEffect(static_cast<std::uint16_t>(id));
-    return 1;
+    return OnTextElement(element,
+                         [&](ScriptMenuText& target) { target.AddEffect(static_cast<std::uint16_t>(id)); });
 }

@@ -11,23 +11,17 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/screentexts.h"
-#include "engine/world/world.h"
 #include "engine/world/shellhooks.h"
+#include "engine/world/world.h"
 #include "pc/app/enginehooks.h"
-#include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/navmapflags.h"
-#include "pc/app/shellstate.h"
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
-#include "pc/render/pcbuffers.h"
-#include "pc/render/pcrender.h"
 #include "tests/engine/loading/text_banks.h"
-#include "tests/support/d3d_device.h"
-#include "tests/support/fake_clock.h"
 #include "tests/support/game_menu_fixture.h"
 #include "tests/support/menu_frame_driver.h"
-#include "tests/support/video_files.h"
+#include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +116,12 @@ TEST_F(NavMapTest, OpenAndCloseWaitHalfASecondForEachOther)
         bool isOpen; // the state after the step
     };
     const Row rows[] = {
-        {0.0f, true, true},    // no menu page: opens, the recorder pauses
-        {0.3f, false, true},   // too soon to close
-        {0.2f, false, false},  // 0.5 s after the open
-        {0.25f, true, false},  // too soon to open again
-        {0.25f, true, true},   // 0.5 s after the close
-        {0.6f, true, true},    // already open
+        {0.0f, true, true},   // no menu page: opens, the recorder pauses
+        {0.3f, false, true},  // too soon to close
+        {0.2f, false, false}, // 0.5 s after the open
+        {0.25f, true, false}, // too soon to open again
+        {0.25f, true, true},  // 0.5 s after the close
+        {0.6f, true, true},   // already open
     };
     for (const Row& row : rows)
     {
@@ -156,9 +150,9 @@ TEST_F(NavMapTest, TheQueueTakesTheNumberAfterTheSixthCharacter)
         bool flag;
     };
     const Row rows[] = {
-        {"NavMap05.bik", false}, {"navmap12", true}, {"NavMap00.bik", false}, {"NavMapXX.bik", true},
-        {"NavMap", false},       {"Nav", false},     {nullptr, false},        {"NavMap-3.bik", false},
-        {"NavMap7", true},
+        {"NavMap05.bik", false}, {"navmap12", true},      {"NavMap00.bik", false},
+        {"NavMapXX.bik", true},  {"NavMap", false},       {"Nav", false},
+        {nullptr, false},        {"NavMap-3.bik", false}, {"NavMap7", true},
     };
     for (const Row& row : rows)
     {
@@ -169,7 +163,8 @@ TEST_F(NavMapTest, TheQueueTakesTheNumberAfterTheSixthCharacter)
     {
         APP_QueueNavMapVideo("NavMap18.bik", false);
     }
-    EXPECT_EQ(Queue(), (std::vector<int>{5, -12, -7, 18, 18, 18, 18, 18, 18, 18})) << "a full queue takes nothing";
+    EXPECT_EQ(Queue(), (std::vector<int>{5, -12, -7, 18, 18, 18, 18, 18, 18, 18}))
+        << "a full queue takes nothing";
 }
 
 TEST_F(NavMapTest, AnOpenMapWithoutVideosClosesOnItsFirstUpdatePastTheGuard)
@@ -189,8 +184,8 @@ TEST_F(NavMapTest, InputActionsEightAndOneCloseTheMapOnceTheGuardHasPassed)
     APP_InstallEngineHooks();
     // Tab is action 8, C action 1. The first Tab comes too soon after the open; the video stays requested
     // (its frames are not run here), so only the input closes the map.
-    MenuFrameDriver driver(
-        "@100 key down TAB; @150 key up TAB; @900 key down C; @950 key up C; @1500 key down TAB; @1550 key up TAB");
+    MenuFrameDriver driver("@100 key down TAB; @150 key up TAB; @900 key down C; @950 key up C; @1500 key "
+                           "down TAB; @1550 key up TAB");
     ASSERT_TRUE(driver.Started());
     APP_OpenNavMap();
     APP_QueueNavMapVideo("NavMap01.bik", false);
@@ -210,28 +205,13 @@ TEST_F(NavMapTest, InputActionsEightAndOneCloseTheMapOnceTheGuardHasPassed)
 
 namespace
 {
-class LanguageSettings : public PCLocalSettings
-{
-public:
-    int GetLanguage() const override { return 0; }
-};
-
 // Map videos on the headless device, the map texts in their bank, and a main actor in a world.
-class NavMapVideoTest : public D3DDeviceTest
+class NavMapVideoTest : public VideoShellTest
 {
 protected:
     void SetUp() override
     {
-        D3DDeviceTest::SetUp();
-        ASSERT_TRUE(CreateDevice(0x46, 800, 600));
-        g_PCRender.device = device_;
-        g_PCRender.presentation.BackBufferWidth = 800;
-        g_PCRender.presentation.BackBufferHeight = 600;
-        g_PCRender.SetVertexProcessingMode(0x40);
-        g_PCBufferRegistry.SetDevice(device_);
-        g_PCRender.BeginScene();
-        APP_Shell().localSettings = &local_;
-        APP_Shell().videoFolder = (folder_.Path() / "Video").string() + "\\";
+        VideoShellTest::SetUp();
         std::vector<std::string> texts(37);
         for (int i = 0; i < 37; ++i)
         {
@@ -254,31 +234,12 @@ protected:
     {
         AI_GlobalObjects[0] = savedActor_;
         map_.reset();
-        VIDEO_Close();
-        VIDEO_Update();
-        VIDEO_Playing = 0;
-        VIDEO_Playback().openRequested = false;
-        VIDEO_SetHoldAtEnd(0);
-        VIDEO_SetKeepSounds(0);
-        VIDEO_ReleaseDeviceObjects();
         AI_Gui_SetTitleTextIndex(1);
-        APP_Shell().localSettings = nullptr;
-        APP_Shell().videoFolder.clear();
         banks_.reset();
-        g_PCBufferRegistry.Shutdown();
-        g_PCRender.EndScene();
-        g_PCRender.device = nullptr;
-        D3DDeviceTest::TearDown();
+        VideoShellTest::TearDown();
     }
 
-    void Write(const std::string& name, unsigned frames)
-    {
-        videow::SyntheticOptions options;
-        options.frames = frames;
-        options.width = 64;
-        options.height = 48;
-        WriteVideoFile(folder_, "Video/" + name, options);
-    }
+    void Write(const std::string& name, unsigned frames) { VideoShellTest::Write(name, Frames(frames)); }
 
     // One frame of the main loop: the map's step while it is open, then the video's while one plays.
     void Frame()
@@ -310,16 +271,13 @@ protected:
         {
             if (entry.x != -1 || entry.y != -1)
             {
-                shown.push_back({entry.text, entry.x / 640.0f, 1.0f - entry.y / 480.0f, entry.colour & 0xFFFFFF,
-                                 entry.fontSize});
+                shown.push_back({entry.text, entry.x / 640.0f, 1.0f - entry.y / 480.0f,
+                                 entry.colour & 0xFFFFFF, entry.fontSize});
             }
         }
         return shown;
     }
 
-    FakeClockScope clock_;
-    TempDir folder_;
-    LanguageSettings local_;
     std::unique_ptr<NavMapScope> map_ = std::make_unique<NavMapScope>();
     std::unique_ptr<TextBanksScope> banks_;
     std::unique_ptr<WOR_World> world_;
