@@ -4,7 +4,9 @@
 #include "menu/scriptmenunatives.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
+#include "menu/scriptmenuaction.h"
 #include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
@@ -469,5 +471,43 @@ TEST_F(ScriptMenuNatives, AnAppendThatJustFitsIsKept)
     Call(16218, {"next"});
     Call(16223, {list, ""});
     EXPECT_EQ(Call(16214, {list}), 2);
+}
+
+TEST_F(ScriptMenuNatives, ASoundActionPlaysItsEventOnItsOwnerWhileSoundIsActive)
+{
+    const std::uint8_t savedOn = SNDG_SoundOn;
+    const std::uint8_t savedSilent = SNDG_SilentMode;
+    SNDG_SoundOn = 1;
+    SNDG_SilentMode = 0;
+    const int loud = Call(16115, {"sound", 0, int(0x1234)});
+    // Made while sound is off: the action keeps no event.
+    SNDG_SoundOn = 0;
+    const int quiet = Call(16115, {"sound", 0, int(0x5678)});
+    SNDG_SoundOn = 1;
+    const std::int32_t before = SNDG_PlayEventOnObject(1, nullptr, 2);
+    ASSERT_GE(before, 0);
+
+    std::uint32_t event = 0;
+    const void* object = nullptr;
+    int channel = -1;
+    Frame();
+    ScriptMenuMgr::Action(loud)->Execute(nullptr);
+    ASSERT_TRUE(SNDG_FindPlayingSound(before + 1, &event, &object, &channel));
+    EXPECT_EQ(event, 0x1234u);
+    EXPECT_EQ(object, &m_owner.object);
+    EXPECT_EQ(channel, 0);
+    Frame();
+    ScriptMenuMgr::Action(quiet)->Execute(nullptr);
+    ASSERT_TRUE(SNDG_FindPlayingSound(before + 2, &event, &object, &channel));
+    EXPECT_EQ(event, 0xFFFFFFFFu);
+    // Silenced, the action plays nothing.
+    SNDG_SilentMode = 1;
+    Frame();
+    ScriptMenuMgr::Action(loud)->Execute(nullptr);
+    SNDG_SilentMode = 0;
+    EXPECT_FALSE(SNDG_FindPlayingSound(before + 3, &event, &object, &channel));
+    SNDG_StopAllChannels();
+    SNDG_SoundOn = savedOn;
+    SNDG_SilentMode = savedSilent;
 }
 } // namespace
