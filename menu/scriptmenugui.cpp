@@ -16,6 +16,14 @@ constexpr std::size_t kAppendedTextSize = 256;
 // The appended text: null until the first append, and again once a list page took it.
 std::string* g_appended = nullptr;
 
+template <class Operation> void OnItem(std::int32_t item, Operation operation)
+{
+    if (ScriptMenuNode* node = ScriptMenuMgr::Item(item))
+    {
+        operation(*node);
+    }
+}
+
 // Runs the operation on the text element; 1 when the index named one, else 0.
 template <class Operation> std::int32_t OnTextElement(std::int32_t element, Operation operation)
 {
@@ -102,17 +110,17 @@ std::int32_t AI_Gui_GetTopPageState()
     return top ? top->State() : -1;
 }
 
-std::int32_t AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
-                                  std::int32_t makeDefault)
+ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
+                                     std::int32_t makeDefault)
 {
     ScriptMenuPage* target = ScriptMenuMgr::Page(page);
     ScriptMenuNode* node = ScriptMenuMgr::Item(item);
     if (!target || !node)
     {
-        return 0;
+        return nullptr;
     }
     target->AddItem(node, list, makeDefault);
-    return 1;
+    return node;
 }
 
 void AI_Gui_AddPageTransition(std::int32_t page, std::int32_t transition, std::int32_t list)
@@ -126,29 +134,18 @@ void AI_Gui_AddPageTransition(std::int32_t page, std::int32_t transition, std::i
 
 void AI_Gui_AddItemAction(std::int32_t item, std::int32_t action)
 {
-    ScriptMenuAction* added = ScriptMenuMgr::Action(action);
-    if (ScriptMenuNode* node = ScriptMenuMgr::Item(item))
-    {
-        node->AddAction(added);
-    }
+    OnItem(item, [&](ScriptMenuNode& node) { node.AddAction(ScriptMenuMgr::Action(action)); });
 }
 
 void AI_Gui_AddItemTransition(std::int32_t item, std::int32_t transition, std::int32_t list)
 {
-    ScriptMenuTransition* added = ScriptMenuMgr::Transition(transition);
-    if (ScriptMenuNode* node = ScriptMenuMgr::Item(item))
-    {
-        node->AddTransition(added, list);
-    }
+    OnItem(item,
+           [&](ScriptMenuNode& node) { node.AddTransition(ScriptMenuMgr::Transition(transition), list); });
 }
 
 void AI_Gui_SetItemTextElement(std::int32_t item, std::int32_t element)
 {
-    ScriptMenuText* text = ScriptMenuMgr::Text(element);
-    if (ScriptMenuNode* node = ScriptMenuMgr::Item(item))
-    {
-        node->SetNormalElement(text);
-    }
+    OnItem(item, [&](ScriptMenuNode& node) { node.SetNormalElement(ScriptMenuMgr::Text(element)); });
 }
 
 std::int32_t AI_Gui_AddActionCondition(std::int32_t action, std::int32_t condition)

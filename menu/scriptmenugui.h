@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ScriptMenuNode;
 struct OBJ_GameObject;
 struct ScriptMenuStringFields;
 
@@ -27,9 +28,10 @@ void AI_Gui_ClosePage(std::int32_t page, std::int32_t value);
 // The state of the top page of the stack; -1 when the stack is empty.
 std::int32_t AI_Gui_GetTopPageState();
 
-// The linking operations; those that answer give 1 when they linked, else 0.
-std::int32_t AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
-                                  std::int32_t makeDefault);
+// The item added; null when an index named nothing.
+ScriptMenuNode* AI_Gui_AddItemToPage(std::int32_t page, std::int32_t item, std::int32_t list,
+                                     std::int32_t makeDefault);
+// The other linking operations; those that answer give 1 when they linked, else 0.
 void AI_Gui_AddPageTransition(std::int32_t page, std::int32_t transition, std::int32_t list);
 void AI_Gui_AddItemAction(std::int32_t item, std::int32_t action);
 void AI_Gui_AddItemTransition(std::int32_t item, std::int32_t transition, std::int32_t list);

@@ -175,7 +175,13 @@ TEST_F(ScriptMenuNatives, IndicesThatNameNothingReachNoElement)
         EXPECT_EQ(Call(16169, {bad}), 0);
         EXPECT_EQ(Call(16214, {bad}), 0);
         EXPECT_EQ(Call(16214, {page}), 0); // not a list page
+        EXPECT_EQ(AI_Gui_AddItemToPage(bad, item, 0, 1), nullptr);
+        EXPECT_EQ(AI_Gui_AddActionCondition(bad, bad), 0);
+        EXPECT_EQ(AI_Gui_AddDisplayId(bad, 3), 0);
     }
+    // List 1 takes the item among the extra items.
+    EXPECT_EQ(AI_Gui_AddItemToPage(page, item, 1, 0), ScriptMenuMgr::Item(item));
+    EXPECT_EQ(ScriptMenuMgr::Page(page)->ExtraItems().size(), 1u);
     EXPECT_TRUE(ScriptMenuMgr::Page(page)->Items().empty());
     EXPECT_EQ(ScriptMenuMgr::StackCount(), 0);
     EXPECT_EQ(ScriptMenuMgr::Item(item)->NormalElement(), nullptr);
