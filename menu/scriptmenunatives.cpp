@@ -3,8 +3,10 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aitext.h"
+#include "engine/sound/soundglue.h"
 #include "engine/world/scriptmenutransitions.h"
 #include "menu/scriptmenuaction.h"
+#include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
@@ -16,10 +18,7 @@
 
 namespace
 {
-constexpr std::size_t kAppendedTextSize = 256;
-
-// The appended text: null until the first append, and again once a list page took it.
-std::string* g_appended = nullptr;
+constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 
 int TakeInt()
 {
@@ -42,16 +41,15 @@ template <class T> T TakeBytes()
     return value;
 }
 
-// The page of an index, -1 being the top page of the stack.
-ScriptMenuPage* PageOrTop(int index)
-{
-    return index == -1 ? ScriptMenuMgr::Top() : ScriptMenuMgr::Page(index);
-}
-
 AI_Word RemoveElements(AI_Node* node)
 {
-    ScriptMenuMgr::RemoveElements(AI_TakeTarget());
+    AI_Gui_RemoveElements(AI_TakeTarget());
     return AI_Next(node);
+}
+
+AI_Word GetTopPageState(AI_Node* node)
+{
+    return PushInt(node, AI_Gui_GetTopPageState());
 }
 
 template <int (*Factory)(OBJ_GameObject*)> AI_Word CreateNamed(AI_Node* node)
@@ -111,9 +109,10 @@ AI_Word CreateMessageAction(AI_Node* node)
 AI_Word CreateSoundAction(AI_Node* node)
 {
     const auto event = static_cast<std::uint32_t>(TakeInt());
+    const std::uint32_t kept = SNDG_IsSoundActive() ? event : kNoEvent;
     TakeInt();
     AI_Txt_TakeString();
-    return PushInt(node, ScriptMenuMgr::CreateSoundAction(AI_TakeTarget(), event, nullptr));
+    return PushInt(node, ScriptMenuMgr::CreateSoundAction(AI_TakeTarget(), kept, nullptr));
 }
 
 AI_Word CreateReturnAction(AI_Node* node)
@@ -147,7 +146,7 @@ AI_Word CreateStickPush(AI_Node* node)
     const int direction = TakeInt();
     const int stick = TakeInt();
     const int pad = TakeInt();
-    return PushInt(node, ScriptMenuMgr::CreateStickPush(AI_TakeTarget(), pad, stick, direction));
+    return PushInt(node, AI_Gui_CreateStickPush(AI_TakeTarget(), pad, stick, direction));
 }
 
 AI_Word OpenPage(AI_Node* node)
@@ -165,11 +164,7 @@ AI_Word OpenPage(AI_Node* node)
 AI_Word ClosePage(AI_Node* node)
 {
     const int value = TakeInt();
-    ScriptMenuPage* page = PageOrTop(TakeInt());
-    if (page && page->CheckState(0, 0))
-    {
-        page->Close(value, nullptr, 1);
-    }
+    AI_Gui_ClosePage(TakeInt(), value);
     return AI_Next(node);
 }
 
@@ -177,11 +172,8 @@ AI_Word AddItemToPage(AI_Node* node)
 {
     const int makeDefault = TakeInt();
     const int list = TakeInt();
-    ScriptMenuNode* item = ScriptMenuMgr::Item(TakeInt());
-    if (ScriptMenuPage* page = ScriptMenuMgr::Page(TakeInt()))
-    {
-        page->AddItem(item, list, makeDefault);
-    }
+    const int item = TakeInt();
+    AI_Gui_AddItemToPage(TakeInt(), item, list, makeDefault);
     return AI_Next(node);
 }
 
@@ -212,11 +204,8 @@ AI_Word AddPageAction(AI_Node* node)
 AI_Word AddPageTransition(AI_Node* node)
 {
     const int list = TakeInt();
-    ScriptMenuTransition* transition = ScriptMenuMgr::Transition(TakeInt());
-    if (ScriptMenuPage* page = ScriptMenuMgr::Page(TakeInt()))
-    {
-        page->AddTransition(transition, list);
-    }
+    const int transition = TakeInt();
+    AI_Gui_AddPageTransition(TakeInt(), transition, list);
     return AI_Next(node);
 }
 
@@ -236,32 +225,32 @@ AI_Word SelectItem(AI_Node* node)
 
 AI_Word AddItemAction(AI_Node* node)
 {
-    ScriptMenuAction* action = ScriptMenuMgr::Action(TakeInt());
-    if (ScriptMenuNode* item = ScriptMenuMgr::Item(TakeInt()))
-    {
-        item->AddAction(action);
-    }
+    const int action = TakeInt();
+    AI_Gui_AddItemAction(TakeInt(), action);
     return AI_Next(node);
 }
 
 AI_Word AddItemTransition(AI_Node* node)
 {
     const int list = TakeInt();
-    ScriptMenuTransition* transition = ScriptMenuMgr::Transition(TakeInt());
-    if (ScriptMenuNode* item = ScriptMenuMgr::Item(TakeInt()))
-    {
-        item->AddTransition(transition, list);
-    }
+    const int transition = TakeInt();
+    AI_Gui_AddItemTransition(TakeInt(), transition, list);
     return AI_Next(node);
 }
 
-template <void (ScriptMenuNode::*Set)(ScriptMenuText*)> AI_Word SetItemElement(AI_Node* node)
+void SetItemAltTextElement(std::int32_t item, std::int32_t element)
 {
-    ScriptMenuText* element = ScriptMenuMgr::Text(TakeInt());
-    if (ScriptMenuNode* item = ScriptMenuMgr::Item(TakeInt()))
+    ScriptMenuText* text = ScriptMenuMgr::Text(element);
+    if (ScriptMenuNode* node = ScriptMenuMgr::Item(item))
     {
-        (item->*Set)(element);
+        node->SetDisabledElement(text);
     }
+}
+
+template <void (*Set)(std::int32_t, std::int32_t)> AI_Word SetItemElement(AI_Node* node)
+{
+    const int element = TakeInt();
+    Set(TakeInt(), element);
     return AI_Next(node);
 }
 
@@ -318,11 +307,8 @@ AI_Word AddToActionList(AI_Node* node)
 
 AI_Word AddActionCondition(AI_Node* node)
 {
-    ScriptMenuCondition* condition = ScriptMenuMgr::Condition(TakeInt());
-    if (ScriptMenuAction* action = ScriptMenuMgr::Action(TakeInt()))
-    {
-        action->AddCondition(condition);
-    }
+    const int condition = TakeInt();
+    AI_Gui_AddActionCondition(TakeInt(), condition);
     return AI_Next(node);
 }
 
@@ -352,12 +338,8 @@ AI_Word AddTextEntry(AI_Node* node)
         const char* taken = AI_Txt_TakeString();
         return std::string(taken ? taken : "");
     }();
-    ScriptMenuText* element = ScriptMenuMgr::Text(TakeInt());
-    OBJ_GameObject* owner = AI_TakeTarget();
-    if (element)
-    {
-        element->AddOwnString(owner, text.c_str(), fields);
-    }
+    const int element = TakeInt();
+    AI_Gui_AddTextEntry(AI_TakeTarget(), element, text.c_str(), fields);
     return AI_Next(node);
 }
 
@@ -365,22 +347,15 @@ AI_Word AddValueEntry(AI_Node* node)
 {
     const ScriptMenuStringFields fields = TakeStringFields();
     const AI_TextRef text = TakeBytes<AI_TextRef>();
-    ScriptMenuText* element = ScriptMenuMgr::Text(TakeInt());
-    OBJ_GameObject* owner = AI_TakeTarget();
-    if (element)
-    {
-        element->AddBankString(owner, text, fields);
-    }
+    const int element = TakeInt();
+    AI_Gui_AddValueEntry(AI_TakeTarget(), element, text, fields);
     return AI_Next(node);
 }
 
 AI_Word AddDisplayId(AI_Node* node)
 {
     const int id = TakeInt();
-    if (ScriptMenuText* element = ScriptMenuMgr::Text(TakeInt()))
-    {
-        element->AddEffect(static_cast<std::uint16_t>(id));
-    }
+    AI_Gui_AddDisplayId(TakeInt(), id);
     return AI_Next(node);
 }
 
@@ -430,38 +405,16 @@ AI_Word RequestText(AI_Node* node)
 
 AI_Word AppendText(AI_Node* node)
 {
-    const char* text = AI_Txt_TakeString();
-    const std::size_t length = text ? std::strlen(text) : 0;
-    if (!g_appended)
-    {
-        g_appended = new std::string;
-    }
-    // The text and its terminator must fit the 256 bytes, or nothing changes.
-    if (g_appended->size() + length + 1 <= kAppendedTextSize)
-    {
-        g_appended->append(text ? text : "", length);
-    }
+    AI_Gui_AppendText(AI_Txt_TakeString());
     return AI_Next(node);
 }
 
 AI_Word InsertListText(AI_Node* node)
 {
+    // The text may live in a value slot that the next take reuses.
     const char* text = AI_Txt_TakeString();
     const std::string copy = text ? text : "";
-    ScriptMenuListPage* page = ScriptMenuMgr::ListPage(TakeInt());
-    if (!copy.empty())
-    {
-        if (page)
-        {
-            page->InsertText(copy.c_str());
-        }
-        return AI_Next(node);
-    }
-    if (page)
-    {
-        page->InsertText(g_appended ? g_appended->c_str() : "");
-    }
-    ScriptMenu_FreeAppendedText();
+    AI_Gui_InsertListText(TakeInt(), copy.c_str());
     return AI_Next(node);
 }
 
@@ -501,17 +454,12 @@ AI_Word GetListCurrentText(AI_Node* node)
 }
 } // namespace
 
-void ScriptMenu_FreeAppendedText()
-{
-    delete g_appended;
-    g_appended = nullptr;
-}
-
 const AI_NativeRow ScriptMenu_NativeRows[] = {
     {16100, RemoveElements},
-    {16102, CreateNamed<ScriptMenuMgr::CreatePage>},
+    {16102, CreateNamed<AI_Gui_CreatePage>},
     {16103, CreateNamed<ScriptMenuMgr::CreateItem>},
     {16105, CreateNamed<ScriptMenuMgr::CreateTextElement>},
+    {16106, GetTopPageState},
     {16110, CreateActionList},
     {16111, CreateItemAction},
     {16112, CreateCloseAction},
@@ -527,11 +475,11 @@ const AI_NativeRow ScriptMenu_NativeRows[] = {
     {16135, AddPageTransition},
     {16140, AddItemAction},
     {16141, AddItemTransition},
-    {16142, SetItemElement<&ScriptMenuNode::SetNormalElement>},
-    {16143, SetItemElement<&ScriptMenuNode::SetDisabledElement>},
+    {16142, SetItemElement<AI_Gui_SetItemTextElement>},
+    {16143, SetItemElement<SetItemAltTextElement>},
     {16149, AddToActionList},
     {16150, AddActionCondition},
-    {16151, CreateButton<ScriptMenuMgr::CreateButtonPressed>},
+    {16151, CreateButton<AI_Gui_CreateButtonPressed>},
     {16152, CreateStickPush},
     {16160, AddTextEntry},
     {16161, AddValueEntry},

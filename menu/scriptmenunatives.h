@@ -9,6 +9,3 @@
 
 extern const AI_NativeRow ScriptMenu_NativeRows[];
 extern const std::size_t ScriptMenu_NativeRowCount;
-
-// The 256-byte text that 16218 fills piece by piece and 16223 hands to a list page; freed at shutdown.
-void ScriptMenu_FreeAppendedText();

@@ -56,6 +56,10 @@ struct AI_ShellHooks
     int (*sendMenuMessage)(int message, int value);
     int (*closeMessageBox)(int level);
     int (*messageBoxAnswer)(int level);
+    // Not 0 while the menu framework has a page open.
+    int (*menuOpen)();
+    // The current profile's settings packed into the scripts' options word over the base bits.
+    std::uint32_t (*packSettings)(std::uint32_t base);
 };
 
 void AI_SetShellHooks(const AI_ShellHooks& hooks);

@@ -15,6 +15,8 @@ void ENG_Start();
 // Runs frames until QuitRequested is set or the shell's error code is not 0.
 void ENG_MainLoop();
 void ENG_Frame();
+// The frame's navigation map step: while the map is open, its update, and its close on input action 8 or 1.
+void ENG_StepNavMap();
 // Dispatches every pending window message of the thread.
 void ENG_PumpMessages();
 void ENG_EngineUpdate();

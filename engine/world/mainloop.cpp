@@ -167,6 +167,19 @@ void ENG_MainLoop()
     ENG_LoopRunning = 0;
 }
 
+void ENG_StepNavMap()
+{
+    const ENG_ShellHooks& shell = ENG_GetShellHooks();
+    if (ENG_CallShell(shell.isNavMapOpen))
+    {
+        ENG_CallShell(shell.updateNavMap);
+        if (ENG_CallShell(shell.isButtonPressed, 0, 8) || ENG_CallShell(shell.isButtonPressed, 0, 1))
+        {
+            ENG_CallShell(shell.closeNavMap);
+        }
+    }
+}
+
 void ENG_Frame()
 {
     ApplyFocusChange();
@@ -184,14 +197,7 @@ void ENG_Frame()
     {
         ENG_InputCallback();
     }
-    if (ENG_CallShell(shell.isNavMapOpen))
-    {
-        ENG_CallShell(shell.navMapStep);
-        if (ENG_CallShell(shell.isButtonPressed, 0, 8) || ENG_CallShell(shell.isButtonPressed, 0, 1))
-        {
-            ENG_CallShell(shell.closeNavMap);
-        }
-    }
+    ENG_StepNavMap();
     const bool video = VideoReplacesTheGame();
     if (video)
     {

@@ -23,7 +23,7 @@ struct ENG_ShellHooks
     void (*drawMenus)(DISP_DisplayContext* context);
     // The navigation map: whether it is open, its step, a button flag (given the disabled mask), and closing it.
     bool (*isNavMapOpen)();
-    void (*navMapStep)();
+    void (*updateNavMap)();
     bool (*isButtonPressed)(int disabled, int flag);
     // The script menus' input: a button's release edge and a stick's vector (three floats).
     bool (*isButtonReleased)(int disabled, int flag);

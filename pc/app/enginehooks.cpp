@@ -10,8 +10,10 @@
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "menu/game/navmap.h"
 #include "menu/game/screentextfont.h"
 #include "menu/menusystem.h"
+#include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunatives.h"
 #include "pc/app/errorcode.h"
@@ -99,7 +101,7 @@ void APP_InstallEngineHooks()
     hooks.updateMenus = APP_UpdateMenus;
     hooks.drawMenus = DrawMenus;
     hooks.isNavMapOpen = APP_IsNavMapOpen;
-    hooks.navMapStep = APP_NavMapStep;
+    hooks.updateNavMap = APP_UpdateNavMap;
     hooks.isButtonPressed = APP_IsButtonPressed;
     hooks.isButtonReleased = APP_IsButtonReleased;
     hooks.stickVector = APP_GetStickVector;
@@ -124,7 +126,7 @@ void APP_InstallEngineHooks()
     hooks.destroyScriptMenus = []
     {
         ScriptMenuMgr::Destroy();
-        ScriptMenu_FreeAppendedText();
+        AI_Gui_FreeAppendedText();
     };
     hooks.updateScriptMenus = ScriptMenuMgr::Update;
     hooks.removeScriptMenuElements = [](OBJ_GameObject* owner)
@@ -164,6 +166,16 @@ void APP_InstallEngineHooks()
         return current && PROF_SaveProfile(current->name) ? 1 : 0;
     };
     aiHooks.statusWord = APP_SaveStatusWord;
+    aiHooks.profileFlagWord = [](int word)
+    {
+        GameSettingsMgr* settings = APP_GetSettingsManager();
+        return settings ? settings->FeatureWord(word) : nullptr;
+    };
+    aiHooks.packSettings = [](std::uint32_t base)
+    {
+        const GameSettingsMgr* settings = APP_GetSettingsManager();
+        return settings ? settings->PackOptionsWord(base) : 0u;
+    };
     aiHooks.editionLanguage = TXT_GetEditionLanguage;
     aiHooks.languageCount = TXT_GetLanguageCount;
     aiHooks.isButtonDown = APP_IsButtonDown;
@@ -195,5 +207,6 @@ void APP_InstallEngineHooks()
     aiHooks.sendMenuMessage = APP_HandleMenuMessage;
     aiHooks.closeMessageBox = APP_CloseMessageBox;
     aiHooks.messageBoxAnswer = APP_GetMessageBoxAnswer;
+    aiHooks.menuOpen = [] { return APP_IsMenuStackEmpty() ? 0 : 1; };
     AI_SetShellHooks(aiHooks);
 }

@@ -7,11 +7,13 @@
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "menu/game/navmap.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/menubridge.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/menupagestate.h"
+#include "pc/app/navmapflags.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/savegames.h"
 #include "pc/app/shell.h"
@@ -226,6 +228,7 @@ bool InGameMenuControlHandler::OnActivate(MenuControlLayer& widget)
     {
         GamePaused = 0;
         g_pauseHoldOff = kNavMapPauseFrames;
+        APP_InGameMenuHold = 1;
         MENU_PostOpenNavMap();
         return false;
     }

@@ -120,6 +120,8 @@ public:
 
     std::uint32_t GetFeatures(int word) const { return m_features[word & 3]; }
     void SetFeatures(int word, std::uint32_t value) { m_features[word & 3] = value; }
+    // The profile's flag words that mirror the AI flag set; null outside 0..3.
+    std::uint32_t* FeatureWord(int word) { return word >= 0 && word < 4 ? &m_features[word] : nullptr; }
     const GameAudioSettings& GetAudioSettings() const { return m_audio; }
     const GameOptionSettings& GetGameSettings() const { return m_game; }
     std::uint8_t IsSoundOptionsAvailable() const { return m_soundAvailable; }

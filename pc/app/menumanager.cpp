@@ -22,8 +22,6 @@
 #include "pc/app/savepages.h"
 #include "pc/app/videopages.h"
 
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -413,64 +411,6 @@ void APP_CloseRequestedMessageBox()
         return;
     APP_CloseMessageBox(g_closeRequestedLevel);
     g_closeRequestedLevel = 0;
-}
-
-namespace
-{
-bool g_navMapOpen = false;
-APP_NavMapVideo g_navMapVideos[APP_NAV_MAP_VIDEOS] = {};
-} // namespace
-
-bool APP_IsNavMapOpen()
-{
-    return g_navMapOpen;
-}
-
-void APP_NavMapStep() {}
-
-void APP_OpenNavMap()
-{
-    if (g_navMapOpen)
-    {
-        return;
-    }
-    g_navMapOpen = true;
-    for (APP_NavMapVideo& place : g_navMapVideos)
-    {
-        place = {};
-    }
-}
-
-void APP_CloseNavMap()
-{
-    g_navMapOpen = false;
-}
-
-void APP_QueueNavMapVideo(const char* name, bool flag)
-{
-    // The number follows the first six characters ("navmap").
-    if (!g_navMapOpen || !name || std::strlen(name) < 6)
-    {
-        return;
-    }
-    const int number = std::atoi(name + 6);
-    if (number <= 0)
-    {
-        return;
-    }
-    for (APP_NavMapVideo& place : g_navMapVideos)
-    {
-        if (place.number == 0)
-        {
-            place = {number, flag};
-            return;
-        }
-    }
-}
-
-const APP_NavMapVideo* APP_NavMapVideos()
-{
-    return g_navMapVideos;
 }
 
 MenuPage* APP_GetTopMenuPage()

@@ -93,21 +93,5 @@ bool APP_IsMenuStackEmpty();
 void APP_CloseRequestedMessageBox();
 // Asks for the top message box to be closed by the shell on its next step.
 void APP_RequestMessageBoxClose();
-// stand-in: the navigation map screen is not built yet: it only keeps its ten video places, cleared when it
-// opens.
-bool APP_IsNavMapOpen();
-void APP_NavMapStep();
-void APP_OpenNavMap();
-void APP_CloseNavMap();
-inline constexpr int APP_NAV_MAP_VIDEOS = 10;
-struct APP_NavMapVideo
-{
-    int number; // 0: a free place
-    bool flag;
-};
-// While the screen is open: the number after the name's first six characters, when above 0, with the
-// flag, into the first free place (nothing when all ten are used).
-void APP_QueueNavMapVideo(const char* name, bool flag);
-const APP_NavMapVideo* APP_NavMapVideos();
 // The top page of the menu system's page stack (not the first of its layer); NULL when it is empty.
 MenuPage* APP_GetTopMenuPage();

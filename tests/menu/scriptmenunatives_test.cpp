@@ -4,7 +4,10 @@
 #include "menu/scriptmenunatives.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
+#include "menu/scriptmenuaction.h"
+#include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
@@ -19,6 +22,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,7 +58,7 @@ protected:
     void TearDown() override
     {
         ScriptMenuMgr::Destroy();
-        ScriptMenu_FreeAppendedText();
+        AI_Gui_FreeAppendedText();
         ENG_SetShellHooks(m_saved);
         m_clock.reset();
         g_stickY = 0.0f;
@@ -171,7 +175,13 @@ TEST_F(ScriptMenuNatives, IndicesThatNameNothingReachNoElement)
         EXPECT_EQ(Call(16169, {bad}), 0);
         EXPECT_EQ(Call(16214, {bad}), 0);
         EXPECT_EQ(Call(16214, {page}), 0); // not a list page
+        EXPECT_EQ(AI_Gui_AddItemToPage(bad, item, 0, 1), nullptr);
+        EXPECT_EQ(AI_Gui_AddActionCondition(bad, bad), 0);
+        EXPECT_EQ(AI_Gui_AddDisplayId(bad, 3), 0);
     }
+    // List 1 takes the item among the extra items.
+    EXPECT_EQ(AI_Gui_AddItemToPage(page, item, 1, 0), ScriptMenuMgr::Item(item));
+    EXPECT_EQ(ScriptMenuMgr::Page(page)->ExtraItems().size(), 1u);
     EXPECT_TRUE(ScriptMenuMgr::Page(page)->Items().empty());
     EXPECT_EQ(ScriptMenuMgr::StackCount(), 0);
     EXPECT_EQ(ScriptMenuMgr::Item(item)->NormalElement(), nullptr);
@@ -203,5 +213,307 @@ TEST_F(ScriptMenuNatives, ListTextsAreAppendedInsertedCountedAndReadBack)
     Call(16223, {list, ""});
     Call(16231, {list});
     EXPECT_EQ(std::string(static_cast<const char*>(ADDR32_ToPtr(*static_cast<std::uint32_t*>(AI_Stack_TopSlot())))), long255);
+}
+
+// The stack effect of every interface native of the menu table, on a null target, a bare object and a real
+// owner, each time over a manager whose first entry of every table is a real element.
+enum class Kind
+{
+    Int,
+    Float,
+    Text,
+    Vector,
+    Message,
+    TextRef,
+    String,
+    None,
+};
+
+struct TableRow
+{
+    std::vector<std::uint32_t> ids;
+    std::vector<Kind> args;
+    Kind result;
+    bool takesTarget;
+};
+
+const std::vector<TableRow>& TableRows()
+{
+    using K = Kind;
+    static const std::vector<TableRow> rows = {
+        {{16100}, {}, K::None, true},
+        {{16106}, {}, K::Int, false},
+        {{16102, 16221, 16103, 16105, 16224}, {K::Text}, K::Int, true},
+        {{16220, 16110, 16115}, {K::Text, K::Int, K::Int}, K::Int, true},
+        {{16111, 16116}, {K::Text, K::Int}, K::Int, true},
+        {{16112, 16113}, {K::Text, K::Int, K::Int, K::Int}, K::Int, true},
+        {{16114}, {K::Text, K::Message}, K::Int, true},
+        {{16120}, {K::Text, K::Int, K::Int, K::Int, K::Float, K::Float, K::Float}, K::Int, true},
+        {{16151, 16166}, {K::Int, K::Int}, K::Int, true},
+        {{16152}, {K::Int, K::Int, K::Int}, K::Int, true},
+        {{16130, 16135, 16141, 16170}, {K::Int, K::Int, K::Int}, K::None, false},
+        {{16131, 16134, 16180, 16140, 16142, 16143, 16181, 16149, 16150, 16162, 16182},
+         {K::Int, K::Int},
+         K::None,
+         false},
+        {{16132}, {K::Int, K::Int, K::Int, K::Int}, K::None, false},
+        {{16222}, {K::Int, K::Int, K::Int, K::Int, K::Int}, K::None, false},
+        {{16165}, {K::Int, K::TextRef}, K::None, false},
+        {{16160},
+         {K::Int, K::Text, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector},
+         K::None,
+         true},
+        {{16161},
+         {K::Int, K::TextRef, K::Int, K::Int, K::Int, K::Int, K::Int, K::Vector, K::Vector},
+         K::None,
+         true},
+        {{16164}, {K::Int, K::Int, K::Text}, K::None, false},
+        {{16169, 16214, 16219, 16217}, {K::Int}, K::Int, false},
+        {{16216, 16230}, {K::Int}, K::None, false},
+        {{16231}, {K::Int}, K::String, false},
+        {{16183}, {K::Text, K::Int, K::Int, K::Text, K::Text, K::Text}, K::Int, false},
+        {{16218}, {K::Text}, K::None, false},
+        {{16223, 16215}, {K::Int, K::Text}, K::None, false},
+    };
+    return rows;
+}
+
+int TypeOf(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Int:
+        return AI_kTypeInt;
+    case Kind::Float:
+        return AI_kTypeFloat;
+    case Kind::String:
+        return AI_kTypeString;
+    default:
+        return -1;
+    }
+}
+
+void PushArgument(Kind kind)
+{
+    static const char text[] = "entry";
+    switch (kind)
+    {
+    case Kind::Int:
+        AI_Stack_PushInt(0);
+        break;
+    case Kind::Float:
+        AI_Stack_PushFloat(0.5f);
+        break;
+    case Kind::Vector:
+        AI_Stack_PushVector(MATH_Vector{0.25f, 0.5f, 0.0f});
+        break;
+    case Kind::Message:
+    {
+        const AI_Message message{};
+        AI_Stack_PushTyped(&message, AI_kTypeMessage);
+        break;
+    }
+    case Kind::TextRef:
+    {
+        const AI_TextRef ref{0xFFFFFFFFu, 0};
+        AI_Stack_PushTyped(&ref, AI_kTypeTextRef);
+        break;
+    }
+    default:
+    {
+        const std::uint32_t word = ADDR32_FromPtr(text);
+        AI_Stack_PushTyped(&word, AI_kTypeString);
+        break;
+    }
+    }
+}
+
+TEST_F(ScriptMenuNatives, TheTableHoldsEveryInterfaceNativeOfTheMenus)
+{
+    std::set<std::uint32_t> expected;
+    for (const TableRow& row : TableRows())
+    {
+        expected.insert(row.ids.begin(), row.ids.end());
+    }
+    std::set<std::uint32_t> table;
+    for (std::size_t i = 0; i < ScriptMenu_NativeRowCount; ++i)
+    {
+        table.insert(ScriptMenu_NativeRows[i].id);
+    }
+    EXPECT_EQ(table, expected);
+}
+
+TEST_F(ScriptMenuNatives, EachNativeTakesItsArgumentsAndPushesItsResult)
+{
+    ScriptMenuOwner actor;
+    OBJ_GameObject bare{};
+    struct Mode
+    {
+        const char* name;
+        OBJ_GameObject* target;
+    };
+    for (const Mode& mode : {Mode{"no target", nullptr}, Mode{"a bare object", &bare},
+                             Mode{"an owner", &m_owner.object}})
+    {
+        for (const TableRow& row : TableRows())
+        {
+            for (std::uint32_t id : row.ids)
+            {
+                SCOPED_TRACE(std::to_string(id) + " on " + mode.name);
+                ScriptMenuMgr::Destroy();
+                ScriptMenuMgr::Create();
+                // Index 0 of every table names a real element.
+                OBJ_GameObject* owner = &m_owner.object;
+                ASSERT_EQ(ScriptMenuMgr::CreateListPage(owner), 0);
+                ASSERT_EQ(ScriptMenuMgr::CreateItem(owner), 0);
+                ASSERT_EQ(ScriptMenuMgr::CreateTextElement(owner), 0);
+                ASSERT_EQ(ScriptMenuMgr::CreateActionList(owner, -1, -1), 0);
+                ASSERT_EQ(ScriptMenuMgr::CreateAlphaFade(owner, 0, 0, 255, 0.1f, 0.0f, 0.2f), 0);
+                ASSERT_EQ(ScriptMenuMgr::CreateButtonPressed(owner, 0, 0), 0);
+
+                AI_ClearStacks();
+                AI_Stack_PushInt(12345);
+                for (Kind kind : row.args)
+                {
+                    PushArgument(kind);
+                }
+                AI_CurObject = &actor.object;
+                AI_CallObject = mode.target;
+                CallNative(id);
+                const bool pushes = row.result != Kind::None;
+                ASSERT_EQ(AI_StackCount, pushes ? 2u : 1u);
+                std::int32_t marker;
+                std::memcpy(&marker, AI_StackTags[0].address, 4);
+                EXPECT_EQ(marker, 12345);
+                if (pushes)
+                {
+                    EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
+                }
+                EXPECT_EQ(AI_CallObject, row.takesTarget ? &actor.object : mode.target);
+                // Whatever the native built or opened runs its frames.
+                Frame();
+                Frame();
+            }
+        }
+    }
+    AI_CurObject = AI_CallObject = nullptr;
+}
+
+TEST_F(ScriptMenuNatives, PagesOpenCloseAndReportTheTopState)
+{
+    EXPECT_EQ(Call(16106, {}), -1);
+    Call(16131, {-1, 0}); // an empty stack: nothing
+    EXPECT_EQ(ScriptMenuMgr::StackCount(), 0);
+
+    const int first = Call(16102, {"first"});
+    const int list = Call(16221, {"list"});
+    EXPECT_EQ(list, first + 1);
+    const int item = Call(16103, {"item"});
+    const int text = Call(16105, {"text"});
+    Call(16160, {text, "Play", 0, -1, 0, int(0xFF000000), int(0xFFFFFFFF), MATH_Vector{}, MATH_Vector{}});
+    Call(16142, {item, text});
+    Call(16132, {first, item, 0, 1});
+
+    Call(16130, {first, 1, 0});
+    EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpening);
+    while (ScriptMenuMgr::Page(first)->State() != ScriptMenuPage::kOpen)
+    {
+        ASSERT_TRUE(Frame());
+    }
+    EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpen);
+    // A page that is not closed does not open again.
+    Call(16130, {first, 1, 3});
+    EXPECT_EQ(ScriptMenuMgr::StackCount(), 1);
+    EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpen);
+
+    // Show and hide leave the item's transitions out.
+    Call(16181, {item, 0});
+    EXPECT_FALSE(ScriptMenuMgr::Text(text)->Focused());
+    Call(16181, {item, 1});
+    EXPECT_TRUE(ScriptMenuMgr::Text(text)->Focused());
+
+    // Only an open page closes: the list page was never opened.
+    Call(16131, {list, 0});
+    EXPECT_EQ(ScriptMenuMgr::Page(list)->State(), ScriptMenuPage::kClosed);
+    Call(16131, {-1, 0});
+    EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kClosing);
+    for (int frame = 0; frame < 200 && Frame(); ++frame)
+    {
+    }
+    EXPECT_EQ(Call(16106, {}), -1);
+}
+
+TEST_F(ScriptMenuNatives, AnOwnersRemovalFreesItsEntriesForTheNextCreation)
+{
+    ScriptMenuOwner other;
+    const int first = Call(16102, {"a"});
+    const int second = Call(16221, {"b"});
+    EXPECT_EQ(second, first + 1);
+    ScriptMenuMgr::CreateListPage(&other.object);
+    const int kept = ScriptMenuMgr::CreatePage(&other.object);
+    EXPECT_EQ(kept, second + 2);
+    Call(16100, {});
+    EXPECT_EQ(ScriptMenuMgr::Page(first), nullptr);
+    EXPECT_EQ(ScriptMenuMgr::Page(second), nullptr);
+    EXPECT_NE(ScriptMenuMgr::Page(kept), nullptr);
+    EXPECT_EQ(Call(16221, {"c"}), first);
+    EXPECT_EQ(Call(16102, {"d"}), second);
+    ScriptMenuMgr::RemoveElements(&other.object);
+}
+
+TEST_F(ScriptMenuNatives, AnAppendThatJustFitsIsKept)
+{
+    const int list = Call(16221, {"list"});
+    static char long254[255];
+    std::memset(long254, 'x', 254);
+    Call(16218, {long254});
+    Call(16218, {"y"}); // 255 bytes and the terminator: the whole buffer
+    Call(16218, {"z"}); // no room left
+    Call(16223, {list, ""});
+    Call(16231, {list});
+    const char* current = static_cast<const char*>(ADDR32_ToPtr(*static_cast<std::uint32_t*>(AI_Stack_TopSlot())));
+    EXPECT_EQ(std::string(current), std::string(long254) + "y");
+    // The buffer went to the page: the next append starts a new one.
+    Call(16218, {"next"});
+    Call(16223, {list, ""});
+    EXPECT_EQ(Call(16214, {list}), 2);
+}
+
+TEST_F(ScriptMenuNatives, ASoundActionPlaysItsEventOnItsOwnerWhileSoundIsActive)
+{
+    const std::uint8_t savedOn = SNDG_SoundOn;
+    const std::uint8_t savedSilent = SNDG_SilentMode;
+    SNDG_SoundOn = 1;
+    SNDG_SilentMode = 0;
+    const int loud = Call(16115, {"sound", 0, int(0x1234)});
+    // Made while sound is off: the action keeps no event.
+    SNDG_SoundOn = 0;
+    const int quiet = Call(16115, {"sound", 0, int(0x5678)});
+    SNDG_SoundOn = 1;
+    const std::int32_t before = SNDG_PlayEventOnObject(1, nullptr, 2);
+    ASSERT_GE(before, 0);
+
+    std::uint32_t event = 0;
+    const void* object = nullptr;
+    int channel = -1;
+    Frame();
+    ScriptMenuMgr::Action(loud)->Execute(nullptr);
+    ASSERT_TRUE(SNDG_FindPlayingSound(before + 1, &event, &object, &channel));
+    EXPECT_EQ(event, 0x1234u);
+    EXPECT_EQ(object, &m_owner.object);
+    EXPECT_EQ(channel, 0);
+    Frame();
+    ScriptMenuMgr::Action(quiet)->Execute(nullptr);
+    ASSERT_TRUE(SNDG_FindPlayingSound(before + 2, &event, &object, &channel));
+    EXPECT_EQ(event, 0xFFFFFFFFu);
+    // Silenced, the action plays nothing.
+    SNDG_SilentMode = 1;
+    Frame();
+    ScriptMenuMgr::Action(loud)->Execute(nullptr);
+    SNDG_SilentMode = 0;
+    EXPECT_FALSE(SNDG_FindPlayingSound(before + 3, &event, &object, &channel));
+    SNDG_StopAllChannels();
+    SNDG_SoundOn = savedOn;
+    SNDG_SilentMode = savedSilent;
 }
 } // namespace

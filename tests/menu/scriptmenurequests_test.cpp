@@ -2,15 +2,20 @@
 // back, the timed closes and the slot layout.
 #include "menu/scriptmenurequests.h"
 
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectparams.h"
+#include "engine/world/world.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
 #include "menu/scriptmenutext.h"
+#include "tests/support/effects_fixture.h"
 #include "tests/support/script_menu_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -19,7 +24,7 @@ class ScriptMenuRequestTest : public ScriptMenuTest
 protected:
     // A slot page of owner A: one item whose element holds the text line (string 4k) and the extra string
     // (4k + 1), and three extra items holding lines 1..3 (4k + 2, 4k + 3 and string 12 + k).
-    ScriptMenuPage* BindSlot(int slot)
+    ScriptMenuPage* BindSlot(int slot, const std::vector<std::uint16_t>& effects = {})
     {
         const int page = ScriptMenuMgr::CreatePage(&m_a.object);
         const int item = ScriptMenuMgr::CreateItem(&m_a.object);
@@ -27,6 +32,10 @@ protected:
         ScriptMenuText* element = ScriptMenuMgr::Text(text);
         element->AddOwnString(&m_a.object, "", Fields(4 * (slot % 3)));
         element->AddOwnString(&m_a.object, "", Fields(4 * (slot % 3) + 1));
+        for (std::uint16_t effect : effects)
+        {
+            element->AddEffect(effect);
+        }
         ScriptMenuMgr::Item(item)->SetNormalElement(element);
         ScriptMenuMgr::Page(page)->AddItem(ScriptMenuMgr::Item(item), 0, 1);
         const int numbers[3] = {4 * (slot % 3) + 2, 4 * (slot % 3) + 3, 12 + slot % 3};
@@ -49,7 +58,10 @@ protected:
         return fields;
     }
 
-    std::string Line(int slot) const { return m_a.visual->strings[static_cast<std::size_t>(4 * (slot % 3))].text; }
+    std::string Line(int slot) const
+    {
+        return m_a.visual->strings[static_cast<std::size_t>(4 * (slot % 3))].text;
+    }
 
     ScriptMenuRequests& Requests() { return *ScriptMenuMgr::Requests(); }
 };
@@ -58,7 +70,8 @@ TEST_F(ScriptMenuRequestTest, TwoRequestsWhileAPageIsInTheWayShowOnlyTheSecondLa
 {
     ScriptMenuPage* slot = BindSlot(0);
     const int busy = MakePage(m_b, 1);
-    ScriptMenuMgr::Page(busy)->AddTransition(ScriptMenuMgr::Transition(MakeFade(m_b, 100)), ScriptMenuPage::kOpenList);
+    ScriptMenuMgr::Page(busy)->AddTransition(ScriptMenuMgr::Transition(MakeFade(m_b, 100)),
+                                             ScriptMenuPage::kOpenList);
     ScriptMenuMgr::Page(busy)->Open(1, 0, nullptr);
     const int first = ScriptMenuMgr::RequestText("first", 0, 0, nullptr, nullptr, nullptr);
     const int second = ScriptMenuMgr::RequestText("second", 0, 0, nullptr, nullptr, nullptr);
@@ -157,5 +170,58 @@ TEST_F(ScriptMenuRequestTest, TheSlotIsCentredVerticallyOnTheScreen)
     EXPECT_NEAR(m_a.visual->strings[0].position[1], offset[1], 1e-6f);
     EXPECT_NEAR(Requests().SlotString(0, 1)->GetOffset()[1], offset[1], 1e-6f);
     EXPECT_EQ(Requests().SlotString(0, 4)->GetOffset()[1], 0.0f);
+}
+
+TEST_F(ScriptMenuRequestTest, TheSlotsPanelTakesTheLinesSizeAndItsEffectsFadeWithTheElement)
+{
+    EffectsFixture fx;
+    // Both kinds are made only with an id of the fixed list.
+    const std::int32_t panel = GFX_CreateEffectWithId(fx.fixed(), 23, 5, nullptr);
+    const std::int32_t glow = GFX_CreateEffectWithId(fx.fixed(), 24, 6, nullptr);
+    ASSERT_GT(panel, 0);
+    ASSERT_GT(glow, 0);
+    GFX_EffectList* panelList = GFX_ListForId(WOR_CurrentWorld, panel);
+    GFX_EffectList* glowList = GFX_ListForId(WOR_CurrentWorld, glow);
+    ScriptMenuText* element =
+        BindSlot(0, {static_cast<std::uint16_t>(panel), static_cast<std::uint16_t>(glow)})
+            ->Items()
+            .front()
+            ->NormalElement();
+
+    struct Row
+    {
+        float left, top, right, bottom; // the first line's box; the second line spans 0.46..0.52
+        float width, height;            // the panel's size
+    };
+    const Row rows[] = {
+        {0.2f, 0.40f, 0.9f, 0.46f, 0.8f, 0.52f + 0.025f - 0.40f + 0.133334f},
+        {0.45f, 0.40f, 0.55f, 0.46f, 0.5f, 0.52f + 0.025f - 0.40f + 0.133334f}, // at least half the width
+        {0.0f, 0.05f, 1.0f, 0.99f, 0.9f, 0.85f},                                // at most 0.9 by 0.85
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.width);
+        m_a.visual->strings[0].screenBox[0] = row.left;
+        m_a.visual->strings[0].screenBox[1] = row.top;
+        m_a.visual->strings[0].screenBox[2] = row.right;
+        m_a.visual->strings[0].screenBox[3] = row.bottom;
+        m_a.visual->strings[2].screenBox[0] = 0.45f;
+        m_a.visual->strings[2].screenBox[1] = 0.46f;
+        m_a.visual->strings[2].screenBox[2] = 0.55f;
+        m_a.visual->strings[2].screenBox[3] = 0.52f;
+        ScriptMenuMgr::RequestText("a", 0, 0, "b", nullptr, nullptr);
+        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23002), row.width, 1e-5f);
+        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23003), row.height, 1e-5f);
+        EXPECT_EQ(GFX_GetEffectFloatParam(glowList, glow, 23002), 0.0f) << "only a panel takes a size";
+    }
+
+    // The element's alpha becomes each effect's opacity, and the effects show while the element does.
+    GFX_SetEffectFlag(panelList, panel, 0, 0);
+    GFX_SetEffectFlag(glowList, glow, 0, 0);
+    element->SetAlpha(128);
+    EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23005), 128.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(GFX_GetEffectFloatParam(glowList, glow, 24001), 128.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(GFX_FindEffectInList(panelList, panel)->flags & 1, 1);
+    EXPECT_EQ(GFX_FindEffectInList(glowList, glow)->flags & 1, 1);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Extern/Base/common/src/base/clock.h"
 #include "engine/base/engclock.h"
+#include "engine/world/engine.h"
 #include "menu/game/menutransition.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
@@ -37,6 +38,7 @@ void MenuFrameDriver::Frames(int count)
         m_clock.AdvanceMilliseconds(kFrameMilliseconds);
         m_now += kFrameMilliseconds;
         TIM_Clock.frameTime = static_cast<float>(kFrameMilliseconds) / 1000.0f;
+        TIM_Clock.gameTimeSeconds += TIM_Clock.frameTime;
         MSG message{};
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         {
@@ -44,6 +46,7 @@ void MenuFrameDriver::Frames(int count)
             DispatchMessageA(&message);
         }
         APP_UpdateInput();
+        ENG_StepNavMap();
         APP_UpdateMenus();
     }
 }

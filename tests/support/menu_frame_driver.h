@@ -1,7 +1,7 @@
 // Runs the menus' frames as the engine runs them, with the player's input from a script (the input layer's
 // statements, separated by ";"): the window's messages, the input update (the devices hand keys and the
-// pointer to the menus), then the menu update (fade, page requests, the pages' updates). Each frame is
-// 17 ms on the fake clock and as the menus' frame time.
+// pointer to the menus), the navigation map's step, then the menu update (fade, page requests, the pages'
+// updates). Each frame is 17 ms on the fake clock, as the menus' frame time and on the engine's game time.
 #pragma once
 
 #include "tests/support/fake_clock.h"

@@ -1,5 +1,6 @@
-// The interface natives that reach the shell's menus (16184-16186): a menu message with its value, and the
-// close and outcome of a message box level.
+// The interface natives that reach the shell's menus and profile (16101, 16184-16186, 16318, 16319): a menu
+// message with its value, the close and outcome of a message box level, whether a menu page is open, the
+// packed settings word and the mirror of the AI flag set in the profile.
 #pragma once
 
 #include "engine/ai/airegistry.h"
@@ -9,6 +10,10 @@
 
 // The menus' answer; 0 without a shell.
 std::int32_t AI_Gui_SendMenuMessage(std::int32_t message, std::int32_t value);
+// 1 while the menu framework has a page open, else 0.
+std::int32_t AI_Gui_IsMenuOpen();
+// The current profile's settings word over base 0; 0 without a shell.
+std::int32_t AI_Gui_GetPackedSettings();
 
 extern const AI_NativeRow AI_GuiRows[];
 extern const std::size_t AI_GuiRowCount;

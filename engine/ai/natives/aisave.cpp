@@ -43,6 +43,15 @@ bool FlagBit(int* word, int* bit)
     return ValidWord(*word);
 }
 
+// The profile's copy of one word of the set.
+void MirrorWord(int word)
+{
+    if (std::uint32_t* mirror = ENG_CallShell(AI_GetShellHooks().profileFlagWord, word))
+    {
+        *mirror = g_flags[word];
+    }
+}
+
 AI_Word PushInt(AI_Node* node, std::int32_t value)
 {
     AI_Stack_PushInt(value);
@@ -207,12 +216,17 @@ void AI_Save_SetProfileFlag(int word, int bit)
         return;
     }
     g_flags[word] |= 1u << bit;
+    MirrorWord(word);
     const AI_ShellHooks& hooks = AI_GetShellHooks();
-    if (std::uint32_t* mirror = ENG_CallShell(hooks.profileFlagWord, word))
-    {
-        *mirror = g_flags[word];
-    }
     ENG_CallShell(hooks.saveProfile, ENG_CallShell(hooks.profileName), 0);
+}
+
+void AI_Save_MirrorFlagWords()
+{
+    for (int word = 0; word < AI_kFlagWords; ++word)
+    {
+        MirrorWord(word);
+    }
 }
 
 std::uint32_t AI_Save_GetProfileFlag(int word, int bit)

@@ -31,6 +31,8 @@ std::uint32_t AI_Save_GetFlagWord(int word);
 // getter answers the masked word. A word or bit out of range has no effect and reads 0.
 void AI_Save_SetProfileFlag(int word, int bit);
 std::uint32_t AI_Save_GetProfileFlag(int word, int bit);
+// Copies the four words into the current profile's flag words, without saving the profile.
+void AI_Save_MirrorFlagWords();
 
 extern const AI_NativeRow AI_SaveRows[];
 extern const std::size_t AI_SaveRowCount;

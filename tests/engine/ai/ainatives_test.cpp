@@ -719,6 +719,9 @@ const std::vector<NativeRow>& OtherRows()
         // The menus: a message box's close and outcome, and a menu message (no shell here).
         {{16184, 16185}, {Kind::Int}, Kind::Int, false},
         {{16186}, {Kind::Int, Kind::Int}, Kind::Int, false},
+        // Whether a menu page is open, the packed settings, the flag-word mirror (no shell here).
+        {{16101, 16319}, {}, Kind::Int, false},
+        {{16318}, {Kind::Int}, Kind::None, false},
         {{10516}, {Kind::Any, Kind::Int, Kind::Vector, Kind::Vector, Kind::Float}, Kind::Int, false},
         // Vectors and geometry.
         {{6100, 6164}, {Kind::Vector}, Kind::Float, true},

@@ -45,7 +45,7 @@ protected:
         hooks.updateInput = [] { Note("input"); };
         hooks.updateMenus = [] { Note("APP_UpdateMenus"); };
         hooks.isNavMapOpen = [] { return g_config.navigationMapOpen; };
-        hooks.navMapStep = [] { Note("navigation map step"); };
+        hooks.updateNavMap = [] { Note("navigation map step"); };
         hooks.isButtonPressed = [](int pad, int flag) { return pad == 0 && flag == g_config.pressedButton; };
         hooks.closeNavMap = [] { Note("navigation map closed"); };
         hooks.videoPlaying = [] { return g_config.videoPlaying; };

@@ -2,9 +2,11 @@
 // screen's interstitial names and the navigation map's ten video places.
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aicinema.h"
+#include "engine/base/engclock.h"
 #include "engine/world/shellhooks.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "menu/game/navmap.h"
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/savemessages.h"
@@ -28,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        TIM_Clock.gameTimeSeconds += 1.0f;
         APP_CloseNavMap();
         AI_SetShellHooks({});
         ENG_SetShellHooks({});
@@ -38,7 +41,7 @@ protected:
         for (int i = 0; i < APP_NAV_MAP_VIDEOS; ++i)
         {
             const APP_NavMapVideo& place = APP_NavMapVideos()[i];
-            numbers.push_back(place.flag ? -place.number : place.number);
+            numbers.push_back(place.number == -1 ? 0 : place.flag ? -place.number : place.number);
         }
         return numbers;
     }
@@ -64,7 +67,10 @@ TEST_F(CinemaShellTest, NavigationMapVideosQueueOnlyWhileTheMapIsOpen)
     }
     EXPECT_EQ(Places(), (std::vector<int>{-11, 1, 18, 18, 18, 18, 18, 18, 18, 18}))
         << "the rest finds no place";
+    // Opening and closing wait 0.5 s of engine time for each other.
+    TIM_Clock.gameTimeSeconds += 0.5f;
     AI_Map_Close();
+    TIM_Clock.gameTimeSeconds += 0.5f;
     AI_Map_Open();
     EXPECT_EQ(Places(), std::vector<int>(10, 0)) << "opening clears the places";
 }

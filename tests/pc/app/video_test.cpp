@@ -25,6 +25,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/input_fixture.h"
 #include "tests/support/video_files.h"
+#include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -37,65 +38,9 @@
 
 namespace
 {
-class LanguageSettings : public PCLocalSettings
-{
-public:
-    int GetLanguage() const override { return language; }
-    int language = 0;
-};
-
-class VideoTest : public D3DDeviceTest
+class VideoTest : public VideoShellTest
 {
 protected:
-    void SetUp() override
-    {
-        D3DDeviceTest::SetUp();
-        ASSERT_TRUE(CreateDevice(0x46, 800, 600));
-        g_PCRender.device = device_;
-        g_PCRender.presentation.BackBufferWidth = 800;
-        g_PCRender.presentation.BackBufferHeight = 600;
-        g_PCRender.SetVertexProcessingMode(0x40);
-        g_PCBufferRegistry.SetDevice(device_);
-        // The game keeps a scene open between frames.
-        g_PCRender.BeginScene();
-        APP_Shell().localSettings = &local_;
-        APP_Shell().videoFolder = (folder_.Path() / "Video").string() + "\\";
-        VIDEO_Playback().keepSounds = false;
-    }
-
-    void TearDown() override
-    {
-        VIDEO_Close();
-        VIDEO_Playing = 0;
-        VIDEO_Playback().openRequested = false;
-        VIDEO_Playback().held = false;
-        VIDEO_SetLoop(0);
-        VIDEO_SetKeepSounds(0);
-        VIDEO_ReleaseDeviceObjects();
-        APP_Shell().localSettings = nullptr;
-        APP_Shell().settings = nullptr;
-        APP_Shell().videoFolder.clear();
-        g_PCBufferRegistry.Shutdown();
-        g_PCRender.EndScene();
-        g_PCRender.device = nullptr;
-        D3DDeviceTest::TearDown();
-    }
-
-    void Write(const std::string& name, const videow::SyntheticOptions& options,
-               const videow::Knobs& knobs = {})
-    {
-        WriteVideoFile(folder_, "Video/" + name, options, knobs);
-    }
-
-    static videow::SyntheticOptions Frames(unsigned frames, unsigned width = 64, unsigned height = 48)
-    {
-        videow::SyntheticOptions options;
-        options.frames = frames;
-        options.width = width;
-        options.height = height;
-        return options;
-    }
-
     // Runs frames of the playback control, advancing the fake clock one video frame each; the frames run.
     int RunUntilEnded(int limit = 500)
     {
@@ -120,10 +65,6 @@ protected:
         std::memcpy(&pixel, &bytes[(std::size_t(y) * description.Width + x) * 4], 4);
         return pixel;
     }
-
-    FakeClockScope clock_;
-    TempDir folder_;
-    LanguageSettings local_;
 };
 
 bool Near(std::uint32_t pixel, const mpeg2w::Rgb& c)
