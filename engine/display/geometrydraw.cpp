@@ -237,7 +237,10 @@ void DISP_Geometry_ChooseColours(DISP_DisplayContext* context, DISP_Geometry* ge
     const std::uint32_t n = std::min<std::uint32_t>(geometry->vertexCount, DISP_WORK_VERTICES);
     // The visual's array may hold fewer colours than the geometry has vertices: the rest are zero.
     const std::uint32_t copied = copy ? std::min(n, visual->indexArray[0]) : 0;
-    std::memcpy(work->currentColours, own, copied * sizeof(std::uint32_t));
+    if (copied)
+    {
+        std::memcpy(work->currentColours, own, copied * sizeof(std::uint32_t));
+    }
     std::memset(work->currentColours + copied, 0, (n - copied) * sizeof(std::uint32_t));
 }
 
