@@ -3,6 +3,7 @@
 #include "engine/base/vec3.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/volume.h"
+#include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/light.h"
 #include "engine/display/lightowner.h"
@@ -35,6 +36,12 @@ OBJ_BoundingVolume CopyVolume(const OBJ_BoundingVolume* volume)
     OBJ_BoundingVolume copy{};
     std::memcpy(&copy, volume, OBJ_SMALL_VOLUME_SIZE);
     return copy;
+}
+
+bool Masked(const DISP_Light* light, std::uint32_t mask)
+{
+    const std::uint32_t group = light->flags >> DISP_LIGHT_GROUP_SHIFT & 0x1F;
+    return group < 8 && (mask & 0xFF & (1u << group));
 }
 
 bool TakesDirectional(const DISP_Light* light)
@@ -75,8 +82,7 @@ float DISP_ObjectRadius(const OBJ_GameObject* object)
 int DISP_Light_Affects(OBJ_GameObject* object, OBJ_GameObject* lightObject, const DISP_Light* light,
                        std::uint32_t mask)
 {
-    const std::uint32_t group = light->flags >> DISP_LIGHT_GROUP_SHIFT & 0x1F;
-    if (group < 8 && (mask & 0xFF & (1u << group)))
+    if (Masked(light, mask))
     {
         return 0;
     }
@@ -187,4 +193,47 @@ void DISP_Light_Select(const DISP_LightList* list, OBJ_GameObject* object, DISP_
     DISP_Light_PickStrongest(candidates, scores, count, selection->lights, picked, &chosen);
     selection->count = chosen;
     selection->chosen = chosen;
+}
+
+std::uint32_t DISP_Light_ColourAtPoint(const MATH_Vector* point, std::uint32_t base, int allowDirectional,
+                                       std::uint32_t groupMask)
+{
+    const DISP_LightList& list = DISP_CurrentContext->lightsA;
+    std::uint32_t colour = base;
+    for (std::int32_t i = 0; i < list.count; ++i)
+    {
+        const DISP_Light* light = DISP_ObjectLight(list.items[i]);
+        if (!light || Masked(light, groupMask))
+        {
+            continue;
+        }
+        const std::uint32_t kind = light->flags & DISP_LIGHT_KIND_MASK;
+        const bool always = light->flags & DISP_LIGHT_ALWAYS;
+        if (kind == DISP_LIGHT_DIRECTIONAL)
+        {
+            if (allowDirectional && !always)
+            {
+                DISP_ColorAddSat(&colour, light->colour);
+            }
+            continue;
+        }
+        const bool asDirectional = light->flags & DISP_LIGHT_POINT_AS_DIRECTIONAL;
+        if ((kind != DISP_LIGHT_POINT && kind != DISP_LIGHT_SPOT) ||
+            (kind == DISP_LIGHT_POINT && asDirectional && (!allowDirectional || always)))
+        {
+            continue;
+        }
+        const MATH_Vector from = Position(list.items[i]);
+        const float squared = MATH_Vec3DistanceSq(&from, point);
+        const float farSquared = light->farRadius * light->farRadius;
+        const float nearSquared = light->nearRadius * light->nearRadius;
+        if (squared > farSquared)
+        {
+            continue;
+        }
+        DISP_ColorAddSat(&colour, squared <= nearSquared ? light->colour
+                                                         : DISP_ColorScale(light->colour, (farSquared - squared) /
+                                                                                              (farSquared - nearSquared)));
+    }
+    return colour;
 }

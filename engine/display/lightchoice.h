@@ -36,3 +36,9 @@ void DISP_Light_Select(const DISP_LightList* list, OBJ_GameObject* object, DISP_
                        const MATH_Vector* point);
 // The radius of the object's bounding volume seen as a sphere; 0 without a volume.
 float DISP_ObjectRadius(const OBJ_GameObject* object);
+// The colour of light list A at a point, from the base colour: directional lights (when allowed and
+// without 0x8000) add their colour; point and spot lights (a spot taken as a point) add their colour
+// scaled by the squared-distance ramp between near and far. Lights of a group in the 8-bit mask add
+// nothing.
+std::uint32_t DISP_Light_ColourAtPoint(const MATH_Vector* point, std::uint32_t base, int allowDirectional,
+                                       std::uint32_t groupMask);

@@ -338,3 +338,38 @@ TEST_F(LightingTest, OwnerRecordFadesLightsInAndOut)
     EXPECT_EQ(LOA_HandlesInUse(), handles - 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LightingTest, ColourAtAPoint)
+{
+    DISP_InitColourTables();
+    LightScene scene(m_context.get());
+    scene.Add({0, 0, 0}, DISP_LIGHT_DIRECTIONAL, 0x00000010);
+    scene.Add({0, 0, 0}, DISP_LIGHT_DIRECTIONAL | DISP_LIGHT_ALWAYS, 0x00000100);
+    scene.Add({1, 0, 0}, DISP_LIGHT_POINT, 0x00100000, 2.0f, 4.0f);                                 // inside near
+    scene.Add({0, 3, 0}, DISP_LIGHT_SPOT, 0x00C80000, 2.0f, 4.0f);                                  // ramp
+    scene.Add({0, 0, 5}, DISP_LIGHT_POINT, 0x00010000, 2.0f, 4.0f);                                 // beyond far
+    scene.Add({0, 0, 0}, DISP_LIGHT_POINT | DISP_LIGHT_POINT_AS_DIRECTIONAL, 0x20000000, 2.0f, 4.0f);
+    scene.Add({0, 0, 0}, DISP_LIGHT_POINT | (2u << 24), 0x02000000, 2.0f, 4.0f);                    // group 2
+    const MATH_Vector origin{0, 0, 0};
+    // The spot at distance 3: (16 - 9) / (16 - 4) -> f = 149: c/2 + c/16 = 100 + 12 in byte 2.
+    struct Row
+    {
+        const char* name;
+        int allowDirectional;
+        std::uint32_t mask;
+        std::uint32_t expected;
+    };
+    const Row rows[] = {
+        {"directional allowed", 1, 0x04, 0x20800010},
+        {"directional not allowed", 0, 0x04, 0x00800000},
+        {"group 2 not masked", 0, 0x00, 0x02800000},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(DISP_Light_ColourAtPoint(&origin, 0, row.allowDirectional, row.mask), row.expected);
+    }
+}
+} // namespace
