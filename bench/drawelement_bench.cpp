@@ -2,7 +2,7 @@
 // state, cache flush), materials alternating between four render modes, against the same draws issued to
 // the device directly (vertices built beforehand, the state calls of the four modes precomputed).
 #include "bench/renderer_scene.h"
-#include "engine/display/geometryelement.h"
+#include "engine/display/geometry.h"
 #include "pc/render/renderstate.h"
 
 #include <benchmark/benchmark.h>

@@ -10,28 +10,8 @@ const std::uint8_t* DISP_ColorScaleTable = DISP_ColorIdentityTable;
 
 namespace
 {
-// round(t x 256) as the low byte of the float t + 49152, whose unit in the last place is 1/256.
-std::uint32_t Fraction(float t)
-{
-    return std::bit_cast<std::uint32_t>(t + 49152.0f) & 0xFF;
-}
-
 constexpr std::uint32_t kMasks[8] = {0xFFFFFFFF, 0x7F7F7F7F, 0x3F3F3F3F, 0x1F1F1F1F,
                                      0x0F0F0F0F, 0x07070707, 0x03030303, 0x01010101};
-
-// The sum over the set bits 7 down to lowest of f of c >> (8 - bit), channel by channel.
-std::uint32_t ScaleByBits(std::uint32_t c, std::uint32_t f)
-{
-    std::uint32_t sum = 0;
-    for (int bit = 7; bit >= 3; --bit)
-    {
-        if (f & (1u << bit))
-        {
-            sum += c >> (8 - bit) & kMasks[8 - bit];
-        }
-    }
-    return sum;
-}
 
 float HueChannel(float p, float q, float h)
 {
@@ -75,32 +55,6 @@ void DISP_InitColourTables()
     DISP_ColorScaleTable = DISP_ColorIdentityTable;
 }
 
-std::uint32_t DISP_ColorScaleBits(std::uint32_t c, float t)
-{
-    if (t >= 0.98f)
-    {
-        return c;
-    }
-    if (t <= 0.02f)
-    {
-        return 0;
-    }
-    return ScaleByBits(c, Fraction(t));
-}
-
-std::uint32_t DISP_ColorScale(std::uint32_t c, float t)
-{
-    if (t >= 0.98f)
-    {
-        return c;
-    }
-    if (t <= 0.02f)
-    {
-        return 0;
-    }
-    return ScaleByBits(c, DISP_ColorScaleTable[Fraction(t)]);
-}
-
 std::uint32_t DISP_ColorLerp(std::uint32_t a, std::uint32_t b, float t)
 {
     if (t >= 0.98f)
@@ -111,27 +65,13 @@ std::uint32_t DISP_ColorLerp(std::uint32_t a, std::uint32_t b, float t)
     {
         return a;
     }
-    const std::uint32_t f = Fraction(t);
+    const std::uint32_t f = DISP_ColorFraction(t);
     std::uint32_t sum = 0;
     for (int bit = 7; bit >= 1; --bit)
     {
         sum += ((f & (1u << bit)) ? b : a) >> (8 - bit) & kMasks[8 - bit];
     }
     return sum;
-}
-
-void DISP_ColorAddSat(std::uint32_t* out, std::uint32_t c)
-{
-    const std::uint32_t half = (*out >> 1 & 0x7F7F7F7F) + (c >> 1 & 0x7F7F7F7F);
-    const std::uint32_t overflow = (half & 0x80808080) >> 7;
-    *out = (half & 0x7F7F7F7F) << 1 | overflow * 0xFF;
-}
-
-void DISP_ColorSubSat(std::uint32_t* out, std::uint32_t c)
-{
-    std::uint32_t complement = ~*out;
-    DISP_ColorAddSat(&complement, c);
-    *out = ~complement;
 }
 
 void DISP_ColorAddSatArray(std::uint32_t c, const std::uint32_t* in, std::int32_t n, std::uint32_t* out)

@@ -33,6 +33,9 @@ inline constexpr std::uint32_t DISP_MODE_FLUSH_EFFECTS = 0x20000000;
 // Leaves out the view pass's screen-space (fixed-list) effect pass.
 inline constexpr std::uint32_t DISP_MODE_NO_OVERLAY = 0x4000000;
 
+// Render-state bits: the current vertex positions were replaced (by skinning or a deformation).
+inline constexpr std::uint32_t DISP_RS_POSITIONS_REPLACED = 0x400;
+
 // The frame work area holds the per-vertex data of at most this many vertices.
 inline constexpr std::int32_t DISP_WORK_VERTICES = 15000;
 inline constexpr std::int32_t DISP_WORK_COLOUR_WORDS = 15500;
@@ -48,6 +51,16 @@ struct DISP_LightList
     std::int32_t capacity;
     std::int32_t count;
     OBJ_GameObject** items;
+};
+
+inline constexpr std::int32_t DISP_SELECTION_LIGHTS = 4;
+
+// The lights chosen for the object being drawn; each selection owns its array.
+struct DISP_LightSelection
+{
+    std::int32_t count;
+    std::int32_t chosen;
+    OBJ_GameObject* lights[DISP_SELECTION_LIGHTS];
 };
 
 // Sent to the renderer with request 1 at each begin-frame.
@@ -114,16 +127,16 @@ struct DISP_DisplayContext
     // Kept for the world's view pass; the display layer does not read it.
     std::uint8_t viewPassBlock[424];
     DISP_LightList lightsA;
-    DISP_LightList selectionA;
+    DISP_LightSelection selectionA;
     DISP_LightList lightsB;
     DISP_LightList lightsC;
-    DISP_LightList selectionC;
+    DISP_LightSelection selectionC;
     DISP_MatrixStack stack;
     DISP_FrameWorkArea* work;
     DISP_FogRecord fog;
     TEX_TextureSettings textureSettings;
-    std::uint16_t lightMode;
-    std::uint16_t lightModeExtra;
+    // The ambient colour the lighting chose for the current object (engine colour); 0 between objects.
+    std::uint32_t lightMode;
     std::uint32_t displayModes;
     void* driverData;
     WOR_World* attachedWorld;

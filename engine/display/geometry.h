@@ -63,6 +63,8 @@ struct DISP_Geometry
     std::uint32_t vertexFormat;
     PCVertexBuffer* vertexBuffer;
     std::uint32_t noBufferFlag;
+    // Set once the drawing logged that the geometry exceeds the frame work area.
+    std::uint8_t oversizeReported;
 };
 
 // A run of a triangle strip: its index pairs lie in the record's shared array.

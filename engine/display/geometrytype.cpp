@@ -1,6 +1,7 @@
 #include "engine/display/geometry.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/display/geometrydraw.h"
 #include "engine/display/geometryskin.h"
 #include "engine/display/visual.h"
 #include "pc/render/pcbuffers.h"
@@ -33,9 +34,6 @@ std::int32_t PrepareGeometry(OBJ_Visual* visual, DISP_GraphicObject** out)
     *out = visual->graphicObject;
     return 1;
 }
-
-// stand-in: geometry drawing is not built yet: a geometry draws nothing.
-void RenderGeometry(OBJ_GameObject*) {}
 
 DISP_GraphicObject* NewGeometry()
 {
@@ -145,5 +143,5 @@ void DISP_Geometry_RegisterType()
     type.Load = DISP_Geometry_Load;
     type.Release = ReleaseGeometry;
     type.Prepare = PrepareGeometry;
-    type.Render = RenderGeometry;
+    type.Render = DISP_Geometry_Render;
 }

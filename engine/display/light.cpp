@@ -121,7 +121,9 @@ void ReadFogBoxes(LOA_Cursor* cursor, DISP_Light* light)
     }
 }
 
-DISP_Light* OwnLight(OBJ_GameObject* object)
+} // namespace
+
+DISP_Light* DISP_ObjectLight(const OBJ_GameObject* object)
 {
     DISP_GraphicObject* graphic =
         object && (object->identityFlags & OBJ_ID_GRAPHIC_OBJECT) && object->extended
@@ -129,7 +131,6 @@ DISP_Light* OwnLight(OBJ_GameObject* object)
             : nullptr;
     return graphic && graphic->type == &DISP_GraphicObjectTypes[DISP_TYPE_LIGHT] ? AsLight(graphic) : nullptr;
 }
-} // namespace
 
 DISP_GraphicObject* DISP_Light_Create()
 {
@@ -252,7 +253,7 @@ void DISP_LightList_Push(DISP_LightList* list, OBJ_GameObject* object)
 
 void DISP_GetObjectLightRange(OBJ_GameObject* object, float* nearRadius, float* farRadius, float* outerAngle)
 {
-    const DISP_Light* light = OwnLight(object);
+    const DISP_Light* light = DISP_ObjectLight(object);
     const std::uint32_t kind = light ? light->flags & DISP_LIGHT_KIND_MASK : DISP_LIGHT_DIRECTIONAL;
     if (kind != DISP_LIGHT_POINT && kind != DISP_LIGHT_SPOT)
     {
@@ -268,6 +269,6 @@ void DISP_GetObjectLightRange(OBJ_GameObject* object, float* nearRadius, float* 
 
 OBJ_GameObject* DISP_IsLightOfKind(OBJ_GameObject* object, std::uint32_t kind)
 {
-    const DISP_Light* light = OwnLight(object);
+    const DISP_Light* light = DISP_ObjectLight(object);
     return light && (light->flags & DISP_LIGHT_KIND_MASK) == kind ? object : nullptr;
 }

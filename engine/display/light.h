@@ -16,6 +16,12 @@ inline constexpr std::uint32_t DISP_LIGHT_POINT = 0;
 inline constexpr std::uint32_t DISP_LIGHT_DIRECTIONAL = 1;
 inline constexpr std::uint32_t DISP_LIGHT_SPOT = 2;
 inline constexpr std::uint32_t DISP_LIGHT_FOG_VOLUME = 3;
+inline constexpr std::uint32_t DISP_LIGHT_IGNORED = 4;
+inline constexpr std::uint32_t DISP_LIGHT_IGNORE_NORMALS = 0x10;
+inline constexpr std::uint32_t DISP_LIGHT_NEGATIVE = 0x80;
+inline constexpr std::uint32_t DISP_LIGHT_POINT_AS_DIRECTIONAL = 0x2000;
+inline constexpr std::uint32_t DISP_LIGHT_ALWAYS = 0x8000;
+inline constexpr int DISP_LIGHT_GROUP_SHIFT = 24;
 inline constexpr int DISP_FOG_VOLUME_ENTRIES = 8;
 
 // The textures (loader handles) and vectors of a fog volume.
@@ -65,6 +71,9 @@ void DISP_LightList_Init(DISP_LightList* list, std::int32_t capacity);
 void DISP_LightList_Free(DISP_LightList* list);
 void DISP_LightList_Clear(DISP_LightList* list);
 void DISP_LightList_Push(DISP_LightList* list, OBJ_GameObject* object);
+
+// The light a game object holds in its extended part's graphic-object slot, or null.
+DISP_Light* DISP_ObjectLight(const OBJ_GameObject* object);
 
 // Near and far of the object's own point light; near, far and the outer half-angle of its spot light;
 // nothing for other kinds or objects without a light.

@@ -40,7 +40,9 @@ struct OBJ_Visual
     std::uint32_t wordAfterShared;
     float value;
     void* particleEntries; // DISP_PartGenInstance, only for a particle generator
-    std::uint8_t flagByte; // 0x08 set at creation
+    // 0x08 set at creation (the geometry can be ray-cast); 0x1 a water surface; 0x2 or 0x4 never
+    // deferred.
+    std::uint8_t flagByte;
     std::uint8_t bytes[2];
     std::int8_t order;
     OBJ_GameObject* targets[2];
@@ -50,6 +52,10 @@ struct OBJ_Visual
     std::uint8_t* extension;
     // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
     std::uint8_t visibility;
+    // Bit n keeps the lights of group n (0 to 7) off the object.
+    std::uint8_t lightMask;
+    // A game object whose light is a fog volume: the object is fogged as that volume says.
+    OBJ_GameObject* fogVolume;
 };
 
 inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;

@@ -3,6 +3,7 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/display/lightowner.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
@@ -123,6 +124,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
         OBJ_FreeVisual(animation->channelVisuals[i]);
     }
     MEM_Free(animation->channelVisuals);
+    DISP_Light_FreeOwnerRecord(animation->lightRecord);
     MEM_Free(animation);
 }
 
@@ -534,6 +536,9 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     to->blendWord = 0;
     to->channelVisuals = nullptr;
     to->channelVisualCount = 0;
+    // The per-frame light record belongs to its object: the copy starts without one.
+    to->lightRecord = nullptr;
+    to->lightFlags = 0;
     to->playFlags &= static_cast<std::uint8_t>(~(ANI_PLAY_TRANSITION | ANI_PLAY_LAYERED));
     to->actionId = ACT_NONE;
     to->item = ACT_NO_ITEM;

@@ -85,6 +85,11 @@ struct ANI_AnimData
     // While the record shares another object's channel list: that object, to which the channels that
     // hang under this one return when the record gives the list back.
     OBJ_GameObject* sharedFrom;
+    // The lights that lit the skeleton's parts this frame (bit 0 of the flags: in use), and the display
+    // frame of their last refresh.
+    struct DISP_OwnerLightRecord* lightRecord;
+    std::uint8_t lightFlags;
+    std::uint32_t lightStamp;
 };
 
 ANI_AnimData* ANI_Create();

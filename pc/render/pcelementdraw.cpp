@@ -1,7 +1,8 @@
 #include "pc/render/pcelementdraw.h"
 
 #include "engine/display/displaycontext.h"
-#include "engine/display/geometryelement.h"
+#include "engine/display/geometry.h"
+#include "engine/display/geometrydraw.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcdriverslots.h"

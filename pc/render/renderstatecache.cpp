@@ -4,7 +4,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
-#include "engine/display/lightambient.h"
+#include "engine/display/lightapply.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"

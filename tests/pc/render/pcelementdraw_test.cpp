@@ -1,6 +1,6 @@
 #include "pc/render/pcelementdraw.h"
 
-#include "engine/display/geometryelement.h"
+#include "engine/display/geometry.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"

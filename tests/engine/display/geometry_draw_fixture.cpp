@@ -1,0 +1,168 @@
+#include "tests/engine/display/geometry_draw_fixture.h"
+
+#include "engine/base/vec3.h"
+#include "engine/display/colour.h"
+#include "engine/display/renderobject.h"
+#include "engine/display/smalltypes.h"
+#include "engine/display/sort.h"
+#include "pc/render/renderstatecache.h"
+#include "tests/support/recording_driver.h"
+
+#include <algorithm>
+
+std::vector<const DISP_Element*> g_drawnElements;
+std::vector<const void*> g_fogEntries;
+
+namespace
+{
+std::uint32_t ListFlags(DISP_GraphicObject* object, std::int32_t element)
+{
+    auto* list = reinterpret_cast<MAT_Material*>(object);
+    if (element < 0 || list->childCount == 0)
+    {
+        return list->flags;
+    }
+    const std::uint32_t i = std::min<std::uint32_t>(static_cast<std::uint32_t>(element), list->childCount - 1);
+    return list->children[i] ? list->children[i]->flags : 0;
+}
+} // namespace
+
+MATH_Matrix Translation(float x, float y, float z)
+{
+    MATH_Matrix m;
+    MATH_MatrixSetIdentity(&m);
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    m.flags = MATH_MF_TRANSLATION;
+    return m;
+}
+
+DrawnObject::DrawnObject(DISP_GraphicObject* graphic, const MATH_Vector& at)
+{
+    matrix = Translation(at.x, at.y, at.z);
+    visual.graphicObject = graphic;
+    visual.flags = OBJ_VISUAL_INITIAL_FLAGS;
+    visual.flagByte = 0x08;
+    base.visual = &visual;
+    object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA;
+    object.matrices = &matrix;
+    object.base = &base;
+    object.extended = &extended;
+}
+
+DISP_Light* DrawnObject::HoldLight(std::uint32_t flags, std::uint32_t colour, float nearRadius, float farRadius)
+{
+    light = reinterpret_cast<DISP_Light*>(DISP_Light_Create());
+    light->flags = flags;
+    light->colour = colour;
+    light->nearRadius = nearRadius;
+    light->farRadius = farRadius;
+    extended.graphicObject = &light->header;
+    object.identityFlags |= OBJ_ID_GRAPHIC_OBJECT;
+    return light;
+}
+
+DrawnObject::~DrawnObject()
+{
+    if (light)
+    {
+        DISP_ReleaseGraphicObject(&light->header);
+    }
+}
+
+DISP_Geometry* MakeGeometry(std::uint32_t vertices, std::uint32_t elements, std::uint32_t colours)
+{
+    DISP_Geometry* g = DISP_Geometry_Create(vertices, 0, elements, colours);
+    for (std::uint32_t i = 0; i < vertices; ++i)
+    {
+        g->positions[i] = {static_cast<float>(i), 0.0f, 0.0f};
+    }
+    for (std::uint32_t e = 0; e < elements; ++e)
+    {
+        DISP_Element& element = g->elements[e];
+        element.faceCount = 1;
+        element.materialNumber = e;
+        DISP_Geometry_AllocFaces(&element);
+        element.faces[0] = {{0, 1, 2}, {0, 0, 0}, 0};
+    }
+    return g;
+}
+
+void FreeGeometry(DISP_Geometry* geometry)
+{
+    DISP_Geometry_FreeContents(geometry);
+    DISP_FreeGraphicObject(&geometry->header);
+}
+
+GeometryDrawTest::GeometryDrawTest()
+{
+    DISP_InitColourTables();
+    DISP_GraphicObjectTypes[DISP_TYPE_MATERIAL_LIST].ElementFlags = ListFlags;
+    m_context->driver.v_DrawElement = [](DISP_Element* element, const MATH_Vector*, const float*, std::int32_t)
+    {
+        g_drawnElements.push_back(element);
+        return std::int32_t{0};
+    };
+    m_context->driver.l_Request = [](std::uint32_t id, std::intptr_t parameter)
+    {
+        if (id == DISP_REQUEST_FOG)
+        {
+            g_fogEntries.push_back(reinterpret_cast<const void*>(parameter));
+        }
+        return std::intptr_t{0};
+    };
+    g_drawnElements.clear();
+    g_fogEntries.clear();
+    DISP_Sort_Reset();
+    g_RenderStateCache.Reset();
+    g_RenderStateCache.SetVertexLighting(false, true);
+}
+
+GeometryDrawTest::~GeometryDrawTest()
+{
+    for (MAT_Material* material : m_materials)
+    {
+        DISP_FreeGraphicObject(&material->header);
+    }
+    DISP_InitTypeTable();
+    DISP_RegisterTypes();
+    DISP_RegisterElementSetTypes();
+    DISP_Sort_Reset();
+}
+
+MAT_Material* GeometryDrawTest::Material(std::uint32_t flags)
+{
+    auto* material =
+        reinterpret_cast<MAT_Material*>(DISP_AllocGraphicObject(sizeof(MAT_Material), DISP_TYPE_MATERIAL));
+    material->flags = flags;
+    m_materials.push_back(material);
+    return material;
+}
+
+MAT_Material* GeometryDrawTest::List(std::vector<MAT_Material*> children, std::uint32_t flags)
+{
+    auto* list =
+        reinterpret_cast<MAT_Material*>(DISP_AllocGraphicObject(sizeof(MAT_Material), DISP_TYPE_MATERIAL_LIST));
+    m_children.push_back(std::move(children));
+    list->flags = flags;
+    list->childCount = static_cast<std::uint32_t>(m_children.back().size());
+    list->children = m_children.back().data();
+    m_materials.push_back(list);
+    return list;
+}
+
+std::vector<std::string> GeometryDrawTest::Draw(OBJ_GameObject* object)
+{
+    RecordingDriver_Take();
+    DISP_RenderObject(object);
+    std::vector<std::string> lines;
+    for (std::string& line : RecordingDriver_Take())
+    {
+        if (line.rfind("v_SetObjectMatrix", 0) != 0)
+        {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
