@@ -146,4 +146,5 @@ void DISP_Geometry_RegisterType()
     type.Release = ReleaseGeometry;
     type.Prepare = PrepareGeometry;
     type.Render = RenderGeometry;
+    type.CollectTextures = DISP_Geometry_CollectTextures;
 }

@@ -188,6 +188,82 @@ std::uint32_t Weight(const Span& s, std::uint32_t k)
     return k == s.first ? s.firstWeight : k == s.last ? s.lastWeight : 256;
 }
 
+// The weights of each target column's source columns, one after the other.
+struct ColumnWeights
+{
+    std::vector<std::uint32_t> weights;
+    std::vector<std::uint32_t> offsets; // per target column, its first weight
+};
+
+ColumnWeights FlattenWeights(const std::vector<Span>& columns)
+{
+    ColumnWeights flat;
+    flat.offsets.reserve(columns.size());
+    for (const Span& c : columns)
+    {
+        flat.offsets.push_back(static_cast<std::uint32_t>(flat.weights.size()));
+        for (std::uint32_t x = c.first; x <= c.last; ++x)
+        {
+            flat.weights.push_back(Weight(c, x));
+        }
+    }
+    return flat;
+}
+
+struct ChannelMasks
+{
+    std::uint32_t mask[4];
+};
+
+// The column-weighted channel sums of one source row for every target column (four per column).
+template <std::uint32_t Bytes>
+void FilterAcrossOf(const std::uint8_t* line, const std::vector<Span>& columns, const ColumnWeights& flat,
+                    const ChannelMasks& masks, std::uint64_t* out)
+{
+    const std::uint32_t shift[4] = {Shift(masks.mask[0]), Shift(masks.mask[1]), Shift(masks.mask[2]),
+                                    Shift(masks.mask[3])};
+    for (std::size_t tx = 0; tx < columns.size(); ++tx, out += 4)
+    {
+        const Span& c = columns[tx];
+        const std::uint32_t* weight = flat.weights.data() + flat.offsets[tx];
+        const std::uint8_t* pixel = line + std::uint64_t{c.first} * Bytes;
+        std::uint64_t sum[4] = {};
+        for (std::uint32_t x = c.first; x <= c.last; ++x, ++weight, pixel += Bytes)
+        {
+            std::uint32_t word = 0;
+            std::memcpy(&word, pixel, Bytes);
+            for (int k = 0; k < 4; ++k)
+            {
+                sum[k] += std::uint64_t{(word & masks.mask[k]) >> shift[k]} * *weight;
+            }
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            out[k] = sum[k];
+        }
+    }
+}
+
+void FilterAcross(const std::uint8_t* line, std::uint32_t bytes, const std::vector<Span>& columns,
+                  const ColumnWeights& flat, const ChannelMasks& masks, std::uint64_t* out)
+{
+    switch (bytes)
+    {
+    case 1:
+        FilterAcrossOf<1>(line, columns, flat, masks, out);
+        break;
+    case 2:
+        FilterAcrossOf<2>(line, columns, flat, masks, out);
+        break;
+    case 3:
+        FilterAcrossOf<3>(line, columns, flat, masks, out);
+        break;
+    default:
+        FilterAcrossOf<4>(line, columns, flat, masks, out);
+        break;
+    }
+}
+
 std::uint8_t* Alloc(std::uint64_t bytes)
 {
     return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes ? bytes : 1));
@@ -346,7 +422,9 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     const std::vector<Span> rows = Spans(source->height, target->height, &stepY);
     const std::uint32_t sourceBytes = source->depth / 8;
     const std::uint32_t targetBytes = target->targetDepth / 8;
-    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0)
+    // A pixel is read and written as one 32-bit word.
+    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0 ||
+        sourceBytes > 4 || targetBytes > 4)
     {
         return 0;
     }
@@ -355,48 +433,54 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         target->pixels = Alloc(std::uint64_t{target->width} * target->height * targetBytes);
         std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
     }
-    const std::uint32_t sourceMasks[4] = {source->redMask, source->greenMask, source->blueMask,
-                                          source->alphaMask};
+    const ChannelMasks masks{{source->redMask, source->greenMask, source->blueMask, source->alphaMask}};
     const std::uint32_t targetMasks[4] = {target->redMask, target->greenMask, target->blueMask,
                                           target->alphaMask};
     const std::uint32_t outside = ~(targetMasks[0] | targetMasks[1] | targetMasks[2] | targetMasks[3]);
-    std::uint32_t sourceShifts[4];
     std::uint32_t targetShifts[4];
     for (int k = 0; k < 4; ++k)
     {
-        sourceShifts[k] = Shift(sourceMasks[k]);
         targetShifts[k] = Shift(targetMasks[k]);
     }
+    const ColumnWeights weights = FlattenWeights(columns);
+    // The box filter is separable: each source row is filtered across once (and kept while the next
+    // target row starts on it), then the target row sums its source rows with their row weights. The
+    // integer sums equal those of weighting every source pixel by column x row weight.
+    const std::size_t lanes = std::size_t{target->width} * 4;
+    std::vector<std::uint64_t> across(lanes);
+    std::vector<std::uint64_t> sums(lanes);
+    std::uint32_t acrossRow = 0xFFFFFFFF;
     const std::uint64_t divisor = std::uint64_t{stepX} * stepY;
+    const int divisorShift = std::has_single_bit(divisor) ? std::countr_zero(divisor) : -1;
     for (std::uint32_t ty = 0; ty < target->height; ++ty)
     {
         const Span& r = rows[ty];
-        for (std::uint32_t tx = 0; tx < target->width; ++tx)
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
         {
-            const Span& c = columns[tx];
-            std::uint64_t sums[4] = {};
-            for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
+            if (sy != acrossRow)
             {
-                const std::uint32_t rowWeight = Weight(r, sy);
                 const std::uint8_t* line = source->pixels + std::uint64_t{sy} * source->width * sourceBytes;
-                for (std::uint32_t sx = c.first; sx <= c.last; ++sx)
-                {
-                    const std::uint64_t weight = std::uint64_t{rowWeight} * Weight(c, sx);
-                    std::uint32_t word = 0;
-                    std::memcpy(&word, line + std::uint64_t{sx} * sourceBytes, sourceBytes);
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        sums[k] += ((word & sourceMasks[k]) >> sourceShifts[k]) * weight;
-                    }
-                }
+                FilterAcross(line, sourceBytes, columns, weights, masks, across.data());
+                acrossRow = sy;
             }
-            std::uint8_t* out = target->pixels + (std::uint64_t{ty} * target->width + tx) * targetBytes;
+            const std::uint64_t rowWeight = Weight(r, sy);
+            for (std::size_t i = 0; i < lanes; ++i)
+            {
+                sums[i] += across[i] * rowWeight;
+            }
+        }
+        std::uint8_t* out = target->pixels + std::uint64_t{ty} * target->width * targetBytes;
+        for (std::uint32_t tx = 0; tx < target->width; ++tx, out += targetBytes)
+        {
             std::uint32_t word = 0;
             std::memcpy(&word, out, targetBytes);
             word &= outside;
             for (int k = 0; k < 4; ++k)
             {
-                word |= static_cast<std::uint32_t>((sums[k] / divisor) << targetShifts[k]) & targetMasks[k];
+                const std::uint64_t sum = sums[std::size_t{tx} * 4 + static_cast<std::size_t>(k)];
+                const std::uint64_t value = divisorShift >= 0 ? sum >> divisorShift : sum / divisor;
+                word |= static_cast<std::uint32_t>(value << targetShifts[k]) & targetMasks[k];
             }
             std::memcpy(out, &word, targetBytes);
         }

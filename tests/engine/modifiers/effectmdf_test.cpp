@@ -19,6 +19,7 @@
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,12 @@ protected:
             DISP_ReleaseGraphicObject(&m_selector->header);
             m_selector = nullptr;
         }
-        TEX_StandInSetTextures({});
-        TEX_StandInSetPalettes({});
+        // The palette's colours are the fixture's buffer: the tables must not free them.
+        if (TEX_Palette* palette = TEX_GetPalette(0); palette && palette->colours == m_colours.data())
+        {
+            palette->colours = nullptr;
+        }
+        TextureTable_Set({});
         DISP_Glare = {};
         DISP_EndShadeMode();
         ModifierFixture::TearDown();
@@ -80,14 +85,12 @@ protected:
     {
         // A buffer of exactly the palette's size, so that ASan sees a write past it.
         m_colours = std::vector<std::uint32_t>(paletteSize / 4, 0x80404040u);
-        TEX_Palette palette{};
-        palette.colours = m_colours.data();
-        palette.flags = paletteFlags;
-        TEX_StandInSetPalettes({palette});
-        TEX_Texture texture;
+        TEX_Texture texture{};
         texture.kindFlags = TEX_KIND_PALETTISED;
         texture.wordA = 0;
-        TEX_StandInSetTextures({texture});
+        TextureTable_Set({texture}, {TEX_Palette{}});
+        TEX_GetPalette(0)->flags = paletteFlags;
+        TEX_GetPalette(0)->colours = m_colours.data();
         m_selector = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
         for (int i = 0; i < 3; ++i)
         {

@@ -5,6 +5,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/renderrecord.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/archive/modifierblocks.h"
 
 #include "engine/world/gameobject.h"
@@ -21,13 +22,13 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     void TearDown() override
     {
         ModifierFixture::TearDown();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     MDF_Modifier* Load(const tvm_tools::RenderRecordBlock& block)
