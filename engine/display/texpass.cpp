@@ -87,38 +87,25 @@ std::int32_t SetUpPalettised(Pass& pass, TEX_Texture* texture, TEX_ImageInfo& in
     const bool devicePalettes = HasDevicePalettes(pass.context);
     const std::int32_t index = texture->index;
     const bool keepColours = (info.headerFlags & TEX_HEADER_KEEP_PALETTE) != 0;
-    if (info.type == 10)
+    const bool indexed = info.type == 10;
+    if (indexed || (info.base != -1 && info.palette != -1 && (info.fallback == -1 || devicePalettes)))
     {
+        // An indexed type-10 image is its own base.
         const std::int32_t palette = TEX_AddPalette(static_cast<std::uint32_t>(info.palette), false);
-        if (firstSetUp)
-        {
-            TEX_SetPalette(index, palette);
-            TEX_SetBaseTexture(index, index);
-        }
-        if (!devicePalettes)
-        {
-            info.paletteMode |= kModeExpand;
-        }
-        if (TEX_Palette* entry = TEX_GetPalette(palette); entry && keepColours)
-        {
-            entry->flags |= TEX_PALETTE_LOADED | TEX_PALETTE_KEEPS_DATA;
-        }
-        info.base = index;
-        info.palette = palette;
-        info.typeWord1 = static_cast<std::uint32_t>(index);
-        info.typeWord2 = static_cast<std::uint32_t>(palette);
-        return index;
-    }
-    if (info.base != -1 && info.palette != -1 && (info.fallback == -1 || devicePalettes))
-    {
-        const std::int32_t palette = TEX_AddPalette(static_cast<std::uint32_t>(info.palette), false);
-        const std::int32_t base = TEX_AddTexture(static_cast<std::uint32_t>(info.base), false);
+        const std::int32_t base = indexed ? index : TEX_AddTexture(static_cast<std::uint32_t>(info.base), false);
         if (firstSetUp)
         {
             TEX_SetPalette(index, palette);
             TEX_SetBaseTexture(index, base);
         }
-        info.paletteMode = devicePalettes ? kModeBound : kModeBound | kModeExpand;
+        if (indexed)
+        {
+            info.paletteMode |= devicePalettes ? 0 : kModeExpand;
+        }
+        else
+        {
+            info.paletteMode = devicePalettes ? kModeBound : kModeBound | kModeExpand;
+        }
         if (TEX_Palette* entry = TEX_GetPalette(palette); entry && keepColours)
         {
             entry->flags |= TEX_PALETTE_LOADED | TEX_PALETTE_KEEPS_DATA;

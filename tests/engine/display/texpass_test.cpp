@@ -36,16 +36,6 @@ using namespace tvm_tools;
 using Bytes8 = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
-TexHeader Header(std::uint8_t type, std::uint8_t subFormat, std::uint16_t w, std::uint16_t h)
-{
-    TexHeader header;
-    header.type = type;
-    header.subFormat = subFormat;
-    header.width = w;
-    header.height = h;
-    return header;
-}
-
 Bytes8 Tga(std::uint32_t key, std::uint8_t depth, std::uint16_t w, std::uint16_t h, const Bytes8& pixels)
 {
     TgaImage image;
@@ -54,7 +44,7 @@ Bytes8 Tga(std::uint32_t key, std::uint8_t depth, std::uint16_t w, std::uint16_t
     image.height = h;
     image.pixels = pixels;
     const std::uint8_t subFormat = depth == 32 ? 16 : depth == 24 ? 32 : depth == 16 ? 48 : 64;
-    return TexBlock(key, Header(1, subFormat, w, h), TgaPayload(image, {}), {});
+    return TexBlock(key, HeaderOf(1, subFormat, w, h), TgaPayload(image, {}), {});
 }
 
 Bytes8 Descriptor(std::uint32_t key, std::uint32_t textureKey)
@@ -64,7 +54,7 @@ Bytes8 Descriptor(std::uint32_t key, std::uint32_t textureKey)
     words[1] = 0xC0DE2000;
     words[2] = textureKey;
     words[4] = std::bit_cast<std::uint32_t>(1.0f);
-    return TexBlock(key, Header(4, 0, 0, 0), WordList(words, {}), {});
+    return TexBlock(key, HeaderOf(4, 0, 0, 0), WordList(words, {}), {});
 }
 
 // One object with a two-texture graphic object naming two texture indices (0xFFFF none).
@@ -211,7 +201,7 @@ TEST_F(TexturePassTest, DescriptorAndAnimatedTexturesBringInTheTexturesTheyName)
     AnimatedTexture animated;
     animated.period = 5;
     animated.frames = {{0x3100, 2}, {0x3200, 3}};
-    Put(0x3000, TexBlock(0x3000, Header(9, 0, 1, 1), AnimatedPayload(animated, {}), {}));
+    Put(0x3000, TexBlock(0x3000, HeaderOf(9, 0, 1, 1), AnimatedPayload(animated, {}), {}));
     Put(0x3100, Tga(0x3100, 32, 1, 1, {5, 6, 7, 8}));
     Put(0x3200, Tga(0x3200, 32, 1, 1, {9, 10, 11, 12}));
     OpenBlocks();
@@ -255,7 +245,7 @@ protected:
     {
         TexturePassTest::SetUp();
         // Type 7: a base of 8-bit colour indices and a palette of 16 RGB colours.
-        Put(0x4000, TexBlock(0x4000, Header(7, 0, 0, 0), PalettizedPayload({0x4100, 0x4200}, {}), {}));
+        Put(0x4000, TexBlock(0x4000, HeaderOf(7, 0, 0, 0), PalettizedPayload({0x4100, 0x4200}, {}), {}));
         Put(0x4100, Tga(0x4100, 8, 2, 1, {1, 17}));
         std::vector<std::uint32_t> colours(16);
         for (std::uint32_t i = 0; i < 16; ++i)
@@ -270,7 +260,7 @@ protected:
         indexed.height = 1;
         indexed.paletteKey = 0x5200;
         indexed.pixels = {0, 1};
-        Put(0x5000, TexBlock(0x5000, Header(10, 64, 2, 1), FormattedPayload(indexed, {}), {}));
+        Put(0x5000, TexBlock(0x5000, HeaderOf(10, 64, 2, 1), FormattedPayload(indexed, {}), {}));
         Put(0x5200, PaletteBlock(colours, true));
         OpenBlocks();
         m_type7 = Use(0x4000);
@@ -331,7 +321,7 @@ TEST_F(PalettisedPassTest, WithoutDevicePalettesTheTypeSevenTextureIsExpandedThr
 TEST_F(TexturePassTest, APaletteWithoutColoursLeavesTheTypeSevenTexturePending)
 {
     NoDevicePalettes();
-    Put(0x4000, TexBlock(0x4000, Header(7, 0, 0, 0), PalettizedPayload({0x4100, 0x4200}, {}), {}));
+    Put(0x4000, TexBlock(0x4000, HeaderOf(7, 0, 0, 0), PalettizedPayload({0x4100, 0x4200}, {}), {}));
     Put(0x4100, Tga(0x4100, 8, 2, 1, {1, 2}));
     Put(0x4200, Bytes8(100, 7));
     OpenBlocks();
@@ -349,7 +339,7 @@ TEST_F(TexturePassTest, APaletteWithoutColoursLeavesTheTypeSevenTexturePending)
 TEST_F(TexturePassTest, AFallbackTextureStandsInAndHoldsAReferenceOfItsOwn)
 {
     NoDevicePalettes();
-    Put(0x6000, TexBlock(0x6000, Header(7, 0, 0, 0), PalettizedPayload({0x6100, 0x6200, 0x6300}, {}), {}));
+    Put(0x6000, TexBlock(0x6000, HeaderOf(7, 0, 0, 0), PalettizedPayload({0x6100, 0x6200, 0x6300}, {}), {}));
     Put(0x6300, Tga(0x6300, 32, 1, 1, {1, 2, 3, 4}));
     OpenBlocks();
     const std::int32_t texture = Use(0x6000);
