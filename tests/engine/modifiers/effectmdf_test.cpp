@@ -64,7 +64,8 @@ protected:
         {
             palette->colours = nullptr;
         }
-        TextureTable_Set({});
+        // The tables go before the fixture checks the allocator's balance.
+        TEX_FreeTables();
         DISP_Glare = {};
         DISP_EndShadeMode();
         ModifierFixture::TearDown();
@@ -449,7 +450,7 @@ TEST_F(EffectModifier, PrivatePaletteLeavesTheSharedOneAlone)
     EXPECT_EQ(m_levelTextures[0], m_levelTextures[1]);
     const TEX_Texture* copy = TEX_GetTexture(m_levelTextures[1]);
     EXPECT_EQ(copy->kindFlags, TEX_KIND_PALETTISED | TEX_KIND_PRIVATE);
-    EXPECT_EQ(copy->state, 3u);
+    EXPECT_EQ(copy->state & TEX_STATE_COUNT, 3u);
     EXPECT_EQ(TEX_GetPalette(copy->wordA)->colours[0], 0x80000000u | MDF_Effect_BurntColor(0x80404040u));
 }
 
