@@ -86,11 +86,10 @@ static void BM_VideoTextureVsLibmpeg2(benchmark::State& state)
         state.SkipWithError("the archive does not open");
         return;
     }
-    TEX_Texture texture{};
-    texture.key = 0x2000;
-    texture.wordA = 256;
-    texture.wordB = 256;
-    TEX_StandInSetTextures({texture});
+    TEX_InitTables();
+    TEX_Texture* texture = TEX_GetTexture(TEX_AddTexture(0x2000, true));
+    texture->wordA = 256;
+    texture->wordB = 256;
     DisplayContextScope context;
     const std::vector<std::uint8_t> data = GeneratorData();
 
@@ -125,7 +124,7 @@ static void BM_VideoTextureVsLibmpeg2(benchmark::State& state)
     }
     state.counters["speed_vs_libmpeg2"] = static_cast<double>(theirsTime.count()) /
                                           static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
-    TEX_StandInSetTextures({});
+    TEX_FreeTables();
     BIG_Close();
     LOA_FreeMaps();
 }

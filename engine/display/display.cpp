@@ -9,6 +9,7 @@
 #include "engine/display/smalltypes.h"
 #include "engine/display/sort.h"
 #include "engine/display/dyntexture.h"
+#include "engine/display/texpass.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"

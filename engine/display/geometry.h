@@ -10,6 +10,7 @@
 struct DISP_Skin;
 struct DISP_StripRecord;
 struct DISP_SpriteList;
+struct MAT_Material;
 class PCIndexList;
 class PCVertexBuffer;
 
@@ -108,6 +109,9 @@ void DISP_Geometry_FreeContents(DISP_Geometry* geometry);
 DISP_GraphicObject* DISP_Geometry_Load(DISP_GraphicObject* header, LOA_Cursor* cursor, WOR_World* world,
                                        std::uint32_t version);
 void DISP_Geometry_RegisterType();
+// Marks the textures of the material, of a material list only those of the sub-materials that the
+// elements and sprite lists use.
+void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material);
 
 // Six 16-bit indices and the word of a stored face.
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);

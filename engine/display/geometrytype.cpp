@@ -144,4 +144,5 @@ void DISP_Geometry_RegisterType()
     type.Release = ReleaseGeometry;
     type.Prepare = PrepareGeometry;
     type.Render = DISP_Geometry_Render;
+    type.CollectTextures = DISP_Geometry_CollectTextures;
 }

@@ -3,7 +3,8 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/dyntexture.h"
-#include "engine/display/texture.h"
+#include "engine/display/font.h"
+#include "engine/display/texdescriptor.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loaderflags.h"
@@ -563,6 +564,10 @@ int TEX_ReadBlock(std::uint32_t key, TEX_ImageInfo* info)
     if (!RunReader(block, info, key))
     {
         return 0;
+    }
+    if ((info->control & TEX_CONTROL_PIXELS) && (info->headerFlags & TEX_HEADER_FONT))
+    {
+        TEX_RegisterFont(key, info);
     }
     if (!current)
     {

@@ -188,6 +188,155 @@ std::uint32_t Weight(const Span& s, std::uint32_t k)
     return k == s.first ? s.firstWeight : k == s.last ? s.lastWeight : 256;
 }
 
+// The source's channels: masks and shifts, whether every channel is one whole byte of the pixel (or
+// empty), and the lane of the row sums that holds each channel: the channel itself, or with whole bytes
+// the channel's byte (-1: an empty channel, 0).
+struct Channels
+{
+    std::uint32_t mask[4];
+    std::uint32_t shift[4];
+    int lane[4];
+    bool wholeBytes;
+};
+
+Channels ChannelsOf(const TEX_ImageInfo* info, std::uint32_t bytes)
+{
+    Channels c{{info->redMask, info->greenMask, info->blueMask, info->alphaMask}, {}, {0, 1, 2, 3}, true};
+    for (int k = 0; k < 4; ++k)
+    {
+        c.shift[k] = Shift(c.mask[k]);
+        if (c.mask[k] != 0 && (c.mask[k] != 0xFFu << c.shift[k] || c.shift[k] % 8 != 0 || c.shift[k] / 8 >= bytes))
+        {
+            c.wholeBytes = false;
+        }
+    }
+    for (int k = 0; c.wholeBytes && k < 4; ++k)
+    {
+        c.lane[k] = c.mask[k] == 0 ? -1 : static_cast<int>(c.shift[k] / 8);
+    }
+    return c;
+}
+
+// Weighted channel sums of a span's pixels, kept per channel.
+template <bool WholeBytes> struct PixelSums
+{
+    std::uint64_t sum[4] = {};
+
+    void Add(std::uint32_t word, std::uint64_t weight, const Channels& c)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            sum[k] += std::uint64_t{(word & c.mask[k]) >> c.shift[k]} * weight;
+        }
+    }
+    void Add(std::uint32_t word, const Channels& c)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            sum[k] += (word & c.mask[k]) >> c.shift[k];
+        }
+    }
+    // The sums of the four lanes (channels) after adding the inner sums, which weigh 256 each.
+    void Lanes(const PixelSums& inner, std::uint64_t out[4]) const
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            out[k] = sum[k] + (inner.sum[k] << 8);
+        }
+    }
+};
+
+// Whole-byte channels: the four bytes of a pixel in four 32-bit lanes (a lane stays below 2^32: at most
+// 255 times the span's weights, whose total is the step, below 2^24).
+template <> struct PixelSums<true>
+{
+    __m128i sum = _mm_setzero_si128();
+
+    static __m128i Bytes16(std::uint32_t word)
+    {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
+    }
+    void Add(std::uint32_t word, std::uint64_t weight, const Channels&)
+    {
+        // 255 x 256 still fits an unsigned 16-bit product.
+        const __m128i weighted = _mm_mullo_epi16(Bytes16(word), _mm_set1_epi16(static_cast<short>(weight)));
+        sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(weighted, _mm_setzero_si128()));
+    }
+    void Add(std::uint32_t word, const Channels&)
+    {
+        sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(Bytes16(word), _mm_setzero_si128()));
+    }
+    // The sums of the four lanes (bytes 0 to 3) after adding the inner sums, which weigh 256 each.
+    void Lanes(const PixelSums& inner, std::uint64_t out[4]) const
+    {
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi32(sum, _mm_slli_epi32(inner.sum, 8)));
+        for (int k = 0; k < 4; ++k)
+        {
+            out[k] = lanes[k];
+        }
+    }
+};
+
+template <std::uint32_t Bytes> std::uint32_t PixelAt(const std::uint8_t* line, std::uint32_t x)
+{
+    std::uint32_t word = 0;
+    std::memcpy(&word, line + std::uint64_t{x} * Bytes, Bytes);
+    return word;
+}
+
+// Adds one source row, weighted across by the column spans and down by the row weight, into the four sums
+// of each target column; the first row of a target row stores instead of adding. Inner columns weigh
+// 256: they are summed plainly and scaled once.
+template <std::uint32_t Bytes, bool WholeBytes>
+void AddRowOf(const std::uint8_t* line, const std::vector<Span>& columns, const Channels& c,
+              std::uint64_t rowWeight, bool store, std::uint64_t* sums)
+{
+    for (const Span& span : columns)
+    {
+        PixelSums<WholeBytes> edges;
+        PixelSums<WholeBytes> inner;
+        edges.Add(PixelAt<Bytes>(line, span.first), span.firstWeight, c);
+        for (std::uint32_t x = span.first + 1; x < span.last; ++x)
+        {
+            inner.Add(PixelAt<Bytes>(line, x), c);
+        }
+        if (span.last > span.first)
+        {
+            edges.Add(PixelAt<Bytes>(line, span.last), span.lastWeight, c);
+        }
+        std::uint64_t across[4];
+        edges.Lanes(inner, across);
+        for (int k = 0; k < 4; ++k)
+        {
+            sums[k] = (store ? 0 : sums[k]) + across[k] * rowWeight;
+        }
+        sums += 4;
+    }
+}
+
+void AddRow(const std::uint8_t* line, std::uint32_t bytes, const std::vector<Span>& columns, const Channels& c,
+            std::uint64_t rowWeight, bool store, std::uint64_t* sums)
+{
+    switch (bytes)
+    {
+    case 1:
+        AddRowOf<1, false>(line, columns, c, rowWeight, store, sums);
+        break;
+    case 2:
+        AddRowOf<2, false>(line, columns, c, rowWeight, store, sums);
+        break;
+    case 3:
+        c.wholeBytes ? AddRowOf<3, true>(line, columns, c, rowWeight, store, sums)
+                     : AddRowOf<3, false>(line, columns, c, rowWeight, store, sums);
+        break;
+    default:
+        c.wholeBytes ? AddRowOf<4, true>(line, columns, c, rowWeight, store, sums)
+                     : AddRowOf<4, false>(line, columns, c, rowWeight, store, sums);
+        break;
+    }
+}
+
 std::uint8_t* Alloc(std::uint64_t bytes)
 {
     return static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(bytes ? bytes : 1));
@@ -346,7 +495,9 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     const std::vector<Span> rows = Spans(source->height, target->height, &stepY);
     const std::uint32_t sourceBytes = source->depth / 8;
     const std::uint32_t targetBytes = target->targetDepth / 8;
-    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0)
+    // A pixel is read and written as one 32-bit word.
+    if (columns.empty() || rows.empty() || !source->pixels || sourceBytes == 0 || targetBytes == 0 ||
+        sourceBytes > 4 || targetBytes > 4)
     {
         return 0;
     }
@@ -355,48 +506,40 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         target->pixels = Alloc(std::uint64_t{target->width} * target->height * targetBytes);
         std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
     }
-    const std::uint32_t sourceMasks[4] = {source->redMask, source->greenMask, source->blueMask,
-                                          source->alphaMask};
+    const Channels channels = ChannelsOf(source, sourceBytes);
     const std::uint32_t targetMasks[4] = {target->redMask, target->greenMask, target->blueMask,
                                           target->alphaMask};
     const std::uint32_t outside = ~(targetMasks[0] | targetMasks[1] | targetMasks[2] | targetMasks[3]);
-    std::uint32_t sourceShifts[4];
     std::uint32_t targetShifts[4];
     for (int k = 0; k < 4; ++k)
     {
-        sourceShifts[k] = Shift(sourceMasks[k]);
         targetShifts[k] = Shift(targetMasks[k]);
     }
+    // The box filter is separable: each source row of a target row is filtered across and added with its
+    // row weight. The integer sums equal those of weighting every source pixel by column x row weight.
+    std::vector<std::uint64_t> sums(std::size_t{target->width} * 4);
     const std::uint64_t divisor = std::uint64_t{stepX} * stepY;
+    const int divisorShift = std::has_single_bit(divisor) ? std::countr_zero(divisor) : -1;
     for (std::uint32_t ty = 0; ty < target->height; ++ty)
     {
         const Span& r = rows[ty];
-        for (std::uint32_t tx = 0; tx < target->width; ++tx)
+        for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
         {
-            const Span& c = columns[tx];
-            std::uint64_t sums[4] = {};
-            for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
-            {
-                const std::uint32_t rowWeight = Weight(r, sy);
-                const std::uint8_t* line = source->pixels + std::uint64_t{sy} * source->width * sourceBytes;
-                for (std::uint32_t sx = c.first; sx <= c.last; ++sx)
-                {
-                    const std::uint64_t weight = std::uint64_t{rowWeight} * Weight(c, sx);
-                    std::uint32_t word = 0;
-                    std::memcpy(&word, line + std::uint64_t{sx} * sourceBytes, sourceBytes);
-                    for (int k = 0; k < 4; ++k)
-                    {
-                        sums[k] += ((word & sourceMasks[k]) >> sourceShifts[k]) * weight;
-                    }
-                }
-            }
-            std::uint8_t* out = target->pixels + (std::uint64_t{ty} * target->width + tx) * targetBytes;
+            const std::uint8_t* line = source->pixels + std::uint64_t{sy} * source->width * sourceBytes;
+            AddRow(line, sourceBytes, columns, channels, Weight(r, sy), sy == r.first, sums.data());
+        }
+        std::uint8_t* out = target->pixels + std::uint64_t{ty} * target->width * targetBytes;
+        for (std::uint32_t tx = 0; tx < target->width; ++tx, out += targetBytes)
+        {
             std::uint32_t word = 0;
             std::memcpy(&word, out, targetBytes);
             word &= outside;
             for (int k = 0; k < 4; ++k)
             {
-                word |= static_cast<std::uint32_t>((sums[k] / divisor) << targetShifts[k]) & targetMasks[k];
+                const int lane = channels.lane[k];
+                const std::uint64_t sum = lane < 0 ? 0 : sums[std::size_t{tx} * 4 + static_cast<std::size_t>(lane)];
+                const std::uint64_t value = divisorShift >= 0 ? sum >> divisorShift : sum / divisor;
+                word |= static_cast<std::uint32_t>(value << targetShifts[k]) & targetMasks[k];
             }
             std::memcpy(out, &word, targetBytes);
         }

@@ -117,21 +117,6 @@ void DISP_FreeElementSets(DISP_ElementSets* sets)
     MEM_Free(sets);
 }
 
-namespace
-{
-std::uint32_t g_pendingTextureLoads = 0;
-}
-
-void TEX_LoadPendingTextures()
-{
-    ++g_pendingTextureLoads;
-}
-
-std::uint32_t TEX_PendingTextureLoadCount()
-{
-    return g_pendingTextureLoads;
-}
-
 void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
 {
     if (withIndexArray)

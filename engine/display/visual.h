@@ -71,10 +71,6 @@ DISP_Resource* DISP_GetSharedResource(std::uint32_t key);
 // the bytes are not there.
 bool DISP_ReadVisualExtension(struct LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key);
 void DISP_FreeElementSets(DISP_ElementSets* sets);
-// Textures that loading asked for; nothing waits.
-void TEX_LoadPendingTextures();
-// How many times the pending textures were asked for.
-std::uint32_t TEX_PendingTextureLoadCount();
 // Counts display frames: moved on by DISP_EndFrame.
 std::uint32_t DISP_FrameCounter();
 void DISP_AdvanceFrameCounter();

@@ -1,3 +1,4 @@
+#include "engine/display/texpass.h"
 #include "engine/world/dynamicloading.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -567,7 +568,7 @@ int DynamicLoading::LoadWorlds()
             WaitForRead();
             world = WOR_LoadWorldForMerge(key);
             Yield("LoadWorlds", 1);
-            TEX_LoadPendingTextures();
+            TEX_LoadPendingTextures(ENG_DisplayContext, world);
             LOA_EndSpeedMode();
             Yield("LoadWorlds", 2);
             // A world that fails to load is left out; the rest of the list goes on.

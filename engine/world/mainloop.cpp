@@ -1,3 +1,4 @@
+#include "engine/display/texpass.h"
 #include "engine/world/engine.h"
 
 #include "Extern/Base/common/src/base/memory/pagemanager.h"

@@ -1,3 +1,4 @@
+#include "engine/display/texpass.h"
 #include "engine/world/worldlist.h"
 #include "engine/gfx/sharedgeometry.h"
 
@@ -184,7 +185,7 @@ WOR_World* LoadAndMerge(std::uint32_t key, int noSpeedMode)
     if (world)
     {
         MergeWorld(g_SuperWorld, world);
-        TEX_LoadPendingTextures();
+        TEX_LoadPendingTextures(ENG_DisplayContext, g_SuperWorld);
     }
     if (!noSpeedMode)
     {

@@ -1,3 +1,4 @@
+#include "engine/display/texpass.h"
 #include "engine/world/worldload.h"
 
 #include "engine/ai/aiinstance.h"
@@ -341,7 +342,7 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
         NAV_ActivateGridList(loaded->waypointNetworks);
         NAV_AttachGridList(&target->waypointNetworks, &loaded->waypointNetworks);
     }
-    TEX_LoadPendingTextures();
+    TEX_LoadPendingTextures(ENG_DisplayContext, target);
     if (merge)
     {
         std::memcpy(target->name, loaded->name, sizeof target->name);

@@ -42,7 +42,7 @@ void LoadObject(LOA_Cursor* cursor)
         DISP_RetainGraphicObject(object);
         DISP_ReleaseGraphicObject(object);
     }
-    TEX_StandInSetTextures({});
+    TEX_InitTables();
 }
 
 std::vector<std::uint8_t> Join(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)

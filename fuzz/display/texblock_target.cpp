@@ -52,16 +52,6 @@ std::vector<std::uint8_t> Archive(const std::vector<std::uint8_t>& block, bool s
     return layout.bytes;
 }
 
-TexHeader Header(std::uint8_t type, std::uint8_t subFormat, std::uint16_t w, std::uint16_t h)
-{
-    TexHeader header;
-    header.type = type;
-    header.subFormat = subFormat;
-    header.width = w;
-    header.height = h;
-    return header;
-}
-
 // A seed's block and its header without the streamed form's key word.
 std::vector<std::uint8_t> Seed(const TexHeader& header, const std::vector<std::uint8_t>& payload,
                                const TexForm& form)
@@ -163,21 +153,21 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
         tga.width = tga.height = 2;
         tga.depth = 32;
         tga.pixels.assign(16, 7);
-        seeds.push_back(Seed(Header(1, 16, 2, 2), TgaPayload(tga, form), form));
+        seeds.push_back(Seed(HeaderOf(1, 16, 2, 2), TgaPayload(tga, form), form));
         tga.imageType = 10;
         tga.depth = 24;
         tga.pixels = TgaRun(4, {1, 2, 3});
-        seeds.push_back(Seed(Header(1, 32, 2, 2), TgaPayload(tga, form), form));
+        seeds.push_back(Seed(HeaderOf(1, 32, 2, 2), TgaPayload(tga, form), form));
         seeds.push_back(
-            Seed(Header(2, 0, 0, 0), BmpPayload(2, 2, 32, std::vector<std::uint8_t>(16, 3)), form));
-        seeds.push_back(Seed(Header(6, 48, 2, 2), std::vector<std::uint8_t>(8, 5), form));
-        seeds.push_back(Seed(Header(7, 0, 0, 0), PalettizedPayload({1, 2, 3}, form), form));
+            Seed(HeaderOf(2, 0, 0, 0), BmpPayload(2, 2, 32, std::vector<std::uint8_t>(16, 3)), form));
+        seeds.push_back(Seed(HeaderOf(6, 48, 2, 2), std::vector<std::uint8_t>(8, 5), form));
+        seeds.push_back(Seed(HeaderOf(7, 0, 0, 0), PalettizedPayload({1, 2, 3}, form), form));
         DynamicTexture dynamic;
         dynamic.width = dynamic.height = 4;
-        seeds.push_back(Seed(Header(5, 0, 0, 0), DynamicPayload(dynamic, form), form));
+        seeds.push_back(Seed(HeaderOf(5, 0, 0, 0), DynamicPayload(dynamic, form), form));
         AnimatedTexture animated;
         animated.frames = {{1, 2}, {3, 4}};
-        seeds.push_back(Seed(Header(9, 0, 0, 0), AnimatedPayload(animated, form), form));
+        seeds.push_back(Seed(HeaderOf(9, 0, 0, 0), AnimatedPayload(animated, form), form));
         for (std::uint32_t code : {0u, 1u, 11u, 12u})
         {
             FormattedTexture formatted;
@@ -186,7 +176,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
             formatted.width = formatted.height = 16;
             formatted.levels = code == 0 ? 1 : 0;
             formatted.pixels.assign(code == 0 ? 1024 + 256 : 256, 9);
-            seeds.push_back(Seed(Header(10, 0, 0, 0), FormattedPayload(formatted, form), form));
+            seeds.push_back(Seed(HeaderOf(10, 0, 0, 0), FormattedPayload(formatted, form), form));
         }
     }
     // A video texture's stream, whole and cut in its second picture.

@@ -1,6 +1,8 @@
 #include "tests/support/recording_driver.h"
 
 #include "engine/display/displaycontext.h"
+#include "engine/display/teximage.h"
+#include "engine/display/texpalette.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -102,9 +104,18 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
         Write("l_InitTextureTables(%d, %d)", textures, palettes);
         return std::int32_t{0};
     };
-    d.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo*, std::int32_t index)
+    d.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo* image, std::int32_t index)
     {
-        Write("l_LoadTexture(%d)", index);
+        const std::uint64_t bytes = std::uint64_t{image->targetWidth} * image->targetHeight * image->targetDepth / 8;
+        std::string pixels;
+        for (std::uint64_t i = 0; image->pixels && i < bytes && i < 16; ++i)
+        {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", image->pixels[i]);
+            pixels += hex;
+        }
+        Write("l_LoadTexture(%d, %ux%ux%u, %s)", index, image->targetWidth, image->targetHeight,
+              image->targetDepth, pixels.c_str());
         return std::int32_t{0};
     };
     d.l_PreloadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo*, std::int32_t index)
@@ -112,14 +123,22 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
         Write("l_PreloadTexture(%d)", index);
         return std::int32_t{0};
     };
-    d.l_LoadPalette = [](DISP_DisplayContext*, TEX_Palette*, std::int32_t index)
+    d.l_LoadPalette = [](DISP_DisplayContext*, TEX_Palette* palette, std::int32_t index)
     {
-        Write("l_LoadPalette(%d)", index);
+        if (palette->colours)
+        {
+            Write("l_LoadPalette(%d, %d colours, 0x%08x)", index, (palette->flags & TEX_PALETTE_16) ? 16 : 256,
+                  palette->colours[0]);
+        }
+        else
+        {
+            Write("l_LoadPalette(%d, no colours)", index);
+        }
         return std::int32_t{0};
     };
-    d.v_SetTexturePalette = [](DISP_DisplayContext*, std::int32_t texture, std::uint32_t,
+    d.v_SetTexturePalette = [](DISP_DisplayContext*, std::int32_t texture, std::uint32_t base,
                                std::int32_t palette, std::int32_t source)
-    { Write("v_SetTexturePalette(%d, %d, %d)", texture, palette, source); };
+    { Write("v_SetTexturePalette(%d, %d, %d, %d)", texture, static_cast<std::int32_t>(base), palette, source); };
     d.v_Reserved = [] { Write("v_Reserved"); };
     d.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t index) { Write("v_UnloadTexture(%d)", index); };
     d.v_UnloadPalette = [](DISP_DisplayContext*, std::int32_t index) { Write("v_UnloadPalette(%d)", index); };

@@ -1,5 +1,7 @@
 // A display driver whose 26 slots write down their calls, one text line each ("v_Clear(3, 0x00000000)"),
-// for tests of the display layer. Statuses that slots return can be set; the rest answer 0 or null.
+// for tests of the display layer; a texture load shows the target size and depth and its first 16 pixel
+// bytes, a palette load its colour count and first colour. Statuses that slots return can be set; the rest
+// answer 0 or null.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "tools/archive/worldwriter.h"
 
+#include "tools/archive/lebytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -690,6 +692,7 @@ void WorldArchive::Add(uint32_t key, const WrittenItem& item)
 void WorldArchive::AddWorldBin(uint32_t worldKey)
 {
     AddBin(BinKeyOfItem(worldKey), worldKey);
+    m_worldBins.insert(BinKeyOfItem(worldKey));
 }
 
 void WorldArchive::AddBin(uint32_t binKey, uint32_t rootKey)
@@ -786,6 +789,12 @@ BigArchive WorldArchive::Build() const
         for (uint32_t key : BinOrder(rootKey))
         {
             bin.files.push_back({key, Find(key)->streamed.bytes, std::nullopt, 0});
+        }
+        if (m_worldBins.count(binKey))
+        {
+            std::vector<uint8_t> marker;
+            PutU32(marker, kStreamTexturesEnd);
+            bin.files.push_back({kStreamTexturesEnd, marker, std::nullopt, 0});
         }
         fat.push_back({binKey, BinTarget(static_cast<uint32_t>(archive.bins.size()))});
         archive.bins.push_back(std::move(bin));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -273,7 +274,10 @@ uint32_t TextBinKey(uint32_t listKey, int language);
 // Items by key in both forms, laid out as an engine archive: every item under its key, and for each world
 // asked for, a bin of the streamed forms of what loading it reads, in the order the loader asks (breadth
 // first from the world key through the keys each item names, each key once, keys that are not in the
-// archive left out).
+// archive left out), ended by the file that closes a world's textures (first word kStreamTexturesEnd), up
+// to which the texture pass after the world's load reads.
+inline constexpr uint32_t kStreamTexturesEnd = 0x0FF7C0DE;
+
 class WorldArchive
 {
 public:
@@ -303,6 +307,7 @@ private:
     const Entry* Find(uint32_t key) const;
     std::vector<Entry> m_items;
     std::vector<std::pair<uint32_t, uint32_t>> m_bins; // {bin key, root key}
+    std::set<uint32_t> m_worldBins;
     std::map<uint32_t, std::vector<uint32_t>> m_tails; // by root key
 };
 

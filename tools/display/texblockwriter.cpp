@@ -142,6 +142,16 @@ std::vector<uint8_t> DynamicPayload(const DynamicTexture& texture, const TexForm
     return out;
 }
 
+TexHeader HeaderOf(uint8_t type, uint8_t subFormat, uint16_t width, uint16_t height)
+{
+    TexHeader header;
+    header.type = type;
+    header.subFormat = subFormat;
+    header.width = width;
+    header.height = height;
+    return header;
+}
+
 std::vector<uint8_t> WordList(const std::vector<uint32_t>& words, const TexForm& form)
 {
     std::vector<uint8_t> out;

@@ -30,6 +30,9 @@ struct TexHeader
     std::array<uint32_t, 3> magic = kTexMagic;
 };
 
+// A current-layout header of the type and sub-format for an image of that size.
+TexHeader HeaderOf(uint8_t type, uint8_t subFormat = 0, uint16_t width = 0, uint16_t height = 0);
+
 struct TexForm
 {
     bool streamed = false;

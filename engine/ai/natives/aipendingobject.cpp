@@ -2,9 +2,11 @@
 // world of the list's main world key when that world is loaded, else in the list's world.
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/display/texpass.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objload.h"
 #include "engine/world/worldinfo.h"
@@ -47,7 +49,7 @@ void Place(OBJ_GameObject* object, WOR_World* target, WOR_World* listWorld)
     object->stateBits |= kPlacedByList;
     if (target != listWorld)
     {
-        TEX_LoadPendingTextures();
+        TEX_LoadPendingTextures(ENG_DisplayContext, target);
     }
 }
 } // namespace

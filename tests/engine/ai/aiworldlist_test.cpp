@@ -4,6 +4,8 @@
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/ai/natives/aiworld.h"
+#include "engine/display/display.h"
+#include "engine/display/texture.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadrequest.h"
@@ -18,6 +20,7 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldload.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/recording_driver.h"
 #include "tests/support/world_lists.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +144,18 @@ TEST_F(WorldListNativeTest, ThePendingObjectGoesToTheListsMainWorldAndTheKeyIsCl
         {
             OpenWithWorldTable(wlfix::kW1);
         }
-        const std::uint32_t textureLoads = TEX_PendingTextureLoadCount();
+        // A display context and a texture waiting for a pass: placing the object runs one.
+        TEX_InitTables();
+        DISP_DisplayContext* context = DISP_CreateDisplayContext();
+        RecordingDriver_Install(context);
+        ENG_DisplayContext = context;
+        TEX_AddTexture(0x0BAD0000, false);
         AI_Wor_SetPendingObject(0x12345678);
         RunNative(PendingThenListA(wlfix::ObjectKey(wlfix::kW3)));
+        ENG_DisplayContext = nullptr;
+        DISP_DestroyDisplayContext(context);
+        EXPECT_FALSE(TEX_IsPassPending());
+        TEX_FreeTables();
         EXPECT_EQ(AI_Wor_GetPendingObject(), 0u);
         EXPECT_FALSE(LOA_IsSpeedMode());
         auto* object = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW3)));
@@ -154,7 +166,6 @@ TEST_F(WorldListNativeTest, ThePendingObjectGoesToTheListsMainWorldAndTheKeyIsCl
         EXPECT_TRUE(WOR_Table_Contains(&main->allObjects, object));
         EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
         EXPECT_NE(object->stateBits & 0x10, 0);
-        EXPECT_GT(TEX_PendingTextureLoadCount(), textureLoads) << "placed in another world than the list's";
     }
 }
 

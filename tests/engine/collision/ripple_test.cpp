@@ -6,6 +6,7 @@
 #include "engine/world/ripplesteps.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F(RippleTest, ObjectSpaceVertices)
 
 TEST_F(RippleTest, DrawnSurfacesAreUpdatedOnceThenLeaveTheList)
 {
-    TEX_StandInSetTextures({TEX_Texture{0x77, 8, 4}});
+    TextureTable_Set({TEX_Texture{0x77, 8, 4}});
     COL_RippleSurface fresh{};
     fresh.flags = COL_RIPPLE_LISTED | COL_RIPPLE_SIMULATED | COL_RIPPLE_DRAWN;
     fresh.texture = 0;

@@ -224,9 +224,9 @@ TEST(DisplayWorld, DetachingTheWorldReturns1WithOrWithoutOne)
 
 TEST(DisplayModule, StartUpSetsTheScreenCameraAndTheTextureTablesAndCloseFreesThem)
 {
-    const TEX_StandInCounts before = TEX_StandInGetCounts();
     DISP_InitModule();
-    EXPECT_EQ(TEX_StandInGetCounts().initTables, before.initTables + 1);
+    EXPECT_EQ(TEX_GetCapacity(), 700);
+    EXPECT_GE(TEX_AddTexture(0x1234, false), 0);
     EXPECT_EQ(TEX_GetGenerator(1)->id, 1u);
     EXPECT_EQ(DISP_ScreenCamera.flags, 2u);
     EXPECT_EQ(DISP_ScreenCamera.nearDistance, 1.0f);
@@ -236,6 +236,7 @@ TEST(DisplayModule, StartUpSetsTheScreenCameraAndTheTextureTablesAndCloseFreesTh
     EXPECT_EQ(DISP_ScreenCamera.orthoSize, 80.0f);
     EXPECT_EQ(DISP_ScreenCamera.viewWidthFraction, 0.0f);
     DISP_CloseModule();
-    EXPECT_EQ(TEX_StandInGetCounts().freeTables, before.freeTables + 1);
+    EXPECT_EQ(TEX_FindTexture(0x1234), nullptr);
+    EXPECT_EQ(TEX_AddTexture(0x1234, false), -1) << "no table after close";
 }
 } // namespace

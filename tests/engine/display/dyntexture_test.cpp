@@ -7,6 +7,7 @@
 #include "platform/crtrand.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/recording_driver.h"
+#include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     void TearDown() override
     {
         TEX_CloseDynamicTextures(m_context.get());
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
         TakeDisplayOutput();
     }
 
@@ -45,7 +46,7 @@ protected:
             texture.wordB = static_cast<std::int16_t>(h);
             textures.push_back(texture);
         }
-        TEX_StandInSetTextures(textures);
+        TextureTable_Set(textures);
     }
 
     TEX_DynamicTexture* Add(std::int16_t index, std::uint32_t id, std::uint16_t flags = 0)

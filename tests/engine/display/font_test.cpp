@@ -6,6 +6,7 @@
 #include "engine/display/teximage.h"
 #include "engine/display/texture.h"
 #include "engine/loading/loaderflags.h"
+#include "tests/support/texture_table.h"
 #include "tools/display/fontdescwriter.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     {
         TEX_FreeFonts();
         LOA_ByteSwap = 0;
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     // A font of a 256 x 128 texture.
@@ -158,7 +159,7 @@ TEST_F(FontTest, FontsOfGraphicObjects)
     palettised.key = 0x7001;
     palettised.kindFlags = 0x40;
     palettised.wordB = 0;
-    TEX_StandInSetTextures({plain, palettised});
+    TextureTable_Set({plain, palettised});
     TEX_Font* font = NewFont(0x7000);
     TEX_Font* aliased = NewFont(0x7100);
     TEX_AddFontAlias(0x7100, 0x7002);

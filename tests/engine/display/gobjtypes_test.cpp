@@ -8,6 +8,7 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/display/gobj_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/texture_table.h"
 #include "tools/display/gobjwriter.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         GobjFormTest::SetUp();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     // Opens an archive of the blocks under keys 0x0C000000 + i.

@@ -4,6 +4,7 @@
 #include "engine/base/engclock.h"
 #include "engine/display/texblock.h"
 #include "engine/display/texture.h"
+#include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,13 @@ protected:
         {
             texture.state = 0x20000000 | 3;
         }
-        TEX_StandInSetTextures(textures);
+        TextureTable_Set(textures);
         m_savedFrameTime = TIM_Clock.frameTime;
     }
     void TearDown() override
     {
         TEX_FreeAnimations();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
         TIM_Clock.frameTime = m_savedFrameTime;
     }
 

@@ -95,16 +95,6 @@ protected:
     TEX_ImageInfo m_info{};
 };
 
-TexHeader Header(std::uint8_t type, std::uint8_t subFormat = 0, std::uint16_t w = 0, std::uint16_t h = 0)
-{
-    TexHeader header;
-    header.type = type;
-    header.subFormat = subFormat;
-    header.width = w;
-    header.height = h;
-    return header;
-}
-
 TgaImage Tga(std::uint8_t depth, std::uint16_t w, std::uint16_t h, const Bytes8& pixels)
 {
     TgaImage image;
@@ -129,7 +119,7 @@ TEST(TexBlockWriter, ReproducesTheHandWrittenTwoByTwoTga)
     {
         pixels[i] = static_cast<std::uint8_t>(i + 1);
     }
-    TexHeader header = Header(1, 16, 2, 2);
+    TexHeader header = HeaderOf(1, 16, 2, 2);
     header.flags = 0x08;
     EXPECT_EQ(TexBlock(kKey, header, TgaPayload(Tga(32, 2, 2, pixels), {}), {}), fixture);
 }
@@ -141,7 +131,7 @@ TEST_F(TexBlockTest, TheHandWrittenTgaReadsBack)
     {
         pixels[i] = static_cast<std::uint8_t>(i + 1);
     }
-    TexHeader header = Header(1, 16, 2, 2);
+    TexHeader header = HeaderOf(1, 16, 2, 2);
     header.flags = 0x08;
     ASSERT_TRUE(OpenBlock(header, TgaPayload(Tga(32, 2, 2, pixels), {})));
     ASSERT_EQ(ReadAll(), 1);
@@ -169,7 +159,7 @@ TEST_F(TexBlockTest, HeaderLayoutsAndTheFlagRewrite)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        TexHeader header = Header(1, 16, 1, 1);
+        TexHeader header = HeaderOf(1, 16, 1, 1);
         header.oldLayout = row.old;
         header.flags = row.flags;
         header.word3 = 0x11223344;
@@ -208,7 +198,7 @@ TEST_F(TexBlockTest, TgaDepthsRawAndRunLength)
         SCOPED_TRACE(int(row.depth) * 100 + row.imageType);
         TgaImage image = Tga(row.depth, 2, 1, row.stored);
         image.imageType = row.imageType;
-        ASSERT_TRUE(OpenBlock(Header(1, 0, 2, 1), TgaPayload(image, {})));
+        ASSERT_TRUE(OpenBlock(HeaderOf(1, 0, 2, 1), TgaPayload(image, {})));
         ASSERT_EQ(ReadAll(), 1);
         EXPECT_EQ(Pixels(row.expected.size()), row.expected);
         TEX_FreeImage(&m_info);
@@ -223,7 +213,7 @@ TEST_F(TexBlockTest, AnEightBitTgaSkipsItsColourMap)
     image.colourMapLength = 2;
     image.colourMapEntrySize = 24;
     image.colourMap = {1, 1, 1, 2, 2, 2};
-    ASSERT_TRUE(OpenBlock(Header(1, 0, 2, 1), TgaPayload(image, {})));
+    ASSERT_TRUE(OpenBlock(HeaderOf(1, 0, 2, 1), TgaPayload(image, {})));
     ASSERT_EQ(ReadAll(), 1);
     EXPECT_EQ(Pixels(2), (Bytes8{7, 9}));
     EXPECT_EQ(m_info.colourMapLength, 2);
@@ -237,7 +227,7 @@ TEST_F(TexBlockTest, StreamedAndByteSwappedBlocksReadTheSame)
         AnimatedTexture animated;
         animated.period = 30;
         animated.frames = {{0x11, 5}, {0x22, 6}};
-        ASSERT_TRUE(OpenBlock(Header(9), AnimatedPayload(animated, form), form));
+        ASSERT_TRUE(OpenBlock(HeaderOf(9), AnimatedPayload(animated, form), form));
         ASSERT_EQ(ReadAll(), 1);
         ASSERT_EQ(m_info.typeWord1, 2u);
         const auto* frames = reinterpret_cast<const TEX_AnimationFrame*>(m_info.typeWord2);
@@ -255,7 +245,7 @@ TEST_F(TexBlockTest, StreamedAndByteSwappedBlocksReadTheSame)
 
 TEST_F(TexBlockTest, BmpAndRawPixels)
 {
-    ASSERT_TRUE(OpenBlock(Header(2), BmpPayload(2, 1, 24, {1, 2, 3, 4, 5, 6})));
+    ASSERT_TRUE(OpenBlock(HeaderOf(2), BmpPayload(2, 1, 24, {1, 2, 3, 4, 5, 6})));
     ASSERT_EQ(ReadAll(), 1);
     EXPECT_EQ(m_info.width, 2);
     EXPECT_EQ(m_info.depth, 24);
@@ -263,7 +253,7 @@ TEST_F(TexBlockTest, BmpAndRawPixels)
     TEX_FreeImage(&m_info);
     TearDown();
     SetUp();
-    ASSERT_TRUE(OpenBlock(Header(6, 48, 2, 1), {1, 2, 3, 4}));
+    ASSERT_TRUE(OpenBlock(HeaderOf(6, 48, 2, 1), {1, 2, 3, 4}));
     ASSERT_EQ(ReadAll(), 1);
     EXPECT_EQ(m_info.depth, 16);
     EXPECT_EQ(m_info.redMask, 0x7C00u);
@@ -281,7 +271,7 @@ TEST_F(TexBlockTest, PalettizedReferencesBySize)
                            Row{{0x10, 0x20, 0x30, 0x40}, -1, -1, -1}})
     {
         SCOPED_TRACE(row.keys.size());
-        ASSERT_TRUE(OpenBlock(Header(7), PalettizedPayload(row.keys, {})));
+        ASSERT_TRUE(OpenBlock(HeaderOf(7), PalettizedPayload(row.keys, {})));
         ASSERT_EQ(ReadAll(), 1);
         EXPECT_EQ(m_info.base, row.base);
         EXPECT_EQ(m_info.palette, row.palette);
@@ -316,7 +306,7 @@ TEST_F(TexBlockTest, FormattedImagesByCode)
         texture.width = texture.height = 16;
         texture.paletteKey = 0x77;
         texture.pixels.assign(row.bytes * (row.code == 12 ? 2 : 1), 0x0F);
-        ASSERT_TRUE(OpenBlock(Header(10), FormattedPayload(texture, {})));
+        ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
         ASSERT_EQ(ReadAll(), 1);
         EXPECT_EQ(m_info.depth, row.depth);
         EXPECT_EQ(m_info.subFormat, row.subFormat);
@@ -342,7 +332,7 @@ TEST_F(TexBlockTest, FormattedMipChainAndVersionZero)
     texture.levels = 8;
     const std::uint64_t chain = 4u * (128 * 128 + 64 * 64 + 32 * 32 + 16 * 16 + 4 * 8 * 8);
     texture.pixels.assign(256 * 256 * 4 + chain, 1);
-    ASSERT_TRUE(OpenBlock(Header(10), FormattedPayload(texture, {})));
+    ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
     ASSERT_EQ(ReadAll(), 1);
     EXPECT_EQ(m_info.mipLevels, 8);
     TEX_FreeImage(&m_info);
@@ -350,7 +340,7 @@ TEST_F(TexBlockTest, FormattedMipChainAndVersionZero)
     SetUp();
 
     texture.version = 0;
-    ASSERT_TRUE(OpenBlock(Header(10), FormattedPayload(texture, {})));
+    ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
     m_info.control = TEX_CONTROL_PIXELS;
     m_info.width = 77;
     EXPECT_EQ(TEX_ReadBlock(kKey, &m_info), 1);
@@ -360,7 +350,7 @@ TEST_F(TexBlockTest, FormattedMipChainAndVersionZero)
 
 TEST_F(TexBlockTest, JpegAndUnknownTypesFail)
 {
-    ASSERT_TRUE(OpenBlock(Header(3), {1, 2, 3}));
+    ASSERT_TRUE(OpenBlock(HeaderOf(3), {1, 2, 3}));
     EXPECT_EQ(ReadAll(), 0);
     EXPECT_EQ(g_output,
               std::vector<std::string>{"\nJpeg no longer supported... see Orrin Talbek for details\n"});
@@ -368,14 +358,14 @@ TEST_F(TexBlockTest, JpegAndUnknownTypesFail)
     {
         TearDown();
         SetUp();
-        ASSERT_TRUE(OpenBlock(Header(type), {1, 2, 3}));
+        ASSERT_TRUE(OpenBlock(HeaderOf(type), {1, 2, 3}));
         EXPECT_EQ(ReadAll(), 0) << int(type);
     }
 }
 
 TEST_F(TexBlockTest, AHeaderOnlyReadStopsBeforeThePixels)
 {
-    ASSERT_TRUE(OpenBlock(Header(6, 16, 4, 4), Bytes8(64, 1)));
+    ASSERT_TRUE(OpenBlock(HeaderOf(6, 16, 4, 4), Bytes8(64, 1)));
     EXPECT_EQ(TEX_ReadHeader(kKey, &m_info, true), 1);
     EXPECT_EQ(m_info.width, 4);
     EXPECT_EQ(m_info.depth, 32);
@@ -423,22 +413,22 @@ TEST_F(TexBlockTest, MalformedBlocksFailCleanly)
         bool logged;
     };
     const Row rows[] = {
-        {"TGA header cut", Header(1), Bytes8(10), true},
-        {"TGA pixels cut", Header(1), TgaPayload(shortTga, {}), true},
-        {"TGA run beyond its input", Header(1), TgaPayload(brokenRun, {}), true},
-        {"TGA colour map beyond the block", Header(1), TgaPayload(mapBeyond, {}), true},
-        {"TGA depth 12", Header(1), TgaPayload(oddDepth, {}), true},
-        {"TGA of no pixels", Header(1), TgaPayload(Tga(32, 0, 4, {}), {}), true},
-        {"BMP header cut", Header(2), Bytes8(40), true},
-        {"BMP pixels cut", Header(2), BmpPayload(8, 8, 32, Bytes8(10)), true},
-        {"raw pixels cut", Header(6, 16, 8, 8), Bytes8(255), true},
-        {"dynamic h beyond the payload", Header(5), DynamicPayload(dynamicBeyond, {}), true},
-        {"animated frames beyond the payload", Header(9), AnimatedPayload(framesBeyond, {}), true},
-        {"formatted header cut", Header(10), {2, 0, 0, 0, 0, 0}, true},
-        {"formatted width above 65535", Header(10), FormattedPayload(wide, {}), true},
-        {"formatted mip count above 255", Header(10), FormattedPayload(tooManyLevels, {}), true},
-        {"formatted chain beyond the payload", Header(10), FormattedPayload(shortChain, {}), true},
-        {"formatted second image beyond the payload", Header(10), FormattedPayload(shortTwoImages, {}), true},
+        {"TGA header cut", HeaderOf(1), Bytes8(10), true},
+        {"TGA pixels cut", HeaderOf(1), TgaPayload(shortTga, {}), true},
+        {"TGA run beyond its input", HeaderOf(1), TgaPayload(brokenRun, {}), true},
+        {"TGA colour map beyond the block", HeaderOf(1), TgaPayload(mapBeyond, {}), true},
+        {"TGA depth 12", HeaderOf(1), TgaPayload(oddDepth, {}), true},
+        {"TGA of no pixels", HeaderOf(1), TgaPayload(Tga(32, 0, 4, {}), {}), true},
+        {"BMP header cut", HeaderOf(2), Bytes8(40), true},
+        {"BMP pixels cut", HeaderOf(2), BmpPayload(8, 8, 32, Bytes8(10)), true},
+        {"raw pixels cut", HeaderOf(6, 16, 8, 8), Bytes8(255), true},
+        {"dynamic h beyond the payload", HeaderOf(5), DynamicPayload(dynamicBeyond, {}), true},
+        {"animated frames beyond the payload", HeaderOf(9), AnimatedPayload(framesBeyond, {}), true},
+        {"formatted header cut", HeaderOf(10), {2, 0, 0, 0, 0, 0}, true},
+        {"formatted width above 65535", HeaderOf(10), FormattedPayload(wide, {}), true},
+        {"formatted mip count above 255", HeaderOf(10), FormattedPayload(tooManyLevels, {}), true},
+        {"formatted chain beyond the payload", HeaderOf(10), FormattedPayload(shortChain, {}), true},
+        {"formatted second image beyond the payload", HeaderOf(10), FormattedPayload(shortTwoImages, {}), true},
     };
     for (const Row& row : rows)
     {

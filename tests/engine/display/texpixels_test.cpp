@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -123,6 +125,114 @@ TEST(TexPixels, ResamplingReadsOnlyThePixelSizeOfA24BitImageAndRefusesAZeroStep)
     huge.pixels = nullptr;
     EXPECT_EQ(TEX_Resample(&source.info, &huge), 0);
     EXPECT_EQ(huge.pixels, nullptr);
+}
+
+// The box filter as the format states it: every source pixel of a target pixel's span rectangle weighted
+// by column weight x row weight, the sums divided by step x step.
+struct ReferenceSpan
+{
+    std::uint32_t first, last;
+    std::vector<std::uint32_t> weights;
+};
+
+std::vector<ReferenceSpan> ReferenceSpans(std::uint32_t source, std::uint32_t target, std::uint32_t* step)
+{
+    *step = source * 256 / target;
+    std::vector<ReferenceSpan> spans(target);
+    std::uint32_t p = 0;
+    for (std::uint32_t i = 0; i < target; ++i)
+    {
+        const std::uint32_t old = p;
+        p += *step;
+        ReferenceSpan& s = spans[i];
+        s.first = old >> 8;
+        s.last = i + 1 == target ? source - 1 : std::min(p >> 8, source - 1);
+        for (std::uint32_t x = s.first; x <= s.last; ++x)
+        {
+            std::uint32_t w = 256;
+            if (x == s.first)
+            {
+                w = (p >> 8) == s.first ? (p & 0xFF) - (old & 0xFF) : 256 - (old & 0xFF);
+            }
+            else if (x == s.last)
+            {
+                w = i + 1 == target ? 255 : p & 0xFF;
+            }
+            s.weights.push_back(w);
+        }
+    }
+    return spans;
+}
+
+std::vector<std::uint32_t> ReferenceResample(const std::vector<std::uint8_t>& in, std::uint32_t w, std::uint32_t h,
+                                             std::uint32_t bytes, std::uint32_t tw, std::uint32_t th)
+{
+    std::uint32_t sx;
+    std::uint32_t sy;
+    const std::vector<ReferenceSpan> columns = ReferenceSpans(w, tw, &sx);
+    const std::vector<ReferenceSpan> rows = ReferenceSpans(h, th, &sy);
+    std::vector<std::uint32_t> out;
+    for (const ReferenceSpan& r : rows)
+    {
+        for (const ReferenceSpan& c : columns)
+        {
+            std::uint64_t sums[4] = {};
+            for (std::uint32_t y = r.first; y <= r.last; ++y)
+            {
+                for (std::uint32_t x = c.first; x <= c.last; ++x)
+                {
+                    std::uint32_t word = 0;
+                    std::memcpy(&word, &in[(std::size_t{y} * w + x) * bytes], bytes);
+                    const std::uint64_t weight = std::uint64_t{r.weights[y - r.first]} * c.weights[x - c.first];
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        sums[k] += (word >> (8 * k) & 0xFF) * weight;
+                    }
+                }
+            }
+            std::uint32_t word = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                word |= static_cast<std::uint32_t>(sums[k] / (std::uint64_t{sx} * sy) & 0xFF) << (8 * k);
+            }
+            out.push_back(word);
+        }
+    }
+    return out;
+}
+
+TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
+{
+    struct Row
+    {
+        std::uint16_t w, h, tw, th;
+        std::uint8_t depth;
+    };
+    for (const Row& row : {Row{37, 23, 10, 7, 32}, Row{64, 64, 16, 16, 32}, Row{30, 9, 7, 9, 24},
+                           Row{5, 4, 13, 9, 32}, Row{300, 2, 3, 1, 24}})
+    {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h) + " to " + std::to_string(row.tw) + "x" +
+                     std::to_string(row.th) + " at " + std::to_string(row.depth));
+        std::vector<std::uint8_t> bytes(std::size_t{row.w} * row.h * row.depth / 8);
+        std::uint32_t seed = 12345;
+        for (std::uint8_t& b : bytes)
+        {
+            seed = seed * 1103515245 + 12345;
+            b = static_cast<std::uint8_t>(seed >> 16);
+        }
+        Image source(row.w, row.h, row.depth, bytes);
+        TEX_ImageInfo target = source.info;
+        target.width = row.tw;
+        target.height = row.th;
+        target.targetDepth = 32;
+        target.alphaMask = 0xFF000000;
+        target.pixels = nullptr;
+        ASSERT_EQ(TEX_Resample(&source.info, &target), 1);
+        std::vector<std::uint32_t> words(std::size_t{row.tw} * row.th);
+        std::memcpy(words.data(), target.pixels, words.size() * 4);
+        TEX_FreeImage(&target);
+        EXPECT_EQ(words, ReferenceResample(bytes, row.w, row.h, row.depth / 8, row.tw, row.th));
+    }
 }
 
 TEST(TexPixels, RunLengthDecodingStopsAtBothEnds)

@@ -4,6 +4,7 @@
 #include "engine/display/texture.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/loading/loader_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/video/mpeg2writer.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +72,12 @@ protected:
         texture.key = 0x2000;
         texture.wordA = 32;
         texture.wordB = 16;
-        TEX_StandInSetTextures({texture});
+        TextureTable_Set({texture});
     }
     void TearDown() override
     {
         TEX_CloseDynamicTextures(m_context.get());
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
         TakeDisplayOutput();
         LoaderTest::TearDown();
     }

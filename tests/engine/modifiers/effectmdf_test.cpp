@@ -19,6 +19,7 @@
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,13 @@ protected:
             DISP_ReleaseGraphicObject(&m_selector->header);
             m_selector = nullptr;
         }
-        TEX_StandInSetTextures({});
-        TEX_StandInSetPalettes({});
+        // The palette's colours are the fixture's buffer: the tables must not free them.
+        if (TEX_Palette* palette = TEX_GetPalette(0); palette && palette->colours == m_colours.data())
+        {
+            palette->colours = nullptr;
+        }
+        // The tables go before the fixture checks the allocator's balance.
+        TEX_FreeTables();
         DISP_Glare = {};
         DISP_EndShadeMode();
         ModifierFixture::TearDown();
@@ -80,14 +86,12 @@ protected:
     {
         // A buffer of exactly the palette's size, so that ASan sees a write past it.
         m_colours = std::vector<std::uint32_t>(paletteSize / 4, 0x80404040u);
-        TEX_Palette palette{};
-        palette.colours = m_colours.data();
-        palette.flags = paletteFlags;
-        TEX_StandInSetPalettes({palette});
-        TEX_Texture texture;
+        TEX_Texture texture{};
         texture.kindFlags = TEX_KIND_PALETTISED;
         texture.wordA = 0;
-        TEX_StandInSetTextures({texture});
+        TextureTable_Set({texture}, {TEX_Palette{}});
+        TEX_GetPalette(0)->flags = paletteFlags;
+        TEX_GetPalette(0)->colours = m_colours.data();
         m_selector = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
         for (int i = 0; i < 3; ++i)
         {
@@ -446,7 +450,7 @@ TEST_F(EffectModifier, PrivatePaletteLeavesTheSharedOneAlone)
     EXPECT_EQ(m_levelTextures[0], m_levelTextures[1]);
     const TEX_Texture* copy = TEX_GetTexture(m_levelTextures[1]);
     EXPECT_EQ(copy->kindFlags, TEX_KIND_PALETTISED | TEX_KIND_PRIVATE);
-    EXPECT_EQ(copy->state, 3u);
+    EXPECT_EQ(copy->state & TEX_STATE_COUNT, 3u);
     EXPECT_EQ(TEX_GetPalette(copy->wordA)->colours[0], 0x80000000u | MDF_Effect_BurntColor(0x80404040u));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/renderrecord.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/archive/modifierblocks.h"
 
 #include "engine/world/gameobject.h"
@@ -21,13 +22,14 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     void TearDown() override
     {
+        // The tables (and their pending lists) go before the fixture checks the allocator's balance.
+        TEX_FreeTables();
         ModifierFixture::TearDown();
-        TEX_StandInSetTextures({});
     }
 
     MDF_Modifier* Load(const tvm_tools::RenderRecordBlock& block)
@@ -37,7 +39,12 @@ protected:
 
     static MDF_RenderRecord* Record(MDF_Modifier* m) { return static_cast<MDF_RenderRecord*>(m->data); }
 
-    static std::uint32_t Uses(std::int32_t texture) { return TEX_GetTexture(texture)->state & 0x1FFFFFFF; }
+    // 0 once the last reference has freed the entry.
+    static std::uint32_t Uses(std::int32_t texture)
+    {
+        const TEX_Texture* entry = TEX_GetTexture(texture);
+        return entry ? entry->state & TEX_STATE_COUNT : 0;
+    }
 
     void Unlink(MDF_Modifier* m)
     {
@@ -122,6 +129,7 @@ TEST_F(RenderRecord, TextureReferencesBalanceAcrossLoadCopyAndDestroy)
     Unlink(first);
     Unlink(second);
     EXPECT_EQ(Uses(texture), 0u);
+    EXPECT_EQ(TEX_GetTexture(texture), nullptr) << "the last reference frees the entry";
     EXPECT_EQ(MDF_RenderRecords, nullptr);
 }
 

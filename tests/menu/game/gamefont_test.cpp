@@ -14,6 +14,7 @@
 #include "menu/menupage.h"
 #include "pc/app/menumanager.h"
 #include "tests/support/game_menu_fixture.h"
+#include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ protected:
         fontTexture.key = MENU_GetImageEntry(0).key;
         TEX_Texture button;
         button.key = MENU_GetImageEntry(MENU_FindImageIndex("Button")).key;
-        TEX_StandInSetTextures({{}, {}, {}, fontTexture, {}, button});
+        TextureTable_Set({{}, {}, {}, fontTexture, {}, button});
         system->RefreshImages();
         m_font.nativeHeight = 24;
     }
@@ -74,7 +75,7 @@ protected:
     {
         DISP_CurrentContext = nullptr;
         TEX_FreeFonts();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
         MENU_HighlightPulse = 1.0f;
         GameMenuTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include "menu/menufont.h"
 #include "menu/menupackage.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/texture_table.h"
 #include "tools/menu/menuwriter.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
     void TearDown() override
     {
         MENU_ReleaseSystem();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
         EXPECT_EQ(nullptr, MENU_GetElementFactory());
         EXPECT_EQ(nullptr, MENU_GetFontManager());
         EXPECT_EQ(0, GameFont::live);
@@ -104,7 +105,7 @@ TEST_F(GameMenuSystemTest, TextureStagesBindByBareNameAndReportTheirSize)
     font.key = MENU_GetImageEntry(0).key;
     font.wordA = 256;
     font.wordB = 256;
-    TEX_StandInSetTextures({button, field, font});
+    TextureTable_Set({button, field, font});
     m_system->RefreshImages();
     int filled = 0;
     for (TEX_Texture* image : m_system->images)
