@@ -385,6 +385,23 @@ extern "C" std::int32_t SND_fn_bUnLoadProjectSnd()
     return released ? 1 : 0;
 }
 
+extern "C" void SND_fn_vReloadLocalisedDataSnd()
+{
+    SND_M_LOCK_SOUND();
+    if (!g_project.initialised || Word(word::kLocalised) == 0 || g_project.loadMode != SND_kLoadModeBanks)
+    {
+        return;
+    }
+    if (SND_GetBankScheme() == 2)
+    {
+        SND_fn_bReloadAllBankSets();
+    }
+    else
+    {
+        SND_fn_bReloadAllBanks();
+    }
+}
+
 extern "C" std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name)
 {
     SND_M_LOCK_SOUND();

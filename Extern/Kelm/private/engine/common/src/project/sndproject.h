@@ -18,6 +18,8 @@ std::int32_t SND_fn_bUnLoadProjectSnd();
 std::int32_t SND_fn_bReleaseProjectTables();
 // Through the loaded maps' event names; -1 after a report when the project has none or the name is unknown.
 std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name);
+// After a language change: a localised project's banks come again from the new language folder.
+void SND_fn_vReloadLocalisedDataSnd();
 }
 
 bool SND_IsProjectInitialised();
