@@ -54,6 +54,20 @@ bool SndBankFixture::PollUntilIdle()
     return false;
 }
 
+bool SndBankFixture::ServeQueue()
+{
+    for (int poll = 0; poll < kPollLimit; ++poll)
+    {
+        if (SND_IsBankQueueEmpty())
+        {
+            return true;
+        }
+        SND_fn_vProcessBankQueue();
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 std::vector<std::uint8_t> SndBankFixture::ToneDescriptor(std::uint32_t id, std::uint32_t frames, std::uint32_t offset)
 {
     tvm_tools::SoundSampleDescriptor words;

@@ -25,6 +25,9 @@ protected:
     std::int32_t LoadBank(const char* name, std::int32_t keepCopies = 0);
     // Serves the queue (or the sets) until nothing is busy; false when the limit ran out.
     static bool PollUntilIdle();
+    // Serves the bank requests until none is left (in scheme 2 too, where the busy test watches only the
+    // sets); false when the limit ran out.
+    static bool ServeQueue();
 
     // A 16-bit mono tone of the given frames with the resource id: its descriptor (data at `offset` in
     // sub-block 0) and its bytes.

@@ -211,6 +211,13 @@ extern "C" SndBankSet* SND_fn_hUnLoadBankSetSnd(const char* name, std::int32_t m
         SND_fn_vDisplayError(8, "BankSet not loaded.");
         return nullptr;
     }
+    // A failed set gave its members back when it failed: giving them back again would take another set's
+    // banks away.
+    if (set->state == SND_kBankSetLoadFailed)
+    {
+        set->state = SND_kBankSetUnloaded;
+        return set;
+    }
     return Request(set, kUnload, SND_kBankSetUnloading, mode);
 }
 
