@@ -3,6 +3,7 @@
 #include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/maps/sndmap.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndevent.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
@@ -12,6 +13,7 @@
 namespace
 {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoResource = 0xFFFFFFFEu;
 constexpr std::size_t kCaseEntrySize = 8;
 
 struct ModeTexts
@@ -53,6 +55,47 @@ template <class T> T* InLoadingBank(std::uint32_t id, T* records, std::uint32_t 
     return &records[id];
 }
 
+SndMapHalf& HalfOf(std::uint32_t id)
+{
+    return SND_GetMapSlot(SND_IsFixedSlotId(id)).halves[SND_IsLocalisedHalfId(id) ? 1 : 0];
+}
+
+// Load mode 1: the id names a record of a half of a map slot.
+template <class T> T* InMapHalf(std::uint32_t id, T* records, std::uint32_t count, const char* missingText)
+{
+    const std::uint32_t index = SND_MapIndexOfId(id);
+    if (records == nullptr || index >= count)
+    {
+        SND_fn_vDisplayError(8, missingText);
+        return nullptr;
+    }
+    return &records[index];
+}
+
+SndEvent* FindInHalf(const SndMapHalf& half, std::uint32_t editorId)
+{
+    for (std::uint32_t i = 0; half.events != nullptr && i < half.eventCount; ++i)
+    {
+        if (half.events[i].EditorId() == editorId)
+        {
+            return &half.events[i];
+        }
+    }
+    return nullptr;
+}
+
+SndResource* FindResourceInHalf(const SndMapHalf& half, std::uint32_t editorId)
+{
+    for (std::uint32_t i = 0; half.instances != nullptr && i < half.instanceCount; ++i)
+    {
+        if (half.instances[i].id == editorId)
+        {
+            return &half.instances[i];
+        }
+    }
+    return nullptr;
+}
+
 std::uint32_t Bind(const void* record)
 {
     return ADDR32_FromPtr(record);
@@ -65,8 +108,12 @@ extern "C" SndResource* SND_fn_pGetBinRes(std::uint32_t id)
                                     "ERROR: Cannot get binary resource, load mode is not valid."});
     if (mode == SND_kLoadModeMaps)
     {
-        SND_fn_vDisplayError(8, "ERROR: Cannot find block resource memory");
-        return nullptr;
+        if (id == kNone || id == kNoResource)
+        {
+            return nullptr;
+        }
+        const SndMapHalf& half = HalfOf(id);
+        return InMapHalf(id, half.instances, half.instanceCount, "ERROR: Cannot find block resource memory");
     }
     const SndBank* bank = mode == SND_kLoadModeBanks ? SND_GetBankBeingLoaded() : nullptr;
     if (bank == nullptr || bank->header == nullptr)
@@ -83,8 +130,12 @@ extern "C" SndEvent* SND_fn_pGetBinEvent(std::uint32_t id)
                                     "ERROR: Cannot get binary event, load mode is not valid."});
     if (mode == SND_kLoadModeMaps)
     {
-        SND_fn_vDisplayError(8, "ERROR: Cannot find block event.");
-        return nullptr;
+        if (id == kNone)
+        {
+            return nullptr;
+        }
+        const SndMapHalf& half = HalfOf(id);
+        return InMapHalf(id, half.events, half.eventCount, "ERROR: Cannot find block event.");
     }
     const SndBank* bank = mode == SND_kLoadModeBanks ? SND_GetBankBeingLoaded() : nullptr;
     if (bank == nullptr || bank->header == nullptr)
@@ -151,6 +202,21 @@ extern "C" SndEvent* SND_fn_hGetSoundEventHandleFromEditorId(std::uint32_t edito
     const std::int32_t mode =
         Mode({"ERROR: Cannot resolve event pointer with editor Id, project has not been initialized yet.",
               "ERROR: Cannot resolve event pointer with editor Id, load mode is not valid."});
+    if (mode == SND_kLoadModeMaps)
+    {
+        const SndMapSlot& current = SND_GetMapSlot(false);
+        const SndMapSlot& fixed = SND_GetMapSlot(true);
+        const SndMapHalf* order[] = {&current.halves[0], &fixed.halves[0], &current.halves[1], &fixed.halves[1]};
+        const std::size_t searched = SND_IsProjectLocalised() ? 4 : 2;
+        for (std::size_t i = 0; i < searched; ++i)
+        {
+            if (SndEvent* event = FindInHalf(*order[i], editorId))
+            {
+                return event;
+            }
+        }
+        return nullptr;
+    }
     if (mode != SND_kLoadModeBanks)
     {
         return nullptr;
@@ -187,8 +253,23 @@ extern "C" SndEvent* SND_fn_hGetSoundEventHandleFromEditorId(std::uint32_t edito
 
 extern "C" SndResource* SND_fn_pstGetResFromEdIdSnd(std::uint32_t editorId)
 {
-    if (!SND_IsProjectInitialised() || SND_GetProjectLoadMode() != SND_kLoadModeBanks)
+    if (!SND_IsProjectInitialised())
     {
+        return nullptr;
+    }
+    if (SND_GetProjectLoadMode() == SND_kLoadModeMaps)
+    {
+        for (const bool fixed : {true, false})
+        {
+            const SndMapSlot& slot = SND_GetMapSlot(fixed);
+            for (std::size_t half = 0; slot.loaded && half < 2; ++half)
+            {
+                if (SndResource* resource = FindResourceInHalf(slot.halves[half], editorId))
+                {
+                    return resource;
+                }
+            }
+        }
         return nullptr;
     }
     for (std::size_t i = 0; const SndBank* bank = SND_GetBank(i); ++i)

@@ -23,6 +23,8 @@ void SND_fn_vReloadLocalisedDataSnd();
 }
 
 bool SND_IsProjectInitialised();
+// The loaded project's localised flag.
+bool SND_IsProjectLocalised();
 // As the last successful load set it; -1 before any.
 std::int32_t SND_GetProjectLoadMode();
 // As given to the last load (the event name table is named after it).
