@@ -29,7 +29,6 @@ struct Cache
     bool loaded;
     SndMapDescriptor* descriptors;
     std::uint32_t count;
-    std::uint64_t fileSize;
 };
 
 Cache g_caches[2]{};
@@ -80,6 +79,13 @@ SndFileHandle* OpenMapsFile(bool localised, char (&path)[SND_kDirectorySize])
     const char* name = localised ? "MAPS.LM0" : "MAPS.SM0";
     SND_fn_vResolveFileName(name, path, sizeof path);
     return path[0] != 0 ? SND_fn_hOpenFileReadSnd(path) : SND_kInvalidFileHandle;
+}
+
+std::uint64_t FileSize(SndFileHandle* file)
+{
+    const std::uint64_t size = SND_fn_ulSeekFileSnd(file, 0, 2);
+    SND_fn_ulSeekFileSnd(file, 0, 0);
+    return size;
 }
 
 bool ReadAt(SndFileHandle* file, std::uint32_t offset, std::uint32_t count, void* destination)
@@ -342,7 +348,7 @@ const SndMapDescriptor* SND_GetMapDescriptors(bool localised, std::uint32_t* cou
             return nullptr;
         }
         std::uint8_t header[SND_kMapsHeaderSize];
-        const std::uint64_t fileSize = SND_fn_ulSeekFileSnd(file, 0, 2);
+        const std::uint64_t fileSize = FileSize(file);
         bool read = false;
         if (!ReadAt(file, 0, sizeof header, header))
         {
@@ -386,7 +392,7 @@ const SndMapDescriptor* SND_GetMapDescriptors(bool localised, std::uint32_t* cou
                                          Word(at + 12), {}};
                     std::memcpy(d.name, at + 16, SND_kMapNameSize);
                 }
-                cache = Cache{true, descriptors, stored, fileSize};
+                cache = Cache{true, descriptors, stored};
                 descriptors = nullptr;
                 read = true;
             }
@@ -444,27 +450,25 @@ bool SND_LoadMapBlock(const SndMapDescriptor* descriptor, bool localised, std::u
         return Fail(8, descriptor->fixed != 0 ? "ERROR: Map fix is already loaded."
                                               : "ERROR: A map is already loaded, cannot load more than one map at a time.");
     }
-    // The block comes from the file: it must lie in it before memory is given to it.
-    const Cache& cache = g_caches[localised ? 1 : 0];
-    if (std::uint64_t{descriptor->blockOffset} + descriptor->blockSize > cache.fileSize)
-    {
-        return Fail(13, kCorrupted);
-    }
     ResetHalf(half);
     half.callerBlock = buffer != nullptr;
-    half.block = buffer != nullptr ? (bufferSize == descriptor->blockSize ? buffer : nullptr)
-                                   : static_cast<std::uint8_t*>(TryAlloc(descriptor->blockSize));
-    half.blockSize = descriptor->blockSize;
-    if (half.block == nullptr)
-    {
-        return FailBlock(half, SND_kInvalidFileHandle, 10,
-                         "ERROR: Cannot allocate sufficient memory to load map descriptor.");
-    }
     char path[SND_kDirectorySize];
     SndFileHandle* file = OpenMapsFile(localised, path);
     if (file == SND_kInvalidFileHandle)
     {
         return FailBlock(half, file, 12, "ERROR: Cannot open maps file.");
+    }
+    // The block comes from the file: it must lie in it before memory is given to it.
+    if (std::uint64_t{descriptor->blockOffset} + descriptor->blockSize > FileSize(file))
+    {
+        return FailBlock(half, file, 13, kCorrupted);
+    }
+    half.block = buffer != nullptr ? (bufferSize == descriptor->blockSize ? buffer : nullptr)
+                                   : static_cast<std::uint8_t*>(TryAlloc(descriptor->blockSize));
+    half.blockSize = descriptor->blockSize;
+    if (half.block == nullptr)
+    {
+        return FailBlock(half, file, 10, "ERROR: Cannot allocate sufficient memory to load map descriptor.");
     }
     if (!ReadAt(file, descriptor->blockOffset, descriptor->blockSize, half.block) || !BindBlock(half))
     {
@@ -564,8 +568,7 @@ bool SND_LoadSubmap(std::int32_t id, SndMapSlot& slot, bool localised)
         FreeList(list);
         return Fail(12, "ERROR: Cannot open maps file.");
     }
-    if (!ReadSubBlocks(half.submaps + Word(entry + 12), subBlockCount, file,
-                       g_caches[localised ? 1 : 0].fileSize, list))
+    if (!ReadSubBlocks(half.submaps + Word(entry + 12), subBlockCount, file, FileSize(file), list))
     {
         FreeList(list);
         SND_fn_vCloseFileSnd(file);
