@@ -2,7 +2,6 @@
 
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
 
-#include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
 #include "Extern/Kelm/private/engine/common/src/directories/sndfilename.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
@@ -27,33 +26,42 @@ namespace
 constexpr std::int32_t kNoSlot = -2;
 constexpr std::size_t kStoredSubBlockSize = 8;
 
-// Null when memory runs out (the allocator raises): the caller reports and fails the bank.
-void* TryAlloc(std::size_t size)
-{
-    try
-    {
-        return SND_fn_pvMallocSnd(size == 0 ? 1 : size);
-    }
-    catch (const cvn::MemoryException&)
-    {
-        return nullptr;
-    }
-}
-
-template <class T> void FreeAndClear(T*& block)
-{
-    if (block != nullptr)
-    {
-        SND_fn_vFreeSnd(block);
-        block = nullptr;
-    }
-}
-
 std::uint32_t StoredWord(const std::uint8_t* at)
 {
     std::uint32_t value;
     std::memcpy(&value, at, sizeof value);
     return value;
+}
+
+// One per call: unloads the next of the first `count` instances; false, with the array freed, once done.
+bool UnloadNextInstance(SndBank& bank, std::uint32_t& index, std::uint32_t count)
+{
+    if (bank.instances != nullptr && index < count)
+    {
+        SND_fn_vUnLoadResBinarySnd(&bank.instances[index++]);
+        return true;
+    }
+    SND_FreeAndClear(bank.instances);
+    index = 0;
+    return false;
+}
+
+// One per call: frees the next sub-block still held; false, with the table freed, once done.
+bool FreeNextSubBlock(SndBank& bank, std::uint32_t& index, std::uint32_t count)
+{
+    if (bank.subBlocks != nullptr && index < count)
+    {
+        SndSubBlock& block = bank.subBlocks[index++];
+        if (block.data != nullptr)
+        {
+            SND_fn_vFreeSubBlockSnd(block.data, block.id);
+            block.data = nullptr;
+        }
+        return true;
+    }
+    SND_FreeAndClear(bank.subBlocks);
+    index = 0;
+    return false;
 }
 
 std::uint64_t FixedSectionBytes(const SndBankHeader& h)
@@ -65,9 +73,9 @@ std::uint64_t FixedSectionBytes(const SndBankHeader& h)
 
 void SND_FreeBankCopies(SndBank* bank)
 {
-    FreeAndClear(bank->descriptorsCopy);
-    FreeAndClear(bank->subBlocksCopy);
-    FreeAndClear(bank->extraCopy);
+    SND_FreeAndClear(bank->descriptorsCopy);
+    SND_FreeAndClear(bank->subBlocksCopy);
+    SND_FreeAndClear(bank->extraCopy);
 }
 
 void BankFileLoader::Start(SndBank* bank)
@@ -81,7 +89,7 @@ void BankFileLoader::Start(SndBank* bank)
     {
         if (buffer == nullptr)
         {
-            buffer = static_cast<std::uint8_t*>(TryAlloc(SND_kBankChunkSize));
+            buffer = static_cast<std::uint8_t*>(SND_TryAllocSnd(SND_kBankChunkSize));
         }
     }
     idle_ = false;
@@ -304,7 +312,7 @@ void BankFileLoader::ReadHeader()
 {
     if (state_ == 2)
     {
-        header_ = static_cast<SndBankHeader*>(TryAlloc(sizeof(SndBankHeader)));
+        header_ = static_cast<SndBankHeader*>(SND_TryAllocSnd(sizeof(SndBankHeader)));
         if (header_ == nullptr)
         {
             Fail(10, "Problem while Allocating memory.");
@@ -346,17 +354,17 @@ void BankFileLoader::ReadFixedSections()
         }
         if (bank_->events != nullptr && bank_->eventCapacity < h.eventCount)
         {
-            FreeAndClear(bank_->events);
+            SND_FreeAndClear(bank_->events);
         }
         if (bank_->events == nullptr)
         {
-            bank_->events = static_cast<SndEvent*>(TryAlloc(eventBytes));
+            bank_->events = static_cast<SndEvent*>(SND_TryAllocSnd(eventBytes));
             bank_->eventCapacity = h.eventCount;
         }
-        FreeAndClear(bank_->eventsCopy);
+        SND_FreeAndClear(bank_->eventsCopy);
         if (bank_->keepCopies)
         {
-            bank_->eventsCopy = static_cast<std::uint8_t*>(TryAlloc(eventBytes));
+            bank_->eventsCopy = static_cast<std::uint8_t*>(SND_TryAllocSnd(eventBytes));
         }
         if (bank_->events == nullptr || (bank_->keepCopies && bank_->eventsCopy == nullptr))
         {
@@ -388,11 +396,11 @@ void BankFileLoader::ReadDescriptors()
             Run(9);
             return;
         }
-        bank_->instances = static_cast<SndResource*>(TryAlloc(sizeof(SndResource) * count));
-        descriptors_ = static_cast<std::uint8_t*>(TryAlloc(bytes));
+        bank_->instances = static_cast<SndResource*>(SND_TryAllocSnd(sizeof(SndResource) * count));
+        descriptors_ = static_cast<std::uint8_t*>(SND_TryAllocSnd(bytes));
         if (bank_->keepCopies)
         {
-            bank_->descriptorsCopy = static_cast<std::uint8_t*>(TryAlloc(bytes));
+            bank_->descriptorsCopy = static_cast<std::uint8_t*>(SND_TryAllocSnd(bytes));
         }
         if (bank_->instances == nullptr || descriptors_ == nullptr ||
             (bank_->keepCopies && bank_->descriptorsCopy == nullptr))
@@ -421,10 +429,10 @@ void BankFileLoader::ReadExtra()
             Run(11);
             return;
         }
-        bank_->extra = static_cast<std::uint8_t*>(TryAlloc(size));
+        bank_->extra = static_cast<std::uint8_t*>(SND_TryAllocSnd(size));
         if (bank_->keepCopies)
         {
-            bank_->extraCopy = static_cast<std::uint8_t*>(TryAlloc(size));
+            bank_->extraCopy = static_cast<std::uint8_t*>(SND_TryAllocSnd(size));
         }
         if (bank_->extra == nullptr || (bank_->keepCopies && bank_->extraCopy == nullptr))
         {
@@ -453,8 +461,8 @@ void BankFileLoader::ReadSubBlockTable()
             Run(13);
             return;
         }
-        bank_->subBlocks = static_cast<SndSubBlock*>(TryAlloc(sizeof(SndSubBlock) * count));
-        bank_->subBlocksCopy = static_cast<std::uint8_t*>(TryAlloc(kStoredSubBlockSize * count));
+        bank_->subBlocks = static_cast<SndSubBlock*>(SND_TryAllocSnd(sizeof(SndSubBlock) * count));
+        bank_->subBlocksCopy = static_cast<std::uint8_t*>(SND_TryAllocSnd(kStoredSubBlockSize * count));
         if (bank_->subBlocks == nullptr || bank_->subBlocksCopy == nullptr)
         {
             Fail(10, "Problem while Allocating memory.");
@@ -475,7 +483,7 @@ void BankFileLoader::ReadSubBlockTable()
         }
         if (!bank_->keepCopies)
         {
-            FreeAndClear(bank_->subBlocksCopy);
+            SND_FreeAndClear(bank_->subBlocksCopy);
         }
         Run(13);
     }
@@ -720,37 +728,24 @@ void BankFileLoader::AbortStep()
         abortStep_ = 4;
         return;
     case 4:
-        if (bank_->instances != nullptr && abortIndex_ < nextResource_)
+        if (!UnloadNextInstance(*bank_, abortIndex_, nextResource_))
         {
-            SND_fn_vUnLoadResBinarySnd(&bank_->instances[abortIndex_++]);
-            return;
+            abortStep_ = 5;
         }
-        FreeAndClear(bank_->instances);
-        abortIndex_ = 0;
-        abortStep_ = 5;
         return;
     case 5:
-        if (bank_->subBlocks != nullptr && header_ != nullptr && abortIndex_ < header_->subBlockCount)
+        if (!FreeNextSubBlock(*bank_, abortIndex_, header_ != nullptr ? header_->subBlockCount : 0))
         {
-            SndSubBlock& block = bank_->subBlocks[abortIndex_++];
-            if (block.data != nullptr)
-            {
-                SND_fn_vFreeSubBlockSnd(block.data, block.id);
-                block.data = nullptr;
-            }
-            return;
+            abortStep_ = 6;
         }
-        FreeAndClear(bank_->subBlocks);
-        abortIndex_ = 0;
-        abortStep_ = 6;
         return;
     default:
         FreeBuffers();
-        FreeAndClear(header_);
+        SND_FreeAndClear(header_);
         if (bank_ != nullptr)
         {
             bank_->header = nullptr;
-            FreeAndClear(bank_->extra);
+            SND_FreeAndClear(bank_->extra);
             SND_FreeBankCopies(bank_);
         }
         bank_ = nullptr;
@@ -767,9 +762,9 @@ void BankFileLoader::FreeBuffers()
 {
     for (std::uint8_t*& buffer : buffers_)
     {
-        FreeAndClear(buffer);
+        SND_FreeAndClear(buffer);
     }
-    FreeAndClear(descriptors_);
+    SND_FreeAndClear(descriptors_);
 }
 
 void BankFileLoader::Finish()
@@ -830,30 +825,19 @@ void BankUnloader::Step()
         step_ = 2;
         return;
     case 2:
-        if (bank.instances != nullptr && resource_ < resources)
+        if (!UnloadNextInstance(bank, resource_, resources))
         {
-            SND_fn_vUnLoadResBinarySnd(&bank.instances[resource_++]);
-            return;
+            SND_FreeAndClear(bank.extra);
+            SND_FreeBankCopies(&bank);
+            step_ = 3;
         }
-        FreeAndClear(bank.instances);
-        FreeAndClear(bank.extra);
-        SND_FreeBankCopies(&bank);
-        step_ = 3;
         return;
     case 3:
-        if (bank.subBlocks != nullptr && subBlock_ < subBlocks)
+        if (!FreeNextSubBlock(bank, subBlock_, subBlocks))
         {
-            SndSubBlock& block = bank.subBlocks[subBlock_++];
-            if (block.data != nullptr)
-            {
-                SND_fn_vFreeSubBlockSnd(block.data, block.id);
-                block.data = nullptr;
-            }
-            return;
+            SND_FreeAndClear(bank.header);
+            step_ = 4;
         }
-        FreeAndClear(bank.subBlocks);
-        FreeAndClear(bank.header);
-        step_ = 4;
         return;
     default:
         return;

@@ -1,6 +1,5 @@
 #include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
 
-#include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankfile.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndlist.h"
@@ -123,14 +122,7 @@ extern "C" SndBank* SND_fn_pstFindBankSnd(const char* name, std::int32_t create)
     {
         return nullptr;
     }
-    SndBank* bank = nullptr;
-    try
-    {
-        bank = static_cast<SndBank*>(SND_fn_pvMallocSnd(sizeof(SndBank)));
-    }
-    catch (const cvn::MemoryException&)
-    {
-    }
+    auto* bank = static_cast<SndBank*>(SND_TryAllocSnd(sizeof(SndBank)));
     if (bank == nullptr || !g_banks.Append(bank))
     {
         if (bank != nullptr)

@@ -1,6 +1,5 @@
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
 
-#include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankfile.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
@@ -25,14 +24,8 @@ SndBank* g_bankBeingLoaded = nullptr;
 
 template <class T> T* Create()
 {
-    try
-    {
-        return new (SND_fn_pvMallocSnd(sizeof(T))) T{};
-    }
-    catch (const cvn::MemoryException&)
-    {
-        return nullptr;
-    }
+    void* memory = SND_TryAllocSnd(sizeof(T));
+    return memory != nullptr ? new (memory) T{} : nullptr;
 }
 
 template <class T> void Destroy(T*& object)

@@ -2,7 +2,6 @@
 // from the library's memory, appended at the tail, served from the head.
 #pragma once
 
-#include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
 #include <cstddef>
@@ -24,12 +23,8 @@ template <class T> struct SndList
     // False when no node could be allocated.
     bool Append(const T& value)
     {
-        void* memory;
-        try
-        {
-            memory = SND_fn_pvMallocSnd(sizeof(SndListNode<T>));
-        }
-        catch (const cvn::MemoryException&)
+        void* memory = SND_TryAllocSnd(sizeof(SndListNode<T>));
+        if (memory == nullptr)
         {
             return false;
         }

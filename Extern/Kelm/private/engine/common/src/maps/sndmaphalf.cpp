@@ -47,26 +47,6 @@ bool Fail(std::int32_t code, const char* text)
     return false;
 }
 
-void* TryAlloc(std::size_t size)
-{
-    try
-    {
-        return SND_fn_pvMallocSnd(size == 0 ? 1 : size);
-    }
-    catch (const cvn::MemoryException&)
-    {
-        return nullptr;
-    }
-}
-
-template <class T> void FreeAndClear(T*& block)
-{
-    if (block != nullptr)
-    {
-        SND_fn_vFreeSnd(block);
-        block = nullptr;
-    }
-}
 
 // count entries of `size` bytes at offset lie within `total` bytes (64-bit arithmetic).
 bool Inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t total)
@@ -201,7 +181,7 @@ void UnloadInstances(SndMapHalf& half)
             SND_fn_vUnLoadResBinarySnd(&half.instances[i]);
         }
     }
-    FreeAndClear(half.instances);
+    SND_FreeAndClear(half.instances);
     half.instanceCount = 0;
 }
 
@@ -214,7 +194,7 @@ void FreeList(SndSubBlockList& list)
             SND_fn_vFreeSubBlockSnd(list.entries[i].data, list.entries[i].id);
         }
     }
-    FreeAndClear(list.entries);
+    SND_FreeAndClear(list.entries);
     list.count = 0;
 }
 
@@ -229,7 +209,7 @@ bool FailBlock(SndMapHalf& half, SndFileHandle* file, std::int32_t code, const c
     UnloadInstances(half);
     if (!half.callerBlock)
     {
-        FreeAndClear(half.block);
+        SND_FreeAndClear(half.block);
     }
     ResetHalf(half);
     return text != nullptr ? Fail(code, text) : false;
@@ -367,8 +347,8 @@ const SndMapDescriptor* SND_GetMapDescriptors(bool localised, std::uint32_t* cou
         else
         {
             const std::uint32_t stored = Word(header + 8);
-            auto* bytes = static_cast<std::uint8_t*>(TryAlloc(SND_kMapDescriptorSize * stored));
-            auto* descriptors = static_cast<SndMapDescriptor*>(TryAlloc(sizeof(SndMapDescriptor) * stored));
+            auto* bytes = static_cast<std::uint8_t*>(SND_TryAllocSnd(SND_kMapDescriptorSize * stored));
+            auto* descriptors = static_cast<SndMapDescriptor*>(SND_TryAllocSnd(sizeof(SndMapDescriptor) * stored));
             if (bytes == nullptr || descriptors == nullptr)
             {
                 Fail(10, "ERROR: Cannot get maps descriptors, memory allocation failed.");
@@ -396,8 +376,8 @@ const SndMapDescriptor* SND_GetMapDescriptors(bool localised, std::uint32_t* cou
                 descriptors = nullptr;
                 read = true;
             }
-            FreeAndClear(bytes);
-            FreeAndClear(descriptors);
+            SND_FreeAndClear(bytes);
+            SND_FreeAndClear(descriptors);
         }
         SND_fn_vCloseFileSnd(file);
         if (!read)
@@ -432,7 +412,7 @@ void SND_EmptyMapCaches()
 {
     for (Cache& cache : g_caches)
     {
-        FreeAndClear(cache.descriptors);
+        SND_FreeAndClear(cache.descriptors);
         cache = Cache{};
     }
 }
@@ -464,7 +444,7 @@ bool SND_LoadMapBlock(const SndMapDescriptor* descriptor, bool localised, std::u
         return FailBlock(half, file, 13, kCorrupted);
     }
     half.block = buffer != nullptr ? (bufferSize == descriptor->blockSize ? buffer : nullptr)
-                                   : static_cast<std::uint8_t*>(TryAlloc(descriptor->blockSize));
+                                   : static_cast<std::uint8_t*>(SND_TryAllocSnd(descriptor->blockSize));
     half.blockSize = descriptor->blockSize;
     if (half.block == nullptr)
     {
@@ -474,7 +454,7 @@ bool SND_LoadMapBlock(const SndMapDescriptor* descriptor, bool localised, std::u
     {
         return FailBlock(half, file, 13, kCorrupted);
     }
-    half.instances = static_cast<SndResource*>(TryAlloc(sizeof(SndResource) * half.descriptorCount));
+    half.instances = static_cast<SndResource*>(SND_TryAllocSnd(sizeof(SndResource) * half.descriptorCount));
     if (half.instances == nullptr)
     {
         return FailBlock(half, file, 10, "ERROR: Cannot load map information, memory allocation failed.");
@@ -529,7 +509,7 @@ bool SND_UnLoadMapBlock(const SndMapDescriptor* descriptor, bool localised, bool
     }
     if (!keepBlock)
     {
-        FreeAndClear(half.block);
+        SND_FreeAndClear(half.block);
     }
     ResetHalf(half);
     return true;
@@ -556,7 +536,7 @@ bool SND_LoadSubmap(std::int32_t id, SndMapSlot& slot, bool localised)
         return Fail(8, "ERROR: Cannot find SubMap.");
     }
     const std::uint32_t subBlockCount = Word(entry + 16);
-    SndSubBlockList list{static_cast<SndSubBlock*>(TryAlloc(sizeof(SndSubBlock) * subBlockCount)), 0};
+    SndSubBlockList list{static_cast<SndSubBlock*>(SND_TryAllocSnd(sizeof(SndSubBlock) * subBlockCount)), 0};
     if (list.entries == nullptr)
     {
         return Fail(10, "ERROR: Allocation problem.");

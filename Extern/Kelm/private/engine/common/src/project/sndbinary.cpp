@@ -72,25 +72,24 @@ template <class T> T* InMapHalf(std::uint32_t id, T* records, std::uint32_t coun
     return &records[index];
 }
 
-SndEvent* FindInHalf(const SndMapHalf& half, std::uint32_t editorId)
+std::uint32_t EditorIdOf(const SndEvent& event)
 {
-    for (std::uint32_t i = 0; half.events != nullptr && i < half.eventCount; ++i)
-    {
-        if (half.events[i].EditorId() == editorId)
-        {
-            return &half.events[i];
-        }
-    }
-    return nullptr;
+    return event.EditorId();
 }
 
-SndResource* FindResourceInHalf(const SndMapHalf& half, std::uint32_t editorId)
+std::uint32_t EditorIdOf(const SndResource& resource)
 {
-    for (std::uint32_t i = 0; half.instances != nullptr && i < half.instanceCount; ++i)
+    return resource.id;
+}
+
+// The first of the records with the editor id, in order.
+template <class T> T* FindByEditorId(T* records, std::uint32_t count, std::uint32_t editorId)
+{
+    for (std::uint32_t i = 0; records != nullptr && i < count; ++i)
     {
-        if (half.instances[i].id == editorId)
+        if (EditorIdOf(records[i]) == editorId)
         {
-            return &half.instances[i];
+            return &records[i];
         }
     }
     return nullptr;
@@ -210,7 +209,7 @@ extern "C" SndEvent* SND_fn_hGetSoundEventHandleFromEditorId(std::uint32_t edito
         const std::size_t searched = SND_IsProjectLocalised() ? 4 : 2;
         for (std::size_t i = 0; i < searched; ++i)
         {
-            if (SndEvent* event = FindInHalf(*order[i], editorId))
+            if (SndEvent* event = FindByEditorId(order[i]->events, order[i]->eventCount, editorId))
             {
                 return event;
             }
@@ -264,7 +263,8 @@ extern "C" SndResource* SND_fn_pstGetResFromEdIdSnd(std::uint32_t editorId)
             const SndMapSlot& slot = SND_GetMapSlot(fixed);
             for (std::size_t half = 0; slot.loaded && half < 2; ++half)
             {
-                if (SndResource* resource = FindResourceInHalf(slot.halves[half], editorId))
+                const SndMapHalf& found = slot.halves[half];
+                if (SndResource* resource = FindByEditorId(found.instances, found.instanceCount, editorId))
                 {
                     return resource;
                 }
@@ -274,13 +274,11 @@ extern "C" SndResource* SND_fn_pstGetResFromEdIdSnd(std::uint32_t editorId)
     }
     for (std::size_t i = 0; const SndBank* bank = SND_GetBank(i); ++i)
     {
-        for (std::uint32_t r = 0; bank->dataLoaded && bank->instances != nullptr && r < bank->header->resourceCount;
-             ++r)
+        SndResource* resource =
+            bank->dataLoaded ? FindByEditorId(bank->instances, bank->header->resourceCount, editorId) : nullptr;
+        if (resource != nullptr)
         {
-            if (bank->instances[r].id == editorId)
-            {
-                return &bank->instances[r];
-            }
+            return resource;
         }
     }
     return nullptr;
