@@ -2,7 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankfile.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
-#include "Extern/Kelm/private/engine/common/src/banks/sndlist.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndlist.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"

@@ -4,7 +4,7 @@
 #include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
-#include "Extern/Kelm/private/engine/common/src/banks/sndlist.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndlist.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 

@@ -1,4 +1,4 @@
-// The doubly linked lists of the bank scheme (banks, bank requests, active sets, set requests): nodes
+// The library's doubly linked lists (banks, bank requests, sets, volume objects, object faders): nodes
 // from the library's memory, appended at the tail, served from the head.
 #pragma once
 
