@@ -1,13 +1,15 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndfixup.h"
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
+#include "Extern/Kelm/private/engine/common/src/banks/sndbank.h"
+#include "Extern/Kelm/private/engine/common/src/banks/sndbankscheme.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndload.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
-#include "tests/kelm/sndlayers.h"
+#include "tests/kelm/project/sndproject_fixture.h"
 #include "tools/sound/sounddescriptor.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +23,21 @@ using tvm_tools::WriteSoundWords;
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// A bank of eight records; the extra data block starts with 16 bytes of something else.
-class SndFixUpTest : public testing::Test
+// A bank of eight records being loaded in a bank project; the extra data block starts with 16 bytes of
+// something else.
+class SndFixUpTest : public SndProjectFixture
 {
 protected:
     void SetUp() override
     {
-        SND_fn_vInitThreadSnd();
-        QuitCriticalSectionTool();
-        SND_fn_vQuitCriticalSectionThreadSnd();
+        SndProjectFixture::SetUp();
+        SaveProject(tvm_tools::WriteSoundProject({}));
+        ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
         SND_ClearErrorReports();
-        SND_SetBankBeingLoaded(bank_, 8);
+        header_.resourceCount = 8;
+        loading_.header = &header_;
+        loading_.instances = bank_;
+        SND_SetBankBeingLoaded(&loading_);
         bank_[1] = SndResource{0x00000001, SND_C_RES_SAMPLE, 0, 1, {}};
         bank_[2] = SndResource{0x00000002, SND_C_RES_SAMPLE, 0, 1, {}};
         bank_[2].sample.looping = 1;
@@ -43,8 +49,8 @@ protected:
         {
             SND_ReleaseFixUp(&r);
         }
-        SND_SetBankBeingLoaded(nullptr, 0);
-        SndStopLayers();
+        SND_SetBankBeingLoaded(nullptr);
+        SndProjectFixture::TearDown();
     }
     // Fixes up the descriptor into the record at index, over the block {16 bytes, entries}.
     std::uint32_t FixUp(std::size_t index, std::int32_t type,
@@ -63,6 +69,8 @@ protected:
     }
 
     SndResource bank_[8]{};
+    SndBankHeader header_{};
+    SndBank loading_{};
     std::vector<std::uint8_t> block_;
 };
 
@@ -147,7 +155,9 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
 
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
     EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);
-    EXPECT_EQ(SND_ErrorReportCount(), 0u);
+    // The sequence's element past the bank's eight records was reported when it bound to null.
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_EQ(SND_ErrorReport(0).text, "ERROR: Cannot find block resource memory");
 }
 
 TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)

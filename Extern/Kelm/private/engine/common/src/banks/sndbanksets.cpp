@@ -69,6 +69,7 @@ extern "C" void SND_fn_vLoadBankSets(const std::uint8_t* stored, std::uint32_t c
 extern "C" void SND_fn_vFreeBankSets()
 {
     SND_M_LOCK_SOUND();
+    SND_ClearBankSetRequests();
     if (g_bankSets.sets != nullptr)
     {
         SND_fn_vFreeSnd(g_bankSets.sets);
@@ -84,6 +85,11 @@ std::int32_t SND_GetBankScheme()
 std::uint32_t SND_GetBankSetCount()
 {
     return g_bankSets.count;
+}
+
+SndBankSet* SND_GetBankSet(std::uint32_t index)
+{
+    return index < g_bankSets.count ? &g_bankSets.sets[index] : nullptr;
 }
 
 SndBankSet* SND_FindBankSet(const char* name)

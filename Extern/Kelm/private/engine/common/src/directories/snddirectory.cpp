@@ -3,7 +3,7 @@
 #include "Extern/Kelm/private/engine/common/src/directories/sndsharedlock.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndfile.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndstring.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 

@@ -213,3 +213,12 @@ extern "C" void SND_fn_vDestroyStreamAsyncSnd(SndStreamAsync* handle)
     }
     MEM_Free(handle);
 }
+
+std::uint64_t SND_GetStreamAsyncSize(const SndStreamAsync* handle)
+{
+    if (!IsValid(handle))
+    {
+        return 0;
+    }
+    return handle->entry ? handle->entry->size : handle->file->GetSize();
+}

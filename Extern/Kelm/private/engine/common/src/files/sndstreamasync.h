@@ -44,3 +44,6 @@ std::int32_t SND_fn_bIsLastStreamAsyncDoneSnd(SndStreamAsync* handle);
 void SND_fn_vAbortLastStreamAsyncSnd(SndStreamAsync* handle);
 void SND_fn_vDestroyStreamAsyncSnd(SndStreamAsync* handle);
 }
+
+// The bytes the stream's file (or archive entry) holds; 0 for an invalid handle.
+std::uint64_t SND_GetStreamAsyncSize(const SndStreamAsync* handle);

@@ -385,6 +385,27 @@ extern "C" std::int32_t SND_fn_bUnLoadProjectSnd()
     return released ? 1 : 0;
 }
 
+extern "C" void SND_fn_vReloadLocalisedDataSnd()
+{
+    SND_M_LOCK_SOUND();
+    if (!g_project.initialised || Word(word::kLocalised) == 0)
+    {
+        return;
+    }
+    if (g_project.loadMode == SND_kLoadModeMaps)
+    {
+        SND_fn_vReloadLocalisedMaps();
+    }
+    else if (SND_GetBankScheme() == 2)
+    {
+        SND_fn_bReloadAllBankSets();
+    }
+    else
+    {
+        SND_fn_bReloadAllBanks();
+    }
+}
+
 extern "C" std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name)
 {
     SND_M_LOCK_SOUND();
@@ -404,6 +425,11 @@ extern "C" std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name
 bool SND_IsProjectInitialised()
 {
     return g_project.initialised;
+}
+
+bool SND_IsProjectLocalised()
+{
+    return g_project.initialised && Word(word::kLocalised) != 0;
 }
 
 std::int32_t SND_GetProjectLoadMode()

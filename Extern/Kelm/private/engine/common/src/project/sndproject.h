@@ -18,9 +18,13 @@ std::int32_t SND_fn_bUnLoadProjectSnd();
 std::int32_t SND_fn_bReleaseProjectTables();
 // Through the loaded maps' event names; -1 after a report when the project has none or the name is unknown.
 std::uint32_t SND_fn_ulGetEditorIdFromSoundEventName(const char* name);
+// After a language change: a localised project's banks come again from the new language folder.
+void SND_fn_vReloadLocalisedDataSnd();
 }
 
 bool SND_IsProjectInitialised();
+// The loaded project's localised flag.
+bool SND_IsProjectLocalised();
 // As the last successful load set it; -1 before any.
 std::int32_t SND_GetProjectLoadMode();
 // As given to the last load (the event name table is named after it).

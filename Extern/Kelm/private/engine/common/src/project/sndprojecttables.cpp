@@ -2,6 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/directories/sndsharedlock.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
 #include <cstring>
@@ -114,6 +115,14 @@ extern "C" void SND_fn_vLoadSoundTextureTable(const std::uint8_t* stored, std::u
              return SndSoundTexture{Signed(at), static_cast<std::uint32_t>(Signed(at + 4)), nullptr, Float(at + 12),
                                     Float(at + 16)};
          });
+}
+
+extern "C" void SND_fn_vBindSoundTextures()
+{
+    for (std::uint32_t i = 0; i < g_textures.count; ++i)
+    {
+        g_textures.textures[i].resource = SND_fn_pstGetResFromEdIdSnd(g_textures.textures[i].editorId);
+    }
 }
 
 extern "C" void SND_fn_vLoadMttChannelTable(const std::uint8_t* stored, std::uint32_t count)

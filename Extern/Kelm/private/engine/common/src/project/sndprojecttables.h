@@ -74,6 +74,9 @@ const SndOcclusionMaterial* SND_fn_pstGetOcclusionMaterial(std::int32_t id);
 const SndSoundTexture* SND_fn_pstGetSoundTexture(std::int32_t id);
 SndMttChannelState* SND_fn_pstGetMttChannelState(std::int32_t id);
 const SndSoundTextureList* SND_fn_pstGetSoundTextureList();
+// Points every sound texture at the loaded resource of its editor id (null when none is loaded); after
+// every bank load or unload.
+void SND_fn_vBindSoundTextures();
 
 // What the library does not support by name: groups, sections, texture names.
 std::int32_t SND_fn_lGetSoundTextureId(const char* name);

@@ -3,7 +3,7 @@
 #include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
-#include "Extern/Kelm/private/engine/common/src/resources/sndbinres.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"

@@ -1,5 +1,6 @@
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
 
+#include "Extern/Base/common/src/base/exception.h"
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <cstring>
@@ -112,5 +113,17 @@ extern "C" void SND_fn_vMemsetSnd(void* destination, std::int32_t value, std::si
     if (count)
     {
         std::memset(destination, value & 0xFF, count);
+    }
+}
+
+void* SND_TryAllocSnd(std::size_t size)
+{
+    try
+    {
+        return SND_fn_pvMallocSnd(size == 0 ? 1 : size);
+    }
+    catch (const cvn::MemoryException&)
+    {
+        return nullptr;
     }
 }

@@ -18,3 +18,16 @@ void SND_fn_vMemCopySnd(void* destination, const void* source, std::size_t count
 void SND_fn_vMemMoveSnd(void* destination, const void* source, std::size_t count);
 void SND_fn_vMemsetSnd(void* destination, std::int32_t value, std::size_t count);
 }
+
+// A block of at least one byte, or null when memory runs out (for loaders that report and fail instead).
+void* SND_TryAllocSnd(std::size_t size);
+
+// Frees the block when there is one and clears the pointer.
+template <class T> void SND_FreeAndClear(T*& block)
+{
+    if (block != nullptr)
+    {
+        SND_fn_vFreeSnd(block);
+        block = nullptr;
+    }
+}
