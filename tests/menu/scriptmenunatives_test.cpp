@@ -115,8 +115,9 @@ TEST_F(ScriptMenuNatives, AGridPageBuiltOpenedNavigatedAndClosedThroughTheNative
     const int secondText = Call(16105, {"second text"});
     Call(16160, {firstText, "Resume", 0, -1, 0, int(0xFF000000), int(0xFFFFFFFF), position, size});
     Call(16160, {secondText, "Quit", 1, -1, 0, int(0xFF000000), int(0xFFFFFFFF), position, size});
-    EXPECT_EQ(m_owner.visual->strings[0].text, "Resume");
-    EXPECT_EQ(m_owner.visual->strings[1].size[1], 12.0f);
+    EXPECT_EQ(TextOf(m_owner.visual, 0), "Resume");
+    // A size of 12 view heights, in pixels of the 480-pixel view.
+    EXPECT_EQ(m_owner.visual->letters[m_owner.visual->strings[1].firstLetter].height, 12 * 480);
     Call(16142, {first, firstText});
     Call(16142, {second, secondText});
     Call(16222, {grid, first, 0, 0, 0});
