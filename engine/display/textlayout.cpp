@@ -282,9 +282,11 @@ void DISP_Text_InsertString(OBJ_GameObject* object, std::int32_t n, std::int32_t
     const DISP_TextLetter* letters = visual->letters + string->firstLetter;
     const std::uint32_t colour = at < old ? letters[at].colour : old > 0 ? letters[old - 1].colour : kWhite;
     DISP_Text_ResizeString(visual, n, old + added);
-    const std::int32_t room = string->letterCount - old;
+    // Cut at the capacity, the inserted text comes first; the letters it pushes out are dropped.
+    const std::int32_t room = std::min(added, string->letterCount - at);
+    const std::int32_t kept = string->letterCount - at - room;
     DISP_TextLetter* base = visual->letters + string->firstLetter;
-    std::memmove(base + at + room, base + at, sizeof(DISP_TextLetter) * (old - at));
+    std::memmove(base + at + room, base + at, sizeof(DISP_TextLetter) * kept);
     DISP_Text_Parse(visual, string->firstLetter + at, text, room, kLetterSize, kLetterSize, colour);
     LayOutUnlessFrozen(visual, string, 0);
 }
@@ -427,6 +429,7 @@ void DISP_Text_SetLettersSize(OBJ_GameObject* object, std::int32_t n, std::int32
     {
         return;
     }
+    DISP_Text_PrepareFonts(object, visual);
     const DISP_Camera* camera = FirstViewCamera();
     for (std::int32_t i = 0; i < count; ++i)
     {
