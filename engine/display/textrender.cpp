@@ -382,8 +382,8 @@ void DISP_Text_Render(OBJ_GameObject* object)
         return;
     }
     visual->frameStamp = context->frameCounter;
-    visual->viewWidth = static_cast<std::uint16_t>(MATH_SaturateTo<std::uint16_t>(context->camera.viewWidth));
-    visual->viewHeight = static_cast<std::uint16_t>(MATH_SaturateTo<std::uint16_t>(context->camera.viewHeight));
+    visual->viewWidth = static_cast<std::uint16_t>(std::clamp(MATH_SaturateToInt(context->camera.viewWidth), 0, 65535));
+    visual->viewHeight = static_cast<std::uint16_t>(std::clamp(MATH_SaturateToInt(context->camera.viewHeight), 0, 65535));
     visual->quadCount = 0;
     std::fill(visual->quadNumbers, visual->quadNumbers + visual->letterCapacity, -1);
     DISP_TextDrawState state{};
