@@ -4,9 +4,11 @@
 
 #include "engine/display/displayhooks.h"
 #include "engine/display/font.h"
+#include "engine/display/geometry.h"
 #include "engine/display/standintypes.h"
 #include "engine/display/teximage.h"
 #include "engine/display/textlayout.h"
+#include "engine/display/textmesh.h"
 #include "engine/display/textparse.h"
 #include "engine/display/texture.h"
 #include "tests/engine/display/display_fixture.h"
@@ -485,6 +487,64 @@ TEST_F(TextTest, TheHostObjectAndReset)
     DISP_ReinitGraphicObject(&rig.text->header);
     EXPECT_EQ(DISP_Text_GetLetterCount(rig.text, 0), 0);
     EXPECT_EQ(rig.text->effectCount, 0);
+}
+
+TEST_F(TextTest, TextOnAMeshTakesTheGlyphsOfItsLetters)
+{
+    TEX_Texture texture{};
+    texture.key = 0x7000;
+    TEX_StandInSetTextures({texture});
+    TEX_ImageInfo info{};
+    info.width = 64;
+    info.height = 64;
+    TEX_RegisterFont(0x7000, &info);
+    TEX_Font* font = TEX_FindFontByKey(0x7000);
+    font->glyphs['A' - 32] = {0.1f, 0.2f, 0.3f, 0.4f, 0.0f, 0.0f};
+    font->glyphs[0] = {0.5f, 0.6f, 0.7f, 0.8f, 0.0f, 0.0f};
+    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    std::int16_t levels[1] = {0};
+    material->levelCount = 1;
+    material->levelTextures = levels;
+    // Six triangles (three letters), each with three coordinates of its own; the last face names a
+    // coordinate past the array.
+    DISP_Geometry* geometry = DISP_Geometry_Create(4, 18, 1, 0);
+    geometry->elements[0].faceCount = 6;
+    DISP_Geometry_AllocFaces(&geometry->elements[0]);
+    for (int t = 0; t < 6; ++t)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            geometry->elements[0].faces[t].coordinates[k] = static_cast<std::uint16_t>(t == 5 && k == 2 ? 40 : 3 * t + k);
+        }
+    }
+    for (int i = 0; i < 36; ++i)
+    {
+        geometry->coordinates[i] = 9.0f;
+    }
+    TextRig mesh(0);
+    mesh.visual.graphicObject = &geometry->header;
+    mesh.visual.material = material;
+    DISP_Text_WriteToMesh(&mesh.object, "\\P2\\A\x01", 1);
+    const float want[12] = {0.1f, 0.4f, 0.1f, 0.3f, 0.2f, 0.4f, 0.2f, 0.4f, 0.1f, 0.3f, 0.2f, 0.3f};
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ(geometry->coordinates[i], want[i]) << i;
+    }
+    EXPECT_EQ(geometry->coordinates[12], 0.0f) << "past the limit: zero";
+    EXPECT_EQ(geometry->elements[0].materialNumber, 2u);
+    // Without a limit: as many letters as there are triangle pairs; a code below 32 uses the first glyph.
+    DISP_Text_WriteToMesh(&mesh.object, "A\001AAAA", -1);
+    EXPECT_EQ(geometry->coordinates[12], 0.5f);
+    // The third letter's second triangle: (right, bottom) and (left, top); its third corner names no coordinate.
+    EXPECT_EQ(geometry->coordinates[30], 0.2f);
+    EXPECT_EQ(geometry->coordinates[32], 0.1f);
+    // Without font 0 nothing is written.
+    mesh.visual.material = nullptr;
+    DISP_Text_WriteToMesh(&mesh.object, "", -1);
+    EXPECT_EQ(geometry->coordinates[0], 0.1f);
+    mesh.visual.graphicObject = &mesh.text->header;
+    DISP_FreeGraphicObject(&material->header);
+    DISP_ReleaseGraphicObject(&geometry->header);
 }
 
 class TextBlockTest : public GobjFormTest
