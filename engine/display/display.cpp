@@ -10,6 +10,7 @@
 #include "engine/display/sort.h"
 #include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
+#include "engine/display/textvisual.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
 #include "engine/display/effecthooks.h"
@@ -210,5 +211,6 @@ void DISP_CloseModule()
         DISP_GetEffectHooks().freeShared();
     }
     DISP_ReleasePlaceholderShapes();
+    DISP_Text_Shutdown();
     TEX_FreeTables();
 }

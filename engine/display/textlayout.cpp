@@ -23,6 +23,14 @@ DISP_TextString* StringOf(OBJ_GameObject* object, std::int32_t n, DISP_TextVisua
     return DISP_Text_GetString(*visual, n);
 }
 
+// The object's string n when the range (a, b) resolves to letters; null otherwise.
+DISP_TextString* RangeOf(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b,
+                         DISP_TextVisual** visual, std::int32_t* start, std::int32_t* count)
+{
+    DISP_TextString* string = StringOf(object, n, visual);
+    return string && DISP_Text_ResolveRange(*visual, string, a, b, start, count) ? string : nullptr;
+}
+
 void LayOutUnlessFrozen(DISP_TextVisual* visual, DISP_TextString* string, std::int32_t from)
 {
     if (!(string->sflags & DISP_TS_NO_LAYOUT))
@@ -316,10 +324,10 @@ void DISP_Text_InsertInt(OBJ_GameObject* object, std::int32_t n, std::int32_t a,
 void DISP_Text_DeleteLetters(OBJ_GameObject* object, std::int32_t n, std::int32_t a, std::int32_t b)
 {
     DISP_TextVisual* visual;
-    DISP_TextString* string = StringOf(object, n, &visual);
     std::int32_t start = 0;
     std::int32_t count = 0;
-    if (!string || !DISP_Text_ResolveRange(visual, string, a, b, &start, &count))
+    DISP_TextString* string = RangeOf(object, n, a, b, &visual, &start, &count);
+    if (!string)
     {
         return;
     }
@@ -402,10 +410,10 @@ void DISP_Text_SetLetterScreenPos(OBJ_GameObject* object, std::int32_t n, std::i
                                   const MATH_Vector* position)
 {
     DISP_TextVisual* visual;
-    DISP_TextString* string = StringOf(object, n, &visual);
     std::int32_t start = 0;
     std::int32_t count = 0;
-    if (!string || !DISP_Text_ResolveRange(visual, string, a, b, &start, &count))
+    DISP_TextString* string = RangeOf(object, n, a, b, &visual, &start, &count);
+    if (!string)
     {
         return;
     }
@@ -422,10 +430,10 @@ void DISP_Text_SetLettersSize(OBJ_GameObject* object, std::int32_t n, std::int32
                               const MATH_Vector* size)
 {
     DISP_TextVisual* visual;
-    DISP_TextString* string = StringOf(object, n, &visual);
     std::int32_t start = 0;
     std::int32_t count = 0;
-    if (!string || !DISP_Text_ResolveRange(visual, string, a, b, &start, &count))
+    DISP_TextString* string = RangeOf(object, n, a, b, &visual, &start, &count);
+    if (!string)
     {
         return;
     }

@@ -27,8 +27,6 @@ namespace
 {
 float g_stickY = 0.0f;
 
-using Arg = std::variant<int, float, const char*, MATH_Vector>;
-
 class ScriptMenuNatives : public AiTest
 {
 protected:
@@ -63,34 +61,7 @@ protected:
 
     // Pushes the arguments in order for the owner as target, runs the native and gives the int it pushed
     // (0x7FFFFFFF when it pushed nothing).
-    int Call(std::uint32_t id, std::vector<Arg> args)
-    {
-        AI_ClearStacks();
-        for (const Arg& arg : args)
-        {
-            if (const int* i = std::get_if<int>(&arg))
-            {
-                AI_Stack_PushInt(*i);
-            }
-            else if (const float* f = std::get_if<float>(&arg))
-            {
-                AI_Stack_PushFloat(*f);
-            }
-            else if (const MATH_Vector* v = std::get_if<MATH_Vector>(&arg))
-            {
-                AI_Stack_PushVector(*v);
-            }
-            else
-            {
-                const std::uint32_t word = ADDR32_FromPtr(std::get<const char*>(arg));
-                AI_Stack_PushTyped(&word, AI_kTypeString);
-            }
-        }
-        AI_CurObject = &m_owner.object;
-        AI_CallObject = &m_owner.object;
-        CallNative(id);
-        return AI_StackCount > 0 ? TopInt() : 0x7FFFFFFF;
-    }
+    int Call(std::uint32_t id, const std::vector<Arg>& args) { return CallOn(&m_owner.object, id, args); }
 
     bool Frame()
     {

@@ -16,40 +16,12 @@
 
 namespace
 {
-using Arg = std::variant<int, float, const char*, MATH_Vector>;
-
 class TextNativeTest : public AiTest
 {
 protected:
-    // Pushes the arguments in order for the object as target and runs the native; the int it pushed
-    // (0x7FFFFFFF when it pushed nothing).
-    int Call(std::uint32_t id, std::vector<Arg> args, OBJ_GameObject* object = nullptr)
+    int Call(std::uint32_t id, const std::vector<Arg>& args, OBJ_GameObject* object = nullptr)
     {
-        AI_ClearStacks();
-        for (const Arg& arg : args)
-        {
-            if (const int* i = std::get_if<int>(&arg))
-            {
-                AI_Stack_PushInt(*i);
-            }
-            else if (const float* f = std::get_if<float>(&arg))
-            {
-                AI_Stack_PushFloat(*f);
-            }
-            else if (const MATH_Vector* v = std::get_if<MATH_Vector>(&arg))
-            {
-                AI_Stack_PushVector(*v);
-            }
-            else
-            {
-                const std::uint32_t word = ADDR32_FromPtr(std::get<const char*>(arg));
-                AI_Stack_PushTyped(&word, AI_kTypeString);
-            }
-        }
-        AI_CurObject = object ? object : &rig.object;
-        AI_CallObject = AI_CurObject;
-        CallNative(id);
-        return AI_StackCount > 0 ? TopInt() : 0x7FFFFFFF;
+        return CallOn(object ? object : &rig.object, id, args);
     }
 
     TextRig rig;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -86,19 +87,12 @@ protected:
         g_menuShown = false;
         g_videoPlaying = false;
 
-        TEX_Texture texture{};
-        texture.key = 0x7000;
-        TEX_StandInSetTextures({texture});
-        TEX_ImageInfo info{};
-        info.width = 256;
-        info.height = 128;
-        TEX_RegisterFont(0x7000, &info);
-        font = TEX_FindFontByKey(0x7000);
+        // Registration empties the font records: the font comes after it.
+        fonts.emplace();
+        font = fonts->font;
+        material = fonts->material;
         font->glyphs['A' - 32] = {0.125f, 0.25f, 0.0f, 0.5f, 0.0f, 0.0f};
         font->glyphs['B' - 32] = {0.25f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f};
-        material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-        material->levelCount = 1;
-        material->levelTextures = m_levels;
         rig.visual.material = material;
         TIM_Clock.frameTime = 0.5f;
     }
@@ -106,12 +100,9 @@ protected:
     void TearDown() override
     {
         rig.visual.material = nullptr;
-        DISP_FreeGraphicObject(&material->header);
         GFX_FreeSharedGeometry();
         DISP_SetEffectHooks({});
         ENG_SetShellHooks(m_savedShell);
-        TEX_FreeFonts();
-        TEX_StandInSetTextures({});
         TIM_Clock.frameTime = 0.0f;
         DISP_CurrentContext = nullptr;
     }
@@ -152,11 +143,11 @@ protected:
 
     DisplayContextScope context;
     TextRig rig;
+    std::optional<TextFont> fonts;
     TEX_Font* font = nullptr;
     MAT_Material* material = nullptr;
 
 private:
-    std::int16_t m_levels[1] = {0};
     ENG_ShellHooks m_savedShell{};
 };
 

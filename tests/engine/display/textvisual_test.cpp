@@ -417,20 +417,9 @@ TEST_F(TextTest, ExtentsAndBoxes)
 
 TEST_F(TextTest, FontMetricSizesComeFromTheGlyphs)
 {
-    TEX_Texture texture{};
-    texture.key = 0x7000;
-    TEX_StandInSetTextures({texture});
-    TEX_ImageInfo info{};
-    info.width = 256;
-    info.height = 128;
-    TEX_RegisterFont(0x7000, &info);
-    TEX_Font* font = TEX_FindFontByKey(0x7000);
-    font->glyphs['A' - 32] = {0.0f, 0.25f, 0.0f, 0.5f, 0.0f, 0.0f};
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    std::int16_t levels[1] = {0};
-    material->levelCount = 1;
-    material->levelTextures = levels;
-    rig.visual.material = material;
+    TextFont font;
+    font.font->glyphs['A' - 32] = {0.0f, 0.25f, 0.0f, 0.5f, 0.0f, 0.0f};
+    rig.visual.material = font.material;
     Set(0, "A");
     // A positive width keeps the glyph's shape: 0.1 of the 640-pixel width, and 0.1 x (0.5 / 0.25) of the
     // 480-pixel height.
@@ -443,7 +432,6 @@ TEST_F(TextTest, FontMetricSizesComeFromTheGlyphs)
     DISP_Text_SetLettersSize(&rig.object, 0, 0, -1, &units);
     EXPECT_EQ(Letter(0, 0).width, 64);
     rig.visual.material = nullptr;
-    DISP_FreeGraphicObject(&material->header);
 }
 
 TEST_F(TextTest, SlotsAndRegisteredObjects)
@@ -491,20 +479,9 @@ TEST_F(TextTest, TheHostObjectAndReset)
 
 TEST_F(TextTest, TextOnAMeshTakesTheGlyphsOfItsLetters)
 {
-    TEX_Texture texture{};
-    texture.key = 0x7000;
-    TEX_StandInSetTextures({texture});
-    TEX_ImageInfo info{};
-    info.width = 64;
-    info.height = 64;
-    TEX_RegisterFont(0x7000, &info);
-    TEX_Font* font = TEX_FindFontByKey(0x7000);
-    font->glyphs['A' - 32] = {0.1f, 0.2f, 0.3f, 0.4f, 0.0f, 0.0f};
-    font->glyphs[0] = {0.5f, 0.6f, 0.7f, 0.8f, 0.0f, 0.0f};
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    std::int16_t levels[1] = {0};
-    material->levelCount = 1;
-    material->levelTextures = levels;
+    TextFont font;
+    font.font->glyphs['A' - 32] = {0.1f, 0.2f, 0.3f, 0.4f, 0.0f, 0.0f};
+    font.font->glyphs[0] = {0.5f, 0.6f, 0.7f, 0.8f, 0.0f, 0.0f};
     // Six triangles (three letters), each with three coordinates of its own; the last face names a
     // coordinate past the array.
     DISP_Geometry* geometry = DISP_Geometry_Create(4, 18, 1, 0);
@@ -523,7 +500,7 @@ TEST_F(TextTest, TextOnAMeshTakesTheGlyphsOfItsLetters)
     }
     TextRig mesh(0);
     mesh.visual.graphicObject = &geometry->header;
-    mesh.visual.material = material;
+    mesh.visual.material = font.material;
     DISP_Text_WriteToMesh(&mesh.object, "\\P2\\A\x01", 1);
     const float want[12] = {0.1f, 0.4f, 0.1f, 0.3f, 0.2f, 0.4f, 0.2f, 0.4f, 0.1f, 0.3f, 0.2f, 0.3f};
     for (int i = 0; i < 12; ++i)
@@ -543,7 +520,6 @@ TEST_F(TextTest, TextOnAMeshTakesTheGlyphsOfItsLetters)
     DISP_Text_WriteToMesh(&mesh.object, "", -1);
     EXPECT_EQ(geometry->coordinates[0], 0.1f);
     mesh.visual.graphicObject = &mesh.text->header;
-    DISP_FreeGraphicObject(&material->header);
     DISP_ReleaseGraphicObject(&geometry->header);
 }
 
