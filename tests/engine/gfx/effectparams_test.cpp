@@ -66,6 +66,8 @@ protected:
 TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    // Kind 19 takes only an owner that shows a text.
+    TextRig text;
     for (int kind = 1; kind < GFX_KIND_COUNT - 1; ++kind)
     {
         if (kind == 3)
@@ -84,7 +86,7 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
                 const bool plain = entry.kind != GFX_EntryKind::Setter && entry.kind != GFX_EntryKind::None;
                 // The kinds' setters write their fields in their own ways; their tests check them.
                 const bool setter = entry.kind == GFX_EntryKind::Setter;
-                GFX_Effect* effect = Make(kind, !setter);
+                GFX_Effect* effect = Make(kind, !setter, kind == 19 ? &text.object : nullptr);
                 ASSERT_NE(effect, nullptr) << kind;
                 switch (type)
                 {
