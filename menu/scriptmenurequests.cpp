@@ -1,6 +1,7 @@
 #include "menu/scriptmenurequests.h"
 
 #include "Extern/Base/common/src/base/clock.h"
+#include "engine/display/textlayout.h"
 #include "engine/display/textvisual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"

@@ -1,5 +1,6 @@
 #include "menu/scriptmenutext.h"
 
+#include "engine/display/textlayout.h"
 #include "engine/display/textvisual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
@@ -63,23 +64,21 @@ void ScriptMenuString::Apply(const ScriptMenuText& element, bool textChanged) co
         DISP_Text_SetString(m_owner, number, GetText());
     }
     const std::uint32_t colour = Colour(m_fields.colourA, m_fields.colourB, element.Blend(), element.Alpha());
-    float position[3] = {m_fields.position[0], m_fields.position[1], m_fields.position[2]};
+    MATH_Vector position{m_fields.position[0], m_fields.position[1], m_fields.position[2]};
     if (const float* offset = GetOffset())
     {
-        for (int i = 0; i < 3; ++i)
-        {
-            position[i] += offset[i];
-        }
+        position = {position.x + offset[0], position.y + offset[1], position.z + offset[2]};
     }
-    DISP_Text_SetLetterPos(visual, number, position);
+    DISP_Text_SetLetterPos(visual, number, &position);
     const int first = DISP_Text_GetFirstLetter(visual, number);
-    const int last = DISP_Text_GetLastLetter(visual, number);
-    DISP_Text_SetLettersValue(visual, number, first, last, colour);
+    const int count = DISP_Text_GetLastLetter(visual, number) - first + 1;
+    DISP_Text_SetLettersValue(visual, number, first, count, colour);
     if (m_fields.attribute != -1)
     {
-        DISP_Text_SetLettersAttr(visual, number, first, last, static_cast<std::uint32_t>(m_fields.attribute));
+        DISP_Text_SetLettersAttr(visual, number, first, count, static_cast<std::uint32_t>(m_fields.attribute), -1);
     }
-    DISP_Text_SetLettersSize(m_owner, number, first, last, m_fields.size);
+    const MATH_Vector size{m_fields.size[0], m_fields.size[1], m_fields.size[2]};
+    DISP_Text_SetLettersSize(m_owner, number, first, count, &size);
     std::uint16_t flags = m_fields.flags;
     flags = element.Visible() ? flags & ~kHidden : flags | kHidden;
     if (element.Blend() != 0)

@@ -41,6 +41,7 @@
 #include "engine/ai/natives/aisound.h"
 #include "engine/ai/natives/aistubs.h"
 #include "engine/ai/natives/aitext.h"
+#include "engine/ai/natives/aitextobject.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivcr.h"
 #include "engine/ai/natives/aivector.h"
@@ -360,6 +361,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_DynRows, AI_DynRowCount});
     EnterFamily({AI_NativeKind::Function, AI_SaveRows, AI_SaveRowCount});
     EnterFamily({AI_NativeKind::Function, AI_TextRows, AI_TextRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_TextObjectRows, AI_TextObjectRowCount});
     EnterFamily({AI_NativeKind::Function, AI_EffectRows, AI_EffectRowCount});
     EnterFamily({AI_NativeKind::Function, AI_InterfaceEffectRows, AI_InterfaceEffectRowCount});
     EnterFamily({AI_NativeKind::Function, AI_VcrRows, AI_VcrRowCount});

@@ -11,6 +11,7 @@
 #include "engine/display/dyntexture.h"
 #include "engine/display/texpass.h"
 #include "engine/display/texture.h"
+#include "engine/display/textvisual.h"
 #include "engine/display/texturesettings.h"
 #include "engine/display/visual.h"
 #include "engine/display/effecthooks.h"
@@ -211,5 +212,6 @@ void DISP_CloseModule()
         DISP_GetEffectHooks().freeShared();
     }
     DISP_ReleasePlaceholderShapes();
+    DISP_Text_Shutdown();
     TEX_FreeTables();
 }

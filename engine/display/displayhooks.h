@@ -22,6 +22,11 @@ struct DISP_ShellHooks
     void (*setErrorCode)(std::uint32_t code);
     // Raises an event of the object's AI model (events 0 and 1 around its drawing).
     void (*objectEvent)(OBJ_GameObject* object, int event);
+    // The text of the key or button bound to the action an input-action glyph stands for (a single space
+    // without the shell).
+    const char* (*actionKeyName)(unsigned int character);
+    // A page of the interface menus is shown: texts are not drawn under it.
+    bool (*menuPageShown)();
 };
 
 inline constexpr std::uint32_t DISP_CAPS_USE_BONE_SPLITTING = 0x10;

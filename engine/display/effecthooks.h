@@ -14,6 +14,9 @@ struct DISP_EffectHooks
     bool (*reserveShared)(std::int32_t vertices, std::int32_t coordinates, std::int32_t elements,
                           std::int32_t triangles, bool colours);
     void (*freeShared)();
+    // The shared geometry sized by the last reservation, and room for an element's triangles.
+    struct DISP_Geometry* (*sharedGeometry)();
+    void (*reserveElementTriangles)(std::int32_t element, std::int32_t triangles);
 };
 
 void DISP_SetEffectHooks(const DISP_EffectHooks& hooks);

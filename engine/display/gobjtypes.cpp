@@ -8,6 +8,7 @@
 #include "engine/display/smalltypes.h"
 #include "engine/display/partgen.h"
 #include "engine/display/standintypes.h"
+#include "engine/display/textvisual.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"

@@ -2,5 +2,3 @@
 #include "engine/display/scenepools.h"
 
 void DISP_ResetPools() {}
-
-void DISP_ResetTextPool() {}

@@ -1,7 +1,6 @@
-// stand-in: the display layer's buffer pools and text-object pool are not built yet; resetting them
-// before a new scene does nothing.
+// stand-in: the display layer's buffer pools are not built yet; resetting them before a new scene does
+// nothing.
 #pragma once
 
 // The eight buffer pools (each minimum 8192, maximum 0).
 void DISP_ResetPools();
-void DISP_ResetTextPool();

@@ -16,13 +16,6 @@ DISP_GraphicObject* LoadRecord(DISP_GraphicObject*, LOA_Cursor*, WOR_World*, std
     return NewRecord<Record, Type>();
 }
 
-template <class Record, std::uint32_t Type> void Register()
-{
-    DISP_GraphicObjectType& type = DISP_GraphicObjectTypes[Type];
-    type.New = NewRecord<Record, Type>;
-    type.Load = LoadRecord<Record, Type>;
-}
-
 void ReinitMaterial(DISP_GraphicObject* object)
 {
     ++reinterpret_cast<MAT_Material*>(object)->reinitCount;
@@ -46,11 +39,6 @@ void MAT_RegisterTypes()
         type.Reinit = ReinitMaterial;
         type.ElementFlags = MaterialFlags;
     }
-}
-
-void DISP_Text_RegisterType()
-{
-    Register<DISP_GraphicObject, DISP_TYPE_TEXT>();
 }
 
 void MAT_AddUse(MAT_Material* material)

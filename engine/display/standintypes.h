@@ -1,5 +1,5 @@
-// stand-in: the materials and the text are not built yet. Their types make records of their kind whose
-// loaders read nothing after the block header; they draw nothing and mark no textures.
+// stand-in: the materials are not built yet. Their types make records of their kind whose loaders read
+// nothing after the block header; they draw nothing and mark no textures.
 // Materials count their resets, so that callers can be checked.
 #pragma once
 
@@ -37,7 +37,6 @@ struct MAT_Material
 
 // Types 4 and 5.
 void MAT_RegisterTypes();
-void DISP_Text_RegisterType();
 
 // Null materials are ignored; each goes through the material's type.
 void MAT_AddUse(MAT_Material* material);

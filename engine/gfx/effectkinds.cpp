@@ -18,6 +18,7 @@
 #include "engine/gfx/screenfades.h"
 #include "engine/gfx/sparks.h"
 #include "engine/gfx/streaks.h"
+#include "engine/gfx/textsnapshot.h"
 #include "engine/gfx/trails.h"
 
 #include <cstddef>
@@ -34,21 +35,15 @@ template <int Kind> void* CreatePending(OBJ_GameObject* owner)
     return GFX_CreatePendingKind(Kind, owner);
 }
 
-template <int Kind> void ForgetPending(void* data, const OBJ_GameObject* object)
-{
-    GFX_ForgetPendingKind(Kind, data, object);
-}
-
 // A kind of a later issue: its record, its creation flags, which creators take it and whether its render
 // result counts.
 template <int Kind, class Record>
-constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators creators = GFX_Creators::All,
-                              bool forgets = false)
+constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators creators = GFX_Creators::All)
 {
     return {CreatePending<Kind>,
             GFX_RenderPendingKind,
             nullptr,
-            forgets ? ForgetPending<Kind> : nullptr,
+            nullptr,
             GFX_SetPendingFloat,
             GFX_SetPendingInt,
             GFX_SetPendingVector,
@@ -125,7 +120,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
      nullptr, kActive, GFX_Creators::All, false, sizeof(GFX_ObjectRedraw)},
     WithSetters(GFX_CreateLightBurst, GFX_RenderLightBurst, nullptr, nullptr, GFX_LightBurst_SetInt, nullptr, kActive,
                 false, sizeof(GFX_LightBurst)),
-    Pending<19, GFX_TextSnapshot>(kActive | kRemove, true, GFX_Creators::All, true),
+    {GFX_CreateTextSnapshot, GFX_RenderTextSnapshot, GFX_FreeTextSnapshot, GFX_ForgetTextSnapshot, nullptr,
+     GFX_TextSnapshot_SetInt, nullptr, nullptr, kActive | kRemove, GFX_Creators::All, true, sizeof(GFX_TextSnapshot)},
     WithSetters(GFX_CreateExhaustStream, GFX_RenderExhaustStream, GFX_FreeExhaustStream, nullptr,
                 GFX_ExhaustStream_SetInt, nullptr, kActive | kBlended | kRemove, true, sizeof(GFX_ExhaustStream)),
     Built(GFX_CreateAxisGlow, GFX_RenderAxisGlow, nullptr, kActive | kBlended | kRemove, sizeof(GFX_AxisGlow)),

@@ -13,5 +13,6 @@ void EndFrame(WOR_World* world)
 
 void GFX_InstallDisplayHooks()
 {
-    DISP_SetEffectHooks({EndFrame, GFX_ReserveSharedGeometry, GFX_FreeSharedGeometry});
+    DISP_SetEffectHooks({EndFrame, GFX_ReserveSharedGeometry, GFX_FreeSharedGeometry, GFX_SharedGeometry,
+                         GFX_ReserveElementTriangles});
 }

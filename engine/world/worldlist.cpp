@@ -10,6 +10,7 @@
 #include "engine/collision/navtable.h"
 #include "engine/display/display.h"
 #include "engine/display/scenepools.h"
+#include "engine/display/textvisual.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -292,7 +293,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     ENG_MainWorld = super;
     SetLoadedWorldActive(super);
     AI_Wor_ActivateObjects(WOR_IndexOfLoadedWorld(super), 0xFFFFFFFFu);
-    DISP_ResetTextPool();
+    DISP_TextObjects_Clear();
     return super;
 }
 } // namespace

@@ -172,6 +172,8 @@ std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()
             generator.meshSource = 0x0B000002;
             seeds.push_back(Seed(kObject, swapped, ParticleGeneratorObject(generator, form)));
         }
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(10, 0, form), TextBody(300, form))));
+        seeds.push_back(Seed(kObject, swapped, Join(GobjHeader(10, 0, form), TextBody(0xFFFFFFFF, form))));
         FontDesc desc;
         desc.secondSection = 1;
         desc.glyphs = {{'A', {0.0f, 0.0f, 0.5f, 0.5f}}, {'b', {0.5f, 0.5f, 1.0f, 1.0f}}};

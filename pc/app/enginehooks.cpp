@@ -16,6 +16,7 @@
 #include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunatives.h"
+#include "pc/app/actionglyphs.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
@@ -87,6 +88,12 @@ void InstallDisplayHooks()
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.setErrorCode = APP_SetErrorCode;
     hooks.objectEvent = [](OBJ_GameObject* object, int event) { AI_RaiseEvent(object, event); };
+    hooks.actionKeyName = [](unsigned int character) { return TXT_GetActionGlyphKeyName(character, false); };
+    hooks.menuPageShown = []
+    {
+        MenuSystem* system = MENU_GetSystem();
+        return system && system->PageStack().GetTopPage(false) != nullptr;
+    };
     DISP_SetShellHooks(hooks);
     APP_InstallRendererHooks();
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -246,7 +248,7 @@ protected:
         std::vector<std::string> shown;
         for (int k = 0; k < rows; ++k)
         {
-            shown.push_back(m_a.visual->strings[static_cast<std::size_t>(k)].text);
+            shown.push_back(TextOf(m_a.visual, k));
         }
         return shown;
     }
@@ -293,11 +295,11 @@ TEST_F(ScriptMenuListPageTest, AListWithoutStringsNavigatesAndRefreshesWithoutEf
     ScriptMenuListPage* page = MakeList(3, 0);
     page->Open(1, 0, nullptr);
     Frame();
-    const std::size_t journal = m_a.visual->journal.size();
+    std::vector<DISP_TextString> before(m_a.visual->strings, m_a.visual->strings + DISP_TEXT_STRINGS);
     page->Navigate(1);
     page->Navigate(0);
     page->Refresh();
-    EXPECT_EQ(m_a.visual->journal.size(), journal);
+    EXPECT_EQ(std::memcmp(before.data(), m_a.visual->strings, sizeof(DISP_TextString) * DISP_TEXT_STRINGS), 0);
     EXPECT_EQ(page->GetPosition(), 0);
     EXPECT_EQ(page->GetCurrentText(), nullptr);
 }

@@ -55,13 +55,12 @@ protected:
     {
         ScriptMenuStringFields fields;
         fields.stringNumber = number;
+        fields.size[0] = 0.1f;
+        fields.size[1] = 0.06f;
         return fields;
     }
 
-    std::string Line(int slot) const
-    {
-        return m_a.visual->strings[static_cast<std::size_t>(4 * (slot % 3))].text;
-    }
+    std::string Line(int slot) const { return TextOf(m_a.visual, 4 * (slot % 3)); }
 
     ScriptMenuRequests& Requests() { return *ScriptMenuMgr::Requests(); }
 };
@@ -92,7 +91,7 @@ TEST_F(ScriptMenuRequestTest, APriorityRequestInterruptsTheShownOneWhichComesBac
     ScriptMenuPage* priority = BindSlot(4);
     const int id = ScriptMenuMgr::RequestText("ordinary", 0, 0, "line one", nullptr, nullptr);
     ASSERT_EQ(ordinary->State(), ScriptMenuPage::kOpen);
-    EXPECT_EQ(m_a.visual->strings[2].text, "line one");
+    EXPECT_EQ(TextOf(m_a.visual, 2), "line one");
     Frame();
     ScriptMenuMgr::RequestText("urgent", 4, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(ordinary->State(), ScriptMenuPage::kClosed);
@@ -107,7 +106,7 @@ TEST_F(ScriptMenuRequestTest, APriorityRequestInterruptsTheShownOneWhichComesBac
     EXPECT_EQ(ordinary->State(), ScriptMenuPage::kOpen);
     EXPECT_EQ(ordinary->RequestId(), id);
     EXPECT_EQ(Line(0), "ordinary");
-    EXPECT_EQ(m_a.visual->strings[2].text, "line one");
+    EXPECT_EQ(TextOf(m_a.visual, 2), "line one");
 }
 
 TEST_F(ScriptMenuRequestTest, TimedRequestsCloseAfterTheirWholeSeconds)
@@ -154,20 +153,16 @@ TEST_F(ScriptMenuRequestTest, UnboundOrOutOfRangeSlotsShowNothingButTakeAnId)
 TEST_F(ScriptMenuRequestTest, TheSlotIsCentredVerticallyOnTheScreen)
 {
     BindSlot(0);
-    // Line 0 spans 0.40..0.46 and line 1 0.46..0.52: the block's centre 0.4725 with the extra string's
-    // 0.025 moves by 0.0275.
-    m_a.visual->strings[0].screenBox[0] = 0.3f;
-    m_a.visual->strings[0].screenBox[1] = 0.40f;
-    m_a.visual->strings[0].screenBox[2] = 0.7f;
-    m_a.visual->strings[0].screenBox[3] = 0.46f;
-    m_a.visual->strings[2].screenBox[0] = 0.35f;
-    m_a.visual->strings[2].screenBox[1] = 0.46f;
-    m_a.visual->strings[2].screenBox[2] = 0.65f;
-    m_a.visual->strings[2].screenBox[3] = 0.52f;
+    // Line 0's letter spans 0.40..0.458333 and line 1's 0.46..0.518333 (28 of 480 pixels high): the block's
+    // centre 0.471667 with the extra string's 0.025 moves by 0.028333.
+    const float line0[3] = {0.3f, 0.40f, 0.0f};
+    const float line1[3] = {0.35f, 0.46f, 0.0f};
+    Requests().SlotString(0, 0)->SetPosition(line0);
+    Requests().SlotString(0, 1)->SetPosition(line1);
     ScriptMenuMgr::RequestText("a", 0, 0, "b", nullptr, nullptr);
     const float* offset = Requests().SlotString(0, 0)->GetOffset();
-    EXPECT_NEAR(offset[1], 0.5f - (0.40f + 0.545f) / 2.0f, 1e-6f);
-    EXPECT_NEAR(m_a.visual->strings[0].position[1], offset[1], 1e-6f);
+    EXPECT_NEAR(offset[1], 0.5f - (0.40f + 0.46f + 28.0f / 480.0f + 0.025f) / 2.0f, 1e-6f);
+    EXPECT_NEAR(m_a.visual->strings[0].position.y, 0.40f + offset[1], 1e-6f);
     EXPECT_NEAR(Requests().SlotString(0, 1)->GetOffset()[1], offset[1], 1e-6f);
     EXPECT_EQ(Requests().SlotString(0, 4)->GetOffset()[1], 0.0f);
 }

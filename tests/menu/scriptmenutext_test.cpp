@@ -56,29 +56,35 @@ TEST_F(ScriptMenuItemTest, OneApplyWritesTheStringColourPositionLettersAndFlags)
     fields.size[0] = 12.0f;
     fields.size[1] = 14.0f;
     text->AddOwnString(&m_a.object, "Hello", fields);
-    EXPECT_EQ(m_a.visual->journal, (std::vector<std::string>{
-                                       "string 3 \"Hello\"",
-                                       "pos 3 0.25 0.5 0",
-                                       "colour 3 0 4 FE000000",
-                                       "attr 3 0 4 5",
-                                       "size 3 12 14 0",
-                                       "flags 3 0801",
-                                   }));
-    m_a.visual->journal.clear();
+    DISP_TextVisual* visual = m_a.visual;
+    const DISP_TextString& string = visual->strings[3];
+    // Every letter of the string takes the colour, the attribute as its font byte and the size in pixels.
+    const auto expectLetters = [&](std::uint32_t colour)
+    {
+        for (int i = 0; i < string.letterCount; ++i)
+        {
+            const DISP_TextLetter& letter = visual->letters[string.firstLetter + i];
+            EXPECT_EQ(letter.colour, colour) << i;
+            EXPECT_EQ((letter.code >> 8) & 0xFF, 5u) << i;
+            EXPECT_EQ(letter.width, 7680) << i;
+            EXPECT_EQ(letter.height, 6720) << i;
+        }
+    };
+    EXPECT_EQ(TextOf(visual, 3), "Hello");
+    EXPECT_EQ(string.position.x, 0.25f);
+    EXPECT_EQ(string.position.y, 0.5f);
+    expectLetters(0xFE000000);
+    EXPECT_EQ(string.sflags, 0x0801u);
     const float move[3] = {0.0f, 0.125f, 0.0f};
     text->GetString(0)->MoveBy(move);
     text->SetBlend(128);
-    EXPECT_EQ(m_a.visual->journal, (std::vector<std::string>{
-                                       "pos 3 0.25 0.625 0",
-                                       "colour 3 0 4 FE808080",
-                                       "attr 3 0 4 5",
-                                       "size 3 12 14 0",
-                                       "flags 3 0001",
-                                   }));
+    EXPECT_EQ(string.position.y, 0.625f);
+    expectLetters(0xFE808080);
+    EXPECT_EQ(string.sflags, 0x0001u);
     // An own text set later, longer than the first, is kept whole.
     const std::string longer(300, 'x');
     text->SetLastText(longer.c_str());
-    EXPECT_EQ(m_a.visual->strings[3].text, longer);
+    EXPECT_EQ(TextOf(visual, 3), longer);
     EXPECT_EQ(text->GetString(1), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
+#include "platform/addr32.h"
 #include "platform/dialog.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,35 @@ std::int32_t AiTest::CallWithInts(std::uint32_t id, std::initializer_list<std::i
     {
         AI_Stack_PushInt(value);
     }
+    CallNative(id);
+    return AI_StackCount ? TopInt() : 0x7FFFFFFF;
+}
+
+std::int32_t AiTest::CallOn(OBJ_GameObject* object, std::uint32_t id, const std::vector<Arg>& args)
+{
+    AI_ClearStacks();
+    for (const Arg& arg : args)
+    {
+        if (const int* i = std::get_if<int>(&arg))
+        {
+            AI_Stack_PushInt(*i);
+        }
+        else if (const float* f = std::get_if<float>(&arg))
+        {
+            AI_Stack_PushFloat(*f);
+        }
+        else if (const MATH_Vector* v = std::get_if<MATH_Vector>(&arg))
+        {
+            AI_Stack_PushVector(*v);
+        }
+        else
+        {
+            const std::uint32_t word = ADDR32_FromPtr(std::get<const char*>(arg));
+            AI_Stack_PushTyped(&word, AI_kTypeString);
+        }
+    }
+    AI_CurObject = object;
+    AI_CallObject = object;
     CallNative(id);
     return AI_StackCount ? TopInt() : 0x7FFFFFFF;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <variant>
 #include <vector>
 
 // Installs script rows (and a compiled-mode word) for its lifetime; the registry's script positions and
@@ -55,6 +56,11 @@ protected:
     // Pushes the ints, first first, on an emptied value stack and runs the native; the top int afterwards,
     // 0x7FFFFFFF when the stack is empty.
     std::int32_t CallWithInts(std::uint32_t id, std::initializer_list<std::int32_t> ints);
+    // Pushes the arguments in order on an emptied value stack, with the object as current and call object,
+    // and runs the native; the top int afterwards, 0x7FFFFFFF when the stack is empty. Strings go as
+    // string values and must lie below 4 GB (static storage).
+    using Arg = std::variant<int, float, const char*, MATH_Vector>;
+    std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id, const std::vector<Arg>& args);
     // Whether the captured debugger output holds the text.
     bool Logged(const std::string& text) const;
 

@@ -10,15 +10,9 @@
 ScriptMenuOwner::ScriptMenuOwner()
 {
     object.extended = &extended;
-    object.identityFlags = OBJ_ID_MESSAGE_QUEUE;
+    object.identityFlags |= OBJ_ID_MESSAGE_QUEUE;
     object.secondFlags = OBJ_SF_PRESENT;
     extended.messageQueue = &queue;
-    visual = DISP_Text_Attach(&object, 16);
-}
-
-ScriptMenuOwner::~ScriptMenuOwner()
-{
-    DISP_Text_Attach(&object, 0);
 }
 
 ScriptMenuInput& ScriptMenuTest::Input()

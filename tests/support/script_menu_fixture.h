@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/ai/aimessages.h"
-#include "engine/display/textvisual.h"
+#include "tests/support/text_rig.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/shellhooks.h"
 #include "tests/support/fake_clock.h"
@@ -18,18 +18,18 @@ class ScriptMenuPage;
 class ScriptMenuNode;
 class ScriptMenuText;
 
-// A game object that can receive messages and shows strings in a text visual of 16 strings.
+// A game object that can receive messages and shows strings in a text visual.
 struct ScriptMenuOwner
 {
     ScriptMenuOwner();
-    ~ScriptMenuOwner();
     ScriptMenuOwner(const ScriptMenuOwner&) = delete;
     ScriptMenuOwner& operator=(const ScriptMenuOwner&) = delete;
 
-    OBJ_GameObject object{};
+    TextRig rig{4096};
+    OBJ_GameObject& object = rig.object;
     OBJ_ExtendedData extended{};
     AI_MessageQueue queue{};
-    DISP_TextVisual* visual = nullptr;
+    DISP_TextVisual* visual = rig.text;
 };
 
 // The pad state the conditions read: button words of pad 0 and stick 0's vector.

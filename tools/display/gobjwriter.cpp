@@ -34,6 +34,11 @@ std::vector<uint8_t> DetailSelectorBody(const DetailSelector& selector, const Te
     return out;
 }
 
+std::vector<uint8_t> TextBody(uint32_t letterCapacity, const TexForm& form)
+{
+    return WordList({letterCapacity}, form);
+}
+
 std::vector<uint8_t> MarkerBody(const std::array<uint32_t, 4>& words, const TexForm& form)
 {
     return WordList({words.begin(), words.end()}, form);

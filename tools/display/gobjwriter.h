@@ -24,6 +24,9 @@ struct DetailSelector
 };
 std::vector<uint8_t> DetailSelectorBody(const DetailSelector& selector, const TexForm& form);
 
+// Type 10: the letter capacity, the whole body.
+std::vector<uint8_t> TextBody(uint32_t letterCapacity, const TexForm& form);
+
 // Type 6: four words.
 std::vector<uint8_t> MarkerBody(const std::array<uint32_t, 4>& words, const TexForm& form);
 

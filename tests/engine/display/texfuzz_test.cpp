@@ -28,7 +28,7 @@ TEST(TexBlockFuzzSeeds, ReplayWithDamagedCopies)
 TEST(GobjBlockFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_GobjBlockSeeds();
-    ASSERT_EQ(seeds.size(), 30u);
+    ASSERT_EQ(seeds.size(), 34u);
     for (const std::vector<std::uint8_t>& seed : seeds)
     {
         for (std::size_t size = 0; size <= seed.size(); ++size)

@@ -4,6 +4,7 @@
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/support/effects_fixture.h"
+#include "tests/support/text_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@ class EffectParams : public ::testing::Test
 protected:
     // An effect of the kind at fixed id 1, its record filled with the pattern (left as created when not
     // `filled`: a kind's own setter may free what the record holds).
-    GFX_Effect* Make(int kind, bool filled = true)
+    GFX_Effect* Make(int kind, bool filled = true, OBJ_GameObject* by = nullptr)
     {
         GFX_DestroyAllEffects(fx.fixed(), 0);
-        if (GFX_CreateEffectWithId(fx.fixed(), kind, 1, &owner.object) != 1)
+        if (GFX_CreateEffectWithId(fx.fixed(), kind, 1, by ? by : &owner.object) != 1)
         {
             return nullptr;
         }
@@ -65,6 +66,8 @@ protected:
 TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    // Kind 19 takes only an owner that shows a text.
+    TextRig text;
     for (int kind = 1; kind < GFX_KIND_COUNT - 1; ++kind)
     {
         if (kind == 3)
@@ -83,7 +86,7 @@ TEST_F(EffectParams, EveryNumberOfEveryKindWritesOnlyItsField)
                 const bool plain = entry.kind != GFX_EntryKind::Setter && entry.kind != GFX_EntryKind::None;
                 // The kinds' setters write their fields in their own ways; their tests check them.
                 const bool setter = entry.kind == GFX_EntryKind::Setter;
-                GFX_Effect* effect = Make(kind, !setter);
+                GFX_Effect* effect = Make(kind, !setter, kind == 19 ? &text.object : nullptr);
                 ASSERT_NE(effect, nullptr) << kind;
                 switch (type)
                 {
@@ -142,15 +145,18 @@ TEST_F(EffectParams, NumbersOutsideTheKindsRowsChangeNothing)
         std::int32_t number;
     };
     // Kind 4 answers to 4000-4002 only, kind 5 to 4000-4020; 5000 is no glow number; kinds 7 and 19
-    // have no floats; 6100 is the setter's.
+    // have no floats; 6100 is the setter's. Kind 19 takes only an owner that shows a text.
     const Row rows[] = {{4, 4010}, {4, 5000}, {5, 5000}, {7, 7000}, {19, 19000}, {25, 25003}, {25, 24999}};
+    TextRig text;
     for (const Row& row : rows)
     {
-        GFX_Effect* effect = Make(row.kind);
+        GFX_Effect* effect = Make(row.kind, true, row.kind == 19 ? &text.object : nullptr);
+        ASSERT_NE(effect, nullptr) << row.kind;
         GFX_SetEffectFloatParam(fx.fixed(), 1, row.number, 9.0f);
         GFX_SetEffectIntParam(fx.fixed(), 1, row.number, 9);
         EXPECT_EQ(GFX_GetEffectFloatParam(fx.fixed(), 1, row.number), 0.0f) << row.number;
         EXPECT_TRUE(OnlyFieldChanged(Bytes(effect), 0, 0)) << row.number;
+        Clear(effect);
     }
     Make(6, false);
     EXPECT_EQ(GFX_GetEffectIntParam(fx.fixed(), 1, 6100), 0);

@@ -1,0 +1,55 @@
+#include "tests/support/text_rig.h"
+
+#include "engine/display/font.h"
+#include "engine/display/standintypes.h"
+#include "engine/display/teximage.h"
+#include "engine/display/texture.h"
+
+TextRig::TextRig(std::uint32_t letters)
+{
+    object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+    object.base = &base;
+    base.visual = &visual;
+    text = DISP_Text_Create();
+    DISP_Text_AllocLetters(text, letters);
+    visual.graphicObject = &text->header;
+}
+
+TextRig::~TextRig()
+{
+    visual.graphicObject = nullptr;
+    DISP_Text_Release(&text->header);
+}
+
+std::string TextOf(DISP_TextVisual* visual, int n)
+{
+    std::string out;
+    const DISP_TextString* string = DISP_Text_GetString(visual, n);
+    for (int i = 0; string && i < string->letterCount; ++i)
+    {
+        out.push_back(static_cast<char>(visual->letters[string->firstLetter + i].code & DISP_TL_CHAR));
+    }
+    return out;
+}
+
+TextFont::TextFont()
+{
+    TEX_Texture texture{};
+    texture.key = 0x7000;
+    TEX_StandInSetTextures({texture});
+    TEX_ImageInfo info{};
+    info.width = 256;
+    info.height = 128;
+    TEX_RegisterFont(0x7000, &info);
+    font = TEX_FindFontByKey(0x7000);
+    material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+    material->levelCount = 1;
+    material->levelTextures = levels;
+}
+
+TextFont::~TextFont()
+{
+    DISP_FreeGraphicObject(&material->header);
+    TEX_FreeFonts();
+    TEX_StandInSetTextures({});
+}
