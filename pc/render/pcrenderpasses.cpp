@@ -3,10 +3,6 @@
 
 #include "pc/render/pcelementdraw.h"
 
-PCShadowManager g_PCShadowManager;
-
-void PCShadowManager::Init(IDirect3DDevice9*) {}
-
 void PCDrawPerPixelElement(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates)
 {
     PCDrawElementFaces(element, vertices, coordinates, false);
