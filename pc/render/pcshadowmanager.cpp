@@ -11,7 +11,6 @@
 #include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/modifiers/renderrecord.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcsettings.h"
@@ -24,7 +23,7 @@ PCShadowManager g_PCShadowManager;
 
 namespace
 {
-constexpr std::uint32_t kVetoFlags = 0x12000000;
+constexpr std::uint32_t kVetoFlags = MDF_FLAG_DISABLED | MDF_FLAG_FROZEN;
 constexpr std::uint32_t kSecondFlagNoCast = 0x200000;
 constexpr std::uint32_t kVisualReceives = 0x10000;
 constexpr std::uint32_t kMaterialReceives = 0x80 | 0x200;
@@ -84,12 +83,12 @@ template <typename Visit> void ForEachCasterObject(const PCDrawList& list, bool 
     }
 }
 
-const MDF_RenderRecord* ShadowModifier(const OBJ_GameObject* object)
+// The shadow modifier is the object's render record (type 6), kept in its extended data.
+const MDF_Modifier* ShadowModifier(const OBJ_GameObject* object)
 {
-    const MDF_Modifier* modifier =
-        object && object->extended && (object->identityFlags & OBJ_ID_EXTENDED_DATA) ? object->extended->renderRecord
-                                                                                      : nullptr;
-    return modifier ? static_cast<const MDF_RenderRecord*>(modifier->data) : nullptr;
+    return object && object->extended && (object->identityFlags & OBJ_ID_EXTENDED_DATA)
+               ? object->extended->renderRecord
+               : nullptr;
 }
 
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
@@ -151,7 +150,8 @@ std::uint8_t PCShadowManager::ShouldCast(const OBJ_GameObject* object, const OBJ
     {
         return 0;
     }
-    const MDF_RenderRecord* modifier = ShadowModifier(reference);
+    // A disabled or frozen shadow modifier vetoes casting.
+    const MDF_Modifier* modifier = ShadowModifier(reference);
     if (modifier && !(object->identityFlags & OBJ_ID_REFERENCE_MATRIX) && (modifier->flags & kVetoFlags))
     {
         return 0;
@@ -266,8 +266,10 @@ void PCShadowManager::FitLight(PCShadowLight& light, const MATH_Vector& focus) c
     float fov = 0.0f;
     if ((light.light.flags & DISP_LIGHT_KIND_MASK) == DISP_LIGHT_SPOT)
     {
+        // A quarter turn about the light's own X axis brings its third row onto the spot's axis (minus the
+        // second row): the view then looks down the cone.
         MATH_Matrix turned = light.matrix;
-        MATH_MatrixRotateLocalX(&turned, -kHalfPi);
+        MATH_MatrixRotateLocalX(&turned, kHalfPi);
         D3DXMATRIX placement;
         PCConvertEngineMatrix(&placement.m[0][0], &turned);
         if (!D3DXMatrixInverse(&light.view, nullptr, &placement))

@@ -221,8 +221,10 @@ void PCShadowManager::RenderSlot(int slot, int technique, float fallbackHeight)
         g_RenderStateCache.RestoreFrom(entry.cache);
         g_RenderState.SetMode(entry.state.mode, entry.state.alphaReference, entry.state.textureIndex);
         g_RenderState.CopyFrom(entry.state);
-        // The device holds the previous caster's states, not the snapshot's: everything is sent again.
+        // The device holds the previous caster's states, not the snapshot's: everything is sent again. The
+        // snapshot's alpha-write permission is the frame's, not the pass's.
         g_RenderState.Invalidate();
+        g_RenderState.allowAlphaWrites = 1;
         g_RenderState.MarkStreamsDirty();
         g_RenderStateCache.SetVertexLighting(false, true);
         context->currentRenderFlags &= ~kRenderFlagNoTexture;
