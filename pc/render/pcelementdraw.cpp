@@ -7,7 +7,7 @@
 #include "pc/render/pcdriverslots.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcdrawlist.h"
-#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pctangentframes.h"
 #include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderstate.h"
