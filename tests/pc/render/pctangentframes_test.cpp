@@ -3,10 +3,17 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/standintypes.h"
 #include "pc/render/pcbuffers.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pctexturemanager.h"
+#include "pc/render/pixelshadertable.h"
+#include "pc/render/renderstate.h"
+#include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -250,4 +257,175 @@ TEST_F(TangentFrameTest, AGeometryWithoutRoomForTheSplitsIsDrawnPlainlyAndKeepsI
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].streams[0].stride, 36u) << "the ordinary element vertices";
+}
+
+namespace
+{
+// An element drawn by the per-pixel passes: set 1 with `lights` lights, a level followed by an optional level
+// whose parameter asks for diffuse and/or specular light.
+class PerPixelLitTest : public TangentFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        TangentFrameTest::SetUp();
+        Build(kSquare, {{0, 1, 2}, {1, 3, 2}});
+        context_->currentGraphicObject = &geometry_->header;
+        context_->currentVertices = geometry_->positions;
+        context_->work->coordinatePointer = geometry_->coordinates;
+        context_->currentMaterial = &material_;
+        level_.next = &optional_;
+        level_.texture = -1;
+        optional_.texture = -1;
+        PC_Settings().features = (PC_Settings().features & ~0xE0u) | (7u << 5);
+        PLAT_D3D_WatchStates({D3DRS_ALPHABLENDENABLE});
+    }
+
+    void UseLights(int count)
+    {
+        g_RenderStateCache.SelectLightSet(1);
+        g_RenderStateCache.currentSet->count = count;
+    }
+
+    std::vector<PLAT_D3DDrawRecord> Draw(std::int32_t* result = nullptr)
+    {
+        const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
+        const std::int32_t r = g_PCRender.DrawPerPixelLit(context_, geometry_, &geometry_->elements[0], &level_);
+        if (result)
+        {
+            *result = r;
+        }
+        return DrawsSince(before);
+    }
+
+    static IDirect3DPixelShader9* Shader(int id)
+    {
+        auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
+        return shader ? shader->handle : nullptr;
+    }
+
+    void ExpectShaders(const std::vector<PLAT_D3DDrawRecord>& draws, const std::vector<int>& ids)
+    {
+        ASSERT_EQ(draws.size(), ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            EXPECT_EQ(draws[i].pixelShader, Shader(ids[i])) << "draw " << i << " should use " << ids[i];
+        }
+    }
+
+    MAT_Material material_{};
+    MAT_Level level_{};
+    MAT_Level optional_{};
+};
+} // namespace
+
+TEST_F(PerPixelLitTest, ThreeLightsWithDiffuseAndSpecularTakeFourPassesAndTheBase)
+{
+    UseLights(3);
+    optional_.parameter = 0x60000;
+    std::int32_t result = 0;
+    const std::vector<PLAT_D3DDrawRecord> draws = Draw(&result);
+    EXPECT_EQ(result, 1);
+    ExpectShaders(draws, {17, 16, 19, 18, 20});
+    EXPECT_EQ(draws[0].streams[0].stride, 44u) << "the first pass builds the per-pixel vertices";
+    EXPECT_EQ(draws[1].call, "DrawPrimitive");
+    EXPECT_EQ(draws[1].startVertex, draws[0].startVertex) << "later passes reuse them";
+    EXPECT_EQ(draws[0].states[0].second, 0u) << "the first pass is not blended";
+    EXPECT_EQ(draws[1].states[0].second, 1u) << "later passes add to it";
+}
+
+TEST_F(PerPixelLitTest, OneDiffuseLightThenTheBaseWithTheAmbientOrTheVertexColour)
+{
+    UseLights(1);
+    optional_.parameter = 0x20000;
+    ExpectShaders(Draw(), {16, 20});
+    optional_.flags = 0x6000;
+    ExpectShaders(Draw(), {16, 21});
+}
+
+TEST_F(PerPixelLitTest, WithoutLightsOnlyTheUnblendedBasePassIsDrawn)
+{
+    optional_.parameter = 0x60000;
+    for (const int cap : {7, 0})
+    {
+        PC_Settings().features = (PC_Settings().features & ~0xE0u) | (static_cast<std::uint32_t>(cap) << 5);
+        UseLights(cap == 0 ? 2 : 0);
+        g_RenderState.SetMode(0x10000, 0, -1); // blend mode 1
+        const std::vector<PLAT_D3DDrawRecord> draws = Draw();
+        ExpectShaders(draws, {20});
+        EXPECT_EQ(draws[0].states[0].second, 0u) << cap;
+    }
+}
+
+TEST_F(PerPixelLitTest, RefusalsDrawNothing)
+{
+    UseLights(1);
+    optional_.parameter = 0;
+    std::int32_t result = 1;
+    EXPECT_TRUE(Draw(&result).empty());
+    EXPECT_EQ(result, 0) << "neither diffuse nor specular asked for";
+
+    optional_.parameter = 0x20000;
+    const std::uint16_t indices[3] = {0, 1, 2};
+    geometry_->elements[0].indexList = new PCIndexList(1, indices, nullptr, nullptr);
+    geometry_->vertexFormat = 2;
+    TakeDebug();
+    const VertexShaderKey key = g_RenderStateCache.key;
+    EXPECT_TRUE(Draw(&result).empty());
+    EXPECT_EQ(result, 0);
+    const std::vector<std::string> lines = TakeDebug();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Unsupported per-pixel lit primitive!\n");
+    EXPECT_EQ(g_RenderStateCache.key.word0, key.word0);
+}
+
+TEST_F(PerPixelLitTest, TheSpecularRampFollowsThePower)
+{
+    UseLights(1);
+    optional_.parameter = 0x40000;
+    struct Row
+    {
+        bool settings;
+        float power;
+        int ramp; // -1: stage 3 keeps what it had
+    };
+    for (const Row& row : {Row{false, 1.0f, 5}, Row{false, 1.5f, 0}, Row{false, 200.0f, 7}, Row{false, 64.0f, 6},
+                           Row{true, 0.0f, -1}, Row{true, 16.0f, 4}})
+    {
+        if (row.settings)
+        {
+            PC_Settings().features |= PC_FEATURE_SETTINGS_SPECULAR_POWER;
+            PC_Settings().specularPower = static_cast<std::uint32_t>(row.power);
+        }
+        material_.wordB = std::bit_cast<std::uint32_t>(row.power);
+        g_PCTextureManager.SetSpecialTexture(3, 2);
+        const std::vector<PLAT_D3DDrawRecord> draws = Draw();
+        ASSERT_EQ(draws.size(), 2u);
+        const int expected = row.ramp < 0 ? 2 : row.ramp;
+        EXPECT_EQ(draws[0].textures[3], g_PCTextureManager.PowerRamp(expected).texture) << row.power;
+        PC_Settings().features &= ~PC_FEATURE_SETTINGS_SPECULAR_POWER;
+    }
+}
+
+TEST_F(PerPixelLitTest, TheCallLeavesKeyLightsFogAndStagesAsItFoundThem)
+{
+    UseLights(3);
+    optional_.parameter = 0x60000;
+    optional_.texture = -1;
+    g_RenderState.fogColour = 0xFF336699u;
+    const VertexShaderKey key = g_RenderStateCache.key;
+    const std::uint32_t typeBits = g_RenderStateCache.currentSet->typeBits;
+    Draw();
+    EXPECT_EQ(g_RenderStateCache.key.word0, key.word0);
+    EXPECT_EQ(g_RenderStateCache.key.word1, key.word1);
+    EXPECT_EQ(g_RenderStateCache.currentSet->count, 3);
+    EXPECT_EQ(g_RenderStateCache.currentSet->typeBits, typeBits);
+    EXPECT_EQ(g_RenderState.fogColour, 0xFF336699u);
+    EXPECT_EQ(g_RenderState.dirty, 0xFFFFFFFFu);
+    for (DWORD stage = 1; stage <= 3; ++stage)
+    {
+        IDirect3DBaseTexture9* bound = nullptr;
+        device_->GetTexture(stage, &bound);
+        EXPECT_EQ(bound, nullptr) << stage;
+    }
 }
