@@ -80,6 +80,14 @@ std::uint32_t PCVertexColour(std::uint32_t index)
     return PCSwapRedBlue((c | g_RenderState.alphaForce) ^ work->coordinateColour);
 }
 
+std::uint32_t PCBaseColour()
+{
+    const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
+    const std::uint32_t c = work ? (work->baseColour | g_RenderState.alphaForce) ^ work->coordinateColour
+                                 : g_RenderState.alphaForce;
+    return PCSwapRedBlue(c);
+}
+
 std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
                                  bool copy)
 {
