@@ -356,9 +356,15 @@ void PCShadowManager::ForgetOwner(const OBJ_GameObject* object)
 {
     for (std::uint32_t i = 0; i < casters.count; ++i)
     {
-        if (casters.entries[i]->owner == object)
+        PCDrawListEntry& entry = *casters.entries[i];
+        if (entry.owner == object)
         {
-            casters.entries[i]->owner = nullptr;
+            entry.owner = nullptr;
+        }
+        // The focus search reads the drawn objects too: a removed one is forgotten there as well.
+        if (entry.currentObject == object)
+        {
+            entry.currentObject = nullptr;
         }
     }
 }

@@ -77,7 +77,7 @@ public:
                              bool blend, bool colourPass, bool vertexColour);
     // Frees the vertex copies and empties the caster list (its entries stay allocated).
     void DiscardCasters();
-    // A removed object: its casters lose their owner and are skipped by the pass.
+    // A removed object: its casters lose their owner (or drawn object) and are skipped by the pass.
     void ForgetOwner(const OBJ_GameObject* object);
 
     // Slots that have a shadow target to render into and sample.

@@ -144,6 +144,10 @@ protected:
 
     PCShadowManager& manager_ = g_PCShadowManager;
     std::deque<TestObject> objects_;
+    // One triangle facing the camera, as an element without an index list.
+    DISP_Face face_{{0, 1, 2}, {0, 0, 0}, 0};
+    DISP_Element element_{1, 0, &face_, nullptr, nullptr};
+    const MATH_Vector vertices_[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
 };
 
 MATH_Vector Translation(const MATH_Matrix& m)
@@ -490,16 +494,8 @@ TEST_F(ShadowManagerTest, ReceiversPickTheirShaderAndSampleTheMaps)
         manager_.lightCount = row.lights;
         manager_.UpdateTextureMatrices();
         g_RenderState.SetMode(row.mode, 0, -1);
-        DISP_Element element{};
-        DISP_Face face{};
-        face.vertices[0] = 0;
-        face.vertices[1] = 1;
-        face.vertices[2] = 2;
-        element.faceCount = 1;
-        element.faces = &face;
-        const MATH_Vector vertices[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-        manager_.DrawReceiver(&element, vertices, nullptr);
+        manager_.DrawReceiver(&element_, vertices_, nullptr);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.technique << ' ' << row.lights;
@@ -529,15 +525,8 @@ TEST_F(ShadowManagerTest, BlendedReceiversPickTheirShaderAndBlendMode)
     {
         manager_.lightCount = row.lights;
         g_RenderState.SetMode(0, 0, -1);
-        DISP_Element element{};
-        DISP_Face face{};
-        face.vertices[1] = 1;
-        face.vertices[2] = 2;
-        element.faceCount = 1;
-        element.faces = &face;
-        const MATH_Vector vertices[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-        manager_.DrawReceiverBlended(&element, vertices, nullptr, row.blend, row.colourPass, row.vertexColour);
+        manager_.DrawReceiverBlended(&element_, vertices_, nullptr, row.blend, row.colourPass, row.vertexColour);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.shader;
@@ -548,16 +537,9 @@ TEST_F(ShadowManagerTest, BlendedReceiversPickTheirShaderAndBlendMode)
 TEST_F(ShadowManagerTest, ReceiversWithoutAMapAreDrawnPlainly)
 {
     manager_.lightCount = 0;
-    DISP_Element element{};
-    DISP_Face face{};
-    face.vertices[1] = 1;
-    face.vertices[2] = 2;
-    element.faceCount = 1;
-    element.faces = &face;
-    const MATH_Vector vertices[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-    manager_.DrawReceiver(&element, vertices, nullptr);
-    manager_.DrawReceiverBlended(&element, vertices, nullptr, false, true, false);
+    manager_.DrawReceiver(&element_, vertices_, nullptr);
+    manager_.DrawReceiverBlended(&element_, vertices_, nullptr, false, true, false);
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u) << "the blended shadow pass adds nothing without a map";
     EXPECT_EQ(draws[0].textures[1], nullptr);
@@ -596,15 +578,8 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
     manager_.lightCount = 1;
     manager_.UpdateTextureMatrices();
     g_RenderState.SetMode(0x8, 0, -1); // writes alpha: the alpha mask takes a copy
-    DISP_Element element{};
-    DISP_Face face{};
-    face.vertices[1] = 1;
-    face.vertices[2] = 2;
-    element.faceCount = 1;
-    element.faces = &face;
-    const MATH_Vector vertices[3] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
     const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
-    context_->driver.v_DrawElement(&element, vertices, nullptr, 3);
+    context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].pixelShader, ShaderHandle(34));
@@ -616,21 +591,37 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
 
     // Without its shadow modifier the reference casts nothing; an inactive manager frees the copy at once.
     Parts(object).extended.renderRecord = nullptr;
-    context_->driver.v_DrawElement(&element, vertices, nullptr, 3);
+    context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     EXPECT_EQ(manager_.casters.count, 1u);
     GiveShadowModifier(object);
     manager_.recording = 0;
-    context_->driver.v_DrawElement(&element, vertices, nullptr, 3);
+    context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     EXPECT_EQ(manager_.casters.count, 1u);
     g_PCAlphaMaskList.Discard();
 
     // A texture-coordinate mode other than 0 makes it an ordinary element.
     g_RenderStateCache.SetTexCoordMode(1);
     const std::size_t plain = PLAT_D3D_CurrentFrame(device_).size();
-    context_->driver.v_DrawElement(&element, vertices, nullptr, 3);
+    context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     g_RenderStateCache.SetTexCoordMode(0);
     const std::vector<PLAT_D3DDrawRecord> ordinary = DrawsSince(plain);
     ASSERT_EQ(ordinary.size(), 1u);
     EXPECT_EQ(ordinary[0].textures[1], nullptr);
     g_PCAlphaMaskList.Discard();
+}
+
+TEST_F(ShadowManagerTest, ARemovedObjectIsForgottenAsOwnerAndAsDrawnObject)
+{
+    OBJ_GameObject* owner = Object({0.0f, 0.0f, 0.0f});
+    OBJ_GameObject* drawn = Object({0.0f, 0.0f, 2.0f});
+    RecordCaster(drawn, owner);
+    RecordCaster(owner, owner);
+    manager_.ForgetOwner(drawn);
+    EXPECT_EQ(manager_.casters.entries[0]->owner, owner);
+    EXPECT_EQ(manager_.casters.entries[0]->currentObject, nullptr);
+    manager_.ForgetOwner(owner);
+    EXPECT_EQ(manager_.casters.entries[1]->owner, nullptr);
+    EXPECT_EQ(manager_.casters.entries[1]->currentObject, nullptr);
+    MATH_Vector focus;
+    EXPECT_FALSE(manager_.FindFocus(context_->camera, &focus)) << "no removed object is read";
 }
