@@ -15,6 +15,13 @@ struct MAT_Level
     std::uint32_t flags;
     std::uint32_t secondFlags;
     std::uint32_t packedValue;
+    // What the renderer's per-pixel passes read: the texture index, the parameter word (bit 16 an optional
+    // level, bits 17 and 18 per-pixel diffuse and specular), the colour word (alpha reference in bits
+    // 24-31) and the next level.
+    std::int16_t texture;
+    std::uint32_t parameter;
+    std::uint32_t colourWord;
+    MAT_Level* next;
 };
 inline constexpr std::uint32_t MAT_LEVEL_DISABLED = 0x800;
 
@@ -33,6 +40,9 @@ struct MAT_Material
     std::int16_t* levelTextures;
     // levelCount levels when the material has them, else null; their owner frees them.
     MAT_Level* levels;
+    // The specular colour (engine colour) and the specular power (a float) of per-pixel lighting.
+    std::uint32_t wordA;
+    std::uint32_t wordB;
 };
 
 // Types 4 and 5.

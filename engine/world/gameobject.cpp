@@ -33,6 +33,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
+#include "pc/render/pcshadowmanager.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -455,6 +456,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     }
     // Effects only refer to objects: an effect whose owner goes stays and plays on.
     GFX_ForgetObject(object);
+    g_PCShadowManager.ForgetOwner(object);
     const bool endsRemoval = OBJ_BeginRemoval(object);
     // Removal always leaves the broad phase, whatever the caller did.
     if (object->broadPhaseIndex != OBJ_NO_BROAD_PHASE_INDEX && object->world)

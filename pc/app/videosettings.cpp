@@ -7,6 +7,7 @@
 #include "pc/app/log.h"
 #include "pc/app/rendererhooks.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pctexturemanager.h"
 #include "pc/render/vertexshadermgr.h"
 #include "platform/inifile.h"
 
@@ -443,6 +444,7 @@ bool GameSettingsMgr::ApplyVideoSettings(GameVideoSettings record)
     m_video.filtering = record.filtering;
     m_video.effectsLevel = record.effectsLevel;
     m_video.level3 = record.level3;
+    const bool shadowChanged = m_video.shadowLevel != record.shadowLevel;
     m_video.shadowLevel = record.shadowLevel;
     const bool hadWater = m_video.toggles[VIDEO_TOGGLE_WATER] != 0;
     const bool vsyncChanged =
@@ -459,6 +461,12 @@ bool GameSettingsMgr::ApplyVideoSettings(GameVideoSettings record)
     else if (!water && hadWater)
     {
         g_VertexShaderMgr.ReleaseWaterShader();
+    }
+    if (shadowChanged)
+    {
+        // The shadow targets are sized by the shadow level (none at level 0).
+        APP_PublishRenderSettings();
+        g_PCTextureManager.CreateShadowTargets();
     }
     const bool sameMode = record.width == m_video.width && record.height == m_video.height &&
                           record.fullScreen == m_video.fullScreen;

@@ -18,16 +18,6 @@ constexpr int kFormat9 = 9;
 // The state saved around a replay.
 RenderStateCache s_savedCache;
 RenderState s_savedState;
-
-void AllowAlphaWrites(bool allow)
-{
-    const std::uint8_t value = allow ? 1 : 0;
-    if (g_RenderState.allowAlphaWrites != value)
-    {
-        g_RenderState.allowAlphaWrites = value;
-        g_RenderState.dirty |= RS_COLOUR_WRITE;
-    }
-}
 } // namespace
 
 PCDrawList::~PCDrawList()
@@ -91,7 +81,7 @@ void PCDrawList::FlushAlphaMask()
         Discard();
         return;
     }
-    AllowAlphaWrites(true);
+    g_RenderState.AllowAlphaWrites(true);
     RenderStateCache& saved = s_savedCache;
     saved.CopyFrom(g_RenderStateCache);
     saved.dirty = g_RenderStateCache.dirty;
@@ -140,5 +130,5 @@ void PCDrawList::FlushAlphaMask()
     g_RenderState.SetMode(s_savedState.mode, s_savedState.alphaReference, s_savedState.textureIndex);
     g_RenderState.CopyStreams(s_savedState);
     g_RenderState.MarkStreamsDirty();
-    AllowAlphaWrites(false);
+    g_RenderState.AllowAlphaWrites(false);
 }

@@ -9,7 +9,7 @@
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
-#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcscenedepth.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
@@ -75,6 +75,8 @@ std::int32_t PCDetachWindow(DISP_DisplayContext*)
     g_RenderStateCache.SetDevice(nullptr);
     g_PixelShaderTable.Create(nullptr);
     g_PCAlphaMaskList.device = nullptr;
+    g_PCShadowManager.DiscardCasters();
+    g_PCShadowManager.Init(nullptr);
     return 0;
 }
 

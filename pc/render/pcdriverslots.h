@@ -30,6 +30,11 @@ std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, c
                            std::int32_t vertexCount);
 void PCSetRenderMode(std::int32_t texture, std::uint32_t flags, std::uint32_t colour);
 void PCDrawSprites(DISP_SpriteList* sprites, const MATH_Vector* points);
+// The sprites as points whose size the vertex shader passes on.
+void PCDrawPointSprites(DISP_SpriteList* sprites, const MATH_Vector* points);
+// The strips of a height-field grid: each strip joins two rows of consecutive vertices of the current
+// geometry; a strip whose rows run past its vertices is left out. Returns 0.
+std::int32_t PCDrawRibbonStrips(const DISP_Element* element, const MATH_Vector* points);
 std::int32_t PCLoadTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_ImageInfo* image,
                            std::int32_t index);
 std::int32_t PCLoadPalette(DISP_DisplayContext* context, TEX_Palette* palette, std::int32_t index);

@@ -8,7 +8,8 @@
 #include "pc/render/pcdriverslots.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcdrawlist.h"
-#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pctangentframes.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
@@ -22,6 +23,7 @@ constexpr std::uint32_t kFlagPerVertexCoordinates = 0x2;
 constexpr std::uint32_t kFlagCoordinateIndices = 0x10;
 constexpr std::uint32_t kFlagLaterDrawReplay = 0x2000;
 constexpr int kSwitchPerPixel = 19;
+constexpr int kSwitchColourDiffusion = 2;
 
 struct ElementVertex
 {
@@ -77,6 +79,14 @@ std::uint32_t PCVertexColour(std::uint32_t index)
     }
     const std::uint32_t c = work->coloursToDraw ? work->coloursToDraw[index] : work->baseColour;
     return PCSwapRedBlue((c | g_RenderState.alphaForce) ^ work->coordinateColour);
+}
+
+std::uint32_t PCBaseColour()
+{
+    const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
+    const std::uint32_t c = work ? (work->baseColour | g_RenderState.alphaForce) ^ work->coordinateColour
+                                 : g_RenderState.alphaForce;
+    return PCSwapRedBlue(c);
 }
 
 std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
@@ -194,14 +204,27 @@ std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, c
     g_RenderStateCache.SelectLightSet(0);
     const std::uint32_t key = g_RenderStateCache.key.word0;
     const PCRenderSettings& settings = PC_Settings();
-    const bool alphaMask = (g_RenderState.mode & 0x8) && settings.switches[2] &&
-                           PC_HasCapability(PC_CAPS_COLOR_DIFFUSION) && (settings.features & PC_FEATURE_EFFECTS);
+    const bool receiver = !(key & VSK_TEXMODE_MASK) && PC_IsShadowReceiver();
+    const bool alphaMask = PCAlphaMaskWanted();
+    const bool caster = PC_IsShadowCaster();
+    OBJ_GameObject* reference = DISP_CurrentContext->lightingReference;
     if (element->indexList)
     {
-        element->indexList->Render(g_PCRender.device);
+        if (receiver)
+        {
+            g_PCShadowManager.DrawReceiver(element, nullptr, nullptr);
+        }
+        else
+        {
+            element->indexList->Render(g_PCRender.device);
+        }
         if (alphaMask)
         {
             g_PCAlphaMaskList.Add(nullptr, element->indexList, nullptr, 0);
+        }
+        if (caster && g_PCShadowManager.IsActive())
+        {
+            g_PCShadowManager.casters.Add(reference, element->indexList, nullptr, 0);
         }
         return 0;
     }
@@ -210,11 +233,30 @@ std::int32_t PCDrawElement(DISP_Element* element, const MATH_Vector* vertices, c
         PCDrawPerPixelElement(element, vertices, coordinates);
         return 0;
     }
-    PCDrawElementFaces(element, vertices, coordinates, false);
+    if (receiver)
+    {
+        g_PCShadowManager.DrawReceiver(element, vertices, coordinates);
+    }
+    else
+    {
+        PCDrawElementFaces(element, vertices, coordinates, false);
+    }
     if (alphaMask)
     {
         g_PCAlphaMaskList.Add(nullptr, nullptr, PCDrawElementFaces(element, vertices, coordinates, true),
                               element->faceCount);
     }
+    if (caster)
+    {
+        g_PCShadowManager.QueueCaster(reference, nullptr, PCDrawElementFaces(element, vertices, coordinates, true),
+                                      element->faceCount);
+    }
     return 0;
+}
+
+bool PCAlphaMaskWanted()
+{
+    const PCRenderSettings& settings = PC_Settings();
+    return (g_RenderState.mode & 0x8) && settings.switches[kSwitchColourDiffusion] &&
+           PC_HasCapability(PC_CAPS_COLOR_DIFFUSION) && (settings.features & PC_FEATURE_EFFECTS);
 }

@@ -14,3 +14,8 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
                                  bool copy);
 // The colour of vertex `index` (engine order in the work area) in the device's order.
 std::uint32_t PCVertexColour(std::uint32_t index);
+// The work area's base colour by the same rule, for vertices without colours of their own.
+std::uint32_t PCBaseColour();
+// The draw also goes to the alpha-mask list: the mode writes alpha and the colour diffusion that reads the
+// mask is on.
+bool PCAlphaMaskWanted();

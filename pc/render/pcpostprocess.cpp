@@ -434,3 +434,9 @@ void PCPostProcessManager::RenderFrame()
     g_PCRender.RestoreMainTarget();
     g_PixelShaderTable.Select(0);
 }
+
+void PCRunPostProcessing()
+{
+    g_PCPostProcessManager.RenderFrame();
+    g_RenderState.Invalidate();
+}

@@ -108,6 +108,9 @@ public:
 
 extern PCPostProcessManager g_PCPostProcessManager;
 
+// The frame's post-processing, after which the render state is sent whole again.
+void PCRunPostProcessing();
+
 // A render-target texture of the back buffer's format and its level-0 surface (nulls when creation failed).
 PCRenderTarget PCCreateRenderTarget(IDirect3DDevice9* device, int width, int height);
 void PCReleaseRenderTarget(PCRenderTarget& target);

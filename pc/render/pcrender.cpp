@@ -6,7 +6,7 @@
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
-#include "pc/render/pcrenderpasses.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshellhooks.h"

@@ -10,6 +10,9 @@
 
 class PCDynVertexBuffer;
 struct DISP_DisplayContext;
+struct DISP_Element;
+struct DISP_Geometry;
+struct MAT_Level;
 
 // The renderer's capability words from the device analysis: word 0 uses the bits of the settings'
 // capability word, word 1 bit 2 says per-stage constants exist.
@@ -49,6 +52,10 @@ public:
     void BeginShaderOverlay(std::uint8_t flags, std::int32_t intensity);
     void EndShaderOverlay();
     void SetGammaRamp(float gamma, float contrast, float brightness);
+    // Draws the element lit per pixel: the level's next level holds the normal map and asks for diffuse
+    // and specular light. 0 when nothing was drawn (the caller then draws it plainly).
+    std::int32_t DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geometry* geometry, DISP_Element* element,
+                                 const MAT_Level* level);
     // A scene is open between frames; these keep track of it.
     void BeginScene();
     void EndScene();

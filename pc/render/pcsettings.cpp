@@ -16,6 +16,13 @@ int PC_ShadowTechnique()
     return static_cast<int>((PC_Settings().features >> PC_FEATURE_SHADOW_TECHNIQUE_SHIFT) & 3);
 }
 
+bool PC_ShadowsAllowed()
+{
+    const PCRenderSettings& settings = PC_Settings();
+    return settings.quality[3] > 0 && (settings.features & PC_FEATURE_SHADOWS) &&
+           (settings.capabilities & PC_CAPS_PIXEL_SHADERS_11);
+}
+
 namespace
 {
 // The user switch behind each post-processing option (the video options' numbering); -1: none.

@@ -24,9 +24,12 @@ inline constexpr std::uint32_t PC_CAPS_COLOR_DIFFUSION = 0x80000000;
 inline constexpr std::uint32_t PC_CAPS2_HEAT_SHIMMERING = 0x1;
 inline constexpr std::uint32_t PC_CAPS2_DEST_ALPHA_BLEND = 0x8;
 // Renderer feature word.
+inline constexpr std::uint32_t PC_FEATURE_R5G6B5_TARGETS = 0x1;
+inline constexpr std::uint32_t PC_FEATURE_SHADOW_SCALING = 0x2;
 inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_COLOUR = 0x100;
 inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_POWER = 0x200;
 inline constexpr int PC_FEATURE_SHADOW_TECHNIQUE_SHIFT = 10;
+inline constexpr std::uint32_t PC_FEATURE_SHADOWS = 0x1000;
 inline constexpr std::uint32_t PC_FEATURE_EFFECTS = 0x4000;
 // The default feature word: per-pixel diffuse and specular allowed, four per-pixel lights, technique 2,
 // shadows, blur and the effects switch on.
@@ -58,6 +61,8 @@ PCRenderSettings& PC_Settings();
 bool PC_HasCapability(std::uint32_t bits);
 // The shadow technique (feature bits 10-11).
 int PC_ShadowTechnique();
+// Shadows can be drawn: a shadow quality above 0, `ShadowsEnabled` and `PixelShaders11`.
+bool PC_ShadowsAllowed();
 
 // The user's settings word of a post-processing option id (0 for ids without one).
 std::int32_t PC_EffectSwitch(int id);

@@ -317,8 +317,7 @@ void PCTextureManager::CreateShadowTargets()
     const PCRenderSettings& settings = PC_Settings();
     ReleaseShadowTargets();
     m_shadowSize = 0;
-    if (!m_device || settings.quality[3] <= 0 || !(settings.features & 0x1000) ||
-        !(settings.capabilities & PC_CAPS_PIXEL_SHADERS_11) || !(settings.features & 0x1))
+    if (!m_device || !PC_ShadowsAllowed() || !(settings.features & PC_FEATURE_R5G6B5_TARGETS))
     {
         return;
     }

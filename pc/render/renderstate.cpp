@@ -245,6 +245,16 @@ void RenderState::Invalidate()
     g_RenderStateCache.ForgetStageFlags();
 }
 
+void RenderState::AllowAlphaWrites(bool allow)
+{
+    const std::uint8_t value = allow ? 1 : 0;
+    if (allowAlphaWrites != value)
+    {
+        allowAlphaWrites = value;
+        dirty |= RS_COLOUR_WRITE;
+    }
+}
+
 void RenderState::SetMode(std::uint32_t newMode, std::uint32_t reference, std::int32_t texture)
 {
     const std::uint32_t d = newMode ^ mode;

@@ -63,6 +63,8 @@ public:
     // Every field, as one snapshot (the deferred draw lists keep one per recorded draw).
     void CopyFrom(const RenderState& other);
     void MarkStreamsDirty() { dirty |= RS_STREAMS; }
+    // Lets the colour-write mask include alpha (the passes that build the alpha mask and shadow maps).
+    void AllowAlphaWrites(bool allow);
     void UnbindStreams();
     // The two-texture set-up of a material level: the second level's texture index and flags word, the
     // level's mode word, alpha reference and texture index, and the texture factor (engine order).

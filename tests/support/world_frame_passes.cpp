@@ -5,8 +5,8 @@
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcwaterpass.h"
-#include "pc/render/renderstate.h"
 
 namespace
 {
@@ -14,9 +14,15 @@ constexpr int kHaloSwitch = 6;
 constexpr int kHeatSwitch = 18;
 } // namespace
 
+void TEST_BeginWorldFrame()
+{
+    g_PCShadowManager.DiscardCasters();
+}
+
 void TEST_RunWorldFramePasses()
 {
     const PCRenderSettings& settings = PC_Settings();
+    g_PCShadowManager.UpdateTextureMatrices();
     g_PCAlphaMaskList.FlushAlphaMask();
     if (settings.switches[kHaloSwitch] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
     {
@@ -30,6 +36,6 @@ void TEST_RunWorldFramePasses()
     {
         g_PCHeatDistortion.Render();
     }
-    g_PCPostProcessManager.RenderFrame();
-    g_RenderState.Invalidate();
+    PCRunPostProcessing();
+    PCRenderShadowMaps();
 }

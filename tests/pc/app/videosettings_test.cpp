@@ -5,6 +5,9 @@
 #include "pc/app/errorcode.h"
 #include "pc/app/profiles.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
+#include "pc/render/pctexturemanager.h"
+#include "tests/support/d3d_device.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
@@ -423,5 +426,35 @@ TEST(VideoSettings, ApplyingBeforeTheDeviceExistsChangesNothing)
                 EXPECT_TRUE(settings.ApplyVideoSettings(record));
                 EXPECT_TRUE(settings.GetVideoSettings() == before);
             });
+}
+} // namespace
+
+namespace
+{
+class VideoSettingsDevice : public D3DDeviceTest
+{
+};
+
+TEST_F(VideoSettingsDevice, TheShadowTargetsFollowAShadowLevelChange)
+{
+    ASSERT_TRUE(CreateDevice());
+    g_PCRender.device = device_;
+    g_PCTextureManager.Init(device_, 700, 150);
+    // The adapter lists R5G6B5 render targets: shadow maps can be made.
+    const std::string ini = kModes + "[D3DFMT_X8R8G8B8]\nRenderTargets=D3DFMT_A8R8G8B8,D3DFMT_R5G6B5\n";
+    WithIni(ini.c_str(),
+            [](GameSettingsMgr& settings)
+            {
+                GameVideoSettings record = settings.GetVideoSettings();
+                for (const auto& [level, size] : {std::pair{1, 512u}, std::pair{0, 0u}, std::pair{2, 1024u}})
+                {
+                    record.shadowLevel = level;
+                    settings.ApplyVideoSettings(record);
+                    EXPECT_EQ(g_PCTextureManager.ShadowSize(), size) << level;
+                }
+            });
+    g_PCTextureManager.Shutdown();
+    g_PCRender.device = nullptr;
+    PC_Settings() = PCRenderSettings{};
 }
 } // namespace

@@ -1,12 +1,16 @@
+#include "engine/ai/aiglobals.h"
 #include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
+#include "engine/world/gameobject.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
+#include "pc/render/pcshadowmanager.h"
+#include "pc/render/pctexturemanager.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstatecache.h"
@@ -59,6 +63,11 @@ protected:
         context_->camera.worldToView = MATH_IdentityMatrix;
         PLAT_D3D_WatchStates({D3DRS_ALPHABLENDENABLE, D3DRS_COLORWRITEENABLE, D3DRS_ZFUNC, D3DRS_FILLMODE});
         PLAT_D3D_SetOcclusionSamples(16);
+        PC_Settings().features |= PC_FEATURE_R5G6B5_TARGETS;
+        g_PCTextureManager.CreateShadowTargets();
+        actor_.matrices = &actorMatrix_;
+        AI_GlobalObjects[0] = &actor_;
+        g_PCShadowManager.recording = 1;
         for (int id = 0; id < 31; ++id)
         {
             DISP_SetRenderOption(id, 1);
@@ -78,6 +87,9 @@ protected:
     void TearDown() override
     {
         g_PCOcclusionManager.ReleaseAll();
+        g_PCShadowManager.DiscardCasters();
+        g_PCShadowManager.recording = 0;
+        AI_GlobalObjects[0] = nullptr;
         water_.reset();
         g_PCWaterPass.Clear();
         RendererTest::TearDown();
@@ -88,12 +100,15 @@ protected:
     std::string Frame()
     {
         PCBeginFrame();
+        TEST_BeginWorldFrame();
         const MATH_Matrix identity = MATH_IdentityMatrix;
         MDF_Water_BeginFrame();
         g_PCWaterPass.Add(water_->object, &identity);
         auto* triangle = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
         g_RenderState.SetMode(0x8, 0, -1);
         g_PCAlphaMaskList.Add(nullptr, nullptr, triangle, 1);
+        context_->currentObject = &actor_;
+        g_PCShadowManager.QueueCaster(&actor_, nullptr, new std::uint8_t[3 * PC_FORMAT9_STRIDE](), 1);
         g_PCOcclusionManager.Request(&halo_);
         const float position[3] = {0.0f, 0.0f, 1.0f};
         g_PCHeatDistortion.AddSource(position, 2.0f, 2.0f, 4.0f);
@@ -103,6 +118,9 @@ protected:
     }
 
     MDF_HaloData halo_{8.0f, 4.0f, 0.5f, 2.0f, nullptr};
+    // The main actor, which casts a shadow.
+    MATH_Matrix actorMatrix_ = MATH_IdentityMatrix;
+    OBJ_GameObject actor_{};
     // One flat patch at height 0.5; asleep, it is drawn as one quad from its second frame on.
     std::unique_ptr<TestWaterSurface> water_;
 };
@@ -115,6 +133,7 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     const std::string before = Frame();
     EXPECT_EQ(Frame(), before);
     EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos); // the water surface
+    EXPECT_NE(before.find("DrawPrimitiveUP 4 1 3 1"), std::string::npos); // the caster in a shadow map
     g_PCRender.ResetDevice();
     g_PCRender.BeginScene();
     EXPECT_EQ(Frame(), before);
