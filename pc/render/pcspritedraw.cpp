@@ -4,7 +4,7 @@
 
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
-#include "engine/display/geometryelement.h"
+#include "engine/display/geometrydraw.h"
 #include "engine/display/gobjtypes.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcelementdraw.h"

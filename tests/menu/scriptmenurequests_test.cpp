@@ -2,6 +2,7 @@
 // back, the timed closes and the slot layout.
 #include "menu/scriptmenurequests.h"
 
+#include "engine/display/textlayout.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/world/world.h"
@@ -13,6 +14,8 @@
 #include "tests/support/script_menu_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -183,30 +186,40 @@ TEST_F(ScriptMenuRequestTest, TheSlotsPanelTakesTheLinesSizeAndItsEffectsFadeWit
             .front()
             ->NormalElement();
 
+    // The lines are placed; the panel spans their screen boxes (and the screen's middle) with margins,
+    // at least half the screen wide and at most 0.9 by 0.85.
     struct Row
     {
-        float left, top, right, bottom; // the first line's box; the second line spans 0.46..0.52
-        float width, height;            // the panel's size
+        float first[2], second[2];
+        bool clamped;
     };
     const Row rows[] = {
-        {0.2f, 0.40f, 0.9f, 0.46f, 0.8f, 0.52f + 0.025f - 0.40f + 0.133334f},
-        {0.45f, 0.40f, 0.55f, 0.46f, 0.5f, 0.52f + 0.025f - 0.40f + 0.133334f}, // at least half the width
-        {0.0f, 0.05f, 1.0f, 0.99f, 0.9f, 0.85f},                                // at most 0.9 by 0.85
+        {{0.2f, 0.40f}, {0.35f, 0.46f}, false},
+        {{0.48f, 0.44f}, {0.49f, 0.45f}, false},
+        {{0.0f, 0.05f}, {0.95f, 0.95f}, true},
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(row.width);
-        m_a.visual->strings[0].screenBox[0] = row.left;
-        m_a.visual->strings[0].screenBox[1] = row.top;
-        m_a.visual->strings[0].screenBox[2] = row.right;
-        m_a.visual->strings[0].screenBox[3] = row.bottom;
-        m_a.visual->strings[2].screenBox[0] = 0.45f;
-        m_a.visual->strings[2].screenBox[1] = 0.46f;
-        m_a.visual->strings[2].screenBox[2] = 0.55f;
-        m_a.visual->strings[2].screenBox[3] = 0.52f;
+        SCOPED_TRACE(row.first[0]);
+        const float first[3] = {row.first[0], row.first[1], 0.0f};
+        const float second[3] = {row.second[0], row.second[1], 0.0f};
+        Requests().SlotString(0, 0)->SetPosition(first);
+        Requests().SlotString(0, 1)->SetPosition(second);
         ScriptMenuMgr::RequestText("a", 0, 0, "b", nullptr, nullptr);
-        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23002), row.width, 1e-5f);
-        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23003), row.height, 1e-5f);
+        float left = 0.5f, top = 0.45f, right = 0.5f, bottom = 0.45f;
+        for (int n : {0, 2})
+        {
+            float box[4];
+            ASSERT_TRUE(DISP_Text_GetScreenBox(m_a.visual, n, box));
+            left = std::min(left, box[0]);
+            top = std::min(top, box[1]);
+            right = std::max(right, box[2]);
+            bottom = std::max(bottom, box[3]);
+        }
+        const float width = row.clamped ? 0.9f : std::max(right - left + 0.1f, 0.5f);
+        const float height = row.clamped ? 0.85f : bottom + 0.025f - top + 0.133334f;
+        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23002), width, 1e-5f);
+        EXPECT_NEAR(GFX_GetEffectFloatParam(panelList, panel, 23003), height, 1e-5f);
         EXPECT_EQ(GFX_GetEffectFloatParam(glowList, glow, 23002), 0.0f) << "only a panel takes a size";
     }
 

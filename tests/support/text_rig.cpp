@@ -1,5 +1,7 @@
 #include "tests/support/text_rig.h"
 
+#include "tests/support/texture_table.h"
+
 #include "engine/display/font.h"
 #include "engine/display/standintypes.h"
 #include "engine/display/teximage.h"
@@ -36,7 +38,7 @@ TextFont::TextFont()
 {
     TEX_Texture texture{};
     texture.key = 0x7000;
-    TEX_StandInSetTextures({texture});
+    TextureTable_Set({texture});
     TEX_ImageInfo info{};
     info.width = 256;
     info.height = 128;
@@ -51,5 +53,5 @@ TextFont::~TextFont()
 {
     DISP_FreeGraphicObject(&material->header);
     TEX_FreeFonts();
-    TEX_StandInSetTextures({});
+    TextureTable_Set({});
 }

@@ -14,6 +14,7 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/display/gobj_fixture.h"
 #include "tests/support/text_rig.h"
+#include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +36,13 @@ protected:
     {
         DISP_InitTypeTable();
         DISP_RegisterTypes();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
     void TearDown() override
     {
         DISP_SetShellHooks({});
         TEX_FreeFonts();
-        TEX_StandInSetTextures({});
+        TextureTable_Set({});
     }
 
     DISP_TextLetter& Letter(int n, int i) { return rig.text->letters[rig.text->strings[n].firstLetter + i]; }
