@@ -1,50 +1,7 @@
-// stand-in: the materials and the text are not built yet. Their types make records of their kind whose
-// loaders read nothing after the block header; they draw nothing and mark no textures.
-// Materials count their resets, so that callers can be checked.
+// stand-in: the text type is not built yet. It makes records of its kind whose loader reads nothing after
+// the block header; it draws nothing and marks no textures.
 #pragma once
 
 #include "engine/display/gobjtypes.h"
 
-#include <cstdint>
-
-// A level of a material: its value byte, its flags (0x800 disables it; bits 11-15 also carry a 5-bit
-// alpha that interface effects write), its second flag word and its packed value word.
-struct MAT_Level
-{
-    std::uint8_t value;
-    std::uint32_t flags;
-    std::uint32_t secondFlags;
-    std::uint32_t packedValue;
-};
-inline constexpr std::uint32_t MAT_LEVEL_DISABLED = 0x800;
-
-struct MAT_Material
-{
-    DISP_GraphicObject header;
-    std::int32_t reinitCount;
-    // Sort flags: 0x600 layered (then the layer byte orders), class bits 0x40, 0x80, 0x200, 0x400.
-    std::uint32_t flags;
-    std::uint8_t layer;
-    // A list (type 4): its sub-materials.
-    std::uint32_t childCount;
-    MAT_Material** children;
-    // A material (type 5): the texture index of each level.
-    std::uint32_t levelCount;
-    std::int16_t* levelTextures;
-    // levelCount levels when the material has them, else null; their owner frees them.
-    MAT_Level* levels;
-};
-
-// Types 4 and 5.
-void MAT_RegisterTypes();
 void DISP_Text_RegisterType();
-
-// Null materials are ignored; each goes through the material's type.
-void MAT_AddUse(MAT_Material* material);
-void MAT_Release(MAT_Material* material);
-void MAT_Reinit(MAT_Material* material);
-// Marks the texture of each level (and of each sub-material of a list) in the byte map.
-// The level that the two indices select (the sub-material of a list, then its level), else null.
-void DISP_VisualGetElement(MAT_Material* material, MAT_Level** out, std::uint32_t materialIndex,
-                           std::uint32_t levelIndex);
-void DISP_MaterialCollectTextures(MAT_Material* material, std::uint8_t* map);

@@ -151,7 +151,7 @@ namespace
 int g_elementDraws = 0;
 }
 
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject*, MAT_Material*, DISP_Element*)
+void DISP_DrawElementsWithMaterial(DISP_GraphicObject*, DISP_GraphicObject*, DISP_Element*)
 {
     ++g_elementDraws;
 }

@@ -89,7 +89,7 @@ void DISP_FlushTextLayer();
 
 struct DISP_GraphicObject;
 struct DISP_Element;
-struct MAT_Material;
 // Draws the element of the graphic object with the material: here only counted.
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, MAT_Material* material, DISP_Element* element);
+void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, DISP_GraphicObject* material,
+                                   DISP_Element* element);
 int DISP_ElementDrawCount();
