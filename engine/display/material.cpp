@@ -88,8 +88,8 @@ void UpgradeLevel(MAT_Level* level, std::uint32_t version)
     }
     if (version < 6)
     {
-        const float reference = static_cast<float>(level->flags >> 22 & 0xFC) * 1.0119047f;
-        MAT_SetLevelValue(level, static_cast<std::uint8_t>(static_cast<std::uint32_t>(reference)));
+        // The stored 6 bits scaled to 0..255 (x 1.0119047 = 255 / 252), exactly, so that 252 gives 255.
+        MAT_SetLevelValue(level, static_cast<std::uint8_t>((level->flags >> 22 & 0xFC) * 255 / 252));
     }
 }
 
