@@ -164,6 +164,12 @@ void InitBuiltIn(MAT_Material* material, std::uint32_t colour, std::uint32_t wor
 }
 } // namespace
 
+bool MAT_LevelHasTransform(const MAT_Level* level)
+{
+    return level->uWord != 0 && level->vWord != 0 &&
+           !(level->uWord == kIdentityWord && level->vWord == kIdentityWord);
+}
+
 void MAT_InitBuiltIns()
 {
     InitBuiltIn(&MAT_DefaultMaterial, 0xFFFFFFFF, 0xFFFFFFFF);
@@ -250,8 +256,7 @@ void MAT_ComputeFlags(MAT_Material* material)
     }
     for (; level; level = level->next)
     {
-        if ((level->uWord == kIdentityWord && level->vWord == kIdentityWord) || level->uWord == 0 ||
-            level->vWord == 0)
+        if (!MAT_LevelHasTransform(level))
         {
             level->uWord = 0;
         }

@@ -60,6 +60,9 @@ inline void MAT_SetLevelValue(MAT_Level* level, std::uint8_t value)
     level->colourWord = (level->colourWord & 0x00FFFFFFu) | static_cast<std::uint32_t>(value) << 24;
 }
 
+// False when the U or V word is 0 or both are exactly 1.0: the level is drawn without a transform.
+bool MAT_LevelHasTransform(const MAT_Level* level);
+
 struct MAT_Material
 {
     DISP_GraphicObject header;

@@ -146,17 +146,3 @@ void RND_EndView() {}
 
 void DISP_FlushTextLayer() {}
 
-namespace
-{
-int g_elementDraws = 0;
-}
-
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject*, DISP_GraphicObject*, DISP_Element*)
-{
-    ++g_elementDraws;
-}
-
-int DISP_ElementDrawCount()
-{
-    return g_elementDraws;
-}

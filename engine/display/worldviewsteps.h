@@ -86,10 +86,3 @@ void RND_PostProcessPasses(DISP_DisplayContext* context);
 void RND_SceneEnd();
 void RND_EndView();
 void DISP_FlushTextLayer();
-
-struct DISP_GraphicObject;
-struct DISP_Element;
-// Draws the element of the graphic object with the material: here only counted.
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, DISP_GraphicObject* material,
-                                   DISP_Element* element);
-int DISP_ElementDrawCount();

@@ -5,7 +5,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
-#include "engine/display/material.h"
+#include "engine/display/materialdraw.h"
 #include "engine/display/objectfeature.h"
 #include "engine/display/visual.h"
 #include "engine/display/worldviewsteps.h"
@@ -405,7 +405,7 @@ void DrawOne(MDF_Modifier* modifier)
     }
     if (data->material)
     {
-        DISP_DrawElementsWithMaterial(&data->display.header, data->material, &data->element);
+        MAT_DrawElement(&data->display.header, data->material, &data->element);
     }
     context->currentVertices = savedPoints;
     context->currentRenderFlags = savedFlags;
