@@ -23,6 +23,7 @@
 #include "engine/ai/natives/ailight.h"
 #include "engine/ai/natives/ailist.h"
 #include "engine/ai/natives/ailistobj.h"
+#include "engine/ai/natives/aimaterial.h"
 #include "engine/ai/natives/aimath.h"
 #include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aimdfrope.h"
@@ -388,6 +389,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_EventTrackRows, AI_EventTrackRowCount});
     EnterFamily({AI_NativeKind::Function, AI_LightRows, AI_LightRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MaterialRows, AI_MaterialRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
     EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
     EnterFamily({AI_NativeKind::Function, AI_PartGenRows, AI_PartGenRowCount});

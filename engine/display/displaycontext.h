@@ -119,7 +119,7 @@ struct DISP_DisplayContext
     OBJ_GameObject* lightingReference;
     DISP_GraphicObject* currentGraphicObject;
     DISP_GraphicObject* currentDetailChild;
-    MAT_Material* overlayMaterial;
+    DISP_GraphicObject* overlayMaterial;
     std::int32_t screenWidth;
     std::int32_t screenHeight;
     DISP_ProjectionBlock projection;

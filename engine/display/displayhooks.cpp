@@ -61,6 +61,11 @@ bool DISP_IsFogSwitchOn()
     return g_hooks.fogSwitch ? g_hooks.fogSwitch() : true;
 }
 
+bool DISP_IsOptionalLevelSwitchOn()
+{
+    return g_hooks.optionalLevelSwitch ? g_hooks.optionalLevelSwitch() : true;
+}
+
 void DISP_SetErrorCode(std::uint32_t code)
 {
     if (g_hooks.setErrorCode)

@@ -15,6 +15,8 @@ struct DISP_ShellHooks
     std::uint32_t (*capabilities)();
     // The user's fog switch of the video settings.
     bool (*fogSwitch)();
+    // The user's per-pixel lighting switch, which also lets materials keep their optional levels.
+    bool (*optionalLevelSwitch)();
     // Debugger output and the application's log; the text is written as it is.
     void (*debugPrint)(const char* text);
     void (*logPrint)(const char* text);
@@ -38,6 +40,7 @@ const DISP_ShellHooks& DISP_GetShellHooks();
 void DISP_GetScreenSize(std::int32_t* width, std::int32_t* height);
 std::uint32_t DISP_GetCapabilities();
 bool DISP_IsFogSwitchOn();
+bool DISP_IsOptionalLevelSwitchOn();
 void DISP_SetErrorCode(std::uint32_t code);
 void DISP_RaiseObjectEvent(OBJ_GameObject* object, int event);
 void DISP_DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,7 +2,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/texblock.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texture.h"
@@ -54,16 +54,12 @@ float HalfTexel(std::uint16_t size)
 
 TEX_Font* FontOfMaterial(DISP_GraphicObject* object)
 {
-    if (DISP_GraphicObjectTypeIndex(object) != DISP_TYPE_MATERIAL)
+    const MAT_Material* material = MAT_AsMaterial(object);
+    if (!material || !material->levels || material->levels->texture == -1)
     {
         return nullptr;
     }
-    const auto* material = reinterpret_cast<const MAT_Material*>(object);
-    if (material->levelCount == 0 || !material->levelTextures || material->levelTextures[0] == -1)
-    {
-        return nullptr;
-    }
-    const TEX_Texture* texture = TEX_GetTexture(material->levelTextures[0]);
+    const TEX_Texture* texture = TEX_GetTexture(material->levels->texture);
     if (texture && (texture->kindFlags & kPalettised))
     {
         texture = TEX_GetTexture(texture->wordB);
@@ -189,14 +185,13 @@ TEX_Font* TEX_GetFont(DISP_GraphicObject* object, std::int32_t n)
     }
     if (DISP_GraphicObjectTypeIndex(object) == DISP_TYPE_MATERIAL_LIST)
     {
-        const auto* list = reinterpret_cast<const MAT_Material*>(object);
-        // A list without children has no font.
-        if (list->childCount == 0 || !list->children)
+        const MAT_MaterialList* list = MAT_AsList(object);
+        // A list without sub-materials has no font.
+        if (list->count <= 0)
         {
             return nullptr;
         }
-        const std::uint32_t child = n >= 0 && static_cast<std::uint32_t>(n) < list->childCount ? n : 0;
-        object = list->children[child] ? &list->children[child]->header : nullptr;
+        object = list->subMaterials[n >= 0 && n < list->count ? n : 0];
         if (!object)
         {
             return nullptr;

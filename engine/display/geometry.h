@@ -111,7 +111,7 @@ DISP_GraphicObject* DISP_Geometry_Load(DISP_GraphicObject* header, LOA_Cursor* c
 void DISP_Geometry_RegisterType();
 // Marks the textures of the material, of a material list only those of the sub-materials that the
 // elements and sprite lists use.
-void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material);
+void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material);
 
 // Six 16-bit indices and the word of a stored face.
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);

@@ -10,9 +10,9 @@
 #include "engine/display/lightapply.h"
 #include "engine/display/lightchoice.h"
 #include "engine/display/lightowner.h"
-#include "engine/display/materialflags.h"
+#include "engine/display/materialdraw.h"
 #include "engine/display/sort.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/modifierpasses.h"
@@ -147,15 +147,15 @@ void Light(DISP_DisplayContext* context, OBJ_GameObject* object, DISP_Geometry* 
     DISP_Light_Apply(&context->selectionA, object);
 }
 
-void DrawElement(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Material* material,
+void DrawElement(DISP_DisplayContext* context, DISP_Geometry* geometry, DISP_GraphicObject* material,
                  DISP_Element* element)
 {
     const std::uint32_t flags = context->currentRenderFlags;
-    DISP_DrawElementsWithMaterial(&geometry->header, material, element);
+    MAT_DrawElement(&geometry->header, material, element);
     context->currentRenderFlags = flags;
 }
 
-void DrawElements(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Material* material, std::uint32_t m)
+void DrawElements(DISP_DisplayContext* context, DISP_Geometry* geometry, DISP_GraphicObject* material, std::uint32_t m)
 {
     const bool ordered = !(context->renderStateFlags & kTransparentPass) && (m & kTransparent);
     for (int pass = 0; pass < (ordered ? 2 : 1); ++pass)
@@ -176,13 +176,13 @@ void DrawElements(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Mat
 
 void DrawOverlay(DISP_DisplayContext* context, DISP_Geometry* geometry)
 {
-    MAT_Material* overlay = context->overlayMaterial;
+    DISP_GraphicObject* overlay = context->overlayMaterial;
     if (!overlay || !(context->currentRenderFlags & kLit))
     {
         return;
     }
     const std::uint32_t renderState = context->renderStateFlags;
-    if (DISP_MaterialIsTransparent(overlay, -1, context->currentRenderFlags, geometry))
+    if (DISP_MaterialIsTransparent(overlay, -1, geometry))
     {
         context->renderStateFlags |= kTransparentPass;
     }

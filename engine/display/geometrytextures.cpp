@@ -1,25 +1,26 @@
 #include "engine/display/geometry.h"
 
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 
 namespace
 {
-void CollectSubMaterial(const MAT_Material* list, std::uint32_t number, std::uint8_t* map)
+void CollectSubMaterial(MAT_MaterialList* list, std::uint32_t number, std::uint8_t* map)
 {
-    if (number < list->childCount && list->children)
+    if (number < static_cast<std::uint32_t>(list->count) && list->subMaterials)
     {
-        DISP_MaterialCollectTextures(list->children[number], map);
+        DISP_MaterialCollectTextures(list->subMaterials[number], map);
     }
 }
 } // namespace
 
-void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material)
+void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material)
 {
     if (!material)
     {
         return;
     }
-    if (DISP_GraphicObjectTypeIndex(&material->header) != DISP_TYPE_MATERIAL_LIST)
+    MAT_MaterialList* list = MAT_AsList(material);
+    if (!list)
     {
         DISP_MaterialCollectTextures(material, map);
         return;
@@ -27,13 +28,14 @@ void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map
     // A list: only the sub-materials that the geometry uses. An element's number out of range takes the
     // first sub-material; a sprite list's is skipped.
     const auto* geometry = reinterpret_cast<const DISP_Geometry*>(object);
+    const auto count = static_cast<std::uint32_t>(list->count > 0 ? list->count : 0);
     for (std::uint32_t i = 0; geometry->elements && i < geometry->elementCount; ++i)
     {
         const std::uint32_t number = geometry->elements[i].materialNumber;
-        CollectSubMaterial(material, number < material->childCount ? number : 0, map);
+        CollectSubMaterial(list, number < count ? number : 0, map);
     }
     for (std::uint32_t i = 0; geometry->spriteLists && i < geometry->spriteListCount; ++i)
     {
-        CollectSubMaterial(material, geometry->spriteLists[i].materialNumber, map);
+        CollectSubMaterial(list, geometry->spriteLists[i].materialNumber, map);
     }
 }

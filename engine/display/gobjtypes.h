@@ -11,7 +11,6 @@
 #include <cstdint>
 
 struct DISP_GraphicObjectType;
-struct MAT_Material;
 struct OBJ_GameObject;
 struct OBJ_Visual;
 struct WOR_World;
@@ -53,7 +52,7 @@ struct DISP_GraphicObjectType
     DISP_GraphicObject* (*Copy)(DISP_GraphicObject* object);
     void (*Release)(DISP_GraphicObject* object);
     // Marks the textures the object uses in a map of DISP_TEXTURE_MAP_SIZE bytes; may be null.
-    void (*CollectTextures)(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material);
+    void (*CollectTextures)(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material);
     // Non-zero when the object is to be drawn now; writes the object that stands for it; may be null.
     std::int32_t (*Prepare)(OBJ_Visual* visual, DISP_GraphicObject** out);
     // Draws the object of the game object's visual; may be null.

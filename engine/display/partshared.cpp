@@ -2,8 +2,8 @@
 
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/material.h"
 #include "engine/display/placeholders.h"
-#include "engine/display/standintypes.h"
 #include "engine/world/gameobject.h"
 
 #include <cmath>
@@ -39,7 +39,7 @@ std::int32_t DISP_SharedPrepare(OBJ_Visual*, DISP_GraphicObject** out)
     return 1;
 }
 
-void DISP_SharedCollectTextures(DISP_GraphicObject*, std::uint8_t* map, MAT_Material* material)
+void DISP_SharedCollectTextures(DISP_GraphicObject*, std::uint8_t* map, DISP_GraphicObject* material)
 {
     DISP_MaterialCollectTextures(material, map);
 }

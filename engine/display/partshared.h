@@ -7,7 +7,6 @@
 
 class ForceReceiver;
 struct DISP_GraphicObject;
-struct MAT_Material;
 struct OBJ_GameObject;
 struct OBJ_Visual;
 
@@ -18,4 +17,4 @@ float DISP_ObjFrameTimeAbs(const OBJ_GameObject* object);
 // Types 10 and 11: out = placeholder shape 13 in placeholder display mode, else null; always 1.
 std::int32_t DISP_SharedPrepare(OBJ_Visual* visual, DISP_GraphicObject** out);
 // Marks the visual's material's textures; the object itself is not examined.
-void DISP_SharedCollectTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material);
+void DISP_SharedCollectTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material);

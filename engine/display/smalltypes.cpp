@@ -118,7 +118,7 @@ void RetainSelector(DISP_GraphicObject* object)
     }
 }
 
-void CollectSelectorTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material* material)
+void CollectSelectorTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material)
 {
     DISP_DetailSelector* selector = AsSelector(object);
     for (int i = 0; i < selector->count; ++i)
@@ -334,7 +334,7 @@ std::int32_t PrepareTwoTexture(OBJ_Visual*, DISP_GraphicObject** out)
 
 void RenderNothing(OBJ_GameObject*) {}
 
-void CollectTwoTextureTextures(DISP_GraphicObject* object, std::uint8_t* map, MAT_Material*)
+void CollectTwoTextureTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject*)
 {
     for (std::uint16_t texture : reinterpret_cast<DISP_TwoTexture*>(object)->textures)
     {

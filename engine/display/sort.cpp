@@ -2,9 +2,9 @@
 
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/effecthooks.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/visual.h"
-#include "engine/display/effecthooks.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/renderstatecache.h"
 
@@ -53,7 +53,7 @@ void DrawNode(DISP_DisplayContext* context, const DISP_SortNode& node)
         (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
     if (visual)
     {
-        context->overlayMaterial = static_cast<MAT_Material*>(object->base->materialOverride);
+        context->overlayMaterial = static_cast<DISP_GraphicObject*>(object->base->materialOverride);
         DISP_GraphicObject* graphic = visual->graphicObject;
         if (graphic && Drawable(graphic->type->index) && graphic->type->Render)
         {

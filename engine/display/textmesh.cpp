@@ -3,7 +3,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/textparse.h"
 #include "engine/display/textvisual.h"
 #include "engine/display/visual.h"
@@ -48,7 +48,7 @@ void DISP_Text_WriteToMesh(OBJ_GameObject* object, const char* text, std::int32_
         return;
     }
     auto* geometry = reinterpret_cast<DISP_Geometry*>(visual->graphicObject);
-    const TEX_Font* font = TEX_GetFont(&visual->material->header, 0);
+    const TEX_Font* font = TEX_GetFont(visual->material, 0);
     if (!font || geometry->elementCount == 0 || !geometry->elements || !geometry->coordinates)
     {
         return;

@@ -6,7 +6,7 @@
 #include "engine/display/effecthooks.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/texteffects.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/textvisual.h"
@@ -42,13 +42,14 @@ const TEX_Glyph* GlyphOf(const TEX_Font* font, std::uint32_t code)
     return &font->glyphs[c < TEX_FONT_FIRST_CODE ? 0 : c - TEX_FONT_FIRST_CODE];
 }
 
-std::int32_t SubMaterialCount(const MAT_Material* material)
+std::int32_t SubMaterialCount(DISP_GraphicObject* material)
 {
-    if (DISP_GraphicObjectTypeIndex(&material->header) != DISP_TYPE_MATERIAL_LIST)
+    const MAT_MaterialList* list = MAT_AsList(material);
+    if (!list)
     {
         return 1;
     }
-    return static_cast<std::int32_t>(std::min<std::uint32_t>(material->childCount, kMaxFonts));
+    return std::min<std::int32_t>(std::max(list->count, 0), kMaxFonts);
 }
 
 void Restore(DISP_DisplayContext* context, const DISP_TextDrawState& state)
@@ -394,7 +395,7 @@ void DISP_Text_Render(OBJ_GameObject* object)
     {
         context->renderStateFlags |= kStateBlend;
     }
-    MAT_Material* material = object->base->visual->material;
+    DISP_GraphicObject* material = object->base->visual->material;
     // An empty material list has no font to draw with.
     const std::int32_t fonts = material ? SubMaterialCount(material) : 0;
     FontSlots slots;

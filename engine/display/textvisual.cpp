@@ -518,9 +518,9 @@ TEX_Font* DISP_Text_GetFont(DISP_TextVisual* visual, std::int32_t font)
     {
         return visual->font;
     }
-    MAT_Material* material = g_host ? g_host->base->visual->material : nullptr;
+    DISP_GraphicObject* material = g_host ? g_host->base->visual->material : nullptr;
     visual->fontIndex = static_cast<std::int16_t>(font);
-    visual->font = material ? TEX_GetFont(&material->header, font) : nullptr;
+    visual->font = material ? TEX_GetFont(material, font) : nullptr;
     return visual->font;
 }
 

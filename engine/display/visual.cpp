@@ -150,7 +150,7 @@ void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndex
 {
     DISP_ReleaseVisualResources(visual, withIndexArray);
     DISP_ReleaseGraphicObject(visual->graphicObject);
-    MAT_Release(visual->material);
+    DISP_ReleaseGraphicObject(visual->material);
     std::uint32_t* ownIndexArray = visual->indexArray;
     std::memcpy(visual, model, sizeof *visual);
     visual->resource = nullptr;
@@ -166,6 +166,6 @@ void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndex
         std::memcpy(visual->indexArray, model->indexArray, size);
     }
     DISP_RetainGraphicObject(visual->graphicObject);
-    MAT_AddUse(visual->material);
+    DISP_RetainGraphicObject(visual->material);
     DISP_Resource_AddUse(visual->sharedResource);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
 
 #include <cstdint>
 
@@ -32,9 +31,9 @@ struct OBJ_GameObject;
 struct OBJ_Visual
 {
     DISP_GraphicObject* graphicObject;
-    MAT_Material* material;
-    std::uint32_t flags;       // 0x0D2251FF at creation
-    std::uint32_t* indexArray; // a count followed by count entries
+    DISP_GraphicObject* material; // a material or a material list
+    std::uint32_t flags;          // 0x0D2251FF at creation
+    std::uint32_t* indexArray;    // a count followed by count entries
     DISP_Resource* resource;
     DISP_Resource* sharedResource;
     std::uint32_t wordAfterShared;

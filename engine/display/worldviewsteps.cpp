@@ -150,25 +150,12 @@ void DISP_FlushTextLayer() {}
 
 namespace
 {
-int g_elementDraws = 0;
 constexpr std::uint32_t kNoMaterialDrawing = 0x2000000;
 DISP_FogRecord g_viewFog[DISP_VIEW_FOG_ENTRIES];
 int g_viewFogIndex = -1;
 } // namespace
 
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, MAT_Material*, DISP_Element* element)
-{
-    ++g_elementDraws;
-    DISP_DisplayContext* context = DISP_CurrentContext;
-    const DISP_Geometry* geometry = DISP_GeometryOf(object);
-    if (context && !(context->currentRenderFlags & kNoMaterialDrawing))
-    {
-        context->driver.v_DrawElement(element, context->currentVertices, context->work->coordinatePointer,
-                                      geometry ? static_cast<std::int32_t>(geometry->vertexCount) : 0);
-    }
-}
-
-void MAT_DrawSprites(DISP_GraphicObject*, MAT_Material*, DISP_SpriteList* sprites)
+void MAT_DrawSprites(DISP_GraphicObject*, DISP_GraphicObject*, DISP_SpriteList* sprites)
 {
     DISP_DisplayContext* context = DISP_CurrentContext;
     if (context && !(context->currentRenderFlags & kNoMaterialDrawing))
@@ -190,9 +177,4 @@ int DISP_ViewFogIndex()
 void DISP_SetViewFogIndex(int index)
 {
     g_viewFogIndex = index;
-}
-
-int DISP_ElementDrawCount()
-{
-    return g_elementDraws;
 }

@@ -1,7 +1,6 @@
-// stand-in: the world's view pass keeps no fog table yet, the display layer's display records, material
-// drawing and the renderer's per-view steps are not built yet. Element draws with a material draw the
-// element plainly through the driver and are counted; sprite lists go to the driver as they are. The view's
-// fog table holds 16 entries and its current fog index is -1 (no fog) until a test sets one. A game object's display record
+// stand-in: the world's view pass keeps no fog table yet, the display layer's display records, the
+// materials' sprite drawing and the renderer's per-view steps are not built yet. Sprite lists go to the
+// driver as they are. The view's fog table holds 16 entries and its current fog index is -1 (no fog) until a test sets one. A game object's display record
 // (the light of its extended part) is kept here by object; the context's three object lists of a view are
 // kept here for the one context; the steps and the drawing do nothing; the renderer's light list holds the
 // zone lights that the world's view pass files, up to 16.
@@ -90,15 +89,10 @@ void RND_EndView();
 void DISP_FlushTextLayer();
 
 struct DISP_GraphicObject;
-struct DISP_Element;
 struct DISP_FogRecord;
 struct DISP_SpriteList;
-struct MAT_Material;
-// Draws the element of the graphic object with the material: here plainly, and counted.
-void DISP_DrawElementsWithMaterial(DISP_GraphicObject* object, MAT_Material* material, DISP_Element* element);
-int DISP_ElementDrawCount();
 // Draws a sprite list of the graphic object with the material.
-void MAT_DrawSprites(DISP_GraphicObject* object, MAT_Material* material, DISP_SpriteList* sprites);
+void MAT_DrawSprites(DISP_GraphicObject* object, DISP_GraphicObject* material, DISP_SpriteList* sprites);
 
 inline constexpr int DISP_VIEW_FOG_ENTRIES = 16;
 // The entry of the view's fog table, null outside it.

@@ -5,9 +5,9 @@
 #include "engine/base/matrixrotation.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/material.h"
 #include "engine/display/mattransform.h"
 #include "engine/display/renderobject.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
@@ -20,10 +20,10 @@
 namespace
 {
 constexpr float kFlashHalf = 0.5f;
-// Bits 11-15 of a level's flag word: its 5-bit alpha.
+// Bits 11-15 of a level's parameter word: its 5-bit alpha.
 constexpr std::uint32_t kLevelAlphaShift = 11;
 constexpr std::uint32_t kLevelAlphaMask = 0x1Fu << kLevelAlphaShift;
-constexpr std::uint32_t kLevelBlendSet = 0x40000000;
+constexpr std::uint32_t kLevelBlendSet = MAT_LEVEL_SCROLL_U;
 // Object bit 0x2 of the second flags word marks an object drawn by an effect.
 constexpr std::uint32_t kDrawnByEffect = 0x2;
 // Draw flags the quad components clear and set around their draws.
@@ -60,7 +60,7 @@ float DepthFactor(std::uint32_t flags)
 void WriteLevelAlpha(MAT_Level* level, float a)
 {
     const auto bits = static_cast<std::uint32_t>(Clamp01(a) * 31.0f);
-    level->flags = (level->flags & ~kLevelAlphaMask) | bits << kLevelAlphaShift;
+    level->parameter = (level->parameter & ~kLevelAlphaMask) | bits << kLevelAlphaShift;
 }
 } // namespace
 
@@ -155,18 +155,14 @@ void GFX_ObjectComponent::Forget(const OBJ_GameObject* object)
 void GFX_ObjectComponent::AlphaToMaterials(float opacity)
 {
     OBJ_Visual* visual = m_object->base->visual;
-    MAT_Material* material = visual->material;
-    auto applyTo = [&](MAT_Material* single)
+    DISP_GraphicObject* material = visual->material;
+    auto applyTo = [&](DISP_GraphicObject* object)
     {
-        if (DISP_GraphicObjectTypeIndex(&single->header) != DISP_TYPE_MATERIAL || !single->levels)
+        MAT_Material* single = MAT_AsMaterial(object);
+        for (MAT_Level* level = single ? single->levels : nullptr; level; level = level->next)
         {
-            return;
-        }
-        for (std::uint32_t i = 0; i < single->levelCount; ++i)
-        {
-            MAT_Level* level = &single->levels[i];
             float a = opacity;
-            if ((flags & GFX_CF_EVERY_LEVEL) || i + 1 == single->levelCount)
+            if ((flags & GFX_CF_EVERY_LEVEL) || !level->next)
             {
                 ApplyToLevel(level);
                 // A script level outside 0..1 would spill out of the 5-bit field: WriteLevelAlpha clamps.
@@ -175,24 +171,22 @@ void GFX_ObjectComponent::AlphaToMaterials(float opacity)
             WriteLevelAlpha(level, a);
         }
     };
-    if (DISP_GraphicObjectTypeIndex(&material->header) != DISP_TYPE_MATERIAL_LIST)
+    const MAT_MaterialList* list = MAT_AsList(material);
+    if (!list)
     {
         applyTo(material);
         return;
     }
     // A list without sub-materials has nothing an element could name.
-    if (material->childCount == 0 || !material->children)
+    if (list->count <= 0)
     {
         return;
     }
     const DISP_Geometry* geometry = DISP_GeometryOf(visual->graphicObject);
     for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
     {
-        MAT_Material* child = material->children[geometry->elements[e].materialNumber % material->childCount];
-        if (child)
-        {
-            applyTo(child);
-        }
+        applyTo(list->subMaterials[geometry->elements[e].materialNumber %
+                                   static_cast<std::uint32_t>(list->count)]);
     }
 }
 
@@ -242,9 +236,9 @@ void GFX_ObjectComponent::Draw(const GFX_ComponentDraw& draw)
 
 void GFX_ObjectBlendComponent::ApplyToLevel(MAT_Level* target)
 {
-    target->secondFlags &= ~kLevelBlendSet;
+    target->flags &= ~kLevelBlendSet;
     const float value = m_start + (m_end - m_start) * level;
-    MAT_PackBitsLow15(&target->packedValue, std::bit_cast<std::uint32_t>(value));
+    MAT_PackBitsLow15(&target->uWord, std::bit_cast<std::uint32_t>(value));
 }
 
 GFX_QuadComponent::GFX_QuadComponent(std::uint32_t initialFlags, float x0, float y0, float w, float h,

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct OBJ_GameObject;
-struct MAT_Material;
+struct DISP_GraphicObject;
 struct WOR_World;
 
 struct GFX_Effect
@@ -13,9 +13,9 @@ struct GFX_Effect
     std::int8_t kind;
     std::uint16_t flags;
     std::uint16_t id;
-    void* data;             // owned
-    MAT_Material* material; // a reference is held while set
-    OBJ_GameObject* owner;  // not owned; cleared by GFX_ForgetObject
+    void* data;                   // owned
+    DISP_GraphicObject* material; // a reference is held while set
+    OBJ_GameObject* owner;        // not owned; cleared by GFX_ForgetObject
     GFX_Effect* next;
     float lifetime;
 };
@@ -102,7 +102,7 @@ void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason);
 void GFX_DestroyWorldEffects(WOR_World* world);
 void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on);
 // The effect holds a reference on the material while it is set.
-void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, MAT_Material* material);
+void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, DISP_GraphicObject* material);
 
 // Modes: 0 automatic list, 1 fixed list in screen space, 2 high list.
 void GFX_RenderEffects(GFX_EffectList* list, int mode);

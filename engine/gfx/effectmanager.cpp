@@ -1,7 +1,7 @@
 #include "engine/gfx/effect.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/gfx/effectinternal.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/glow.h"
@@ -376,7 +376,7 @@ void GFX_DestroyEffect(GFX_Effect* effect)
         }
         Engine()->Free(effect->data);
     }
-    MAT_Release(effect->material);
+    DISP_ReleaseGraphicObject(effect->material);
     Engine()->Free(effect);
 }
 
@@ -435,15 +435,15 @@ void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, 
     effect->flags = static_cast<std::uint16_t>(on ? effect->flags | mask : effect->flags & ~mask);
 }
 
-void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, MAT_Material* material)
+void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, DISP_GraphicObject* material)
 {
     GFX_Effect* effect = GFX_FindEffect(list, id);
     if (!effect || effect->material == material)
     {
         return;
     }
-    MAT_AddUse(material);
-    MAT_Release(effect->material);
+    DISP_RetainGraphicObject(material);
+    DISP_ReleaseGraphicObject(effect->material);
     effect->material = material;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
@@ -134,12 +134,12 @@ void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameO
     {
         return;
     }
-    MAT_Material* material = object->base->visual->material;
+    DISP_GraphicObject* material = object->base->visual->material;
     // A multi-material without sub-materials is used as it is, as for a negative n.
-    if (material && n >= 0 && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST &&
-        material->childCount > 0 && material->children)
+    const MAT_MaterialList* list = MAT_AsList(material);
+    if (list && n >= 0 && list->count > 0)
     {
-        material = material->children[static_cast<std::uint32_t>(n) % material->childCount];
+        material = list->subMaterials[n % list->count];
     }
     GFX_SetEffectMaterial(ListOf(id), id, material);
 }

@@ -35,7 +35,8 @@ template <class Particle> Particle* Reallocate(Particle* old, std::int32_t count
     {
         return nullptr;
     }
-    auto* particles = static_cast<Particle*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
+    auto* particles =
+        static_cast<Particle*>(GFX_NewZeroed(static_cast<std::size_t>(count) * sizeof(Particle)));
     for (std::int32_t i = 0; i < count; ++i)
     {
         particles[i].free = 1;
@@ -148,32 +149,80 @@ struct ExplosionColumn
     std::int32_t particles;
     std::int32_t subMaterial;
     std::uint32_t colours[3];
-    float growth[2];     // x a v
-    float growthKept;    // x v
-    float phases[2];     // x b
-    float sizes[2];      // x a
-    float gravity;       // x v^2
-    float interval;      // x b
-    float speeds[2];     // x a v
-    float floorDrop;     // below P.z; < 0: not set
-    float ageNoise;      // x v; < 0: not set
+    float growth[2];  // x a v
+    float growthKept; // x v
+    float phases[2];  // x b
+    float sizes[2];   // x a
+    float gravity;    // x v^2
+    float interval;   // x b
+    float speeds[2];  // x a v
+    float floorDrop;  // below P.z; < 0: not set
+    float ageNoise;   // x v; < 0: not set
     MATH_Vector box[2];
-    MATH_Vector kept;    // x v
+    MATH_Vector kept; // x v
 };
 
 constexpr ExplosionColumn kExplosion[4] = {
-    {10, 1, {0, 0x00FFFFFF, 0}, {0.8f, 0.9f}, 0.1f, {0.03f, 0.03f}, {0.04f, 0.04f}, 0.15f, 0.00005f,
-     {0.5f, 0.6f}, 0.1f, -1.0f, {{1, 1, 1}, {-1, -1, 0}}, {0.1f, 0.1f, 0.5f}},
-    {80, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0}, {0.0f, 0.0f}, 0.1f, {2.0f, 2.0f}, {0.002f, 0.005f}, -2.5f, 0.001f,
-     {0.2f, 0.5f}, 0.5f, -1.0f, {{-1, -1, 0}, {1, 1, 2}}, {0.01f, 0.01f, 0.0001f}},
-    {30, 1, {0, 0xFF000000, 0}, {0.1f, 0.13f}, 0.02f, {0.3f, 1.4f}, {0.05f, 0.06f}, 0.005f, 0.005f,
-     {0.3f, 0.6f}, -1.0f, -1.0f, {{1, 1, 0}, {-1, -1, 0}}, {0.05f, 0.05f, 0.0f}},
-    {50, 0, {0x00FFFFFF, 0xFF080808, 0}, {0.15f, 0.2f}, 0.03f, {1.2f, 2.2f}, {0.02f, 0.022f}, 0.02f, 0.004f,
-     {0.2f, 0.5f}, -1.0f, 2.0f, {{1, 1, 1.2f}, {-1, -1, 0}}, {0.05f, 0.05f, 0.03f}},
+    {10,
+     1,
+     {0, 0x00FFFFFF, 0},
+     {0.8f, 0.9f},
+     0.1f,
+     {0.03f, 0.03f},
+     {0.04f, 0.04f},
+     0.15f,
+     0.00005f,
+     {0.5f, 0.6f},
+     0.1f,
+     -1.0f,
+     {{1, 1, 1}, {-1, -1, 0}},
+     {0.1f, 0.1f, 0.5f}},
+    {80,
+     2,
+     {0xFFFFFFFF, 0xFFFFFFFF, 0},
+     {0.0f, 0.0f},
+     0.1f,
+     {2.0f, 2.0f},
+     {0.002f, 0.005f},
+     -2.5f,
+     0.001f,
+     {0.2f, 0.5f},
+     0.5f,
+     -1.0f,
+     {{-1, -1, 0}, {1, 1, 2}},
+     {0.01f, 0.01f, 0.0001f}},
+    {30,
+     1,
+     {0, 0xFF000000, 0},
+     {0.1f, 0.13f},
+     0.02f,
+     {0.3f, 1.4f},
+     {0.05f, 0.06f},
+     0.005f,
+     0.005f,
+     {0.3f, 0.6f},
+     -1.0f,
+     -1.0f,
+     {{1, 1, 0}, {-1, -1, 0}},
+     {0.05f, 0.05f, 0.0f}},
+    {50,
+     0,
+     {0x00FFFFFF, 0xFF080808, 0},
+     {0.15f, 0.2f},
+     0.03f,
+     {1.2f, 2.2f},
+     {0.02f, 0.022f},
+     0.02f,
+     0.004f,
+     {0.2f, 0.5f},
+     -1.0f,
+     2.0f,
+     {{1, 1, 1.2f}, {-1, -1, 0}},
+     {0.05f, 0.05f, 0.03f}},
 };
 
-void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float a, float b, const MATH_Vector& p,
-                          OBJ_GameObject* owner, MAT_Material* material)
+void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float a, float b,
+                          const MATH_Vector& p, OBJ_GameObject* owner, DISP_GraphicObject* material)
 {
     const float v = 1.0f / b;
     const std::int32_t id = GFX_CreateEffect(list, kKindEmitter, owner);
@@ -182,11 +231,12 @@ void MakeExplosionEmitter(GFX_EffectList* list, const ExplosionColumn& c, float 
         return;
     }
     GFX_SetEffectMaterial(list, id, material);
-    const auto setFloat = [&](std::int32_t number, float value) { GFX_SetEffectFloatParam(list, id, number, value); };
-    const auto setInt = [&](std::int32_t number, std::int32_t value) { GFX_SetEffectIntParam(list, id, number, value); };
-    const auto setVector = [&](std::int32_t number, const MATH_Vector& value) {
-        GFX_SetEffectVectorParam(list, id, number, &value.x);
-    };
+    const auto setFloat = [&](std::int32_t number, float value)
+    { GFX_SetEffectFloatParam(list, id, number, value); };
+    const auto setInt = [&](std::int32_t number, std::int32_t value)
+    { GFX_SetEffectIntParam(list, id, number, value); };
+    const auto setVector = [&](std::int32_t number, const MATH_Vector& value)
+    { GFX_SetEffectVectorParam(list, id, number, &value.x); };
     // The capacity first: it resets the floor.
     setInt(13100, c.particles);
     setInt(13106, c.particles);
@@ -401,8 +451,8 @@ void GFX_ParticleEmitter_Step(GFX_ParticleEmitter* e, float t)
         }
         else
         {
-            p->colour =
-                DISP_ColorLerp(e->middleColour, e->endColour, (p->age - e->firstPhase) * e->secondPhaseReciprocal);
+            p->colour = DISP_ColorLerp(e->middleColour, e->endColour,
+                                       (p->age - e->firstPhase) * e->secondPhaseReciprocal);
         }
         p->position.x += t * (p->velocity.x + e->drift.x);
         p->position.y += t * (p->velocity.y + e->drift.y);
@@ -564,7 +614,7 @@ void GFX_FreeParticleSpray(GFX_Effect*, void* data)
 }
 
 void GFX_CreateExplosion(float size, float duration, MATH_Vector* position, OBJ_GameObject* owner,
-                         MAT_Material* material)
+                         DISP_GraphicObject* material)
 {
     if (!(duration > 0.0f) || !std::isfinite(duration) || !std::isfinite(size) || !WOR_CurrentWorld)
     {

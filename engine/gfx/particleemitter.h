@@ -10,7 +10,7 @@
 struct GFX_Effect;
 struct GFX_ParticleEmitter;
 struct GFX_ParticleSpray;
-struct MAT_Material;
+struct DISP_GraphicObject;
 struct OBJ_GameObject;
 
 void* GFX_CreateParticleEmitter(OBJ_GameObject* owner);
@@ -42,4 +42,4 @@ void GFX_BillboardCorners(GFX_CornerPair pairs[8], const MATH_Vector& right, con
 // Four kind-13 emitters at the position (raised by 0.1, in the caller's vector too) in the current world's
 // automatic list. Nothing for a duration at or below 0, or a non-finite size or duration.
 void GFX_CreateExplosion(float size, float duration, MATH_Vector* position, OBJ_GameObject* owner,
-                         MAT_Material* material);
+                         DISP_GraphicObject* material);

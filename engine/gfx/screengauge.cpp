@@ -4,7 +4,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
@@ -49,7 +49,7 @@ void Colours(int n, std::uint32_t colour)
     }
 }
 
-MAT_Material* OwnerMaterial(const OBJ_GameObject* owner)
+DISP_GraphicObject* OwnerMaterial(const OBJ_GameObject* owner)
 {
     if (!owner || !(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
     {
@@ -58,10 +58,6 @@ MAT_Material* OwnerMaterial(const OBJ_GameObject* owner)
     return owner->base->visual->material;
 }
 
-bool IsType(const MAT_Material* material, std::uint32_t type)
-{
-    return material && DISP_GraphicObjectTypeIndex(&material->header) == type;
-}
 } // namespace
 
 void* GFX_CreateScreenGauge(OBJ_GameObject* owner)
@@ -239,48 +235,44 @@ int GFX_Gauge_BuildFrame(float cx, float cy, float viewWidth, float viewHeight, 
 
 void GFX_Gauge_ScaleLevels(MAT_Material* material, float alpha, GFX_GaugeAlphaUndo* undo)
 {
-    if (!material->levels)
+    for (MAT_Level* level = material->levels; level && undo->count < GFX_GaugeAlphaUndo::kCapacity;
+         level = level->next)
     {
-        return;
-    }
-    for (std::uint32_t i = 0; i < material->levelCount && undo->count < GFX_GaugeAlphaUndo::kCapacity; ++i)
-    {
-        MAT_Level* level = &material->levels[i];
         if ((level->flags & kBlendBits) != kBlendTransparent || !(level->flags & kTransparencyMark))
         {
             continue;
         }
-        const std::uint32_t value = (level->secondFlags & kValueMask) >> kValueShift;
+        const std::uint32_t value = (level->parameter & kValueMask) >> kValueShift;
         undo->levels[undo->count] = level;
         undo->values[undo->count] = value;
         ++undo->count;
         const auto scaled = static_cast<std::uint32_t>(alpha * static_cast<float>(value));
-        level->secondFlags = (level->secondFlags & ~kValueMask) | (scaled << kValueShift & kValueMask);
+        level->parameter = (level->parameter & ~kValueMask) | (scaled << kValueShift & kValueMask);
     }
 }
 
 void GFX_Gauge_ScaleMaterialAlpha(const GFX_ScreenGauge* gauge, float alpha, GFX_GaugeAlphaUndo* undo)
 {
     undo->count = 0;
-    MAT_Material* material = OwnerMaterial(gauge->owner);
+    DISP_GraphicObject* material = OwnerMaterial(gauge->owner);
     if (!(alpha < 1.0f) || !material)
     {
         return;
     }
-    if (IsType(material, DISP_TYPE_MATERIAL))
+    if (MAT_Material* single = MAT_AsMaterial(material))
     {
-        GFX_Gauge_ScaleLevels(material, alpha, undo);
+        GFX_Gauge_ScaleLevels(single, alpha, undo);
         return;
     }
     // A selector without children names nothing.
-    if (!IsType(material, DISP_TYPE_MATERIAL_LIST) || material->childCount == 0 || !material->children)
+    const MAT_MaterialList* list = MAT_AsList(material);
+    if (!list || list->count <= 0)
     {
         return;
     }
     auto scaleChild = [&](std::int32_t n)
     {
-        MAT_Material* child = material->children[static_cast<std::uint32_t>(n) % material->childCount];
-        if (IsType(child, DISP_TYPE_MATERIAL))
+        if (MAT_Material* child = MAT_AsMaterial(list->subMaterials[n % list->count]))
         {
             GFX_Gauge_ScaleLevels(child, alpha, undo);
         }
@@ -300,7 +292,7 @@ void GFX_Gauge_UndoMaterialAlpha(GFX_GaugeAlphaUndo* undo)
     for (int k = undo->count - 1; k >= 0; --k)
     {
         MAT_Level* level = undo->levels[k];
-        level->secondFlags = (level->secondFlags & ~kValueMask) | undo->values[k] << kValueShift;
+        level->parameter = (level->parameter & ~kValueMask) | undo->values[k] << kValueShift;
     }
     undo->count = 0;
 }
@@ -308,7 +300,7 @@ void GFX_Gauge_UndoMaterialAlpha(GFX_GaugeAlphaUndo* undo)
 int GFX_RenderScreenGauge(GFX_Effect*, void* data)
 {
     const auto* gauge = static_cast<const GFX_ScreenGauge*>(data);
-    MAT_Material* material = OwnerMaterial(gauge->owner);
+    DISP_GraphicObject* material = OwnerMaterial(gauge->owner);
     DISP_DisplayContext* context = DISP_CurrentContext;
     const GFX_GaugeStyle style = GFX_Gauge_Style(gauge->materialA, gauge->materialB);
     if (!material || !context || style == GFX_GaugeStyle::None || !GFX_EnsureSharedGeometry())
@@ -361,7 +353,7 @@ int GFX_RenderScreenGauge(GFX_Effect*, void* data)
     }
     GFX_SharedViewPixelsToWorld(n);
     OBJ_Visual* shared = GFX_SharedObject()->base->visual;
-    MAT_Material* savedMaterial = shared->material;
+    DISP_GraphicObject* savedMaterial = shared->material;
     shared->material = material;
     GFX_GaugeAlphaUndo undo{};
     GFX_Gauge_ScaleMaterialAlpha(gauge, alpha, &undo);

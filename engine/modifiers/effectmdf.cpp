@@ -4,10 +4,10 @@
 #include "engine/base/matrix.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/glare.h"
+#include "engine/display/material.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/shademode.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
@@ -71,27 +71,38 @@ WordSlot KindSlot(MDF_EffectData* d, int n)
     case MDF_EFFECT_SCRIPT:
     {
         MDF_EffectScript& s = d->script;
-        if (n == 4) return {&s.options};
-        if (n == 5) return {&s.signalA};
-        if (n >= 6 && n <= 9) return {nullptr, &s.objects[n - 6]};
-        if (n >= 12 && n <= 31) return {&s.matrix[n - 12]};
-        if (n >= 32 && n <= 39) return {&s.low[n - 32]};
+        if (n == 4)
+            return {&s.options};
+        if (n == 5)
+            return {&s.signalA};
+        if (n >= 6 && n <= 9)
+            return {nullptr, &s.objects[n - 6]};
+        if (n >= 12 && n <= 31)
+            return {&s.matrix[n - 12]};
+        if (n >= 32 && n <= 39)
+            return {&s.low[n - 32]};
         // The count goes with the array: scripts may read it, never resize the array through it.
-        if (n == 40) return {&s.entryCount, nullptr, true};
-        if (n >= 162 && n <= 184) return {&s.high[n - 162]};
+        if (n == 40)
+            return {&s.entryCount, nullptr, true};
+        if (n >= 162 && n <= 184)
+            return {&s.high[n - 162]};
         return {};
     }
     case MDF_EFFECT_PLACE:
     {
         MDF_EffectPlace& p = d->place;
-        if (n == 4) return {&p.request};
-        if (n == 21) return {&p.requestTime};
-        if (n == 22) return {&p.delay};
+        if (n == 4)
+            return {&p.request};
+        if (n == 21)
+            return {&p.requestTime};
+        if (n == 22)
+            return {&p.delay};
         if (n >= 5 && n <= 20)
         {
             const int i = (n - 5) / 4;
             const int j = (n - 5) % 4;
-            if (j == 0) return {nullptr, &p.objects[i]};
+            if (j == 0)
+                return {nullptr, &p.objects[i]};
             float* offset[3] = {&p.offsets[i].x, &p.offsets[i].y, &p.offsets[i].z};
             return {offset[j - 1]};
         }
@@ -119,10 +130,9 @@ WordSlot KindSlot(MDF_EffectData* d, int n)
     case MDF_EFFECT_FADE:
     {
         MDF_EffectFade& f = d->fade;
-        void* slots[] = {&f.state,        &f.time,       &f.duration,     &f.hold,
-                         &f.firstChild,   &f.childCount, nullptr,         &f.type30Key,
-                         &f.type30Offset, &f.currentAlpha, &f.startAlpha, &f.type6Byte,
-                         &f.childMask};
+        void* slots[] = {&f.state,      &f.time,      &f.duration,  &f.hold,         &f.firstChild,
+                         &f.childCount, nullptr,      &f.type30Key, &f.type30Offset, &f.currentAlpha,
+                         &f.startAlpha, &f.type6Byte, &f.childMask};
         return n >= 4 && n <= 16 ? WordSlot{slots[n - 4]} : WordSlot{};
     }
     case MDF_EFFECT_SHADE:
@@ -179,11 +189,15 @@ bool ReadScriptEntries(LOA_Cursor* cursor, MDF_EffectScript* s, std::uint32_t ve
         e = {};
         std::fill_n(e.g, 7, std::uint8_t{255});
         e.c = LOA_ReadInt(cursor, 0);
-        for (std::uint64_t k = 0; k < n; ++k) e.a[k] = LOA_ReadInt(cursor, 0);
-        for (std::uint64_t k = 0; k < n; ++k) e.b[k] = LOA_ReadInt(cursor, 0);
+        for (std::uint64_t k = 0; k < n; ++k)
+            e.a[k] = LOA_ReadInt(cursor, 0);
+        for (std::uint64_t k = 0; k < n; ++k)
+            e.b[k] = LOA_ReadInt(cursor, 0);
         e.f = LOA_ReadByte(cursor, 0);
-        for (std::uint64_t k = 0; k < n; ++k) e.g[k] = LOA_ReadByte(cursor, 0);
-        if (version > 12) e.h = LOA_ReadByte(cursor, 0);
+        for (std::uint64_t k = 0; k < n; ++k)
+            e.g[k] = LOA_ReadByte(cursor, 0);
+        if (version > 12)
+            e.h = LOA_ReadByte(cursor, 0);
         if (version > 14)
         {
             e.e = LOA_ReadFloat(cursor, 0);
@@ -203,14 +217,19 @@ bool LoadScript(LOA_Cursor* cursor, MDF_EffectScript* s, std::uint32_t v)
 {
     s->options = LOA_ReadInt(cursor, 0) & ~kScriptOptionCleared;
     ReadFloatWord(cursor, &s->low[33 - 32]);
-    if (v > 2) ReadFloatWord(cursor, &s->low[35 - 32]);
-    if (v >= 4 && v <= 7) LOA_ReadFloat(cursor, 0);
+    if (v > 2)
+        ReadFloatWord(cursor, &s->low[35 - 32]);
+    if (v >= 4 && v <= 7)
+        LOA_ReadFloat(cursor, 0);
     std::uint32_t objectKeys[4] = {LOA_ReadInt(cursor, 0), 0, 0, 0};
-    if (v > 4) objectKeys[1] = LOA_ReadInt(cursor, 0);
-    if (v >= 1) objectKeys[2] = LOA_ReadInt(cursor, 0);
+    if (v > 4)
+        objectKeys[1] = LOA_ReadInt(cursor, 0);
+    if (v >= 1)
+        objectKeys[2] = LOA_ReadInt(cursor, 0);
     if (v > 5)
     {
-        for (int n : {164, 165, 167}) ReadFloatWord(cursor, &s->high[n - 162]);
+        for (int n : {164, 165, 167})
+            ReadFloatWord(cursor, &s->high[n - 162]);
     }
     if (v > 6)
     {
@@ -219,19 +238,26 @@ bool LoadScript(LOA_Cursor* cursor, MDF_EffectScript* s, std::uint32_t v)
     }
     if (v > 7)
     {
-        for (int n : {170, 172, 176, 177, 179}) ReadFloatWord(cursor, &s->high[n - 162]);
+        for (int n : {170, 172, 176, 177, 179})
+            ReadFloatWord(cursor, &s->high[n - 162]);
     }
     if (v > 9)
     {
         s->low[37 - 32] = LOA_ReadInt(cursor, 0);
         s->low[38 - 32] = v >= 17 ? LOA_ReadInt(cursor, 0) : 0xFFFFFFFFu;
-        if (v > 10) s->low[39 - 32] = LOA_ReadInt(cursor, 0);
-        if (!ReadScriptEntries(cursor, s, v)) return false;
-        if (v > 11) ReadFloatWord(cursor, &s->high[0]);
-        if (v > 15) objectKeys[3] = LOA_ReadInt(cursor, 0);
+        if (v > 10)
+            s->low[39 - 32] = LOA_ReadInt(cursor, 0);
+        if (!ReadScriptEntries(cursor, s, v))
+            return false;
+        if (v > 11)
+            ReadFloatWord(cursor, &s->high[0]);
+        if (v > 15)
+            objectKeys[3] = LOA_ReadInt(cursor, 0);
     }
-    if (cursor->overrun) return false;
-    for (int i = 0; i < 4; ++i) MDF_RequestObject(objectKeys[i], &s->objects[i]);
+    if (cursor->overrun)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        MDF_RequestObject(objectKeys[i], &s->objects[i]);
     return true;
 }
 
@@ -241,15 +267,18 @@ bool LoadPlace(LOA_Cursor* cursor, MDF_EffectPlace* p, std::uint32_t v)
     p->delay = LOA_ReadFloat(cursor, 0);
     if (v > 8)
     {
-        for (int i = 0; i < 3; ++i) LOA_ReadVector(cursor, &p->offsets[i], 0);
+        for (int i = 0; i < 3; ++i)
+            LOA_ReadVector(cursor, &p->offsets[i], 0);
     }
     if (v >= 10)
     {
         keys[3] = LOA_ReadInt(cursor, 0);
         LOA_ReadVector(cursor, &p->offsets[3], 0);
     }
-    if (cursor->overrun) return false;
-    for (int i = 0; i < 4; ++i) MDF_RequestObject(keys[i], &p->objects[i]);
+    if (cursor->overrun)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        MDF_RequestObject(keys[i], &p->objects[i]);
     return true;
 }
 
@@ -265,7 +294,8 @@ void LoadGlare(LOA_Cursor* cursor, MDF_EffectGlare* g, std::uint32_t v)
 void LoadBurn(LOA_Cursor* cursor, MDF_EffectBurn* b, std::uint32_t v)
 {
     b->state = MDF_EFFECT_IDLE;
-    if (v == 17 || v == 18) LOA_ReadInt(cursor, 0);
+    if (v == 17 || v == 18)
+        LOA_ReadInt(cursor, 0);
     b->type30Key = -1;
     if (v == 17)
     {
@@ -279,13 +309,15 @@ void LoadBurn(LOA_Cursor* cursor, MDF_EffectBurn* b, std::uint32_t v)
         b->lowestAlpha = LOA_ReadInt(cursor, 0);
         b->highestAlpha = LOA_ReadInt(cursor, 0);
     }
-    if (v >= 19) b->type30Key = ReadInt(cursor);
+    if (v >= 19)
+        b->type30Key = ReadInt(cursor);
     b->type47Key = v >= 24 ? ReadInt(cursor) : -1;
 }
 
 void LoadFade(LOA_Cursor* cursor, MDF_EffectFade* f, std::uint32_t v)
 {
-    if (v < 19) return;
+    if (v < 19)
+        return;
     f->duration = LOA_ReadFloat(cursor, 0);
     f->firstChild = ReadInt(cursor);
     f->childCount = ReadInt(cursor);
@@ -448,10 +480,12 @@ void Place(MDF_Modifier* modifier)
         for (int i = 0; i < 4; ++i)
         {
             OBJ_GameObject* object = p.objects[i];
-            DISP_ParticleGenerator* generator = VisualOf(object) ? DISP_ObjGetParticleGenerator(object) : nullptr;
+            DISP_ParticleGenerator* generator =
+                VisualOf(object) ? DISP_ObjGetParticleGenerator(object) : nullptr;
             if (generator)
             {
-                const MATH_Vector at{base.x + p.offsets[i].x, base.y + p.offsets[i].y, base.z + p.offsets[i].z};
+                const MATH_Vector at{base.x + p.offsets[i].x, base.y + p.offsets[i].y,
+                                     base.z + p.offsets[i].z};
                 DISP_PartGen_AddEntry(generator, object, &at, nullptr, nullptr, nullptr, nullptr, 0.0f);
             }
         }
@@ -569,15 +603,22 @@ void Burn(MDF_Modifier* modifier)
 }
 
 // Bit i for each child first + i (within the selector) whose first level is not marked opaque.
-std::uint32_t SelectorMask(const MAT_Material* selector, std::int32_t first, std::int32_t count)
+// The child first + i of the selector when it is a material.
+MAT_Material* ChildOf(DISP_GraphicObject* selector, std::int32_t first, std::int32_t i)
+{
+    const std::int64_t c = std::int64_t{first} + i;
+    return c >= 0 && c <= INT32_MAX
+               ? MAT_AsMaterial(MAT_GetSubMaterial(selector, static_cast<std::int32_t>(c)))
+               : nullptr;
+}
+
+std::uint32_t SelectorMask(DISP_GraphicObject* selector, std::int32_t first, std::int32_t count)
 {
     std::uint32_t mask = 0;
     for (std::int32_t i = 0; i < count && i < 32; ++i)
     {
-        const std::int64_t c = std::int64_t{first} + i;
-        const MAT_Material* child =
-            c >= 0 && c < selector->childCount ? selector->children[static_cast<std::size_t>(c)] : nullptr;
-        if (child && !(child->levels && (child->levels[0].flags & MAT_LEVEL_DISABLED)))
+        const MAT_Material* child = ChildOf(selector, first, i);
+        if (child && !(child->levels && (child->levels->flags & MAT_LEVEL_DISABLED)))
         {
             mask |= 1u << i;
         }
@@ -585,22 +626,20 @@ std::uint32_t SelectorMask(const MAT_Material* selector, std::int32_t first, std
     return mask;
 }
 
-void SetChildAlpha(MAT_Material* selector, std::int32_t first, std::int32_t count, std::int32_t alpha,
+void SetChildAlpha(DISP_GraphicObject* selector, std::int32_t first, std::int32_t count, std::int32_t alpha,
                    std::uint32_t mask)
 {
     for (std::int32_t i = 0; i < count && i < 32; ++i)
     {
-        const std::int64_t c = std::int64_t{first} + i;
-        MAT_Material* child =
-            c >= 0 && c < selector->childCount ? selector->children[static_cast<std::size_t>(c)] : nullptr;
+        MAT_Material* child = ChildOf(selector, first, i);
         if (!child || !child->levels || !(mask & (1u << i)))
         {
             continue;
         }
-        MAT_Level& level = child->levels[0];
+        MAT_Level& level = *child->levels;
         if (alpha >= 0)
         {
-            level.value = static_cast<std::uint8_t>(alpha);
+            MAT_SetLevelValue(&level, static_cast<std::uint8_t>(alpha));
         }
         level.flags |= 0x10;
         level.flags = alpha > 254 ? level.flags | MAT_LEVEL_DISABLED : level.flags & ~MAT_LEVEL_DISABLED;
@@ -608,7 +647,7 @@ void SetChildAlpha(MAT_Material* selector, std::int32_t first, std::int32_t coun
 }
 
 // The owner's material when it is a selector with its first fading child present.
-MAT_Material* FadeSelector(const MDF_Modifier* modifier)
+DISP_GraphicObject* FadeSelector(const MDF_Modifier* modifier)
 {
     const MDF_EffectFade& f = DataOf(modifier)->fade;
     return MDF_Effect_FindChildTexture(modifier->owner, f.firstChild)
@@ -621,13 +660,14 @@ void FadeStep(MDF_Modifier* modifier)
     MDF_EffectFade& f = DataOf(modifier)->fade;
     OBJ_GameObject* owner = modifier->owner;
     const float fraction = Fraction(f.time, f.duration);
-    f.currentAlpha = f.startAlpha + static_cast<std::int32_t>(static_cast<float>(255 - f.startAlpha) * fraction);
+    f.currentAlpha =
+        f.startAlpha + static_cast<std::int32_t>(static_cast<float>(255 - f.startAlpha) * fraction);
     MDF_Effect_SetType30(owner, f.type30Key, true,
                          static_cast<std::uint32_t>(std::max(f.currentAlpha - f.type30Offset, 0)),
                          static_cast<std::uint32_t>(f.currentAlpha));
-    MDF_Effect_SetType6Byte(owner,
-                            static_cast<std::uint32_t>((1.0f - fraction) * static_cast<float>(f.type6Byte & 0xFF)));
-    if (MAT_Material* selector = FadeSelector(modifier))
+    MDF_Effect_SetType6Byte(
+        owner, static_cast<std::uint32_t>((1.0f - fraction) * static_cast<float>(f.type6Byte & 0xFF)));
+    if (DISP_GraphicObject* selector = FadeSelector(modifier))
     {
         SetChildAlpha(selector, f.firstChild, f.childCount, f.currentAlpha, f.childMask);
         if (f.savedPalette)
@@ -647,7 +687,7 @@ void FadeEnd(MDF_Modifier* modifier)
     {
         MDF_Effect_SetType6Byte(modifier->owner, f.type6Byte & 0xFF);
     }
-    if (MAT_Material* selector = FadeSelector(modifier))
+    if (DISP_GraphicObject* selector = FadeSelector(modifier))
     {
         SetChildAlpha(selector, f.firstChild, f.childCount, kFadeEndAlpha, f.childMask);
     }
@@ -663,13 +703,13 @@ void Fade(MDF_Modifier* modifier)
     case MDF_EFFECT_START:
     {
         MDF_Effect_SavePalette(owner, f.firstChild, &f.savedPalette);
-        MAT_Material* selector = FadeSelector(modifier);
+        DISP_GraphicObject* selector = FadeSelector(modifier);
         f.childMask = selector ? SelectorMask(selector, f.firstChild, f.childCount) : 0;
         if (!(f.type6Byte & kType6ByteSaved))
         {
-            const OBJ_GameObject* current =
-                DISP_CurrentContext && DISP_CurrentContext->currentObject ? DISP_CurrentContext->currentObject
-                                                                          : owner;
+            const OBJ_GameObject* current = DISP_CurrentContext && DISP_CurrentContext->currentObject
+                                                ? DISP_CurrentContext->currentObject
+                                                : owner;
             const std::int32_t byte = MDF_Effect_GetType6Byte(current);
             f.type6Byte = static_cast<std::uint32_t>(byte < 0 ? 0 : byte) | kType6ByteSaved;
         }
@@ -836,8 +876,8 @@ void MDF_Effect_SetType47(OBJ_GameObject* owner, std::int32_t key, bool on)
         {
             continue;
         }
-        MDF_EffectSequence* sequence =
-            MDF_EffectSeq_FindSequence(static_cast<MDF_EffectSeqData*>(m->data), static_cast<std::uint32_t>(key));
+        MDF_EffectSequence* sequence = MDF_EffectSeq_FindSequence(static_cast<MDF_EffectSeqData*>(m->data),
+                                                                  static_cast<std::uint32_t>(key));
         if (!sequence)
         {
             return;

@@ -3,7 +3,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/driverinterface.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/texpalette.h"
 #include "engine/display/texture.h"
 #include "engine/display/visual.h"
@@ -29,7 +29,7 @@ struct Entries
 
 std::int32_t LevelTexture(const MAT_Material* child)
 {
-    return child->levelCount > 0 && child->levelTextures ? child->levelTextures[0] : -1;
+    return child->levels ? child->levels->texture : -1;
 }
 
 // The entries of the palette of a palettised texture that lie within the palette's data.
@@ -70,40 +70,38 @@ std::uint32_t Burnt(std::uint32_t saved, float f)
 }
 
 // Every child of the selector drawn with the old texture moves to the new one.
-void MoveChildren(MAT_Material* selector, std::int32_t from, std::int32_t to)
+void MoveChildren(MAT_MaterialList* selector, std::int32_t from, std::int32_t to)
 {
-    for (std::uint32_t i = 0; i < selector->childCount; ++i)
+    for (std::int32_t i = 0; i < selector->count; ++i)
     {
-        MAT_Material* child = selector->children[i];
-        if (child && child->levelCount > 0 && child->levelTextures && child->levelTextures[0] == from)
+        MAT_Material* child = MAT_AsMaterial(selector->subMaterials[i]);
+        if (child && child->levels && child->levels->texture == from)
         {
-            child->levelTextures[0] = static_cast<std::int16_t>(to);
+            child->levels->texture = static_cast<std::int16_t>(to);
             TEX_ReleaseTexture(from);
             TEX_AddRef(to);
         }
     }
 }
 
-MAT_Material* Selector(const OBJ_GameObject* owner)
+MAT_MaterialList* Selector(const OBJ_GameObject* owner)
 {
     if (!owner || !(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
     {
         return nullptr;
     }
-    MAT_Material* material = owner->base->visual->material;
-    return material && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST ? material
-                                                                                                 : nullptr;
+    return MAT_AsList(owner->base->visual->material);
 }
 } // namespace
 
 MAT_Material* MDF_Effect_FindChildTexture(const OBJ_GameObject* owner, std::int32_t index)
 {
-    MAT_Material* selector = Selector(owner);
-    if (!selector || index < 0 || static_cast<std::uint32_t>(index) >= selector->childCount)
+    MAT_MaterialList* selector = Selector(owner);
+    if (!selector || index < 0 || index >= selector->count)
     {
         return nullptr;
     }
-    return selector->children[index];
+    return MAT_AsMaterial(selector->subMaterials[index]);
 }
 
 void MDF_Effect_SavePalette(const OBJ_GameObject* owner, std::int32_t index, std::uint32_t** saved)
@@ -119,7 +117,7 @@ void MDF_Effect_SavePalette(const OBJ_GameObject* owner, std::int32_t index, std
     }
     const std::int32_t textureIndex = LevelTexture(child);
     const TEX_Texture* texture = TEX_GetTexture(textureIndex);
-    if (texture && child->levels && (child->levels[0].flags & kLevelOwnPalette) &&
+    if (texture && child->levels && (child->levels->flags & kLevelOwnPalette) &&
         (texture->kindFlags & TEX_KIND_PALETTISED) && !(texture->kindFlags & TEX_KIND_PRIVATE))
     {
         // A private copy, so that only this object's material changes colour.
@@ -173,7 +171,8 @@ void MDF_Effect_RecolourPalette(MAT_Material* child, float f, std::uint32_t lowe
     Reload(entries.palette);
 }
 
-void MDF_Effect_GradientPalette(MAT_Material* child, std::int32_t a, std::int32_t b, const std::uint32_t* saved)
+void MDF_Effect_GradientPalette(MAT_Material* child, std::int32_t a, std::int32_t b,
+                                const std::uint32_t* saved)
 {
     const Entries entries = child && saved ? PaletteEntries(LevelTexture(child)) : Entries{};
     if (!entries.palette)

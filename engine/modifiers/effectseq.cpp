@@ -3,9 +3,9 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/material.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/loading/readers.h"
@@ -196,9 +196,10 @@ void StartFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade)
     const bool back = PlayingBack();
     if (level && !(fade->flags & MDF_EF_SAVED))
     {
-        fade->savedValue = level->value;
+        fade->savedValue = MAT_LevelValue(level);
         fade->savedDisabled = level->flags & MAT_LEVEL_DISABLED;
-        level->value = static_cast<std::uint8_t>(fade->duration < kShortest || back ? fade->to : fade->from);
+        MAT_SetLevelValue(
+            level, static_cast<std::uint8_t>(fade->duration < kShortest || back ? fade->to : fade->from));
         fade->flags |= MDF_EF_SAVED;
     }
     fade->timer = 0.0f;
@@ -228,7 +229,7 @@ void UpdateFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade, float ft)
         fade->flags &= ~MDF_EF_RUNNING;
         if (level)
         {
-            level->value = static_cast<std::uint8_t>(fade->savedValue);
+            MAT_SetLevelValue(level, static_cast<std::uint8_t>(fade->savedValue));
             if (fade->flags & MDF_EF_ENABLE_ON_START)
             {
                 SetLevelDisabled(level, true);
@@ -240,8 +241,9 @@ void UpdateFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade, float ft)
         if (level)
         {
             const float span = static_cast<float>(fade->to - fade->from);
-            level->value = static_cast<std::uint8_t>(
-                fade->from + static_cast<std::int32_t>(span * fade->timer / fade->duration));
+            MAT_SetLevelValue(
+                level, static_cast<std::uint8_t>(
+                           fade->from + static_cast<std::int32_t>(span * fade->timer / fade->duration)));
             if (back && (fade->flags & MDF_EF_DISABLE_AT_END))
             {
                 SetLevelDisabled(level, false);
@@ -253,7 +255,7 @@ void UpdateFade(OBJ_GameObject* owner, MDF_EffectLevelFade* fade, float ft)
         fade->flags &= ~MDF_EF_RUNNING;
         if (level)
         {
-            level->value = static_cast<std::uint8_t>(fade->to);
+            MAT_SetLevelValue(level, static_cast<std::uint8_t>(fade->to));
             if (fade->flags & MDF_EF_DISABLE_AT_END)
             {
                 SetLevelDisabled(level, true);
@@ -539,7 +541,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
         MDF_EffectLevelFade* f = &data->fades[i];
         if (MAT_Level* level = LevelOf(owner, f))
         {
-            f->savedValue = level->value;
+            f->savedValue = MAT_LevelValue(level);
             f->savedDisabled = level->flags & MAT_LEVEL_DISABLED;
         }
     }
@@ -732,7 +734,7 @@ void MDF_EffectSeq_Reset(MDF_Modifier* modifier)
         MAT_Level* level = owner && (owner->identityFlags & OBJ_ID_VISUAL) ? LevelOf(owner, f) : nullptr;
         if (level && (f->flags & MDF_EF_SAVED) && f->savedValue != -1)
         {
-            level->value = static_cast<std::uint8_t>(f->savedValue);
+            MAT_SetLevelValue(level, static_cast<std::uint8_t>(f->savedValue));
             level->flags = (level->flags & ~MAT_LEVEL_DISABLED) | f->savedDisabled;
         }
     }

@@ -5,8 +5,8 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/materialdraw.h"
 #include "engine/display/objectfeature.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/loading/loadrequest.h"
@@ -69,7 +69,7 @@ void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
     if (const auto* from = static_cast<const MDF_RibbonData*>(templateData))
     {
         *data = *from;
-        MAT_AddUse(data->material);
+        DISP_RetainGraphicObject(data->material);
         data->holdsMaterial = data->material != nullptr;
         data->points = data->vertices = nullptr;
         data->colours = nullptr;
@@ -108,7 +108,7 @@ void Destroy(MDF_Modifier* modifier)
     FreeArrays(data);
     if (data->holdsMaterial)
     {
-        MAT_Release(data->material);
+        DISP_ReleaseGraphicObject(data->material);
     }
     data->material = nullptr;
     MDF_DestroyDataClear(modifier);
@@ -376,7 +376,7 @@ void Unapply(MDF_Modifier* modifier, void*)
 
 void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
 {
-    if (MAT_Material* material = DataOf(modifier)->material)
+    if (DISP_GraphicObject* material = DataOf(modifier)->material)
     {
         DISP_MaterialCollectTextures(material, usage);
     }
@@ -405,7 +405,7 @@ void DrawOne(MDF_Modifier* modifier)
     }
     if (data->material)
     {
-        DISP_DrawElementsWithMaterial(&data->display.header, data->material, &data->element);
+        MAT_DrawElement(&data->display.header, data->material, &data->element);
     }
     context->currentVertices = savedPoints;
     context->currentRenderFlags = savedFlags;

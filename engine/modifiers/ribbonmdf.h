@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-struct MAT_Material;
+struct DISP_GraphicObject;
 struct MDF_Modifier;
 
 inline constexpr std::uint32_t MDF_TYPE_RIBBON = 46;
@@ -42,7 +42,7 @@ struct MDF_RibbonData
     DISP_Face* triangles;
     DISP_Geometry display;
     std::uint32_t materialKey;
-    MAT_Material* material;
+    DISP_GraphicObject* material;
     std::uint8_t needsArrays;
     // 1 when this record took its own reference on the material (a copy); a loaded record's material
     // belongs to the loader.

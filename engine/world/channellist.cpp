@@ -2,10 +2,11 @@
 
 #include "engine/display/gobjtypes.h"
 
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/world/anichannels.h"
-#include "engine/world/channelmap.h"
 #include "engine/world/animation.h"
+#include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
@@ -222,9 +223,10 @@ void ANI_UpdateSkinFlags(OBJ_GameObject* object)
         const OBJ_Visual* visual = channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base
                                        ? channel->base->visual
                                        : nullptr;
-        const std::uint32_t type = visual ? DISP_GraphicObjectTypeIndex(visual->graphicObject) : DISP_TYPE_PLAIN;
+        const std::uint32_t type =
+            visual ? DISP_GraphicObjectTypeIndex(visual->graphicObject) : DISP_TYPE_PLAIN;
         if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) && visual->material &&
-            !(visual->material->flags & kNoSkinMaterialFlag))
+            !(DISP_MaterialElementFlags(visual->material, -1, nullptr) & kNoSkinMaterialFlag))
         {
             animation->skinFlags |= ANI_SKIN_FLAG;
         }

@@ -88,7 +88,7 @@ void CopyVisual(OBJ_BaseData* base, const OBJ_Visual* source)
         std::memcpy(visual->indexArray, source->indexArray, size);
     }
     DISP_RetainGraphicObject(visual->graphicObject);
-    MAT_AddUse(visual->material);
+    DISP_RetainGraphicObject(visual->material);
     DISP_Resource_AddUse(visual->resource);
     DISP_Resource_AddUse(visual->sharedResource);
     base->visual = visual;
@@ -570,7 +570,7 @@ void OBJ_Reinit(OBJ_GameObject* object)
             if ((o->identityFlags & OBJ_ID_VISUAL) && o->base->visual)
             {
                 DISP_ReinitGraphicObject(o->base->visual->graphicObject);
-                MAT_Reinit(o->base->visual->material);
+                DISP_ReinitGraphicObject(o->base->visual->material);
                 o->base->visual->flagByte |= 0x08;
             }
         }

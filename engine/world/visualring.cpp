@@ -89,7 +89,7 @@ void OBJ_FreeVisual(OBJ_Visual* visual)
         DISP_PartGen_DestroyInstance(visual);
     }
     DISP_ReleaseGraphicObject(visual->graphicObject);
-    MAT_Release(visual->material);
+    DISP_ReleaseGraphicObject(visual->material);
     DISP_ReleaseVisualResources(visual, true);
     MEM_Free(visual);
 }

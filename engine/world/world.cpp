@@ -4,6 +4,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
@@ -38,11 +39,11 @@ struct TableSpec
     std::uint32_t capacity;
 };
 constexpr TableSpec kFullTables[] = {
-    {&WOR_World::active, 1000},       {&WOR_World::animated, 500},
-    {&WOR_World::dynamic, 500},       {&WOR_World::ai, 500},
-    {&WOR_World::collisionMap, 500},  {&WOR_World::zoneSetA, 500},
-    {&WOR_World::zoneSetB, 500},      {&WOR_World::eventTracks, 500},
-    {&WOR_World::attached, 500},      {&WOR_World::attachedUnderChannel, 32},
+    {&WOR_World::active, 1000},         {&WOR_World::animated, 500},
+    {&WOR_World::dynamic, 500},         {&WOR_World::ai, 500},
+    {&WOR_World::collisionMap, 500},    {&WOR_World::zoneSetA, 500},
+    {&WOR_World::zoneSetB, 500},        {&WOR_World::eventTracks, 500},
+    {&WOR_World::attached, 500},        {&WOR_World::attachedUnderChannel, 32},
     {&WOR_World::updatePassTable, 150}, {&WOR_World::frameTable, 32},
 };
 constexpr std::uint32_t kPassiveCapacities[4] = {100, 100, 50, 10};
@@ -71,13 +72,15 @@ int MaterialClass(const OBJ_Visual* visual)
     {
         return 0;
     }
-    const std::uint32_t flags = visual->material->flags;
+    const std::uint32_t flags = DISP_MaterialElementFlags(visual->material, -1, nullptr);
     return flags & 0x200 ? 2 : flags & 0x40 ? 5 : flags & (0x80 | 0x400) ? 1 : 0;
 }
 
 int LayerOf(const OBJ_Visual* visual)
 {
-    return visual->material && (visual->material->flags & 0x600) ? visual->material->layer : 0;
+    return visual->material && (DISP_MaterialElementFlags(visual->material, -1, nullptr) & 0x600)
+               ? visual->order
+               : 0;
 }
 
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
@@ -321,4 +324,3 @@ int WOR_World_Destroy(WOR_World* world)
     MEM_Free(world);
     return 0;
 }
-

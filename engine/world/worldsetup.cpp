@@ -1,5 +1,6 @@
 #include "engine/world/worldsetup.h"
 
+#include "engine/display/material.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
@@ -44,7 +45,7 @@ void RefreshVisual(OBJ_GameObject* object)
     }
     // Loaded display records count their users here.
     DISP_RetainGraphicObject(visual->graphicObject);
-    MAT_AddUse(visual->material);
+    DISP_RetainGraphicObject(visual->material);
     const int type = GraphicType(visual);
     if (type == DISP_TYPE_PARTICLE_GENERATOR)
     {
@@ -54,7 +55,8 @@ void RefreshVisual(OBJ_GameObject* object)
     {
         return;
     }
-    if (visual->material && (visual->material->flags & kBlendingMaterialFlags))
+    if (visual->material &&
+        (DISP_MaterialElementFlags(visual->material, -1, nullptr) & kBlendingMaterialFlags))
     {
         visual->flags |= kBlendingBit;
     }

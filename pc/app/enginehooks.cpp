@@ -23,15 +23,15 @@
 #include "pc/app/inputmanager.h"
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
-#include "pc/app/savemessages.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
 #include "pc/app/rendererhooks.h"
 #include "pc/app/savegames.h"
+#include "pc/app/savemessages.h"
 #include "pc/app/shell.h"
 #include "pc/app/textlanguage.h"
-#include "pc/app/voicesound.h"
 #include "pc/app/video.h"
+#include "pc/app/voicesound.h"
 #include "pc/render/pcsettings.h"
 
 namespace
@@ -84,6 +84,7 @@ void InstallDisplayHooks()
     // The renderer's record holds the settings' capability word with the device analysis's bits.
     hooks.capabilities = [] { return PC_Settings().capabilities; };
     hooks.fogSwitch = [] { return PC_Settings().switches[8] != 0; };
+    hooks.optionalLevelSwitch = [] { return PC_Settings().switches[19] != 0; };
     hooks.debugPrint = [](const char* text) { APP_DebugPrintf("%s", text); };
     hooks.logPrint = [](const char* text) { APP_LogPrintf("%s", text); };
     hooks.setErrorCode = APP_SetErrorCode;
@@ -196,14 +197,15 @@ void APP_InstallEngineHooks()
     aiHooks.setShellFlag = APP_SetShellFlag;
     aiHooks.setCurrentVoiceSound = APP_SetCurrentVoiceSound;
     // The scripts pass further arguments that nothing reads.
-    aiHooks.requestVideo = [](const char* name, int skippable, int loop, int fadeAfter, int, int, int, int, int)
-    { return VIDEO_RequestPlay(name, skippable, loop, fadeAfter); };
+    aiHooks.requestVideo = [](const char* name, int skippable, int loop, int fadeAfter, int, int, int, int,
+                              int) { return VIDEO_RequestPlay(name, skippable, loop, fadeAfter); };
     aiHooks.playVideoByType = [](int kind, int number, int skippable, int loop, int)
     { return VIDEO_PlayMovie(kind, number, skippable, loop); };
     aiHooks.setSkipMark = VIDEO_SetStopAtEnd;
     aiHooks.videoPlaying = [] { return VIDEO_Playing ? 1 : 0; };
     aiHooks.startLoadingScreen = [] { LoadingVideoPlayer::GetInstance().Start(); };
-    aiHooks.setInterstitial = [](int kind, int number) { LoadingVideoPlayer::GetInstance().SetInterstitial(kind, number); };
+    aiHooks.setInterstitial = [](int kind, int number)
+    { LoadingVideoPlayer::GetInstance().SetInterstitial(kind, number); };
     aiHooks.setSaveKind = APP_SetSaveKind;
     aiHooks.requestSaveMessage = APP_RequestSaveMessage;
     aiHooks.requestLoadMessage = APP_RequestLoadMessage;

@@ -3,7 +3,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/geometry.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcdriver.h"

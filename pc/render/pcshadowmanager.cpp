@@ -8,7 +8,7 @@
 #include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
@@ -110,7 +110,7 @@ bool PC_IsShadowReceiver()
         return false;
     }
     const OBJ_Visual* visual = VisualOf(context->currentObject);
-    return visual && (visual->flags & kVisualReceives) && (context->currentMaterial->flags & kMaterialReceives);
+    return visual && (visual->flags & kVisualReceives) && (context->currentMaterial->elementFlags & kMaterialReceives);
 }
 
 bool PC_IsShadowCaster()
@@ -157,12 +157,14 @@ std::uint8_t PCShadowManager::ShouldCast(const OBJ_GameObject* object, const OBJ
         return 0;
     }
     const OBJ_Visual* visual = VisualOf(object);
-    const MAT_Material* material = visual ? visual->material : nullptr;
-    if (material && DISP_GraphicObjectTypeIndex(&material->header) == DISP_TYPE_MATERIAL_LIST &&
-        material->childCount > 0 && material->children && material->children[0] &&
-        material->children[0]->levelCount > 0 && material->children[0]->levels)
+    // A material list whose first sub-material's first level is switched off casts nothing.
+    MAT_MaterialList* list = visual && visual->material ? MAT_AsList(visual->material) : nullptr;
+    const MAT_Material* first =
+        list && list->count > 0 && list->subMaterials && list->subMaterials[0] ? MAT_AsMaterial(list->subMaterials[0])
+                                                                               : nullptr;
+    if (first && first->levels)
     {
-        return (material->children[0]->levels[0].flags & MAT_LEVEL_DISABLED) ? 0 : 1;
+        return (first->levels->flags & MAT_LEVEL_DISABLED) ? 0 : 1;
     }
     return (object->secondFlags & kSecondFlagNoCast) ? 0 : 1;
 }

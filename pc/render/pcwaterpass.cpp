@@ -2,10 +2,10 @@
 
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/material.h"
+#include "engine/display/visual.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/watermdf.h"
-#include "engine/display/standintypes.h"
-#include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcdriver.h"
@@ -43,15 +43,12 @@ constexpr int kWaterSwitch = 7;
 // The texture of the first level of the object's material (of its first sub-material for a list).
 std::int32_t FirstLevelTexture(const OBJ_GameObject* object)
 {
-    const MAT_Material* material = object && (object->identityFlags & OBJ_ID_VISUAL) && object->base &&
-                                           object->base->visual
-                                       ? object->base->visual->material
-                                       : nullptr;
-    if (material && material->childCount > 0 && material->children)
+    MAT_Level* level = nullptr;
+    if (object && (object->identityFlags & OBJ_ID_VISUAL) && object->base && object->base->visual)
     {
-        material = material->children[0];
+        DISP_VisualGetElement(object->base->visual->material, &level, 0, 0);
     }
-    return material && material->levelCount > 0 && material->levelTextures ? material->levelTextures[0] : -1;
+    return level ? level->texture : -1;
 }
 
 void CommonStates(IDirect3DDevice9* device)
@@ -215,8 +212,7 @@ int DISP_IsWaterPathOn()
 void DISP_DrawWaterStrips(DISP_Element* element, const MATH_Vector* points)
 {
     const DISP_DisplayContext* context = DISP_CurrentContext;
-    const DISP_Geometry* geometry =
-        context ? DISP_GeometryOf(context->currentGraphicObject) : nullptr;
+    const DISP_Geometry* geometry = context ? DISP_GeometryOf(context->currentGraphicObject) : nullptr;
     if (element && element->strips && (element->strips->word & 1))
     {
         PCDrawElementFaces(element, points, geometry ? geometry->coordinates : nullptr, false);

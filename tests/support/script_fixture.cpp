@@ -1,6 +1,5 @@
 #include "tests/support/script_fixture.h"
 
-#include "engine/ai/natives/aiobjlife.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
@@ -44,7 +43,6 @@ void ScriptTest::SetUp()
     AiRunTest::SetUp();
     // Key caches of compiled functions outlive a test: a new generation makes them fill again.
     ++ENG_WorldGeneration;
-    AI_Obj_StandInLog().clear();
     scripts::Horde::DispatchLog().clear();
     scripts::Enemies::SetHolderLog().clear();
     g_received.clear();
@@ -55,7 +53,6 @@ void ScriptTest::SetUp()
 
 void ScriptTest::TearDown()
 {
-    AI_Obj_StandInLog().clear();
     scripts::Diag_SetObserver(nullptr, nullptr);
     g_frame = nullptr;
     AiRunTest::TearDown();

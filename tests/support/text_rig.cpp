@@ -1,9 +1,10 @@
 #include "tests/support/text_rig.h"
 
+#include "tests/support/hand_materials.h"
 #include "tests/support/texture_table.h"
 
 #include "engine/display/font.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texture.h"
 
@@ -44,14 +45,14 @@ TextFont::TextFont()
     info.height = 128;
     TEX_RegisterFont(0x7000, &info);
     font = TEX_FindFontByKey(0x7000);
-    material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    material->levelCount = 1;
-    material->levelTextures = levels;
+    // The texture table's slot 0 holds the font texture.
+    level.texture = 0;
+    material = &TEST_NewMaterial(&level, 1)->header;
 }
 
 TextFont::~TextFont()
 {
-    DISP_FreeGraphicObject(&material->header);
+    TEST_FreeMaterial(material);
     TEX_FreeFonts();
     TextureTable_Set({});
 }

@@ -2,6 +2,7 @@
 // characters of a string read back from its letters.
 #pragma once
 
+#include "engine/display/material.h"
 #include "engine/display/textvisual.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
@@ -22,7 +23,6 @@ struct TextRig
     DISP_TextVisual* text = nullptr;
 };
 
-struct MAT_Material;
 struct TEX_Font;
 
 // A font texture (key 0x7000, 256 x 128) registered with its font record, and a material whose first level
@@ -35,8 +35,8 @@ struct TextFont
     TextFont& operator=(const TextFont&) = delete;
 
     TEX_Font* font = nullptr;
-    MAT_Material* material = nullptr;
-    std::int16_t levels[1] = {0};
+    DISP_GraphicObject* material = nullptr;
+    MAT_Level level{};
 };
 
 // The character codes of string n, one char each (empty for a missing string).

@@ -2,10 +2,10 @@
 
 #include "engine/display/gobjtypes.h"
 #include "engine/display/smalltypes.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texture.h"
 #include "engine/loading/loaderflags.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/texture_table.h"
 #include "tools/display/fontdescwriter.h"
 
@@ -166,20 +166,15 @@ TEST_F(FontTest, FontsOfGraphicObjects)
     TEX_ApplyFontAliases();
     EXPECT_EQ(aliased->aliasKey, 0x7002u);
 
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    std::int16_t levels[1] = {0};
-    material->levelCount = 1;
-    material->levelTextures = levels;
+    MAT_Level levels[1]{};
+    MAT_Material* material = TEST_NewMaterial(levels, 1);
     EXPECT_EQ(TEX_GetFont(&material->header, 0), font) << "the first level's texture";
-    levels[0] = 1;
+    levels[0].texture = 1;
     EXPECT_EQ(TEX_GetFont(&material->header, 0), font) << "a palettised texture's base";
 
     // A list: child n, or child 0 beyond the count.
-    auto* list = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
     auto* other = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    MAT_Material* children[2] = {material, other};
-    list->childCount = 2;
-    list->children = children;
+    MAT_MaterialList* list = TEST_NewMaterialList({&material->header, &other->header});
     EXPECT_EQ(TEX_GetFont(&list->header, 5), font);
     // A material without a font texture gets a record of its own with v bottom 1.0, found again later.
     TEX_Font* own = TEX_GetFont(&list->header, 1);
@@ -189,12 +184,12 @@ TEST_F(FontTest, FontsOfGraphicObjects)
     EXPECT_EQ(own->glyphs[10].uRight, 0.0f);
     EXPECT_EQ(TEX_GetFont(&other->header, 0), own);
     // An empty list, and no object at all.
-    list->childCount = 0;
+    MAT_ListSetCount(list, 0);
     EXPECT_EQ(TEX_GetFont(&list->header, 0), nullptr);
     EXPECT_EQ(TEX_GetFont(nullptr, 0), nullptr);
-    for (MAT_Material* m : {material, list, other})
+    for (DISP_GraphicObject* m : {&material->header, &list->header, &other->header})
     {
-        DISP_FreeGraphicObject(&m->header);
+        TEST_FreeMaterial(m);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/display/smalltypes.h"
 #include "engine/display/sort.h"
 #include "pc/render/renderstatecache.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/recording_driver.h"
 
 #include <algorithm>
@@ -13,19 +14,6 @@
 std::vector<const DISP_Element*> g_drawnElements;
 std::vector<const void*> g_fogEntries;
 
-namespace
-{
-std::uint32_t ListFlags(DISP_GraphicObject* object, std::int32_t element)
-{
-    auto* list = reinterpret_cast<MAT_Material*>(object);
-    if (element < 0 || list->childCount == 0)
-    {
-        return list->flags;
-    }
-    const std::uint32_t i = std::min<std::uint32_t>(static_cast<std::uint32_t>(element), list->childCount - 1);
-    return list->children[i] ? list->children[i]->flags : 0;
-}
-} // namespace
 
 MATH_Matrix Translation(float x, float y, float z)
 {
@@ -98,7 +86,6 @@ void FreeGeometry(DISP_Geometry* geometry)
 GeometryDrawTest::GeometryDrawTest()
 {
     DISP_InitColourTables();
-    DISP_GraphicObjectTypes[DISP_TYPE_MATERIAL_LIST].ElementFlags = ListFlags;
     m_context->driver.v_DrawElement = [](DISP_Element* element, const MATH_Vector*, const float*, std::int32_t)
     {
         g_drawnElements.push_back(element);
@@ -121,9 +108,9 @@ GeometryDrawTest::GeometryDrawTest()
 
 GeometryDrawTest::~GeometryDrawTest()
 {
-    for (MAT_Material* material : m_materials)
+    for (DISP_GraphicObject* material : m_materials)
     {
-        DISP_FreeGraphicObject(&material->header);
+        TEST_FreeMaterial(material);
     }
     DISP_InitTypeTable();
     DISP_RegisterTypes();
@@ -131,25 +118,22 @@ GeometryDrawTest::~GeometryDrawTest()
     DISP_Sort_Reset();
 }
 
-MAT_Material* GeometryDrawTest::Material(std::uint32_t flags)
+DISP_GraphicObject* GeometryDrawTest::Material(std::uint32_t flags)
 {
-    auto* material =
-        reinterpret_cast<MAT_Material*>(DISP_AllocGraphicObject(sizeof(MAT_Material), DISP_TYPE_MATERIAL));
-    material->flags = flags;
-    m_materials.push_back(material);
-    return material;
+    MAT_Material* material = TEST_NewMaterial(nullptr, 0);
+    material->elementFlags = flags;
+    m_materials.push_back(&material->header);
+    return &material->header;
 }
 
-MAT_Material* GeometryDrawTest::List(std::vector<MAT_Material*> children, std::uint32_t flags)
+DISP_GraphicObject* GeometryDrawTest::List(std::vector<DISP_GraphicObject*> children, std::uint32_t flags)
 {
-    auto* list =
-        reinterpret_cast<MAT_Material*>(DISP_AllocGraphicObject(sizeof(MAT_Material), DISP_TYPE_MATERIAL_LIST));
-    m_children.push_back(std::move(children));
+    MAT_MaterialList* list = TEST_NewMaterialList({});
+    MAT_ListSetCount(list, static_cast<std::int32_t>(children.size()));
+    std::copy(children.begin(), children.end(), list->subMaterials);
     list->flags = flags;
-    list->childCount = static_cast<std::uint32_t>(m_children.back().size());
-    list->children = m_children.back().data();
-    m_materials.push_back(list);
-    return list;
+    m_materials.push_back(&list->header);
+    return &list->header;
 }
 
 std::vector<std::string> GeometryDrawTest::Draw(OBJ_GameObject* object)

@@ -7,7 +7,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/light.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
@@ -50,14 +50,13 @@ protected:
     ~GeometryDrawTest() override;
 
     // A material (type 5) with the flags, or a list (type 4) whose element flags are its children's.
-    MAT_Material* Material(std::uint32_t flags);
-    MAT_Material* List(std::vector<MAT_Material*> children, std::uint32_t flags = 0);
+    DISP_GraphicObject* Material(std::uint32_t flags);
+    DISP_GraphicObject* List(std::vector<DISP_GraphicObject*> children, std::uint32_t flags = 0);
     // DISP_RenderObject on the object; the lines of the recording driver without the matrix lines.
     std::vector<std::string> Draw(OBJ_GameObject* object);
 
     DisplayContextScope m_context;
-    std::vector<MAT_Material*> m_materials;
-    std::vector<std::vector<MAT_Material*>> m_children;
+    std::vector<DISP_GraphicObject*> m_materials;
 };
 
 // The elements that reached v_DrawElement, in order, and the fog entries of l_Request 1.

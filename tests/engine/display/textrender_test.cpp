@@ -9,7 +9,7 @@
 #include "engine/display/effecthooks.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texteffects.h"
 #include "engine/display/textlayout.h"
@@ -18,6 +18,7 @@
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/shellhooks.h"
 #include "tests/engine/display/display_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/text_rig.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ namespace
 struct GeometryDraw
 {
     OBJ_GameObject* object;
-    MAT_Material* material;
+    DISP_GraphicObject* material;
     std::uint32_t renderStateFlags;
     std::uint32_t renderFlags;
     std::vector<std::uint32_t> elementFonts;
@@ -145,7 +146,7 @@ protected:
     TextRig rig;
     std::optional<TextFont> fonts;
     TEX_Font* font = nullptr;
-    MAT_Material* material = nullptr;
+    DISP_GraphicObject* material = nullptr;
 
 private:
     ENG_ShellHooks m_savedShell{};
@@ -228,23 +229,23 @@ TEST_F(TextRenderTest, FontsAreCountedModuloTheSubMaterials)
     ASSERT_EQ(g_draws.size(), 1u);
     EXPECT_EQ(g_draws[0].elementFaces, std::vector<std::uint32_t>{4});
     // An empty material list draws nothing.
-    auto* list = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
-    rig.visual.material = list;
+    MAT_MaterialList* list = TEST_NewMaterialList({});
+    rig.visual.material = &list->header;
     Frame();
     EXPECT_EQ(g_draws.size(), 1u);
     // A list of two: font 2 is font 0; font 1's material, without a font texture, has a record of its own.
-    auto* other = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    MAT_Material* children[2] = {material, other};
-    list->childCount = 2;
-    list->children = children;
+    MAT_Material* other = TEST_NewMaterial(nullptr, 0);
+    MAT_ListSetCount(list, 2);
+    list->subMaterials[0] = material;
+    list->subMaterials[1] = &other->header;
     Set(0, "A\\p1\\B\\p2\\A");
     Frame();
     ASSERT_EQ(g_draws.size(), 2u);
     EXPECT_EQ(g_draws[1].elementFonts, (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(g_draws[1].elementFaces, (std::vector<std::uint32_t>{4, 2}));
     rig.visual.material = material;
-    DISP_FreeGraphicObject(&other->header);
-    DISP_FreeGraphicObject(&list->header);
+    TEST_FreeMaterial(&other->header);
+    TEST_FreeMaterial(&list->header);
 }
 
 TEST_F(TextRenderTest, HiddenStringsOrNoMaterialDrawNothingAndRestoreTheState)

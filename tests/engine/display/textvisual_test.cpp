@@ -5,7 +5,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/textmesh.h"

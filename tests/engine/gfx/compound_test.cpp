@@ -2,7 +2,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/component.h"
 #include "engine/gfx/compound.h"
@@ -15,6 +14,7 @@
 #include "tests/engine/gfx/draw_recorder.h"
 #include "tests/support/effects_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/hand_materials.h"
 
 #include <gtest/gtest.h>
 
@@ -515,17 +515,15 @@ protected:
     void SetUp() override
     {
         Compound::SetUp();
-        m_material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+        m_material = TEST_NewMaterial(levels, 2);
         DISP_RetainGraphicObject(&m_material->header);
-        m_list = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
+        m_list = MAT_ListNewEmpty();
         DISP_RetainGraphicObject(&m_list->header);
-        m_material->levelCount = 2;
-        m_material->levels = levels;
         m_geometry = DISP_Geometry_Create(0, 0, 1, 0);
         DISP_RetainGraphicObject(&m_geometry->header);
         object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
         object->base->visual->graphicObject = &m_geometry->header;
-        object->base->visual->material = m_material;
+        object->base->visual->material = &m_material->header;
         object->matrices[0].m[3][0] = 100;
         object->matrices[0].m[3][1] = 200;
         object->matrices[0].m[3][2] = 300;
@@ -537,17 +535,17 @@ protected:
         object->base->visual->material = nullptr;
         OBJ_GameObject_Remove(object, 0);
         m_material->levels = nullptr;
-        m_list->children = nullptr;
+        MAT_ListSetCount(m_list, 0);
         DISP_ReleaseGraphicObject(&m_material->header);
         DISP_ReleaseGraphicObject(&m_list->header);
         DISP_ReleaseGraphicObject(&m_geometry->header);
     }
-    static std::uint32_t Alpha(const MAT_Level& level) { return level.flags >> 11 & 31; }
+    static std::uint32_t Alpha(const MAT_Level& level) { return level.parameter >> 11 & 31; }
 
     MAT_Level levels[2]{};
     OBJ_GameObject* object = nullptr;
     MAT_Material* m_material = nullptr;
-    MAT_Material* m_list = nullptr;
+    MAT_MaterialList* m_list = nullptr;
     DISP_Geometry* m_geometry = nullptr;
 };
 
@@ -566,42 +564,41 @@ TEST_F(ObjectComponents, TheLevelClassWritesItsAlphaIntoTheLastLevel)
                         {1.0f, 3.0f, 1, 31, 31}};
     for (const Row& row : rows)
     {
-        levels[0].flags = levels[1].flags = 0xFFFF07FF;
+        levels[0].parameter = levels[1].parameter = 0xFFFF07FF;
         GFX_AddObjectLevelComponent(object, kId, 0, row.flags);
         GFX_SetComponentLevel(nullptr, kId, 0, row.level);
         GFX_SetEffectFloatParam(fx.fixed(), kId, 24001, row.opacity);
         Render();
         EXPECT_EQ(Alpha(levels[0]), row.first) << row.level << " " << row.opacity;
         EXPECT_EQ(Alpha(levels[1]), row.last) << row.level << " " << row.opacity;
-        EXPECT_EQ(levels[1].flags & ~0xF800u, 0xFFFF07FFu & ~0xF800u) << "other bits stay";
+        EXPECT_EQ(levels[1].parameter & ~0xF800u, 0xFFFF07FFu & ~0xF800u) << "other bits stay";
     }
 }
 
 TEST_F(ObjectComponents, ABlendedValueGoesIntoThePackedWord)
 {
-    levels[1].secondFlags = 0x40000001;
-    levels[1].packedValue = 0x80010001;
+    levels[1].flags = 0x40000001;
+    levels[1].uWord = 0x80010001;
     GFX_AddObjectBlendComponent(object, kId, 0, 1, 0.0f, 2.0f);
     GFX_SetComponentLevel(nullptr, kId, 0, 0.25f);
     Render();
-    EXPECT_EQ(levels[1].secondFlags, 0x00000001u);
+    EXPECT_EQ(levels[1].flags, 0x00000001u);
     // 0.5f is 0x3F000000: bits 17-31 go into bits 1-15, bit 0 and bits 16-31 stay.
-    EXPECT_EQ(levels[1].packedValue, 0x80010000u | (0x3F000000u >> 16) | 1u);
-    EXPECT_EQ(levels[0].packedValue, 0u) << "only the last level without 0x100";
+    EXPECT_EQ(levels[1].uWord, 0x80010000u | (0x3F000000u >> 16) | 1u);
+    EXPECT_EQ(levels[0].uWord, 0u) << "only the last level without 0x100";
 }
 
 TEST_F(ObjectComponents, MultiMaterialsAreWalkedThroughTheElements)
 {
-    object->base->visual->material = m_list;
-    levels[0].flags = levels[1].flags = 0;
+    object->base->visual->material = &m_list->header;
+    levels[0].parameter = levels[1].parameter = 0;
     GFX_AddObjectComponent(object, kId, 0, 1);
     GFX_SetEffectFloatParam(fx.fixed(), kId, 24001, 0.5f);
     // No sub-materials: nothing is written and nothing divides by 0.
     Render();
-    EXPECT_EQ(levels[1].flags, 0u);
-    MAT_Material* children[2] = {nullptr, m_material};
-    m_list->childCount = 2;
-    m_list->children = children;
+    EXPECT_EQ(levels[1].parameter, 0u);
+    MAT_ListSetCount(m_list, 2);
+    m_list->subMaterials[1] = &m_material->header;
     m_geometry->elements[0].materialNumber = 3; // 3 modulo 2 names the material
     Render();
     EXPECT_EQ(Alpha(levels[0]), 15u);

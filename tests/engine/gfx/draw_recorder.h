@@ -8,14 +8,14 @@
 #include <functional>
 #include <vector>
 
-struct MAT_Material;
+struct DISP_GraphicObject;
 struct OBJ_GameObject;
 
 // One draw, as the display's geometry type saw it.
 struct Draw
 {
     OBJ_GameObject* object;
-    MAT_Material* material;               // the visual's
+    DISP_GraphicObject* material;         // the visual's
     std::vector<std::uint32_t> materials; // each element's material number
     std::vector<std::uint32_t> faces;     // each element's triangle count
     std::uint32_t firstColour;

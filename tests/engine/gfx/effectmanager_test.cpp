@@ -1,6 +1,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectrecords.h"
@@ -342,13 +342,13 @@ TEST_F(EffectManager, APassAfterTheSharedPairWasFreedBuildsItAgain)
 
 TEST_F(EffectManager, AnEffectHoldsItsMaterial)
 {
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    DISP_RetainGraphicObject(&material->header);
+    DISP_GraphicObject* material = DISP_NewGraphicObject(DISP_TYPE_MATERIAL);
+    DISP_RetainGraphicObject(material);
     const std::int32_t id = GFX_CreateEffect(fx.automatic(), 25, nullptr);
     GFX_SetEffectMaterial(fx.automatic(), id, material);
-    EXPECT_EQ(material->header.referenceCount, 2);
+    EXPECT_EQ(material->referenceCount, 2);
     // The last other holder lets go: the effect still draws with it (ASan).
-    DISP_ReleaseGraphicObject(&material->header);
+    DISP_ReleaseGraphicObject(material);
     GFX_RenderEffects(fx.automatic(), 0);
     GFX_RemoveEffectById(fx.automatic(), id);
 }

@@ -1,6 +1,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
@@ -200,39 +200,43 @@ TEST_F(EffectNatives, RemovingScreenEffectsTakesEveryPostProcessingEffect)
 
 TEST_F(EffectNatives, AMaterialFromAnObject)
 {
-    auto* multi = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
-    auto* sub = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    MAT_Material* subs[1] = {sub};
-    DISP_RetainGraphicObject(&multi->header);
-    DISP_RetainGraphicObject(&sub->header);
+    DISP_GraphicObject* sub = DISP_NewGraphicObject(DISP_TYPE_MATERIAL);
+    DISP_RetainGraphicObject(sub);
+    MAT_MaterialList* empty = MAT_ListNewEmpty();
+    MAT_MaterialList* one = MAT_ListNewEmpty();
+    MAT_ListSetCount(one, 1);
+    one->subMaterials[0] = sub;
+    DISP_RetainGraphicObject(&empty->header);
+    DISP_RetainGraphicObject(&one->header);
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
-    object->base->visual->material = multi;
     ASSERT_EQ(GFX_CreateEffectWithId(m_fx->fixed(), 25, 2, nullptr), 2);
     struct Row
     {
-        std::int32_t count;
+        MAT_MaterialList* multi;
         std::int32_t n;
-        MAT_Material* expected;
+        DISP_GraphicObject* expected;
     };
     // No sub-materials: the multi-material itself, without a division.
-    for (const Row row : {Row{0, 3, multi}, Row{1, 5, sub}, Row{1, -1, multi}})
+    for (const Row row : {Row{empty, 3, &empty->header}, Row{one, 5, sub}, Row{one, -1, &one->header}})
     {
-        multi->childCount = static_cast<std::uint32_t>(row.count);
-        multi->children = row.count ? subs : nullptr;
+        object->base->visual->material = &row.multi->header;
         Call(15412, 2, object, row.n);
-        EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected) << row.count << " " << row.n;
+        EXPECT_EQ(GFX_FindEffect(m_fx->fixed(), 2)->material, row.expected)
+            << row.multi->count << " " << row.n;
     }
     GFX_DestroyAllEffects(m_fx->fixed(), 0);
     object->base->visual->material = nullptr;
     OBJ_GameObject_Remove(object, 0);
-    DISP_ReleaseGraphicObject(&multi->header);
-    DISP_ReleaseGraphicObject(&sub->header);
+    EXPECT_EQ(sub->referenceCount, 2) << "the list's retain and the test's";
+    DISP_ReleaseGraphicObject(&empty->header);
+    DISP_ReleaseGraphicObject(&one->header);
+    DISP_ReleaseGraphicObject(sub);
 }
 
 TEST_F(EffectNatives, AnExplosionTakesTheMaterialOfTheObjectsVisual)
 {
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    DISP_RetainGraphicObject(&material->header);
+    DISP_GraphicObject* material = DISP_NewGraphicObject(DISP_TYPE_MATERIAL);
+    DISP_RetainGraphicObject(material);
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
     OBJ_GameObject* me = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
     AI_CurObject = me;
@@ -258,7 +262,7 @@ TEST_F(EffectNatives, AnExplosionTakesTheMaterialOfTheObjectsVisual)
     object->base->visual->material = nullptr;
     OBJ_GameObject_Remove(object, 0);
     OBJ_GameObject_Remove(me, 0);
-    DISP_ReleaseGraphicObject(&material->header);
+    DISP_ReleaseGraphicObject(material);
 }
 
 TEST_F(EffectNatives, TheScreenShade)

@@ -1,7 +1,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/effectrecords.h"
@@ -10,6 +9,7 @@
 #include "engine/world/gameobject.h"
 #include "tests/engine/gfx/draw_recorder.h"
 #include "tests/support/effects_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>
@@ -33,17 +33,13 @@ protected:
         fx.display->renderStateFlags |= 0x8;
         for (int k = 0; k < 2; ++k)
         {
-            children[k] = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
+            children[k] = TEST_NewMaterial(levels[k], 3);
             DISP_RetainGraphicObject(&children[k]->header);
-            children[k]->levelCount = 3;
-            children[k]->levels = levels[k];
         }
-        selector = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
+        selector = TEST_NewMaterialList({&children[0]->header, &children[1]->header});
         DISP_RetainGraphicObject(&selector->header);
-        selector->childCount = 2;
-        selector->children = children;
         owner = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
-        owner->base->visual->material = selector;
+        owner->base->visual->material = &selector->header;
         ASSERT_EQ(GFX_CreateEffectWithId(fx.fixed(), 23, kId, owner), kId);
         Set(23000, 0.25f);
         Set(23001, 0.5f);
@@ -56,7 +52,7 @@ protected:
         GFX_RemoveEffectById(fx.fixed(), kId);
         owner->base->visual->material = nullptr;
         OBJ_GameObject_Remove(owner, 0);
-        selector->children = nullptr;
+        MAT_ListSetCount(selector, 0);
         DISP_ReleaseGraphicObject(&selector->header);
         for (MAT_Material* child : children)
         {
@@ -80,12 +76,12 @@ protected:
     static std::uint32_t C(int i) { return GFX_SharedGeometry()->colours[1 + i]; }
     static float U(int i) { return GFX_SharedGeometry()->coordinates[2 * i]; }
     static float Vt(int i) { return GFX_SharedGeometry()->coordinates[2 * i + 1]; }
-    static std::uint32_t Value(const MAT_Level& level) { return level.secondFlags >> 11 & 31; }
+    static std::uint32_t Value(const MAT_Level& level) { return level.parameter >> 11 & 31; }
 
     EffectsFixture fx;
     MAT_Level levels[2][3]{};
     MAT_Material* children[2] = {};
-    MAT_Material* selector = nullptr;
+    MAT_MaterialList* selector = nullptr;
     OBJ_GameObject* owner = nullptr;
 };
 
@@ -117,7 +113,7 @@ TEST_F(ScreenGauge, TheStyleTable)
         }
         ASSERT_EQ(recorder.draws().size(), 1u) << row.a << " " << row.b;
         EXPECT_EQ(recorder.draws()[0].faces, row.triangles) << row.a << " " << row.b;
-        EXPECT_EQ(recorder.draws()[0].material, selector) << "drawn with the owner's material";
+        EXPECT_EQ(recorder.draws()[0].material, &selector->header) << "drawn with the owner's material";
         EXPECT_EQ(GFX_SharedGeometry()->vertexCount, row.vertices);
     }
 }
@@ -219,7 +215,7 @@ TEST_F(ScreenGauge, MaterialAlphaIsScaledForTheDrawAndGivenBack)
         for (MAT_Level& level : child)
         {
             level.flags = kEligible;
-            level.secondFlags = 31u << 11 | 0x7;
+            level.parameter = 31u << 11 | 0x7;
         }
     }
     levels[1][2].flags = 0x4000; // not marked
@@ -249,7 +245,7 @@ TEST_F(ScreenGauge, MaterialAlphaIsScaledForTheDrawAndGivenBack)
     {
         for (const MAT_Level& level : child)
         {
-            EXPECT_EQ(level.secondFlags, 31u << 11 | 0x7);
+            EXPECT_EQ(level.parameter, 31u << 11 | 0x7);
         }
     }
     // Only four values are saved: a fifth eligible level is untouched.
@@ -265,17 +261,17 @@ TEST_F(ScreenGauge, MaterialAlphaIsScaledForTheDrawAndGivenBack)
     EXPECT_EQ(Value(levels[0][0]), 31u);
     EXPECT_EQ(Value(levels[1][0]), 31u);
     // A selector without children: nothing scaled, nothing divided by 0.
-    selector->childCount = 0;
+    selector->count = 0;
     GFX_Gauge_ScaleMaterialAlpha(Gauge(), 0.5f, &undo);
     EXPECT_EQ(undo.count, 0);
-    selector->childCount = 2;
+    selector->count = 2;
 }
 
 TEST_F(ScreenGauge, AlphaIsClamped)
 {
     levels[0][0].flags = kEligible;
-    levels[0][0].secondFlags = 31u << 11;
-    owner->base->visual->material = children[0];
+    levels[0][0].parameter = 31u << 11;
+    owner->base->visual->material = &children[0]->header;
     Styles(0, -1);
     struct Row
     {
@@ -303,7 +299,7 @@ TEST_F(ScreenGauge, NothingIsDrawnWithoutAnOwnersMaterial)
     DrawRecorder recorder;
     owner->base->visual->material = nullptr;
     Render();
-    owner->base->visual->material = selector;
+    owner->base->visual->material = &selector->header;
     owner->identityFlags &= ~OBJ_ID_VISUAL;
     Render();
     owner->identityFlags |= OBJ_ID_VISUAL;

@@ -4,7 +4,7 @@
 
 #include "engine/display/colour.h"
 #include "engine/display/font.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/texture.h"

@@ -6,7 +6,6 @@
 #include "engine/display/glare.h"
 #include "engine/display/shademode.h"
 #include "engine/display/smalltypes.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/texpalette.h"
 #include "engine/display/texture.h"
 #include "engine/display/visual.h"
@@ -19,6 +18,7 @@
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/texture_table.h"
 #include "tools/archive/effectblocks.h"
 
@@ -51,12 +51,9 @@ protected:
             m_object->identityFlags &= ~OBJ_ID_VISUAL;
             for (MAT_Material* child : m_children)
             {
-                child->levels = nullptr;
-                child->levelTextures = nullptr;
-                DISP_ReleaseGraphicObject(&child->header);
+                TEST_FreeMaterial(&child->header);
             }
-            m_selector->children = nullptr;
-            DISP_ReleaseGraphicObject(&m_selector->header);
+            TEST_FreeMaterial(&m_selector->header);
             m_selector = nullptr;
         }
         // The palette's colours are the fixture's buffer: the tables must not free them.
@@ -92,17 +89,13 @@ protected:
         TextureTable_Set({texture}, {TEX_Palette{}});
         TEX_GetPalette(0)->flags = paletteFlags;
         TEX_GetPalette(0)->colours = m_colours.data();
-        m_selector = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL_LIST));
         for (int i = 0; i < 3; ++i)
         {
-            m_children[i] = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-            m_children[i]->levelCount = 1;
-            m_children[i]->levels = &m_levels[i];
-            m_children[i]->levelTextures = &m_levelTextures[i];
+            m_children[i] = TEST_NewMaterial(&m_levels[i], 1);
         }
-        m_selector->childCount = 3;
-        m_selector->children = m_children;
-        m_visual.material = m_selector;
+        m_selector =
+            TEST_NewMaterialList({&m_children[0]->header, &m_children[1]->header, &m_children[2]->header});
+        m_visual.material = &m_selector->header;
         m_object->identityFlags |= OBJ_ID_VISUAL;
         m_object->base->visual = &m_visual;
     }
@@ -115,10 +108,9 @@ protected:
     }
 
     std::vector<std::uint32_t> m_colours;
-    MAT_Material* m_selector = nullptr;
+    MAT_MaterialList* m_selector = nullptr;
     MAT_Material* m_children[3]{};
     MAT_Level m_levels[3]{};
-    std::int16_t m_levelTextures[3]{};
     OBJ_Visual m_visual{};
 };
 
@@ -378,7 +370,10 @@ TEST_F(EffectModifier, PalettesOfEverySizeStayWithinTheirData)
         std::uint32_t offset;
     };
     const Row rows[] = {
-        {0x00, 1024, 0}, {0x01, 64, 0}, {0x40, 1152, 96}, {0x41, 192, 96},
+        {0x00, 1024, 0},
+        {0x01, 64, 0},
+        {0x40, 1152, 96},
+        {0x41, 192, 96},
     };
     for (const Row& row : rows)
     {
@@ -398,7 +393,8 @@ TEST_F(EffectModifier, PalettesOfEverySizeStayWithinTheirData)
         }
         b.state = MDF_EFFECT_ENDING;
         Frame(m, 0.0f);
-        EXPECT_TRUE(std::all_of(m_colours.begin(), m_colours.end(), [](std::uint32_t c) { return c == 0x80404040u; }));
+        EXPECT_TRUE(std::all_of(m_colours.begin(), m_colours.end(),
+                                [](std::uint32_t c) { return c == 0x80404040u; }));
         TearDown();
         SetUp();
     }
@@ -415,16 +411,20 @@ TEST_F(EffectModifier, BurnAlphaRange)
         bool burnt;
     };
     const Row rows[] = {
-        {0x80, 0x80, 0x80FFFFFFu, true},  {0x81, 0xFF, 0x80404040u, false}, {0x00, 0x7F, 0x80404040u, false},
-        {0x00, 256, 0xFF102030u, true},   {0x00, 0xFE, 0xFF102030u, false},
+        {0x80, 0x80, 0x80FFFFFFu, true}, {0x81, 0xFF, 0x80404040u, false}, {0x00, 0x7F, 0x80404040u, false},
+        {0x00, 256, 0xFF102030u, true},  {0x00, 0xFE, 0xFF102030u, false},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.entry);
         MakeSelector(1024, 0);
         m_colours[5] = row.entry;
-        MDF_Modifier* m = Load({.version = 24, .kind = 4, .duration = 1.0f, .child = 0,
-                                .lowestAlpha = row.lowest, .highestAlpha = row.highest});
+        MDF_Modifier* m = Load({.version = 24,
+                                .kind = 4,
+                                .duration = 1.0f,
+                                .child = 0,
+                                .lowestAlpha = row.lowest,
+                                .highestAlpha = row.highest});
         Data(m)->burn.state = MDF_EFFECT_START;
         Frame(m, 0.0f);
         Frame(m, 2.0f);
@@ -446,9 +446,9 @@ TEST_F(EffectModifier, PrivatePaletteLeavesTheSharedOneAlone)
     Frame(m, 0.0f);
     Frame(m, 2.0f);
     EXPECT_EQ(m_colours[0], 0x80404040u);
-    ASSERT_NE(m_levelTextures[1], 0);
-    EXPECT_EQ(m_levelTextures[0], m_levelTextures[1]);
-    const TEX_Texture* copy = TEX_GetTexture(m_levelTextures[1]);
+    ASSERT_NE(m_levels[1].texture, 0);
+    EXPECT_EQ(m_levels[0].texture, m_levels[1].texture);
+    const TEX_Texture* copy = TEX_GetTexture(m_levels[1].texture);
     EXPECT_EQ(copy->kindFlags, TEX_KIND_PALETTISED | TEX_KIND_PRIVATE);
     EXPECT_EQ(copy->state & TEX_STATE_COUNT, 3u);
     EXPECT_EQ(TEX_GetPalette(copy->wordA)->colours[0], 0x80000000u | MDF_Effect_BurntColor(0x80404040u));
@@ -460,20 +460,26 @@ TEST_F(EffectModifier, FadeEndsWithTheChildrenAtTen)
 {
     MakeSelector(1024, 0);
     m_levels[2].flags = MAT_LEVEL_DISABLED;
-    m_levels[2].value = 99;
+    MAT_SetLevelValue(&m_levels[2], 99);
     MDF_Modifier* emitter = LoadOne(MDF_TYPE_EMITTER, tvm_tools::WriteEmitterBlock({.key = 6, .flags = 0x6}));
     ASSERT_NE(emitter, nullptr);
-    MDF_Modifier* m = Load({.version = 20, .kind = 5, .duration = 1.0f, .child = 0, .childCount = 3,
-                            .type30Key = 6, .type30Offset = 50, .startAlpha = 100});
+    MDF_Modifier* m = Load({.version = 20,
+                            .kind = 5,
+                            .duration = 1.0f,
+                            .child = 0,
+                            .childCount = 3,
+                            .type30Key = 6,
+                            .type30Offset = 50,
+                            .startAlpha = 100});
     MDF_EffectFade& f = Data(m)->fade;
     f.state = MDF_EFFECT_START;
     Frame(m, 0.0f);
     EXPECT_EQ(f.childMask, 0x3u);
     Frame(m, 0.5f);
     EXPECT_EQ(f.currentAlpha, 100 + 77);
-    EXPECT_EQ(m_levels[0].value, 177);
-    EXPECT_EQ(m_levels[1].value, 177);
-    EXPECT_EQ(m_levels[2].value, 99);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[0]), 177);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[1]), 177);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[2]), 99);
     EXPECT_EQ(MDF_GetDataWord3(emitter), 127u);
     EXPECT_EQ(MDF_GetDataWord4(emitter), 177u);
     EXPECT_EQ(emitter->flags & MDF_FLAG_DISABLED, 0u);
@@ -485,10 +491,10 @@ TEST_F(EffectModifier, FadeEndsWithTheChildrenAtTen)
     Frame(m, 0.1f);
     EXPECT_EQ(f.state, MDF_EFFECT_IDLE);
     EXPECT_EQ(f.currentAlpha, 0);
-    EXPECT_EQ(m_levels[0].value, 10);
-    EXPECT_EQ(m_levels[1].value, 10);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[0]), 10);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[1]), 10);
     EXPECT_EQ(m_levels[0].flags & (MAT_LEVEL_DISABLED | 0x10), 0x10u);
-    EXPECT_EQ(m_levels[2].value, 99);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[2]), 99);
 }
 
 // The type-47 companion walks the owner's sequences in list order and stops at the first type-47
@@ -522,7 +528,8 @@ TEST_F(EffectModifier, SequenceCompanionStopsAtTheFirstWithoutTheKey)
 TEST_F(EffectModifier, GlarePoints)
 {
     m_object->matrices[0].m[3][0] = 1.0f;
-    MDF_Modifier* m = Load({.version = 25, .kind = 2, .glareOffset = {0, 2, 0}, .sizeA = 3, .sizeB = 4, .value = 5});
+    MDF_Modifier* m =
+        Load({.version = 25, .kind = 2, .glareOffset = {0, 2, 0}, .sizeA = 3, .sizeB = 4, .value = 5});
     m->type->unapply(m, nullptr);
     EXPECT_EQ(DISP_Glare.count, 0);
     EXPECT_EQ(DISP_Glare.requested, 0);
@@ -596,7 +603,8 @@ TEST_F(EffectModifier, BurntColourKeepsTheLightness)
                   b = static_cast<int>((c >> 16) & 0xFF);
         return std::max({r, g, b}) + std::min({r, g, b});
     };
-    for (const std::uint32_t c : {0xFF000000u, 0x00FFFFFFu, 0x80404040u, 0x00102030u, 0x00C08010u, 0x000000FFu})
+    for (const std::uint32_t c :
+         {0xFF000000u, 0x00FFFFFFu, 0x80404040u, 0x00102030u, 0x00C08010u, 0x000000FFu})
     {
         SCOPED_TRACE(c);
         const std::uint32_t burnt = MDF_Effect_BurntColor(c);

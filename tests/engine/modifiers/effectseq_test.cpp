@@ -4,7 +4,6 @@
 
 #include "engine/display/partgensim.h"
 #include "engine/display/smalltypes.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/world/engglobals.h"
@@ -12,6 +11,7 @@
 #include "engine/world/recorder.h"
 #include "tests/engine/display/partgen_fixture.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +30,8 @@ protected:
     {
         ModifierFixture::SetUp();
         InitDisplayTypes();
-        m_material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-        m_material->levelCount = 2;
-        m_material->levels = m_levels;
-        m_visual.material = m_material;
+        m_material = TEST_NewMaterial(m_levels, 2);
+        m_visual.material = &m_material->header;
         m_object->identityFlags |= OBJ_ID_VISUAL;
         m_object->base->visual = &m_visual;
         m_handlesAtStart = LOA_HandlesInUse();
@@ -46,8 +44,7 @@ protected:
         EXPECT_EQ(LOA_HandlesInUse(), m_handlesAtStart);
         m_object->base->visual = nullptr;
         m_object->identityFlags &= ~OBJ_ID_VISUAL;
-        m_material->levels = nullptr;
-        DISP_ReleaseGraphicObject(&m_material->header);
+        TEST_FreeMaterial(&m_material->header);
         m_generator.reset();
         DISP_ParticlePool_Clear();
         ENG_Recorder = nullptr;
@@ -225,7 +222,7 @@ TEST_F(EffectSequences, FadeForwards)
         {
             Frame(m, 0.1f);
         }
-        EXPECT_EQ(m_levels[1].value, row.value);
+        EXPECT_EQ(MAT_LevelValue(&m_levels[1]), row.value);
         EXPECT_EQ((f->flags & MDF_EF_RUNNING) != 0, row.running);
         if (row.frames > 10)
         {
@@ -238,20 +235,20 @@ TEST_F(EffectSequences, FadeForwards)
 
 TEST_F(EffectSequences, PlaybackToZeroRestoresTheSavedByte)
 {
-    m_levels[1].value = 42;
+    MAT_SetLevelValue(&m_levels[1], 42);
     MDF_Modifier* m = Load(FadeBlock(1.0f));
     MDF_EffectLevelFade* f = MDF_EffectSeq_FindFade(Data(m), 5);
     f->speed = 1.0f;
     f->flags |= MDF_EF_START;
     PlayBack(-100000);
     Frame(m, 0.1f);
-    EXPECT_EQ(m_levels[1].value, 255);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[1]), 255);
     EXPECT_FLOAT_EQ(f->timer, 1.0f);
     for (int i = 0; i < 12; ++i)
     {
         Frame(m, 0.1f);
     }
-    EXPECT_EQ(m_levels[1].value, 42);
+    EXPECT_EQ(MAT_LevelValue(&m_levels[1]), 42);
     EXPECT_EQ(f->flags & MDF_EF_RUNNING, 0u);
 }
 

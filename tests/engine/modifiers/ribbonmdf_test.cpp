@@ -3,8 +3,8 @@
 #include "engine/modifiers/ribbonmdf.h"
 
 #include "engine/display/displaycontext.h"
+#include "engine/display/material.h"
 #include "engine/display/objectfeature.h"
-#include "engine/display/standintypes.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -222,16 +222,16 @@ TEST_F(Ribbons, ADestroyedRibbonLeavesTheList)
 TEST_F(Ribbons, MaterialReferencesBalance)
 {
     InitDisplayTypes();
-    auto* material = reinterpret_cast<MAT_Material*>(DISP_NewGraphicObject(DISP_TYPE_MATERIAL));
-    MAT_AddUse(material);
-    const std::int32_t loaderCount = material->header.referenceCount;
+    DISP_GraphicObject* material = DISP_NewGraphicObject(DISP_TYPE_MATERIAL);
+    DISP_RetainGraphicObject(material);
+    const std::int32_t loaderCount = material->referenceCount;
     for (bool copyFirst : {true, false})
     {
         MDF_Modifier* a = Ribbon(4);
         MDF_Modifier* b = Ribbon(4);
         Data(a)->material = Data(b)->material = material;
         MDF_Modifier* copy = MDF_CreateModifier(m_object, MDF_TYPE_RIBBON, a->data);
-        EXPECT_EQ(material->header.referenceCount, loaderCount + 1);
+        EXPECT_EQ(material->referenceCount, loaderCount + 1);
         if (copyFirst)
         {
             MDF_DestroyModifier(copy);
@@ -242,9 +242,9 @@ TEST_F(Ribbons, MaterialReferencesBalance)
         {
             MDF_DestroyModifier(copy);
         }
-        EXPECT_EQ(material->header.referenceCount, loaderCount) << copyFirst;
+        EXPECT_EQ(material->referenceCount, loaderCount) << copyFirst;
     }
-    MAT_Release(material);
+    DISP_ReleaseGraphicObject(material);
 }
 
 TEST_F(Ribbons, FoundByTheirKey)

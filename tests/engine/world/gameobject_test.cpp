@@ -211,7 +211,7 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_EQ(std::memcmp(copied->indexArray, visual->indexArray, 20), 0);
             EXPECT_EQ(copied->particleEntries, nullptr);
             EXPECT_EQ(visual->graphicObject->referenceCount, 2);
-            EXPECT_EQ(visual->material->header.referenceCount, 2);
+            EXPECT_EQ(visual->material->referenceCount, 2);
             EXPECT_EQ(visual->resource->useCount, 2);
             EXPECT_EQ(visual->sharedResource->useCount, 2);
             EXPECT_EQ(copy->extended->graphicObject, source->extended->graphicObject);
@@ -346,10 +346,14 @@ TEST(GameObject, ModifiersAreDestroyedAndReinitialised)
 {
     AllocBalance balance;
     static int geometryReinits;
-    geometryReinits = 0;
+    static int materialReinits;
+    geometryReinits = materialReinits = 0;
     DISP_GraphicObjectType& geometryType = DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY];
+    DISP_GraphicObjectType& materialType = DISP_GraphicObjectTypes[DISP_TYPE_MATERIAL];
     void (*const ownReinit)(DISP_GraphicObject*) = geometryType.Reinit;
+    void (*const materialReinit)(DISP_GraphicObject*) = materialType.Reinit;
     geometryType.Reinit = [](DISP_GraphicObject*) { ++geometryReinits; };
+    materialType.Reinit = [](DISP_GraphicObject*) { ++materialReinits; };
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
     GiveVisualResources(object, DISP_TYPE_GEOMETRY);
     AddModifier(object, 3, 0);
@@ -362,8 +366,9 @@ TEST(GameObject, ModifiersAreDestroyedAndReinitialised)
     EXPECT_EQ(object->base->materialOverride, nullptr);
     EXPECT_EQ(object->base->visual->flagByte & 0x08, 0x08);
     geometryType.Reinit = ownReinit;
+    materialType.Reinit = materialReinit;
     EXPECT_EQ(geometryReinits, 1);
-    EXPECT_EQ(object->base->visual->material->reinitCount, 1);
+    EXPECT_EQ(materialReinits, 1);
     EXPECT_EQ(OBJ_ReinitObject(), nullptr);
     OBJ_GameObject_Remove(object, 0);
     EXPECT_EQ(g_modifierDestroyed, 2);

@@ -117,7 +117,7 @@ void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
     out << "visual " << std::hex << v->flags << std::dec << ' ' << int{v->bytes[0]} << ' ' << int{v->bytes[1]}
         << ' ' << int{v->order} << " go "
         << (v->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->graphicObject)) : -1)
-        << " mat " << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(&v->material->header)) : -1)
+        << " mat " << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->material)) : -1)
         << " idx ";
     for (std::uint32_t i = 0; v->indexArray && i <= v->indexArray[0]; ++i)
     {
@@ -136,9 +136,9 @@ std::string Describe(const OBJ_GameObject* o)
     {
         return "null";
     }
-    out << std::hex << o->identityFlags << ' ' << o->secondFlags << ' ' << int{o->thirdFlags} << std::dec << ' '
-        << int{o->byte16} << ' ' << int{o->fadeLevel} << ' ' << int{o->byteA} << ' ' << int{o->byteB} << ' '
-        << int{o->stateBits} << ';';
+    out << std::hex << o->identityFlags << ' ' << o->secondFlags << ' ' << int{o->thirdFlags} << std::dec
+        << ' ' << int{o->byte16} << ' ' << int{o->fadeLevel} << ' ' << int{o->byteA} << ' ' << int{o->byteB}
+        << ' ' << int{o->stateBits} << ';';
     Put(out, o->matrices[0]);
     Put(out, o->volume->min);
     Put(out, o->volume->max);
@@ -153,8 +153,8 @@ std::string Describe(const OBJ_GameObject* o)
         if ((o->identityFlags & OBJ_ID_ANIMATED) && base->animation)
         {
             const ANI_AnimData* a = base->animation;
-            out << "anim " << a->defaultAnimationKey << ' ' << a->channelTableKey << ' ' << a->skeletonKey << ' '
-                << a->channelVisualCount << ';';
+            out << "anim " << a->defaultAnimationKey << ' ' << a->channelTableKey << ' ' << a->skeletonKey
+                << ' ' << a->channelVisualCount << ';';
             for (std::uint32_t i = 0; i < a->channelVisualCount; ++i)
             {
                 PutVisual(out, a->channelVisuals[i]);
@@ -187,17 +187,17 @@ std::string Describe(const OBJ_GameObject* o)
     }
     if (const OBJ_ExtendedData* e = o->extended)
     {
-        out << "ext " << e->word << ' ' << e->wordZero << ' ' << e->extendedBits << ' ' << e->extendedBitsLoaded
-            << ' ' << int{e->aiState} << ' ' << int{e->byte} << ' ' << e->extendedFlags << ' '
-            << (e->group ? "group" : "nogroup") << ' ' << (e->linkTable ? e->linkTable->count : 0) << ' '
-            << (e->partRecord ? e->partRecord->key : 0) << ' '
-            << (e->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(e->graphicObject))
-                                 : -1)
+        out << "ext " << e->word << ' ' << e->wordZero << ' ' << e->extendedBits << ' '
+            << e->extendedBitsLoaded << ' ' << int{e->aiState} << ' ' << int{e->byte} << ' '
+            << e->extendedFlags << ' ' << (e->group ? "group" : "nogroup") << ' '
+            << (e->linkTable ? e->linkTable->count : 0) << ' ' << (e->partRecord ? e->partRecord->key : 0)
+            << ' '
+            << (e->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(e->graphicObject)) : -1)
             << ';';
         if (const OBJ_CustomData* c = e->customData)
         {
-            out << "custom " << c->integers[0] << ' ' << c->floats[1] << ' ' << c->objects[0] << ' ' << c->items[1]
-                << ' ' << c->flags << ' ' << c->initialFlags << ' ' << c->integer3 << ';';
+            out << "custom " << c->integers[0] << ' ' << c->floats[1] << ' ' << c->objects[0] << ' '
+                << c->items[1] << ' ' << c->flags << ' ' << c->initialFlags << ' ' << c->integer3 << ';';
         }
         int modifiers = 0;
         for (const MDF_Modifier* m = e->modifiers; m; m = m->next)
@@ -236,8 +236,8 @@ std::string DescribeWorld(WOR_World* world)
             for (std::uint32_t t = 0; t < links->entries[l].subEntryCount; ++t)
             {
                 const LST_LinkSubEntry& s = links->entries[l].subEntries[t];
-                out << " link " << s.current << ' ' << s.initial << ' ' << s.distance << ' ' << int{s.currentFlags}
-                    << ' ' << s.value << ' ' << (s.target ? 1 : 0) << '\n';
+                out << " link " << s.current << ' ' << s.initial << ' ' << s.distance << ' '
+                    << int{s.currentFlags} << ' ' << s.value << ' ' << (s.target ? 1 : 0) << '\n';
             }
         }
     }

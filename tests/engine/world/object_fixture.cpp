@@ -47,7 +47,7 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
 {
     OBJ_Visual* visual = object->base->visual;
     visual->graphicObject = NewHeldGraphicObject(static_cast<std::uint32_t>(type));
-    visual->material = NewHeldMaterial();
+    visual->material = &NewHeldMaterial()->header;
     visual->resource = DISP_CreateResource();
     visual->sharedResource = DISP_CreateResource();
     visual->indexArray = static_cast<std::uint32_t*>(

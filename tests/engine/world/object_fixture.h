@@ -2,6 +2,7 @@
 // elements and modifiers of a test type.
 #pragma once
 
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"

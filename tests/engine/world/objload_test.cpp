@@ -103,7 +103,8 @@ GaoDesc FatherObject()
 WorldArchive ObjectArchive(const GaoDesc& object, const Overrides& overrides = {})
 {
     WorldArchive archive;
-    archive.Add(kObject, WriteGao(object, Form::Direct, overrides), WriteGao(object, Form::Streamed, overrides));
+    archive.Add(kObject, WriteGao(object, Form::Direct, overrides),
+                WriteGao(object, Form::Streamed, overrides));
     archive.Add(kFather, WriteGao(FatherObject(), Form::Direct), WriteGao(FatherObject(), Form::Streamed));
     archive.Add(kGraphic, WriteDisplayType(1));
     archive.Add(kMaterial, WriteDisplayType(4));
@@ -173,9 +174,9 @@ std::vector<std::uint8_t> AnchorGao(bool streamed)
     b.U32(2);
     b.U8('a');
     b.U8('b');
-    b.U32(0x100);   // second flag mask
-    b.U8(0x00);     // third flags
-    b.U8(0);        // byte stored as 16
+    b.U32(0x100); // second flag mask
+    b.U8(0x00);   // third flags
+    b.U8(0);      // byte stored as 16
     if (!streamed)
     {
         b.U16(0);
@@ -316,14 +317,14 @@ TEST_F(ObjLoadTest, VersionMatrixOfOneVisualDescription)
     struct Case
     {
         std::uint32_t version;
-        std::uint32_t flags;  // visual flags after loading
+        std::uint32_t flags; // visual flags after loading
         std::uint8_t byte0;
         std::uint8_t byte1;
     };
     // Visual flags 0x7FFFFFFF lose 0x100000 before 9, 0xC0200 before 10 and 0x400 before 11.
     const Case cases[] = {
-        {1, 0x7FE3F9FF, 0, 0},  {2, 0x7FE3F9FF, 0, 0},  {3, 0x7FE3F9FF, 0x5F, 0},
-        {4, 0x7FE3F9FF, 0x5F, 0}, {6, 0x7FE3F9FF, 0x5F, 9}, {7, 0x7FE3F9FF, 0x5F, 9},
+        {1, 0x7FE3F9FF, 0, 0},    {2, 0x7FE3F9FF, 0, 0},     {3, 0x7FE3F9FF, 0x5F, 0},
+        {4, 0x7FE3F9FF, 0x5F, 0}, {6, 0x7FE3F9FF, 0x5F, 9},  {7, 0x7FE3F9FF, 0x5F, 9},
         {9, 0x7FF3F9FF, 0x5F, 9}, {10, 0x7FFFFBFF, 0x5F, 9}, {11, 0x7FFFFFFF, 0x5F, 9},
     };
     WorldArchive archive;
@@ -353,11 +354,14 @@ TEST_F(ObjLoadTest, VersionMatrixOfOneVisualDescription)
         EXPECT_EQ(visual->order, 3);
         EXPECT_NE(visual->targets[0], nullptr);
         EXPECT_EQ(visual->targets[0], visual->targets[1]);
-        const WrittenItem item = WriteGao([&] {
-            GaoDesc d = PlainObject();
-            d.version = cases[i].version;
-            return d;
-        }(), Form::Direct);
+        const WrittenItem item = WriteGao(
+            [&]
+            {
+                GaoDesc d = PlainObject();
+                d.version = cases[i].version;
+                return d;
+            }(),
+            Form::Direct);
         EXPECT_EQ(item.fields.count("name") == 1, true);
         if (cases[i].version < 2)
         {
@@ -377,7 +381,7 @@ TEST_F(ObjLoadTest, OldOptionsSwitchFieldsOffAndChangeTheVisualFlags)
         bool firstTarget;
     };
     const Case cases[] = {
-        {0x0000, 0x70000000, true}, {0x0100, 0x70000000, true}, {0x0200, 0x70000000, true},
+        {0x0000, 0x70000000, true},  {0x0100, 0x70000000, true}, {0x0200, 0x70000000, true},
         {0x0400, 0x70000000, false}, {0x0800, 0x00000000, true}, {0x1000, 0x72C1A800, true},
         {0x2700, 0x70000000, false},
     };
@@ -465,14 +469,10 @@ TEST_F(ObjLoadTest, ByteRules)
         std::int8_t wantOrder;
     };
     const Case cases[] = {
-        {"zero to 16", 0, 1, 0, 0, 16, 1, 0, 0},
-        {"255 to 0", 3, 255, 0, 0, 3, 0, 0, 0},
-        {"order 0xFF", 3, 1, 0, 0xFF, 3, 1, 0, 0},
-        {"order 14", 3, 1, 0, 14, 3, 1, 0, -2},
-        {"order 10", 3, 1, 0, 10, 3, 1, 0, 10},
-        {"state 0x4", 3, 1, 0x4, 0, 3, 1, 0x05, 0},
-        {"state 0x8", 3, 1, 0x8, 0, 3, 1, 0x0A, 0},
-        {"state 0xF3", 3, 1, 0xF3, 0, 3, 1, 0x00, 0},
+        {"zero to 16", 0, 1, 0, 0, 16, 1, 0, 0},    {"255 to 0", 3, 255, 0, 0, 3, 0, 0, 0},
+        {"order 0xFF", 3, 1, 0, 0xFF, 3, 1, 0, 0},  {"order 14", 3, 1, 0, 14, 3, 1, 0, -2},
+        {"order 10", 3, 1, 0, 10, 3, 1, 0, 10},     {"state 0x4", 3, 1, 0x4, 0, 3, 1, 0x05, 0},
+        {"state 0x8", 3, 1, 0x8, 0, 3, 1, 0x0A, 0}, {"state 0xF3", 3, 1, 0xF3, 0, 3, 1, 0x00, 0},
     };
     WorldArchive archive;
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -578,8 +578,8 @@ TEST_F(ObjLoadTest, ReferencesResolveOnceAndMissingDisplayKeysStayNull)
     EXPECT_EQ(a->extended->customData->objects[1], 0x01000077u);
     EXPECT_EQ(a->extended->customData->items[1], 0xFFFFFFFFu);
     // Both visuals share one loaded material: count both uses before the objects go.
-    MAT_AddUse(a->base->visual->material);
-    MAT_AddUse(a->base->visual->material);
+    DISP_RetainGraphicObject(a->base->visual->material);
+    DISP_RetainGraphicObject(a->base->visual->material);
     LST_FreeObjectTable(table);
 }
 
@@ -671,7 +671,7 @@ TEST_F(ObjLoadTest, OversizedCountsAreRefused)
         bool animatedFixture;
     };
     const Case cases[] = {
-        {"name_length", 1, false},  {"index_count", 4, false},    {"element_sets", 4, false},
+        {"name_length", 1, false},      {"index_count", 4, false},    {"element_sets", 4, false},
         {"element_count.0", 24, false}, {"channel_visuals", 4, true}, {"bone_count", 68 + 64, true},
     };
     for (const Case& c : cases)

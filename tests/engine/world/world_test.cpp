@@ -94,8 +94,8 @@ OBJ_GameObject* Drawn(int type, std::uint32_t materialFlags = 0, std::uint8_t la
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000);
     GiveVisualResources(object, type);
-    object->base->visual->material->flags = materialFlags;
-    object->base->visual->material->layer = layer;
+    MAT_AsMaterial(object->base->visual->material)->elementFlags = materialFlags;
+    object->base->visual->order = static_cast<std::int8_t>(layer);
     object->base->visual->flagByte = flagByte;
     object->base->visual->flags = visualFlags;
     return object;

@@ -1,4 +1,5 @@
 #include "engine/ai/aiinstance.h"
+#include "engine/collision/navtable.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
@@ -18,11 +19,10 @@
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 #include "platform/addr32.h"
-#include "engine/collision/navtable.h"
-#include "tools/collision/gridwriter.h"
 #include "tests/engine/world/load_fixture.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tools/collision/gridwriter.h"
 
 #include <cmath>
 
@@ -137,7 +137,8 @@ Scenario MainScenario()
 WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {})
 {
     WorldArchive archive;
-    archive.Add(kWorld, WriteWow(s.world, Form::Direct, worldOverrides), WriteWow(s.world, Form::Streamed, worldOverrides));
+    archive.Add(kWorld, WriteWow(s.world, Form::Direct, worldOverrides),
+                WriteWow(s.world, Form::Streamed, worldOverrides));
     std::vector<std::uint32_t> keys;
     for (const auto& [key, d] : s.objects)
     {
@@ -146,8 +147,10 @@ WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {
     }
     keys.insert(keys.end(), s.listedAgain.begin(), s.listedAgain.end());
     archive.Add(kObjectList, WriteKeyList(keys, Form::Direct), WriteKeyList(keys, Form::Streamed));
-    archive.Add(kKeyList, WriteKeyList({7, 8, 9}, Form::Direct, false), WriteKeyList({7, 8, 9}, Form::Streamed, false));
-    archive.Add(kNetworks, WriteKeyList({kNetworkPair}, Form::Direct), WriteKeyList({kNetworkPair}, Form::Streamed));
+    archive.Add(kKeyList, WriteKeyList({7, 8, 9}, Form::Direct, false),
+                WriteKeyList({7, 8, 9}, Form::Streamed, false));
+    archive.Add(kNetworks, WriteKeyList({kNetworkPair}, Form::Direct),
+                WriteKeyList({kNetworkPair}, Form::Streamed));
     archive.Add(kNetworkPair, WritePair(kLinkedA, 1));
     archive.Add(kLinks, WriteLinkTable(s.links));
     archive.Add(kGraphic, WriteDisplayType(1));
@@ -495,9 +498,10 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         std::uint32_t want; // bits 0x10000 and 0x80000000 of the visual flags
     };
     const Case cases[] = {
-        {1, 0x80, 0, false, 0x10000},       {1, 0x200, 0, false, 0x10000},  {8, 0x80, 0, false, 0x10000},
-        {2, 0x80, 0, false, 0},             {1, 0x40, 0, false, 0},          {1, 0x200, 0x400, false, 0},
-        {1, 0, 0, true, 0x80000000},        {2, 0, 0, true, 0},
+        {1, 0x80, 0, false, 0x10000}, {1, 0x200, 0, false, 0x10000},
+        {8, 0x80, 0, false, 0x10000}, {2, 0x80, 0, false, 0},
+        {1, 0x40, 0, false, 0},       {1, 0x200, 0x400, false, 0},
+        {1, 0, 0, true, 0x80000000},  {2, 0, 0, true, 0},
     };
     WOR_World* world = WOR_World_New();
     WOR_World_Init(world, 16, true);
@@ -506,11 +510,12 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.graphicType);
-        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        OBJ_GameObject* object =
+            OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         OBJ_Visual* visual = object->base->visual;
         visual->graphicObject = NewHeldGraphicObject(c.graphicType);
-        visual->material = NewHeldMaterial();
-        visual->material->flags = c.materialFlags;
+        visual->material = &NewHeldMaterial()->header;
+        MAT_AsMaterial(visual->material)->elementFlags = c.materialFlags;
         visual->flags = c.visualFlags;
         if (c.typeSixModifier)
         {
@@ -522,7 +527,7 @@ TEST_F(WorldLoadTest, SetUpObjectBlendingFlags)
         EXPECT_TRUE(object->thirdFlags & 0x4);
         EXPECT_EQ(world->broadPhaseRebuild, 1);
         DISP_ReleaseGraphicObject(visual->graphicObject);
-        MAT_Release(visual->material);
+        DISP_ReleaseGraphicObject(visual->material);
     }
 }
 
@@ -536,7 +541,8 @@ TEST_F(WorldLoadTest, ParticleCachesStartAgainEmpty)
     const int types[2] = {DISP_TYPE_PARTICLE_GENERATOR, DISP_TYPE_GEOMETRY};
     for (int i = 0; i < 2; ++i)
     {
-        OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
+        OBJ_GameObject* object =
+            OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA);
         visuals[i] = object->base->visual;
         visuals[i]->graphicObject = NewHeldGraphicObject(types[i]);
         WOR_SetUpObject(world, object, 1);

@@ -4,7 +4,7 @@
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
@@ -216,18 +216,17 @@ TEST_F(ShadowManagerTest, ShouldCastFollowsItsSixRules)
         }
         MAT_Level level{};
         MAT_Material sub{};
-        MAT_Material list{};
-        MAT_Material* children[1] = {&sub};
+        MAT_MaterialList list{};
+        DISP_GraphicObject* children[1] = {&sub.header};
         if (row.materialLevelFlags >= 0)
         {
             level.flags = static_cast<std::uint32_t>(row.materialLevelFlags);
             sub.header.type = &DISP_GraphicObjectTypes[DISP_TYPE_MATERIAL];
-            sub.levelCount = 1;
             sub.levels = &level;
             list.header.type = &DISP_GraphicObjectTypes[DISP_TYPE_MATERIAL_LIST];
-            list.childCount = 1;
-            list.children = children;
-            Parts(object).visual.material = &list;
+            list.count = 1;
+            list.subMaterials = children;
+            Parts(object).visual.material = &list.header;
         }
         manager_.casters.replaying = row.replaying ? 1 : 0;
         EXPECT_EQ(manager_.ShouldCast(row.object ? object : nullptr, reference), row.expected) << row.name;
@@ -571,7 +570,7 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
     Parts(object).visual.flags = 0x10000;
     GiveShadowModifier(object);
     MAT_Material material{};
-    material.flags = 0x200;
+    material.elementFlags = 0x200;
     context_->currentObject = object;
     context_->lightingReference = object;
     context_->currentMaterial = &material;

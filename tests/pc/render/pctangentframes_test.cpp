@@ -3,7 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/standintypes.h"
+#include "engine/display/material.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pctexturemanager.h"

@@ -2,7 +2,6 @@
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 
 #include "engine/ai/airun.h"
-#include "engine/ai/natives/aiobjlife.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/partgen.h"
@@ -11,6 +10,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/world.h"
+#include "platform/addr32.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
@@ -41,15 +41,6 @@ protected:
         WOR_CurrentWorld = nullptr;
         ScriptTest::TearDown();
     }
-    std::vector<std::string> Calls() const
-    {
-        std::vector<std::string> names;
-        for (const AI_ObjCall& call : AI_Obj_StandInLog())
-        {
-            names.push_back(call.native);
-        }
-        return names;
-    }
     // An object showing a particle generator: each emission leaves an entry with its key.
     OBJ_GameObject* Generator()
     {
@@ -66,15 +57,6 @@ protected:
         DISP_PartGen_CreateInstance(visual);
         return object;
     }
-    std::size_t Count(const char* native) const
-    {
-        std::size_t n = 0;
-        for (const AI_ObjCall& call : AI_Obj_StandInLog())
-        {
-            n += std::strcmp(call.native, native) == 0;
-        }
-        return n;
-    }
 };
 
 TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
@@ -88,9 +70,9 @@ TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
     AI_RaiseEvent(effect, kEventStart);
     EXPECT_EQ(var<float>(effect, "mf_CopyTimer"), 1.0f);
     Frame(0.5f);
-    ASSERT_EQ(Calls(), (std::vector<std::string>{"AI_Vis_MakeUnique"}));
-    OBJ_GameObject* copy = AI_Obj_StandInLog().front().object;
+    auto* copy = ADDR32_ToPtrAs<OBJ_GameObject>(var<std::uint32_t>(effect, "mo_Copy"));
     ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, templateObject);
     EXPECT_NE(copy->identityFlags & OBJ_ID_GENERATED, 0u);
     EXPECT_EQ(copy->matrices[0].m[3][0], 4.0f) << "placed as the effect";
     EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy));
@@ -99,8 +81,7 @@ TEST_F(EffectTest, ACopyIsMadeOnceFrozenAtTheEndAndTheEffectRemovesItselfLater)
     EXPECT_NE(effect->secondFlags & kUpdateOff, 0u) << "frozen once the duration has passed";
     EXPECT_NE(copy->secondFlags & kUpdateOff, 0u);
     Frames(3, 0.5f);
-    EXPECT_EQ(Count("AI_Vis_MakeUnique"), 1u) << "one copy";
-    EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy));
+    EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), RefOf(copy)) << "one copy";
     EXPECT_FALSE(AI_Obj_WasDestroyed(effect));
 }
 
@@ -117,7 +98,6 @@ TEST_F(EffectTest, WithoutTemplateTheEffectStillCountsDownAndRemovesItself)
     Frame(0.25f);
     EXPECT_TRUE(AI_Obj_WasDestroyed(effect)) << "at or below -10.6";
     EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), 0u);
-    EXPECT_EQ(Count("AI_Vis_MakeUnique"), 0u);
 }
 
 TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits)
