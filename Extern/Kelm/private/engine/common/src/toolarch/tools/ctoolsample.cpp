@@ -188,17 +188,5 @@ void CToolSample::StartNextPart(const void* descriptor, SndResource* next)
 int SND_CreateSampleTool(CTool** out, const SndDataBlock& part, const SndFormat& format, SndResource* resource,
                          const SndPar& params)
 {
-    *out = nullptr;
-    auto* tool = new (SND_fn_pvMallocSnd(sizeof(CToolSample))) CToolSample;
-    CTool* made = tool;
-    tool->resource = resource;
-    tool->part = part;
-    if (!tool->SetFormat(format) || !tool->SetUp())
-    {
-        SND_DestroyToolVia(&made);
-        return -1;
-    }
-    tool->SetParams(params);
-    *out = made;
-    return 0;
+    return SND_CreatePartTool<CToolSample>(out, part, format, resource, params);
 }

@@ -6,6 +6,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 
 #include <cstdint>
+#include <new>
 
 struct SndDataBlock;
 
@@ -18,6 +19,8 @@ int SND_CreateMemorySampleTool(CTool** out, const void* partDescriptor, const Sn
 // A sample's attack part, then its loop part over and over.
 int SND_CreateLoopingSampleTool(CTool** out, const SndFormat& format, SndResource* resource,
                                 const SndPar& params);
+// Calls the destroy helper kept in the tool.
+void SND_DestroyToolVia(CTool** tool);
 // The destroy helper each tool keeps: runs the tool's destructor and frees its library memory.
 template <class Tool> void SND_DestroyToolOf(CTool** tool)
 {
@@ -26,7 +29,25 @@ template <class Tool> void SND_DestroyToolOf(CTool** tool)
     SND_fn_vFreeSnd(typed);
     *tool = nullptr;
 }
-// Calls the destroy helper kept in the tool.
-void SND_DestroyToolVia(CTool** tool);
+// Makes a tool of the class over the resource's part: its format set and its set-up run (else -1, nothing
+// left made), then its parameters.
+template <class Tool>
+int SND_CreatePartTool(CTool** out, const SndDataBlock& part, const SndFormat& format, SndResource* resource,
+                       const SndPar& params)
+{
+    *out = nullptr;
+    auto* tool = new (SND_fn_pvMallocSnd(sizeof(Tool))) Tool;
+    CTool* made = tool;
+    tool->resource = resource;
+    tool->part = part;
+    if (!tool->SetFormat(format) || !tool->SetUp())
+    {
+        SND_DestroyToolVia(&made);
+        return -1;
+    }
+    tool->SetParams(params);
+    *out = made;
+    return 0;
+}
 // The library's memory layer, then the stream layer.
 bool SND_InitToolLayer();
