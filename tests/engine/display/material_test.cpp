@@ -274,14 +274,16 @@ TEST_F(MaterialTest, TransformWordsWithoutATransformBecomeZero)
     }
 }
 
+// A texture released by its last user leaves the table: no entry, no references.
 std::uint32_t References(std::int32_t index)
 {
-    return TEX_GetTexture(index)->state & 0x1FFFFFFF;
+    const TEX_Texture* texture = TEX_GetTexture(index);
+    return texture ? texture->state & TEX_STATE_COUNT : 0;
 }
 
 TEST_F(MaterialTest, LevelsHoldTextureReferencesUntilTheMaterialIsFreed)
 {
-    TEX_Texture known;
+    TEX_Texture known{};
     known.key = 0x0A000001;
     TextureTable_Set({known});
     Material m;
@@ -558,7 +560,7 @@ TEST_F(MaterialTest, ElementFlagsOfListsCombineTheGeometrysElements)
 
 TEST_F(MaterialTest, DuplicatesArePrivateAndBalanced)
 {
-    TEX_Texture known;
+    TEX_Texture known{};
     known.key = 0x0A000001;
     TextureTable_Set({known});
     Material m;

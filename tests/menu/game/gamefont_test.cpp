@@ -65,7 +65,7 @@ protected:
         font.glyphs['W' - 32] = {0.3f, 0.4f, 0.2f, 0.3f, 0.01f, 0.02f};
         TEX_Texture fontTexture;
         fontTexture.key = MENU_GetImageEntry(0).key;
-        TEX_Texture button;
+        TEX_Texture button{};
         button.key = MENU_GetImageEntry(MENU_FindImageIndex("Button")).key;
         TextureTable_Set({{}, {}, {}, fontTexture, {}, button});
         system->RefreshImages();

@@ -94,14 +94,14 @@ TEST_F(GameMenuSystemTest, TextureStagesBindByBareNameAndReportTheirSize)
 
     const uint32_t buttonKey = MENU_GetImageEntry(MENU_FindImageIndex("Button")).key;
     const uint32_t fieldKey = MENU_GetImageEntry(MENU_FindImageIndex("Field")).key;
-    TEX_Texture button;
+    TEX_Texture button{};
     button.key = buttonKey;
     button.wordA = 128;
     button.wordB = 64;
-    TEX_Texture field;
+    TEX_Texture field{};
     field.key = fieldKey;
     field.wordA = 32;
-    TEX_Texture font;
+    TEX_Texture font{};
     font.key = MENU_GetImageEntry(0).key;
     font.wordA = 256;
     font.wordB = 256;
