@@ -578,9 +578,10 @@ int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     return 1;
 }
 
-// Vectorised where the processor has AVX2; the plain build serves the others.
-__attribute__((target_clones("avx2", "default"))) void TEX_SwapRedBlue(std::uint8_t* pixels,
-                                                                       std::uint32_t count)
+namespace
+{
+// The loop the compiler vectorises for the AVX2 build and leaves plain for the other.
+[[gnu::always_inline]] inline void SwapRedBlueWords(std::uint8_t* pixels, std::uint32_t count)
 {
     for (std::uint32_t i = 0; i < count; ++i)
     {
@@ -588,6 +589,28 @@ __attribute__((target_clones("avx2", "default"))) void TEX_SwapRedBlue(std::uint
         std::memcpy(&w, pixels + 4 * std::uint64_t{i}, 4);
         w = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
         std::memcpy(pixels + 4 * std::uint64_t{i}, &w, 4);
+    }
+}
+
+__attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint8_t* pixels, std::uint32_t count)
+{
+    SwapRedBlueWords(pixels, count);
+}
+
+// Chosen at start-up rather than through an ifunc resolver: a resolver runs while the program is being
+// relocated, before a sanitizer's runtime is ready.
+const bool g_hasAvx2 = __builtin_cpu_supports("avx2");
+} // namespace
+
+void TEX_SwapRedBlue(std::uint8_t* pixels, std::uint32_t count)
+{
+    if (g_hasAvx2)
+    {
+        SwapRedBlueAvx2(pixels, count);
+    }
+    else
+    {
+        SwapRedBlueWords(pixels, count);
     }
 }
 
