@@ -331,9 +331,12 @@ TEST_F(RendererTest, TicksMixTheInputIntoTheOutput)
     }
     PLAT_SoundCaptureBegin();
     // Half a second of ticks on the fake clock, then more (within a bound) while the device has not yet
-    // played the mix: under a loaded machine the device's thread can be a few ticks behind.
+    // played the mix: under a loaded machine the device's thread can be a few ticks behind. The latency is
+    // what one tick measured between the cursors, which can be nothing when the device's thread stood at
+    // the write position: ticks go on until a tick has measured some.
     std::vector<std::int16_t> captured;
-    for (int i = 0; i < 200 && (i < 50 || captured.empty() || captured.back() != 3000); ++i)
+    for (int i = 0;
+         i < 200 && (i < 50 || captured.empty() || captured.back() != 3000 || SND_GetRendererLatency() <= 0); ++i)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
