@@ -49,6 +49,8 @@ void WOR_SetProgressStage(int stage);
 int WOR_GetMapLocation();
 int WOR_GetMapLocation2();
 int WOR_GetProgressStage();
+// The engine's one blood switch: the settings store 1 in it when blood is off, and the particles
+// re-hue blood while it is set; the scripts read and write the same word.
 void ENG_SetBloodOn(int on);
 int ENG_IsBloodOn();
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/memorybuffer.h"
 #include "engine/sound/soundglue.h"
-#include "engine/world/engoptions.h"
+#include "engine/world/worldinfo.h"
 #include "pc/app/log.h"
 #include "pc/app/menubridge.h"
 #include "platform/directories.h"
@@ -194,7 +194,7 @@ void GameSettingsMgr::SetSubtitles(int on)
 
 void GameSettingsMgr::SetBloodOff(int off)
 {
-    ENG_SetBloodOff(Bit(off));
+    ENG_SetBloodOn(Bit(off));
     m_game.blood = off ? 0 : 1;
     MENU_PostBloodChanged();
 }
@@ -230,7 +230,7 @@ bool GameSettingsMgr::IsGameSettingsChanged() const
 void GameSettingsMgr::ResetGameSettings()
 {
     m_game = GameOptionSettings{};
-    ENG_SetBloodOff(0);
+    ENG_SetBloodOn(0);
     MENU_PostBloodChanged();
     CommitVideoSettings();
 }

@@ -1,7 +1,7 @@
 #include "pc/app/gamesettings.h"
 
 #include "engine/base/memorybuffer.h"
-#include "engine/world/engoptions.h"
+#include "engine/world/worldinfo.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/log_lines.h"
@@ -145,12 +145,12 @@ TEST_F(GameSettingsTest, CommitRevertAndChanges)
     settings->SetTutorials(0);
     settings->SetBloodOff(1);
     EXPECT_TRUE(settings->IsGameSettingsChanged());
-    EXPECT_EQ(ENG_IsBloodOff(), 1);
+    EXPECT_EQ(ENG_IsBloodOn(), 1);
     Drain();
     settings->RevertGameSettings();
     EXPECT_FALSE(settings->IsGameSettingsChanged());
     EXPECT_EQ(settings->GetTutorials(), 1);
-    EXPECT_EQ(ENG_IsBloodOff(), 0);
+    EXPECT_EQ(ENG_IsBloodOn(), 0);
     // The interface object's queue takes five; the blood message waits in the AI's delayed list.
     EXPECT_EQ(Posts(m_menuObject), "2002=2 2000=0 2001=0 2006=1 2008=1 ");
 }
@@ -247,7 +247,7 @@ TEST_F(GameSettingsTest, EverySettingComesBackFromItsChunks)
     }
     // The interface object's queue takes five; the blood message waits in the AI's delayed list.
     EXPECT_EQ(Posts(m_menuObject), "2000=1 2001=1 2002=3 2006=0 2008=0 ");
-    EXPECT_EQ(ENG_IsBloodOff(), 1);
+    EXPECT_EQ(ENG_IsBloodOn(), 1);
 }
 
 TEST(GameSettingsChunks, DamagedOrOtherVersions)
