@@ -3,7 +3,6 @@
 #include "engine/gfx/cellgrid.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
-#include "engine/gfx/effectkindstandins.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/glow.h"
 #include "engine/gfx/lightburst.h"
@@ -29,39 +28,6 @@ constexpr std::uint16_t kActive = GFX_EF_ACTIVE;
 constexpr std::uint16_t kRemove = GFX_EF_REMOVE_WHEN_FINISHED;
 // Creation flag 0x4 of kinds 20 and 21: drawn with render flag 0x200 in the automatic pass.
 constexpr std::uint16_t kBlended = GFX_EF_BLEND;
-
-template <int Kind> void* CreatePending(OBJ_GameObject* owner)
-{
-    return GFX_CreatePendingKind(Kind, owner);
-}
-
-// A kind of a later issue: its record, its creation flags, which creators take it and whether its render
-// result counts.
-template <int Kind, class Record>
-constexpr GFX_KindRow Pending(std::uint16_t flags, bool resultUsed, GFX_Creators creators = GFX_Creators::All)
-{
-    return {CreatePending<Kind>,
-            GFX_RenderPendingKind,
-            nullptr,
-            nullptr,
-            GFX_SetPendingFloat,
-            GFX_SetPendingInt,
-            GFX_SetPendingVector,
-            nullptr,
-            flags,
-            creators,
-            resultUsed,
-            sizeof(Record)};
-}
-
-// The minimap draws nothing yet; its defaults, its integer setter and its tracked objects are its own.
-constexpr GFX_KindRow Minimap(GFX_KindRow row)
-{
-    row.create = GFX_CreateMinimapPanel;
-    row.setInt = GFX_MinimapPanel_SetInt;
-    row.forget = GFX_ForgetMinimapObject;
-    return row;
-}
 
 GFX_KindRow Built(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effect*, void*),
                   void (*release)(GFX_Effect*, void*), std::uint16_t flags, std::uint32_t size)
@@ -115,7 +81,8 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
                 sizeof(GFX_ParticleEmitter)),
     Built(GFX_CreateWindowMask, GFX_RenderWindowMask, nullptr, kRemove, sizeof(GFX_WindowMask)),
     Built(GFX_CreateIris, GFX_RenderIris, nullptr, kRemove, sizeof(GFX_Iris)),
-    Minimap(Pending<16, GFX_MinimapPanel>(0, true)),
+    {GFX_CreateMinimapPanel, GFX_RenderMinimapPanel, GFX_FreeMinimapPanel, GFX_ForgetMinimapObject, nullptr,
+     GFX_MinimapPanel_SetInt, nullptr, nullptr, 0, GFX_Creators::All, true, sizeof(GFX_MinimapPanel)},
     {GFX_CreateObjectRedraw, GFX_RenderObjectRedraw, nullptr, GFX_ForgetObjectRedraw, nullptr, nullptr, nullptr,
      nullptr, kActive, GFX_Creators::All, false, sizeof(GFX_ObjectRedraw)},
     WithSetters(GFX_CreateLightBurst, GFX_RenderLightBurst, nullptr, nullptr, GFX_LightBurst_SetInt, nullptr, kActive,

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+struct GFX_Effect;
 struct GFX_EffectList;
 struct GFX_MinimapPanel;
+struct MAT_Level;
 struct OBJ_GameObject;
 
 inline constexpr int GFX_KIND_MINIMAP = 16;
@@ -33,3 +35,13 @@ GFX_MinimapPanel* GFX_SetMinimapObject(GFX_EffectList* list, std::int32_t id, OB
                                        std::int32_t mode, std::int32_t value);
 // A removed main object leaves entry 0 null (the panel draws nothing); any other leaves the list as mode -1.
 void GFX_ForgetMinimapObject(void* data, const OBJ_GameObject* object);
+
+// Draws the panel with the effect's material: its second level is the map (a palette texture whose
+// blocks of 8 colours switch between colour sets), the levels after it the icons of the tracked objects.
+// The first draw captures the map's first 24 colours and the icon levels' textures. Always answers 1.
+int GFX_RenderMinimapPanel(GFX_Effect* effect, void* data);
+// Rewrites the map palette's 31 blocks from the mask and the captured colour sets, pulses the flashing
+// block, and asks the display to upload the palette again.
+void GFX_MinimapPanel_UpdatePalette(GFX_MinimapPanel* panel, const MAT_Level* mapLevel);
+// Gives the material back the captured colours and icon textures.
+void GFX_FreeMinimapPanel(GFX_Effect* effect, void* data);
