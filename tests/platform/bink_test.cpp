@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bink_pixels.h"
 #include "platform/dsound.h"
 #include "platform/files.h"
 #include "platform/handle.h"
@@ -417,3 +418,51 @@ TEST(Bink, PackedStreamPlays)
     ASSERT_NE(video.bink, nullptr);
     EXPECT_EQ(PlayThrough(video.bink, 11), Count(11));
 }
+
+namespace
+{
+std::vector<std::uint32_t> Convert(const std::vector<std::uint8_t>& y, const std::vector<std::uint8_t>& cb,
+                                   const std::vector<std::uint8_t>& cr, unsigned width)
+{
+    std::vector<std::uint32_t> out(width);
+    const BinkPlanes planes{y.data(), cb.data(), cr.data(), y.size(), cb.size()};
+    BinkConvertRows(planes, 0, width, 1, reinterpret_cast<std::uint8_t*>(out.data()), 4 * width);
+    return out;
+}
+
+// Rows wide enough for the sixteen-pixel steps give, pixel for pixel, what a two-pixel row of the same
+// samples gives (which never takes them), and the known anchors hold.
+TEST(BinkPixels, WideRowsConvertAsPairsDo)
+{
+    EXPECT_EQ(Convert({16, 235}, {128}, {128}, 2), (std::vector<std::uint32_t>{0xFF000000u, 0xFFFFFFFFu}));
+    std::srand(7);
+    for (const unsigned width : {15u, 16u, 17u, 33u, 48u, 721u})
+    {
+        std::vector<std::uint8_t> y(width);
+        std::vector<std::uint8_t> cb((width + 1) / 2);
+        std::vector<std::uint8_t> cr((width + 1) / 2);
+        for (std::uint8_t& b : y)
+            b = static_cast<std::uint8_t>(std::rand());
+        for (std::size_t i = 0; i < cb.size(); ++i)
+        {
+            cb[i] = static_cast<std::uint8_t>(std::rand());
+            cr[i] = static_cast<std::uint8_t>(std::rand());
+        }
+        // The extremes clamp at both ends.
+        y[0] = 0;
+        y[width - 1] = 255;
+        cb[0] = 0;
+        cr[cr.size() - 1] = 255;
+        const std::vector<std::uint32_t> row = Convert(y, cb, cr, width);
+        for (unsigned x = 0; x < width; x += 2)
+        {
+            const unsigned n = x + 1 < width ? 2 : 1;
+            std::vector<std::uint8_t> pairY(y.begin() + x, y.begin() + x + n);
+            pairY.resize(2);
+            const std::vector<std::uint32_t> pair = Convert(pairY, {cb[x / 2]}, {cr[x / 2]}, n);
+            for (unsigned k = 0; k < n; ++k)
+                ASSERT_EQ(row[x + k], pair[k]) << "width " << width << " pixel " << x + k;
+        }
+    }
+}
+} // namespace
