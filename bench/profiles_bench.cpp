@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,7 +26,12 @@ void Prepare()
 {
     if (!APP_Shell().settings)
     {
+        // The machine offers the usual display modes, as the game's start-up finds them: without one every
+        // load would fall back and store an error code.
+        std::ofstream("Hardware.INI") << "[VIDEO]\nResolutions=640,480,32,800,600,32,1024,768,32,1280,960,32\n"
+                                         "AdapterFormats=D3DFMT_X8R8G8B8\n";
         APP_Shell().settings = new GameSettingsMgr;
+        APP_Shell().settings->ReadHardwareIni();
         std::filesystem::create_directories(kFolder);
         PCHD_EnumerateProfiles();
         if (!g_ProfileList.Find(u"Bench"))

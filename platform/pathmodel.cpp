@@ -66,6 +66,16 @@ std::string ResolveOnDisk(const std::vector<std::string>& components)
     {
         return exact;
     }
+    // Most paths that miss name a file of a folder that exists as written: only the last name is searched.
+    if (components.size() > 1)
+    {
+        const std::string parent = exact.substr(0, exact.size() - components.back().size() - 1);
+        if (Exists(parent))
+        {
+            const std::optional<std::string> real = PLAT_FindFoldedName(parent, components.back());
+            return parent + '/' + (real ? *real : components.back());
+        }
+    }
     std::string path;
     bool onDisk = true;
     for (const std::string& component : components)

@@ -149,18 +149,33 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
         return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
     }
     const std::uint64_t fileSize = static_cast<std::uint64_t>(size.QuadPart);
-    std::uint64_t position = PCHD_HEADER_SIZE;
+    if (fileSize <= PCHD_HEADER_SIZE)
+    {
+        return true;
+    }
+    // The chunks are read in one piece and taken apart in memory.
+    const std::uint64_t rest = fileSize - PCHD_HEADER_SIZE;
+    if (rest > 0xFFFFFFFFu)
+    {
+        return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
+    }
+    std::vector<std::uint8_t> chunks(rest);
+    DWORD got = 0;
+    if (!ReadAll(file, chunks.data(), static_cast<DWORD>(rest), &got) || got < PCHD_CHUNK_HEADER_SIZE)
+    {
+        return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
+    }
     MemoryReadBuffer body;
     MemoryReadBuffer_Clear(&body);
     std::unique_ptr<MemoryReadBuffer, void (*)(MemoryReadBuffer*)> release(&body, MemoryReadBuffer_Release);
-    while (position < fileSize)
+    for (std::uint64_t position = 0; position < rest;)
     {
-        std::uint32_t header[3] = {};
-        DWORD got = 0;
-        if (!ReadAll(file, header, sizeof header, &got) || got != sizeof header)
+        if (got - position < PCHD_CHUNK_HEADER_SIZE)
         {
             return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
         }
+        std::uint32_t header[3] = {};
+        std::memcpy(header, chunks.data() + position, sizeof header);
         const std::uint32_t type = header[0];
         const std::uint32_t chunkSize = header[1];
         position += PCHD_CHUNK_HEADER_SIZE;
@@ -168,23 +183,23 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
         {
             continue;
         }
-        if (chunkSize > fileSize - position)
+        if (chunkSize > rest - position)
         {
             return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
         }
-        std::vector<std::uint8_t> block(chunkSize);
-        if (!ReadAll(file, block.data(), chunkSize, &got))
+        if (chunkSize > got - position)
         {
             return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk\n");
         }
-        if (got != chunkSize || g_Crc32Table.Update(block.data(), chunkSize) != header[2])
+        std::uint8_t* block = chunks.data() + position;
+        if (g_Crc32Table.Update(block, chunkSize) != header[2])
         {
             return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
         }
         position += chunkSize;
         if (apply && IsChunkType(type) && (mask & type))
         {
-            MemoryReadBuffer_Set(&body, block.data(), chunkSize);
+            MemoryReadBuffer_Set(&body, block, chunkSize);
             LoadChunkBody(type, &body);
         }
     }
