@@ -206,9 +206,9 @@ void APP_InstallEngineHooks()
     aiHooks.startLoadingScreen = [] { LoadingVideoPlayer::GetInstance().Start(); };
     aiHooks.setInterstitial = [](int kind, int number)
     { LoadingVideoPlayer::GetInstance().SetInterstitial(kind, number); };
-    aiHooks.setSaveKind = APP_SetSaveKind;
-    aiHooks.requestSaveMessage = APP_RequestSaveMessage;
-    aiHooks.requestLoadMessage = APP_RequestLoadMessage;
+    aiHooks.setSaveKind = APP_SetSavePlace;
+    aiHooks.requestSaveMessage = MENU_ReportSaveResult;
+    aiHooks.requestLoadMessage = MENU_ReportLoadResult;
     aiHooks.openNavMap = APP_OpenNavMap;
     aiHooks.closeNavMap = APP_CloseNavMap;
     aiHooks.isNavMapOpen = [] { return APP_IsNavMapOpen() ? 1 : 0; };

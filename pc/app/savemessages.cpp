@@ -1,12 +1,12 @@
 #include "pc/app/savemessages.h"
 
+#include "engine/world/engglobals.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
 #include "pc/app/menubridge.h"
+#include "pc/app/menumanager.h"
 #include "pc/app/savegames.h"
-
-int APP_SaveKind = -1;
 
 namespace
 {
@@ -43,17 +43,19 @@ int BoxState()
 }
 } // namespace
 
-void APP_SetSaveKind(int kind)
-{
-    APP_SaveKind = kind;
-}
-
-int APP_RequestSaveMessage(int flag)
+int MENU_ReportSaveResult(int showSuccess)
 {
     const int state = BoxState();
-    if (state >= 0)
-        return state;
-    if (flag)
+    if (state == 1)
+    {
+        GamePaused = 0;
+        if (g_ZelMenuManager)
+            g_ZelMenuManager->inGame = false;
+        return 1;
+    }
+    if (state == 0)
+        return 0;
+    if (showSuccess)
     {
         MENU_PlaySound(MENU_SOUND_SAVED);
         APP_HandleMenuMessage(MSG_SAVED, 0);
@@ -66,7 +68,7 @@ int APP_RequestSaveMessage(int flag)
     return 0;
 }
 
-int APP_RequestLoadMessage()
+int MENU_ReportLoadResult()
 {
     const int state = BoxState();
     if (state == 1)

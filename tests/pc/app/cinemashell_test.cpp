@@ -9,6 +9,7 @@
 #include "menu/game/navmap.h"
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
+#include "pc/app/savegames.h"
 #include "pc/app/savemessages.h"
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
@@ -104,7 +105,7 @@ TEST_F(CinemaShellTest, VideosAndMessagesReachTheShell)
     VIDEO_Playing = 0;
     VIDEO_Playback().openRequested = false;
     AI_Cine_SetSaveKind(65);
-    EXPECT_EQ(APP_SaveKind, 1);
+    EXPECT_EQ(APP_GetSavePlace(), 1);
     // The box the outcome showed has been answered: both report it once.
     APP_MessageBoxCount = 0;
     APP_MessageBoxes[0].answer = MSGBOX_ANSWER_OK;

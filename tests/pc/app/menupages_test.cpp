@@ -650,18 +650,22 @@ TEST_F(MenuPagesTest, SaveAndLoadOutcomesShowABoxAndReportItsAnswerOnce)
             m_local.Set("LoadFailed_ReadFailed", "Text", "Not read");
             m_local.Set("LoadFailed_ReadFailed", "OK", "OK");
             manager->Start();
-            EXPECT_EQ(0, APP_RequestSaveMessage(1));
+            EXPECT_EQ(0, MENU_ReportSaveResult(1));
             EXPECT_EQ("[HARDCODED] SaveSucceeded", BoxText());
-            EXPECT_EQ(0, APP_RequestSaveMessage(1));
+            EXPECT_EQ(0, MENU_ReportSaveResult(1));
             EXPECT_EQ(1, APP_MessageBoxCount);
+            GamePaused = 1;
+            g_ZelMenuManager->inGame = true;
             Answer("OK");
-            EXPECT_EQ(1, APP_RequestSaveMessage(1));
+            EXPECT_EQ(1, MENU_ReportSaveResult(1));
             EXPECT_EQ(0, APP_MessageBoxCount);
+            EXPECT_EQ(0, GamePaused) << "an answered save lets the game run on";
+            EXPECT_FALSE(g_ZelMenuManager->inGame);
 
-            EXPECT_EQ(0, APP_RequestLoadMessage());
+            EXPECT_EQ(0, MENU_ReportLoadResult());
             EXPECT_EQ("Not read", BoxText());
             Answer("Yes");
-            EXPECT_EQ(1, APP_RequestLoadMessage());
+            EXPECT_EQ(1, MENU_ReportLoadResult());
             EXPECT_EQ("P_MainMenu ", Stack());
             EXPECT_EQ(MENU_REQUEST_OPEN, APP_MenuTransition.pendingKind);
             EXPECT_EQ(11, APP_MenuTransition.pendingPage);
