@@ -11,9 +11,9 @@ template <typename T> T MATH_SaturateTo(double value)
     {
         return 0;
     }
-    // Both bounds are exact doubles for 32 bits; for 64 bits the upper one is 2^63, itself out of range.
+    // The first value past the top is a power of two, exact as a double (2^63 and 2^64 included).
     constexpr double low = static_cast<double>(std::numeric_limits<T>::min());
-    constexpr double high = -low;
+    constexpr double high = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
     if (value <= low)
     {
         return std::numeric_limits<T>::min();

@@ -77,5 +77,16 @@ TEST(PartSharedTest, TruncationSaturates)
     {
         EXPECT_EQ(MATH_SaturateToInt(row.value), row.expected) << row.value;
     }
+    // Unsigned and narrow targets meet their own limits.
+    EXPECT_EQ(MATH_SaturateTo<std::uint8_t>(200.7), 200);
+    EXPECT_EQ(MATH_SaturateTo<std::uint8_t>(256.0), 255);
+    EXPECT_EQ(MATH_SaturateTo<std::uint8_t>(-1.0), 0);
+    EXPECT_EQ(MATH_SaturateTo<std::uint16_t>(65535.5), 65535);
+    EXPECT_EQ(MATH_SaturateTo<std::uint32_t>(4294967295.0), 4294967295u);
+    EXPECT_EQ(MATH_SaturateTo<std::uint32_t>(4294967296.0), 4294967295u);
+    EXPECT_EQ(MATH_SaturateTo<std::int16_t>(-40000.0), -32768);
+    EXPECT_EQ(MATH_SaturateTo<std::int64_t>(1e19), INT64_MAX);
+    EXPECT_EQ(MATH_SaturateTo<std::uint64_t>(1e19), 10000000000000000000u);
+    EXPECT_EQ(MATH_SaturateTo<std::uint64_t>(2e19), UINT64_MAX);
 }
 } // namespace
