@@ -29,6 +29,7 @@
 #include "platform/message.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -261,12 +262,15 @@ void ENG_EngineUpdate()
         ENG_InitEventsPending = 0;
         ENG_WorldChangePending = 0;
     }
+    // The recorder plays back once a frame, with the first active world.
+    static bool s_recorderStepped;
+    s_recorderStepped = false;
     ENG_ForEachLoadedWorld(
         [](WOR_World* world, std::uint32_t flags)
         {
             if (flags & ENG_WORLD_ACTIVE)
             {
-                WOR_UpdatePass(world);
+                WOR_UpdatePass(world, !std::exchange(s_recorderStepped, true));
             }
         });
     AI_Obj_ClearDestroyedList();

@@ -118,7 +118,9 @@ int WOR_World_Destroy(WOR_World* world);
 // A full world of capacity 4000 named "SuperWorld %d", active in the loaded worlds; with the loader's
 // streaming flag set, also the streaming loader (worldlist.cpp).
 WOR_World* WOR_CreateSuperWorld();
-void WOR_UpdatePass(WOR_World* world);
+// While the recorder plays back, only a pass with stepRecorder set steps it: it steps once a frame, however
+// many worlds are active.
+void WOR_UpdatePass(WOR_World* world, bool stepRecorder = true);
 void WOR_DisplayPass(WOR_World* world, DISP_DisplayContext* context);
 // Measures the fade of the display order list, then draws every object it shows.
 void WOR_DisplayObjects(WOR_World* world, DISP_DisplayContext* context);

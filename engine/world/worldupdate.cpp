@@ -27,10 +27,13 @@ void Hierarchy(WOR_World* world)
 }
 
 // The recorder puts the recorded frame back; only the hierarchy follows it.
-void PlayBackFrame(WOR_World* world)
+void PlayBackFrame(WOR_World* world, bool stepRecorder)
 {
-    ENG_Journal_Note("VCR_RewindStep");
-    VCR_RewindStep(ENG_Recorder);
+    if (stepRecorder)
+    {
+        ENG_Journal_Note("VCR_RewindStep");
+        VCR_RewindStep(ENG_Recorder);
+    }
     ENG_Journal_Note("WOR_FilterTable");
     WOR_FilterTable(&world->attached, OBJ_ID_ATTACHED, &world->active);
     ENG_Journal_Note("WOR_RebuildAttachedUnderChannel");
@@ -81,7 +84,7 @@ void RunViewCallbacks(WOR_World* world)
 }
 } // namespace
 
-void WOR_UpdatePass(WOR_World* world)
+void WOR_UpdatePass(WOR_World* world, bool stepRecorder)
 {
     WOR_CurrentWorld = world;
     if (world->resortNeeded)
@@ -105,7 +108,7 @@ void WOR_UpdatePass(WOR_World* world)
     }
     if (VCR_IsPlayingBack(ENG_Recorder))
     {
-        PlayBackFrame(world);
+        PlayBackFrame(world, stepRecorder);
     }
     else
     {

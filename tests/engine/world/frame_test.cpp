@@ -278,3 +278,35 @@ TEST(EngineClose, ClosesTheEnginesPartsInOrder)
     EXPECT_EQ(ENG_Recorder, nullptr);
     ENG_SetShellHooks(saved);
 }
+
+// With several active worlds playing back, the recorder still steps once a frame.
+TEST(EngineUpdate, ThePlayBackStepsTheRecorderOnceAFrame)
+{
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    std::vector<WOR_World*> worlds;
+    for (int i = 0; i < 2; ++i)
+    {
+        worlds.push_back(WOR_CreateSuperWorld());
+    }
+    VCR_Recorder recorder{};
+    recorder.state = 3;
+    recorder.sampleTimeLeft = 10000000;
+    recorder.sampleScales[0] = 1.0f;
+    recorder.budget = VCR_MAX_BUDGET;
+    ENG_Recorder = &recorder;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        JournalScope journal;
+        ENG_EngineUpdate();
+        EXPECT_EQ(std::count(journal.calls.begin(), journal.calls.end(), "VCR_RewindStep"), 1) << frame;
+        EXPECT_EQ(std::count(journal.calls.begin(), journal.calls.end(), "WOR_RebuildAttachedUnderChannel"), 2)
+            << "each world still follows the played-back frame";
+    }
+    ENG_Recorder = nullptr;
+    for (WOR_World* world : worlds)
+    {
+        WOR_World_Destroy(world);
+    }
+    MEM_PairArray_Free(&ENG_LoadedWorlds);
+    WOR_CurrentWorld = nullptr;
+}
