@@ -157,18 +157,31 @@ double Factor(DWORD blend, const std::array<double, 4>& s, const std::array<doub
     }
 }
 
+// Every source/destination pair that the renderer's sixteen blend modes set (with their bit-7 and
+// destination-alpha variants), and a few more.
 TEST_F(GlDraw, BlendModesOverAKnownDestination)
 {
     const std::pair<DWORD, DWORD> modes[] = {
         {D3DBLEND_ONE, D3DBLEND_ZERO},
         {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA},
+        {D3DBLEND_ONE, D3DBLEND_SRCALPHA},
+        {D3DBLEND_ONE, D3DBLEND_DESTALPHA},
+        {D3DBLEND_ZERO, D3DBLEND_SRCALPHA},
+        {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA},
+        {D3DBLEND_ZERO, D3DBLEND_DESTALPHA},
+        {D3DBLEND_ZERO, D3DBLEND_INVDESTALPHA},
         {D3DBLEND_ONE, D3DBLEND_ONE},
+        {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
         {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+        {D3DBLEND_DESTALPHA, D3DBLEND_ONE},
+        {D3DBLEND_SRCALPHA, D3DBLEND_ZERO},
+        {D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA},
         {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
         {D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA},
         {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE},
-        {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
         {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
         {D3DBLEND_SRCCOLOR, D3DBLEND_ONE},
         {D3DBLEND_ZERO, D3DBLEND_ONE},
@@ -177,6 +190,9 @@ TEST_F(GlDraw, BlendModesOverAKnownDestination)
     const D3DCOLOR source = 0x60C86432;      // A 96, R 200, G 100, B 50
     const std::array<double, 4> d = {64 / 255.0, 128 / 255.0, 192 / 255.0, 128 / 255.0};
     const std::array<double, 4> s = {200 / 255.0, 100 / 255.0, 50 / 255.0, 96 / 255.0};
+    // Sixteen 4 x 4 quads to a row of the 64-pixel target.
+    const auto x = [](std::size_t i) { return int(i % 16 * 4); };
+    const auto y = [](std::size_t i) { return int(i / 16 * 4); };
     Begin(destination);
     device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -184,7 +200,7 @@ TEST_F(GlDraw, BlendModesOverAKnownDestination)
     {
         device_->SetRenderState(D3DRS_SRCBLEND, modes[i].first);
         device_->SetRenderState(D3DRS_DESTBLEND, modes[i].second);
-        Quad(float(i * 4), 0, float(i * 4 + 4), 4, source);
+        Quad(float(x(i)), float(y(i)), float(x(i) + 4), float(y(i) + 4), source);
     }
     const std::vector<BYTE> frame = Finish();
     for (std::size_t i = 0; i < std::size(modes); ++i)
@@ -196,7 +212,7 @@ TEST_F(GlDraw, BlendModesOverAKnownDestination)
                 s[c] * Factor(modes[i].first, s, d, c) + d[c] * Factor(modes[i].second, s, d, c);
             expected[c] = int(std::lround(std::min(1.0, value) * 255));
         }
-        ExpectPixel(Pixel(frame, int(i * 4 + 1), 1), expected, ("mode " + std::to_string(i)).c_str());
+        ExpectPixel(Pixel(frame, x(i) + 1, y(i) + 1), expected, ("mode " + std::to_string(i)).c_str());
     }
 }
 
