@@ -131,6 +131,114 @@ INSTANTIATE_TEST_SUITE_P(Formats, GlTexelExactness,
                                            FormatCase{D3DFMT_R5G6B5, 2}, FormatCase{D3DFMT_A1R5G5B5, 2},
                                            FormatCase{D3DFMT_A4R4G4B4, 2}, FormatCase{D3DFMT_A8L8, 2}));
 
+// A 565 colour widened by repeating its top bits, as block decoders do.
+std::array<int, 4> Widen565(WORD c)
+{
+    const int r = c >> 11, g = c >> 5 & 63, b = c & 31;
+    return {r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2, 255};
+}
+
+std::array<int, 4> Mix(const std::array<int, 4>& a, const std::array<int, 4>& b, int wa, int wb)
+{
+    std::array<int, 4> out{};
+    for (int c = 0; c < 4; ++c)
+        out[c] = (a[c] * wa + b[c] * wb) / (wa + wb);
+    return out;
+}
+
+// A colour block: two 565 ends, then texel i takes code i % 4.
+void ColourBlock(WORD first, WORD second, BYTE* out)
+{
+    out[0] = BYTE(first), out[1] = BYTE(first >> 8), out[2] = BYTE(second), out[3] = BYTE(second >> 8);
+    for (int row = 0; row < 4; ++row)
+        out[4 + row] = 0 | 1 << 2 | 2 << 4 | 3 << 6;
+}
+
+// The four colours of a block: with the first end above the second, two thirds between; otherwise the
+// midpoint and transparent black.
+std::array<std::array<int, 4>, 4> BlockColours(WORD first, WORD second)
+{
+    const std::array<int, 4> a = Widen565(first), b = Widen565(second);
+    if (first > second)
+        return {a, b, Mix(a, b, 2, 1), Mix(a, b, 1, 2)};
+    return {a, b, Mix(a, b, 1, 1), std::array<int, 4>{0, 0, 0, 0}};
+}
+
+// Four compressed 4 x 4 textures side by side: each texel as the block formats decode it.
+TEST_F(GlDraw, CompressedBlocksDecodeToTheirTexels)
+{
+    const WORD high = 31 << 11 | 40 << 5 | 4;
+    const WORD low = 2 << 11 | 10 << 5 | 28;
+    struct Case
+    {
+        D3DFORMAT format;
+        std::vector<BYTE> bytes;
+        std::array<std::array<int, 4>, 16> texels;
+    };
+    std::vector<Case> cases;
+    for (const auto& [first, second] : {std::pair{high, low}, std::pair{low, high}})
+    {
+        Case c{D3DFMT_DXT1, std::vector<BYTE>(8), {}};
+        ColourBlock(first, second, c.bytes.data());
+        const auto colours = BlockColours(first, second);
+        for (int i = 0; i < 16; ++i)
+            c.texels[i] = colours[i % 4];
+        cases.push_back(c);
+    }
+    {
+        // Explicit alpha: texel i has 4-bit alpha 15 - i.
+        Case c{D3DFMT_DXT3, std::vector<BYTE>(16), {}};
+        for (int i = 0; i < 16; i += 2)
+            c.bytes[i / 2] = BYTE((15 - i) | (15 - i - 1) << 4);
+        ColourBlock(high, low, c.bytes.data() + 8);
+        const auto colours = BlockColours(high, low);
+        for (int i = 0; i < 16; ++i)
+        {
+            c.texels[i] = colours[i % 4];
+            c.texels[i][3] = (15 - i) * 17;
+        }
+        cases.push_back(c);
+    }
+    {
+        // Interpolated alpha between 200 and 40 in sevenths: texel i takes code i % 8.
+        Case c{D3DFMT_DXT5, std::vector<BYTE>(16), {}};
+        c.bytes[0] = 200;
+        c.bytes[1] = 40;
+        std::uint64_t codes = 0;
+        for (int i = 0; i < 16; ++i)
+            codes |= std::uint64_t(i % 8) << (3 * i);
+        for (int k = 0; k < 6; ++k)
+            c.bytes[2 + k] = BYTE(codes >> (8 * k));
+        ColourBlock(high, low, c.bytes.data() + 8);
+        const auto colours = BlockColours(high, low);
+        for (int i = 0; i < 16; ++i)
+        {
+            const int code = i % 8;
+            c.texels[i] = colours[i % 4];
+            c.texels[i][3] = code == 0 ? 200 : code == 1 ? 40 : ((8 - code) * 200 + (code - 1) * 40) / 7;
+        }
+        cases.push_back(c);
+    }
+    Begin(0xFF000000);
+    for (std::size_t k = 0; k < cases.size(); ++k)
+    {
+        IDirect3DTexture9* texture = Texture(4, 4, cases[k].format, cases[k].bytes);
+        ASSERT_NE(texture, nullptr) << k;
+        ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+        const float x = float(4 * k);
+        Quad(x - 0.5f, -0.5f, x + 3.5f, 3.5f, 0xFFFFFFFF);
+    }
+    const std::vector<BYTE> frame = Finish();
+    for (std::size_t k = 0; k < cases.size(); ++k)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            ExpectPixel(Pixel(frame, int(4 * k) + i % 4, i / 4), cases[k].texels[i],
+                        ("block " + std::to_string(k) + " texel " + std::to_string(i)).c_str());
+        }
+    }
+}
+
 // One blend factor of Direct3D 9 over 0..1 colours.
 double Factor(DWORD blend, const std::array<double, 4>& s, const std::array<double, 4>& d, int c)
 {
