@@ -2,11 +2,11 @@
 
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/geometrybones.h"
 #include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
 #include "engine/display/sort.h"
-#include "engine/display/worldviewsteps.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderstatecache.h"
@@ -127,23 +127,34 @@ TEST_F(GeometryDrawTest, FogRequests)
 {
     DISP_Geometry* geometry = MakeGeometry(3, 1);
     DrawnObject volume(nullptr, {0, 0, 0});
-    volume.HoldLight(DISP_LIGHT_FOG_VOLUME, 0, 1, 2)->fogIndex = 2;
+    DISP_Light* fog = volume.HoldLight(DISP_LIGHT_FOG_VOLUME, 0, 1, 2);
+    // A light that the view pass never filed holds no entry.
+    EXPECT_EQ(fog->fogIndex, DISP_NO_FOG_INDEX);
+    DISP_FogTable_Clear();
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(DISP_FogTable_Add(0x101010u * static_cast<std::uint32_t>(i), 1.0f, 10.0f), i);
+    }
     struct Row
     {
         const char* name;
         int viewIndex;
         bool withVolume;
+        std::uint8_t volumeIndex;
         int expectedEntry; // -1: no request
     };
     const Row rows[] = {
-        {"view index -1 and no volume: no request", -1, false, -1},
-        {"the view's entry", 3, false, 3},
-        {"the volume's entry before the view's", 3, true, 2},
-        {"the volume's entry with view index -1", -1, true, 2},
+        {"view index -1 and no volume: no request", -1, false, 2, -1},
+        {"the view's entry", 3, false, 2, 3},
+        {"the volume's entry before the view's", 3, true, 2, 2},
+        {"the volume's entry with view index -1", -1, true, 2, 2},
+        {"a volume without an entry: no request", 3, true, DISP_NO_FOG_INDEX, -1},
+        {"a view index beyond the table: no request", 4, false, 2, -1},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
+        fog->fogIndex = row.volumeIndex;
         DISP_SetViewFogIndex(row.viewIndex);
         DrawnObject drawn(&geometry->header, {0, 0, 5});
         drawn.visual.fogVolume = row.withVolume ? &volume.object : nullptr;
@@ -159,7 +170,7 @@ TEST_F(GeometryDrawTest, FogRequests)
             EXPECT_EQ(g_fogEntries[0], DISP_ViewFogEntry(row.expectedEntry));
         }
     }
-    DISP_SetViewFogIndex(-1);
+    DISP_FogTable_Clear();
     FreeGeometry(geometry);
 }
 

@@ -14,9 +14,9 @@
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstatecache.h"
+#include "pc/render/worldframe.h"
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/support/water_surface.h"
-#include "tests/support/world_frame_passes.h"
 
 #include <cstring>
 #include <memory>
@@ -95,12 +95,11 @@ protected:
         RendererTest::TearDown();
     }
 
-    // One frame: the objects leave an alpha-mask entry, a halo, a water surface and a heat source; then the
-    // passes run.
+    // One frame: the objects leave an alpha-mask entry, a halo, a water surface, a heat source and a shadow
+    // caster; then the renderer's steps of the view run.
     std::string Frame()
     {
         PCBeginFrame();
-        TEST_BeginWorldFrame();
         const MATH_Matrix identity = MATH_IdentityMatrix;
         MDF_Water_BeginFrame();
         g_PCWaterPass.Add(water_->object, &identity);
@@ -112,7 +111,9 @@ protected:
         g_PCOcclusionManager.Request(&halo_);
         const float position[3] = {0.0f, 0.0f, 1.0f};
         g_PCHeatDistortion.AddSource(position, 2.0f, 2.0f, 4.0f);
-        TEST_RunWorldFramePasses();
+        RND_PostProcessPasses(context_);
+        RND_SceneEnd();
+        RND_EndView();
         context_->driver.v_Flip();
         return Signature(PLAT_D3D_LastFrame(device_));
     }
