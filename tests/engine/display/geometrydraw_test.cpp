@@ -110,7 +110,7 @@ TEST_F(GeometryDrawTest, OpaqueElementsAreDrawnBeforeTransparentOnes)
     drawn.visual.material = List({Material(0x80), Material(0x0), Material(0x80)});
     Draw(&drawn.object);
     const std::vector<const DISP_Element*> expected = {&geometry->elements[1], &geometry->elements[0],
-                                                      &geometry->elements[2]};
+                                                       &geometry->elements[2]};
     EXPECT_EQ(g_drawnElements, expected);
 
     // Under render-state 0x4 the elements keep their order.
@@ -118,7 +118,7 @@ TEST_F(GeometryDrawTest, OpaqueElementsAreDrawnBeforeTransparentOnes)
     m_context->renderStateFlags = 0x4;
     Draw(&drawn.object);
     const std::vector<const DISP_Element*> inOrder = {&geometry->elements[0], &geometry->elements[1],
-                                                     &geometry->elements[2]};
+                                                      &geometry->elements[2]};
     EXPECT_EQ(g_drawnElements, inOrder);
     FreeGeometry(geometry);
 }
@@ -236,10 +236,21 @@ TEST_F(GeometryDrawTest, ColourChoice)
         bool litAfter;
     };
     const Row rows[] = {
-        {"visual 0x40 with colours: its array is drawn", 0x40, 0x60, true, true, {0x11111111, 0x22222222}, false},
+        {"visual 0x40 with colours: its array is drawn",
+         0x40,
+         0x60,
+         true,
+         true,
+         {0x11111111, 0x22222222},
+         false},
         {"no colours: zeroed", 0x40, 0x60, false, false, {0, 0, 0, 0}, true},
-        {"current 0x40 copies what there is and zeroes the rest", 0, 0x60, true, false,
-         {0x11111111, 0x22222222, 0, 0}, false},
+        {"current 0x40 copies what there is and zeroes the rest",
+         0,
+         0x60,
+         true,
+         false,
+         {0x11111111, 0x22222222, 0, 0},
+         false},
         {"without 0x40 the colours are zeroed", 0, 0x20, true, false, {0, 0, 0, 0}, true},
     };
     for (const Row& row : rows)
@@ -340,7 +351,8 @@ protected:
         auto* skin = static_cast<DISP_Skin*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Skin)));
         skin->word = 0;
         skin->boneCount = 2;
-        skin->bones = static_cast<DISP_Bone*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Bone)));
+        skin->bones =
+            static_cast<DISP_Bone*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Bone)));
         std::memset(skin->bones, 0, 2 * sizeof(DISP_Bone));
         Bone(skin->bones[0], 0, {Weight(0, 1.0f), Weight(1, 0.5f)});
         Bone(skin->bones[1], 1, {Weight(1, 0.5f), Weight(2, 1.0f)});
@@ -426,8 +438,8 @@ TEST_F(SkinTest, RendererFormatsHandOneBoneMatrixPerBoneAndTheCount)
         EXPECT_EQ(m_context->currentVertices, m_geometry->positions);
         // Bone i's three registers hold its transposed matrix: the translation in their last column.
         const bool split = PC_HasCapability(PC_CAPS_USE_BONE_SPLITTING);
-        const float(*bones)[4] = split ? g_RenderStateCache.palette
-                                       : g_RenderStateCache.constants + RSC_FIRST_BONE_REGISTER;
+        const float(*bones)[4] =
+            split ? g_RenderStateCache.palette : g_RenderStateCache.constants + RSC_FIRST_BONE_REGISTER;
         EXPECT_FLOAT_EQ(bones[0][3], 10.0f);
         EXPECT_FLOAT_EQ(bones[3 + 1][3], 20.0f); // bone 1's y translation
     }
@@ -463,7 +475,8 @@ TEST_F(SkinTest, BoneMatricesOfChannelRecordSkeletons)
         bool slot4;
         bool slot1;
     };
-    for (const Row& row : {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
+    for (const Row& row :
+         {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
     {
         SCOPED_TRACE(row.name);
         MATH_Matrix out[8];

@@ -113,8 +113,8 @@ protected:
     }
 
     // A zone light whose box (relative to its position) is min to max.
-    DISP_Light* WithZone(MATH_Vector position, std::uint32_t colour, float range, MATH_Vector min, MATH_Vector max,
-                         std::uint32_t listed = 0x200000)
+    DISP_Light* WithZone(MATH_Vector position, std::uint32_t colour, float range, MATH_Vector min,
+                         MATH_Vector max, std::uint32_t listed = 0x200000)
     {
         OBJ_GameObject* object = Place(position, 1.0f, true);
         object->volume->min = min;
@@ -140,29 +140,20 @@ protected:
     DISP_DisplayContext* m_context = nullptr;
     DISP_ShellHooks m_savedHooks{};
     std::vector<OBJ_GameObject*> m_objects;
-        std::vector<std::string> m_log;
+    std::vector<std::string> m_log;
 };
 
 const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection",
                           "COL_Frustum_SetFromCamera"};
-const Calls kSteps = {"DISP_FogTable_Clear",
-                      "ROOM_Cull",
-                      "MDF_RenderRecord_FrameStart",
-                      "DISP_ParticleGridStep",
-                      "COL_MovingObjectStep",
-                      "MDF_Water_BeginFrame",
-                      "WOR_DisplayObjects",
-                      "DISP_DrawLateList",
-                      "GFX_RenderEffects 0",
-                      "MDF_GlowPass_Render",
-                      "MDF_GlowPass_Composite",
-                      "DISP_Sort_FlushAll",
-                      "MDF_SpriteField_DrawAll",
-                      "MDF_Ribbon_DrawAll",
-                      "GFX_RenderEffects 2",
-                      "RenderStateCache::Reset",
-                      "RND_PostProcessPasses",
-                      "RND_SceneEnd"};
+const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
+                      "MDF_RenderRecord_FrameStart", "DISP_ParticleGridStep",
+                      "COL_MovingObjectStep",        "MDF_Water_BeginFrame",
+                      "WOR_DisplayObjects",          "DISP_DrawLateList",
+                      "GFX_RenderEffects 0",         "MDF_GlowPass_Render",
+                      "MDF_GlowPass_Composite",      "DISP_Sort_FlushAll",
+                      "MDF_SpriteField_DrawAll",     "MDF_Ribbon_DrawAll",
+                      "GFX_RenderEffects 2",         "RenderStateCache::Reset",
+                      "RND_PostProcessPasses",       "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
 
 } // namespace
@@ -182,7 +173,8 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         {"one view", false, false, false, JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView})},
         // From the second view on the depth buffer is cleared.
         {"two views", true, false, false,
-         JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"v_Clear depth"}, kSteps, kViewEnd})},
+         JoinCalls(
+             {{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"v_Clear depth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
          JoinCalls({{"MDF_Zone_UpdateRenderOptions"},
                     kViewStart,
