@@ -18,6 +18,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
+#include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,27 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
     m_world->views[0].context = nullptr;
     EXPECT_EQ(Display(), (Calls{"MDF_Zone_UpdateRenderOptions"}));
     WOR_DisplayPass(m_world, nullptr);
+}
+
+TEST_F(WorldDisplay, FromTheSecondViewOnOnlyDepthIsClearedThroughTheDriver)
+{
+    RecordingDriver_Install(m_context);
+    const auto clears = []
+    {
+        std::vector<std::string> lines = RecordingDriver_Take();
+        std::erase_if(lines, [](const std::string& line) { return line.rfind("v_Clear", 0) != 0; });
+        return lines;
+    };
+    WOR_DisplayPass(m_world, m_context);
+    EXPECT_EQ(clears(), std::vector<std::string>{});
+    for (int views = 2; views <= 3; ++views)
+    {
+        const int index = WOR_AddView(m_world);
+        m_world->views[index].context = m_context;
+        WOR_DisplayPass(m_world, m_context);
+        EXPECT_EQ(clears(),
+                  std::vector<std::string>(static_cast<std::size_t>(views - 1), "v_Clear(2, 0x00000000)"));
+    }
 }
 
 TEST_F(WorldDisplay, TheScreenSpacePassIsAnnouncedThroughTheDrawCallback)
