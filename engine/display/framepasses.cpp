@@ -1,4 +1,3 @@
-// stand-in: see framepasses.h.
 #include "engine/display/framepasses.h"
 
-void DISP_ScreenItemPass(DISP_DisplayContext* context) {}
+void DISP_ScreenItemPass(DISP_DisplayContext*) {}

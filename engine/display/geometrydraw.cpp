@@ -14,6 +14,7 @@
 #include "engine/display/sort.h"
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/animation.h"

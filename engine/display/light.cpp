@@ -4,6 +4,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
@@ -143,6 +144,7 @@ DISP_GraphicObject* DISP_Light_Create()
     light->parameters[0] = 0.1f;
     light->parameters[1] = 0.2f;
     light->value = 1.0f;
+    light->fogIndex = DISP_NO_FOG_INDEX;
     return &light->header;
 }
 

@@ -55,7 +55,8 @@ struct DISP_Light
     DISP_FogVolumeHandles* fogHandles;
     DISP_FogVolumeBoxes* fogBoxes;
     float value;
-    std::uint8_t fogIndex; // set by the view pass
+    // Its entry in the view's fog table, set by the view pass; 0xFF for none.
+    std::uint8_t fogIndex;
 };
 
 // A light with the defaults: flags 0x200100, colours 0xFFFFFF, near 2, far 5, parameters 0.1 and 0.2,

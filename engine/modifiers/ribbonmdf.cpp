@@ -8,7 +8,6 @@
 #include "engine/display/materialdraw.h"
 #include "engine/display/objectfeature.h"
 #include "engine/display/visual.h"
-#include "engine/display/worldviewsteps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"

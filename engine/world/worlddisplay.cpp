@@ -10,9 +10,13 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/glare.h"
+#include "engine/display/light.h"
 #include "engine/display/renderobject.h"
+#include "engine/display/sort.h"
 #include "engine/display/worldviewsteps.h"
+#include "engine/display/zonelight.h"
 #include "engine/gfx/effect.h"
 #include "engine/modifiers/displaysteps.h"
 #include "engine/modifiers/effectmdf.h"
@@ -29,6 +33,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "pc/render/renderstatecache.h"
+#include "pc/render/worldframe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +47,13 @@ constexpr std::uint32_t kRenderScreenPass = 0x800;
 constexpr std::uint32_t kFadedToFirstView = 0x10000000;
 constexpr std::uint8_t kLeftOutOfFade = 0x8;
 constexpr std::uint32_t kNoThreshold = 0xFFFFFFFF;
-constexpr std::uint32_t kMaskListed = 0x80000;
-constexpr std::uint32_t kLateListed = 0x200;
-constexpr std::uint32_t kThirdListed = 0x800000;
-constexpr std::uint32_t kThirdExcluded = 0x400000;
-constexpr std::uint32_t kLateExcludedKind = 5;
+// Light flags that file a light: 0x200000 at all, then into list B, A or C.
+constexpr std::uint32_t kListed = 0x200000;
+constexpr std::uint32_t kListB = 0x80000;
+constexpr std::uint32_t kListA = 0x200;
+constexpr std::uint32_t kListC = 0x800000;
+constexpr std::uint32_t kListCExcluded = 0x400000;
+constexpr std::uint32_t kListAExcludedKind = 5;
 constexpr int kEventBeforeSkeleton = 0;
 constexpr int kEventAfterSkeleton = 1;
 
@@ -112,11 +119,12 @@ void MeasureObject(WOR_World* world, OBJ_GameObject* object, const DISP_DisplayC
         Show(object, true);
         return;
     }
-    const DISP_DisplayRecord* record = DISP_GetDisplayRecord(object);
-    if (record && record->displayRadius >= 1.0f && record->displayRadius != -1.0f)
+    // The display radius is the float of the object's light after its parameters.
+    const DISP_Light* record = DISP_ObjectLight(object);
+    if (record && record->value >= 1.0f && record->value != -1.0f)
     {
         object->fadeLevel = LevelAt(object, viewer, context);
-        Show(object, SquaredDistance(Translation(object->matrices[0]), viewer) < record->displayRadius);
+        Show(object, SquaredDistance(Translation(object->matrices[0]), viewer) < record->value);
         return;
     }
     if (world->fadeThreshold != kNoThreshold && object->fadeLevel < world->fadeThreshold)
@@ -150,99 +158,97 @@ void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
                                   context->screenHeight);
 }
 
+// The zone lights of the view by their fog-table index.
 struct ZoneLights
 {
-    const OBJ_GameObject* objects[RND_MAX_LIGHTS];
-    float volumes[RND_MAX_LIGHTS];
-    int cameraLight = -1;
+    const OBJ_GameObject* objects[DISP_FOG_TABLE_ENTRIES];
+    float volumes[DISP_FOG_TABLE_ENTRIES];
 };
 
-// The world whose zone lights last overflowed the list: its overflow is logged once.
+// The world whose zone lights last overflowed the fog table: its overflow is logged once.
 const WOR_World* g_overflowLogged = nullptr;
 
-float Distance(const DISP_Camera* camera, const OBJ_GameObject* light, const DISP_DisplayRecord* record)
+float Distance(const DISP_Camera* camera, const OBJ_GameObject* light)
 {
-    return record->zonePointCount ? DISP_LightZoneDistance(camera, light)
-                                  : DISP_LightBoxDistance(camera, light);
+    return DISP_LightHasZonePoints(light) ? DISP_LightZoneDistance(camera, light)
+                                          : DISP_LightBoxDistance(camera, light);
 }
 
-void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object,
-                   const DISP_DisplayRecord* record, ZoneLights* zones, const WOR_World* world)
+void FileZoneLight(DISP_DisplayContext* context, const OBJ_GameObject* object, DISP_Light* light,
+                   ZoneLights* zones, const WOR_World* world)
 {
-    if (!RND_AddLight(record->colour, record->range))
+    const int index = DISP_FogTable_Add(light->colour, light->nearRadius, light->farRadius);
+    if (index < 0)
     {
         // The level data must keep to 16 zone lights a view; further ones are left out.
+        light->fogIndex = DISP_NO_FOG_INDEX;
         if (g_overflowLogged != world)
         {
             g_overflowLogged = world;
             DISP_LogPrintf("[Warning] WOR_DisplayPass() - More than %d zone lights in world %s\n",
-                           RND_MAX_LIGHTS, world->name);
+                           DISP_FOG_TABLE_ENTRIES, world->name);
         }
         return;
     }
-    int count = 0;
-    RND_GetLights(&count);
-    const int index = count - 1;
+    light->fogIndex = static_cast<std::uint8_t>(index);
     zones->objects[index] = object;
-    zones->volumes[index] = (record->boxMax.x - record->boxMin.x) * (record->boxMax.y - record->boxMin.y) *
-                            (record->boxMax.z - record->boxMin.z);
-    if (Distance(&context->camera, object, record) <= 0.0f &&
-        (zones->cameraLight < 0 || zones->volumes[index] < zones->volumes[zones->cameraLight]))
+    zones->volumes[index] = DISP_ZoneLightVolume(object);
+    const int cameraLight = DISP_ViewFogIndex();
+    if (Distance(&context->camera, object) <= 0.0f &&
+        (cameraLight < 0 || zones->volumes[index] < zones->volumes[cameraLight]))
     {
-        zones->cameraLight = index;
+        DISP_SetViewFogIndex(index);
     }
 }
 
-// The light each other zone light gives at the camera is blended into the camera's light.
+// The fog each other zone light gives at the camera is blended into the camera's entry.
 void BlendCameraLight(const DISP_DisplayContext* context, const ZoneLights& zones)
 {
-    int count = 0;
-    RND_LightEntry* lights = RND_GetLights(&count);
-    for (int i = 0; i < count; ++i)
-    {
-        lights[i].lit = i == zones.cameraLight;
-    }
-    if (zones.cameraLight < 0)
+    const int cameraLight = DISP_ViewFogIndex();
+    if (cameraLight < 0)
     {
         return;
     }
-    RND_LightEntry& camera = lights[zones.cameraLight];
-    for (int i = 0; i < count; ++i)
+    DISP_FogRecord& camera = *DISP_ViewFogEntry(cameraLight);
+    for (int i = 0; i < DISP_FogTable_Count(); ++i)
     {
-        if (i == zones.cameraLight || lights[i].range <= 0.0f)
+        const DISP_FogRecord& light = *DISP_ViewFogEntry(i);
+        if (i == cameraLight || light.end <= 0.0f)
         {
             continue;
         }
-        const float distance =
-            Distance(&context->camera, zones.objects[i], DISP_GetDisplayRecord(zones.objects[i]));
-        const float ratio = std::clamp((lights[i].range - distance) / lights[i].range, 0.0f, 1.0f);
+        const float distance = Distance(&context->camera, zones.objects[i]);
+        const float ratio = std::clamp((light.end - distance) / light.end, 0.0f, 1.0f);
         const float t = std::min(3.0f * ratio, 1.0f);
-        camera.colour = DISP_ColorLerp(camera.colour, lights[i].colour, t);
-        camera.range += (lights[i].range - camera.range) * t;
+        camera.colour = DISP_ColorLerp(camera.colour, light.colour, t);
+        camera.end += (light.end - camera.end) * t;
     }
 }
 
-// The world's displayable objects with records: zone lights into the light list, the others into the
-// context's mask, late and third lists.
+// The world's displayable objects with lights: zone lights into the fog table, the others into the
+// context's light lists A, B and C.
 void FileObjects(WOR_World* world, DISP_DisplayContext* context)
 {
     ZoneLights zones;
     WOR_Table_ForEach(&world->passive[0],
                       [&](OBJ_GameObject* object)
                       {
-                          DISP_DisplayRecord* record = DISP_GetDisplayRecord(object);
-                          if (!(object->secondFlags & OBJ_SF_PRESENT) || !record)
+                          DISP_Light* light = DISP_ObjectLight(object);
+                          if (!(object->secondFlags & OBJ_SF_PRESENT) || !light)
                           {
                               return;
                           }
-                          const std::uint32_t kind = record->flags & DISP_RECORD_KIND_MASK;
-                          const bool listed = record->flags & DISP_RECORD_LISTED;
-                          if (kind == DISP_RECORD_ZONE_LIGHT_KIND)
+                          const std::uint32_t kind = light->flags & DISP_LIGHT_KIND_MASK;
+                          const bool listed = light->flags & kListed;
+                          if (kind == DISP_LIGHT_FOG_VOLUME)
                           {
-                              record->switchedOn = listed;
                               if (listed)
                               {
-                                  FileZoneLight(context, object, record, &zones, world);
+                                  FileZoneLight(context, object, light, &zones, world);
+                              }
+                              else
+                              {
+                                  light->fogIndex = DISP_NO_FOG_INDEX;
                               }
                               return;
                           }
@@ -250,22 +256,21 @@ void FileObjects(WOR_World* world, DISP_DisplayContext* context)
                           {
                               return;
                           }
-                          if (record->flags & kMaskListed)
+                          if (light->flags & kListB)
                           {
                               if (DISP_MaskMode == 0 || DISP_MaskMode == 1)
                               {
-                                  DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_MASKS), object);
+                                  DISP_LightList_Push(&context->lightsB, object);
                               }
                               return;
                           }
-                          if ((record->flags & kLateListed) && kind != kLateExcludedKind)
+                          if ((light->flags & kListA) && kind != kListAExcludedKind)
                           {
-                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LATE), object);
+                              DISP_LightList_Push(&context->lightsA, object);
                           }
-                          if ((record->flags & (kThirdListed | kThirdExcluded)) == kThirdListed)
+                          if ((light->flags & (kListC | kListCExcluded)) == kListC)
                           {
-                              DISP_ObjectList_Push(DISP_GetViewList(context, DISP_LIST_LIGHT_RECEIVERS),
-                                                   object);
+                              DISP_LightList_Push(&context->lightsC, object);
                           }
                       });
     BlendCameraLight(context, zones);
@@ -294,8 +299,8 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     MDF_GlowPass_Render();
     ENG_Journal_Note("MDF_GlowPass_Composite");
     MDF_GlowPass_Composite();
-    ENG_Journal_Note("DISP_DrawTriangleBatches");
-    DISP_DrawTriangleBatches(context);
+    ENG_Journal_Note("DISP_Sort_FlushAll");
+    DISP_Sort_FlushAll();
     ENG_Journal_Note("MDF_SpriteField_DrawAll");
     MDF_SpriteField_DrawAll();
     ENG_Journal_Note("MDF_Ribbon_DrawAll");
@@ -338,15 +343,18 @@ void DisplayView(WOR_World* world, DISP_DisplayContext* context, WOR_View* view,
     COL_Frustum_SetFromCamera(&context->camera);
     if (!first)
     {
-        ENG_Journal_Note("DISP_ClearDepth");
-        DISP_ClearDepth(context);
+        ENG_Journal_Note("v_Clear depth");
+        if (context->driver.v_Clear)
+        {
+            context->driver.v_Clear(DISP_CLEAR_DEPTH_STENCIL, 0);
+        }
     }
-    for (DISP_ViewList list : {DISP_LIST_LIGHT_RECEIVERS, DISP_LIST_LATE, DISP_LIST_MASKS})
+    for (DISP_LightList* list : {&context->lightsA, &context->lightsB, &context->lightsC})
     {
-        DISP_ObjectList_Clear(DISP_GetViewList(context, list));
+        DISP_LightList_Clear(list);
     }
-    ENG_Journal_Note("RND_ClearLightList");
-    RND_ClearLightList();
+    ENG_Journal_Note("DISP_FogTable_Clear");
+    DISP_FogTable_Clear();
     FileObjects(world, context);
     RunDisplaySteps(world, context);
     RenderScreenEffects(world, context);

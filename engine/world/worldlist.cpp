@@ -9,7 +9,7 @@
 #include "engine/collision/collision.h"
 #include "engine/collision/navtable.h"
 #include "engine/display/display.h"
-#include "engine/display/scenepools.h"
+#include "engine/display/sort.h"
 #include "engine/display/textvisual.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
@@ -218,7 +218,7 @@ WOR_World* LoadListNow(std::uint32_t listKey, int noSpeedMode)
     {
         DISP_DetachWorld(ENG_DisplayContext);
     }
-    DISP_ResetPools();
+    DISP_Sort_Reset();
     TXT_FreeTextLists(0);
     if (g_firstLoad)
     {

@@ -2,11 +2,11 @@
 
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/display/fogtable.h"
 #include "engine/display/geometrybones.h"
 #include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
 #include "engine/display/sort.h"
-#include "engine/display/worldviewsteps.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderstatecache.h"
@@ -110,7 +110,7 @@ TEST_F(GeometryDrawTest, OpaqueElementsAreDrawnBeforeTransparentOnes)
     drawn.visual.material = List({Material(0x80), Material(0x0), Material(0x80)});
     Draw(&drawn.object);
     const std::vector<const DISP_Element*> expected = {&geometry->elements[1], &geometry->elements[0],
-                                                      &geometry->elements[2]};
+                                                       &geometry->elements[2]};
     EXPECT_EQ(g_drawnElements, expected);
 
     // Under render-state 0x4 the elements keep their order.
@@ -118,7 +118,7 @@ TEST_F(GeometryDrawTest, OpaqueElementsAreDrawnBeforeTransparentOnes)
     m_context->renderStateFlags = 0x4;
     Draw(&drawn.object);
     const std::vector<const DISP_Element*> inOrder = {&geometry->elements[0], &geometry->elements[1],
-                                                     &geometry->elements[2]};
+                                                      &geometry->elements[2]};
     EXPECT_EQ(g_drawnElements, inOrder);
     FreeGeometry(geometry);
 }
@@ -127,23 +127,34 @@ TEST_F(GeometryDrawTest, FogRequests)
 {
     DISP_Geometry* geometry = MakeGeometry(3, 1);
     DrawnObject volume(nullptr, {0, 0, 0});
-    volume.HoldLight(DISP_LIGHT_FOG_VOLUME, 0, 1, 2)->fogIndex = 2;
+    DISP_Light* fog = volume.HoldLight(DISP_LIGHT_FOG_VOLUME, 0, 1, 2);
+    // A light that the view pass never filed holds no entry.
+    EXPECT_EQ(fog->fogIndex, DISP_NO_FOG_INDEX);
+    DISP_FogTable_Clear();
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(DISP_FogTable_Add(0x101010u * static_cast<std::uint32_t>(i), 1.0f, 10.0f), i);
+    }
     struct Row
     {
         const char* name;
         int viewIndex;
         bool withVolume;
+        std::uint8_t volumeIndex;
         int expectedEntry; // -1: no request
     };
     const Row rows[] = {
-        {"view index -1 and no volume: no request", -1, false, -1},
-        {"the view's entry", 3, false, 3},
-        {"the volume's entry before the view's", 3, true, 2},
-        {"the volume's entry with view index -1", -1, true, 2},
+        {"view index -1 and no volume: no request", -1, false, 2, -1},
+        {"the view's entry", 3, false, 2, 3},
+        {"the volume's entry before the view's", 3, true, 2, 2},
+        {"the volume's entry with view index -1", -1, true, 2, 2},
+        {"a volume without an entry: no request", 3, true, DISP_NO_FOG_INDEX, -1},
+        {"a view index beyond the table: no request", 4, false, 2, -1},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
+        fog->fogIndex = row.volumeIndex;
         DISP_SetViewFogIndex(row.viewIndex);
         DrawnObject drawn(&geometry->header, {0, 0, 5});
         drawn.visual.fogVolume = row.withVolume ? &volume.object : nullptr;
@@ -159,7 +170,7 @@ TEST_F(GeometryDrawTest, FogRequests)
             EXPECT_EQ(g_fogEntries[0], DISP_ViewFogEntry(row.expectedEntry));
         }
     }
-    DISP_SetViewFogIndex(-1);
+    DISP_FogTable_Clear();
     FreeGeometry(geometry);
 }
 
@@ -225,10 +236,21 @@ TEST_F(GeometryDrawTest, ColourChoice)
         bool litAfter;
     };
     const Row rows[] = {
-        {"visual 0x40 with colours: its array is drawn", 0x40, 0x60, true, true, {0x11111111, 0x22222222}, false},
+        {"visual 0x40 with colours: its array is drawn",
+         0x40,
+         0x60,
+         true,
+         true,
+         {0x11111111, 0x22222222},
+         false},
         {"no colours: zeroed", 0x40, 0x60, false, false, {0, 0, 0, 0}, true},
-        {"current 0x40 copies what there is and zeroes the rest", 0, 0x60, true, false,
-         {0x11111111, 0x22222222, 0, 0}, false},
+        {"current 0x40 copies what there is and zeroes the rest",
+         0,
+         0x60,
+         true,
+         false,
+         {0x11111111, 0x22222222, 0, 0},
+         false},
         {"without 0x40 the colours are zeroed", 0, 0x20, true, false, {0, 0, 0, 0}, true},
     };
     for (const Row& row : rows)
@@ -329,7 +351,8 @@ protected:
         auto* skin = static_cast<DISP_Skin*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Skin)));
         skin->word = 0;
         skin->boneCount = 2;
-        skin->bones = static_cast<DISP_Bone*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Bone)));
+        skin->bones =
+            static_cast<DISP_Bone*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Bone)));
         std::memset(skin->bones, 0, 2 * sizeof(DISP_Bone));
         Bone(skin->bones[0], 0, {Weight(0, 1.0f), Weight(1, 0.5f)});
         Bone(skin->bones[1], 1, {Weight(1, 0.5f), Weight(2, 1.0f)});
@@ -415,8 +438,8 @@ TEST_F(SkinTest, RendererFormatsHandOneBoneMatrixPerBoneAndTheCount)
         EXPECT_EQ(m_context->currentVertices, m_geometry->positions);
         // Bone i's three registers hold its transposed matrix: the translation in their last column.
         const bool split = PC_HasCapability(PC_CAPS_USE_BONE_SPLITTING);
-        const float(*bones)[4] = split ? g_RenderStateCache.palette
-                                       : g_RenderStateCache.constants + RSC_FIRST_BONE_REGISTER;
+        const float(*bones)[4] =
+            split ? g_RenderStateCache.palette : g_RenderStateCache.constants + RSC_FIRST_BONE_REGISTER;
         EXPECT_FLOAT_EQ(bones[0][3], 10.0f);
         EXPECT_FLOAT_EQ(bones[3 + 1][3], 20.0f); // bone 1's y translation
     }
@@ -452,7 +475,8 @@ TEST_F(SkinTest, BoneMatricesOfChannelRecordSkeletons)
         bool slot4;
         bool slot1;
     };
-    for (const Row& row : {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
+    for (const Row& row :
+         {Row{"all slots", 8, true, true}, Row{"slot 4 beyond the capacity", 4, false, true}})
     {
         SCOPED_TRACE(row.name);
         MATH_Matrix out[8];

@@ -3,7 +3,11 @@
 #include "engine/display/camera.h"
 #include "engine/display/colour.h"
 #include "engine/display/display.h"
+#include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/fogtable.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/light.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/displaysteps.h"
 #include "engine/modifiers/effectmdf.h"
@@ -14,6 +18,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
+#include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +58,11 @@ protected:
     {
         for (OBJ_GameObject* object : m_objects)
         {
-            DISP_SetDisplayRecord(object, nullptr);
+            if (object->extended && object->extended->graphicObject)
+            {
+                DISP_ReleaseGraphicObject(object->extended->graphicObject);
+                object->extended->graphicObject = nullptr;
+            }
         }
         DISP_SetShellHooks(m_savedHooks);
         g_log = nullptr;
@@ -87,12 +96,31 @@ protected:
         return object;
     }
 
-    OBJ_GameObject* WithRecord(OBJ_GameObject* object, const DISP_DisplayRecord& record)
+    // Gives the object a light (no display radius unless given) and files it in the first passive table.
+    DISP_Light* WithLight(OBJ_GameObject* object, std::uint32_t flags, std::uint32_t colour = 0,
+                          float range = 0.0f, float displayRadius = -1.0f)
     {
-        m_records.push_back(std::make_unique<DISP_DisplayRecord>(record));
-        DISP_SetDisplayRecord(object, m_records.back().get());
+        OBJ_EnsureExtendedData(object);
+        object->identityFlags |= OBJ_ID_GRAPHIC_OBJECT;
+        object->extended->graphicObject = NewHeldGraphicObject(DISP_TYPE_LIGHT);
+        DISP_Light* light = DISP_ObjectLight(object);
+        light->flags = flags;
+        light->colour = colour;
+        light->nearRadius = 0.0f;
+        light->farRadius = range;
+        light->value = displayRadius;
         WOR_Table_Push(&m_world->passive[0], object);
-        return object;
+        return light;
+    }
+
+    // A zone light whose box (relative to its position) is min to max.
+    DISP_Light* WithZone(MATH_Vector position, std::uint32_t colour, float range, MATH_Vector min,
+                         MATH_Vector max, std::uint32_t listed = 0x200000)
+    {
+        OBJ_GameObject* object = Place(position, 1.0f, true);
+        object->volume->min = min;
+        object->volume->max = max;
+        return WithLight(object, DISP_LIGHT_FOG_VOLUME | listed, colour, range);
     }
 
     // An inactive window mask in the fixed list: the screen-space pass runs and draws nothing.
@@ -113,30 +141,20 @@ protected:
     DISP_DisplayContext* m_context = nullptr;
     DISP_ShellHooks m_savedHooks{};
     std::vector<OBJ_GameObject*> m_objects;
-    std::vector<std::unique_ptr<DISP_DisplayRecord>> m_records;
     std::vector<std::string> m_log;
 };
 
 const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProjection",
                           "COL_Frustum_SetFromCamera"};
-const Calls kSteps = {"RND_ClearLightList",
-                      "ROOM_Cull",
-                      "MDF_RenderRecord_FrameStart",
-                      "DISP_ParticleGridStep",
-                      "COL_MovingObjectStep",
-                      "MDF_Water_BeginFrame",
-                      "WOR_DisplayObjects",
-                      "DISP_DrawLateList",
-                      "GFX_RenderEffects 0",
-                      "MDF_GlowPass_Render",
-                      "MDF_GlowPass_Composite",
-                      "DISP_DrawTriangleBatches",
-                      "MDF_SpriteField_DrawAll",
-                      "MDF_Ribbon_DrawAll",
-                      "GFX_RenderEffects 2",
-                      "RenderStateCache::Reset",
-                      "RND_PostProcessPasses",
-                      "RND_SceneEnd"};
+const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
+                      "MDF_RenderRecord_FrameStart", "DISP_ParticleGridStep",
+                      "COL_MovingObjectStep",        "MDF_Water_BeginFrame",
+                      "WOR_DisplayObjects",          "DISP_DrawLateList",
+                      "GFX_RenderEffects 0",         "MDF_GlowPass_Render",
+                      "MDF_GlowPass_Composite",      "DISP_Sort_FlushAll",
+                      "MDF_SpriteField_DrawAll",     "MDF_Ribbon_DrawAll",
+                      "GFX_RenderEffects 2",         "RenderStateCache::Reset",
+                      "RND_PostProcessPasses",       "RND_SceneEnd"};
 const Calls kViewEnd = {"DISP_FlushTextLayer", "RND_EndView"};
 
 } // namespace
@@ -156,7 +174,8 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
         {"one view", false, false, false, JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView})},
         // From the second view on the depth buffer is cleared.
         {"two views", true, false, false,
-         JoinCalls({{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"DISP_ClearDepth"}, kSteps, kViewEnd})},
+         JoinCalls(
+             {{"MDF_Zone_UpdateRenderOptions"}, oneView, kViewStart, {"v_Clear depth"}, kSteps, kViewEnd})},
         {"screen-space effects", false, true, false,
          JoinCalls({{"MDF_Zone_UpdateRenderOptions"},
                     kViewStart,
@@ -192,6 +211,27 @@ TEST_F(WorldDisplay, RunsEachViewsStepsInOrder)
     m_world->views[0].context = nullptr;
     EXPECT_EQ(Display(), (Calls{"MDF_Zone_UpdateRenderOptions"}));
     WOR_DisplayPass(m_world, nullptr);
+}
+
+TEST_F(WorldDisplay, FromTheSecondViewOnOnlyDepthIsClearedThroughTheDriver)
+{
+    RecordingDriver_Install(m_context);
+    const auto clears = []
+    {
+        std::vector<std::string> lines = RecordingDriver_Take();
+        std::erase_if(lines, [](const std::string& line) { return line.rfind("v_Clear", 0) != 0; });
+        return lines;
+    };
+    WOR_DisplayPass(m_world, m_context);
+    EXPECT_EQ(clears(), std::vector<std::string>{});
+    for (int views = 2; views <= 3; ++views)
+    {
+        const int index = WOR_AddView(m_world);
+        m_world->views[index].context = m_context;
+        WOR_DisplayPass(m_world, m_context);
+        EXPECT_EQ(clears(),
+                  std::vector<std::string>(static_cast<std::size_t>(views - 1), "v_Clear(2, 0x00000000)"));
+    }
 }
 
 TEST_F(WorldDisplay, TheScreenSpacePassIsAnnouncedThroughTheDrawCallback)
@@ -235,89 +275,121 @@ TEST_F(WorldDisplay, TheViewsScaleIsTheCamerasSizeFactor)
     }
 }
 
-TEST_F(WorldDisplay, FilesObjectsIntoTheViewListsByTheirRecords)
+TEST_F(WorldDisplay, FilesObjectsIntoTheContextsLightListsByTheirLights)
 {
+    using List = DISP_LightList DISP_DisplayContext::*;
+    const List a = &DISP_DisplayContext::lightsA;
+    const List b = &DISP_DisplayContext::lightsB;
+    const List c = &DISP_DisplayContext::lightsC;
     struct Row
     {
         const char* name;
-        std::uint32_t recordFlags;
+        std::uint32_t lightFlags;
         std::uint32_t secondFlags;
         int maskMode;
-        DISP_ViewList list; // where it goes
+        List list; // where it goes
         bool listed;
     };
     const Row rows[] = {
-        {"mask", 0x200000 | 0x80000, 0, 0, DISP_LIST_MASKS, true},
-        {"mask, mode 1", 0x200000 | 0x80000, 0, 1, DISP_LIST_MASKS, true},
-        {"mask, mode 2", 0x200000 | 0x80000, 0, 2, DISP_LIST_MASKS, false},
-        {"mask before late", 0x200000 | 0x80000 | 0x200, 0, 2, DISP_LIST_LATE, false},
-        {"late", 0x200000 | 0x200, 0, 0, DISP_LIST_LATE, true},
-        {"late, kind 5", 0x200000 | 0x200 | 5, 0, 0, DISP_LIST_LATE, false},
-        {"third", 0x200000 | 0x800000, 0, 0, DISP_LIST_LIGHT_RECEIVERS, true},
-        {"third, excluded", 0x200000 | 0x800000 | 0x400000, 0, 0, DISP_LIST_LIGHT_RECEIVERS, false},
-        {"not listed", 0x200, 0, 0, DISP_LIST_LATE, false},
-        {"suppressed", 0x200000 | 0x200, 0x20000, 0, DISP_LIST_LATE, false},
+        {"list B", 0x200000 | 0x80000, 0, 0, b, true},
+        {"list B, mode 1", 0x200000 | 0x80000, 0, 1, b, true},
+        {"list B, mode 2", 0x200000 | 0x80000, 0, 2, b, false},
+        {"list B before list A", 0x200000 | 0x80000 | 0x200, 0, 2, a, false},
+        {"list A", 0x200000 | 0x200, 0, 0, a, true},
+        {"list A, kind 5", 0x200000 | 0x200 | 5, 0, 0, a, false},
+        {"list C", 0x200000 | 0x800000, 0, 0, c, true},
+        {"list C, excluded", 0x200000 | 0x800000 | 0x400000, 0, 0, c, false},
+        {"list A and list C", 0x200000 | 0x200 | 0x800000, 0, 0, c, true},
+        {"not listed", 0x200, 0, 0, a, false},
+        {"suppressed", 0x200000 | 0x200, 0x20000, 0, a, false},
     };
     for (const Row& row : rows)
     {
         DISP_MaskMode = row.maskMode;
-        OBJ_GameObject* object = WithRecord(Place({0, 0, 0}), {row.recordFlags});
+        OBJ_GameObject* object = Place({0, 0, 0});
+        WithLight(object, row.lightFlags);
         object->secondFlags |= row.secondFlags;
         Display();
-        const DISP_ObjectList* list = DISP_GetViewList(m_context, row.list);
-        EXPECT_EQ(list->count, row.listed ? 1 : 0) << row.name;
-        if (row.listed && list->count == 1)
+        const DISP_LightList& list = m_context->*row.list;
+        EXPECT_EQ(list.count, row.listed ? 1 : 0) << row.name;
+        if (row.listed && list.count == 1)
         {
-            EXPECT_EQ(list->entries[0], object) << row.name;
+            EXPECT_EQ(list.items[0], object) << row.name;
         }
-        // Not displayable: not filed at all.
+        // No zone light: the view is not fogged.
+        EXPECT_EQ(DISP_FogTable_Count(), 0) << row.name;
+        EXPECT_EQ(DISP_ViewFogIndex(), -1) << row.name;
+        // Not displayable: not filed at all, and the lists of the next view start empty.
         object->secondFlags &= ~OBJ_SF_PRESENT;
         Display();
-        EXPECT_EQ(list->count, 0) << row.name;
+        for (const List other : {a, b, c})
+        {
+            EXPECT_EQ((m_context->*other).count, 0) << row.name;
+        }
         WOR_Table_Remove(&m_world->passive[0], object);
     }
 }
 
-TEST_F(WorldDisplay, TheSmallestZoneLightAroundTheCameraTakesTheOthersLight)
+TEST_F(WorldDisplay, TheSmallestZoneLightAroundTheCameraTakesTheOthersFog)
 {
     const std::uint32_t red = 0x00FF0000;
     const std::uint32_t green = 0x0000FF00;
     const std::uint32_t blue = 0x000000FF;
-    const std::uint32_t zone = DISP_RECORD_ZONE_LIGHT_KIND | DISP_RECORD_LISTED;
     // Both boxes hold the camera (at the origin); a third light lies 40 away with a range of 50.
-    WithRecord(Place({0, 0, 0}), {zone, red, 50.0f, {-10, -10, -10}, {10, 10, 10}});
-    WithRecord(Place({0, 0, 0}), {zone, blue, 10.0f, {-1, -1, -1}, {1, 1, 1}});
-    WithRecord(Place({41, 0, 0}), {zone, green, 50.0f, {-1, -1, -1}, {1, 1, 1}});
-    DISP_DisplayRecord* off =
-        DISP_GetDisplayRecord(WithRecord(Place({0, 0, 0}), {DISP_RECORD_ZONE_LIGHT_KIND}));
-    off->switchedOn = true;
+    DISP_Light* large = WithZone({0, 0, 0}, red, 50.0f, {-10, -10, -10}, {10, 10, 10});
+    DISP_Light* small = WithZone({0, 0, 0}, blue, 10.0f, {-1, -1, -1}, {1, 1, 1});
+    DISP_Light* far = WithZone({41, 0, 0}, green, 50.0f, {-1, -1, -1}, {1, 1, 1});
+    DISP_Light* off = WithZone({0, 0, 0}, blue, 10.0f, {-1, -1, -1}, {1, 1, 1}, 0);
+    off->fogIndex = 3;
+    large->nearRadius = 4.0f;
     Display();
-    int count = 0;
-    const RND_LightEntry* lights = RND_GetLights(&count);
-    ASSERT_EQ(count, 3);
-    EXPECT_FALSE(lights[0].lit);
-    EXPECT_TRUE(lights[1].lit);
-    EXPECT_FALSE(lights[2].lit);
+    ASSERT_EQ(DISP_FogTable_Count(), 3);
+    EXPECT_EQ(large->fogIndex, 0);
+    EXPECT_EQ(small->fogIndex, 1);
+    EXPECT_EQ(far->fogIndex, 2);
+    EXPECT_EQ(off->fogIndex, DISP_NO_FOG_INDEX);
+    EXPECT_EQ(DISP_ViewFogIndex(), 1);
     // The enclosing light reaches the camera fully (3 x 1, capped at 1); the far one with 3 x 0.2.
-    EXPECT_EQ(lights[1].colour, DISP_ColorLerp(red, green, 0.6f));
-    EXPECT_FLOAT_EQ(lights[1].range, 50.0f);
-    EXPECT_EQ(lights[0].colour, red);
-    EXPECT_FALSE(off->switchedOn);
+    const DISP_FogRecord* camera = DISP_ViewFogEntry(1);
+    EXPECT_EQ(camera->colour, DISP_ColorLerp(red, green, 0.6f));
+    EXPECT_FLOAT_EQ(camera->end, 50.0f);
+    EXPECT_EQ(camera->flags & 1, 1);
+    const DISP_FogRecord* first = DISP_ViewFogEntry(0);
+    EXPECT_EQ(first->colour, red);
+    EXPECT_FLOAT_EQ(first->start, 4.0f);
+    EXPECT_FLOAT_EQ(first->end, 50.0f);
+    EXPECT_EQ(DISP_ViewFogEntry(3), nullptr);
+}
+
+TEST_F(WorldDisplay, ZonePointsMeasureTheCameraThroughTheNearestPoint)
+{
+    DISP_Light* light = WithZone({5, 0, 0}, 0x20, 8.0f, {-1, -1, -1}, {1, 1, 1});
+    DISP_FogVolumeHandles points{};
+    points.count = 2;
+    points.vectors[0] = {0, 3, 0};
+    points.vectors[1] = {-5, 0, 0};
+    light->fogHandles = &points;
+    // The camera stands on the second point: the box (4 away) does not count.
+    Display();
+    EXPECT_EQ(DISP_ViewFogIndex(), 0);
+    light->fogHandles = nullptr;
+    Display();
+    EXPECT_EQ(DISP_ViewFogIndex(), -1);
 }
 
 TEST_F(WorldDisplay, ASeventeenthZoneLightIsLeftOutAndLoggedOnce)
 {
-    const std::uint32_t zone = DISP_RECORD_ZONE_LIGHT_KIND | DISP_RECORD_LISTED;
+    std::vector<DISP_Light*> lights;
     for (int i = 0; i < 17; ++i)
     {
-        WithRecord(Place({100.0f + static_cast<float>(i) * 10.0f, 0, 0}),
-                   {zone, 0x10101, 5.0f, {-1, -1, -1}, {1, 1, 1}});
+        lights.push_back(
+            WithZone({100.0f + static_cast<float>(i) * 10.0f, 0, 0}, 0x10101, 5.0f, {-1, -1, -1}, {1, 1, 1}));
     }
     Display();
     Display();
-    int count = 0;
-    RND_GetLights(&count);
-    EXPECT_EQ(count, RND_MAX_LIGHTS);
+    EXPECT_EQ(DISP_FogTable_Count(), DISP_FOG_TABLE_ENTRIES);
+    EXPECT_EQ(lights[15]->fogIndex, 15);
+    EXPECT_EQ(lights[16]->fogIndex, DISP_NO_FOG_INDEX);
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_NE(m_log[0].find("[Warning] WOR_DisplayPass()"), std::string::npos);
 }
@@ -394,9 +466,7 @@ TEST_F(WorldDisplay, FadeMeasurementShowsAndHides)
         object->fadeLevel = row.previousLevel;
         if (row.displayRadius != 0.0f)
         {
-            DISP_DisplayRecord record{};
-            record.displayRadius = row.displayRadius;
-            WithRecord(object, record);
+            WithLight(object, 0, 0, 0.0f, row.displayRadius);
             WOR_Table_Remove(&m_world->passive[0], object);
         }
         m_world->fadeThreshold = row.threshold;

@@ -1,14 +1,15 @@
 #include "engine/display/display.h"
+#include "engine/display/sort.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
-#include "engine/world/gameobject.h"
 #include "tests/engine/world/worldlist_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -50,12 +51,36 @@ TEST(PlanList, WalksTheNewKeysAgainstTheLoadedWorlds)
     };
     const Case cases[] = {
         {"a key named again goes back from 3 to 1", {1}, {{1, 3}}, {}, true, {{1, 1}}, {}, {}, {}},
-        {"a merged key no longer named is deactivated and marked", {2}, {{1, 1}}, {}, true, {{1, 3}}, {2}, {1}, {}},
+        {"a merged key no longer named is deactivated and marked",
+         {2},
+         {{1, 1}},
+         {},
+         true,
+         {{1, 3}},
+         {2},
+         {1},
+         {}},
         {"a key already marked and no longer named is destroyed", {}, {{1, 3}}, {}, true, {}, {}, {}, {1}},
         {"a loaded key that is not merged stays", {}, {{1, 0}}, {}, true, {{1, 0}}, {}, {}, {}},
-        {"a key that the current list names stays merged while streaming", {}, {{1, 1}}, {1}, true, {{1, 1}}, {}, {}, {}},
+        {"a key that the current list names stays merged while streaming",
+         {},
+         {{1, 1}},
+         {1},
+         true,
+         {{1, 1}},
+         {},
+         {},
+         {}},
         {"outside streaming the current list keeps nothing", {}, {{1, 1}}, {1}, false, {{1, 3}}, {}, {1}, {}},
-        {"new keys go to the to-load set, in key order", {5, 3, 1}, {{3, 1}}, {}, true, {{3, 1}}, {1, 5}, {}, {}},
+        {"new keys go to the to-load set, in key order",
+         {5, 3, 1},
+         {{3, 1}},
+         {},
+         true,
+         {{3, 1}},
+         {1, 5},
+         {},
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -156,7 +181,8 @@ TEST_P(SynchronousListTest, TheFirstLoadMergesEveryWorldOfTheList)
     // The renderer hears of the new scene once.
     EXPECT_EQ(std::count(drawCodes.begin(), drawCodes.end(), WOR_DRAW_NEW_SCENE), 1);
     ASSERT_EQ(LogLines().size(), 1u);
-    EXPECT_EQ(LogLines()[0], "===========================Loading WOL: 0XF000021===========================\n");
+    EXPECT_EQ(LogLines()[0],
+              "===========================Loading WOL: 0XF000021===========================\n");
     EXPECT_EQ(ENG_WorldGeneration, generation + 1);
     EXPECT_EQ(ENG_InitEventsPending, 1);
     EXPECT_EQ(LoadedWorldKeys(), (Keys{kW1, kW2}));
@@ -221,6 +247,26 @@ TEST_P(SynchronousListTest, BadKeysAndBrokenWorldsAreSkipped)
     WOR_RequestWorldList(0x0F0000EE);
     EXPECT_EQ(LoadedWorldKeys(), Keys{});
     EXPECT_EQ(WOR_Table_Count(&g_SuperWorld->allObjects), 0u);
+}
+
+TEST_P(SynchronousListTest, ANewSceneDropsTheDeferredObjectsOfTheOldOne)
+{
+    StartSuperWorld(GetParam());
+    // The old scene left the deferral's arena full: one more object is refused.
+    int deferred = 0;
+    while (DISP_Sort_AddObjectRecord(static_cast<float>(deferred + 1)))
+    {
+        ++deferred;
+    }
+    ASSERT_EQ(deferred, std::min(DISP_SORT_NODES, DISP_SORT_RECORDS));
+    EXPECT_EQ(WOR_LoadWorldList(nullptr, kListA, 0), g_SuperWorld);
+    // Every bucket empty and the arena at its start again.
+    for (int bucket = 0; bucket < DISP_SORT_BUCKETS; ++bucket)
+    {
+        DISP_Sort_SelectBucket(bucket);
+        EXPECT_NE(DISP_Sort_AddObjectRecord(1.0f), nullptr) << bucket;
+    }
+    DISP_Sort_Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(LoaderOrNot, SynchronousListTest, ::testing::Bool(),

@@ -14,9 +14,9 @@
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstatecache.h"
+#include "pc/render/worldframe.h"
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/support/water_surface.h"
-#include "tests/support/world_frame_passes.h"
 
 #include <cstring>
 #include <memory>
@@ -76,7 +76,7 @@ protected:
         {
             int id, parameter;
             float value;
-        } parameters[] = {{1, 0, 0.5f},   {8, 0, 0.9f},     {17, 0, 3.0f},  {17, 9, 128.0f}, {25, 0, 200.0f},
+        } parameters[] = {{1, 0, 0.5f},    {8, 0, 0.9f},   {17, 0, 3.0f},   {17, 9, 128.0f}, {25, 0, 200.0f},
                           {26, 0, 200.0f}, {27, 1, 16.0f}, {29, 1, 128.0f}, {21, 6, 1.0f}};
         for (const auto& p : parameters)
         {
@@ -95,12 +95,11 @@ protected:
         RendererTest::TearDown();
     }
 
-    // One frame: the objects leave an alpha-mask entry, a halo, a water surface and a heat source; then the
-    // passes run.
+    // One frame: the objects leave an alpha-mask entry, a halo, a water surface, a heat source and a shadow
+    // caster; then the renderer's steps of the view run.
     std::string Frame()
     {
         PCBeginFrame();
-        TEST_BeginWorldFrame();
         const MATH_Matrix identity = MATH_IdentityMatrix;
         MDF_Water_BeginFrame();
         g_PCWaterPass.Add(water_->object, &identity);
@@ -112,7 +111,9 @@ protected:
         g_PCOcclusionManager.Request(&halo_);
         const float position[3] = {0.0f, 0.0f, 1.0f};
         g_PCHeatDistortion.AddSource(position, 2.0f, 2.0f, 4.0f);
-        TEST_RunWorldFramePasses();
+        RND_PostProcessPasses(context_);
+        RND_SceneEnd();
+        RND_EndView();
         context_->driver.v_Flip();
         return Signature(PLAT_D3D_LastFrame(device_));
     }
@@ -132,7 +133,7 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     Frame(); // the afterimage skips the first frame after it is switched on
     const std::string before = Frame();
     EXPECT_EQ(Frame(), before);
-    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos); // the water surface
+    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos);     // the water surface
     EXPECT_NE(before.find("DrawPrimitiveUP 4 1 3 1"), std::string::npos); // the caster in a shadow map
     g_PCRender.ResetDevice();
     g_PCRender.BeginScene();

@@ -1,30 +1,26 @@
-#include "tests/support/world_frame_passes.h"
+#include "pc/render/worldframe.h"
 
+#include "engine/display/displaycontext.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcpostprocess.h"
+#include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcshadowmanager.h"
 #include "pc/render/pcwaterpass.h"
 
-namespace
+void RND_PostProcessPasses(DISP_DisplayContext* context)
 {
-constexpr int kHaloSwitch = 6;
-constexpr int kHeatSwitch = 18;
-} // namespace
-
-void TEST_BeginWorldFrame()
-{
-    g_PCShadowManager.DiscardCasters();
-}
-
-void TEST_RunWorldFramePasses()
-{
+    if (!g_PCRender.device)
+    {
+        return;
+    }
+    DISP_CurrentContext = context;
     const PCRenderSettings& settings = PC_Settings();
     g_PCShadowManager.UpdateTextureMatrices();
     g_PCAlphaMaskList.FlushAlphaMask();
-    if (settings.switches[kHaloSwitch] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
+    if (settings.switches[PC_SWITCH_HALO_OCCLUSION] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
     {
         g_PCOcclusionManager.Render();
     }
@@ -32,10 +28,22 @@ void TEST_RunWorldFramePasses()
     {
         g_PCWaterPass.Render();
     }
-    if (settings.switches[kHeatSwitch])
+    if (settings.switches[PC_SWITCH_HEAT_SHIMMERING])
     {
         g_PCHeatDistortion.Render();
     }
     PCRunPostProcessing();
-    PCRenderShadowMaps();
+}
+
+void RND_SceneEnd()
+{
+    if (g_PCRender.device)
+    {
+        PCRenderShadowMaps();
+    }
+}
+
+void RND_EndView()
+{
+    g_PCShadowManager.DiscardCasters();
 }

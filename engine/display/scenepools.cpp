@@ -1,4 +1,0 @@
-// stand-in: see scenepools.h.
-#include "engine/display/scenepools.h"
-
-void DISP_ResetPools() {}

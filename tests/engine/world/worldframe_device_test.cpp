@@ -1,0 +1,117 @@
+// The world display pass on a renderer attached to a headless window: the renderer's passes of the view run
+// from the pass, each under its own switches.
+#include "engine/ai/aiglobals.h"
+#include "engine/world/world.h"
+#include "pc/render/pcdrawlist.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
+#include "pc/render/pcshadowmanager.h"
+#include "pc/render/pctexturemanager.h"
+#include "pc/render/renderoptions.h"
+#include "pc/render/renderstate.h"
+#include "tests/engine/world/object_fixture.h"
+#include "tests/pc/render/renderer_fixture.h"
+
+#include <algorithm>
+
+namespace
+{
+class WorldFrameOnDevice : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        AttachForFrame();
+        m_world->views[0].context = context_;
+    }
+
+    void TearDown() override
+    {
+        g_PCShadowManager.DiscardCasters();
+        g_PCShadowManager.recording = 0;
+        AI_GlobalObjects[0] = nullptr;
+        RendererTest::TearDown();
+    }
+
+    std::vector<PLAT_D3DDrawRecord> Display()
+    {
+        const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
+        WOR_DisplayPass(m_world, context_);
+        return DrawsSince(before);
+    }
+
+    CurrentWorld m_current;
+    WOR_World* m_world = m_current.world;
+};
+
+} // namespace
+
+TEST_F(WorldFrameOnDevice, ThePostProcessingChainRunsUnderTheEffectsSwitch)
+{
+    // Soft glow is on from creation; the brightness pass joins it.
+    DISP_SetRenderOption(8, 1);
+    DISP_SetRenderOptionParam(8, 0, 0.9f);
+    std::size_t draws[2] = {};
+    for (const bool effects : {false, true})
+    {
+        PC_Settings().features = effects ? PC_Settings().features | PC_FEATURE_EFFECTS
+                                         : PC_Settings().features & ~PC_FEATURE_EFFECTS;
+        draws[effects] = Display().size();
+        // The passes leave no pixel shader behind for the next object draw.
+        IDirect3DPixelShader9* shader = nullptr;
+        device_->GetPixelShader(&shader);
+        EXPECT_EQ(shader, nullptr) << effects;
+    }
+    // Without the switch only the alpha-mask pass's clear of the alpha channel is drawn.
+    EXPECT_EQ(draws[false], 1u);
+    EXPECT_GT(draws[true], draws[false]);
+    DISP_SetRenderOption(8, 0);
+}
+
+TEST_F(WorldFrameOnDevice, TheViewsCastersFillTheShadowMapsAtTheSceneEndAndAreThenLetGo)
+{
+    PC_Settings().features |= PC_FEATURE_R5G6B5_TARGETS;
+    g_PCTextureManager.CreateShadowTargets();
+    MATH_Matrix actorMatrix = MATH_IdentityMatrix;
+    OBJ_GameObject actor{};
+    actor.matrices = &actorMatrix;
+    AI_GlobalObjects[0] = &actor;
+    g_PCShadowManager.recording = 1;
+    struct Row
+    {
+        const char* name;
+        int shadowQuality;
+        bool drawn;
+    };
+    const Row rows[] = {{"shadows off in the settings", 0, false}, {"shadows on", 2, true}};
+    for (const Row& row : rows)
+    {
+        PC_Settings().quality[3] = row.shadowQuality;
+        // A caster recorded while the view's objects were drawn.
+        DISP_CurrentContext = context_;
+        context_->currentObject = &actor;
+        g_PCShadowManager.QueueCaster(&actor, nullptr, new std::uint8_t[3 * PC_FORMAT9_STRIDE](), 1);
+        ASSERT_EQ(g_PCShadowManager.casters.count, 1u) << row.name;
+        const std::vector<PLAT_D3DDrawRecord> draws = Display();
+        const bool casterDrawn =
+            std::any_of(draws.begin(), draws.end(),
+                        [](const PLAT_D3DDrawRecord& d) {
+                            return d.call == "DrawPrimitiveUP" && d.primitiveCount == 1 && d.vertexCount == 3;
+                        });
+        EXPECT_EQ(casterDrawn, row.drawn) << row.name;
+        EXPECT_EQ(g_PCShadowManager.casters.count, 0u) << row.name;
+    }
+}
+
+TEST_F(WorldFrameOnDevice, TheAlphaMaskListIsReplayedAndEmptiedByTheView)
+{
+    g_RenderState.SetMode(0x8, 0, -1);
+    g_PCAlphaMaskList.Add(nullptr, nullptr, new std::uint8_t[3 * PC_FORMAT9_STRIDE](), 1);
+    ASSERT_EQ(g_PCAlphaMaskList.count, 1u);
+    const std::vector<PLAT_D3DDrawRecord> draws = Display();
+    EXPECT_EQ(g_PCAlphaMaskList.count, 0u);
+    EXPECT_TRUE(std::any_of(draws.begin(), draws.end(),
+                            [](const PLAT_D3DDrawRecord& d)
+                            { return d.call == "DrawPrimitiveUP" && d.primitiveCount == 1; }));
+}
