@@ -201,7 +201,7 @@ SndSynthRequest* Play(std::int32_t kind, std::int32_t key, SndResource* resource
         return SND_C_INVALID_SYNTH_REQUEST;
     }
     *request = SndSynthRequest{0,        0,       kind,          key,     voice,      group,
-                               resource, nullptr, g_synths.tail, nullptr, group->head};
+                               resource, nullptr, g_synths.tail, group->head, nullptr};
     (group->head != nullptr ? group->head->groupPrev : group->tail) = request;
     group->head = request;
     ++group->count;

@@ -107,8 +107,10 @@ void TGrainPlayer::SetParams(float attenuation, const SndTextureRequest& request
     SndReal volume = SND_C_SILENCE_DB;
     if (maxLevel > 0.0f)
     {
-        const SndReal percent = SND_RealFromDouble(std::clamp(d / maxLevel * 100.0, 0.0, 100.0) * 65536.0);
-        const double db = SND_RealToDouble(SND_fn_rPercentToDbSnd(percent)) / 2.0 - attenuation;
+        // The percentage is halved: a grain at the full level plays 6 dB down.
+        const SndReal percent =
+            SND_RealFromDouble(std::clamp(d / maxLevel * 100.0, 0.0, 100.0) / 2.0 * 65536.0);
+        const double db = SND_RealToDouble(SND_fn_rPercentToDbSnd(percent)) - attenuation;
         if (db > -96.0)
         {
             volume = SND_RealFromDouble(std::min(db, kLoudest) * 65536.0);
