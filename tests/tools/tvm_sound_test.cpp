@@ -115,6 +115,7 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     first.attackBytes = 20;
     first.looping = true;
     first.software = true;
+    first.kind2Right = 2;
     first.decoder = 1;
     SoundSampleDescriptor second;
     second.id = 0x00010001;
@@ -122,6 +123,7 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     second.totalBytes = 100;
     second.totalFrames = 50;
     second.inKind1 = true;
+    second.kind2Right = 2;
     second.decoder = 1;
     std::vector<int16_t> samples(64);
     const std::vector<uint8_t> high = SoundTone({22050, 1, 16}, 880.0, 0.5, 64);
@@ -134,6 +136,7 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     third.totalFrames = static_cast<uint32_t>(ima.decoded.size());
     third.dataOffset = 200; // after the first sample, 4-byte aligned
     third.is3D = true;
+    third.kind2Right = 2;
     third.decoder = 3;
     SoundSampleDescriptor fourth;
     fourth.id = 0x00010003;
@@ -142,6 +145,7 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     fourth.totalFrames = 30;
     fourth.streamed = true;
     fourth.fileName = "music.raw";
+    fourth.kind2Right = 2;
     fourth.decoder = 1;
     bank.descriptors = {WriteSampleDescriptor(first), WriteSampleDescriptor(second),
                         WriteSampleDescriptor(third), WriteSampleDescriptor(fourth),

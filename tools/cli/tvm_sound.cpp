@@ -57,6 +57,14 @@ int Run(std::string_view kind, const std::filesystem::path& description, char** 
         archive.files.push_back({DiskName(file.name), file.bytes});
     }
     const tvm_tools::NamedLayout layout = tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::TwoFiles);
+    for (int i = 0; i < 2; ++i)
+    {
+        if (const std::filesystem::path parent = std::filesystem::path(outputs[i]).parent_path();
+            !parent.empty())
+        {
+            std::filesystem::create_directories(parent);
+        }
+    }
     tvm_tools::SaveFile(outputs[0], layout.indexFile);
     tvm_tools::SaveFile(outputs[1], layout.bigFile);
     return 0;

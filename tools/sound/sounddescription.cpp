@@ -439,6 +439,7 @@ struct Parser
         s.totalBytes = static_cast<std::uint32_t>(data->bytes.size());
         s.totalFrames = data->frames;
         std::uint32_t attackFrames = 0;
+        std::int32_t kind = 0;
         for (std::size_t i = 2; i < line.tokens.size(); ++i)
         {
             const std::string_view option = line.tokens[i];
@@ -465,6 +466,10 @@ struct Parser
             else if (option == "kind1")
             {
                 s.inKind1 = true;
+            }
+            else if (option == "kind2")
+            {
+                kind = 2;
             }
             else if (option == "attack")
             {
@@ -504,6 +509,9 @@ struct Parser
         {
             Fail(line, "an attack is a part of PCM data");
         }
+        // Words 124 and 128 choose kind 2 when equal (or 128 is 1); word 44 chooses kind 1 before them.
+        kind = s.inKind1 ? 1 : kind;
+        s.kind2Right = kind == 2 ? 0 : 2;
         s.attackFrames = attackFrames;
         s.attackBytes = attackFrames * s.channels * s.bits / 8;
         if (s.streamed)
@@ -512,7 +520,7 @@ struct Parser
         }
         else
         {
-            std::vector<std::uint8_t>& block = SubBlock(line, s.inKind1 ? 1 : 0);
+            std::vector<std::uint8_t>& block = SubBlock(line, kind);
             block.resize((block.size() + 3) / 4 * 4, 0);
             s.dataOffset = static_cast<std::uint32_t>(block.size());
             block.insert(block.end(), data->bytes.begin(), data->bytes.end());

@@ -36,11 +36,11 @@
 //   encode ima | adpcm BITS [midside] | vorbis QUALITY
 //                                        the data (16-bit) becomes IMA-ADPCM, block ADPCM of 4 or 6 bits
 //                                        or Ogg Vorbis; the sample's decoder word follows
-//   sample ID [looping] [3d] [software] [kind1] [attack FRAMES] [volume DB] [voices N] [pairs N]
+//   sample ID [looping] [3d] [software] [kind1 | kind2] [attack FRAMES] [volume DB] [voices N] [pairs N]
 //          [pan N] [reverb N] [streamed FILE]
 //                                        a sample descriptor over the data: in the sub-block of its kind
-//                                        (0, or 1 with kind1) of the bank or submap, or in a file of its
-//                                        own (at most 37 characters) when streamed
+//                                        (0; 1 with kind1, 2 with kind2) of the bank or submap, or in a
+//                                        file of its own (at most 37 characters) when streamed
 //
 // Malformed lines throw std::runtime_error naming the line.
 #pragma once
