@@ -7,6 +7,7 @@
 #include "tools/sound/sounddata.h"
 #include "tools/sound/sounddescriptor.h"
 #include "tools/sound/soundima.h"
+#include "tools/sound/soundmaps.h"
 #include "tools/sound/soundproject.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,61 @@ TEST(TvmSound, WritesTheProjectBanksAndStreamsOfItsDescription)
     const NamedLayout layout = LayOutNamed(disk, NamedForm::TwoFiles);
     EXPECT_EQ(LoadFile(dir.Path() / "Sound.FAT"), layout.indexFile);
     EXPECT_EQ(LoadFile(dir.Path() / "Sound.BIG"), layout.bigFile);
+}
+
+// Maps take events, descriptors and extra data; their submaps take bindings and the samples' data.
+TEST(TvmSound, MapsAndTheirSubmapsGoToTheMapsFiles)
+{
+    TempDir dir;
+    dir.Write("in/maps.txt", "project world\n"
+                             "loadtype MAPS\n"
+                             "map common 0 fixed\n"
+                             "event 0x00150001 1 8=0\n"
+                             "submap -1\n"
+                             "bind 0 0\n"
+                             "data click 22050 1 16 1.0 40 3\n"
+                             "sample 0x00020000\n"
+                             "data click 22050 1 8 1.0 6 1\n"
+                             "sample 0x00020001 kind2\n"
+                             "extra 5\n"
+                             "map speech 3 localised\n"
+                             "resource 0x00030000 8 0 0 24=2r\n");
+    SoundMap common;
+    common.name = "common";
+    common.fixed = 1;
+    common.events = {WriteSoundEvent(0x00150001, 1, {{8, 0}})};
+    SoundSampleDescriptor click;
+    click.id = 0x00020000;
+    click.frequency = 22050;
+    click.totalBytes = 80;
+    click.totalFrames = 40;
+    click.decoder = 1;
+    click.kind2Right = 2;
+    SoundSampleDescriptor small;
+    small.id = 0x00020001;
+    small.frequency = 22050;
+    small.bits = 8;
+    small.totalBytes = 6;
+    small.totalFrames = 6;
+    small.decoder = 1;
+    common.descriptors = {WriteSampleDescriptor(click), WriteSampleDescriptor(small)};
+    common.submaps = {{-1,
+                       {{0, 0}},
+                       {{0, SoundClick({22050, 1, 16}, 1.0, 40, 3), 0}, {2, SoundClick({22050, 1, 8}, 1.0, 6, 1), 0}}}};
+    common.extra = WriteSoundWords({5});
+    SoundMap speech;
+    speech.name = "speech";
+    speech.id = 3;
+    speech.descriptors = {WriteSoundDescriptor(0x00030000, 8, 0, 0, {{24, 2 * 65536}})};
+    SoundProject project;
+    project.loadType = "MAPS";
+
+    const ProgramRun run = RunSound(dir, {"files", "in/maps.txt", "out"});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoadFile(dir.Path() / "out/world.SP0"), WriteSoundProject(project));
+    EXPECT_EQ(LoadFile(dir.Path() / "out/MAPS.SM0"), WriteSoundMaps({common}));
+    EXPECT_EQ(LoadFile(dir.Path() / "out/MAPS.LM0"), WriteSoundMaps({speech}));
 }
 
 TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
