@@ -221,9 +221,10 @@ TEST(TvmSound, MapsAndTheirSubmapsGoToTheMapsFiles)
     small.totalFrames = 6;
     small.decoder = 1;
     common.descriptors = {WriteSampleDescriptor(click), WriteSampleDescriptor(small)};
-    common.submaps = {{-1,
-                       {{0, 0}},
-                       {{0, SoundClick({22050, 1, 16}, 1.0, 40, 3), 0}, {2, SoundClick({22050, 1, 8}, 1.0, 6, 1), 0}}}};
+    common.submaps = {
+        {-1,
+         {{0, 0}},
+         {{0, SoundClick({22050, 1, 16}, 1.0, 40, 3), 0}, {2, SoundClick({22050, 1, 8}, 1.0, 6, 1), 0}}}};
     common.extra = WriteSoundWords({5});
     SoundMap speech;
     speech.name = "speech";

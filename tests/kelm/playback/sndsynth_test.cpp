@@ -227,6 +227,54 @@ TEST_F(SynthRequestTest, AnUnloadStopsTheSynthsOfItsResource)
     EXPECT_EQ(Voices(), 0);
 }
 
+// A 3-D mono synth is positioned by the hardware: its tool renders in the synth's own format with neutral
+// parameters into a stream buffer of its own, granted through the request list.
+TEST_F(SynthRequestTest, A3DMonoSynthRendersNeutrallyIntoAHardwareBuffer)
+{
+    tvm_tools::SoundSynthDescriptor words;
+    words.id = 0x00020100;
+    words.frequency = kRate;
+    words.is3D = true;
+    words.slots = {OneMode(-1, 880.0f)};
+    SndResource* synth = LoadSynth(words);
+    SndPar par = Flat(LibraryReal(-20.0));
+    par.flags = 0;
+    const SndSynthExcitation hit = Hit();
+    SndSynthRequest* first = SND_fn_hPlaySynthImpactSnd(2, synth, &par, &hit, 10, 0);
+    ASSERT_NE(first, SND_C_INVALID_SYNTH_REQUEST);
+    SndToolVoice* voice = first->voice;
+    EXPECT_EQ(voice->slot.softwareMixed, 0);
+    EXPECT_EQ(voice->slot.state, SND_C_SLOT_CONNECTED);
+    ASSERT_NE(voice->request, nullptr);
+    EXPECT_EQ(voice->slot.tool->format.rate, kRate);
+    EXPECT_EQ(voice->slot.tool->format.channels, 1u);
+    const auto gains = [&]
+    {
+        SndReal left = 0;
+        SndReal right = 0;
+        voice->slot.tool->GetGains(left, right);
+        return std::pair{left, right};
+    };
+    EXPECT_EQ(gains(), std::pair(SND_C_ONE, SND_C_ONE));
+    SndSynthRequest* second = SND_fn_hPlaySynthImpactSnd(2, synth, &par, &hit, 10, 0);
+    ASSERT_NE(second, SND_C_INVALID_SYNTH_REQUEST);
+    EXPECT_EQ(second->voice, voice);
+    EXPECT_EQ(gains(), std::pair(SND_C_ONE, SND_C_ONE));
+    EXPECT_EQ(SND_fn_bIsSynthPlayingSnd(second), 1);
+    // The same synth played 2-D is mixed in software with the caller's level.
+    par.flags = SND_C_PAR_2D;
+    SndSynthRequest* flat = SND_fn_hPlaySynthImpactSnd(3, synth, &par, &hit, 10, 0);
+    ASSERT_NE(flat, SND_C_INVALID_SYNTH_REQUEST);
+    EXPECT_EQ(flat->voice->slot.softwareMixed, 1);
+    SndReal left = 0;
+    SndReal right = 0;
+    flat->voice->slot.tool->GetGains(left, right);
+    EXPECT_LT(left, SND_C_ONE / 4);
+    SND_fn_vStopSynthSnd(second);
+    SND_fn_vStopSynthSnd(flat);
+    EXPECT_EQ(Voices(), 0);
+}
+
 TEST_F(SynthRequestTest, AnImpactRingsInTheMixAndPausesWithItsRequest)
 {
     RunMs(400);

@@ -108,16 +108,39 @@ bool HeldByLiveRequest(const SndToolVoice* voice)
     return false;
 }
 
-// Whether the request is still wanted: an impact alone in its group, a rolling or scraping request the
-// newest of its group.
+// Whether the request is still wanted: an impact the only live request of its group, a rolling or scraping
+// request the newest live one. Done requests wait in the group only until their next operation frees them:
+// they do not count.
 bool GroupRuleHolds(const SndSynthRequest* request)
 {
-    const SndSynthGroup* group = request->group;
-    if (request->kind == SND_C_SYNTH_IMPACT)
+    const SndSynthRequest* newest = nullptr;
+    std::int32_t live = 0;
+    for (const SndSynthRequest* r = request->group->head; r != nullptr; r = r->groupNext)
     {
-        return group->count <= 1;
+        if (!r->done)
+        {
+            newest = newest != nullptr ? newest : r;
+            ++live;
+        }
     }
-    return group->head == request;
+    return request->kind == SND_C_SYNTH_IMPACT ? live <= 1 : newest == request;
+}
+
+// A live request that is no longer wanted gives its voice up; a voice that no live request holds any more
+// is stopped, since nothing would ever stop it.
+void FreeUnwanted(SndSynthRequest* request)
+{
+    if (!request->done)
+    {
+        SndToolVoice* voice = request->voice;
+        request->done = 1;
+        request->voice = SND_C_INVALID_TOOL_VOICE;
+        if (!HeldByLiveRequest(voice))
+        {
+            EndVoice(voice, request->key);
+        }
+    }
+    Free(request);
 }
 
 // The voice a new request of the key and kind takes: that of a live request of the same kind (which then
@@ -200,7 +223,7 @@ SndSynthRequest* Play(std::int32_t kind, std::int32_t key, SndResource* resource
         }
         return SND_C_INVALID_SYNTH_REQUEST;
     }
-    *request = SndSynthRequest{0,        0,       kind,          key,     voice,      group,
+    *request = SndSynthRequest{0,        0,       kind,          key,         voice,  group,
                                resource, nullptr, g_synths.tail, group->head, nullptr};
     (group->head != nullptr ? group->head->groupPrev : group->tail) = request;
     group->head = request;
@@ -234,7 +257,7 @@ std::int32_t UpdateExciter(SndSynthRequest* request, std::int32_t kind, const Sn
             MarkKeyDone(request->key);
         }
     }
-    Free(request);
+    FreeUnwanted(request);
     return 0;
 }
 
@@ -302,7 +325,7 @@ extern "C" std::int32_t SND_fn_bIsSynthPlayingSnd(SndSynthRequest* request)
             return 1;
         }
     }
-    Free(request);
+    FreeUnwanted(request);
     return 0;
 }
 
