@@ -241,6 +241,41 @@ TEST(TvmSound, MapsAndTheirSubmapsGoToTheMapsFiles)
     EXPECT_EQ(LoadFile(dir.Path() / "out/MAPS.LM0"), WriteSoundMaps({speech}));
 }
 
+// A synth takes the slots before it; its table and arrays follow the extra data already there.
+TEST(TvmSound, ASynthTakesTheSlotsBeforeIt)
+{
+    TempDir dir;
+    dir.Write("in/synth.txt", "bank fx\n"
+                              "extra 1 2 3\n"
+                              "slot -1 440 1 -10 880 0.5 -20 coefficients 1 -0.5\n"
+                              "slot 9\n"
+                              "synth 0x00020001 22050 3d burst maxspeed 4 rolling -6 high 9000 volume -3\n");
+    SoundSynthDescriptor synth;
+    synth.id = 0x00020001;
+    synth.volume = -3 * 65536;
+    synth.frequency = 22050;
+    synth.is3D = true;
+    synth.burstVoice = true;
+    synth.maxSpeed = 4.0f;
+    synth.rollingLevel = -6.0f;
+    synth.highFrequency = 9000.0f;
+    SoundSynthSlot first;
+    first.modes = {{440.0f, 1.0f, -10.0f}, {880.0f, 0.5f, -20.0f}};
+    first.coefficients = {1.0f, -0.5f};
+    SoundSynthSlot second;
+    second.key = 9;
+    synth.slots = {first, second};
+    const SoundSynthWritten written = WriteSynthDescriptor(synth, 12);
+    SoundBank bank;
+    bank.descriptors = {written.descriptor};
+    bank.extra = WriteSoundWords({1, 2, 3});
+    bank.extra.insert(bank.extra.end(), written.extra.begin(), written.extra.end());
+    const ProgramRun run = RunSound(dir, {"files", "in/synth.txt", "out"});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoadFile(dir.Path() / "out/fx.SB0"), WriteSoundBank(bank));
+}
+
 TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
 {
     const struct
@@ -273,6 +308,9 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         {"default pair 7", "default 7 1.0 0\n", "1 to 6"},
         {"setting at 24", "setting 24 1\n", "header word"},
         {"bind outside a submap", "map m 1\nbind 1 2\n", "needs a submap"},
+        {"mode of two values", "slot 1 440 1\n", "three values"},
+        {"unknown synth option", "bank b\nsynth 1 22050 loud 3\n", "unknown synth option 'loud'"},
+        {"synth option without value", "bank b\nsynth 1 22050 maxspeed\n", "takes a value"},
     };
     for (const auto& c : cases)
     {

@@ -126,6 +126,7 @@ struct Parser
     SoundBank* bank = nullptr;
     SoundMap* map = nullptr;
     std::optional<PendingData> data;
+    std::vector<SoundSynthSlot> slots;
 
     // At least that many tokens.
     static void Need(const Line& line, std::size_t count)
@@ -528,6 +529,90 @@ struct Parser
         Descriptors().push_back(WriteSampleDescriptor(s));
     }
 
+    // slot KEY [F A D]... [coefficients C...]
+    void Slot(const Line& line)
+    {
+        Need(line, 2);
+        SoundSynthSlot slot;
+        slot.key = static_cast<std::int32_t>(Word(line, line.tokens[1]));
+        std::size_t i = 2;
+        for (; i + 2 < line.tokens.size() && line.tokens[i] != "coefficients"; i += 3)
+        {
+            slot.modes.push_back({static_cast<float>(Real(line, line.tokens[i])),
+                                  static_cast<float>(Real(line, line.tokens[i + 1])),
+                                  static_cast<float>(Real(line, line.tokens[i + 2]))});
+        }
+        if (i < line.tokens.size() && line.tokens[i] != "coefficients")
+        {
+            Fail(line, "a mode is three values: frequency, amplitude, decay");
+        }
+        for (++i; i < line.tokens.size(); ++i)
+        {
+            slot.coefficients.push_back(static_cast<float>(Real(line, line.tokens[i])));
+        }
+        slots.push_back(std::move(slot));
+    }
+
+    void Synth(const Line& line)
+    {
+        Need(line, 3);
+        RequireContainer(line);
+        SoundSynthDescriptor synth;
+        synth.id = Word(line, line.tokens[1]);
+        synth.frequency = Number(line, line.tokens[2]);
+        synth.slots = std::move(slots);
+        slots.clear();
+        struct Real32
+        {
+            const char* name;
+            float* value;
+        };
+        const Real32 reals[] = {{"damping", &synth.dampingOffset},    {"maxspeed", &synth.maxSpeed},
+                                {"gain", &synth.objectGain},          {"burstlevel", &synth.burstLevel},
+                                {"noisedecay", &synth.noiseDecay},    {"burstgain", &synth.burstGain},
+                                {"grainlevel", &synth.grainMaxLevel}, {"rolling", &synth.rollingLevel},
+                                {"low", &synth.lowFrequency},         {"high", &synth.highFrequency},
+                                {"scraping", &synth.scrapingLevel}};
+        for (std::size_t i = 3; i < line.tokens.size(); ++i)
+        {
+            const std::string_view option = line.tokens[i];
+            if (option == "3d" || option == "burst" || option == "lowpass")
+            {
+                (option == "3d" ? synth.is3D : option == "burst" ? synth.burstVoice : synth.lowPass) = true;
+                continue;
+            }
+            if (i + 1 >= line.tokens.size())
+            {
+                Fail(line, "'" + std::string(option) + "' takes a value");
+            }
+            const std::string_view value = line.tokens[++i];
+            if (option == "volume")
+            {
+                synth.volume = RealWord(Real(line, value));
+                continue;
+            }
+            if (option == "channels")
+            {
+                synth.channels = Number(line, value);
+                continue;
+            }
+            const Real32* found = nullptr;
+            for (const Real32& r : reals)
+            {
+                found = option == r.name ? &r : found;
+            }
+            if (found == nullptr)
+            {
+                Fail(line, "unknown synth option '" + std::string(option) + "'");
+            }
+            *found->value = static_cast<float>(Real(line, value));
+        }
+        const SoundSynthWritten written =
+            WriteSynthDescriptor(synth, static_cast<std::uint32_t>(Extra().size()));
+        Descriptors().push_back(written.descriptor);
+        Extra().insert(Extra().end(), written.extra.begin(), written.extra.end());
+    }
+
     void Container(const Line& line)
     {
         const std::string_view what = line.tokens[0];
@@ -628,6 +713,14 @@ struct Parser
         else if (what == "sample")
         {
             Sample(line);
+        }
+        else if (what == "slot")
+        {
+            Slot(line);
+        }
+        else if (what == "synth")
+        {
+            Synth(line);
         }
         else
         {

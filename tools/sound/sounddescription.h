@@ -41,6 +41,12 @@
 //                                        a sample descriptor over the data: in the sub-block of its kind
 //                                        (0; 1 with kind1, 2 with kind2) of the bank or submap, or in a
 //                                        file of its own (at most 37 characters) when streamed
+// Synth slots, then the synth that takes them (its descriptor, its slot table and arrays appended to the
+// extra data; reals are floats, the layout is in tools/sound/sounddescriptor.h):
+//   slot KEY [FREQUENCY AMPLITUDE DECAY]... [coefficients C...]
+//   synth ID FREQUENCY [3d] [burst] [lowpass] [channels N] [volume DB] [damping X] [maxspeed X] [gain X]
+//         [burstlevel DB] [noisedecay X] [burstgain X] [grainlevel X] [rolling DB] [low HZ] [high HZ]
+//         [scraping DB]
 //
 // Malformed lines throw std::runtime_error naming the line.
 #pragma once

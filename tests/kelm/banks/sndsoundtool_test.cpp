@@ -3,6 +3,7 @@
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndarchives.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndplay.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndsynth.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndevent.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
@@ -37,6 +38,8 @@ resource 0x00010003 8 0 0 24=1.5r
 data tone 22050 1 16 550 0.5 22050
 encode vorbis 0.4
 sample 0x00010004 software streamed tone.ogg
+slot -1 880 1.0 -10 coefficients 1.0 -0.5
+synth 0x00010005 22050 maxspeed 2 gain 0.5
 event 0x00140001 1 8=0
 )";
 
@@ -117,5 +120,23 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         SND_fn_vStopSnd(handle);
         Capture(200, &left);
     }
+
+    // The synth rings its slot's mode when the texture's damping excites it.
+    SndResource* synth = &bank->instances[5];
+    ASSERT_EQ(synth->type, SND_C_RES_SYNTH);
+    SndPar par{};
+    par.pitch = SND_C_ONE;
+    par.pan = 64;
+    par.flags = SND_C_PAR_2D;
+    const SndSynthExcitation hit{1, 7, 0.5f, 2.0f, 0};
+    SndSynthRequest* impact = SND_fn_hPlaySynthImpactSnd(1, synth, &par, &hit, 10, 0);
+    ASSERT_NE(impact, SND_C_INVALID_SYNTH_REQUEST);
+    Capture(400, &left);
+    const long start = AudioFirstSound(left, 100.0f);
+    ASSERT_GE(start, 0);
+    ASSERT_LT(static_cast<std::size_t>(start) + 4410, left.size());
+    EXPECT_GT(AudioToneLevel(left, start, 4410, 880.0, 44100.0),
+              10.0 * AudioToneLevel(left, start, 4410, 440.0, 44100.0));
+    SND_fn_vStopSynthSnd(impact);
 }
 } // namespace
