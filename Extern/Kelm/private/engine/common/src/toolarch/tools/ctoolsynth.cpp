@@ -55,18 +55,6 @@ std::vector<float> CopyFloats(const std::uint8_t* stored, std::size_t count)
     return values;
 }
 
-template <class Each> void EachPlainNode(CToolSynth& tool, Each each)
-{
-    SSource* nodes[] = {tool.sine,  tool.rolling.filter, tool.objectMixer, tool.mixer,
-                        tool.pitch, tool.gainPan,        tool.fade};
-    for (SSource* node : nodes)
-    {
-        if (node != nullptr)
-        {
-            each(*node);
-        }
-    }
-}
 } // namespace
 
 CToolSynth::CToolSynth()
@@ -318,34 +306,48 @@ void CToolSynth::StopExciter(std::int32_t kind)
 
 void CToolSynth::Pause()
 {
-    for (const GrainExciter* exciter : {&rolling, &scraping})
-    {
-        if (exciter->player != nullptr)
-        {
-            exciter->player->Pause();
-        }
-    }
-    if (burst != nullptr)
-    {
-        burst->Pause();
-    }
-    EachPlainNode(*this, [](SSource& node) { node.SSource::Pause(); });
+    PauseOrResume(true);
 }
 
 void CToolSynth::Resume()
 {
-    for (const GrainExciter* exciter : {&rolling, &scraping})
+    PauseOrResume(false);
+}
+
+// The grain players and the burst voice pause or resume their inner nodes with them (their own slots).
+void CToolSynth::PauseOrResume(bool pause)
+{
+    for (GrainExciter* exciter : {&rolling, &scraping})
     {
-        if (exciter->player != nullptr)
+        if (exciter->player != nullptr && pause)
+        {
+            exciter->player->Pause();
+        }
+        else if (exciter->player != nullptr)
         {
             exciter->player->Resume();
         }
     }
-    if (burst != nullptr)
+    if (burst != nullptr && pause)
+    {
+        burst->Pause();
+    }
+    else if (burst != nullptr)
     {
         burst->Resume();
     }
-    EachPlainNode(*this, [](SSource& node) { node.SSource::Resume(); });
+    SSource* nodes[] = {sine, rolling.filter, objectMixer, mixer, pitch, gainPan, fade};
+    for (SSource* node : nodes)
+    {
+        if (node != nullptr && pause)
+        {
+            node->SSource::Pause();
+        }
+        else if (node != nullptr)
+        {
+            node->SSource::Resume();
+        }
+    }
 }
 
 void CToolSynth::FadeVolume(SndReal duration, int curve, SndReal target, void (*)(void*), void*)

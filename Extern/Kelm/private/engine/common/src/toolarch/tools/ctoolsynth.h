@@ -108,6 +108,7 @@ public:
     std::int32_t surroundAngle = 0;
 
 private:
+    void PauseOrResume(bool pause);
     bool ExciteImpact(const SndSynthExcitation& e);
     bool ExciteGrain(GrainExciter& exciter, bool withFilter, float level, const SndSynthExcitation& e);
     bool UpdateGrain(GrainExciter& exciter, float level, const SndSynthExcitation& e);
