@@ -733,7 +733,7 @@ struct Parser
 
 SoundDescription ParseSoundDescription(std::string_view text, const std::filesystem::path& folder)
 {
-    Parser parser{folder, {}, nullptr, nullptr, std::nullopt};
+    Parser parser{folder, {}, nullptr, nullptr, std::nullopt, {}};
     // Banks and maps are kept by address while their statements run.
     parser.out.banks.reserve(256);
     parser.out.maps.reserve(256);
