@@ -275,6 +275,23 @@ TEST_F(SynthRequestTest, A3DMonoSynthRendersNeutrallyIntoAHardwareBuffer)
     EXPECT_EQ(Voices(), 0);
 }
 
+// A roll loops its texture's sample: unloading that sample stops the synth before its data goes.
+TEST_F(SynthRequestTest, UnloadingATexturesSampleStopsTheRollsThatLoopIt)
+{
+    SndResource* synth = Synth();
+    SndSynthRequest* roll = Rolling(4, synth);
+    ASSERT_NE(roll, SND_C_INVALID_SYNTH_REQUEST);
+    ASSERT_NE(Impact(5, synth), SND_C_INVALID_SYNTH_REQUEST);
+    EXPECT_EQ(Voices(), 2);
+    SND_ClearErrorReports();
+    SND_fn_vStopBeforeUnLoadResSnd(grain_);
+    ASSERT_EQ(SND_ErrorReportCount(), 1u);
+    EXPECT_NE(SND_ErrorReport(0).text.find(std::to_string(0) + "x10041"), std::string::npos)
+        << SND_ErrorReport(0).text;
+    EXPECT_EQ(SND_SynthRequestCount(), 1);
+    EXPECT_EQ(Voices(), 1);
+}
+
 TEST_F(SynthRequestTest, AnImpactRingsInTheMixAndPausesWithItsRequest)
 {
     RunMs(400);

@@ -424,7 +424,9 @@ extern "C" void SND_fn_vStopSynthsOfResourceSnd(SndResource* resource)
     for (SndSynthRequest* request = g_synths.head; request != nullptr;)
     {
         SndSynthRequest* next = request->next;
-        if (request->resource == resource)
+        // A synth whose grain player loops the sample being unloaded would read freed data.
+        if (request->resource == resource ||
+            (!request->done && SND_GetManager().SynthPlaysSample(request->voice, resource)))
         {
             char text[192];
             std::snprintf(

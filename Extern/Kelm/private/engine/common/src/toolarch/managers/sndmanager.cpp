@@ -713,6 +713,14 @@ std::int32_t CSndManager::UpdateSynthExciter(SndToolVoice* voice, std::int32_t k
     return 1;
 }
 
+bool CSndManager::SynthPlaysSample(SndToolVoice* voice, const SndResource* sample)
+{
+    SND_M_LOCK_TOOL();
+    return initialised && voice != nullptr && voice != SND_C_INVALID_TOOL_VOICE &&
+           voice->slot.kind == SND_C_TOOL_SYNTH && voice->slot.tool != nullptr &&
+           static_cast<const CToolSynth*>(voice->slot.tool)->PlaysSample(sample);
+}
+
 std::int32_t CSndManager::StopSynthExciter(SndToolVoice* voice, std::int32_t kind)
 {
     SND_M_LOCK_TOOL();

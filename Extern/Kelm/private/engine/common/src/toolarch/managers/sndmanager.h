@@ -91,6 +91,8 @@ public:
     std::int32_t UpdateSynthExciter(SndToolVoice* voice, std::int32_t kind, const SndSynthExcitation& excitation);
     // Resets the kind's exciter: 1 while the tool has not finished; else the voice is stopped and freed.
     std::int32_t StopSynthExciter(SndToolVoice* voice, std::int32_t kind);
+    // Whether the voice's synth loops the sample in a grain player.
+    bool SynthPlaysSample(SndToolVoice* voice, const SndResource* sample);
     std::int32_t UpdateSnd(SndToolVoice* voice, const SndPar& par);
     void StopSnd(SndToolVoice* voice);
     std::int32_t IsSndPlaying(SndToolVoice* voice);

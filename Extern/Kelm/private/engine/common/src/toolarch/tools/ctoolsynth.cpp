@@ -304,6 +304,19 @@ void CToolSynth::StopExciter(std::int32_t kind)
     }
 }
 
+bool CToolSynth::PlaysSample(const SndResource* sample) const
+{
+    for (const GrainExciter* exciter : {&rolling, &scraping})
+    {
+        if (exciter->player != nullptr && exciter->player->tool != nullptr &&
+            exciter->player->tool->resource == sample)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CToolSynth::Pause()
 {
     PauseOrResume(true);

@@ -66,6 +66,8 @@ public:
     SndReal GetExciterPosition(std::int32_t kind);
     bool IsExciterPlaying(std::int32_t kind);
     void StopExciter(std::int32_t kind);
+    // Whether a grain player loops that sample: its data must outlive the tool.
+    bool PlaysSample(const SndResource* sample) const;
     // The nodes of the chain, from the synth's format to the tool's; false leaves the tool to destroy.
     bool Build();
 
