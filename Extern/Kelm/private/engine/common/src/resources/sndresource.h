@@ -207,10 +207,10 @@ struct SndSynth
     float burstLevel;        // dB
     float noiseDecay;        // per second
     float burstGain;
-    float grainMaxLevel;     // the grain players' full level
-    float rollingLevel;      // attenuation in dB
-    float lowFrequency;      // the low-pass cutoff at speed 0
-    float highFrequency;     // the low-pass cutoff at full speed
+    float grainMaxLevel; // the grain players' full level
+    float rollingLevel;  // attenuation in dB
+    float lowFrequency;  // the low-pass cutoff at speed 0
+    float highFrequency; // the low-pass cutoff at full speed
     std::uint32_t channels;
     float scrapingLevel;     // attenuation in dB
     SndSynthEntry* entries;

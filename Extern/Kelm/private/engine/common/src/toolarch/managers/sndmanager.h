@@ -81,14 +81,16 @@ public:
     std::int32_t SetNextTransition(SndToolVoice* voice, SndResource* next);
     // A synth voice (null or SND_C_INVALID_TOOL_VOICE: a new one) excited with the kind's data; the voice, or
     // SND_C_INVALID_TOOL_VOICE with a new voice freed.
-    SndToolVoice* PlaySynth(SndToolVoice* voice, SndResource* resource, std::int32_t priority, const SndPar& par,
-                            std::int32_t kind, const SndSynthExcitation& excitation, std::int32_t drop);
+    SndToolVoice* PlaySynth(SndToolVoice* voice, SndResource* resource, std::int32_t priority,
+                            const SndPar& par, std::int32_t kind, const SndSynthExcitation& excitation,
+                            std::int32_t drop);
     // The synth operations. A voice whose tool is no longer alive has its tool released: the exciter test
     // answers -1, the position false; the update and the exciter stop also free the voice and answer 0.
     std::int32_t IsSynthExciterPlaying(SndToolVoice* voice, std::int32_t kind);
     bool GetSynthExciterPosition(SndToolVoice* voice, std::int32_t kind, SndReal* position);
     // The rolling (1) or scraping (2) update: 1 while the tool is alive, whatever the update answered.
-    std::int32_t UpdateSynthExciter(SndToolVoice* voice, std::int32_t kind, const SndSynthExcitation& excitation);
+    std::int32_t UpdateSynthExciter(SndToolVoice* voice, std::int32_t kind,
+                                    const SndSynthExcitation& excitation);
     // Resets the kind's exciter: 1 while the tool has not finished; else the voice is stopped and freed.
     std::int32_t StopSynthExciter(SndToolVoice* voice, std::int32_t kind);
     // Whether the voice's synth loops the sample in a grain player.
