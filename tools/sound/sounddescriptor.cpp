@@ -1,6 +1,7 @@
 #include "tools/sound/sounddescriptor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tvm_tools
@@ -54,6 +55,63 @@ std::vector<uint8_t> WriteSampleDescriptor(const SoundSampleDescriptor& s)
     const std::size_t length = std::min(s.fileName.size(), kSampleFileNameLimit);
     std::copy_n(s.fileName.begin(), length, bytes.begin() + w::kFileName);
     return bytes;
+}
+
+std::uint32_t SoundFloatWord(float value)
+{
+    std::uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+SoundSynthWritten WriteSynthDescriptor(const SoundSynthDescriptor& s, std::uint32_t blockOffset)
+{
+    namespace w = synth_word;
+    const auto f = SoundFloatWord;
+    const auto count = static_cast<std::uint32_t>(s.slots.size());
+    SoundSynthWritten out;
+    out.descriptor = WriteSoundDescriptor(s.id, 9, blockOffset, s.volume,
+                                          {{w::kFrequency, s.frequency},
+                                           {w::kBits, s.bits},
+                                           {w::k3D, s.is3D ? 1u : 0u},
+                                           {w::kBurstVoice, s.burstVoice ? 1u : 0u},
+                                           {w::kLowPass, s.lowPass ? 1u : 0u},
+                                           {w::kDampingOffset, f(s.dampingOffset)},
+                                           {w::kMaxSpeed, f(s.maxSpeed)},
+                                           {w::kObjectGain, f(s.objectGain)},
+                                           {w::kBurstLevel, f(s.burstLevel)},
+                                           {w::kNoiseDecay, f(s.noiseDecay)},
+                                           {w::kBurstGain, f(s.burstGain)},
+                                           {w::kGrainMaxLevel, f(s.grainMaxLevel)},
+                                           {w::kRollingLevel, f(s.rollingLevel)},
+                                           {w::kLowFrequency, f(s.lowFrequency)},
+                                           {w::kHighFrequency, f(s.highFrequency)},
+                                           {w::kChannels, s.channels},
+                                           {w::kScrapingLevel, f(s.scrapingLevel)},
+                                           {w::kSlotCount, count}});
+    // The arrays follow the table.
+    std::vector<std::uint32_t> table;
+    std::vector<std::uint32_t> arrays;
+    std::uint32_t next = blockOffset + count * 20;
+    for (const SoundSynthSlot& slot : s.slots)
+    {
+        const auto modes = static_cast<std::uint32_t>(slot.modes.size());
+        const auto coefficients = static_cast<std::uint32_t>(slot.coefficients.size());
+        table.insert(table.end(),
+                     {static_cast<std::uint32_t>(slot.key), next, modes, next + modes * 12, coefficients});
+        for (const SoundSynthMode& mode : slot.modes)
+        {
+            arrays.insert(arrays.end(), {f(mode.frequency), f(mode.amplitude), f(mode.decay)});
+        }
+        for (float c : slot.coefficients)
+        {
+            arrays.push_back(f(c));
+        }
+        next += modes * 12 + coefficients * 4;
+    }
+    table.insert(table.end(), arrays.begin(), arrays.end());
+    out.extra = WriteSoundWords(table);
+    return out;
 }
 
 std::vector<uint8_t> WriteSoundWords(const std::vector<std::uint32_t>& words)

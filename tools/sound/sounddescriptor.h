@@ -66,6 +66,33 @@ constexpr std::size_t kImmediateFadeOut = 72;
 constexpr std::size_t kCopied = 76;
 } // namespace theme_word
 
+// The synth's words by byte offset: 12 (its slot table) and 92 (the slot count) have their fixed meanings,
+// as do 32 (the 3-D flag) and 84 (the channel count); the rest are placed here once, and the library reads
+// them from the same places. Reals are 32-bit floats. A slot entry is five words {key (-1 free), offset of
+// its modes (frequency, amplitude, decay triples of floats), mode count, offset of its coefficients
+// (floats), coefficient count}, offsets from the start of the extra data block.
+namespace synth_word
+{
+constexpr std::size_t kFrequency = 24;
+constexpr std::size_t kBits = 28;
+constexpr std::size_t k3D = 32;
+constexpr std::size_t kBurstVoice = 36; // an impact also drives a burst voice
+constexpr std::size_t kLowPass = 40;    // rolling goes through a low-pass filter
+constexpr std::size_t kDampingOffset = 44;
+constexpr std::size_t kMaxSpeed = 48;
+constexpr std::size_t kObjectGain = 52;
+constexpr std::size_t kBurstLevel = 56; // dB
+constexpr std::size_t kNoiseDecay = 60;
+constexpr std::size_t kBurstGain = 64;
+constexpr std::size_t kGrainMaxLevel = 68;
+constexpr std::size_t kRollingLevel = 72; // attenuation in dB
+constexpr std::size_t kLowFrequency = 76;
+constexpr std::size_t kHighFrequency = 80;
+constexpr std::size_t kChannels = 84;
+constexpr std::size_t kScrapingLevel = 88; // attenuation in dB
+constexpr std::size_t kSlotCount = 92;
+} // namespace synth_word
+
 constexpr std::size_t kSampleFileNameLimit = 37;
 
 struct SoundSampleDescriptor
@@ -95,6 +122,55 @@ struct SoundSampleDescriptor
     std::uint32_t kind2Left = 0;
     std::uint32_t kind2Right = 0;
 };
+
+struct SoundSynthMode
+{
+    float frequency = 440.0f;
+    float amplitude = 1.0f;
+    float decay = -10.0f; // per second
+};
+
+struct SoundSynthSlot
+{
+    std::int32_t key = -1;
+    std::vector<SoundSynthMode> modes;
+    std::vector<float> coefficients;
+};
+
+struct SoundSynthDescriptor
+{
+    std::uint32_t id = 0;
+    std::int32_t volume = 0; // dB, 16.16
+    std::uint32_t frequency = 22050;
+    std::uint32_t bits = 16;
+    std::uint32_t channels = 1;
+    bool is3D = false;
+    bool burstVoice = false;
+    bool lowPass = false;
+    float dampingOffset = 0.0f;
+    float maxSpeed = 10.0f;
+    float objectGain = 1.0f;
+    float burstLevel = 0.0f;
+    float noiseDecay = -20.0f;
+    float burstGain = 0.5f;
+    float grainMaxLevel = 1.0f;
+    float rollingLevel = 0.0f;
+    float lowFrequency = 200.0f;
+    float highFrequency = 4000.0f;
+    float scrapingLevel = 0.0f;
+    std::vector<SoundSynthSlot> slots;
+};
+
+// A synth's descriptor and its part of an extra data block: the slot table, then every slot's modes and
+// coefficients. `blockOffset` is where that part starts in the block (the table's offset).
+struct SoundSynthWritten
+{
+    std::vector<uint8_t> descriptor;
+    std::vector<uint8_t> extra;
+};
+SoundSynthWritten WriteSynthDescriptor(const SoundSynthDescriptor& synth, std::uint32_t blockOffset);
+// The bits of a float, for descriptor words.
+std::uint32_t SoundFloatWord(float value);
 
 // Any type: the header and the given words ({byte offset, value}), the rest zero.
 std::vector<uint8_t> WriteSoundDescriptor(std::uint32_t id, std::int32_t type, std::uint32_t arrayOffset,

@@ -1,6 +1,7 @@
 #include "tools/sound/soundproject.h"
 
 #include <bit>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -58,7 +59,7 @@ void PutBytes(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& b
     }
     const std::size_t start = out.size();
     out.resize(start + size, 0);
-    std::memcpy(out.data() + start, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
 // A table placed at the end of the data block: its offset and count go to the header pair at `word`.

@@ -145,12 +145,22 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(multiLayer.layers[0].curves[0].points[1].x, 100);
     EXPECT_EQ(SND_fn_lGetPlayModeSnd(&bank_[0]), 2);
 
-    // Synth: one entry whose second and fourth words become addresses in the block; 2 channels at 84.
-    ASSERT_EQ(FixUp(1, SND_C_RES_SYNTH, {{32, 1}, {84, 2}, {92, 1}}, {9, 4, 0, 8, 0}), 1u);
+    // Synth: one entry {key, modes offset, mode count, coefficients offset, count} whose arrays end exactly
+    // at the block's end; its words by name; 2 channels at 84.
+    ASSERT_EQ(FixUp(1, SND_C_RES_SYNTH, {{24, 22050}, {32, 1}, {48, 0x40400000}, {84, 2}, {88, 0xC1200000}, {92, 1}},
+                    {9, 4, 1, 16, 5}),
+              1u);
     const SndSynth& synth = bank_[1].synth;
+    EXPECT_EQ(synth.frequency, 22050u);
+    EXPECT_EQ(synth.is3D, 1);
+    EXPECT_EQ(synth.maxSpeed, 3.0f);
+    EXPECT_EQ(synth.scrapingLevel, -10.0f);
     ASSERT_EQ(synth.entryCount, 1);
-    EXPECT_EQ(synth.entries[0].first, block_.data() + 4);
-    EXPECT_EQ(synth.entries[0].second, block_.data() + 8);
+    EXPECT_EQ(synth.entries[0].key, 9);
+    EXPECT_EQ(synth.entries[0].modes, block_.data() + 4);
+    EXPECT_EQ(synth.entries[0].modeCount, 1u);
+    EXPECT_EQ(synth.entries[0].coefficients, block_.data() + 16);
+    EXPECT_EQ(synth.entries[0].coefficientCount, 5u);
     EXPECT_EQ(SND_fn_lGetChannelCountSnd(&bank_[1]), 2);
 
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
@@ -193,6 +203,9 @@ TEST_F(SndFixUpTest, WordsFromADamagedFileLeaveTheResourceUnloaded)
         {"curves past the block", SND_C_RES_MULTILAYER, {{24, 1}}, {2, 3, 44, kNone, 0, 0, 0}, 16},
         {"synth address past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 0, 400, 0}, 16},
         {"synth table cut", SND_C_RES_SYNTH, {{92, 2}}, {9, 4, 0, 8, 0}, 16},
+        {"synth modes past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 3, 16, 5}, 16},
+        {"synth coefficients past the block", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 1, 16, 6}, 16},
+        {"synth mode count wraps", SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 0x15555556, 16, 0}, 16},
         {"unknown type", 12, {}, {}, 16},
     };
     for (const Case& c : cases)

@@ -374,6 +374,8 @@ std::int32_t SND_fn_bInitPlaybackSnd(const SndRendererParams* params)
 
 void SND_fn_vDesInitPlaybackSnd()
 {
+    // The synth requests name voices of the manager: they go first.
+    SND_fn_vDesInitSynthSnd();
     SND_DestroyThemeManager();
     SND_ClearSequences();
     if (g_managerStarted)

@@ -390,13 +390,18 @@ bool FixMultiLayer(const SndResDescriptor& d, SndResource* r, const std::uint8_t
     return true;
 }
 
-// Words first..last (byte offsets, step 4) of the descriptor into the record's array.
-template <std::size_t N> void CopyWords(const SndResDescriptor& d, std::size_t first, std::int32_t (&out)[N])
+float Real(const SndResDescriptor& d, std::size_t offset)
 {
-    for (std::size_t i = 0; i < N; ++i)
-    {
-        out[i] = Signed(d, first + 4 * i);
-    }
+    const std::uint32_t word = d.Word(offset);
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// A synth entry's array of `count` items of `size` bytes at `offset` must lie inside the block.
+bool InBlock(std::uint32_t offset, std::uint32_t count, std::uint32_t size, std::uint64_t bytes)
+{
+    return offset < bytes && offset + std::uint64_t{count} * size <= bytes;
 }
 
 bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* base, std::uint64_t bytes)
@@ -408,15 +413,14 @@ bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* bas
         return false;
     }
     SndSynth& s = r->synth;
-    s = SndSynth{};
-    CopyWords(d, 24, s.words16to28);
-    CopyWords(d, 40, s.words32to48);
-    CopyWords(d, 60, s.words52to60);
-    CopyWords(d, 72, s.words64to80);
+    s = SndSynth{d.Word(24), d.Word(28), Signed(d, 32), Signed(d, 36), Signed(d, 40), Real(d, 44), Real(d, 48),
+                 Real(d, 52), Real(d, 56), Real(d, 60), Real(d, 64), Real(d, 68), Real(d, 72), Real(d, 76),
+                 Real(d, 80), d.Word(84), Real(d, 88), nullptr, 0};
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        // The two addresses must at least point into the block.
-        if (Stored(entries, i, 20, 1) >= bytes || Stored(entries, i, 20, 3) >= bytes)
+        // Both arrays of the entry, counts included, must lie in the block.
+        if (!InBlock(Stored(entries, i, 20, 1), Stored(entries, i, 20, 2), 12, bytes) ||
+            !InBlock(Stored(entries, i, 20, 3), Stored(entries, i, 20, 4), 4, bytes))
         {
             Refuse(d, "synth entry outside its block");
             return false;
@@ -425,9 +429,8 @@ bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* bas
     s.entries = Allocate<SndSynthEntry>(count);
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        s.entries[i] = {Stored(entries, i, 20, 0), base + Stored(entries, i, 20, 1),
-                        Stored(entries, i, 20, 2), base + Stored(entries, i, 20, 3),
-                        Stored(entries, i, 20, 4)};
+        s.entries[i] = {static_cast<std::int32_t>(Stored(entries, i, 20, 0)), base + Stored(entries, i, 20, 1),
+                        Stored(entries, i, 20, 2), base + Stored(entries, i, 20, 3), Stored(entries, i, 20, 4)};
     }
     s.entryCount = static_cast<std::int32_t>(count);
     return true;

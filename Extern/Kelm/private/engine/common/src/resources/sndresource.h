@@ -181,23 +181,38 @@ struct SndMultiLayer
     std::int32_t storedCount;
 };
 
-// A synth table entry: its second and fourth words are offsets in the block, made addresses at fix-up.
+// A synth slot as stored: a key (-1 free) with the mode set its sources ring (frequency, amplitude and
+// decay triples of 32-bit floats) and the coefficients that colour its bursts (32-bit floats). The two
+// arrays lie in the extra data block, checked at fix-up; they may be unaligned.
 struct SndSynthEntry
 {
-    std::uint32_t word0;
-    const std::uint8_t* first;
-    std::uint32_t word2;
-    const std::uint8_t* second;
-    std::uint32_t word4;
+    std::int32_t key;
+    const std::uint8_t* modes;
+    std::uint32_t modeCount;
+    const std::uint8_t* coefficients;
+    std::uint32_t coefficientCount;
 };
 
-// The synth's words in the record's order (R's 16 to 80); the synth tool reads them.
+// The synth in the record's order (R's 16 to 88); reals are 32-bit floats. The synth tool reads it.
 struct SndSynth
 {
-    std::int32_t words16to28[4]; // 24: the 3-D flag
-    std::int32_t words32to48[5];
-    std::int32_t words52to60[3];
-    std::int32_t words64to80[5]; // 76: the channel count
+    std::uint32_t frequency; // of the synth's own format
+    std::uint32_t bits;
+    std::int32_t is3D;
+    std::int32_t burstVoice; // an impact also drives a burst voice
+    std::int32_t lowPass;    // rolling goes through a low-pass filter
+    float dampingOffset;     // added to the sound texture's damping
+    float maxSpeed;          // an excitation's speed at full strength
+    float objectGain;        // the gain of the modal banks
+    float burstLevel;        // dB
+    float noiseDecay;        // per second
+    float burstGain;
+    float grainMaxLevel; // the grain players' full level
+    float rollingLevel;  // attenuation in dB
+    float lowFrequency;  // the low-pass cutoff at speed 0
+    float highFrequency; // the low-pass cutoff at full speed
+    std::uint32_t channels;
+    float scrapingLevel;     // attenuation in dB
     SndSynthEntry* entries;
     std::int32_t entryCount;
 };

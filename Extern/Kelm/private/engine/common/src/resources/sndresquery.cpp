@@ -204,7 +204,7 @@ extern "C" std::int32_t SND_fn_lGetChannelCountSnd(const SndResource* resource)
     }
     if (resource->type == SND_C_RES_SYNTH)
     {
-        return resource->synth.words64to80[3];
+        return resource->synth.channels;
     }
     std::uint32_t largest = 0;
     if (resource->type == SND_C_RES_MULTITRACK)

@@ -11,6 +11,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsynth.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndthemetool.h"
 
 #include <algorithm>
@@ -228,7 +229,11 @@ bool CSndManager::IsHardware3D(const SndResource* resource, const SndPar& par)
         return std::all_of(mt.tracks, mt.tracks + std::max(mt.trackCount, 0),
                            [](const SndTrack& track) { return track.channels == 1; });
     }
-    // Themes and synths are mixed in software until their players come.
+    if (resource->type == SND_C_RES_SYNTH)
+    {
+        return resource->synth.is3D && resource->synth.channels == 1;
+    }
+    // Themes are mixed in software until their players come.
     return resource->type == SND_C_RES_SAMPLE && resource->sample.is3D && resource->sample.channels == 1;
 }
 
@@ -369,6 +374,10 @@ void CSndManager::ToolFormat(const SndToolSlot& slot, const SndResource* resourc
     if (!slot.softwareMixed)
     {
         *format = SndFormat{1, resource->sample.bits, resource->sample.channels, resource->sample.frequency};
+        if (resource->type == SND_C_RES_SYNTH)
+        {
+            *format = SndFormat{1, resource->synth.bits, resource->synth.channels, resource->synth.frequency};
+        }
         if (resource->type == SND_C_RES_MULTITRACK)
         {
             *format = SndFormat{1, 0, 0, 0};
@@ -589,6 +598,147 @@ std::int32_t CSndManager::SetNextTransition(SndToolVoice* voice, SndResource* ne
         return 0;
     }
     return static_cast<CToolTheme*>(voice->slot.tool)->SetNextPart(next) ? 1 : 0;
+}
+
+SndToolVoice* CSndManager::PlaySynth(SndToolVoice* voice, SndResource* resource, std::int32_t priority,
+                                     const SndPar& par, std::int32_t kind, const SndSynthExcitation& excitation,
+                                     std::int32_t drop)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised)
+    {
+        return SND_C_INVALID_TOOL_VOICE;
+    }
+    SndPar params = par;
+    const bool made = voice == nullptr || voice == SND_C_INVALID_TOOL_VOICE;
+    if (!made)
+    {
+        if (voice->slot.kind != SND_C_TOOL_SYNTH || voice->slot.tool == nullptr)
+        {
+            return SND_C_INVALID_TOOL_VOICE;
+        }
+        if (!voice->slot.softwareMixed)
+        {
+            // The hardware buffer applies the caller's parameters.
+            params.volume = 0;
+            params.pitch = SND_C_ONE;
+            params.pan = 64;
+            params.flags = SND_C_PAR_2D;
+        }
+    }
+    else
+    {
+        voice = CreateToolVoice(resource, par);
+        if (voice == nullptr)
+        {
+            return SND_C_INVALID_TOOL_VOICE;
+        }
+        bool built = voice->usesTool && voice->slot.kind == SND_C_TOOL_SYNTH;
+        if (built)
+        {
+            SndFormat format{};
+            ToolFormat(voice->slot, resource, par, &format, &params);
+            built = SND_CreateSynthTool(&voice->slot.tool, format, resource, params) == 0;
+        }
+        if (!built)
+        {
+            FreeToolVoice(voice);
+            return SND_C_INVALID_TOOL_VOICE;
+        }
+    }
+    auto* tool = static_cast<CToolSynth*>(voice->slot.tool);
+    tool->SetParams(params);
+    if (!tool->Excite(kind, excitation) || (made && !StartTool(voice, resource, par, priority, drop)))
+    {
+        if (made)
+        {
+            FreeToolVoice(voice);
+        }
+        return SND_C_INVALID_TOOL_VOICE;
+    }
+    return voice;
+}
+
+CToolSynth* CSndManager::LiveSynth(SndToolVoice* voice)
+{
+    if (voice == nullptr || voice == SND_C_INVALID_TOOL_VOICE || voice->slot.kind != SND_C_TOOL_SYNTH ||
+        !IsToolAlive(voice->slot))
+    {
+        return nullptr;
+    }
+    return static_cast<CToolSynth*>(voice->slot.tool);
+}
+
+std::int32_t CSndManager::IsSynthExciterPlaying(SndToolVoice* voice, std::int32_t kind)
+{
+    SND_M_LOCK_TOOL();
+    CToolSynth* tool = initialised ? LiveSynth(voice) : nullptr;
+    if (tool == nullptr)
+    {
+        return -1;
+    }
+    return tool->IsExciterPlaying(kind) ? 1 : 0;
+}
+
+bool CSndManager::GetSynthExciterPosition(SndToolVoice* voice, std::int32_t kind, SndReal* position)
+{
+    SND_M_LOCK_TOOL();
+    CToolSynth* tool = initialised ? LiveSynth(voice) : nullptr;
+    *position = tool != nullptr ? tool->GetExciterPosition(kind) : kNoStatus;
+    return tool != nullptr;
+}
+
+std::int32_t CSndManager::UpdateSynthExciter(SndToolVoice* voice, std::int32_t kind,
+                                             const SndSynthExcitation& excitation)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised)
+    {
+        return 0;
+    }
+    CToolSynth* tool = LiveSynth(voice);
+    if (tool == nullptr)
+    {
+        StopSnd(voice);
+        return 0;
+    }
+    if (kind == SND_C_SYNTH_ROLLING)
+    {
+        tool->UpdateRolling(excitation);
+    }
+    else if (kind == SND_C_SYNTH_SCRAPING)
+    {
+        tool->UpdateScraping(excitation);
+    }
+    return 1;
+}
+
+bool CSndManager::SynthPlaysSample(SndToolVoice* voice, const SndResource* sample)
+{
+    SND_M_LOCK_TOOL();
+    return initialised && voice != nullptr && voice != SND_C_INVALID_TOOL_VOICE &&
+           voice->slot.kind == SND_C_TOOL_SYNTH && voice->slot.tool != nullptr &&
+           static_cast<const CToolSynth*>(voice->slot.tool)->PlaysSample(sample);
+}
+
+std::int32_t CSndManager::StopSynthExciter(SndToolVoice* voice, std::int32_t kind)
+{
+    SND_M_LOCK_TOOL();
+    if (!initialised)
+    {
+        return 0;
+    }
+    CToolSynth* tool = voice->slot.kind == SND_C_TOOL_SYNTH ? static_cast<CToolSynth*>(voice->slot.tool) : nullptr;
+    if (tool != nullptr)
+    {
+        tool->StopExciter(kind);
+        if (!tool->IsFinished())
+        {
+            return 1;
+        }
+    }
+    StopSnd(voice);
+    return 0;
 }
 
 // Software-mixed tools answer for themselves; every other voice through its request.

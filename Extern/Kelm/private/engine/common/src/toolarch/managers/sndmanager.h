@@ -11,7 +11,9 @@
 #include <cstdint>
 
 class CTool;
+class CToolSynth;
 struct SndSampleTransfer;
+struct SndSynthExcitation;
 
 // Tool slot states.
 inline constexpr std::int32_t SND_C_SLOT_NEW = 0;
@@ -77,6 +79,22 @@ public:
                                  std::int32_t priority, std::int32_t drop, void* value);
     // Hands the next part to the transition's theme tool: its answer, 0 without one.
     std::int32_t SetNextTransition(SndToolVoice* voice, SndResource* next);
+    // A synth voice (null or SND_C_INVALID_TOOL_VOICE: a new one) excited with the kind's data; the voice, or
+    // SND_C_INVALID_TOOL_VOICE with a new voice freed.
+    SndToolVoice* PlaySynth(SndToolVoice* voice, SndResource* resource, std::int32_t priority,
+                            const SndPar& par, std::int32_t kind, const SndSynthExcitation& excitation,
+                            std::int32_t drop);
+    // The synth operations. A voice whose tool is no longer alive has its tool released: the exciter test
+    // answers -1, the position false; the update and the exciter stop also free the voice and answer 0.
+    std::int32_t IsSynthExciterPlaying(SndToolVoice* voice, std::int32_t kind);
+    bool GetSynthExciterPosition(SndToolVoice* voice, std::int32_t kind, SndReal* position);
+    // The rolling (1) or scraping (2) update: 1 while the tool is alive, whatever the update answered.
+    std::int32_t UpdateSynthExciter(SndToolVoice* voice, std::int32_t kind,
+                                    const SndSynthExcitation& excitation);
+    // Resets the kind's exciter: 1 while the tool has not finished; else the voice is stopped and freed.
+    std::int32_t StopSynthExciter(SndToolVoice* voice, std::int32_t kind);
+    // Whether the voice's synth loops the sample in a grain player.
+    bool SynthPlaysSample(SndToolVoice* voice, const SndResource* sample);
     std::int32_t UpdateSnd(SndToolVoice* voice, const SndPar& par);
     void StopSnd(SndToolVoice* voice);
     std::int32_t IsSndPlaying(SndToolVoice* voice);
@@ -141,6 +159,8 @@ private:
     void DisconnectToolOutput(SndToolSlot& slot);
     void ReleaseTool(SndToolSlot& slot);
     std::int32_t IsToolAlive(SndToolSlot& slot);
+    // The voice's synth tool while it is alive; null (the tool released) otherwise.
+    CToolSynth* LiveSynth(SndToolVoice* voice);
     std::int32_t UpdateToolVoice(SndToolSlot& slot, const SndPar& par);
     void SetModes(std::int32_t outputMode);
     void Unbuild();

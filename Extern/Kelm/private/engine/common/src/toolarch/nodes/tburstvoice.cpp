@@ -6,37 +6,15 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tmixer.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tnoise.h"
 
-
-namespace
-{
-template <class Node> bool Make(Node*& node, int (*create)(SSource**, const SndFormat&), const SndFormat& format)
-{
-    SSource* made = nullptr;
-    if (create(&made, format) != 0)
-    {
-        return false;
-    }
-    node = static_cast<Node*>(made);
-    return true;
-}
-
-template <class Node> void Destroy(Node*& node)
-{
-    SSource* made = node;
-    SND_DestroyNode(&made);
-    node = nullptr;
-}
-} // namespace
-
 TBurstVoice::~TBurstVoice()
 {
     // The consumers go first.
-    Destroy(mixer);
-    Destroy(gain);
-    Destroy(second);
-    Destroy(first);
-    Destroy(noise);
-    Destroy(sine);
+    SND_DestroyNodeAs(mixer);
+    SND_DestroyNodeAs(gain);
+    SND_DestroyNodeAs(second);
+    SND_DestroyNodeAs(first);
+    SND_DestroyNodeAs(noise);
+    SND_DestroyNodeAs(sine);
 }
 
 bool TBurstVoice::IsFormatCompatible(const SndFormat& candidate)
@@ -123,12 +101,15 @@ int SND_CreateBurstVoice(SSource** out, const SndFormat& format)
     *out = nullptr;
     auto* voice = new TBurstVoice;
     SSource* made = voice;
-    const bool built = voice->SetFormat(format) && Make(voice->noise, SND_CreateNoise, format) &&
-                       Make(voice->first, SND_CreateAllPole, format) && Make(voice->second, SND_CreateAllPole, format) &&
-                       Make(voice->gain, SND_CreateGainPan, format) && Make(voice->sine, SND_CreateDampedSine, format) &&
-                       SND_CreateMixer(&voice->mixer, format) == 0 && voice->first->AddInput(voice->noise) == 0 &&
-                       voice->second->AddInput(voice->first) == 0 && voice->gain->AddInput(voice->second) == 0 &&
-                       voice->mixer->AddInput(voice->gain) >= 0 && voice->mixer->AddInput(voice->sine) >= 0;
+    const bool built =
+        voice->SetFormat(format) && SND_MakeNodeAs(voice->noise, SND_CreateNoise, format) &&
+        SND_MakeNodeAs(voice->first, SND_CreateAllPole, format) &&
+        SND_MakeNodeAs(voice->second, SND_CreateAllPole, format) &&
+        SND_MakeNodeAs(voice->gain, SND_CreateGainPan, format) &&
+        SND_MakeNodeAs(voice->sine, SND_CreateDampedSine, format) &&
+        SND_CreateMixer(&voice->mixer, format) == 0 && voice->first->AddInput(voice->noise) == 0 &&
+        voice->second->AddInput(voice->first) == 0 && voice->gain->AddInput(voice->second) == 0 &&
+        voice->mixer->AddInput(voice->gain) >= 0 && voice->mixer->AddInput(voice->sine) >= 0;
     if (!built)
     {
         SND_DestroyNode(&made);

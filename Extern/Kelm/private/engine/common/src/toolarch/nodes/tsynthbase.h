@@ -74,6 +74,26 @@ template <class Node> int SND_MakeSynthNode(SSource** out, const SndFormat& form
     return 0;
 }
 
+// A node of the factory's class in `node`, true; false and `node` untouched when it cannot be made.
+template <class Node>
+bool SND_MakeNodeAs(Node*& node, int (*create)(SSource**, const SndFormat&), const SndFormat& format)
+{
+    SSource* made = nullptr;
+    if (create(&made, format) != 0)
+    {
+        return false;
+    }
+    node = static_cast<Node*>(made);
+    return true;
+}
+
+template <class Node> void SND_DestroyNodeAs(Node*& node)
+{
+    SSource* made = node;
+    SND_DestroyNode(&made);
+    node = nullptr;
+}
+
 template <class Next> int TSynthSource::Fill(SndReadRequest& request, std::uint32_t& produced, Next next)
 {
     produced = 0;

@@ -1,0 +1,91 @@
+// tvm-sound: writes a sound project, its banks, maps and streamed samples from a text description
+// (tools/sound/sounddescription.h), as loose files in a folder or as the entries of a sound disk.
+#include "tools/archive/filebytes.h"
+#include "tools/archive/namedwriter.h"
+#include "tools/sound/sounddescription.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+constexpr const char* kUsage = "usage: tvm-sound files DESCRIPTION FOLDER\n"
+                               "       tvm-sound disk DESCRIPTION OUTPUT.FAT OUTPUT.BIG\n";
+
+// A sound disk names each file as the library asks for it: the master directory joined to the file's
+// name, lower-cased.
+std::string DiskName(const std::string& file)
+{
+    std::string name = "sound/" + file;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+int Run(std::string_view kind, const std::filesystem::path& description, char** outputs, int outputCount)
+{
+    const bool files = kind == "files" && outputCount == 1;
+    const bool disk = kind == "disk" && outputCount == 2;
+    if (!files && !disk)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::vector<uint8_t> bytes = tvm_tools::LoadFile(description);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::vector<tvm_tools::SoundFileOut> written =
+        tvm_tools::SoundDescriptionFiles(tvm_tools::ParseSoundDescription(text, description.parent_path()));
+    if (files)
+    {
+        std::filesystem::create_directories(outputs[0]);
+        for (const tvm_tools::SoundFileOut& file : written)
+        {
+            tvm_tools::SaveFile(std::filesystem::path(outputs[0]) / file.name, file.bytes);
+        }
+        return 0;
+    }
+    tvm_tools::NamedArchive archive;
+    archive.namesEndWithNul = true;
+    for (const tvm_tools::SoundFileOut& file : written)
+    {
+        archive.files.push_back({DiskName(file.name), file.bytes});
+    }
+    const tvm_tools::NamedLayout layout = tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::TwoFiles);
+    for (int i = 0; i < 2; ++i)
+    {
+        if (const std::filesystem::path parent = std::filesystem::path(outputs[i]).parent_path();
+            !parent.empty())
+        {
+            std::filesystem::create_directories(parent);
+        }
+    }
+    tvm_tools::SaveFile(outputs[0], layout.indexFile);
+    tvm_tools::SaveFile(outputs[1], layout.bigFile);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try
+    {
+        return Run(argv[1], argv[2], argv + 3, argc - 3);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tvm-sound: %s: %s\n", argv[2], e.what());
+        return 1;
+    }
+}
