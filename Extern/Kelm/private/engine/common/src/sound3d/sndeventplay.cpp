@@ -252,53 +252,6 @@ void AskMultiLayerValues(const SndInstance& instance, const SndObjectCallbacks& 
     }
 }
 
-// Steps 1 to 8 of the instance parameters.
-void ComputeParameters(const SndInstance& instance, SndPar& par, SndDynamicValues& values)
-{
-    const SndEvent* event = instance.event;
-    SndRollOff own = EventRollOff(event);
-    if (own.DistSatur != -2 || own.BackGround != -2 || own.TransitLinear != -2 || own.DistInaudible != -2)
-    {
-        SndRollOff fallback{};
-        SND_fn_vGetDefaultRollOff(&fallback);
-        own = {own.DistSatur != -2 ? own.DistSatur : fallback.DistSatur,
-               own.BackGround != -2 ? own.BackGround : fallback.BackGround,
-               own.TransitLinear != -2 ? own.TransitLinear : fallback.TransitLinear,
-               own.DistInaudible != -2 ? own.DistInaudible : fallback.DistInaudible};
-        par.rollOff = own;
-        par.flags |= SND_C_PAR_OWN_ROLLOFF;
-    }
-    par.flags |= (event->Word(68) == 0 ? SND_C_PAR_NO_DOPPLER : 0) | (event->Word(76) == 0 ? SND_C_PAR_2D : 0);
-    par.volume = SND_AddVolume(par.volume, SND_VolumeObjectLevel(instance.type));
-    const SndReal typeLevel = SND_TypeFaderLevel(instance.type);
-    const SndReal objectLevel = SND_ObjectFaderLevel(instance.object, instance.type);
-    if (typeLevel != 0 || objectLevel != 0)
-    {
-        par.volume = SND_AddVolume(SND_AddVolume(par.volume, typeLevel), objectLevel);
-    }
-    par.pitch = instance.pitch;
-    if (event->Kind() == 1 && RealAt(event, 16) != SND_C_ONE)
-    {
-        par.pitch = SND_fn_rMulRealRealSnd(par.pitch, RealAt(event, 16));
-    }
-    values = SndDynamicValues{};
-    const SndObjectCallbacks* callbacks = SND_GetObjectCallbacks(instance.type);
-    if (callbacks == nullptr)
-    {
-        return;
-    }
-    ApplyExtra(instance, *callbacks, par);
-    AskSwitchValues(instance, *callbacks, par);
-    if (event->Word(92) != 0 || event->Word(96) != 0)
-    {
-        AskMultiLayerValues(instance, *callbacks, values);
-    }
-    if (callbacks->environment(instance.object, EnvironmentBlock(par)) == 0)
-    {
-        std::memset(EnvironmentBlock(par), 0, sizeof par.eventFields - kEnvironmentOffset);
-    }
-}
-
 SndPar FreshPar(std::int32_t part, SndObject object, std::int32_t type)
 {
     SndPar par{};
@@ -339,7 +292,7 @@ std::int32_t PlayResource(std::int32_t part, SndObject object, std::int32_t type
     SndPar par = base != nullptr ? *base : FreshPar(part, object, type);
     SetPriorityMask(par, priorityMask);
     SndDynamicValues values{};
-    ComputeParameters(*instance, par, values);
+    SND_ComputeInstanceParameters(*instance, par, values);
     if (StartFadeDue(fadeDuration))
     {
         TakeDefault(fadeDuration, fadeCurve, kStartPair);
@@ -569,7 +522,7 @@ SndReal FadeFraction(const SndFade& fade, SndReal elapsed)
 std::int32_t UpdateResource(SndInstance* instance, SndPar& par)
 {
     SndDynamicValues values{};
-    ComputeParameters(*instance, par, values);
+    SND_ComputeInstanceParameters(*instance, par, values);
     if (Running(instance->stopFade))
     {
         const SndReal elapsed = SND_fn_rGetCurrentTime(instance->stopFade.timer);
@@ -712,6 +665,52 @@ std::int32_t UpdateStopNGo(SndInstance* instance, const SndPar& par)
     return 1;
 }
 } // namespace
+
+void SND_ComputeInstanceParameters(const SndInstance& instance, SndPar& par, SndDynamicValues& values)
+{
+    const SndEvent* event = instance.event;
+    SndRollOff own = EventRollOff(event);
+    if (own.DistSatur != -2 || own.BackGround != -2 || own.TransitLinear != -2 || own.DistInaudible != -2)
+    {
+        SndRollOff fallback{};
+        SND_fn_vGetDefaultRollOff(&fallback);
+        own = {own.DistSatur != -2 ? own.DistSatur : fallback.DistSatur,
+               own.BackGround != -2 ? own.BackGround : fallback.BackGround,
+               own.TransitLinear != -2 ? own.TransitLinear : fallback.TransitLinear,
+               own.DistInaudible != -2 ? own.DistInaudible : fallback.DistInaudible};
+        par.rollOff = own;
+        par.flags |= SND_C_PAR_OWN_ROLLOFF;
+    }
+    par.flags |= (event->Word(68) == 0 ? SND_C_PAR_NO_DOPPLER : 0) | (event->Word(76) == 0 ? SND_C_PAR_2D : 0);
+    par.volume = SND_AddVolume(par.volume, SND_VolumeObjectLevel(instance.type));
+    const SndReal typeLevel = SND_TypeFaderLevel(instance.type);
+    const SndReal objectLevel = SND_ObjectFaderLevel(instance.object, instance.type);
+    if (typeLevel != 0 || objectLevel != 0)
+    {
+        par.volume = SND_AddVolume(SND_AddVolume(par.volume, typeLevel), objectLevel);
+    }
+    par.pitch = instance.pitch;
+    if (event->Kind() == 1 && RealAt(event, 16) != SND_C_ONE)
+    {
+        par.pitch = SND_fn_rMulRealRealSnd(par.pitch, RealAt(event, 16));
+    }
+    values = SndDynamicValues{};
+    const SndObjectCallbacks* callbacks = SND_GetObjectCallbacks(instance.type);
+    if (callbacks == nullptr)
+    {
+        return;
+    }
+    ApplyExtra(instance, *callbacks, par);
+    AskSwitchValues(instance, *callbacks, par);
+    if (event->Word(92) != 0 || event->Word(96) != 0)
+    {
+        AskMultiLayerValues(instance, *callbacks, values);
+    }
+    if (callbacks->environment(instance.object, EnvironmentBlock(par)) == 0)
+    {
+        std::memset(EnvironmentBlock(par), 0, sizeof par.eventFields - kEnvironmentOffset);
+    }
+}
 
 std::int32_t SND_ParPriorityMask(const SndPar& par)
 {

@@ -19,6 +19,11 @@ struct SndEventInfo
     std::uint32_t renderFlags;
 };
 
+struct SndDynamicValues;
+
+// The instance's parameters into a copy of the base block: the event's roll-off, flags, levels, pitch,
+// Extra parameters, switch values, MultiLayer values and environment.
+void SND_ComputeInstanceParameters(const SndInstance& instance, SndPar& par, SndDynamicValues& values);
 // The priority mask that a play hands its requests, carried in the block.
 std::int32_t SND_ParPriorityMask(const SndPar& par);
 
