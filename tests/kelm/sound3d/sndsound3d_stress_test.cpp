@@ -14,16 +14,6 @@ namespace
 {
 using SndSound3DStressTest = Snd3DFixture;
 
-struct Random
-{
-    std::uint32_t state = 4242;
-    std::uint32_t Next(std::uint32_t below)
-    {
-        state = state * 214013 + 2531011;
-        return ((state >> 16) & 0x7FFF) % below;
-    }
-};
-
 TEST_F(SndSound3DStressTest, PlaysStopsUnloadsAndAVideoThreadMeetWithoutHarm)
 {
     const std::vector<Snd3DEvent> events = {
@@ -51,7 +41,7 @@ TEST_F(SndSound3DStressTest, PlaysStopsUnloadsAndAVideoThreadMeetWithoutHarm)
         }
     });
 
-    Random random;
+    SndTestRandom random;
     std::vector<std::int32_t> handles;
     int plays = 0;
     for (int frame = 0; frame < 600; ++frame)

@@ -39,11 +39,6 @@ std::int32_t IntAt(const SndEvent* event, std::size_t offset)
     return static_cast<std::int32_t>(event->Word(offset));
 }
 
-bool IsResourceKind(std::int32_t kind)
-{
-    return kind == 1 || kind == 5 || kind == 6 || kind == 7 || kind == 9;
-}
-
 // A time of -1.0 takes the project's default pair: its time and its curve.
 void TakeDefault(SndReal& duration, std::int32_t& curve, std::int32_t pair)
 {
@@ -725,15 +720,13 @@ extern "C" std::int32_t SND_fn_bPlayEventKind(std::int32_t part, SndObject objec
                                               std::int32_t synthKind, const SndPar* base, SndInstance** instance)
 {
     *instance = nullptr;
-    switch (event->Kind())
+    if (SND_IsResourceEventKind(event->Kind()))
     {
-    case 1:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
         return PlayResource(part, object, type, event, SND_RealFromDouble(static_cast<double>(fadeDuration) * 65536.0),
                             fadeCurve, priorityMask, synthKind, base, instance);
+    }
+    switch (event->Kind())
+    {
     case 2:
         StopMatching(object, type, event->EventA(), RealAt(event, 12), IntAt(event, 16));
         return 1;
@@ -952,7 +945,7 @@ EventTraits TraitsOf(const SndEvent* event, std::int32_t depth)
         return {0, SND_C_NO_RENDER_FLAGS};
     }
     const std::int32_t kind = event->Kind();
-    if (IsResourceKind(kind))
+    if (SND_IsResourceEventKind(kind))
     {
         std::uint32_t flags = 0;
         SND_fn_vGetRenderFlagsSnd(event->Resource(), &flags);
@@ -1017,7 +1010,7 @@ extern "C" void SND_fn_vGetEventInfo3D(const SndEvent* event, SndEventInfo* info
     }
     if (info->flags & 4)
     {
-        info->word80State = IsResourceKind(kind) ? (event->Word(80) != 0 ? 2 : 1) : 0;
+        info->word80State = SND_IsResourceEventKind(kind) ? (event->Word(80) != 0 ? 2 : 1) : 0;
     }
     if (info->flags & 8)
     {

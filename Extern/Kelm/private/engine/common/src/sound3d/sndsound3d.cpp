@@ -291,21 +291,15 @@ extern "C" float SND_fn_fGetEventDuration3D(const SndEvent* event)
     {
         return -1.0f;
     }
-    switch (event->Kind())
+    if (SND_IsResourceEventKind(event->Kind()))
     {
-    case 1:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
         return static_cast<float>(SND_RealToDouble(SND_fn_rGetDurationSnd(event->Resource())));
-    default:
-        if (event->Kind() > 11)
-        {
-            SND_fn_vDisplayError(22, "Invalid sound event type.");
-        }
-        return -1.0f;
     }
+    if (event->Kind() > 11)
+    {
+        SND_fn_vDisplayError(22, "Invalid sound event type.");
+    }
+    return -1.0f;
 }
 
 extern "C" void SND_fn_vStopPlay3D(std::int32_t handle)
@@ -435,12 +429,11 @@ extern "C" std::int32_t SND_fn_bGetRollOffStaticParameter(const SndEvent* event,
     {
         return 0;
     }
-    const std::int32_t kind = event->Kind();
-    if (kind != 1 && kind != 5 && kind != 6 && kind != 7 && kind != 9)
+    if (!SND_IsResourceEventKind(event->Kind()))
     {
         return 0;
     }
-    const std::size_t at = kind == 1 ? 28 : 24;
+    const std::size_t at = event->Kind() == 1 ? 28 : 24;
     bool own = false;
     for (std::size_t i = 0; i < 4; ++i)
     {
