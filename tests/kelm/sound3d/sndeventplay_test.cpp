@@ -278,6 +278,7 @@ TEST_F(SndEventPlayTest, StopNGoStartsItsNextEventAtOnceOrWhenTheStoppedEnd)
     const std::int32_t second = PlayOn(1, 0x10);
     const std::int32_t later = PlayOn(1, 0x40);
     EXPECT_EQ(SND_FindInstance(later)->child, nullptr);
+    EXPECT_EQ(SND_fn_fGetPlayStatus3D(later), 0.0f) << "a StopNGo that waits";
     Frame(200);
     EXPECT_EQ(SND_fn_bIsPlaying3D(second), 1);
     EXPECT_EQ(SND_FindInstance(later)->child, nullptr);

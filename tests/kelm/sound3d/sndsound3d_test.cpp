@@ -219,6 +219,35 @@ TEST_F(Snd3DTest, PausesCountAndTheResumeWaitsForTheFrame)
     EXPECT_EQ(instance->request->paused, 0);
 }
 
+TEST_F(Snd3DTest, AResumeWithFadeFadesInAndAPauseCancelsIt)
+{
+    LoadEvents(Basic());
+    const std::int32_t handle = PlayOn(1, kLoop);
+    SndInstance* instance = SND_FindInstance(handle);
+    SND_fn_vPauseAll3D();
+    SND_fn_vResumeAllWithFade3D(0.5f, 0);
+    EXPECT_EQ(instance->resumePending, 1);
+    EXPECT_NE(instance->resumeFade.timer, SND_C_NO_TIMER);
+    SND_fn_vPauseAll3D();
+    EXPECT_EQ(instance->resumeFade.timer, SND_C_NO_TIMER);
+    EXPECT_EQ(instance->resumePending, 0);
+    SND_fn_vResumeAllWithFade3D(0.0f, 0);
+    EXPECT_EQ(instance->resumePending, 1);
+    EXPECT_EQ(instance->resumeFade.timer, SND_C_NO_TIMER) << "no fade: a plain resume";
+    Frame(600);
+    EXPECT_EQ(instance->request->paused, 0);
+}
+
+TEST_F(Snd3DTest, LosingAnObjectClearsItsFirstInstanceOnly)
+{
+    LoadEvents(Basic());
+    const std::int32_t first = PlayOn(5, kStill);
+    const std::int32_t second = PlayOn(5, kStill);
+    SND_fn_vLoseObject3D(-1, 5, 0);
+    EXPECT_EQ(SND_FindInstance(first)->alive, 0);
+    EXPECT_EQ(SND_FindInstance(second)->alive, 1);
+}
+
 TEST_F(Snd3DTest, PauseAllButTypeLeavesThatType)
 {
     LoadEvents(Basic());
