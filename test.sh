@@ -14,7 +14,7 @@ ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 # it on purpose) and the suites that crash or send signals on purpose (the crash filter and crash
 # reporter, close signals, the launcher's signal forwarding and the black-box runs of the game, which are
 # never built here): the sanitizer defers signal delivery, so they time out there without a fault of ours.
-tsan_suites='^(Event|Semaphore|Mutex|Wait|CriticalSection|Thread|Timers|PoolTest|PackedTest|ThreadCacheTest|ThreadCache|PageManagerTest|Allocator|ReaderTest|AsyncReaderGlobal|DiskCacheTest|DeviceTest|FileManagerTest|FilePages|PagedReadStream|LoaderTest|SpeedModeTest|ResolveTest|ReadTest|SoundDisk|LoaderMaps|Handles|Sound[A-Za-z]*|MultimediaTimer|SdlAudio[A-Za-z]*|SndThreadTest|SndFileTest|SndStreamAsyncTest|SndDeferredQueue|RendererTest)\.'
+tsan_suites='^(Event|Semaphore|Mutex|Wait|CriticalSection|Thread|Timers|PoolTest|PackedTest|ThreadCacheTest|ThreadCache|PageManagerTest|Allocator|ReaderTest|AsyncReaderGlobal|DiskCacheTest|DeviceTest|FileManagerTest|FilePages|PagedReadStream|LoaderTest|SpeedModeTest|ResolveTest|ReadTest|SoundDisk|LoaderMaps|Handles|Sound[A-Za-z]*|MultimediaTimer|SdlAudio[A-Za-z]*|SndThreadTest|SndFileTest|SndStreamAsyncTest|SndDeferredQueue|SndSound3DStressTest|RendererTest)\.'
 tsan_left_out='DeathTest|^(Crash|CrashReport|CrashReporter|CloseSignals|RunProgram|Launcher|Game)\.'
 if [ ! -f build/tsan/build.ninja ]; then
     cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVM_TSAN=ON -DTVM_BENCH=OFF

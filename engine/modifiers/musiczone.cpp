@@ -65,16 +65,17 @@ int Send(OBJ_GameObject* owner, const MDF_MusicZoneData* data, const MDF_MusicZo
          std::uint32_t count)
 {
     int result = 1;
-    if (!SNDG_SoundOn)
+    MusicManager* music = MUS_GetManager();
+    if (!SNDG_SoundOn || music == nullptr)
     {
         return result;
     }
-    const std::int32_t mode = (data->flags & MDF_MZ_NEGATIVE_MODE) ? -1 : 1;
+    const std::int32_t part = (data->flags & MDF_MZ_NEGATIVE_MODE) ? -1 : 1;
     for (std::uint32_t i = 0; i < count; ++i)
     {
         if (messages[i].event)
         {
-            result = MUS_GetManager()->Request(messages[i].row, messages[i].event, mode, owner);
+            result = music->HandleMessage(messages[i].row, messages[i].event, part, owner);
         }
     }
     return result;

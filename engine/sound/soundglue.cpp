@@ -7,6 +7,8 @@
 
 std::uint8_t SNDG_SoundOn = 0;
 std::uint8_t SNDG_SilentMode = 0;
+std::uint8_t SNDG_PlaysAllowed = 1;
+std::uint8_t SNDG_MusicRedirect = 0;
 std::int32_t SNDG_EditorIdMode = 0;
 bool SNDG_BankLoadBusy = false;
 
@@ -190,6 +192,13 @@ std::atomic<int> g_pauseAllCalls{0};
 std::atomic<int> g_resumeAllCalls{0};
 } // namespace
 
+void SynchroSound() {}
+
+float SND_fn_fGetPlayStatus3D(std::int32_t)
+{
+    return -1.0f;
+}
+
 void SNDG_PauseAll()
 {
     if (SNDG_IsSoundActive())
@@ -215,10 +224,6 @@ int SNDG_ResumeAllCount()
 {
     return g_resumeAllCalls;
 }
-
-void SynchroSound() {}
-
-void SNDG_MusicStep(float frameTime) {}
 
 void SNDG_MasterFadeStep() {}
 
@@ -327,6 +332,40 @@ std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint
     }
     Record("PlayEvent %s %d %#x %d", Object(object), SNDG_ChannelOf(channel), event, forced);
     return SNDG_PlayEventOnObject(event, object, SNDG_ChannelOf(channel));
+}
+
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
+                                    std::uint32_t event, int forced, float fadeIn)
+{
+    if (!SNDG_IsSoundActive())
+    {
+        return -1;
+    }
+    Record("PlayEventOnPart %d %s %d %#x %d %.2f", static_cast<int>(part), Object(object), SNDG_ChannelOf(channel),
+           event, forced, static_cast<double>(fadeIn));
+    return SNDG_PlayEventOnObject(event, part == -1 ? nullptr : object, SNDG_ChannelOf(channel));
+}
+
+std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                  int forced)
+{
+    return SNDG_PlayEventOnPartEx(part, object, channel, event, forced, 0.0f);
+}
+
+void SNDG_StopSound(std::int32_t handle)
+{
+    if (!SNDG_IsSoundActive())
+    {
+        return;
+    }
+    Record("StopSound %d", static_cast<int>(handle));
+    StopWhere([](const PlayingSound& s, const void*, std::int32_t h, int) { return s.handle == h; }, nullptr,
+              handle, 0);
+}
+
+int SNDG_IsStreamedEvent(std::uint32_t)
+{
+    return 0;
 }
 
 int SNDG_GetManagerState()

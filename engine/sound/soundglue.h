@@ -58,9 +58,11 @@ IDirectSound8* SNDG_GetDSObject();
 // Plays an event by its id on the channel, on the object or on none: a handle, or -1 while sound is off.
 std::int32_t SNDG_PlayEventById(std::uint32_t event, const void* object, int channel);
 void SynchroSound();
+// stand-in: the engine does not link the sound library yet: the play status of a handle in seconds
+// (-1.0 for none, -2.0 ended) answers -1.0.
+float SND_fn_fGetPlayStatus3D(std::int32_t handle);
 // Switches the sound language (voice banks follow the text language).
 void SND_SwitchLanguage(int language);
-void SNDG_MusicStep(float frameTime);
 void SNDG_MasterFadeStep();
 // Fades the master volume to the target over that many seconds (at once for 0). The stand-in only logs
 // the calls, newest last, for tests.
@@ -96,6 +98,20 @@ int SNDG_ChannelOf(int code);
 
 // A play handle (the sound then plays until stopped), or -1.
 std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint32_t event, int forced);
+// The same on a part of the object (part -1: without object), the second with a start fade in seconds:
+// recorded as "PlayEventOnPart part object channel event forced fade".
+std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                  int forced);
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
+                                    std::uint32_t event, int forced, float fadeIn);
+// Recorded as "StopSound handle"; the sound no longer plays.
+void SNDG_StopSound(std::int32_t handle);
+// Whether a resource of the event is streamed: the stand-in knows no streamed event.
+int SNDG_IsStreamedEvent(std::uint32_t event);
+// Cleared by the rewind recorder while it plays back; the music manager forces it on around its plays.
+extern std::uint8_t SNDG_PlaysAllowed;
+// Set while the music manager plays an event, so the play is not sent back to it.
+extern std::uint8_t SNDG_MusicRedirect;
 // 1 while sound is not active or the sound manager's status is 1.
 int SNDG_GetManagerState();
 void SNDG_SetManagerMode(int mode);

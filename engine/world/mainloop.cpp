@@ -14,6 +14,7 @@
 #include "engine/display/texanimation.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
+#include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/gameobject.h"
@@ -108,7 +109,10 @@ void RunSoundAndScreenItems()
 {
     if (SNDG_IsSoundActive())
     {
-        SNDG_MusicStep(TIM_Clock.frameTime);
+        if (MusicManager* music = MUS_GetManager())
+        {
+            music->Update(TIM_Clock.frameTime);
+        }
         if (VoiceMessageManager* voices = SNDG_GetVoiceMessages())
         {
             voices->Update();

@@ -51,8 +51,8 @@ void Flush()
 
 void PostInterfaceSound(uint32_t event)
 {
-    if (SNDG_IsSoundActive())
-        MUS_GetManager()->PostMessage(kMusicRowInterface, event);
+    if (MusicManager* music = SNDG_IsSoundActive() ? MUS_GetManager() : nullptr)
+        music->Post(kMusicRowInterface, event);
 }
 } // namespace
 
@@ -158,10 +158,12 @@ void APP_StartMenuMusic()
         return;
     }
     MusicManager* music = MUS_GetManager();
-    music->ClearMessage(kMusicRowCleared);
-    music->PostMessage(4, 0);
+    if (music == nullptr)
+        return;
+    music->PostRow(kMusicRowCleared);
+    music->Post(4, 0);
     SNDG_StopAllChannels();
-    music->PostMessage(kMusicRowMenu, kMenuMusicEvent);
+    music->Post(kMusicRowMenu, kMenuMusicEvent);
     state.musicPlaying = true;
     state.musicStartPending = false;
 }
@@ -171,7 +173,8 @@ void APP_StopMenuMusic()
     MenuTransitionState& state = APP_MenuTransition;
     if (!SNDG_IsSoundActive() || !state.musicPlaying)
         return;
-    MUS_GetManager()->ClearMessage(kMusicRowCleared);
+    if (MusicManager* music = MUS_GetManager())
+        music->PostRow(kMusicRowCleared);
     state.musicPlaying = false;
 }
 

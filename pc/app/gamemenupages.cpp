@@ -335,8 +335,8 @@ bool GameOverPageHandler::OnOpened(MenuPage&)
 {
     if (Manager())
         Manager()->inGame = true;
-    if (SNDG_IsSoundActive())
-        MUS_GetManager()->ClearMessage(kMusicRowStop);
+    if (MusicManager* music = SNDG_IsSoundActive() ? MUS_GetManager() : nullptr)
+        music->PostRow(kMusicRowStop);
     if (!g_gameOverQuitPending)
         return true;
     g_gameOverQuitPending = false;

@@ -31,6 +31,17 @@ inline void SndStopLayers()
     SND_fn_vDesInitThreadSnd();
 }
 
+// The 15-bit generator of the game, so a run is repeatable.
+struct SndTestRandom
+{
+    std::uint32_t state = 12345;
+    std::uint32_t Next(std::uint32_t below)
+    {
+        state = state * 214013 + 2531011;
+        return ((state >> 16) & 0x7FFF) % below;
+    }
+};
+
 inline SndReal SndTestReal(double value)
 {
     return static_cast<SndReal>(std::lround(value * 65536.0));

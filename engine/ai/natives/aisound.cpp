@@ -16,7 +16,7 @@ namespace
 constexpr std::uint32_t kNoEvent = 0xFFFFFFFF;
 constexpr float kLineFade = 0.03f;
 constexpr std::int32_t kMusicRows = 30;
-constexpr std::int32_t kMusicMode = 2;
+constexpr std::int32_t kMusicPart = 2;
 
 // The music manager and the voice-line ring are served only with sound on exactly 1 and silent mode 0.
 bool SoundOnAndLoud()
@@ -277,7 +277,7 @@ std::int32_t AI_Snd_MusicRequest(OBJ_GameObject* object, std::int32_t row, std::
         return 0;
     }
     MusicManager* manager = MUS_GetManager();
-    return manager ? manager->Request(row, event, kMusicMode, object) : 0;
+    return manager ? manager->HandleMessage(row, event, kMusicPart, object) : 0;
 }
 
 void AI_Snd_FadeMasterVolume(float target, float seconds)

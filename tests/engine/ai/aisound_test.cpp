@@ -3,7 +3,7 @@
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aisound.h"
 #include "engine/base/engclock.h"
-#include "engine/sound/musicmanager.h"
+#include "tests/support/music_recorder.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/voicemessages.h"
@@ -21,6 +21,7 @@ std::vector<std::int32_t> g_voiceSounds;
 class SoundNativesTest : public AiTest
 {
 protected:
+    MusicRecorderScope music_;
     void SetUp() override
     {
         AiTest::SetUp();
@@ -40,7 +41,7 @@ protected:
         SNDG_FreeListener();
         SetSound(0, 0);
         SNDG_TakeGlueCalls();
-        MUS_GetManager()->journal.clear();
+        music_.Journal().clear();
         AI_SetShellHooks({});
         AiTest::TearDown();
     }
@@ -156,7 +157,7 @@ TEST_F(SoundNativesTest, MusicRequestsTakeRowsZeroToTwentyNineWithModeTwo)
     EXPECT_EQ(AI_Snd_MusicRequest(nullptr, 29, 0x2003), 1);
     EXPECT_EQ(AI_Snd_MusicRequest(nullptr, 30, 0x2003), 0);
     EXPECT_EQ(AI_Snd_MusicRequest(nullptr, -1, 0x2003), 0);
-    EXPECT_EQ(MUS_GetManager()->journal, std::vector<std::string>{"request 29 0x2003 2"});
+    EXPECT_EQ(music_.Journal(), std::vector<std::string>{"29 0x2003 2"});
 }
 
 TEST_F(SoundNativesTest, FadingAnEventGoesOverTheVoiceGlobalAndThirdChannels)

@@ -4,7 +4,7 @@
 #include "engine/ai/natives/aivoice.h"
 #include "engine/base/engclock.h"
 #include "engine/base/vec3.h"
-#include "engine/sound/musicmanager.h"
+#include "tests/support/music_recorder.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/soundlistener.h"
@@ -22,6 +22,7 @@ namespace
 class VoiceNativesTest : public AiTest
 {
 protected:
+    MusicRecorderScope music_;
     void SetUp() override
     {
         AiTest::SetUp();
@@ -39,7 +40,7 @@ protected:
         SNDG_FreeListener();
         SNDG_SoundOn = 0;
         SNDG_TakeGlueCalls();
-        MUS_GetManager()->journal.clear();
+        music_.Journal().clear();
         TIM_Clock = TIM_EngineClock{};
         for (OBJ_GameObject* object : m_objects)
         {
@@ -184,7 +185,7 @@ TEST_F(VoiceNativesTest, MusicMessagesPassTheRowTheEventAndModeTwo)
     OBJ_GameObject* object = At(0.0f, 0.0f, 0.0f);
     Call(15863, {I(4), I(0x2000)}, object);
     EXPECT_EQ(TopInt(), 1);
-    EXPECT_EQ(MUS_GetManager()->journal, std::vector<std::string>{"request 4 0x2000 2"});
+    EXPECT_EQ(music_.Journal(), std::vector<std::string>{"4 0x2000 2"});
 }
 
 TEST_F(VoiceNativesTest, BankStates)

@@ -6,7 +6,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/musicmanager.h"
+#include "tests/support/music_recorder.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/alloc_balance.h"
@@ -75,13 +75,14 @@ std::vector<std::uint8_t> ZoneBlock(std::uint32_t flags, const Words& enter, con
 class MusicZone : public ::testing::Test
 {
 protected:
+    MusicRecorderScope music_;
     void SetUp() override
     {
         MATH_Init();
         MDF_RegisterModifierTypes();
         SNDG_SoundOn = 1;
         SNDG_EditorIdMode = 1; // editor ids are kept as the events
-        MUS_GetManager()->journal.clear();
+        music_.Journal().clear();
         m_owner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
         m_actor = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
         AI_GlobalObjects[0] = m_actor;
@@ -119,7 +120,7 @@ protected:
     void Away() { At(10.0f, 0.0f); }
 
     std::uint32_t Flags() const { return static_cast<const MDF_MusicZoneData*>(m_zone->data)->flags; }
-    std::vector<std::string>& Journal() { return MUS_GetManager()->journal; }
+    std::vector<std::string>& Journal() { return music_.Journal(); }
     void Step() { m_zone->type->apply(m_zone, m_owner); }
 
     AllocBalance m_balance;
@@ -150,7 +151,7 @@ TEST_F(MusicZone, EntersAndLeavesThroughItsOwnZoneWithoutLeaveMessages)
     At(0.5f, 0.5f);
     Step();
     EXPECT_EQ(Flags() & MDF_MZ_INSIDE, MDF_MZ_INSIDE);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"request 4 0x55 1"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"4 0x55 1"}));
     // An empty leave list answers 1: the zone goes outside.
     Away();
     Step();
@@ -172,7 +173,7 @@ TEST_F(MusicZone, FrozenOrSilentZonesKeepTheirState)
     Step();
     EXPECT_EQ(Flags() & MDF_MZ_INSIDE, MDF_MZ_INSIDE);
     MDF_MusicZone_Leave(m_zone);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"request 4 0x55 1", "request 5 0x66 1"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"4 0x55 1", "5 0x66 1"}));
     EXPECT_EQ(Flags() & MDF_MZ_INSIDE, 0u);
 }
 
@@ -192,7 +193,7 @@ TEST_F(MusicZone, CrossingSidesSendByRowOne)
         Step();
         EXPECT_EQ(Flags() & (MDF_MZ_POSITIVE_SIDE | MDF_MZ_NEGATIVE_SIDE), row.sides) << row.y;
     }
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"request 4 0x55 -1", "request 5 0x66 -1"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"4 0x55 -1", "5 0x66 -1"}));
 }
 
 TEST_F(MusicZone, ReinitEnablesAndACopyOutlivesItsTemplate)

@@ -9,9 +9,8 @@
 #include <thread>
 
 void SndBankFixture::LoadProject(const std::map<std::string, std::vector<std::uint8_t>>& banks,
-                                 const std::vector<tvm_tools::SoundBankSet>& sets)
+                                 const std::vector<tvm_tools::SoundBankSet>& sets, tvm_tools::SoundProject project)
 {
-    tvm_tools::SoundProject project;
     project.bankSets = sets;
     std::vector<SndArchiveFile> files;
     for (const auto& [name, bytes] : banks)

@@ -20,7 +20,7 @@ protected:
 
     // Writes and loads the project; banks are named without their ".sb0".
     void LoadProject(const std::map<std::string, std::vector<std::uint8_t>>& banks,
-                     const std::vector<tvm_tools::SoundBankSet>& sets = {});
+                     const std::vector<tvm_tools::SoundBankSet>& sets = {}, tvm_tools::SoundProject project = {});
     // Requests the bank's load and serves the queue until the load ends: its load status.
     std::int32_t LoadBank(const char* name, std::int32_t keepCopies = 0);
     // Serves the queue (or the sets) until nothing is busy; false when the limit ran out.

@@ -1,7 +1,7 @@
 #include "menu/game/menutransition.h"
 
 #include "engine/base/engclock.h"
-#include "engine/sound/musicmanager.h"
+#include "tests/support/music_recorder.h"
 #include "engine/sound/soundglue.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/menupage.h"
@@ -16,6 +16,7 @@ namespace
 class MenuTransitionTest : public ::testing::Test
 {
 protected:
+    MusicRecorderScope music_;
     void SetUp() override
     {
         MENU_SetSystem(new GameMenuSystem());
@@ -26,7 +27,7 @@ protected:
         g_ZelMenuManager = &manager;
         APP_MenuTransition = {};
         TIM_Clock.frameTime = 0.1f;
-        MUS_GetManager()->journal.clear();
+        music_.Journal().clear();
     }
     void TearDown() override
     {
@@ -126,24 +127,24 @@ TEST_F(MenuTransitionTest, MusicWaitsForABankLoadAndSoundsNeedSoundOn)
 {
     APP_PlayMenuPageSound();
     APP_StartMenuMusic();
-    EXPECT_TRUE(MUS_GetManager()->journal.empty());
+    EXPECT_TRUE(music_.Journal().empty());
     SNDG_SoundOn = 1;
     SNDG_BankLoadBusy = true;
     APP_StartMenuMusic();
     Frames(1);
-    EXPECT_TRUE(MUS_GetManager()->journal.empty());
+    EXPECT_TRUE(music_.Journal().empty());
     EXPECT_TRUE(APP_MenuTransition.musicStartPending);
     SNDG_BankLoadBusy = false;
     Frames(1);
-    EXPECT_EQ((std::vector<std::string>{"23 0", "4 0", "2 0x14002e"}), MUS_GetManager()->journal);
+    EXPECT_EQ((std::vector<std::string>{"23 0 -1", "4 0 -1", "2 0x14002e -1"}), music_.Journal());
     EXPECT_TRUE(APP_MenuTransition.musicPlaying);
-    MUS_GetManager()->journal.clear();
+    music_.Journal().clear();
     APP_PlayMenuPageSound();
     APP_PlayMenuSound2();
     APP_PlayMenuSound5();
     APP_StopMenuMusic();
     APP_StopMenuMusic();
-    EXPECT_EQ((std::vector<std::string>{"1 0x190001", "1 0x190002", "1 0x190005", "23 0"}),
-              MUS_GetManager()->journal);
+    EXPECT_EQ((std::vector<std::string>{"1 0x190001 -1", "1 0x190002 -1", "1 0x190005 -1", "23 0 -1"}),
+              music_.Journal());
 }
 } // namespace

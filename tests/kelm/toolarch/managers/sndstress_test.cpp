@@ -25,17 +25,6 @@
 
 namespace
 {
-// The 15-bit generator of the game, so a run is repeatable.
-struct Random
-{
-    std::uint32_t state = 12345;
-    std::uint32_t Next(std::uint32_t below)
-    {
-        state = state * 214013 + 2531011;
-        return ((state >> 16) & 0x7FFF) % below;
-    }
-};
-
 // The game thread plays, updates, pauses, resumes and stops about 200 sounds a second at 60 frames a
 // second on the real clock, arbitrating every frame, while the mixing tick runs and a hardware stream tool
 // streams; the whole playback layer starts and stops in a loop. Sanitizers and the CTest time-out watch.
@@ -61,7 +50,7 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
     limited.id = 0x00010004;
     limited.voiceLimit = 2;
 
-    Random random;
+    SndTestRandom random;
     int operations = 0;
     for (int cycle = 0; cycle < 3; ++cycle)
     {

@@ -16,6 +16,7 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndtransfer.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -816,12 +817,14 @@ void BankUnloader::Step()
     case 1:
         for (std::uint32_t i = 0; bank.events != nullptr && i < events; ++i)
         {
+            SND_fn_vStopEventBeforeUnload3D(&bank.events[i]);
             bank.events[i].SetBound(false);
         }
         for (std::uint32_t i = 0; bank.instances != nullptr && i < resources; ++i)
         {
             SND_fn_vStopBeforeUnLoadResSnd(&bank.instances[i]);
         }
+        SynchroSound();
         step_ = 2;
         return;
     case 2:

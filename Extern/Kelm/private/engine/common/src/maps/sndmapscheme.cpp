@@ -6,6 +6,7 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndstring.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 
@@ -78,6 +79,7 @@ bool UnLoadSubmapBoth(std::int32_t id, SndMapSlot& slot)
     {
         SND_StopSubmapSounds(id, slot.halves[1]);
     }
+    SynchroSound();
     bool unloaded = !Localised() || SND_UnLoadSubmap(id, slot, true);
     unloaded = unloaded && SND_UnLoadSubmap(id, slot, false);
     return unloaded;
@@ -161,6 +163,7 @@ extern "C" std::int32_t SND_fn_bLoadMapSnd(const char* name, std::uint8_t* commo
     if (SND_fn_lStriCmp(name, "Fix") != 0 && current.loaded)
     {
         StopSlotSounds(current);
+        SynchroSound();
     }
     const SndMapDescriptor* commonDescriptor = nullptr;
     const SndMapDescriptor* localisedDescriptor = nullptr;
@@ -338,8 +341,10 @@ extern "C" void SND_fn_vReloadLocalisedMaps()
     SndMapSlot& fixed = SND_GetMapSlot(true);
     SND_StopHalfSounds(current.halves[0]);
     SND_StopHalfSounds(current.halves[1]);
+    SynchroSound();
     SND_StopHalfSounds(fixed.halves[0]);
     SND_StopHalfSounds(fixed.halves[1]);
+    SynchroSound();
     Remembered keptFixed = Remember(fixed);
     const Remembered keptCurrent = Remember(current);
     if (current.loaded)

@@ -32,3 +32,9 @@ struct SndEvent
     const std::uint8_t* CaseTable() const { return ADDR32_ToPtrAs<const std::uint8_t>(Word(20)); }
 };
 static_assert(sizeof(SndEvent) == SND_kEventRecordSize);
+
+// The kinds that play a resource (simple and the four Extra kinds).
+inline bool SND_IsResourceEventKind(std::int32_t kind)
+{
+    return kind == 1 || kind == 5 || kind == 6 || kind == 7 || kind == 9;
+}

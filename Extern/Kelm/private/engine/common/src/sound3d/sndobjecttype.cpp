@@ -5,8 +5,11 @@
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndlist.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndinstance.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndmicrophone3d.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndrolloff.h"
+#include "Extern/Kelm/private/engine/common/src/runtime/sndtimer.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
 
 #include <cstring>
@@ -15,7 +18,6 @@ namespace
 {
 constexpr float kNotSet = -1.0f;
 constexpr SndReal kUnset = -2;
-constexpr std::int32_t kNoTimer = -2;
 
 // A level with its fade (state 0 none, 1 rising, 2 falling).
 struct SndFader
@@ -23,8 +25,50 @@ struct SndFader
     SndReal start;
     SndReal target;
     std::int32_t state;
-    std::int32_t timer;
+    SndTimerHandle timer;
+    SndReal duration;
+    std::int32_t curve;
 };
+
+SndFader Steady(SndReal level)
+{
+    return {level, level, 0, SND_C_NO_TIMER, 0, 0};
+}
+
+void EndFade(SndFader& fader)
+{
+    SND_fn_vDestroyTimer(fader.timer);
+    fader = Steady(fader.target);
+}
+
+// The level now: along the curve while the fade runs, the target once its time is up (the fade ends).
+SndReal LevelOf(SndFader& fader)
+{
+    if (fader.timer == SND_C_NO_TIMER)
+    {
+        return fader.target;
+    }
+    const SndReal elapsed = SND_fn_rGetCurrentTime(fader.timer);
+    if (elapsed >= fader.duration)
+    {
+        EndFade(fader);
+        return fader.target;
+    }
+    return SND_fn_rCrossFadeSnd(SND_fn_rDivRealRealQuickSnd(elapsed, fader.duration), fader.curve, fader.start,
+                                fader.target);
+}
+
+// A fade from the level now toward the target; without a timer the target is set at once.
+void StartFade(SndFader& fader, SndReal target, SndReal duration, std::int32_t curve)
+{
+    const SndReal from = LevelOf(fader);
+    SND_fn_vDestroyTimer(fader.timer);
+    fader = {from, target, from < target ? 1 : 2, SND_fn_lCreateTimer(), duration, curve};
+    if (fader.timer == SND_C_NO_TIMER)
+    {
+        fader = Steady(target);
+    }
+}
 
 struct SndObjectFader
 {
@@ -204,7 +248,7 @@ extern "C" std::int32_t SND_fn_lRegisterSoundObjectType(const SndObjectCallbacks
                       Or(given.thirdAxis, kDefaults.thirdAxis)};
     type.part = kDefaultParts;
     type.volume = volume;
-    type.fader.timer = kNoTimer;
+    type.fader = Steady(0);
     return g_types.count++;
 }
 
@@ -278,7 +322,8 @@ extern "C" void SND_fn_vSetTypeVolume3D(std::int32_t type, float level)
     SND_M_LOCK_SOUND();
     if (SndObjectType* t = TypeAt(type))
     {
-        t->fader = SndFader{Real(level), Real(level), 0, kNoTimer};
+        SND_fn_vDestroyTimer(t->fader.timer);
+        t->fader = Steady(Real(level));
     }
 }
 
@@ -297,22 +342,20 @@ extern "C" void SND_fn_vSetObjectVolume3D(SndObject object, std::int32_t type, f
     {
         return;
     }
-    SndListNode<SndObjectFader>* node = FaderOf(*t, object);
+    SND_SetFaderRelease(object, type, 0);
     const SndReal value = Real(level);
     if (value == 0)
     {
-        if (node != nullptr)
-        {
-            t->objectFaders.Remove(node);
-        }
+        SND_RemoveObjectFader(object, type);
         return;
     }
-    const SndFader fader{value, value, 0, kNoTimer};
+    SndListNode<SndObjectFader>* node = FaderOf(*t, object);
     if (node != nullptr)
     {
-        node->value.fader = fader;
+        SND_fn_vDestroyTimer(node->value.fader.timer);
+        node->value.fader = Steady(value);
     }
-    else if (!t->objectFaders.Append({object, fader}))
+    else if (!t->objectFaders.Append({object, Steady(value)}))
     {
         SND_fn_vDisplayError(10, "Cannot change volume for object, out of memory.");
     }
@@ -336,7 +379,13 @@ void SND_FreeSoundObjectTypes()
 {
     for (std::int32_t i = 0; i < g_types.count; ++i)
     {
-        g_types.table[i].objectFaders.Clear();
+        SndObjectType& type = g_types.table[i];
+        SND_fn_vDestroyTimer(type.fader.timer);
+        for (SndListNode<SndObjectFader>* node = type.objectFaders.head; node != nullptr; node = node->next)
+        {
+            SND_fn_vDestroyTimer(node->value.fader.timer);
+        }
+        type.objectFaders.Clear();
     }
     SND_FreeAndClear(g_types.table);
     g_types.count = 0;
@@ -363,6 +412,115 @@ void SND_SetLastEvent(std::int32_t type, const SndEvent* event)
     if (SndObjectType* t = TypeAt(type))
     {
         t->lastEvent = event;
+    }
+}
+
+void SND_ForgetLastEvent(const SndEvent* event)
+{
+    for (std::int32_t i = 0; i < g_types.count; ++i)
+    {
+        if (g_types.table[i].lastEvent == event)
+        {
+            g_types.table[i].lastEvent = nullptr;
+        }
+    }
+}
+
+std::int32_t SND_IsObjectAlive(std::int32_t type, SndObject object, std::int32_t part)
+{
+    const SndObjectType* t = TypeAt(type);
+    return t == nullptr || t->part.alive == nullptr ? 1 : t->part.alive(object, part);
+}
+
+SndReal SND_VolumeObjectLevel(std::int32_t type)
+{
+    const SndObjectType* t = TypeAt(type);
+    return t != nullptr && t->volume != nullptr ? t->volume->level : 0;
+}
+
+SndReal SND_TypeFaderLevel(std::int32_t type)
+{
+    SndObjectType* t = TypeAt(type);
+    return t != nullptr ? LevelOf(t->fader) : 0;
+}
+
+SndReal SND_ObjectFaderLevel(SndObject object, std::int32_t type)
+{
+    SndObjectType* t = TypeAt(type);
+    SndListNode<SndObjectFader>* node = t != nullptr ? FaderOf(*t, object) : nullptr;
+    if (node == nullptr)
+    {
+        return 0;
+    }
+    const SndReal level = LevelOf(node->value.fader);
+    if (node->value.fader.state == 0 && level == 0)
+    {
+        t->objectFaders.Remove(node);
+    }
+    return level;
+}
+
+void SND_ChangeTypeVolumeWithFade(std::int32_t type, SndReal target, SndReal duration, std::int32_t curve)
+{
+    SndObjectType* t = TypeAt(type);
+    if (t == nullptr)
+    {
+        return;
+    }
+    if (duration == 0)
+    {
+        SND_fn_vDestroyTimer(t->fader.timer);
+        t->fader = Steady(target);
+        return;
+    }
+    StartFade(t->fader, target, duration, curve);
+}
+
+void SND_ChangeObjectVolumeWithFade(SndObject object, std::int32_t type, SndReal target, SndReal duration,
+                                    std::int32_t curve)
+{
+    SndObjectType* t = TypeAt(type);
+    if (t == nullptr)
+    {
+        return;
+    }
+    SndListNode<SndObjectFader>* node = FaderOf(*t, object);
+    if (node == nullptr)
+    {
+        if (duration == 0 && target == 0)
+        {
+            return;
+        }
+        if (!t->objectFaders.Append({object, Steady(0)}))
+        {
+            SND_fn_vDisplayError(10, duration != 0
+                                         ? "ChangeVolumeForObjectWithFade> Cannot change volume for object, out of memory."
+                                         : "Cannot change volume for object, out of memory.");
+            return;
+        }
+        node = t->objectFaders.tail;
+    }
+    SndFader& fader = node->value.fader;
+    if (duration == 0 || fader.target == target)
+    {
+        SND_fn_vDestroyTimer(fader.timer);
+        fader = Steady(target);
+        if (target == 0)
+        {
+            t->objectFaders.Remove(node);
+        }
+        return;
+    }
+    StartFade(fader, target, duration, curve);
+}
+
+void SND_RemoveObjectFader(SndObject object, std::int32_t type)
+{
+    SndObjectType* t = TypeAt(type);
+    if (SndListNode<SndObjectFader>* node = t != nullptr ? FaderOf(*t, object) : nullptr)
+    {
+        SND_fn_vDestroyTimer(node->value.fader.timer);
+        t->objectFaders.Remove(node);
     }
 }
 

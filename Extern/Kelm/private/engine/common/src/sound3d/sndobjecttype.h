@@ -75,6 +75,22 @@ std::int32_t SND_SoundObjectTypeCount();
 // The type's callbacks as registered (with the defaults filled in); null for an index out of range.
 const SndObjectCallbacks* SND_GetObjectCallbacks(std::int32_t type);
 void SND_SetLastEvent(std::int32_t type, const SndEvent* event);
+// Clears every type's last event that is this one (it is being unloaded).
+void SND_ForgetLastEvent(const SndEvent* event);
+// The type's alive test for a part of the object (1 without one).
+std::int32_t SND_IsObjectAlive(std::int32_t type, SndObject object, std::int32_t part);
+
+// The levels a type adds to its sounds: its volume object's, its fader's and the object's fader's, each as
+// it stands now (a fade whose time is up ends; an object fader that ends at 0 dB is removed).
+SndReal SND_VolumeObjectLevel(std::int32_t type);
+SndReal SND_TypeFaderLevel(std::int32_t type);
+SndReal SND_ObjectFaderLevel(SndObject object, std::int32_t type);
+// Level changes of volume-change events: a fade from the level now toward the target (duration 0: at
+// once); an object's fader is made at 0 dB when missing and removed when it is set to 0 dB.
+void SND_ChangeTypeVolumeWithFade(std::int32_t type, SndReal target, SndReal duration, std::int32_t curve);
+void SND_ChangeObjectVolumeWithFade(SndObject object, std::int32_t type, SndReal target, SndReal duration,
+                                    std::int32_t curve);
+void SND_RemoveObjectFader(SndObject object, std::int32_t type);
 
 // The roll-off of an object of the type into the block (its own when the type's callback gives one,
 // checked and reported but used; every distance it leaves takes the default).
