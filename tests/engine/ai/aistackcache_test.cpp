@@ -254,9 +254,19 @@ void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
         a.Op(random() % 2 ? 2102 : 2108);
         break;
     case 5:
+        if (random() % 2)
+        {
+            variable();
+            a.Op(2103).Op(Pick(random, kWrites));
+            break;
+        }
         number();
         number();
         a.Op(Pick(random, kCalcs));
+        if (random() % 2)
+        {
+            a.Op(2102);
+        }
         break;
     case 6:
         a.Int(Pick(random, ints));
