@@ -137,27 +137,6 @@ bool ParseField(Text& text, const char* prefix, int base, std::uint32_t* value)
     return true;
 }
 
-// The matching argument end (kind 16) of a call node, nested calls passed over.
-AI_Node* ArgumentsEnd(AI_Node* call)
-{
-    int depth = 0;
-    for (AI_Node* node = call + 1;; ++node)
-    {
-        if (node->kind == AI_kPosEnd)
-        {
-            return node - 1;
-        }
-        if (node->kind == 15)
-        {
-            ++depth;
-        }
-        else if (node->kind == AI_kPosArgsEnd && depth-- == 0)
-        {
-            return node;
-        }
-    }
-}
-
 void RemoveIn(AI_Node** list, std::uint32_t* count, const AI_Node* first, const AI_Node* last)
 {
     std::uint32_t kept = 0;
@@ -171,6 +150,38 @@ void RemoveIn(AI_Node** list, std::uint32_t* count, const AI_Node* first, const 
     *count = kept;
 }
 } // namespace
+
+AI_Node* AI_ArgumentsEnd(AI_Node* call)
+{
+    int depth = 0;
+    for (AI_Node* node = call + 1;; ++node)
+    {
+        if (node->kind == AI_kPosEnd)
+        {
+            return node - 1;
+        }
+        if (node->kind == AI_kPosCall)
+        {
+            ++depth;
+        }
+        else if (node->kind == AI_kPosArgsEnd && depth-- == 0)
+        {
+            return node;
+        }
+    }
+}
+
+void AI_DynEnterFrame(AI_DynFunction* function)
+{
+    AI_FrameBase = AI_DynDepth > 0 ? AI_FrameBase + AI_FrameExtent + 128 : AI_kFirstDynFrame;
+    AI_FrameExtent = 0;
+    g_callStack[AI_DynDepth++] = function;
+}
+
+void AI_DynLeaveFrame()
+{
+    g_callStack[--AI_DynDepth] = nullptr;
+}
 
 std::uint32_t AI_DynFunctionCount()
 {
@@ -388,7 +399,7 @@ void AI_ForgetNodes(const AI_Node* nodes, std::uint32_t count)
 
 AI_Word AI_Node_CallDynFunction(AI_Node* node)
 {
-    AI_Node* argsEnd = ArgumentsEnd(node);
+    AI_Node* argsEnd = AI_ArgumentsEnd(node);
     const std::uint32_t index = static_cast<std::uint16_t>(node->field);
     AI_DynFunction* function = index < g_count ? g_table[index] : nullptr;
     if (!function || !function->body)
@@ -412,9 +423,7 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node)
     const std::uint32_t savedBase = AI_FrameBase;
     if (result >= AI_kCodeLimit)
     {
-        AI_FrameBase = AI_DynDepth > 0 ? AI_FrameBase + AI_FrameExtent + 128 : AI_kFirstDynFrame;
-        AI_FrameExtent = 0;
-        g_callStack[AI_DynDepth++] = function;
+        AI_DynEnterFrame(function);
         AI_Ctx_Load();
         AI_Ctx_SwapTop();
         AI_Ctx_Load();
@@ -424,7 +433,7 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node)
             AI_CurObject = AI_CallObject;
         }
         result = AI_RunUntilKind(function->body + 1, AI_kPosBodyEnd);
-        g_callStack[--AI_DynDepth] = nullptr;
+        AI_DynLeaveFrame();
     }
     AI_Ctx_Take();
     AI_Ctx_Take();

@@ -33,5 +33,12 @@ bool AI_AddBodyFixup(AI_Node* node);
 // then applies the reference patch table.
 void AI_FixDynFunctions();
 void AI_ClearDynFixups();
+// The matching argument end (kind 16) of a call node, nested calls passed over; the node before the end
+// node when there is none.
+AI_Node* AI_ArgumentsEnd(AI_Node* call);
+// A called function's frame: the frame base past the caller's frame (the first one at byte 7168), an
+// empty extent and the function on the dynamic call stack; and back off the call stack.
+void AI_DynEnterFrame(AI_DynFunction* function);
+void AI_DynLeaveFrame();
 // Forgets every body, fix-up and patch node that lies in the node array being freed.
 void AI_ForgetNodes(const AI_Node* nodes, std::uint32_t count);

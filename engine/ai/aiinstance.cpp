@@ -1,6 +1,7 @@
 #include "engine/ai/aiinstance.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aiload.h"
@@ -129,7 +130,7 @@ AI_Instance* AI_LoadInstanceByKey(std::uint32_t key)
     return instance;
 }
 
-void AI_LinkFunctionNodes(AI_Node* nodes, const AI_Function* function)
+void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function)
 {
     AI_Node* node = nodes;
     for (; node->kind != AI_kKindEnd; ++node)
@@ -160,6 +161,10 @@ void AI_LinkFunctionNodes(AI_Node* nodes, const AI_Function* function)
         node->kind = static_cast<std::uint8_t>(AI_ControlPositionOf(kind));
     }
     node->kind = AI_kPosEnd;
+    if (function && function->nodes == nodes && !function->code)
+    {
+        function->code = AI_Code_Build(nodes);
+    }
 }
 
 void AI_LinkModel(AI_Model* model)

@@ -23,8 +23,9 @@ void AI_PrepareInstance(AI_Instance* instance);
 void AI_AllocInstanceVars(AI_Instance* instance);
 void AI_LinkModel(AI_Model* model);
 // Turns ids into table positions and resolves reference constants; string constants point into the
-// function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists.
-void AI_LinkFunctionNodes(AI_Node* nodes, const AI_Function* function);
+// function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists. The nodes of the function
+// itself get their pre-decoded form.
+void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function);
 void AI_ResolveVarRefs(std::uint8_t* block, AI_VarDesc* descs, std::uint32_t count, bool convert);
 void AI_MergeInstanceVars(AI_Instance* instance);
 

@@ -1,5 +1,6 @@
 #include "engine/ai/aiinterp.h"
 
+#include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airegistry.h"
@@ -17,14 +18,6 @@ std::uint32_t* AI_PlayingEventValue = nullptr;
 
 namespace
 {
-void RaiseExtent(std::uint32_t end)
-{
-    if (AI_DynDepth > 0 && end > AI_FrameExtent)
-    {
-        AI_FrameExtent = end;
-    }
-}
-
 // The element of an array variable that starts at offset within an area of size bytes, or the scratch
 // value when the dimension words, an index or the element fall outside.
 void* ElementIn(std::uint8_t* area, std::uint64_t size, std::uint64_t offset, int dims, int type,
@@ -75,15 +68,9 @@ AI_Word PushLocalArray(AI_Node* node, int dims)
     const int type = node->field;
     void* address = ElementIn(AI_Locals, AI_kLocalsBytes, std::uint64_t{AI_FrameBase} + node->operand, dims,
                               type, indices);
-    RaiseExtent(node->operand + AI_TypeSize(type));
+    AI_RaiseExtent(node->operand + AI_TypeSize(type));
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), address});
     return AI_Next(node);
-}
-
-std::uint32_t LiveSize(const AI_Instance* instance)
-{
-    const AI_Model* model = instance ? instance->model : nullptr;
-    return model && model->variables ? model->variables->blockSize : 0;
 }
 
 AI_Word PushInstArray(AI_Node* node, int dims)
@@ -99,8 +86,8 @@ AI_Word PushInstArray(AI_Node* node, int dims)
     }
     else
     {
-        address =
-            ElementIn(AI_CallInstance->live, LiveSize(AI_CallInstance), node->operand, dims, type, indices);
+        address = ElementIn(AI_CallInstance->live, AI_LiveSize(AI_CallInstance), node->operand, dims, type,
+                            indices);
     }
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), address});
     AI_ResetTarget();
@@ -111,45 +98,13 @@ AI_Word PushInstArray(AI_Node* node, int dims)
 // own handler then runs, and reports what went wrong).
 bool RunHeld(AI_StackCache& cache, AI_Node* node, AI_Word* next)
 {
-    constexpr std::uint8_t kPosConstant = 0;
-    constexpr std::uint8_t kPosOperator = 1;
-    constexpr std::uint8_t kPosLocalVar = 4;
-    constexpr std::uint8_t kPosInstVar = 8;
-    if (node->kind == kPosOperator)
+    if (node->kind == AI_kPosOperator)
     {
         return AI_Op_RunCached(cache, node, next);
     }
-    const int type = node->field;
-    if ((node->kind != kPosConstant && node->kind != kPosLocalVar && node->kind != kPosInstVar) ||
-        !AI_StackCache::Holds(type) || !AI_StackCache::Fits(cache.count + 1))
+    if (!AI_HeldOperand(cache, node))
     {
         return false;
-    }
-    const std::uint32_t size = AI_TypeSize(type);
-    if (node->kind == kPosConstant)
-    {
-        std::uint8_t value[12] = {};
-        std::memcpy(value, &node->operand, 4);
-        cache.Push(value, type);
-    }
-    else if (node->kind == kPosLocalVar)
-    {
-        if (std::uint64_t{AI_FrameBase} + node->operand + size > AI_kLocalsBytes)
-        {
-            return false;
-        }
-        RaiseExtent(node->operand + size);
-        cache.PushVariable(type, AI_Locals + AI_FrameBase + node->operand);
-    }
-    else
-    {
-        if (!AI_CallInstance || !AI_CallInstance->live ||
-            std::uint64_t{node->operand} + size > LiveSize(AI_CallInstance))
-        {
-            return false;
-        }
-        cache.PushVariable(type, AI_CallInstance->live + node->operand);
-        AI_ResetTarget();
     }
     *next = AI_Next(node);
     return true;
@@ -184,9 +139,7 @@ template <bool top> AI_Word RunNodes(AI_Node* node, AI_Word* cursorAddress, std:
         if (!AI_StackCacheOn || !RunHeld(cache, node, &result))
         {
             cache.Spill();
-            // Operators go straight to their table: the commonest node skips the kind's handler.
-            result = node->kind == 1 ? AI_Operators[node->field].fn.handler(node)
-                                     : AI_ControlNodes[node->kind].fn.handler(node);
+            result = AI_RunHandler(node);
         }
         if (AI_Fault)
         {
@@ -211,8 +164,20 @@ template <bool top> AI_Word RunNodes(AI_Node* node, AI_Word* cursorAddress, std:
     return AI_NodeWord(node);
 }
 
-AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress)
+// A function-level run from the node, through the pre-decoded form of the nodes when they have one.
+AI_Word RunLoop(AI_Node* node, AI_Word* cursorAddress, AI_Function* function)
 {
+    if (AI_CodeOn)
+    {
+        AI_Code* code = function && function->code && function->nodes <= node &&
+                                node < function->nodes + function->code->count
+                            ? function->code
+                            : AI_Code_Find(node);
+        if (code)
+        {
+            return AI_Code_Run(code, node, cursorAddress, AI_kPosEnd, true);
+        }
+    }
     return RunNodes<true>(node, cursorAddress, AI_kPosEnd);
 }
 
@@ -227,6 +192,18 @@ bool EnterRun()
     return true;
 }
 } // namespace
+
+bool AI_HeldOperand(AI_StackCache& cache, AI_Node* node)
+{
+    return AI_IsHeldOperand(*node) && AI_PushHeldOperand(cache, node);
+}
+
+AI_Word AI_RunHandler(AI_Node* node)
+{
+    // Operators go straight to their table: the commonest node skips the kind's handler.
+    return node->kind == AI_kPosOperator ? AI_Operators[node->field].fn.handler(node)
+                                         : AI_ControlNodes[node->kind].fn.handler(node);
+}
 
 AI_Word AI_Node_Constant(AI_Node* node)
 {
@@ -256,7 +233,7 @@ AI_Word AI_Node_LocalVar(AI_Node* node)
 {
     const int type = node->field;
     const std::uint32_t size = AI_TypeSize(type);
-    RaiseExtent(node->operand + size);
+    AI_RaiseExtent(node->operand + size);
     AI_Stack_PushValue({static_cast<std::uint16_t>(type), AI_LocalAddress(node->operand, size)});
     return AI_Next(node);
 }
@@ -285,7 +262,7 @@ AI_Word AI_Node_InstVar(AI_Node* node)
         AI_Diagnostic("variable of no instance");
         address = AI_Scratch();
     }
-    else if (std::uint64_t{node->operand} + AI_TypeSize(type) > LiveSize(AI_CallInstance))
+    else if (std::uint64_t{node->operand} + AI_TypeSize(type) > AI_LiveSize(AI_CallInstance))
     {
         AI_Diagnostic("variable at %u passes its block", node->operand);
         address = AI_Scratch();
@@ -334,7 +311,7 @@ AI_Word AI_Node_TakeList(AI_Node* node)
         AI_Stack_Drop(values < AI_StackCount ? values : AI_StackCount);
         return AI_Next(node);
     }
-    RaiseExtent(node->operand + 4u * n);
+    AI_RaiseExtent(node->operand + 4u * n);
     for (std::int32_t k = 0; k < n; ++k)
     {
         AI_Stack_Take(value);
@@ -370,7 +347,20 @@ AI_Word AI_Node_Skip(AI_Node* node)
 
 AI_Word AI_RunUntilKind(AI_Node* node, std::uint8_t kindPosition)
 {
+    if (AI_CodeOn)
+    {
+        if (AI_Code* code = AI_Code_Find(node))
+        {
+            return AI_Code_Run(code, node, nullptr, kindPosition, false);
+        }
+    }
     return RunNodes<false>(node, nullptr, kindPosition);
+}
+
+AI_Word AI_RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind, bool top)
+{
+    return top ? RunNodes<true>(node, cursorAddress, stopKind)
+               : RunNodes<false>(node, cursorAddress, stopKind);
 }
 
 AI_Word AI_RunFunction(AI_Function* function, AI_Word* cursorAddress, std::uint32_t frameBase,
@@ -408,7 +398,7 @@ AI_Word AI_RunFunction(AI_Function* function, AI_Word* cursorAddress, std::uint3
     {
         if (EnterRun())
         {
-            result = RunLoop(AI_WordNode(result), cursorAddress);
+            result = RunLoop(AI_WordNode(result), cursorAddress, function);
             --AI_RunDepth;
         }
         else
@@ -440,7 +430,7 @@ void AI_RunNodes(AI_Node* node)
     }
     if (EnterRun())
     {
-        RunLoop(node, nullptr);
+        RunLoop(node, nullptr, nullptr);
         --AI_RunDepth;
     }
 }

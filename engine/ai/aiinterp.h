@@ -26,6 +26,11 @@ inline constexpr std::uint8_t AI_kKindEnd = 31;
 inline constexpr std::uint8_t AI_kControlIds[22] = {1,  2,  3,  4,  5,  6,  7,  8,  20, 21, 22,
                                                     23, 24, 25, 26, 27, 16, 17, 18, 28, 29, 31};
 // Linked kind positions that the run loop tests.
+inline constexpr std::uint8_t AI_kPosConstant = 0;
+inline constexpr std::uint8_t AI_kPosOperator = 1;
+inline constexpr std::uint8_t AI_kPosLocalVar = 4;
+inline constexpr std::uint8_t AI_kPosInstVar = 8;
+inline constexpr std::uint8_t AI_kPosCall = 15;
 inline constexpr std::uint8_t AI_kPosArgsEnd = 16;
 inline constexpr std::uint8_t AI_kPosBodyStart = 19;
 inline constexpr std::uint8_t AI_kPosBodyEnd = 20;
@@ -50,6 +55,9 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node);
 AI_Word AI_Node_Stay(AI_Node* node);
 AI_Word AI_Node_Skip(AI_Node* node);
 
+// Runs one node through its kind's handler (an operator through its own).
+AI_Word AI_RunHandler(AI_Node* node);
+
 inline AI_Word AI_Next(const AI_Node* node)
 {
     return AI_NodeWord(node + 1);
@@ -67,6 +75,10 @@ void AI_RunNodes(AI_Node* node);
 // Runs handlers from node until a node of the given linked kind position, which is returned; a code
 // stops the walk and is returned instead.
 AI_Word AI_RunUntilKind(AI_Node* node, std::uint8_t kindPosition);
+// The node-by-node loop from a node (a run over a pre-decoded form goes on with it when a handler leaves
+// the form's nodes): until the end node, a node of the stop kind or a code; a function-level run (top)
+// as AI_RunFunction's.
+AI_Word AI_RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind, bool top);
 
 // The word that follows the time in the run state of the event being played: the event-track player
 // points it there while an event runs AI nodes and clears it afterwards; null otherwise (an event-value

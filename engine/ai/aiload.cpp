@@ -1,6 +1,7 @@
 #include "engine/ai/aiload.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/airefpatch.h"
@@ -232,6 +233,7 @@ void AI_FreeFunction(AI_Function* function)
     {
         return;
     }
+    AI_Code_Free(function->code);
     if (function->nodes)
     {
         AI_ForgetNodes(function->nodes, function->nodeCount);

@@ -3,6 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aiopmath.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/aistackcache.h"
 #include "engine/base/engclock.h"
@@ -14,25 +15,7 @@
 
 namespace
 {
-// A numeric operand: floats stay floats, every other 4-byte type counts as an integer.
-struct Num
-{
-    bool isFloat;
-    std::int32_t i;
-    float f;
-
-    float AsFloat() const { return isFloat ? f : static_cast<float>(i); }
-    std::int32_t AsInt() const { return isFloat ? AI_RoundToInt(f) : i; }
-};
-
-[[gnu::always_inline]] inline Num NumOf(int type, const void* value)
-{
-    // Built from one word read, so that the record stays in registers.
-    std::uint32_t bits;
-    std::memcpy(&bits, value, 4);
-    const bool isFloat = type == AI_kTypeFloat;
-    return {isFloat, isFloat ? 0 : std::bit_cast<std::int32_t>(bits), isFloat ? std::bit_cast<float>(bits) : 0.0f};
-}
+using namespace AI_Math;
 
 template <class S> [[gnu::always_inline]] inline Num TakeNum(S& s)
 {
@@ -68,11 +51,6 @@ template <class S> [[gnu::always_inline]] inline Left TakeLeft(S& s)
     return {tag, NumOf(tag.type, tag.address)};
 }
 
-void WriteNum(void* address, const Num& n)
-{
-    std::memcpy(address, n.isFloat ? static_cast<const void*>(&n.f) : static_cast<const void*>(&n.i), 4);
-}
-
 template <class S> [[gnu::always_inline]] inline void PushNum(S& s, const Num& n)
 {
     if (n.isFloat)
@@ -88,89 +66,6 @@ template <class S> [[gnu::always_inline]] inline void PushNum(S& s, const Num& n
 template <class S> void PushInt(S& s, std::int32_t value)
 {
     s.Push(&value, AI_kTypeInt);
-}
-
-enum class Op
-{
-    Sub,
-    Add,
-    Mul,
-    Div,
-    Or,
-    And,
-    Xor,
-    Shl,
-    Shr,
-};
-
-// Integer arithmetic wraps; division by 0 and INT_MIN / -1 give 0; shift counts keep their low five
-// bits.
-[[gnu::always_inline]] inline std::int32_t IntOp(Op op, std::int32_t a, std::int32_t b)
-{
-    const auto ua = static_cast<std::uint32_t>(a);
-    const auto ub = static_cast<std::uint32_t>(b);
-    switch (op)
-    {
-    case Op::Sub:
-        return static_cast<std::int32_t>(ua - ub);
-    case Op::Add:
-        return static_cast<std::int32_t>(ua + ub);
-    case Op::Mul:
-        return static_cast<std::int32_t>(ua * ub);
-    case Op::Div:
-        return b == 0 || (a == INT32_MIN && b == -1) ? 0 : a / b;
-    case Op::Or:
-        return a | b;
-    case Op::And:
-        return a & b;
-    case Op::Xor:
-        return a ^ b;
-    case Op::Shl:
-        return static_cast<std::int32_t>(ua << (ub & 31));
-    case Op::Shr:
-        return a >> (ub & 31);
-    }
-    return 0;
-}
-
-bool IsBitwise(Op op)
-{
-    return op >= Op::Or;
-}
-
-// The operation in the float or the integer domain; bitwise operations on floats go through rounded
-// integers and back.
-[[gnu::always_inline]] inline Num Apply(Op op, bool asFloat, const Num& a, const Num& b)
-{
-    if (!asFloat)
-    {
-        return {false, IntOp(op, a.AsInt(), b.AsInt()), 0.0f};
-    }
-    if (IsBitwise(op))
-    {
-        return {true, 0, static_cast<float>(IntOp(op, a.AsInt(), b.AsInt()))};
-    }
-    const float x = a.AsFloat();
-    const float y = b.AsFloat();
-    float r = 0.0f;
-    switch (op)
-    {
-    case Op::Sub:
-        r = x - y;
-        break;
-    case Op::Add:
-        r = x + y;
-        break;
-    case Op::Mul:
-        r = x * y;
-        break;
-    case Op::Div:
-        r = x / y;
-        break;
-    default:
-        break;
-    }
-    return {true, 0, r};
 }
 
 // A new value: a float when either operand is one.
@@ -195,32 +90,14 @@ template <class S> AI_Word Assign(S& s, AI_Node* node)
 {
     const Num right = TakeNum(s);
     const Left left = TakeLeft(s);
-    if (left.num.isFloat)
-    {
-        const float f = right.AsFloat();
-        std::memcpy(left.tag.address, &f, 4);
-    }
-    else
-    {
-        const std::int32_t i = right.isFloat ? right.AsInt() : right.i;
-        std::memcpy(left.tag.address, &i, 4);
-    }
+    WriteNum(left.tag.address, AssignedNum(left.num, right));
     return AI_Next(node);
 }
 
 template <int delta, class S> AI_Word Step(S& s, AI_Node* node)
 {
     const Left entry = TakeLeft(s);
-    Num n = entry.num;
-    if (n.isFloat)
-    {
-        n.f += static_cast<float>(delta);
-    }
-    else
-    {
-        n.i = IntOp(Op::Add, n.i, delta);
-    }
-    WriteNum(entry.tag.address, n);
+    WriteNum(entry.tag.address, SteppedNum(entry.num, delta));
     return AI_Next(node);
 }
 
@@ -251,44 +128,12 @@ template <class S> AI_Word Complement(S& s, AI_Node* node)
     return AI_Next(node);
 }
 
-enum class Cmp
-{
-    Eq,
-    Ge,
-    Le,
-    Gt,
-    Lt,
-    Ne,
-};
-
-template <class T> bool Compare(Cmp cmp, T a, T b)
-{
-    switch (cmp)
-    {
-    case Cmp::Eq:
-        return a == b;
-    case Cmp::Ge:
-        return a >= b;
-    case Cmp::Le:
-        return a <= b;
-    case Cmp::Gt:
-        return a > b;
-    case Cmp::Lt:
-        return a < b;
-    case Cmp::Ne:
-        return a != b;
-    }
-    return false;
-}
-
 // Compared in the left's type: a float left converts the right, an integer left rounds it.
 template <Cmp cmp, class S> AI_Word Comparison(S& s, AI_Node* node)
 {
     const Num right = TakeNum(s);
     const Num left = TakeNum(s);
-    const bool result =
-        left.isFloat ? Compare(cmp, left.f, right.AsFloat()) : Compare(cmp, left.i, right.AsInt());
-    const std::int32_t value = result ? 1 : 0;
+    const std::int32_t value = CompareNums(cmp, left, right) ? 1 : 0;
     s.Push(&value, AI_kTypeBool);
     return AI_Next(node);
 }
@@ -452,26 +297,26 @@ template <class S> AI_Word FromParams(S& s, AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word PeekParam(AI_Node* node)
+template <class S> AI_Word PeekParam(S& s, AI_Node* node)
 {
-    const std::int32_t n = AI_Stack_TakeInt();
+    const std::int32_t n = TakeNum(s).AsInt();
     AI_Tag tag;
     const void* value;
     if (n >= 0 && AI_Param_Peek(static_cast<std::uint32_t>(n), &tag, &value))
     {
-        AI_Stack_PushTyped(value, tag.type);
+        s.Push(value, tag.type);
     }
     else
     {
         AI_Diagnostic("parameter %d past the parameter stack", n);
-        AI_Stack_PushInt(0);
+        PushInt(s, 0);
     }
     return AI_Next(node);
 }
 
-AI_Word DropParams(AI_Node* node)
+template <class S> AI_Word DropParams(S& s, AI_Node* node)
 {
-    const std::int32_t n = AI_Stack_TakeInt();
+    const std::int32_t n = TakeNum(s).AsInt();
     AI_Param_Drop(n < 0 ? 0 : static_cast<std::uint32_t>(n));
     return AI_Next(node);
 }
@@ -691,8 +536,8 @@ const AI_NativeRow AI_OperatorRows[AI_kOperatorCount] = {
     {2101, Nothing},
     {2102, OnStack<ToParams<VS>>},
     {2103, OnStack<FromParams<VS>>},
-    {2104, PeekParam},
-    {2105, DropParams},
+    {2104, OnStack<PeekParam<VS>>},
+    {2105, OnStack<DropParams<VS>>},
     {2106, EndRun<1>},
     {2107, EndRun<4>},
     {2108, OnStack<ToParams<VS>>},
@@ -769,125 +614,157 @@ bool Held(CS& cache, AI_Node* node, AI_Word* next)
     *next = op(cache, node);
     return true;
 }
+
+// Held only when the parameter it takes is a value the entries hold.
+bool HeldFromParams(CS& cache, AI_Node* node, AI_Word* next)
+{
+    AI_Tag tag;
+    const void* value;
+    if (!AI_Param_Peek(0, &tag, &value) || !CS::Holds(tag.type))
+    {
+        return false;
+    }
+    return Held<0, 1, FromParams<CS>>(cache, node, next);
+}
+
+// Held only when the held count names a parameter whose value the entries hold.
+bool HeldPeekParam(CS& cache, AI_Node* node, AI_Word* next)
+{
+    AI_Tag tag;
+    const void* value;
+    if (cache.count < 1 || !CS::Fits(cache.count))
+    {
+        return false;
+    }
+    const AI_Tag& top = cache.tags[cache.count - 1];
+    const std::int32_t n = NumOf(top.type, top.address).AsInt();
+    if (n < 0 || !AI_Param_Peek(static_cast<std::uint32_t>(n), &tag, &value) || !CS::Holds(tag.type))
+    {
+        return false;
+    }
+    *next = PeekParam(cache, node);
+    return true;
+}
 } // namespace
 
-bool AI_Op_RunCached(AI_StackCache& cache, AI_Node* node, AI_Word* next)
+AI_HeldOp AI_Op_HeldOf(std::uint32_t key)
 {
-    switch (AI_Operators[node->field].key)
+    switch (key)
     {
     case 2102:
     case 2108:
-        return Held<1, 0, ToParams<CS>>(cache, node, next);
+        return Held<1, 0, ToParams<CS>>;
     case 2103:
-    {
-        // Held only when the parameter it takes is a value the entries hold.
-        AI_Tag tag;
-        const void* value;
-        if (!AI_Param_Peek(0, &tag, &value) || !CS::Holds(tag.type))
-        {
-            return false;
-        }
-        return Held<0, 1, FromParams<CS>>(cache, node, next);
-    }
+        return HeldFromParams;
+    case 2104:
+        return HeldPeekParam;
+    case 2105:
+        return Held<1, 0, DropParams<CS>>;
     case 2200:
-        return Held<2, 0, Assign<CS>>(cache, node, next);
+        return Held<2, 0, Assign<CS>>;
     case 2201:
-        return Held<2, 0, Compound<Op::Add, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Add, CS>>;
     case 2202:
-        return Held<2, 0, Compound<Op::Sub, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Sub, CS>>;
     case 2203:
-        return Held<1, 0, Step<1, CS>>(cache, node, next);
+        return Held<1, 0, Step<1, CS>>;
     case 2204:
-        return Held<1, 0, Step<-1, CS>>(cache, node, next);
+        return Held<1, 0, Step<-1, CS>>;
     case 2205:
-        return Held<2, 0, Compound<Op::Mul, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Mul, CS>>;
     case 2206:
-        return Held<2, 0, Compound<Op::Div, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Div, CS>>;
     case 2207:
-        return Held<1, 1, Not<CS>>(cache, node, next);
+        return Held<1, 1, Not<CS>>;
     case 2208:
-        return Held<1, 1, Negate<CS>>(cache, node, next);
+        return Held<1, 1, Negate<CS>>;
     case 2209:
-        return Held<2, 1, Comparison<Cmp::Eq, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Eq, CS>>;
     case 2210:
-        return Held<2, 1, Comparison<Cmp::Ge, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Ge, CS>>;
     case 2211:
-        return Held<2, 1, Comparison<Cmp::Le, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Le, CS>>;
     case 2212:
-        return Held<2, 1, Comparison<Cmp::Gt, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Gt, CS>>;
     case 2213:
-        return Held<2, 1, Comparison<Cmp::Lt, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Lt, CS>>;
     case 2214:
-        return Held<2, 1, Comparison<Cmp::Ne, CS>>(cache, node, next);
+        return Held<2, 1, Comparison<Cmp::Ne, CS>>;
     case 2215:
-        return Held<2, 1, Binary<Op::Sub, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Sub, CS>>;
     case 2216:
-        return Held<2, 1, Binary<Op::Add, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Add, CS>>;
     case 2217:
-        return Held<2, 1, Binary<Op::Mul, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Mul, CS>>;
     case 2218:
-        return Held<2, 1, Binary<Op::Div, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Div, CS>>;
     case 2219:
-        return Held<2, 0, Compound<Op::Or, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Or, CS>>;
     case 2220:
-        return Held<2, 0, Compound<Op::And, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::And, CS>>;
     case 2221:
-        return Held<2, 0, Compound<Op::Xor, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Xor, CS>>;
     case 2222:
-        return Held<2, 1, Binary<Op::Or, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Or, CS>>;
     case 2223:
-        return Held<2, 1, Binary<Op::And, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::And, CS>>;
     case 2224:
-        return Held<2, 1, Binary<Op::Xor, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Xor, CS>>;
     case 2225:
-        return Held<2, 1, Binary<Op::Shl, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Shl, CS>>;
     case 2226:
-        return Held<2, 1, Binary<Op::Shr, CS>>(cache, node, next);
+        return Held<2, 1, Binary<Op::Shr, CS>>;
     case 2227:
-        return Held<2, 0, Compound<Op::Shl, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Shl, CS>>;
     case 2228:
-        return Held<2, 0, Compound<Op::Shr, CS>>(cache, node, next);
+        return Held<2, 0, Compound<Op::Shr, CS>>;
     case 2229:
-        return Held<1, 1, Complement<CS>>(cache, node, next);
+        return Held<1, 1, Complement<CS>>;
     case 2300:
-        return Held<0, 0, Jump<CS>>(cache, node, next);
+        return Held<0, 0, Jump<CS>>;
     case 2301:
-        return Held<1, 1, KeepTest<false, CS>>(cache, node, next);
+        return Held<1, 1, KeepTest<false, CS>>;
     case 2302:
-        return Held<1, 1, KeepTest<true, CS>>(cache, node, next);
+        return Held<1, 1, KeepTest<true, CS>>;
     case 2304:
-        return Held<1, 0, TakeTest<false, CS>>(cache, node, next);
+        return Held<1, 0, TakeTest<false, CS>>;
     case 2305:
-        return Held<1, 0, TakeTest<true, CS>>(cache, node, next);
+        return Held<1, 0, TakeTest<true, CS>>;
     case 2306:
-        return Held<0, 1, PushFalseAndJump<CS>>(cache, node, next);
+        return Held<0, 1, PushFalseAndJump<CS>>;
     case 2400:
-        return Held<2, 0, VecAssign<CS>>(cache, node, next);
+        return Held<2, 0, VecAssign<CS>>;
     case 2401:
-        return Held<2, 0, VecAddAssign<1, CS>>(cache, node, next);
+        return Held<2, 0, VecAddAssign<1, CS>>;
     case 2402:
-        return Held<2, 0, VecAddAssign<-1, CS>>(cache, node, next);
+        return Held<2, 0, VecAddAssign<-1, CS>>;
     case 2403:
-        return Held<2, 0, VecScaleAssign<false, CS>>(cache, node, next);
+        return Held<2, 0, VecScaleAssign<false, CS>>;
     case 2404:
-        return Held<2, 0, VecScaleAssign<true, CS>>(cache, node, next);
+        return Held<2, 0, VecScaleAssign<true, CS>>;
     case 2405:
-        return Held<2, 1, VecAdd<-1, CS>>(cache, node, next);
+        return Held<2, 1, VecAdd<-1, CS>>;
     case 2406:
-        return Held<2, 1, VecAdd<1, CS>>(cache, node, next);
+        return Held<2, 1, VecAdd<1, CS>>;
     case 2407:
-        return Held<2, 1, VecMul<CS>>(cache, node, next);
+        return Held<2, 1, VecMul<CS>>;
     case 2408:
-        return Held<2, 1, VecDiv<CS>>(cache, node, next);
+        return Held<2, 1, VecDiv<CS>>;
     case 2409:
-        return Held<1, 1, VecNegate<CS>>(cache, node, next);
+        return Held<1, 1, VecNegate<CS>>;
     case 2410:
-        return Held<2, 1, VecEqual<true, CS>>(cache, node, next);
+        return Held<2, 1, VecEqual<true, CS>>;
     case 2411:
-        return Held<2, 1, VecEqual<false, CS>>(cache, node, next);
+        return Held<2, 1, VecEqual<false, CS>>;
     case 2412:
-        return Held<2, 1, ScalarTimesVec<CS>>(cache, node, next);
+        return Held<2, 1, ScalarTimesVec<CS>>;
     default:
-        return false;
+        return nullptr;
     }
+}
+
+bool AI_Op_RunCached(AI_StackCache& cache, AI_Node* node, AI_Word* next)
+{
+    const AI_HeldOp held = AI_Op_HeldOf(AI_Operators[node->field].key);
+    return held && held(cache, node, next);
 }

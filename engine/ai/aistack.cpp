@@ -208,7 +208,7 @@ void AI_Param_Push(const void* address, int type)
         Overflow("parameter stack");
         return;
     }
-    AI_Types[type].fn.copy(address, g_params + AI_ParamOffset);
+    AI_CopyValue(type, address, g_params + AI_ParamOffset);
     g_paramTags[AI_ParamCount] = {static_cast<std::uint16_t>(type), const_cast<void*>(address)};
     g_paramOffsets[AI_ParamCount] = AI_ParamOffset;
     AI_ParamOffset += size;

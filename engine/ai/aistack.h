@@ -196,6 +196,15 @@ bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value);
 // copies the pending entries out and back).
 void AI_Param_Storage(std::uint8_t** bytes, AI_Tag** tags, std::uint32_t** offsets);
 
+// While a dynamic call is active, a local access raises the frame extent to the end of what it reaches.
+inline void AI_RaiseExtent(std::uint32_t end)
+{
+    if (AI_DynDepth > 0 && end > AI_FrameExtent)
+    {
+        AI_FrameExtent = end;
+    }
+}
+
 // The address of size bytes at frame base + offset in the locals area, or the scratch value (with a
 // diagnostic) when they pass the area.
 void* AI_LocalAddress(std::uint32_t offset, std::uint32_t size);

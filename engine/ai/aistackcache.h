@@ -74,7 +74,10 @@ struct AI_StackCache
         tags[count++] = {static_cast<std::uint16_t>(type), slot};
     }
 
-    void PushVariable(int type, void* address) { tags[count++] = {static_cast<std::uint16_t>(type), address}; }
+    void PushVariable(int type, void* address)
+    {
+        tags[count++] = {static_cast<std::uint16_t>(type), address};
+    }
 
     AI_Tag* Top() { return count ? &tags[count - 1] : nullptr; }
     void Drop() { --count; }
@@ -99,9 +102,70 @@ struct AI_StackCache
     }
 };
 
+// The size of an instance's live block (0 without a model or variables).
+inline std::uint32_t AI_LiveSize(const AI_Instance* instance)
+{
+    const AI_Model* model = instance ? instance->model : nullptr;
+    return model && model->variables ? model->variables->blockSize : 0;
+}
+
+// Whether the node is a constant, local or instance variable of a held type (kind positions 0, 4, 8).
+inline bool AI_IsHeldOperand(const AI_Node& node)
+{
+    return (node.kind == 0 || node.kind == 4 || node.kind == 8) && AI_StackCache::Holds(node.field);
+}
+
+// AI_HeldOperand for a node known to be a constant, local or instance variable of a held type.
+[[gnu::always_inline]] inline bool AI_PushHeldOperand(AI_StackCache& cache, AI_Node* node)
+{
+    // The kind positions of constants and locals (anything else is an instance variable here).
+    constexpr std::uint8_t kConstant = 0;
+    constexpr std::uint8_t kLocal = 4;
+    const int type = node->field;
+    if (!AI_StackCache::Fits(cache.count + 1))
+    {
+        return false;
+    }
+    const std::uint32_t size = AI_TypeSize(type);
+    if (node->kind == kConstant)
+    {
+        std::uint8_t value[12] = {};
+        std::memcpy(value, &node->operand, 4);
+        cache.Push(value, type);
+    }
+    else if (node->kind == kLocal)
+    {
+        if (std::uint64_t{AI_FrameBase} + node->operand + size > AI_kLocalsBytes)
+        {
+            return false;
+        }
+        AI_RaiseExtent(node->operand + size);
+        cache.PushVariable(type, AI_Locals + AI_FrameBase + node->operand);
+    }
+    else
+    {
+        if (!AI_CallInstance || !AI_CallInstance->live ||
+            std::uint64_t{node->operand} + size > AI_LiveSize(AI_CallInstance))
+        {
+            return false;
+        }
+        cache.PushVariable(type, AI_CallInstance->live + node->operand);
+        AI_ResetTarget();
+    }
+    return true;
+}
+
 // Runs an operator node on the held entries when it only moves numbers or vectors and they hold every
 // value it takes; false leaves everything as it was.
 bool AI_Op_RunCached(AI_StackCache& cache, AI_Node* node, AI_Word* next);
+// One operator's run on the held entries (as AI_Op_RunCached), by operator id; null for an operator that
+// always needs the value stack.
+using AI_HeldOp = bool (*)(AI_StackCache& cache, AI_Node* node, AI_Word* next);
+AI_HeldOp AI_Op_HeldOf(std::uint32_t key);
+// Pushes an operand node (constant, local or instance variable of a held type) as a held entry; false
+// when the node needs its own handler (another kind or type, no room, an access that its handler
+// refuses), leaving everything as it was.
+bool AI_HeldOperand(AI_StackCache& cache, AI_Node* node);
 
 // Whether the run loops hold entries at all (on; the differential tests turn it off to compare).
 extern bool AI_StackCacheOn;

@@ -7,6 +7,7 @@
 
 struct OBJ_GameObject;
 struct AI_InstRecord;
+struct AI_Code;
 
 // A node: 8 bytes, in memory as in the file. In the file kind is a control-node id and field a type
 // id, a native id or an index; linking turns both into table positions.
@@ -56,6 +57,7 @@ struct AI_Function
     std::int16_t refCount; // one per model that lists it
     AI_ScriptFn compiled;
     std::uint32_t stamp; // world generation of the compiled code's last key resolution
+    AI_Code* code;       // the nodes' pre-decoded form (built when they are linked), or null
 };
 
 struct AI_VarDesc

@@ -1,7 +1,11 @@
 // The run loop holds the top of the value stack in registers while operand nodes and number or vector
-// operators run. These tests run the same programs with and without the held entries and require the
-// same observable result: variables, locals, the value stack's entries (types, values, where they point),
-// the frame extent, the target instance, the cursor, the return code and every diagnostic line.
+// operators run, and follows each linked function's pre-decoded form. These tests run the same programs
+// node by node with and without the held entries and through the pre-decoded form, and require the same
+// observable result: variables, locals, the value stack's entries (types, values, where they point), the
+// parameter stack, the frame extent, the target instance, the cursor, the return code and every
+// diagnostic line.
+#include "engine/ai/aicode.h"
+#include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/aistackcache.h"
@@ -10,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -70,31 +75,54 @@ std::string Hex(const void* bytes, std::size_t n)
     return text;
 }
 
+// The dynamic function that random programs call: two parameters, a result.
+constexpr std::uint32_t kCalled = 700;
+
+enum class Mode
+{
+    Plain,   // node by node, every entry on the value stack
+    Held,    // node by node with held entries
+    Decoded, // through the pre-decoded form
+};
+
 class StackCacheTest : public AiTest
 {
 protected:
+    void SetUp() override
+    {
+        AiTest::SetUp();
+        const auto table = tvm_tools::WriteAiTranslationText({{kCalled, 0, 0, 33, {33, 33}, {}}});
+        AI_ParseTranslationTable(reinterpret_cast<const char*>(table.data()),
+                                 static_cast<std::uint32_t>(table.size()));
+    }
+
     void TearDown() override
     {
         AI_StackCacheOn = true;
+        AI_CodeOn = true;
         AiTest::TearDown();
     }
 
     // Everything a run leaves that a caller or a later node could see, as text.
-    std::string RunOnce(const tvm_tools::AiNodes& nodes, bool held)
+    std::string RunOnce(const tvm_tools::AiNodes& nodes, Mode mode)
     {
         AI_ClearStores();
         std::memset(AI_Locals, 0, AI_kLocalsBytes);
         AI_Function* function = Function(nodes);
-        EXPECT_NE(function, nullptr);
+        EXPECT_TRUE(function && function->code);
+        AI_FixDynFunctions();
         AI_Instance* instance = Instance(Vars(), {function});
         const std::size_t logStart = PLAT_CapturedDebugOutput().size();
-        AI_StackCacheOn = held;
+        AI_StackCacheOn = mode != Mode::Plain;
+        AI_CodeOn = mode == Mode::Decoded;
         const AI_Word code = Run(function, instance);
         AI_StackCacheOn = true;
+        AI_CodeOn = true;
         std::string state = "code " + std::to_string(code < AI_kCodeLimit ? code : 999);
         state += " cursor " + std::to_string(m_cursor == 0 ? 0 : m_cursor - AI_NodeWord(function->nodes));
         state += " vars " + Hex(instance->live, 40);
-        state += " locals " + Hex(AI_Locals, 32) + "/" + Hex(AI_Locals + 15330, 30);
+        state += " locals " + Hex(AI_Locals, 32) + "/" + Hex(AI_Locals + AI_kFirstDynFrame, 32) + "/" +
+                 Hex(AI_Locals + 15330, 30);
         state += " extent " + std::to_string(AI_FrameExtent);
         state += AI_CallInstance == instance ? " target self" : " target other";
         state += " stack";
@@ -104,15 +132,45 @@ protected:
             state += " [" + std::to_string(tag.type) + " " + Where(tag.address, instance) + " " +
                      Hex(tag.address, AI_TypeSize(tag.type)) + "]";
         }
+        state += " params " + std::to_string(AI_ParamCount);
+        for (std::uint32_t n = 0; n < AI_ParamCount; ++n)
+        {
+            AI_Tag tag;
+            const void* value;
+            AI_Param_Peek(n, &tag, &value);
+            state += " [" + std::to_string(tag.type) + " " + Where(tag.address, instance) + " " +
+                     Hex(value, AI_TypeSize(tag.type)) + "]";
+        }
+        state += " depth " + std::to_string(AI_DynDepth) + "/" + std::to_string(AI_RunDepth);
         state += " log " + PLAT_CapturedDebugOutput().substr(logStart);
         return state;
     }
 
+    // The nodes as {kind field operand} (file ids), to show a failing program.
+    static std::string Listing(const tvm_tools::AiNodes& nodes)
+    {
+        std::string text;
+        for (const tvm_tools::AiNode& node : nodes.nodes)
+        {
+            text += " {" + std::to_string(node.kind) + " " + std::to_string(node.field) + " " +
+                    std::to_string(static_cast<std::int32_t>(node.operand)) + "}";
+        }
+        return text;
+    }
+
+    // The pre-decoded form runs what the held entries run. Held and plain runs are compared on programs
+    // without calls: a body that takes its caller's entries leaves the caller stale tags (the call
+    // restores the stack's extent, not its tags), and which ones depends on what reached the stack.
     void ExpectSame(const tvm_tools::AiNodes& nodes, const std::string& what)
     {
-        const std::string held = RunOnce(nodes, true);
-        const std::string plain = RunOnce(nodes, false);
-        EXPECT_EQ(held, plain) << what;
+        const bool calls = std::any_of(nodes.nodes.begin(), nodes.nodes.end(),
+                                       [](const tvm_tools::AiNode& node) { return node.kind == 27; });
+        const std::string held = RunOnce(nodes, Mode::Held);
+        if (!calls)
+        {
+            EXPECT_EQ(held, RunOnce(nodes, Mode::Plain)) << what << " (held):" << Listing(nodes);
+        }
+        EXPECT_EQ(RunOnce(nodes, Mode::Decoded), held) << what << " (pre-decoded):" << Listing(nodes);
     }
 };
 
@@ -120,17 +178,118 @@ protected:
 const std::uint16_t kOperators[] = {2200, 2201, 2202, 2203, 2204, 2205, 2206, 2207, 2208, 2209, 2210, 2211,
                                     2212, 2213, 2214, 2215, 2216, 2217, 2218, 2219, 2220, 2221, 2222, 2223,
                                     2224, 2225, 2226, 2227, 2228, 2229, 2400, 2401, 2402, 2403, 2404, 2405,
-                                    2406, 2407, 2408, 2409, 2410, 2411, 2412, 2102, 2103, 2230};
+                                    2406, 2407, 2408, 2409, 2410, 2411, 2412, 2102, 2103, 2104, 2105, 2230};
+// The operators of the statements that the pre-decoded form runs whole.
+const std::uint16_t kWrites[] = {2200, 2201, 2202, 2205, 2206, 2219, 2220, 2221, 2227, 2228};
+const std::uint16_t kCalcs[] = {2209, 2210, 2211, 2212, 2213, 2214, 2215, 2216,
+                                2217, 2218, 2222, 2223, 2224, 2225, 2226};
 const std::uint16_t kJumps[] = {2300, 2301, 2302, 2304, 2305, 2306};
 
-// A random straight program with forward jumps only, so every run ends.
+template <class T, std::size_t n> T Pick(std::mt19937& random, const T (&values)[n])
+{
+    return values[random() % n];
+}
+
+// An operand, or (sometimes) a whole statement of the shapes the pre-decoded form runs at once.
+void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
+{
+    const char* const names[] = {"i", "f", "v", "o", "j"};
+    const char* const numbers[] = {"i", "f", "j"};
+    const std::int32_t ints[] = {0, 1, -1, 2, 7, 31, 33, INT_MIN, INT_MAX};
+    const float floats[] = {0.0f, 0.5f, -2.25f, 3.0f, 1e30f};
+    // Locals inside the frame, at the area's end, and one past it.
+    const std::uint32_t offsets[] = {0, 4, 8, 15344, 15358};
+    const std::uint16_t types[] = {33, 34, 37};
+    const auto number = [&]
+    {
+        switch (random() % 4)
+        {
+        case 0:
+            a.Int(Pick(random, ints));
+            break;
+        case 1:
+            a.Float(Pick(random, floats));
+            break;
+        case 2:
+            a.Var(Pick(random, numbers));
+            break;
+        default:
+            a.Local(Pick(random, offsets), static_cast<std::uint16_t>(33 + random() % 2));
+            break;
+        }
+    };
+    const auto variable = [&]
+    {
+        if (random() % 3 == 0)
+        {
+            a.Local(Pick(random, offsets), static_cast<std::uint16_t>(33 + random() % 2));
+        }
+        else
+        {
+            a.Var(Pick(random, numbers));
+        }
+    };
+    switch (statements ? random() % 10 : 6 + random() % 4)
+    {
+    case 0:
+        variable();
+        a.Op(random() % 2 ? 2203 : 2204);
+        break;
+    case 1:
+        variable();
+        number();
+        a.Op(Pick(random, kWrites));
+        break;
+    case 2:
+        variable();
+        number();
+        number();
+        a.Op(Pick(random, kCalcs)).Op(Pick(random, kWrites));
+        break;
+    case 3:
+        a.Int(static_cast<std::int32_t>(random() % 4) - 1).Op(2104 + random() % 2);
+        break;
+    case 4:
+        number();
+        a.Op(random() % 2 ? 2102 : 2108);
+        break;
+    case 5:
+        if (random() % 2)
+        {
+            variable();
+            a.Op(2103).Op(Pick(random, kWrites));
+            break;
+        }
+        number();
+        number();
+        a.Op(Pick(random, kCalcs));
+        if (random() % 2)
+        {
+            a.Op(2102);
+        }
+        break;
+    case 6:
+        a.Int(Pick(random, ints));
+        break;
+    case 7:
+        a.Float(Pick(random, floats));
+        break;
+    case 8:
+        a.Var(Pick(random, names));
+        break;
+    default:
+        a.Local(Pick(random, offsets), Pick(random, types));
+        break;
+    }
+}
+
+// A random straight program with forward jumps only, so every run ends. Calls of the dynamic function
+// pass arguments of random items; its body (after the program) is random items ending in a result.
 tvm_tools::AiNodes RandomProgram(std::mt19937& random, int length)
 {
     const AiVariablesFile vars = Vars();
     AiAssembler a(tvm_tools::AiVariableMap(vars));
-    const char* const names[] = {"i", "f", "v", "o", "j"};
-    const std::int32_t ints[] = {0, 1, -1, 2, 7, 31, 33, INT_MIN, INT_MAX};
-    const float floats[] = {0.0f, 0.5f, -2.25f, 3.0f, 1e30f};
+    bool calls = false;
     std::vector<int> targets; // label n sits before node targets[n]
     const auto placeLabels = [&](int position)
     {
@@ -145,36 +304,56 @@ tvm_tools::AiNodes RandomProgram(std::mt19937& random, int length)
     for (int k = 0; k < length; ++k)
     {
         placeLabels(k);
-        switch (random() % 8)
+        switch (random() % 10)
         {
         case 0:
-            a.Int(ints[random() % std::size(ints)]);
-            break;
         case 1:
-            a.Float(floats[random() % std::size(floats)]);
-            break;
         case 2:
         case 3:
-            a.Var(names[random() % std::size(names)]);
-            break;
         case 4:
-        {
-            // Locals inside the frame, at the area's end, and one past it.
-            const std::uint32_t offsets[] = {0, 4, 8, 15344, 15358};
-            const std::uint16_t types[] = {33, 34, 37};
-            a.Local(offsets[random() % std::size(offsets)], types[random() % std::size(types)]);
+            RandomItem(random, a, random() % 3 == 0);
             break;
-        }
         case 5:
             a.Jump(kJumps[random() % std::size(kJumps)], "L" + std::to_string(targets.size()));
             targets.push_back(k + 1 + static_cast<int>(random() % (length - k)));
             break;
+        case 6:
+        {
+            a.Call(kCalled);
+            for (int n = static_cast<int>(random() % 4); n > 0; --n)
+            {
+                RandomItem(random, a, true);
+            }
+            a.ArgsEnd();
+            calls = true;
+            break;
+        }
         default:
             a.Op(kOperators[random() % std::size(kOperators)]);
             break;
         }
     }
     placeLabels(length);
+    if (calls)
+    {
+        a.Body(kCalled);
+        for (int n = static_cast<int>(random() % 8); n > 0; --n)
+        {
+            if (random() % 3 == 0)
+            {
+                a.Op(kOperators[random() % std::size(kOperators)]);
+            }
+            else
+            {
+                RandomItem(random, a, true);
+            }
+        }
+        if (random() % 2)
+        {
+            a.Op(2100);
+        }
+        a.Int(1).Op(2102).BodyEnd();
+    }
     return a.Finish();
 }
 
@@ -195,8 +374,8 @@ TEST_F(StackCacheTest, RandomProgramsLeaveWhatTheNodeByNodeRunLeaves)
 TEST_F(StackCacheTest, HeldEntriesMeetTheStackLimitWhereTheStackWould)
 {
     // Pushes up to and past the value stack's capacity with a held tail, then operators.
-    for (const int pushes : {AI_kStackSlots - 5, AI_kStackSlots - 2, AI_kStackSlots - 1, AI_kStackSlots,
-                             AI_kStackSlots + 3})
+    for (const int pushes :
+         {AI_kStackSlots - 5, AI_kStackSlots - 2, AI_kStackSlots - 1, AI_kStackSlots, AI_kStackSlots + 3})
     {
         const AiVariablesFile vars = Vars();
         AiAssembler a(tvm_tools::AiVariableMap(vars));
@@ -220,7 +399,7 @@ TEST_F(StackCacheTest, ALoopKeepsItsValuesAcrossJumps)
     a.Var("i").Op("++").Jump(2300, "loop").Label("end");
     const tvm_tools::AiNodes nodes = a.Finish();
     ExpectSame(nodes, "loop");
-    RunOnce(nodes, true);
+    RunOnce(nodes, Mode::Decoded);
     const AI_Instance* instance = m_instances.back();
     std::int32_t i;
     float f;

@@ -1,0 +1,470 @@
+// The run loop over pre-decoded forms. It runs the same held entries, handlers and checks as the
+// node-by-node loop in the same order, so a run leaves exactly what that loop leaves; what it saves is
+// the per-node decision (kind, operator, stack needs) and, for dynamic calls, the argument scan and the
+// context stack.
+#include "engine/ai/aicode.h"
+
+#include "engine/ai/aidynfunc.h"
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/aiopmath.h"
+#include "engine/ai/airegistry.h"
+#include "engine/ai/aistack.h"
+
+#include <cstring>
+
+namespace
+{
+bool Holds(const AI_Code* code, const AI_Node* node)
+{
+    return reinterpret_cast<std::uintptr_t>(node) - reinterpret_cast<std::uintptr_t>(code->nodes) <
+           std::uintptr_t{code->count} * sizeof(AI_Node);
+}
+
+// The pre-decoded form of a call's body, looked up once and kept in the call's step.
+AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
+{
+    if (step.call.callee != callee || step.call.body != callee->body ||
+        step.generation != AI_Code_Generation())
+    {
+        step.call.callee = callee;
+        step.call.body = callee->body;
+        step.call.bodyCode = AI_Code_Find(callee->body + 1);
+        step.generation = AI_Code_Generation();
+    }
+    return step.call.bodyCode;
+}
+
+template <bool top>
+AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorAddress, std::uint8_t stopKind);
+
+// The address of a statement's operand, or null when its node would go to its own handler.
+[[gnu::always_inline]] inline std::uint8_t* OperandAddress(const AI_StatementOperand& o, AI_Node* node,
+                                                           std::uint8_t* live, std::uint32_t liveSize)
+{
+    switch (o.where)
+    {
+    case 0:
+        return reinterpret_cast<std::uint8_t*>(&node->operand);
+    case 1:
+        return std::uint64_t{AI_FrameBase} + o.offset + 4 > AI_kLocalsBytes
+                   ? nullptr
+                   : AI_Locals + AI_FrameBase + o.offset;
+    default:
+        return std::uint64_t{o.offset} + 4 > liveSize ? nullptr : live + o.offset;
+    }
+}
+
+[[gnu::always_inline]] inline AI_Math::Num Calculated(std::uint8_t calc, const AI_Math::Num& left,
+                                                      const AI_Math::Num& right)
+{
+    using namespace AI_Math;
+    if (calc >= AI_kCalcCompare)
+    {
+        return {false, CompareNums(static_cast<Cmp>(calc - AI_kCalcCompare), left, right) ? 1 : 0, 0.0f};
+    }
+    const auto op = static_cast<Op>(calc);
+    return Apply(op, left.isFloat || right.isFloat, left, right);
+}
+
+[[gnu::always_inline]] inline AI_Math::Num Written(std::uint8_t write, const AI_Math::Num& left,
+                                                   const AI_Math::Num& right)
+{
+    using namespace AI_Math;
+    return write == 0 ? AssignedNum(left, right)
+                      : Apply(static_cast<Op>(write - 1), left.isFloat, left, right);
+}
+
+// The addresses of a statement's operands, with the frame extent raised as their nodes raise it: false,
+// with nothing done, when a node would go to its own handler.
+[[gnu::always_inline]] inline bool OperandAddresses(const AI_StatementForm& s, AI_Node* node,
+                                                    std::uint8_t** a)
+{
+    std::uint8_t* live = nullptr;
+    std::uint32_t liveSize = 0;
+    if (s.hasInstanceVar)
+    {
+        // With the target already the current pair, each variable node's reset of the target is no change.
+        if (AI_CallInstance != AI_CurInstance || AI_CallObject != AI_CurObject || !AI_CallInstance ||
+            !AI_CallInstance->live)
+        {
+            return false;
+        }
+        live = AI_CallInstance->live;
+        liveSize = AI_LiveSize(AI_CallInstance);
+    }
+    for (std::uint32_t k = 0; k < s.operands; ++k)
+    {
+        a[k] = OperandAddress(s.operand[k], node + k, live, liveSize);
+        if (!a[k])
+        {
+            return false;
+        }
+    }
+    if (s.localEnd && AI_DynDepth > 0 && s.localEnd > AI_FrameExtent)
+    {
+        AI_FrameExtent = s.localEnd;
+    }
+    return true;
+}
+
+// The type of the entry a calculation pushes.
+int CalculatedType(std::uint8_t calc, const AI_Math::Num& value)
+{
+    return calc >= AI_kCalcCompare ? AI_kTypeBool : value.isFloat ? AI_kTypeFloat : AI_kTypeInt;
+}
+
+// A value as a held push leaves it in its slot: a constant's four bytes and zeros up to its type's size,
+// a made number's four bytes.
+inline void PutConstant(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
+{
+    std::uint8_t value[12] = {};
+    std::memcpy(value, &node->operand, 4);
+    std::memcpy(AI_StackSlots[slot].bytes, value, AI_TypeSize(o.type));
+}
+
+inline void PutConstantIf(std::uint32_t slot, const AI_StatementOperand& o, const AI_Node* node)
+{
+    if (o.where == 0)
+    {
+        PutConstant(slot, o, node);
+    }
+}
+
+// Runs a statement over the held entries as they would run its nodes one by one (each operand pushed,
+// the operators taking and writing, the values they make left in the slots above the top): false, with
+// nothing done, when a node would need its own handler or the stacks have no room for what it holds on
+// the way.
+template <AI_Statement form>
+[[gnu::always_inline]] inline bool RunStatement(const AI_StatementForm& s, AI_StackCache& cache,
+                                                AI_Node* node, std::uint32_t* next)
+{
+    using namespace AI_Math;
+    std::uint8_t* a[3];
+    if (!AI_StackCache::Fits(cache.count + s.entries) || !OperandAddresses(s, node, a))
+    {
+        return false;
+    }
+    const std::uint32_t base = AI_StackOffset + cache.count;
+    switch (form)
+    {
+    case AI_Statement::Step:
+        WriteNum(a[0], SteppedNum(NumOf(s.operand[0].type, a[0]), s.delta));
+        break;
+    case AI_Statement::Assign:
+    {
+        PutConstantIf(base + 1, s.operand[1], node + 1);
+        const Num right = NumOf(s.operand[1].type, a[1]);
+        WriteNum(a[0], Written(s.write, NumOf(s.operand[0].type, a[0]), right));
+        break;
+    }
+    case AI_Statement::AssignResult:
+    {
+        PutConstantIf(base + 2, s.operand[2], node + 2);
+        const Num right = Calculated(s.calc, NumOf(s.operand[1].type, a[1]), NumOf(s.operand[2].type, a[2]));
+        WriteNum(AI_StackSlots[base + 1].bytes, right);
+        WriteNum(a[0], Written(s.write, NumOf(s.operand[0].type, a[0]), right));
+        break;
+    }
+    case AI_Statement::Branch:
+    {
+        PutConstantIf(base + 1, s.operand[1], node + 1);
+        const Num value = Calculated(s.calc, NumOf(s.operand[0].type, a[0]), NumOf(s.operand[1].type, a[1]));
+        WriteNum(AI_StackSlots[base].bytes, value);
+        const std::uint32_t bits =
+            value.isFloat ? std::bit_cast<std::uint32_t>(value.f) : static_cast<std::uint32_t>(value.i);
+        *next = (bits != 0) == (s.jumpWhenSet != 0) ? s.jump : s.next;
+        return true;
+    }
+    case AI_Statement::PushParam:
+        // The parameter entry points at the slot where the value was pushed or made.
+        PutConstant(base, s.operand[0], node);
+        AI_Param_Push(AI_StackSlots[base].bytes, s.operand[0].type);
+        break;
+    case AI_Statement::PushParamResult:
+    {
+        PutConstantIf(base + 1, s.operand[1], node + 1);
+        const Num value = Calculated(s.calc, NumOf(s.operand[0].type, a[0]), NumOf(s.operand[1].type, a[1]));
+        WriteNum(AI_StackSlots[base].bytes, value);
+        AI_Param_Push(AI_StackSlots[base].bytes, CalculatedType(s.calc, value));
+        break;
+    }
+    case AI_Statement::AssignParam:
+    {
+        AI_Tag tag;
+        const void* value;
+        if (!AI_Param_Peek(0, &tag, &value) || tag.type > AI_kTypeFloat)
+        {
+            return false;
+        }
+        std::uint8_t right[AI_kLargestValue];
+        AI_Param_Take(right);
+        std::memcpy(AI_StackSlots[base + 1].bytes, right, 4);
+        WriteNum(a[0], Written(s.write, NumOf(s.operand[0].type, a[0]), NumOf(tag.type, right)));
+        break;
+    }
+    case AI_Statement::DropParams:
+    case AI_Statement::PeekParam:
+    {
+        const std::int32_t n = NumOf(s.operand[0].type, a[0]).AsInt();
+        AI_Tag tag;
+        const void* value;
+        if (form == AI_Statement::PeekParam &&
+            (n < 0 || !AI_Param_Peek(static_cast<std::uint32_t>(n), &tag, &value) ||
+             !AI_StackCache::Holds(tag.type)))
+        {
+            return false;
+        }
+        PutConstant(base, s.operand[0], node);
+        if (form == AI_Statement::DropParams)
+        {
+            AI_Param_Drop(n < 0 ? 0 : static_cast<std::uint32_t>(n));
+        }
+        else
+        {
+            cache.Push(value, tag.type);
+        }
+        break;
+    }
+    case AI_Statement::None:
+        return false;
+    }
+    *next = s.next;
+    return true;
+}
+
+// Runs a held step's nodes on the held entries: the node they lead to (the next one, or a jump's target,
+// or the next one after a fault), or null with own set to the node that needs its own handler.
+[[gnu::always_inline]] inline AI_Node* RunHeldStep(const AI_Step& step, AI_StackCache& cache, AI_Node* node,
+                                                   AI_Node** own)
+{
+    std::uint32_t k = 0;
+    while (k < step.operands && AI_PushHeldOperand(cache, node + k))
+    {
+        ++k;
+    }
+    *own = node + k;
+    if (k < step.operands)
+    {
+        return nullptr;
+    }
+    for (k = 0; k < step.operators; ++k, ++*own)
+    {
+        AI_Word next;
+        if (!step.held[k](cache, *own, &next))
+        {
+            return nullptr;
+        }
+        // A parameter move may overflow the parameter stack.
+        if (AI_Fault || next != AI_Next(*own))
+        {
+            return AI_WordNode(next);
+        }
+    }
+    return *own;
+}
+
+// A run that faulted ends with code 1; a function-level run clears the fault and its cursor.
+template <bool top> AI_Word Faulted(AI_Word* cursorAddress)
+{
+    if (top)
+    {
+        AI_Fault = false;
+        if (cursorAddress)
+        {
+            *cursorAddress = 0;
+        }
+    }
+    return 1;
+}
+
+// A dynamic call as AI_Node_CallDynFunction makes it, with the argument end found at decoding and the
+// caller's context kept here instead of on the context stack (which nothing else reads): the same
+// frames, call stack, target switch and restored state. False leaves the call to that handler (an entry
+// without a body, a depth limit reached).
+bool Call(AI_Code* code, std::uint32_t i, AI_Word* result)
+{
+    AI_Node* node = code->nodes + i;
+    AI_Step& step = code->steps[i];
+    AI_DynFunction* callee = AI_DynFunctionAt(static_cast<std::uint16_t>(node->field));
+    if (!callee || !callee->body || AI_DynDepth >= AI_kMaxDynFunctions || AI_RunDepth >= AI_kMaxRunDepth ||
+        AI_ContextDepth + 2 > AI_kContextEntries)
+    {
+        return false;
+    }
+    AI_Code* body = BodyCode(step, callee);
+    ++AI_RunDepth;
+    const AI_ContextEntry caller = {AI_CurFunction,   AI_CurInstance, AI_CallInstance,
+                                    AI_CursorAddress, AI_CurObject,   AI_CallObject};
+    AI_ResetTarget();
+    const std::uint32_t savedOffset = AI_StackOffset;
+    const std::uint32_t savedCount = AI_StackCount;
+    AI_Word r = Run<false>(code, i + 1, nullptr, AI_kPosArgsEnd);
+    const std::uint32_t savedExtent = AI_FrameExtent;
+    const std::uint32_t savedBase = AI_FrameBase;
+    if (r >= AI_kCodeLimit)
+    {
+        AI_DynEnterFrame(callee);
+        AI_CurFunction = caller.function;
+        AI_CursorAddress = caller.cursorAddress;
+        AI_CurInstance = caller.callInstance;
+        AI_CallInstance = caller.callInstance;
+        AI_CurObject = caller.callObject;
+        AI_CallObject = caller.callObject;
+        AI_Node* first = callee->body + 1;
+        r = body && Holds(body, first)
+                ? Run<false>(body, static_cast<std::uint32_t>(first - body->nodes), nullptr, AI_kPosBodyEnd)
+                : AI_RunUntilKind(first, AI_kPosBodyEnd);
+        AI_DynLeaveFrame();
+    }
+    AI_CurFunction = caller.function;
+    AI_CursorAddress = caller.cursorAddress;
+    AI_CurInstance = caller.curInstance;
+    AI_CallInstance = caller.curInstance;
+    AI_CurObject = caller.curObject;
+    AI_CallObject = caller.curObject;
+    AI_StackOffset = savedOffset;
+    AI_StackCount = savedCount;
+    AI_FrameExtent = savedExtent;
+    AI_FrameBase = savedBase;
+    --AI_RunDepth;
+    *result = r < AI_kCodeLimit ? r : AI_NodeWord(code->nodes + step.target);
+    return true;
+}
+
+template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorAddress, std::uint8_t stopKind)
+{
+    AI_StackCache cache;
+    AI_Node* const nodes = code->nodes;
+    for (;;)
+    {
+        AI_Step& step = code->steps[i];
+        AI_Node* node = nodes + i;
+        // The node that runs through its own handler (set by every case that does not go on by itself),
+        // and the node where held nodes led.
+        AI_Node* own = node;
+        AI_Node* to = nullptr;
+        AI_Word next;
+        std::uint32_t after;
+        switch (step.kind)
+        {
+#define AI_STATEMENT_CASE(form)                                                                              \
+    case AI_StepKind::Held##form:                                                                            \
+        if (RunStatement<AI_Statement::form>(step.statement, cache, node, &after))                           \
+        {                                                                                                    \
+            i = after;                                                                                       \
+            if (AI_Fault)                                                                                    \
+            {                                                                                                \
+                cache.Spill();                                                                               \
+                return Faulted<top>(cursorAddress);                                                          \
+            }                                                                                                \
+            continue;                                                                                        \
+        }                                                                                                    \
+        to = RunHeldStep(step, cache, node, &own);                                                           \
+        break;
+            AI_STATEMENT_CASE(Step)
+            AI_STATEMENT_CASE(Assign)
+            AI_STATEMENT_CASE(AssignResult)
+            AI_STATEMENT_CASE(Branch)
+            AI_STATEMENT_CASE(PeekParam)
+            AI_STATEMENT_CASE(DropParams)
+            AI_STATEMENT_CASE(PushParam)
+            AI_STATEMENT_CASE(PushParamResult)
+            AI_STATEMENT_CASE(AssignParam)
+#undef AI_STATEMENT_CASE
+        case AI_StepKind::Held:
+            to = RunHeldStep(step, cache, node, &own);
+            break;
+        case AI_StepKind::End:
+            cache.Spill();
+            return AI_NodeWord(node);
+        case AI_StepKind::Stop:
+            if (node->kind == stopKind)
+            {
+                cache.Spill();
+                return AI_NodeWord(node);
+            }
+            break;
+        case AI_StepKind::Jump:
+            i = step.target;
+            continue;
+        case AI_StepKind::BodyStart:
+            if (top)
+            {
+                i = step.target;
+                continue;
+            }
+            break;
+        case AI_StepKind::Return:
+            if (AI_DynDepth > 0)
+            {
+                i = step.target;
+                continue;
+            }
+            break;
+        case AI_StepKind::Call:
+            cache.Spill();
+            if (top && cursorAddress)
+            {
+                AI_CursorAddress = cursorAddress;
+            }
+            if (Call(code, i, &next))
+            {
+                own = nullptr;
+            }
+            break;
+        case AI_StepKind::Handler:
+            break;
+        }
+        if (to)
+        {
+            if (AI_Fault)
+            {
+                cache.Spill();
+                return Faulted<top>(cursorAddress);
+            }
+            if (!Holds(code, to))
+            {
+                cache.Spill();
+                return AI_RunNodesFrom(to, cursorAddress, stopKind, top);
+            }
+            i = static_cast<std::uint32_t>(to - nodes);
+            continue;
+        }
+        if (own)
+        {
+            cache.Spill();
+            if (top && cursorAddress)
+            {
+                AI_CursorAddress = cursorAddress;
+            }
+            next = AI_RunHandler(own);
+        }
+        if (AI_Fault)
+        {
+            return Faulted<top>(cursorAddress);
+        }
+        if (next < AI_kCodeLimit)
+        {
+            return next;
+        }
+        to = AI_WordNode(next);
+        if (!Holds(code, to))
+        {
+            return AI_RunNodesFrom(to, cursorAddress, stopKind, top);
+        }
+        // The node-by-node loop keeps the cursor address in the context at every node but the end; a
+        // handler may have changed it.
+        if (top && cursorAddress && to->kind != AI_kPosEnd)
+        {
+            AI_CursorAddress = cursorAddress;
+        }
+        i = static_cast<std::uint32_t>(to - nodes);
+    }
+}
+} // namespace
+
+AI_Word AI_Code_Run(AI_Code* code, AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind, bool top)
+{
+    const auto i = static_cast<std::uint32_t>(node - code->nodes);
+    return top ? Run<true>(code, i, cursorAddress, stopKind) : Run<false>(code, i, cursorAddress, stopKind);
+}
