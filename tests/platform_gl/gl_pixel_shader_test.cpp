@@ -5,6 +5,7 @@
 #include "tests/support/shader_texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -15,25 +16,44 @@ namespace
 {
 using Vec4 = std::array<float, 4>;
 
-// What a quad feeds the shader: one colour per texture stage (1 x 1 textures, so every read of a stage,
-// dependent or not, gives its texel), two vertex colours, four texture-coordinate sets and eight constants.
+// What a quad feeds the shader: a 2 x 2 texture per stage (point sampled, wrapped, so the coordinates a
+// read uses pick the texel), two vertex colours, four texture-coordinate sets (the same at every corner),
+// eight constants and stage 1's bump matrix. No coordinate lands on a texel edge.
 struct ShaderInputs
 {
     const char* name;
-    std::array<std::array<BYTE, 4>, 4> texels; // R, G, B, A per stage
+    std::array<std::array<BYTE, 4>, 4> texels; // R, G, B, A of each stage's first texel
     D3DCOLOR diffuse, specular;
     std::array<Vec4, 4> coords;
     std::array<Vec4, 8> constants;
+    Vec4 bump; // M00, M01, M10, M11
 };
 
-// Two sets: the second moves the projected depths to the other side of the stored ones, so that both
-// branches of the depth-map comparisons are drawn, and changes every colour and constant.
+void PrintTo(const ShaderInputs& inputs, std::ostream* out)
+{
+    *out << inputs.name;
+}
+
+// Texel `index` (row by row) of a stage: the first texel's channels stepped apart.
+std::array<BYTE, 4> TexelBytes(const ShaderInputs& inputs, int stage, int index)
+{
+    std::array<BYTE, 4> texel = inputs.texels[stage];
+    for (int c = 0; c < 4; ++c)
+    {
+        texel[c] = BYTE((texel[c] + 71 * index * (c + 1)) % 256);
+    }
+    return texel;
+}
+
+// Two sets, every colour and constant different. Between them both branches of each depth-map comparison
+// are drawn; projected and unprojected coordinates, the two dot products of the 3 x 2 matrix read, and a
+// bump offset with and without the matrix fall in different texels, so each one is seen.
 const ShaderInputs kInputs[] = {
     {"first",
      {{{200, 100, 50, 180}, {64, 128, 192, 128}, {30, 220, 90, 60}, {150, 40, 240, 200}}},
      0xA0C08040,
      0x60204080,
-     {{{0.3f, 0.6f, 0.2f, 1.0f}, {0.3f, 0.6f, 0.5f, 1.0f}, {0.25f, 0.5f, 0.75f, 0.8f}, {0.6f, 0.2f, 0.9f, 0.35f}}},
+     {{{0.3f, 0.6f, 0.2f, 1.0f}, {0.3f, 0.6f, 0.9f, 1.0f}, {0.25f, 0.45f, 0.24f, 0.8f}, {0.9f, 0.2f, 0.1f, 0.35f}}},
      {{{0.5f, -0.25f, 0.75f, 0.4f},
        {1.5f, 0.2f, -0.6f, 0.3f},
        {0.1f, 0.9f, 0.3f, 0.7f},
@@ -41,12 +61,13 @@ const ShaderInputs kInputs[] = {
        {},
        {},
        {},
-       {0.8f, 0.3f, 0.6f, 0.5f}}}},
+       {0.8f, 0.3f, 0.6f, 0.5f}}},
+     {0.0f, 0.0f, 0.0f, 0.0f}},
     {"second",
      {{{90, 240, 10, 70}, {220, 60, 30, 250}, {180, 20, 140, 200}, {10, 90, 170, 40}}},
      0x40306090,
      0xC0A01050,
-     {{{0.9f, 0.1f, 0.4f, 1.0f}, {0.2f, 0.8f, 0.1f, 0.5f}, {0.7f, 0.3f, 0.05f, 0.25f}, {0.1f, 0.85f, 0.15f, 0.7f}}},
+     {{{0.9f, 0.1f, 0.4f, 1.0f}, {0.3f, 0.8f, 0.28f, 0.5f}, {0.2f, 0.1f, 0.249f, 0.25f}, {0.1f, 0.85f, 0.15f, 0.7f}}},
      {{{0.2f, 0.6f, -0.4f, 0.65f},
        {0.35f, 1.25f, 0.45f, 0.8f},
        {0.6f, 0.15f, 0.95f, 0.2f},
@@ -54,7 +75,8 @@ const ShaderInputs kInputs[] = {
        {},
        {},
        {},
-       {0.15f, 0.9f, 0.4f, 0.25f}}}},
+       {0.15f, 0.9f, 0.4f, 0.25f}}},
+     {0.3f, -0.2f, 0.15f, 0.4f}},
 };
 
 Vec4 ColourOf(D3DCOLOR colour)
@@ -142,11 +164,16 @@ public:
     }
 
 private:
-    Vec4 Texel(const std::string& stage) const
+    static int Number(const std::string& reg) { return std::stoi(reg.substr(1, reg.find('.') - 1)); }
+
+    Vec4 Sample(int stage, float u, float v) const
     {
-        const auto& texel = inputs_.texels[std::stoi(stage.substr(1))];
+        const auto cell = [](float x) { return int((x - std::floor(x)) * 2.0f); };
+        const auto texel = TexelBytes(inputs_, stage, cell(v) * 2 + cell(u));
         return {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f, texel[3] / 255.0f};
     }
+
+    static float Dot3(const Vec4& a, const Vec4& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
     Vec4 Read(std::string source)
     {
@@ -221,24 +248,43 @@ private:
         {
             s.push_back(op.starts_with("tex") ? Vec4{} : Read(operands[i]));
         }
+        const int stage = op.starts_with("tex") ? Number(operands[0]) : 0;
+        const Vec4& coord = inputs_.coords[std::min(stage, 3)];
         Vec4 result{};
-        if (op == "tex" || op == "texm3x2tex" || op == "texbem" || op == "texreg2gb")
+        if (op == "tex")
         {
-            result = Texel(operands[0]);
-        }
-        else if (op == "texld" || op == "texldp")
-        {
-            result = Texel(operands[2]);
+            result = Sample(stage, coord[0], coord[1]);
         }
         else if (op == "texcoord")
         {
-            const Vec4 coord = inputs_.coords[std::stoi(operands[0].substr(1))];
             result = {std::clamp(coord[0], 0.0f, 1.0f), std::clamp(coord[1], 0.0f, 1.0f),
                       std::clamp(coord[2], 0.0f, 1.0f), 1.0f};
         }
         else if (op == "texm3x2pad")
         {
+            pad_ = Dot3(coord, Read(operands[1]));
             return;
+        }
+        else if (op == "texm3x2tex")
+        {
+            result = Sample(stage, pad_, Dot3(coord, Read(operands[1])));
+        }
+        else if (op == "texreg2gb")
+        {
+            const Vec4 source = Read(operands[1]);
+            result = Sample(stage, source[1], source[2]);
+        }
+        else if (op == "texbem")
+        {
+            const Vec4 d = Read(operands[1]);
+            const Vec4& m = inputs_.bump;
+            result = Sample(stage, coord[0] + m[0] * d[0] + m[2] * d[1], coord[1] + m[1] * d[0] + m[3] * d[1]);
+        }
+        else if (op == "texld" || op == "texldp")
+        {
+            const Vec4 at = Read(operands[1]);
+            const float w = op == "texldp" ? at[3] : 1.0f;
+            result = Sample(Number(operands[2]), at[0] / w, at[1] / w);
         }
         else
         {
@@ -307,6 +353,7 @@ private:
 
     const ShaderInputs& inputs_;
     std::map<std::string, Vec4> registers_;
+    float pad_ = 0.0f;
     bool one_ = true;
 };
 
@@ -336,8 +383,20 @@ protected:
     {
         for (DWORD stage = 0; stage < 4; ++stage)
         {
-            const auto& t = inputs.texels[stage];
-            device_->SetTexture(stage, Texture(1, 1, D3DFMT_A8R8G8B8, {t[2], t[1], t[0], t[3]}));
+            std::vector<BYTE> bytes;
+            for (int index = 0; index < 4; ++index)
+            {
+                const auto t = TexelBytes(inputs, int(stage), index);
+                bytes.insert(bytes.end(), {t[2], t[1], t[0], t[3]});
+            }
+            device_->SetTexture(stage, Texture(2, 2, D3DFMT_A8R8G8B8, bytes));
+        }
+        const D3DTEXTURESTAGESTATETYPE bumpStates[4] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10,
+                                     D3DTSS_BUMPENVMAT11};
+        for (int i = 0; i < 4; ++i)
+        {
+            device_->SetTextureStageState(1, bumpStates[i],
+                                          std::bit_cast<DWORD>(inputs.bump[i]));
         }
         device_->SetPixelShaderConstantF(0, inputs.constants[0].data(), 8);
         ASSERT_EQ(device_->SetFVF(kShaderFvf), D3D_OK);
