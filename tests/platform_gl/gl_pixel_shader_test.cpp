@@ -53,7 +53,10 @@ const ShaderInputs kInputs[] = {
      {{{200, 100, 50, 180}, {64, 128, 192, 128}, {30, 220, 90, 60}, {150, 40, 240, 200}}},
      0xA0C08040,
      0x60204080,
-     {{{0.3f, 0.6f, 0.2f, 1.0f}, {0.3f, 0.6f, 0.9f, 1.0f}, {0.25f, 0.45f, 0.24f, 0.8f}, {0.9f, 0.2f, 0.1f, 0.35f}}},
+     {{{0.3f, 0.6f, 0.2f, 1.0f},
+       {0.3f, 0.6f, 0.9f, 1.0f},
+       {0.25f, 0.45f, 0.24f, 0.8f},
+       {0.9f, 0.2f, 0.1f, 0.35f}}},
      {{{0.5f, -0.25f, 0.75f, 0.4f},
        {1.5f, 0.2f, -0.6f, 0.3f},
        {0.1f, 0.9f, 0.3f, 0.7f},
@@ -67,7 +70,10 @@ const ShaderInputs kInputs[] = {
      {{{90, 240, 10, 70}, {220, 60, 30, 250}, {180, 20, 140, 200}, {10, 90, 170, 40}}},
      0x40306090,
      0xC0A01050,
-     {{{0.9f, 0.1f, 0.4f, 1.0f}, {0.3f, 0.8f, 0.28f, 0.5f}, {0.2f, 0.1f, 0.249f, 0.25f}, {0.1f, 0.85f, 0.15f, 0.7f}}},
+     {{{0.9f, 0.1f, 0.4f, 1.0f},
+       {0.3f, 0.8f, 0.28f, 0.5f},
+       {0.2f, 0.1f, 0.249f, 0.25f},
+       {0.1f, 0.85f, 0.15f, 0.7f}}},
      {{{0.2f, 0.6f, -0.4f, 0.65f},
        {0.35f, 1.25f, 0.45f, 0.8f},
        {0.6f, 0.15f, 0.95f, 0.2f},
@@ -228,10 +234,9 @@ private:
         }
         if (op == "def")
         {
-            registers_[operands[0]] = {std::strtof(operands[1].c_str(), nullptr),
-                                       std::strtof(operands[2].c_str(), nullptr),
-                                       std::strtof(operands[3].c_str(), nullptr),
-                                       std::strtof(operands[4].c_str(), nullptr)};
+            registers_[operands[0]] = {
+                std::strtof(operands[1].c_str(), nullptr), std::strtof(operands[2].c_str(), nullptr),
+                std::strtof(operands[3].c_str(), nullptr), std::strtof(operands[4].c_str(), nullptr)};
             return;
         }
         float scale = 1.0f;
@@ -278,7 +283,8 @@ private:
         {
             const Vec4 d = Read(operands[1]);
             const Vec4& m = inputs_.bump;
-            result = Sample(stage, coord[0] + m[0] * d[0] + m[2] * d[1], coord[1] + m[1] * d[0] + m[3] * d[1]);
+            result =
+                Sample(stage, coord[0] + m[0] * d[0] + m[2] * d[1], coord[1] + m[1] * d[0] + m[3] * d[1]);
         }
         else if (op == "texld" || op == "texldp")
         {
@@ -391,12 +397,11 @@ protected:
             }
             device_->SetTexture(stage, Texture(2, 2, D3DFMT_A8R8G8B8, bytes));
         }
-        const D3DTEXTURESTAGESTATETYPE bumpStates[4] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01, D3DTSS_BUMPENVMAT10,
-                                     D3DTSS_BUMPENVMAT11};
+        const D3DTEXTURESTAGESTATETYPE bumpStates[4] = {D3DTSS_BUMPENVMAT00, D3DTSS_BUMPENVMAT01,
+                                                        D3DTSS_BUMPENVMAT10, D3DTSS_BUMPENVMAT11};
         for (int i = 0; i < 4; ++i)
         {
-            device_->SetTextureStageState(1, bumpStates[i],
-                                          std::bit_cast<DWORD>(inputs.bump[i]));
+            device_->SetTextureStageState(1, bumpStates[i], std::bit_cast<DWORD>(inputs.bump[i]));
         }
         device_->SetPixelShaderConstantF(0, inputs.constants[0].data(), 8);
         ASSERT_EQ(device_->SetFVF(kShaderFvf), D3D_OK);
@@ -412,11 +417,16 @@ protected:
             const float left = float(i % (64 / kPitch) * kPitch);
             const float top = float(i / (64 / kPitch) * kPitch);
             ShaderVertex strip[4];
-            const float corners[4][2] = {{left, top}, {left + kQuad, top}, {left, top + kQuad},
-                                         {left + kQuad, top + kQuad}};
+            const float corners[4][2] = {
+                {left, top}, {left + kQuad, top}, {left, top + kQuad}, {left + kQuad, top + kQuad}};
             for (int v = 0; v < 4; ++v)
             {
-                strip[v] = {corners[v][0], corners[v][1], 0.5f, 1.0f, inputs.diffuse, inputs.specular,
+                strip[v] = {corners[v][0],
+                            corners[v][1],
+                            0.5f,
+                            1.0f,
+                            inputs.diffuse,
+                            inputs.specular,
                             {inputs.coords[0], inputs.coords[1], inputs.coords[2], inputs.coords[3]}};
             }
             EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(ShaderVertex)), D3D_OK);
