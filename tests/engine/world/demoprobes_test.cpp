@@ -20,24 +20,7 @@ namespace
 constexpr std::uint32_t kCrate = 0x0E000204; // the room's crate
 constexpr std::uint32_t kUserFlag = 0x0100;
 
-class DemoProbesTest : public DemoTest
-{
-protected:
-    OBJ_GameObject* ByKey(std::uint32_t key)
-    {
-        OBJ_GameObject* found = nullptr;
-        WOR_Table_ForEach(&g_SuperWorld->allObjects,
-                          [&](OBJ_GameObject* object)
-                          {
-                              const std::uint32_t position = LOA_GetPositionOfAddress(object);
-                              if (position != LOA_kNone && BIG_GetKeyOfPos(position) == key)
-                              {
-                                  found = object;
-                              }
-                          });
-        return found;
-    }
-};
+using DemoProbesTest = DemoTest;
 } // namespace
 
 TEST_F(DemoProbesTest, TheProbeStandsOnTheWallsFace)
@@ -62,7 +45,7 @@ TEST_F(DemoProbesTest, TheTriggerSeesTheCrateOnlyInsideItsZone)
 {
     OBJ_GameObject* trigger = LoadStartListAiObject(kDemoTrigger);
     ASSERT_NE(trigger, nullptr);
-    OBJ_GameObject* crate = ByKey(kCrate);
+    OBJ_GameObject* crate = SuperWorldObject(kCrate);
     ASSERT_NE(crate, nullptr);
     TIM_Clock.frameTime = 1.0f / 60.0f;
     bool wasInside = false;
