@@ -1,6 +1,6 @@
-// The AI of the demo room's two bodies. At its initialisation (event 4) each makes itself a body: a force
-// record with gravity (0, 0, -9.81) and no friction, a contact record with restitution 0 and tangential
-// factor 1, mass 1, awake; a body given a start speed then moves at it across gravity.
+// The AI of the demo room's two bodies (scripts/objects/demobody_model.h): at its initialisation each
+// makes itself a body, and the ball then moves at (-4, 0, 0) across gravity. The function files carry the
+// nodes of the compiled twins in the full layout.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -10,15 +10,8 @@
 namespace tvm_tools
 {
 
-struct DemoBodyKeys
-{
-    uint32_t instance;
-    uint32_t model;
-    uint32_t variables;
-    uint32_t init;
-};
-
-// Makes the object dynamic with an AI instance under the keys, and adds the AI items.
-void MakeDemoBody(WorldArchive& archive, GaoDesc& object, const DemoBodyKeys& keys, const Vec3& startSpeed);
+// The crate or the ball: makes the object dynamic with its AI instance, and adds its AI items.
+void MakeDemoCrate(WorldArchive& archive, GaoDesc& object);
+void MakeDemoBall(WorldArchive& archive, GaoDesc& object);
 
 } // namespace tvm_tools

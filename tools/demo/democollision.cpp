@@ -164,10 +164,10 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
            CollisionObject({0, 0, 0}, {-kHalf, -kHalf, 0}, {kHalf, kHalf, kWallHeight}, floorSet, kNoKey));
     AddGao(archive, wallObject, CollisionObject({0, 0, 0}, wall.first, wall.second, wallSet, kNoKey));
     GaoDesc crate = CollisionObject({-5, 5, 5}, low, half, sphereSet, zoneSet);
-    MakeDemoBody(archive, crate, {base + 0x20, base + 0x21, base + 0x22, base + 0x23}, {0, 0, 0});
+    MakeDemoCrate(archive, crate);
     AddGao(archive, crateObject, crate);
     GaoDesc ball = CollisionObject({-5, -5, 0.5f}, low, half, ballSet, ballZoneSet);
-    MakeDemoBody(archive, ball, {base + 0x24, base + 0x25, base + 0x26, base + 0x27}, {-4, 0, 0});
+    MakeDemoBall(archive, ball);
     AddGao(archive, ballObject, ball);
     return {floorObject, wallObject, crateObject, ballObject};
 }
