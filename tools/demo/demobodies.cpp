@@ -16,29 +16,23 @@ constexpr uint32_t kAi = 0x20;
 constexpr uint32_t kBaseAndExtended = 0x1000 | 0x2000;
 constexpr uint32_t kWantsPairList = 0x100000;
 
-constexpr uint16_t kVectorOf = 6000;
 constexpr uint16_t kSetFlags = 10003;
 constexpr uint16_t kSetGravity = 10006;
 constexpr uint16_t kSetFrictionFactor = 10010;
 constexpr uint16_t kSetMass = 10022;
 constexpr uint16_t kSetSpeedAcrossGravity = 10043;
 
-AiAssembler& Vector(AiAssembler& a, float x, float y, float z)
-{
-    return a.Float(x).Float(y).Float(z).Native(kVectorOf);
-}
-
 // The nodes of the compiled twins (scripts/objects/demobody.cpp).
 AiFunctionFile Initialisation(float speedX)
 {
     AiAssembler a;
     a.Int(static_cast<int32_t>(body::kBodyFlags)).Int(0).Native(kSetFlags);
-    Vector(a, 0, 0, body::kGravityZ).Native(kSetGravity);
+    PushDemoVector(a, 0, 0, body::kGravityZ).Native(kSetGravity);
     a.Float(0).Native(kSetFrictionFactor);
     a.Float(1).Native(kSetMass);
     if (speedX != 0)
     {
-        Vector(a, speedX, 0, 0).Native(kSetSpeedAcrossGravity);
+        PushDemoVector(a, speedX, 0, 0).Native(kSetSpeedAcrossGravity);
     }
     AiFunctionFile function;
     function.nodes = a.Finish();

@@ -1,32 +1,22 @@
 #include "engine/collision/ripple.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/display/texwaterfire.h"
 #include "engine/modifiers/renderrecord.h"
 #include "engine/world/gameobject.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "tests/support/image_requests.h"
 #include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace
 {
 constexpr std::uint32_t kSide = 16;
-
-// The requests that reached the display's driver, with the image requests' texture and pixels.
-struct Handed
-{
-    std::uint32_t id;
-    std::int16_t texture;
-    const std::uint32_t* pixels;
-};
-std::vector<Handed> g_handed;
 
 // A 16 x 16 surface over [0, 16) x [0, 16) at z = 0 with zeroed buffers, alone in the active list, and an
 // object at the identity whose current vertices the test sets.
@@ -46,25 +36,12 @@ protected:
         m_matrix = MATH_IdentityMatrix;
         m_object.identityFlags = 0x1;
         m_object.matrices = &m_matrix;
-        m_context = std::make_unique<DISP_DisplayContext>();
-        m_context->driver.l_Request = [](std::uint32_t id, std::intptr_t parameter) -> std::intptr_t
-        {
-            const auto* image = reinterpret_cast<const TEX_PixelsChanged*>(parameter);
-            g_handed.push_back({id, image->textureIndex, image->pixels});
-            return 0;
-        };
-        DISP_CurrentContext = m_context.get();
-        g_handed.clear();
     }
-    void TearDown() override
-    {
-        COL_ActiveRippleSurfaces = nullptr;
-        DISP_CurrentContext = nullptr;
-    }
+    void TearDown() override { COL_ActiveRippleSurfaces = nullptr; }
 
     void Disturb(std::vector<MATH_Vector> vertices)
     {
-        m_context->currentVertices = vertices.data();
+        m_display.Get()->currentVertices = vertices.data();
         COL_DisturbRippleSurfaces(&m_object, static_cast<std::uint32_t>(vertices.size()));
     }
 
@@ -86,7 +63,7 @@ protected:
     COL_RippleSurface m_surface{};
     MATH_Matrix m_matrix{};
     OBJ_GameObject m_object{};
-    std::unique_ptr<DISP_DisplayContext> m_context;
+    ImageRequestContext m_display;
 };
 } // namespace
 
@@ -177,10 +154,10 @@ TEST_F(RippleTest, DrawnSurfacesAreUpdatedOnceThenLeaveTheList)
     EXPECT_EQ(std::max(fresh.current, fresh.previous), block + 32);
     EXPECT_EQ(fresh.bytes, reinterpret_cast<std::uint8_t*>(block + 64));
     EXPECT_EQ(fresh.flags, COL_RIPPLE_LISTED | COL_RIPPLE_SIMULATED | COL_RIPPLE_UPDATED);
-    ASSERT_EQ(g_handed.size(), 1u) << "the first surface has no image buffers";
-    EXPECT_EQ(g_handed[0].id, 37u);
-    EXPECT_EQ(g_handed[0].texture, 0);
-    EXPECT_EQ(g_handed[0].pixels, fresh.colours);
+    ASSERT_EQ(ImageRequestContext::Requests().size(), 1u) << "the first surface has no image buffers";
+    EXPECT_EQ(ImageRequestContext::Requests()[0].id, 37u);
+    EXPECT_EQ(ImageRequestContext::Requests()[0].texture, 0);
+    EXPECT_EQ(ImageRequestContext::Requests()[0].pixels, fresh.colours);
     for (std::uint32_t i = 0; i < 32; ++i)
     {
         EXPECT_EQ(fresh.bytes[i], 128u) << i;
@@ -190,7 +167,7 @@ TEST_F(RippleTest, DrawnSurfacesAreUpdatedOnceThenLeaveTheList)
     COL_UpdateActiveRippleSurfaces();
     EXPECT_EQ(COL_ActiveRippleSurfaces, nullptr);
     EXPECT_EQ(fresh.flags, COL_RIPPLE_SIMULATED | COL_RIPPLE_UPDATED);
-    EXPECT_EQ(g_handed.size(), 1u);
+    EXPECT_EQ(ImageRequestContext::Requests().size(), 1u);
     // A non-square surface stamps inside its own rows: the squares of up to 9 rows wrap over its 4.
     COL_ActiveRippleSurfaces = &fresh;
     fresh.firstEdge = {8, 0, 0};

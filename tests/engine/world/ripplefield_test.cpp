@@ -1,14 +1,12 @@
 #include "engine/world/ripplefield.h"
 
 #include "engine/display/displaycontext.h"
-#include "engine/display/driverinterface.h"
-#include "engine/display/dyntexture.h"
 #include "engine/display/texwaterfire.h"
+#include "tests/support/image_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace
@@ -27,34 +25,13 @@ struct Field
     RPL_RippleField field;
 };
 
-// What the display's driver was handed: the request ids, and for each image request its texture and pixels.
-struct Handed
-{
-    std::uint32_t id;
-    std::int16_t texture;
-    const std::uint32_t* pixels;
-};
-std::vector<Handed> g_handed;
-
-// A current display context whose driver keeps its requests.
+// The requests reach a current context's driver.
 class RippleFieldTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_handed.clear();
-        m_context = std::make_unique<DISP_DisplayContext>();
-        m_context->driver.l_Request = [](std::uint32_t id, std::intptr_t parameter) -> std::intptr_t
-        {
-            const auto* image = reinterpret_cast<const TEX_PixelsChanged*>(parameter);
-            g_handed.push_back({id, image->textureIndex, image->pixels});
-            return 0;
-        };
-        DISP_CurrentContext = m_context.get();
-    }
-    void TearDown() override { DISP_CurrentContext = nullptr; }
+    std::vector<ImageRequest>& Handed() { return ImageRequestContext::Requests(); }
 
-    std::unique_ptr<DISP_DisplayContext> m_context;
+    ImageRequestContext m_display;
 };
 } // namespace
 
@@ -69,10 +46,10 @@ TEST_F(RippleFieldTest, AWaveSpreadsAndShades)
     // Shade of (1,2): (498 - 0) >> 6 = 7, less 128.
     EXPECT_EQ(f.shade[2 * 5 + 1], static_cast<std::uint8_t>(7 - 128));
     // The image goes to the display as request 37 with the field's texture.
-    ASSERT_EQ(g_handed.size(), 1u);
-    EXPECT_EQ(g_handed[0].id, 37u);
-    EXPECT_EQ(g_handed[0].texture, 9);
-    EXPECT_EQ(g_handed[0].pixels, f.image.data());
+    ASSERT_EQ(Handed().size(), 1u);
+    EXPECT_EQ(Handed()[0].id, 37u);
+    EXPECT_EQ(Handed()[0].texture, 9);
+    EXPECT_EQ(Handed()[0].pixels, f.image.data());
     EXPECT_EQ(f.image[2 * 5 + 1], TEX_WaterColours()[f.shade[2 * 5 + 1]]);
 }
 
@@ -108,7 +85,7 @@ TEST_F(RippleFieldTest, TwoRowsOnlyClearAndShade)
         EXPECT_EQ(h, 0);
     }
     EXPECT_EQ(f.shade[0], 128);
-    EXPECT_EQ(g_handed.size(), 1u);
+    EXPECT_EQ(Handed().size(), 1u);
 }
 
 TEST(RippleField, WallsFlattenTheirCellsWhenTheMaskFits)
@@ -189,7 +166,7 @@ TEST_F(RippleFieldTest, AnImpulseSpreadsSymmetricallyWithinTheLimits)
         }
     }
     EXPECT_TRUE(reachedTwoCellsOut);
-    EXPECT_EQ(g_handed.size(), 12u);
+    EXPECT_EQ(Handed().size(), 12u);
 }
 
 // Without a display context, or without a driver, the step still runs and hands nothing over.
@@ -197,11 +174,11 @@ TEST_F(RippleFieldTest, NoContextNoRequest)
 {
     Field f(5, 5);
     f.At(2, 2) = 1000;
-    m_context->driver.l_Request = nullptr;
+    m_display.Get()->driver.l_Request = nullptr;
     RPL_Step(&f.field);
     EXPECT_EQ(f.At(1, 2), 499);
     DISP_CurrentContext = nullptr;
     RPL_Step(&f.field);
     EXPECT_EQ(f.At(2, 2), -1); // (4 x 499) >> 1 = 998, less 1000: -2, less (-2 >> 8 = -1)
-    EXPECT_TRUE(g_handed.empty());
+    EXPECT_TRUE(Handed().empty());
 }

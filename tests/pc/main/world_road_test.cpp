@@ -117,12 +117,13 @@ unsigned long LastTraceFrame(const std::filesystem::path& path)
     return lines.empty() || lines.back().empty() ? 0 : std::stoul(lines.back()[0]);
 }
 
-// Runs the game with the object trace until it shows the frame, then ends it.
+// Runs the game with the object trace until it shows the frame (waiting 90 s at most: a loaded machine
+// runs the sanitized game slowly), then ends it.
 ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsigned long frame)
 {
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 3000 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
+    for (int i = 0; i < 4500 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
