@@ -11,6 +11,7 @@
 #include "engine/collision/volume.h"
 #include "engine/collision/zones.h"
 #include "engine/modifiers/pointinbox.h"
+#include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -55,7 +56,7 @@ void MoveObject(OBJ_GameObject* object, const MATH_Vector& v)
         extra->m[3][1] += v.y;
         extra->m[3][2] += v.z;
     }
-    OBJ_TranslateAnimFrames(object, &v, 2);
+    ANI_ShiftReferences(object, &v, 2);
 }
 
 bool Unmoved(const OBJ_GameObject* object, const COL_ZoneSet* set)

@@ -7,6 +7,7 @@
 #include "engine/collision/dyninternal.h"
 #include "engine/collision/reportqueries.h"
 #include "engine/collision/reports.h"
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
@@ -259,7 +260,7 @@ void DYN_IntegratePosition(OBJ_GameObject* object, DYN_DynamicsData* record, flo
             position = target;
         }
     }
-    OBJ_TranslateAnimFrames(object, &d, 3);
+    ANI_ShiftReferences(object, &d, 3);
 }
 
 void DYN_OrientToMotion(OBJ_GameObject* object, DYN_DynamicsData* record, std::uint32_t flags, float dt)

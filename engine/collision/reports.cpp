@@ -8,6 +8,7 @@
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/reportindex.h"
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
@@ -114,7 +115,7 @@ void MoveExtraAndRoots(OBJ_GameObject* object, const MATH_Vector& v)
     {
         AddTranslation(*extra, v);
     }
-    OBJ_TranslateAnimFrames(object, &v, 2);
+    ANI_ShiftReferences(object, &v, 2);
 }
 
 std::uint32_t Reject(std::uint32_t flags, MATH_Vector* outCorrection)
@@ -693,7 +694,7 @@ void ApplyAttached(COL_TestContext* context, std::uint32_t start)
         OBJ_ComputeLocalMatrix(a);
         const MATH_Vector after = local ? COL_Translation(*local) : MATH_ZeroVector;
         const MATH_Vector change = COL_Sub(after, before);
-        OBJ_TranslateAnimFrames(a, &change, 3);
+        ANI_ShiftReferences(a, &change, 3);
     }
 }
 
@@ -718,7 +719,7 @@ void EdgePushAndSnapBack(COL_TestContext* context)
         const MATH_Vector push{-0.005f * r.normal.x, -0.005f * r.normal.y, 0.0f};
         MATH_Matrix* local = (a->identityFlags & OBJ_ID_ATTACHED) ? OBJ_GetLocalMatrix(a) : nullptr;
         AddTranslation(local ? *local : a->matrices[0], push);
-        OBJ_TranslateAnimFrames(a, &push, 3);
+        ANI_ShiftReferences(a, &push, 3);
     }
     for (std::uint32_t i = 0; i < context->reportCount; ++i)
     {
@@ -781,7 +782,7 @@ void COL_ApplyReports(COL_TestContext* context)
                 }
             }
             AddTranslation(a->matrices[0], r.correction);
-            OBJ_TranslateAnimFrames(a, &r.correction, 3);
+            ANI_ShiftReferences(a, &r.correction, 3);
         }
         if (attached)
         {
@@ -819,27 +820,3 @@ void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world)
         COL_Context.reportCount = world->reportCount;
     }
 }
-
-void OBJ_TranslateAnimFrames(OBJ_GameObject* object, const MATH_Vector* v, std::uint32_t mask)
-{
-    if (!(object->identityFlags & OBJ_ID_ANIMATED) || !object->base || !object->base->animation)
-    {
-        return;
-    }
-    if (mask & 1)
-    {
-        if (MATH_Matrix* extra = OBJ_GetReferenceMatrix(object))
-        {
-            AddTranslation(*extra, *v);
-        }
-    }
-    // The root positions move only while a root is in use (ANI_HasActiveRoot).
-}
-
-// stand-in: the root record of the animation record (the in-use byte and the three root positions) is not
-// built yet, so no record has an active root.
-bool ANI_HasActiveRoot(const ANI_AnimData* record)
-{
-    return false;
-}
-

@@ -15,7 +15,6 @@ struct COL_CollisionSet;
 struct COL_Element;
 struct COL_FaceGroup;
 struct COL_Face;
-struct ANI_AnimData;
 
 struct COL_Report
 {
@@ -139,7 +138,3 @@ void COL_FilterReports(COL_TestContext* context);
 void COL_ApplyReports(COL_TestContext* context);
 // Every report naming the object (as object or other) is replaced by the last one.
 void COL_RemoveObjectReports(const OBJ_GameObject* object, WOR_World* world);
-
-// Mask bit 1: the extra matrix's translation; bit 2: the animation root positions.
-void OBJ_TranslateAnimFrames(OBJ_GameObject* object, const MATH_Vector* v, std::uint32_t mask);
-bool ANI_HasActiveRoot(const ANI_AnimData* record);

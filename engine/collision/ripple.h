@@ -31,6 +31,9 @@ struct COL_RippleSurface
     OBJ_GameObject* owner;
     COL_RippleSurface* next;
     std::uint32_t* colours;
+    // The walls of its field (RPL_RippleField): per row a count byte, then that many columns; null for none.
+    const std::uint8_t* wallMask;
+    std::uint32_t wallMaskLength;
 };
 
 // The head of the active list.

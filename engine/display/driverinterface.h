@@ -27,6 +27,8 @@ inline constexpr std::uint32_t DISP_REQUEST_PALETTE_REFRESH = 22;
 // The scene's view depth under a screen pixel: answered 1 with the depth written into the record, or 0
 // when the device cannot read its depth surface.
 inline constexpr std::uint32_t DISP_REQUEST_SCENE_DEPTH = 27;
+// A new image of a texture (a ripple field's), handed over as a TEX_PixelsChanged.
+inline constexpr std::uint32_t DISP_REQUEST_TEXTURE_IMAGE = 37;
 
 struct DISP_DepthQuery
 {

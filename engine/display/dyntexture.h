@@ -37,7 +37,7 @@ struct TEX_DynamicTexture
     bool ownsPixels;
 };
 
-// The parameter of request 12.
+// The parameter of requests 12 and 37.
 struct TEX_PixelsChanged
 {
     std::uint32_t* pixels;

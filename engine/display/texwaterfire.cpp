@@ -82,18 +82,32 @@ void* TEX_WaterInit(const std::uint8_t*, std::uint32_t, std::int32_t width, std:
         return nullptr;
     }
     auto* state = NewState<TEX_WaterState>(width, height, sizeof(std::int16_t));
-    for (int n = 0; n < 256; ++n)
-    {
-        const float s = std::fabs(std::sin(static_cast<float>(n) * 12.566371f / 256.0f));
-        std::uint32_t colour = static_cast<std::uint32_t>(s * 255.0f) << 24;
-        if (n > 128)
-        {
-            const auto low = static_cast<std::uint32_t>(s * s * s * s * 128.0f);
-            colour |= low << 16 | low << 8 | low;
-        }
-        state->colours[n] = colour;
-    }
+    std::memcpy(state->colours, TEX_WaterColours(), sizeof state->colours);
     return state;
+}
+
+const std::uint32_t* TEX_WaterColours()
+{
+    struct Table
+    {
+        std::uint32_t colours[256];
+        Table()
+        {
+            for (int n = 0; n < 256; ++n)
+            {
+                const float s = std::fabs(std::sin(static_cast<float>(n) * 12.566371f / 256.0f));
+                std::uint32_t colour = static_cast<std::uint32_t>(s * 255.0f) << 24;
+                if (n > 128)
+                {
+                    const auto low = static_cast<std::uint32_t>(s * s * s * s * 128.0f);
+                    colour |= low << 16 | low << 8 | low;
+                }
+                colours[n] = colour;
+            }
+        }
+    };
+    static const Table table;
+    return table.colours;
 }
 
 void TEX_WaterDrops(TEX_DynamicTexture* texture)

@@ -26,6 +26,8 @@ struct TEX_FireState
 
 // Null for a texture of 8 pixels or less on a side: the drops need room.
 void* TEX_WaterInit(const std::uint8_t* data, std::uint32_t length, std::int32_t width, std::int32_t height);
+// The water colours by slope + 128: the water textures and the ripple field's palette.
+const std::uint32_t* TEX_WaterColours();
 void TEX_WaterDrops(TEX_DynamicTexture* texture);
 std::int32_t TEX_WaterUpdate(TEX_DynamicTexture* texture);
 void* TEX_FireInit(const std::uint8_t* data, std::uint32_t length, std::int32_t width, std::int32_t height);

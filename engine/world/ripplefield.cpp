@@ -1,6 +1,9 @@
 #include "engine/world/ripplefield.h"
 
-#include "engine/display/textureupdate.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/driverinterface.h"
+#include "engine/display/dyntexture.h"
+#include "engine/display/texwaterfire.h"
 
 #include <algorithm>
 #include <utility>
@@ -95,7 +98,8 @@ void RPL_Step(RPL_RippleField* field)
         return;
     }
     const std::int16_t* heights = field->current;
-    const std::uint32_t* palette = DISP_GetRipplePalette();
+    // The shade byte is the slope + 128 (mod 256): the water textures' colours serve as the palette.
+    const std::uint32_t* palette = TEX_WaterColours();
     for (std::uint32_t y = 0; y < h; ++y)
     {
         for (std::uint32_t x = 0; x < w; ++x)
@@ -108,5 +112,10 @@ void RPL_Step(RPL_RippleField* field)
             field->image[i] = palette[byte];
         }
     }
-    DISP_UpdateTextureImage(field->texture, field->image, w, h);
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    if (context && context->driver.l_Request)
+    {
+        TEX_PixelsChanged image{field->image, static_cast<std::int16_t>(field->texture)};
+        context->driver.l_Request(DISP_REQUEST_TEXTURE_IMAGE, reinterpret_cast<std::intptr_t>(&image));
+    }
 }

@@ -1,10 +1,8 @@
-// stand-in: the ripple field's simulation is not built yet: the mask and wave steps of a ripple surface
-// only count their calls.
+// The simulation of a ripple surface, run on its field of heights: the walls flattened, then one wave step
+// with the shading and the new image handed to the display.
 #pragma once
 
 struct COL_RippleSurface;
 
 void COL_RippleMaskStep(COL_RippleSurface* surface);
 void COL_RippleWaveStep(COL_RippleSurface* surface);
-// Calls of each step since the start.
-int COL_RippleStandInSteps();

@@ -1,8 +1,8 @@
 #include "engine/world/rooms.h"
 
 #include "engine/base/vec3.h"
+#include "engine/collision/colpass.h"
 #include "engine/collision/colvec.h"
-#include "engine/collision/zonetest.h"
 #include "engine/display/camera.h"
 #include "engine/loading/handles.h"
 #include "engine/modifiers/modifier.h"
@@ -155,7 +155,7 @@ bool FileObject(ROOM_Manager* manager, OBJ_GameObject* object, bool intoLists)
     for (std::uint32_t r = 0; r < manager->roomCount; ++r)
     {
         ROOM_Room& room = manager->rooms[r];
-        if (!room.object || !COL_ZoneTestObject(room.object, object, nullptr))
+        if (!room.object || COL_BoundingBoxContains(room.object, object, nullptr) != 1)
         {
             continue;
         }

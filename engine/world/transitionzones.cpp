@@ -4,7 +4,6 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/engclock.h"
 #include "engine/base/matrix.h"
-#include "engine/collision/boxtests.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/world/dynamicloading.h"
@@ -14,6 +13,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/collision/colset.h"
+#include "engine/modifiers/pointinbox.h"
 #include "platform/addr32.h"
 
 #include <algorithm>
@@ -303,7 +303,7 @@ bool WOR_Zone_IsCrossed(const WOR_TransitionZone* zone, OBJ_GameObject* actor)
     {
         return false;
     }
-    if (COL_PointInOrientedBox(&zone->boxMin, &zone->boxMax, p, &zone->inverse))
+    if (COL_PointInBoxTransformed(&zone->boxMin, &zone->boxMax, p, &zone->inverse))
     {
         return true;
     }

@@ -4,8 +4,8 @@
 #include "engine/ai/airun.h"
 #include "engine/base/fasttables.h"
 #include "engine/collision/frustum.h"
+#include "engine/collision/ripple.h"
 #include "engine/collision/volume.h"
-#include "engine/collision/worldpasses.h"
 #include "engine/display/camera.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
@@ -284,8 +284,8 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     MDF_RenderRecord_FrameStart(context);
     ENG_Journal_Note("DISP_ParticleGridStep");
     DISP_ParticleGridStep(context);
-    ENG_Journal_Note("COL_MovingObjectStep");
-    COL_MovingObjectStep();
+    ENG_Journal_Note("COL_UpdateActiveRippleSurfaces");
+    COL_UpdateActiveRippleSurfaces();
     ENG_Journal_Note("MDF_Water_BeginFrame");
     MDF_Water_BeginFrame();
     DISP_Glare_BeginFrame();

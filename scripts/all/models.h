@@ -5,6 +5,7 @@
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
+#include "scripts/objects/demobody_model.h"
 #include "scripts/objects/demoprop_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 
@@ -17,6 +18,8 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,
     &DemoProp::kModel,
+    &DemoBody::kCrate,
+    &DemoBody::kBall,
 };
 
 } // namespace scripts

@@ -1,5 +1,6 @@
 #include "scripts/objects/registry.h"
 
+#include "scripts/objects/demobody.h"
 #include "scripts/objects/demoprop.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/objects.h"
@@ -16,6 +17,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, IO_CountdownTimer::kCountdownKey, IO_CountdownTimer::bhv_Countdown},
     {kAnyPosition, DemoProp::kCountFrameKey, DemoProp::bhv_CountFrame},
     {kAnyPosition, DemoProp::kCountInitKey, DemoProp::bhv_CountInit},
+    {kAnyPosition, DemoBody::kCrateInitKey, DemoBody::bhv_CrateInit},
+    {kAnyPosition, DemoBody::kBallInitKey, DemoBody::bhv_BallInit},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tools/demo/democollision.h"
 
 #include "tools/collision/colwriter.h"
+#include "tools/demo/demobodies.h"
 
 #include <cmath>
 
@@ -162,8 +163,12 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
     AddGao(archive, floorObject,
            CollisionObject({0, 0, 0}, {-kHalf, -kHalf, 0}, {kHalf, kHalf, kWallHeight}, floorSet, kNoKey));
     AddGao(archive, wallObject, CollisionObject({0, 0, 0}, wall.first, wall.second, wallSet, kNoKey));
-    AddGao(archive, crateObject, CollisionObject({-5, 5, 5}, low, half, sphereSet, zoneSet));
-    AddGao(archive, ballObject, CollisionObject({-5, -5, 0.5f}, low, half, ballSet, ballZoneSet));
+    GaoDesc crate = CollisionObject({-5, 5, 5}, low, half, sphereSet, zoneSet);
+    MakeDemoCrate(archive, crate);
+    AddGao(archive, crateObject, crate);
+    GaoDesc ball = CollisionObject({-5, -5, 0.5f}, low, half, ballSet, ballZoneSet);
+    MakeDemoBall(archive, ball);
+    AddGao(archive, ballObject, ball);
     return {floorObject, wallObject, crateObject, ballObject};
 }
 

@@ -1,6 +1,7 @@
 // The collision side of a small room in the demo's main world: a floor with four walls (one mesh
 // element with cells and a two-id material table), an inner wall (one box element), and a crate and a
-// ball (each a sphere zone and a sphere element).
+// ball (each a sphere zone and a sphere element, and a body driven by its AI: the crate falls from
+// (-5, 5, 5) onto the floor, the ball slides from (-5, -5, 0.5) to the west wall).
 #pragma once
 
 #include "tools/archive/worldwriter.h"

@@ -22,14 +22,8 @@ constexpr uint32_t kTriggerZoneSet = 0x0E000A24;
 constexpr uint32_t kTriggerZones = 0x0E000A25;
 
 constexpr uint16_t kObjectType = 40;
-constexpr uint16_t kVectorOf = 6000;
 constexpr uint16_t kJumpWhenFalse = 2304;
 constexpr uint16_t kJumpWhenTrue = 2305;
-
-AiAssembler& Vector(AiAssembler& a, float x, float y, float z)
-{
-    return a.Float(x).Float(y).Float(z).Native(kVectorOf);
-}
 
 AiVariablesFile Variables(uint32_t frame, std::vector<AiVariable> variables, uint32_t blockSize)
 {
@@ -65,8 +59,8 @@ void AddProbe(WorldArchive& archive)
 {
     const AiVariablesFile variables = Variables(kProbeFrame, {}, 0);
     AiAssembler a(AiVariableMap(variables));
-    Vector(a, 0, -5, 1);
-    Vector(a, 0, 10, 0);
+    PushDemoVector(a, 0, -5, 1);
+    PushDemoVector(a, 0, 10, 0);
     a.Int(0x100).Int(0).Int(0).Int(1).Native(11010).Jump(kJumpWhenFalse, "end");
     a.Native(11011).Native(8102).Label("end");
     AiFunctionFile frame;

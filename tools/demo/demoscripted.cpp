@@ -1,6 +1,7 @@
 #include "tools/demo/demoscripted.h"
 
 #include "scripts/objects/demoprop_model.h"
+#include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 
 namespace tvm_tools
@@ -22,6 +23,12 @@ void AddFunction(WorldArchive& archive, uint32_t key, const AiFunctionFile& func
                   LayOutAiFunction(function, AiLayout::Streamed).bytes, {});
 }
 } // namespace
+
+AiAssembler& PushDemoVector(AiAssembler& a, float x, float y, float z)
+{
+    constexpr uint16_t kVectorOf = 6000;
+    return a.Float(x).Float(y).Float(z).Native(kVectorOf);
+}
 
 void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
                    const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests)

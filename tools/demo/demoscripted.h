@@ -18,6 +18,11 @@ inline constexpr uint32_t kDemoScripted = 0x0E00010B; // the main world key + 0x
 // The prop's variables file, for tests that read its variables by name.
 AiVariablesFile DemoScriptedVariables();
 
+class AiAssembler;
+
+// Pushes the vector (x, y, z), made by the vector native from three floats.
+AiAssembler& PushDemoVector(AiAssembler& a, float x, float y, float z);
+
 // An AI item in both layouts; the keys are what loading it asks for, in order.
 void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
                    const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests);

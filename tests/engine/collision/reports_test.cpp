@@ -5,6 +5,10 @@
 #include "engine/collision/colpass.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reportqueries.h"
+#include "engine/world/animation.h"
+#include "engine/world/aniplayer.h"
+#include "engine/world/anistep.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/collision/collision_world.h"
 
@@ -288,5 +292,58 @@ TEST(ReportMask, AllOfAndAnyOfMatching)
             << std::hex << row.flags << " " << row.mask;
         EXPECT_EQ(COL_ReportMatchesAny(row.flags, row.mask), row.any)
             << std::hex << row.flags << " " << row.mask;
+    }
+}
+
+// A report's correction moves an animated object's root positions (the transition player's reference and
+// the first player's two stored positions) only while a transition blends.
+TEST(ReportRoots, TheRootPositionsFollowTheCorrectionOnlyWhileBlending)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint8_t playFlags;
+        std::uint8_t transitionFlags;
+        bool moved;
+    };
+    const Row rows[] = {{"blending", ANI_PLAY_TRANSITION, 0, true},
+                        {"fixed pose", ANI_PLAY_TRANSITION, ANI_TRANSITION_FIXED_POSE, false},
+                        {"no transition", 0, 0, false}};
+    for (const Row& row : rows)
+    {
+        CollisionWorld scene;
+        OBJ_GameObject* mover = scene.AddMover({0, 0, 1}, 0.5f, OBJ_ID_ANIMATED);
+        OBJ_GameObject* floor = scene.Add({MakeBoxElement({-5, -5, -1}, {5, 5, 0})}, Placement({0, 0, 0}));
+        ANI_AnimData* animation = ANI_Get(mover);
+        ASSERT_NE(animation, nullptr);
+        ANI_Player first{};
+        ANI_Player transition{};
+        first.reference = Placement({1, 2, 3});
+        transition.reference = Placement({4, 5, 6});
+        *ANI_StoredVector(&first, 1) = {1, 1, 1};
+        *ANI_StoredVector(&first, 2) = {2, 2, 2};
+        transition.transitionFlags = row.transitionFlags;
+        ANI_Player* saved[2] = {animation->players[0], animation->players[1]};
+        animation->players[0] = &first;
+        animation->players[1] = &transition;
+        animation->playFlags = row.playFlags;
+
+        StartTestContext(scene.world);
+        COL_SetTestPair(mover, floor);
+        COL_Context.zoneSet = COL_GetZoneSet(mover);
+        const MATH_Vector point{0, 0, 0}, normal{0, 0, 1}, correction{0.25f, 0, 0.5f};
+        COL_AddReport(&point, &normal, &correction, 0, COL_RF_GROUND | COL_RF_OVERLAP, -1, -1, &COL_Context);
+        COL_ApplyReports(&COL_Context);
+
+        const float d = row.moved ? 0.5f : 0.0f;
+        const float dx = row.moved ? 0.25f : 0.0f;
+        EXPECT_FLOAT_EQ(mover->matrices[0].m[3][2], 1.5f) << row.name;
+        EXPECT_FLOAT_EQ(transition.reference.m[3][0], 4.0f + dx) << row.name;
+        EXPECT_FLOAT_EQ(transition.reference.m[3][2], 6.0f + d) << row.name;
+        EXPECT_FLOAT_EQ(ANI_StoredVector(&first, 1)->z, 1.0f + d) << row.name;
+        EXPECT_FLOAT_EQ(ANI_StoredVector(&first, 2)->z, 2.0f + d) << row.name;
+        EXPECT_FLOAT_EQ(first.reference.m[3][2], 3.0f) << row.name << ": the first player's own reference stays";
+        animation->players[0] = saved[0];
+        animation->players[1] = saved[1];
     }
 }

@@ -1,16 +1,17 @@
 #include "engine/collision/ripple.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/texture.h"
+#include "engine/display/texwaterfire.h"
 #include "engine/modifiers/renderrecord.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/ripplesteps.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "tests/support/image_requests.h"
 #include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -35,18 +36,12 @@ protected:
         m_matrix = MATH_IdentityMatrix;
         m_object.identityFlags = 0x1;
         m_object.matrices = &m_matrix;
-        m_context = std::make_unique<DISP_DisplayContext>();
-        DISP_CurrentContext = m_context.get();
     }
-    void TearDown() override
-    {
-        COL_ActiveRippleSurfaces = nullptr;
-        DISP_CurrentContext = nullptr;
-    }
+    void TearDown() override { COL_ActiveRippleSurfaces = nullptr; }
 
     void Disturb(std::vector<MATH_Vector> vertices)
     {
-        m_context->currentVertices = vertices.data();
+        m_display.Get()->currentVertices = vertices.data();
         COL_DisturbRippleSurfaces(&m_object, static_cast<std::uint32_t>(vertices.size()));
     }
 
@@ -68,7 +63,7 @@ protected:
     COL_RippleSurface m_surface{};
     MATH_Matrix m_matrix{};
     OBJ_GameObject m_object{};
-    std::unique_ptr<DISP_DisplayContext> m_context;
+    ImageRequestContext m_display;
 };
 } // namespace
 
@@ -145,20 +140,34 @@ TEST_F(RippleTest, DrawnSurfacesAreUpdatedOnceThenLeaveTheList)
     fresh.texture = 0;
     m_surface.next = &fresh;
     m_surface.flags |= COL_RIPPLE_DRAWN;
-    const int steps = COL_RippleStandInSteps();
+    m_surface.current[8 * kSide + 8] = 1000;
     COL_UpdateActiveRippleSurfaces();
-    EXPECT_EQ(COL_RippleStandInSteps(), steps + 4);
+    // The surface with buffers took one wave step: its grids swapped and the impulse spread.
+    EXPECT_EQ(m_surface.current, m_heights.data() + kSide * kSide);
+    EXPECT_EQ(Current(7, 8), 500 - 1);
+    EXPECT_EQ(Current(8, 8), 0);
+    // The new one got zeroed buffers of its texture's size, a step, and handed its flat image over.
     EXPECT_EQ(fresh.width, 8u);
     EXPECT_EQ(fresh.height, 4u);
     ASSERT_NE(fresh.current, nullptr);
+    std::int16_t* block = std::min(fresh.current, fresh.previous);
+    EXPECT_EQ(std::max(fresh.current, fresh.previous), block + 32);
+    EXPECT_EQ(fresh.bytes, reinterpret_cast<std::uint8_t*>(block + 64));
     EXPECT_EQ(fresh.flags, COL_RIPPLE_LISTED | COL_RIPPLE_SIMULATED | COL_RIPPLE_UPDATED);
-    EXPECT_EQ(fresh.previous, fresh.current + 32);
-    EXPECT_EQ(fresh.previous[31], 0);
+    ASSERT_EQ(ImageRequestContext::Requests().size(), 1u) << "the first surface has no image buffers";
+    EXPECT_EQ(ImageRequestContext::Requests()[0].id, 37u);
+    EXPECT_EQ(ImageRequestContext::Requests()[0].texture, 0);
+    EXPECT_EQ(ImageRequestContext::Requests()[0].pixels, fresh.colours);
+    for (std::uint32_t i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ(fresh.bytes[i], 128u) << i;
+        EXPECT_EQ(fresh.colours[i], TEX_WaterColours()[128]) << i;
+    }
     // Not drawn again: both leave; the updated mark stays.
     COL_UpdateActiveRippleSurfaces();
     EXPECT_EQ(COL_ActiveRippleSurfaces, nullptr);
     EXPECT_EQ(fresh.flags, COL_RIPPLE_SIMULATED | COL_RIPPLE_UPDATED);
-    EXPECT_EQ(COL_RippleStandInSteps(), steps + 4);
+    EXPECT_EQ(ImageRequestContext::Requests().size(), 1u);
     // A non-square surface stamps inside its own rows: the squares of up to 9 rows wrap over its 4.
     COL_ActiveRippleSurfaces = &fresh;
     fresh.firstEdge = {8, 0, 0};
@@ -168,8 +177,39 @@ TEST_F(RippleTest, DrawnSurfacesAreUpdatedOnceThenLeaveTheList)
     {
         EXPECT_EQ(fresh.current[row * 8 + 4], 6 * 256) << row;
     }
-    MEM_Free(fresh.current);
+    MEM_Free(block);
     MEM_Free(fresh.colours);
+}
+
+// The walls of the surface's field are flattened before the wave step: a walled impulse spreads nowhere.
+TEST_F(RippleTest, WallsAreFlattenedBeforeTheWave)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::uint8_t> mask;
+        std::int16_t left;
+    };
+    std::vector<std::uint8_t> walled(kSide + 1, 0);
+    walled[8] = 1;
+    walled[9] = 8; // row 8: one wall, at column 8
+    std::vector<std::uint8_t> elsewhere = walled;
+    elsewhere[9] = 3;
+    const Row rows[] = {{"no walls", {}, 499}, {"walled", walled, 0}, {"wall elsewhere", elsewhere, 499},
+                        {"mask too short", {0, 1, 8}, 499}};
+    for (const Row& row : rows)
+    {
+        std::fill(m_heights.begin(), m_heights.end(), 0);
+        m_surface.current = m_heights.data();
+        m_surface.previous = m_heights.data() + kSide * kSide;
+        m_surface.current[8 * kSide + 8] = 1000;
+        m_surface.wallMask = row.mask.empty() ? nullptr : row.mask.data();
+        m_surface.wallMaskLength = static_cast<std::uint32_t>(row.mask.size());
+        m_surface.flags = COL_RIPPLE_LISTED | COL_RIPPLE_SIMULATED | COL_RIPPLE_DRAWN;
+        COL_ActiveRippleSurfaces = &m_surface;
+        COL_UpdateActiveRippleSurfaces();
+        EXPECT_EQ(Current(7, 8), row.left) << row.name;
+    }
 }
 
 TEST(RippleTextures, TypeSixRecordsMarkTheirTextures)

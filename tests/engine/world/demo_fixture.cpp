@@ -102,15 +102,12 @@ std::filesystem::path DemoTest::Play(int frames)
     return dump;
 }
 
-OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
+namespace
 {
-    WOR_LoadWorldTable();
-    WOR_LoadListKeyTable();
-    g_SuperWorld = WOR_CreateSuperWorld();
-    WOR_LoaderTarget = g_SuperWorld;
-    EXPECT_EQ(WOR_LoadWorldList(nullptr, tvm_tools::kDemoStartList, 0), g_SuperWorld);
+OBJ_GameObject* FindByKey(WOR_ObjectTable* table, std::uint32_t key)
+{
     OBJ_GameObject* found = nullptr;
-    WOR_Table_ForEach(&g_SuperWorld->ai,
+    WOR_Table_ForEach(table,
                       [&](OBJ_GameObject* object)
                       {
                           const std::uint32_t position = LOA_GetPositionOfAddress(object);
@@ -120,4 +117,20 @@ OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
                           }
                       });
     return found;
+}
+} // namespace
+
+OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
+{
+    WOR_LoadWorldTable();
+    WOR_LoadListKeyTable();
+    g_SuperWorld = WOR_CreateSuperWorld();
+    WOR_LoaderTarget = g_SuperWorld;
+    EXPECT_EQ(WOR_LoadWorldList(nullptr, tvm_tools::kDemoStartList, 0), g_SuperWorld);
+    return FindByKey(&g_SuperWorld->ai, key);
+}
+
+OBJ_GameObject* DemoTest::SuperWorldObject(std::uint32_t key)
+{
+    return FindByKey(&g_SuperWorld->allObjects, key);
 }

@@ -23,6 +23,8 @@ protected:
     // Loads the start list as the game does, into a new super world; the object of the archive key among
     // its AI objects (null when it is not there).
     OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);
+    // The super world's object of the archive key, or null.
+    static OBJ_GameObject* SuperWorldObject(std::uint32_t key);
 
     WOR_World* m_world = nullptr;
     WOR_World* m_super = nullptr;

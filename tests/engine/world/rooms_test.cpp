@@ -239,6 +239,28 @@ TEST_F(Rooms, ARoomWithoutPortalsAndAnObjectInNoRoomAreCulled)
     EXPECT_FALSE(Suppressed(mover));
 }
 
+// A room holds a mover only when the mover's whole volume lies in the room's box, give or take 0.01: a
+// sphere whose centre is inside but which pokes further out of the wall belongs to no room.
+TEST_F(Rooms, AMoverIsFiledOnlyWhenItsVolumeLiesInTheRoom)
+{
+    struct Row
+    {
+        float x; // room B spans x 11 to 29; the mover's radius is 1
+        bool filed;
+    };
+    const Row rows[] = {{20.0f, true}, {27.995f, true}, {28.005f, true}, {28.02f, false}, {28.5f, false},
+                        {40.0f, false}};
+    Scene();
+    OBJ_GameObject* mover = Thing({20.0f, 0.0f, 0.0f}, OBJ_ID_DYNAMIC);
+    for (const Row& row : rows)
+    {
+        mover->matrices[0].m[3][0] = row.x;
+        Cull({0, 0, 0}, {1, 0, 0});
+        EXPECT_EQ(m_manager->rooms[1].dynamicCount, row.filed ? 1u : 0u) << row.x;
+        EXPECT_EQ((mover->thirdFlags & ROOM_TF_OUTSIDE) != 0, !row.filed) << row.x;
+    }
+}
+
 TEST_F(Rooms, APortalToAMissingRoomLeadsNowhere)
 {
     Scene(0x3A0000FF);

@@ -148,7 +148,7 @@ const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProje
                           "COL_Frustum_SetFromCamera"};
 const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
                       "MDF_RenderRecord_FrameStart", "DISP_ParticleGridStep",
-                      "COL_MovingObjectStep",        "MDF_Water_BeginFrame",
+                      "COL_UpdateActiveRippleSurfaces", "MDF_Water_BeginFrame",
                       "WOR_DisplayObjects",          "DISP_DrawLateList",
                       "GFX_RenderEffects 0",         "MDF_GlowPass_Render",
                       "MDF_GlowPass_Composite",      "DISP_Sort_FlushAll",

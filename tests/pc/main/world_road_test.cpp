@@ -117,12 +117,13 @@ unsigned long LastTraceFrame(const std::filesystem::path& path)
     return lines.empty() || lines.back().empty() ? 0 : std::stoul(lines.back()[0]);
 }
 
-// Runs the game with the object trace until it shows the frame, then ends it.
+// Runs the game with the object trace until it shows the frame (waiting 90 s at most: a loaded machine
+// runs the sanitized game slowly), then ends it.
 ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsigned long frame)
 {
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 3000 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
+    for (int i = 0; i < 4500 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -218,4 +219,54 @@ TEST(WorldRoad, D5_TheDemoGridIsActiveAfterStartUp)
     ASSERT_GE(std::stoul((*grids)[0]), 60u);
     const std::vector<std::string> expected{"1", "-10.000000", "-10.000000", "0.000000", "20", "20"};
     EXPECT_EQ(std::vector<std::string>(grids->begin() + 2, grids->end()), expected);
+}
+
+// The room's crate and ball run as bodies in the running game, made so by their own AI: the crate falls
+// from z = 5 and rests on the floor at 0.5 with the on-ground flag; the ball slides to the west wall and
+// stays 0.005 into it (x = -9.5). No "[Error]" line is logged but the two of a first run without a profile.
+TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path trace = game.Path() / "trace.tsv";
+    const ProgramRun run = RunTracing(game, trace, 240);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    std::istringstream log(game.Read("TVM.LOG"));
+    for (std::string line; std::getline(log, line);)
+    {
+        const bool noProfileYet = line == "[Error] PCHD_LoadProfileFile() - Unable to open the profile file" ||
+                                  line == "[Error] Error while loading the default profile";
+        EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
+    }
+    struct Sample
+    {
+        float x, y, z;
+        unsigned long flags;
+    };
+    std::vector<Sample> crate, ball;
+    for (const auto& fields : ReadTrace(trace))
+    {
+        if (fields.size() != 8 || (fields[1] != "0e000204" && fields[1] != "0e000205"))
+        {
+            continue;
+        }
+        const Sample s{std::stof(fields[3]), std::stof(fields[4]), std::stof(fields[5]),
+                       std::stoul(fields[6], nullptr, 16)};
+        (fields[1] == "0e000204" ? crate : ball).push_back(s);
+    }
+    ASSERT_GE(crate.size(), 4u);
+    ASSERT_GE(ball.size(), 4u);
+    EXPECT_LT(crate.front().z, 5.0f) << "it fell from its loaded height";
+    for (std::size_t i = crate.size() - 3; i < crate.size(); ++i)
+    {
+        EXPECT_NEAR(crate[i].z, 0.5f, 0.01f) << i;
+        EXPECT_EQ(crate[i].x, -5.0f) << i;
+        EXPECT_EQ(crate[i].y, 5.0f) << i;
+        EXPECT_TRUE(crate[i].flags & 0x400000) << i << ": on ground";
+    }
+    const float last = ball.back().x;
+    for (std::size_t i = ball.size() - 3; i < ball.size(); ++i)
+    {
+        EXPECT_NEAR(ball[i].x, -9.5f, 0.01f) << i;
+        EXPECT_NEAR(ball[i].x, last, 0.001f) << i;
+    }
 }
