@@ -337,6 +337,10 @@ AI_Word AI_Node_EventValue(AI_Node* node)
 
 AI_Word AI_Node_Stay(AI_Node* node)
 {
+    // The ends of a call's arguments and body and the start of a body are consumed by the call and the run
+    // loop; reaching one here means a damaged array, which would otherwise keep the run on this node for ever.
+    AI_Diagnostic("node of kind %u outside its dynamic call", static_cast<unsigned>(node->kind));
+    AI_Fault = true;
     return AI_NodeWord(node);
 }
 

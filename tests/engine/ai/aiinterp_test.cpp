@@ -223,6 +223,9 @@ TEST_F(InterpTest, BoundsEndRunsCleanly)
         {"list past the area", [](AiAssembler& x) { x.Int(1).Int(5000).List(0); }, 2,
          "passes the locals area"},
         {"event value without event", [](AiAssembler& x) { x.EventValue(41); }, 2, "without a playing event"},
+        // Nodes only a dynamic call consumes, reached by the run itself (damaged data).
+        {"stray argument end", [](AiAssembler& x) { x.Int(1).ArgsEnd(); }, 1, "outside its dynamic call"},
+        {"stray body end", [](AiAssembler& x) { x.BodyEnd().Int(1); }, 1, "outside its dynamic call"},
     };
     for (const BoundCase& c : cases)
     {
