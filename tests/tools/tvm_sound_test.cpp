@@ -307,30 +307,35 @@ TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
     const SoundMultiTrackEncoded inMemory = EncodeSoundMultiTrack({stereo, ima.bytes}, memorySettings);
     SoundMultiTrackSettings streamSettings;
     streamSettings.bytesPerChunk = {4096, 4096, 4096};
-    const SoundMultiTrackEncoded streamed =
-        EncodeSoundMultiTrack({SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
-                               SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
-                              streamSettings);
+    const SoundMultiTrackEncoded streamed = EncodeSoundMultiTrack(
+        {SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
+         SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
+        streamSettings);
     ASSERT_GE(inMemory.chunkOffsets.size(), 2u);
-    const std::uint32_t chunk = static_cast<std::uint32_t>(inMemory.chunkOffsets[1] - inMemory.chunkOffsets[0]);
+    const std::uint32_t chunk =
+        static_cast<std::uint32_t>(inMemory.chunkOffsets[1] - inMemory.chunkOffsets[0]);
     const std::uint32_t imaFrames = static_cast<std::uint32_t>(ima.decoded.size());
     SoundBank bank;
-    bank.descriptors = {
-        WriteSoundDescriptor(0x00060001, 6, 4, -3 * 65536,
-                             {{24, 12}, {28, 2}, {36, 1}, {92, chunk},
-                              {96, static_cast<std::uint32_t>(inMemory.bytes.size())}, {100, 3000}}),
-        WriteSoundDescriptor(0x00060002, 6, 52, 0,
-                             {{24, 13},
-                              {28, 3},
-                              {40, 1},
-                              {44, 1},
-                              {48, 0x722E746D},
-                              {52, 0x00007761},
-                              {92, static_cast<std::uint32_t>(streamed.bytes.size())},
-                              {96, static_cast<std::uint32_t>(streamed.bytes.size())},
-                              {100, 700}})};
-    bank.extra = WriteSoundWords({7, 22050, 16, 2, 1, 0, 3000, 22050, 16, 1, 3, 0, imaFrames, 11025, 16, 1, 1, 0,
-                                  500, 11025, 16, 1, 1, 0, 700, 11025, 16, 1, 1, 0, 600});
+    bank.descriptors = {WriteSoundDescriptor(0x00060001, 6, 4, -3 * 65536,
+                                             {{24, 12},
+                                              {28, 2},
+                                              {36, 1},
+                                              {92, chunk},
+                                              {96, static_cast<std::uint32_t>(inMemory.bytes.size())},
+                                              {100, 3000}}),
+                        WriteSoundDescriptor(0x00060002, 6, 52, 0,
+                                             {{24, 13},
+                                              {28, 3},
+                                              {40, 1},
+                                              {44, 1},
+                                              {48, 0x722E746D},
+                                              {52, 0x00007761},
+                                              {92, static_cast<std::uint32_t>(streamed.bytes.size())},
+                                              {96, static_cast<std::uint32_t>(streamed.bytes.size())},
+                                              {100, 700}})};
+    bank.extra =
+        WriteSoundWords({7, 22050, 16,  2,     1,  0, 3000, 22050, 16,  1,     3,  0, imaFrames, 11025, 16, 1,
+                         1, 0,     500, 11025, 16, 1, 1,    0,     700, 11025, 16, 1, 1,         0,     600});
     bank.subBlocks = {{1, inMemory.bytes}};
     const ProgramRun run = RunSound(dir, {"files", "in/music.txt", "out"});
     ASSERT_TRUE(run.exited);
@@ -376,14 +381,18 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         {"synth option without value", "bank b\nsynth 1 22050 maxspeed\n", "takes a value"},
         {"track without data", "track\n", "'track' needs data"},
         {"one track", "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 1 0\n", "2 to 8 tracks"},
-        {"nine tracks", "bank b\n" + [] {
-             std::string nine;
-             for (int i = 0; i < 9; ++i)
+        {"nine tracks",
+         "bank b\n" +
+             []
              {
-                 nine += "data tone 22050 1 16 440 0.5 10\ntrack\n";
-             }
-             return nine;
-         }() + "multitrack 1 0\n",
+                 std::string nine;
+                 for (int i = 0; i < 9; ++i)
+                 {
+                     nine += "data tone 22050 1 16 440 0.5 10\ntrack\n";
+                 }
+                 return nine;
+             }() +
+             "multitrack 1 0\n",
          "2 to 8 tracks"},
         {"multitrack outside a bank",
          "data tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 1 0\n",

@@ -603,8 +603,8 @@ struct Parser
         std::uint32_t frames = 0;
         for (PendingData& track : tracks)
         {
-            entries.insert(entries.end(),
-                           {track.pcm.rate, track.pcm.bits, track.pcm.channels, track.decoder, 0, track.frames});
+            entries.insert(entries.end(), {track.pcm.rate, track.pcm.bits, track.pcm.channels, track.decoder,
+                                           0, track.frames});
             frames = std::max(frames, track.frames);
             trackBytes.push_back(std::move(track.bytes));
         }
@@ -621,8 +621,8 @@ struct Parser
             {40, is3D ? 1u : 0u},
             {44, streamed ? 1u : 0u},
             {92, static_cast<std::uint32_t>(encoded.chunkOffsets.size() > 1
-                                                 ? encoded.chunkOffsets[1] - encoded.chunkOffsets[0]
-                                                 : encoded.bytes.size())},
+                                                ? encoded.chunkOffsets[1] - encoded.chunkOffsets[0]
+                                                : encoded.bytes.size())},
             {96, static_cast<std::uint32_t>(encoded.bytes.size())},
             {100, frames}};
         if (streamed)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* kDescription = R"(project gamesnd
@@ -57,19 +59,59 @@ protected:
         *left = AudioChannel(PLAT_SoundCaptured(), 2, 0);
         PLAT_SoundCaptureEnd();
     }
+
+    // Plays the resource in 2-D and gives the level of each tone over 0.1 s shortly after it is heard.
+    std::vector<double> HeardLevels(SndResource* resource, const std::vector<double>& tones)
+    {
+        SndPar par{};
+        par.pitch = SND_C_ONE;
+        par.pan = 64;
+        par.flags = SND_C_PAR_2D;
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        EXPECT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        std::vector<float> left;
+        Capture(400, &left);
+        SND_fn_vStopSnd(handle);
+        std::vector<double> levels;
+        const long start = AudioFirstSound(left, 100.0f);
+        if (start < 0 || static_cast<std::size_t>(start) + 4851 > left.size())
+        {
+            ADD_FAILURE() << "nothing heard";
+            return std::vector<double>(tones.size(), 0.0);
+        }
+        for (double tone : tones)
+        {
+            levels.push_back(AudioToneLevel(left, start + 441, 4410, tone, 44100.0));
+        }
+        Capture(200, &left);
+        return levels;
+    }
+
+    void ExpectNoReports()
+    {
+        for (std::size_t i = 0; i < SND_ErrorReportCount(); ++i)
+        {
+            ADD_FAILURE() << SND_ErrorReport(i).code << " " << SND_ErrorReport(i).text;
+        }
+    }
+
+    void MakeDisk(const char* description)
+    {
+        SND_CloseSoundArchives();
+        dir.Write("in/demo.txt", description);
+        const ProgramRun run = RunProgramInFolder(
+            dir.Path(), {.executable = TVM_SOUND_TOOL,
+                         .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
+        ASSERT_TRUE(run.exited);
+        ASSERT_EQ(run.status, 0) << run.err;
+        SaveArchive("Sound/SoundLocal", {});
+        ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
+    }
 };
 
 TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
 {
-    SND_CloseSoundArchives();
-    dir.Write("in/demo.txt", kDescription);
-    const ProgramRun run = RunProgramInFolder(
-        dir.Path(), {.executable = TVM_SOUND_TOOL,
-                     .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
-    ASSERT_TRUE(run.exited);
-    ASSERT_EQ(run.status, 0) << run.err;
-    SaveArchive("Sound/SoundLocal", {});
-    ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(kDescription));
     const SndSoundTexture* texture = SND_fn_pstGetSoundTexture(7);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->rate, 2.5f);
@@ -79,10 +121,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     EXPECT_EQ(bank->instances[3].type, SND_C_RES_SILENCE);
     EXPECT_EQ(bank->instances[3].silence.duration, 3 * SND_C_ONE / 2);
     EXPECT_EQ(bank->events[0].Resource(), &bank->instances[0]);
-    for (std::size_t i = 0; i < SND_ErrorReportCount(); ++i)
-    {
-        ADD_FAILURE() << SND_ErrorReport(i).code << " " << SND_ErrorReport(i).text;
-    }
+    ExpectNoReports();
 
     const struct
     {
@@ -90,7 +129,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         std::uint32_t decoder;
         double tone;
     } cases[] = {{0, 1, 440.0}, {1, 3, 880.0}, {2, 2, 660.0}, {4, 4, 550.0}};
-    const double tones[] = {440.0, 550.0, 660.0, 880.0};
+    const std::vector<double> tones = {440.0, 550.0, 660.0, 880.0};
     std::vector<float> left;
     Capture(400, &left);
     for (const auto& c : cases)
@@ -99,26 +138,16 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         SndResource* sample = &bank->instances[c.index];
         ASSERT_EQ(sample->loaded, 1u);
         EXPECT_EQ(sample->sample.decoder, c.decoder);
-        SndPar par{};
-        par.pitch = SND_C_ONE;
-        par.pan = 64;
-        par.flags = SND_C_PAR_2D;
-        SndPlayHandle* handle = SND_fn_vPlaySnd(sample, -1, &par, 10, 0, nullptr);
-        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
-        Capture(400, &left);
-        const long start = AudioFirstSound(left, 100.0f);
-        ASSERT_GE(start, 0);
-        ASSERT_LT(static_cast<std::size_t>(start) + 4410, left.size());
-        const double level = AudioToneLevel(left, start + 441, 4410, c.tone, 44100.0);
-        for (double other : tones)
+        const std::vector<double> levels = HeardLevels(sample, tones);
+        const double level =
+            levels[static_cast<std::size_t>(std::find(tones.begin(), tones.end(), c.tone) - tones.begin())];
+        for (std::size_t t = 0; t < tones.size(); ++t)
         {
-            if (other != c.tone)
+            if (tones[t] != c.tone)
             {
-                EXPECT_GT(level, 10.0 * AudioToneLevel(left, start + 441, 4410, other, 44100.0)) << other;
+                EXPECT_GT(level, 10.0 * levels[t]) << tones[t];
             }
         }
-        SND_fn_vStopSnd(handle);
-        Capture(200, &left);
     }
 
     // The synth rings its slot's mode when the texture's damping excites it.
@@ -138,5 +167,72 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     EXPECT_GT(AudioToneLevel(left, start, 4410, 880.0, 44100.0),
               10.0 * AudioToneLevel(left, start, 4410, 440.0, 44100.0));
     SND_fn_vStopSynthSnd(impact);
+}
+
+// MultiTracks from tracks of different codings load from the bank's sub-block and from their own streamed
+// file, and play every track at once.
+TEST_F(SoundToolRoundTrip, MultiTracksFromADescriptionLoadAndPlayEveryTrack)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 2
+channel 12 music
+toc music.sb0
+bankset music music
+bank music
+data tone 22050 1 16 440 0.5 22050
+track
+data tone 22050 1 16 880 0.5 22050
+encode ima
+track
+multitrack 0x00060000 12 chunk 2048
+data tone 22050 1 16 550 0.5 22050
+track
+data tone 22050 1 16 660 0.5 22050
+encode adpcm 4
+track
+multitrack 0x00060001 12 streamed mt.raw
+)"));
+    ASSERT_EQ(LoadBank("music"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("music", 0);
+    ASSERT_NE(bank, nullptr);
+    ExpectNoReports();
+    const struct
+    {
+        int index;
+        std::uint32_t streamed;
+        std::uint32_t secondType;
+        double first;
+        double second;
+    } cases[] = {{0, 0, 3, 440.0, 880.0}, {1, 1, 2, 550.0, 660.0}};
+    const std::vector<double> tones = {440.0, 550.0, 660.0, 880.0};
+    std::vector<float> left;
+    Capture(400, &left);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        SndResource* multiTrack = &bank->instances[c.index];
+        ASSERT_EQ(multiTrack->loaded, 1u);
+        ASSERT_EQ(multiTrack->type, SND_C_RES_MULTITRACK);
+        EXPECT_EQ(multiTrack->multiTrack.channelId, 12);
+        ASSERT_EQ(multiTrack->multiTrack.trackCount, 2);
+        EXPECT_EQ(multiTrack->multiTrack.block.streamed, c.streamed);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[0].word3, 1u);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[1].word3, c.secondType);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[1].frequency, 22050u);
+        const std::vector<double> levels = HeardLevels(multiTrack, tones);
+        for (std::size_t t = 0; t < tones.size(); ++t)
+        {
+            const bool played = tones[t] == c.first || tones[t] == c.second;
+            for (std::size_t other = 0; played && other < tones.size(); ++other)
+            {
+                if (tones[other] != c.first && tones[other] != c.second)
+                {
+                    EXPECT_GT(levels[t], 10.0 * levels[other]) << tones[t] << " over " << tones[other];
+                }
+            }
+        }
+    }
+    ExpectNoReports();
 }
 } // namespace
