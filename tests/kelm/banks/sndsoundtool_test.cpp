@@ -13,6 +13,7 @@
 #include "platform/sound_control.h"
 #include "tests/kelm/banks/sndbank_fixture.h"
 #include "tests/support/audio_analysis.h"
+#include "tests/support/gated_file.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -234,5 +235,144 @@ multitrack 0x00060001 12 streamed mt.raw
         }
     }
     ExpectNoReports();
+}
+
+// Sixteen streamed Vorbis voices, a streamed MultiTrack and synth excitations while the game thread plays,
+// updates, pauses, resumes and stops at random and the disk holds its reads for the first second, so the
+// streams start without their data. The sanitizers and the CTest time-out watch; every handle comes back.
+TEST_F(SoundToolRoundTrip, StreamsOverASlowDiskMeetTheGameThreadWithoutHarm)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 20
+texture 7 0x10000 2.5 0.004
+channel 12 music
+toc stress.sb0
+bankset stress stress
+bank stress
+data tone 22050 1 16 440 0.5 22050
+encode vorbis 0.2
+sample 0x00070000 software streamed a.ogg
+data tone 22050 2 16 550 0.5 22050
+encode vorbis 0.2
+sample 0x00070001 software looping streamed b.ogg
+data tone 22050 1 16 660 0.5 22050
+track
+data tone 22050 1 16 880 0.5 22050
+encode ima
+track
+multitrack 0x00070002 12 looping streamed mt.raw
+slot -1 880 1.0 -10 coefficients 1.0
+synth 0x00070003 22050 maxspeed 2 gain 0.5
+)"));
+    ASSERT_EQ(LoadBank("stress"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("stress", 0);
+    ASSERT_NE(bank, nullptr);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(bank->instances[i].loaded, 1u) << i;
+        ExpectNoReports();
+    }
+    GatedFile* gate = GateMainArchive();
+
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below)
+    {
+        seed = seed * 214013 + 2531011;
+        return ((seed >> 16) & 0x7FFF) % below;
+    };
+    SndPar par{};
+    par.pitch = SND_C_ONE;
+    par.pan = 64;
+    par.flags = SND_C_PAR_2D;
+    std::vector<SndPlayHandle*> voices;
+    SndPlayHandle* music = SND_C_INVALID_PLAY_HANDLE;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        // The disk answers nothing for the first second: every stream starts without its data.
+        if (frame == 60)
+        {
+            EXPECT_GE(gate->Arrived(), 1);
+            gate->OpenGate();
+        }
+        for (int n = 0; n < 4; ++n)
+        {
+            const std::size_t pick = voices.empty() ? 0 : next(static_cast<std::uint32_t>(voices.size()));
+            switch (voices.size() < 16 ? next(6) : 1 + next(5))
+            {
+            case 0:
+            {
+                SndPlayHandle* handle = SND_fn_vPlaySnd(&bank->instances[next(2)], -1, &par,
+                                                        static_cast<std::int32_t>(next(8)), 0, nullptr);
+                if (handle != SND_C_INVALID_PLAY_HANDLE)
+                {
+                    voices.push_back(handle);
+                }
+                break;
+            }
+            case 1:
+                if (!voices.empty())
+                {
+                    par.volume = -static_cast<SndReal>(next(12) << 16);
+                    if (!SND_fn_vUpdateSnd(voices[pick], &par, nullptr))
+                    {
+                        voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(pick));
+                    }
+                }
+                break;
+            case 2:
+                if (!voices.empty())
+                {
+                    SND_fn_vPauseSnd(voices[pick]);
+                }
+                break;
+            case 3:
+                if (!voices.empty())
+                {
+                    SND_fn_vResumeSnd(voices[pick]);
+                }
+                break;
+            case 4:
+                if (!voices.empty())
+                {
+                    SND_fn_rGetSndStatus(voices[pick]);
+                }
+                break;
+            default:
+                if (!voices.empty())
+                {
+                    SND_fn_vStopSnd(voices[pick]);
+                    voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(pick));
+                }
+                break;
+            }
+        }
+        // Every 250 ms the music starts again, and something strikes the synth.
+        if (frame % 15 == 0)
+        {
+            if (music != SND_C_INVALID_PLAY_HANDLE)
+            {
+                SND_fn_vStopSnd(music);
+            }
+            music = SND_fn_vPlaySnd(&bank->instances[2], -1, &par, 10, 0, nullptr);
+            const SndSynthExcitation hit{1, 7, 0.5f, 2.0f, 0};
+            SndSynthRequest* impact = SND_fn_hPlaySynthImpactSnd(1, &bank->instances[3], &par, &hit, 10, 0);
+            EXPECT_NE(impact, SND_C_INVALID_SYNTH_REQUEST);
+            SND_fn_vStopSynthSnd(impact);
+        }
+        sound_.Clock().AdvanceMilliseconds(16);
+        PLAT_WaitForDueTimers();
+    }
+    for (SndPlayHandle* handle : voices)
+    {
+        SND_fn_vStopSnd(handle);
+    }
+    if (music != SND_C_INVALID_PLAY_HANDLE)
+    {
+        SND_fn_vStopSnd(music);
+    }
+    std::vector<float> left;
+    Capture(300, &left);
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
 } // namespace
