@@ -61,31 +61,36 @@ protected:
         PLAT_SoundCaptureEnd();
     }
 
-    // Plays the resource in 2-D and gives the level of each tone over 0.1 s shortly after it is heard.
-    std::vector<double> HeardLevels(SndResource* resource, const std::vector<double>& tones)
+    // Plays the resource in 2-D: shortly after it is first heard, each of the played tones stands ten times
+    // above each other tone of the test.
+    void ExpectHeardOnly(SndResource* resource, const std::vector<double>& played)
     {
+        const double tones[] = {440.0, 550.0, 660.0, 880.0};
         SndPar par{};
         par.pitch = SND_C_ONE;
         par.pan = 64;
         par.flags = SND_C_PAR_2D;
         SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
-        EXPECT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
         std::vector<float> left;
         Capture(400, &left);
         SND_fn_vStopSnd(handle);
-        std::vector<double> levels;
         const long start = AudioFirstSound(left, 100.0f);
-        if (start < 0 || static_cast<std::size_t>(start) + 4851 > left.size())
+        ASSERT_GE(start, 0);
+        ASSERT_LE(static_cast<std::size_t>(start) + 4851, left.size());
+        const auto level = [&](double tone)
+        { return AudioToneLevel(left, start + 441, 4410, tone, 44100.0); };
+        for (double tone : played)
         {
-            ADD_FAILURE() << "nothing heard";
-            return std::vector<double>(tones.size(), 0.0);
-        }
-        for (double tone : tones)
-        {
-            levels.push_back(AudioToneLevel(left, start + 441, 4410, tone, 44100.0));
+            for (double other : tones)
+            {
+                if (std::find(played.begin(), played.end(), other) == played.end())
+                {
+                    EXPECT_GT(level(tone), 10.0 * level(other)) << tone << " over " << other;
+                }
+            }
         }
         Capture(200, &left);
-        return levels;
     }
 
     void ExpectNoReports()
@@ -130,7 +135,6 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         std::uint32_t decoder;
         double tone;
     } cases[] = {{0, 1, 440.0}, {1, 3, 880.0}, {2, 2, 660.0}, {4, 4, 550.0}};
-    const std::vector<double> tones = {440.0, 550.0, 660.0, 880.0};
     std::vector<float> left;
     Capture(400, &left);
     for (const auto& c : cases)
@@ -139,16 +143,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         SndResource* sample = &bank->instances[c.index];
         ASSERT_EQ(sample->loaded, 1u);
         EXPECT_EQ(sample->sample.decoder, c.decoder);
-        const std::vector<double> levels = HeardLevels(sample, tones);
-        const double level =
-            levels[static_cast<std::size_t>(std::find(tones.begin(), tones.end(), c.tone) - tones.begin())];
-        for (std::size_t t = 0; t < tones.size(); ++t)
-        {
-            if (tones[t] != c.tone)
-            {
-                EXPECT_GT(level, 10.0 * levels[t]) << tones[t];
-            }
-        }
+        ExpectHeardOnly(sample, {c.tone});
     }
 
     // The synth rings its slot's mode when the texture's damping excites it.
@@ -206,7 +201,6 @@ multitrack 0x00060001 12 streamed mt.raw
         double first;
         double second;
     } cases[] = {{0, 0, 3, 440.0, 880.0}, {1, 1, 2, 550.0, 660.0}};
-    const std::vector<double> tones = {440.0, 550.0, 660.0, 880.0};
     std::vector<float> left;
     Capture(400, &left);
     for (const auto& c : cases)
@@ -221,18 +215,7 @@ multitrack 0x00060001 12 streamed mt.raw
         EXPECT_EQ(multiTrack->multiTrack.tracks[0].word3, 1u);
         EXPECT_EQ(multiTrack->multiTrack.tracks[1].word3, c.secondType);
         EXPECT_EQ(multiTrack->multiTrack.tracks[1].frequency, 22050u);
-        const std::vector<double> levels = HeardLevels(multiTrack, tones);
-        for (std::size_t t = 0; t < tones.size(); ++t)
-        {
-            const bool played = tones[t] == c.first || tones[t] == c.second;
-            for (std::size_t other = 0; played && other < tones.size(); ++other)
-            {
-                if (tones[other] != c.first && tones[other] != c.second)
-                {
-                    EXPECT_GT(levels[t], 10.0 * levels[other]) << tones[t] << " over " << tones[other];
-                }
-            }
-        }
+        ExpectHeardOnly(multiTrack, {c.first, c.second});
     }
     ExpectNoReports();
 }
