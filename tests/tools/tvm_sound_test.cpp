@@ -8,6 +8,7 @@
 #include "tools/sound/sounddescriptor.h"
 #include "tools/sound/soundima.h"
 #include "tools/sound/soundmaps.h"
+#include "tools/sound/soundmultitrack.h"
 #include "tools/sound/soundproject.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,73 @@ TEST(TvmSound, ASynthTakesTheSlotsBeforeIt)
     EXPECT_EQ(LoadFile(dir.Path() / "out/fx.SB0"), WriteSoundBank(bank));
 }
 
+// A MultiTrack takes the tracks before it, each coded as its data was: in memory its chunks are sub-block
+// 1, streamed they are a file of their own; its track table follows the extra data already there.
+TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
+{
+    TempDir dir;
+    dir.Write("in/music.txt", "bank music\n"
+                              "extra 7\n"
+                              "data tone 22050 2 16 440 0.5 3000\n"
+                              "track\n"
+                              "data tone 22050 1 16 660 0.5 2000\n"
+                              "encode ima\n"
+                              "track\n"
+                              "multitrack 0x00060001 12 looping chunk 1024 volume -3\n"
+                              "data tone 11025 1 16 330 0.5 500\n"
+                              "track\n"
+                              "data tone 11025 1 16 550 0.5 700\n"
+                              "track\n"
+                              "data tone 11025 1 16 770 0.5 600\n"
+                              "track\n"
+                              "multitrack 0x00060002 13 3d streamed mt.raw\n");
+    const std::vector<uint8_t> stereo = SoundTone({22050, 2, 16}, 440.0, 0.5, 3000);
+    const std::vector<uint8_t> mono = SoundTone({22050, 1, 16}, 660.0, 0.5, 2000);
+    std::vector<std::int16_t> monoSamples(mono.size() / 2);
+    std::memcpy(monoSamples.data(), mono.data(), mono.size());
+    const SoundImaEncoded ima = EncodeSoundIma(monoSamples, 1);
+    SoundMultiTrackSettings memorySettings;
+    memorySettings.bytesPerChunk = {1024, 1024};
+    const SoundMultiTrackEncoded inMemory = EncodeSoundMultiTrack({stereo, ima.bytes}, memorySettings);
+    SoundMultiTrackSettings streamSettings;
+    streamSettings.bytesPerChunk = {4096, 4096, 4096};
+    const SoundMultiTrackEncoded streamed = EncodeSoundMultiTrack(
+        {SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
+         SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
+        streamSettings);
+    ASSERT_GE(inMemory.chunkOffsets.size(), 2u);
+    const std::uint32_t chunk =
+        static_cast<std::uint32_t>(inMemory.chunkOffsets[1] - inMemory.chunkOffsets[0]);
+    const std::uint32_t imaFrames = static_cast<std::uint32_t>(ima.decoded.size());
+    SoundBank bank;
+    bank.descriptors = {WriteSoundDescriptor(0x00060001, 6, 4, -3 * 65536,
+                                             {{24, 12},
+                                              {28, 2},
+                                              {36, 1},
+                                              {92, chunk},
+                                              {96, static_cast<std::uint32_t>(inMemory.bytes.size())},
+                                              {100, 3000}}),
+                        WriteSoundDescriptor(0x00060002, 6, 52, 0,
+                                             {{24, 13},
+                                              {28, 3},
+                                              {40, 1},
+                                              {44, 1},
+                                              {48, 0x722E746D},
+                                              {52, 0x00007761},
+                                              {92, static_cast<std::uint32_t>(streamed.bytes.size())},
+                                              {96, static_cast<std::uint32_t>(streamed.bytes.size())},
+                                              {100, 700}})};
+    bank.extra =
+        WriteSoundWords({7, 22050, 16,  2,     1,  0, 3000, 22050, 16,  1,     3,  0, imaFrames, 11025, 16, 1,
+                         1, 0,     500, 11025, 16, 1, 1,    0,     700, 11025, 16, 1, 1,         0,     600});
+    bank.subBlocks = {{1, inMemory.bytes}};
+    const ProgramRun run = RunSound(dir, {"files", "in/music.txt", "out"});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LoadFile(dir.Path() / "out/music.SB0"), WriteSoundBank(bank));
+    EXPECT_EQ(LoadFile(dir.Path() / "out/mt.raw"), streamed.bytes);
+}
+
 TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
 {
     const struct
@@ -311,6 +379,37 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
         {"mode of two values", "slot 1 440 1\n", "three values"},
         {"unknown synth option", "bank b\nsynth 1 22050 loud 3\n", "unknown synth option 'loud'"},
         {"synth option without value", "bank b\nsynth 1 22050 maxspeed\n", "takes a value"},
+        {"track without data", "track\n", "'track' needs data"},
+        {"one track", "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 1 0\n", "2 to 8 tracks"},
+        {"nine tracks",
+         "bank b\n" +
+             []
+             {
+                 std::string nine;
+                 for (int i = 0; i < 9; ++i)
+                 {
+                     nine += "data tone 22050 1 16 440 0.5 10\ntrack\n";
+                 }
+                 return nine;
+             }() +
+             "multitrack 1 0\n",
+         "2 to 8 tracks"},
+        {"multitrack outside a bank",
+         "data tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 1 0\n",
+         "needs a bank or a map"},
+        {"8-bit track", "data tone 22050 1 8 440 0.5 10\ntrack\n", "16-bit"},
+        {"chunk not of 4 bytes",
+         "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
+         "multitrack 1 0 chunk 6\n",
+         "multiple of 4"},
+        {"kind1 data before an in-memory multitrack",
+         "bank b\ndata tone 22050 1 16 440 0.5 10\nsample 1 kind1\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
+         "data tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 2 0\n",
+         "starts its bank's sub-block 1"},
+        {"unknown multitrack option",
+         "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
+         "multitrack 1 0 loud 3\n",
+         "unknown MultiTrack option 'loud'"},
     };
     for (const auto& c : cases)
     {

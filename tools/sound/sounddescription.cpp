@@ -6,9 +6,11 @@
 #include "tools/sound/sounddata.h"
 #include "tools/sound/sounddescriptor.h"
 #include "tools/sound/soundima.h"
+#include "tools/sound/soundmultitrack.h"
 #include "tools/sound/soundvorbis.h"
 #include "tools/sound/soundwav.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -126,6 +128,7 @@ struct Parser
     SoundBank* bank = nullptr;
     SoundMap* map = nullptr;
     std::optional<PendingData> data;
+    std::vector<PendingData> tracks;
     std::vector<SoundSynthSlot> slots;
 
     // At least that many tokens.
@@ -529,6 +532,129 @@ struct Parser
         Descriptors().push_back(WriteSampleDescriptor(s));
     }
 
+    void Track(const Line& line)
+    {
+        RequireTokens(line, 1);
+        if (!data)
+        {
+            Fail(line, "'track' needs data before it");
+        }
+        if (data->pcm.bits != 16)
+        {
+            Fail(line, "a track is 16-bit data, coded or not");
+        }
+        tracks.push_back(std::move(*data));
+        data.reset();
+    }
+
+    // multitrack ID CHANNEL [looping] [3d] [chunk BYTES] [volume DB] [streamed FILE]
+    void MultiTrack(const Line& line)
+    {
+        Need(line, 3);
+        RequireContainer(line);
+        if (tracks.size() < 2 || tracks.size() > 8)
+        {
+            Fail(line, "a MultiTrack has 2 to 8 tracks");
+        }
+        const std::uint32_t id = Word(line, line.tokens[1]);
+        const std::uint32_t channel = Word(line, line.tokens[2]);
+        bool looping = false;
+        bool is3D = false;
+        std::uint32_t chunk = 4096;
+        std::int32_t volume = 0;
+        std::string fileName;
+        for (std::size_t i = 3; i < line.tokens.size(); ++i)
+        {
+            const std::string_view option = line.tokens[i];
+            if (option == "looping" || option == "3d")
+            {
+                (option == "looping" ? looping : is3D) = true;
+                continue;
+            }
+            if (i + 1 >= line.tokens.size())
+            {
+                Fail(line, "'" + std::string(option) + "' takes a value");
+            }
+            const std::string_view value = line.tokens[++i];
+            if (option == "chunk")
+            {
+                chunk = Number(line, value);
+            }
+            else if (option == "volume")
+            {
+                volume = RealWord(Real(line, value));
+            }
+            else if (option == "streamed")
+            {
+                fileName = Name(line, value, kSampleFileNameLimit);
+            }
+            else
+            {
+                Fail(line, "unknown MultiTrack option '" + std::string(option) + "'");
+            }
+        }
+        // Whole 16-bit stereo frames per chunk, so a PCM track never splits a frame.
+        if (chunk == 0 || chunk % 4 != 0)
+        {
+            Fail(line, "a track's bytes per chunk are a positive multiple of 4");
+        }
+        std::vector<std::vector<std::uint8_t>> trackBytes;
+        std::vector<std::uint32_t> entries;
+        std::uint32_t frames = 0;
+        for (PendingData& track : tracks)
+        {
+            entries.insert(entries.end(), {track.pcm.rate, track.pcm.bits, track.pcm.channels, track.decoder,
+                                           0, track.frames});
+            frames = std::max(frames, track.frames);
+            trackBytes.push_back(std::move(track.bytes));
+        }
+        SoundMultiTrackSettings settings;
+        settings.bytesPerChunk.assign(tracks.size(), chunk);
+        const std::uint32_t count = static_cast<std::uint32_t>(tracks.size());
+        tracks.clear();
+        const SoundMultiTrackEncoded encoded = EncodeSoundMultiTrack(trackBytes, settings);
+        const bool streamed = !fileName.empty();
+        std::vector<std::pair<std::size_t, std::uint32_t>> words = {
+            {24, channel},
+            {28, count},
+            {36, looping ? 1u : 0u},
+            {40, is3D ? 1u : 0u},
+            {44, streamed ? 1u : 0u},
+            {92, static_cast<std::uint32_t>(encoded.chunkOffsets.size() > 1
+                                                ? encoded.chunkOffsets[1] - encoded.chunkOffsets[0]
+                                                : encoded.bytes.size())},
+            {96, static_cast<std::uint32_t>(encoded.bytes.size())},
+            {100, frames}};
+        if (streamed)
+        {
+            for (std::size_t i = 0; i < fileName.size(); ++i)
+            {
+                const std::size_t at = 48 + i / 4 * 4;
+                if (words.back().first != at)
+                {
+                    words.emplace_back(at, 0);
+                }
+                words.back().second |= std::uint32_t{static_cast<std::uint8_t>(fileName[i])} << (8 * (i % 4));
+            }
+            out.streams.push_back({fileName, encoded.bytes});
+        }
+        else
+        {
+            // The loader hands a MultiTrack in a bank the start of sub-block 1 (a map binds an offset).
+            std::vector<std::uint8_t>& block = SubBlock(line, 1);
+            if (bank != nullptr && !block.empty())
+            {
+                Fail(line, "a MultiTrack in memory starts its bank's sub-block 1: no kind1 data before it");
+            }
+            block.resize((block.size() + 3) / 4 * 4, 0);
+            block.insert(block.end(), encoded.bytes.begin(), encoded.bytes.end());
+        }
+        Descriptors().push_back(
+            WriteSoundDescriptor(id, 6, static_cast<std::uint32_t>(Extra().size()), volume, words));
+        const std::vector<std::uint8_t> table = WriteSoundWords(entries);
+        Extra().insert(Extra().end(), table.begin(), table.end());
+    }
+
     // slot KEY [F A D]... [coefficients C...]
     void Slot(const Line& line)
     {
@@ -714,6 +840,14 @@ struct Parser
         {
             Sample(line);
         }
+        else if (what == "track")
+        {
+            Track(line);
+        }
+        else if (what == "multitrack")
+        {
+            MultiTrack(line);
+        }
         else if (what == "slot")
         {
             Slot(line);
@@ -733,7 +867,7 @@ struct Parser
 
 SoundDescription ParseSoundDescription(std::string_view text, const std::filesystem::path& folder)
 {
-    Parser parser{folder, {}, nullptr, nullptr, std::nullopt, {}};
+    Parser parser{folder, {}, nullptr, nullptr, std::nullopt, {}, {}};
     // Banks and maps are kept by address while their statements run.
     parser.out.banks.reserve(256);
     parser.out.maps.reserve(256);

@@ -13,9 +13,12 @@
 #include "platform/sound_control.h"
 #include "tests/kelm/banks/sndbank_fixture.h"
 #include "tests/support/audio_analysis.h"
+#include "tests/support/gated_file.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -57,19 +60,64 @@ protected:
         *left = AudioChannel(PLAT_SoundCaptured(), 2, 0);
         PLAT_SoundCaptureEnd();
     }
+
+    // Plays the resource in 2-D: shortly after it is first heard, each of the played tones stands ten times
+    // above each other tone of the test.
+    void ExpectHeardOnly(SndResource* resource, const std::vector<double>& played)
+    {
+        const double tones[] = {440.0, 550.0, 660.0, 880.0};
+        SndPar par{};
+        par.pitch = SND_C_ONE;
+        par.pan = 64;
+        par.flags = SND_C_PAR_2D;
+        SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        std::vector<float> left;
+        Capture(400, &left);
+        SND_fn_vStopSnd(handle);
+        const long start = AudioFirstSound(left, 100.0f);
+        ASSERT_GE(start, 0);
+        ASSERT_LE(static_cast<std::size_t>(start) + 4851, left.size());
+        const auto level = [&](double tone)
+        { return AudioToneLevel(left, start + 441, 4410, tone, 44100.0); };
+        for (double tone : played)
+        {
+            for (double other : tones)
+            {
+                if (std::find(played.begin(), played.end(), other) == played.end())
+                {
+                    EXPECT_GT(level(tone), 10.0 * level(other)) << tone << " over " << other;
+                }
+            }
+        }
+        Capture(200, &left);
+    }
+
+    void ExpectNoReports()
+    {
+        for (std::size_t i = 0; i < SND_ErrorReportCount(); ++i)
+        {
+            ADD_FAILURE() << SND_ErrorReport(i).code << " " << SND_ErrorReport(i).text;
+        }
+    }
+
+    void MakeDisk(const char* description)
+    {
+        SND_CloseSoundArchives();
+        dir.Write("in/demo.txt", description);
+        const ProgramRun run = RunProgramInFolder(
+            dir.Path(), {.executable = TVM_SOUND_TOOL,
+                         .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
+        ASSERT_TRUE(run.exited);
+        ASSERT_EQ(run.status, 0) << run.err;
+        SaveArchive("Sound/SoundLocal", {});
+        ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
+    }
 };
 
 TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
 {
-    SND_CloseSoundArchives();
-    dir.Write("in/demo.txt", kDescription);
-    const ProgramRun run = RunProgramInFolder(
-        dir.Path(), {.executable = TVM_SOUND_TOOL,
-                     .arguments = {"disk", "in/demo.txt", "Sound/Sound.FAT", "Sound/Sound.BIG"}});
-    ASSERT_TRUE(run.exited);
-    ASSERT_EQ(run.status, 0) << run.err;
-    SaveArchive("Sound/SoundLocal", {});
-    ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(kDescription));
     const SndSoundTexture* texture = SND_fn_pstGetSoundTexture(7);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->rate, 2.5f);
@@ -79,10 +127,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     EXPECT_EQ(bank->instances[3].type, SND_C_RES_SILENCE);
     EXPECT_EQ(bank->instances[3].silence.duration, 3 * SND_C_ONE / 2);
     EXPECT_EQ(bank->events[0].Resource(), &bank->instances[0]);
-    for (std::size_t i = 0; i < SND_ErrorReportCount(); ++i)
-    {
-        ADD_FAILURE() << SND_ErrorReport(i).code << " " << SND_ErrorReport(i).text;
-    }
+    ExpectNoReports();
 
     const struct
     {
@@ -90,7 +135,6 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         std::uint32_t decoder;
         double tone;
     } cases[] = {{0, 1, 440.0}, {1, 3, 880.0}, {2, 2, 660.0}, {4, 4, 550.0}};
-    const double tones[] = {440.0, 550.0, 660.0, 880.0};
     std::vector<float> left;
     Capture(400, &left);
     for (const auto& c : cases)
@@ -99,26 +143,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
         SndResource* sample = &bank->instances[c.index];
         ASSERT_EQ(sample->loaded, 1u);
         EXPECT_EQ(sample->sample.decoder, c.decoder);
-        SndPar par{};
-        par.pitch = SND_C_ONE;
-        par.pan = 64;
-        par.flags = SND_C_PAR_2D;
-        SndPlayHandle* handle = SND_fn_vPlaySnd(sample, -1, &par, 10, 0, nullptr);
-        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
-        Capture(400, &left);
-        const long start = AudioFirstSound(left, 100.0f);
-        ASSERT_GE(start, 0);
-        ASSERT_LT(static_cast<std::size_t>(start) + 4410, left.size());
-        const double level = AudioToneLevel(left, start + 441, 4410, c.tone, 44100.0);
-        for (double other : tones)
-        {
-            if (other != c.tone)
-            {
-                EXPECT_GT(level, 10.0 * AudioToneLevel(left, start + 441, 4410, other, 44100.0)) << other;
-            }
-        }
-        SND_fn_vStopSnd(handle);
-        Capture(200, &left);
+        ExpectHeardOnly(sample, {c.tone});
     }
 
     // The synth rings its slot's mode when the texture's damping excites it.
@@ -138,5 +163,199 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     EXPECT_GT(AudioToneLevel(left, start, 4410, 880.0, 44100.0),
               10.0 * AudioToneLevel(left, start, 4410, 440.0, 44100.0));
     SND_fn_vStopSynthSnd(impact);
+}
+
+// MultiTracks from tracks of different codings load from the bank's sub-block and from their own streamed
+// file, and play every track at once.
+TEST_F(SoundToolRoundTrip, MultiTracksFromADescriptionLoadAndPlayEveryTrack)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 2
+channel 12 music
+toc music.sb0
+bankset music music
+bank music
+data tone 22050 1 16 440 0.5 22050
+track
+data tone 22050 1 16 880 0.5 22050
+encode ima
+track
+multitrack 0x00060000 12 chunk 2048
+data tone 22050 1 16 550 0.5 22050
+track
+data tone 22050 1 16 660 0.5 22050
+encode adpcm 4
+track
+multitrack 0x00060001 12 streamed mt.raw
+)"));
+    ASSERT_EQ(LoadBank("music"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("music", 0);
+    ASSERT_NE(bank, nullptr);
+    ExpectNoReports();
+    const struct
+    {
+        int index;
+        std::uint32_t streamed;
+        std::uint32_t secondType;
+        double first;
+        double second;
+    } cases[] = {{0, 0, 3, 440.0, 880.0}, {1, 1, 2, 550.0, 660.0}};
+    std::vector<float> left;
+    Capture(400, &left);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        SndResource* multiTrack = &bank->instances[c.index];
+        ASSERT_EQ(multiTrack->loaded, 1u);
+        ASSERT_EQ(multiTrack->type, SND_C_RES_MULTITRACK);
+        EXPECT_EQ(multiTrack->multiTrack.channelId, 12);
+        ASSERT_EQ(multiTrack->multiTrack.trackCount, 2);
+        EXPECT_EQ(multiTrack->multiTrack.block.streamed, c.streamed);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[0].word3, 1u);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[1].word3, c.secondType);
+        EXPECT_EQ(multiTrack->multiTrack.tracks[1].frequency, 22050u);
+        ExpectHeardOnly(multiTrack, {c.first, c.second});
+    }
+    ExpectNoReports();
+}
+
+// Sixteen streamed Vorbis voices, a streamed MultiTrack and synth excitations while the game thread plays,
+// updates, pauses, resumes and stops at random and the disk holds its reads for the first second, so the
+// streams start without their data. The sanitizers and the CTest time-out watch; every handle comes back.
+TEST_F(SoundToolRoundTrip, StreamsOverASlowDiskMeetTheGameThreadWithoutHarm)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 20
+texture 7 0x10000 2.5 0.004
+channel 12 music
+toc stress.sb0
+bankset stress stress
+bank stress
+data tone 22050 1 16 440 0.5 22050
+encode vorbis 0.2
+sample 0x00070000 software streamed a.ogg
+data tone 22050 2 16 550 0.5 22050
+encode vorbis 0.2
+sample 0x00070001 software looping streamed b.ogg
+data tone 22050 1 16 660 0.5 22050
+track
+data tone 22050 1 16 880 0.5 22050
+encode ima
+track
+multitrack 0x00070002 12 looping streamed mt.raw
+slot -1 880 1.0 -10 coefficients 1.0
+synth 0x00070003 22050 maxspeed 2 gain 0.5
+)"));
+    ASSERT_EQ(LoadBank("stress"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("stress", 0);
+    ASSERT_NE(bank, nullptr);
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(bank->instances[i].loaded, 1u) << i;
+        ExpectNoReports();
+    }
+    GatedFile* gate = GateMainArchive();
+
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below)
+    {
+        seed = seed * 214013 + 2531011;
+        return ((seed >> 16) & 0x7FFF) % below;
+    };
+    SndPar par{};
+    par.pitch = SND_C_ONE;
+    par.pan = 64;
+    par.flags = SND_C_PAR_2D;
+    std::vector<SndPlayHandle*> voices;
+    SndPlayHandle* music = SND_C_INVALID_PLAY_HANDLE;
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        // The disk answers nothing for the first second: every stream starts without its data.
+        if (frame == 60)
+        {
+            EXPECT_GE(gate->Arrived(), 1);
+            gate->OpenGate();
+        }
+        for (int n = 0; n < 4; ++n)
+        {
+            const std::size_t pick = voices.empty() ? 0 : next(static_cast<std::uint32_t>(voices.size()));
+            switch (voices.size() < 16 ? next(6) : 1 + next(5))
+            {
+            case 0:
+            {
+                SndPlayHandle* handle = SND_fn_vPlaySnd(&bank->instances[next(2)], -1, &par,
+                                                        static_cast<std::int32_t>(next(8)), 0, nullptr);
+                if (handle != SND_C_INVALID_PLAY_HANDLE)
+                {
+                    voices.push_back(handle);
+                }
+                break;
+            }
+            case 1:
+                if (!voices.empty())
+                {
+                    par.volume = -static_cast<SndReal>(next(12) << 16);
+                    if (!SND_fn_vUpdateSnd(voices[pick], &par, nullptr))
+                    {
+                        voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(pick));
+                    }
+                }
+                break;
+            case 2:
+                if (!voices.empty())
+                {
+                    SND_fn_vPauseSnd(voices[pick]);
+                }
+                break;
+            case 3:
+                if (!voices.empty())
+                {
+                    SND_fn_vResumeSnd(voices[pick]);
+                }
+                break;
+            case 4:
+                if (!voices.empty())
+                {
+                    SND_fn_rGetSndStatus(voices[pick]);
+                }
+                break;
+            default:
+                if (!voices.empty())
+                {
+                    SND_fn_vStopSnd(voices[pick]);
+                    voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(pick));
+                }
+                break;
+            }
+        }
+        // Every 250 ms the music starts again, and something strikes the synth.
+        if (frame % 15 == 0)
+        {
+            if (music != SND_C_INVALID_PLAY_HANDLE)
+            {
+                SND_fn_vStopSnd(music);
+            }
+            music = SND_fn_vPlaySnd(&bank->instances[2], -1, &par, 10, 0, nullptr);
+            const SndSynthExcitation hit{1, 7, 0.5f, 2.0f, 0};
+            SndSynthRequest* impact = SND_fn_hPlaySynthImpactSnd(1, &bank->instances[3], &par, &hit, 10, 0);
+            EXPECT_NE(impact, SND_C_INVALID_SYNTH_REQUEST);
+            SND_fn_vStopSynthSnd(impact);
+        }
+        sound_.Clock().AdvanceMilliseconds(16);
+        PLAT_WaitForDueTimers();
+    }
+    for (SndPlayHandle* handle : voices)
+    {
+        SND_fn_vStopSnd(handle);
+    }
+    if (music != SND_C_INVALID_PLAY_HANDLE)
+    {
+        SND_fn_vStopSnd(music);
+    }
+    std::vector<float> left;
+    Capture(300, &left);
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
 } // namespace

@@ -138,6 +138,7 @@ TEST(SoundStress, TheGameThreadAndTheTickMeetWithoutHarm)
                     }
                 }
                 SND_fn_vSynchroPlaybackSnd();
+                SND_fn_vReArbitrateSnd();
                 {
                     SND_M_LOCK_TOOL();
                     SND_UpdateHWStreamTool(
