@@ -21,6 +21,7 @@
 #include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/voicemsgmdf.h"
 #include "engine/modifiers/watermdf.h"
@@ -60,4 +61,5 @@ void MDF_RegisterModifierTypes()
     MDF_Proximity_Register();
     MDF_Ribbon_Register();
     MDF_Effect_Register();
+    MDF_Trail_Register();
 }

@@ -16,6 +16,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/modifiers/displaysteps.h"
 #include "engine/modifiers/effectmdf.h"
+#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/renderrecord.h"

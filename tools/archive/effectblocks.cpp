@@ -249,6 +249,39 @@ std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b)
     return out.bytes;
 }
 
+std::vector<uint8_t> WriteTrailBlock(const TrailBlock& b)
+{
+    BlockOut out;
+    if (!b.compact)
+    {
+        out.U32(0);
+    }
+    out.U32(b.version).U32(b.flags);
+    out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount) : static_cast<uint32_t>(b.bones.size()));
+    for (const TrailBlock::Bone& bone : b.bones)
+    {
+        out.U32(bone.index).F32(bone.length);
+    }
+    out.U32(b.materialKey);
+    if (b.version >= 1)
+    {
+        out.U32(b.axisMode);
+    }
+    if (b.version >= 2)
+    {
+        out.F32(b.samplePeriod);
+    }
+    if (b.version >= 3)
+    {
+        out.I32(b.trailKey);
+    }
+    if (b.version >= 4)
+    {
+        out.F32(b.offset[0]).F32(b.offset[1]).F32(b.offset[2]);
+    }
+    return out.bytes;
+}
+
 namespace
 {
 void Vector(BlockOut& out, const float (&v)[3])

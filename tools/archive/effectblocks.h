@@ -164,6 +164,27 @@ struct RibbonBlock
 };
 std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b);
 
+// The bone trail: the leading word is left out in the compact form.
+struct TrailBlock
+{
+    bool compact = false;
+    uint32_t version = 4;
+    uint32_t flags = 0;
+    struct Bone
+    {
+        uint32_t index = 0;
+        float length = 1;
+    };
+    std::vector<Bone> bones{};
+    int32_t lyingCount = -1; // written in place of the bone count when not negative
+    uint32_t materialKey = 0xFFFFFFFF;
+    uint32_t axisMode = 0;     // version 1
+    float samplePeriod = 0;    // version 2
+    int32_t trailKey = 0;      // version 3
+    float offset[3]{};         // version 4
+};
+std::vector<uint8_t> WriteTrailBlock(const TrailBlock& b);
+
 // The multi-kind effect: the kind's fields in the form the version gives (unread fields are not written).
 struct EffectBlock
 {

@@ -6,6 +6,7 @@
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -49,6 +50,7 @@ std::vector<Row> Blocks()
         {MDF_TYPE_GATE, tvm_tools::WriteGateBlock(gate)},
         {MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(proximity)},
         {MDF_TYPE_RIBBON, tvm_tools::WriteRibbonBlock(ribbon)},
+        {MDF_TYPE_TRAIL, tvm_tools::WriteTrailBlock({.flags = 0x31, .bones = {{0, 1.0f}, {4, 0.5f}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 17, .entries = {{}, {}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 10, .kind = 1})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 25, .kind = 2})},

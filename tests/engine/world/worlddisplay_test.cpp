@@ -6,6 +6,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/displaysteps.h"
+#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
