@@ -18,6 +18,7 @@
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
@@ -62,4 +63,5 @@ void MDF_RegisterModifierTypes()
     MDF_Ribbon_Register();
     MDF_Effect_Register();
     MDF_Trail_Register();
+    MDF_SpriteField_Register();
 }

@@ -5,7 +5,6 @@
 #include "engine/display/display.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/worldviewsteps.h"
-#include "engine/modifiers/displaysteps.h"
 #include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/modifier.h"

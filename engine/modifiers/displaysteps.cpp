@@ -1,4 +1,0 @@
-// stand-in: see displaysteps.h.
-#include "engine/modifiers/displaysteps.h"
-
-void MDF_SpriteField_DrawAll() {}
