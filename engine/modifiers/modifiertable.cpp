@@ -5,6 +5,7 @@
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/levelanim.h"
@@ -64,4 +65,5 @@ void MDF_RegisterModifierTypes()
     MDF_Effect_Register();
     MDF_Trail_Register();
     MDF_SpriteField_Register();
+    MDF_Halo_Register();
 }

@@ -54,3 +54,8 @@ public:
 };
 
 extern PCOcclusionManager g_PCOcclusionManager;
+
+// The user's halo-occlusion switch and the device's occlusion queries: halos are drawn by the halo pass.
+int DISP_IsHaloPassOn();
+// A halo displayed this frame asks to be measured and drawn by the halo pass.
+void DISP_HaloPass_Register(MDF_HaloData* halo);

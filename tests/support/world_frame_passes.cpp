@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int kHaloSwitch = 6;
 constexpr int kHeatSwitch = 18;
 } // namespace
 
@@ -24,7 +23,7 @@ void TEST_RunWorldFramePasses()
     const PCRenderSettings& settings = PC_Settings();
     g_PCShadowManager.UpdateTextureMatrices();
     g_PCAlphaMaskList.FlushAlphaMask();
-    if (settings.switches[kHaloSwitch] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
+    if (DISP_IsHaloPassOn())
     {
         g_PCOcclusionManager.Render();
     }

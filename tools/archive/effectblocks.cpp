@@ -331,6 +331,24 @@ void SkinnedFields(BlockOut& out, const SpriteFieldBlock& b)
 }
 } // namespace
 
+std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version).F32(b.haloSize);
+    if (b.version < 3)
+    {
+        out.U32(0);
+    }
+    out.F32(b.size);
+    if (b.version < 3)
+    {
+        out.U32(0);
+    }
+    out.F32(b.cameraOffset).F32(b.point[0]).F32(b.point[1]).F32(b.point[2]);
+    out.F32(b.minimum).F32(b.maximum).U32(b.materialKey);
+    return out.bytes;
+}
+
 std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b)
 {
     BlockOut out;

@@ -217,6 +217,17 @@ struct SpriteFieldBlock
 };
 std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b);
 
+// The halo sprite; before version 3 two skipped words follow the halo size and the size.
+struct HaloBlock
+{
+    uint32_t version = 3;
+    float haloSize = 0.3f, size = 4.0f, cameraOffset = 1.0f;
+    float point[3]{};
+    float minimum = 255, maximum = 255;
+    uint32_t materialKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b);
+
 // The multi-kind effect: the kind's fields in the form the version gives (unread fields are not written).
 struct EffectBlock
 {

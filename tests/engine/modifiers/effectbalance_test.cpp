@@ -4,6 +4,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/spritefield.h"
@@ -56,6 +57,8 @@ std::vector<Row> Blocks()
         {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.mode = 3, .stored = {{}, {}}})},
         {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.mode = 4, .options = 2, .skin = {{}, {}}})},
         {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.version = 5, .mode = 4, .skin = {{}}})},
+        {MDF_TYPE_HALO, tvm_tools::WriteHaloBlock({.version = 2})},
+        {MDF_TYPE_HALO, tvm_tools::WriteHaloBlock({})},
         {MDF_TYPE_TRAIL, tvm_tools::WriteTrailBlock({.flags = 0x31, .bones = {{0, 1.0f}, {4, 0.5f}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 17, .entries = {{}, {}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 10, .kind = 1})},
