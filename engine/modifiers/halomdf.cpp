@@ -59,6 +59,7 @@ void Destroy(MDF_Modifier* modifier)
     {
         return;
     }
+    DISP_HaloPass_Forget(data);
     MEM_Free(data->sprite.points);
     MDF_DestroyDataClear(modifier);
 }

@@ -195,6 +195,8 @@ void SizeArrays(MDF_SpriteFieldData* data, std::uint64_t wanted)
     data->parts[0] = {};
     data->parts[1] = {};
     data->parts[1].materialNumber = 1;
+    // Sized once, whether or not this build finds elements to build.
+    data->rebuild = 0;
 }
 
 // The cards the arrays can hold with the current flags (natives may have changed them since the arrays
@@ -719,7 +721,6 @@ void MDF_SpriteField_BuildGeometry(MDF_SpriteFieldData* data, OBJ_GameObject* ow
     data->parts[1].faces = baseFaces;
     data->geometry.elementCount = bases ? 2 : 1;
     data->geometry.vertexCount = 4 * n + 4 * baseCount;
-    data->rebuild = 0;
     if (flags & MDF_SF_SHARED_LOOK)
     {
         g_cache.frame = DisplayFrame();

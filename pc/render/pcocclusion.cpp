@@ -21,6 +21,11 @@ void DISP_HaloPass_Register(MDF_HaloData* halo)
     g_PCOcclusionManager.Request(halo);
 }
 
+void DISP_HaloPass_Forget(MDF_HaloData* halo)
+{
+    g_PCOcclusionManager.Forget(halo);
+}
+
 namespace
 {
 IDirect3DDevice9* s_queryDevice = nullptr;
@@ -132,6 +137,25 @@ PCOcclusionQuery* PCOcclusionManager::Request(MDF_HaloData* halo)
     }
     current->emplace(halo, query);
     return query;
+}
+
+void PCOcclusionManager::Forget(MDF_HaloData* halo)
+{
+    PCOcclusionQuery* query = nullptr;
+    for (Map* map : {current, previous})
+    {
+        const auto found = map->find(halo);
+        if (found != map->end())
+        {
+            // This frame's entry may have taken over the previous frame's object: deleted once.
+            if (found->second != query)
+            {
+                delete found->second;
+            }
+            query = found->second;
+            map->erase(found);
+        }
+    }
 }
 
 void PCOcclusionManager::Render()

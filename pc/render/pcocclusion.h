@@ -43,6 +43,8 @@ public:
 
     void SetDevice(IDirect3DDevice9* device);
     PCOcclusionQuery* Request(MDF_HaloData* halo);
+    // A halo that goes leaves both frames' maps with its query object.
+    void Forget(MDF_HaloData* halo);
     void Render();
     void ReleaseAll();
 
@@ -59,3 +61,5 @@ extern PCOcclusionManager g_PCOcclusionManager;
 int DISP_IsHaloPassOn();
 // A halo displayed this frame asks to be measured and drawn by the halo pass.
 void DISP_HaloPass_Register(MDF_HaloData* halo);
+// A destroyed halo is never measured or drawn again.
+void DISP_HaloPass_Forget(MDF_HaloData* halo);

@@ -188,6 +188,23 @@ TEST_F(Halos, WithThePassOnTheHaloRegistersAndDoesNotDrawItself)
     EXPECT_FALSE(g_PCOcclusionManager.current->contains(Data(m)));
 }
 
+// A halo destroyed while registered leaves the pass: it is never measured or drawn from freed memory.
+TEST_F(Halos, ADestroyedHaloLeavesThePass)
+{
+    SetPass(true);
+    MDF_Modifier* m = Halo({});
+    MDF_HaloData* data = Data(m);
+    m->type->apply(m, nullptr);
+    std::swap(g_PCOcclusionManager.current, g_PCOcclusionManager.previous);
+    m->type->apply(m, nullptr);
+    ASSERT_TRUE(g_PCOcclusionManager.current->contains(Data(m)));
+    ASSERT_TRUE(g_PCOcclusionManager.previous->contains(Data(m)));
+    MDF_DestroyChain(m_object->extended->modifiers);
+    m_object->extended->modifiers = nullptr;
+    EXPECT_FALSE(g_PCOcclusionManager.current->contains(data));
+    EXPECT_FALSE(g_PCOcclusionManager.previous->contains(data));
+}
+
 // The scaled draw: with the pass on the range is 1.5 times the intensities (at most 255), and the factor
 // scales every byte; a hidden halo is black.
 TEST_F(Halos, TheScaledDraw)

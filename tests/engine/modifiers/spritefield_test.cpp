@@ -402,6 +402,19 @@ TEST_F(SpriteFields, NothingIsBuiltWithoutItsInputs)
     }
 }
 
+// A skinned field over a geometry without a skin builds nothing, and its arrays are sized once.
+TEST_F(SpriteFields, ASkinnedFieldWithoutASkinIsEmpty)
+{
+    MDF_Modifier* m = Field({.mode = 4, .options = 0x2, .skin = {{}, {}}});
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Build(m);
+        EXPECT_EQ(Data(m)->elementCount, 0u);
+    }
+    EXPECT_EQ(Data(m)->capacity, 2u);
+    EXPECT_EQ(MDF_SpriteField_Registered(), 0);
+}
+
 // A copy keeps its own stored list: the template can go first.
 TEST_F(SpriteFields, ACopyOwnsItsStoredList)
 {
