@@ -26,10 +26,10 @@ struct MDF_HaloSprite
 struct MDF_HaloData
 {
     std::int32_t registered;
-    float haloSize;     // the halo pass draws at half this size
-    float size;         // the direct draw draws at half this size
-    MATH_Vector point;  // in the object's space
-    float minimum;      // intensities on the scale 0..255
+    float haloSize;    // the halo pass draws at half this size
+    float size;        // the direct draw draws at half this size
+    MATH_Vector point; // in the object's space
+    float minimum;     // intensities on the scale 0..255
     float maximum;
     float cameraOffset; // toward the camera: the direct draw's move, the halo pass's view-space offset
     DISP_GraphicObject* material;

@@ -255,8 +255,8 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
             return 0;
         }
         data->material = nullptr;
-        LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
-                           LOA_kReportMissingKey);
+        LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material),
+                           DISP_LoadGraphicObject, LOA_kReportMissingKey);
     }
     if (data->materialKey == kOldMaterialKey)
     {
@@ -309,7 +309,8 @@ void Register(MDF_Modifier* modifier)
 void Build(MDF_Modifier* modifier, void* graphicObject)
 {
     MDF_SpriteFieldData* data = DataOf(modifier);
-    if (MDF_SpriteField_Generate(data, static_cast<DISP_GraphicObject*>(graphicObject), modifier->owner, g_clock))
+    if (MDF_SpriteField_Generate(data, static_cast<DISP_GraphicObject*>(graphicObject), modifier->owner,
+                                 g_clock))
     {
         MDF_SpriteField_BuildGeometry(data, modifier->owner, g_clock);
         Register(modifier);
@@ -365,8 +366,7 @@ void MDF_SpriteField_Register()
 {
     MDF_RegisterType({MDF_TYPE_SPRITE_FIELD, Create, Destroy, MDF_EmptyOperation, Build, Load,
                       MDF_EmptyModifierOperation, MarkTextures});
-    MDF_SetKeyReaders(
-        MDF_TYPE_SPRITE_FIELD, nullptr, [](const MDF_Modifier* m) { return DataOf(m)->key; });
+    MDF_SetKeyReaders(MDF_TYPE_SPRITE_FIELD, nullptr, [](const MDF_Modifier* m) { return DataOf(m)->key; });
 }
 
 void MDF_SpriteField_DrawAll()

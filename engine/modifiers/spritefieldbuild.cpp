@@ -231,8 +231,8 @@ void PlaceElement(const MDF_SpriteFieldData* data, const MATH_Vector* g, Cell ce
 {
     const float* p = data->params;
     const std::uint32_t flags = data->flags;
-    const auto sway = [&](float amplitude, float frequency, bool moves, float* u, float* v, float* tableU,
-                          float* tableV)
+    const auto sway =
+        [&](float amplitude, float frequency, bool moves, float* u, float* v, float* tableU, float* tableV)
     {
         if (amplitude == 0.0f)
         {
@@ -244,10 +244,10 @@ void PlaceElement(const MDF_SpriteFieldData* data, const MATH_Vector* g, Cell ce
         *u += amplitude * Cached(use, tableU, cell.cacheIndex, [&] { return MDF_GradientNoise2D(qx, qy); });
         *v += amplitude * Cached(use, tableV, cell.cacheIndex, [&] { return MDF_GradientNoise2D(qx, qx); });
     };
-    sway(p[MDF_SFP_BASE_SWAY], p[MDF_SFP_BASE_SWAY_FREQUENCY], flags & MDF_SF_BASE_SWAY_MOVES, &cell.u, &cell.v,
-         g_cache.baseU, g_cache.baseV);
-    sway(p[MDF_SFP_TIP_SWAY], p[MDF_SFP_TIP_SWAY_FREQUENCY], flags & MDF_SF_TIP_SWAY_MOVES, &cell.ut, &cell.vt,
-         g_cache.tipU, g_cache.tipV);
+    sway(p[MDF_SFP_BASE_SWAY], p[MDF_SFP_BASE_SWAY_FREQUENCY], flags & MDF_SF_BASE_SWAY_MOVES, &cell.u,
+         &cell.v, g_cache.baseU, g_cache.baseV);
+    sway(p[MDF_SFP_TIP_SWAY], p[MDF_SFP_TIP_SWAY_FREQUENCY], flags & MDF_SF_TIP_SWAY_MOVES, &cell.ut,
+         &cell.vt, g_cache.tipU, g_cache.tipV);
     float size = p[MDF_SFP_SIZE];
     if (p[MDF_SFP_SIZE_NOISE] != 0.0f)
     {
@@ -280,7 +280,8 @@ void NoiseSize(const MDF_SpriteFieldData* data, MDF_SpriteElement* element, std:
     element->size = std::max(0.0f, element->size + p[MDF_SFP_SIZE_NOISE] * (moves ? z : std::fabs(z)));
 }
 
-std::uint32_t Grid(MDF_SpriteFieldData* data, const MATH_Vector* g, std::uint32_t limit, float t, bool checker)
+std::uint32_t Grid(MDF_SpriteFieldData* data, const MATH_Vector* g, std::uint32_t limit, float t,
+                   bool checker)
 {
     const std::int64_t rows = NonNegative(data->countA);
     const std::int64_t columns = NonNegative(data->countB);
@@ -373,8 +374,8 @@ bool BonePosition(const OBJ_GameObject* object, std::uint32_t i, MATH_Vector* ou
     return true;
 }
 
-std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject, const DISP_Geometry* geometry,
-                      OBJ_GameObject* owner, std::uint32_t limit, float t)
+std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject,
+                      const DISP_Geometry* geometry, OBJ_GameObject* owner, std::uint32_t limit, float t)
 {
     const std::uint32_t options = static_cast<std::uint32_t>(data->countB) & 0xFFFF;
     const std::uint32_t count = std::min({data->elementCount, data->storedCount, limit});
@@ -433,7 +434,8 @@ std::uint32_t Skinned(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObje
             }
             MATH_Vector p;
             MATH_TransformPoint(&p, &skin[record.bones[i]], &record.position);
-            MATH_Vec3AddScaled(&element.base, &element.base, &p, static_cast<float>(record.weights[i]) / 255.0f);
+            MATH_Vec3AddScaled(&element.base, &element.base, &p,
+                               static_cast<float>(record.weights[i]) / 255.0f);
         }
         MATH_Vec3Sub(&element.direction, &element.base, &reference);
         MATH_Vec3Normalize(&element.direction);
@@ -465,8 +467,8 @@ void Surface(MDF_SpriteFieldData* data, const MATH_Vector* g)
 }
 } // namespace
 
-bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject, OBJ_GameObject* owner,
-                             float clock)
+bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* graphicObject,
+                              OBJ_GameObject* owner, float clock)
 {
     if (!(data->params[MDF_SFP_SIZE] > kLeastSize))
     {
@@ -479,8 +481,8 @@ bool MDF_SpriteField_Generate(MDF_SpriteFieldData* data, DISP_GraphicObject* gra
                                ? geometry->positions
                                : nullptr;
     const std::uint32_t mode = data->mode;
-    const bool placed = mode == MDF_SF_GRID || mode == MDF_SF_SCATTER || mode == MDF_SF_DISK ||
-                        mode == MDF_SF_CHECKERBOARD;
+    const bool placed =
+        mode == MDF_SF_GRID || mode == MDF_SF_SCATTER || mode == MDF_SF_DISK || mode == MDF_SF_CHECKERBOARD;
     if (mode == MDF_SF_SKINNED)
     {
         data->flags &= ~MDF_SF_BASE_QUADS;
@@ -676,9 +678,9 @@ void MDF_SpriteField_BuildGeometry(MDF_SpriteFieldData* data, OBJ_GameObject* ow
         }
         m = Clamp01(m);
         const std::uint32_t root = (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->rootColour, m)
-                                                                  : DISP_ColorScale(data->rootColour, m);
+                                                                : DISP_ColorScale(data->rootColour, m);
         const std::uint32_t tip = (flags & MDF_SF_SHARED_LOOK) ? SharedLookColour(data->tipColour, m)
-                                                                 : DISP_ColorScale(data->tipColour, m);
+                                                               : DISP_ColorScale(data->tipColour, m);
         float z = 0.0f;
         if (p[MDF_SFP_WIDTH_NOISE] != 0.0f)
         {

@@ -236,7 +236,8 @@ void BonePoint(const MDF_TrailData* data, std::uint32_t index, const MATH_Vector
 {
     const OBJ_GameObject* owner = data->owner;
     const MATH_Matrix bone = BoneMatrix(owner, index);
-    MATH_Vector local{bone.m[3][0] + data->offset.x, bone.m[3][1] + data->offset.y, bone.m[3][2] + data->offset.z};
+    MATH_Vector local{bone.m[3][0] + data->offset.x, bone.m[3][1] + data->offset.y,
+                      bone.m[3][2] + data->offset.z};
     MATH_TransformPoint(position, &owner->matrices[0], &local);
     const std::uint32_t mode = data->axisMode;
     if (mode == 3)
@@ -296,7 +297,8 @@ void Sample(MDF_TrailData* data)
         MDF_TrailSample* history = &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES];
         const MDF_TrailSample& previous = history[(data->ring + MDF_TRAIL_SAMPLES - 1) % MDF_TRAIL_SAMPLES];
         const float length = data->bones[n].segmentLength;
-        const MATH_Vector q = (data->axisMode == 3 || centred) ? Midpoint(previous.a, previous.b) : previous.a;
+        const MATH_Vector q =
+            (data->axisMode == 3 || centred) ? Midpoint(previous.a, previous.b) : previous.a;
         MATH_Vector position;
         MATH_Vector direction;
         BonePoint(data, data->bones[n].boneIndex, q, &position, &direction);
@@ -484,7 +486,8 @@ void MDF_Trail_Draw(MDF_TrailData* data)
     {
         for (std::uint32_t n = 0; n < data->boneCount; ++n)
         {
-            FaceCamera(data, &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES], data->bones[n].segmentLength);
+            FaceCamera(data, &data->history[std::size_t{n} * MDF_TRAIL_SAMPLES],
+                       data->bones[n].segmentLength);
         }
     }
     // A trail whose material is absent or not loaded yet is not drawn.

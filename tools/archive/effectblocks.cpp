@@ -373,7 +373,8 @@ std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b)
         {
             out.U32(0);
         }
-        out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount) : static_cast<uint32_t>(b.stored.size()));
+        out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount)
+                                  : static_cast<uint32_t>(b.stored.size()));
         for (const SpriteFieldBlock::Stored& e : b.stored)
         {
             out.F32(e.base[0]).F32(e.base[1]).F32(e.base[2]);

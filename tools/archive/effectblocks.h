@@ -178,10 +178,10 @@ struct TrailBlock
     std::vector<Bone> bones{};
     int32_t lyingCount = -1; // written in place of the bone count when not negative
     uint32_t materialKey = 0xFFFFFFFF;
-    uint32_t axisMode = 0;     // version 1
-    float samplePeriod = 0;    // version 2
-    int32_t trailKey = 0;      // version 3
-    float offset[3]{};         // version 4
+    uint32_t axisMode = 0;  // version 1
+    float samplePeriod = 0; // version 2
+    int32_t trailKey = 0;   // version 3
+    float offset[3]{};      // version 4
 };
 std::vector<uint8_t> WriteTrailBlock(const TrailBlock& b);
 

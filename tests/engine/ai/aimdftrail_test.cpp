@@ -88,7 +88,8 @@ TEST_F(MdfTrailNatives, SwitchesReachTheObjectAndItsBonesByKey)
         // Disabled afterwards: the owner's trail of key 2, the first bone's of key 2 and of key 3.
         bool disabled[3];
     };
-    for (const Row& row : {Row{-1, {true, true, true}}, Row{2, {true, true, false}}, Row{5, {false, false, false}}})
+    for (const Row& row :
+         {Row{-1, {true, true, true}}, Row{2, {true, true, false}}, Row{5, {false, false, false}}})
     {
         SCOPED_TRACE(row.key);
         MDF_Modifier* trails[3] = {Trail(m_owner, 2), Trail(m_bones[0], 2), Trail(m_bones[2], 3)};

@@ -100,8 +100,13 @@ TEST_F(Halos, BlockForms)
     for (std::uint32_t version : {2u, 3u})
     {
         SCOPED_TRACE(version);
-        MDF_Modifier* m = Halo({.version = version, .haloSize = 0.5f, .size = 2.0f, .cameraOffset = 0.25f,
-                                .point = {1, 2, 3}, .minimum = 10, .maximum = 20});
+        MDF_Modifier* m = Halo({.version = version,
+                                .haloSize = 0.5f,
+                                .size = 2.0f,
+                                .cameraOffset = 0.25f,
+                                .point = {1, 2, 3},
+                                .minimum = 10,
+                                .maximum = 20});
         EXPECT_EQ(LoadedBytes(), version < 3 ? 48 : 40);
         const MDF_HaloData* d = Data(m);
         EXPECT_EQ(d->haloSize, 0.5f);
@@ -217,9 +222,9 @@ TEST_F(Halos, TheScaledDraw)
         std::uint32_t colour;
     };
     m_material.colour = 0xFFFFFFFF;
-    for (const Row& row : {Row{true, 255, 1.0f, 0x00FFFFFF}, Row{true, 255, 0.5f, 0x007F7F7F},
-                           Row{true, 100, 1.0f, 0x00969696}, Row{false, 100, 1.0f, 0x00646464},
-                           Row{true, 255, 0.0f, 0}})
+    for (const Row& row :
+         {Row{true, 255, 1.0f, 0x00FFFFFF}, Row{true, 255, 0.5f, 0x007F7F7F},
+          Row{true, 100, 1.0f, 0x00969696}, Row{false, 100, 1.0f, 0x00646464}, Row{true, 255, 0.0f, 0}})
     {
         SCOPED_TRACE(row.factor);
         SetPass(row.pass);

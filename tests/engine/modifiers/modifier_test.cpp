@@ -619,15 +619,18 @@ TEST_F(ModifierList, TheRegisteredTypesAreTheTypeTable)
         bool unapply, reinit, markTextures;
     };
     const Row rows[] = {
-        {1, true, true, false},   {5, true, true, false},   {6, true, true, false},   {7, true, true, false},
-        {9, true, true, true},    {13, true, true, false},  {14, true, true, false},  {15, true, true, false},
-        {16, true, true, false},  {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
-        {21, false, true, false}, {22, true, true, false},  {23, true, true, true},   {24, true, true, false},
-        {25, true, false, false}, {26, true, false, false}, {27, true, true, false},  {28, true, true, false},
-        {30, true, true, false},  {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
-        {36, false, true, false}, {37, true, false, false}, {38, true, false, false}, {39, true, false, false},
-        {40, true, false, false}, {41, true, false, false}, {42, true, true, false},  {43, true, false, false},
-        {44, true, true, false},  {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
+        {1, true, true, false},   {5, true, true, false},   {6, true, true, false},
+        {7, true, true, false},   {9, true, true, true},    {13, true, true, false},
+        {14, true, true, false},  {15, true, true, false},  {16, true, true, false},
+        {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
+        {21, false, true, false}, {22, true, true, false},  {23, true, true, true},
+        {24, true, true, false},  {25, true, false, false}, {26, true, false, false},
+        {27, true, true, false},  {28, true, true, false},  {30, true, true, false},
+        {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
+        {36, false, true, false}, {37, true, false, false}, {38, true, false, false},
+        {39, true, false, false}, {40, true, false, false}, {41, true, false, false},
+        {42, true, true, false},  {43, true, false, false}, {44, true, true, false},
+        {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
     };
     ASSERT_EQ(std::size(rows), 36u);
     std::vector<bool> listed(MDF_TYPE_COUNT, false);

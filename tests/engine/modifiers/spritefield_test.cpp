@@ -174,8 +174,8 @@ TEST_F(SpriteFields, VersionZeroKeepsTheDefaults)
 
 TEST_F(SpriteFields, TheOldMaterialKeyTurnsOnTheSharedLook)
 {
-    MDF_Modifier* m = Field({.flags = 0x4000, .rootColour = 0xFF123456, .tipColour = 0x80ABCDEF,
-                             .materialKey = 0x29002809});
+    MDF_Modifier* m = Field(
+        {.flags = 0x4000, .rootColour = 0xFF123456, .tipColour = 0x80ABCDEF, .materialKey = 0x29002809});
     const MDF_SpriteFieldData* d = Data(m);
     EXPECT_EQ(d->flags, 0x9000u);
     EXPECT_EQ(d->rootColour, 0x40123456u);
@@ -351,8 +351,8 @@ TEST_F(SpriteFields, LargeFieldsAreCappedToSixteenBitIndices)
         std::uint32_t flags;
         std::uint32_t elements;
     };
-    for (const Row& row : {Row{0, 16384}, Row{MDF_SF_BASE_QUADS, 8192},
-                           Row{MDF_SF_BASE_QUADS | MDF_SF_ONE_BASE, 16383}})
+    for (const Row& row :
+         {Row{0, 16384}, Row{MDF_SF_BASE_QUADS, 8192}, Row{MDF_SF_BASE_QUADS | MDF_SF_ONE_BASE, 16383}})
     {
         SCOPED_TRACE(row.flags);
         g_log.clear();
@@ -385,7 +385,8 @@ TEST_F(SpriteFields, NothingIsBuiltWithoutItsInputs)
         std::uint32_t points;
         float size;
     };
-    for (const Row& row : {Row{"six points", 6, 1.0f}, Row{"no geometry", 0, 1.0f}, Row{"size 0.0001", 7, 0.0001f}})
+    for (const Row& row :
+         {Row{"six points", 6, 1.0f}, Row{"no geometry", 0, 1.0f}, Row{"size 0.0001", 7, 0.0001f}})
     {
         SCOPED_TRACE(row.name);
         const std::uint32_t saved = m_geometry->vertexCount;

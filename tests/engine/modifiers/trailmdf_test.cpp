@@ -92,7 +92,8 @@ protected:
 
     static int Drawn(const std::vector<std::string>& lines)
     {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [](const std::string& line)
                                               { return line.rfind("v_DrawElement", 0) == 0; }));
     }
 
@@ -113,9 +114,9 @@ TEST_F(Trails, BlockForms)
         std::int32_t key;
         float offsetX;
     };
-    for (const Row& row : {Row{0, 28, 0, 0.0f, 0, 0.0f}, Row{1, 32, 5, 0.0f, 0, 0.0f},
-                           Row{2, 36, 5, 0.25f, 0, 0.0f}, Row{3, 40, 5, 0.25f, 7, 0.0f},
-                           Row{4, 52, 5, 0.25f, 7, 1.5f}})
+    for (const Row& row :
+         {Row{0, 28, 0, 0.0f, 0, 0.0f}, Row{1, 32, 5, 0.0f, 0, 0.0f}, Row{2, 36, 5, 0.25f, 0, 0.0f},
+          Row{3, 40, 5, 0.25f, 7, 0.0f}, Row{4, 52, 5, 0.25f, 7, 1.5f}})
     {
         SCOPED_TRACE(row.version);
         TrailBlock b;
@@ -357,8 +358,8 @@ TEST_F(Trails, TheSwitchesSelectWhatIsDrawnAndWhetherTheMaskIsComposited)
         int drawn;
         unsigned char pending;
     };
-    for (const Row& row : {Row{1, 1, false, 1, 1}, Row{0, 1, false, 0, 0}, Row{0, 1, true, 0, 1},
-                           Row{0, 0, true, 0, 0}})
+    for (const Row& row :
+         {Row{1, 1, false, 1, 1}, Row{0, 1, false, 0, 0}, Row{0, 1, true, 0, 1}, Row{0, 0, true, 0, 0}})
     {
         SCOPED_TRACE(row.trailGlow * 10 + row.objectGlow);
         PC_Settings().trailGlow = row.trailGlow;

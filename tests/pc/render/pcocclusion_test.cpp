@@ -28,7 +28,8 @@ const MAT_Material* g_material = nullptr;
 // intensity (white at full intensity).
 void RecordSprites(DISP_SpriteList* list, const MATH_Vector*)
 {
-    g_draws.push_back({list, std::bit_cast<float>(list->wordA), static_cast<float>(g_material->colour & 0xFF) / 255.0f});
+    const float intensity = static_cast<float>(g_material->colour & 0xFF) / 255.0f;
+    g_draws.push_back({list, std::bit_cast<float>(list->wordA), intensity});
 }
 
 class OcclusionTest : public RendererTest

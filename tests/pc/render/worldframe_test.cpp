@@ -78,7 +78,7 @@ protected:
         {
             int id, parameter;
             float value;
-        } parameters[] = {{1, 0, 0.5f},   {8, 0, 0.9f},     {17, 0, 3.0f},  {17, 9, 128.0f}, {25, 0, 200.0f},
+        } parameters[] = {{1, 0, 0.5f},    {8, 0, 0.9f},   {17, 0, 3.0f},   {17, 9, 128.0f}, {25, 0, 200.0f},
                           {26, 0, 200.0f}, {27, 1, 16.0f}, {29, 1, 128.0f}, {21, 6, 1.0f}};
         for (const auto& p : parameters)
         {
@@ -120,8 +120,14 @@ protected:
         return Signature(PLAT_D3D_LastFrame(device_));
     }
 
-    MDF_HaloData halo_{.registered = 1, .haloSize = 8.0f, .size = 4.0f, .minimum = 255.0f, .maximum = 255.0f,
-                       .cameraOffset = 0.5f, .materialKey = 0xFFFFFFFF, .owner = &actor_};
+    MDF_HaloData halo_{.registered = 1,
+                       .haloSize = 8.0f,
+                       .size = 4.0f,
+                       .minimum = 255.0f,
+                       .maximum = 255.0f,
+                       .cameraOffset = 0.5f,
+                       .materialKey = 0xFFFFFFFF,
+                       .owner = &actor_};
     // The main actor, which casts a shadow.
     MATH_Matrix actorMatrix_ = MATH_IdentityMatrix;
     OBJ_GameObject actor_{};
@@ -136,7 +142,7 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     Frame(); // the afterimage skips the first frame after it is switched on
     const std::string before = Frame();
     EXPECT_EQ(Frame(), before);
-    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos); // the water surface
+    EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos);     // the water surface
     EXPECT_NE(before.find("DrawPrimitiveUP 4 1 3 1"), std::string::npos); // the caster in a shadow map
     g_PCRender.ResetDevice();
     g_PCRender.BeginScene();
