@@ -3,13 +3,13 @@
 #include "engine/base/engclock.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/displayhooks.h"
 #include "engine/display/material.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/loading/speedmode.h"
+#include "engine/modifiers/drawlist.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/spritefieldbuild.h"
 #include "engine/world/gameobject.h"
@@ -26,14 +26,8 @@ constexpr std::uint32_t kDrawFlags = 0x800 | 0x8 | 0x40;
 constexpr std::uint32_t kVisualLit = 0x4000;
 constexpr float kClockWrap = 3600.0f;
 
-struct Registered
-{
-    MATH_Matrix matrix;
-    MDF_Modifier* modifier;
-};
-Registered g_list[MDF_SPRITE_FIELD_LIST_SIZE];
-std::int32_t g_count = 0;
-bool g_overflowLogged = false;
+MDF_DrawEntry g_entries[MDF_SPRITE_FIELD_LIST_SIZE];
+MDF_DrawList g_list{g_entries, MDF_SPRITE_FIELD_LIST_SIZE, "sprite fields", 0, false};
 float g_clock = 0.0f;
 
 MDF_SpriteFieldData* DataOf(const MDF_Modifier* modifier)
@@ -105,16 +99,7 @@ void Destroy(MDF_Modifier* modifier)
     {
         return;
     }
-    // A field destroyed after it registered is not drawn.
-    std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < g_count; ++i)
-    {
-        if (g_list[i].modifier != modifier)
-        {
-            g_list[kept++] = g_list[i];
-        }
-    }
-    g_count = kept;
+    MDF_DrawList_Remove(&g_list, modifier);
     FreeArrays(data);
     if (data->holdsMaterial)
     {
@@ -287,25 +272,6 @@ void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
     }
 }
 
-void Register(MDF_Modifier* modifier)
-{
-    // The frame's list is fixed: further fields are not drawn this frame.
-    if (g_count >= MDF_SPRITE_FIELD_LIST_SIZE)
-    {
-        if (!g_overflowLogged)
-        {
-            DISP_LogPrintf("More than %d sprite fields in a frame: the rest are not drawn\n",
-                           MDF_SPRITE_FIELD_LIST_SIZE);
-            g_overflowLogged = true;
-        }
-        return;
-    }
-    const DISP_DisplayContext* context = DISP_CurrentContext;
-    g_list[g_count].matrix = context && context->stack.top ? *context->stack.top : MATH_IdentityMatrix;
-    g_list[g_count].modifier = modifier;
-    ++g_count;
-}
-
 void Build(MDF_Modifier* modifier, void* graphicObject)
 {
     MDF_SpriteFieldData* data = DataOf(modifier);
@@ -313,7 +279,7 @@ void Build(MDF_Modifier* modifier, void* graphicObject)
                                  g_clock))
     {
         MDF_SpriteField_BuildGeometry(data, modifier->owner, g_clock);
-        Register(modifier);
+        MDF_DrawList_Add(&g_list, modifier);
     }
 }
 
@@ -371,17 +337,9 @@ void MDF_SpriteField_Register()
 
 void MDF_SpriteField_DrawAll()
 {
-    for (std::int32_t i = 0; i < g_count; ++i)
-    {
-        if (DISP_CurrentContext)
-        {
-            DISP_CurrentContext->currentObject = g_list[i].modifier->owner;
-            DISP_CurrentContext->camera.currentMatrix = &g_list[i].matrix;
-        }
-        DrawOne(g_list[i].modifier, &g_list[i].matrix);
-    }
+    MDF_DrawList_Draw(&g_list, DrawOne);
     g_clock += TIM_Clock.frameTime;
-    if (g_count > 0)
+    if (g_list.count > 0)
     {
         if (g_clock > kClockWrap)
         {
@@ -392,13 +350,12 @@ void MDF_SpriteField_DrawAll()
     {
         g_clock = 0.0f;
     }
-    g_count = 0;
-    g_overflowLogged = false;
+    MDF_DrawList_Clear(&g_list);
 }
 
 std::int32_t MDF_SpriteField_Registered()
 {
-    return g_count;
+    return g_list.count;
 }
 
 float MDF_SpriteField_Clock()
