@@ -30,8 +30,10 @@
 #include "engine/ai/natives/aimdfrows.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfsettings.h"
+#include "engine/ai/natives/aimdfsprite.h"
 #include "engine/ai/natives/aimdfstrand.h"
 #include "engine/ai/natives/aimdfswitch.h"
+#include "engine/ai/natives/aimdftrail.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
@@ -376,6 +378,8 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_MdfSettingsRows, AI_MdfSettingsRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfSeqRows, AI_MdfSeqRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfEffectRows, AI_MdfEffectRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfSpriteRows, AI_MdfSpriteRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_MdfTrailRows, AI_MdfTrailRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfStrandRows, AI_MdfStrandRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MdfRopeRows, AI_MdfRopeRowCount});
     for (const AI_ColFamily& family : AI_ColFamilies)

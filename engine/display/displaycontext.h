@@ -84,6 +84,9 @@ struct TEX_TextureSettings
     std::int32_t createdPalettes;
 };
 
+// Work flag: the colours array holds the lit colours of the object being drawn.
+inline constexpr std::uint32_t DISP_WORK_LIT_COLOURS = 0x4;
+
 struct DISP_FrameWorkArea
 {
     std::uint32_t workFlags;

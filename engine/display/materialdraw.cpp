@@ -17,7 +17,6 @@ constexpr std::uint32_t kRenderNoVertexLighting = 0x40;
 constexpr std::uint32_t kRenderNoMaterials = 0x2000000;
 constexpr std::uint32_t kStateIndexedCoordinates = 0x2;
 constexpr std::uint32_t kStateQuadCoordinates = 0x10;
-constexpr std::uint32_t kWorkLitColours = 0x4;
 constexpr std::uint32_t kLevelFlagsSecondPass = 0x40;
 constexpr std::uint32_t kSecondPassCleared = 0x50;
 constexpr float kDecalBias = -0.000002f;
@@ -62,7 +61,7 @@ void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, c
         work->coloursToDraw = work->currentColours;
         break;
     case 1:
-        work->coloursToDraw = (work->workFlags & kWorkLitColours) ? work->colours : nullptr;
+        work->coloursToDraw = (work->workFlags & DISP_WORK_LIT_COLOURS) ? work->colours : nullptr;
         break;
     case 2:
         work->baseColour = material->colour & 0xFFFFFF;

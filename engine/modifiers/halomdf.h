@@ -1,20 +1,47 @@
-// stand-in: the halo modifier (light halos) is not built yet. Its record keeps the sizes the occlusion
-// measurement uses, and its draw routine draws the halo sprite through the drawer the record was given
-// (nothing without one) with the colour scaled by the intensity.
+// The halo sprite modifier (type 32): one point sprite at a fixed place of its object, its brightness
+// drawn at random between a minimum and a maximum every time. With the renderer's halo pass on, the halo
+// only registers while its object is displayed and the pass draws it by its visible fraction; otherwise
+// it draws itself right after its object, moved a little toward the camera.
 #pragma once
 
-struct MDF_HaloData;
+#include "engine/base/mathtypes.h"
+#include "engine/display/geometry.h"
 
-// Draws the sprite at the record's drawn size; intensity 0 rasterises every pixel but adds nothing.
-using MDF_HaloDrawer = void (*)(MDF_HaloData* halo, float intensity);
+#include <cstdint>
+
+struct DISP_GraphicObject;
+struct OBJ_GameObject;
+
+inline constexpr std::uint32_t MDF_TYPE_HALO = 32;
+
+// The sprite: a one-point geometry with its sprite list; the list's scale word holds the point size.
+struct MDF_HaloSprite
+{
+    DISP_Geometry geometry;
+    MATH_Vector* points; // one point, allocated at the first draw
+    DISP_SpriteList list;
+    std::uint16_t pair[2];
+};
 
 struct MDF_HaloData
 {
-    float querySize;   // the sprite's size while it is measured
-    float normalSize;  // its size when drawn
-    float depthOffset; // how far the sprite is pushed towards the camera while measured
-    float drawnSize;   // half of one of the two sizes above, as the sprite is drawn now
-    MDF_HaloDrawer drawer;
+    std::int32_t registered;
+    float haloSize;    // the halo pass draws at half this size
+    float size;        // the direct draw draws at half this size
+    MATH_Vector point; // in the object's space
+    float minimum;     // intensities on the scale 0..255
+    float maximum;
+    float cameraOffset; // toward the camera: the direct draw's move, the halo pass's view-space offset
+    DISP_GraphicObject* material;
+    std::uint32_t materialKey;
+    MDF_HaloSprite sprite;
+    // The object the sprite is placed on.
+    OBJ_GameObject* owner;
 };
 
-void MDF_HaloDraw(MDF_HaloData* halo, float intensity);
+void MDF_Halo_Register();
+// Draws the sprite at the point size the caller set, its random intensity times the factor.
+void MDF_Halo_DrawScaled(MDF_HaloData* halo, float factor);
+// The point size the sprite is drawn at.
+float MDF_Halo_PointSize(const MDF_HaloData* halo);
+void MDF_Halo_SetPointSize(MDF_HaloData* halo, float size);

@@ -5,6 +5,7 @@
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/levelanim.h"
@@ -18,9 +19,11 @@
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/voicemsgmdf.h"
 #include "engine/modifiers/watermdf.h"
@@ -60,4 +63,7 @@ void MDF_RegisterModifierTypes()
     MDF_Proximity_Register();
     MDF_Ribbon_Register();
     MDF_Effect_Register();
+    MDF_Trail_Register();
+    MDF_SpriteField_Register();
+    MDF_Halo_Register();
 }

@@ -4,12 +4,12 @@
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/displayhooks.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/objectfeature.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
+#include "engine/modifiers/drawlist.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -28,14 +28,8 @@ constexpr std::uint32_t kVisualLit = 0x4000;
 constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f},
                              {0.75f, 1.0f}, {1.0f, 0.5f},  {0.0f, 0.5f}};
 
-struct Registered
-{
-    MATH_Matrix matrix;
-    MDF_Modifier* modifier;
-};
-Registered g_list[MDF_RIBBON_LIST_SIZE];
-std::int32_t g_count = 0;
-bool g_overflowLogged = false;
+MDF_DrawEntry g_entries[MDF_RIBBON_LIST_SIZE];
+MDF_DrawList g_list{g_entries, MDF_RIBBON_LIST_SIZE, "ribbons", 0, false};
 
 MDF_RibbonData* DataOf(const MDF_Modifier* modifier)
 {
@@ -94,16 +88,7 @@ void Destroy(MDF_Modifier* modifier)
     {
         return;
     }
-    // A ribbon destroyed after it registered is not drawn.
-    std::int32_t kept = 0;
-    for (std::int32_t i = 0; i < g_count; ++i)
-    {
-        if (g_list[i].modifier != modifier)
-        {
-            g_list[kept++] = g_list[i];
-        }
-    }
-    g_count = kept;
+    MDF_DrawList_Remove(&g_list, modifier);
     FreeArrays(data);
     if (data->holdsMaterial)
     {
@@ -336,23 +321,6 @@ void Build(MDF_Modifier* modifier, MDF_RibbonData* data)
     data->display.vertexCount = k;
 }
 
-void Register(MDF_Modifier* modifier)
-{
-    // The frame's list is fixed: further ribbons are not drawn this frame.
-    if (g_count >= MDF_RIBBON_LIST_SIZE)
-    {
-        if (!g_overflowLogged)
-        {
-            DISP_LogPrintf("More than %d ribbons in a frame: the rest are not drawn\n", MDF_RIBBON_LIST_SIZE);
-            g_overflowLogged = true;
-        }
-        return;
-    }
-    g_list[g_count].matrix = *ModelView();
-    g_list[g_count].modifier = modifier;
-    ++g_count;
-}
-
 void Unapply(MDF_Modifier* modifier, void*)
 {
     MDF_RibbonData* data = DataOf(modifier);
@@ -369,7 +337,7 @@ void Unapply(MDF_Modifier* modifier, void*)
         AddPoint(modifier, data);
     }
     Build(modifier, data);
-    Register(modifier);
+    MDF_DrawList_Add(&g_list, modifier);
     data->needsArrays = 0;
 }
 
@@ -381,7 +349,7 @@ void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
     }
 }
 
-void DrawOne(MDF_Modifier* modifier)
+void DrawOne(MDF_Modifier* modifier, const MATH_Matrix*)
 {
     MDF_RibbonData* data = DataOf(modifier);
     DISP_DisplayContext* context = DISP_CurrentContext;
@@ -447,21 +415,12 @@ MDF_RibbonKey MDF_Ribbon_KeyAt(const MDF_RibbonData* data, std::int32_t a)
 void MDF_Ribbon_DrawAll()
 {
     DISP_ObjectFeatureFlag = 0;
-    for (std::int32_t i = 0; i < g_count; ++i)
-    {
-        if (DISP_CurrentContext)
-        {
-            DISP_CurrentContext->currentObject = g_list[i].modifier->owner;
-            DISP_CurrentContext->camera.currentMatrix = &g_list[i].matrix;
-        }
-        DrawOne(g_list[i].modifier);
-    }
-    g_count = 0;
-    g_overflowLogged = false;
+    MDF_DrawList_Draw(&g_list, DrawOne);
+    MDF_DrawList_Clear(&g_list);
     DISP_ObjectFeatureFlag = 1;
 }
 
 std::int32_t MDF_Ribbon_Registered()
 {
-    return g_count;
+    return g_list.count;
 }

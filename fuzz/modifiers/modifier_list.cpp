@@ -16,6 +16,8 @@
 #include "engine/loading/speedmode.h"
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/glowpass.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/inertmdf.h"
 #include "engine/modifiers/levelanim.h"
 #include "engine/modifiers/modifier.h"
@@ -26,7 +28,9 @@
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
+#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/strand.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/voicemsgmdf.h"
 #include "engine/modifiers/zonemdf.h"
@@ -167,6 +171,8 @@ void RunPasses(OBJ_GameObject* object)
     MDF_ApplyAll(object);
     MDF_UnapplyAll(object);
     WOR_UnapplyFrameModifiers(object);
+    MDF_GlowPass_Render();
+    MDF_SpriteField_DrawAll();
 }
 } // namespace
 
@@ -320,6 +326,30 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
          {MDF_TYPE_BURST, 0, 0, WriteBurstBlock({})},
          {MDF_TYPE_EFFECT_SEQUENCE, 0, 0, WriteEffectSeqBlock(sequence)},
          {MDF_TYPE_RIBBON, 0, 0, WriteRibbonBlock({})}},
+        {});
+    SpriteFieldBlock skinned{.mode = 4, .options = 0x1, .bone = 2};
+    skinned.skin = {{{0, 1, 0}, {0, 1, 70, 2}, {128, 127, 9, 0}}};
+    SpriteFieldBlock stored{
+        .flags = 0x1FFF, .mode = 3, .stored = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}}}};
+    stored.params[1] = 0.5f;
+    stored.params[11] = 0.5f;
+    add(0,
+        {{MDF_TYPE_TRAIL, 0, 0, WriteTrailBlock({.flags = 0x1, .bones = {{0, 1.0f}, {7, 0.5f}, {99, 1.0f}}})},
+         {MDF_TYPE_TRAIL, 0, 0,
+          WriteTrailBlock({.version = 2, .flags = 0x10, .bones = {{1, 1.0f}}, .axisMode = 3})},
+         {MDF_TYPE_HALO, 0, 0, WriteHaloBlock({.version = 2})},
+         {MDF_TYPE_HALO, 0, 0, WriteHaloBlock({})}},
+        {});
+    add(0,
+        {{MDF_TYPE_SPRITE_FIELD, 0, 0,
+          WriteSpriteFieldBlock({.flags = 0x9 | 0x8000, .countA = 3, .countB = 4})},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0,
+          WriteSpriteFieldBlock({.flags = 0x1, .mode = 1, .countA = 5, .countB = 9})},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0,
+          WriteSpriteFieldBlock({.version = 3, .mode = 2, .countA = 5, .countB = 1})},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock(stored)},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock(skinned)},
+         {MDF_TYPE_SPRITE_FIELD, 0, 0, WriteSpriteFieldBlock({.mode = 5, .countA = 3, .countB = 3})}},
         {});
     add(0,
         {{MDF_TYPE_ZONE, 0, 0, WriteZoneBlock({})},

@@ -1,9 +1,27 @@
 #include "pc/render/pcocclusion.h"
 
 #include "engine/modifiers/halomdf.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/renderstatecache.h"
 
 PCOcclusionManager g_PCOcclusionManager;
+
+int DISP_IsHaloPassOn()
+{
+    return PC_Settings().switches[PC_SWITCH_HALO_OCCLUSION] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES)
+               ? 1
+               : 0;
+}
+
+void DISP_HaloPass_Register(MDF_HaloData* halo)
+{
+    g_PCOcclusionManager.Request(halo);
+}
+
+void DISP_HaloPass_Forget(MDF_HaloData* halo)
+{
+    g_PCOcclusionManager.Forget(halo);
+}
 
 namespace
 {
@@ -17,7 +35,7 @@ void Measure(IDirect3DQuery9* query, MDF_HaloData* halo, D3DCMPFUNC test)
     {
         query->Issue(D3DISSUE_BEGIN);
     }
-    MDF_HaloDraw(halo, 0.0f);
+    MDF_Halo_DrawScaled(halo, 0.0f);
     if (query)
     {
         query->Issue(D3DISSUE_END);
@@ -60,11 +78,11 @@ void PCOcclusionQuery::Issue()
         return;
     }
     const int i = issueIndex;
-    halo->drawnSize = halo->querySize / 2.0f;
-    g_RenderStateCache.SetDepthOffset(-halo->depthOffset);
+    MDF_Halo_SetPointSize(halo, halo->haloSize / 2.0f);
+    g_RenderStateCache.SetDepthOffset(-halo->cameraOffset);
     Measure(total[i], halo, D3DCMP_ALWAYS);
     Measure(visible[i], halo, D3DCMP_LESSEQUAL);
-    halo->drawnSize = halo->normalSize / 2.0f;
+    MDF_Halo_SetPointSize(halo, halo->size / 2.0f);
     ++pending;
     issueIndex = (i + 1) % PC_OCCLUSION_RING;
 }
@@ -118,6 +136,25 @@ PCOcclusionQuery* PCOcclusionManager::Request(MDF_HaloData* halo)
     return query;
 }
 
+void PCOcclusionManager::Forget(MDF_HaloData* halo)
+{
+    PCOcclusionQuery* query = nullptr;
+    for (Map* map : {current, previous})
+    {
+        const auto found = map->find(halo);
+        if (found != map->end())
+        {
+            // This frame's entry may have taken over the previous frame's object: deleted once.
+            if (found->second != query)
+            {
+                delete found->second;
+            }
+            query = found->second;
+            map->erase(found);
+        }
+    }
+}
+
 void PCOcclusionManager::Render()
 {
     if (current->empty() || !device)
@@ -129,7 +166,7 @@ void PCOcclusionManager::Render()
     {
         query->Update();
         device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-        MDF_HaloDraw(halo, query->visibility);
+        MDF_Halo_DrawScaled(halo, query->visibility);
     }
     g_RenderStateCache.SetDisplaced(false);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);

@@ -43,6 +43,8 @@ public:
 
     void SetDevice(IDirect3DDevice9* device);
     PCOcclusionQuery* Request(MDF_HaloData* halo);
+    // A halo that goes leaves both frames' maps with its query object.
+    void Forget(MDF_HaloData* halo);
     void Render();
     void ReleaseAll();
 
@@ -54,3 +56,10 @@ public:
 };
 
 extern PCOcclusionManager g_PCOcclusionManager;
+
+// The user's halo-occlusion switch and the device's occlusion queries: halos are drawn by the halo pass.
+int DISP_IsHaloPassOn();
+// A halo displayed this frame asks to be measured and drawn by the halo pass.
+void DISP_HaloPass_Register(MDF_HaloData* halo);
+// A destroyed halo is never measured or drawn again.
+void DISP_HaloPass_Forget(MDF_HaloData* halo);

@@ -56,6 +56,9 @@ struct PCRenderSettings
     std::uint32_t features = PC_FEATURE_DEFAULT;
     std::uint32_t specularColour = 0xFFFFFFFFu;
     std::uint32_t specularPower = 16;
+    // The glow pass's two switches: trails and whole objects drawn into the glow mask.
+    std::int32_t trailGlow = 1;
+    std::int32_t objectGlow = 1;
 };
 
 // The one record; the shell writes it, the renderer reads it and writes back the analysed bits.

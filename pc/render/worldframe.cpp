@@ -20,7 +20,7 @@ void RND_PostProcessPasses(DISP_DisplayContext* context)
     const PCRenderSettings& settings = PC_Settings();
     g_PCShadowManager.UpdateTextureMatrices();
     g_PCAlphaMaskList.FlushAlphaMask();
-    if (settings.switches[PC_SWITCH_HALO_OCCLUSION] && PC_HasCapability(PC_CAPS_OCCLUSION_QUERIES))
+    if (DISP_IsHaloPassOn())
     {
         g_PCOcclusionManager.Render();
     }

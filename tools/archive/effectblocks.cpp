@@ -249,6 +249,156 @@ std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b)
     return out.bytes;
 }
 
+std::vector<uint8_t> WriteTrailBlock(const TrailBlock& b)
+{
+    BlockOut out;
+    if (!b.compact)
+    {
+        out.U32(0);
+    }
+    out.U32(b.version).U32(b.flags);
+    out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount) : static_cast<uint32_t>(b.bones.size()));
+    for (const TrailBlock::Bone& bone : b.bones)
+    {
+        out.U32(bone.index).F32(bone.length);
+    }
+    out.U32(b.materialKey);
+    if (b.version >= 1)
+    {
+        out.U32(b.axisMode);
+    }
+    if (b.version >= 2)
+    {
+        out.F32(b.samplePeriod);
+    }
+    if (b.version >= 3)
+    {
+        out.I32(b.trailKey);
+    }
+    if (b.version >= 4)
+    {
+        out.F32(b.offset[0]).F32(b.offset[1]).F32(b.offset[2]);
+    }
+    return out.bytes;
+}
+
+namespace
+{
+void SkinnedFields(BlockOut& out, const SpriteFieldBlock& b)
+{
+    out.U16(static_cast<uint16_t>(b.skinnedCount));
+    if (!b.compact)
+    {
+        out.F32(0);
+    }
+    out.U32(b.referenceKey);
+    if (b.version >= 3)
+    {
+        out.U16(b.options);
+    }
+    else if (!b.compact)
+    {
+        out.U8(0);
+    }
+    if (!b.compact)
+    {
+        out.U32(0);
+    }
+    if (b.version >= 6)
+    {
+        out.U16(b.bone);
+    }
+    out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount) : static_cast<uint32_t>(b.skin.size()));
+    for (const SpriteFieldBlock::Skin& record : b.skin)
+    {
+        if (b.version >= 7)
+        {
+            out.F32(record.position[0]).F32(record.position[1]).F32(record.position[2]);
+            for (uint8_t v : record.bones)
+            {
+                out.U8(v);
+            }
+            for (uint8_t v : record.weights)
+            {
+                out.U8(v);
+            }
+        }
+        else if (!b.compact)
+        {
+            out.U32(0);
+        }
+    }
+}
+} // namespace
+
+std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version).F32(b.haloSize);
+    if (b.version < 3)
+    {
+        out.U32(0);
+    }
+    out.F32(b.size);
+    if (b.version < 3)
+    {
+        out.U32(0);
+    }
+    out.F32(b.cameraOffset).F32(b.point[0]).F32(b.point[1]).F32(b.point[2]);
+    out.F32(b.minimum).F32(b.maximum).U32(b.materialKey);
+    return out.bytes;
+}
+
+std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b)
+{
+    BlockOut out;
+    out.U32(b.version);
+    if (b.version == 0)
+    {
+        return out.bytes;
+    }
+    out.U32(b.flags).U32(b.mode);
+    switch (b.mode)
+    {
+    case 0:
+    case 2:
+    case 5:
+        out.I32(b.countA).I32(b.countB);
+        break;
+    case 1:
+        out.I32(b.countB).I32(b.countA);
+        break;
+    case 3:
+        if (!b.compact)
+        {
+            out.U32(0);
+        }
+        out.U32(b.lyingCount >= 0 ? static_cast<uint32_t>(b.lyingCount)
+                                  : static_cast<uint32_t>(b.stored.size()));
+        for (const SpriteFieldBlock::Stored& e : b.stored)
+        {
+            out.F32(e.base[0]).F32(e.base[1]).F32(e.base[2]);
+            out.F32(e.direction[0]).F32(e.direction[1]).F32(e.direction[2]);
+        }
+        break;
+    case 4:
+        SkinnedFields(out, b);
+        break;
+    default:
+        break;
+    }
+    for (float v : b.params)
+    {
+        out.F32(v);
+    }
+    out.U32(b.rootColour).U32(b.tipColour).U32(b.baseColour).U32(b.materialKey);
+    if (b.version >= 2)
+    {
+        out.I32(b.key);
+    }
+    return out.bytes;
+}
+
 namespace
 {
 void Vector(BlockOut& out, const float (&v)[3])

@@ -164,6 +164,70 @@ struct RibbonBlock
 };
 std::vector<uint8_t> WriteRibbonBlock(const RibbonBlock& b);
 
+// The bone trail: the leading word is left out in the compact form.
+struct TrailBlock
+{
+    bool compact = false;
+    uint32_t version = 4;
+    uint32_t flags = 0;
+    struct Bone
+    {
+        uint32_t index = 0;
+        float length = 1;
+    };
+    std::vector<Bone> bones{};
+    int32_t lyingCount = -1; // written in place of the bone count when not negative
+    uint32_t materialKey = 0xFFFFFFFF;
+    uint32_t axisMode = 0;  // version 1
+    float samplePeriod = 0; // version 2
+    int32_t trailKey = 0;   // version 3
+    float offset[3]{};      // version 4
+};
+std::vector<uint8_t> WriteTrailBlock(const TrailBlock& b);
+
+// The sprite field in the form of its mode and version; the compact form leaves out the editor fields.
+struct SpriteFieldBlock
+{
+    bool compact = false;
+    uint32_t version = 7;
+    uint32_t flags = 0;
+    uint32_t mode = 0;
+    int32_t countA = 1, countB = 1; // modes 0, 1, 2, 5
+    struct Stored
+    {
+        float base[3]{}, direction[3]{};
+    };
+    std::vector<Stored> stored{}; // mode 3
+    // Mode 4: the 16-bit count, the reference, the option bits and bone index, the skin records (from
+    // version 7; before it one editor word each).
+    int16_t skinnedCount = 0;
+    uint32_t referenceKey = 0xFFFFFFFF;
+    uint16_t options = 0, bone = 0;
+    struct Skin
+    {
+        float position[3]{};
+        uint8_t bones[4]{}, weights[4]{};
+    };
+    std::vector<Skin> skin{};
+    int32_t lyingCount = -1; // written in place of the stored or skin count when not negative
+    float params[13] = {1, 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+    uint32_t rootColour = 0xFFFFFFFF, tipColour = 0xFFFFFFFF, baseColour = 0;
+    uint32_t materialKey = 0xFFFFFFFF;
+    int32_t key = 0; // version 2
+};
+std::vector<uint8_t> WriteSpriteFieldBlock(const SpriteFieldBlock& b);
+
+// The halo sprite; before version 3 two skipped words follow the halo size and the size.
+struct HaloBlock
+{
+    uint32_t version = 3;
+    float haloSize = 0.3f, size = 4.0f, cameraOffset = 1.0f;
+    float point[3]{};
+    float minimum = 255, maximum = 255;
+    uint32_t materialKey = 0xFFFFFFFF;
+};
+std::vector<uint8_t> WriteHaloBlock(const HaloBlock& b);
+
 // The multi-kind effect: the kind's fields in the form the version gives (unread fields are not written).
 struct EffectBlock
 {

@@ -117,6 +117,13 @@ const std::vector<NativeRow>& ObjectRows()
          Kind::None,
          true},
         {{15872}, {Kind::Int}, Kind::None, true},
+        // Bone trails and sprite fields.
+        {{15700, 15867}, {Kind::Int, Kind::Int}, Kind::None, true},
+        {{15701}, {Kind::Int, Kind::Int, Kind::Float}, Kind::None, true},
+        {{15866}, {Kind::NullObject}, Kind::None, true},
+        {{15738}, {}, Kind::Int, true},
+        {{15735, 15737}, {Kind::Int, Kind::Int, Kind::Int}, Kind::None, true},
+        {{15736}, {Kind::Int, Kind::Int, Kind::Float}, Kind::None, true},
         // Effect sequences.
         {{15869, 15873, 15870, 15871}, {Kind::Int}, Kind::None, true},
         {{15875}, {Kind::Int, Kind::Float}, Kind::None, true},

@@ -4,8 +4,11 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
+#include "engine/modifiers/spritefield.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -49,6 +52,15 @@ std::vector<Row> Blocks()
         {MDF_TYPE_GATE, tvm_tools::WriteGateBlock(gate)},
         {MDF_TYPE_PROXIMITY, tvm_tools::WriteProximityBlock(proximity)},
         {MDF_TYPE_RIBBON, tvm_tools::WriteRibbonBlock(ribbon)},
+        {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.flags = 0x1})},
+        {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.mode = 1})},
+        {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.mode = 3, .stored = {{}, {}}})},
+        {MDF_TYPE_SPRITE_FIELD,
+         tvm_tools::WriteSpriteFieldBlock({.mode = 4, .options = 2, .skin = {{}, {}}})},
+        {MDF_TYPE_SPRITE_FIELD, tvm_tools::WriteSpriteFieldBlock({.version = 5, .mode = 4, .skin = {{}}})},
+        {MDF_TYPE_HALO, tvm_tools::WriteHaloBlock({.version = 2})},
+        {MDF_TYPE_HALO, tvm_tools::WriteHaloBlock({})},
+        {MDF_TYPE_TRAIL, tvm_tools::WriteTrailBlock({.flags = 0x31, .bones = {{0, 1.0f}, {4, 0.5f}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 17, .entries = {{}, {}}})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 10, .kind = 1})},
         {MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock({.version = 25, .kind = 2})},
@@ -76,8 +88,11 @@ TEST_F(EffectBalance, EveryEffectTypeBalancesTheAllocator)
             {
                 m->type->reinit(m);
             }
-            m->type->apply(m, m_object);
-            m->type->unapply(m, m_object);
+            // The drawing pass hands over the owner's graphic object; the other passes the owner.
+            void* argument = (m->flags & MDF_PASS_BITS) ? static_cast<void*>(m_object)
+                                                        : static_cast<void*>(OBJ_GetGraphicObject(m_object));
+            m->type->apply(m, argument);
+            m->type->unapply(m, argument);
         }
         MDF_DestroyChain(m_object->extended->modifiers);
         m_object->extended->modifiers = nullptr;

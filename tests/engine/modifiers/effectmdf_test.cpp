@@ -9,13 +9,14 @@
 #include "engine/display/texpalette.h"
 #include "engine/display/texture.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/displaysteps.h"
 #include "engine/modifiers/effectpalette.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/modifierentries.h"
 #include "engine/modifiers/particlemdf.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "pc/render/pcsettings.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
 #include "tests/support/hand_materials.h"
@@ -565,8 +566,15 @@ TEST_F(EffectModifier, ShadeModeAroundTheDraw)
     EXPECT_EQ(MDF_GlowPass_CompositePending, 1);
     m->type->unapply(m, nullptr);
     EXPECT_EQ(DISP_ShadeMode.active, 0);
+    // The composite runs (and clears the request) only where the device can blend by the glow mask.
+    MDF_GlowPass_Composite();
+    EXPECT_EQ(MDF_GlowPass_CompositePending, 1);
+    const PCRenderSettings saved = PC_Settings();
+    PC_Settings().capabilities2 |= PC_CAPS2_DEST_ALPHA_BLEND;
+    PC_Settings().features |= PC_FEATURE_EFFECTS;
     MDF_GlowPass_Composite();
     EXPECT_EQ(MDF_GlowPass_CompositePending, 0);
+    PC_Settings() = saved;
 }
 
 // A placement request emits nothing without generators, hides nothing itself, and shows the visual that a

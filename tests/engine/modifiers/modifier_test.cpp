@@ -607,3 +607,50 @@ TEST_F(ModifierList, SectorRegistersOnceAtTheFirstFrame)
     m_object->extended->modifiers = nullptr;
     EXPECT_EQ(manager->roomCount, rooms);
 }
+
+// The type table: the 36 registered ids, and which of the optional operations each has (an absent one is
+// null; an empty one is the shared empty operation). Marking textures is listed where the type marks its
+// own: an empty marking (type 28) and an absent one do the same.
+TEST_F(ModifierList, TheRegisteredTypesAreTheTypeTable)
+{
+    struct Row
+    {
+        std::uint32_t id;
+        bool unapply, reinit, markTextures;
+    };
+    const Row rows[] = {
+        {1, true, true, false},   {5, true, true, false},   {6, true, true, false},
+        {7, true, true, false},   {9, true, true, true},    {13, true, true, false},
+        {14, true, true, false},  {15, true, true, false},  {16, true, true, false},
+        {18, true, true, false},  {19, true, true, false},  {20, true, true, false},
+        {21, false, true, false}, {22, true, true, false},  {23, true, true, true},
+        {24, true, true, false},  {25, true, false, false}, {26, true, false, false},
+        {27, true, true, false},  {28, true, true, false},  {30, true, true, false},
+        {32, true, false, true},  {34, true, true, false},  {35, true, true, false},
+        {36, false, true, false}, {37, true, false, false}, {38, true, false, false},
+        {39, true, false, false}, {40, true, false, false}, {41, true, false, false},
+        {42, true, true, false},  {43, true, false, false}, {44, true, true, false},
+        {45, true, true, false},  {46, true, true, true},   {47, true, true, false},
+    };
+    ASSERT_EQ(std::size(rows), 36u);
+    std::vector<bool> listed(MDF_TYPE_COUNT, false);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.id);
+        listed[row.id] = true;
+        const MDF_TypeEntry* entry = MDF_GetTypeEntry(row.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->id, row.id);
+        EXPECT_TRUE(entry->create && entry->destroy && entry->apply && entry->load);
+        EXPECT_EQ(entry->unapply != nullptr, row.unapply);
+        EXPECT_EQ(entry->reinit != nullptr, row.reinit);
+        EXPECT_EQ(entry->markTextures != nullptr, row.markTextures);
+    }
+    for (std::uint32_t id = 0; id < MDF_TYPE_COUNT + 2; ++id)
+    {
+        if (id >= MDF_TYPE_COUNT || !listed[id])
+        {
+            EXPECT_EQ(MDF_GetTypeEntry(id), nullptr) << id;
+        }
+    }
+}

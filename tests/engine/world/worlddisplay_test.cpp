@@ -9,7 +9,7 @@
 #include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
 #include "engine/display/worldviewsteps.h"
-#include "engine/modifiers/displaysteps.h"
+#include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"

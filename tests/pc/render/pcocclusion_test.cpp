@@ -1,25 +1,35 @@
 #include "pc/render/pcocclusion.h"
 
+#include "engine/display/gobjtypes.h"
+#include "engine/display/material.h"
 #include "engine/modifiers/halomdf.h"
+#include "engine/world/gameobject.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "tests/pc/render/renderer_fixture.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
+#include <bit>
 #include <vector>
 
 namespace
 {
 struct HaloDraw
 {
-    MDF_HaloData* halo;
+    const DISP_SpriteList* list;
     float size;
     float intensity;
 };
 std::vector<HaloDraw> g_draws;
+const MAT_Material* g_material = nullptr;
 
-void RecordDraw(MDF_HaloData* halo, float intensity)
+// The halos' sprites reach the driver with their point size and the material's colour scaled by the
+// intensity (white at full intensity).
+void RecordSprites(DISP_SpriteList* list, const MATH_Vector*)
 {
-    g_draws.push_back({halo, halo->drawnSize, intensity});
+    const float intensity = static_cast<float>(g_material->colour & 0xFF) / 255.0f;
+    g_draws.push_back({list, std::bit_cast<float>(list->wordA), intensity});
 }
 
 class OcclusionTest : public RendererTest
@@ -29,13 +39,37 @@ protected:
     {
         RendererTest::SetUp();
         AttachForFrame();
+        context_->driver.v_DrawSprites = RecordSprites;
+        material_ = MAT_DefaultMaterial;
+        material_.colour = 0xFFFFFF;
+        material_.levels = nullptr;
+        g_material = &material_;
+        owner_.matrices = &ownerMatrix_;
         g_draws.clear();
     }
 
     void TearDown() override
     {
         manager_.ReleaseAll();
+        for (MDF_HaloData* halo : {&a_, &b_})
+        {
+            MEM_Free(halo->sprite.points);
+        }
         RendererTest::TearDown();
+    }
+
+    MDF_HaloData Halo(float haloSize, float size)
+    {
+        MDF_HaloData halo{};
+        halo.registered = 1;
+        halo.haloSize = haloSize;
+        halo.size = size;
+        halo.minimum = halo.maximum = 255.0f;
+        halo.cameraOffset = 0.5f;
+        halo.material = &material_.header;
+        halo.materialKey = 0xFFFFFFFF;
+        halo.owner = &owner_;
+        return halo;
     }
 
     // One frame in which the halos given ask for a measurement: the intensities they were drawn with.
@@ -50,17 +84,23 @@ protected:
         std::vector<float> drawn;
         for (const HaloDraw& draw : g_draws)
         {
-            if (draw.size == draw.halo->normalSize / 2.0f)
+            for (MDF_HaloData* halo : halos)
             {
-                drawn.push_back(draw.intensity);
+                if (draw.list == &halo->sprite.list && draw.size == halo->size / 2.0f)
+                {
+                    drawn.push_back(draw.intensity);
+                }
             }
         }
         return drawn;
     }
 
     PCOcclusionManager& manager_ = g_PCOcclusionManager;
-    MDF_HaloData a_{8.0f, 4.0f, 0.5f, 2.0f, RecordDraw};
-    MDF_HaloData b_{6.0f, 2.0f, 0.5f, 1.0f, RecordDraw};
+    MAT_Material material_{};
+    MATH_Matrix ownerMatrix_ = MATH_IdentityMatrix;
+    OBJ_GameObject owner_{};
+    MDF_HaloData a_ = Halo(8.0f, 4.0f);
+    MDF_HaloData b_ = Halo(6.0f, 2.0f);
 };
 } // namespace
 

@@ -18,6 +18,8 @@
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/support/water_surface.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -87,6 +89,7 @@ protected:
     void TearDown() override
     {
         g_PCOcclusionManager.ReleaseAll();
+        MEM_Free(halo_.sprite.points);
         g_PCShadowManager.DiscardCasters();
         g_PCShadowManager.recording = 0;
         AI_GlobalObjects[0] = nullptr;
@@ -118,7 +121,14 @@ protected:
         return Signature(PLAT_D3D_LastFrame(device_));
     }
 
-    MDF_HaloData halo_{8.0f, 4.0f, 0.5f, 2.0f, nullptr};
+    MDF_HaloData halo_{.registered = 1,
+                       .haloSize = 8.0f,
+                       .size = 4.0f,
+                       .minimum = 255.0f,
+                       .maximum = 255.0f,
+                       .cameraOffset = 0.5f,
+                       .materialKey = 0xFFFFFFFF,
+                       .owner = &actor_};
     // The main actor, which casts a shadow.
     MATH_Matrix actorMatrix_ = MATH_IdentityMatrix;
     OBJ_GameObject actor_{};
