@@ -11,6 +11,7 @@
 #include "engine/ai/natives/aicinema.h"
 #include "engine/ai/natives/aicolnatives.h"
 #include "engine/ai/natives/aicolour.h"
+#include "engine/ai/natives/aidisplaylink.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/ai/natives/aieventtrack.h"
 #include "engine/ai/natives/aifields.h"
@@ -394,6 +395,7 @@ void AI_RegisterNatives()
     EnterFamily({AI_NativeKind::Function, AI_LightRows, AI_LightRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ColourRows, AI_ColourRowCount});
     EnterFamily({AI_NativeKind::Function, AI_MaterialRows, AI_MaterialRowCount});
+    EnterFamily({AI_NativeKind::Function, AI_DisplayLinkRows, AI_DisplayLinkRowCount});
     EnterFamily({AI_NativeKind::Function, AI_ActionRows, AI_ActionRowCount});
     EnterFamily({AI_NativeKind::Function, AI_AnimationRows, AI_AnimationRowCount});
     EnterFamily({AI_NativeKind::Function, AI_PartGenRows, AI_PartGenRowCount});

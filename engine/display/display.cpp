@@ -13,7 +13,6 @@
 #include "engine/display/texture.h"
 #include "engine/display/textvisual.h"
 #include "engine/display/texturesettings.h"
-#include "engine/display/visual.h"
 #include "engine/display/effecthooks.h"
 #include "pc/render/pcdriver.h"
 
@@ -24,6 +23,7 @@ DISP_DisplayContext* DISP_CurrentContext = nullptr;
 
 namespace
 {
+std::uint32_t g_frameCounter = 0;
 // On only while DISP_SetWindow attaches: a context with a window then keeps its device.
 bool g_windowSwap = false;
 
@@ -214,4 +214,14 @@ void DISP_CloseModule()
     DISP_ReleasePlaceholderShapes();
     DISP_Text_Shutdown();
     TEX_FreeTables();
+}
+
+std::uint32_t DISP_FrameCounter()
+{
+    return g_frameCounter;
+}
+
+void DISP_AdvanceFrameCounter()
+{
+    ++g_frameCounter;
 }

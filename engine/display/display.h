@@ -20,6 +20,10 @@ void DISP_BeginFrame(DISP_DisplayContext* context);
 void DISP_EndFrame(DISP_DisplayContext* context);
 // Releases the attached world's textures; returns 1.
 std::int32_t DISP_DetachWorld(DISP_DisplayContext* context);
+// The display frames opened so far, whatever context opened them: the engine's deferred deletions count
+// them.
+std::uint32_t DISP_FrameCounter();
+void DISP_AdvanceFrameCounter();
 
 void DISP_InitModule();
 void DISP_CloseModule();

@@ -5,7 +5,10 @@
 #include "engine/base/mathtypes.h"
 #include "engine/display/gobjtypes.h"
 
+#include "Extern/Base/common/src/base/defaultallocated.h"
+
 #include <cstdint>
+#include <vector>
 
 struct DISP_Skin;
 struct DISP_StripRecord;
@@ -64,6 +67,8 @@ struct DISP_Geometry
     std::uint32_t vertexFormat;
     PCVertexBuffer* vertexBuffer;
     std::uint32_t noBufferFlag;
+    // The source vertex of each renumbered vertex, collected under software vertex processing.
+    struct DISP_IndexAccumulation* indexAccumulation;
     // Set once the drawing logged that the geometry exceeds the frame work area.
     std::uint8_t oversizeReported;
 };
@@ -112,6 +117,34 @@ void DISP_Geometry_RegisterType();
 // Marks the textures of the material, of a material list only those of the sub-materials that the
 // elements and sprite lists use.
 void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map, DISP_GraphicObject* material);
+
+// The elements' renumbered vertices: order[i] is the source vertex of vertex i, counter the next number.
+struct DISP_IndexAccumulation : public cvn::DefaultAllocated
+{
+    std::vector<std::uint16_t> order;
+    std::uint16_t counter = 0;
+};
+
+// The skinned vertex formats drawn by the vertex shader: 52 and 64 bytes, three 16-bit bone indices at
+// byte 24.
+inline constexpr std::uint32_t DISP_VERTEX_FORMAT_SKINNED = 3;
+inline constexpr std::uint32_t DISP_VERTEX_FORMAT_SKINNED_LARGE = 7;
+inline constexpr std::uint32_t DISP_SKINNED_VERTEX_SIZE = 52;
+inline constexpr std::uint32_t DISP_SKINNED_VERTEX_SIZE_LARGE = 64;
+inline constexpr std::uint32_t DISP_VERTEX_BONES_OFFSET = 24;
+// Extra flags bit: hardware buffer data follows the geometry body.
+inline constexpr std::uint32_t DISP_GEOMETRY_EXTRA_BUFFERS = 0x8;
+
+// Reads the hardware buffer data: at the cursor in the streamed form (after the element header), else the
+// block of the key in the archive (a key the archive does not hold leaves the geometry without buffers).
+// Makes the vertex buffer and an index list per element, renumbered under software vertex processing,
+// and splits skinned meshes whose bones pass the renderer's limit. False when the data is damaged (one
+// logged line): the geometry keeps no buffers.
+bool DISP_Geometry_LoadBuffers(DISP_Geometry* geometry, LOA_Cursor* cursor, std::uint32_t key);
+// Splits each element's triangles into bone groups of at most limit bones, each drawn as a child index
+// list over vertex copies whose bone indices are group registers (3 x the bone's rank). Refused (false,
+// nothing changed) when a vertex names a bone beyond the skin or the copies would pass 65535 vertices.
+bool DISP_Geometry_SplitBones(DISP_Geometry* geometry, std::uint32_t limit, bool large);
 
 // Six 16-bit indices and the word of a stored face.
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);

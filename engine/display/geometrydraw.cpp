@@ -219,7 +219,7 @@ bool FitsOrHasBuffers(DISP_Geometry* geometry)
 void DISP_Geometry_ChooseColours(DISP_DisplayContext* context, DISP_Geometry* geometry, OBJ_Visual* visual)
 {
     DISP_FrameWorkArea* work = context->work;
-    std::uint32_t* own = ColoursOf(visual->indexArray);
+    std::uint32_t* own = ColoursOf(visual->colourArray);
     context->vertexColourSource = ColoursOf(geometry->colours);
     work->workFlags &= ~0x4u;
     if ((visual->flags & kOwnColours) && own)
@@ -237,7 +237,7 @@ void DISP_Geometry_ChooseColours(DISP_DisplayContext* context, DISP_Geometry* ge
     context->colourArray = own;
     const std::uint32_t n = std::min<std::uint32_t>(geometry->vertexCount, DISP_WORK_VERTICES);
     // The visual's array may hold fewer colours than the geometry has vertices: the rest are zero.
-    const std::uint32_t copied = copy ? std::min(n, visual->indexArray[0]) : 0;
+    const std::uint32_t copied = copy ? std::min(n, visual->colourArray[0]) : 0;
     if (copied)
     {
         std::memcpy(work->currentColours, own, copied * sizeof(std::uint32_t));
@@ -373,7 +373,8 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
         }
     }
     SendFog(context, visual);
-    g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, nullptr, false);
+    g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, visual->vertexBuffer,
+                           false);
     context->lightingReference = context->animatedOwner ? context->animatedOwner : object;
     DrawElements(context, geometry, visual->material, m);
     for (std::uint32_t i = 0; i < geometry->spriteListCount; ++i)

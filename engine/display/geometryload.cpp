@@ -241,11 +241,7 @@ bool ReadBody(LOA_Cursor* cursor, DISP_Geometry* geometry, std::uint32_t version
     {
         Skip(cursor, streamed ? 1 : 6, 0);
     }
-    if (version >= 7)
-    {
-        // The extra flags only say whether hardware buffer data follows the body.
-        LOA_ReadInt(cursor, 0);
-    }
+    const std::uint32_t extraFlags = version >= 7 ? LOA_ReadInt(cursor, 0) : 0;
     geometry->vertexCount = LOA_ReadInt(cursor, 0);
     const std::uint32_t storedColours = LOA_ReadInt(cursor, 0);
     const std::uint32_t coloursPresent = version > 2 ? LOA_ReadInt(cursor, 0) : 0;
@@ -318,10 +314,16 @@ bool ReadBody(LOA_Cursor* cursor, DISP_Geometry* geometry, std::uint32_t version
     {
         return false;
     }
+    std::uint32_t bufferKey = 0xFFFFFFFF;
     if (version >= 7)
     {
         Skip(cursor, 3, LOA_kStreamedAbsent);
-        LOA_ReadInt(cursor, LOA_kStreamedAbsent);
+        bufferKey = LOA_ReadInt(cursor, LOA_kStreamedAbsent);
+    }
+    if ((extraFlags & DISP_GEOMETRY_EXTRA_BUFFERS) && !cursor->overrun)
+    {
+        // Damaged data in the archive leaves the geometry without buffers; in the stream it ends the block.
+        DISP_Geometry_LoadBuffers(geometry, cursor, bufferKey);
     }
     return !cursor->overrun;
 }

@@ -126,6 +126,8 @@ void DISP_Geometry_FreeContents(DISP_Geometry* geometry)
         geometry->vertexBuffer->Release();
         geometry->vertexBuffer = nullptr;
     }
+    delete geometry->indexAccumulation;
+    geometry->indexAccumulation = nullptr;
     for (std::uint32_t i = 0; geometry->spriteLists && i < geometry->spriteListCount; ++i)
     {
         MEM_Free(geometry->spriteLists[i].pairs);

@@ -1,107 +1,27 @@
-// stand-in: see visual.h.
 #include "engine/display/visual.h"
 
-#include "engine/loading/loadermaps.h"
-#include "engine/loading/readers.h"
-#include "engine/loading/speedmode.h"
+#include "engine/display/material.h"
+#include "engine/display/textureuser.h"
+#include "pc/render/pcbuffers.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
-
-#include <algorithm>
-#include <vector>
 
 #include <cstring>
 
 namespace
 {
-std::uint32_t g_frameCounter = 0;
-// The keyed shared resources in use.
-std::vector<DISP_Resource*> g_sharedResources;
-
-template <class Record> Record* NewRecord()
+std::uint32_t* CopyColours(const std::uint32_t* colours)
 {
-    auto* record = static_cast<Record*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(Record)));
-    std::memset(record, 0, sizeof *record);
-    record->useCount = 1;
-    return record;
-}
-
-template <class Record> void AddUse(Record* record)
-{
-    if (record)
+    if (!colours)
     {
-        ++record->useCount;
+        return nullptr;
     }
-}
-
-template <class Record> void Release(Record* record)
-{
-    if (record && --record->useCount <= 0)
-    {
-        LOA_ForgetAddress(record);
-        MEM_Free(record);
-    }
+    const std::size_t size = (std::size_t{colours[0]} + 1) * sizeof *colours;
+    auto* copy = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
+    std::memcpy(copy, colours, size);
+    return copy;
 }
 } // namespace
-
-DISP_Resource* DISP_CreateResource()
-{
-    DISP_Resource* resource = NewRecord<DISP_Resource>();
-    resource->key = 0xFFFFFFFF;
-    return resource;
-}
-
-void DISP_Resource_AddUse(DISP_Resource* resource)
-{
-    AddUse(resource);
-}
-
-void DISP_Resource_Release(DISP_Resource* resource)
-{
-    if (resource && resource->useCount == 1 && resource->key != 0xFFFFFFFF)
-    {
-        std::erase(g_sharedResources, resource);
-    }
-    Release(resource);
-}
-
-DISP_Resource* DISP_GetSharedResource(std::uint32_t key)
-{
-    for (DISP_Resource* resource : g_sharedResources)
-    {
-        if (resource->key == key)
-        {
-            ++resource->useCount;
-            return resource;
-        }
-    }
-    DISP_Resource* resource = NewRecord<DISP_Resource>();
-    resource->key = key;
-    g_sharedResources.push_back(resource);
-    return resource;
-}
-
-bool DISP_ReadVisualExtension(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key)
-{
-    if (!LOA_IsSpeedMode())
-    {
-        return true;
-    }
-    const std::uint32_t size = LOA_ReadInt(cursor, 0);
-    if (cursor->overrun || size > static_cast<std::uint64_t>(cursor->end - cursor->at))
-    {
-        cursor->overrun = 1;
-        return false;
-    }
-    if (visual && size)
-    {
-        visual->extension = static_cast<std::uint8_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
-        std::memcpy(visual->extension, cursor->at, size);
-        visual->extensionSize = size;
-    }
-    cursor->at += size;
-    return true;
-}
 
 void DISP_FreeElementSets(DISP_ElementSets* sets)
 {
@@ -117,55 +37,50 @@ void DISP_FreeElementSets(DISP_ElementSets* sets)
     MEM_Free(sets);
 }
 
-void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
+void DISP_VisualReleaseExtras(OBJ_Visual* visual, bool freeColours)
 {
-    if (withIndexArray)
+    if (freeColours)
     {
-        MEM_Free(visual->indexArray);
-        visual->indexArray = nullptr;
+        MEM_Free(visual->colourArray);
+        visual->colourArray = nullptr;
     }
-    DISP_Resource_Release(visual->sharedResource);
-    DISP_Resource_Release(visual->resource);
-    visual->sharedResource = nullptr;
-    visual->resource = nullptr;
-    visual->wordAfterShared = 0;
+    DISP_TextureUser_Release(visual->textureUser);
+    visual->textureUser = nullptr;
     DISP_FreeElementSets(visual->elementSets);
     visual->elementSets = nullptr;
-    MEM_Free(visual->extension);
-    visual->extension = nullptr;
-    visual->extensionSize = 0;
-}
-
-std::uint32_t DISP_FrameCounter()
-{
-    return g_frameCounter;
-}
-
-void DISP_AdvanceFrameCounter()
-{
-    ++g_frameCounter;
-}
-
-void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndexArray)
-{
-    DISP_ReleaseVisualResources(visual, withIndexArray);
-    DISP_ReleaseGraphicObject(visual->graphicObject);
-    DISP_ReleaseGraphicObject(visual->material);
-    std::uint32_t* ownIndexArray = visual->indexArray;
-    std::memcpy(visual, model, sizeof *visual);
-    visual->resource = nullptr;
-    visual->particleEntries = nullptr;
-    visual->elementSets = nullptr;
-    visual->extension = nullptr;
-    visual->extensionSize = 0;
-    visual->indexArray = ownIndexArray;
-    if (withIndexArray && model->indexArray)
+    if (visual->vertexBuffer)
     {
-        const std::size_t size = std::size_t{model->indexArray[0]} * 4 + 4;
-        visual->indexArray = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
-        std::memcpy(visual->indexArray, model->indexArray, size);
+        visual->vertexBuffer->Release();
+        visual->vertexBuffer = nullptr;
     }
-    DISP_RetainGraphicObject(visual->graphicObject);
-    DISP_RetainGraphicObject(visual->material);
-    DISP_Resource_AddUse(visual->sharedResource);
+    visual->conversionPending = 0;
+}
+
+void DISP_VisualCopy(const OBJ_Visual* source, OBJ_Visual* destination, bool deep, bool duplicateMaterial)
+{
+    if (source == destination)
+    {
+        // Releasing first would free what the copy then takes.
+        return;
+    }
+    DISP_VisualReleaseExtras(destination, deep);
+    DISP_ReleaseGraphicObject(destination->graphicObject);
+    DISP_ReleaseGraphicObject(destination->material);
+    std::uint32_t* const ownColours = destination->colourArray;
+    *destination = *source;
+    destination->colourArray = deep ? CopyColours(source->colourArray) : ownColours;
+    DISP_RetainGraphicObject(destination->graphicObject);
+    if (duplicateMaterial && destination->material)
+    {
+        destination->material = DISP_MaterialDuplicate(destination->material);
+    }
+    DISP_RetainGraphicObject(destination->material);
+    destination->particleEntries = nullptr;
+    destination->elementSets = nullptr;
+    // Both visuals give the entry back when they go, so the copy takes a use of its own.
+    DISP_TextureUser_AddUse(destination->textureUser);
+    if (destination->vertexBuffer)
+    {
+        ++destination->vertexBuffer->references;
+    }
 }

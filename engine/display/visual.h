@@ -1,20 +1,20 @@
-// stand-in: the display layer's visual resources are not built yet. Each is a small counted record from the
-// default engine allocator, freed at its last release, so that the code that shares them between objects
-// can be checked by their use counts.
+// The visual of a game object: where it holds its graphic object and material, and the display fields
+// that go with them (colours, the prebuilt vertex buffer, the texture-user entry, the display record).
+// The game-object code creates and frees visuals; copying one and giving back what it holds beyond its
+// graphic object and material is the display layer's.
 #pragma once
 
 #include "engine/display/gobjtypes.h"
+#include "engine/loading/readers.h"
 
 #include <cstdint>
 
-// A display resource that a visual caches, and the keyed one that the object block names.
-struct DISP_Resource
-{
-    int useCount;
-    std::uint32_t key; // 0xFFFFFFFF for an unkeyed resource
-};
+class PCVertexBuffer;
+struct DISP_TextureUser;
+struct OBJ_GameObject;
 
-// The element sets of a visual's shared resource: per set a count and count elements of 24 bytes.
+// The element sets that go with a visual's texture-user entry: per set a count and count elements of 24
+// bytes (the per-element coordinates the later-draw list draws with).
 struct DISP_ElementSets
 {
     std::uint16_t count;
@@ -26,29 +26,43 @@ struct DISP_ElementSets
 };
 inline constexpr std::uint32_t DISP_ELEMENT_SIZE = 24;
 
-struct OBJ_GameObject;
+// What scripts link to an object's appearance. A visual and an animation record each hold one; an object
+// with both uses the visual's.
+struct OBJ_DisplayRecord
+{
+    std::uint32_t first[3];
+    std::uint32_t values[3];
+    std::uint8_t flags;
+    // Display integers A and B: objects the scripts (or the level data) link to this one.
+    OBJ_GameObject* targets[2];
+};
+// Display record flags.
+inline constexpr std::uint8_t OBJ_DISPLAY_OVERRIDE = 0x08;
+inline constexpr std::uint8_t OBJ_DISPLAY_COPIED = 0x10; // also: A was set by a script and may be replaced
+inline constexpr std::uint8_t OBJ_DISPLAY_B_BY_SCRIPT = 0x20;
+inline constexpr std::uint8_t OBJ_DISPLAY_CLEARED_BY_OVERRIDE = 0x40;
 
 struct OBJ_Visual
 {
     DISP_GraphicObject* graphicObject;
     DISP_GraphicObject* material; // a material or a material list
     std::uint32_t flags;          // 0x0D2251FF at creation
-    std::uint32_t* indexArray;    // a count followed by count entries
-    DISP_Resource* resource;
-    DISP_Resource* sharedResource;
-    std::uint32_t wordAfterShared;
+    std::uint32_t* colourArray;   // a count word followed by that many colours, or null
+    // The prebuilt vertex buffer (its own reference count) and whether it still has to be put in the
+    // geometry's renumbered vertex order (software vertex processing).
+    PCVertexBuffer* vertexBuffer;
+    std::uint32_t conversionPending;
+    // The keyed texture the object block names; such objects are drawn again by the later-draw list.
+    DISP_TextureUser* textureUser;
+    DISP_ElementSets* elementSets;
     float value;
     void* particleEntries; // DISP_PartGenInstance, only for a particle generator
     // 0x08 set at creation (the geometry can be ray-cast); 0x1 a water surface; 0x2 or 0x4 never
     // deferred.
     std::uint8_t flagByte;
     std::uint8_t bytes[2];
-    std::int8_t order;
-    OBJ_GameObject* targets[2];
-    DISP_ElementSets* elementSets;
-    // The extension read in place from the streamed form: a length and its bytes.
-    std::uint32_t extensionSize;
-    std::uint8_t* extension;
+    std::int8_t order; // the layer byte: selects the deferral bucket
+    OBJ_DisplayRecord display;
     // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
     std::uint8_t visibility;
     // Bit n keeps the lights of group n (0 to 7) off the object.
@@ -59,20 +73,17 @@ struct OBJ_Visual
 
 inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;
 
-DISP_Resource* DISP_CreateResource();
-void DISP_Resource_AddUse(DISP_Resource* resource);
-void DISP_Resource_Release(DISP_Resource* resource);
-// Gives back the visual's resources (and its index array when asked); the record stays.
-void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray);
-// The resource of the key, created on first use, with its use count raised.
-DISP_Resource* DISP_GetSharedResource(std::uint32_t key);
-// Nothing after the key in the direct form; a u32 length and its bytes in the streamed form. False when
-// the bytes are not there.
-bool DISP_ReadVisualExtension(struct LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key);
+// The destination gives back what it holds and takes the source's fields with a use of each shared part:
+// graphic object, material (a private duplicate with duplicateMaterial), texture-user entry, prebuilt
+// buffer. deep duplicates the colour array; otherwise the destination keeps its own. The particle entries
+// and element sets stay with the source.
+void DISP_VisualCopy(const OBJ_Visual* source, OBJ_Visual* destination, bool deep, bool duplicateMaterial);
+// Gives back the texture-user entry with its element sets and the prebuilt buffer, and the colour array
+// with freeColours; the record, its graphic object and its material stay.
+void DISP_VisualReleaseExtras(OBJ_Visual* visual, bool freeColours);
 void DISP_FreeElementSets(DISP_ElementSets* sets);
-// Counts display frames: moved on by DISP_EndFrame.
-std::uint32_t DISP_FrameCounter();
-void DISP_AdvanceFrameCounter();
-// The visual takes the model's graphic object, material and shared resource with a use of each, after
-// giving back its own; its index array stays unless withIndexArray, which duplicates the model's.
-void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndexArray);
+
+// Reads the visual's prebuilt vertex-buffer block: at the cursor in the streamed form, else the block of
+// the key in the archive (a key the archive does not hold changes nothing). A null visual only reads past
+// the block. False when the streamed block is cut.
+bool DISP_LoadVisualVertexBuffer(OBJ_Visual* visual, LOA_Cursor* cursor, std::uint32_t key);

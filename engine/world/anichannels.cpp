@@ -138,8 +138,8 @@ void TakeModelVisual(OBJ_GameObject* object, OBJ_GameObject* channel, OBJ_GameOb
     OBJ_GameObject* kept[2] = {};
     if (OBJ_Visual* visual = VisualOf(channel))
     {
-        kept[0] = visual->targets[0];
-        kept[1] = visual->targets[1];
+        kept[0] = visual->display.targets[0];
+        kept[1] = visual->display.targets[1];
     }
     if (!(channel->identityFlags & OBJ_ID_VISUAL))
     {
@@ -147,12 +147,12 @@ void TakeModelVisual(OBJ_GameObject* object, OBJ_GameObject* channel, OBJ_GameOb
     }
     CopyBoneLinks(channel, model, object);
     OBJ_Visual* visual = VisualOf(channel);
-    DISP_CopyVisual(VisualOf(model), visual, false);
+    DISP_VisualCopy(VisualOf(model), visual, false, false);
     for (int t = 0; t < 2; ++t)
     {
-        if (!visual->targets[t])
+        if (!visual->display.targets[t])
         {
-            visual->targets[t] = kept[t];
+            visual->display.targets[t] = kept[t];
         }
     }
     if (model->extended && model->extended->modifiers)
@@ -248,7 +248,7 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
     if (!VisualOf(source))
     {
         // No model: the channel keeps its record but shows nothing of the last one.
-        DISP_ReleaseVisualResources(VisualOf(channel), false);
+        DISP_VisualReleaseExtras(VisualOf(channel), false);
         return;
     }
     TakeModelVisual(object, channel, source);

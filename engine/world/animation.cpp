@@ -24,8 +24,6 @@
 
 namespace
 {
-constexpr std::uint8_t kDisplayFlagFresh = 0x08;
-constexpr std::uint8_t kDisplayFlagReset = 0x10;
 constexpr std::uint8_t kAnyChannel = 255;
 
 void* AllocZeroed(std::size_t bytes)
@@ -84,7 +82,7 @@ ANI_AnimData* ANI_Create()
     animation->transition.action = ACT_NONE;
     animation->nextAction = ACT_NONE;
     animation->item = ACT_NO_ITEM;
-    animation->displayFlags = kDisplayFlagFresh;
+    animation->display.flags = OBJ_DISPLAY_OVERRIDE;
     animation->defaultAnimationKey = animation->channelTableKey = animation->skeletonKey = 0xFFFFFFFF;
     return animation;
 }
@@ -512,9 +510,9 @@ void ANI_Reset(OBJ_GameObject* object)
                                      static_cast<MATH_Matrix*>(object->base->bones->entries) + i, true);
         }
     }
-    if (animation->displayFlags & kDisplayFlagReset)
+    if (animation->display.flags & OBJ_DISPLAY_COPIED)
     {
-        animation->displayFlags |= kDisplayFlagFresh;
+        animation->display.flags |= OBJ_DISPLAY_OVERRIDE;
         animation->blendWord = 0;
     }
 }
@@ -531,7 +529,6 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     ANI_LayeredController* controller = to->controller;
     std::memcpy(to, from, sizeof *to);
     to->controller = controller;
-    to->blendData = nullptr;
     to->sharedDisplayHandle = 0;
     to->blendWord = 0;
     to->channelVisuals = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/display/visual.h"
 #include "engine/world/action.h"
 
 #include <cstdint>
@@ -31,7 +32,6 @@ inline constexpr std::uint32_t ANI_POSE_TWO_BONE_DONE = 0x1;
 inline constexpr std::uint32_t ANI_POSE_BLEND_INTERRUPTED = 0x2;
 // The deferred-change byte of a change without a speed.
 inline constexpr std::uint8_t ANI_DEFERRED_PLAIN = 255;
-inline constexpr int ANI_DISPLAY_DATA_SIZE = 28;
 
 // A player slot may hold -1 for "none" as well as null.
 inline ANI_Player* const ANI_NO_PLAYER = reinterpret_cast<ANI_Player*>(-1);
@@ -66,9 +66,8 @@ struct ANI_AnimData
     std::uint8_t skinFlags;
     std::uint32_t sharedDisplayFrame;
     std::uint32_t poseState;
-    std::uint8_t displayData[ANI_DISPLAY_DATA_SIZE];
-    std::uint8_t displayFlags;
-    void* blendData;
+    // The display record; its flags are 0x08 (override) at creation.
+    OBJ_DisplayRecord display;
     std::uint32_t blendWord;
     std::uint32_t sharedDisplayHandle;
     OBJ_Visual** channelVisuals; // a null entry has no visual
@@ -80,8 +79,6 @@ struct ANI_AnimData
     std::uint32_t skeletonKey;
     // Written by the culling frustum: bit 0 cut by the camera's axis plane, bit 1 by a side plane.
     std::uint8_t visibility;
-    // The display integers A and B of the record: the animation's target objects, set by the scripts.
-    OBJ_GameObject* targets[2];
     // While the record shares another object's channel list: that object, to which the channels that
     // hang under this one return when the record gives the list back.
     OBJ_GameObject* sharedFrom;

@@ -21,14 +21,14 @@ void WOR_ClearAnimationTargets(WOR_World* world)
                           {
                               return;
                           }
-                          animation->targets[0] = animation->targets[1] = nullptr;
+                          animation->display.targets[0] = animation->display.targets[1] = nullptr;
                           const std::uint32_t count = ANI_GetChannelCount(animation->channelList);
                           for (std::uint32_t i = 0; i < count; ++i)
                           {
                               OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, i);
                               if (channel && (channel->identityFlags & OBJ_ID_VISUAL) && channel->base->visual)
                               {
-                                  channel->base->visual->targets[0] = channel->base->visual->targets[1] = nullptr;
+                                  channel->base->visual->display.targets[0] = channel->base->visual->display.targets[1] = nullptr;
                               }
                           }
                       });

@@ -1,6 +1,6 @@
 #include "engine/world/anipasses.h"
 
-#include "engine/display/displaycontext.h"
+#include "engine/display/display.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
 #include "engine/world/animation.h"

@@ -74,24 +74,11 @@ void RemoveYield(int yield, std::uint32_t step)
 
 void CopyVisual(OBJ_BaseData* base, const OBJ_Visual* source)
 {
-    OBJ_Visual* visual = base->visual ? base->visual : NewVisual();
-    std::memcpy(visual, source, sizeof *visual);
-    visual->particleEntries = nullptr;
-    // The element sets and the extension stay with the source's visual.
-    visual->elementSets = nullptr;
-    visual->extension = nullptr;
-    visual->extensionSize = 0;
-    if (source->indexArray)
+    if (!base->visual)
     {
-        const std::size_t size = std::size_t{source->indexArray[0]} * 4 + 4;
-        visual->indexArray = static_cast<std::uint32_t*>(MEM_GetDefaultAllocator()->MallocOrThrow(size));
-        std::memcpy(visual->indexArray, source->indexArray, size);
+        base->visual = NewVisual();
     }
-    DISP_RetainGraphicObject(visual->graphicObject);
-    DISP_RetainGraphicObject(visual->material);
-    DISP_Resource_AddUse(visual->resource);
-    DISP_Resource_AddUse(visual->sharedResource);
-    base->visual = visual;
+    DISP_VisualCopy(source, base->visual, true, false);
 }
 
 void CopyBones(OBJ_GameObject* copy, const OBJ_GameObject* source)

@@ -212,6 +212,11 @@ void OBJ_InitAfterLoad(OBJ_GameObject* object);
 OBJ_GameObject* OBJ_ReinitObject();
 
 DISP_GraphicObject* OBJ_GetGraphicObject(const OBJ_GameObject* object);
+// The visual of an object that has one (identity flag 0x4000 and a base part), else null.
+inline OBJ_Visual* OBJ_VisualOf(const OBJ_GameObject* object)
+{
+    return object && (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
+}
 bool OBJ_HasFather(const OBJ_GameObject* object);
 
 // The longest father chain the engine follows; a longer chain comes from a cycle in the data.

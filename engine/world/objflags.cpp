@@ -226,7 +226,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
         OBJ_Visual* visual = base->visual;
         DISP_ReleaseGraphicObject(visual->graphicObject);
         DISP_ReleaseGraphicObject(visual->material);
-        DISP_ReleaseVisualResources(visual, true);
+        DISP_VisualReleaseExtras(visual, true);
         MEM_Free(visual);
         base->visual = nullptr;
     }

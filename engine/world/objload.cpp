@@ -4,6 +4,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/collision.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -645,8 +646,8 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
         visual->order = static_cast<std::int8_t>(order == 0xFF ? 0 : order > 10 ? order - 16 : order);
         if (indexCount)
         {
-            visual->indexArray = static_cast<std::uint32_t*>(OBJ_AllocZeroed(4 * (std::size_t{indexCount} + 1)));
-            visual->indexArray[0] = indexCount;
+            visual->colourArray = static_cast<std::uint32_t*>(OBJ_AllocZeroed(4 * (std::size_t{indexCount} + 1)));
+            visual->colourArray[0] = indexCount;
         }
     }
     for (std::uint32_t i = 0; i < indexCount; ++i)
@@ -654,7 +655,7 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
         const std::uint32_t value = LOA_ReadInt(cursor, 0);
         if (visual)
         {
-            visual->indexArray[i + 1] = value;
+            visual->colourArray[i + 1] = value;
         }
     }
     if (fields[0] && LOA_ReadInt(cursor, LOA_kStreamedAbsent) == 1)
@@ -674,7 +675,7 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
             }
             if (visual)
             {
-                visual->sharedResource = DISP_GetSharedResource(resourceKey);
+                visual->textureUser = DISP_TextureUser_Get(resourceKey, true, true, false);
             }
         }
     }
@@ -685,7 +686,7 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
             const std::uint32_t target = LOA_ReadInt(cursor, 0);
             if (visual && target != kNoKey)
             {
-                Request(target, &visual->targets[i], OBJ_LoadGameObject);
+                Request(target, &visual->display.targets[i], OBJ_LoadGameObject);
             }
         }
     }
@@ -699,8 +700,8 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
         {
             LOA_ReadInt(cursor, LOA_kStreamedAbsent);
         }
-        const std::uint32_t extensionKey = LOA_ReadInt(cursor, LOA_kStreamedAbsent);
-        if (!DISP_ReadVisualExtension(cursor, visual, extensionKey))
+        const std::uint32_t bufferKey = LOA_ReadInt(cursor, LOA_kStreamedAbsent);
+        if (!DISP_LoadVisualVertexBuffer(visual, cursor, bufferKey))
         {
             return false;
         }

@@ -1,4 +1,5 @@
 #include "engine/world/visualring.h"
+#include "engine/display/display.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
@@ -90,7 +91,7 @@ void OBJ_FreeVisual(OBJ_Visual* visual)
     }
     DISP_ReleaseGraphicObject(visual->graphicObject);
     DISP_ReleaseGraphicObject(visual->material);
-    DISP_ReleaseVisualResources(visual, true);
+    DISP_VisualReleaseExtras(visual, true);
     MEM_Free(visual);
 }
 

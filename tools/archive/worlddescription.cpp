@@ -160,7 +160,7 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
                  v.targets[i] = keys[i];
              }
          }},
-        {"extension", Int(v.extensionKey)},
+        {"vbuffer", Int(v.bufferKey)},
         {"father", Int(d.fatherKey)},
         {"local", At(d.local)},
         {"animation", Int(d.animation.defaultAnimationKey)},

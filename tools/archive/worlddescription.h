@@ -6,7 +6,7 @@
 //              at=x,y,z version=]                      a ".wow" world file
 //   gao KEY [version= identity= name= mask= third= byte16= fade= bytea= byteb= state= at=x,y,z
 //            large=x,y,z graphic= material= vflags= byte0= byte1= options= indices=a,b padding=
-//            resource= sets=c,c targets=k,k extension=k father= local=x,y,z animation=k channels=k
+//            resource= sets=c,c targets=k,k vbuffer=k father= local=x,y,z animation=k channels=k
 //            skeleton=k channelvisuals=n kit= bones=n bonelinks=k:i,k:i group= word= bits= aistate=
 //            xflags= ai= track= obsolete= partrecord=w,w,w,w linktable= object= objects=k,k items=k,k
 //            customflags=n modifiers=type:flags[:mask[:word...]],... followed= zone= map=]   a ".gao" object block

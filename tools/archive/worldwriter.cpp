@@ -213,11 +213,14 @@ void WriteVisual(ItemOut& out, const VisualDesc& v, uint32_t version, const std:
         out.Pad32("");
         out.Pad32("");
         out.Pad32("");
-        out.Pad32(prefix + "extension_key", v.extensionKey);
+        out.Pad32(prefix + "buffer_key", v.bufferKey);
         if (out.Streamed())
         {
-            out.U32(prefix + "extension_length", static_cast<uint32_t>(v.extension.size()));
-            out.Bytes("", v.extension);
+            if (v.buffer.empty())
+            {
+                out.U32(prefix + "buffer_first", 0);
+            }
+            out.Bytes("", v.buffer);
         }
     }
 }

@@ -69,8 +69,9 @@ struct VisualDesc
     uint32_t resourceKey = kNoKey;
     std::vector<uint32_t> elementSetSizes; // elements per set, with a resource key only
     std::array<uint32_t, 2> targets{kNoKey, kNoKey};
-    uint32_t extensionKey = 0;           // from version 7
-    std::vector<uint8_t> extension;      // the streamed form's in-place extension
+    uint32_t bufferKey = 0; // from version 7: the key of the prebuilt vertex-buffer block (plain form)
+    // The streamed form's vertex-buffer block, written in place; empty writes the first word 0 (no buffer).
+    std::vector<uint8_t> buffer;
 };
 
 struct CustomDataDesc

@@ -341,6 +341,41 @@ std::vector<uint8_t> VisualBufferBlock(const VisualBuffer& buffer, const TexForm
     return out;
 }
 
+std::vector<uint8_t> GeometryBuffersBlock(const GeometryBuffers& buffers, const TexForm& form)
+{
+    std::vector<uint8_t> out;
+    TexFieldWriter w(out, form.bigEndian);
+    TexFieldWriter little(out, false);
+    if (form.streamed)
+    {
+        w.U32(static_cast<uint32_t>(buffers.elements.size()));
+        for (const auto& [material, faces] : buffers.elements)
+        {
+            w.U32(material);
+            w.U32(faces);
+        }
+    }
+    const auto length = buffers.vertexLength < 0 ? static_cast<uint32_t>(8 + buffers.vertices.size())
+                                                 : static_cast<uint32_t>(buffers.vertexLength);
+    w.U32(length);
+    if (length)
+    {
+        w.U32(buffers.format);
+        little.U32(buffers.count);
+        little.U32(buffers.size);
+        w.Bytes(buffers.vertices);
+    }
+    w.U32(buffers.indexWord);
+    for (const std::vector<uint16_t>& element : buffers.indexWord ? buffers.indices : std::vector<std::vector<uint16_t>>{})
+    {
+        for (uint16_t index : element)
+        {
+            w.U16(index);
+        }
+    }
+    return out;
+}
+
 std::vector<uint8_t> SkinBlock(const Skin& skin, const TexForm& form)
 {
     std::vector<uint8_t> out;

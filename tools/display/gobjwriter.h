@@ -118,6 +118,24 @@ struct Geometry
 };
 std::vector<uint8_t> GeometryBody(const Geometry& geometry, const TexForm& form);
 
+// A geometry's hardware buffer data (the body's extra flags bit 3). The streamed form starts with the
+// element header: the element count, then per element its material number and face count. Then the
+// vertex-data length D (by default 8 plus the vertex bytes; 0 writes no vertex data), the vertex format,
+// the vertex count and size (always little-endian) and the vertex bytes; the index word, and when it is
+// not 0 each element's 16-bit indices.
+struct GeometryBuffers
+{
+    std::vector<std::array<uint32_t, 2>> elements; // {material, face count}, streamed form only
+    int64_t vertexLength = -1;
+    uint32_t format = 0;
+    uint32_t count = 0;
+    uint32_t size = 0;
+    std::vector<uint8_t> vertices;
+    uint32_t indexWord = 1;
+    std::vector<std::vector<uint16_t>> indices;
+};
+std::vector<uint8_t> GeometryBuffersBlock(const GeometryBuffers& buffers, const TexForm& form);
+
 // Type 2, versions 0 to 10. Fog-volume entries (kind 3, versions 8 and 9 and up) are written with the
 // count given unless it is left at -1.
 struct LightFogEntry

@@ -286,6 +286,12 @@ const std::vector<NativeRow>& ObjectRows()
         {{15054}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Float, true},
         {{15056}, {Kind::NullObject}, Kind::None, true},
         {{8189}, {}, Kind::None, true},
+        // Display links.
+        {{8186, 8193, 8191, 8190}, {Kind::NullObject}, Kind::None, true},
+        {{8187, 8194}, {}, Kind::Object, true},
+        {{8188}, {}, Kind::None, true},
+        {{8192}, {Kind::Int}, Kind::None, true},
+        {{8158}, {Kind::NullObject, Kind::Int}, Kind::None, true},
         // The rewind recorder: only marking and removing act on an object.
         {{15754, 15792}, {}, Kind::None, true},
         {{15750, 15751, 15752, 15785, 15786, 15787, 15788, 15790}, {}, Kind::None, false},

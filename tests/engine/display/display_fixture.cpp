@@ -8,6 +8,7 @@ namespace
 {
 std::int32_t g_width = 640;
 std::int32_t g_height = 480;
+std::uint32_t g_capabilities = 0;
 std::vector<std::string> g_output;
 
 void InstallHooks()
@@ -18,6 +19,7 @@ void InstallHooks()
         *width = g_width;
         *height = g_height;
     };
+    hooks.capabilities = [] { return g_capabilities; };
     hooks.debugPrint = [](const char* text) { g_output.emplace_back(text); };
     hooks.logPrint = [](const char* text) { g_output.emplace_back(text); };
     hooks.objectEvent = [](OBJ_GameObject*, int event)
@@ -30,6 +32,12 @@ void SetScreenSize(std::int32_t width, std::int32_t height)
 {
     g_width = width;
     g_height = height;
+    InstallHooks();
+}
+
+void SetCapabilities(std::uint32_t capabilities)
+{
+    g_capabilities = capabilities;
     InstallHooks();
 }
 

@@ -24,6 +24,8 @@ private:
 
 // The screen size the display hooks report from now on.
 void SetScreenSize(std::int32_t width, std::int32_t height);
+// The settings' capability word the display hooks report from now on (0 at start).
+void SetCapabilities(std::uint32_t capabilities);
 // The lines that the display layer sent to the debugger output and the log since the last take, and
 // "AI event N" for each AI event it raised.
 std::vector<std::string> TakeDisplayOutput();

@@ -3,7 +3,6 @@
 #include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
 #include "engine/display/texturesettings.h"
-#include "engine/display/visual.h"
 #include "tests/engine/display/recording_effect_hooks.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/recording_driver.h"

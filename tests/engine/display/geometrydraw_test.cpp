@@ -209,7 +209,7 @@ TEST_F(GeometryDrawTest, SecondObjectSharingTheGeometryStartsClean)
     std::uint32_t own[] = {3, 0x11111111, 0x22222222, 0x33333333};
     DrawnObject first(&geometry->header, {0, 0, 5});
     first.visual.flags |= 0x40;
-    first.visual.indexArray = own;
+    first.visual.colourArray = own;
     m_context->renderStateFlags = 0;
     Draw(&first.object);
     EXPECT_EQ(m_context->work->currentColours, &m_context->work->colours[DISP_WORK_OBJECT_COLOURS]);
@@ -258,7 +258,7 @@ TEST_F(GeometryDrawTest, ColourChoice)
         SCOPED_TRACE(row.name);
         DrawnObject drawn(&geometry->header, {0, 0, 5});
         drawn.visual.flags = row.visualFlags;
-        drawn.visual.indexArray = row.withColours ? own : nullptr;
+        drawn.visual.colourArray = row.withColours ? own : nullptr;
         m_context->currentRenderFlags = row.currentFlags;
         m_context->work->currentColours = &m_context->work->colours[DISP_WORK_OBJECT_COLOURS];
         std::fill_n(m_context->work->currentColours, 4, 0xEEEEEEEE);

@@ -231,13 +231,13 @@ TEST_F(AnimWorldTest, ClearingTheWorldsAnimationTargetsReachesTheChannelVisuals)
     ANI_AnimData* animation = ANI_Get(actor);
     OBJ_GameObject* channel = ANI_GetChannel(animation->channelList, 1);
     OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
-    animation->targets[0] = animation->targets[1] = channel;
-    channel->base->visual->targets[0] = channel->base->visual->targets[1] = actor;
+    animation->display.targets[0] = animation->display.targets[1] = channel;
+    channel->base->visual->display.targets[0] = channel->base->visual->display.targets[1] = actor;
     WOR_ClearAnimationTargets(nullptr);
-    EXPECT_EQ(animation->targets[0], channel);
+    EXPECT_EQ(animation->display.targets[0], channel);
     WOR_ClearAnimationTargets(m_world);
-    EXPECT_EQ(animation->targets[0], nullptr);
-    EXPECT_EQ(animation->targets[1], nullptr);
-    EXPECT_EQ(channel->base->visual->targets[0], nullptr);
-    EXPECT_EQ(channel->base->visual->targets[1], nullptr);
+    EXPECT_EQ(animation->display.targets[0], nullptr);
+    EXPECT_EQ(animation->display.targets[1], nullptr);
+    EXPECT_EQ(channel->base->visual->display.targets[0], nullptr);
+    EXPECT_EQ(channel->base->visual->display.targets[1], nullptr);
 }

@@ -3,6 +3,8 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
+#include "engine/display/display.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/modifiers/modifier.h"
@@ -14,6 +16,7 @@
 #include "engine/world/objlists.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/worldtables.h"
+#include "pc/render/pcbuffers.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -207,13 +210,14 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             }
             OBJ_Visual* copied = copy->base->visual;
             EXPECT_NE(copied, visual);
-            EXPECT_NE(copied->indexArray, visual->indexArray);
-            EXPECT_EQ(std::memcmp(copied->indexArray, visual->indexArray, 20), 0);
+            EXPECT_NE(copied->colourArray, visual->colourArray);
+            EXPECT_EQ(std::memcmp(copied->colourArray, visual->colourArray, 20), 0);
             EXPECT_EQ(copied->particleEntries, nullptr);
             EXPECT_EQ(visual->graphicObject->referenceCount, 2);
             EXPECT_EQ(visual->material->referenceCount, 2);
-            EXPECT_EQ(visual->resource->useCount, 2);
-            EXPECT_EQ(visual->sharedResource->useCount, 2);
+            EXPECT_EQ(visual->vertexBuffer->references, 2);
+            EXPECT_EQ(copied->vertexBuffer, visual->vertexBuffer);
+            EXPECT_EQ(visual->textureUser->useCount, 2);
             EXPECT_EQ(copy->extended->graphicObject, source->extended->graphicObject);
             EXPECT_EQ(copy->base->bones->count, 3u);
             EXPECT_NE(copy->base->bones->entries, source->base->bones->entries);
@@ -236,6 +240,8 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_EQ(second->extended->graphicObject->referenceCount, 1);
             EXPECT_EQ(second->extended->collision->map->elements[0]->useCount, 1);
             OBJ_GameObject_Remove(second, 0);
+            // The buffer registry destroys released buffers once the frame has ended.
+            g_PCBufferRegistry.Flush(false);
             EXPECT_TRUE(balance.AtStart());
         }
     }
@@ -372,6 +378,7 @@ TEST(GameObject, ModifiersAreDestroyedAndReinitialised)
     EXPECT_EQ(OBJ_ReinitObject(), nullptr);
     OBJ_GameObject_Remove(object, 0);
     EXPECT_EQ(g_modifierDestroyed, 2);
+    g_PCBufferRegistry.Flush(false);
     EXPECT_TRUE(balance.AtStart());
 }
 

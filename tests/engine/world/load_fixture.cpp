@@ -1,6 +1,7 @@
 #include "tests/engine/world/load_fixture.h"
 
 #include "engine/ai/aiinstance.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigstream.h"
@@ -15,6 +16,7 @@
 #include "engine/world/objparts.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
+#include "pc/render/pcbuffers.h"
 #include "tests/support/big_archive_file.h"
 
 #include <sstream>
@@ -119,13 +121,14 @@ void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
         << (v->graphicObject ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->graphicObject)) : -1)
         << " mat " << (v->material ? static_cast<int>(DISP_GraphicObjectTypeIndex(v->material)) : -1)
         << " idx ";
-    for (std::uint32_t i = 0; v->indexArray && i <= v->indexArray[0]; ++i)
+    for (std::uint32_t i = 0; v->colourArray && i <= v->colourArray[0]; ++i)
     {
-        out << v->indexArray[i] << ',';
+        out << v->colourArray[i] << ',';
     }
-    out << " res " << (v->sharedResource ? v->sharedResource->key : 0) << " ext " << v->extensionSize << ';';
-    PutRef(out, v->targets[0]);
-    PutRef(out, v->targets[1]);
+    out << " res " << (v->textureUser ? v->textureUser->key : 0) << " buffer "
+        << (v->vertexBuffer ? v->vertexBuffer->capacity : 0) << ';';
+    PutRef(out, v->display.targets[0]);
+    PutRef(out, v->display.targets[1]);
 }
 } // namespace
 

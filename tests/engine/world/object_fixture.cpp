@@ -2,9 +2,11 @@
 
 #include "engine/display/partgenentries.h"
 #include "engine/display/smalltypes.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/passjournal.h"
+#include "pc/render/pcbuffers.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -48,14 +50,17 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
     OBJ_Visual* visual = object->base->visual;
     visual->graphicObject = NewHeldGraphicObject(static_cast<std::uint32_t>(type));
     visual->material = &NewHeldMaterial()->header;
-    visual->resource = DISP_CreateResource();
-    visual->sharedResource = DISP_CreateResource();
-    visual->indexArray = static_cast<std::uint32_t*>(
+    // A host copy without a device buffer; its last release hands it to the registry.
+    visual->vertexBuffer = new PCVertexBuffer(2, 4, 0);
+    // A key of its own, so that the entry's count is this visual's alone.
+    static std::uint32_t nextKey = 0x7E000000;
+    visual->textureUser = DISP_TextureUser_Get(nextKey++, true, true, false);
+    visual->colourArray = static_cast<std::uint32_t*>(
         MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
-    visual->indexArray[0] = indexCount;
+    visual->colourArray[0] = indexCount;
     for (std::uint32_t i = 1; i <= indexCount; ++i)
     {
-        visual->indexArray[i] = i * 7;
+        visual->colourArray[i] = i * 7;
     }
     if (type == DISP_TYPE_PARTICLE_GENERATOR)
     {

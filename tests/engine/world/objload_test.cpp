@@ -220,7 +220,7 @@ std::vector<std::uint8_t> AnchorGao(bool streamed)
     }
     else
     {
-        b.U32(0); // extension length
+        b.U32(0); // the prebuilt vertex-buffer block: first word 0, no buffer
     }
     // Hierarchy.
     b.U32(kFather);
@@ -299,7 +299,7 @@ TEST_F(ObjLoadTest, AnchorBlockIsWrittenByteForByteAndLoadsInBothForms)
         EXPECT_EQ(object->base->visual->flags, 0x400u);
         EXPECT_EQ(object->base->visual->bytes[0], 0x00);
         EXPECT_EQ(object->base->visual->order, 0);
-        EXPECT_EQ(object->base->visual->indexArray[1], 42u);
+        EXPECT_EQ(object->base->visual->colourArray[1], 42u);
         ASSERT_NE(object->base->hierarchy->father, nullptr);
         EXPECT_EQ(object->base->hierarchy->father, object->base->hierarchy->initialFather);
         EXPECT_EQ(object->extended->word, 77u);
@@ -352,8 +352,8 @@ TEST_F(ObjLoadTest, VersionMatrixOfOneVisualDescription)
         EXPECT_EQ(visual->bytes[0], cases[i].byte0);
         EXPECT_EQ(visual->bytes[1], cases[i].byte1);
         EXPECT_EQ(visual->order, 3);
-        EXPECT_NE(visual->targets[0], nullptr);
-        EXPECT_EQ(visual->targets[0], visual->targets[1]);
+        EXPECT_NE(visual->display.targets[0], nullptr);
+        EXPECT_EQ(visual->display.targets[0], visual->display.targets[1]);
         const WrittenItem item = WriteGao(
             [&]
             {
@@ -367,7 +367,7 @@ TEST_F(ObjLoadTest, VersionMatrixOfOneVisualDescription)
         {
             EXPECT_EQ(item.Field("name_length") + 4 + 6, item.bytes.size()); // the name is the last field
         }
-        m_loaded.push_back(visual->targets[0]);
+        m_loaded.push_back(visual->display.targets[0]);
         LOA_ResetMaps();
     }
 }
@@ -405,11 +405,11 @@ TEST_F(ObjLoadTest, OldOptionsSwitchFieldsOffAndChangeTheVisualFlags)
         OBJ_GameObject* object = LoadObject(kObject + 0x100 * static_cast<std::uint32_t>(i), false);
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->base->visual->flags, cases[i].flags);
-        EXPECT_EQ(object->base->visual->targets[0] != nullptr, cases[i].firstTarget);
-        EXPECT_EQ(object->base->visual->sharedResource != nullptr, !(cases[i].options & 0x200));
-        if (object->base->visual->targets[1])
+        EXPECT_EQ(object->base->visual->display.targets[0] != nullptr, cases[i].firstTarget);
+        EXPECT_EQ(object->base->visual->textureUser != nullptr, !(cases[i].options & 0x200));
+        if (object->base->visual->display.targets[1])
         {
-            m_loaded.push_back(object->base->visual->targets[1]);
+            m_loaded.push_back(object->base->visual->display.targets[1]);
         }
         LOA_ResetMaps();
     }
@@ -436,7 +436,7 @@ TEST_F(ObjLoadTest, DirectAndStreamedFormsGiveEqualObjects)
     // The streamed form leaves out 2 + 4 + 20 + 2 bytes of the fixed parts, 64 per matrix bone and the
     // visual's padding: one word and its two followers, and four words of version 7 on.
     const std::size_t visualPadding = 3 * 4 + 4 * 4;
-    const std::size_t extension = 4; // the streamed form's extension length
+    const std::size_t extension = 4; // the streamed form's vertex-buffer block: its first word, 0
     const std::size_t elementSets = 4 + 4 + 2 * 24 + 4;
     EXPECT_EQ(WriteGao(d, Form::Direct).bytes.size() - WriteGao(d, Form::Streamed).bytes.size(),
               2 + 4 + 20 + 2 + 64 * 2 + visualPadding + elementSets - extension);
@@ -617,7 +617,7 @@ TEST_F(ObjLoadTest, AnimationPartAndBoneLinks)
         ASSERT_EQ(a->channelVisualCount, 2u);
         EXPECT_EQ(a->channelVisuals[0], nullptr);
         ASSERT_NE(a->channelVisuals[1], nullptr);
-        EXPECT_EQ(a->channelVisuals[1]->indexArray[0], 2u);
+        EXPECT_EQ(a->channelVisuals[1]->colourArray[0], 2u);
         const auto* links = static_cast<const OBJ_BoneLink*>(object->base->bones->entries);
         ASSERT_NE(links[0].owner, nullptr);
         EXPECT_EQ(links[0].boneIndex, 3u);
