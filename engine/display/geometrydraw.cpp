@@ -6,6 +6,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/geometry.h"
 #include "engine/display/geometrybones.h"
+#include "engine/display/laterdraw.h"
 #include "engine/display/light.h"
 #include "engine/display/lightapply.h"
 #include "engine/display/lightchoice.h"
@@ -82,16 +83,6 @@ bool Deferred(DISP_DisplayContext* context, OBJ_GameObject* object, const OBJ_Vi
     }
     DISP_Sort_DeferObject(context, object);
     return true;
-}
-
-void SendFog(DISP_DisplayContext* context, const OBJ_Visual* visual)
-{
-    const DISP_Light* volume = DISP_ObjectLight(visual->fogVolume);
-    const int index = volume ? volume->fogIndex : DISP_ViewFogIndex();
-    if (DISP_FogRecord* entry = index >= 0 ? DISP_ViewFogEntry(index) : nullptr)
-    {
-        context->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(entry));
-    }
 }
 
 // Chooses and applies the object's lights (step b of the colour work).
@@ -290,6 +281,16 @@ void DISP_Geometry_ComputeNormals(DISP_Geometry* geometry, const MATH_Vector* po
     }
 }
 
+void DISP_SendObjectFog(DISP_DisplayContext* context, const OBJ_Visual* visual)
+{
+    const DISP_Light* volume = DISP_ObjectLight(visual->fogVolume);
+    const int index = volume ? volume->fogIndex : DISP_ViewFogIndex();
+    if (DISP_FogRecord* entry = index >= 0 ? DISP_ViewFogEntry(index) : nullptr)
+    {
+        context->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(entry));
+    }
+}
+
 const MATH_Vector* DISP_CurrentNormals(const DISP_DisplayContext* context)
 {
     const DISP_Geometry* geometry = context ? DISP_GeometryOf(context->currentGraphicObject) : nullptr;
@@ -316,6 +317,10 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
             MDF_UnapplyAll(object);
         }
         return;
+    }
+    if (visual->textureUser)
+    {
+        DISP_LaterDraw_Add(object);
     }
     std::uint32_t m = DISP_MaterialElementFlags(visual->material, -1, geometry);
     if (m & kNotBlended)
@@ -371,7 +376,7 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
             work->coloursToDraw = fits ? work->currentColours : nullptr;
         }
     }
-    SendFog(context, visual);
+    DISP_SendObjectFog(context, visual);
     g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, nullptr, false);
     context->lightingReference = context->animatedOwner ? context->animatedOwner : object;
     DrawElements(context, geometry, visual->material, m);

@@ -1,22 +1,19 @@
 // stand-in: see visual.h.
 #include "engine/display/visual.h"
 
+#include "engine/display/textureuser.h"
+
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/readers.h"
 #include "engine/loading/speedmode.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <cstring>
 
 namespace
 {
 std::uint32_t g_frameCounter = 0;
-// The keyed shared resources in use.
-std::vector<DISP_Resource*> g_sharedResources;
 
 template <class Record> Record* NewRecord()
 {
@@ -46,9 +43,7 @@ template <class Record> void Release(Record* record)
 
 DISP_Resource* DISP_CreateResource()
 {
-    DISP_Resource* resource = NewRecord<DISP_Resource>();
-    resource->key = 0xFFFFFFFF;
-    return resource;
+    return NewRecord<DISP_Resource>();
 }
 
 void DISP_Resource_AddUse(DISP_Resource* resource)
@@ -58,27 +53,7 @@ void DISP_Resource_AddUse(DISP_Resource* resource)
 
 void DISP_Resource_Release(DISP_Resource* resource)
 {
-    if (resource && resource->useCount == 1 && resource->key != 0xFFFFFFFF)
-    {
-        std::erase(g_sharedResources, resource);
-    }
     Release(resource);
-}
-
-DISP_Resource* DISP_GetSharedResource(std::uint32_t key)
-{
-    for (DISP_Resource* resource : g_sharedResources)
-    {
-        if (resource->key == key)
-        {
-            ++resource->useCount;
-            return resource;
-        }
-    }
-    DISP_Resource* resource = NewRecord<DISP_Resource>();
-    resource->key = key;
-    g_sharedResources.push_back(resource);
-    return resource;
 }
 
 bool DISP_ReadVisualExtension(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key)
@@ -124,9 +99,9 @@ void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray)
         MEM_Free(visual->indexArray);
         visual->indexArray = nullptr;
     }
-    DISP_Resource_Release(visual->sharedResource);
+    DISP_TextureUser_Release(visual->textureUser);
     DISP_Resource_Release(visual->resource);
-    visual->sharedResource = nullptr;
+    visual->textureUser = nullptr;
     visual->resource = nullptr;
     visual->wordAfterShared = 0;
     DISP_FreeElementSets(visual->elementSets);
@@ -167,5 +142,5 @@ void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndex
     }
     DISP_RetainGraphicObject(visual->graphicObject);
     DISP_RetainGraphicObject(visual->material);
-    DISP_Resource_AddUse(visual->sharedResource);
+    DISP_TextureUser_AddUse(visual->textureUser);
 }

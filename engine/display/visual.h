@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
-// A display resource that a visual caches, and the keyed one that the object block names.
+struct DISP_TextureUser;
+
+// A display resource that a visual caches.
 struct DISP_Resource
 {
     int useCount;
-    std::uint32_t key; // 0xFFFFFFFF for an unkeyed resource
 };
 
 // The element sets of a visual's shared resource: per set a count and count elements of 24 bytes.
@@ -35,7 +36,11 @@ struct OBJ_Visual
     std::uint32_t flags;          // 0x0D2251FF at creation
     std::uint32_t* indexArray;    // a count followed by count entries
     DISP_Resource* resource;
-    DISP_Resource* sharedResource;
+    // The keyed texture that the object block names; such objects are drawn again by the later-draw list.
+    DISP_TextureUser* textureUser;
+    // Per geometry element, the coordinates (three pairs a face) that the later-draw list draws it with,
+    // or null; the array is null when the visual has none.
+    float** elementCoordinates;
     std::uint32_t wordAfterShared;
     float value;
     void* particleEntries; // DISP_PartGenInstance, only for a particle generator
@@ -64,8 +69,6 @@ void DISP_Resource_AddUse(DISP_Resource* resource);
 void DISP_Resource_Release(DISP_Resource* resource);
 // Gives back the visual's resources (and its index array when asked); the record stays.
 void DISP_ReleaseVisualResources(OBJ_Visual* visual, bool withIndexArray);
-// The resource of the key, created on first use, with its use count raised.
-DISP_Resource* DISP_GetSharedResource(std::uint32_t key);
 // Nothing after the key in the direct form; a u32 length and its bytes in the streamed form. False when
 // the bytes are not there.
 bool DISP_ReadVisualExtension(struct LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t key);
@@ -73,6 +76,6 @@ void DISP_FreeElementSets(DISP_ElementSets* sets);
 // Counts display frames: moved on by DISP_EndFrame.
 std::uint32_t DISP_FrameCounter();
 void DISP_AdvanceFrameCounter();
-// The visual takes the model's graphic object, material and shared resource with a use of each, after
+// The visual takes the model's graphic object, material and texture user with a use of each, after
 // giving back its own; its index array stays unless withIndexArray, which duplicates the model's.
 void DISP_CopyVisual(const OBJ_Visual* model, OBJ_Visual* visual, bool withIndexArray);

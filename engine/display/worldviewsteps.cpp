@@ -136,8 +136,6 @@ void DISP_ClearDepth(DISP_DisplayContext* context) {}
 
 void DISP_ParticleGridStep(DISP_DisplayContext* context) {}
 
-void DISP_DrawLateList(DISP_DisplayContext* context) {}
-
 void DISP_DrawTriangleBatches(DISP_DisplayContext* context) {}
 
 void RND_PostProcessPasses(DISP_DisplayContext* context) {}

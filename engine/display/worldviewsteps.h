@@ -81,7 +81,6 @@ RND_LightEntry* RND_GetLights(int* count);
 
 void DISP_ClearDepth(DISP_DisplayContext* context);
 void DISP_ParticleGridStep(DISP_DisplayContext* context);
-void DISP_DrawLateList(DISP_DisplayContext* context);
 void DISP_DrawTriangleBatches(DISP_DisplayContext* context);
 void RND_PostProcessPasses(DISP_DisplayContext* context);
 void RND_SceneEnd();

@@ -6,6 +6,7 @@
 #include "engine/collision/collision.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/volume.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"
@@ -90,7 +91,7 @@ void CopyVisual(OBJ_BaseData* base, const OBJ_Visual* source)
     DISP_RetainGraphicObject(visual->graphicObject);
     DISP_RetainGraphicObject(visual->material);
     DISP_Resource_AddUse(visual->resource);
-    DISP_Resource_AddUse(visual->sharedResource);
+    DISP_TextureUser_AddUse(visual->textureUser);
     base->visual = visual;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ai/aiload.h"
 #include "engine/base/matrix.h"
 #include "engine/collision/collision.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigread.h"
@@ -674,7 +675,7 @@ bool OBJ_ReadVisualBlock(LOA_Cursor* cursor, OBJ_Visual* visual, std::uint32_t k
             }
             if (visual)
             {
-                visual->sharedResource = DISP_GetSharedResource(resourceKey);
+                visual->textureUser = DISP_TextureUser_Get(resourceKey, true, true, false);
             }
         }
     }

@@ -219,7 +219,7 @@ TEST_F(ChannelVisualTest, ModelIndicesPickAGroupMembersVisual)
 
     ANI_SetChannelVisual(m_actor, 0, 1, false);
     EXPECT_EQ(Shown(), Of(0)) << "a member without a visual is no model: the channel keeps its record";
-    EXPECT_EQ(m_channel->base->visual->sharedResource, nullptr) << "but gives back its display resources";
+    EXPECT_EQ(m_channel->base->visual->textureUser, nullptr) << "but gives back its display resources";
 
     ANI_SetChannelVisual(m_actor, 0, 7, false);
     EXPECT_EQ(Shown(), Of(0)) << "past the group: no model";

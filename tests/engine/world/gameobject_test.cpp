@@ -3,6 +3,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/collision.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/modifiers/modifier.h"
@@ -213,7 +214,7 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_EQ(visual->graphicObject->referenceCount, 2);
             EXPECT_EQ(visual->material->referenceCount, 2);
             EXPECT_EQ(visual->resource->useCount, 2);
-            EXPECT_EQ(visual->sharedResource->useCount, 2);
+            EXPECT_EQ(visual->textureUser->useCount, 2);
             EXPECT_EQ(copy->extended->graphicObject, source->extended->graphicObject);
             EXPECT_EQ(copy->base->bones->count, 3u);
             EXPECT_NE(copy->base->bones->entries, source->base->bones->entries);

@@ -1,6 +1,7 @@
 #include "tests/engine/world/load_fixture.h"
 
 #include "engine/ai/aiinstance.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/bigstream.h"
@@ -123,7 +124,7 @@ void PutVisual(std::ostringstream& out, const OBJ_Visual* v)
     {
         out << v->indexArray[i] << ',';
     }
-    out << " res " << (v->sharedResource ? v->sharedResource->key : 0) << " ext " << v->extensionSize << ';';
+    out << " res " << (v->textureUser ? v->textureUser->key : 0) << " ext " << v->extensionSize << ';';
     PutRef(out, v->targets[0]);
     PutRef(out, v->targets[1]);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/display/partgenentries.h"
 #include "engine/display/smalltypes.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/passjournal.h"
@@ -49,7 +50,9 @@ void GiveVisualResources(OBJ_GameObject* object, int type, std::uint32_t indexCo
     visual->graphicObject = NewHeldGraphicObject(static_cast<std::uint32_t>(type));
     visual->material = &NewHeldMaterial()->header;
     visual->resource = DISP_CreateResource();
-    visual->sharedResource = DISP_CreateResource();
+    // A key of its own, so that the entry's count is this visual's alone.
+    static std::uint32_t nextKey = 0x7E000000;
+    visual->textureUser = DISP_TextureUser_Get(nextKey++, true, true, false);
     visual->indexArray = static_cast<std::uint32_t*>(
         MEM_GetDefaultAllocator()->MallocOrThrow(4 * (std::size_t{indexCount} + 1)));
     visual->indexArray[0] = indexCount;

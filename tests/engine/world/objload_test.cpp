@@ -406,7 +406,7 @@ TEST_F(ObjLoadTest, OldOptionsSwitchFieldsOffAndChangeTheVisualFlags)
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->base->visual->flags, cases[i].flags);
         EXPECT_EQ(object->base->visual->targets[0] != nullptr, cases[i].firstTarget);
-        EXPECT_EQ(object->base->visual->sharedResource != nullptr, !(cases[i].options & 0x200));
+        EXPECT_EQ(object->base->visual->textureUser != nullptr, !(cases[i].options & 0x200));
         if (object->base->visual->targets[1])
         {
             m_loaded.push_back(object->base->visual->targets[1]);
