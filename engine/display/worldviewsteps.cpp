@@ -148,19 +148,9 @@ void DISP_FlushTextLayer() {}
 
 namespace
 {
-constexpr std::uint32_t kNoMaterialDrawing = 0x2000000;
 DISP_FogRecord g_viewFog[DISP_VIEW_FOG_ENTRIES];
 int g_viewFogIndex = -1;
 } // namespace
-
-void MAT_DrawSprites(DISP_GraphicObject*, DISP_GraphicObject*, DISP_SpriteList* sprites)
-{
-    DISP_DisplayContext* context = DISP_CurrentContext;
-    if (context && !(context->currentRenderFlags & kNoMaterialDrawing))
-    {
-        context->driver.v_DrawSprites(sprites, context->currentVertices);
-    }
-}
 
 DISP_FogRecord* DISP_ViewFogEntry(int index)
 {

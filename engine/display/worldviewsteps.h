@@ -1,6 +1,5 @@
-// stand-in: the world's view pass keeps no fog table yet, the display layer's display records, the
-// materials' sprite drawing and the renderer's per-view steps are not built yet. Sprite lists go to the
-// driver as they are. The view's fog table holds 16 entries and its current fog index is -1 (no fog) until a test sets one. A game object's display record
+// stand-in: the world's view pass keeps no fog table yet, the display layer's display records and the
+// renderer's per-view steps are not built yet. The view's fog table holds 16 entries and its current fog index is -1 (no fog) until a test sets one. A game object's display record
 // (the light of its extended part) is kept here by object; the context's three object lists of a view are
 // kept here for the one context; the steps and the drawing do nothing; the renderer's light list holds the
 // zone lights that the world's view pass files, up to 16.
@@ -87,11 +86,7 @@ void RND_SceneEnd();
 void RND_EndView();
 void DISP_FlushTextLayer();
 
-struct DISP_GraphicObject;
 struct DISP_FogRecord;
-struct DISP_SpriteList;
-// Draws a sprite list of the graphic object with the material.
-void MAT_DrawSprites(DISP_GraphicObject* object, DISP_GraphicObject* material, DISP_SpriteList* sprites);
 
 inline constexpr int DISP_VIEW_FOG_ENTRIES = 16;
 // The entry of the view's fog table, null outside it.
