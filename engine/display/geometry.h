@@ -66,6 +66,8 @@ struct DISP_Geometry
     std::uint32_t noBufferFlag;
     // Set once the drawing logged that the geometry exceeds the frame work area.
     std::uint8_t oversizeReported;
+    // Chosen by scripts among the sub-materials of the visual's material list.
+    std::uint32_t subMaterialSelector;
 };
 
 // A run of a triangle strip: its index pairs lie in the record's shared array.
