@@ -3,6 +3,7 @@
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/matscatter.h"
 #include "engine/display/mattransform.h"
 #include "engine/display/texture.h"
 #include "pc/render/renderstate.h"
@@ -176,9 +177,10 @@ void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Mater
         g_RenderState.SetDepthBias(0.0f, decal ? kDecalBias : 0.0f);
         context->driver.v_SetRenderMode(level->texture, flags, level->colourWord);
         SetupCoordinates(context, geometry, level);
-        // A descriptor texture is covered by the scattered-sprite pass, which is not part of this module.
+        // A descriptor texture is covered with scattered sprites instead.
         if (IsDescriptor(level))
         {
+            MAT_DrawScatter(context, geometry, level, element);
             continue;
         }
         MAT_Level* drawn = level;
