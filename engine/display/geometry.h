@@ -119,6 +119,9 @@ void DISP_Geometry_CollectTextures(DISP_GraphicObject* object, std::uint8_t* map
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);
 // faceCount + 1 faces, the extra face's word -1; no strips and no index list.
 void DISP_Geometry_AllocFaces(DISP_Element* element);
+// Every normal the sum of the unit normals of the faces around its vertex, normalised; a vertex without a
+// face with an area keeps (0, 0, 0). Faces count alike whatever their area.
+void DISP_Geometry_AverageFaceNormals(DISP_Geometry* geometry);
 // Frees the element's faces, its strip record with both arrays and its index list.
 void DISP_Geometry_FreeElement(DISP_Element* element);
 // The geometry behind a graphic object: itself for types 1 and 12, the first child of a level-of-detail

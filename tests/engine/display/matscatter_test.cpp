@@ -3,6 +3,7 @@
 #include "engine/display/matscatter.h"
 
 #include "engine/base/fasttables.h"
+#include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/material.h"
@@ -327,6 +328,73 @@ TEST_F(ScatterTest, QuadsFadeBetweenTheBandAndTheFarDistance)
             }
             EXPECT_NEAR((quad.corners[0].x - quad.corners[2].x) / 2, row.size, 1e-3f);
         }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST(ScatterHelpersTest, AverageFaceNormalsCountEveryFaceAlike)
+{
+    // Vertex 0 is shared by a large face in the z = 0 plane and a small one in the x = 0 plane; vertex 5
+    // lies on a face without area; vertex 6 on no face.
+    DISP_Geometry* g = DISP_Geometry_Create(7, 0, 1, 0);
+    const MATH_Vector positions[7] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}, {3, 3, 3}, {1, 1, 1}};
+    std::copy(positions, positions + 7, g->positions);
+    for (int i = 0; i < 7; ++i)
+    {
+        g->normals[i] = {5, 5, 5};
+    }
+    DISP_Element& element = g->elements[0];
+    element.faceCount = 4;
+    DISP_Geometry_AllocFaces(&element);
+    element.faces[0] = {{0, 1, 2}, {0, 0, 0}, 0};
+    element.faces[1] = {{0, 3, 4}, {0, 0, 0}, 0};
+    element.faces[2] = {{5, 5, 5}, {0, 0, 0}, 0};
+    element.faces[3] = {{0, 1, 70}, {0, 0, 0}, 0}; // an index past the vertices is skipped
+    DISP_Geometry_AverageFaceNormals(g);
+    const float k = 1.0f / std::sqrt(2.0f);
+    const MATH_Vector want[7] = {{k, 0, k}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(g->normals[i].x, want[i].x, 1e-5f);
+        EXPECT_NEAR(g->normals[i].y, want[i].y, 1e-5f);
+        EXPECT_NEAR(g->normals[i].z, want[i].z, 1e-5f);
+    }
+    EXPECT_FALSE(std::signbit(g->normals[6].x)) << "exactly zero";
+    DISP_Geometry_FreeContents(g);
+    DISP_FreeGraphicObject(&g->header);
+}
+
+TEST(ScatterHelpersTest, ProjectCameraPointsReturnsThePlaceAfterTheLast)
+{
+    MATH_Init();
+    DISP_Camera camera{};
+    camera.focalX = 100.0f;
+    camera.focalY = 80.0f;
+    camera.centreX = 320.0f;
+    camera.centreY = 240.0f;
+    const MATH_Vector in[2] = {{1, 2, 4}, {-2, 1, 2}};
+    MATH_Vector out[3] = {{}, {}, {7, 7, 7}};
+    struct Row
+    {
+        std::uint32_t flags;
+        MATH_Vector first;
+    };
+    const Row rows[] = {
+        {1, {320 + 100 * 0.25f, 240 - 0.25f * 2 * 80, 0.25f}}, // perspective
+        {0, {320 + 100, 240 - 2 * 80, 0.25f}},                  // orthographic
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.flags);
+        camera.flags = row.flags;
+        EXPECT_EQ(DISP_Camera_ProjectCameraPoints(out, in, 2, &camera), out + 2);
+        EXPECT_NEAR(out[0].x, row.first.x, 0.5f);
+        EXPECT_NEAR(out[0].y, row.first.y, 0.5f);
+        EXPECT_NEAR(out[0].z, row.first.z, 1e-3f);
+        EXPECT_EQ(out[2].x, 7.0f) << "nothing past the n outputs";
     }
 }
 } // namespace
