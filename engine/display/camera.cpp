@@ -222,6 +222,21 @@ void DISP_Camera_ViewToCamera(const DISP_Camera* camera, MATH_Vector* out, const
                        static_cast<float>(camera->originY));
 }
 
+MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
+                                             const DISP_Camera* camera)
+{
+    const bool perspective = IsPerspective(camera);
+    for (std::int32_t i = 0; i < count; ++i, ++out)
+    {
+        const MATH_Vector& p = in[i];
+        const float r = MATH_FastReciprocal(p.z);
+        out->z = r;
+        out->x = camera->focalX * p.x * (perspective ? r : 1.0f) + camera->centreX;
+        out->y = camera->centreY - (perspective ? r : 1.0f) * (camera->focalY * p.y);
+    }
+    return out;
+}
+
 void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
                                const DISP_Camera* camera)
 {
@@ -229,21 +244,11 @@ void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int
     {
         MATH_Vector p;
         MATH_TransformPoint(&p, camera->currentMatrix, &in[i]);
-        if (!IsPerspective(camera))
-        {
-            out[i].z = MATH_FastReciprocal(p.z);
-            out[i].x = camera->focalX * p.x + camera->centreX;
-            out[i].y = camera->centreY - camera->focalY * p.y;
-            continue;
-        }
-        if (p.z <= 0.0f)
+        if (IsPerspective(camera) && p.z <= 0.0f)
         {
             out[i] = {DISP_BEHIND_CAMERA, DISP_BEHIND_CAMERA, p.z};
             continue;
         }
-        const float r = MATH_FastReciprocal(p.z);
-        out[i].z = r;
-        out[i].x = camera->focalX * p.x * r + camera->centreX;
-        out[i].y = camera->centreY - r * (camera->focalY * p.y);
+        DISP_Camera_ProjectCameraPoints(&out[i], &p, 1, camera);
     }
 }

@@ -67,3 +67,7 @@ void DISP_Camera_ViewToCamera(const DISP_Camera* camera, MATH_Vector* out, const
 // camera plane get DISP_BEHIND_CAMERA in x and y and their depth in z.
 void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
                                const DISP_Camera* camera);
+// The same for points already in camera space, without the behind-the-camera test (callers pass points in
+// front of it); the position after the last output.
+MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
+                                             const DISP_Camera* camera);

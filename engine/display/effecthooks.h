@@ -17,6 +17,8 @@ struct DISP_EffectHooks
     // The shared geometry sized by the last reservation, and room for an element's triangles.
     struct DISP_Geometry* (*sharedGeometry)();
     void (*reserveElementTriangles)(std::int32_t element, std::int32_t triangles);
+    // The game object whose visual shows the shared geometry.
+    struct OBJ_GameObject* (*sharedObject)();
 };
 
 void DISP_SetEffectHooks(const DISP_EffectHooks& hooks);

@@ -71,6 +71,8 @@ struct DISP_Geometry
     struct DISP_IndexAccumulation* indexAccumulation;
     // Set once the drawing logged that the geometry exceeds the frame work area.
     std::uint8_t oversizeReported;
+    // Chosen by scripts among the sub-materials of the visual's material list.
+    std::uint32_t subMaterialSelector;
 };
 
 // A run of a triangle strip: its index pairs lie in the record's shared array.
@@ -150,6 +152,9 @@ bool DISP_Geometry_SplitBones(DISP_Geometry* geometry, std::uint32_t limit, bool
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);
 // faceCount + 1 faces, the extra face's word -1; no strips and no index list.
 void DISP_Geometry_AllocFaces(DISP_Element* element);
+// Every normal the sum of the unit normals of the faces around its vertex, normalised; a vertex without a
+// face with an area keeps (0, 0, 0). Faces count alike whatever their area.
+void DISP_Geometry_AverageFaceNormals(DISP_Geometry* geometry);
 // Frees the element's faces, its strip record with both arrays and its index list.
 void DISP_Geometry_FreeElement(DISP_Element* element);
 // The geometry behind a graphic object: itself for types 1 and 12, the first child of a level-of-detail

@@ -4,8 +4,10 @@
 #include "engine/collision/ripple.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/facenormals.h"
 #include "engine/display/geometry.h"
 #include "engine/display/geometrybones.h"
+#include "engine/display/laterdraw.h"
 #include "engine/display/light.h"
 #include "engine/display/lightapply.h"
 #include "engine/display/lightchoice.h"
@@ -83,16 +85,6 @@ bool Deferred(DISP_DisplayContext* context, OBJ_GameObject* object, const OBJ_Vi
     }
     DISP_Sort_DeferObject(context, object);
     return true;
-}
-
-void SendFog(DISP_DisplayContext* context, const OBJ_Visual* visual)
-{
-    const DISP_Light* volume = DISP_ObjectLight(visual->fogVolume);
-    const int index = volume ? volume->fogIndex : DISP_ViewFogIndex();
-    if (DISP_FogRecord* entry = index >= 0 ? DISP_ViewFogEntry(index) : nullptr)
-    {
-        context->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(entry));
-    }
 }
 
 // Chooses and applies the object's lights (step b of the colour work).
@@ -251,43 +243,25 @@ void DISP_Geometry_ComputeNormals(DISP_Geometry* geometry, const MATH_Vector* po
     {
         return;
     }
-    MATH_Vector* normals = geometry->normals;
-    const std::uint32_t n = geometry->vertexCount;
-    std::memset(normals, 0, n * sizeof(MATH_Vector));
     const bool mirrored = DISP_CurrentContext->currentRenderFlags & kMirrored;
-    for (std::uint32_t e = 0; e < geometry->elementCount; ++e)
+    DISP_Geometry_SumFaceNormals(geometry, positions,
+                                 [mirrored](const MATH_Vector& a, const MATH_Vector& b, const MATH_Vector& c)
+                                 {
+                                     const float e1x = mirrored ? b.x - a.x : a.x - b.x;
+                                     const float e2x = mirrored ? c.x - a.x : a.x - c.x;
+                                     return MATH_Vector{(a.z - c.z) * (a.y - b.y) - (a.y - c.y) * (a.z - b.z),
+                                                        e2x * (a.z - b.z) - e1x * (a.z - c.z),
+                                                        e1x * (a.y - c.y) - e2x * (a.y - b.y)};
+                                 });
+}
+
+void DISP_SendObjectFog(DISP_DisplayContext* context, const OBJ_Visual* visual)
+{
+    const DISP_Light* volume = DISP_ObjectLight(visual->fogVolume);
+    const int index = volume ? volume->fogIndex : DISP_ViewFogIndex();
+    if (DISP_FogRecord* entry = index >= 0 ? DISP_ViewFogEntry(index) : nullptr)
     {
-        const DISP_Element& element = geometry->elements[e];
-        for (std::uint32_t f = 0; element.faces && f < element.faceCount; ++f)
-        {
-            const std::uint16_t* v = element.faces[f].vertices;
-            if (v[0] >= n || v[1] >= n || v[2] >= n)
-            {
-                continue;
-            }
-            const MATH_Vector& a = positions[v[0]];
-            const MATH_Vector& b = positions[v[1]];
-            const MATH_Vector& c = positions[v[2]];
-            float e1x = a.x - b.x;
-            float e2x = a.x - c.x;
-            if (mirrored)
-            {
-                e1x = -e1x;
-                e2x = -e2x;
-            }
-            const MATH_Vector face{(a.z - c.z) * (a.y - b.y) - (a.y - c.y) * (a.z - b.z),
-                                   e2x * (a.z - b.z) - e1x * (a.z - c.z), e1x * (a.y - c.y) - e2x * (a.y - b.y)};
-            for (int k = 0; k < 3; ++k)
-            {
-                normals[v[k]].x += face.x;
-                normals[v[k]].y += face.y;
-                normals[v[k]].z += face.z;
-            }
-        }
-    }
-    for (std::uint32_t i = 0; i < n; ++i)
-    {
-        D3DXVec3Normalize(&normals[i], &normals[i]);
+        context->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(entry));
     }
 }
 
@@ -317,6 +291,10 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
             MDF_UnapplyAll(object);
         }
         return;
+    }
+    if (visual->textureUser)
+    {
+        DISP_LaterDraw_Add(object);
     }
     std::uint32_t m = DISP_MaterialElementFlags(visual->material, -1, geometry);
     if (m & kNotBlended)
@@ -372,7 +350,7 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
             work->coloursToDraw = fits ? work->currentColours : nullptr;
         }
     }
-    SendFog(context, visual);
+    DISP_SendObjectFog(context, visual);
     g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, visual->vertexBuffer,
                            false);
     context->lightingReference = context->animatedOwner ? context->animatedOwner : object;

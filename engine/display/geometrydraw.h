@@ -18,5 +18,8 @@ void DISP_Geometry_ChooseColours(DISP_DisplayContext* context, DISP_Geometry* ge
 // Face normals summed into the vertex normals and normalised; nothing for an element set's draw or a
 // geometry without normals.
 void DISP_Geometry_ComputeNormals(DISP_Geometry* geometry, const MATH_Vector* positions);
+// Fog request 1 with the entry of the visual's fog volume, else with the view's current entry; none when
+// that index is -1.
+void DISP_SendObjectFog(DISP_DisplayContext* context, const OBJ_Visual* visual);
 // The normals of the geometry being drawn, null when it has none.
 const MATH_Vector* DISP_CurrentNormals(const DISP_DisplayContext* context);

@@ -3,11 +3,13 @@
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/matscatter.h"
 #include "engine/display/mattransform.h"
 #include "engine/display/texture.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -46,19 +48,25 @@ bool IsDescriptor(const MAT_Level* level)
     return texture && (texture->kindFlags & kKindDescriptor);
 }
 
-// Colours to draw, base colour and coordinate colour of the level's colour source, then its alpha.
-void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, const MAT_Level* level)
+// Colours to draw, base colour and coordinate colour of the level's colour source, then its alpha. Sprite
+// lists take sources 0 and 6 from the per-object colour array, 3 and 5 from the context's colour array, and
+// no override alphas.
+void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, const MAT_Level* level,
+                   bool sprites = false)
 {
     DISP_FrameWorkArea* work = context->work;
     work->coordinateColour = 0;
     work->coordinatePointer = nullptr;
     work->coloursToDraw = nullptr;
     work->baseColour = 0;
+    std::uint32_t* vertexColours =
+        sprites ? context->colourArray
+                : const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(context->vertexColourSource));
     switch (MAT_ColourSource(level->flags))
     {
     case 0:
     case 6:
-        work->coloursToDraw = work->currentColours;
+        work->coloursToDraw = sprites ? &work->colours[DISP_WORK_OBJECT_COLOURS] : work->currentColours;
         break;
     case 1:
         work->coloursToDraw = (work->workFlags & DISP_WORK_LIT_COLOURS) ? work->colours : nullptr;
@@ -67,15 +75,13 @@ void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, c
         work->baseColour = material->colour & 0xFFFFFF;
         break;
     case 3:
-        work->coloursToDraw =
-            const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(context->vertexColourSource));
+        work->coloursToDraw = vertexColours;
         break;
     case 4:
         work->baseColour = 0x808080;
         break;
     case 5:
-        work->coloursToDraw =
-            const_cast<std::uint32_t*>(static_cast<const std::uint32_t*>(context->vertexColourSource));
+        work->coloursToDraw = vertexColours;
         work->coordinateColour = 0x808080;
         break;
     default:
@@ -88,7 +94,7 @@ void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, c
     }
     std::uint32_t alpha = level->parameter >> 8 & 0xFF;
     const std::int16_t counter = LevelCounter(context);
-    if ((context->levelFlags & DISP_LEVEL_TRANSPARENCIES) && counter >= 0 && counter < DISP_MATERIAL_LEVELS &&
+    if (!sprites && (context->levelFlags & DISP_LEVEL_TRANSPARENCIES) && counter >= 0 && counter < DISP_MATERIAL_LEVELS &&
         context->levelTransparencies[counter] != kNoAlpha)
     {
         alpha = context->levelTransparencies[counter] & 0xFF;
@@ -170,9 +176,10 @@ void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Mater
         g_RenderState.SetDepthBias(0.0f, decal ? kDecalBias : 0.0f);
         context->driver.v_SetRenderMode(level->texture, flags, level->colourWord);
         SetupCoordinates(context, geometry, level);
-        // A descriptor texture is covered by the scattered-sprite pass, which is not part of this module.
+        // A descriptor texture is covered with scattered sprites instead.
         if (IsDescriptor(level))
         {
+            MAT_DrawScatter(context, geometry, level, element);
             continue;
         }
         MAT_Level* drawn = level;
@@ -209,6 +216,17 @@ void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Mater
     }
     context->materialPassCounter = 0;
     context->renderStateFlags &= ~(kStateIndexedCoordinates | kStateQuadCoordinates);
+}
+
+// A list's sub-material min(count - 1, number); the default material when there is none.
+DISP_GraphicObject* MaterialOf(DISP_GraphicObject* material, std::uint32_t number)
+{
+    if (MAT_MaterialList* list = MAT_AsList(material))
+    {
+        material = list->count > 0 ? list->subMaterials[std::min(number, static_cast<std::uint32_t>(list->count - 1))]
+                                   : nullptr;
+    }
+    return material ? material : &MAT_DefaultMaterial.header;
 }
 
 // accumulator += step, then only its fraction kept (toward zero).
@@ -291,22 +309,42 @@ void MAT_DrawElement(DISP_GraphicObject* object, DISP_GraphicObject* material, D
     {
         return;
     }
-    if (MAT_MaterialList* list = MAT_AsList(material))
-    {
-        material = list->count > 0
-                       ? list->subMaterials[element->materialNumber < static_cast<std::uint32_t>(list->count)
-                                                ? element->materialNumber
-                                                : static_cast<std::uint32_t>(list->count - 1)]
-                       : nullptr;
-    }
-    if (!material)
-    {
-        material = &MAT_DefaultMaterial.header;
-    }
-    if (MAT_Material* single = MAT_AsMaterial(material))
+    if (MAT_Material* single = MAT_AsMaterial(MaterialOf(material, element->materialNumber)))
     {
         DrawLevels(context, GeometryOf(object), single, element);
     }
     g_RenderState.SetDepthBias(0.0f, 0.0f);
     context->work->coordinateColour = 0;
+}
+
+void MAT_DrawSprites(DISP_GraphicObject*, DISP_GraphicObject* material, DISP_SpriteList* sprites)
+{
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    if (!sprites || sprites->pairCount == 0 || (context->currentRenderFlags & kRenderNoMaterials))
+    {
+        return;
+    }
+    MAT_Material* single = MAT_AsMaterial(MaterialOf(material, sprites->materialNumber));
+    if (!single)
+    {
+        return;
+    }
+    DISP_FrameWorkArea* work = context->work;
+    work->coloursToDraw = &work->colours[DISP_WORK_OBJECT_COLOURS];
+    context->currentMaterial = single;
+    work->baseColour = single->colour;
+    for (MAT_Level* level = single->levels; level; level = level->next)
+    {
+        if (level->flags & MAT_LEVEL_DISABLED)
+        {
+            continue;
+        }
+        ChooseColours(context, single, level, true);
+        work->coordinatePointer = nullptr;
+        g_RenderStateCache.Reset();
+        context->driver.v_SetRenderMode(level->texture, level->flags, level->colourWord);
+        context->driver.v_DrawSprites(sprites, context->currentVertices);
+    }
+    context->renderStateFlags &= ~(kStateIndexedCoordinates | kStateQuadCoordinates);
+    work->coordinateColour = 0;
 }

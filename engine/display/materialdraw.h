@@ -7,6 +7,7 @@
 #include "engine/display/material.h"
 
 struct DISP_Element;
+struct DISP_SpriteList;
 
 // The level transform: u' = m00 u + m10 v + tu, v' = m01 u + m11 v + tv.
 struct MAT_Transform
@@ -22,5 +23,8 @@ struct MAT_Transform
 // Draws the element of the graphic object (a geometry) with the material, a list's sub-material
 // min(count - 1, the element's material number), or the default material when there is none.
 void MAT_DrawElement(DISP_GraphicObject* object, DISP_GraphicObject* material, DISP_Element* element);
+// Draws the sprite list once per level of its material (chosen as for an element by the list's material
+// number), with the level's colours and render mode; the material colour is the base colour.
+void MAT_DrawSprites(DISP_GraphicObject* object, DISP_GraphicObject* material, DISP_SpriteList* sprites);
 // Builds the level's transform; scrolling and continuous rotation advance once per display frame.
 void MAT_LevelTransform(MAT_Level* level, MAT_Transform* out);

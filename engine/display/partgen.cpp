@@ -4,6 +4,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/partgenentries.h"
+#include "engine/display/partgenrender.h"
 #include "engine/display/partshared.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadermaps.h"
@@ -290,6 +291,7 @@ void DISP_PartGen_RegisterType()
     type.Release = DISP_PartGen_Release;
     type.CollectTextures = DISP_SharedCollectTextures;
     type.Prepare = DISP_SharedPrepare;
+    type.Render = DISP_PartGen_Render;
     type.Reinit = DISP_PartGen_ResetCurrent;
     DISP_ParticlePool_Clear();
 }

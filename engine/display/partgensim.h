@@ -27,6 +27,10 @@ struct DISP_ParticleServices
     int (*computeForce)(OBJ_GameObject* object, ForceReceiver* source, MATH_Vector* out);
     // Non-zero while the rewind recorder plays back.
     int (*playingBack)();
+    // Non-zero while the game logic runs (not paused): generators simulate and emit only then.
+    int (*logicRunning)();
+    // The global light object (slot 0 of the AI's global objects); null when none.
+    OBJ_GameObject* (*globalLightObject)();
 };
 // Services left null answer 0 and play nothing.
 void DISP_SetParticleServices(const DISP_ParticleServices& services);

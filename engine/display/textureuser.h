@@ -1,5 +1,3 @@
-// stand-in: the texture-user list of the later-draw list is not built yet; entries count their uses but
-// hold no texture.
 // Texture users: textures bound by archive key to the objects that show them (a texture filled at run
 // time, say). One entry per key, in insertion order, keeps its texture alive while its use count is above
 // 0; the objects whose visual holds one are drawn again by the later-draw list.
@@ -24,3 +22,5 @@ void DISP_TextureUser_AddUse(DISP_TextureUser* entry);
 // Count - 1 and one reference of the texture given back; at 0 the entry is unlinked and freed. An entry
 // whose count is already 0 (made without texture, never referenced) is left alone.
 void DISP_TextureUser_Release(DISP_TextureUser* entry);
+// Sets map[texture] = 1 for every entry whose texture lies inside the map's count bytes.
+void DISP_TextureUser_MarkUsed(std::uint8_t* map, std::int32_t count);

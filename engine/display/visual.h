@@ -54,6 +54,9 @@ struct OBJ_Visual
     std::uint32_t conversionPending;
     // The keyed texture the object block names; such objects are drawn again by the later-draw list.
     DISP_TextureUser* textureUser;
+    // Per geometry element, the coordinates (three pairs a face) that the later-draw list draws it with,
+    // or null; the array is null when the visual has none.
+    float** elementCoordinates;
     DISP_ElementSets* elementSets;
     float value;
     void* particleEntries; // DISP_PartGenInstance, only for a particle generator

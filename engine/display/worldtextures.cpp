@@ -3,6 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/renderrecord.h"
@@ -86,5 +87,6 @@ std::uint8_t* DISP_CollectWorldTextures(DISP_DisplayContext* context, std::int32
         MarkModifiers(object, map);
     });
     MDF_RenderRecord_MarkTextures(map);
+    DISP_TextureUser_MarkUsed(map, count);
     return map;
 }

@@ -14,5 +14,5 @@ void EndFrame(WOR_World* world)
 void GFX_InstallDisplayHooks()
 {
     DISP_SetEffectHooks({EndFrame, GFX_ReserveSharedGeometry, GFX_FreeSharedGeometry, GFX_SharedGeometry,
-                         GFX_ReserveElementTriangles});
+                         GFX_ReserveElementTriangles, GFX_SharedObject});
 }

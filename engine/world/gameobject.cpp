@@ -6,6 +6,7 @@
 #include "engine/collision/collision.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/volume.h"
+#include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"

@@ -1,5 +1,6 @@
 #include "engine/world/particleservices.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/display/partgensim.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/forcefield.h"
@@ -38,9 +39,20 @@ int PlayingBack()
 {
     return VCR_IsPlayingBack(ENG_Recorder);
 }
+
+int LogicRunning()
+{
+    return GamePaused == 0;
+}
+
+OBJ_GameObject* GlobalLightObject()
+{
+    return AI_Glob_GetObject(0);
+}
 } // namespace
 
 void ENG_InstallParticleServices()
 {
-    DISP_SetParticleServices({BloodOff, FloorSoundsAllowed, PlaySound, ComputeForce, PlayingBack});
+    DISP_SetParticleServices(
+        {BloodOff, FloorSoundsAllowed, PlaySound, ComputeForce, PlayingBack, LogicRunning, GlobalLightObject});
 }

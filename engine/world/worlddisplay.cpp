@@ -12,6 +12,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/fogtable.h"
 #include "engine/display/glare.h"
+#include "engine/display/laterdraw.h"
 #include "engine/display/light.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/sort.h"
@@ -292,8 +293,8 @@ void RunDisplaySteps(WOR_World* world, DISP_DisplayContext* context)
     DISP_Glare_BeginFrame();
     context->viewPassFlag = 1;
     WOR_DisplayObjects(world, context);
-    ENG_Journal_Note("DISP_DrawLateList");
-    DISP_DrawLateList(context);
+    ENG_Journal_Note("DISP_LaterDraw_Replay");
+    DISP_LaterDraw_Replay();
     ENG_Journal_Note("GFX_RenderEffects 0");
     GFX_RenderEffects(&world->effectLists[GFX_LIST_AUTOMATIC], 0);
     ENG_Journal_Note("MDF_GlowPass_Render");

@@ -1,6 +1,7 @@
 #include "engine/ai/natives/aimaterial.h"
 
 #include "engine/ai/natives/aiobjframe.h"
+#include "engine/display/geometry.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/mattransform.h"
 #include "engine/display/texture.h"
@@ -115,6 +116,20 @@ void ChangeLevelFlags(OBJ_GameObject* object, std::int32_t n, std::int32_t m, st
 void MakeUnique(OBJ_GameObject* object)
 {
     AI_Vis_MakeUnique(object);
+}
+
+// k modulo the list's count; nothing for a negative k, an empty list, a single material or a visual
+// showing something other than a geometry.
+void SelectSubMaterial(OBJ_GameObject* object, std::int32_t k)
+{
+    const OBJ_Visual* visual = VisualOf(object);
+    const MAT_MaterialList* list = visual ? MAT_AsList(visual->material) : nullptr;
+    if (!list || k < 0 || list->count <= 0 || DISP_GraphicObjectTypeIndex(visual->graphicObject) != DISP_TYPE_GEOMETRY)
+    {
+        return;
+    }
+    reinterpret_cast<DISP_Geometry*>(visual->graphicObject)->subMaterialSelector =
+        static_cast<std::uint32_t>(k % list->count);
 }
 } // namespace
 
@@ -282,6 +297,7 @@ const AI_NativeRow AI_MaterialRows[] = {
     {15012, AI_Obj_Native<GetMaterialFlags>},
     {15013, AI_Obj_Native<SetSubLevelEnabled>},
     {15050, AI_Obj_Native<GetLevelTexture>},
+    {15052, AI_Obj_Native<SelectSubMaterial>},
     {15053, AI_Obj_Native<AI_Vis_SetLevelUVParam>},
     {15054, AI_Obj_Native<AI_Vis_GetLevelUVParam>},
     {15055, AI_Obj_Native<ChangeLevelFlags>},

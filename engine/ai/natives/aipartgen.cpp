@@ -2,11 +2,15 @@
 
 #include "engine/ai/natives/aiobjframe.h"
 #include "engine/base/matrix.h"
+#include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
+#include "engine/display/partgensim.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
+
+#include <cstring>
 
 namespace
 {
@@ -36,6 +40,19 @@ void ChangeWord(OBJ_GameObject* object, std::uint32_t DISP_ParticleGenerator::*w
 AI_Word GetNextKey(AI_Node* node)
 {
     AI_Stack_PushInt(DISP_PartGen_GetNextKey());
+    return AI_Next(node);
+}
+
+// The value's 32 bits, whatever its type.
+AI_Word SetField(AI_Node* node)
+{
+    OBJ_GameObject* object = AI_TakeTarget();
+    std::uint8_t value[AI_kLargestValue];
+    AI_Stack_Take(value);
+    const std::int32_t selector = AI_Stack_TakeInt();
+    std::uint32_t bits;
+    std::memcpy(&bits, value, 4);
+    AI_PartGen_SetField(object, selector, bits);
     return AI_Next(node);
 }
 
@@ -84,6 +101,56 @@ void AI_PartGen_RemoveEntry(OBJ_GameObject* object, std::int32_t key)
     {
         DISP_PartGen_RemoveEntryByKey(instance, key);
     }
+}
+
+void AI_PartGen_AddEntryEx(OBJ_GameObject* object, const MATH_Vector& position, const MATH_Vector& axisX,
+                           const MATH_Vector& axisY, const MATH_Vector& axisZ, std::int32_t flags)
+{
+    if (DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(object))
+    {
+        DISP_PartGen_SpawnParticle(generator, object, nullptr, &position, &axisX, &axisY, &axisZ, U(flags));
+    }
+}
+
+void AI_PartGen_Command(OBJ_GameObject* object, std::int32_t command)
+{
+    DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(object);
+    if (!generator)
+    {
+        return;
+    }
+    object->thirdFlags &= static_cast<std::uint8_t>(~kIdleBit);
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    if (context)
+    {
+        context->currentObject = object;
+    }
+    DISP_PartGen_Reset(generator, command);
+    if (context)
+    {
+        context->currentObject = nullptr;
+    }
+}
+
+void AI_PartGen_RadialImpulse(OBJ_GameObject* object, MATH_Vector centre, float strength, float restRadius,
+                              float jitter)
+{
+    DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(object);
+    if (DISP_PartGenInstance* instance = generator ? DISP_PartGen_InstanceOf(object) : nullptr)
+    {
+        DISP_PartGen_PushParticles(generator, instance, &centre, strength, restRadius, jitter > 0.0f ? jitter : 0.0f);
+    }
+}
+
+void AI_PartGen_SetField(OBJ_GameObject* object, std::int32_t selector, std::uint32_t bits)
+{
+    DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(object);
+    if (!generator || selector < 0 || selector > 2)
+    {
+        return;
+    }
+    float* fields[3] = {&generator->extraVector.x, &generator->extraVector.y, &generator->extraVector.z};
+    std::memcpy(fields[selector], &bits, 4);
 }
 
 void AI_PartGen_ChangeFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
@@ -166,6 +233,8 @@ void AI_Obj_SetVisualMatrix(OBJ_GameObject* object, const MATH_Vector& position,
 const AI_NativeRow AI_PartGenRows[] = {
     {8400, AI_Obj_Native<AI_PartGen_AddEntry>},
     {8401, AI_Obj_Native<AI_PartGen_RemoveEntry>},
+    {8402, AI_Obj_Native<AI_PartGen_AddEntryEx>},
+    {8403, AI_Obj_Native<AI_PartGen_Command>},
     {8404, GetNextKey},
     {8406, AI_Obj_Native<AI_PartGen_ChangeFlags>},
     {8407, AI_Obj_Native<AI_PartGen_GetFlags>},
@@ -175,6 +244,8 @@ const AI_NativeRow AI_PartGenRows[] = {
     {8454, AI_Obj_Native<AI_Obj_DuplicateGraphicObject>},
     {8456, AI_Obj_Native<AI_Obj_SetGraphicObjectFlag>},
     {8457, AI_Obj_Native<AI_Obj_SetVisualMatrix>},
+    {8458, AI_Obj_Native<AI_PartGen_RadialImpulse>},
+    {8459, SetField},
     {8460, AI_Obj_Native<AI_PartGen_ChangeFlags2>},
     {8461, AI_Obj_Native<GetParticleCount>},
 };

@@ -17,6 +17,20 @@ std::int32_t AI_PartGen_AddEntry(OBJ_GameObject* object, const MATH_Vector& posi
                                  const MATH_Vector& axisX, const MATH_Vector& axisY, const MATH_Vector& axisZ,
                                  OBJ_GameObject* attached);
 void AI_PartGen_RemoveEntry(OBJ_GameObject* object, std::int32_t key);
+// One oriented particle at the position with the axes and the flags; nothing without a generator.
+void AI_PartGen_AddEntryEx(OBJ_GameObject* object, const MATH_Vector& position, const MATH_Vector& axisX,
+                           const MATH_Vector& axisY, const MATH_Vector& axisZ, std::int32_t flags);
+// With a generator: the object's idle bit cleared, the generator reset with the command on behalf of the
+// object (which is the display's current object for the call).
+void AI_PartGen_Command(OBJ_GameObject* object, std::int32_t command);
+// Every particle's velocity from its place against the centre: toward it beyond the rest radius, away
+// from it within, strength times |1 - rest radius / distance|; a particle at the centre keeps only the
+// jitter. A jitter at or below 0 adds nothing.
+void AI_PartGen_RadialImpulse(OBJ_GameObject* object, MATH_Vector centre, float strength, float restRadius,
+                              float jitter);
+// The 32 bits in field 0, 1 or 2 of the generator, as they are; other selectors, and visuals showing
+// anything else, change nothing.
+void AI_PartGen_SetField(OBJ_GameObject* object, std::int32_t selector, std::uint32_t bits);
 // Set, then clear (clear wins). The object's idle bit is cleared even without a generator.
 void AI_PartGen_ChangeFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);
 void AI_PartGen_ChangeFlags2(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);

@@ -2,6 +2,7 @@
 #include "engine/ai/natives/aimaterial.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/display/geometry.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/ai_fixture.h"
@@ -130,5 +131,57 @@ TEST_F(MaterialNativeTest, ShareThenMakeUnique)
     EXPECT_EQ(me->base->visual->material, own) << "no other: no change";
     OBJ_GameObject_Remove(me, 0);
     OBJ_GameObject_Remove(other, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MaterialNativeTest, SubMaterialSelectorOfAGeometry)
+{
+    DISP_Geometry* geometry = DISP_Geometry_Create(3, 0, 1, 0);
+    m_object->base->visual->graphicObject = &geometry->header;
+    struct Row
+    {
+        std::int32_t k;
+        std::int32_t count;
+        std::uint32_t selector; // after the call, from 9
+    };
+    const Row rows[] = {
+        {4, 3, 1},   // 4 modulo 3
+        {2, 3, 2},   {-1, 3, 9}, // a negative k changes nothing
+        {5, 0, 9},   // an empty list: no division by 0
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.k);
+        MAT_ListSetCount(m_list, row.count);
+        for (std::int32_t i = 0; i < row.count; ++i)
+        {
+            m_list->subMaterials[i] = &m_subs[i]->header;
+        }
+        geometry->subMaterialSelector = 9;
+        AI_CurObject = AI_CallObject = m_object;
+        CallWithInts(15052, {row.k});
+        EXPECT_EQ(geometry->subMaterialSelector, row.selector);
+    }
+    // A single material, or a visual showing something other than a geometry: nothing.
+    MAT_ListSetCount(m_list, 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        m_list->subMaterials[i] = &m_subs[i]->header;
+    }
+    m_object->base->visual->material = &m_subs[0]->header;
+    AI_CurObject = AI_CallObject = m_object;
+    CallWithInts(15052, {1});
+    EXPECT_EQ(geometry->subMaterialSelector, 9u);
+    m_object->base->visual->material = &m_list->header;
+    DISP_GraphicObject* light = DISP_NewGraphicObject(DISP_TYPE_LIGHT);
+    m_object->base->visual->graphicObject = light;
+    AI_CurObject = AI_CallObject = m_object;
+    CallWithInts(15052, {1});
+    m_object->base->visual->graphicObject = nullptr;
+    DISP_FreeGraphicObject(light);
+    DISP_Geometry_FreeContents(geometry);
+    DISP_FreeGraphicObject(&geometry->header);
 }
 } // namespace

@@ -253,7 +253,10 @@ const std::vector<NativeRow>& ObjectRows()
         {{13109, 13151, 13154, 13159}, {Kind::Int}, Kind::None, true},
         // Particle generators.
         {{8400}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::NullObject}, Kind::Int, true},
-        {{8401}, {Kind::Int}, Kind::None, true},
+        {{8401, 8403}, {Kind::Int}, Kind::None, true},
+        {{8402}, {Kind::Vector, Kind::Vector, Kind::Vector, Kind::Vector, Kind::Int}, Kind::None, true},
+        {{8458}, {Kind::Vector, Kind::Float, Kind::Float, Kind::Float}, Kind::None, true},
+        {{8459}, {Kind::Int, Kind::Any}, Kind::None, true},
         {{8406, 8460}, {Kind::Int, Kind::Int}, Kind::None, true},
         {{8407, 8461}, {}, Kind::Int, true},
         {{8408}, {Kind::Int, Kind::Float}, Kind::None, true},
@@ -285,6 +288,7 @@ const std::vector<NativeRow>& ObjectRows()
         {{15053}, {Kind::Int, Kind::Int, Kind::Int, Kind::Float}, Kind::None, true},
         {{15054}, {Kind::Int, Kind::Int, Kind::Int}, Kind::Float, true},
         {{15056}, {Kind::NullObject}, Kind::None, true},
+        {{15052}, {Kind::Int}, Kind::None, true},
         {{8189}, {}, Kind::None, true},
         // Display links.
         {{8186, 8193, 8191, 8190}, {Kind::NullObject}, Kind::None, true},

@@ -1,6 +1,7 @@
 // The particle generator natives' entry points on objects showing a generator, and on objects without one.
 #include "engine/ai/natives/aipartgen.h"
 
+#include "engine/display/displaycontext.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/partgen_fixture.h"
@@ -127,7 +128,135 @@ TEST_F(PartGenNativeTest, ObjectsWithoutAGeneratorReadZeroAndChangeNothing)
         AI_Obj_SetGraphicObjectFlag(object);
         AI_Obj_DuplicateGraphicObject(object);
         AI_Obj_SetVisualMatrix(object, kAt, kX, kY, kZ);
+        AI_PartGen_AddEntryEx(object, kAt, kX, kY, kZ, 0x10);
+        AI_PartGen_Command(object, 0);
     }
     EXPECT_EQ(DISP_PartGen_GetNextKey(), 2) << "no key taken";
+}
+
+TEST_F(PartGenNativeTest, AddEntryExEmitsOneOrientedParticle)
+{
+    m->generator->lifeMin = m->generator->lifeMax = 2.0f;
+    m->object.thirdFlags = 0x08;
+    AI_PartGen_AddEntryEx(&m->object, kAt, kY, kZ, kX, 0x10);
+    const DISP_PartGenEntry& entry = Instance()->entries[0];
+    ASSERT_EQ(entry.liveCount, 1);
+    const DISP_Particle& p = entry.particles[0];
+    EXPECT_EQ(p.pflags & 0x18u, 0x18u) << "the flags with the oriented bit";
+    EXPECT_EQ(p.position.x, kAt.x);
+    EXPECT_EQ(p.position.z, kAt.z);
+    EXPECT_EQ(m->object.thirdFlags, 0) << "the idle bit cleared";
+}
+
+TEST_F(PartGenNativeTest, CommandResetsTheGeneratorOnBehalfOfTheObject)
+{
+    static DISP_DisplayContext context{};
+    DISP_CurrentContext = &context;
+    struct Row
+    {
+        std::int32_t command;
+        std::int32_t entriesAfter;
+    };
+    // -1 only counts; any other command rebuilds the object's entries: only the default one is left.
+    const Row rows[] = {{-1, 3}, {0, 1}, {7, 1}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        while (Instance()->entryCount < 3)
+        {
+            ASSERT_GT(AddTo(&m->object), 0);
+        }
+        const std::int32_t serial = m->generator->serial;
+        m->object.thirdFlags = 0x08;
+        AI_PartGen_Command(&m->object, row.command);
+        EXPECT_EQ(m->generator->serial, serial + 1);
+        EXPECT_EQ(Instance()->entryCount, row.entriesAfter);
+        EXPECT_EQ(m->object.thirdFlags, 0);
+        EXPECT_EQ(context.currentObject, nullptr) << "the current object is given up again";
+    }
+    DISP_CurrentContext = nullptr;
+}
+
+TEST_F(PartGenNativeTest, RadialImpulse)
+{
+    m->generator->entryCapacity = 1;
+    DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 0);
+    DISP_PartGenEntry& entry = Instance()->entries[0];
+    const MATH_Vector places[] = {{4, 0, 0}, {0, 2, 0}, {0, 0, 0}, {0, 0, 1}};
+    entry.liveCount = 4;
+    for (int i = 0; i < 4; ++i)
+    {
+        entry.particles[i] = {};
+        entry.particles[i].position = places[i];
+        entry.particles[i].velocity = {9, 9, 9};
+    }
+    struct Row
+    {
+        float restRadius;
+        MATH_Vector velocities[4];
+    };
+    // Strength 3: rest radius 0 pulls every particle toward the centre at speed 3; a particle at the rest
+    // radius stops, one within it is pushed out; the one at the centre keeps no speed.
+    const Row rows[] = {
+        {0.0f, {{-3, 0, 0}, {0, -3, 0}, {0, 0, 0}, {0, 0, -3}}},
+        {2.0f, {{-1.5f, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 3}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.restRadius);
+        for (int i = 0; i < 4; ++i)
+        {
+            entry.particles[i].velocity = {9, 9, 9};
+        }
+        // A negative jitter adds nothing.
+        AI_PartGen_RadialImpulse(&m->object, MATH_ZeroVector, 3.0f, row.restRadius, -1.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(entry.particles[i].velocity.x, row.velocities[i].x, 1e-5f) << i;
+            EXPECT_NEAR(entry.particles[i].velocity.y, row.velocities[i].y, 1e-5f) << i;
+            EXPECT_NEAR(entry.particles[i].velocity.z, row.velocities[i].z, 1e-5f) << i;
+        }
+    }
+    entry.liveCount = 0;
+}
+
+TEST_F(PartGenNativeTest, FieldsTakeTheValuesBitsForThreeSelectors)
+{
+    struct Row
+    {
+        std::int32_t selector;
+        std::uint32_t bits;
+        std::uint32_t want[3];
+    };
+    const Row rows[] = {
+        {0, 0x3F800000, {0x3F800000, 0, 0}},
+        {2, 0xFFFFFFFF, {0x3F800000, 0, 0xFFFFFFFF}},
+        {1, 7, {0x3F800000, 7, 0xFFFFFFFF}},
+        {3, 5, {0x3F800000, 7, 0xFFFFFFFF}},
+        {-1, 5, {0x3F800000, 7, 0xFFFFFFFF}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.selector);
+        AI_PartGen_SetField(&m->object, row.selector, row.bits);
+        const float* fields = &m->generator->extraVector.x;
+        for (int i = 0; i < 3; ++i)
+        {
+            std::uint32_t got;
+            std::memcpy(&got, &fields[i], 4);
+            EXPECT_EQ(got, row.want[i]) << i;
+        }
+    }
+    // A visual showing anything else has no such fields.
+    OBJ_Visual other{};
+    DISP_GraphicObject* light = DISP_NewGraphicObject(DISP_TYPE_LIGHT);
+    other.graphicObject = light;
+    OBJ_BaseData base{};
+    base.visual = &other;
+    OBJ_GameObject object{};
+    object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+    object.base = &base;
+    AI_PartGen_SetField(&object, 0, 0xFFFFFFFF);
+    DISP_FreeGraphicObject(light);
 }
 } // namespace

@@ -149,7 +149,7 @@ const Calls kViewStart = {"DISP_Camera_SetFromMatrix", "DISP_Camera_ComputeProje
 const Calls kSteps = {"DISP_FogTable_Clear",         "ROOM_Cull",
                       "MDF_RenderRecord_FrameStart", "DISP_ParticleGridStep",
                       "COL_UpdateActiveRippleSurfaces", "MDF_Water_BeginFrame",
-                      "WOR_DisplayObjects",          "DISP_DrawLateList",
+                      "WOR_DisplayObjects",          "DISP_LaterDraw_Replay",
                       "GFX_RenderEffects 0",         "MDF_GlowPass_Render",
                       "MDF_GlowPass_Composite",      "DISP_Sort_FlushAll",
                       "MDF_SpriteField_DrawAll",     "MDF_Ribbon_DrawAll",
