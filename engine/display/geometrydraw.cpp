@@ -17,7 +17,6 @@
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/display/fogtable.h"
-#include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/animation.h"
 #include "engine/world/gameobject.h"

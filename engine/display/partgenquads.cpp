@@ -351,17 +351,17 @@ public:
         m_geometry->elements[0].faceCount = static_cast<std::uint32_t>(2 * m_count);
         OBJ_Visual* host = m_host->base->visual;
         DISP_GraphicObject* material = host->material;
-        std::uint32_t* colours = host->indexArray;
+        std::uint32_t* colours = host->colourArray;
         const std::uint32_t renderFlags = context->currentRenderFlags;
         host->material = m_object->base->visual->material;
-        host->indexArray = m_geometry->colours;
+        host->colourArray = m_geometry->colours;
         context->currentRenderFlags = (renderFlags & ~kRenderCleared) | kRenderSet;
         if (DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render)
         {
             DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render(m_host);
         }
         context->currentRenderFlags = renderFlags;
-        host->indexArray = colours;
+        host->colourArray = colours;
         host->material = material;
         m_count = 0;
     }

@@ -4,7 +4,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/material.h"
-#include "engine/display/worldviewsteps.h"
+#include "engine/display/materialdraw.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"

@@ -2,8 +2,8 @@
 // again at the end of a view.
 #include "engine/display/laterdraw.h"
 
+#include "engine/display/fogtable.h"
 #include "engine/display/textureuser.h"
-#include "engine/display/worldviewsteps.h"
 #include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/support/texture_table.h"
 

@@ -55,9 +55,9 @@ void ProbeGeometry(OBJ_GameObject* host)
     const auto* g = reinterpret_cast<const DISP_Geometry*>(visual->graphicObject);
     QuadDraw draw;
     draw.positions.assign(g->positions, g->positions + g->vertexCount);
-    if (visual->indexArray)
+    if (visual->colourArray)
     {
-        draw.colours.assign(visual->indexArray + 1, visual->indexArray + 1 + visual->indexArray[0]);
+        draw.colours.assign(visual->colourArray + 1, visual->colourArray + 1 + visual->colourArray[0]);
     }
     draw.coordinates.assign(g->coordinates, g->coordinates + 2 * g->coordinateCount);
     draw.faces.assign(g->elements[0].faces, g->elements[0].faces + g->elements[0].faceCount);
