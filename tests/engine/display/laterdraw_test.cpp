@@ -167,6 +167,9 @@ TEST_F(LaterDrawTest, ObjectsWithTextureUsersAreDrawnAgainInOrder)
     first.visual.textureUser = DISP_TextureUser_Get(0x51, true, true, false);
     second.visual.textureUser = DISP_TextureUser_Get(0x99, true, true, true);
     first.visual.elementCoordinates = perElement;
+    DISP_FogTable_Clear();
+    DISP_FogTable_Add(0x101010, 1.0f, 10.0f);
+    DISP_FogTable_Add(0x202020, 1.0f, 10.0f);
     DISP_SetViewFogIndex(1);
 
     Queue(&first.object);

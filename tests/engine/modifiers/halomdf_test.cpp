@@ -39,6 +39,9 @@ protected:
         ModifierFixture::SetUp();
         InitDisplayTypes();
         m_context = std::make_unique<DISP_DisplayContext>();
+        // Sprite drawing chooses its colours in the work area.
+        m_work = std::make_unique<DISP_FrameWorkArea>();
+        m_context->work = m_work.get();
         DISP_MatrixStack_Init(&m_context->stack);
         RecordingDriver_Install(m_context.get());
         m_context->driver.v_DrawSprites = [](DISP_SpriteList* list, const MATH_Vector* points)
@@ -90,6 +93,7 @@ protected:
     static MDF_HaloData* Data(MDF_Modifier* m) { return static_cast<MDF_HaloData*>(m->data); }
 
     std::unique_ptr<DISP_DisplayContext> m_context;
+    std::unique_ptr<DISP_FrameWorkArea> m_work;
     PCRenderSettings m_saved;
     MAT_Material m_material{};
     MAT_Level m_levels[2]{};

@@ -409,6 +409,13 @@ protected:
         OBJ_SetDeferredVisualDeletion(false);
     }
 
+    // A freed visual's prebuilt buffer waits in the buffer registry until the next frame's flush.
+    static ::testing::AssertionResult Balanced(const AllocBalance& balance)
+    {
+        g_PCBufferRegistry.Flush(false);
+        return balance.AtStart();
+    }
+
     static OBJ_GameObject* Generated()
     {
         OBJ_GameObject* object = OBJ_GameObject_Create(0x1000 | 0x4000 | 0x20000);
@@ -436,7 +443,7 @@ TEST_F(DeferredVisuals, AGeneratedObjectsVisualWaitsFourFrames)
     EXPECT_EQ(OBJ_DeferredVisualCount(), 0);
     EXPECT_EQ(OBJ_DeferredReadIndex(), 0);
     EXPECT_EQ(OBJ_DeferredWriteIndex(), 0);
-    EXPECT_TRUE(balance.AtStart());
+    EXPECT_TRUE(Balanced(balance));
 }
 
 TEST_F(DeferredVisuals, QueuingClearsTheVisualBitBeforeTheBaseDataGoes)
@@ -462,12 +469,13 @@ TEST_F(DeferredVisuals, AFullRingFreesAtOnceAndForceEmptiesIt)
     const std::int64_t queued = balance.Blocks();
     OBJ_GameObject_Remove(Generated(), 0);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 511);
+    g_PCBufferRegistry.Flush(false);
     EXPECT_EQ(balance.Blocks(), queued);
     OBJ_FlushDeferredVisuals(1);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 0);
     EXPECT_EQ(OBJ_DeferredReadIndex(), 0);
     EXPECT_EQ(OBJ_DeferredWriteIndex(), 0);
-    EXPECT_TRUE(balance.AtStart());
+    EXPECT_TRUE(Balanced(balance));
 }
 
 TEST_F(DeferredVisuals, IndicesWrapAtTheRingsEnd)
@@ -497,7 +505,7 @@ TEST_F(DeferredVisuals, IndicesWrapAtTheRingsEnd)
     }
     OBJ_FlushDeferredVisuals(0);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 0);
-    EXPECT_TRUE(balance.AtStart());
+    EXPECT_TRUE(Balanced(balance));
 }
 
 TEST_F(DeferredVisuals, ARemovalDuringARemovalQueues)
@@ -518,7 +526,7 @@ TEST_F(DeferredVisuals, ARemovalDuringARemovalQueues)
     OBJ_GameObject_Remove(first, 0);
     EXPECT_EQ(OBJ_DeferredVisualCount(), 1);
     OBJ_FlushDeferredVisuals(1);
-    EXPECT_TRUE(balance.AtStart());
+    EXPECT_TRUE(Balanced(balance));
 }
 
 namespace

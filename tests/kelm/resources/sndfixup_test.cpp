@@ -162,6 +162,9 @@ TEST_F(SndFixUpTest, EachTypeTakesItsWordsAndResolvesItsChildren)
     EXPECT_EQ(synth.entries[0].coefficients, block_.data() + 16);
     EXPECT_EQ(synth.entries[0].coefficientCount, 5u);
     EXPECT_EQ(SND_fn_lGetChannelCountSnd(&bank_[1]), 2);
+    // An empty coefficient array may start right at the block's end.
+    ASSERT_EQ(FixUp(6, SND_C_RES_SYNTH, {{92, 1}}, {9, 4, 1, 36, 0}), 1u);
+    EXPECT_EQ(bank_[6].synth.entries[0].coefficientCount, 0u);
 
     ASSERT_EQ(FixUp(7, SND_C_RES_SILENCE, {{24, 0x18000}}, {}), 1u);
     EXPECT_EQ(SND_fn_rGetDurationSnd(&bank_[7]), 0x18000);

@@ -42,7 +42,10 @@ protected:
         context_->driver.v_DrawSprites = RecordSprites;
         material_ = MAT_DefaultMaterial;
         material_.colour = 0xFFFFFF;
-        material_.levels = nullptr;
+        // One level: the material's sprite drawing draws once per level.
+        level_ = MAT_Level{};
+        level_.texture = -1;
+        material_.levels = &level_;
         g_material = &material_;
         owner_.matrices = &ownerMatrix_;
         g_draws.clear();
@@ -97,6 +100,7 @@ protected:
 
     PCOcclusionManager& manager_ = g_PCOcclusionManager;
     MAT_Material material_{};
+    MAT_Level level_{};
     MATH_Matrix ownerMatrix_ = MATH_IdentityMatrix;
     OBJ_GameObject owner_{};
     MDF_HaloData a_ = Halo(8.0f, 4.0f);

@@ -401,7 +401,8 @@ float Real(const SndResDescriptor& d, std::size_t offset)
 // A synth entry's array of `count` items of `size` bytes at `offset` must lie inside the block.
 bool InBlock(std::uint32_t offset, std::uint32_t count, std::uint32_t size, std::uint64_t bytes)
 {
-    return offset < bytes && offset + std::uint64_t{count} * size <= bytes;
+    // An empty array may start at the very end.
+    return std::uint64_t{offset} + std::uint64_t{count} * size <= bytes;
 }
 
 bool FixSynth(const SndResDescriptor& d, SndResource* r, const std::uint8_t* base, std::uint64_t bytes)
