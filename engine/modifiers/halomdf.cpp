@@ -5,7 +5,6 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/material.h"
 #include "engine/display/materialdraw.h"
-#include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
@@ -88,9 +87,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     {
         return 0;
     }
-    data->material = nullptr;
-    LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
-                       LOA_kReportMissingKey);
+    MDF_RequestGraphicObject(data->materialKey, &data->material);
     return static_cast<std::uint32_t>(cursor->at - start);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/modifiers/modifier.h"
 
 #include "engine/base/engclock.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/world/animation.h"
@@ -140,6 +141,12 @@ void MDF_RequestObject(std::uint32_t key, OBJ_GameObject** out)
 {
     *out = nullptr;
     LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), OBJ_LoadGameObject, LOA_kReportMissingKey);
+}
+
+void MDF_RequestGraphicObject(std::uint32_t key, DISP_GraphicObject** out)
+{
+    *out = nullptr;
+    LOA_AddLoadRequest(key, reinterpret_cast<void**>(out), DISP_LoadGraphicObject, LOA_kReportMissingKey);
 }
 
 void* MDF_AllocData(std::size_t size)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct DISP_GraphicObject;
 struct OBJ_GameObject;
 struct LST_TableRef;
 struct LOA_Cursor;
@@ -71,6 +72,8 @@ void* MDF_AllocData(std::size_t size);
 // Null now; the loader writes the object of the key there once it is loaded (keys 0 and 0xFFFFFFFF
 // leave it null).
 void MDF_RequestObject(std::uint32_t key, OBJ_GameObject** out);
+// The same for a graphic object (a material, say).
+void MDF_RequestGraphicObject(std::uint32_t key, DISP_GraphicObject** out);
 
 // Null (with one logged line per id) for an id that is not registered.
 MDF_Modifier* MDF_CreateModifier(OBJ_GameObject* object, std::uint32_t type, const void* templateData);

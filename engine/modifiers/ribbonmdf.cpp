@@ -7,7 +7,6 @@
 #include "engine/display/materialdraw.h"
 #include "engine/display/objectfeature.h"
 #include "engine/display/visual.h"
-#include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/drawlist.h"
 #include "engine/modifiers/modifier.h"
@@ -134,9 +133,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     {
         return 0;
     }
-    data->material = nullptr;
-    LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
-                       LOA_kReportMissingKey);
+    MDF_RequestGraphicObject(data->materialKey, &data->material);
     return static_cast<std::uint32_t>(cursor->at - start);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/display/material.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/visual.h"
-#include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/modifier.h"
@@ -167,9 +166,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     {
         return 0;
     }
-    data->material = nullptr;
-    LOA_AddLoadRequest(data->materialKey, reinterpret_cast<void**>(&data->material), DISP_LoadGraphicObject,
-                       LOA_kReportMissingKey);
+    MDF_RequestGraphicObject(data->materialKey, &data->material);
     data->flags |= MDF_TRAIL_MATERIAL_REQUESTED;
     if (count)
     {

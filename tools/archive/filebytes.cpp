@@ -1,5 +1,7 @@
 #include "tools/archive/filebytes.h"
 
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -30,6 +32,24 @@ void SaveFile(const std::filesystem::path& path, const std::vector<uint8_t>& byt
     if (!out)
     {
         throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+int RunDescriptionTool(const char* program, const char* usage, int argc, char** argv, DescriptionRun run)
+{
+    if (argc < 4)
+    {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    try
+    {
+        return run(argv[1], argv[2], argv + 3, argc - 3);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "%s: %s: %s\n", program, argv[2], e.what());
+        return 1;
     }
 }
 

@@ -48,18 +48,5 @@ int Run(std::string_view kind, const std::filesystem::path& description, char** 
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
-    {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    try
-    {
-        return Run(argv[1], argv[2], argv + 3, argc - 3);
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "tvm-archive: %s: %s\n", argv[2], e.what());
-        return 1;
-    }
+    return tvm_tools::RunDescriptionTool("tvm-archive", kUsage, argc, argv, Run);
 }
