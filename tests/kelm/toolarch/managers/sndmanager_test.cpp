@@ -313,7 +313,9 @@ TEST_F(SoundManagerTest, ASoftwareMixedLoopingSamplePlaysItsAttackThenItsLoopWit
         SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
         ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
         SND_fn_vReArbitrateSnd();
-        const std::vector<std::int16_t> captured = Capture(600);
+        // The voice starts once its preparation job has run on its own thread, which a slow build can
+        // leave for several hundred milliseconds of the mixer's clock: the capture leaves room for that.
+        const std::vector<std::int16_t> captured = Capture(1000);
         const std::vector<float> right = AudioChannel(captured, 2, 1);
         const long start = AudioFirstSound(right, 100.0f);
         ASSERT_GE(start, 0);
