@@ -5,10 +5,13 @@
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demoecho.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -131,6 +134,17 @@ ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsi
     launcher.Signal(SIGTERM);
     return launcher.Finish();
 }
+// No "[Error]" line in the log but the two of a first run without a profile.
+void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
+{
+    std::istringstream log(game.Read("TVM.LOG"));
+    for (std::string line; std::getline(log, line);)
+    {
+        const bool noProfileYet = line == "[Error] PCHD_LoadProfileFile() - Unable to open the profile file" ||
+                                  line == "[Error] Error while loading the default profile";
+        EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
+    }
+}
 } // namespace
 
 TEST(WorldRoad, D1_TheStartListLoadsEveryDemoWorldOnce)
@@ -230,13 +244,7 @@ TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
     const std::filesystem::path trace = game.Path() / "trace.tsv";
     const ProgramRun run = RunTracing(game, trace, 240);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    std::istringstream log(game.Read("TVM.LOG"));
-    for (std::string line; std::getline(log, line);)
-    {
-        const bool noProfileYet = line == "[Error] PCHD_LoadProfileFile() - Unable to open the profile file" ||
-                                  line == "[Error] Error while loading the default profile";
-        EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
-    }
+    ExpectNoErrorButTheFirstRunOnes(game);
     struct Sample
     {
         float x, y, z;
@@ -268,5 +276,111 @@ TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
     {
         EXPECT_NEAR(ball[i].x, -9.5f, 0.01f) << i;
         EXPECT_NEAR(ball[i].x, last, 0.001f) << i;
+    }
+}
+
+// "Echo" in the running game: on its first AI frame a generated object appears at its placement, and
+// from one second of game time on both stand out of the update (second flags 0x200000) and the copy
+// stays where it was made. The scripts' diagnostic hook stays silent.
+TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
+{
+    struct DumpLine
+    {
+        long long frame, milliseconds;
+        std::string key;
+        float x, y, z, ax, ay, az;
+        unsigned long secondFlags;
+    };
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    char echoKey[16];
+    std::snprintf(echoKey, sizeof echoKey, "%08x", kDemoEcho);
+    const auto read = [&] {
+        std::vector<DumpLine> lines;
+        for (const auto& f : ReadTrace(dump))
+        {
+            if (f.size() >= 11 && (f[2] == echoKey || f[2] == "ffffffff"))
+            {
+                lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
+                                 std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
+                                 std::stoul(f[10], nullptr, 16)});
+            }
+        }
+        return lines;
+    };
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 4500 && launcher.Running(); ++i)
+    {
+        const std::vector<DumpLine> lines = read();
+        if (!lines.empty() && lines.back().milliseconds - lines.front().milliseconds >= 2000)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    for (const char* text : {"index outside its array", "message loop"})
+    {
+        EXPECT_EQ(run.err.find(text), std::string::npos) << text;
+        EXPECT_EQ(game.Read("TVM.LOG").find(text), std::string::npos) << text;
+    }
+
+    const std::vector<DumpLine> lines = read();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
+    const long long first = lines.front().frame;
+    const long long start = lines.front().milliseconds;
+    ASSERT_GE(lines.back().milliseconds - start, 2000);
+    const DumpLine* echo = nullptr;
+    const DumpLine* made = nullptr;
+    for (const DumpLine& line : lines)
+    {
+        if (line.key == echoKey && !echo)
+        {
+            echo = &line;
+        }
+        if (line.key == "ffffffff" && !made)
+        {
+            made = &line;
+        }
+    }
+    ASSERT_NE(made, nullptr) << "no generated object";
+    EXPECT_LE(made->frame, first + 1) << "the copy is made on Echo's first AI frame";
+    for (auto [got, want] : {std::pair{made->x, echo->x}, {made->y, echo->y}, {made->z, echo->z},
+                             {made->ax, echo->ax}, {made->ay, echo->ay}, {made->az, echo->az}})
+    {
+        EXPECT_NEAR(got, want, 1e-3f);
+    }
+    EXPECT_NEAR(echo->ax, std::cos(kDemoEchoTurn), 1e-3f);
+
+    // Per object: the first stopped line is the first at or after 1.0 s, give or take one frame, and
+    // every later line is stopped too; the copy never moves.
+    for (const std::string& key : {std::string(echoKey), std::string("ffffffff")})
+    {
+        std::vector<const DumpLine*> own;
+        for (const DumpLine& line : lines)
+        {
+            if (line.key == key)
+            {
+                own.push_back(&line);
+            }
+        }
+        std::size_t second = own.size(), stop = own.size();
+        for (std::size_t i = 0; i < own.size(); ++i)
+        {
+            second = second == own.size() && own[i]->milliseconds - start >= 1000 ? i : second;
+            stop = stop == own.size() && (own[i]->secondFlags & 0x200000) ? i : stop;
+            EXPECT_TRUE(stop == own.size() || (own[i]->secondFlags & 0x200000)) << key << " frame " << own[i]->frame;
+            EXPECT_TRUE(key != "ffffffff" || (own[i]->x == made->x && own[i]->y == made->y && own[i]->z == made->z))
+                << "the copy moved at frame " << own[i]->frame;
+        }
+        ASSERT_LT(second + 1, own.size()) << key;
+        EXPECT_GE(stop + 1, second) << key << " stopped before 1 s";
+        EXPECT_LE(stop, second + 1) << key << " stopped late";
     }
 }
