@@ -1,0 +1,104 @@
+#include "scripts/kit/trackend.h"
+#include "tests/support/script_fixture.h"
+
+#include "engine/ai/natives/aiflow.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace scripts;
+
+namespace
+{
+int g_frame = 0;
+// (track function's stretch or resume point, frame) in the order they ran.
+std::vector<std::pair<int, int>> g_runs;
+AI_Function* g_fresh = nullptr;
+
+// Waits half a second at its first run, then resumes at point 3 and ends.
+int WaitingTrack()
+{
+    const int point = ResumePoint();
+    g_runs.emplace_back(point, g_frame);
+    return point < 0 ? Wait(3, 0.5f) : kGoOn;
+}
+
+// Three stretches with two half-second waits between them, then asleep for good.
+int ThreeStretches()
+{
+    const int point = ResumePoint();
+    const int stretch = point < 0 ? 0 : point;
+    g_runs.emplace_back(stretch, g_frame);
+    return Wait(stretch + 1, stretch < 2 ? 0.5f : 1000.0f);
+}
+
+// At its second run switches track 0 to the fresh function, then sleeps for good.
+int Switcher()
+{
+    if (ResumePoint() < 0 && g_frame == 1)
+    {
+        AI_Flow_SwitchTrack(0, g_fresh);
+        return Wait(0, 1000.0f);
+    }
+    return kGoOn;
+}
+
+// Records where it starts: its top is point -1.
+int Fresh()
+{
+    g_runs.emplace_back(100 + ResumePoint(), g_frame);
+    return kGoOn;
+}
+
+class KitTrackTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        g_frame = 0;
+        g_runs.clear();
+    }
+
+    // Frames of an eighth of a second (exact in binary, so the waits end on known frames).
+    void RunFrames(int count, float seconds)
+    {
+        for (g_frame = 0; g_frame < count; ++g_frame)
+        {
+            Frame(seconds);
+        }
+    }
+};
+
+TEST_F(KitTrackTest, AWaitResumesAtItsPointAndTheNextRunStartsAgain)
+{
+    List(Object(Tracks({Compiled(WaitingTrack)})));
+    RunFrames(4, 0.25f);
+    const std::vector<std::pair<int, int>> expected{{-1, 0}, {3, 2}, {-1, 3}};
+    EXPECT_EQ(g_runs, expected) << "asleep for the second frame only";
+}
+
+TEST_F(KitTrackTest, TwoWaitsRunThreeStretchesAtTheirFrames)
+{
+    List(Object(Tracks({Compiled(ThreeStretches)})));
+    RunFrames(12, 0.125f);
+    const std::vector<std::pair<int, int>> expected{{0, 0}, {1, 4}, {2, 8}};
+    EXPECT_EQ(g_runs, expected);
+}
+
+TEST_F(KitTrackTest, ASwitchDuringAWaitStartsTheNewFunctionAtItsTop)
+{
+    g_fresh = Compiled(Fresh);
+    List(Object(Tracks({Compiled(WaitingTrack), Compiled(Switcher)})));
+    RunFrames(8, 0.125f);
+    ASSERT_GE(g_runs.size(), 2u);
+    EXPECT_EQ(g_runs[0], std::make_pair(-1, 0)) << "the waiting track's first stretch";
+    for (std::size_t i = 1; i < g_runs.size(); ++i)
+    {
+        EXPECT_EQ(g_runs[i].first, 99) << "frame " << g_runs[i].second << ": the fresh function starts at its top";
+    }
+}
+
+} // namespace
