@@ -81,6 +81,31 @@ void AI_RefPatch_Unregister(void** outPointer)
     }
 }
 
+void AI_RefPatch_ForgetOutPointers(const void* first, const void* last)
+{
+    for (auto& [key, patch] : Table())
+    {
+        const void* at = patch.outPointer;
+        if (at >= first && at < last)
+        {
+            patch.outPointer = nullptr;
+        }
+    }
+}
+
+void AI_RefPatch_MoveOutPointers(const void* first, const void* last, void* to)
+{
+    for (auto& [key, patch] : Table())
+    {
+        const void* at = patch.outPointer;
+        if (at >= first && at < last)
+        {
+            const auto offset = static_cast<const char*>(at) - static_cast<const char*>(first);
+            patch.outPointer = reinterpret_cast<void**>(static_cast<char*>(to) + offset);
+        }
+    }
+}
+
 void AI_RefPatch_ForgetNodes(const AI_Node* first, const AI_Node* last)
 {
     for (auto& [key, patch] : Table())

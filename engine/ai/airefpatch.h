@@ -13,6 +13,10 @@ void AI_RefPatch_Apply();
 void AI_RefPatch_Clear();
 // Forgets an out-pointer whose record is being freed.
 void AI_RefPatch_Unregister(void** outPointer);
+// Forgets every out-pointer in [first, last) (the array that holds them is being freed).
+void AI_RefPatch_ForgetOutPointers(const void* first, const void* last);
+// The out-pointers in [first, last) follow their array to its new place (it was moved to start at to).
+void AI_RefPatch_MoveOutPointers(const void* first, const void* last, void* to);
 // Drops the recorded nodes in [first, last) (their array is being freed).
 void AI_RefPatch_ForgetNodes(const AI_Node* first, const AI_Node* last);
 // Recorded nodes over every key (tests).

@@ -227,7 +227,7 @@ void* WOR_LoadObjectKeyList(std::uint32_t position)
         entries;
     if (needed + 1 > MEM_Array_Capacity(table))
     {
-        MEM_PairArray_Resize(table, needed + 1);
+        WOR_Table_Reserve(table, needed + 1);
     }
     for (std::uint32_t i = 0; i < entries; ++i)
     {
@@ -346,6 +346,9 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
     if (merge)
     {
         std::memcpy(target->name, loaded->name, sizeof target->name);
+        // The merged table goes away with the out-pointers the reference patches hold into it: the
+        // interpreted nodes take the loaded addresses now.
+        AI_RefPatch_Apply();
         WOR_Table_Free(&loaded->allObjects);
         WOR_World_Destroy(loaded);
         LOA_AddLoadedAddress(BIG_GetFilePos(key), target, WOR_LoadWorldFile);

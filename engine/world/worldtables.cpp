@@ -1,6 +1,7 @@
 #include "engine/world/worldtables.h"
 
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/airefpatch.h"
 #include "engine/display/partgen.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
@@ -116,8 +117,19 @@ void WOR_Table_Free(WOR_ObjectTable* table)
 {
     if (table->start)
     {
+        // A loaded world's entries may still be registered for reference patching.
+        AI_RefPatch_ForgetOutPointers(table->start, static_cast<MEM_Pair*>(table->lastSlot) + 1);
         MEM_PairArray_Free(table);
     }
+}
+
+void WOR_Table_Reserve(WOR_ObjectTable* table, std::uint32_t capacity)
+{
+    const void* first = table->start;
+    const void* last = static_cast<MEM_Pair*>(table->lastSlot) + 1;
+    MEM_PairArray_Resize(table, capacity);
+    // Entries a loader filled may still be registered for reference patching.
+    AI_RefPatch_MoveOutPointers(first, last, table->start);
 }
 
 void WOR_Table_Push(WOR_ObjectTable* table, OBJ_GameObject* object)
@@ -128,7 +140,7 @@ void WOR_Table_Push(WOR_ObjectTable* table, OBJ_GameObject* object)
     }
     if (table->end > table->lastSlot)
     {
-        MEM_PairArray_Resize(table, MEM_Array_Capacity(table) + 1);
+        WOR_Table_Reserve(table, MEM_Array_Capacity(table) + 1);
     }
     auto* entry = static_cast<MEM_Pair*>(table->end);
     *entry = {object, object->identityFlags};

@@ -17,6 +17,8 @@ struct WOR_ObjectTable : MEM_PairArray
 
 void WOR_Table_Init(WOR_ObjectTable* table, std::uint32_t capacity);
 void WOR_Table_Free(WOR_ObjectTable* table);
+// Grows the table to the capacity (its entries may move).
+void WOR_Table_Reserve(WOR_ObjectTable* table, std::uint32_t capacity);
 // Appends the object with its identity flags as the cached flags.
 void WOR_Table_Push(WOR_ObjectTable* table, OBJ_GameObject* object);
 bool WOR_Table_Contains(WOR_ObjectTable* table, const OBJ_GameObject* object);

@@ -1,4 +1,6 @@
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/airefpatch.h"
+#include "engine/ai/airegistry.h"
 #include "engine/collision/navtable.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
@@ -351,6 +353,24 @@ TEST_F(WorldLoadTest, LoadingIntoATargetMergesAndResetsItsObjects)
     EXPECT_EQ(ObjectOf(kOtherObject)->world, target);
     EXPECT_EQ(LOA_GetLoadedAddress(BIG_GetFilePos(kOtherWorld)), ADDR32_FromPtr(target));
     EXPECT_EQ(WOR_LoadWorld(nullptr, kOtherWorld, 1), target);
+}
+
+// In interpreted mode a reference constant naming an object of a merged world takes that object's address,
+// though the table whose entries the loader filled is freed by the merge (its out-pointers are read
+// before, never after).
+TEST_F(WorldLoadTest, AReferenceToAMergedObjectTakesItsAddressBeforeTheMergedTableGoes)
+{
+    ASSERT_TRUE(Open(BuildArchive(MainScenario())));
+    WOR_World* target = LoadWorld(nullptr, kWorld, false);
+    ASSERT_NE(target, nullptr);
+    AI_CompiledMode = 0;
+    AI_Node node{kOtherObject, 0, 0, 0};
+    AI_RefPatch_AddNode(kOtherObject, &node);
+    EXPECT_EQ(LoadWorld(target, kOtherWorld, false), target);
+    AI_RefPatch_Apply(); // what the end of a load does: nothing left to read in the freed table
+    EXPECT_EQ(node.operand, ADDR32_FromPtr(ObjectOf(kOtherObject)));
+    AI_RefPatch_Clear();
+    AI_CompiledMode = 1;
 }
 
 // The merged world's grids become active and belong to the target from then on: destroying the target
