@@ -26,4 +26,9 @@ ObjRef RefOf(const OBJ_GameObject* object);
 // The AI instance of the object a reference designates; null where there is no object or no AI.
 AI_Instance* InstanceOf(ObjRef reference);
 
+struct ModelDescription;
+// Whether the instance runs the described model (its variables are the model's loaded variables file):
+// another model's block has other things at the same offsets.
+bool IsOfModel(const AI_Instance* instance, const ModelDescription& model);
+
 } // namespace scripts

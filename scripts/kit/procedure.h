@@ -5,6 +5,7 @@
 
 #include "engine/ai/aiscript.h"
 #include "engine/world/gameobject.h"
+#include "scripts/kit/description.h"
 #include "scripts/kit/objref.h"
 
 namespace scripts
@@ -14,9 +15,11 @@ class Procedure
 {
 public:
     explicit Procedure(ObjRef actor) : Procedure(ObjectOf(actor)) {}
-    explicit Procedure(OBJ_GameObject* actor)
-        : m_object(actor), m_instance(actor && actor->extended ? actor->extended->ai : nullptr),
-          m_scope(m_object, m_instance)
+    // A procedure of the model: an actor of another model gives a null instance, so that its block is
+    // never read with this model's offsets.
+    Procedure(ObjRef actor, const ModelDescription& model) : Procedure(ObjectOf(actor), &model) {}
+    explicit Procedure(OBJ_GameObject* actor, const ModelDescription* model = nullptr)
+        : m_object(actor), m_instance(InstanceFor(actor, model)), m_scope(m_object, m_instance)
     {
     }
     OBJ_GameObject* object() const { return m_object; }
@@ -24,6 +27,12 @@ public:
     ObjRef self() const { return RefOf(m_object); }
 
 private:
+    static AI_Instance* InstanceFor(OBJ_GameObject* actor, const ModelDescription* model)
+    {
+        AI_Instance* instance = actor && actor->extended ? actor->extended->ai : nullptr;
+        return !model || IsOfModel(instance, *model) ? instance : nullptr;
+    }
+
     OBJ_GameObject* m_object;
     AI_Instance* m_instance;
     AI_ProcedureScope m_scope;

@@ -95,7 +95,7 @@ int bhv_Countdown()
 
 void fn_SendTimeUp(ObjRef timer)
 {
-    Procedure frame(timer);
+    Procedure frame(timer, kModel);
     const ObjRef controller = Get(frame.instance(), mo_Controller);
     if (controller == kNoObject)
     {
@@ -113,7 +113,7 @@ void fn_PublishTime(ObjRef timer)
 {
     static KeyCache keys({KeySpec{type::Object, kInterfaceObjectKey}});
     keys.Refresh();
-    Procedure frame(timer);
+    Procedure frame(timer, kModel);
     if (Get(frame.instance(), mf_TimeLeft) < 0.0f)
     {
         Set(frame.instance(), mf_TimeLeft, 0.00001f);

@@ -37,7 +37,7 @@ int bhv_Emit()
 void fn_Emit(ObjRef burst, const MATH_Vector& position, const MATH_Vector& first, const MATH_Vector& second,
              const MATH_Vector& third)
 {
-    Procedure frame(burst);
+    Procedure frame(burst, kModel);
     for (const Var<std::uint32_t> generator : {mo_BurstGenerator1, mo_BurstGenerator4, mo_BurstGenerator2,
                                                mo_BurstGenerator3, mo_BurstGenerator5, mo_BurstGenerator6})
     {
