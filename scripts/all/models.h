@@ -7,6 +7,7 @@
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
 #include "scripts/objects/demoprop_model.h"
+#include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 
 namespace scripts
@@ -20,6 +21,8 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoProp::kModel,
     &DemoBody::kCrate,
     &DemoBody::kBall,
+    &DemoWaypoints::kWalker,
+    &DemoWaypoints::kCamProbe,
 };
 
 } // namespace scripts

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/demobody.h"
 #include "scripts/objects/demoprop.h"
+#include "scripts/objects/demowaypoints.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/objects.h"
 
@@ -19,6 +20,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoProp::kCountInitKey, DemoProp::bhv_CountInit},
     {kAnyPosition, DemoBody::kCrateInitKey, DemoBody::bhv_CrateInit},
     {kAnyPosition, DemoBody::kBallInitKey, DemoBody::bhv_BallInit},
+    {kAnyPosition, DemoWaypoints::kWalkerFrameKey, DemoWaypoints::bhv_WalkerFrame},
+    {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
 };
 } // namespace
 

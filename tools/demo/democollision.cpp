@@ -63,6 +63,18 @@ void Sheet(MeshDesc& mesh, FaceGroupDesc& group, const Vec3& origin, const Vec3&
     }
 }
 
+// Every face's normal from its vertices.
+void MeasureNormals(MeshDesc& mesh)
+{
+    for (const FaceGroupDesc& group : mesh.groups)
+    {
+        for (const FaceIndices& f : group.faces)
+        {
+            mesh.normals.push_back(Normal(mesh.vertices[f[0]], mesh.vertices[f[1]], mesh.vertices[f[2]]));
+        }
+    }
+}
+
 // The floor at z = 0 and four walls 3 high, every face turned into the room: about 1,300 faces.
 ElementDesc RoomMesh(uint32_t tableKey)
 {
@@ -79,14 +91,7 @@ ElementDesc RoomMesh(uint32_t tableKey)
     Sheet(desc.mesh, walls, {-kHalf, -kHalf, 0}, {0, 1, 0}, {0, 0, 1}, n, h);     // west, facing east
     Sheet(desc.mesh, walls, {kHalf, kHalf, 0}, {0, -1, 0}, {0, 0, 1}, n, h);      // east, facing west
     desc.mesh.groups = {floor, walls};
-    for (const FaceGroupDesc& group : desc.mesh.groups)
-    {
-        for (const FaceIndices& f : group.faces)
-        {
-            desc.mesh.normals.push_back(
-                Normal(desc.mesh.vertices[f[0]], desc.mesh.vertices[f[1]], desc.mesh.vertices[f[2]]));
-        }
-    }
+    MeasureNormals(desc.mesh);
     return desc;
 }
 
@@ -170,6 +175,26 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
     MakeDemoBall(archive, ball);
     AddGao(archive, ballObject, ball);
     return {floorObject, wallObject, crateObject, ballObject};
+}
+
+void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base)
+{
+    const uint32_t set = base, element = base + 1, table = base + 2;
+    ElementDesc wall;
+    wall.tableKey = table;
+    wall.kind = 5;
+    FaceGroupDesc faces{0, kDemoWallMaterial, {}};
+    Sheet(wall.mesh, faces, {6, 9, 0}, {4, 0, 0}, {0, 0, kWallHeight}, 1, 1);
+    wall.mesh.groups = {faces};
+    MeasureNormals(wall.mesh);
+    AddItem(archive, element, WriteElement(wall, {}), WriteElement(wall, {Form::Streamed}), {table});
+    const std::vector<SurfaceMaterialDesc> materials = {{kDemoWallMaterial, 0x2, {0.5f, 0.2f}, 2, 0, 0}};
+    AddItem(archive, table, WriteMaterialTable(materials, {}), WriteMaterialTable(materials, {Form::Streamed}), {});
+    AddSet(archive, set, element);
+    GaoDesc object = CollisionObject({0, 0, 0}, {6, 5, 0}, {10, 9.5f, kWallHeight}, set, kNoKey);
+    object.name = "CamWall";
+    object.secondMask = 0x80 | 0x40000; // in the broad phase
+    AddGao(archive, objectKey, object);
 }
 
 } // namespace tvm_tools

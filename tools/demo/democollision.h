@@ -17,4 +17,9 @@ inline constexpr uint32_t kDemoWallMaterial = 2;
 // Adds the room's objects and collision items under keys from base on; returns the object keys.
 std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base);
 
+// "CamWall": a mesh object of one triangle-mesh element, a 4 x 3 quad facing -y at y = 9 from x = 6 to 10
+// and z = 0 to 3, in the broad phase, with a bounding volume reaching south to y = 5; its items under
+// keys from base on.
+void AddDemoCamWall(WorldArchive& archive, uint32_t objectKey, uint32_t base);
+
 } // namespace tvm_tools

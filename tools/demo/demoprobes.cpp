@@ -25,39 +25,9 @@ constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpWhenFalse = 2304;
 constexpr uint16_t kJumpWhenTrue = 2305;
 
-AiVariablesFile Variables(uint32_t frame, std::vector<AiVariable> variables, uint32_t blockSize)
-{
-    AiVariablesFile file;
-    file.variables = std::move(variables);
-    file.blockSize = blockSize;
-    file.tracks[0] = frame;
-    file.events = std::vector<uint32_t>(7, 0);
-    return file;
-}
-
-// An object with an AI instance of a model of one track function (nodes included, so that it runs
-// where no compiled function is registered).
-void AddScripted(WorldArchive& archive, uint32_t objectKey, GaoDesc object, uint32_t instanceKey,
-                 uint32_t modelKey, uint32_t variablesKey, uint32_t frameKey, const AiVariablesFile& variables,
-                 const AiFunctionFile& frame)
-{
-    object.identity |= 0x1000 | 0x4000 | 0x2000 | 0x20;
-    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
-    object.extended.aiKey = instanceKey;
-    archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
-    const std::vector<uint8_t> instance = WriteAiInstanceFile(modelKey, 0);
-    AddDemoAiItem(archive, instanceKey, instance, instance, {modelKey});
-    const std::vector<uint8_t> model = WriteAiModelFile({{variablesKey, ".ova"}, {frameKey, ".ofc"}});
-    AddDemoAiItem(archive, modelKey, model, model, {variablesKey, frameKey});
-    AddDemoAiItem(archive, variablesKey, LayOutAiVariables(variables, AiLayout::Full).bytes,
-                  LayOutAiVariables(variables, AiLayout::Streamed).bytes, {frameKey});
-    AddDemoAiItem(archive, frameKey, LayOutAiFunction(frame, AiLayout::Full).bytes,
-                  LayOutAiFunction(frame, AiLayout::Streamed).bytes, {});
-}
-
 void AddProbe(WorldArchive& archive)
 {
-    const AiVariablesFile variables = Variables(kProbeFrame, {}, 0);
+    const AiVariablesFile variables = DemoTrackVariables(kProbeFrame, {});
     AiAssembler a(AiVariableMap(variables));
     PushDemoVector(a, 0, -5, 1);
     PushDemoVector(a, 0, 10, 0);
@@ -68,8 +38,8 @@ void AddProbe(WorldArchive& archive)
     GaoDesc object;
     object.name = "Probe";
     object.matrix = Translation(0, -5, 1);
-    AddScripted(archive, kDemoProbe, object, kProbeInstance, kProbeModel, kProbeVariables, kProbeFrame, variables,
-                frame);
+    AddDemoTrackObject(archive, kDemoProbe, object, {kProbeInstance, kProbeModel, kProbeVariables, kProbeFrame},
+                       variables, frame);
 }
 
 void AddTrigger(WorldArchive& archive, uint32_t crateKey)
@@ -92,7 +62,7 @@ void AddTrigger(WorldArchive& archive, uint32_t crateKey)
     AddDemoAiItem(archive, kTriggerZoneSet, WriteZoneSet(zones, {}).bytes,
                   WriteZoneSet(zones, {Form::Streamed}).bytes, {kTriggerZones});
 
-    const AiVariablesFile variables = Variables(kTriggerFrame, {AiScalar("seen", 33, {0})}, 4);
+    const AiVariablesFile variables = DemoTrackVariables(kTriggerFrame, {AiScalar("seen", 33, {0})});
     AiAssembler a(AiVariableMap(variables));
     a.Ref(kObjectType, crateKey).Int(0).Native(11104).Jump(kJumpWhenFalse, "end");
     a.Var("seen").Jump(kJumpWhenTrue, "end");
@@ -106,8 +76,8 @@ void AddTrigger(WorldArchive& archive, uint32_t crateKey)
     object.identity = 0x400;
     object.matrix = Translation(-5, 5, 0);
     object.zoneSetKey = kTriggerZoneSet;
-    AddScripted(archive, kDemoTrigger, object, kTriggerInstance, kTriggerModel, kTriggerVariables, kTriggerFrame,
-                variables, frame);
+    AddDemoTrackObject(archive, kDemoTrigger, object,
+                       {kTriggerInstance, kTriggerModel, kTriggerVariables, kTriggerFrame}, variables, frame);
 }
 } // namespace
 

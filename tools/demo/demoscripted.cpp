@@ -36,6 +36,31 @@ void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_
     archive.Add(key, WrittenItem{full, {}, requests}, WrittenItem{streamed, {}, requests});
 }
 
+AiVariablesFile DemoTrackVariables(uint32_t frameKey, std::vector<AiVariable> variables)
+{
+    AiVariablesFile file;
+    file.variables = std::move(variables);
+    file.tracks[0] = frameKey;
+    file.events = std::vector<uint32_t>(7, 0);
+    return file;
+}
+
+void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object, const DemoTrackKeys& keys,
+                        const AiVariablesFile& variables, const AiFunctionFile& frame)
+{
+    object.identity |= 0x1000 | 0x4000 | 0x2000 | 0x20;
+    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    object.extended.aiKey = keys.instance;
+    archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
+    const std::vector<uint8_t> instance = WriteAiInstanceFile(keys.model, 0);
+    AddDemoAiItem(archive, keys.instance, instance, instance, {keys.model});
+    const std::vector<uint8_t> model = WriteAiModelFile({{keys.variables, ".ova"}, {keys.frame, ".ofc"}});
+    AddDemoAiItem(archive, keys.model, model, model, {keys.variables, keys.frame});
+    AddDemoAiItem(archive, keys.variables, LayOutAiVariables(variables, AiLayout::Full).bytes,
+                  LayOutAiVariables(variables, AiLayout::Streamed).bytes, {keys.frame});
+    AddFunction(archive, keys.frame, frame);
+}
+
 AiVariablesFile DemoScriptedVariables()
 {
     return AiVariablesFromDescription(prop::kModel);

@@ -27,6 +27,20 @@ AiAssembler& PushDemoVector(AiAssembler& a, float x, float y, float z);
 void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
                    const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests);
 
+// The variables of a model with one track function and seven empty events.
+AiVariablesFile DemoTrackVariables(uint32_t frameKey, std::vector<AiVariable> variables);
+
+// The AI items of an object whose model has one track function.
+struct DemoTrackKeys
+{
+    uint32_t instance, model, variables, frame;
+};
+
+// Adds the object with an AI instance of a model of one track function (nodes included, in the full
+// layout, so that it runs where no compiled function is registered), and its AI items.
+void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object, const DemoTrackKeys& keys,
+                        const AiVariablesFile& variables, const AiFunctionFile& frame);
+
 // Adds the prop's ".gao" under kDemoScripted and its AI items under the model's keys.
 void AddDemoScripted(WorldArchive& archive);
 

@@ -8,6 +8,7 @@
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demowaypoints.h"
 
 namespace tvm_tools
 {
@@ -93,7 +94,7 @@ void AddMainWorld(WorldArchive& archive)
 
     WowDesc world;
     world.name = "100 main world";
-    world.capacity = 32;
+    world.capacity = 48;
     world.keyListKey = keyList;
     world.objectListKey = objectList;
     world.objectNetworkKey = networks;
@@ -151,9 +152,11 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoEcho);
     AddDemoFxDirector(archive, w + 0x700);
     keys.push_back(kDemoFxDirector);
+    const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
+    keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
-    AddKeys(archive, networks, {networkPair}, true);
+    AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);
     archive.Add(networkPair, WritePair(linkedA, 0));
     archive.Add(links, WriteLinkTable({{networkPair, {{1, linkedB, 0, 0}}}}));
     archive.Add(kDemoPropTracks, WriteEventTrackList(DemoPropTracks(), Form::Direct),

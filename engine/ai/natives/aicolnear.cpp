@@ -31,12 +31,6 @@ bool Passes(const OBJ_GameObject* object, std::int32_t include, std::int32_t exc
                                        static_cast<std::uint32_t>(exclude), selector);
 }
 
-std::int32_t Count(OBJ_GameObject* object)
-{
-    const OBJ_PairList* list = Neighbours(object);
-    return list ? static_cast<std::int32_t>(list->count) : 0;
-}
-
 OBJ_GameObject* FindFirst(OBJ_GameObject* object, std::int32_t include, std::int32_t exclude, std::int32_t selector)
 {
     const OBJ_PairList* list = Neighbours(object);
@@ -92,6 +86,12 @@ const DYN_RotationRecord* BodyOf(const OBJ_GameObject* object)
     return record ? record->rotation : nullptr;
 }
 } // namespace
+
+std::int32_t AI_Col_GetBroadPhaseCount(OBJ_GameObject* object)
+{
+    const OBJ_PairList* list = Neighbours(object);
+    return list ? static_cast<std::int32_t>(list->count) : 0;
+}
 
 void AI_Col_EnrolInBroadPhase(OBJ_GameObject* object)
 {
@@ -181,7 +181,7 @@ void AI_Col_ReorientEdges(OBJ_GameObject* object)
 }
 
 const AI_NativeRow AI_ColNearRows[] = {
-    {11000, AI_Col_Native<Count>},
+    {11000, AI_Col_Native<AI_Col_GetBroadPhaseCount>},
     {11001, AI_Col_Native<FindFirst>},
     {11002, AI_Col_Native<AI_Col_CollectBroadPhaseObjects>},
     {11004, AI_Col_Native<AI_Col_TestObjects>},

@@ -15,6 +15,8 @@ struct OBJ_GameObject;
 // Puts the object into the current world's broad phase (bit 0x80 of its second flags) when it is not yet
 // there, and runs one update over the three axes so that its neighbour list is filled.
 void AI_Col_EnrolInBroadPhase(OBJ_GameObject* object);
+// The number of the object's broad-phase neighbours, the object enrolled first.
+std::int32_t AI_Col_GetBroadPhaseCount(OBJ_GameObject* object);
 // Every neighbour that passes the filter, then a null entry (the array's last element is kept for it).
 std::int32_t AI_Col_CollectBroadPhaseObjects(OBJ_GameObject* object, std::int32_t include, std::int32_t exclude,
                                              std::int32_t selector, AI_ColObjects out);

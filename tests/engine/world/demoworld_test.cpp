@@ -1,3 +1,4 @@
+#include "engine/ai/airefpatch.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
@@ -100,8 +101,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             if (key == kDemoMainWorld)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
-                // scripted prop, Echo and its template, the FX Director, Probe and Trigger.
-                EXPECT_EQ(TableSlotCount(world), 26u);
+                // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
+                // waypoints, Walker, CamWall and CamProbe.
+                EXPECT_EQ(TableSlotCount(world), 34u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -258,6 +260,9 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
 {
     // Each clock read moves it on, so the clock's calibration ends.
     FakeClockScope clock(1000000);
+    // No script tables are installed, so the demo's AI runs its nodes: interpreted mode, whose reference
+    // patches give the nodes that name objects the objects of each load (the functions outlive a reset).
+    AI_CompiledMode = 0;
     std::unique_ptr<AllocBalance> balance;
     for (int round = 0; round < 2; ++round)
     {
@@ -323,6 +328,8 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
         }
         balance = std::make_unique<AllocBalance>();
     }
+    AI_RefPatch_Clear();
+    AI_CompiledMode = 1;
 }
 
 TEST_F(DemoWorldTest, TheCrateFallsAndTheBallSlidesToTheWestWall)

@@ -6,6 +6,7 @@
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demowaypoints.h"
 
 #include <gtest/gtest.h>
 
@@ -382,5 +383,103 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
         ASSERT_LT(second + 1, own.size()) << key;
         EXPECT_GE(stop + 1, second) << key << " stopped before 1 s";
         EXPECT_LE(stop, second + 1) << key << " stopped late";
+    }
+}
+
+// The waypoint walk and the camera probe in the running game: Walker finds the three-node path W0, W1,
+// W4 (cheaper than the direct link of cost 3) and stands on each in turn; the navigation cells at W0 and
+// under the inner wall read 0 and 32; CamProbe parses CamWall and its sweep stops at the last free step
+// before it.
+TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    char walkerKey[16], probeKey[16];
+    std::snprintf(walkerKey, sizeof walkerKey, "%08x", kDemoWalker);
+    std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoCamProbe);
+    // (game time in ms, key, position) of the two objects.
+    struct Line
+    {
+        long long milliseconds;
+        std::string key;
+        float x, y, z;
+    };
+    const auto read = [&] {
+        std::vector<Line> lines;
+        for (const auto& f : ReadTrace(dump))
+        {
+            if (f.size() >= 7 && (f[2] == walkerKey || f[2] == probeKey))
+            {
+                lines.push_back({std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]), std::stof(f[6])});
+            }
+        }
+        return lines;
+    };
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 4500 && launcher.Running(); ++i)
+    {
+        const std::vector<Line> lines = read();
+        if (!lines.empty() && lines.back().milliseconds >= 3000)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+
+    const auto printed = [&](int world) {
+        std::vector<std::string> values;
+        const std::regex line("AI 8005: world " + std::to_string(world) + ", ([a-z]+ [-0-9.]+)");
+        for (std::sregex_iterator it(run.err.begin(), run.err.end(), line), end; it != end; ++it)
+        {
+            values.push_back((*it)[1].str());
+        }
+        return values;
+    };
+    EXPECT_EQ(printed(kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
+    const std::vector<std::string> probe = printed(kDemoCamProbeWorldIndex);
+    ASSERT_EQ(probe.size(), 2u) << run.err;
+    EXPECT_GE(std::stoi(probe[0].substr(4)), 1) << "parsed objects";
+    EXPECT_EQ(probe[1], "int 1") << "the sweep touched CamWall";
+
+    const std::vector<Line> lines = read();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.back().milliseconds, 3000);
+    struct Stop
+    {
+        long long from, to; // game time in ms, the first line after `from` on
+        float x, y;
+    };
+    const Stop stops[] = {{0, 1000, -8, -8}, {1000, 2000, -6, -8}, {2000, 1 << 30, -4, -8}};
+    bool afterFirst = false;
+    for (const Line& line : lines)
+    {
+        if (line.key == probeKey)
+        {
+            if (afterFirst)
+            {
+                EXPECT_NEAR(line.x, 8.0f, 1e-3f);
+                EXPECT_NEAR(line.y, 8.4f, 1e-3f);
+                EXPECT_NEAR(line.z, 1.5f, 1e-3f);
+            }
+            continue;
+        }
+        afterFirst = true;
+        for (const Stop& stop : stops)
+        {
+            // The walker's clock sums its frames' times, as the game time does; a frame of slack at each
+            // change (a frame of the sanitized game can take a long step).
+            const bool settled = line.milliseconds > stop.from + 70 && line.milliseconds < stop.to - 70;
+            if (settled)
+            {
+                EXPECT_NEAR(line.x, stop.x, 1e-3f) << line.milliseconds << " ms";
+                EXPECT_NEAR(line.y, stop.y, 1e-3f) << line.milliseconds << " ms";
+            }
+        }
     }
 }
