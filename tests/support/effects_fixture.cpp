@@ -2,12 +2,12 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
-#include "engine/display/displaycontext.h"
 #include "engine/base/vec3.h"
+#include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
-#include "engine/display/visual.h"
 #include "engine/display/sort.h"
+#include "engine/display/visual.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/world.h"
 #include "platform/crtrand.h"
@@ -150,7 +150,7 @@ void EffectsFixture::RecordGeometryDraws()
     }
     DISP_GraphicObjectTypes[DISP_TYPE_GEOMETRY].Render = [](OBJ_GameObject* object)
     {
-        GeometryDraw draw{object, {}, object->fadeLevel, object->secondFlags, {}, {}, 0, 0};
+        GeometryDraw draw{object, {}, object->fadeLevel, object->secondFlags, {}, {}, 0, 0, {}};
         if (object->matrices)
         {
             const float* t = object->matrices[0].m[3];
@@ -166,6 +166,11 @@ void EffectsFixture::RecordGeometryDraws()
             }
             draw.material = g->elements[0].materialNumber;
             draw.triangles = g->elements[0].faceCount;
+            for (std::uint32_t f = 0; f < draw.triangles; ++f)
+            {
+                const std::uint16_t* v = g->elements[0].faces[f].vertices;
+                draw.indices.insert(draw.indices.end(), v, v + 3);
+            }
         }
         s_active->m_geometryDraws.push_back(std::move(draw));
     };

@@ -4,8 +4,8 @@
 // Tests that use it link the display fixture (tests/engine/display/display_fixture.cpp).
 #pragma once
 
-#include "engine/gfx/effect.h"
 #include "engine/display/visual.h"
+#include "engine/gfx/effect.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
 
@@ -54,6 +54,7 @@ struct GeometryDraw
     std::vector<std::uint32_t> colours;
     std::uint32_t material;
     std::uint32_t triangles;
+    std::vector<std::uint16_t> indices; // three vertices a triangle
 };
 
 class EffectsFixture
