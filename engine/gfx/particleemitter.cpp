@@ -315,6 +315,7 @@ void GFX_ParticleEmitter_SetInt(void* data, std::int32_t number, std::uint16_t, 
         // Resets the floor: a floor set before the capacity is lost.
         e->capacity = GFX_ClampItemCount(value, GFX_ITEM_CAP, "particles", &e->capLogged);
         e->particles = Reallocate(e->particles, e->capacity);
+        e->visible = 0;
         e->floor = kNoFloor;
         break;
     case 13101:
@@ -420,6 +421,7 @@ void GFX_ParticleEmitter_Emit(GFX_ParticleEmitter* e, const GFX_Effect* effect, 
         p->age = 0.0f;
         p->fallSpeed = 0.0f;
         p->free = 0;
+        ++e->visible;
         e->nextEmission += e->interval;
         // A negative budget never reaches 0: it stays as it is.
         e->budget -= e->budget > 0;
@@ -447,6 +449,7 @@ void GFX_ParticleEmitter_Step(GFX_ParticleEmitter* e, float t)
         {
             p->free = 1;
             p->colour = 0;
+            --e->visible;
             continue;
         }
         else
@@ -472,17 +475,14 @@ void GFX_ParticleEmitter_Step(GFX_ParticleEmitter* e, float t)
     e->velocity.z *= e->velocityKept.z;
 }
 
-int GFX_RenderParticleEmitter(GFX_Effect* effect, void* data)
+// Flattened: the helpers it calls run once per item and frame.
+[[gnu::flatten]] int GFX_RenderParticleEmitter(GFX_Effect* effect, void* data)
 {
     auto* e = static_cast<GFX_ParticleEmitter*>(data);
     const float dt = TIM_Clock.frameTime;
     GFX_ParticleEmitter_Emit(e, effect, dt);
-    std::int32_t visible = 0;
-    for (std::int32_t i = 0; i < e->capacity; ++i)
-    {
-        visible += !e->particles[i].free || e->particles[i].colour != 0;
-    }
-    e->visible = visible;
+    // Counted as particles are emitted and freed: a free slot always has colour 0.
+    const std::int32_t visible = e->visible;
     if (visible == 0)
     {
         return e->budget != 0;
@@ -516,6 +516,7 @@ void GFX_FreeParticleEmitter(GFX_Effect*, void* data)
     MEM_GetDefaultAllocator()->Free(e->particles);
     e->particles = nullptr;
     e->capacity = 0;
+    e->visible = 0;
 }
 
 void* GFX_CreateParticleSpray(OBJ_GameObject*)

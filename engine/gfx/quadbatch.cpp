@@ -19,24 +19,27 @@ namespace
 constexpr std::uint16_t kOwnerRelative = 0x0100;
 constexpr float kQuadCoordinates[8] = {0, 0, 1, 0, 1, 1, 0, 1};
 
-void StartChunk(GFX_QuadBatch* batch)
+// What the last chunk left in the shared geometry's faces and coordinates: the pattern of `shape` for
+// `items` items, valid while no other reservation followed the one numbered `reservation`.
+struct FacePattern
 {
-    const GFX_ItemShape& shape = batch->shape;
-    batch->chunk = std::min(batch->total - batch->done, GFX_SHARED_MAX_VERTICES / shape.corners);
-    batch->inChunk = 0;
-    batch->ready = GFX_ReserveSharedGeometry1(shape.corners * batch->chunk, shape.corners,
-                                              shape.triangles * batch->chunk, true);
-    batch->geometry = batch->ready ? GFX_SharedGeometry() : nullptr;
-    if (!batch->ready)
-    {
-        return;
-    }
-    DISP_Geometry* g = batch->geometry;
+    std::uint32_t reservation;
+    std::int32_t items;
+    GFX_ItemShape shape;
+};
+FacePattern g_pattern{};
+
+bool SameShape(const GFX_ItemShape& a, const GFX_ItemShape& b)
+{
+    return a.corners == b.corners && a.triangles == b.triangles &&
+           std::equal(a.faces, a.faces + 3 * a.triangles, b.faces);
+}
+
+void WritePattern(DISP_Geometry* g, const GFX_ItemShape& shape, std::int32_t items)
+{
     std::copy(kQuadCoordinates, kQuadCoordinates + 2 * shape.corners, g->coordinates);
-    DISP_Element& element = g->elements[0];
-    element.materialNumber = static_cast<std::uint32_t>(batch->subMaterial);
-    DISP_Face* face = element.faces;
-    for (std::int32_t item = 0; item < batch->chunk; ++item)
+    DISP_Face* face = g->elements[0].faces;
+    for (std::int32_t item = 0; item < items; ++item)
     {
         const auto first = static_cast<std::uint16_t>(shape.corners * item);
         for (std::int32_t t = 0; t < shape.triangles; ++t, ++face)
@@ -47,6 +50,35 @@ void StartChunk(GFX_QuadBatch* batch)
                      0};
         }
     }
+}
+
+void StartChunk(GFX_QuadBatch* batch)
+{
+    const GFX_ItemShape& shape = batch->shape;
+    batch->chunk = std::min(batch->total - batch->done, GFX_SHARED_MAX_VERTICES / shape.corners);
+    batch->inChunk = 0;
+    const std::uint32_t before = GFX_SharedReservations();
+    batch->ready = GFX_ReserveSharedGeometry1(shape.corners * batch->chunk, shape.corners,
+                                              shape.triangles * batch->chunk, true);
+    if (!batch->ready)
+    {
+        g_pattern.items = 0;
+        return;
+    }
+    DISP_Geometry* g = GFX_SharedGeometry();
+    batch->positions = g->positions;
+    batch->colours = g->colours + 1;
+    g->elements[0].materialNumber = static_cast<std::uint32_t>(batch->subMaterial);
+    // Successive particle draws ask for the same faces: they stay written while nobody else reserved.
+    const bool kept = g_pattern.reservation == before && g_pattern.items >= batch->chunk &&
+                      SameShape(g_pattern.shape, shape);
+    if (!kept)
+    {
+        WritePattern(g, shape, batch->chunk);
+        g_pattern.items = batch->chunk;
+        g_pattern.shape = shape;
+    }
+    g_pattern.reservation = GFX_SharedReservations();
 }
 
 void FinishChunk(GFX_QuadBatch* batch)
@@ -62,7 +94,7 @@ void FinishChunk(GFX_QuadBatch* batch)
 GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw,
                                   const GFX_ItemShape& shape, std::uint32_t clear)
 {
-    GFX_QuadBatch batch{std::max(total, 0), 0, 0, 0, subMaterial, draw, false, shape, clear, nullptr};
+    GFX_QuadBatch batch{std::max(total, 0), 0, 0, 0, subMaterial, draw, false, shape, clear, nullptr, nullptr};
     if (batch.total > 0)
     {
         StartChunk(&batch);
@@ -70,25 +102,15 @@ GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, 
     return batch;
 }
 
-MATH_Vector* GFX_QuadBatch_Add(GFX_QuadBatch* batch, std::uint32_t colour)
+bool GFX_QuadBatch_NextChunk(GFX_QuadBatch* batch)
 {
-    if (batch->inChunk == batch->chunk)
+    FinishChunk(batch);
+    if (batch->done >= batch->total)
     {
-        FinishChunk(batch);
-        if (batch->done >= batch->total)
-        {
-            return nullptr;
-        }
-        StartChunk(batch);
+        return false;
     }
-    const std::int32_t q = batch->inChunk++;
-    if (!batch->ready)
-    {
-        return nullptr;
-    }
-    const std::int32_t corners = batch->shape.corners;
-    std::fill_n(batch->geometry->colours + 1 + corners * q, corners, colour);
-    return batch->geometry->positions + corners * q;
+    StartChunk(batch);
+    return true;
 }
 
 void GFX_QuadBatch_End(GFX_QuadBatch* batch)

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct DISP_Geometry;
 struct GFX_Effect;
 
 // Quads per chunk: 4 x 3750 = 15000 vertices, the largest batch the display draws; triangles 5000.
@@ -44,14 +43,35 @@ struct GFX_QuadBatch
     bool ready; // the current chunk's reservation was granted
     GFX_ItemShape shape;
     std::uint32_t clear;
-    DISP_Geometry* geometry;
+    MATH_Vector* positions; // the shared geometry's arrays while ready
+    std::uint32_t* colours; // past the count word
 };
 
 GFX_QuadBatch GFX_QuadBatch_Begin(std::int32_t total, std::int32_t subMaterial, bool draw,
                                   const GFX_ItemShape& shape = GFX_QUAD_FAN, std::uint32_t clear = GFX_DRAW_CLEAR);
+// Draws the full chunk and starts the next; false when every item has been added.
+bool GFX_QuadBatch_NextChunk(GFX_QuadBatch* batch);
 // The next item's vertex positions, its colour written to all its corners; null when the reservation
-// was refused (the caller writes nothing then).
-MATH_Vector* GFX_QuadBatch_Add(GFX_QuadBatch* batch, std::uint32_t colour);
+// was refused (the caller writes nothing then). Inline: it runs once per particle.
+inline MATH_Vector* GFX_QuadBatch_Add(GFX_QuadBatch* batch, std::uint32_t colour)
+{
+    if (batch->inChunk == batch->chunk && !GFX_QuadBatch_NextChunk(batch))
+    {
+        return nullptr;
+    }
+    const std::int32_t q = batch->inChunk++;
+    if (!batch->ready)
+    {
+        return nullptr;
+    }
+    const std::int32_t corners = batch->shape.corners;
+    std::uint32_t* c = batch->colours + corners * q;
+    for (std::int32_t k = 0; k < corners; ++k)
+    {
+        c[k] = colour;
+    }
+    return batch->positions + corners * q;
+}
 // Draws the last chunk.
 void GFX_QuadBatch_End(GFX_QuadBatch* batch);
 

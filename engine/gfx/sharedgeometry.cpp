@@ -22,6 +22,7 @@ OBJ_GameObject* g_object = nullptr;
 DISP_Geometry* g_geometry = nullptr;
 std::uint32_t* g_colourBlock = nullptr;
 GFX_SharedCapacities g_capacity{};
+std::uint32_t g_reservations = 0;
 
 Allocator* Engine()
 {
@@ -133,6 +134,7 @@ void ResizeLater(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n,
 
 bool GFX_ReserveSharedGeometry(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n, bool colours)
 {
+    ++g_reservations;
     if (v == 0)
     {
         return g_object != nullptr;
@@ -164,6 +166,7 @@ bool GFX_ReserveSharedGeometry1(std::int32_t v, std::int32_t t, std::int32_t n, 
 
 void GFX_ReserveElementTriangles(std::int32_t i, std::int32_t n)
 {
+    ++g_reservations;
     if (!g_geometry || i < 0 || static_cast<std::uint32_t>(i) >= g_geometry->elementCount || n < 0 ||
         i >= GFX_SHARED_MAX_ELEMENTS)
     {
@@ -191,6 +194,7 @@ void GFX_ReserveElementTriangles(std::int32_t i, std::int32_t n)
 
 void GFX_FreeSharedGeometry()
 {
+    ++g_reservations;
     if (g_object)
     {
         // The visual's material is the drawing effect's, not a reference of the object.
@@ -219,6 +223,11 @@ bool GFX_EnsureSharedGeometry()
 {
     return g_object || GFX_ReserveSharedGeometry(kFirstVertices, kFirstCoordinates, kFirstElements,
                                                  kFirstTriangles, true);
+}
+
+std::uint32_t GFX_SharedReservations()
+{
+    return g_reservations;
 }
 
 OBJ_GameObject* GFX_SharedObject()

@@ -24,6 +24,10 @@ void GFX_FreeSharedGeometry();
 // Builds the pair with the manager's first reservation when it does not exist; false when refused.
 bool GFX_EnsureSharedGeometry();
 
+// Counts the reservations (and frees) of the pair. Every writer reserves before it writes, so a writer
+// that finds the count one above the value after its own last reservation knows its data is still there.
+std::uint32_t GFX_SharedReservations();
+
 OBJ_GameObject* GFX_SharedObject();
 DISP_Geometry* GFX_SharedGeometry();
 // The capacities kept beside the pair.

@@ -148,7 +148,8 @@ GFX_StretchedStreak GFX_StretchStreak(const MATH_Vector& a, const MATH_Vector& b
     return out;
 }
 
-void GFX_SparkFountain_Step(GFX_SparkFountain* f, float dt)
+// Flattened: the helpers it calls run once per item and frame.
+[[gnu::flatten]] void GFX_SparkFountain_Step(GFX_SparkFountain* f, float dt)
 {
     const int mode = f->mode;
     std::int32_t n = 0;
@@ -193,7 +194,8 @@ void GFX_SparkFountain_Step(GFX_SparkFountain* f, float dt)
     }
 }
 
-int GFX_RenderSparkFountain(GFX_Effect* effect, void* data)
+// Flattened: the helpers it calls run once per item and frame.
+[[gnu::flatten]] int GFX_RenderSparkFountain(GFX_Effect* effect, void* data)
 {
     auto* f = static_cast<GFX_SparkFountain*>(data);
     const float dt = TIM_Clock.frameTime;

@@ -11,6 +11,7 @@
 namespace
 {
 std::vector<std::string> g_journal;
+bool g_journalOn = true;
 std::int32_t g_attachStatus = 0;
 void* g_reattachResult = nullptr;
 std::function<bool(float, float, float*)> g_depthAnswer;
@@ -18,6 +19,10 @@ std::function<bool(float, float, float*)> g_depthAnswer;
 void Write(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Write(const char* format, ...)
 {
+    if (!g_journalOn)
+    {
+        return;
+    }
     char line[512];
     std::va_list arguments;
     va_start(arguments, format);
@@ -151,6 +156,11 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
         Write("v_DrawLineStrip(%d, 0x%08x, %d, %d)", size, colour, first, count);
         return std::int32_t{0};
     };
+}
+
+void RecordingDriver_SetJournal(bool on)
+{
+    g_journalOn = on;
 }
 
 std::vector<std::string> RecordingDriver_Take()

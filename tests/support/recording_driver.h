@@ -13,6 +13,8 @@ struct DISP_DisplayContext;
 
 // Writes the recording slots into the context's driver interface and empties the journal.
 void RecordingDriver_Install(DISP_DisplayContext* context);
+// Off: the slots answer as before but write nothing (benchmarks measure the display, not the journal).
+void RecordingDriver_SetJournal(bool on);
 // The lines written since the last take; empties the journal.
 std::vector<std::string> RecordingDriver_Take();
 // The status l_AttachWindow returns (0 until set).
