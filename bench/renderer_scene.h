@@ -12,20 +12,21 @@
 #include <cstdlib>
 #include <cstdio>
 
-inline DISP_DisplayContext* BenchRenderer()
+// The first call's size holds for the program.
+inline DISP_DisplayContext* BenchRenderer(int width = 64, int height = 64)
 {
-    static DISP_DisplayContext* const context = [] {
+    static DISP_DisplayContext* const context = [width, height] {
         MATH_Init();
         PCRenderSettings& settings = PC_Settings();
-        settings.screenWidth = 64;
-        settings.screenHeight = 64;
+        settings.screenWidth = width;
+        settings.screenHeight = height;
         settings.fullScreen = 0;
         settings.capabilities = 0x1 | 0x4 | 0x8 | 0xFC0 | 0x2020;
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "BenchWindow";
         RegisterClassA(&windowClass);
-        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
                                       nullptr);
         DISP_DisplayContext* created = DISP_CreateDisplayContext();
         DISP_InstallPCDriver(created);
