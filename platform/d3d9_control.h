@@ -77,6 +77,13 @@ struct PLAT_D3DStreamRecord
     UINT offset;
     UINT stride;
 };
+// A pre-transformed vertex as the draw journal prints it: window position and diffuse colour.
+struct PLAT_D3DScreenVertex
+{
+    float x;
+    float y;
+    D3DCOLOR colour;
+};
 struct PLAT_D3DDrawRecord
 {
     std::string call; // "DrawPrimitive", "DrawIndexedPrimitive" or "DrawPrimitiveUP"
@@ -95,6 +102,8 @@ struct PLAT_D3DDrawRecord
     IDirect3DIndexBuffer9* indices;
     IDirect3DBaseTexture9* textures[PLAT_D3D_STAGE_COUNT];
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states; // the watched states, in watch order
+    // The drawn vertices in draw order, for pre-transformed layouts, while the draw journal file is on.
+    std::vector<PLAT_D3DScreenVertex> screenVertices;
 };
 // The render states every draw record copies.
 void PLAT_D3D_WatchStates(const std::vector<D3DRENDERSTATETYPE>& states);

@@ -2,6 +2,8 @@
 
 #include "platform/d3d9_format.h"
 #include "platform/d3d9_injection.h"
+#include "platform/draw_journal.h"
+#include "platform/frame_capture.h"
 #include "platform/native_window.h"
 #include "platform/present_tick.h"
 #include "platform/shadertokens.h"
@@ -317,6 +319,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         {
             rasteriser_->EndFrame();
         }
+        PLAT_FrameCapture_Take(this, presents_ + 1);
         frontImage_.assign(back->Bits(), back->Bits() + back->Size());
         frontWidth_ = back->Desc().Width;
         frontHeight_ = back->Desc().Height;
@@ -325,6 +328,7 @@ HRESULT HeadlessDevice::Present(const RECT* source, const RECT* destination, HWN
         lastFrame_.swap(currentFrame_);
         currentFrame_.clear();
         ++presents_;
+        PLAT_DrawJournal_WriteFrame(presents_, lastFrame_);
         interval = parameters_.PresentationInterval;
     }
     // The wait is outside the lock: another thread may draw meanwhile.

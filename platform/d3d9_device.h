@@ -76,6 +76,7 @@ public:
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
     HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
     HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) override;
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
                         const RECT* destinationRect, D3DTEXTUREFILTERTYPE filter) override;
@@ -163,7 +164,11 @@ private:
     bool BufferRequestAllowed(UINT length, DWORD usage, D3DPOOL pool, const HANDLE* sharedHandle) const;
     bool FixedVertexStageAllowed(const std::vector<D3DVERTEXELEMENT9>& elements);
     void Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex, UINT startVertex,
-                 UINT minIndex, UINT vertexCount, const DrawInput& input);
+                 UINT minIndex, UINT vertexCount, const DrawInput& input, const void* upVertices = nullptr,
+                 UINT upStride = 0);
+    // The journal file's copy of a pre-transformed draw's vertices (indices resolved).
+    std::vector<PLAT_D3DScreenVertex> ScreenVertices(const DrawInput& input, bool indexed, INT baseVertex,
+                                                     UINT start, const void* upVertices, UINT upStride);
     void ClearSurface(HeadlessSurface* surface, const RECT& area, DWORD flags, D3DCOLOR colour, float z,
                       DWORD stencil);
     RECT ViewportRect() const;

@@ -2,6 +2,7 @@
 #include "platform/d3d9_device.h"
 
 #include "platform/d3d9_injection.h"
+#include "platform/draw_journal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,8 +102,43 @@ HRESULT HeadlessDevice::CheckDraw(const char* call, D3DPRIMITIVETYPE type, UINT 
     return D3D_OK;
 }
 
+std::vector<PLAT_D3DScreenVertex> HeadlessDevice::ScreenVertices(const DrawInput& input, bool indexed,
+                                                                 INT baseVertex, UINT start,
+                                                                 const void* upVertices, UINT upStride)
+{
+    PLAT_DrawJournalStreams streams{};
+    if (upVertices)
+    {
+        // The user-pointer draw read exactly its vertices from stream 0.
+        streams.bytes[0] = static_cast<const BYTE*>(upVertices);
+        streams.stride[0] = upStride;
+        streams.length[0] = std::size_t(input.vertices) * streams.stride[0];
+    }
+    else
+    {
+        for (UINT stream = 0; stream < 4; ++stream)
+        {
+            const HeadlessVertexBuffer* buffer = streams_[stream].buffer.Get();
+            const UINT offset = streams_[stream].offset;
+            if (buffer && offset <= buffer->Memory().Length())
+            {
+                streams.bytes[stream] = buffer->Memory().Bytes() + offset;
+                streams.length[stream] = buffer->Memory().Length() - offset;
+                streams.stride[stream] = streams_[stream].stride;
+            }
+        }
+    }
+    std::vector<UINT> vertices(input.vertices);
+    for (UINT i = 0; i < input.vertices; ++i)
+    {
+        vertices[i] = indexed ? UINT(baseVertex) + indices_.Get()->Index(start + i) : start + i;
+    }
+    return PLAT_DrawJournal_ScreenVertices(input.elements, streams, vertices);
+}
+
 void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count, INT baseVertex,
-                             UINT startVertex, UINT minIndex, UINT vertexCount, const DrawInput& input)
+                             UINT startVertex, UINT minIndex, UINT vertexCount, const DrawInput& input,
+                             const void* upVertices, UINT upStride)
 {
     PLAT_D3DDrawRecord record{};
     record.call = call;
@@ -130,6 +166,11 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
     for (D3DRENDERSTATETYPE state : PLAT_D3D_WatchedStates())
     {
         record.states.emplace_back(state, state < PLAT_D3D_RENDERSTATE_COUNT ? renderStates_[state] : 0);
+    }
+    if (PLAT_DrawJournal_On())
+    {
+        const bool indexed = record.call == "DrawIndexedPrimitive";
+        record.screenVertices = ScreenVertices(input, indexed, baseVertex, startVertex, upVertices, upStride);
     }
     currentFrame_.push_back(std::move(record));
 }
@@ -268,7 +309,7 @@ HRESULT HeadlessDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCou
     streams_[0].stride = stride;
     Rasterise({type, input.vertices, false, 0, 0, vertices}, input);
     streams_[0].stride = 0;
-    Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, input.vertices, input);
+    Journal("DrawPrimitiveUP", type, primitiveCount, 0, 0, 0, input.vertices, input, vertices, stride);
     return D3D_OK;
 }
 

@@ -235,6 +235,28 @@ HRESULT HeadlessDevice::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBa
     return D3D_OK;
 }
 
+HRESULT HeadlessDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination)
+{
+    Lock hold(shared_->lock);
+    auto* from = dynamic_cast<HeadlessSurface*>(renderTarget);
+    auto* to = dynamic_cast<HeadlessSurface*>(destination);
+    if (!from || !to || from == to || !(from->Desc().Usage & D3DUSAGE_RENDERTARGET) ||
+        from->Desc().Pool != D3DPOOL_DEFAULT || to->Desc().Pool != D3DPOOL_SYSTEMMEM ||
+        from->Desc().Format != to->Desc().Format || from->Desc().Width != to->Desc().Width ||
+        from->Desc().Height != to->Desc().Height || to->Locked())
+    {
+        return PLAT_D3D_Refuse("IDirect3DDevice9::GetRenderTargetData");
+    }
+    if (Ignored())
+    {
+        return D3DERR_DEVICELOST;
+    }
+    from->HostAccess();
+    std::memcpy(to->Bits(), from->Bits(), from->Size());
+    to->HostWritten();
+    return D3D_OK;
+}
+
 HRESULT HeadlessDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination)
 {
     Lock hold(shared_->lock);

@@ -17,6 +17,7 @@
 #include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
+#include "engine/world/fixedframe.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
 #include "engine/collision/objecttrace.h"
@@ -192,6 +193,7 @@ void ENG_Frame()
     const ENG_ShellHooks& shell = ENG_GetShellHooks();
     ENG_PumpMessages();
     ENG_CallShell(shell.frameHook);
+    ENG_FixedFrameStep();
     TIM_ClockStep();
     if (ENG_WorldChangePending)
     {

@@ -1,0 +1,33 @@
+// Test aid: when TVM_DRAW_JOURNAL names a file, each presented frame appends to it one line per draw the
+// device accepted in that frame:
+//   <frame> <primitive> <vertices> <texture> [<x>,<y>,<aarrggbb> ...]
+// The frame counts presents from 1; the primitive is the D3DPT_ name without its prefix; the vertices are
+// those the draw reads in order (indices resolved); the texture is stage 0's as <width>x<height>#<serial>
+// or "none"; pre-transformed draws then list each vertex's window position and diffuse colour.
+// The variable is read once; the file is emptied when the first frame is written.
+#pragma once
+
+#include "platform/d3d9_control.h"
+
+#include <cstddef>
+#include <vector>
+
+bool PLAT_DrawJournal_On();
+
+// Where a draw's vertices lie: per stream the first byte of vertex 0, the bytes readable from there, the
+// stride.
+struct PLAT_DrawJournalStreams
+{
+    const BYTE* bytes[4];
+    std::size_t length[4];
+    UINT stride[4];
+};
+
+// The window positions and colours of the given vertices when the layout is pre-transformed (nothing
+// otherwise); a vertex outside its stream is left out.
+std::vector<PLAT_D3DScreenVertex>
+PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
+                                const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices);
+
+// Appends the frame's lines (when the aid is on).
+void PLAT_DrawJournal_WriteFrame(unsigned frame, const std::vector<PLAT_D3DDrawRecord>& draws);

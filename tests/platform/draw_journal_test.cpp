@@ -1,0 +1,121 @@
+// The draw journal file: one line per accepted draw of each presented frame, with the window positions and
+// colours of pre-transformed vertices in draw order.
+#include "platform/d3d9_control.h"
+#include "platform/draw_journal.h"
+
+#include "tests/support/d3d_device.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace
+{
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    DWORD colour;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+using DrawJournalFile = D3DDeviceTest;
+
+// The variable is read at the first draw, so each case sets it first (each runs in its own process).
+TEST_F(DrawJournalFile, ListsEachDrawOfEachPresentedFrame)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "draws.txt").string();
+    EnvironmentScope journal("TVM_DRAW_JOURNAL", path);
+    ASSERT_TRUE(CreateDevice());
+    ASSERT_TRUE(PLAT_DrawJournal_On());
+
+    // A quad of four vertices in a buffer (stride 20, one unused vertex first), drawn by index.
+    const ScreenVertex quad[5] = {{99, 99, 0, 1, 0xFFFFFFFF},
+                                  {1.5f, 2, 0, 1, 0xFF102030},
+                                  {10, 2, 0, 1, 0x80405060},
+                                  {10, 12.25f, 0, 1, 0x00000000},
+                                  {1.5f, 12.25f, 0, 1, 0xFFFFFFFF}};
+    IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(sizeof quad, 0, 0, D3DPOOL_MANAGED);
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, quad, sizeof quad);
+    buffer->Unlock();
+    IDirect3DIndexBuffer9* indices = MakeIndexBuffer({0, 1, 2, 0, 2, 3}, 0, D3DPOOL_MANAGED);
+    IDirect3DTexture9* texture = MakeTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    const ScreenVertex fan[3] = {
+        {0, 0, 0, 1, 0xFF0000FF}, {64, 0, 0, 1, 0xFF00FF00}, {0, 64, 0, 1, 0xFFFF0000}};
+    const float untransformed[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->BeginScene();
+    device_->SetStreamSource(0, buffer, sizeof(ScreenVertex), sizeof(ScreenVertex));
+    device_->SetIndices(indices);
+    device_->SetTexture(0, texture);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device_->SetTexture(0, nullptr);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 1, fan, sizeof(ScreenVertex)), D3D_OK);
+    device_->EndScene();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    // The second frame: a refused draw is not listed, an untransformed one has no vertex list.
+    device_->BeginScene();
+    EXPECT_NE(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, sizeof(ScreenVertex)), D3D_OK);
+    device_->SetFVF(D3DFVF_XYZ);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, untransformed, sizeof untransformed[0]),
+              D3D_OK);
+    device_->EndScene();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    const std::vector<std::string> lines = Lines(dir.Read("draws.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string textureName =
+        lines[0].substr(std::strlen("1 TRIANGLELIST 6 "), lines[0].find(' ', 17) - 17);
+    EXPECT_EQ(textureName.rfind("8x4#", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0], "1 TRIANGLELIST 6 " + textureName +
+                            " 1.5,2,ff102030 10,2,80405060 10,12.25,00000000"
+                            " 1.5,2,ff102030 10,12.25,00000000 1.5,12.25,ffffffff");
+    EXPECT_EQ(lines[1], "1 TRIANGLEFAN 3 none 0,0,ff0000ff 64,0,ff00ff00 0,64,ffff0000");
+    EXPECT_EQ(lines[2], "2 TRIANGLELIST 3 none");
+}
+
+TEST(DrawJournalVertices, LayoutsWithoutPositionOrOutsideTheirStreamGiveNoVertex)
+{
+    const std::vector<D3DVERTEXELEMENT9> screen = PLAT_D3D_FvfElements(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    const std::vector<D3DVERTEXELEMENT9> positionOnly = PLAT_D3D_FvfElements(D3DFVF_XYZRHW);
+    const std::vector<D3DVERTEXELEMENT9> world = PLAT_D3D_FvfElements(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    const ScreenVertex two[2] = {{1, 2, 0, 1, 0x11223344}, {3, 4, 0, 1, 0x55667788}};
+    PLAT_DrawJournalStreams streams{};
+    streams.bytes[0] = reinterpret_cast<const BYTE*>(two);
+    streams.length[0] = sizeof two;
+    streams.stride[0] = sizeof(ScreenVertex);
+
+    auto listed = [&](const std::vector<D3DVERTEXELEMENT9>& elements, const std::vector<UINT>& vertices)
+    {
+        std::ostringstream out;
+        for (const PLAT_D3DScreenVertex& v : PLAT_DrawJournal_ScreenVertices(elements, streams, vertices))
+        {
+            out << v.x << ',' << v.y << ',' << std::hex << v.colour << std::dec << ' ';
+        }
+        return out.str();
+    };
+    EXPECT_EQ(listed(screen, {1, 0, 1}), "3,4,55667788 1,2,11223344 3,4,55667788 ");
+    EXPECT_EQ(listed(screen, {2, 0, 0xFFFFFFFFu}), "1,2,11223344 ")
+        << "vertices past the stream are left out";
+    EXPECT_EQ(listed(positionOnly, {0}), "1,2,ffffffff ") << "no diffuse element reads white";
+    EXPECT_EQ(listed(world, {0, 1}), "");
+}
+} // namespace

@@ -1,0 +1,83 @@
+#include "tests/support/draw_journal_reader.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+bool ParseVertex(const std::string& item, JournalVertex* vertex)
+{
+    unsigned colour = 0;
+    char end = 0;
+    if (std::sscanf(item.c_str(), "%f,%f,%8x%c", &vertex->x, &vertex->y, &colour, &end) != 3)
+    {
+        return false;
+    }
+    vertex->colour = colour;
+    return true;
+}
+
+bool ParseLine(const std::string& line, JournalDraw* draw)
+{
+    std::istringstream in(line);
+    if (!(in >> draw->frame >> draw->primitive >> draw->vertexCount >> draw->texture))
+    {
+        return false;
+    }
+    for (std::string item; in >> item;)
+    {
+        JournalVertex vertex{};
+        if (!ParseVertex(item, &vertex))
+        {
+            return false;
+        }
+        draw->vertices.push_back(vertex);
+    }
+    return draw->vertices.empty() || draw->vertices.size() == draw->vertexCount;
+}
+} // namespace
+
+std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path)
+{
+    std::vector<JournalDraw> draws;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line) && !in.eof())
+    {
+        JournalDraw draw;
+        if (!ParseLine(line, &draw))
+        {
+            break;
+        }
+        draws.push_back(std::move(draw));
+    }
+    return draws;
+}
+
+unsigned LastJournalFrame(const std::filesystem::path& path)
+{
+    const std::vector<JournalDraw> draws = ReadDrawJournal(path);
+    return draws.empty() ? 0 : draws.back().frame;
+}
+
+std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame)
+{
+    std::vector<JournalDraw> out;
+    for (const JournalDraw& draw : draws)
+    {
+        if (draw.frame == frame)
+        {
+            out.push_back(draw);
+        }
+    }
+    return out;
+}
+
+std::pair<unsigned, unsigned> JournalTextureSize(const std::string& texture)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    return std::sscanf(texture.c_str(), "%ux%u#", &width, &height) == 2 ? std::make_pair(width, height)
+                                                                        : std::make_pair(0u, 0u);
+}

@@ -1,0 +1,33 @@
+// The draw journal file of a game run (TVM_DRAW_JOURNAL) read back, for black-box tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct JournalVertex
+{
+    float x;
+    float y;
+    std::uint32_t colour; // aarrggbb
+};
+
+struct JournalDraw
+{
+    unsigned frame = 0;
+    std::string primitive; // "TRIANGLELIST", ...
+    unsigned vertexCount = 0;
+    std::string texture;                 // "none" or "WIDTHxHEIGHT#SERIAL"
+    std::vector<JournalVertex> vertices; // pre-transformed draws only
+};
+
+// The draws in file order; a line that does not parse (the last one, perhaps, while the game writes it)
+// ends the list.
+std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path);
+// The frame of the last complete line, or 0.
+unsigned LastJournalFrame(const std::filesystem::path& path);
+// The draws of one frame.
+std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame);
+// The texture's width and height from its journal name; 0 x 0 for "none".
+std::pair<unsigned, unsigned> JournalTextureSize(const std::string& texture);
