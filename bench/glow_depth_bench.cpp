@@ -7,7 +7,6 @@
 // Run with TVM_BACKEND=gl for the depth read (offscreen through EGL); headless has no depth to read.
 #include "bench/renderer_scene.h"
 #include "engine/display/driverinterface.h"
-#include "engine/display/geometry.h"
 #include "engine/gfx/screensample.h"
 #include "pc/render/pcdriverslots.h"
 #include "pc/render/pcscenedepth.h"
@@ -16,7 +15,6 @@
 
 #include <cfloat>
 #include <chrono>
-#include <memory>
 #include <vector>
 
 namespace
@@ -26,35 +24,16 @@ constexpr int kDraws = 200;
 constexpr std::uint32_t kFaces = 50;
 constexpr int kGlows = 16, kSamples = 9;
 
-struct Scene
+struct Scene : BenchElementScene
 {
-    Scene()
+    Scene() : BenchElementScene(kFaces, kWidth, kHeight)
     {
-        context = BenchRenderer(kWidth, kHeight);
         context->screenWidth = kWidth;
         context->screenHeight = kHeight;
         context->camera.originX = 0;
         context->camera.originY = 0;
         context->camera.viewWidth = kWidth;
         context->camera.viewHeight = kHeight;
-        work = std::make_unique<DISP_FrameWorkArea>();
-        work->baseColour = 0xFF808080;
-        context->work = work.get();
-        context->currentRenderFlags = 0x1000000;
-        for (std::uint32_t v = 0; v < 3 * kFaces; ++v)
-        {
-            positions.push_back({static_cast<float>(v % 7), static_cast<float>(v % 5), 0.5f});
-            coordinates.push_back(0.1f * static_cast<float>(v % 3));
-            coordinates.push_back(0.1f * static_cast<float>(v % 4));
-        }
-        for (std::uint32_t f = 0; f < kFaces; ++f)
-        {
-            const auto v = static_cast<std::uint16_t>(3 * f);
-            const std::uint16_t corners[3] = {v, std::uint16_t(v + 1), std::uint16_t(v + 2)};
-            faces.push_back({{corners[0], corners[1], corners[2]}, {corners[0], corners[1], corners[2]}, 0});
-        }
-        element.faceCount = kFaces;
-        element.faces = faces.data();
         // The glows' nine samples each: a 3 x 3 pattern about 16 points spread over the view.
         for (int g = 0; g < kGlows; ++g)
         {
@@ -68,12 +47,6 @@ struct Scene
         }
         answer = context->driver.l_Request;
     }
-    DISP_DisplayContext* context;
-    std::unique_ptr<DISP_FrameWorkArea> work;
-    std::vector<MATH_Vector> positions;
-    std::vector<float> coordinates;
-    std::vector<DISP_Face> faces;
-    DISP_Element element{};
     std::vector<MATH_Vector> samples;
     std::intptr_t (*answer)(std::uint32_t, std::intptr_t);
 };
@@ -101,7 +74,7 @@ int Frame(Scene& scene)
     for (int i = 0; i < kDraws; ++i)
     {
         scene.context->driver.v_SetRenderMode(-1, 0x0, 0xFF000000);
-        scene.context->driver.v_DrawElement(&scene.element, scene.positions.data(), scene.coordinates.data(), 0);
+        scene.Draw();
     }
     const GFX_SampleBounds bounds = GFX_GetSampleBounds();
     int visible = 0;
