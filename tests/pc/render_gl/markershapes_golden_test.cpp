@@ -7,15 +7,12 @@
 #include "engine/display/driverinterface.h"
 #include "engine/display/effecthooks.h"
 #include "engine/display/material.h"
-#include "engine/display/partshared.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/world/gameobject.h"
-#include "pc/render/pcdriver.h"
-#include "pc/render/pcrender.h"
-#include "tests/pc/render/renderer_fixture.h"
+#include "tests/pc/render_gl/renderer_gl_fixture.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
@@ -50,10 +47,9 @@ struct Marked
     OBJ_GameObject object{};
 };
 
-class MarkerShapesGolden : public RendererTest
+class MarkerShapesGolden : public RendererGlTest
 {
 protected:
-    EnvironmentScope backend_{"TVM_BACKEND", "gl"};
     // The device saves the first presented frame there (read once per process: one golden a test).
     std::filesystem::path capture_ =
         std::filesystem::temp_directory_path() / ("tvm-marker-" + std::to_string(getpid()));

@@ -4,8 +4,7 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcscenedepth.h"
 #include "pc/render/renderstatecache.h"
-#include "tests/pc/render/renderer_fixture.h"
-#include "tests/support/environment_scope.h"
+#include "tests/pc/render_gl/renderer_gl_fixture.h"
 
 #include <cfloat>
 
@@ -18,11 +17,9 @@ struct ScreenVertex
 };
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-class SceneDepthGl : public RendererTest
+class SceneDepthGl : public RendererGlTest
 {
 protected:
-    // Before the fixture makes its window: the first window settles the backend.
-    EnvironmentScope backend_{"TVM_BACKEND", "gl"};
 
     // A pre-transformed rectangle in window pixels at window depth z.
     void Quad(float left, float top, float right, float bottom, float z)
