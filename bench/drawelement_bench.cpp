@@ -17,40 +17,11 @@ constexpr int kDraws = 10000;
 constexpr std::uint32_t kFaces = 50;
 constexpr std::uint32_t kModes[4] = {0x0, 0x10010, 0x40200, 0x1001F};
 
-struct Scene
-{
-    Scene()
-    {
-        context = BenchRenderer();
-        work = std::make_unique<DISP_FrameWorkArea>();
-        work->baseColour = 0xFF808080;
-        context->work = work.get();
-        context->currentRenderFlags = 0x1000000;
-        for (std::uint32_t v = 0; v < 3 * kFaces; ++v)
-        {
-            positions.push_back({static_cast<float>(v % 7), static_cast<float>(v % 5), 0.5f});
-            coordinates.push_back(0.1f * static_cast<float>(v % 3));
-            coordinates.push_back(0.1f * static_cast<float>(v % 4));
-        }
-        for (std::uint32_t f = 0; f < kFaces; ++f)
-        {
-            const auto v = static_cast<std::uint16_t>(3 * f);
-            faces.push_back({{v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, {v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, 0});
-        }
-        element.faceCount = kFaces;
-        element.faces = faces.data();
-    }
-    DISP_DisplayContext* context;
-    std::unique_ptr<DISP_FrameWorkArea> work;
-    std::vector<MATH_Vector> positions;
-    std::vector<float> coordinates;
-    std::vector<DISP_Face> faces;
-    DISP_Element element{};
-};
+using Scene = BenchElementScene;
 
 Scene& TheScene()
 {
-    static Scene scene;
+    static Scene scene(kFaces);
     return scene;
 }
 } // namespace
@@ -64,7 +35,7 @@ static void BM_DrawElementFaces(benchmark::State& state)
         for (int i = 0; i < kDraws; ++i)
         {
             scene.context->driver.v_SetRenderMode(-1, kModes[i & 3], 0xFF000000);
-            scene.context->driver.v_DrawElement(&scene.element, scene.positions.data(), scene.coordinates.data(), 0);
+            scene.Draw();
         }
         scene.context->driver.v_Flip();
     }

@@ -4,6 +4,7 @@
 #include "engine/base/fasttables.h"
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/geometry.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
@@ -11,21 +12,24 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
-inline DISP_DisplayContext* BenchRenderer()
+// The first call's size holds for the program.
+inline DISP_DisplayContext* BenchRenderer(int width = 64, int height = 64)
 {
-    static DISP_DisplayContext* const context = [] {
+    static DISP_DisplayContext* const context = [width, height] {
         MATH_Init();
         PCRenderSettings& settings = PC_Settings();
-        settings.screenWidth = 64;
-        settings.screenHeight = 64;
+        settings.screenWidth = width;
+        settings.screenHeight = height;
         settings.fullScreen = 0;
         settings.capabilities = 0x1 | 0x4 | 0x8 | 0xFC0 | 0x2020;
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.lpszClassName = "BenchWindow";
         RegisterClassA(&windowClass);
-        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+        HWND window = CreateWindowExA(0, "BenchWindow", "bench", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr,
                                       nullptr);
         DISP_DisplayContext* created = DISP_CreateDisplayContext();
         DISP_InstallPCDriver(created);
@@ -41,3 +45,37 @@ inline DISP_DisplayContext* BenchRenderer()
     }();
     return context;
 }
+
+// The renderer with a frame work area and one element of separate triangles to draw again and again.
+struct BenchElementScene
+{
+    explicit BenchElementScene(std::uint32_t faceCount, int width = 64, int height = 64)
+    {
+        context = BenchRenderer(width, height);
+        work = std::make_unique<DISP_FrameWorkArea>();
+        work->baseColour = 0xFF808080;
+        context->work = work.get();
+        context->currentRenderFlags = 0x1000000;
+        for (std::uint32_t v = 0; v < 3 * faceCount; ++v)
+        {
+            positions.push_back({static_cast<float>(v % 7), static_cast<float>(v % 5), 0.5f});
+            coordinates.push_back(0.1f * static_cast<float>(v % 3));
+            coordinates.push_back(0.1f * static_cast<float>(v % 4));
+        }
+        for (std::uint32_t f = 0; f < faceCount; ++f)
+        {
+            const auto v = static_cast<std::uint16_t>(3 * f);
+            faces.push_back({{v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, {v, std::uint16_t(v + 1), std::uint16_t(v + 2)}, 0});
+        }
+        element.faceCount = faceCount;
+        element.faces = faces.data();
+    }
+    void Draw() { context->driver.v_DrawElement(&element, positions.data(), coordinates.data(), 0); }
+
+    DISP_DisplayContext* context;
+    std::unique_ptr<DISP_FrameWorkArea> work;
+    std::vector<MATH_Vector> positions;
+    std::vector<float> coordinates;
+    std::vector<DISP_Face> faces;
+    DISP_Element element{};
+};

@@ -1,6 +1,6 @@
 // What the display layer asks of the special effects, which are built on top of it: the end-of-frame
-// step of the attached world's effects, the shared effect geometry for its batched drawing, and its
-// release at shutdown. The effects install them at start-up; a hook left NULL does nothing (and a
+// step of the attached world's effects, the shared effect geometry for its batched drawing, the marker
+// shapes of its diagnostic modes, and their release at shutdown. The effects install them at start-up; a hook left NULL does nothing (and a
 // reservation then answers that nothing can be drawn).
 #pragma once
 
@@ -19,6 +19,9 @@ struct DISP_EffectHooks
     void (*reserveElementTriangles)(std::int32_t element, std::int32_t triangles);
     // The game object whose visual shows the shared geometry.
     struct OBJ_GameObject* (*sharedObject)();
+    // Marker shape index (null for 30 and above), and the release of all of them.
+    struct DISP_GraphicObject* (*shape)(std::uint32_t index);
+    void (*freeShapes)();
 };
 
 void DISP_SetEffectHooks(const DISP_EffectHooks& hooks);

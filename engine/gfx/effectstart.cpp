@@ -1,5 +1,6 @@
 #include "engine/display/effecthooks.h"
 #include "engine/gfx/effect.h"
+#include "engine/gfx/markershapes.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/world.h"
 
@@ -14,5 +15,5 @@ void EndFrame(WOR_World* world)
 void GFX_InstallDisplayHooks()
 {
     DISP_SetEffectHooks({EndFrame, GFX_ReserveSharedGeometry, GFX_FreeSharedGeometry, GFX_SharedGeometry,
-                         GFX_ReserveElementTriangles, GFX_SharedObject});
+                         GFX_ReserveElementTriangles, GFX_SharedObject, GFX_GetShape, GFX_FreeShapes});
 }

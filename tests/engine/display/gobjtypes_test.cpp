@@ -1,7 +1,10 @@
 #include "engine/display/gobjtypes.h"
 
+#include "engine/display/effecthooks.h"
+#include "engine/display/placeholders.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/texture.h"
+#include "engine/gfx/effect.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
@@ -300,6 +303,8 @@ TEST_F(GobjTypesTest, TwoTextureObjectFixedWordsAndTextures)
         std::uint16_t second;
     };
     const Row rows[] = {{5, 0xFFFF, 0xFFFF}, {120, 0, 0xFFFF}, {120, 0, 1}};
+    // The placeholder shapes come from the effects.
+    GFX_InstallDisplayHooks();
     for (std::size_t i = 0; i < std::size(rows); ++i)
     {
         SCOPED_TRACE(i);
@@ -315,7 +320,10 @@ TEST_F(GobjTypesTest, TwoTextureObjectFixedWordsAndTextures)
         EXPECT_EQ(map[1], rows[i].second == 1);
         DISP_GraphicObject* shape = nullptr;
         EXPECT_EQ(object->header.type->Prepare(nullptr, &shape), 1);
+        EXPECT_EQ(shape, DISP_GetPlaceholderShape(3));
         EXPECT_NE(shape, nullptr);
     }
+    DISP_ReleasePlaceholderShapes();
+    DISP_SetEffectHooks({});
 }
 } // namespace

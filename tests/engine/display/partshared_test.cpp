@@ -3,7 +3,9 @@
 #include "engine/base/engclock.h"
 #include "engine/base/saturate.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/effecthooks.h"
 #include "engine/display/placeholders.h"
+#include "engine/gfx/effect.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/display/display_fixture.h"
 
@@ -17,14 +19,17 @@ namespace
 TEST(PartSharedTest, PrepareDrawsAlwaysAndStandsInOnlyInPlaceholderMode)
 {
     DisplayContextScope context;
+    GFX_InstallDisplayHooks();
     DISP_GraphicObject* out = reinterpret_cast<DISP_GraphicObject*>(1);
     context->displayModes = 0;
     EXPECT_EQ(DISP_SharedPrepare(nullptr, &out), 1);
     EXPECT_EQ(out, nullptr);
     context->displayModes = DISP_MODE_PLACEHOLDERS;
     EXPECT_EQ(DISP_SharedPrepare(nullptr, &out), 1);
+    ASSERT_NE(out, nullptr);
     EXPECT_EQ(out, DISP_GetPlaceholderShape(13));
     DISP_ReleasePlaceholderShapes();
+    DISP_SetEffectHooks({});
 }
 
 TEST(PartSharedTest, FrameTimeIsAbsoluteAndScaledByTheOwnersFactor)
