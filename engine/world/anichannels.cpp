@@ -238,7 +238,7 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
         return;
     }
     const LST_ObjectTable* members = GroupMembers(channel);
-    if (!members || !VisualOf(channel))
+    if (!members)
     {
         return;
     }
@@ -248,7 +248,10 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
     if (!VisualOf(source))
     {
         // No model: the channel keeps its record but shows nothing of the last one.
-        DISP_VisualReleaseExtras(VisualOf(channel), false);
+        if (OBJ_Visual* own = VisualOf(channel))
+        {
+            DISP_VisualReleaseExtras(own, false);
+        }
         return;
     }
     TakeModelVisual(object, channel, source);
