@@ -308,7 +308,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     {
         return;
     }
-    const ACT_Action* action = (kit->saved ? kit->saved : kit->actions)[actionIndex];
+    ACT_Action* action = (kit->saved ? kit->saved : kit->actions)[actionIndex];
     if (!action || action->itemCount == 0 || !action->items[0].lists[0])
     {
         return;
@@ -329,6 +329,11 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     if (ownsLists)
     {
         ANI_UseLayerLists(&player->controller);
+    }
+    else
+    {
+        // The lists belong to the model's kit: the player holds their action.
+        ACT_HoldAction(&player->action, action);
     }
     animation->playFlags |= ANI_PLAY_FIRST;
     OBJ_SetReferenceMatrix(object, object->matrices);

@@ -233,6 +233,58 @@ TEST_F(ActionNativeTest, CopiesAndImportsHoldReferencesThatRestoreAndRemovalGive
     EXPECT_TRUE(balance.AtStart());
 }
 
+// A kit exchange that drops the playing action from every slot leaves it to the record and the player
+// that play it: the frames after it read live lists, and the action goes when the object changes action.
+TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
+{
+    const AllocBalance balance;
+    {
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        ACT_ActionKit* kit = Record(actor)->actionKit;
+        ACT_Action* playing = kit->actions[0];
+        ASSERT_EQ(AI_Act_GetAction(actor), 0);
+        ASSERT_EQ(playing->useCount, 3) << "the kit's use, the record's and the first player's";
+        ACT_Action* sourceSlots[4] = {kit->actions[3], nullptr, nullptr, nullptr};
+        ACT_ActionKit sourceKit = {4, 1, nullptr, sourceSlots};
+        OBJ_GameObject* source = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
+        Record(source)->actionKit = &sourceKit;
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(actor, kDt);
+        }
+
+        AI_Act_ImportActions(actor, source);
+        EXPECT_EQ(kit->actions[0], sourceSlots[0]);
+        EXPECT_EQ(playing->useCount, 2);
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_NEAR(TrackTime(actor), 20 * kDt, 1e-5f) << "the imported action waits for the next change";
+        EXPECT_EQ(AI_Act_GetItemCount(actor, 0), 1);
+
+        AI_Act_RemoveImportedActions(actor, source);
+        EXPECT_EQ(kit->actions[0], nullptr);
+        for (int i = 0; i < 70; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_EQ(AI_Act_IsActionEnded(actor), 1);
+        // The record and the player give their uses back: the action is freed here.
+        AI_Act_SetAction(actor, 1);
+        EXPECT_EQ(AI_Act_GetAction(actor), 1);
+        for (int i = 0; i < 5; ++i)
+        {
+            Frame(actor, kDt);
+        }
+
+        Record(source)->actionKit = nullptr;
+        OBJ_GameObject_Remove(source, 0);
+        RemoveActors();
+    }
+    EXPECT_TRUE(balance.AtStart());
+}
+
 TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
 {
     OBJ_GameObject* noKit = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
@@ -255,6 +307,10 @@ TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
         AI_Act_RestoreInitAction(object);
         AI_Act_SetItemRepeatCount(object, 3);
     }
+    // A player slot may hold the none mark instead of null.
+    Record(noKit)->players[0] = ANI_NO_PLAYER;
+    EXPECT_EQ(AI_Act_IsActionEnded(noKit), 0);
+    Record(noKit)->players[0] = nullptr;
     EXPECT_EQ(AI_Act_GetAction(bare), 65535);
     EXPECT_EQ(AI_Act_GetPendingAction(nullptr), 65535);
     EXPECT_EQ(AI_Act_GetActionItem(bare), 255);
