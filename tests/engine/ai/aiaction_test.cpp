@@ -1,6 +1,7 @@
 // The action natives on an actor with a loaded kit: starting and forcing actions, durations, the kit
 // exchanges and their use counts, and what objects without a kit read.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 
 #include "engine/world/action.h"
 #include "engine/world/animation.h"
@@ -277,6 +278,36 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
         {
             Frame(actor, kDt);
         }
+
+        Record(source)->actionKit = nullptr;
+        OBJ_GameObject_Remove(source, 0);
+        RemoveActors();
+    }
+    EXPECT_TRUE(balance.AtStart());
+}
+
+// The same for the action a layer slot plays: its player holds it.
+TEST_F(ActionNativeTest, ALayerSlotsActionOutlivesItsKitSlot)
+{
+    const AllocBalance balance;
+    {
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+        ACT_ActionKit* kit = Record(actor)->actionKit;
+        ACT_Action* layered = kit->actions[3];
+        AI_Act_SetLayerAction(actor, 3);
+        ASSERT_EQ(layered->useCount, 2) << "the kit's use and the slot player's";
+        ACT_Action* sourceSlots[4] = {nullptr, nullptr, nullptr, kit->actions[1]};
+        ACT_ActionKit sourceKit = {4, 1, nullptr, sourceSlots};
+        OBJ_GameObject* source = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
+        Record(source)->actionKit = &sourceKit;
+
+        AI_Act_ImportActions(actor, source);
+        EXPECT_EQ(layered->useCount, 1);
+        for (int i = 0; i < 30; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_EQ(AI_Act_GetLayerAction(actor), 3);
 
         Record(source)->actionKit = nullptr;
         OBJ_GameObject_Remove(source, 0);
