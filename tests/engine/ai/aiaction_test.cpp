@@ -80,6 +80,28 @@ protected:
     }
 };
 
+// An animated object whose kit, held by the test, names the given actions in four slots.
+struct SourceOfActions
+{
+    explicit SourceOfActions(std::array<ACT_Action*, 4> actions)
+        : slots(actions), kit{4, 1, nullptr, slots.data()},
+          object(OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED))
+    {
+        object->base->animation->actionKit = &kit;
+    }
+    ~SourceOfActions()
+    {
+        object->base->animation->actionKit = nullptr;
+        OBJ_GameObject_Remove(object, 0);
+    }
+    SourceOfActions(const SourceOfActions&) = delete;
+    SourceOfActions& operator=(const SourceOfActions&) = delete;
+
+    std::array<ACT_Action*, 4> slots;
+    ACT_ActionKit kit;
+    OBJ_GameObject* object;
+};
+
 TEST_F(ActionNativeTest, SettingThePlayingActionWaitsForItsEnd)
 {
     OBJ_GameObject* actor = Actor(LoadKit(false));
@@ -245,17 +267,14 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
         ACT_Action* playing = kit->actions[0];
         ASSERT_EQ(AI_Act_GetAction(actor), 0);
         ASSERT_EQ(playing->useCount, 3) << "the kit's use, the record's and the first player's";
-        ACT_Action* sourceSlots[4] = {kit->actions[3], nullptr, nullptr, nullptr};
-        ACT_ActionKit sourceKit = {4, 1, nullptr, sourceSlots};
-        OBJ_GameObject* source = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
-        Record(source)->actionKit = &sourceKit;
+        const SourceOfActions source({kit->actions[3], nullptr, nullptr, nullptr});
         for (int i = 0; i < 10; ++i)
         {
             Frame(actor, kDt);
         }
 
-        AI_Act_ImportActions(actor, source);
-        EXPECT_EQ(kit->actions[0], sourceSlots[0]);
+        AI_Act_ImportActions(actor, source.object);
+        EXPECT_EQ(kit->actions[0], source.slots[0]);
         EXPECT_EQ(playing->useCount, 2);
         for (int i = 0; i < 10; ++i)
         {
@@ -264,7 +283,7 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
         EXPECT_NEAR(TrackTime(actor), 20 * kDt, 1e-5f) << "the imported action waits for the next change";
         EXPECT_EQ(AI_Act_GetItemCount(actor, 0), 1);
 
-        AI_Act_RemoveImportedActions(actor, source);
+        AI_Act_RemoveImportedActions(actor, source.object);
         EXPECT_EQ(kit->actions[0], nullptr);
         for (int i = 0; i < 70; ++i)
         {
@@ -278,9 +297,6 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
         {
             Frame(actor, kDt);
         }
-
-        Record(source)->actionKit = nullptr;
-        OBJ_GameObject_Remove(source, 0);
         RemoveActors();
     }
     EXPECT_TRUE(balance.AtStart());
@@ -296,21 +312,15 @@ TEST_F(ActionNativeTest, ALayerSlotsActionOutlivesItsKitSlot)
         ACT_Action* layered = kit->actions[3];
         AI_Act_SetLayerAction(actor, 3);
         ASSERT_EQ(layered->useCount, 2) << "the kit's use and the slot player's";
-        ACT_Action* sourceSlots[4] = {nullptr, nullptr, nullptr, kit->actions[1]};
-        ACT_ActionKit sourceKit = {4, 1, nullptr, sourceSlots};
-        OBJ_GameObject* source = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
-        Record(source)->actionKit = &sourceKit;
+        const SourceOfActions source({nullptr, nullptr, nullptr, kit->actions[1]});
 
-        AI_Act_ImportActions(actor, source);
+        AI_Act_ImportActions(actor, source.object);
         EXPECT_EQ(layered->useCount, 1);
         for (int i = 0; i < 30; ++i)
         {
             Frame(actor, kDt);
         }
         EXPECT_EQ(AI_Act_GetLayerAction(actor), 3);
-
-        Record(source)->actionKit = nullptr;
-        OBJ_GameObject_Remove(source, 0);
         RemoveActors();
     }
     EXPECT_TRUE(balance.AtStart());

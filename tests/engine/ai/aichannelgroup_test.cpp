@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 using namespace tvm_tools;
@@ -63,7 +62,7 @@ protected:
         m_actor = Actor(LoadKit(false));
         ANI_AnimData* animation = Record(m_actor);
         // The current map is the loaded one, which the record owns.
-        animation->loadedMap = animation->currentMap = NewMap();
+        animation->loadedMap = animation->currentMap = ThreeChannelMap();
         m_channel = ANI_GetChannel(animation->channelList, 0);
         OBJ_ChangeIdentityFlags(m_channel, m_channel->identityFlags | OBJ_ID_EXTENDED_DATA, OBJ_CURRENT_FLAGS);
         GiveBareVisual(m_channel, DISP_TYPE_PLAIN);
@@ -86,18 +85,6 @@ protected:
             m_objects.push_back(member);
         }
         return group;
-    }
-    static ANI_ChannelMap* NewMap()
-    {
-        auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
-        std::memset(map, 0xFF, sizeof *map);
-        map->useCount = 1;
-        map->count = 3;
-        for (std::uint8_t i = 0; i < 3; ++i)
-        {
-            map->ids[i] = static_cast<std::uint8_t>(i + 1);
-        }
-        return map;
     }
     void RemoveAll()
     {

@@ -143,8 +143,8 @@ protected:
         ChannelShareTest::SetUp();
         m_actor = Actor(m_kit);
         ANI_AnimData* animation = Record(m_actor);
-        animation->loadedMap = NewMap();
-        animation->currentMap = NewMap();
+        animation->loadedMap = ThreeChannelMap();
+        animation->currentMap = ThreeChannelMap();
         m_channel = ANI_GetChannel(animation->channelList, 0);
         OBJ_ChangeIdentityFlags(m_channel, m_channel->identityFlags | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA,
                                 OBJ_CURRENT_FLAGS);
@@ -176,18 +176,6 @@ protected:
         ChannelShareTest::TearDown();
     }
 
-    static ANI_ChannelMap* NewMap()
-    {
-        auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
-        std::memset(map, 0xFF, sizeof *map);
-        map->useCount = 1;
-        map->count = 3;
-        for (std::uint8_t i = 0; i < 3; ++i)
-        {
-            map->ids[i] = static_cast<std::uint8_t>(i + 1);
-        }
-        return map;
-    }
     DISP_GraphicObject* Shown() const { return m_channel->base->visual->graphicObject; }
     DISP_GraphicObject* Of(int member) const { return m_members[member]->base->visual->graphicObject; }
 
