@@ -268,9 +268,9 @@ void AI_Act_ForceActionWithSpeed(OBJ_GameObject* object, std::int32_t action, fl
         }
         return;
     }
-    if (ANI_Player* player = animation->players[0])
+    if (ANI_HasPlayer(animation->players[0]))
     {
-        ANI_SetPlayerSpeed(&player->controller, speed);
+        ANI_SetPlayerSpeed(&animation->players[0]->controller, speed);
     }
 }
 

@@ -351,6 +351,7 @@ TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
     // A player slot may hold the none mark instead of null.
     Record(noKit)->players[0] = ANI_NO_PLAYER;
     EXPECT_EQ(AI_Act_IsActionEnded(noKit), 0);
+    AI_Act_ForceActionWithSpeed(noKit, 0, 2.0f);
     Record(noKit)->players[0] = nullptr;
     EXPECT_EQ(AI_Act_GetAction(bare), 65535);
     EXPECT_EQ(AI_Act_GetPendingAction(nullptr), 65535);
