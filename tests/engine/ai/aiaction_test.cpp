@@ -302,6 +302,35 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
     EXPECT_TRUE(balance.AtStart());
 }
 
+// And for the action a blend is leaving: the transition player that plays it out holds it.
+TEST_F(ActionNativeTest, TheActionABlendLeavesOutlivesItsKitSlot)
+{
+    const AllocBalance balance;
+    {
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        ACT_ActionKit* kit = Record(actor)->actionKit;
+        ACT_Action* leaving = kit->actions[0];
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        AI_Act_SetActionWithParams(actor, 1, 1, ACT_TF_CHOOSE, ACT_BLEND_LENGTH);
+        ASSERT_TRUE(ANI_IsBlending(Record(actor)));
+        EXPECT_EQ(leaving->useCount, 2) << "the kit's use and the transition player's";
+        const SourceOfActions source({kit->actions[3], nullptr, nullptr, nullptr});
+
+        AI_Act_ImportActions(actor, source.object);
+        EXPECT_EQ(leaving->useCount, 1);
+        for (int i = 0; i < 30; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_EQ(AI_Act_GetAction(actor), 1);
+        RemoveActors();
+    }
+    EXPECT_TRUE(balance.AtStart());
+}
+
 // The same for the action a layer slot plays: its player holds it.
 TEST_F(ActionNativeTest, ALayerSlotsActionOutlivesItsKitSlot)
 {
