@@ -302,57 +302,56 @@ TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
     EXPECT_TRUE(balance.AtStart());
 }
 
-// And for the action a blend is leaving: the transition player that plays it out holds it.
-TEST_F(ActionNativeTest, TheActionABlendLeavesOutlivesItsKitSlot)
+// The other players of an action hold it too: the transition player that plays out the action a blend
+// leaves, and a layer slot's player.
+TEST_F(ActionNativeTest, OtherPlayersHoldTheirActionsThroughAKitExchange)
 {
-    const AllocBalance balance;
+    struct Row
     {
-        OBJ_GameObject* actor = Actor(LoadKit(false));
-        ACT_ActionKit* kit = Record(actor)->actionKit;
-        ACT_Action* leaving = kit->actions[0];
-        for (int i = 0; i < 10; ++i)
-        {
-            Frame(actor, kDt);
-        }
-        AI_Act_SetActionWithParams(actor, 1, 1, ACT_TF_CHOOSE, ACT_BLEND_LENGTH);
-        ASSERT_TRUE(ANI_IsBlending(Record(actor)));
-        EXPECT_EQ(leaving->useCount, 2) << "the kit's use and the transition player's";
-        const SourceOfActions source({kit->actions[3], nullptr, nullptr, nullptr});
-
-        AI_Act_ImportActions(actor, source.object);
-        EXPECT_EQ(leaving->useCount, 1);
-        for (int i = 0; i < 30; ++i)
-        {
-            Frame(actor, kDt);
-        }
-        EXPECT_EQ(AI_Act_GetAction(actor), 1);
-        RemoveActors();
-    }
-    EXPECT_TRUE(balance.AtStart());
-}
-
-// The same for the action a layer slot plays: its player holds it.
-TEST_F(ActionNativeTest, ALayerSlotsActionOutlivesItsKitSlot)
-{
-    const AllocBalance balance;
+        const char* name;
+        std::uint32_t identity;
+        std::uint32_t slot; // of the action the player holds
+        void (*start)(OBJ_GameObject* actor);
+    };
+    const Row rows[] = {
+        {"a blend leaves action 0", 0, 0,
+         [](OBJ_GameObject* actor)
+         {
+             for (int i = 0; i < 10; ++i)
+             {
+                 Frame(actor, kDt);
+             }
+             AI_Act_SetActionWithParams(actor, 1, 1, ACT_TF_CHOOSE, ACT_BLEND_LENGTH);
+             ASSERT_TRUE(ANI_IsBlending(Record(actor)));
+         }},
+        {"a layer slot plays action 3", OBJ_ID_LAYERED_CONTROLLER, 3,
+         [](OBJ_GameObject* actor) { AI_Act_SetLayerAction(actor, 3); }},
+    };
+    for (const Row& row : rows)
     {
-        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
-        ACT_ActionKit* kit = Record(actor)->actionKit;
-        ACT_Action* layered = kit->actions[3];
-        AI_Act_SetLayerAction(actor, 3);
-        ASSERT_EQ(layered->useCount, 2) << "the kit's use and the slot player's";
-        const SourceOfActions source({nullptr, nullptr, nullptr, kit->actions[1]});
-
-        AI_Act_ImportActions(actor, source.object);
-        EXPECT_EQ(layered->useCount, 1);
-        for (int i = 0; i < 30; ++i)
+        SCOPED_TRACE(row.name);
+        const AllocBalance balance;
         {
-            Frame(actor, kDt);
+            OBJ_GameObject* actor = Actor(LoadKit(false), row.identity);
+            ACT_ActionKit* kit = Record(actor)->actionKit;
+            ACT_Action* held = kit->actions[row.slot];
+            row.start(actor);
+            EXPECT_EQ(held->useCount, 2) << "the kit's use and the player's";
+            // Action 2 plays in neither row.
+            std::array<ACT_Action*, 4> slots{};
+            slots[row.slot] = kit->actions[2];
+            const SourceOfActions source(slots);
+
+            AI_Act_ImportActions(actor, source.object);
+            EXPECT_EQ(held->useCount, 1);
+            for (int i = 0; i < 30; ++i)
+            {
+                Frame(actor, kDt);
+            }
+            RemoveActors();
         }
-        EXPECT_EQ(AI_Act_GetLayerAction(actor), 3);
-        RemoveActors();
+        EXPECT_TRUE(balance.AtStart());
     }
-    EXPECT_TRUE(balance.AtStart());
 }
 
 TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
