@@ -79,7 +79,7 @@ int GFX_RenderObjectRedraw(GFX_Effect* effect, void* data)
     // under this pass.
     if (Animated(owner))
     {
-        ANI_DisplaySkeleton(owner);
+        ANI_DisplaySkeletonRaising(owner, false);
     }
     else
     {

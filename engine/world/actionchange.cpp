@@ -105,6 +105,7 @@ void HandOver(OBJ_GameObject* object, ANI_AnimData* animation, const ACT_Transit
     }
     animation->playFlags |= ANI_PLAY_TRANSITION;
     ANI_Layer* former = transition->controller.layers;
+    ACT_HoldAction(&transition->action, first->action);
     *transition = *first;
     ANI_TakeLayers(&first->controller, former);
     ANI_Layer& old = transition->controller.layers[0];
@@ -236,7 +237,9 @@ void ACT_SetAction(OBJ_GameObject* object, int requested, int force, const ACT_T
     }
 
     ACT_Action* action = start < kit->count ? kit->actions[start] : nullptr;
-    animation->action = action;
+    // The record and the player that plays the action each hold a use of it: a kit whose slot a script
+    // empties or replaces cannot free the action while it plays.
+    ACT_HoldAction(&animation->action, action);
     animation->actionId = static_cast<std::uint16_t>(start);
     if (!action || action->itemCount == 0)
     {
@@ -249,6 +252,7 @@ void ACT_SetAction(OBJ_GameObject* object, int requested, int force, const ACT_T
             animation->players[0] = ANI_CreatePlayer(object);
         }
         first = animation->players[0];
+        ACT_HoldAction(&first->action, action);
         const ACT_ActionItem& item = action->items[0];
         ANI_BindLayers(&first->controller, object, item.lists, false, false, !force);
         if (item.channelMap)

@@ -238,7 +238,7 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
         return;
     }
     const LST_ObjectTable* members = GroupMembers(channel);
-    if (!members || !VisualOf(channel))
+    if (!members)
     {
         return;
     }
@@ -248,7 +248,10 @@ void ANI_SetChannelVisual(OBJ_GameObject* object, int channelRef, int model, boo
     if (!VisualOf(source))
     {
         // No model: the channel keeps its record but shows nothing of the last one.
-        DISP_VisualReleaseExtras(VisualOf(channel), false);
+        if (OBJ_Visual* own = VisualOf(channel))
+        {
+            DISP_VisualReleaseExtras(own, false);
+        }
         return;
     }
     TakeModelVisual(object, channel, source);
@@ -305,7 +308,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     {
         return;
     }
-    const ACT_Action* action = (kit->saved ? kit->saved : kit->actions)[actionIndex];
+    ACT_Action* action = (kit->saved ? kit->saved : kit->actions)[actionIndex];
     if (!action || action->itemCount == 0 || !action->items[0].lists[0])
     {
         return;
@@ -326,6 +329,11 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     if (ownsLists)
     {
         ANI_UseLayerLists(&player->controller);
+    }
+    else
+    {
+        // The lists belong to the model's kit: the player holds their action.
+        ACT_HoldAction(&player->action, action);
     }
     animation->playFlags |= ANI_PLAY_FIRST;
     OBJ_SetReferenceMatrix(object, object->matrices);

@@ -1,5 +1,6 @@
 #include "engine/world/anilayered.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/world/action.h"
 #include "engine/world/animation.h"
 #include "engine/world/anistep.h"
@@ -91,6 +92,7 @@ void ANI_FreeSlotLayers(ANI_LayeredController* controller)
     for (ANI_LayerSlot& slot : controller->slots)
     {
         ANI_FreeLayers(&slot.player.controller, false);
+        ACT_FreeAction(&slot.player.action, 0);
     }
 }
 
@@ -128,10 +130,11 @@ void ACT_SetLayerAction(ANI_LayeredController* controller, OBJ_GameObject* objec
         return;
     }
     slot.action = static_cast<std::uint16_t>(id);
-    const ACT_Action* action = kit->actions[id];
+    ACT_Action* action = kit->actions[id];
     if (action && action->itemCount)
     {
         const ACT_ActionItem& item = action->items[0];
+        ACT_HoldAction(&slot.player.action, action);
         slot.approach = Finished(slot) ? 0 : ANI_SLOT_APPROACH;
         ANI_BindLayers(&slot.player.controller, object, item.lists, true, false, false);
         ANI_ComputeSlotBoneMask(controller);

@@ -101,6 +101,7 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     }
     const bool withLists = !animation->actionKit;
     ACT_FreeActionKit(&animation->actionKit, yield);
+    ACT_FreeAction(&animation->action, 0);
     for (ANI_Player*& player : animation->players)
     {
         if (ANI_HasPlayer(player))
@@ -529,6 +530,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     ANI_LayeredController* controller = to->controller;
     std::memcpy(to, from, sizeof *to);
     to->controller = controller;
+    ACT_RetainAction(to->action);
     to->sharedDisplayHandle = 0;
     to->blendWord = 0;
     to->channelVisuals = nullptr;
@@ -547,6 +549,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     {
         ANI_Player* player = to->players[0] = ANI_CreatePlayer(copy);
         ANI_CopyLayers(&player->controller, &from->players[0]->controller);
+        ACT_HoldAction(&player->action, from->players[0]->action);
         if (!from->actionKit)
         {
             // Without a kit the layers own their lists.

@@ -18,14 +18,19 @@ bool Drawable(const OBJ_GameObject* channel)
            !(channel->secondFlags & OBJ_SF_HIDDEN);
 }
 
-void Draw(OBJ_GameObject* channel)
+void Draw(OBJ_GameObject* channel, bool events)
 {
     ENG_Journal_Note("DISP_RenderObject");
-    DISP_RenderObject(channel);
+    DISP_RenderObjectRaising(channel, events);
 }
 } // namespace
 
 void ANI_DisplaySkeleton(OBJ_GameObject* object)
+{
+    ANI_DisplaySkeletonRaising(object, true);
+}
+
+void ANI_DisplaySkeletonRaising(OBJ_GameObject* object, bool events)
 {
     ANI_AnimData* animation = ANI_Get(object);
     if (!animation)
@@ -57,7 +62,7 @@ void ANI_DisplaySkeleton(OBJ_GameObject* object)
             *channel->matrices = *object->matrices;
             if (Drawable(channel))
             {
-                Draw(channel);
+                Draw(channel, events);
             }
             continue;
         }
@@ -71,7 +76,7 @@ void ANI_DisplaySkeleton(OBJ_GameObject* object)
                                  boneMatrices ? static_cast<MATH_Matrix*>(bones->entries) + i : &placed, true);
         if (Drawable(channel))
         {
-            Draw(channel);
+            Draw(channel, events);
         }
     }
 }

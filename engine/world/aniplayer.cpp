@@ -1,5 +1,6 @@
 #include "engine/world/aniplayer.h"
 
+#include "engine/ai/natives/aiaction.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/quaternion.h"
 #include "engine/world/channellist.h"
@@ -71,6 +72,7 @@ void ANI_FreePlayer(ANI_Player* player, bool withLists)
     if (player)
     {
         ANI_FreeLayers(&player->controller, withLists);
+        ACT_FreeAction(&player->action, 0);
         MEM_Free(player);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct ACT_Action;
 struct OBJ_GameObject;
 struct ANI_ChannelList;
 
@@ -57,6 +58,9 @@ struct ANI_Player
     // Kept as fields of their own: a one-track list has no second run state to hold them.
     float blendFactor;
     float carriedTime;
+    // The action whose item lists the layers play, held with one use so that a kit that drops it cannot
+    // free the lists under the player; null when the layers play lists of no action.
+    ACT_Action* action;
 };
 
 ANI_Player* ANI_CreatePlayer(OBJ_GameObject* object);

@@ -929,7 +929,7 @@ void ANI_StepTransitionRoot(OBJ_GameObject* object, ANI_AnimData* animation, ANI
             return;
         }
         const float left = FromLayerTime(leftover, *first);
-        const ACT_Action* action =
+        ACT_Action* action =
             kit && transition->fromAction < kit->count ? kit->actions[transition->fromAction] : nullptr;
         if (!action || action->itemCount == 0)
         {
@@ -951,6 +951,7 @@ void ANI_StepTransitionRoot(OBJ_GameObject* object, ANI_AnimData* animation, ANI
         }
         const bool same = next == transition->fromItem;
         transition->fromItem = static_cast<std::uint8_t>(next);
+        ACT_HoldAction(&transition->action, action);
         ANI_BindLayers(&transition->controller, object, action->items[next].lists, true, same, false);
         if (left == 0.0f || std::fabs(left) >= std::fabs(t))
         {

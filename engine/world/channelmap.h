@@ -5,6 +5,8 @@
 #include <cstdint>
 
 inline constexpr int ANI_MAX_CHANNELS = 64;
+// A position's model byte when the channel shows no member of its group.
+inline constexpr std::uint8_t ANI_NO_MODEL = 0xFF;
 
 struct ANI_ChannelMap
 {

@@ -57,16 +57,6 @@ float ItemFrames(const ACT_ActionItem& item)
     return static_cast<float>(length) / item.speed;
 }
 
-// The holder takes the new action's reference before the old one is given up, so that an action
-// replacing itself is never freed on the way.
-void Replace(ACT_Action** slot, ACT_Action* action)
-{
-    ACT_RetainAction(action);
-    ACT_Action* old = *slot;
-    *slot = action;
-    ACT_FreeAction(&old, 0);
-}
-
 void ClearStartFrame(OBJ_GameObject* object)
 {
     if (ANI_AnimData* animation = ANI_Get(object))
@@ -138,6 +128,14 @@ void ACT_FreeAction(ACT_Action** reference, int yield)
     }
 }
 
+void ACT_HoldAction(ACT_Action** holder, ACT_Action* action)
+{
+    ACT_RetainAction(action);
+    ACT_Action* old = *holder;
+    *holder = action;
+    ACT_FreeAction(&old, 0);
+}
+
 void ACT_ReleaseSharedBlock(ANI_ChannelMap** reference)
 {
     ANI_ChannelMap* map = *reference;
@@ -183,7 +181,8 @@ std::int32_t AI_Act_TestItemFlags(OBJ_GameObject* object, std::int32_t mask)
 std::int32_t AI_Act_IsActionEnded(OBJ_GameObject* object)
 {
     const ANI_AnimData* animation = ANI_Get(object);
-    return animation && animation->players[0] && (animation->players[0]->flags & ANI_PF_FINISHED) ? 1 : 0;
+    return animation && ANI_HasPlayer(animation->players[0]) && (animation->players[0]->flags & ANI_PF_FINISHED) ? 1
+                                                                                                                : 0;
 }
 
 std::int32_t AI_Act_IsInTransition(OBJ_GameObject* object)
@@ -224,7 +223,7 @@ void AI_Act_CopyActionRange(OBJ_GameObject* object, OBJ_GameObject* source, std:
     {
         if (from->actions[i] || copyEmpty)
         {
-            Replace(&kit->actions[i], from->actions[i]);
+            ACT_HoldAction(&kit->actions[i], from->actions[i]);
         }
     }
 }
@@ -269,9 +268,9 @@ void AI_Act_ForceActionWithSpeed(OBJ_GameObject* object, std::int32_t action, fl
         }
         return;
     }
-    if (ANI_Player* player = animation->players[0])
+    if (ANI_HasPlayer(animation->players[0]))
     {
-        ANI_SetPlayerSpeed(&player->controller, speed);
+        ANI_SetPlayerSpeed(&animation->players[0]->controller, speed);
     }
 }
 
@@ -336,10 +335,10 @@ void AI_Act_ImportActions(OBJ_GameObject* object, OBJ_GameObject* source)
     {
         if (ACT_Action* action = from->actions[i])
         {
-            Replace(&kit->actions[i], action);
+            ACT_HoldAction(&kit->actions[i], action);
             if (kit->saved)
             {
-                Replace(&kit->saved[i], action);
+                ACT_HoldAction(&kit->saved[i], action);
             }
         }
     }
@@ -358,10 +357,10 @@ void AI_Act_RemoveImportedActions(OBJ_GameObject* object, OBJ_GameObject* source
     {
         if (from->actions[i])
         {
-            Replace(&kit->actions[i], nullptr);
+            ACT_HoldAction(&kit->actions[i], nullptr);
             if (kit->saved)
             {
-                Replace(&kit->saved[i], nullptr);
+                ACT_HoldAction(&kit->saved[i], nullptr);
             }
         }
     }

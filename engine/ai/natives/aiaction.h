@@ -19,6 +19,9 @@ struct OBJ_GameObject;
 void ACT_RetainAction(ACT_Action* action);
 // Gives back what ACT_RetainAction took; at the action's last use frees it. The reference becomes null.
 void ACT_FreeAction(ACT_Action** action, int yield);
+// The holder takes a use of the action before it gives up the use of the one it held, so that an action
+// replacing itself is never freed on the way. A null action empties the holder.
+void ACT_HoldAction(ACT_Action** holder, ACT_Action* action);
 // Lowers the map's use count; at 0 frees it. The reference becomes null.
 void ACT_ReleaseSharedBlock(ANI_ChannelMap** map);
 

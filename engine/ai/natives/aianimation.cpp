@@ -17,7 +17,7 @@ namespace
 {
 constexpr float kSecondsPerFrame = 0.016666668f;
 constexpr std::uint8_t kModeBits = 0x0E;
-constexpr std::uint32_t kNoEntry = 255;
+constexpr std::uint32_t kNoEntry = ANI_NO_MODEL;
 constexpr std::uint32_t kLastEntry = 240;
 
 ANI_Player* PlayerOf(const OBJ_GameObject* object, std::int32_t n)

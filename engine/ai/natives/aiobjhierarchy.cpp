@@ -6,12 +6,17 @@
 #include "engine/base/matrix.h"
 #include "engine/base/matrixorient.h"
 #include "engine/base/vec3.h"
+#include "engine/display/visual.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/world/animation.h"
+#include "engine/world/anichannels.h"
 #include "engine/world/anilookat.h"
+#include "engine/world/channellist.h"
+#include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objgroup.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
@@ -276,6 +281,48 @@ void AI_Obj_CallWithFlagBits(OBJ_GameObject* object, const MATH_Vector& point, f
                (bits & 0x40000000u) != 0, (bits & 0x20000000u) != 0, (bits & 0x10000000u) != 0);
 }
 
+void AI_Obj_SetChannelGroup(OBJ_GameObject* object, std::int32_t channel, OBJ_GameObject* source)
+{
+    ANI_AnimData* animation = ANI_Get(object);
+    OBJ_GameObject* target = animation && source ? ANI_GetChannelObject(object, channel) : nullptr;
+    if (!target)
+    {
+        return;
+    }
+    LST_TableRef* group = (source->identityFlags & OBJ_ID_GROUP) && source->extended ? source->extended->group
+                                                                                      : nullptr;
+    if (group)
+    {
+        GRP_ObjAttachGroup(target, group);
+        ANI_SetChannelVisual(object, channel, 0, true);
+    }
+    else
+    {
+        OBJ_Visual* visual = OBJ_VisualOf(target);
+        if (!visual)
+        {
+            return;
+        }
+        GRP_ObjDetachGroup(target, 0);
+        DISP_ReleaseGraphicObject(visual->graphicObject);
+        DISP_ReleaseGraphicObject(visual->material);
+        visual->graphicObject = nullptr;
+        visual->material = nullptr;
+        DISP_VisualReleaseExtras(visual, true);
+        const std::uint32_t position = ANI_FindChannelIndex(animation->channelList, target);
+        const std::uint8_t entry = position < ANI_MAX_CHANNELS && animation->currentMap
+                                       ? animation->currentMap->models[position]
+                                       : ANI_NO_MODEL;
+        if (entry == ANI_NO_MODEL)
+        {
+            // Through the identity change, which frees the emptied record: a record left behind a cleared
+            // flag would be freed by nothing.
+            OBJ_ChangeIdentityFlags(target, target->identityFlags & ~OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+        }
+    }
+    ANI_UpdateSkinFlags(object);
+}
+
 const AI_NativeRow AI_ObjHierarchyRows[] = {
     {8156, AI_Obj_Native<AI_Obj_AttachToFather>},
     {8157, AI_Obj_Native<AI_Obj_DetachFromFather>},
@@ -285,5 +332,6 @@ const AI_NativeRow AI_ObjHierarchyRows[] = {
     {8259, AI_Obj_Native<AI_Obj_SolveTwoBoneIK>},
     {8258, AI_Obj_Native<SolveOnFathers>},
     {8260, AI_Obj_Native<AI_Obj_CallWithFlagBits>},
+    {15303, AI_Obj_Native<AI_Obj_SetChannelGroup>},
 };
 const std::size_t AI_ObjHierarchyRowCount = sizeof AI_ObjHierarchyRows / sizeof AI_ObjHierarchyRows[0];

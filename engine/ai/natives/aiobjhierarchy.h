@@ -36,5 +36,11 @@ void AI_Obj_SolveTwoBoneIK(OBJ_GameObject* end, OBJ_GameObject* middle, OBJ_Game
 // bits of the flags as the type and bits 31 to 28 as keep range, full range, head only and body only.
 void AI_Obj_CallWithFlagBits(OBJ_GameObject* object, const MATH_Vector& point, float factor, std::int32_t flags);
 
+// Puts the animated object's channel (by map id; 255 the first shown) into the source's group, showing its
+// first member; a source in no group takes the channel out of its group and empties the channel's visual
+// (a channel without a visual entry in the map loses its visual). A null source or, for the second case,
+// a channel without a visual changes nothing. The skin flag follows.
+void AI_Obj_SetChannelGroup(OBJ_GameObject* object, std::int32_t channel, OBJ_GameObject* source);
+
 extern const AI_NativeRow AI_ObjHierarchyRows[];
 extern const std::size_t AI_ObjHierarchyRowCount;

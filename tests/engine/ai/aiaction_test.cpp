@@ -1,6 +1,7 @@
 // The action natives on an actor with a loaded kit: starting and forcing actions, durations, the kit
 // exchanges and their use counts, and what objects without a kit read.
 #include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 
 #include "engine/world/action.h"
 #include "engine/world/animation.h"
@@ -77,6 +78,28 @@ protected:
         }
         return counts;
     }
+};
+
+// An animated object whose kit, held by the test, names the given actions in four slots.
+struct SourceOfActions
+{
+    explicit SourceOfActions(std::array<ACT_Action*, 4> actions)
+        : slots(actions), kit{4, 1, nullptr, slots.data()},
+          object(OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED))
+    {
+        object->base->animation->actionKit = &kit;
+    }
+    ~SourceOfActions()
+    {
+        object->base->animation->actionKit = nullptr;
+        OBJ_GameObject_Remove(object, 0);
+    }
+    SourceOfActions(const SourceOfActions&) = delete;
+    SourceOfActions& operator=(const SourceOfActions&) = delete;
+
+    std::array<ACT_Action*, 4> slots;
+    ACT_ActionKit kit;
+    OBJ_GameObject* object;
 };
 
 TEST_F(ActionNativeTest, SettingThePlayingActionWaitsForItsEnd)
@@ -233,6 +256,104 @@ TEST_F(ActionNativeTest, CopiesAndImportsHoldReferencesThatRestoreAndRemovalGive
     EXPECT_TRUE(balance.AtStart());
 }
 
+// A kit exchange that drops the playing action from every slot leaves it to the record and the player
+// that play it: the frames after it read live lists, and the action goes when the object changes action.
+TEST_F(ActionNativeTest, ThePlayingActionOutlivesItsKitSlot)
+{
+    const AllocBalance balance;
+    {
+        OBJ_GameObject* actor = Actor(LoadKit(false));
+        ACT_ActionKit* kit = Record(actor)->actionKit;
+        ACT_Action* playing = kit->actions[0];
+        ASSERT_EQ(AI_Act_GetAction(actor), 0);
+        ASSERT_EQ(playing->useCount, 3) << "the kit's use, the record's and the first player's";
+        const SourceOfActions source({kit->actions[3], nullptr, nullptr, nullptr});
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(actor, kDt);
+        }
+
+        AI_Act_ImportActions(actor, source.object);
+        EXPECT_EQ(kit->actions[0], source.slots[0]);
+        EXPECT_EQ(playing->useCount, 2);
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_NEAR(TrackTime(actor), 20 * kDt, 1e-5f) << "the imported action waits for the next change";
+        EXPECT_EQ(AI_Act_GetItemCount(actor, 0), 1);
+
+        AI_Act_RemoveImportedActions(actor, source.object);
+        EXPECT_EQ(kit->actions[0], nullptr);
+        for (int i = 0; i < 70; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        EXPECT_EQ(AI_Act_IsActionEnded(actor), 1);
+        // The record and the player give their uses back: the action is freed here.
+        AI_Act_SetAction(actor, 1);
+        EXPECT_EQ(AI_Act_GetAction(actor), 1);
+        for (int i = 0; i < 5; ++i)
+        {
+            Frame(actor, kDt);
+        }
+        RemoveActors();
+    }
+    EXPECT_TRUE(balance.AtStart());
+}
+
+// The other players of an action hold it too: the transition player that plays out the action a blend
+// leaves, and a layer slot's player.
+TEST_F(ActionNativeTest, OtherPlayersHoldTheirActionsThroughAKitExchange)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t identity;
+        std::uint32_t slot; // of the action the player holds
+        void (*start)(OBJ_GameObject* actor);
+    };
+    const Row rows[] = {
+        {"a blend leaves action 0", 0, 0,
+         [](OBJ_GameObject* actor)
+         {
+             for (int i = 0; i < 10; ++i)
+             {
+                 Frame(actor, kDt);
+             }
+             AI_Act_SetActionWithParams(actor, 1, 1, ACT_TF_CHOOSE, ACT_BLEND_LENGTH);
+             ASSERT_TRUE(ANI_IsBlending(Record(actor)));
+         }},
+        {"a layer slot plays action 3", OBJ_ID_LAYERED_CONTROLLER, 3,
+         [](OBJ_GameObject* actor) { AI_Act_SetLayerAction(actor, 3); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const AllocBalance balance;
+        {
+            OBJ_GameObject* actor = Actor(LoadKit(false), row.identity);
+            ACT_ActionKit* kit = Record(actor)->actionKit;
+            ACT_Action* held = kit->actions[row.slot];
+            row.start(actor);
+            EXPECT_EQ(held->useCount, 2) << "the kit's use and the player's";
+            // Action 2 plays in neither row.
+            std::array<ACT_Action*, 4> slots{};
+            slots[row.slot] = kit->actions[2];
+            const SourceOfActions source(slots);
+
+            AI_Act_ImportActions(actor, source.object);
+            EXPECT_EQ(held->useCount, 1);
+            for (int i = 0; i < 30; ++i)
+            {
+                Frame(actor, kDt);
+            }
+            RemoveActors();
+        }
+        EXPECT_TRUE(balance.AtStart());
+    }
+}
+
 TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
 {
     OBJ_GameObject* noKit = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED);
@@ -255,6 +376,11 @@ TEST_F(ActionNativeTest, ObjectsWithoutAKitReadTheNoneValues)
         AI_Act_RestoreInitAction(object);
         AI_Act_SetItemRepeatCount(object, 3);
     }
+    // A player slot may hold the none mark instead of null.
+    Record(noKit)->players[0] = ANI_NO_PLAYER;
+    EXPECT_EQ(AI_Act_IsActionEnded(noKit), 0);
+    AI_Act_ForceActionWithSpeed(noKit, 0, 2.0f);
+    Record(noKit)->players[0] = nullptr;
     EXPECT_EQ(AI_Act_GetAction(bare), 65535);
     EXPECT_EQ(AI_Act_GetPendingAction(nullptr), 65535);
     EXPECT_EQ(AI_Act_GetActionItem(bare), 255);

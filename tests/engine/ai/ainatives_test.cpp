@@ -170,6 +170,7 @@ const std::vector<NativeRow>& ObjectRows()
         {{8259}, {Kind::NullObject, Kind::NullObject, Kind::Float, Kind::Float}, Kind::None, true},
         {{8258}, {}, Kind::None, true},
         {{8260}, {Kind::Vector, Kind::Float, Kind::Int}, Kind::None, true},
+        {{15303}, {Kind::Int, Kind::NullObject}, Kind::None, true},
         {{8483}, {Kind::Int}, Kind::None, true},
         {{8178}, {}, Kind::None, true},
         {{8175}, {}, Kind::Int, true},

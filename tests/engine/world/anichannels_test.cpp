@@ -2,6 +2,7 @@
 #include "engine/base/matrix.h"
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/displayhooks.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/anilookat.h"
 #include "engine/world/anipasses.h"
@@ -142,8 +143,8 @@ protected:
         ChannelShareTest::SetUp();
         m_actor = Actor(m_kit);
         ANI_AnimData* animation = Record(m_actor);
-        animation->loadedMap = NewMap();
-        animation->currentMap = NewMap();
+        animation->loadedMap = ThreeChannelMap();
+        animation->currentMap = ThreeChannelMap();
         m_channel = ANI_GetChannel(animation->channelList, 0);
         OBJ_ChangeIdentityFlags(m_channel, m_channel->identityFlags | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA,
                                 OBJ_CURRENT_FLAGS);
@@ -175,18 +176,6 @@ protected:
         ChannelShareTest::TearDown();
     }
 
-    static ANI_ChannelMap* NewMap()
-    {
-        auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
-        std::memset(map, 0xFF, sizeof *map);
-        map->useCount = 1;
-        map->count = 3;
-        for (std::uint8_t i = 0; i < 3; ++i)
-        {
-            map->ids[i] = static_cast<std::uint8_t>(i + 1);
-        }
-        return map;
-    }
     DISP_GraphicObject* Shown() const { return m_channel->base->visual->graphicObject; }
     DISP_GraphicObject* Of(int member) const { return m_members[member]->base->visual->graphicObject; }
 
@@ -321,6 +310,51 @@ TEST_F(ChannelShareTest, TheSkeletonDrawsItsShownChannelsFromTheBones)
         actor->secondFlags &= ~OBJ_SF_FILED;
         RemoveActors();
     }
+    DISP_CurrentContext = nullptr;
+    DISP_DestroyDisplayContext(context);
+}
+
+// The object pass raises a scripted channel's AI events around its draw; a pass that must not run scripts
+// under it draws the skeleton without them.
+TEST_F(ChannelShareTest, TheSkeletonRaisesChannelEventsOnlyWhenAsked)
+{
+    MATH_Init();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    DISP_CurrentContext = context;
+    context->driver.v_SetObjectMatrix = [](const MATH_Matrix*) {};
+    const DISP_ShellHooks saved = DISP_GetShellHooks();
+    static std::vector<std::pair<OBJ_GameObject*, int>> events;
+    DISP_ShellHooks hooks = saved;
+    hooks.objectEvent = [](OBJ_GameObject* object, int event) { events.emplace_back(object, event); };
+    DISP_SetShellHooks(hooks);
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    actor->secondFlags |= OBJ_SF_FILED;
+    OBJ_GameObject* channel = ANI_GetChannel(Record(actor)->channelList, 0);
+    OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_VISUAL | OBJ_ID_EXTENDED_DATA, OBJ_CURRENT_FLAGS);
+    GiveVisualResources(channel, DISP_TYPE_EMPTY);
+    // Never run: the hook above takes the events.
+    channel->identityFlags |= OBJ_ID_AI;
+    channel->extended->ai = reinterpret_cast<AI_Instance*>(channel);
+    // The channel's type drawn as a visible one, with nothing to draw.
+    DISP_GraphicObjectType& type = *channel->base->visual->graphicObject->type;
+    const DISP_GraphicObjectType savedType = type;
+    type.Prepare = [](OBJ_Visual*, DISP_GraphicObject**) { return 1; };
+    type.Render = [](OBJ_GameObject*) {};
+    for (const bool raise : {true, false})
+    {
+        SCOPED_TRACE(raise ? "object pass" : "without events");
+        events.clear();
+        ANI_DisplaySkeletonRaising(actor, raise);
+        using Events = std::vector<std::pair<OBJ_GameObject*, int>>;
+        const Events expected = raise ? Events{{channel, 0}, {channel, 1}} : Events{};
+        EXPECT_EQ(events, expected);
+    }
+    type = savedType;
+    channel->identityFlags &= ~OBJ_ID_AI;
+    channel->extended->ai = nullptr;
+    actor->secondFlags &= ~OBJ_SF_FILED;
+    RemoveActors();
+    DISP_SetShellHooks(saved);
     DISP_CurrentContext = nullptr;
     DISP_DestroyDisplayContext(context);
 }

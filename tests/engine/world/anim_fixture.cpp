@@ -5,10 +5,13 @@
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
 #include "engine/world/channellist.h"
+#include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
 #include "engine/world/worldtables.h"
+
+#include <cstring>
 
 void AnimTest::SetUp()
 {
@@ -86,6 +89,19 @@ ANI_AnimData* AnimTest::Record(OBJ_GameObject* object)
 ANI_Player* AnimTest::First(OBJ_GameObject* object)
 {
     return Record(object)->players[0];
+}
+
+ANI_ChannelMap* AnimTest::ThreeChannelMap()
+{
+    auto* map = static_cast<ANI_ChannelMap*>(OBJ_AllocZeroed(sizeof(ANI_ChannelMap)));
+    std::memset(map, 0xFF, sizeof *map);
+    map->useCount = 1;
+    map->count = 3;
+    for (std::uint8_t i = 0; i < 3; ++i)
+    {
+        map->ids[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    return map;
 }
 
 float AnimTest::X(OBJ_GameObject* object)

@@ -15,6 +15,8 @@ public:
     static ANI_AnimData* Record(OBJ_GameObject* object);
     static ANI_Player* First(OBJ_GameObject* object);
     static float X(OBJ_GameObject* object);
+    // A channel map of the actor's three channels, ids 1 to 3 at positions 0 to 2, no models; one use.
+    static ANI_ChannelMap* ThreeChannelMap();
 
 protected:
     void SetUp() override;

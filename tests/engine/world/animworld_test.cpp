@@ -139,7 +139,7 @@ TEST_F(AnimWorldTest, SetUpCopiesTheSkeletonAndStartsActionZero)
     // Action 0 plays, and the channels follow the actor.
     EXPECT_EQ(animation->actionId, 0);
     EXPECT_EQ(animation->actionKit->useCount, 1);
-    EXPECT_EQ(animation->actionKit->actions[0]->useCount, 1);
+    EXPECT_EQ(animation->actionKit->actions[0]->useCount, 3) << "the kit's use, the record's and the player's";
     for (int f = 0; f < 30; ++f)
     {
         ANI_AnimateObject(actor, animation, 1.0f / 60.0f, nullptr);
