@@ -17,30 +17,18 @@
 #include "pc/render/renderstatecache.h"
 #include "platform/gl/gl_rasteriser.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/pc/render/shadow_objects.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <deque>
 
 namespace
 {
-constexpr std::uint32_t kSphereWord = 0xFFFFFFFFu;
 constexpr float kWallDepth = 10.0f;
 constexpr float kCasterDepth = 5.0f;
 constexpr float kLightNear = 9.9f;
 constexpr float kLightFar = 20.0f;
-
-struct SceneObject
-{
-    OBJ_GameObject object{};
-    MATH_Matrix matrix = MATH_IdentityMatrix;
-    OBJ_ExtendedData extended{};
-    OBJ_BaseData base{};
-    OBJ_Visual visual{};
-    OBJ_BoundingVolume volume{};
-    DISP_Light light{};
-};
 
 class ShadowSceneOnGl : public RendererTest
 {
@@ -60,7 +48,6 @@ protected:
         PC_Settings().features |= PC_FEATURE_R5G6B5_TARGETS | PC_FEATURE_SHADOW_SCALING;
         context_->camera.placement = MATH_IdentityMatrix;
         g_PCShadowManager.recording = 1;
-        DISP_LightList_Init(&context_->lightsB, DISP_LIGHT_LIST_CAPACITY);
     }
 
     void TearDown() override
@@ -79,50 +66,17 @@ protected:
         PLAT_D3D_SetRasteriserFactory(nullptr);
     }
 
-    void UseTechnique(int technique)
-    {
-        PCRenderSettings& settings = PC_Settings();
-        settings.features = (settings.features & ~(3u << PC_FEATURE_SHADOW_TECHNIQUE_SHIFT)) |
-                            (static_cast<std::uint32_t>(technique) << PC_FEATURE_SHADOW_TECHNIQUE_SHIFT);
-        g_PCTextureManager.CreateShadowTargets();
-        g_PCShadowManager.Init(device_);
-    }
-
-    OBJ_GameObject* Object(MATH_Vector position, float radius)
-    {
-        SceneObject& t = objects_.emplace_back();
-        t.matrix.m[3][0] = position.x;
-        t.matrix.m[3][1] = position.y;
-        t.matrix.m[3][2] = position.z;
-        t.object.identityFlags = OBJ_ID_EXTENDED_DATA | OBJ_ID_VISUAL;
-        t.object.matrices = &t.matrix;
-        t.object.extended = &t.extended;
-        t.object.base = &t.base;
-        t.base.visual = &t.visual;
-        t.volume.max = {radius, 0.0f, std::bit_cast<float>(kSphereWord)};
-        t.object.volume = &t.volume;
-        return &t.object;
-    }
-
     // A point light at the camera, in list B; its near radius sits just before the wall, so the wall's fade
     // ramp is nearly 0 and a shadow there has the slot's brightness.
     void PointLight()
     {
-        OBJ_GameObject* object = Object({0.0f, 0.0f, 0.0f}, 0.5f);
-        SceneObject& t = *reinterpret_cast<SceneObject*>(object);
-        t.object.identityFlags |= OBJ_ID_GRAPHIC_OBJECT;
-        t.light.header.type = &DISP_GraphicObjectTypes[DISP_TYPE_LIGHT];
-        t.light.flags = DISP_LIGHT_POINT | 0x80000;
-        t.light.nearRadius = kLightNear;
-        t.light.farRadius = kLightFar;
-        t.extended.graphicObject = &t.light.header;
-        DISP_LightList_Push(&context_->lightsB, object);
+        ShadowTestObject_AddLight(objects_, context_, {0.0f, 0.0f, 0.0f}, DISP_LIGHT_POINT, kLightNear, kLightFar);
     }
 
     // The caster: a 3 x 3 square facing the light, recorded as the main actor's own element.
     void Caster()
     {
-        OBJ_GameObject* actor = Object({0.0f, 0.0f, kCasterDepth}, 2.2f);
+        OBJ_GameObject* actor = ShadowTestObject_Add(objects_, {0.0f, 0.0f, kCasterDepth}, 2.2f);
         actor->identityFlags |= OBJ_ID_ANIMATED;
         AI_GlobalObjects[0] = actor;
         context_->currentObject = actor;
@@ -144,7 +98,7 @@ protected:
     // colour (doubled by the shader to full white where lit).
     void Wall()
     {
-        OBJ_GameObject* wall = Object({0.0f, 0.0f, 0.0f}, 20.0f);
+        OBJ_GameObject* wall = ShadowTestObject_Add(objects_, {0.0f, 0.0f, 0.0f}, 20.0f);
         context_->currentObject = wall;
         D3DXMATRIX projection;
         D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 1.0f, 100.0f);
@@ -170,7 +124,7 @@ protected:
 
     static int Red(const std::vector<BYTE>& frame, int x, int y) { return frame[(std::size_t(y) * 64 + x) * 4 + 2]; }
 
-    std::deque<SceneObject> objects_;
+    std::deque<ShadowTestObject> objects_;
     DISP_Face wallFaces_[2] = {{{0, 1, 2}, {0, 0, 0}, 0}, {{2, 1, 3}, {0, 0, 0}, 0}};
     DISP_Element wallElement_{2, 0, wallFaces_, nullptr, nullptr};
     const MATH_Vector wallVertices_[4] = {
@@ -190,7 +144,7 @@ TEST_F(ShadowSceneOnGl, ACasterDarkensTheWallToTheShadowBrightness)
     for (const Row row : {Row{1, 0.2f}, Row{2, 0.4f}})
     {
         SCOPED_TRACE(row.technique);
-        UseTechnique(row.technique);
+        ShadowTest_UseTechnique(device_, row.technique);
         g_PCShadowManager.DiscardCasters();
         DISP_LightList_Clear(&context_->lightsB);
         PointLight();
