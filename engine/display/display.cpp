@@ -52,6 +52,7 @@ DISP_DisplayContext* DISP_CreateDisplayContext()
     context->projection.customAspect = 1.0f;
     context->projection.aspectIndex = 2;
     DISP_Camera_Init(&context->camera);
+    context->viewPass = {1.0f, 1.0f, 0};
     DISP_MatrixStack_Init(&context->stack);
     DISP_LightList_Init(&context->lightsA, DISP_LIGHT_LIST_CAPACITY);
     DISP_LightList_Init(&context->lightsC, DISP_LIGHT_LIST_CAPACITY);

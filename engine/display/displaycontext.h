@@ -104,6 +104,16 @@ inline constexpr int DISP_MATERIAL_LEVELS = 10;
 inline constexpr std::uint32_t DISP_LEVEL_OFFSETS = 0x1;
 inline constexpr std::uint32_t DISP_LEVEL_TRANSPARENCIES = 0x2;
 
+// What the world's view pass reads from its block of the context: the factors of the fade measurement
+// (object size and fade level) and the mask mode (0 or 1 lets mask objects be listed). No Part sets them;
+// the context starts with factors 1 and mask mode 0.
+struct DISP_ViewPassBlock
+{
+    float sizeFactor;
+    float fadeFactor;
+    std::int32_t maskMode;
+};
+
 struct DISP_DisplayContext
 {
     DISP_DriverInterface driver;
@@ -128,7 +138,7 @@ struct DISP_DisplayContext
     DISP_ProjectionBlock projection;
     DISP_Camera camera;
     // Kept for the world's view pass; the display layer does not read it.
-    std::uint8_t viewPassBlock[424];
+    DISP_ViewPassBlock viewPass;
     DISP_LightList lightsA;
     DISP_LightSelection selectionA;
     DISP_LightList lightsB;

@@ -350,6 +350,15 @@ void DISP_Geometry_Render(OBJ_GameObject* object)
         }
     }
     DISP_SendObjectFog(context, visual);
+    // Converted before the streams are bound: the conversion replaces the device buffer.
+    if (visual->conversionPending)
+    {
+        if (visual->vertexBuffer && geometry->indexAccumulation)
+        {
+            visual->vertexBuffer->ConvertOnce(geometry->indexAccumulation->order);
+        }
+        visual->conversionPending = 0;
+    }
     g_RenderState.SetStreams(static_cast<int>(geometry->vertexFormat), geometry->vertexBuffer, visual->vertexBuffer,
                            false);
     context->lightingReference = context->animatedOwner ? context->animatedOwner : object;

@@ -7,7 +7,10 @@
 #include "engine/display/textureuser.h"
 #include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
+#include "pc/render/pclightmappass.h"
 #include "pc/render/renderstatecache.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -39,15 +42,25 @@ void Draw(DISP_DisplayContext* context, Entry& entry)
     work->coordinateColour = 0;
     context->driver.v_SetRenderMode(visual->textureUser ? visual->textureUser->texture : -1, kReplayRenderMode, 0);
     DISP_Geometry* geometry = DISP_GeometryOf(visual->graphicObject);
-    if (!geometry || !visual->elementCoordinates)
+    if (!geometry)
     {
         return;
     }
-    for (std::uint32_t i = 0; i < geometry->elementCount; ++i)
+    if (visual->vertexBuffer && geometry->vertexBuffer)
     {
-        if (const float* coordinates = visual->elementCoordinates[i])
+        PCDrawLightmapPass(visual, geometry);
+        return;
+    }
+    const DISP_ElementSets* sets = visual->elementSets;
+    const std::uint32_t count = sets ? std::min<std::uint32_t>(sets->count, geometry->elementCount) : 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        // The draw reads three coordinate pairs a face: a set shorter than its element is not drawn.
+        const DISP_ElementSets::Set& set = sets->sets[i];
+        DISP_Element& element = geometry->elements[i];
+        if (set.elements && set.count >= element.faceCount)
         {
-            context->driver.v_DrawElement(&geometry->elements[i], geometry->positions, coordinates,
+            context->driver.v_DrawElement(&element, geometry->positions, reinterpret_cast<const float*>(set.elements),
                                           static_cast<std::int32_t>(geometry->vertexCount));
         }
     }

@@ -3,6 +3,7 @@
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/matcoordmodes.h"
 #include "engine/display/matscatter.h"
 #include "engine/display/mattransform.h"
 #include "engine/display/texture.h"
@@ -26,6 +27,7 @@ constexpr std::uint16_t kNoAlpha = 0xFFFF;
 constexpr float kDegreeTenths = 0.0017453333f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr std::uint16_t kKindDescriptor = 0x20;
+constexpr std::uint32_t kModeChromeGenerated = 10;
 
 // sin(k x 22.5 degrees); the cosine is entry (k + 4) & 15.
 constexpr float kSine[16] = {0.0f,       0.3826834f,  0.7071067f,  0.9238795f,  1.0f,        0.9238795f,
@@ -102,9 +104,23 @@ void ChooseColours(DISP_DisplayContext* context, const MAT_Material* material, c
     work->coordinateColour = ((work->coordinateColour & 0x00FFFFFF) | alpha << 24) ^ 0xFF000000;
 }
 
+// Ordinary textures use the element's own coordinates with the level transform in the renderer; descriptor
+// textures and mode 10 take theirs from the coordinate-mode table, transformed here.
 void SetupCoordinates(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Level* level)
 {
     context->renderStateFlags &= ~kStateQuadCoordinates;
+    const std::uint32_t mode = MAT_CoordinateMode(level->flags);
+    if (IsDescriptor(level) || mode == kModeChromeGenerated)
+    {
+        if (MAT_RunCoordinateMode(mode, context, geometry, level->parameter) && MAT_LevelHasTransform(level))
+        {
+            MAT_Transform t;
+            MAT_LevelTransform(level, &t);
+            const bool indexed = context->renderStateFlags & kStateIndexedCoordinates;
+            MAT_TransformCoordinates(context, &t.m00, indexed ? geometry->vertexCount : geometry->coordinateCount);
+        }
+        return;
+    }
     if (MAT_LevelHasTransform(level))
     {
         MAT_Transform t;

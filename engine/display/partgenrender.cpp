@@ -402,3 +402,5 @@ std::uint32_t DISP_PartGen_AmbientFromLights(OBJ_GameObject* const* lights, std:
     }
     return out;
 }
+
+void DISP_ParticleGridStep(DISP_DisplayContext*) {}

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct DISP_DisplayContext;
 struct DISP_ParticleGenerator;
 struct DISP_PartGenEntry;
 struct OBJ_GameObject;
@@ -36,3 +37,6 @@ void DISP_PartGen_DrawMeshes(OBJ_GameObject* object);
 // 255.
 std::uint32_t DISP_PartGen_AmbientFromLights(OBJ_GameObject* const* lights, std::int32_t count,
                                              const OBJ_GameObject* object);
+// The world view pass's particle-grid step. Generators simulate and emit when they are drawn, and this
+// display layer keeps no particle grid, so the step has nothing to do.
+void DISP_ParticleGridStep(DISP_DisplayContext* context);

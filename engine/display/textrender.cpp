@@ -421,3 +421,5 @@ void DISP_Text_Render(OBJ_GameObject* object)
     }
     Restore(context, state);
 }
+
+void DISP_FlushTextLayer() {}

@@ -40,3 +40,6 @@ void DISP_Text_EmitQuadPixels(DISP_TextDrawState* state, std::int32_t quad, floa
 
 // The text type's Render.
 void DISP_Text_Render(OBJ_GameObject* object);
+// Ends a view for the text layer. Texts keep only their per-frame stamp, which must survive the frame's
+// other views, and the drawing restores what it changed, so nothing is left to reset.
+void DISP_FlushTextLayer();

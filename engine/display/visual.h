@@ -13,8 +13,8 @@ class PCVertexBuffer;
 struct DISP_TextureUser;
 struct OBJ_GameObject;
 
-// The element sets that go with a visual's texture-user entry: per set a count and count elements of 24
-// bytes (the per-element coordinates the later-draw list draws with).
+// The element sets that go with a visual's texture-user entry: set i holds the coordinates the later-draw
+// list draws geometry element i with, one 24-byte element (three coordinate pairs) per face.
 struct DISP_ElementSets
 {
     std::uint16_t count;
@@ -54,9 +54,6 @@ struct OBJ_Visual
     std::uint32_t conversionPending;
     // The keyed texture the object block names; such objects are drawn again by the later-draw list.
     DISP_TextureUser* textureUser;
-    // Per geometry element, the coordinates (three pairs a face) that the later-draw list draws it with,
-    // or null; the array is null when the visual has none.
-    float** elementCoordinates;
     DISP_ElementSets* elementSets;
     float value;
     void* particleEntries; // DISP_PartGenInstance, only for a particle generator

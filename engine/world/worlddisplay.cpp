@@ -14,9 +14,10 @@
 #include "engine/display/glare.h"
 #include "engine/display/laterdraw.h"
 #include "engine/display/light.h"
+#include "engine/display/partgenrender.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/sort.h"
-#include "engine/display/worldviewsteps.h"
+#include "engine/display/textrender.h"
 #include "engine/display/zonelight.h"
 #include "engine/gfx/effect.h"
 #include "engine/modifiers/effectmdf.h"
@@ -260,7 +261,7 @@ void FileObjects(WOR_World* world, DISP_DisplayContext* context)
                           }
                           if (light->flags & kListB)
                           {
-                              if (DISP_MaskMode == 0 || DISP_MaskMode == 1)
+                              if (context->viewPass.maskMode == 0 || context->viewPass.maskMode == 1)
                               {
                                   DISP_LightList_Push(&context->lightsB, object);
                               }
@@ -385,8 +386,8 @@ std::uint8_t WOR_FadeLevel(float size, float squaredDistance, const DISP_Display
     {
         return 255;
     }
-    const float scaled = size * DISP_FadeSizeFactor;
-    const float level = MATH_FastSqrt(scaled * scaled / squaredDistance) * DISP_FadeLevelFactor;
+    const float scaled = size * context->viewPass.sizeFactor;
+    const float level = MATH_FastSqrt(scaled * scaled / squaredDistance) * context->viewPass.fadeFactor;
     if (!(level < 255.0f))
     {
         return 255;

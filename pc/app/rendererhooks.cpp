@@ -72,5 +72,6 @@ const char* APP_GetCurrentDirectory()
     return folder.c_str();
 }
 
-// stand-in: the application object (its active state and screen size) is not built yet; the size is dropped.
+// This program has no application object to tell (the settings and the display context keep the
+// screen size), so the call is ignored, as it is while such an object is inactive.
 void APP_OnScreenSizeChanged(int, int) {}

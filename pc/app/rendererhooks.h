@@ -10,5 +10,5 @@ void APP_InstallRendererHooks();
 
 // The application's current directory without a trailing separator (read once).
 const char* APP_GetCurrentDirectory();
-// Tells the application object the new screen size.
+// Tells the application object the new screen size: called after device creation, reset and mode change.
 void APP_OnScreenSizeChanged(int width, int height);

@@ -55,6 +55,12 @@ public:
     // Replaces the vertices by one vertex per index of the list, in list order. A list of more than 65535
     // indices, or one naming a vertex beyond the capacity, is refused (logged): false, nothing changed.
     bool ExpandByIndices(const std::uint16_t* begin, const std::uint16_t* end);
+    // Puts a visual's prebuilt buffer in its geometry's renumbered vertex order, once: visuals copied from
+    // one another share the buffer, and each carries its own pending flag.
+    void ConvertOnce(const std::vector<std::uint16_t>& order);
+
+    // The buffer is in the renumbered order already.
+    std::uint8_t converted = 0;
 };
 
 class PCDynVertexBuffer : public PCBaseVertexBuffer

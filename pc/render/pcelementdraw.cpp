@@ -102,7 +102,8 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
     const std::uint32_t flags = DISP_CurrentContext->renderStateFlags;
     const std::uint32_t drawWord = DISP_CurrentContext->currentRenderFlags;
     const DISP_StripRecord* strips = element->strips;
-    if (strips && (strips->word & 1) && !copy)
+    // The later-draw replay's coordinates come three pairs a face, so its elements are drawn by their faces.
+    if (strips && (strips->word & 1) && !copy && !(flags & kFlagLaterDrawReplay))
     {
         for (std::uint32_t s = 0; s < strips->stripCount; ++s)
         {

@@ -36,6 +36,7 @@ inline constexpr std::uint32_t PC_FEATURE_EFFECTS = 0x4000;
 inline constexpr std::uint32_t PC_FEATURE_DEFAULT = 0x7898;
 
 inline constexpr int PC_SWITCH_COUNT = 20;
+inline constexpr int PC_SWITCH_LIGHTMAPS = 5;
 inline constexpr int PC_SWITCH_HALO_OCCLUSION = 6;
 inline constexpr int PC_SWITCH_PRESENT_IMMEDIATELY = 9;
 inline constexpr int PC_SWITCH_HEAT_SHIMMERING = 18;

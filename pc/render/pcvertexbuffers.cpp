@@ -128,6 +128,14 @@ bool PCVertexBuffer::ExpandByIndices(const std::uint16_t* begin, const std::uint
     return true;
 }
 
+void PCVertexBuffer::ConvertOnce(const std::vector<std::uint16_t>& order)
+{
+    if (!converted && ExpandByIndices(order.data(), order.data() + order.size()))
+    {
+        converted = 1;
+    }
+}
+
 PCDynVertexBuffer::PCDynVertexBuffer(std::uint32_t capacity, std::uint32_t stride, std::uint32_t fvf)
     : PCBaseVertexBuffer(capacity, stride, fvf)
 {

@@ -121,6 +121,9 @@ TEST(DisplayContext, CreationSetsTheDefaults)
     EXPECT_EQ(context->textureSettings.flags, TEX_SETTINGS_INITIAL_FLAGS);
     EXPECT_EQ(context->work->currentColours, &context->work->colours[500]);
     EXPECT_EQ(context->camera.flags, DISP_CAMERA_PERSPECTIVE);
+    EXPECT_EQ(context->viewPass.sizeFactor, 1.0f) << "a zero factor would give every object fade level 1";
+    EXPECT_EQ(context->viewPass.fadeFactor, 1.0f);
+    EXPECT_EQ(context->viewPass.maskMode, 0) << "mask objects are listed";
 }
 
 TEST(DisplayContext, DestroyingIgnoresNullAndClearsTheCurrentContext)

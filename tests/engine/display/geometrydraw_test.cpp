@@ -7,6 +7,7 @@
 #include "engine/display/geometryskin.h"
 #include "engine/display/gobjblock.h"
 #include "engine/display/sort.h"
+#include "pc/render/pcbuffers.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/pcwaterpass.h"
 #include "pc/render/renderstatecache.h"
@@ -218,6 +219,43 @@ TEST_F(GeometryDrawTest, SecondObjectSharingTheGeometryStartsClean)
     Draw(&second.object);
     EXPECT_EQ(m_context->work->coloursToDraw, &m_context->work->colours[DISP_WORK_OBJECT_COLOURS]);
     EXPECT_EQ(m_context->work->coloursToDraw[0], 0u);
+    FreeGeometry(geometry);
+}
+
+// Copied visuals share one prebuilt buffer and each carries the pending flag: the buffer is put in the
+// geometry's renumbered order by the first draw only. (No device here: the new device buffer is refused
+// and logged.)
+TEST_F(GeometryDrawTest, ASharedPrebuiltBufferIsConvertedOnceAndEachFlagCleared)
+{
+    DISP_Geometry* geometry = MakeGeometry(3, 1);
+    geometry->indexAccumulation = new DISP_IndexAccumulation;
+    geometry->indexAccumulation->order = {1, 0, 2};
+    PCVertexBuffer shared(3, 2, 0);
+    for (std::uint8_t i = 0; i < 6; ++i)
+    {
+        shared.host[i] = i;
+    }
+    DrawnObject first(&geometry->header, {0, 0, 5});
+    DrawnObject copy(&geometry->header, {0, 0, 6});
+    DrawnObject settled(&geometry->header, {0, 0, 7});
+    for (DrawnObject* drawn : {&first, &copy, &settled})
+    {
+        drawn->visual.vertexBuffer = &shared;
+        drawn->visual.conversionPending = drawn != &settled;
+    }
+    Draw(&settled.object);
+    EXPECT_EQ(shared.converted, 0) << "a visual without the flag converts nothing";
+    Draw(&first.object);
+    Draw(&copy.object);
+    TakeDisplayOutput();
+    EXPECT_EQ(first.visual.conversionPending, 0u);
+    EXPECT_EQ(copy.visual.conversionPending, 0u);
+    EXPECT_EQ(shared.converted, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(shared.host, shared.host + 6), (std::vector<std::uint8_t>{2, 3, 0, 1, 4, 5}));
+    for (DrawnObject* drawn : {&first, &copy, &settled})
+    {
+        drawn->visual.vertexBuffer = nullptr;
+    }
     FreeGeometry(geometry);
 }
 

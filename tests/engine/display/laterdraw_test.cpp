@@ -4,6 +4,7 @@
 
 #include "engine/display/fogtable.h"
 #include "engine/display/textureuser.h"
+#include "pc/render/pcbuffers.h"
 #include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/support/texture_table.h"
 
@@ -158,36 +159,61 @@ TEST_F(LaterDrawTest, EmptyReplaySendsNothingAndClearsItsBit)
 TEST_F(LaterDrawTest, ObjectsWithTextureUsersAreDrawnAgainInOrder)
 {
     DISP_Geometry* geometry = MakeGeometry(3, 3);
-    float coordinates[6] = {0, 0, 1, 0, 1, 1};
-    float* perElement[3] = {coordinates, nullptr, coordinates};
+    // Set i holds element i's coordinates, three pairs a face. Set 1 is shorter than its element (two
+    // faces), and set 3 has no element.
+    float a[6] = {0, 0, 1, 0, 1, 1};
+    float b[6] = {};
+    float c[6] = {0, 1, 0, 0, 1, 0};
+    DISP_ElementSets::Set perElement[4] = {{1, reinterpret_cast<std::uint8_t*>(a)},
+                                           {1, reinterpret_cast<std::uint8_t*>(b)},
+                                           {1, reinterpret_cast<std::uint8_t*>(c)},
+                                           {1, reinterpret_cast<std::uint8_t*>(a)}};
+    DISP_ElementSets sets{4, perElement};
     DrawnObject first(&geometry->header, {0, 0, 5});
     DrawnObject plain(&geometry->header, {0, 0, 6});
     DrawnObject second(&geometry->header, {0, 0, 7});
-    first.visual.material = second.visual.material = plain.visual.material = Material(0);
+    DrawnObject prebuilt(&geometry->header, {0, 0, 8});
+    for (DrawnObject* drawn : {&first, &plain, &second, &prebuilt})
+    {
+        drawn->visual.material = Material(0);
+    }
     first.visual.textureUser = DISP_TextureUser_Get(0x51, true, true, false);
     second.visual.textureUser = DISP_TextureUser_Get(0x99, true, true, true);
-    first.visual.elementCoordinates = perElement;
+    prebuilt.visual.textureUser = first.visual.textureUser;
+    first.visual.elementSets = &sets;
+    prebuilt.visual.elementSets = &sets;
     DISP_FogTable_Clear();
     DISP_FogTable_Add(0x101010, 1.0f, 10.0f);
     DISP_FogTable_Add(0x202020, 1.0f, 10.0f);
     DISP_SetViewFogIndex(1);
 
-    Queue(&first.object);
-    Queue(&plain.object);
-    Queue(&second.object);
+    for (DrawnObject* drawn : {&first, &plain, &second, &prebuilt})
+    {
+        Queue(&drawn->object);
+    }
+    // The prebuilt buffers go to the renderer's lightmap pass instead of the sets (no device here: nothing
+    // is drawn).
+    PCVertexBuffer geometryBuffer(3, 20, 0);
+    PCVertexBuffer lightmapBuffer(3, 12, 0);
+    geometry->vertexBuffer = &geometryBuffer;
+    prebuilt.visual.vertexBuffer = &lightmapBuffer;
+    geometry->elements[1].faceCount = 2;
     m_context->work->coloursToDraw = m_context->work->colours;
     DISP_LaterDraw_Replay();
     DISP_SetViewFogIndex(-1);
+    geometry->elements[1].faceCount = 1;
+    geometry->vertexBuffer = nullptr;
 
     const std::vector<std::string> expected = {
-        "matrix 5", "fog 1", "mode 1 934532 0", "draw", "draw", // elements 0 and 2 have coordinates
-        "matrix 7", "fog 1", "mode -1 934532 0",                // no coordinate arrays: nothing drawn
+        "matrix 5", "fog 1", "mode 1 934532 0", "draw", "draw", // elements 0 and 2
+        "matrix 7", "fog 1", "mode -1 934532 0",                // no element sets: nothing drawn
+        "matrix 8", "fog 1", "mode 1 934532 0",                 // the lightmap pass
     };
     EXPECT_EQ(g_replayLines, expected);
     ASSERT_EQ(g_replayDraws.size(), 2u);
     const ReplayDraw rows[] = {
-        {&geometry->elements[0], coordinates, 3},
-        {&geometry->elements[2], coordinates, 3},
+        {&geometry->elements[0], a, 3},
+        {&geometry->elements[2], c, 3},
     };
     for (std::size_t i = 0; i < 2; ++i)
     {
@@ -207,6 +233,8 @@ TEST_F(LaterDrawTest, ObjectsWithTextureUsersAreDrawnAgainInOrder)
     g_replayLines.clear();
     DISP_LaterDraw_Replay();
     EXPECT_TRUE(g_replayLines.empty()) << "the replay empties the list";
+    first.visual.elementSets = prebuilt.visual.elementSets = nullptr;
+    prebuilt.visual.vertexBuffer = nullptr;
     DISP_TextureUser_Release(first.visual.textureUser);
     DISP_TextureUser_AddUse(second.visual.textureUser);
     DISP_TextureUser_Release(second.visual.textureUser);

@@ -294,3 +294,29 @@ TEST_F(MaterialDrawTest, RotationPackingRoundTrips)
     }
 }
 } // namespace
+
+namespace
+{
+// The mode table serves descriptor textures and mode 10 only: an ordinary texture keeps the element's
+// own coordinates whatever its mode; mode 10 leaves the coordinates to the renderer's chrome.
+TEST_F(MaterialDrawTest, OnlyModeTenAndDescriptorsUseTheCoordinateModeTable)
+{
+    struct Row
+    {
+        std::uint32_t mode;
+        const float* pointer;
+    };
+    const Row rows[] = {{0, m_coordinates}, {6, m_coordinates}, {7, m_coordinates}, {10, nullptr}};
+    for (const Row& row : rows)
+    {
+        MAT_Level level{};
+        level.texture = 2;
+        level.flags = row.mode << 20;
+        MAT_Material* material = TEST_NewMaterial(&level, 1);
+        Draw(material);
+        EXPECT_EQ(m_context->work->coordinatePointer, row.pointer) << row.mode;
+        EXPECT_EQ(m_context->renderStateFlags & 0x12, 0u) << row.mode;
+        TEST_FreeMaterial(&material->header);
+    }
+}
+} // namespace

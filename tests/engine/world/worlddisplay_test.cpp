@@ -8,7 +8,6 @@
 #include "engine/display/fogtable.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
-#include "engine/display/worldviewsteps.h"
 #include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/modifier.h"
@@ -50,8 +49,7 @@ protected:
         hooks.logPrint = [](const char* text) { g_log->push_back(text); };
         DISP_SetShellHooks(hooks);
         g_log = &m_log;
-        DISP_FadeSizeFactor = 1.0f;
-        DISP_FadeLevelFactor = 100.0f;
+        m_context->viewPass.fadeFactor = 100.0f;
     }
 
     void TearDown() override
@@ -67,8 +65,6 @@ protected:
         DISP_SetShellHooks(m_savedHooks);
         g_log = nullptr;
         DISP_DestroyDisplayContext(m_context);
-        DISP_FadeLevelFactor = 1.0f;
-        DISP_MaskMode = 0;
     }
 
     // A present object at the position with a sphere of the radius (a box of that diagonal's corner when
@@ -305,7 +301,7 @@ TEST_F(WorldDisplay, FilesObjectsIntoTheContextsLightListsByTheirLights)
     };
     for (const Row& row : rows)
     {
-        DISP_MaskMode = row.maskMode;
+        m_context->viewPass.maskMode = row.maskMode;
         OBJ_GameObject* object = Place({0, 0, 0});
         WithLight(object, row.lightFlags);
         object->secondFlags |= row.secondFlags;
@@ -397,8 +393,8 @@ TEST_F(WorldDisplay, ASeventeenthZoneLightIsLeftOutAndLoggedOnce)
 TEST(WorldFadeLevel, SizeOverDistanceOnSquares)
 {
     MATH_Init();
-    DISP_FadeSizeFactor = 1.0f;
-    DISP_FadeLevelFactor = 100.0f;
+    DISP_DisplayContext context{};
+    context.viewPass = {1.0f, 100.0f, 0};
     struct Row
     {
         const char* name;
@@ -414,12 +410,10 @@ TEST(WorldFadeLevel, SizeOverDistanceOnSquares)
     };
     for (const Row& row : rows)
     {
-        EXPECT_NEAR(WOR_FadeLevel(row.size, row.squaredDistance, nullptr), row.level, 1) << row.name;
+        EXPECT_NEAR(WOR_FadeLevel(row.size, row.squaredDistance, &context), row.level, 1) << row.name;
     }
-    DISP_FadeSizeFactor = 2.0f;
-    EXPECT_NEAR(WOR_FadeLevel(2.0f, 16.0f, nullptr), 100, 1);
-    DISP_FadeSizeFactor = 1.0f;
-    DISP_FadeLevelFactor = 1.0f;
+    context.viewPass.sizeFactor = 2.0f;
+    EXPECT_NEAR(WOR_FadeLevel(2.0f, 16.0f, &context), 100, 1);
 }
 
 TEST_F(WorldDisplay, FadeMeasurementShowsAndHides)

@@ -199,6 +199,24 @@ TEST_F(PCBuffersTest, GatherAndExpandCopyVerticesInIndexOrder)
     EXPECT_EQ(buffer->capacity, 3u);
 }
 
+TEST_F(PCBuffersTest, ConversionHappensOnceAndOnlyWhenItSucceeds)
+{
+    Start();
+    PCVertexBuffer* buffer = g_PCBufferRegistry.CreateVertexBuffer(3, 2, 0);
+    for (std::uint8_t i = 0; i < 6; ++i)
+    {
+        buffer->host[i] = i;
+    }
+    buffer->ConvertOnce({5});
+    EXPECT_EQ(buffer->converted, 0) << "a refused order leaves the buffer to convert";
+    g_log.clear();
+    const std::vector<std::uint16_t> order = {1, 0, 2};
+    buffer->ConvertOnce(order);
+    buffer->ConvertOnce(order); // a second time would swap the first two vertices back
+    EXPECT_EQ(buffer->converted, 1);
+    EXPECT_EQ(DeviceBytes(buffer->device), (std::vector<std::uint8_t>{2, 3, 0, 1, 4, 5}));
+}
+
 TEST_F(PCBuffersTest, AResetKeepsTheHostCopiesAndRestoresTheDeviceBytes)
 {
     Start();

@@ -130,6 +130,12 @@ TEST_F(PCElementDrawTest, StripsAreDrawnOnlyWhenTheirRecordSaysSo)
     context_->renderStateFlags = 0x10;
     context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
     EXPECT_EQ(Drawn(PLAT_D3D_CurrentFrame(device_).back(), 4)[2].u, 0.0f) << "no stale coordinates";
+    // The replay's coordinates are three pairs a face, not indexed by the strips' corners.
+    context_->renderStateFlags = 0x2000;
+    context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
+    const PLAT_D3DDrawRecord replayed = PLAT_D3D_CurrentFrame(device_).back();
+    EXPECT_EQ(replayed.type, D3DPT_TRIANGLELIST);
+    EXPECT_EQ(Drawn(replayed, 6)[3].u, 0.75f);
 }
 
 TEST_F(PCElementDrawTest, DrawingKeepsTheKeyAndTheLightSet)

@@ -15,28 +15,15 @@
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/pc/render/shadow_objects.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
 
 namespace
 {
-constexpr std::uint32_t kSphereWord = 0xFFFFFFFFu;
-
-// A game object with every part the shadow code reads, built in place.
-struct TestObject
-{
-    OBJ_GameObject object{};
-    MATH_Matrix matrix = MATH_IdentityMatrix;
-    OBJ_ExtendedData extended{};
-    OBJ_BaseData base{};
-    OBJ_Visual visual{};
-    OBJ_BoundingVolume volume{};
-    DISP_Light light{};
-    MDF_Modifier modifier{};
-};
+using TestObject = ShadowTestObject;
 
 class ShadowManagerTest : public RendererTest
 {
@@ -65,52 +52,21 @@ protected:
         RendererTest::TearDown();
     }
 
-    void UseTechnique(int technique)
-    {
-        PCRenderSettings& settings = PC_Settings();
-        settings.features = (settings.features & ~(3u << PC_FEATURE_SHADOW_TECHNIQUE_SHIFT)) |
-                            (static_cast<std::uint32_t>(technique) << PC_FEATURE_SHADOW_TECHNIQUE_SHIFT);
-        g_PCTextureManager.CreateShadowTargets();
-        manager_.Init(device_);
-    }
+    void UseTechnique(int technique) { ShadowTest_UseTechnique(device_, technique); }
 
     OBJ_GameObject* Object(MATH_Vector position, float radius = 0.5f)
     {
-        TestObject& t = objects_.emplace_back();
-        t.matrix.m[3][0] = position.x;
-        t.matrix.m[3][1] = position.y;
-        t.matrix.m[3][2] = position.z;
-        t.object.identityFlags = OBJ_ID_EXTENDED_DATA | OBJ_ID_VISUAL;
-        t.object.matrices = &t.matrix;
-        t.object.extended = &t.extended;
-        t.object.base = &t.base;
-        t.base.visual = &t.visual;
-        t.volume.min = {0.0f, 0.0f, 0.0f};
-        t.volume.max = {radius, 0.0f, std::bit_cast<float>(kSphereWord)};
-        t.object.volume = &t.volume;
-        return &t.object;
+        return ShadowTestObject_Add(objects_, position, radius);
     }
 
-    TestObject& Parts(OBJ_GameObject* object) { return *reinterpret_cast<TestObject*>(object); }
+    TestObject& Parts(OBJ_GameObject* object) { return ShadowTestObject_Parts(object); }
 
     // A light of the kind in list B; a spot points along minus its second row, here -y turned to `axis`.
     OBJ_GameObject* Light(MATH_Vector position, std::uint32_t kind, float nearRadius, float farRadius)
     {
-        OBJ_GameObject* object = Object(position);
-        TestObject& t = Parts(object);
-        t.object.identityFlags |= OBJ_ID_GRAPHIC_OBJECT;
-        t.light.header.type = &DISP_GraphicObjectTypes[DISP_TYPE_LIGHT];
-        t.light.flags = kind | 0x80000;
-        t.light.nearRadius = nearRadius;
-        t.light.farRadius = farRadius;
-        t.light.parameters[0] = 0.3f;
-        t.light.parameters[1] = 0.5f;
-        t.extended.graphicObject = &t.light.header;
-        if (context_->lightsB.capacity == 0)
-        {
-            DISP_LightList_Init(&context_->lightsB, DISP_LIGHT_LIST_CAPACITY);
-        }
-        DISP_LightList_Push(&context_->lightsB, object);
+        OBJ_GameObject* object = ShadowTestObject_AddLight(objects_, context_, position, kind, nearRadius, farRadius);
+        Parts(object).light.parameters[0] = 0.3f;
+        Parts(object).light.parameters[1] = 0.5f;
         return object;
     }
 
