@@ -343,6 +343,17 @@ struct CallFrame
 // Calls nested deeper than this inside one run go to the call handler (and so to a run of their own).
 constexpr std::uint32_t kCallFrames = 8;
 
+// The caller's function and cursor address back, with both pairs set to the instance and object.
+inline void Resume(const AI_ContextEntry& caller, AI_Instance* instance, OBJ_GameObject* object)
+{
+    AI_CurFunction = caller.function;
+    AI_CursorAddress = caller.cursorAddress;
+    AI_CurInstance = instance;
+    AI_CallInstance = instance;
+    AI_CurObject = object;
+    AI_CallObject = object;
+}
+
 struct Calls
 {
     CallFrame frames[kCallFrames];
@@ -400,12 +411,8 @@ struct Calls
         f.savedBase = AI_FrameBase;
         f.inBody = true;
         AI_DynEnterFrame(f.callee);
-        AI_CurFunction = f.caller.function;
-        AI_CursorAddress = f.caller.cursorAddress;
-        AI_CurInstance = f.caller.callInstance;
-        AI_CallInstance = f.caller.callInstance;
-        AI_CurObject = f.caller.callObject;
-        AI_CallObject = f.caller.callObject;
+        // The body runs on the caller's target.
+        Resume(f.caller, f.caller.callInstance, f.caller.callObject);
         AI_Node* first = f.callee->body + 1;
         if (f.body && Holds(f.body, first))
         {
@@ -428,12 +435,7 @@ struct Calls
             AI_FrameExtent = f.savedExtent;
             AI_FrameBase = f.savedBase;
         }
-        AI_CurFunction = f.caller.function;
-        AI_CursorAddress = f.caller.cursorAddress;
-        AI_CurInstance = f.caller.curInstance;
-        AI_CallInstance = f.caller.curInstance;
-        AI_CurObject = f.caller.curObject;
-        AI_CallObject = f.caller.curObject;
+        Resume(f.caller, f.caller.curInstance, f.caller.curObject);
         AI_Stack_ReleaseCaller(f.held);
         AI_StackOffset = f.savedOffset;
         AI_StackCount = f.savedCount;
