@@ -183,6 +183,20 @@ AI_StatementForm Statement(const AI_Code& code, std::uint32_t i)
         s.operands = 1;
         s.next = i + 3;
     }
+    else if (operand(i, 0) && s.operand[0].where == 0 && key(i + 1) == 2104 && operand(i + 2, 1) &&
+             s.operand[1].where == 0 && key(i + 3) == 2104 && Calc(key(i + 4), &s.calc))
+    {
+        s.form = AI_Statement::CalcParams;
+        s.operands = 2;
+        s.next = i + 5;
+    }
+    else if (operand(i, 0) && s.operand[0].where == 0 && key(i + 1) == 2105 &&
+             (key(i + 2) == 2102 || key(i + 2) == 2108))
+    {
+        s.form = AI_Statement::ResultParam;
+        s.operands = 1;
+        s.next = i + 3;
+    }
     else if (code.nodes[i].kind == AI_kPosConstant && AI_StackCache::Holds(code.nodes[i].field) &&
              (key(i + 1) == 2104 || key(i + 1) == 2105 || key(i + 1) == 2102 || key(i + 1) == 2108))
     {

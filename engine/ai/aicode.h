@@ -33,6 +33,8 @@ enum class AI_StepKind : std::uint8_t
     HeldPushParam,
     HeldPushParamResult,
     HeldAssignParam,
+    HeldCalcParams,
+    HeldResultParam,
 };
 
 // Nodes that one held step runs at most.
@@ -58,6 +60,11 @@ enum class AI_Statement : std::uint8_t
     // whatever is held.
     PushParamResult,
     AssignParam,
+    // Two parameters by constant positions and an operation on them, (param a) op (param b), left held;
+    // and a constant count of parameters dropped before the held top moves onto the parameter stack (a
+    // dynamic body's result).
+    CalcParams,
+    ResultParam,
 };
 
 // An operand of a statement: a constant, a local or a variable of the target instance, of type bool,

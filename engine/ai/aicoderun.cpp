@@ -34,9 +34,6 @@ AI_Code* BodyCode(AI_Step& step, const AI_DynFunction* callee)
     return step.call.bodyCode;
 }
 
-template <bool top>
-AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorAddress, std::uint8_t stopKind);
-
 // The address of a statement's operand, or null when its node would go to its own handler.
 [[gnu::always_inline]] inline std::uint8_t* OperandAddress(const AI_StatementOperand& o, AI_Node* node,
                                                            std::uint8_t* live, std::uint32_t liveSize)
@@ -140,7 +137,17 @@ template <AI_Statement form>
 {
     using namespace AI_Math;
     std::uint8_t* a[3];
-    if (!AI_StackCache::Fits(cache.count + s.entries) || !OperandAddresses(s, node, a))
+    if (!AI_StackCache::Fits(cache.count + s.entries))
+    {
+        return false;
+    }
+    if (form == AI_Statement::CalcParams)
+    {
+        // Its constants are the first and third nodes.
+        a[0] = reinterpret_cast<std::uint8_t*>(&node[0].operand);
+        a[1] = reinterpret_cast<std::uint8_t*>(&node[2].operand);
+    }
+    else if (!OperandAddresses(s, node, a))
     {
         return false;
     }
@@ -225,6 +232,43 @@ template <AI_Statement form>
         }
         break;
     }
+    case AI_Statement::CalcParams:
+    {
+        // Each position is pushed where its parameter's value then lies, and the result is made in the
+        // first one's slot.
+        const std::int32_t n[2] = {NumOf(s.operand[0].type, a[0]).AsInt(),
+                                   NumOf(s.operand[1].type, a[1]).AsInt()};
+        AI_Tag tag[2];
+        const void* value[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            if (n[k] < 0 || !AI_Param_Peek(static_cast<std::uint32_t>(n[k]), &tag[k], &value[k]) ||
+                tag[k].type > AI_kTypeFloat)
+            {
+                return false;
+            }
+        }
+        const Num right = NumOf(tag[1].type, value[1]);
+        const Num result = Calculated(s.calc, NumOf(tag[0].type, value[0]), right);
+        std::memcpy(AI_StackSlots[base + 1].bytes, value[1], 4);
+        WriteNum(AI_StackSlots[base].bytes, result);
+        cache.tags[cache.count++] = {static_cast<std::uint16_t>(CalculatedType(s.calc, result)),
+                                     AI_StackSlots[base].bytes};
+        break;
+    }
+    case AI_Statement::ResultParam:
+    {
+        if (cache.count == 0)
+        {
+            return false;
+        }
+        const std::int32_t n = NumOf(s.operand[0].type, a[0]).AsInt();
+        PutConstant(base, s.operand[0], node);
+        AI_Param_Drop(n < 0 ? 0 : static_cast<std::uint32_t>(n));
+        const AI_Tag& top = cache.tags[--cache.count];
+        AI_Param_Push(top.address, top.type);
+        break;
+    }
     case AI_Statement::None:
         return false;
     }
@@ -277,73 +321,148 @@ template <bool top> AI_Word Faulted(AI_Word* cursorAddress)
     return 1;
 }
 
-// A dynamic call as AI_Node_CallDynFunction makes it, with the argument end found at decoding and the
-// caller's context kept here instead of on the context stack (which nothing else reads): the same
-// frames, call stack, target switch and restored state. False leaves the call to that handler (an entry
-// without a body, a depth limit reached).
-bool Call(AI_Code* code, std::uint32_t i, AI_Word* result)
+// A dynamic call as AI_Node_CallDynFunction makes it, run inside the caller's run instead of through two
+// nested runs: its arguments and then its body go on in the same loop, with the argument end found at
+// decoding and the caller's context kept here instead of on the context stack (which nothing else
+// reads). The frames, call stack, target switch and restored state are the handler's.
+struct CallFrame
 {
-    AI_Node* node = code->nodes + i;
-    AI_Step& step = code->steps[i];
-    AI_DynFunction* callee = AI_DynFunctionAt(static_cast<std::uint16_t>(node->field));
-    if (!callee || !callee->body || AI_DynDepth >= AI_kMaxDynFunctions || AI_RunDepth >= AI_kMaxRunDepth ||
-        AI_ContextDepth + 2 > AI_kContextEntries)
-    {
-        return false;
-    }
-    AI_Code* body = BodyCode(step, callee);
-    ++AI_RunDepth;
-    const AI_ContextEntry caller = {AI_CurFunction,   AI_CurInstance, AI_CallInstance,
-                                    AI_CursorAddress, AI_CurObject,   AI_CallObject};
-    AI_ResetTarget();
-    const std::uint32_t savedOffset = AI_StackOffset;
-    const std::uint32_t savedCount = AI_StackCount;
-    AI_Word r = Run<false>(code, i + 1, nullptr, AI_kPosArgsEnd);
-    const std::uint32_t savedExtent = AI_FrameExtent;
-    const std::uint32_t savedBase = AI_FrameBase;
-    if (r >= AI_kCodeLimit)
-    {
-        AI_DynEnterFrame(callee);
-        AI_CurFunction = caller.function;
-        AI_CursorAddress = caller.cursorAddress;
-        AI_CurInstance = caller.callInstance;
-        AI_CallInstance = caller.callInstance;
-        AI_CurObject = caller.callObject;
-        AI_CallObject = caller.callObject;
-        AI_Node* first = callee->body + 1;
-        r = body && Holds(body, first)
-                ? Run<false>(body, static_cast<std::uint32_t>(first - body->nodes), nullptr, AI_kPosBodyEnd)
-                : AI_RunUntilKind(first, AI_kPosBodyEnd);
-        AI_DynLeaveFrame();
-    }
+    AI_Code* code; // the caller's form, and the node after the argument end in it
+    std::uint32_t next;
+    AI_DynFunction* callee;
+    AI_Code* body; // the body's form, or null when the body runs through the node-by-node loop
+    AI_ContextEntry caller;
+    std::uint32_t savedOffset;
+    std::uint32_t savedCount;
+    AI_CallerEntries held;
+    std::uint32_t savedExtent;
+    std::uint32_t savedBase;
+    bool inBody;
+};
+
+// Calls nested deeper than this inside one run go to the call handler (and so to a run of their own).
+constexpr std::uint32_t kCallFrames = 8;
+
+// The caller's function and cursor address back, with both pairs set to the instance and object.
+inline void Resume(const AI_ContextEntry& caller, AI_Instance* instance, OBJ_GameObject* object)
+{
     AI_CurFunction = caller.function;
     AI_CursorAddress = caller.cursorAddress;
-    AI_CurInstance = caller.curInstance;
-    AI_CallInstance = caller.curInstance;
-    AI_CurObject = caller.curObject;
-    AI_CallObject = caller.curObject;
-    AI_StackOffset = savedOffset;
-    AI_StackCount = savedCount;
-    AI_FrameExtent = savedExtent;
-    AI_FrameBase = savedBase;
-    --AI_RunDepth;
-    *result = r < AI_kCodeLimit ? r : AI_NodeWord(code->nodes + step.target);
-    return true;
+    AI_CurInstance = instance;
+    AI_CallInstance = instance;
+    AI_CurObject = object;
+    AI_CallObject = object;
 }
+
+struct Calls
+{
+    CallFrame frames[kCallFrames];
+    std::uint32_t depth = 0;
+
+    // The stop kind of the innermost call's run, or the run's own outside calls.
+    std::uint8_t StopKind(std::uint8_t own) const
+    {
+        return depth == 0 ? own : frames[depth - 1].inBody ? AI_kPosBodyEnd : AI_kPosArgsEnd;
+    }
+
+    // The node-by-node loop from a node outside the form, as this run or the innermost call's run goes
+    // on: inside a call not at function level.
+    template <bool top>
+    AI_Word RunNodesFrom(AI_Node* node, AI_Word* cursorAddress, std::uint8_t stopKind) const
+    {
+        return depth == 0 ? AI_RunNodesFrom(node, cursorAddress, stopKind, top)
+                          : AI_RunNodesFrom(node, nullptr, StopKind(stopKind), false);
+    }
+
+    // Starts the call at node i of code (its arguments run next); false leaves it to the handler (an
+    // entry without a body, a depth limit reached).
+    bool Enter(AI_Code* code, std::uint32_t i)
+    {
+        AI_Step& step = code->steps[i];
+        AI_DynFunction* callee = AI_DynFunctionAt(static_cast<std::uint16_t>(code->nodes[i].field));
+        if (depth == kCallFrames || !callee || !callee->body || AI_DynDepth >= AI_kMaxDynFunctions ||
+            AI_RunDepth >= AI_kMaxRunDepth || AI_ContextDepth + 2 > AI_kContextEntries)
+        {
+            return false;
+        }
+        ++AI_RunDepth;
+        CallFrame& f = frames[depth++];
+        f.code = code;
+        f.next = step.target;
+        f.callee = callee;
+        f.body = BodyCode(step, callee);
+        f.caller = {AI_CurFunction,   AI_CurInstance, AI_CallInstance,
+                    AI_CursorAddress, AI_CurObject,   AI_CallObject};
+        f.savedOffset = AI_StackOffset;
+        f.savedCount = AI_StackCount;
+        f.held = AI_Stack_HoldCaller();
+        f.inBody = false;
+        AI_ResetTarget();
+        return true;
+    }
+
+    // The arguments are done: the body's frame and context. True with code and i at the body's first
+    // node when it runs in this loop; false when it has no form here and ran to its end, with r its
+    // result.
+    bool EnterBody(AI_Code*& code, std::uint32_t& i, AI_Word& r)
+    {
+        CallFrame& f = frames[depth - 1];
+        f.savedExtent = AI_FrameExtent;
+        f.savedBase = AI_FrameBase;
+        f.inBody = true;
+        AI_DynEnterFrame(f.callee);
+        // The body runs on the caller's target.
+        Resume(f.caller, f.caller.callInstance, f.caller.callObject);
+        AI_Node* first = f.callee->body + 1;
+        if (f.body && Holds(f.body, first))
+        {
+            code = f.body;
+            i = static_cast<std::uint32_t>(first - f.body->nodes);
+            return true;
+        }
+        r = AI_RunUntilKind(first, AI_kPosBodyEnd);
+        return false;
+    }
+
+    // Ends the innermost call whose arguments or body ended with r: the caller's state back, code set
+    // to the caller's form and r to the caller's next node (or the code that ended the call).
+    void Leave(AI_Code*& code, AI_Word& r)
+    {
+        CallFrame& f = frames[--depth];
+        if (f.inBody)
+        {
+            AI_DynLeaveFrame();
+            AI_FrameExtent = f.savedExtent;
+            AI_FrameBase = f.savedBase;
+        }
+        Resume(f.caller, f.caller.curInstance, f.caller.curObject);
+        AI_Stack_ReleaseCaller(f.held);
+        AI_StackOffset = f.savedOffset;
+        AI_StackCount = f.savedCount;
+        --AI_RunDepth;
+        code = f.code;
+        if (r >= AI_kCodeLimit)
+        {
+            r = AI_NodeWord(code->nodes + f.next);
+        }
+    }
+};
 
 template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorAddress, std::uint8_t stopKind)
 {
     AI_StackCache cache;
-    AI_Node* const nodes = code->nodes;
+    Calls calls;
     for (;;)
     {
         AI_Step& step = code->steps[i];
-        AI_Node* node = nodes + i;
+        AI_Node* node = code->nodes + i;
         // The node that runs through its own handler (set by every case that does not go on by itself),
-        // and the node where held nodes led.
+        // the node where held nodes led, and the result that ends this level's run (when ended).
         AI_Node* own = node;
         AI_Node* to = nullptr;
         AI_Word next;
+        AI_Word r = 0;
+        bool ended = false;
         std::uint32_t after;
         switch (step.kind)
         {
@@ -352,12 +471,13 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
         if (RunStatement<AI_Statement::form>(step.statement, cache, node, &after))                           \
         {                                                                                                    \
             i = after;                                                                                       \
-            if (AI_Fault)                                                                                    \
+            if (!AI_Fault)                                                                                   \
             {                                                                                                \
-                cache.Spill();                                                                               \
-                return Faulted<top>(cursorAddress);                                                          \
+                continue;                                                                                    \
             }                                                                                                \
-            continue;                                                                                        \
+            own = nullptr;                                                                                   \
+            ended = true;                                                                                    \
+            break;                                                                                           \
         }                                                                                                    \
         to = RunHeldStep(step, cache, node, &own);                                                           \
         break;
@@ -370,25 +490,30 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             AI_STATEMENT_CASE(PushParam)
             AI_STATEMENT_CASE(PushParamResult)
             AI_STATEMENT_CASE(AssignParam)
+            AI_STATEMENT_CASE(CalcParams)
+            AI_STATEMENT_CASE(ResultParam)
 #undef AI_STATEMENT_CASE
         case AI_StepKind::Held:
             to = RunHeldStep(step, cache, node, &own);
             break;
         case AI_StepKind::End:
-            cache.Spill();
-            return AI_NodeWord(node);
+            own = nullptr;
+            r = AI_NodeWord(node);
+            ended = true;
+            break;
         case AI_StepKind::Stop:
-            if (node->kind == stopKind)
+            if (node->kind == calls.StopKind(stopKind))
             {
-                cache.Spill();
-                return AI_NodeWord(node);
+                own = nullptr;
+                r = AI_NodeWord(node);
+                ended = true;
             }
             break;
         case AI_StepKind::Jump:
             i = step.target;
             continue;
         case AI_StepKind::BodyStart:
-            if (top)
+            if (top && calls.depth == 0)
             {
                 i = step.target;
                 continue;
@@ -403,62 +528,100 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             break;
         case AI_StepKind::Call:
             cache.Spill();
-            if (top && cursorAddress)
+            if (top && calls.depth == 0 && cursorAddress)
             {
                 AI_CursorAddress = cursorAddress;
             }
-            if (Call(code, i, &next))
+            if (calls.Enter(code, i))
             {
-                own = nullptr;
+                ++i;
+                continue;
             }
             break;
         case AI_StepKind::Handler:
             break;
+        default:
+            // Every kind has its case: no range check before the jump.
+            __builtin_unreachable();
         }
         if (to)
         {
             if (AI_Fault)
             {
-                cache.Spill();
-                return Faulted<top>(cursorAddress);
+                ended = true;
             }
-            if (!Holds(code, to))
+            else if (!Holds(code, to))
             {
                 cache.Spill();
-                return AI_RunNodesFrom(to, cursorAddress, stopKind, top);
+                r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
+                ended = true;
             }
-            i = static_cast<std::uint32_t>(to - nodes);
-            continue;
+            else
+            {
+                i = static_cast<std::uint32_t>(to - code->nodes);
+                continue;
+            }
         }
-        if (own)
+        else if (own)
         {
             cache.Spill();
-            if (top && cursorAddress)
+            if (top && calls.depth == 0 && cursorAddress)
             {
                 AI_CursorAddress = cursorAddress;
             }
             next = AI_RunHandler(own);
+            if (AI_Fault || next < AI_kCodeLimit)
+            {
+                r = next;
+                ended = true;
+            }
+            else
+            {
+                to = AI_WordNode(next);
+                if (!Holds(code, to))
+                {
+                    r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
+                    ended = true;
+                }
+            }
         }
-        if (AI_Fault)
+        if (ended)
         {
-            return Faulted<top>(cursorAddress);
-        }
-        if (next < AI_kCodeLimit)
-        {
-            return next;
-        }
-        to = AI_WordNode(next);
-        if (!Holds(code, to))
-        {
-            return AI_RunNodesFrom(to, cursorAddress, stopKind, top);
+            // A fault ends every level with code 1; a call whose arguments ran to their end goes on with
+            // its body; a call whose body ended gives its caller the node after its arguments, or the code
+            // that ended it.
+            cache.Spill();
+            for (;;)
+            {
+                if (AI_Fault)
+                {
+                    r = 1;
+                }
+                if (calls.depth == 0)
+                {
+                    return AI_Fault ? Faulted<top>(cursorAddress) : r;
+                }
+                if (r >= AI_kCodeLimit && !calls.frames[calls.depth - 1].inBody &&
+                    calls.EnterBody(code, i, r))
+                {
+                    to = code->nodes + i;
+                    break;
+                }
+                calls.Leave(code, r);
+                if (r >= AI_kCodeLimit)
+                {
+                    to = AI_WordNode(r);
+                    break;
+                }
+            }
         }
         // The node-by-node loop keeps the cursor address in the context at every node but the end; a
         // handler may have changed it.
-        if (top && cursorAddress && to->kind != AI_kPosEnd)
+        if (top && calls.depth == 0 && cursorAddress && to->kind != AI_kPosEnd)
         {
             AI_CursorAddress = cursorAddress;
         }
-        i = static_cast<std::uint32_t>(to - nodes);
+        i = static_cast<std::uint32_t>(to - code->nodes);
     }
 }
 } // namespace

@@ -13,11 +13,12 @@ const char* const AI_kTranslationCorrupt =
 const char* const AI_kTranslationFull = "AI Engine Error: DynAIFunction:The maximum number of AI function is "
                                         "obtained. Please make the buffer bigger";
 
+AI_DynFunction* AI_DynCallStack[AI_kMaxDynFunctions];
+
 namespace
 {
 AI_DynFunction* g_table[AI_kMaxDynFunctions];
 std::uint32_t g_count = 0;
-AI_DynFunction* g_callStack[AI_kMaxDynFunctions];
 AI_Node* g_callFixups[AI_kMaxFixups];
 std::uint32_t g_callFixupCount = 0;
 AI_Node* g_bodyFixups[AI_kMaxFixups];
@@ -171,18 +172,6 @@ AI_Node* AI_ArgumentsEnd(AI_Node* call)
     }
 }
 
-void AI_DynEnterFrame(AI_DynFunction* function)
-{
-    AI_FrameBase = AI_DynDepth > 0 ? AI_FrameBase + AI_FrameExtent + 128 : AI_kFirstDynFrame;
-    AI_FrameExtent = 0;
-    g_callStack[AI_DynDepth++] = function;
-}
-
-void AI_DynLeaveFrame()
-{
-    g_callStack[--AI_DynDepth] = nullptr;
-}
-
 std::uint32_t AI_DynFunctionCount()
 {
     return g_count;
@@ -213,7 +202,7 @@ void AI_FreeDynFunctions()
         g_table[i] = nullptr;
     }
     g_count = 0;
-    std::memset(g_callStack, 0, sizeof g_callStack);
+    std::memset(AI_DynCallStack, 0, sizeof AI_DynCallStack);
     AI_DynDepth = 0;
 }
 
@@ -369,7 +358,7 @@ void AI_FixDynFunctions()
             g_callFixups[i]->field = static_cast<std::int16_t>(entry->index);
         }
     }
-    std::memset(g_callStack, 0,
+    std::memset(AI_DynCallStack, 0,
                 sizeof(AI_DynFunction*) * (AI_DynDepth < AI_kMaxDynFunctions ? AI_DynDepth : 0));
     AI_DynDepth = 0;
     AI_ClearDynFixups();
@@ -418,6 +407,7 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node)
     AI_Ctx_Push();
     const std::uint32_t savedOffset = AI_StackOffset;
     const std::uint32_t savedCount = AI_StackCount;
+    const AI_CallerEntries held = AI_Stack_HoldCaller();
     AI_Word result = AI_RunUntilKind(node + 1, AI_kPosArgsEnd);
     const std::uint32_t savedExtent = AI_FrameExtent;
     const std::uint32_t savedBase = AI_FrameBase;
@@ -437,6 +427,7 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node)
     }
     AI_Ctx_Take();
     AI_Ctx_Take();
+    AI_Stack_ReleaseCaller(held);
     AI_StackOffset = savedOffset;
     AI_StackCount = savedCount;
     AI_FrameExtent = savedExtent;

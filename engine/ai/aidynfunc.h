@@ -2,6 +2,7 @@
 // and the fix-ups that connect call and body-start nodes with table entries after loading.
 #pragma once
 
+#include "engine/ai/aistack.h"
 #include "engine/ai/aitypes.h"
 
 #include <cstdint>
@@ -36,9 +37,22 @@ void AI_ClearDynFixups();
 // The matching argument end (kind 16) of a call node, nested calls passed over; the node before the end
 // node when there is none.
 AI_Node* AI_ArgumentsEnd(AI_Node* call);
+// The functions of the active dynamic calls, innermost last (AI_DynDepth of them).
+extern AI_DynFunction* AI_DynCallStack[AI_kMaxDynFunctions];
+
 // A called function's frame: the frame base past the caller's frame (the first one at byte 7168), an
-// empty extent and the function on the dynamic call stack; and back off the call stack.
-void AI_DynEnterFrame(AI_DynFunction* function);
-void AI_DynLeaveFrame();
+// empty extent and the function on the dynamic call stack; and back off the call stack. Inline: every
+// dynamic call makes both.
+inline void AI_DynEnterFrame(AI_DynFunction* function)
+{
+    AI_FrameBase = AI_DynDepth > 0 ? AI_FrameBase + AI_FrameExtent + 128 : AI_kFirstDynFrame;
+    AI_FrameExtent = 0;
+    AI_DynCallStack[AI_DynDepth++] = function;
+}
+
+inline void AI_DynLeaveFrame()
+{
+    AI_DynCallStack[--AI_DynDepth] = nullptr;
+}
 // Forgets every body, fix-up and patch node that lies in the node array being freed.
 void AI_ForgetNodes(const AI_Node* nodes, std::uint32_t count);

@@ -23,20 +23,33 @@ std::int32_t AI_RunningTrack = 0;
 std::uint32_t AI_FrameBase = 0;
 std::uint32_t AI_StackOffset = 0;
 std::uint32_t AI_StackCount = 0;
+std::uint32_t AI_StackFloor = 0;
+std::uint32_t AI_StackSaved = 0;
 std::uint32_t AI_ParamOffset = 0;
 std::uint32_t AI_ParamCount = 0;
 std::uint32_t AI_DynDepth = 0;
 std::uint32_t AI_FrameExtent = 0;
 bool AI_Fault = false;
+alignas(16) std::uint8_t AI_ParamBytes[AI_kParamBytes];
+AI_Tag AI_ParamTags[AI_kParamTags];
+std::uint32_t AI_ParamOffsets[AI_kParamTags];
 const char AI_EmptyText[1] = {0};
 std::uint32_t AI_ContextDepth = 0;
 
 namespace
 {
-alignas(16) std::uint8_t g_params[AI_kParamBytes];
-AI_Tag g_paramTags[AI_kParamTags];
-std::uint32_t g_paramOffsets[AI_kParamTags];
 AI_ContextEntry g_contexts[AI_kContextEntries];
+
+// A caller's entry that a dynamic body reached: its tag and slot, where they were.
+struct SavedEntry
+{
+    std::uint32_t tag;
+    std::uint32_t slot;
+    AI_Tag value;
+    AI_Slot bytes;
+};
+constexpr std::uint32_t kNoSlot = 0xFFFFFFFF;
+SavedEntry g_saved[AI_kStackSlots];
 AI_Slot g_scratch;
 
 void Overflow(const char* what)
@@ -133,7 +146,16 @@ void AI_Stack_PushObject(OBJ_GameObject* object)
 
 AI_Tag* AI_Stack_Top()
 {
-    return AI_StackCount ? &AI_StackTags[AI_StackCount - 1] : nullptr;
+    if (AI_StackCount == 0)
+    {
+        return nullptr;
+    }
+    // The top entry may be changed in place.
+    if (AI_StackCount <= AI_StackFloor)
+    {
+        AI_StackReachFloor(AI_StackCount - 1);
+    }
+    return &AI_StackTags[AI_StackCount - 1];
 }
 
 void* AI_Stack_TopSlot()
@@ -196,71 +218,66 @@ void AI_Stack_Drop(std::uint32_t n)
         AI_Diagnostic("value stack underflow");
         n = AI_StackCount < AI_StackOffset ? AI_StackCount : AI_StackOffset;
     }
+    if (AI_StackCount - n < AI_StackFloor)
+    {
+        AI_StackReachFloor(AI_StackCount - n);
+    }
     AI_StackCount -= n;
     AI_StackOffset -= n;
 }
 
-void AI_Param_Push(const void* address, int type)
+void AI_StackReachFloor(std::uint32_t count)
 {
-    const std::uint32_t size = AI_TypeSize(type);
-    if (AI_ParamCount >= AI_kParamTags || AI_ParamOffset + size > AI_kParamBytes)
+    for (std::uint32_t k = count; k < AI_StackFloor && k < AI_StackCount; ++k)
     {
-        Overflow("parameter stack");
-        return;
+        if (AI_StackSaved == AI_kStackSlots)
+        {
+            Overflow("value stack");
+            break;
+        }
+        // The entry's slot lies as far below the offset as the entry lies below the count (none when
+        // the offset was set below the count).
+        const std::int64_t slot = std::int64_t{k} + AI_StackOffset - AI_StackCount;
+        SavedEntry& e = g_saved[AI_StackSaved++];
+        e.tag = k;
+        e.slot = slot >= 0 ? static_cast<std::uint32_t>(slot) : kNoSlot;
+        e.value = AI_StackTags[k];
+        if (slot >= 0)
+        {
+            e.bytes = AI_StackSlots[slot];
+        }
     }
-    AI_CopyValue(type, address, g_params + AI_ParamOffset);
-    g_paramTags[AI_ParamCount] = {static_cast<std::uint16_t>(type), const_cast<void*>(address)};
-    g_paramOffsets[AI_ParamCount] = AI_ParamOffset;
-    AI_ParamOffset += size;
-    ++AI_ParamCount;
+    AI_StackFloor = count < AI_StackFloor ? count : AI_StackFloor;
 }
 
-AI_Tag AI_Param_Take(void* buffer)
+void AI_StackGiveBack(std::uint32_t saved)
 {
-    std::memset(buffer, 0, AI_kLargestValue);
-    if (AI_ParamCount == 0)
+    while (AI_StackSaved > saved)
     {
-        AI_Diagnostic("parameter stack underflow");
-        return {AI_kTypeInt, AI_Scratch()};
+        const SavedEntry& e = g_saved[--AI_StackSaved];
+        AI_StackTags[e.tag] = e.value;
+        if (e.slot != kNoSlot)
+        {
+            AI_StackSlots[e.slot] = e.bytes;
+        }
     }
-    --AI_ParamCount;
-    const AI_Tag tag = g_paramTags[AI_ParamCount];
-    AI_ParamOffset = g_paramOffsets[AI_ParamCount];
-    std::memcpy(buffer, g_params + AI_ParamOffset, AI_TypeSize(tag.type));
-    return tag;
 }
 
-void AI_Param_Drop(std::uint32_t n)
+void AI_ParamOverflow()
 {
-    if (n > AI_ParamCount)
-    {
-        AI_Diagnostic("parameter stack underflow");
-        n = AI_ParamCount;
-    }
-    if (n > 0)
-    {
-        AI_ParamCount -= n;
-        AI_ParamOffset = g_paramOffsets[AI_ParamCount];
-    }
+    Overflow("parameter stack");
+}
+
+void AI_ParamUnderflow()
+{
+    AI_Diagnostic("parameter stack underflow");
 }
 
 void AI_Param_Storage(std::uint8_t** bytes, AI_Tag** tags, std::uint32_t** offsets)
 {
-    *bytes = g_params;
-    *tags = g_paramTags;
-    *offsets = g_paramOffsets;
-}
-
-bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value)
-{
-    if (n >= AI_ParamCount)
-    {
-        return false;
-    }
-    const std::uint32_t i = AI_ParamCount - 1 - n;
-    *tag = g_paramTags[i];
-    *value = g_params + g_paramOffsets[i];
-    return true;
+    *bytes = AI_ParamBytes;
+    *tags = AI_ParamTags;
+    *offsets = AI_ParamOffsets;
 }
 
 void* AI_LocalAddress(std::uint32_t offset, std::uint32_t size)
@@ -327,6 +344,8 @@ void AI_ClearStacks()
     AI_FrameBase = 0;
     AI_StackOffset = 0;
     AI_StackCount = 0;
+    AI_StackFloor = 0;
+    AI_StackSaved = 0;
     AI_ParamOffset = 0;
     AI_ParamCount = 0;
 }

@@ -154,14 +154,56 @@ void AI_Stack_PushInt(std::int32_t value);
 void AI_Stack_PushFloat(float value);
 void AI_Stack_PushVector(const MATH_Vector& value);
 void AI_Stack_PushObject(OBJ_GameObject* object);
+// The entries below this count belong to the caller of the running dynamic call, and the body may take
+// them: the first time it reaches one (a take, a drop or the top entry), the entry with its slot is saved
+// so that the call gives them back as they were when it restores the stack's extent.
+extern std::uint32_t AI_StackFloor;
+// Saves the caller's entries from the floor down to the count (the slow path of the operations below,
+// which also reports an empty stack).
+void AI_StackReachFloor(std::uint32_t count);
+
+// The number of saved entries, and the slow path that puts those above a number back.
+extern std::uint32_t AI_StackSaved;
+void AI_StackGiveBack(std::uint32_t saved);
+
+// A dynamic call's hold on its caller's entries: the floor and the saved entries before the call.
+struct AI_CallerEntries
+{
+    std::uint32_t floor;
+    std::uint32_t saved;
+};
+
+// Starts a call: the entries there are now are its caller's.
+inline AI_CallerEntries AI_Stack_HoldCaller()
+{
+    const AI_CallerEntries held = {AI_StackFloor, AI_StackSaved};
+    AI_StackFloor = AI_StackCount;
+    return held;
+}
+
+// Ends a call: the entries its body reached are back as they were (the extent is the caller's to
+// restore), and the floor is the one before the call.
+inline void AI_Stack_ReleaseCaller(const AI_CallerEntries& held)
+{
+    if (AI_StackSaved > held.saved) [[unlikely]]
+    {
+        AI_StackGiveBack(held.saved);
+    }
+    AI_StackFloor = held.floor;
+}
+
 // Takes the top entry: its value copied into the buffer (AI_kLargestValue bytes) through its type's
 // copy, zeros after it up to 12 bytes (the bytes past that are left as they are); the tag is returned.
 // An empty stack gives a zeroed value with the integer type and the scratch address.
 inline AI_Tag AI_Stack_Take(void* buffer)
 {
-    if (AI_StackCount == 0 || AI_StackOffset == 0) [[unlikely]]
+    if (AI_StackCount <= AI_StackFloor || AI_StackOffset == 0) [[unlikely]]
     {
-        return AI_StackUnderflow(buffer);
+        if (AI_StackCount == 0 || AI_StackOffset == 0)
+        {
+            return AI_StackUnderflow(buffer);
+        }
+        AI_StackReachFloor(AI_StackCount - 1);
     }
     const AI_Tag tag = AI_StackTags[--AI_StackCount];
     --AI_StackOffset;
@@ -183,15 +225,76 @@ void AI_Stack_Drop(std::uint32_t n);
 AI_Tag* AI_Stack_Top();
 void* AI_Stack_TopSlot();
 
-// The parameter stack: an entry occupies exactly its type's size.
-void AI_Param_Push(const void* address, int type);
+// The parameter stack: value bytes, entry tags and entry offsets; an entry occupies exactly its type's
+// size. Inline like the value stack's operations: every argument and result of a dynamic call moves
+// through them.
+alignas(16) extern std::uint8_t AI_ParamBytes[AI_kParamBytes];
+extern AI_Tag AI_ParamTags[AI_kParamTags];
+extern std::uint32_t AI_ParamOffsets[AI_kParamTags];
+
+// The slow paths of the parameter-stack operations below.
+void AI_ParamOverflow();
+void AI_ParamUnderflow();
+
+inline void AI_Param_Push(const void* address, int type)
+{
+    const std::uint32_t size = AI_TypeSize(type);
+    if (AI_ParamCount >= AI_kParamTags || AI_ParamOffset + size > AI_kParamBytes) [[unlikely]]
+    {
+        AI_ParamOverflow();
+        return;
+    }
+    AI_CopyValue(type, address, AI_ParamBytes + AI_ParamOffset);
+    AI_ParamTags[AI_ParamCount] = {static_cast<std::uint16_t>(type), const_cast<void*>(address)};
+    AI_ParamOffsets[AI_ParamCount] = AI_ParamOffset;
+    AI_ParamOffset += size;
+    ++AI_ParamCount;
+}
+
 // Removes the top entry and copies its value into the buffer (AI_kLargestValue bytes, zeroed first);
 // returns its type and the address it was pushed from. Empty: a zeroed integer.
-AI_Tag AI_Param_Take(void* buffer);
+inline AI_Tag AI_Param_Take(void* buffer)
+{
+    std::memset(buffer, 0, AI_kLargestValue);
+    if (AI_ParamCount == 0) [[unlikely]]
+    {
+        AI_ParamUnderflow();
+        return {AI_kTypeInt, AI_Scratch()};
+    }
+    --AI_ParamCount;
+    const AI_Tag tag = AI_ParamTags[AI_ParamCount];
+    AI_ParamOffset = AI_ParamOffsets[AI_ParamCount];
+    std::memcpy(buffer, AI_ParamBytes + AI_ParamOffset, AI_TypeSize(tag.type));
+    return tag;
+}
+
 // Removes n entries (all there are when fewer).
-void AI_Param_Drop(std::uint32_t n);
+inline void AI_Param_Drop(std::uint32_t n)
+{
+    if (n > AI_ParamCount) [[unlikely]]
+    {
+        AI_ParamUnderflow();
+        n = AI_ParamCount;
+    }
+    if (n > 0)
+    {
+        AI_ParamCount -= n;
+        AI_ParamOffset = AI_ParamOffsets[AI_ParamCount];
+    }
+}
+
 // The entry n places below the top (0 = top); false when there is none.
-bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value);
+inline bool AI_Param_Peek(std::uint32_t n, AI_Tag* tag, const void** value)
+{
+    if (n >= AI_ParamCount)
+    {
+        return false;
+    }
+    const std::uint32_t i = AI_ParamCount - 1 - n;
+    *tag = AI_ParamTags[i];
+    *value = AI_ParamBytes + AI_ParamOffsets[i];
+    return true;
+}
 // The parameter stack's storage: value bytes, entry tags and entry offsets (a run started inside another
 // copies the pending entries out and back).
 void AI_Param_Storage(std::uint8_t** bytes, AI_Tag** tags, std::uint32_t** offsets);

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -112,7 +111,8 @@ protected:
         EXPECT_TRUE(function && function->code);
         AI_FixDynFunctions();
         AI_Instance* instance = Instance(Vars(), {function});
-        const std::size_t logStart = PLAT_CapturedDebugOutput().size();
+        // Only this run's lines (the capture would otherwise grow with every program).
+        PLAT_CaptureDebugOutput(true);
         AI_StackCacheOn = mode != Mode::Plain;
         AI_CodeOn = mode == Mode::Decoded;
         const AI_Word code = Run(function, instance);
@@ -142,7 +142,7 @@ protected:
                      Hex(value, AI_TypeSize(tag.type)) + "]";
         }
         state += " depth " + std::to_string(AI_DynDepth) + "/" + std::to_string(AI_RunDepth);
-        state += " log " + PLAT_CapturedDebugOutput().substr(logStart);
+        state += " log " + PLAT_CapturedDebugOutput();
         return state;
     }
 
@@ -158,18 +158,11 @@ protected:
         return text;
     }
 
-    // The pre-decoded form runs what the held entries run. Held and plain runs are compared on programs
-    // without calls: a body that takes its caller's entries leaves the caller stale tags (the call
-    // restores the stack's extent, not its tags), and which ones depends on what reached the stack.
+    // The three ways of running a program leave the same state.
     void ExpectSame(const tvm_tools::AiNodes& nodes, const std::string& what)
     {
-        const bool calls = std::any_of(nodes.nodes.begin(), nodes.nodes.end(),
-                                       [](const tvm_tools::AiNode& node) { return node.kind == 27; });
         const std::string held = RunOnce(nodes, Mode::Held);
-        if (!calls)
-        {
-            EXPECT_EQ(held, RunOnce(nodes, Mode::Plain)) << what << " (held):" << Listing(nodes);
-        }
+        EXPECT_EQ(held, RunOnce(nodes, Mode::Plain)) << what << " (held):" << Listing(nodes);
         EXPECT_EQ(RunOnce(nodes, Mode::Decoded), held) << what << " (pre-decoded):" << Listing(nodes);
     }
 };
@@ -229,7 +222,8 @@ void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
             a.Var(Pick(random, numbers));
         }
     };
-    switch (statements ? random() % 10 : 6 + random() % 4)
+    const auto position = [&] { return static_cast<std::int32_t>(random() % 4) - 1; };
+    switch (statements ? random() % 12 : 6 + random() % 4)
     {
     case 0:
         variable();
@@ -247,7 +241,7 @@ void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
         a.Op(Pick(random, kCalcs)).Op(Pick(random, kWrites));
         break;
     case 3:
-        a.Int(static_cast<std::int32_t>(random() % 4) - 1).Op(2104 + random() % 2);
+        a.Int(position()).Op(2104 + random() % 2);
         break;
     case 4:
         number();
@@ -268,6 +262,18 @@ void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
             a.Op(2102);
         }
         break;
+    case 10:
+        // Two parameters combined, the result sometimes passed on.
+        a.Int(position()).Op(2104).Int(position()).Op(2104).Op(Pick(random, kCalcs));
+        if (random() % 2)
+        {
+            a.Op(2102);
+        }
+        break;
+    case 11:
+        // Parameters dropped and the top passed on, as a body leaves its result.
+        a.Int(position()).Op(2105).Op(random() % 2 ? 2102 : 2108);
+        break;
     case 6:
         a.Int(Pick(random, ints));
         break;
@@ -283,8 +289,27 @@ void RandomItem(std::mt19937& random, AiAssembler& a, bool statements)
     }
 }
 
+// A call of the dynamic function with arguments of random items, some of them calls again.
+void RandomCall(std::mt19937& random, AiAssembler& a, int depth)
+{
+    a.Call(kCalled);
+    for (int n = static_cast<int>(random() % 4); n > 0; --n)
+    {
+        if (depth < 3 && random() % 5 == 0)
+        {
+            RandomCall(random, a, depth + 1);
+        }
+        else
+        {
+            RandomItem(random, a, true);
+        }
+    }
+    a.ArgsEnd();
+}
+
 // A random straight program with forward jumps only, so every run ends. Calls of the dynamic function
-// pass arguments of random items; its body (after the program) is random items ending in a result.
+// pass arguments of random items and calls; its body (after the program) is random items ending in a
+// result.
 tvm_tools::AiNodes RandomProgram(std::mt19937& random, int length)
 {
     const AiVariablesFile vars = Vars();
@@ -318,16 +343,9 @@ tvm_tools::AiNodes RandomProgram(std::mt19937& random, int length)
             targets.push_back(k + 1 + static_cast<int>(random() % (length - k)));
             break;
         case 6:
-        {
-            a.Call(kCalled);
-            for (int n = static_cast<int>(random() % 4); n > 0; --n)
-            {
-                RandomItem(random, a, true);
-            }
-            a.ArgsEnd();
+            RandomCall(random, a, 0);
             calls = true;
             break;
-        }
         default:
             a.Op(kOperators[random() % std::size(kOperators)]);
             break;
@@ -371,6 +389,32 @@ TEST_F(StackCacheTest, RandomProgramsLeaveWhatTheNodeByNodeRunLeaves)
     }
 }
 
+TEST_F(StackCacheTest, ABodyThatCallsItselfEndsAtTheDepthLimitAsTheHandlerEndsIt)
+{
+    // Calls nest inside one run up to its own frames, then through the call handler, until the limit ends
+    // them all with code 1; the caller's state comes back at every level. Once from the caller's
+    // arguments, once from its statement.
+    for (const bool inArguments : {false, true})
+    {
+        const AiVariablesFile vars = Vars();
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        a.Int(3).Var("i").Op("++");
+        a.Call(kCalled);
+        if (inArguments)
+        {
+            a.Call(kCalled).Int(1).Op(2102).ArgsEnd();
+        }
+        a.Int(2).Op(2102).ArgsEnd().Var("j").Op(2103).Op("=");
+        a.Body(kCalled).Var("i").Op("++").Call(kCalled).ArgsEnd().Int(1).Op(2102).BodyEnd();
+        const tvm_tools::AiNodes nodes = a.Finish();
+        ExpectSame(nodes, inArguments ? "in arguments" : "in a statement");
+        const std::string state = RunOnce(nodes, Mode::Decoded);
+        EXPECT_NE(state.find("code 1 "), std::string::npos) << state;
+        EXPECT_NE(state.find("depth 0/0"), std::string::npos) << state;
+        EXPECT_NE(state.find("nested"), std::string::npos) << state;
+    }
+}
+
 TEST_F(StackCacheTest, HeldEntriesMeetTheStackLimitWhereTheStackWould)
 {
     // Pushes up to and past the value stack's capacity with a held tail, then operators.
@@ -407,5 +451,41 @@ TEST_F(StackCacheTest, ALoopKeepsItsValuesAcrossJumps)
     std::memcpy(&f, instance->live + 4, 4);
     EXPECT_EQ(i, 50);
     EXPECT_FLOAT_EQ(f, 1.5f + 49 * 50 / 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(StackCacheTest, ABodyThatTakesItsCallersEntriesGivesThemBackAsTheyWere)
+{
+    // The caller leaves 5, the variable i (7) and 6 on the stack and calls; the body adds 6 and i into
+    // the caller's second slot, steps i through entries that may be held, and adds the rest into the
+    // first. After the call the caller's three entries are there again, pointing where they pointed, with
+    // their values (i as the body left it).
+    const AiVariablesFile vars = Vars();
+    const auto body = [](AiAssembler& a)
+    { a.Body(kCalled).Op("+").Var("i").Int(1).Op("+=").Op("+").Int(1).Op(2102).BodyEnd(); };
+    for (const bool bodyFirst : {false, true})
+    {
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        if (bodyFirst)
+        {
+            body(a);
+        }
+        a.Int(5).Var("i").Int(6).Call(kCalled).ArgsEnd();
+        if (!bodyFirst)
+        {
+            body(a);
+        }
+        const tvm_tools::AiNodes nodes = a.Finish();
+        ExpectSame(nodes, bodyFirst ? "body first" : "body last");
+        for (const Mode mode : {Mode::Plain, Mode::Held, Mode::Decoded})
+        {
+            const std::string state = RunOnce(nodes, mode);
+            EXPECT_NE(state.find(" stack [1 slot0 05000000] [1 var+0 08000000] [1 slot2 06000000] params"),
+                      std::string::npos)
+                << state;
+        }
+    }
 }
 } // namespace
