@@ -2,6 +2,8 @@
 
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/collision/raycast.h"
+#include "engine/modifiers/pointinbox.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -21,15 +23,15 @@ float Centre(const COL_Cell& cell, int axis)
 }
 
 // Grows the box so that rounding in the cells' own box tests never falls outside it.
-void AddMargin(COL_CellTreeNode& node)
+void AddMargin(MATH_Vector& min, MATH_Vector& max)
 {
     for (int axis = 0; axis < 3; ++axis)
     {
-        const float lo = COL_Component(node.min, axis);
-        const float hi = COL_Component(node.max, axis);
+        const float lo = COL_Component(min, axis);
+        const float hi = COL_Component(max, axis);
         const float margin = 1e-3f + 1e-4f * std::max(std::fabs(lo), std::fabs(hi));
-        COL_SetComponent(node.min, axis, lo - margin);
-        COL_SetComponent(node.max, axis, hi + margin);
+        COL_SetComponent(min, axis, lo - margin);
+        COL_SetComponent(max, axis, hi + margin);
     }
 }
 
@@ -45,7 +47,7 @@ std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t fi
         node.min = {std::min(node.min.x, cell.min.x), std::min(node.min.y, cell.min.y), std::min(node.min.z, cell.min.z)};
         node.max = {std::max(node.max.x, cell.max.x), std::max(node.max.y, cell.max.y), std::max(node.max.z, cell.max.z)};
     }
-    AddMargin(node);
+    AddMargin(node.min, node.max);
     node.next = first;
     node.count = count;
     if (count <= kLeafCells)
@@ -67,7 +69,8 @@ std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t fi
 
 // The segment against the box by slabs, without branches. The inverse direction is finite (see
 // COL_CellTree_Mark), so no product is a NaN.
-bool SegmentMeetsBox(const MATH_Vector& start, const MATH_Vector& inverse, float distance, const COL_CellTreeNode& node)
+bool SegmentMeetsBox(const MATH_Vector& start, const MATH_Vector& inverse, float distance, const MATH_Vector& min,
+                     const MATH_Vector& max)
 {
     const auto slab = [](float s, float k, float lo, float hi, float& enter, float& leave)
     {
@@ -78,9 +81,9 @@ bool SegmentMeetsBox(const MATH_Vector& start, const MATH_Vector& inverse, float
     };
     float enter = 0.0f;
     float leave = distance;
-    slab(start.x, inverse.x, node.min.x, node.max.x, enter, leave);
-    slab(start.y, inverse.y, node.min.y, node.max.y, enter, leave);
-    slab(start.z, inverse.z, node.min.z, node.max.z, enter, leave);
+    slab(start.x, inverse.x, min.x, max.x, enter, leave);
+    slab(start.y, inverse.y, min.y, max.y, enter, leave);
+    slab(start.z, inverse.z, min.z, max.z, enter, leave);
     return enter <= leave;
 }
 } // namespace
@@ -93,11 +96,10 @@ void COL_FreeCellTree(COL_CellList* list)
     }
     MEM_Free(list->tree->nodes);
     MEM_Free(list->tree->order);
-    MEM_Free(list->tree->firstRange);
-    MEM_Free(list->tree->firstChunk);
+    MEM_Free(list->tree->boxes);
+    MEM_Free(list->tree->runs);
     MEM_Free(list->tree->ranges);
     MEM_Free(list->tree->chunks);
-    MEM_Free(list->tree->cellRanges);
     MEM_Free(list->tree);
     list->tree = nullptr;
 }
@@ -163,32 +165,25 @@ std::int32_t Chunks(std::uint16_t faces)
 void BuildRanges(COL_CellTree& tree, const COL_Mesh& mesh)
 {
     const COL_CellList& list = *mesh.cells;
-    const auto cells = static_cast<std::size_t>(list.count);
-    tree.firstRange = Allocate<std::int32_t>(cells + 1);
-    tree.firstChunk = Allocate<std::int32_t>(cells + 1);
+    tree.runs = Allocate<COL_CellRun>(static_cast<std::size_t>(list.count));
     std::int32_t faces = 0;
     std::int32_t chunks = 0;
     for (std::int32_t c = 0; c < list.count; ++c)
     {
-        tree.firstRange[c] = faces;
-        tree.firstChunk[c] = chunks;
+        tree.runs[c] = {EmptyRange(), faces, chunks};
         for (std::int32_t e = 0; e < list.cells[c].entryCount; ++e)
         {
             faces += list.cells[c].entries[e].count;
             chunks += Chunks(list.cells[c].entries[e].count);
         }
     }
-    tree.firstRange[list.count] = faces;
-    tree.firstChunk[list.count] = chunks;
     tree.ranges = Allocate<COL_FaceRange>(static_cast<std::size_t>(faces));
     tree.chunks = Allocate<COL_Range>(static_cast<std::size_t>(chunks));
-    tree.cellRanges = Allocate<COL_Range>(cells);
     COL_FaceRange* range = tree.ranges;
     COL_Range* chunk = tree.chunks;
     for (std::int32_t c = 0; c < list.count; ++c)
     {
         const COL_Cell& cell = list.cells[c];
-        tree.cellRanges[c] = EmptyRange();
         for (std::int32_t e = 0; e < cell.entryCount; ++e)
         {
             const COL_CellEntry& entry = cell.entries[e];
@@ -201,7 +196,7 @@ void BuildRanges(COL_CellTree& tree, const COL_Mesh& mesh)
                 }
                 *range = RangeOf(mesh, entry.group, base, entry.faces[k]);
                 Include(chunk[-1], range->range);
-                Include(tree.cellRanges[c], range->range);
+                Include(tree.runs[c].range, range->range);
             }
         }
     }
@@ -217,11 +212,9 @@ void COL_BuildCellTree(const COL_Mesh* mesh)
         return;
     }
     auto* tree = static_cast<COL_CellTree*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_CellTree)));
-    tree->firstRange = nullptr;
-    tree->firstChunk = nullptr;
+    tree->runs = nullptr;
     tree->ranges = nullptr;
     tree->chunks = nullptr;
-    tree->cellRanges = nullptr;
     if (!AnyNaN(*mesh))
     {
         BuildRanges(*tree, *mesh);
@@ -236,13 +229,22 @@ void COL_BuildCellTree(const COL_Mesh* mesh)
         tree->order[i] = i;
     }
     Build(*tree, *list, 0, list->count);
+    tree->boxes = Allocate<COL_Range>(static_cast<std::size_t>(list->count));
+    for (std::int32_t i = 0; i < list->count; ++i)
+    {
+        COL_Range& box = tree->boxes[i];
+        box = {list->cells[tree->order[i]].min, list->cells[tree->order[i]].max};
+        AddMargin(box.low, box.high);
+    }
     list->tree = tree;
 }
 
 namespace
 {
-// Sets the bits of the cells of every leaf whose box the test accepts, pruning the subtrees it refuses.
-template <class Meets> bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets)
+// Sets the bits of the cells that cellMeets accepts among those of every leaf whose box meets accepts,
+// pruning the subtrees it refuses. meets also sees each cell's grown box first, as a cheap pre-test.
+template <class Meets, class CellMeets>
+bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets, CellMeets cellMeets)
 {
     const COL_CellTree* tree = list ? list->tree : nullptr;
     if (!tree)
@@ -256,7 +258,7 @@ template <class Meets> bool Mark(const COL_CellList* list, std::uint64_t* bits, 
     for (;;)
     {
         const COL_CellTreeNode& node = tree->nodes[at];
-        if (meets(node))
+        if (meets(node.min, node.max))
         {
             if (node.count == 0)
             {
@@ -267,7 +269,10 @@ template <class Meets> bool Mark(const COL_CellList* list, std::uint64_t* bits, 
             for (std::int32_t i = node.next; i < node.next + node.count; ++i)
             {
                 const std::int32_t cell = tree->order[i];
-                bits[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+                if (meets(tree->boxes[i].low, tree->boxes[i].high) && cellMeets(list->cells[cell]))
+                {
+                    bits[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+                }
             }
         }
         if (depth == 0)
@@ -286,17 +291,25 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
     // margin, and a start inside a slab stays inside it.
     const auto invert = [](float d) { return 1.0f / (std::fabs(d) < 1e-30f ? std::copysign(1e-30f, d) : d); };
     const MATH_Vector inverse{invert(direction->x), invert(direction->y), invert(direction->z)};
-    return Mark(list, bits,
-                [&](const COL_CellTreeNode& node) { return SegmentMeetsBox(*start, inverse, distance, node); });
+    return Mark(
+        list, bits,
+        [&](const MATH_Vector& min, const MATH_Vector& max)
+        { return SegmentMeetsBox(*start, inverse, distance, min, max); },
+        [&](const COL_Cell& cell)
+        {
+            const COL_AxisBox box{cell.min, cell.max};
+            float parameter = 0.0f;
+            return COL_RayHitsBoxFast(start, direction, &box, &parameter, distance) != 0;
+        });
 }
 
 bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits)
 {
     return Mark(list, bits,
-                [&](const COL_CellTreeNode& node)
+                [&](const MATH_Vector& min, const MATH_Vector& max)
                 {
-                    return !(centre->x + half < node.min.x || centre->x - half > node.max.x ||
-                             centre->y + half < node.min.y || centre->y - half > node.max.y ||
-                             centre->z + half < node.min.z || centre->z - half > node.max.z);
-                });
+                    return !(centre->x + half < min.x || centre->x - half > max.x || centre->y + half < min.y ||
+                             centre->y - half > max.y || centre->z + half < min.z || centre->z - half > max.z);
+                },
+                [&](const COL_Cell& cell) { return COL_PointInBox(centre, half, &cell.min, &cell.max) != 0; });
 }

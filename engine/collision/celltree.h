@@ -40,20 +40,26 @@ struct COL_CellTreeNode
     std::int32_t count; // 0 for an inner node
 };
 
+// Where a cell's faces start in the flat copy, under the union of their ranges: one read per cell visited.
+struct COL_CellRun
+{
+    COL_Range range;
+    std::int32_t firstRange; // its faces: ranges[firstRange ..], entry by entry in each entry's order
+    std::int32_t firstChunk; // their chunks: chunks[firstChunk ..]
+};
+
 struct COL_CellTree
 {
     std::int32_t nodeCount;
     COL_CellTreeNode* nodes; // nodes[0] is the root
     std::int32_t* order;     // cell indices, leaf by leaf
-    // Cell c's faces, entry by entry and in each entry's order: ranges[firstRange[c] .. firstRange[c + 1]),
-    // and their chunks from chunks[firstChunk[c]]. A face whose indices leave the mesh gets an empty range
-    // (low above high), which nothing meets. All null when a vertex of the mesh is not a number, whose
-    // comparisons the callers' own tests treat apart.
-    std::int32_t* firstRange;
-    std::int32_t* firstChunk;
+    COL_Range* boxes;        // the boxes of the cells of order, in its order, grown by the nodes' margin
+    // The flat copy of the faces. A face whose indices leave the mesh gets an empty range (low above high),
+    // which nothing meets. All null when a vertex of the mesh is not a number, whose comparisons the
+    // callers' own tests treat apart.
+    COL_CellRun* runs; // per cell
     COL_FaceRange* ranges;
     COL_Range* chunks;
-    COL_Range* cellRanges; // per cell, the union of its faces' ranges
 };
 
 // Builds the tree of the mesh's cell list (any tree it had is freed first). Lists above COL_CELL_TREE_LIMIT
@@ -66,11 +72,12 @@ void COL_FreeCellTree(COL_CellList* list);
 inline constexpr std::int32_t COL_CELL_TREE_LIMIT = 8192;
 inline constexpr std::int32_t COL_CELL_TREE_WORDS = COL_CELL_TREE_LIMIT / 64;
 
-// Sets the bit of every cell whose box the segment from start along the unit direction over the distance
-// may meet (a superset of those it meets); the bits must be clear on entry. False without a tree.
+// Sets the bit of every cell whose box COL_RayHitsBoxFast accepts for the segment from start along the unit
+// direction over the distance; the bits must be clear on entry. The tree passes over the subtrees the
+// segment cannot reach, and a cell's own test gives the answer the list's walk would. False without a tree.
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
                        float distance, std::uint64_t* bits);
-// The same for the cells whose box the cube of the half side around the centre may touch.
+// The same for the cells whose box COL_PointInBox accepts for the centre with the half side as tolerance.
 bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits);
 
 // Calls visit(c) for the cells c of the list in order: all of them, or, with marks, the marked ones.
@@ -103,19 +110,18 @@ inline bool COL_RangeMeets(const COL_Range& range, const COL_Range& box)
 }
 
 // Calls test(face) for the faces of cell c (a cell of the tree's list) whose range meets box(), entry by
-// entry in the list's order, after enter(entry) accepts the entry. A whole cell or chunk whose union misses
-// box() is passed over: each of its faces would miss it. box() is read again before every test, so that it
-// may shrink as the faces are tested. False when test returns false, which ends the walk.
+// entry in the list's order, after enter(entry) accepts the entry. enter sees every entry, as the list's
+// walk does; a cell or chunk whose union misses box() has its faces passed over, since each would miss it.
+// box() is read again before every test, so that it may shrink as the faces are tested (never grow). False
+// when test returns false, which ends the walk.
 template <class Box, class Enter, class Test>
 bool COL_ForEachFaceInRange(const COL_CellTree& tree, const COL_Cell& cell, std::int32_t c, Box box, Enter enter,
                             Test test)
 {
-    if (!COL_RangeMeets(tree.cellRanges[c], box()))
-    {
-        return true;
-    }
-    const COL_FaceRange* ranges = tree.ranges + tree.firstRange[c];
-    const COL_Range* chunks = tree.chunks + tree.firstChunk[c];
+    const COL_CellRun& run = tree.runs[c];
+    const bool cellMeets = COL_RangeMeets(run.range, box());
+    const COL_FaceRange* ranges = tree.ranges + run.firstRange;
+    const COL_Range* chunks = tree.chunks + run.firstChunk;
     for (std::int32_t e = 0; e < cell.entryCount; ++e)
     {
         const auto& entry = cell.entries[e];
@@ -123,7 +129,7 @@ bool COL_ForEachFaceInRange(const COL_CellTree& tree, const COL_Cell& cell, std:
         const COL_Range* chunk = chunks;
         ranges += entry.count;
         chunks += (entry.count + COL_RANGE_CHUNK - 1) / COL_RANGE_CHUNK;
-        if (!enter(entry))
+        if (!enter(entry) || !cellMeets)
         {
             continue;
         }

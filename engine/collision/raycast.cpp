@@ -299,8 +299,8 @@ SegmentRange RangeTo(const MeshCast& mc, float distance)
              {Most(mc.start.x, end.x), Most(mc.start.y, end.y), Most(mc.start.z, end.z)}}};
 }
 
-// The cells the tree names, in the list's order, with the faces' ranges read from the tree's flat copy: the
-// faces tested, their order and the best each sees are the plain walk's.
+// The cells whose box the cast meets, as the tree finds them, in the list's order, with the faces' ranges
+// read from the tree's flat copy: the faces tested, their order and the best each sees are the plain walk's.
 void TestNamedCells(Cast& cast, const MeshCast& mc)
 {
     const COL_CellList& list = *mc.mesh->cells;
@@ -323,14 +323,8 @@ void TestNamedCells(Cast& cast, const MeshCast& mc)
     COL_ForEachMarkedCell(list.count, marked,
                           [&](std::int32_t c)
                           {
-                              const COL_Cell& cell = list.cells[c];
-                              const COL_AxisBox box{cell.min, cell.max};
-                              float parameter = 0.0f;
-                              if (!stopped &&
-                                  COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter, cast.maxDistance))
-                              {
-                                  stopped = !COL_ForEachFaceInRange(*list.tree, cell, c, segment, enter, test);
-                              }
+                              stopped = stopped ||
+                                        !COL_ForEachFaceInRange(*list.tree, list.cells[c], c, segment, enter, test);
                           });
 }
 
