@@ -109,14 +109,14 @@ inline bool COL_RangeMeets(const COL_Range& range, const COL_Range& box)
            !(range.low.y > box.high.y) & !(range.high.z < box.low.z) & !(range.low.z > box.high.z);
 }
 
-// Calls test(face) for the faces of cell c (a cell of the tree's list) whose range meets box(), entry by
+// Calls test(face) for the faces of cell c (a cell of the mesh's tree's list) whose range meets box(), entry by
 // entry in the list's order, after enter(entry) accepts the entry. enter sees every entry, as the list's
 // walk does; a cell or chunk whose union misses box() has its faces passed over, since each would miss it.
 // box() is read again before every test, so that it may shrink as the faces are tested (never grow). False
 // when test returns false, which ends the walk.
 template <class Box, class Enter, class Test>
-bool COL_ForEachFaceInRange(const COL_CellTree& tree, const COL_Cell& cell, std::int32_t c, Box box, Enter enter,
-                            Test test)
+bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, const COL_Cell& cell, std::int32_t c,
+                            Box box, Enter enter, Test test)
 {
     const COL_CellRun& run = tree.runs[c];
     const bool cellMeets = COL_RangeMeets(run.range, box());
@@ -140,9 +140,22 @@ bool COL_ForEachFaceInRange(const COL_CellTree& tree, const COL_Cell& cell, std:
                 continue;
             }
             const std::uint16_t last = entry.count - first < COL_RANGE_CHUNK ? entry.count : first + COL_RANGE_CHUNK;
+            std::uint16_t met[COL_RANGE_CHUNK];
+            int count = 0;
             for (std::uint16_t k = first; k < last; ++k)
             {
-                if (COL_RangeMeets(faces[k].range, box()) && !test(faces[k]))
+                if (COL_RangeMeets(faces[k].range, box()))
+                {
+                    // The face's normal and record are read next: ask for all of them before the first is needed.
+                    __builtin_prefetch(&mesh.normals[faces[k].normal]);
+                    __builtin_prefetch(&mesh.groups[faces[k].group].faces[faces[k].face]);
+                    met[count++] = k;
+                }
+            }
+            // box() may have shrunk since: each face is tested against it again.
+            for (int i = 0; i < count; ++i)
+            {
+                if (COL_RangeMeets(faces[met[i]].range, box()) && !test(faces[met[i]]))
                 {
                     return false;
                 }

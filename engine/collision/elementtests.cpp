@@ -236,7 +236,8 @@ void TestMarkedCells(COL_TestContext* context, COL_Element* element, COL_Mesh* m
     COL_ForEachMarkedCell(mesh->cells->count, marked,
                           [&](std::int32_t i)
                           {
-                              COL_ForEachFaceInRange(*mesh->cells->tree, mesh->cells->cells[i], i, box, enter, test);
+                              COL_ForEachFaceInRange(*mesh, *mesh->cells->tree, mesh->cells->cells[i], i, box, enter,
+                                                     test);
                               if (lastFace)
                               {
                                   context->faceRecord = lastFace;

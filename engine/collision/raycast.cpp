@@ -323,8 +323,8 @@ void TestNamedCells(Cast& cast, const MeshCast& mc)
     COL_ForEachMarkedCell(list.count, marked,
                           [&](std::int32_t c)
                           {
-                              stopped = stopped ||
-                                        !COL_ForEachFaceInRange(*list.tree, list.cells[c], c, segment, enter, test);
+                              stopped = stopped || !COL_ForEachFaceInRange(*mc.mesh, *list.tree, list.cells[c], c,
+                                                                           segment, enter, test);
                           });
 }
 

@@ -161,9 +161,11 @@ std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const 
         if (current.node == goal)
         {
             std::vector<int> path;
-            for (int i = static_cast<int>(closed.size()) - 1; i >= 0; i = closed[static_cast<std::size_t>(i)].predecessor)
+            for (int i = static_cast<int>(closed.size()) - 1; i >= 0;)
             {
-                path.push_back(closed[static_cast<std::size_t>(i)].node);
+                const Item& item = closed[static_cast<std::size_t>(i)];
+                path.push_back(item.node);
+                i = item.predecessor;
             }
             return path;
         }
@@ -213,7 +215,8 @@ TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
         {
             Node(static_cast<float>(i % grid.side), static_cast<float>(i / grid.side));
         }
-        const std::vector<OBJ_GameObject*> nodes(m_objects.begin() + static_cast<std::ptrdiff_t>(first), m_objects.end());
+        const std::vector<OBJ_GameObject*> nodes(m_objects.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 m_objects.end());
         LST_Pair* net = Network(nodes[0]);
         std::mt19937 random(grid.seed);
         std::uniform_int_distribution<int> cost(1, grid.maxCost);
@@ -241,9 +244,9 @@ TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
             const int goal = pair == 0 ? grid.side * grid.side - 1 : pick(random);
             const std::vector<int> expected = LiteralPath(nodes, net, start, goal);
             std::vector<std::uint32_t> words(nodes.size());
-            const std::int32_t count = AI_Net_FindPath(nullptr, net, words.data(), static_cast<std::int32_t>(words.size()),
-                                                       nodes[static_cast<std::size_t>(start)],
-                                                       nodes[static_cast<std::size_t>(goal)]);
+            const std::int32_t count =
+                AI_Net_FindPath(nullptr, net, words.data(), static_cast<std::int32_t>(words.size()),
+                                nodes[static_cast<std::size_t>(start)], nodes[static_cast<std::size_t>(goal)]);
             std::vector<int> found;
             for (std::int32_t i = 0; i < count; ++i)
             {

@@ -210,8 +210,9 @@ TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
             {
                 COL_PlainCellWalk = plain;
                 scene.world->rayHit = {};
-                OBJ_GameObject* hit = COL_RayCastWorld(scene.world, nullptr, &start, &direction, distance, 0, kAll, 0,
-                                                       occluding ? occlusion : nullptr, 0, 0, skip1000, 0, 0, nullptr, 0, 0);
+                OBJ_GameObject* hit =
+                    COL_RayCastWorld(scene.world, nullptr, &start, &direction, distance, 0, kAll, 0,
+                                     occluding ? occlusion : nullptr, 0, 0, skip1000, 0, 0, nullptr, 0, 0);
                 COL_PlainCellWalk = false;
                 return std::pair{hit, scene.world->rayHit};
             };
