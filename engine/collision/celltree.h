@@ -1,22 +1,51 @@
 // A tree over the boxes of a mesh's cells, built once with the cells, so that a cast finds the cells its
 // segment may reach without testing every cell's box. The tree only narrows: the cast still tests each
-// cell it reports, in the list's own order, with its exact box test.
+// cell it reports, in the list's own order, with its exact box test. Beside it, every cell's faces as one
+// flat run of ranges, so that the range pre-tests of the casts and the collision pass read them in order
+// instead of through the face and vertex indices.
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/collision/colset.h"
 
+#include <bit>
 #include <cstdint>
 
-struct COL_CellList;
+// A range on each axis; a face's is the least and the most of its three vertices' coordinates.
+struct COL_Range
+{
+    MATH_Vector low;
+    MATH_Vector high;
+};
 
+// A face's range, with the face's index in its group and its normal's index, so that a face that passes is
+// reached without the cell entry.
+struct COL_FaceRange
+{
+    COL_Range range;
+    std::uint32_t normal;
+    std::uint16_t face;
+    std::uint16_t group;
+};
+
+// The faces of an entry are also taken this many at a time, under the union of their ranges.
+inline constexpr std::uint16_t COL_RANGE_CHUNK = 8;
+
+// 32 bytes: an inner node's first child follows it.
 struct COL_CellTreeNode
 {
     MATH_Vector min; // the union of its cells' boxes, grown by a margin
     MATH_Vector max;
-    std::int32_t left; // children, or -1 for a leaf
-    std::int32_t right;
-    std::int32_t first; // a leaf's cells: order[first .. first + count)
-    std::int32_t count;
+    std::int32_t next;  // an inner node's second child; a leaf's first cell: order[next .. next + count)
+    std::int32_t count; // 0 for an inner node
+};
+
+// Where a cell's faces start in the flat copy, under the union of their ranges: one read per cell visited.
+struct COL_CellRun
+{
+    COL_Range range;
+    std::int32_t firstRange; // its faces: ranges[firstRange ..], entry by entry in each entry's order
+    std::int32_t firstChunk; // their chunks: chunks[firstChunk ..]
 };
 
 struct COL_CellTree
@@ -24,10 +53,18 @@ struct COL_CellTree
     std::int32_t nodeCount;
     COL_CellTreeNode* nodes; // nodes[0] is the root
     std::int32_t* order;     // cell indices, leaf by leaf
+    COL_Range* boxes;        // the boxes of the cells of order, in its order, grown by the nodes' margin
+    // The flat copy of the faces. A face whose indices leave the mesh gets an empty range (low above high),
+    // which nothing meets. All null when a vertex of the mesh is not a number, whose comparisons the
+    // callers' own tests treat apart.
+    COL_CellRun* runs; // per cell
+    COL_FaceRange* ranges;
+    COL_Range* chunks;
 };
 
-// Builds the list's tree (any tree it had is freed first). Lists above COL_CELL_TREE_LIMIT cells get none.
-void COL_BuildCellTree(COL_CellList* list);
+// Builds the tree of the mesh's cell list (any tree it had is freed first). Lists above COL_CELL_TREE_LIMIT
+// cells get none.
+void COL_BuildCellTree(const COL_Mesh* mesh);
 // Frees the list's tree; the list then has none.
 void COL_FreeCellTree(COL_CellList* list);
 
@@ -35,31 +72,95 @@ void COL_FreeCellTree(COL_CellList* list);
 inline constexpr std::int32_t COL_CELL_TREE_LIMIT = 8192;
 inline constexpr std::int32_t COL_CELL_TREE_WORDS = COL_CELL_TREE_LIMIT / 64;
 
-// Sets the bit of every cell whose box the segment from start along the unit direction over the distance
-// may meet (a superset of those it meets); the bits must be clear on entry. False without a tree.
+// Sets the bit of every cell whose box COL_RayHitsBoxFast accepts for the segment from start along the unit
+// direction over the distance; the bits must be clear on entry. The tree passes over the subtrees the
+// segment cannot reach, and a cell's own test gives the answer the list's walk would. False without a tree.
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
                        float distance, std::uint64_t* bits);
-// The same for the cells whose box the cube of the half side around the centre may touch.
+// The same for the cells whose box COL_PointInBox accepts for the centre with the half side as tolerance.
 bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits);
 
 // Calls visit(c) for the cells c of the list in order: all of them, or, with marks, the marked ones.
 template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const std::uint64_t* marks, Visit visit)
 {
-    for (std::int32_t c = 0; c < count; ++c)
+    if (!marks)
     {
-        if (marks)
+        for (std::int32_t c = 0; c < count; ++c)
         {
-            const std::uint64_t word = marks[c >> 6] >> (c & 63);
-            if (!word)
+            visit(c);
+        }
+        return;
+    }
+    for (std::int32_t w = 0; w < (count + 63) / 64; ++w)
+    {
+        for (std::uint64_t word = marks[w]; word; word &= word - 1)
+        {
+            visit(w * 64 + std::countr_zero(word));
+        }
+    }
+}
+
+// The range pre-test shared by the casts and the collision pass: false when the range lies wholly below the
+// box or wholly above it on some axis (touching counts as meeting). The six comparisons are combined
+// without branches: a face passes or fails about as often as not.
+inline bool COL_RangeMeets(const COL_Range& range, const COL_Range& box)
+{
+    return !(range.high.x < box.low.x) & !(range.low.x > box.high.x) & !(range.high.y < box.low.y) &
+           !(range.low.y > box.high.y) & !(range.high.z < box.low.z) & !(range.low.z > box.high.z);
+}
+
+// Calls test(face) for the faces of cell c (a cell of the mesh's tree's list) whose range meets box(), entry by
+// entry in the list's order, after enter(entry) accepts the entry. enter sees every entry, as the list's
+// walk does; a cell or chunk whose union misses box() has its faces passed over, since each would miss it.
+// box() is read again before every test, so that it may shrink as the faces are tested (never grow). False
+// when test returns false, which ends the walk.
+template <class Box, class Enter, class Test>
+bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, const COL_Cell& cell, std::int32_t c,
+                            Box box, Enter enter, Test test)
+{
+    const COL_CellRun& run = tree.runs[c];
+    const bool cellMeets = COL_RangeMeets(run.range, box());
+    const COL_FaceRange* ranges = tree.ranges + run.firstRange;
+    const COL_Range* chunks = tree.chunks + run.firstChunk;
+    for (std::int32_t e = 0; e < cell.entryCount; ++e)
+    {
+        const auto& entry = cell.entries[e];
+        const COL_FaceRange* faces = ranges;
+        const COL_Range* chunk = chunks;
+        ranges += entry.count;
+        chunks += (entry.count + COL_RANGE_CHUNK - 1) / COL_RANGE_CHUNK;
+        if (!enter(entry) || !cellMeets)
+        {
+            continue;
+        }
+        for (std::uint16_t first = 0; first < entry.count; first += COL_RANGE_CHUNK, ++chunk)
+        {
+            if (!COL_RangeMeets(*chunk, box()))
             {
-                c |= 63;
                 continue;
             }
-            if (!(word & 1))
+            const std::uint16_t last = entry.count - first < COL_RANGE_CHUNK ? entry.count : first + COL_RANGE_CHUNK;
+            std::uint16_t met[COL_RANGE_CHUNK];
+            int count = 0;
+            for (std::uint16_t k = first; k < last; ++k)
             {
-                continue;
+                if (COL_RangeMeets(faces[k].range, box()))
+                {
+                    // The face's normal and record are read next: ask for all of them before the first is needed.
+                    __builtin_prefetch(&mesh.normals[faces[k].normal]);
+                    __builtin_prefetch(&mesh.groups[faces[k].group].faces[faces[k].face]);
+                    met[count++] = k;
+                }
+            }
+            // box() may have shrunk since: each face is tested against it again.
+            for (int i = 0; i < count; ++i)
+            {
+                if (COL_RangeMeets(faces[met[i]].range, box()) && !test(faces[met[i]]))
+                {
+                    return false;
+                }
             }
         }
-        visit(c);
     }
+    return true;
 }

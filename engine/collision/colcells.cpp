@@ -255,7 +255,7 @@ void COL_BuildMeshCells(COL_Element* element)
     {
         if (!mesh->cells->tree)
         {
-            COL_BuildCellTree(mesh->cells);
+            COL_BuildCellTree(mesh);
         }
         element->flags |= COL_EF_CELLS;
         return;
@@ -324,6 +324,6 @@ void COL_BuildMeshCells(COL_Element* element)
         ++i;
     }
     COL_PruneCells(list, mesh);
-    COL_BuildCellTree(list);
+    COL_BuildCellTree(mesh);
     element->flags |= COL_EF_CELLS;
 }

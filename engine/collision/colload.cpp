@@ -694,3 +694,13 @@ void COL_GetFaceVertices(const COL_Mesh* mesh, std::uint32_t group, std::uint32_
     *v1 = &mesh->vertices[f.v[1]];
     *v2 = &mesh->vertices[f.v[2]];
 }
+
+std::uint32_t COL_NormalBase(const COL_Mesh* mesh, std::uint32_t group)
+{
+    std::uint32_t base = 0;
+    for (std::uint32_t g = 0; g < group && g < mesh->groupCount; ++g)
+    {
+        base += mesh->groups[g].count;
+    }
+    return base;
+}

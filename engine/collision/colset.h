@@ -222,3 +222,5 @@ COL_Zone* COL_FindZone(const COL_ZoneSet* set, int id);
 // Pointers into the vertex array for the three vertices of a face of a group.
 void COL_GetFaceVertices(const COL_Mesh* mesh, std::uint32_t group, std::uint32_t face, const MATH_Vector** v0,
                          const MATH_Vector** v1, const MATH_Vector** v2);
+// The index of the group's first face normal: the face counts of the groups before it.
+std::uint32_t COL_NormalBase(const COL_Mesh* mesh, std::uint32_t group);

@@ -125,20 +125,11 @@ Facing FacingOf(const COL_TestContext* context)
     return facing;
 }
 
-// The pre-test's filters, then the face test. Each filter only refuses, so the face box goes first: most
-// faces of a cell leave there without their normal being read. A normal's tiny components are zeroed (in
+// The pre-test's filters after the face box, then the face test. A normal's tiny components are zeroed (in
 // place) once a query reaches its face.
-void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal,
-                 int elementIndex, int faceIndex, const MATH_Vector& queryMin, const MATH_Vector& queryMax,
-                 bool moving)
+void TestTouchingFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal,
+                      int elementIndex, int faceIndex, bool moving)
 {
-    const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
-    if (face->v[0] >= mesh->vertexCount || face->v[1] >= mesh->vertexCount || face->v[2] >= mesh->vertexCount ||
-        !FaceBoxTouches(mesh->vertices[face->v[0]], mesh->vertices[face->v[1]], mesh->vertices[face->v[2]],
-                        queryMin, queryMax))
-    {
-        return;
-    }
     ZeroTiny(*normal);
     const MATH_Vector n = *normal;
     if (COL_LengthSq(n) == 0.0f)
@@ -157,6 +148,28 @@ void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face,
     COL_TestMeshFace(context, face, face->v[0], face->v[1], face->v[2], &n, faceIndex, elementIndex, moving);
 }
 
+// The pre-test's filters, then the face test. Each filter only refuses, so the face box goes first: most
+// faces of a cell leave there without their normal being read.
+void PreTestFace(COL_TestContext* context, const Facing& facing, COL_Face* face, MATH_Vector* normal,
+                 int elementIndex, int faceIndex, const MATH_Vector& queryMin, const MATH_Vector& queryMax,
+                 bool moving)
+{
+    const auto* mesh = static_cast<const COL_Mesh*>(context->collisionSet->shape);
+    if (face->v[0] >= mesh->vertexCount || face->v[1] >= mesh->vertexCount || face->v[2] >= mesh->vertexCount ||
+        !FaceBoxTouches(mesh->vertices[face->v[0]], mesh->vertices[face->v[1]], mesh->vertices[face->v[2]],
+                        queryMin, queryMax))
+    {
+        return;
+    }
+    TestTouchingFace(context, facing, face, normal, elementIndex, faceIndex, moving);
+}
+
+// A face of the group the walks may test: its index and its normal's lie in the mesh.
+bool FaceInMesh(const COL_Mesh* mesh, const COL_FaceGroup& g, std::uint32_t base, std::uint32_t f)
+{
+    return f < g.count && base + f < mesh->normalCount;
+}
+
 void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group, std::uint32_t base,
                   const std::uint16_t* faces, std::uint32_t count, const MATH_Vector& qmin,
                   const MATH_Vector& qmax, bool moving)
@@ -167,7 +180,7 @@ void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group,
     for (std::uint32_t k = 0; k < count; ++k)
     {
         const std::uint32_t f = faces ? faces[k] : k;
-        if (f >= g.count || base + f >= mesh->normalCount)
+        if (!FaceInMesh(mesh, g, base, f))
         {
             continue;
         }
@@ -175,6 +188,61 @@ void TestFaceList(COL_TestContext* context, COL_Mesh* mesh, std::uint32_t group,
         PreTestFace(context, facing, &g.faces[f], &mesh->normals[base + f], static_cast<int>(group),
                     static_cast<int>(f), qmin, qmax, moving);
     }
+}
+
+bool EntrySkipped(const COL_TestContext* context, const COL_Element* element, const COL_Mesh* mesh,
+                  const COL_CellEntry& entry)
+{
+    return entry.group >= mesh->groupCount ||
+           COL_FaceGroupSkipped(COL_FindElementMaterial(element, &mesh->groups[entry.group]), context);
+}
+
+// The marked cells through the tree's flat copy of the faces' ranges. The context is left as the plain walk
+// leaves it: the group of each entry taken, and the last face of the entry it reads.
+void TestMarkedCells(COL_TestContext* context, COL_Element* element, COL_Mesh* mesh, const std::uint64_t* marked,
+                     const COL_Range& query, bool moving)
+{
+    Facing facing{};
+    COL_Face* lastFace = nullptr;
+    const auto enter = [&](const COL_CellEntry& entry)
+    {
+        if (EntrySkipped(context, element, mesh, entry))
+        {
+            return false;
+        }
+        COL_FaceGroup& g = mesh->groups[entry.group];
+        context->element = &g;
+        facing = FacingOf(context);
+        const std::uint32_t base = COL_NormalBase(mesh, entry.group);
+        for (std::uint16_t k = entry.count; k-- > 0;)
+        {
+            if (FaceInMesh(mesh, g, base, entry.faces[k]))
+            {
+                lastFace = &g.faces[entry.faces[k]];
+                break;
+            }
+        }
+        return true;
+    };
+    const auto test = [&](const COL_FaceRange& range)
+    {
+        COL_Face* face = &mesh->groups[range.group].faces[range.face];
+        context->faceRecord = face;
+        TestTouchingFace(context, facing, face, &mesh->normals[range.normal], range.group, range.face, moving);
+        context->faceRecord = lastFace;
+        return true;
+    };
+    const auto box = [&]() -> const COL_Range& { return query; };
+    COL_ForEachMarkedCell(mesh->cells->count, marked,
+                          [&](std::int32_t i)
+                          {
+                              COL_ForEachFaceInRange(*mesh, *mesh->cells->tree, mesh->cells->cells[i], i, box, enter,
+                                                     test);
+                              if (lastFace)
+                              {
+                                  context->faceRecord = lastFace;
+                              }
+                          });
 }
 
 void TestMesh(COL_TestContext* context, bool moving)
@@ -229,7 +297,8 @@ void TestMesh(COL_TestContext* context, bool moving)
         }
         return;
     }
-    // The tree names the cells the sweep sphere may reach; they are tested in the list's order as before.
+    // The tree names the cells whose box the sweep sphere's test accepts; they are tested in the list's order
+    // as before.
     std::uint64_t marked[COL_CELL_TREE_WORDS];
     bool narrowed = false;
     if (!COL_PlainCellWalk && mesh->cells->tree)
@@ -237,30 +306,28 @@ void TestMesh(COL_TestContext* context, bool moving)
         std::fill_n(marked, (mesh->cells->count + 63) / 64, 0);
         narrowed = COL_CellTree_MarkCube(mesh->cells, &context->sweepCentre, context->sweepRadius, marked);
     }
+    if (narrowed && mesh->cells->tree->runs)
+    {
+        TestMarkedCells(context, element, mesh, marked, {qmin, qmax}, moving);
+        return;
+    }
     COL_ForEachMarkedCell(mesh->cells->count, narrowed ? marked : nullptr,
                           [&](std::int32_t i)
                           {
                               const COL_Cell& cell = mesh->cells->cells[i];
-                              if (!COL_PointInBox(&context->sweepCentre, context->sweepRadius, &cell.min, &cell.max))
+                              if (!narrowed &&
+                                  !COL_PointInBox(&context->sweepCentre, context->sweepRadius, &cell.min, &cell.max))
                               {
                                   return;
                               }
                               for (std::int32_t k = 0; k < cell.entryCount; ++k)
                               {
                                   const COL_CellEntry& entry = cell.entries[k];
-                                  if (entry.group >= mesh->groupCount ||
-                                      COL_FaceGroupSkipped(COL_FindElementMaterial(element, &mesh->groups[entry.group]),
-                                                           context))
+                                  if (!EntrySkipped(context, element, mesh, entry))
                                   {
-                                      continue;
+                                      TestFaceList(context, mesh, entry.group, COL_NormalBase(mesh, entry.group),
+                                                   entry.faces, entry.count, qmin, qmax, moving);
                                   }
-                                  std::uint32_t base = 0;
-                                  for (std::uint32_t e = 0; e < entry.group; ++e)
-                                  {
-                                      base += mesh->groups[e].count;
-                                  }
-                                  TestFaceList(context, mesh, entry.group, base, entry.faces, entry.count, qmin, qmax,
-                                               moving);
                               }
                           });
 }

@@ -213,22 +213,12 @@ bool OutsideRange(float a, float b, float c, float s, float e)
     return high < Least(s, e) || low > Most(s, e);
 }
 
-// One face; false when an occlusion flag ends the cast.
-bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t face, std::uint32_t base)
+// The face after its range pre-test: the back-face skip, the triangle test and the record. False when an
+// occlusion flag ends the cast.
+bool HitFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t face, std::uint32_t normalIndex)
 {
-    // Both filters only refuse: the range test goes first, so most faces leave without their normal read.
     const COL_Mesh& mesh = *mc.mesh;
     const COL_Face& f = mesh.groups[group].faces[face];
-    const MATH_Vector& v0 = mesh.vertices[f.v[0]];
-    const MATH_Vector& v1 = mesh.vertices[f.v[1]];
-    const MATH_Vector& v2 = mesh.vertices[f.v[2]];
-    const MATH_Vector end = COL_Add(mc.start, COL_Mul(mc.direction, cast.best));
-    if (OutsideRange(v0.x, v1.x, v2.x, mc.start.x, end.x) || OutsideRange(v0.y, v1.y, v2.y, mc.start.y, end.y) ||
-        OutsideRange(v0.z, v1.z, v2.z, mc.start.z, end.z))
-    {
-        return true;
-    }
-    const std::uint32_t normalIndex = base + face;
     const MATH_Vector& n = mesh.normals[normalIndex];
     if (COL_Dot(n, mc.direction) > 0.0f)
     {
@@ -236,7 +226,9 @@ bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t
     }
     float distance = 0.0f;
     MATH_Vector local;
-    if (!COL_RayHitsTriangle(&mc.start, &mc.direction, &v0, &v1, &v2, &distance, &local, 0) || !(distance < cast.best))
+    if (!COL_RayHitsTriangle(&mc.start, &mc.direction, &mesh.vertices[f.v[0]], &mesh.vertices[f.v[1]],
+                             &mesh.vertices[f.v[2]], &distance, &local, 0) ||
+        !(distance < cast.best))
     {
         return true;
     }
@@ -257,6 +249,24 @@ bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t
     return true;
 }
 
+// One face with the range pre-test on its vertices; false when an occlusion flag ends the cast.
+bool TestFace(Cast& cast, const MeshCast& mc, std::uint32_t group, std::uint16_t face, std::uint32_t base)
+{
+    // Both filters only refuse: the range test goes first, so most faces leave without their normal read.
+    const COL_Mesh& mesh = *mc.mesh;
+    const COL_Face& f = mesh.groups[group].faces[face];
+    const MATH_Vector& v0 = mesh.vertices[f.v[0]];
+    const MATH_Vector& v1 = mesh.vertices[f.v[1]];
+    const MATH_Vector& v2 = mesh.vertices[f.v[2]];
+    const MATH_Vector end = COL_Add(mc.start, COL_Mul(mc.direction, cast.best));
+    if (OutsideRange(v0.x, v1.x, v2.x, mc.start.x, end.x) || OutsideRange(v0.y, v1.y, v2.y, mc.start.y, end.y) ||
+        OutsideRange(v0.z, v1.z, v2.z, mc.start.z, end.z))
+    {
+        return true;
+    }
+    return HitFace(cast, mc, group, face, base + face);
+}
+
 bool TestEntry(Cast& cast, const MeshCast& mc, std::uint32_t group, const std::uint16_t* faces, std::uint32_t count,
                std::uint32_t base)
 {
@@ -272,6 +282,50 @@ bool TestEntry(Cast& cast, const MeshCast& mc, std::uint32_t group, const std::u
         }
     }
     return true;
+}
+
+// The segment's range on each axis up to a distance: the other side of the range pre-test.
+struct SegmentRange
+{
+    float distance;
+    COL_Range box;
+};
+
+SegmentRange RangeTo(const MeshCast& mc, float distance)
+{
+    const MATH_Vector end = COL_Add(mc.start, COL_Mul(mc.direction, distance));
+    return {distance,
+            {{Least(mc.start.x, end.x), Least(mc.start.y, end.y), Least(mc.start.z, end.z)},
+             {Most(mc.start.x, end.x), Most(mc.start.y, end.y), Most(mc.start.z, end.z)}}};
+}
+
+// The cells whose box the cast meets, as the tree finds them, in the list's order, with the faces' ranges
+// read from the tree's flat copy: the faces tested, their order and the best each sees are the plain walk's.
+void TestNamedCells(Cast& cast, const MeshCast& mc)
+{
+    const COL_CellList& list = *mc.mesh->cells;
+    std::uint64_t marked[COL_CELL_TREE_WORDS];
+    std::fill_n(marked, (list.count + 63) / 64, 0);
+    COL_CellTree_Mark(&list, &mc.start, &mc.direction, cast.maxDistance, marked);
+    SegmentRange range = RangeTo(mc, cast.best);
+    const auto segment = [&]() -> const COL_Range&
+    {
+        if (range.distance != cast.best)
+        {
+            range = RangeTo(mc, cast.best);
+        }
+        return range.box;
+    };
+    const auto enter = [&](const COL_CellEntry& entry)
+    { return !GroupSkipped(cast, mc.element, mc.mesh->groups[entry.group]); };
+    const auto test = [&](const COL_FaceRange& face) { return HitFace(cast, mc, face.group, face.face, face.normal); };
+    bool stopped = false;
+    COL_ForEachMarkedCell(list.count, marked,
+                          [&](std::int32_t c)
+                          {
+                              stopped = stopped || !COL_ForEachFaceInRange(*mc.mesh, *list.tree, list.cells[c], c,
+                                                                           segment, enter, test);
+                          });
 }
 
 void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
@@ -298,38 +352,28 @@ void TestMesh(Cast& cast, OBJ_GameObject* object, const COL_Element* element)
     const COL_Mesh& mesh = *mc.mesh;
     if (mesh.cells && !mesh.savedVertices)
     {
-        // The tree names the cells the segment may reach; they are tested as the plain walk tests every
-        // cell, in the list's order, so that ties between faces resolve alike.
-        std::uint64_t marked[COL_CELL_TREE_WORDS];
-        bool narrowed = false;
-        if (!COL_PlainCellWalk && mesh.cells->tree && cast.maxDistance > 0.0f)
+        if (!COL_PlainCellWalk && mesh.cells->tree && mesh.cells->tree->ranges && cast.maxDistance > 0.0f)
         {
-            std::fill_n(marked, (mesh.cells->count + 63) / 64, 0);
-            narrowed = COL_CellTree_Mark(mesh.cells, &mc.start, &mc.direction, cast.maxDistance, marked);
+            TestNamedCells(cast, mc);
+            return;
         }
         bool stopped = false;
-        COL_ForEachMarkedCell(mesh.cells->count, narrowed ? marked : nullptr,
-                              [&](std::int32_t c)
-                              {
-                                  const COL_Cell& cell = mesh.cells->cells[c];
-                                  const COL_AxisBox box{cell.min, cell.max};
-                                  float parameter = 0.0f;
-                                  if (stopped || !COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter,
-                                                                     cast.maxDistance))
-                                  {
-                                      return;
-                                  }
-                                  for (std::int32_t e = 0; e < cell.entryCount && !stopped; ++e)
-                                  {
-                                      const COL_CellEntry& entry = cell.entries[e];
-                                      std::uint32_t base = 0;
-                                      for (std::uint32_t g = 0; g < entry.group; ++g)
-                                      {
-                                          base += mesh.groups[g].count;
-                                      }
-                                      stopped = !TestEntry(cast, mc, entry.group, entry.faces, entry.count, base);
-                                  }
-                              });
+        for (std::int32_t c = 0; c < mesh.cells->count && !stopped; ++c)
+        {
+            const COL_Cell& cell = mesh.cells->cells[c];
+            const COL_AxisBox box{cell.min, cell.max};
+            float parameter = 0.0f;
+            if (!COL_RayHitsBoxFast(&mc.start, &mc.direction, &box, &parameter, cast.maxDistance))
+            {
+                continue;
+            }
+            for (std::int32_t e = 0; e < cell.entryCount && !stopped; ++e)
+            {
+                const COL_CellEntry& entry = cell.entries[e];
+                stopped = !TestEntry(cast, mc, entry.group, entry.faces, entry.count,
+                                     COL_NormalBase(&mesh, entry.group));
+            }
+        }
         return;
     }
     std::uint32_t base = 0;

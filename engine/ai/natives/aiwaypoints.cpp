@@ -26,7 +26,7 @@ constexpr float kCostBound = 3.4028220e38f;
 constexpr float kNever = std::numeric_limits<float>::infinity();
 // The AI type of network references: a reference to a loaded item.
 constexpr int kTypeNetwork = 9;
-constexpr std::int32_t kFirstCapacity = 64;
+constexpr std::int32_t kFirstCapacity = 1024;
 
 MATH_Vector PositionOf(const OBJ_GameObject* object)
 {
@@ -90,11 +90,13 @@ struct Entry
     OBJ_GameObject* node;
     float cost;
     std::int32_t predecessor; // closed index of the node it was reached from, -1 for the start
+    std::int32_t slot;        // the node's slot in the search's node index
 };
 
 // The open list in the order the search keeps it (an entry taken is replaced by the last one), with a
 // binary heap over its positions keyed by (cost, position): its top is exactly the first smallest cost a
-// scan in array order finds. Costs that are not below the bound (or not numbers) are never taken.
+// scan in array order finds. Costs that are not below the bound (or not numbers) are never taken. The heap
+// holds each key beside its position, so that sifting reads no entry.
 class OpenList
 {
 public:
@@ -105,34 +107,35 @@ public:
     {
         const std::int32_t position = m_entries.Size();
         m_entries.Push(entry);
-        m_heap.Push(position);
+        m_heap.Push({KeyOf(entry.cost), position});
         m_slot.Push(position);
         Up(position);
         return position;
     }
 
+    void SetSlot(std::int32_t position, std::int32_t slot) { m_entries[position].slot = slot; }
+
     void Lower(std::int32_t position, float cost, std::int32_t predecessor)
     {
         m_entries[position].cost = cost;
         m_entries[position].predecessor = predecessor;
-        Up(m_slot[position]);
+        const std::int32_t at = m_slot[position];
+        m_heap[at].key = KeyOf(cost);
+        Up(at);
     }
 
     // The first smallest entry below the bound; -1 when no entry can be taken.
-    std::int32_t Smallest() const
-    {
-        return m_heap.Size() && Key(m_heap[0]) != kNever ? m_heap[0] : -1;
-    }
+    std::int32_t Smallest() const { return m_heap.Size() && m_heap[0].key != kNever ? m_heap[0].position : -1; }
 
     // Removes the smallest entry (at the position) by moving the last entry into its place; the moved
-    // entry's node, or null.
-    OBJ_GameObject* Remove(std::int32_t position)
+    // entry, or null.
+    const Entry* Remove(std::int32_t position)
     {
         const std::int32_t last = m_entries.Size() - 1;
         // Out of the heap: the heap's last item takes the top, and sinks.
-        const std::int32_t tail = m_heap[m_heap.Size() - 1];
+        const Item tail = m_heap[m_heap.Size() - 1];
         m_heap.Pop();
-        if (m_heap.Size() > 0 && tail != position)
+        if (m_heap.Size() > 0 && tail.position != position)
         {
             Place(0, tail);
             Down(0);
@@ -148,50 +151,51 @@ public:
         const std::int32_t at = m_slot[last];
         m_entries.Pop();
         m_slot.Pop();
-        Place(at, position);
+        Place(at, {m_heap[at].key, position});
         Up(at);
-        return m_entries[position].node;
+        return &m_entries[position];
     }
 
 private:
-    float Key(std::int32_t position) const
+    struct Item
     {
-        const float cost = m_entries[position].cost;
-        return cost < kCostBound ? cost : kNever;
+        float key;
+        std::int32_t position;
+    };
+
+    static float KeyOf(float cost) { return cost < kCostBound ? cost : kNever; }
+
+    static bool Before(const Item& a, const Item& b)
+    {
+        return a.key < b.key || (a.key == b.key && a.position < b.position);
     }
 
-    bool Before(std::int32_t a, std::int32_t b) const
+    void Place(std::int32_t at, const Item& item)
     {
-        const float ka = Key(a), kb = Key(b);
-        return ka < kb || (ka == kb && a < b);
-    }
-
-    void Place(std::int32_t at, std::int32_t position)
-    {
-        m_heap[at] = position;
-        m_slot[position] = at;
+        m_heap[at] = item;
+        m_slot[item.position] = at;
     }
 
     void Up(std::int32_t at)
     {
-        const std::int32_t position = m_heap[at];
+        const Item item = m_heap[at];
         while (at > 0)
         {
             const std::int32_t parent = (at - 1) / 2;
-            if (!Before(position, m_heap[parent]))
+            if (!Before(item, m_heap[parent]))
             {
                 break;
             }
             Place(at, m_heap[parent]);
             at = parent;
         }
-        Place(at, position);
+        Place(at, item);
     }
 
     void Down(std::int32_t at)
     {
         const std::int32_t size = m_heap.Size();
-        const std::int32_t position = m_heap[at];
+        const Item item = m_heap[at];
         for (;;)
         {
             std::int32_t child = 2 * at + 1;
@@ -203,57 +207,29 @@ private:
             {
                 ++child;
             }
-            if (!Before(m_heap[child], position))
+            if (!Before(m_heap[child], item))
             {
                 break;
             }
             Place(at, m_heap[child]);
             at = child;
         }
-        Place(at, position);
+        Place(at, item);
     }
 
     WorkArray<Entry> m_entries;
-    WorkArray<std::int32_t> m_heap; // positions
+    WorkArray<Item> m_heap;
     WorkArray<std::int32_t> m_slot; // per position, its place in the heap
 };
 
 // Where each node of a search stands, by node: open addressing over the engine allocator, grown to keep
-// it at most half full.
+// it at most half full. The open entries keep their node's slot, so that only a link's target is looked up.
 class NodeIndex
 {
 public:
     NodeIndex() { Grow(kFirstCapacity); }
 
-    // The node's slot value, or null when the node has none yet.
-    std::int32_t* Find(const OBJ_GameObject* node)
-    {
-        Slot& slot = m_slots[Probe(node)];
-        return slot.node ? &slot.value : nullptr;
-    }
-    void Set(const OBJ_GameObject* node, std::int32_t value)
-    {
-        Slot* slot = &m_slots[Probe(node)];
-        if (!slot->node)
-        {
-            if (2 * (m_used + 1) > m_slots.Capacity())
-            {
-                Grow(2 * m_slots.Capacity());
-                slot = &m_slots[Probe(node)];
-            }
-            ++m_used;
-            slot->node = node;
-        }
-        slot->value = value;
-    }
-
-private:
-    struct Slot
-    {
-        const OBJ_GameObject* node;
-        std::int32_t value;
-    };
-
+    // The node's slot: its own, or the empty one it would take.
     std::int32_t Probe(const OBJ_GameObject* node) const
     {
         const std::uint64_t mask = static_cast<std::uint64_t>(m_slots.Capacity()) - 1;
@@ -264,6 +240,33 @@ private:
         }
         return static_cast<std::int32_t>(i);
     }
+    bool Holds(std::int32_t slot) const { return m_slots[slot].node != nullptr; }
+    std::int32_t& Value(std::int32_t slot) { return m_slots[slot].value; }
+
+    // Gives the node (without a slot yet) its slot and value. A growth moves every slot: the open entries
+    // get their nodes' new ones.
+    std::int32_t Insert(const OBJ_GameObject* node, std::int32_t value, OpenList& open)
+    {
+        if (2 * (m_used + 1) > m_slots.Capacity())
+        {
+            Grow(2 * m_slots.Capacity());
+            for (std::int32_t i = 0; i < open.Size(); ++i)
+            {
+                open.SetSlot(i, Probe(open[i].node));
+            }
+        }
+        const std::int32_t slot = Probe(node);
+        ++m_used;
+        m_slots[slot] = {node, value};
+        return slot;
+    }
+
+private:
+    struct Slot
+    {
+        const OBJ_GameObject* node;
+        std::int32_t value;
+    };
 
     void Grow(std::int32_t capacity)
     {
@@ -557,7 +560,7 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
     WorkArray<Entry> closed;
     // Where each node stands: an open position (0 and up) or a closed index (-1 - index).
     NodeIndex where;
-    where.Set(start, open.Add({start, 0.0f, -1}));
+    open.Add({start, 0.0f, -1, where.Insert(start, 0, open)});
     for (;;)
     {
         const std::int32_t taken = open.Smallest();
@@ -568,10 +571,10 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
         const Entry current = open[taken];
         const std::int32_t closedIndex = closed.Size();
         closed.Push(current);
-        where.Set(current.node, -1 - closedIndex);
-        if (OBJ_GameObject* moved = open.Remove(taken))
+        where.Value(current.slot) = -1 - closedIndex;
+        if (const Entry* moved = open.Remove(taken))
         {
-            where.Set(moved, taken);
+            where.Value(moved->slot) = taken;
         }
         if (current.node == goal)
         {
@@ -586,14 +589,15 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
                 continue;
             }
             const float cost = current.cost + link.distance;
-            const std::int32_t* found = where.Find(link.target);
-            if (!found)
+            const std::int32_t slot = where.Probe(link.target);
+            if (!where.Holds(slot))
             {
-                where.Set(link.target, open.Add({link.target, cost, closedIndex}));
+                const std::int32_t position = open.Size();
+                open.Add({link.target, cost, closedIndex, where.Insert(link.target, position, open)});
             }
-            else if (*found >= 0 && cost < open[*found].cost)
+            else if (const std::int32_t at = where.Value(slot); at >= 0 && cost < open[at].cost)
             {
-                open.Lower(*found, cost, closedIndex);
+                open.Lower(at, cost, closedIndex);
             }
         }
         if (open.Size() == 0)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,132 @@ TEST_F(AiWaypointsTest, EqualCostsFollowTheOpenListOrderAfterASwap)
     int result = 0;
     EXPECT_EQ(Path(nullptr, net, s, g, 8, &result), (std::vector<int>{4, 3, 0}));
     EXPECT_EQ(result, 3);
+}
+
+// The search in its literal form: the first smallest cost in open-array order, the last open entry moved into
+// a taken one's place, membership found by scanning both arrays. The node indices of the path, goal first.
+std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const LST_Pair* network, int start,
+                             int goal)
+{
+    struct Item
+    {
+        int node;
+        float cost;
+        int predecessor;
+    };
+    std::vector<Item> open{{start, 0.0f, -1}};
+    std::vector<Item> closed;
+    const auto indexOf = [&](const OBJ_GameObject* node)
+    { return static_cast<int>(std::find(objects.begin(), objects.end(), node) - objects.begin()); };
+    while (!open.empty())
+    {
+        std::size_t taken = 0;
+        for (std::size_t i = 1; i < open.size(); ++i)
+        {
+            taken = open[i].cost < open[taken].cost ? i : taken;
+        }
+        const Item current = open[taken];
+        closed.push_back(current);
+        open[taken] = open.back();
+        open.pop_back();
+        if (current.node == goal)
+        {
+            std::vector<int> path;
+            for (int i = static_cast<int>(closed.size()) - 1; i >= 0;)
+            {
+                const Item& item = closed[static_cast<std::size_t>(i)];
+                path.push_back(item.node);
+                i = item.predecessor;
+            }
+            return path;
+        }
+        const LST_LinkEntry* entry = OBJ_Links_FindEntry(objects[static_cast<std::size_t>(current.node)], network);
+        for (std::uint32_t l = 0; entry && l < entry->subEntryCount; ++l)
+        {
+            const LST_LinkSubEntry& link = entry->subEntries[l];
+            const int target = indexOf(link.target);
+            const float cost = current.cost + link.distance;
+            const auto same = [&](const Item& item) { return item.node == target; };
+            if (std::any_of(closed.begin(), closed.end(), same))
+            {
+                continue;
+            }
+            const auto at = std::find_if(open.begin(), open.end(), same);
+            if (at == open.end())
+            {
+                open.push_back({target, cost, static_cast<int>(closed.size()) - 1});
+            }
+            else if (cost < at->cost)
+            {
+                *at = {target, cost, static_cast<int>(closed.size()) - 1};
+            }
+        }
+    }
+    return {};
+}
+
+// Grids with small whole costs, where equal costs abound, one way or both: every path is the literal form's,
+// node for node. The largest grid outgrows the first work arrays while many entries are open.
+TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
+{
+    struct Grid
+    {
+        int side;
+        int maxCost;
+        bool bothWays;
+        unsigned seed;
+        int pairs;
+    };
+    const Grid grids[] = {{4, 1, true, 1, 40}, {7, 2, true, 2, 40}, {9, 3, false, 3, 40}, {40, 2, true, 4, 6}};
+    for (const Grid& grid : grids)
+    {
+        SCOPED_TRACE(grid.side);
+        const std::size_t first = m_objects.size();
+        for (int i = 0; i < grid.side * grid.side; ++i)
+        {
+            Node(static_cast<float>(i % grid.side), static_cast<float>(i / grid.side));
+        }
+        const std::vector<OBJ_GameObject*> nodes(m_objects.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 m_objects.end());
+        LST_Pair* net = Network(nodes[0]);
+        std::mt19937 random(grid.seed);
+        std::uniform_int_distribution<int> cost(1, grid.maxCost);
+        for (int i = 0; i < grid.side * grid.side; ++i)
+        {
+            const int x = i % grid.side;
+            const int y = i / grid.side;
+            std::vector<NetLink> links;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}})
+            {
+                const bool back = dx < 0 || dy < 0;
+                if (x + dx < 0 || y + dy < 0 || x + dx >= grid.side || y + dy >= grid.side || (back && !grid.bothWays))
+                {
+                    continue;
+                }
+                links.push_back({nodes[static_cast<std::size_t>((y + dy) * grid.side + x + dx)],
+                                 static_cast<float>(cost(random))});
+            }
+            NetSetLinks(nodes[static_cast<std::size_t>(i)], {{net, links}});
+        }
+        std::uniform_int_distribution<int> pick(0, grid.side * grid.side - 1);
+        for (int pair = 0; pair < grid.pairs; ++pair)
+        {
+            const int start = pair == 0 ? 0 : pick(random);
+            const int goal = pair == 0 ? grid.side * grid.side - 1 : pick(random);
+            const std::vector<int> expected = LiteralPath(nodes, net, start, goal);
+            std::vector<std::uint32_t> words(nodes.size());
+            const std::int32_t count =
+                AI_Net_FindPath(nullptr, net, words.data(), static_cast<std::int32_t>(words.size()),
+                                nodes[static_cast<std::size_t>(start)], nodes[static_cast<std::size_t>(goal)]);
+            std::vector<int> found;
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                const auto* node = ADDR32_ToPtrAs<OBJ_GameObject>(words[static_cast<std::size_t>(i)]);
+                found.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), node) - nodes.begin()));
+            }
+            ASSERT_EQ(found, expected) << "from " << start << " to " << goal;
+        }
+    }
 }
 
 TEST_F(AiWaypointsTest, LongChainsAreSearchedAndWalkedWithoutRecursion)

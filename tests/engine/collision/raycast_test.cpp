@@ -156,7 +156,8 @@ TEST(RayCastDifferential, NearestFrontFaceOverWholeMeshes)
 }
 
 // The cell tree only narrows the cells a cast visits: over 100,000 random rays (probes, long rays, misses,
-// rays through shared vertices) every cast answers bit for bit as the plain walk over every cell does.
+// rays through shared vertices) every cast answers bit for bit as the plain walk over every cell does, also
+// when a group filter passes over one of the mesh's two groups or an occlusion flag ends the cast.
 TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
 {
     std::mt19937 random(77);
@@ -174,6 +175,10 @@ TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
         ASSERT_GT(mesh->cells->count, 30);
         const float scale = round % 3 == 0 ? 1.0f : 1.5f;
         scene.Add({element}, Placement({uniform(-5, 5), uniform(-5, 5), 1}, uniform(-3, 3), scale));
+        // The second group's material carries 0x1000, which the filter of some casts passes over.
+        AttachTable(element, {1, 0x10});
+        static_cast<COL_Mesh*>(element->shape)->groups[0].materialId = 1;
+        static_cast<COL_Mesh*>(element->shape)->groups[1].materialId = 0x10;
         for (int ray = 0; ray < 5000; ++ray, ++rays)
         {
             MATH_Vector start{uniform(-16, 16), uniform(-16, 16), uniform(3, 12)};
@@ -199,19 +204,26 @@ TEST(RayCastDifferential, TheCellTreeAnswersAsThePlainWalk)
                 break;
             }
             MATH_Vec3Normalize(&direction);
-            const auto cast = [&](bool plain)
+            const int skip1000 = ray % 5 == 1;
+            const bool occluding = ray % 7 == 3;
+            const auto cast = [&](bool plain, int* occlusion)
             {
                 COL_PlainCellWalk = plain;
                 scene.world->rayHit = {};
-                OBJ_GameObject* hit = Cast(scene.world, start, direction, distance);
+                OBJ_GameObject* hit =
+                    COL_RayCastWorld(scene.world, nullptr, &start, &direction, distance, 0, kAll, 0,
+                                     occluding ? occlusion : nullptr, 0, 0, skip1000, 0, 0, nullptr, 0, 0);
                 COL_PlainCellWalk = false;
                 return std::pair{hit, scene.world->rayHit};
             };
-            const auto [treeObject, treeHit] = cast(false);
-            const auto [plainObject, plainHit] = cast(true);
+            int treeOcclusion = -1;
+            int plainOcclusion = -1;
+            const auto [treeObject, treeHit] = cast(false, &treeOcclusion);
+            const auto [plainObject, plainHit] = cast(true, &plainOcclusion);
             ASSERT_EQ(treeObject, plainObject) << "round " << round << " ray " << ray;
+            ASSERT_EQ(treeOcclusion, plainOcclusion) << "round " << round << " ray " << ray;
             ASSERT_EQ(std::memcmp(&treeHit, &plainHit, sizeof treeHit), 0) << "round " << round << " ray " << ray;
-            hits += treeObject != nullptr;
+            hits += treeObject != nullptr || treeOcclusion == 0;
         }
     }
     EXPECT_EQ(rays, 100000);
