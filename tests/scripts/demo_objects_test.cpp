@@ -14,8 +14,10 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
+#include "tests/engine/world/demofxdirector_check.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demofxdirector.h"
 #include "tools/demo/demoscripted.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,27 @@ TEST_F(DemoObjectsTest, ThePropsCompiledTwinsRunInPlaceOfTheDroppedNodes)
     }
     EXPECT_EQ(scripts::Get(instance, prop::inits), 1);
     EXPECT_EQ(scripts::Get(instance, prop::frames), kFrames);
+}
+
+// Objects whose functions travel in the main world's bin: loaded without nodes, they run their compiled
+// twins.
+void ExpectCompiledTracks(const OBJ_GameObject* object)
+{
+    ASSERT_NE(object, nullptr);
+    const AI_Instance* instance = object->extended->ai;
+    ASSERT_NE(instance, nullptr);
+    const AI_Variables* variables = instance->model->variables;
+    ASSERT_NE(variables, nullptr);
+    const AI_Function* track = variables->tracks[0];
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->nodes, nullptr);
+    EXPECT_NE(track->compiled, nullptr);
+}
+
+TEST_F(DemoObjectsTest, TheFxDirectorsCompiledTwinPlaysItsTimeline)
+{
+    ExpectCompiledTracks(LoadStartListAiObject(tvm_tools::kDemoFxDirector));
+    ExpectTheDemoFxTimeline();
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)

@@ -150,7 +150,7 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoEcho(archive, kGraphic, kMaterial);
     keys.push_back(kDemoEchoTemplate);
     keys.push_back(kDemoEcho);
-    AddDemoFxDirector(archive, w + 0x700);
+    AddDemoFxDirector(archive);
     keys.push_back(kDemoFxDirector);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
