@@ -7,6 +7,7 @@
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
 #include "scripts/objects/demofxdirector_model.h"
+#include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
 #include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
@@ -25,6 +26,8 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoWaypoints::kWalker,
     &DemoWaypoints::kCamProbe,
     &DemoFxDirector::kModel,
+    &DemoProbes::kProbe,
+    &DemoProbes::kTrigger,
 };
 
 } // namespace scripts

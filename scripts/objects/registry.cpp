@@ -2,6 +2,7 @@
 
 #include "scripts/objects/demobody.h"
 #include "scripts/objects/demofxdirector.h"
+#include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
 #include "scripts/objects/demowaypoints.h"
 #include "scripts/objects/io_countdowntimer.h"
@@ -24,6 +25,8 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoWaypoints::kWalkerFrameKey, DemoWaypoints::bhv_WalkerFrame},
     {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
+    {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
+    {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
 };
 } // namespace
 

@@ -139,7 +139,7 @@ void AddMainWorld(WorldArchive& archive)
     }
     const std::vector<uint32_t> room = AddDemoRoom(archive, w + 0x200);
     keys.insert(keys.end(), room.begin(), room.end());
-    AddDemoProbes(archive, room[2]);
+    AddDemoProbes(archive);
     keys.push_back(kDemoProbe);
     keys.push_back(kDemoTrigger);
     AddDemoGrid(archive, grids);

@@ -3,7 +3,7 @@
 // their frames, tuned as the timeline says.
 #include "engine/world/worldlist.h"
 #include "tests/engine/world/demo_fixture.h"
-#include "tests/engine/world/demofxdirector_check.h"
+#include "tests/engine/world/demo_checks.h"
 #include "tools/demo/demofxdirector.h"
 
 #include <gtest/gtest.h>

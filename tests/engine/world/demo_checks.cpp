@@ -1,10 +1,11 @@
-#include "tests/engine/world/demofxdirector_check.h"
+#include "tests/engine/world/demo_checks.h"
 
 #include "engine/base/engclock.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,47 @@ void ExpectTheDemoFxTimeline()
     EXPECT_EQ(GFX_GetEffectFloatParam(automatic, iris, 15002), 0.5f);
     EXPECT_EQ(static_cast<std::uint32_t>(GFX_GetEffectIntParam(automatic, iris, 15100)), 0xFF000000u);
     EXPECT_TRUE(automatic->head->flags & GFX_EF_ACTIVE);
+}
+
+void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe)
+{
+    ASSERT_NE(probe, nullptr);
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ENG_EngineUpdate();
+        SCOPED_TRACE(frame);
+        const float* t = probe->matrices[0].m[3];
+        EXPECT_NEAR(t[0], 0.0f, 1e-3f);
+        EXPECT_NEAR(t[1], -0.5f, 1e-3f);
+        EXPECT_NEAR(t[2], 1.0f, 1e-3f);
+    }
+}
+
+void ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(const OBJ_GameObject* trigger, OBJ_GameObject* crate)
+{
+    constexpr std::uint32_t kUserFlag = 0x0100;
+    ASSERT_NE(trigger, nullptr);
+    ASSERT_NE(crate, nullptr);
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+    bool wasInside = false;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        crate->matrices[0].m[3][2] = 5.0f - 0.1f * static_cast<float>(frame);
+        ENG_EngineUpdate();
+        SCOPED_TRACE(frame);
+        const float z = crate->matrices[0].m[3][2];
+        const bool flagged = (trigger->secondFlags & kUserFlag) != 0;
+        if (z > 2.05f)
+        {
+            EXPECT_FALSE(flagged);
+        }
+        if (wasInside)
+        {
+            EXPECT_TRUE(flagged);
+        }
+        wasInside = wasInside || z < 1.95f;
+    }
+    EXPECT_TRUE(wasInside);
+    EXPECT_TRUE(trigger->secondFlags & kUserFlag);
 }
