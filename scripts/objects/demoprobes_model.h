@@ -22,10 +22,11 @@ inline constexpr float kRay[3] = {0.0f, 10.0f, 0.0f};
 inline constexpr std::int32_t kRayInclude = 0x100;
 inline constexpr std::int32_t kRayType = 1;
 
-// Trigger's zone, the user flag it sets and the world index it prints the answer under, once.
+// Trigger's zone, the user flag it sets and the world index it prints the answer under, once (the
+// universe prints its frame count under world 0).
 inline constexpr std::int32_t kTriggerZone = 0;
 inline constexpr std::int32_t kSeenFlag = 0x0100;
-inline constexpr int kTriggerWorldIndex = 0;
+inline constexpr int kTriggerWorldIndex = 49;
 
 inline constexpr VarRow kTriggerVars[] = {{"seen", type::Int, 0}};
 static_assert(LayoutIsSound(kTriggerVars, 4));

@@ -6,6 +6,7 @@
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demoprobes.h"
 #include "tools/demo/demowaypoints.h"
 
 #include <gtest/gtest.h>
@@ -482,4 +483,83 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
             }
         }
     }
+}
+
+// Probe and Trigger in the running game: Probe stands on the inner wall's face from its first frame on;
+// Trigger sets its user flag once the falling crate is inside its zone, keeps it, and prints that once.
+TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
+{
+    constexpr std::uint32_t kUserFlag = 0x0100;
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    char probeKey[16], triggerKey[16];
+    std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoProbe);
+    std::snprintf(triggerKey, sizeof triggerKey, "%08x", kDemoTrigger);
+    // (game time in ms, key, position, second flags) of the two objects.
+    struct Line
+    {
+        long long milliseconds;
+        std::string key;
+        float x, y, z;
+        std::uint32_t flags;
+    };
+    const auto read = [&] {
+        std::vector<Line> lines;
+        for (const auto& f : ReadTrace(dump))
+        {
+            if (f.size() >= 11 && (f[2] == probeKey || f[2] == triggerKey))
+            {
+                lines.push_back({std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]), std::stof(f[6]),
+                                 static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
+            }
+        }
+        return lines;
+    };
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 4500 && launcher.Running(); ++i)
+    {
+        const std::vector<Line> lines = read();
+        if (!lines.empty() && lines.back().milliseconds >= 2000)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+
+    const std::regex printed("AI 8005: world " + std::to_string(kDemoTriggerWorldIndex) + ", ([a-z]+ [-0-9]+)");
+    std::vector<std::string> values;
+    for (std::sregex_iterator it(run.err.begin(), run.err.end(), printed), end; it != end; ++it)
+    {
+        values.push_back((*it)[1].str());
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"int 1"})) << run.err;
+
+    const std::vector<Line> lines = read();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.back().milliseconds, 2000);
+    bool flagged = false;
+    int probes = 0;
+    for (const Line& line : lines)
+    {
+        SCOPED_TRACE(line.milliseconds);
+        if (line.key == probeKey)
+        {
+            ++probes;
+            EXPECT_NEAR(line.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(line.y, -0.5f, 1e-3f);
+            EXPECT_NEAR(line.z, 1.0f, 1e-3f);
+            continue;
+        }
+        const bool now = line.flags & kUserFlag;
+        EXPECT_TRUE(now || !flagged) << "the flag stays";
+        flagged = now;
+    }
+    EXPECT_GT(probes, 0);
+    EXPECT_TRUE(flagged) << "the crate fell into the zone within 2 s";
 }
