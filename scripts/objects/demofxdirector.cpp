@@ -11,6 +11,7 @@ namespace scripts::DemoFxDirector
 {
 namespace
 {
+// The variable a step names; the description checks at compile time that every name is one of its rows.
 Var<std::int32_t> EffectVar(const char* name)
 {
     for (const VarRow& row : kVars)
