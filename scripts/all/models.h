@@ -6,6 +6,8 @@
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
+#include "scripts/objects/demofxdirector_model.h"
+#include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
 #include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
@@ -23,6 +25,9 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoBody::kBall,
     &DemoWaypoints::kWalker,
     &DemoWaypoints::kCamProbe,
+    &DemoFxDirector::kModel,
+    &DemoProbes::kProbe,
+    &DemoProbes::kTrigger,
 };
 
 } // namespace scripts

@@ -1,6 +1,8 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/demobody.h"
+#include "scripts/objects/demofxdirector.h"
+#include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
 #include "scripts/objects/demowaypoints.h"
 #include "scripts/objects/io_countdowntimer.h"
@@ -22,6 +24,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoBody::kBallInitKey, DemoBody::bhv_BallInit},
     {kAnyPosition, DemoWaypoints::kWalkerFrameKey, DemoWaypoints::bhv_WalkerFrame},
     {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
+    {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
+    {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
+    {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
 };
 } // namespace
 

@@ -1,7 +1,8 @@
 // The demo's compiled objects with the game's script tables installed, loaded with the start list as the
 // game loads them: the scripted prop, whose function files come from the main world's bin without nodes
-// and whose compiled twins count its frames and its initialisation; and Echo, an Enemies_FXCopy
-// instance that copies its template to its own placement and stops both after its duration.
+// and whose compiled twins count its frames and its initialisation; the FX Director, Probe and Trigger,
+// whose compiled twins do what their nodes do (demo_checks.h); and Echo, an Enemies_FXCopy instance that
+// copies its template to its own placement and stops both after its duration.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
@@ -12,10 +13,14 @@
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
+#include "tests/engine/world/demo_checks.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demofxdirector.h"
+#include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +87,41 @@ TEST_F(DemoObjectsTest, ThePropsCompiledTwinsRunInPlaceOfTheDroppedNodes)
     }
     EXPECT_EQ(scripts::Get(instance, prop::inits), 1);
     EXPECT_EQ(scripts::Get(instance, prop::frames), kFrames);
+}
+
+// Objects whose functions travel in the main world's bin: loaded without nodes, they run their compiled
+// twins.
+void ExpectCompiledTracks(const OBJ_GameObject* object)
+{
+    ASSERT_NE(object, nullptr);
+    const AI_Instance* instance = object->extended->ai;
+    ASSERT_NE(instance, nullptr);
+    const AI_Variables* variables = instance->model->variables;
+    ASSERT_NE(variables, nullptr);
+    const AI_Function* track = variables->tracks[0];
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->nodes, nullptr);
+    EXPECT_NE(track->compiled, nullptr);
+}
+
+TEST_F(DemoObjectsTest, TheFxDirectorsCompiledTwinPlaysItsTimeline)
+{
+    ExpectCompiledTracks(LoadStartListAiObject(tvm_tools::kDemoFxDirector));
+    ExpectTheDemoFxTimeline();
+}
+
+TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)
+{
+    const OBJ_GameObject* probe = LoadStartListAiObject(tvm_tools::kDemoProbe);
+    ExpectCompiledTracks(probe);
+    ExpectTheProbeStandsOnTheWallsFace(probe);
+}
+
+TEST_F(DemoObjectsTest, TheTriggersCompiledTwinSeesTheCrateOnlyInsideItsZone)
+{
+    const OBJ_GameObject* trigger = LoadStartListAiObject(tvm_tools::kDemoTrigger);
+    ExpectCompiledTracks(trigger);
+    ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger, SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)

@@ -1,6 +1,8 @@
 #include "tools/demo/demoprobes.h"
 
+#include "scripts/objects/demoprobes_model.h"
 #include "tools/ai/aiassembler.h"
+#include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/collision/colwriter.h"
 #include "tools/demo/demoscripted.h"
@@ -9,40 +11,43 @@ namespace tvm_tools
 {
 namespace
 {
-// AI items and zone items, under keys of the main world's bin.
-constexpr uint32_t kProbeInstance = 0x0E000A10;
-constexpr uint32_t kProbeModel = 0x0E000A11;
-constexpr uint32_t kProbeVariables = 0x0E000A12;
-constexpr uint32_t kProbeFrame = 0x0E000A13;
-constexpr uint32_t kTriggerInstance = 0x0E000A20;
-constexpr uint32_t kTriggerModel = 0x0E000A21;
-constexpr uint32_t kTriggerVariables = 0x0E000A22;
-constexpr uint32_t kTriggerFrame = 0x0E000A23;
+namespace probes = scripts::DemoProbes;
+
+// The zone items, under keys of the main world's bin.
 constexpr uint32_t kTriggerZoneSet = 0x0E000A24;
 constexpr uint32_t kTriggerZones = 0x0E000A25;
 
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpWhenFalse = 2304;
 constexpr uint16_t kJumpWhenTrue = 2305;
+constexpr uint16_t kRayCast = 11010, kLastHitPoint = 11011, kSetPosition = 8102;
+constexpr uint16_t kPosInZone = 11104, kChangeUserFlags = 8131, kDebugWorld = 8005;
+
+AiAssembler& PushDemoVector(AiAssembler& a, const float (&v)[3])
+{
+    return PushDemoVector(a, v[0], v[1], v[2]);
+}
 
 void AddProbe(WorldArchive& archive)
 {
-    const AiVariablesFile variables = DemoTrackVariables(kProbeFrame, {});
+    const AiVariablesFile variables = AiVariablesFromDescription(probes::kProbe);
     AiAssembler a(AiVariableMap(variables));
-    PushDemoVector(a, 0, -5, 1);
-    PushDemoVector(a, 0, 10, 0);
-    a.Int(0x100).Int(0).Int(0).Int(1).Native(11010).Jump(kJumpWhenFalse, "end");
-    a.Native(11011).Native(8102).Label("end");
+    PushDemoVector(a, probes::kRayStart);
+    PushDemoVector(a, probes::kRay);
+    a.Int(probes::kRayInclude).Int(0).Int(0).Int(probes::kRayType).Native(kRayCast).Jump(kJumpWhenFalse, "end");
+    a.Native(kLastHitPoint).Native(kSetPosition).Label("end");
     AiFunctionFile frame;
     frame.nodes = a.Finish();
     GaoDesc object;
     object.name = "Probe";
-    object.matrix = Translation(0, -5, 1);
-    AddDemoTrackObject(archive, kDemoProbe, object, {kProbeInstance, kProbeModel, kProbeVariables, kProbeFrame},
+    object.matrix = Translation(probes::kRayStart[0], probes::kRayStart[1], probes::kRayStart[2]);
+    AddDemoTrackObject(archive, kDemoProbe, object,
+                       {probes::kProbeInstanceKey, probes::kProbe.key, probes::kProbe.variablesKey,
+                        probes::kProbeFrameKey},
                        variables, frame);
 }
 
-void AddTrigger(WorldArchive& archive, uint32_t crateKey)
+void AddTrigger(WorldArchive& archive)
 {
     ZoneDefinitionDesc definition;
     definition.idMap[0] = 0;
@@ -62,13 +67,14 @@ void AddTrigger(WorldArchive& archive, uint32_t crateKey)
     AddDemoAiItem(archive, kTriggerZoneSet, WriteZoneSet(zones, {}).bytes,
                   WriteZoneSet(zones, {Form::Streamed}).bytes, {kTriggerZones});
 
-    const AiVariablesFile variables = DemoTrackVariables(kTriggerFrame, {AiScalar("seen", 33, {0})});
+    const AiVariablesFile variables = AiVariablesFromDescription(probes::kTrigger);
     AiAssembler a(AiVariableMap(variables));
-    a.Ref(kObjectType, crateKey).Int(0).Native(11104).Jump(kJumpWhenFalse, "end");
+    a.Ref(kObjectType, probes::kCrateObjectKey).Int(probes::kTriggerZone).Native(kPosInZone);
+    a.Jump(kJumpWhenFalse, "end");
     a.Var("seen").Jump(kJumpWhenTrue, "end");
     a.Var("seen").Int(1).Op("=");
-    a.Int(0x0100).Int(0).Native(8131);
-    a.Int(0).Int(1).Native(8005).Label("end");
+    a.Int(probes::kSeenFlag).Int(0).Native(kChangeUserFlags);
+    a.Int(probes::kTriggerWorldIndex).Int(1).Native(kDebugWorld).Label("end");
     AiFunctionFile frame;
     frame.nodes = a.Finish();
     GaoDesc object;
@@ -77,14 +83,16 @@ void AddTrigger(WorldArchive& archive, uint32_t crateKey)
     object.matrix = Translation(-5, 5, 0);
     object.zoneSetKey = kTriggerZoneSet;
     AddDemoTrackObject(archive, kDemoTrigger, object,
-                       {kTriggerInstance, kTriggerModel, kTriggerVariables, kTriggerFrame}, variables, frame);
+                       {probes::kTriggerInstanceKey, probes::kTrigger.key, probes::kTrigger.variablesKey,
+                        probes::kTriggerFrameKey},
+                       variables, frame);
 }
 } // namespace
 
-void AddDemoProbes(WorldArchive& archive, uint32_t crateKey)
+void AddDemoProbes(WorldArchive& archive)
 {
     AddProbe(archive);
-    AddTrigger(archive, crateKey);
+    AddTrigger(archive);
 }
 
 } // namespace tvm_tools

@@ -36,15 +36,6 @@ void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_
     archive.Add(key, WrittenItem{full, {}, requests}, WrittenItem{streamed, {}, requests});
 }
 
-AiVariablesFile DemoTrackVariables(uint32_t frameKey, std::vector<AiVariable> variables)
-{
-    AiVariablesFile file;
-    file.variables = std::move(variables);
-    file.tracks[0] = frameKey;
-    file.events = std::vector<uint32_t>(7, 0);
-    return file;
-}
-
 void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object, const DemoTrackKeys& keys,
                         const AiVariablesFile& variables, const AiFunctionFile& frame)
 {

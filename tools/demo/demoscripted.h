@@ -27,9 +27,6 @@ AiAssembler& PushDemoVector(AiAssembler& a, float x, float y, float z);
 void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_t>& full,
                    const std::vector<uint8_t>& streamed, const std::vector<uint32_t>& requests);
 
-// The variables of a model with one track function and seven empty events.
-AiVariablesFile DemoTrackVariables(uint32_t frameKey, std::vector<AiVariable> variables);
-
 // The AI items of an object whose model has one track function.
 struct DemoTrackKeys
 {

@@ -139,7 +139,7 @@ void AddMainWorld(WorldArchive& archive)
     }
     const std::vector<uint32_t> room = AddDemoRoom(archive, w + 0x200);
     keys.insert(keys.end(), room.begin(), room.end());
-    AddDemoProbes(archive, room[2]);
+    AddDemoProbes(archive);
     keys.push_back(kDemoProbe);
     keys.push_back(kDemoTrigger);
     AddDemoGrid(archive, grids);
@@ -150,7 +150,7 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoEcho(archive, kGraphic, kMaterial);
     keys.push_back(kDemoEchoTemplate);
     keys.push_back(kDemoEcho);
-    AddDemoFxDirector(archive, w + 0x700);
+    AddDemoFxDirector(archive);
     keys.push_back(kDemoFxDirector);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());

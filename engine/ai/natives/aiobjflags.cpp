@@ -46,14 +46,6 @@ std::int32_t GetStateFlags(OBJ_GameObject* object)
     return object ? static_cast<std::int32_t>(object->secondFlags & kStateMask) : 0;
 }
 
-void ChangeUserFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
-{
-    if (object)
-    {
-        object->secondFlags = (object->secondFlags & ~(U(clear) & kUserMask)) | (U(set) & kUserMask);
-    }
-}
-
 std::int32_t GetUserFlags(OBJ_GameObject* object)
 {
     return object ? static_cast<std::int32_t>(object->secondFlags & kUserMask) : 0;
@@ -152,6 +144,14 @@ float GetDistanceByte(OBJ_GameObject* object)
     return object ? AI_Obj_DecodeDistanceByte(object->byteA) : 0.0f;
 }
 } // namespace
+
+void AI_Obj_ChangeUserFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
+{
+    if (object)
+    {
+        object->secondFlags = (object->secondFlags & ~(U(clear) & kUserMask)) | (U(set) & kUserMask);
+    }
+}
 
 std::int32_t AI_Obj_ChangeControlFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear)
 {
@@ -287,7 +287,7 @@ const AI_NativeRow AI_ObjFlagRows[] = {
     {8115, AI_Obj_Native<AI_Obj_ChangeControlFlags>},
     {8116, AI_Obj_Native<AI_Obj_GetControlFlags>},
     {8117, AI_Obj_Native<GetStateFlags>},
-    {8131, AI_Obj_Native<ChangeUserFlags>},
+    {8131, AI_Obj_Native<AI_Obj_ChangeUserFlags>},
     {8132, AI_Obj_Native<GetUserFlags>},
     {8135, AI_Obj_Native<TestUserFlags>},
     {8136, AI_Obj_Native<ToggleUserFlags>},

@@ -14,6 +14,8 @@ struct OBJ_GameObject;
 // v = set OR (control flags AND NOT clear), filed through OBJ_SetControlFlags; returns v's control half.
 std::int32_t AI_Obj_ChangeControlFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);
 std::int32_t AI_Obj_GetControlFlags(OBJ_GameObject* object);
+// The user byte of the second flags word: clear, then set (set wins).
+void AI_Obj_ChangeUserFlags(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);
 // Clear, then set (set wins); the object must have extended data.
 void AI_Obj_ChangeExtendedBits(OBJ_GameObject* object, std::int32_t set, std::int32_t clear);
 // The extended bits AND the mask.

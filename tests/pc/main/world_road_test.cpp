@@ -6,10 +6,12 @@
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demoprobes.h"
 #include "tools/demo/demowaypoints.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -145,6 +147,73 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
                                   line == "[Error] Error while loading the default profile";
         EXPECT_TRUE(line.find("[Error]") == std::string::npos || noProfileYet) << line;
     }
+}
+
+// A line of the object dump for one of the watched objects: game time in ms, key, position, second flags.
+struct DumpedObject
+{
+    long long milliseconds;
+    std::string key;
+    float x, y, z;
+    std::uint32_t flags;
+};
+
+// The dump's lines of the objects of the keys, in file order.
+std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys)
+{
+    std::vector<std::string> names;
+    for (const std::uint32_t key : keys)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "%08x", key);
+        names.push_back(name);
+    }
+    std::vector<DumpedObject> lines;
+    for (const auto& f : ReadTrace(dump))
+    {
+        if (f.size() >= 11 && std::find(names.begin(), names.end(), f[2]) != names.end())
+        {
+            lines.push_back({std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]), std::stof(f[6]),
+                             static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
+        }
+    }
+    return lines;
+}
+
+// Runs the game with the object dump and the debug output until the dump's lines of the keys reach the
+// game time (waiting 90 s at most), then ends it; checks the exit and the log.
+ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
+                      long long milliseconds)
+{
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
+    EXPECT_TRUE(game.WaitUntilRunning(launcher));
+    for (int i = 0; i < 4500 && launcher.Running(); ++i)
+    {
+        const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+        if (!lines.empty() && lines.back().milliseconds >= milliseconds)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    return run;
+}
+
+// What the scripts printed through native 8005 under the world index, in order ("int 3", ...).
+std::vector<std::string> PrintedUnder(const std::string& err, int world)
+{
+    std::vector<std::string> values;
+    const std::regex line("AI 8005: world " + std::to_string(world) + ", ([a-z]+ [-0-9.]+)");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    {
+        values.push_back((*it)[1].str());
+    }
+    return values;
 }
 } // namespace
 
@@ -394,60 +463,17 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    char walkerKey[16], probeKey[16];
-    std::snprintf(walkerKey, sizeof walkerKey, "%08x", kDemoWalker);
+    char probeKey[16];
     std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoCamProbe);
-    // (game time in ms, key, position) of the two objects.
-    struct Line
-    {
-        long long milliseconds;
-        std::string key;
-        float x, y, z;
-    };
-    const auto read = [&] {
-        std::vector<Line> lines;
-        for (const auto& f : ReadTrace(dump))
-        {
-            if (f.size() >= 7 && (f[2] == walkerKey || f[2] == probeKey))
-            {
-                lines.push_back({std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]), std::stof(f[6])});
-            }
-        }
-        return lines;
-    };
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
-                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 4500 && launcher.Running(); ++i)
-    {
-        const std::vector<Line> lines = read();
-        if (!lines.empty() && lines.back().milliseconds >= 3000)
-        {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    ExpectNoErrorButTheFirstRunOnes(game);
+    const ProgramRun run = RunDumping(game, dump, {kDemoWalker, kDemoCamProbe}, 3000);
 
-    const auto printed = [&](int world) {
-        std::vector<std::string> values;
-        const std::regex line("AI 8005: world " + std::to_string(world) + ", ([a-z]+ [-0-9.]+)");
-        for (std::sregex_iterator it(run.err.begin(), run.err.end(), line), end; it != end; ++it)
-        {
-            values.push_back((*it)[1].str());
-        }
-        return values;
-    };
-    EXPECT_EQ(printed(kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
-    const std::vector<std::string> probe = printed(kDemoCamProbeWorldIndex);
+    EXPECT_EQ(PrintedUnder(run.err, kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
+    const std::vector<std::string> probe = PrintedUnder(run.err, kDemoCamProbeWorldIndex);
     ASSERT_EQ(probe.size(), 2u) << run.err;
     EXPECT_GE(std::stoi(probe[0].substr(4)), 1) << "parsed objects";
     EXPECT_EQ(probe[1], "int 1") << "the sweep touched CamWall";
 
-    const std::vector<Line> lines = read();
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoWalker, kDemoCamProbe});
     ASSERT_FALSE(lines.empty());
     ASSERT_GE(lines.back().milliseconds, 3000);
     struct Stop
@@ -457,7 +483,7 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
     };
     const Stop stops[] = {{0, 1000, -8, -8}, {1000, 2000, -6, -8}, {2000, 1 << 30, -4, -8}};
     bool afterFirst = false;
-    for (const Line& line : lines)
+    for (const DumpedObject& line : lines)
     {
         if (line.key == probeKey)
         {
@@ -482,4 +508,41 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
             }
         }
     }
+}
+
+// Probe and Trigger in the running game: Probe stands on the inner wall's face from its first frame on;
+// Trigger sets its user flag once the falling crate is inside its zone, keeps it, and prints that once.
+TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
+{
+    constexpr std::uint32_t kUserFlag = 0x0100;
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    char probeKey[16];
+    std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoProbe);
+    const ProgramRun run = RunDumping(game, dump, {kDemoProbe, kDemoTrigger}, 2000);
+
+    EXPECT_EQ(PrintedUnder(run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"})) << run.err;
+
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoProbe, kDemoTrigger});
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.back().milliseconds, 2000);
+    bool flagged = false;
+    int probes = 0;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(line.milliseconds);
+        if (line.key == probeKey)
+        {
+            ++probes;
+            EXPECT_NEAR(line.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(line.y, -0.5f, 1e-3f);
+            EXPECT_NEAR(line.z, 1.0f, 1e-3f);
+            continue;
+        }
+        const bool now = line.flags & kUserFlag;
+        EXPECT_TRUE(now || !flagged) << "the flag stays";
+        flagged = now;
+    }
+    EXPECT_GT(probes, 0);
+    EXPECT_TRUE(flagged) << "the crate fell into the zone within 2 s";
 }

@@ -1,0 +1,13 @@
+// What the demo's scripted objects must do in the running game, whichever twin of their tracks runs: each
+// check runs on the super world the start list was loaded into, from its first frame, at 1/60 s.
+#pragma once
+
+struct OBJ_GameObject;
+
+// Steps the engine to frame 420, checking the effects the FX Director's timeline made in their frames.
+void ExpectTheDemoFxTimeline();
+// Probe settles on the inner wall's face at its first frame and stays there (30 frames).
+void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe);
+// Trigger sets its user flag once the crate is inside its zone, never while the crate is above it: the
+// crate is lowered step by step through the zone's top (z = 2) as a fall would (60 frames).
+void ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(const OBJ_GameObject* trigger, OBJ_GameObject* crate);
