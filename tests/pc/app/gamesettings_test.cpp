@@ -1,16 +1,13 @@
 #include "pc/app/gamesettings.h"
 
-#include "Extern/Kelm/private/engine/common/src/playback/sndplay.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/base/memorybuffer.h"
 #include "engine/world/worldinfo.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/log_lines.h"
-#include "platform/sound_control.h"
-#include "tests/kelm/sndlayers.h"
 #include "tests/support/profile_bytes.h"
-#include "tests/support/sound_fixture.h"
+#include "tests/support/sound_library_running.h"
 #include "tests/support/temp_dir.h"
 
 #include <cmath>
@@ -22,27 +19,6 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-// The sound library's playback layer running over the headless device, with or without the card's EAX.
-class LibraryRunning
-{
-public:
-    explicit LibraryRunning(bool eax)
-    {
-        PLAT_SoundSetEaxRuntime(eax);
-        SndStartLayers(folder_.Path());
-        EXPECT_EQ(SND_fn_bInitPlaybackSnd(nullptr), 1);
-    }
-    ~LibraryRunning()
-    {
-        SND_fn_vDesInitPlaybackSnd();
-        SndStopLayers();
-    }
-    static bool EaxOn() { return SND_GetRenderer() && SND_GetRenderer()->eax.IsEnabled(); }
-
-private:
-    SoundScope sound_;
-    TempDir folder_;
-};
 
 // The (request, parameter) pairs posted to the menu's interface object, as "id=parameter" words.
 std::string Posts(OBJ_GameObject* object)
@@ -151,7 +127,7 @@ TEST_F(GameSettingsTest, ThreeDAudioEAXAndVirtualization)
     settings->SetEAX(1);
     settings->SetVirtualization(1);
     EXPECT_EQ(settings->Get3DAudio(), 0);
-    EXPECT_EQ(settings->GetEAX(), 0);
+    EXPECT_EQ(settings->GetEAX(), 1) << "not touched";
     EXPECT_EQ(settings->GetVirtualization(), 1);
     EXPECT_EQ(SND_GetSoftware3D(), 0);
     EXPECT_TRUE(LibraryRunning::EaxOn());
