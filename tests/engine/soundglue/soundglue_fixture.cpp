@@ -67,11 +67,10 @@ std::vector<std::pair<std::size_t, std::uint32_t>> OnResource(std::uint32_t reso
 std::vector<std::uint8_t> EventsBank()
 {
     tvm_tools::SoundBank bank;
-    // Sorted by editor id; a stop event names its event by index.
+    // Sorted by editor id.
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop, 1, OnResource(0, {})));
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, OnResource(2, {{76, 1}, {68, 1}})));
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kShot, 1, OnResource(1, {})));
-    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kStopLoop, 2, {{8, 0}}));
     bank.descriptors.push_back(ToneResource(0x00010000, kLoopFrames, 0, true, false));
     bank.descriptors.push_back(ToneResource(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
     bank.descriptors.push_back(ToneResource(0x00010002, kLoopFrames, 0, true, true));

@@ -13,12 +13,10 @@
 class SoundGlueTest : public SndFilesTest
 {
 public:
-    // The events of the bank: a looping 2-D tone, a looping 3-D tone, a one-shot tone, a stop event of the
-    // first.
+    // The events of the bank: a looping 2-D tone, a looping 3-D tone, a one-shot tone.
     static constexpr std::uint32_t kLoop = 0x100;
     static constexpr std::uint32_t kLoop3D = 0x101;
     static constexpr std::uint32_t kShot = 0x102;
-    static constexpr std::uint32_t kStopLoop = 0x103;
     static constexpr const char* kSet = "glueset";
 
 protected:

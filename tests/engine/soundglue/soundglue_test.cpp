@@ -6,15 +6,22 @@
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndmicrophone3d.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndobjecttype.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/musicmanager.h"
 #include "engine/world/objsoundslots.h"
 #include "engine/world/voicemessages.h"
+#include "engine/base/vec3.h"
 #include "platform/addr32.h"
+#include "platform/sound_control.h"
 #include "tests/engine/soundglue/soundglue_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -211,5 +218,55 @@ TEST_F(SoundGlueTest, TheTimeScaleBlendsOverItsDurationAndSettlesAtOnceWithoutOn
         SNDG_UpdateSoundTimeScale();
         EXPECT_FLOAT_EQ(SNDG_GetSoundTimeScale(), value);
     }
+}
+} // namespace
+
+namespace
+{
+struct Levels
+{
+    double left = 0.0;
+    double right = 0.0;
+};
+
+TEST_F(SoundGlueTest, ASourceCrossingTheListenerMovesFromOneEarToTheOther)
+{
+    // The listener follows the main actor, turned as its matrix is: a source along -row 0 is on one side.
+    OBJ_GameObject* ears = At(0.0f, 0.0f, 0.0f);
+    AI_GlobalObjects[0] = ears;
+    Start();
+    OBJ_GameObject* source = At(-20.0f, 0.0f, 5.0f);
+    ASSERT_NE(SNDG_PlayEvent(source, 2, kLoop3D, 0), -1);
+    const auto hear = [&](float x)
+    {
+        const MATH_Vector p{x, 0.0f, 5.0f};
+        MATH_SetTranslation(source->matrices, &p);
+        for (int i = 0; i < 10; ++i)
+        {
+            Frame(20);
+        }
+        PLAT_SoundCaptureBegin();
+        for (int i = 0; i < 5; ++i)
+        {
+            Frame(20);
+        }
+        const std::vector<std::int16_t> stereo = PLAT_SoundCaptured();
+        PLAT_SoundCaptureEnd();
+        Levels levels;
+        for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
+        {
+            levels.left += std::abs(static_cast<double>(stereo[i]));
+            levels.right += std::abs(static_cast<double>(stereo[i + 1]));
+        }
+        return levels;
+    };
+    const Levels first = hear(-20.0f);
+    const Levels second = hear(20.0f);
+    ASSERT_GT(first.left + first.right, 0.0);
+    ASSERT_GT(second.left + second.right, 0.0);
+    const double before = first.left / first.right;
+    const double after = second.left / second.right;
+    EXPECT_NE(before > 1.0, after > 1.0) << before << " then " << after;
+    EXPECT_GT(std::max(before, after) / std::min(before, after), 2.0) << before << " then " << after;
 }
 } // namespace
