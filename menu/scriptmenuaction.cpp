@@ -160,7 +160,7 @@ void ScriptMenuSoundAction::Run(ScriptMenuPage* page)
 {
     if (SNDG_SoundOn == 1 && SNDG_SilentMode == 0)
     {
-        SNDG_PlayEventOnObject(m_event, m_object ? m_object : Owner(), 0);
+        SNDG_PlayEvent(m_object ? m_object : Owner(), 0, m_event, 0);
     }
 }
 

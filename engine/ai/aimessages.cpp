@@ -312,7 +312,7 @@ std::int32_t AI_Msg_SendIdPlaySound(OBJ_GameObject* object, int channel, std::ui
                                     std::int32_t id, std::int32_t parameter)
 {
     AI_Msg_SendId(object, id, parameter);
-    return SNDG_PlayEventOnObject(soundEvent, object, channel);
+    return SNDG_PlayEvent(object, channel, soundEvent, 0);
 }
 
 void AI_Msg_Broadcast(const AI_Message* message)

@@ -1,10 +1,10 @@
 #include "engine/ai/airesolve.h"
 
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "engine/ai/aicustomdata.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
-#include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -34,7 +34,7 @@ std::uint32_t ResolveSound(std::uint32_t key)
     {
         return editorId;
     }
-    void* handle = SND_fn_hGetSoundEventHandleFromEditorId(static_cast<long>(editorId));
+    void* handle = SND_fn_hGetSoundEventHandleFromEditorId(editorId);
     return handle ? ADDR32_FromPtr(handle) : key;
 }
 } // namespace

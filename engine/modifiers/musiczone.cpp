@@ -1,5 +1,6 @@
 #include "engine/modifiers/musiczone.h"
 
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
@@ -8,7 +9,6 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/pointinbox.h"
 #include "engine/sound/musicmanager.h"
-#include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
@@ -95,7 +95,7 @@ std::uint32_t Resolve(std::uint32_t editorId)
     {
         return 0;
     }
-    return ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(static_cast<std::int32_t>(editorId)));
+    return ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(editorId));
 }
 
 // A count of 8-byte messages is checked against the bytes left before anything is allocated.

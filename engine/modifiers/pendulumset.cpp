@@ -343,7 +343,7 @@ void MDF_PendulumSet_PlayHitSound(MDF_PendulumSetData* data, OBJ_GameObject* obj
     if (free)
     {
         free->object = object;
-        free->handle = SNDG_PlayEventById(static_cast<std::uint32_t>(data->hitSound), object, 2);
+        free->handle = SNDG_PlayEventById(object, 2, static_cast<std::uint32_t>(data->hitSound), 0);
     }
 }
 

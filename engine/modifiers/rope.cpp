@@ -278,7 +278,7 @@ void PlaySounds(MDF_RopeData* rope)
         if (!(rope->flags & MDF_ROPE_FROZEN) && swing.value != swing.previous &&
             (swing.value < 0.08f && swing.value > -0.08f))
         {
-            rope->soundHandle = SNDG_PlayEventById(MDF_ROPE_SOUND_SWING, rope->owner, kSoundChannel);
+            rope->soundHandle = SNDG_PlayEventById(rope->owner, kSoundChannel, MDF_ROPE_SOUND_SWING, 0);
         }
     }
     else if (rope->swing.turned)

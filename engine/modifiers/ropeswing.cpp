@@ -58,7 +58,7 @@ void HangSound(MDF_RopeData* rope)
     // The query is asked with the event id, as the sound layer is given it.
     if (rope->soundHandle == -1 && !SNDG_IsSoundPlaying(static_cast<std::int32_t>(MDF_ROPE_SOUND_HANG)))
     {
-        rope->soundHandle = SNDG_PlayEventById(MDF_ROPE_SOUND_HANG, rope->owner, kSoundChannel);
+        rope->soundHandle = SNDG_PlayEventById(rope->owner, kSoundChannel, MDF_ROPE_SOUND_HANG, 0);
     }
 }
 
@@ -233,7 +233,7 @@ void MDF_Rope_StartSwing(MDF_RopeData* rope, int direction, float rampTime, floa
         MDF_Rope_RecomputeSwing(rope);
     }
     rope->swing.Setup(MDF_Rope_BySignRule(rope, static_cast<float>(direction)), rampTime, initialRamp, quarterPeriod);
-    rope->soundHandle = SNDG_PlayEventById(MDF_ROPE_SOUND_START, rope->owner, kSoundChannel);
+    rope->soundHandle = SNDG_PlayEventById(rope->owner, kSoundChannel, MDF_ROPE_SOUND_START, 0);
 }
 
 void MDF_Rope_EaseSwing(MDF_RopeData* rope, float x)

@@ -1,8 +1,8 @@
 #include "engine/modifiers/voicemsgmdf.h"
 
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/sndeventhandles.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/voicemessages.h"
 #include "platform/addr32.h"
@@ -78,7 +78,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
         data->array[i] = !resolve ? editorId
                          : editorId == kNoEditorId
                              ? 0
-                             : ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(static_cast<long>(editorId)));
+                             : ADDR32_FromPtr(SND_fn_hGetSoundEventHandleFromEditorId(editorId));
     }
     if (VoiceMessageManager* manager = active ? SNDG_GetVoiceMessages() : nullptr)
     {

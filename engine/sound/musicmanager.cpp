@@ -1,5 +1,6 @@
 #include "engine/sound/musicmanager.h"
 
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/musictables.h"
 #include "engine/sound/soundglue.h"

@@ -1,8 +1,25 @@
-// stand-in: see soundglue.h.
 #include "engine/sound/soundglue.h"
 
-#include <algorithm>
-#include <atomic>
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
+#include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
+#include "Extern/Kelm/private/engine/common/src/maps/sndmapscheme.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndevent.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndeventplay.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndmicrophone3d.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
+#include "engine/ai/aiglobals.h"
+#include "engine/sound/musicmanager.h"
+#include "engine/sound/soundcallbacks.h"
+#include "engine/world/objsoundslots.h"
+#include "engine/world/shellhooks.h"
+#include "engine/world/soundlistener.h"
+#include "engine/world/soundobjects.h"
+#include "engine/world/voicemessages.h"
+#include "engine/world/worldlist.h"
+#include "platform/addr32.h"
+
 #include <cstdio>
 
 std::uint8_t SNDG_SoundOn = 0;
@@ -10,7 +27,148 @@ std::uint8_t SNDG_SilentMode = 0;
 std::uint8_t SNDG_PlaysAllowed = 1;
 std::uint8_t SNDG_MusicRedirect = 0;
 std::int32_t SNDG_EditorIdMode = 0;
-bool SNDG_BankLoadBusy = false;
+
+namespace
+{
+constexpr int kChannelCount = 3;
+constexpr std::int32_t kPriorityMask = 4095;
+constexpr std::int32_t kMusicRowStopStreamed = 29;
+constexpr std::int32_t kMusicRowPlayStreamed = 28;
+
+struct GlueState
+{
+    bool libraryStarted = false;
+    std::int32_t types[kChannelCount] = {-1, -1, -1};
+    std::int32_t fourthType = -1;
+    SndVolumeObject* volumes[kChannelCount] = {};
+    std::int32_t microphone = -1;
+};
+GlueState g_glue;
+
+SndObject ObjectValue(const OBJ_GameObject* object)
+{
+    return object ? reinterpret_cast<SndObject>(object) : SND_kNoObject;
+}
+
+std::int32_t TypeOf(int channel)
+{
+    return g_glue.types[SNDG_ChannelOf(channel)];
+}
+
+const SndEvent* EventOf(std::uint32_t event, bool byId)
+{
+    if (byId || SNDG_EditorIdMode)
+    {
+        return SND_fn_hGetSoundEventHandleFromEditorId(event);
+    }
+    return ADDR32_ToPtrAs<const SndEvent>(event);
+}
+
+// A resource of the event is streamed: render flag 1 or 2.
+bool IsStreamed(const SndEvent* event)
+{
+    if (!event)
+    {
+        return false;
+    }
+    SndEventInfo info{};
+    info.flags = 8;
+    SND_fn_vGetEventInfo3D(event, &info);
+    return (info.renderFlags & 3) != 0;
+}
+
+void SetVoicesPaused(bool paused)
+{
+    if (VoiceMessageManager* voices = SNDG_GetVoiceMessages())
+    {
+        voices->paused = paused;
+    }
+}
+
+// The order in which every channel is stopped or faded: voice, music, character.
+constexpr int kStopOrder[kChannelCount] = {1, 0, 2};
+
+void StopChannels(float seconds, std::int32_t curve)
+{
+    for (int channel : kStopOrder)
+    {
+        SND_fn_vStopType3D(g_glue.types[channel], seconds, curve);
+    }
+}
+
+std::int32_t Play(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event, int force,
+                  float fadeIn, bool byId, bool onPart)
+{
+    if (!SNDG_IsSoundActive() || (!SNDG_PlaysAllowed && !force))
+    {
+        return -1;
+    }
+    const SndEvent* handle = EventOf(event, byId);
+    MusicManager* music = MUS_GetManager();
+    if (!SNDG_MusicRedirect && music && IsStreamed(handle))
+    {
+        music->HandleMessage(kMusicRowStopStreamed, event, part, object);
+        music->HandleMessage(kMusicRowPlayStreamed, event, part, object);
+        return music->LastHandle();
+    }
+    if (!handle)
+    {
+        return -1;
+    }
+    const int mapped = SNDG_ChannelOf(channel);
+    std::int32_t play;
+    if (mapped == 0)
+    {
+        play = SND_fn_lPlayEvent3D(SND_kNoObject, g_glue.types[0], handle, 0, fadeIn, 0, kPriorityMask);
+    }
+    else if (!onPart)
+    {
+        play = SND_fn_lPlayEvent3D(ObjectValue(object), g_glue.types[mapped], handle, 0, fadeIn, 0, kPriorityMask);
+    }
+    else if (part == -1)
+    {
+        play = SND_fn_lPlayEvent3D(SND_kNoObject, g_glue.types[mapped], handle, 0, fadeIn, 0, kPriorityMask);
+    }
+    else
+    {
+        play = SND_fn_lPlayEventOnPart3D(part, ObjectValue(object), g_glue.types[mapped], handle, 0, fadeIn, 0,
+                                         kPriorityMask);
+    }
+    if (mapped == 2 && !force)
+    {
+        SNDG_RememberPlay(ADDR32_FromPtr(handle), play);
+    }
+    return play;
+}
+
+std::int32_t RegisterType(const SndSoundTypeSet& set, SndVolumeObject* volume)
+{
+    const std::int32_t type = SND_fn_lRegisterSoundObjectType(&set.objects, volume);
+    if (set.name)
+    {
+        SND_fn_vSetNameSoundObjectType(type, set.name);
+    }
+    if (set.rollOff)
+    {
+        SND_fn_vSetRetRollOffSoundObjectType(type, set.rollOff);
+    }
+    SND_fn_vSetPartCallbacksSoundObjectType(type, &set.parts);
+    return type;
+}
+
+void FreeEngineSoundObjects()
+{
+    SNDG_FreeListener();
+    MusicManager* music = MUS_GetManager();
+    MUS_SetManager(nullptr);
+    delete music;
+    if (ObjectSoundSlots* slots = SNDG_GetObjectSoundSlots())
+    {
+        SNDG_FreeObjectSoundSlots(slots);
+    }
+    SNDG_FreeVoiceMessages();
+}
+} // namespace
 
 bool SNDG_IsSoundActive()
 {
@@ -22,421 +180,89 @@ void SNDG_EnterEditorIdMode()
     SNDG_EditorIdMode = 1;
 }
 
-bool SND_fn_bIsBankLoadBusySnd()
-{
-    return SNDG_BankLoadBusy;
-}
-
-void SNDG_Init(HINSTANCE instance, HWND window) {}
-
-namespace
-{
-// Keeps the latest calls only, so that a long run does not grow it without bound.
-constexpr std::size_t kJournalLimit = 256;
-std::vector<std::string> g_settingCalls;
-int g_eaxUsable = 1;
-
-void Journal(const char* line)
-{
-    if (g_settingCalls.size() == kJournalLimit)
-    {
-        g_settingCalls.erase(g_settingCalls.begin());
-    }
-    g_settingCalls.emplace_back(line);
-}
-
-void NoteSetting(const char* format, double value)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, format, value);
-    Journal(line);
-}
-} // namespace
-
-void SNDG_SetChannelVolume(int channel, float decibels)
-{
-    char line[64];
-    std::snprintf(line, sizeof line, "volume %d %.2f", channel, decibels);
-    Journal(line);
-}
-
-void SND_EnableEAX(int on)
-{
-    NoteSetting("eax %.0f", on);
-}
-
-int SND_IsEAXUsable()
-{
-    return g_eaxUsable;
-}
-
-void SND_SetSoftware3D(int on)
-{
-    NoteSetting("software3d %.0f", on);
-}
-
-void SND_SetLegacyMode(int on)
-{
-    NoteSetting("legacy %.0f", on);
-}
-
-void SND_SetAlgorithm3D(int algorithm)
-{
-    NoteSetting("algorithm %.0f", algorithm);
-}
-
-std::vector<std::string> SND_TakeSettingCalls()
-{
-    std::vector<std::string> taken;
-    taken.swap(g_settingCalls);
-    return taken;
-}
-
-void SND_SetEAXUsable(int usable)
-{
-    g_eaxUsable = usable;
-}
-
-namespace
-{
-// The sounds started since the last stop: every started sound plays until it is stopped.
-struct PlayingSound
-{
-    std::int32_t handle;
-    std::uint32_t event;
-    const void* object;
-    int channel;
-};
-constexpr int kMaxPlaying = 64;
-PlayingSound g_playing[kMaxPlaying];
-int g_playingCount = 0;
-std::int32_t g_nextHandle = 1;
-
-void StopWhere(bool (*match)(const PlayingSound&, const void*, std::int32_t, int), const void* object,
-               std::int32_t handle, int channel)
-{
-    int kept = 0;
-    for (int i = 0; i < g_playingCount; ++i)
-    {
-        if (!match(g_playing[i], object, handle, channel))
-        {
-            g_playing[kept++] = g_playing[i];
-        }
-    }
-    g_playingCount = kept;
-}
-} // namespace
-
-void SNDG_StopAllChannels()
-{
-    g_playingCount = 0;
-}
-
-void SNDG_StopObjectSounds(const void* object, int channel)
-{
-    StopWhere([](const PlayingSound& s, const void* o, std::int32_t, int c)
-              { return s.object == o && s.channel == c; },
-              object, -1, channel);
-}
-
-int SNDG_IsSoundPlaying(std::int32_t handle)
-{
-    if (!SNDG_IsSoundActive() || handle == -1)
-    {
-        return 0;
-    }
-    for (int i = 0; i < g_playingCount; ++i)
-    {
-        if (g_playing[i].handle == handle)
-        {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-std::int32_t SNDG_PlayEventOnObject(std::uint32_t event, const void* object, int channel)
-{
-    if (!SNDG_IsSoundActive() || g_playingCount == kMaxPlaying)
-    {
-        return -1;
-    }
-    g_playing[g_playingCount++] = {g_nextHandle, event, object, channel};
-    return g_nextHandle++;
-}
-
-bool SNDG_FindPlayingSound(std::int32_t handle, std::uint32_t* event, const void** object, int* channel)
-{
-    for (int i = 0; i < g_playingCount; ++i)
-    {
-        if (g_playing[i].handle == handle)
-        {
-            *event = g_playing[i].event;
-            *object = g_playing[i].object;
-            *channel = g_playing[i].channel;
-            return true;
-        }
-    }
-    return false;
-}
-
-void SNDG_FadeOutSound(std::int32_t handle, float seconds)
-{
-    StopWhere([](const PlayingSound& s, const void*, std::int32_t h, int) { return s.handle == h; }, nullptr,
-              handle, 0);
-}
-
-namespace
-{
-std::atomic<int> g_pauseAllCalls{0};
-std::atomic<int> g_resumeAllCalls{0};
-} // namespace
-
-void SynchroSound() {}
-
-float SND_fn_fGetPlayStatus3D(std::int32_t)
-{
-    return -1.0f;
-}
-
-void SNDG_PauseAll()
-{
-    if (SNDG_IsSoundActive())
-    {
-        ++g_pauseAllCalls;
-    }
-}
-
-void SNDG_ResumeAll()
-{
-    if (SNDG_IsSoundActive())
-    {
-        ++g_resumeAllCalls;
-    }
-}
-
-int SNDG_PauseAllCount()
-{
-    return g_pauseAllCalls;
-}
-
-int SNDG_ResumeAllCount()
-{
-    return g_resumeAllCalls;
-}
-
-void SNDG_MasterFadeStep() {}
-
-namespace
-{
-constexpr int kFadeLogSize = 16;
-SNDG_MasterFadeCall g_fadeLog[kFadeLogSize];
-int g_fadeCount = 0;
-} // namespace
-
-void SNDG_FadeMasterVolume(float target, float seconds)
-{
-    if (g_fadeCount == kFadeLogSize)
-    {
-        std::copy(g_fadeLog + 1, g_fadeLog + kFadeLogSize, g_fadeLog);
-        --g_fadeCount;
-    }
-    g_fadeLog[g_fadeCount++] = {target, seconds};
-}
-
-const SNDG_MasterFadeCall* SNDG_MasterFadeLog(int* count)
-{
-    *count = g_fadeCount;
-    return g_fadeLog;
-}
-
-void SNDG_ClearMasterFadeLog()
-{
-    g_fadeCount = 0;
-}
-
-void SNDG_TrimEventHistory() {}
-
-long SND_fn_lPollBankSetLoadSnd()
-{
-    return 0;
-}
-
-void SNDG_CloseEngineSound() {}
-
-void SND_SwitchLanguage(int language) {}
-
-namespace
-{
-std::vector<std::string> g_loadedBankSets;
-}
-
-int SND_LoadBankSet(const char* name, int flag)
-{
-    g_loadedBankSets.emplace_back(name);
-    return 0;
-}
-
-int SND_UnloadBankSet(const char* name, int flag)
-{
-    std::erase(g_loadedBankSets, std::string(name));
-    return 0;
-}
-
-int SND_StartBankSet()
-{
-    return 0;
-}
-
-int SND_GetBankSetState(int bankSet)
-{
-    return SND_BANK_SET_LOADED;
-}
-
-std::vector<std::string> SND_LoadedBankSets()
-{
-    return g_loadedBankSets;
-}
-
-namespace
-{
-std::vector<std::string> g_calls;
-float g_volumes[3] = {1.0f, 1.0f, 1.0f};
-float g_levels[3] = {1.0f, 1.0f, 1.0f};
-int g_managerStatus = 0;
-int g_subMapResult = 1;
-
-template <class... A> void Record(const char* format, A... arguments)
-{
-    char line[96];
-    std::snprintf(line, sizeof line, format, arguments...);
-    g_calls.emplace_back(line);
-}
-
-const char* Object(const OBJ_GameObject* object)
-{
-    return object ? "object" : "global";
-}
-} // namespace
-
 int SNDG_ChannelOf(int code)
 {
     return code == 0 || code == 1 ? code : 2;
 }
 
-std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint32_t event, int forced)
+void SNDG_Init(HINSTANCE instance, HWND window)
 {
-    if (!SNDG_IsSoundActive())
+    if (SNDG_SilentMode == 1 || SNDG_SoundOn)
     {
-        return -1;
+        return;
     }
-    Record("PlayEvent %s %d %#x %d", Object(object), SNDG_ChannelOf(channel), event, forced);
-    return SNDG_PlayEventOnObject(event, object, SNDG_ChannelOf(channel));
-}
-
-std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
-                                    std::uint32_t event, int forced, float fadeIn)
-{
-    if (!SNDG_IsSoundActive())
+    const SndStartParams params{instance, window, "Sound/"};
+    const std::int32_t started = SND_fn_bInitSound3D(&params);
+    // The interface starts whatever the playback layer answers: the shutdown stops it in every case.
+    g_glue.libraryStarted = true;
+    if (!started)
     {
-        return -1;
+        return;
     }
-    Record("PlayEventOnPart %d %s %d %#x %d %.2f", static_cast<int>(part), Object(object), SNDG_ChannelOf(channel),
-           event, forced, static_cast<double>(fadeIn));
-    return SNDG_PlayEventOnObject(event, part == -1 ? nullptr : object, SNDG_ChannelOf(channel));
+    SNDG_SoundOn = 1;
+    SNDG_CreateListener(AI_GlobalObjects[0]);
+    SND_fn_vSetMicrophoneCallbacks3D(SNDG_MicrophonePosition, SNDG_MicrophoneVelocity, SNDG_MicrophoneFront,
+                                     SNDG_MicrophoneTop);
+    g_glue.microphone = SND_fn_hCreateMicrophone3D();
+    // Voice, character, music.
+    g_glue.volumes[1] = SND_fn_hCreateVolumeObject3D();
+    g_glue.volumes[2] = SND_fn_hCreateVolumeObject3D();
+    g_glue.volumes[0] = SND_fn_hCreateVolumeObject3D();
+    g_glue.types[0] = RegisterType(SNDG_TypeCallbacks(SNDG_kMusicType), g_glue.volumes[0]);
+    g_glue.types[1] = RegisterType(SNDG_TypeCallbacks(SNDG_kVoiceType), g_glue.volumes[1]);
+    g_glue.fourthType = RegisterType(SNDG_TypeCallbacks(SNDG_kFourthType), g_glue.volumes[2]);
+    g_glue.types[2] = RegisterType(SNDG_TypeCallbacks(SNDG_kCharacterType), g_glue.volumes[2]);
+    SND_fn_vSetMasterDirectory("sound/");
+    SNDG_ApplyLanguage();
+    if (!SND_fn_bLoadProjectSnd("gamesnd"))
+    {
+        SNDG_SoundOn = 0;
+        return;
+    }
+    MUS_SetManager(new MusicManager());
+    SNDG_CreateObjectSoundSlots();
+    SNDG_CreateVoiceMessages();
+    SNDG_EnterEditorIdMode();
 }
 
-std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
-                                  int forced)
+void SNDG_Shutdown()
 {
-    return SNDG_PlayEventOnPartEx(part, object, channel, event, forced, 0.0f);
+    if (!g_glue.libraryStarted)
+    {
+        return;
+    }
+    SND_fn_vDesInitSound3D();
+    // The remembered handles named the library's instances, which are gone.
+    SNDG_ForgetAllPlays();
+    FreeEngineSoundObjects();
+    g_glue = GlueState{};
+    SNDG_SoundOn = 0;
 }
 
-void SNDG_StopSound(std::int32_t handle)
+void SNDG_ApplyLanguage()
 {
     if (!SNDG_IsSoundActive())
     {
         return;
     }
-    Record("StopSound %d", static_cast<int>(handle));
-    StopWhere([](const PlayingSound& s, const void*, std::int32_t h, int) { return s.handle == h; }, nullptr,
-              handle, 0);
-}
-
-int SNDG_IsStreamedEvent(std::uint32_t)
-{
-    return 0;
-}
-
-int SNDG_GetManagerState()
-{
-    return !SNDG_IsSoundActive() || g_managerStatus == 1 ? 1 : 0;
-}
-
-void SNDG_SetManagerMode(int mode)
-{
-    if (SNDG_IsSoundActive())
+    SNDG_StopAllChannels();
+    const bool reload = SNDG_EditorIdMode && WOR_BankKey != 0xFFFFFFFFu;
+    char setName[16];
+    if (reload)
     {
-        Record("SetManagerMode 1");
+        std::snprintf(setName, sizeof setName, "0x%08x", WOR_BankKey);
+        SND_fn_bUnLoadBankSetSyncSnd(setName);
     }
-}
-
-void SNDG_SetManagerParams(float a, float b, int c)
-{
-    if (SNDG_IsSoundActive())
+    const int language = ENG_CallShell(ENG_GetShellHooks().textLanguage);
+    // The Dutch edition speaks English.
+    const char* name = ENG_CallShell(ENG_GetShellHooks().textLanguageName);
+    SND_fn_vSetCurrentLanguage(language == 5 ? "ENGLISH" : (name ? name : ""));
+    if (reload)
     {
-        Record("SetManagerParams %g %g %d", a, b, c);
-    }
-}
-
-float SNDG_GetChannelVolume(int channel)
-{
-    return SNDG_IsSoundActive() ? g_volumes[SNDG_ChannelOf(channel)] : 0.0f;
-}
-
-float SNDG_GetChannelLevel(int channel)
-{
-    return SNDG_IsSoundActive() ? g_levels[SNDG_ChannelOf(channel)] : 0.0f;
-}
-
-void SNDG_SetChannelLevel(int channel, float level)
-{
-    if (!SNDG_IsSoundActive())
-    {
-        return;
-    }
-    Record("SetChannelLevel %d %g", channel == 3 ? 3 : SNDG_ChannelOf(channel), level);
-    for (int c = 0; c < 3; ++c)
-    {
-        if (channel == 3 || c == SNDG_ChannelOf(channel))
-        {
-            g_levels[c] = level;
-        }
-    }
-}
-
-float SNDG_GetObjectVolume(const OBJ_GameObject* object, int channel)
-{
-    if (SNDG_IsSoundActive())
-    {
-        Record("GetObjectVolume %s %d", Object(object), SNDG_ChannelOf(channel));
-    }
-    return 0.0f;
-}
-
-void SNDG_SetObjectVolume(const OBJ_GameObject* object, int channel, float volume)
-{
-    if (SNDG_IsSoundActive())
-    {
-        Record("SetObjectVolume %s %d %g", Object(object), SNDG_ChannelOf(channel), volume);
-    }
-}
-
-void SNDG_MuteObject(const OBJ_GameObject* object, int channel)
-{
-    if (SNDG_IsSoundActive())
-    {
-        Record("MuteObject %s %d", Object(object), SNDG_ChannelOf(channel));
+        SND_fn_bLoadBankSetSyncSnd("chglang");
+        SND_fn_hUnLoadBankSetSnd("chglang", 1);
+        SND_fn_hLoadBankSetSnd(setName, 1);
+        SND_fn_vCommitBankSetRequestsSnd();
     }
 }
 
@@ -444,38 +270,163 @@ void SNDG_SetDopplerFactor(float factor)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("SetDopplerFactor %g", factor);
+        SND_fn_vSetDopplerFactor3D(factor);
     }
 }
 
-int SNDG_SelectSubMap(std::int32_t key)
+void SNDG_ResetSpeakerConfig(float)
 {
-    if (!SNDG_IsSoundActive())
+    if (SNDG_IsSoundActive())
     {
-        return 0;
+        SND_fn_vSetSpeakerConfig3D(1);
     }
-    Record("SelectSubMap %#x", static_cast<unsigned>(key));
-    return g_subMapResult;
+}
+
+bool SNDG_IsSoundIdle()
+{
+    return !SNDG_IsSoundActive() || SND_fn_lGetManagerState3D() == 1;
+}
+
+void SNDG_SetMusicTrackVolume(float level, float duration, std::int32_t track)
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vSetTrackVolume3D(level, duration, 0, track, 0);
+    }
+}
+
+std::int32_t SNDG_IsMapReady(std::int32_t map)
+{
+    return SNDG_IsSoundActive() ? SND_fn_lChangeSubMapSnd(map) : 0;
+}
+
+void SNDG_SetObjectSoundFlags(const OBJ_GameObject* object, std::uint32_t flags)
+{
+    if (OBJ_SoundData* data = OBJ_GetSoundData(object))
+    {
+        data->flags = flags;
+    }
+}
+
+std::int32_t SNDG_PlayEvent(const OBJ_GameObject* object, int channel, std::uint32_t event, int force)
+{
+    return Play(-1, object, channel, event, force, 0.0f, false, false);
+}
+
+std::int32_t SNDG_PlayEventOnPart(std::int32_t part, const OBJ_GameObject* object, int channel, std::uint32_t event,
+                                  int force)
+{
+    return Play(part, object, channel, event, force, 0.0f, false, true);
+}
+
+std::int32_t SNDG_PlayEventOnPartEx(std::int32_t part, const OBJ_GameObject* object, int channel,
+                                    std::uint32_t event, int force, float fadeIn)
+{
+    return Play(part, object, channel, event, force, fadeIn, false, true);
+}
+
+std::int32_t SNDG_PlayEventById(const OBJ_GameObject* object, int channel, std::uint32_t editorId, int force)
+{
+    return Play(-1, object, channel, editorId, force, 0.0f, true, false);
+}
+
+std::int32_t SNDG_PlayEventByIdOnPart(std::int32_t part, const OBJ_GameObject* object, int channel,
+                                      std::uint32_t editorId, int force)
+{
+    return Play(part, object, channel, editorId, force, 0.0f, true, true);
+}
+
+int SNDG_IsSoundPlaying(std::int32_t handle)
+{
+    return SNDG_IsSoundActive() && handle != -1 && SND_fn_bIsPlaying3D(handle);
+}
+
+void SNDG_StopSound(std::int32_t handle)
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vStopPlay3D(handle);
+    }
+}
+
+void SNDG_FadeOutSound(std::int32_t handle, float seconds)
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vStopPlayWithFade3D(handle, seconds, 0);
+    }
+}
+
+void SNDG_StopObjectSounds(const OBJ_GameObject* object, int channel)
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vStopObject3D(ObjectValue(object), TypeOf(channel), 0.0f, 0);
+    }
 }
 
 void SNDG_StopChannel(int channel)
 {
+    SNDG_FadeOutChannel(channel, 0.0f, 0);
+}
+
+void SNDG_FadeOutChannel(int channel, float seconds, std::int32_t curve)
+{
     if (SNDG_IsSoundActive())
     {
-        Record("StopChannel %d", SNDG_ChannelOf(channel));
+        SND_fn_vStopType3D(TypeOf(channel), seconds, curve);
     }
 }
 
-std::int32_t SNDG_GetChannelEvent(int channel)
+void SNDG_StopAllChannels()
 {
-    return -1;
+    SNDG_FadeOutAllChannels(0.0f, 0);
+}
+
+void SNDG_FadeOutAllChannels(float seconds, std::int32_t curve)
+{
+    if (SNDG_IsSoundActive())
+    {
+        StopChannels(seconds, curve);
+    }
+}
+
+void SNDG_PauseAll()
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vPauseAll3D();
+        SetVoicesPaused(true);
+    }
+}
+
+void SNDG_ResumeAll()
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vResumeAll3D();
+        SetVoicesPaused(false);
+    }
+}
+
+void SNDG_ResumeAllWithFade(float seconds, std::int32_t curve)
+{
+    if (SNDG_IsSoundActive())
+    {
+        SND_fn_vResumeAllWithFade3D(seconds, curve);
+        SetVoicesPaused(false);
+    }
 }
 
 void SNDG_PauseChannel(int channel)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("PauseChannel %d", SNDG_ChannelOf(channel));
+        SND_fn_vPauseType3D(TypeOf(channel));
+        if (SNDG_ChannelOf(channel) == 1)
+        {
+            SetVoicesPaused(true);
+        }
     }
 }
 
@@ -483,7 +434,11 @@ void SNDG_ResumeChannel(int channel)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("ResumeChannel %d", SNDG_ChannelOf(channel));
+        SND_fn_vResumeType3D(TypeOf(channel));
+        if (SNDG_ChannelOf(channel) == 1)
+        {
+            SetVoicesPaused(false);
+        }
     }
 }
 
@@ -491,7 +446,11 @@ void SNDG_PauseAllButChannel(int channel)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("PauseAllButChannel %d", SNDG_ChannelOf(channel));
+        SND_fn_vPauseAllButType3D(TypeOf(channel));
+        if (SNDG_ChannelOf(channel) != 1)
+        {
+            SetVoicesPaused(true);
+        }
     }
 }
 
@@ -499,70 +458,99 @@ void SNDG_ResumeAllButChannel(int channel)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("ResumeAllButChannel %d", SNDG_ChannelOf(channel));
+        SND_fn_vResumeAllButType3D(TypeOf(channel));
+        if (SNDG_ChannelOf(channel) != 1)
+        {
+            SetVoicesPaused(false);
+        }
     }
 }
 
-void SNDG_PauseObjectSounds(const OBJ_GameObject* object, int channel)
+void SNDG_PauseObject(const OBJ_GameObject* object, int channel)
+{
+    if (SND_IsSound3DInitialised())
+    {
+        SND_fn_vPauseObject3D(ObjectValue(object), TypeOf(channel));
+    }
+}
+
+void SNDG_ResumeObject(const OBJ_GameObject* object, int channel)
+{
+    if (SND_IsSound3DInitialised())
+    {
+        SND_fn_vResumeObject3D(ObjectValue(object), TypeOf(channel));
+    }
+}
+
+float SNDG_GetChannelVolume(int channel)
+{
+    return SNDG_IsSoundActive() ? SND_fn_fGetVolumeObject3D(g_glue.volumes[SNDG_ChannelOf(channel)]) : 0.0f;
+}
+
+void SNDG_SetChannelVolume(int channel, float level)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("PauseObjectSounds %s %d", Object(object), SNDG_ChannelOf(channel));
+        SND_fn_vSetVolumeObject3D(g_glue.volumes[SNDG_ChannelOf(channel)], level);
     }
 }
 
-void SNDG_ResumeObjectSounds(const OBJ_GameObject* object, int channel)
+float SNDG_GetChannelFader(int channel)
+{
+    return SNDG_IsSoundActive() ? SND_fn_fGetTypeVolume3D(TypeOf(channel)) : 0.0f;
+}
+
+void SNDG_SetChannelFader(int channel, float level)
+{
+    if (!SNDG_IsSoundActive())
+    {
+        return;
+    }
+    if (channel == 3)
+    {
+        for (std::int32_t type : g_glue.types)
+        {
+            SND_fn_vSetTypeVolume3D(type, level);
+        }
+        return;
+    }
+    SND_fn_vSetTypeVolume3D(TypeOf(channel), level);
+}
+
+float SNDG_GetObjectVolume(const OBJ_GameObject* object, int channel)
+{
+    return SNDG_IsSoundActive() ? SND_fn_fGetObjectVolume3D(ObjectValue(object), TypeOf(channel)) : 0.0f;
+}
+
+void SNDG_SetObjectVolume(const OBJ_GameObject* object, int channel, float level)
 {
     if (SNDG_IsSoundActive())
     {
-        Record("ResumeObjectSounds %s %d", Object(object), SNDG_ChannelOf(channel));
+        SND_fn_vSetObjectVolume3D(ObjectValue(object), TypeOf(channel), level);
     }
 }
 
-void SNDG_SetObjectSoundFlags(const OBJ_GameObject* object, std::uint32_t flags)
+void SNDG_ResetObjectVolume(const OBJ_GameObject* object, int channel)
 {
-    if (object)
-    {
-        Record("SetObjectSoundFlags %#x", flags);
-    }
+    SNDG_SetObjectVolume(object, channel, 0.0f);
 }
 
-void SNDG_FadeOutEventOnChannel(int channel, float seconds, std::uint32_t event)
-{
-    if (SNDG_IsSoundActive())
-    {
-        Record("FadeOutEventOnChannel %d %g %#x", SNDG_ChannelOf(channel), seconds, event);
-    }
-}
-
-IDirectSound8* SNDG_GetDSObject()
-{
-    return nullptr;
-}
-
-std::int32_t SNDG_PlayEventById(std::uint32_t event, const void* object, int channel)
+std::int32_t SNDG_GetChannelLastEvent(int channel)
 {
     if (!SNDG_IsSoundActive())
     {
         return -1;
     }
-    Record("PlayEventById 0x%X %s %d", event, object ? "object" : "none", channel);
-    return 0;
+    return static_cast<std::int32_t>(SND_fn_ulGetEditorIdFromHandle(SND_fn_hGetLastEventSoundObjectType(TypeOf(channel))));
 }
 
-std::vector<std::string> SNDG_TakeGlueCalls()
+float SNDG_GetEventDuration(std::uint32_t event)
 {
-    std::vector<std::string> calls;
-    calls.swap(g_calls);
-    return calls;
+    const SndEvent* handle = SNDG_IsSoundActive() ? EventOf(event, false) : nullptr;
+    return handle ? SND_fn_fGetEventDuration3D(handle) : 0.0f;
 }
 
-void SNDG_SetCannedManagerStatus(int status)
+int SNDG_IsStreamedEvent(std::uint32_t event)
 {
-    g_managerStatus = status;
-}
-
-void SNDG_SetCannedSubMapResult(int result)
-{
-    g_subMapResult = result;
+    return SNDG_IsSoundActive() && IsStreamed(EventOf(event, false));
 }

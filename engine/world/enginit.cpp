@@ -158,15 +158,8 @@ void ENG_Close()
     DISP_CloseModule();
     ENG_Journal_Note("WOR_FreeVisitedTable");
     WOR_FreeVisitedTable();
-    ENG_Journal_Note("SNDG_CloseEngineSound");
-    SNDG_CloseEngineSound();
-    ENG_Journal_Note("SNDG_FreeObjectSoundSlots");
-    if (ObjectSoundSlots* slots = SNDG_GetObjectSoundSlots())
-    {
-        SNDG_FreeObjectSoundSlots(slots);
-    }
-    ENG_Journal_Note("SNDG_FreeVoiceMessages");
-    SNDG_FreeVoiceMessages();
+    ENG_Journal_Note("SNDG_Shutdown");
+    SNDG_Shutdown();
     ENG_Journal_Note("recorder");
     DestroyRecorder();
 }

@@ -1,3 +1,5 @@
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/display/texpass.h"
 #include "engine/world/engine.h"
 
@@ -8,6 +10,7 @@
 #include "engine/ai/natives/aiworld.h"
 #include "engine/base/arrayregister.h"
 #include "engine/base/engclock.h"
+#include "engine/collision/objecttrace.h"
 #include "engine/display/display.h"
 #include "engine/display/dyntexture.h"
 #include "engine/display/framepasses.h"
@@ -20,7 +23,6 @@
 #include "engine/world/fixedframe.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
-#include "engine/collision/objecttrace.h"
 #include "engine/world/passjournal.h"
 #include "engine/world/recorder.h"
 #include "engine/world/scriptmenuhooks.h"
@@ -118,9 +120,9 @@ void RunSoundAndScreenItems()
         {
             voices->Update();
         }
-        SNDG_MasterFadeStep();
+        SNDG_UpdateSoundTimeScale();
         SynchroSound();
-        SNDG_TrimEventHistory();
+        SNDG_ForgetOldPlays();
     }
     DISP_ScreenItemPass(ENG_DisplayContext);
     TEX_StepAnimations();

@@ -81,7 +81,7 @@ int SNDG_PlayObjectSoundAt(ObjectSoundSlots* slots, std::uint32_t event, OBJ_Gam
         return 0;
     }
     MATH_InverseTransformPoint(&free->offset, object->matrices, point);
-    free->handle = SNDG_PlayEventOnObject(event, object, 2);
+    free->handle = SNDG_PlayEvent(object, 2, event, 0);
     free->object = object;
     return 1;
 }

@@ -5,7 +5,6 @@
 #include "engine/base/engclock.h"
 #include "engine/collision/colpass.h"
 #include "engine/sound/soundglue.h"
-#include "engine/sound/soundrewind.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/anistep.h"
@@ -368,10 +367,8 @@ void VCR_RestoreAfterRewind(VCR_Recorder* recorder)
     }
     if (SNDG_IsSoundActive())
     {
-        ENG_Journal_Note("SNDG_StopSoundsAfterNow");
-        SNDG_StopSoundsAfterNow();
-        ENG_Journal_Note("SNDG_FlushSoundRequests");
-        SNDG_FlushSoundRequests();
+        ENG_Journal_Note("SNDG_StopPlaysAfterRewind");
+        SNDG_StopPlaysAfterRewind();
         ENG_Journal_Note("SNDG_ResumeAll");
         SNDG_ResumeAll();
         if (VoiceMessageManager* voices = SNDG_GetVoiceMessages())

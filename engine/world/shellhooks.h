@@ -38,6 +38,8 @@ struct ENG_ShellHooks
     // The local settings' language (0 without settings), and the text language with its setter.
     int (*localLanguage)();
     int (*textLanguage)();
+    // The name of the text language, which chooses the localised sound data.
+    const char* (*textLanguageName)();
     void (*setTextLanguage)(int language);
     // The instance and the main window that sound and input start on.
     HINSTANCE (*instance)();

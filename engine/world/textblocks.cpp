@@ -313,7 +313,7 @@ void TXT_ChangeLanguage(int language)
     TXT_FreeTextLists(1);
     ENG_CallShell(ENG_GetShellHooks().setTextLanguage, language);
     TXT_LoadTextLists(TXT_CurrentWorldListKey);
-    SND_SwitchLanguage(language);
+    SNDG_ApplyLanguage();
 }
 
 const TXT_List* TXT_WorldList()

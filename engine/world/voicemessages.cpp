@@ -1,5 +1,6 @@
 #include "engine/world/voicemessages.h"
 
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
@@ -15,7 +16,10 @@
 namespace
 {
 constexpr int kVoiceChannel = 1;
-constexpr int kBankSetUnloading = 1;
+// The library's answers for a set: load 3 loaded, 1 failed; unload 1 pending.
+constexpr std::int32_t kLoadDone = 3;
+constexpr std::int32_t kLoadFailed = 1;
+constexpr std::int32_t kUnloadPending = 1;
 VoiceMessageManager* g_manager = nullptr;
 
 int Next(int position)
@@ -55,7 +59,7 @@ void VoiceMessageManager::Add(OBJ_GameObject* object, std::int32_t id, std::int3
         return;
     }
     VoiceMessage& message = messages[messageCount];
-    message = {object, id, VMM_BANK_UNLOADED, -1, 0, nullptr, flag};
+    message = {object, id, VMM_BANK_UNLOADED, nullptr, 0, nullptr, flag};
     if (objectCount > 0 && objects)
     {
         const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(objectCount);
@@ -129,7 +133,7 @@ void VoiceMessageManager::LoadBank(std::int32_t id)
     }
     char name[16];
     BankName(name, sizeof name, id);
-    message->bankHandle = SND_LoadBankSet(name, 0);
+    message->bankSet = SND_fn_hLoadBankSetSnd(name, 1);
     message->bankState = VMM_BANK_LOADING;
 }
 
@@ -142,7 +146,7 @@ void VoiceMessageManager::UnloadBank(std::int32_t id)
     }
     char name[16];
     BankName(name, sizeof name, id);
-    message->bankHandle = SND_UnloadBankSet(name, 0);
+    message->bankSet = SND_fn_hUnLoadBankSetSnd(name, 1);
     message->bankState = VMM_BANK_UNLOADING;
 }
 
@@ -156,7 +160,7 @@ void VoiceMessageManager::SelectBank(std::int32_t id)
         }
     }
     LoadBank(id);
-    SND_StartBankSet();
+    SND_fn_vCommitBankSetRequestsSnd();
 }
 
 bool VoiceMessageManager::IsReady(std::int32_t id) const
@@ -233,7 +237,7 @@ bool VoiceMessageManager::PlayIfDue(VoiceLine& line, std::int64_t now)
     {
         return false;
     }
-    line.handle = SNDG_PlayEventOnObject(line.event, line.object, kVoiceChannel);
+    line.handle = SNDG_PlayEvent(line.object, kVoiceChannel, line.event, 0);
     return true;
 }
 
@@ -242,12 +246,21 @@ void VoiceMessageManager::Update()
     for (int i = 0; i < messageCount; ++i)
     {
         VoiceMessage& message = messages[i];
-        const int state = SND_GetBankSetState(message.bankHandle);
-        if (message.bankState == VMM_BANK_LOADING && state == SND_BANK_SET_LOADED)
+        // Without a set (unknown, or already where it was asked to be) there is nothing to wait for.
+        if (message.bankState == VMM_BANK_LOADING)
         {
-            message.bankState = VMM_BANK_LOADED;
+            const std::int32_t status = message.bankSet ? SND_fn_eGetBankSetLoadStatusSnd(message.bankSet) : kLoadDone;
+            if (status == kLoadDone)
+            {
+                message.bankState = VMM_BANK_LOADED;
+            }
+            else if (status == kLoadFailed)
+            {
+                message.bankState = VMM_BANK_UNLOADED;
+            }
         }
-        else if (message.bankState == VMM_BANK_UNLOADING && state != kBankSetUnloading)
+        else if (message.bankState == VMM_BANK_UNLOADING &&
+                 (!message.bankSet || SND_fn_eGetBankSetUnLoadStatusSnd(message.bankSet) != kUnloadPending))
         {
             message.bankState = VMM_BANK_UNLOADED;
         }

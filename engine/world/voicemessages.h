@@ -18,12 +18,14 @@ inline constexpr int VMM_RING = 10;
 // Lines that started longer ago than this leave the ring.
 inline constexpr std::int64_t VMM_LINE_MEMORY = 10500000;
 
+struct SndBankSet;
+
 struct VoiceMessage
 {
     OBJ_GameObject* object;
     std::int32_t id;
     std::int32_t bankState;
-    std::int32_t bankHandle;
+    SndBankSet* bankSet; // null when the library knew no set to wait for
     std::int32_t objectCount;
     // A copy the manager owns, of 32-bit words: the address words of objects for a message a script adds,
     // sound event handles (or editor ids) for one a voice-message modifier files.

@@ -1,8 +1,9 @@
 #include "engine/display/texpass.h"
-#include "engine/world/worldlist.h"
 #include "engine/gfx/sharedgeometry.h"
+#include "engine/world/worldlist.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiworld.h"
@@ -21,8 +22,8 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "engine/sound/soundglue.h"
-#include "engine/world/engglobals.h"
 #include "engine/world/broadphase.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
 #include "engine/world/recorder.h"
@@ -532,12 +533,14 @@ void WOR_SwitchSoundBanks(std::uint32_t listKey, bool poll)
     if (WOR_BankKey != kNoKey)
     {
         std::snprintf(name, sizeof name, "0x%08x", WOR_BankKey);
-        SND_UnloadBankSet(name, 0);
+        SND_fn_hUnLoadBankSetSnd(name, 1);
     }
     std::snprintf(name, sizeof name, "0x%08x", listKey);
-    const int set = SND_LoadBankSet(name, 0);
-    SND_StartBankSet();
-    while (poll && SND_GetBankSetState(set) != SND_BANK_SET_LOADED)
+    const SndBankSet* set = SND_fn_hLoadBankSetSnd(name, 1);
+    SND_fn_vCommitBankSetRequestsSnd();
+    // The wait ends at "failed" as at "loaded": a set with a broken member never holds the load up.
+    constexpr std::int32_t kLoadPending = 2;
+    while (poll && set && SND_fn_eGetBankSetLoadStatusSnd(set) == kLoadPending)
     {
         SND_fn_lPollBankSetLoadSnd();
     }

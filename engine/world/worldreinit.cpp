@@ -307,6 +307,6 @@ void WOR_Reinit(WOR_World* world, std::uint32_t reason)
             voices->Reset();
         }
     }
-    SNDG_FadeMasterVolume(1.0f, 0.0f);
+    SNDG_SetSoundTimeScale(1.0f, 0.0f);
     WOR_Reinitialising = 0;
 }

@@ -1,5 +1,6 @@
 #include "menu/game/menutransition.h"
 
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
 #include "engine/base/engclock.h"
 #include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"

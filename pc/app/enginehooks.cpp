@@ -120,6 +120,7 @@ void APP_InstallEngineHooks()
     hooks.closeRequestedMessageBox = APP_CloseRequestedMessageBox;
     hooks.localLanguage = LocalLanguage;
     hooks.textLanguage = TXT_GetLanguage;
+    hooks.textLanguageName = TXT_GetLanguageName;
     hooks.setTextLanguage = TXT_SetLanguage;
     hooks.instance = APP_GetInstance;
     hooks.mainWindow = APP_GetMainWindow;

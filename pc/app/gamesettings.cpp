@@ -1,5 +1,6 @@
 #include "pc/app/gamesettings.h"
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/base/memorybuffer.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/worldinfo.h"

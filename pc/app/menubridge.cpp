@@ -67,7 +67,7 @@ std::int32_t MENU_PlaySound(int type)
     {
         return 0;
     }
-    const std::int32_t handle = SNDG_PlayEventOnObject(event, MENU_GetInterfaceObject(), sound.channel);
+    const std::int32_t handle = SNDG_PlayEvent(MENU_GetInterfaceObject(), sound.channel, event, 0);
     if (sound.channel == 1)
     {
         g_trackedSound = handle;

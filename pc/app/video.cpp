@@ -1,5 +1,7 @@
 #include "pc/app/video.h"
 
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aitext.h"
 #include "engine/ai/natives/aitime.h"
@@ -113,7 +115,7 @@ void EndVideo(bool now)
     g_playback.closed = false;
     ResumeAiClock();
     if (now && g_playback.loop && !g_playback.keepSounds)
-        SNDG_PlayEventById(kLoopEndEvent, nullptr, kEffectsChannel);
+        SNDG_PlayEventById(nullptr, kEffectsChannel, kLoopEndEvent, 0);
 }
 
 // The frame at a stop point; true when the video stays there.

@@ -1,5 +1,6 @@
 #include "pc/app/videolayer.h"
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/screentexts.h"
@@ -159,7 +160,7 @@ void TakeSoundObject()
         return;
     if (SNDG_SoundOn)
     {
-        g_layer.sound = SNDG_GetDSObject();
+        g_layer.sound = RDSound3D::GetDSObject();
         g_layer.ownsSound = false;
     }
     else if (SUCCEEDED(DirectSoundCreate8(nullptr, &g_layer.sound, nullptr)))

@@ -1,5 +1,6 @@
 // The video half of the settings manager: "Hardware.INI", the display modes, validation, presets and the
 // video chunk of the profiles.
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/base/memorybuffer.h"
 #include "engine/sound/soundglue.h"
 #include "pc/app/errorcode.h"

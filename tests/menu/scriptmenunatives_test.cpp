@@ -4,7 +4,6 @@
 #include "menu/scriptmenunatives.h"
 
 #include "engine/ai/aistack.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
 #include "menu/scriptmenuaction.h"
 #include "menu/scriptmenugui.h"
@@ -15,6 +14,7 @@
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/script_menu_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include "Extern/Base/common/src/base/clock.h"
 
@@ -462,7 +462,7 @@ TEST_F(ScriptMenuNatives, ASoundActionPlaysItsEventOnItsOwnerWhileSoundIsActive)
     SNDG_SoundOn = 0;
     const int quiet = Call(16115, {"sound", 0, int(0x5678)});
     SNDG_SoundOn = 1;
-    const std::int32_t before = SNDG_PlayEventOnObject(1, nullptr, 2);
+    const std::int32_t before = SNDG_PlayEvent(nullptr, 2, 1, 0);
     ASSERT_GE(before, 0);
 
     std::uint32_t event = 0;

@@ -77,7 +77,7 @@ AI_Word PlayEventTracked(AI_Node* node)
 
 AI_Word GetManagerState(AI_Node* node)
 {
-    AI_Stack_PushInt(SNDG_GetManagerState());
+    AI_Stack_PushInt(SNDG_IsSoundIdle() ? 1 : 0);
     return AI_Next(node);
 }
 
@@ -139,13 +139,13 @@ AI_Word SetManagerParams(AI_Node* node)
     const std::int32_t c = AI_Stack_TakeInt();
     const float b = AI_Stack_TakeFloat();
     const float a = AI_Stack_TakeFloat();
-    SNDG_SetManagerParams(a, b, c);
+    SNDG_SetMusicTrackVolume(a, b, c);
     return AI_Next(node);
 }
 
 AI_Word SelectSubMap(AI_Node* node)
 {
-    const std::int32_t selected = SNDG_SelectSubMap(AI_Stack_TakeInt()) ? 1 : 0;
+    const std::int32_t selected = SNDG_IsMapReady(AI_Stack_TakeInt()) ? 1 : 0;
     AI_Stack_PushTyped(&selected, AI_kTypeBool);
     return AI_Next(node);
 }
@@ -153,7 +153,7 @@ AI_Word SelectSubMap(AI_Node* node)
 AI_Word GetChannelEvent(AI_Node* node)
 {
     const std::int32_t channel = AI_Stack_TakeInt();
-    AI_Stack_PushInt(SNDG_IsSoundActive() ? SNDG_GetChannelEvent(channel) : -1);
+    AI_Stack_PushInt(SNDG_IsSoundActive() ? SNDG_GetChannelLastEvent(channel) : -1);
     return AI_Next(node);
 }
 
@@ -178,7 +178,7 @@ AI_Word ResetForcedTime(AI_Node* node)
 
 void SetManagerMode(int mode)
 {
-    SNDG_SetManagerMode(mode);
+    SNDG_ResetSpeakerConfig(static_cast<float>(mode));
 }
 
 void SetChannelVolume(int channel, float volume)
@@ -282,19 +282,13 @@ std::int32_t AI_Snd_MusicRequest(OBJ_GameObject* object, std::int32_t row, std::
 
 void AI_Snd_FadeMasterVolume(float target, float seconds)
 {
-    SNDG_FadeMasterVolume(target, seconds);
+    SNDG_SetSoundTimeScale(target, seconds);
 }
 
 void AI_Snd_FadeOutEvent(float seconds, std::uint32_t event)
 {
-    if (!SNDG_IsSoundActive())
-    {
-        return;
-    }
-    for (int channel : {1, 0, 2})
-    {
-        SNDG_FadeOutEventOnChannel(channel, seconds, event);
-    }
+    // The glue reads the script's third value as the fade curve.
+    SNDG_FadeOutAllChannels(seconds, static_cast<std::int32_t>(event));
 }
 
 void AI_Snd_AdvanceSequence()
@@ -344,21 +338,21 @@ const AI_NativeRow AI_SoundRows[] = {
     {15808, SetChannelFloat<SetChannelVolume>},
     {15809, GetObjectVolume},
     {15810, SetObjectVolume},
-    {15811, ChannelFloat<SNDG_GetChannelLevel>},
-    {15812, SetChannelFloat<SNDG_SetChannelLevel>},
+    {15811, ChannelFloat<SNDG_GetChannelFader>},
+    {15812, SetChannelFloat<SNDG_SetChannelFader>},
     {15815, SetDopplerFactor},
     {15816, SetManagerParams},
     {15817, SelectSubMap},
     {15818, OnChannel<SNDG_StopChannel>},
     {15819, GetChannelEvent},
-    {15820, OnTargetChannel<SNDG_MuteObject>},
+    {15820, OnTargetChannel<SNDG_ResetObjectVolume>},
     {15821, PlayEventForced},
     {15822, OnChannel<SNDG_PauseChannel>},
     {15823, OnChannel<SNDG_ResumeChannel>},
     {15824, OnChannel<SNDG_PauseAllButChannel>},
     {15825, OnChannel<SNDG_ResumeAllButChannel>},
-    {15826, OnTargetChannel<SNDG_PauseObjectSounds>},
-    {15827, OnTargetChannel<SNDG_ResumeObjectSounds>},
+    {15826, OnTargetChannel<SNDG_PauseObject>},
+    {15827, OnTargetChannel<SNDG_ResumeObject>},
     {15828, PlayEventTracked},
     {15829, IsPlayingNative},
     {15830, FadeOut},

@@ -254,7 +254,7 @@ void AI_Time_SetTimeScale(float scale)
         return;
     }
     TIM_Clock.timeScale = scale;
-    SNDG_FadeMasterVolume(scale, scale == 1.0f ? 0.0f : 0.5f);
+    SNDG_SetSoundTimeScale(scale, scale == 1.0f ? 0.0f : 0.5f);
 }
 
 float AI_Time_GetTimeScale()

@@ -68,7 +68,7 @@ AI_Word FadeOutChannel(AI_Node* node)
 {
     const std::uint32_t event = AI_Snd_TakeEvent();
     const float seconds = AI_Stack_TakeFloat();
-    SNDG_FadeOutEventOnChannel(SNDG_ChannelOf(AI_Stack_TakeInt()), seconds, event);
+    SNDG_FadeOutChannel(SNDG_ChannelOf(AI_Stack_TakeInt()), seconds, static_cast<std::int32_t>(event));
     return AI_Next(node);
 }
 

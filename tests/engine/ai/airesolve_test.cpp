@@ -1,14 +1,14 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "engine/ai/aicustomdata.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aiscript.h"
 #include "engine/loading/bigfile.h"
-#include "engine/sound/sndeventhandles.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,6 @@ class ResolveTest : public AiTest
 
 TEST_F(ResolveTest, ResolverTable)
 {
-    void* handle = AI_Alloc(4);
-    SND_SetEventHandleOfEditorId(18, handle);
     BigArchive archive;
     archive.items = {{{1, 2, 3, 4}, false}};
     archive.fatBlocks = {{{0x4C000001, ItemTarget(0)}}};
@@ -39,14 +37,13 @@ TEST_F(ResolveTest, ResolverTable)
         int editorMode;
         std::uint32_t expected;
     };
-    const std::uint32_t handleWord = ADDR32_FromPtr(handle);
     const Case cases[] = {
         {"key 0", 43, 0, false, 0, 0},
         {"object 2", 40, 2, false, 0, 2},
         {"listed, not loaded", 40, 0x4C000001, false, 0, 0xFFFFFFFF},
         {"unlisted", 43, 0x4C000099, false, 0, 0x4C000099},
         {"sound while inactive", 47, 0xF0000012, false, 0, 0xF0000012},
-        {"sound by handle", 47, 0xF0000012, true, 0, handleWord},
+        // Without a loaded event the key stays (the resolution to an event is the sound glue tests').
         {"sound without handle", 47, 0xF0000013, true, 0, 0xF0000013},
         {"sound in editor-id mode", 47, 0xF0000012, true, 1, 18},
         {"sound none", 47, 0xFFFFFFFF, true, 0, 0},
@@ -61,8 +58,6 @@ TEST_F(ResolveTest, ResolverTable)
     }
     SNDG_SoundOn = 0;
     SNDG_EditorIdMode = 0;
-    SND_SetEventHandleOfEditorId(18, nullptr);
-    MEM_Free(handle);
     EXPECT_EQ(AI_Res_GetByKey(0x4C000001), nullptr);
     EXPECT_EQ(AI_ResolveIfRef(33, 0x4C000099), 0x4C000099u);
     EXPECT_TRUE(AI_IsKindOnlyNode(27));

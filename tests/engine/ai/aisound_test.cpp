@@ -3,11 +3,11 @@
 #include "engine/ai/aishellhooks.h"
 #include "engine/ai/natives/aisound.h"
 #include "engine/base/engclock.h"
-#include "tests/support/music_recorder.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/voicemessages.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/music_recorder.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ TEST_F(SoundNativesTest, ChannelCodesMapAsTheGlueMapsThem)
     };
     for (const Case c : {Case{15818, 5, "StopChannel 2"}, Case{15818, -1, "StopChannel 2"},
                          Case{15818, 1, "StopChannel 1"}, Case{15822, 7, "PauseChannel 2"},
-                         Case{15825, 0, "ResumeAllButChannel 0"}, Case{15820, 9, "MuteObject global 2"}})
+                         Case{15825, 0, "ResumeAllButChannel 0"}, Case{15820, 9, "ResetObjectVolume global 2"}})
     {
         Call(c.id, {c.channel});
         EXPECT_EQ(SNDG_TakeGlueCalls(), std::vector<std::string>{c.call}) << c.id << " " << c.channel;
@@ -160,17 +160,16 @@ TEST_F(SoundNativesTest, MusicRequestsTakeRowsZeroToTwentyNineWithModeTwo)
     EXPECT_EQ(music_.Journal(), std::vector<std::string>{"29 0x2003 2"});
 }
 
-TEST_F(SoundNativesTest, FadingAnEventGoesOverTheVoiceGlobalAndThirdChannels)
+TEST_F(SoundNativesTest, FadingAnEventFadesEveryChannelWithTheValueAsCurve)
 {
     AI_Snd_FadeOutEvent(0.5f, 0x2004);
     EXPECT_EQ(SNDG_TakeGlueCalls(),
-              (std::vector<std::string>{"FadeOutEventOnChannel 1 0.5 0x2004", "FadeOutEventOnChannel 0 0.5 0x2004",
-                                        "FadeOutEventOnChannel 2 0.5 0x2004"}));
+              (std::vector<std::string>{"FadeOutAllChannels 0.5 8196"}));
 }
 
 TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)
 {
-    const std::int32_t playing = SNDG_PlayEventOnObject(0x2005, nullptr, 1);
+    const std::int32_t playing = SNDG_PlayEvent(nullptr, 1, 0x2005, 0);
     VoiceMessageManager& voices = *SNDG_GetVoiceMessages();
     Ring({playing, -1, -1});
     Call(15851, {});
@@ -186,7 +185,7 @@ TEST_F(SoundNativesTest, AdvanceSequenceCutsTheRingAfterItsCurrentLine)
     Call(15851, {});
     EXPECT_EQ(voices.writePosition, 4) << "an empty ring stays";
 
-    Ring({SNDG_PlayEventOnObject(0x2006, nullptr, 1), -1});
+    Ring({SNDG_PlayEvent(nullptr, 1, 0x2006, 0), -1});
     SetSound(1, 1);
     Call(15851, {});
     EXPECT_EQ(voices.writePosition, 2) << "silent: nothing";
@@ -197,7 +196,7 @@ TEST_F(SoundNativesTest, StopVoiceLineFadesThePlayingLineAndClearsItsHandle)
     VoiceMessageManager& voices = *SNDG_GetVoiceMessages();
     Call(15854, {});
     EXPECT_EQ(voices.writePosition, -1);
-    const std::int32_t playing = SNDG_PlayEventOnObject(0x2007, nullptr, 1);
+    const std::int32_t playing = SNDG_PlayEvent(nullptr, 1, 0x2007, 0);
     Ring({playing, -1});
     Call(15854, {});
     EXPECT_EQ(SNDG_IsSoundPlaying(playing), 0);

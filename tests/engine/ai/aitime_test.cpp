@@ -1,10 +1,10 @@
 // The AI clock, pauses, the time scale and the keyed timers, on engine clock fields set by hand.
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/recorder.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         AiTest::SetUp();
-        SNDG_ClearMasterFadeLog();
+        SNDG_ClearTimeScaleLog();
     }
     void TearDown() override
     {
@@ -93,11 +93,11 @@ TEST_F(TimeTest, TimeScaleFadesTheMasterVolume)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.given);
-        SNDG_ClearMasterFadeLog();
+        SNDG_ClearTimeScaleLog();
         AI_Time_SetTimeScale(row.given);
         EXPECT_EQ(AI_Time_GetTimeScale(), row.stored);
         int count = 0;
-        const SNDG_MasterFadeCall* log = SNDG_MasterFadeLog(&count);
+        const SNDG_TimeScaleCall* log = SNDG_TimeScaleLog(&count);
         ASSERT_EQ(count, row.fades);
         if (count)
         {

@@ -4,13 +4,13 @@
 #include "engine/ai/natives/aivoice.h"
 #include "engine/base/engclock.h"
 #include "engine/base/vec3.h"
-#include "tests/support/music_recorder.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/voicemessages.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/music_recorder.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +175,8 @@ TEST_F(VoiceNativesTest, FadesGoToTheirChannels)
     Call(15841, {I(1), F(0.5f), I(0x2001)});
     Call(15840, {F(2.0f), I(0x2002)});
     EXPECT_EQ(SNDG_TakeGlueCalls(),
-              (std::vector<std::string>{"FadeOutEventOnChannel 2 1.5 0x2000", "FadeOutEventOnChannel 1 0.5 0x2001",
-                                        "FadeOutEventOnChannel 1 2 0x2002", "FadeOutEventOnChannel 0 2 0x2002",
-                                        "FadeOutEventOnChannel 2 2 0x2002"}));
+              (std::vector<std::string>{"FadeOutChannel 2 1.5 8192", "FadeOutChannel 1 0.5 8193",
+                                        "FadeOutAllChannels 2 8194"}));
 }
 
 TEST_F(VoiceNativesTest, MusicMessagesPassTheRowTheEventAndModeTwo)

@@ -6,10 +6,10 @@
 #include "engine/base/fasttables.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
-#include "tests/support/music_recorder.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/music_recorder.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 

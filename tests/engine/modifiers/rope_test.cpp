@@ -7,11 +7,11 @@
 #include "engine/base/fasttables.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/counting_allocator.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
@@ -320,7 +320,7 @@ TEST_F(Rope, SoundsPlayNearTheMiddleAndFadeWhenSettled)
     nearTheMiddle();
     Step();
     EXPECT_NE(R()->soundHandle, -1);
-    EXPECT_EQ(SNDG_TakeGlueCalls(), std::vector<std::string>{"PlayEventById 0x60076 object 2"});
+    EXPECT_EQ(SNDG_TakeGlueCalls(), std::vector<std::string>{"PlayEventById object 2 0x60076 0"});
     R()->swing.turned = 1;
     Step();
     EXPECT_EQ(R()->soundHandle, -1); // forgotten on the crossing, not stopped

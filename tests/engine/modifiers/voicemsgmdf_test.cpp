@@ -2,13 +2,13 @@
 // the copy's own array and a count the block cannot hold.
 #include "engine/modifiers/voicemsgmdf.h"
 
+#include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/sndeventhandles.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/voicemessages.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tools/archive/modifierblocks.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
@@ -26,18 +26,9 @@ protected:
     void SetUp() override
     {
         ModifierFixture::SetUp();
-        // Handles live in the engine's low memory, as the sound library's do.
-        m_eventA = MEM_GetDefaultAllocator()->MallocOrThrow(4);
-        m_eventB = MEM_GetDefaultAllocator()->MallocOrThrow(4);
-        SND_SetEventHandleOfEditorId(11, m_eventA);
-        SND_SetEventHandleOfEditorId(12, m_eventB);
     }
     void TearDown() override
     {
-        SND_SetEventHandleOfEditorId(11, nullptr);
-        SND_SetEventHandleOfEditorId(12, nullptr);
-        MEM_Free(m_eventA);
-        MEM_Free(m_eventB);
         // The manager's copies go with it, before the fixture checks the allocator.
         SNDG_FreeVoiceMessages();
         ModifierFixture::TearDown();
@@ -60,8 +51,6 @@ protected:
     }
 
     // Two loaded sound events, by their handles.
-    void* m_eventA = nullptr;
-    void* m_eventB = nullptr;
 };
 
 // Sound on and resolving: the ids become handles (0xFFFFFFFF becomes 0) and the message is filed with
@@ -96,7 +85,8 @@ TEST_F(VoiceMessageModifier, TheSoundStateDecidesWhatIsReadAndFiled)
         EXPECT_EQ(data.id, 42);
         ASSERT_EQ(data.count, 3u);
         const std::vector<std::uint32_t> expected =
-            row.resolved ? std::vector<std::uint32_t>{ADDR32_FromPtr(m_eventA), 0, ADDR32_FromPtr(m_eventB)}
+            // Resolved without a loaded project: no event answers an id.
+            row.resolved ? std::vector<std::uint32_t>{0, 0, 0}
                          : std::vector<std::uint32_t>{11, 0xFFFFFFFF, 12};
         EXPECT_EQ(std::vector<std::uint32_t>(data.array, data.array + 3), expected);
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/engclock.h"
 #include "engine/sound/musictables.h"
-#include "engine/sound/soundglue.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 

@@ -270,9 +270,7 @@ TEST(EngineClose, ClosesTheEnginesPartsInOrder)
                             "MEM_FreeArrayRegister",
                             "DISP_CloseModule",
                             "WOR_FreeVisitedTable",
-                            "SNDG_CloseEngineSound",
-                            "SNDG_FreeObjectSoundSlots",
-                            "SNDG_FreeVoiceMessages",
+                            "SNDG_Shutdown",
                             "recorder"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(ENG_Recorder, nullptr);

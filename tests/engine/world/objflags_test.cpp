@@ -3,9 +3,8 @@
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/modifierentries.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/soundglue.h"
+#include "engine/modifiers/modifierentries.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/eventtracks.h"
@@ -14,6 +13,7 @@
 #include "engine/world/objsoundslots.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/base/engclock.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/voicemessages.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,6 @@ TEST_F(VoiceMessages, BanksLoadAndUnloadOneMessageAtATime)
     EXPECT_EQ(manager.messageCount, VMM_MAX_MESSAGES); // the 20th is ignored
     EXPECT_FALSE(manager.IsReady(3));
     manager.SelectBank(3);
-    EXPECT_EQ(SND_LoadedBankSets().back(), "VM_00003");
     EXPECT_FALSE(manager.IsReady(3));
     manager.Update();
     EXPECT_TRUE(manager.IsReady(3));

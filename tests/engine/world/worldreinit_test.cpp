@@ -1,7 +1,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/base/engclock.h"
 #include "engine/modifiers/modifier.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
@@ -11,6 +10,7 @@
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "menu/game/menutransition.h"
 
 #include "engine/base/engclock.h"
-#include "tests/support/music_recorder.h"
-#include "engine/sound/soundglue.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/menupage.h"
 #include "pc/app/menumanager.h"
 #include "tests/support/menu_fixture.h"
+#include "tests/support/music_recorder.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tools/menu/menuwriter.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,6 @@ protected:
         MENU_ReleaseSystem();
         APP_MenuTransition = {};
         SNDG_SoundOn = 0;
-        SNDG_BankLoadBusy = false;
     }
 
     // The names of the stacked pages, bottom first.
@@ -123,19 +122,13 @@ TEST_F(MenuTransitionTest, RevealGrowsAsADiamondFromTheCentre)
     EXPECT_EQ(0x33123456u, APP_GetMenuRevealAlpha(0.0f, 0.0f, 0xFF123456u));
 }
 
-TEST_F(MenuTransitionTest, MusicWaitsForABankLoadAndSoundsNeedSoundOn)
+TEST_F(MenuTransitionTest, MusicStartsOnceSoundIsOnAndNoBankLoads)
 {
     APP_PlayMenuPageSound();
     APP_StartMenuMusic();
     EXPECT_TRUE(music_.Journal().empty());
     SNDG_SoundOn = 1;
-    SNDG_BankLoadBusy = true;
     APP_StartMenuMusic();
-    Frames(1);
-    EXPECT_TRUE(music_.Journal().empty());
-    EXPECT_TRUE(APP_MenuTransition.musicStartPending);
-    SNDG_BankLoadBusy = false;
-    Frames(1);
     EXPECT_EQ((std::vector<std::string>{"23 0 -1", "4 0 -1", "2 0x14002e -1"}), music_.Journal());
     EXPECT_TRUE(APP_MenuTransition.musicPlaying);
     music_.Journal().clear();

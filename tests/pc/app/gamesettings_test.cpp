@@ -1,11 +1,13 @@
 #include "pc/app/gamesettings.h"
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/base/memorybuffer.h"
 #include "engine/world/worldinfo.h"
 #include "tests/pc/app/settings_shell.h"
 #include "tests/support/folder_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
+#include "tests/support/sound_library_running.h"
 #include "tests/support/temp_dir.h"
 
 #include <cmath>
@@ -16,6 +18,7 @@
 namespace
 {
 using Calls = std::vector<std::string>;
+
 
 // The (request, parameter) pairs posted to the menu's interface object, as "id=parameter" words.
 std::string Posts(OBJ_GameObject* object)
@@ -73,12 +76,12 @@ TEST_F(GameSettingsTest, VolumesAreClampedAndHandedOverInDecibels)
         Calls calls;
     };
     const Row rows[] = {
-        {true, 0, 1.5f, 1.0f, {"volume 0 0.00"}},
-        {true, 2, 0.0f, 0.0f, {"volume 2 -96.00"}},
-        {true, 1, 0.5f, 0.5f, {"volume 1 -6.02"}},
-        {true, 1, 0.00001f, 0.00001f, {"volume 1 -96.00"}},
-        {true, 0, -3.0f, 0.0f, {"volume 0 -96.00"}},
-        {true, 0, std::nanf(""), 0.0f, {"volume 0 -96.00"}},
+        {true, 0, 1.5f, 1.0f, {"SetChannelVolume 0 0.00"}},
+        {true, 2, 0.0f, 0.0f, {"SetChannelVolume 2 -96.00"}},
+        {true, 1, 0.5f, 0.5f, {"SetChannelVolume 1 -6.02"}},
+        {true, 1, 0.00001f, 0.00001f, {"SetChannelVolume 1 -96.00"}},
+        {true, 0, -3.0f, 0.0f, {"SetChannelVolume 0 -96.00"}},
+        {true, 0, std::nanf(""), 0.0f, {"SetChannelVolume 0 -96.00"}},
         {true, 3, 0.5f, 0.0f, {}},
         {false, 1, 0.25f, 0.25f, {}},
     };
@@ -88,46 +91,62 @@ TEST_F(GameSettingsTest, VolumesAreClampedAndHandedOverInDecibels)
         SetSound(row.soundOn);
         settings->SetVolume(row.channel, row.value);
         EXPECT_FLOAT_EQ(settings->GetVolume(row.channel), row.stored);
-        EXPECT_EQ(SND_TakeSettingCalls(), row.calls);
+        EXPECT_EQ(SNDG_TakeGlueCalls(), row.calls);
     }
 }
 
 TEST_F(GameSettingsTest, ThreeDAudioEAXAndVirtualization)
 {
+    LibraryRunning library(true);
+    SND_EnableEAX(1);
     settings->Set3DAudio(0);
-    EXPECT_EQ(SND_TakeSettingCalls(), (Calls{"eax 0", "software3d 1"}));
+    EXPECT_FALSE(LibraryRunning::EaxOn());
+    EXPECT_EQ(SND_GetSoftware3D(), 1);
     settings->SetEAX(1);
     EXPECT_EQ(settings->GetEAX(), 0);
     EXPECT_FALSE(settings->IsEAXAvailable());
     settings->Set3DAudio(1);
+    EXPECT_EQ(SND_GetSoftware3D(), 0);
     settings->SetEAX(1);
     EXPECT_EQ(settings->GetEAX(), 1);
     EXPECT_TRUE(settings->IsEAXAvailable());
-    EXPECT_EQ(SND_TakeSettingCalls(), (Calls{"eax 0", "software3d 0", "eax 1"}));
-    SND_SetEAXUsable(0);
-    settings->SetEAX(1);
-    EXPECT_EQ(settings->GetEAX(), 0);
-    EXPECT_FALSE(settings->IsEAXAvailable());
-    SND_TakeSettingCalls();
-    for (int level : {0, 1, 2, 3, -1})
+    EXPECT_TRUE(LibraryRunning::EaxOn());
+    // Levels 0, 1, 2 choose no virtualisation, the light and the full algorithm; others change nothing.
+    const GUID* algorithms[] = {&DS3DALG_NO_VIRTUALIZATION, &DS3DALG_HRTF_LIGHT, &DS3DALG_HRTF_FULL,
+                                &DS3DALG_HRTF_FULL, &DS3DALG_HRTF_FULL};
+    const int levels[] = {0, 1, 2, 3, -1};
+    for (int i = 0; i < 5; ++i)
     {
-        settings->SetVirtualization(level);
+        settings->SetVirtualization(levels[i]);
+        EXPECT_TRUE(SND_GetAlgorithm3D() == *algorithms[i]) << levels[i];
     }
     EXPECT_EQ(settings->GetVirtualization(), 2);
-    EXPECT_EQ(SND_TakeSettingCalls(), (Calls{"algorithm 2", "algorithm 1", "algorithm 0"}));
-    // Sound off: only stored, EAX not at all.
+    // Sound off: only stored, the library untouched.
     SetSound(false);
     settings->Set3DAudio(0);
     settings->SetEAX(1);
     settings->SetVirtualization(1);
     EXPECT_EQ(settings->Get3DAudio(), 0);
-    EXPECT_EQ(settings->GetEAX(), 0);
+    EXPECT_EQ(settings->GetEAX(), 1) << "not touched";
     EXPECT_EQ(settings->GetVirtualization(), 1);
-    EXPECT_TRUE(SND_TakeSettingCalls().empty());
+    EXPECT_EQ(SND_GetSoftware3D(), 0);
+    EXPECT_TRUE(LibraryRunning::EaxOn());
+    EXPECT_TRUE(SND_GetAlgorithm3D() == DS3DALG_HRTF_FULL);
+}
+
+TEST_F(GameSettingsTest, ACardWithoutEAXKeepsItOff)
+{
+    LibraryRunning library(false);
+    settings->Set3DAudio(1);
+    settings->SetEAX(1);
+    EXPECT_EQ(settings->GetEAX(), 0);
+    EXPECT_FALSE(settings->IsEAXAvailable());
+    EXPECT_FALSE(LibraryRunning::EaxOn());
 }
 
 TEST_F(GameSettingsTest, CommitRevertAndChanges)
 {
+    LibraryRunning library(true);
     settings->SetVolume(0, 0.5f);
     settings->SetVirtualization(2);
     EXPECT_TRUE(settings->IsAudioChanged());
@@ -135,13 +154,17 @@ TEST_F(GameSettingsTest, CommitRevertAndChanges)
     EXPECT_FALSE(settings->IsAudioChanged());
     settings->SetVolume(0, 0.25f);
     settings->Set3DAudio(0);
-    SND_TakeSettingCalls();
+    SND_SetAlgorithm3D(2);
+    SNDG_TakeGlueCalls();
     settings->RevertAudio();
     EXPECT_FALSE(settings->IsAudioChanged());
     EXPECT_FLOAT_EQ(settings->GetVolume(0), 0.5f);
     // EAX was switched off with the 3D audio, and the committed copy now holds what the revert applied.
-    EXPECT_EQ(SND_TakeSettingCalls(), (Calls{"volume 0 -6.02", "volume 1 0.00", "volume 2 0.00",
-                                             "software3d 0", "eax 1", "algorithm 0"}));
+    EXPECT_EQ(SNDG_TakeGlueCalls(),
+              (Calls{"SetChannelVolume 0 -6.02", "SetChannelVolume 1 0.00", "SetChannelVolume 2 0.00"}));
+    EXPECT_EQ(SND_GetSoftware3D(), 0);
+    EXPECT_TRUE(LibraryRunning::EaxOn());
+    EXPECT_TRUE(SND_GetAlgorithm3D() == DS3DALG_HRTF_FULL);
     settings->SetTutorials(0);
     settings->SetBloodOff(1);
     EXPECT_TRUE(settings->IsGameSettingsChanged());

@@ -601,7 +601,8 @@ TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothin
              [&]
              {
                  Enter(m_folder, 0);
-                 ASSERT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
+                 // EAX is offered only where a running library's card has it.
+                 EXPECT_EQ(MENU_FindWidget("EAXOn")->IsEnabled(), APP_GetSettingsManager()->IsEAXAvailable());
                  Press("3DAudioOff");
                  EXPECT_FALSE(MENU_FindWidget("EAXOn")->IsEnabled());
                  EXPECT_FALSE(MENU_FindWidget("EAXOff")->IsEnabled());
@@ -611,7 +612,7 @@ TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothin
                  Press("DefaultSettings");
                  Answer("Yes");
                  EXPECT_EQ(1, APP_GetSettingsManager()->Get3DAudio());
-                 EXPECT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
+                 EXPECT_EQ(MENU_FindWidget("EAXOn")->IsEnabled(), APP_GetSettingsManager()->IsEAXAvailable());
              });
 }
 

@@ -4,8 +4,6 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/objload.h"
-#include "engine/sound/sndeventhandles.h"
-#include "platform/addr32.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -18,8 +16,6 @@ OBJ_GameObject* InterfaceObject()
     object->secondFlags |= 0x40000;
     return object;
 }
-
-constexpr std::uint32_t kMenuSoundEditorIds[] = {0xE0006, 0xE0005, 0xA0004, 0xA0003, 0xA0008, 0xA0006};
 } // namespace
 
 void SettingsShellTest::SetUp()
@@ -34,15 +30,8 @@ void SettingsShellTest::SetUp()
     m_menuObject = InterfaceObject();
     SetLoaded(kInGameInterfaceKey, m_inGameObject);
     SetLoaded(kMenuInterfaceKey, m_menuObject);
-    for (std::uint32_t editorId : kMenuSoundEditorIds)
-    {
-        void* handle = AI_Alloc(4);
-        SND_SetEventHandleOfEditorId(static_cast<long>(editorId), handle);
-        m_events.emplace_back(editorId, handle);
-    }
     g_ZelMenuManager = &m_manager;
     SetSound(true);
-    SND_SetEAXUsable(1);
     MENU_SetTrackedSound(-1);
     SNDG_StopAllChannels();
     Drain();
@@ -50,11 +39,6 @@ void SettingsShellTest::SetUp()
 
 void SettingsShellTest::TearDown()
 {
-    for (const auto& [editorId, handle] : m_events)
-    {
-        SND_SetEventHandleOfEditorId(static_cast<long>(editorId), nullptr);
-        MEM_Free(handle);
-    }
     g_ZelMenuManager = nullptr;
     SetSound(false);
     Drain();
@@ -67,11 +51,13 @@ void SettingsShellTest::SetSound(bool on)
 {
     SNDG_SoundOn = on ? 1 : 0;
     SNDG_SilentMode = 0;
+    // The sound start ends in id mode: events are passed by editor id.
+    SNDG_EditorIdMode = on ? 1 : 0;
 }
 
 void SettingsShellTest::Drain()
 {
-    SND_TakeSettingCalls();
+    SNDG_TakeGlueCalls();
     TakeMessages(m_inGameObject);
     TakeMessages(m_menuObject);
 }
@@ -94,14 +80,7 @@ std::vector<AI_Message> TakeMessages(OBJ_GameObject* object)
     return taken;
 }
 
-std::uint32_t SettingsShellTest::EventOf(std::uint32_t editorId) const
+std::uint32_t SettingsShellTest::EventOf(std::uint32_t editorId)
 {
-    for (const auto& [id, handle] : m_events)
-    {
-        if (id == editorId)
-        {
-            return ADDR32_FromPtr(handle);
-        }
-    }
-    return 0;
+    return editorId;
 }

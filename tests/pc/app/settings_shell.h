@@ -1,14 +1,14 @@
 // The settings and menu bridge tests' shell: sound on or off, a game menu manager whose in-game flag the
 // test sets, the two interface objects (with message queues) loaded under their keys from an archive,
-// the menu sound events known by editor id, and the sound side's journal emptied before each test.
+// sound in id mode, and the sound glue's journal emptied before each test.
 #pragma once
 
 #include "engine/ai/aimessages.h"
-#include "engine/sound/soundglue.h"
 #include "engine/world/gameobject.h"
 #include "pc/app/menubridge.h"
 #include "pc/app/menumanager.h"
 #include "tests/engine/loading/loader_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 
 #include <cstdint>
 #include <string>
@@ -39,11 +39,10 @@ protected:
     // Loads the object as the key's data; forgets that it was loaded.
     void SetLoaded(std::uint32_t key, OBJ_GameObject* object);
     static void Unload(OBJ_GameObject* object);
-    // The handle word that the sound event of the editor id resolves to.
-    std::uint32_t EventOf(std::uint32_t editorId) const;
+    // The event word that the sound event of the editor id is played by (id mode: the id itself).
+    static std::uint32_t EventOf(std::uint32_t editorId);
 
     TestMenuManager m_manager;
     OBJ_GameObject* m_inGameObject = nullptr;
     OBJ_GameObject* m_menuObject = nullptr;
-    std::vector<std::pair<std::uint32_t, void*>> m_events;
 };

@@ -4,9 +4,9 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effect.h"
+#include "engine/world/screentexts.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
-#include "engine/sound/soundglue.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/gamesettings.h"
 #include "pc/app/inputmanager.h"
@@ -19,11 +19,11 @@
 #include "platform/dinput_source.h"
 #include "platform/files.h"
 #include "platform/handle.h"
-#include "engine/world/screentexts.h"
 #include "tests/engine/loading/text_banks.h"
 #include "tests/support/d3d_device.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tests/support/video_files.h"
 #include "tests/support/video_shell.h"
 
@@ -508,7 +508,7 @@ TEST_F(VideoInputTest, ALoopingVideoIsSkippableAndItsEndSounds)
         EXPECT_LE(frames, 42);
         const std::vector<std::string> calls = SNDG_TakeGlueCalls();
         const bool played =
-            std::find(calls.begin(), calls.end(), "PlayEventById 0xE0005 none 2") != calls.end();
+            std::find(calls.begin(), calls.end(), "PlayEventById global 2 0xE0005 0") != calls.end();
         EXPECT_EQ(played, !keepSounds);
         VIDEO_SetLoop(0);
     }

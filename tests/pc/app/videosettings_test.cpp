@@ -1,7 +1,7 @@
 #include "pc/app/gamesettings.h"
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/base/memorybuffer.h"
-#include "engine/sound/soundglue.h"
 #include "pc/app/errorcode.h"
 #include "pc/app/profiles.h"
 #include "pc/render/pcrender.h"
@@ -148,6 +148,7 @@ TEST(HardwareIni, ModesFormatsAndCapabilities)
 
 TEST(HardwareIni, AMissingFileGivesEveryDefault)
 {
+    SND_SetLegacyMode(1);
     WithIni(nullptr,
             [](GameSettingsMgr& settings)
             {
@@ -157,7 +158,7 @@ TEST(HardwareIni, AMissingFileGivesEveryDefault)
                 EXPECT_EQ(settings.GetCapabilities2(), 3u);
                 EXPECT_EQ(settings.GetHardwareOptions(), 0x7898u);
                 EXPECT_EQ(settings.GetPerformanceRating(), 4);
-                EXPECT_EQ(SND_TakeSettingCalls(), (std::vector<std::string>{"legacy 0"}));
+                EXPECT_EQ(SND_GetLegacyMode(), 0);
                 // Full screen is then impossible.
                 GameVideoSettings record;
                 const std::string log = LogLinesOf([&] { settings.FindAvailableDisplayMode(record); });

@@ -4,6 +4,7 @@
 #include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
 #include "Extern/Kelm/private/engine/common/src/directories/sndtoc.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/files/sndarchives.h"
 #include "Extern/Kelm/private/engine/common/src/options/sndoptions.h"
 #include "Extern/Kelm/private/engine/common/src/options/sndsystem.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndplay.h"
@@ -246,6 +247,8 @@ extern "C" void SND_fn_vDesInitSound3D()
     }
     SND_fn_vDesInitThreadSnd();
     SND_fn_vUnLoadDebugLibSnd();
+    // The archives' files must not outlive the engine's file services, which end before static destruction.
+    SND_CloseSoundArchives();
 }
 
 extern "C" void SND_fn_vGetVersion3D(std::int32_t* major, std::int32_t* minor, std::int32_t* patch)

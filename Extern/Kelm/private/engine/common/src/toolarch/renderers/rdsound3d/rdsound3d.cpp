@@ -524,6 +524,11 @@ extern "C" void SND_SetLegacyMode(std::int32_t on)
     g_legacy = on;
 }
 
+extern "C" std::int32_t SND_GetLegacyMode()
+{
+    return g_legacy;
+}
+
 extern "C" void SND_SetAlgorithm3D(std::int32_t kind)
 {
     switch (kind)

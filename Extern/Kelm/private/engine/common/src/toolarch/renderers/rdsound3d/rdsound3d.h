@@ -242,6 +242,7 @@ void SND_DestroyRenderer(RDSound3D** renderer);
 void SND_SetSoftware3D(std::int32_t on);
 std::int32_t SND_GetSoftware3D();
 void SND_SetLegacyMode(std::int32_t on);
+std::int32_t SND_GetLegacyMode();
 void SND_SetAlgorithm3D(std::int32_t kind);
 }
 
