@@ -149,12 +149,13 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
     }
 }
 
-// A line of the object dump for one of the watched objects: game time in ms, key, position, second flags.
+// A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
+// matrix's X-axis row, second flags.
 struct DumpedObject
 {
-    long long milliseconds;
+    long long frame, milliseconds;
     std::string key;
-    float x, y, z;
+    float x, y, z, ax, ay, az;
     std::uint32_t flags;
 };
 
@@ -173,7 +174,8 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
     {
         if (f.size() >= 11 && std::find(names.begin(), names.end(), f[2]) != names.end())
         {
-            lines.push_back({std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]), std::stof(f[6]),
+            lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
+                             std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
         }
     }
@@ -354,61 +356,28 @@ TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
 // stays where it was made. The scripts' diagnostic hook stays silent.
 TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
 {
-    struct DumpLine
-    {
-        long long frame, milliseconds;
-        std::string key;
-        float x, y, z, ax, ay, az;
-        unsigned long secondFlags;
-    };
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     char echoKey[16];
     std::snprintf(echoKey, sizeof echoKey, "%08x", kDemoEcho);
-    const auto read = [&] {
-        std::vector<DumpLine> lines;
-        for (const auto& f : ReadTrace(dump))
-        {
-            if (f.size() >= 11 && (f[2] == echoKey || f[2] == "ffffffff"))
-            {
-                lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
-                                 std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
-                                 std::stoul(f[10], nullptr, 16)});
-            }
-        }
-        return lines;
-    };
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
-                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 4500 && launcher.Running(); ++i)
-    {
-        const std::vector<DumpLine> lines = read();
-        if (!lines.empty() && lines.back().milliseconds - lines.front().milliseconds >= 2000)
-        {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-    ExpectNoErrorButTheFirstRunOnes(game);
+    const std::vector<std::uint32_t> keys{kDemoEcho, 0xFFFFFFFFu};
+    // Two seconds after the first frame's (a frame or two of game time).
+    const ProgramRun run = RunDumping(game, dump, keys, 2200);
     for (const char* text : {"index outside its array", "message loop"})
     {
         EXPECT_EQ(run.err.find(text), std::string::npos) << text;
         EXPECT_EQ(game.Read("TVM.LOG").find(text), std::string::npos) << text;
     }
 
-    const std::vector<DumpLine> lines = read();
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
     const long long first = lines.front().frame;
     const long long start = lines.front().milliseconds;
     ASSERT_GE(lines.back().milliseconds - start, 2000);
-    const DumpLine* echo = nullptr;
-    const DumpLine* made = nullptr;
-    for (const DumpLine& line : lines)
+    const DumpedObject* echo = nullptr;
+    const DumpedObject* made = nullptr;
+    for (const DumpedObject& line : lines)
     {
         if (line.key == echoKey && !echo)
         {
@@ -432,8 +401,8 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
     // every later line is stopped too; the copy never moves.
     for (const std::string& key : {std::string(echoKey), std::string("ffffffff")})
     {
-        std::vector<const DumpLine*> own;
-        for (const DumpLine& line : lines)
+        std::vector<const DumpedObject*> own;
+        for (const DumpedObject& line : lines)
         {
             if (line.key == key)
             {
@@ -444,8 +413,8 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
         for (std::size_t i = 0; i < own.size(); ++i)
         {
             second = second == own.size() && own[i]->milliseconds - start >= 1000 ? i : second;
-            stop = stop == own.size() && (own[i]->secondFlags & 0x200000) ? i : stop;
-            EXPECT_TRUE(stop == own.size() || (own[i]->secondFlags & 0x200000)) << key << " frame " << own[i]->frame;
+            stop = stop == own.size() && (own[i]->flags & 0x200000) ? i : stop;
+            EXPECT_TRUE(stop == own.size() || (own[i]->flags & 0x200000)) << key << " frame " << own[i]->frame;
             EXPECT_TRUE(key != "ffffffff" || (own[i]->x == made->x && own[i]->y == made->y && own[i]->z == made->z))
                 << "the copy moved at frame " << own[i]->frame;
         }
