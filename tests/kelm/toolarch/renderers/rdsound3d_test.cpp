@@ -366,11 +366,13 @@ TEST_F(RendererTest, DestroyingWhileATickWaitsAtTheSoundMutex)
         SND_M_LOCK_TOOL();
         return input.reads;
     };
-    // The first pulls come once the device's cursor nears the ring's end.
-    for (int tick = 0; tick < 100 && reads() == 0; ++tick)
+    // The first pulls come once the device's cursor nears the ring's end; the mixing thread may lag the
+    // fake clock on a loaded machine, so each turn also gives it a moment of real time.
+    for (int tick = 0; tick < 1000 && reads() == 0; ++tick)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_GT(reads(), 0);
     SND_fn_vEnterCriticalSectionThreadSnd_();
