@@ -1,9 +1,8 @@
-// Surface saving: 24-bit BMP written here, RGB PNG through libpng.
+// Surface saving: 24-bit BMP written here, RGB PNG through the shared writer.
 #include "platform/d3dx.h"
 
 #include "platform/pathmodel.h"
-
-#include <png.h>
+#include "platform/png_write.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,34 +65,6 @@ bool WriteBmp(std::FILE* file, const RgbImage& image)
     return std::fwrite(out.data(), 1, out.size(), file) == out.size();
 }
 
-bool WritePng(std::FILE* file, const RgbImage& image)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_bytep> rows(image.height);
-    for (UINT y = 0; y < image.height; ++y)
-    {
-        rows[y] = const_cast<png_bytep>(image.rgb.data() + std::size_t(y) * image.width * 3);
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
 } // namespace
 
 HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
@@ -137,7 +108,7 @@ HRESULT D3DXSaveSurfaceToFileA(LPCSTR fileName, D3DXIMAGE_FILEFORMAT format, IDi
     {
         return E_FAIL;
     }
-    const bool written = format == D3DXIFF_BMP ? WriteBmp(file, image) : WritePng(file, image);
+    const bool written = format == D3DXIFF_BMP ? WriteBmp(file, image) : PLAT_WritePngRgb(file, image.width, image.height, image.rgb.data());
     const bool closed = std::fclose(file) == 0;
     return written && closed ? D3D_OK : E_FAIL;
 }

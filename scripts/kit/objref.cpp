@@ -1,6 +1,7 @@
 #include "scripts/kit/objref.h"
 
 #include "engine/ai/airesolve.h"
+#include "engine/ai/aiscript.h"
 #include "engine/ai/aitypes.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
@@ -9,6 +10,9 @@
 #include "engine/world/gameobject.h"
 #include "platform/addr32.h"
 #include "scripts/kit/description.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace scripts
 {
@@ -34,14 +38,45 @@ AI_Instance* InstanceOf(ObjRef reference)
     return object && object->extended ? object->extended->ai : nullptr;
 }
 
+namespace
+{
+// The loaded variables file of each model checked so far, looked up again once the world generation
+// moves: the check runs on every call of a model's procedures, some of them every frame.
+struct ModelVariables
+{
+    const ModelDescription* model;
+    std::uint32_t stamp;
+    std::uint32_t address;
+};
+
+std::vector<ModelVariables> g_modelVariables;
+
+bool VariablesCameFrom(const void* variables, const ModelDescription& model)
+{
+    const std::uint32_t position = LOA_GetPositionOfAddress(variables);
+    return position != LOA_kNone && position == BIG_GetFilePos(model.variablesKey);
+}
+} // namespace
+
 bool IsOfModel(const AI_Instance* instance, const ModelDescription& model)
 {
     if (!instance || !instance->model || !instance->model->variables)
     {
         return false;
     }
-    const std::uint32_t position = LOA_GetPositionOfAddress(instance->model->variables);
-    return position != LOA_kNone && position == BIG_GetFilePos(model.variablesKey);
+    auto entry = std::find_if(g_modelVariables.begin(), g_modelVariables.end(),
+                              [&](const ModelVariables& e) { return e.model == &model; });
+    if (entry == g_modelVariables.end())
+    {
+        entry = g_modelVariables.insert(entry, {&model, 0xFFFFFFFFu, LOA_kNone});
+    }
+    if (AI_NeedsResolve(&entry->stamp))
+    {
+        entry->address = LOA_GetLoadedAddress(BIG_GetFilePos(model.variablesKey));
+    }
+    // A file loaded since the lookup is not in the cached word: the exact test decides a mismatch.
+    return (entry->address != LOA_kNone && entry->address == ADDR32_FromPtr(instance->model->variables)) ||
+           VariablesCameFrom(instance->model->variables, model);
 }
 
 } // namespace scripts

@@ -1,5 +1,7 @@
 #include "tests/support/png_image.h"
 
+#include "platform/png_write.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -77,29 +79,5 @@ bool WritePngImage(const std::filesystem::path& path, const PngImage& image)
     {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    std::vector<png_bytep> rows(image.height);
-    for (unsigned y = 0; y < image.height; ++y)
-    {
-        rows[y] = const_cast<png_bytep>(image.rgb.data() + std::size_t(y) * image.width * 3);
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, out.file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return PLAT_WritePngRgb(out.file, image.width, image.height, image.rgb.data());
 }
