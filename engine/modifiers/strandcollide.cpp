@@ -108,11 +108,7 @@ bool CollideMesh(MDF_StrandData* strand, const OBJ_GameObject* object, const COL
             const COL_CellEntry& entry = cell.entries[e];
             // The collision loader checked the group indices.
             assert(entry.group < mesh->groupCount);
-            std::uint32_t base = 0;
-            for (std::uint32_t g = 0; g < entry.group; ++g)
-            {
-                base += mesh->groups[g].count;
-            }
+            const std::uint32_t base = COL_NormalBase(mesh, entry.group);
             touched |= MDF_Strand_CollideTriangles(strand, object->matrices, entry.count, entry.faces,
                                                    mesh->groups[entry.group].faces, mesh->vertices,
                                                    mesh->normals + base);

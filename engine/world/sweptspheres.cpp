@@ -268,17 +268,6 @@ bool GroupKept(const SWEEP_Context* c, const COL_Mesh* mesh, std::uint32_t group
     return !((g.value & kGroupSkippedForTop) && (c->zone->flags & kZoneTopBit));
 }
 
-// The index of the first normal of each group: normals follow the faces group by group.
-std::uint32_t NormalBase(const COL_Mesh* mesh, std::uint32_t group)
-{
-    std::uint32_t base = 0;
-    for (std::uint32_t g = 0; g < group; ++g)
-    {
-        base += mesh->groups[g].count;
-    }
-    return base;
-}
-
 bool BoxesOverlap(const COL_Cell& cell, const MATH_Vector& middle, float radius)
 {
     return cell.min.x <= middle.x + radius && cell.max.x >= middle.x - radius &&
@@ -339,7 +328,7 @@ void SWEEP_TestTriangle(SWEEP_Context* c, const COL_Mesh* mesh, std::uint32_t gr
         return;
     }
     const COL_Face& f = g.faces[face];
-    const std::uint32_t normalIndex = NormalBase(mesh, group) + face;
+    const std::uint32_t normalIndex = COL_NormalBase(mesh, group) + face;
     if (f.v[0] >= mesh->vertexCount || f.v[1] >= mesh->vertexCount || f.v[2] >= mesh->vertexCount ||
         normalIndex >= mesh->normalCount)
     {

@@ -6,6 +6,7 @@
 #include "engine/ai/natives/aitext.h"
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
+#include "engine/collision/colset.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/raycast.h"
 #include "engine/collision/reports.h"
@@ -99,17 +100,6 @@ bool TouchesFace(const COL_Mesh* mesh, std::uint32_t group, std::uint32_t base, 
                                         &mesh->vertices[f.v[2]], &mesh->normals[base + face]) != 0;
 }
 
-// The index of the group's first face among the mesh's normals.
-std::uint32_t GroupBase(const COL_Mesh* mesh, std::uint32_t group)
-{
-    std::uint32_t base = 0;
-    for (std::uint32_t g = 0; g < group; ++g)
-    {
-        base += mesh->groups[g].count;
-    }
-    return base;
-}
-
 // Every face of the mesh, or only those listed under the cells whose boxes hold the point grown by r.
 bool TouchesMesh(const COL_Element* element, const MATH_Vector& local, float r)
 {
@@ -145,7 +135,7 @@ bool TouchesMesh(const COL_Element* element, const MATH_Vector& local, float r)
             {
                 continue;
             }
-            const std::uint32_t base = GroupBase(mesh, entry.group);
+            const std::uint32_t base = COL_NormalBase(mesh, entry.group);
             for (std::uint16_t i = 0; i < entry.count; ++i)
             {
                 if (TouchesFace(mesh, entry.group, base, entry.faces[i], local, r))
