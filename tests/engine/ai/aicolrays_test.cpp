@@ -6,13 +6,20 @@
 #include "engine/ai/natives/aicolreports.h"
 #include "engine/ai/natives/aicolzones.h"
 
+#include "engine/base/vec3.h"
+#include "engine/collision/raycast.h"
 #include "engine/collision/reports.h"
+#include "engine/base/memlist.h"
 #include "engine/world/objparts.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/collision_fixture.h"
 #include "tests/support/counting_allocator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -116,10 +123,38 @@ TEST(RayNatives, PassThroughObjectsAreListedInFrontOfTheWall)
 {
     RayScene s(kMaskBit, false);
     OBJ_GameObject* ghost = s.scene.Add({MakeBoxElement({-0.5f, -1, -1}, {0.5f, 1, 1})}, Placement({2, 0, 0}), 2.0f);
-    ghost->secondFlags |= 0x1000000;
+    ghost->secondFlags |= COL_SF_PASS_THROUGH;
     EXPECT_EQ(AI_Col_RayCast(s.caster, {0, 0, 0}, {10, 0, 0}, kAll, 0, 0, 1), s.wall);
     EXPECT_EQ(s.scene.world->rayHit.passThroughCount, 1);
     EXPECT_EQ(s.scene.world->rayHit.passThrough[0], ghost);
+
+    // Kind 0 casts at what is displayed: the ghost is no obstacle and is not listed.
+    EXPECT_EQ(AI_Col_RayCast(s.caster, {0, 0, 0}, {10, 0, 0}, kAll, 0, 0, 0), nullptr);
+    EXPECT_EQ(s.scene.world->rayHit.passThroughCount, 0);
+}
+
+TEST(RayNatives, TheSeventeenthPassThroughObjectTakesTheLastPlace)
+{
+    RayScene s(kMaskBit, false);
+    OBJ_GameObject* ghosts[17];
+    for (int i = 0; i < 17; ++i)
+    {
+        ghosts[i] = s.scene.Add({MakeBoxElement({-0.05f, -1, -1}, {0.05f, 1, 1})},
+                                Placement({0.5f + 0.25f * static_cast<float>(i), 0, 0}), 0.2f);
+        ghosts[i]->secondFlags |= COL_SF_PASS_THROUGH;
+    }
+    EXPECT_EQ(AI_Col_RayCast(s.caster, {0, 0, 0}, {10, 0, 0}, kAll, 0, 0, 1), s.wall);
+    const COL_RayHit& hit = s.scene.world->rayHit;
+    ASSERT_EQ(hit.passThroughCount, 16);
+    std::vector<OBJ_GameObject*> listed(hit.passThrough, hit.passThrough + 16);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end()) << "no object listed twice";
+    int missing = 0;
+    for (OBJ_GameObject* ghost : ghosts)
+    {
+        missing += std::find(listed.begin(), listed.end(), ghost) == listed.end();
+    }
+    EXPECT_EQ(missing, 1) << "one of the seventeen was overwritten in the last place";
 }
 
 TEST(RayNatives, AFreeDirectionIsTakenAtOnce)
@@ -139,6 +174,74 @@ TEST(RayNatives, AFreeDirectionIsTakenAtOnce)
     EXPECT_EQ(out.x, 0.0f);
     EXPECT_EQ(out.y, 0.0f);
     EXPECT_EQ(flags, 0x1) << "nothing to search: both flags cleared";
+}
+
+namespace
+{
+// An animated object whose one box primitive blocks the visual casts of the free-direction search.
+OBJ_GameObject* AddBlocker(CollisionWorld& scene, const MATH_Vector& min, const MATH_Vector& max)
+{
+    COL_Element* box = MakeBoxElement(min, max, 4);
+    AttachTable(box, {4});
+    OBJ_GameObject* blocker = scene.Add({box}, Placement({0, 0, 0}), 50.0f, 0x1000 | 0x2);
+    MEM_List_Insert(&scene.world->displayOrder, blocker);
+    return blocker;
+}
+} // namespace
+
+TEST(RayNatives, TheFreeDirectionSearchFallsBackWhenTheWayFromTheObjectIsBlocked)
+{
+    const MATH_Vector start{0, 0, 0};
+    const MATH_Vector direction{0, 3, 0};
+    MATH_Vector out{};
+    {
+        SCOPED_TRACE("every candidate free from the start, none reachable from the object");
+        CollisionWorld scene;
+        OBJ_GameObject* me = scene.Add({}, Placement({-10, 0, 0}), 0.5f);
+        AddBlocker(scene, {-6, -20, -5}, {-5, 20, 5});
+        std::int32_t flags = 0x1;
+        AI_Col_FindFreeDirection(me, scene.world, &start, &direction, kAll, 0, 0, 0, &flags, &out);
+        EXPECT_FLOAT_EQ(out.x, 0.0f);
+        EXPECT_FLOAT_EQ(out.y, 3.0f) << "the first free candidate";
+        EXPECT_EQ(flags, 0x10 | 0x20 | 0x1);
+    }
+    {
+        SCOPED_TRACE("no candidate free");
+        CollisionWorld scene;
+        OBJ_GameObject* me = scene.Add({}, Placement({0, 0, 0}), 0.5f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            for (float side : {-1.0f, 1.0f})
+            {
+                MATH_Vector min{-3, -3, -3}, max{3, 3, 3};
+                (&min.x)[axis] = side > 0 ? 1.5f : -2.0f;
+                (&max.x)[axis] = side > 0 ? 2.0f : -1.5f;
+                AddBlocker(scene, min, max);
+            }
+        }
+        std::int32_t flags = 0x10 | 0x20 | 0x1;
+        AI_Col_FindFreeDirection(me, scene.world, &start, &direction, kAll, 0, 0, 0, &flags, &out);
+        MATH_Vector last = AI_Col_RotateAboutAxis({1, 0, 0}, {0, 1, 0}, 1.4707963f);
+        const float length = MATH_Vec3Length(&last);
+        EXPECT_NEAR(out.x, 3.0f * last.x / length, 1e-5f) << "the last candidate";
+        EXPECT_NEAR(out.z, 3.0f * last.z / length, 1e-5f);
+        EXPECT_EQ(flags, 0x1);
+    }
+}
+
+TEST(RayNatives, TheFreeDirectionSearchCastsFromTheStartSnappedToTenthsTiesToEven)
+{
+    // A thin post in the path of a cast from (0.2, 0.8, 1.2) but beside one from (0.25, 0.75, 1.25).
+    CollisionWorld scene;
+    OBJ_GameObject* me = scene.Add({}, Placement({0, 0, 0}), 0.5f);
+    AddBlocker(scene, {0.17f, 2.0f, 1.1f}, {0.22f, 2.5f, 1.22f});
+    const MATH_Vector start{0.25f, 0.75f, 1.25f};
+    const MATH_Vector direction{0, 3, 0};
+    std::int32_t flags = 0;
+    MATH_Vector out{};
+    AI_Col_FindFreeDirection(me, scene.world, &start, &direction, kAll, 0, 0, 0, &flags, &out);
+    EXPECT_EQ(flags & 0x10, 0x10);
+    EXPECT_GT(std::fabs(out.x), 1.0f) << "the straight way was blocked: a turned candidate";
 }
 
 TEST(RayNatives, RotationAboutAnAxis)
