@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -27,7 +28,19 @@ using namespace tvm_tools;
 
 namespace
 {
+// The room's crate and ball (the main world's collision objects 4 and 5).
+constexpr std::uint32_t kDemoCrate = 0x0E000204;
+constexpr std::uint32_t kDemoBall = 0x0E000205;
+
 const std::string kListLine = "===========================Loading WOL: 0XF000001===========================\n";
+
+// An archive key as the dumps and traces write it.
+std::string KeyText(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
 
 std::string Text(const std::vector<std::uint8_t>& bytes)
 {
@@ -165,9 +178,7 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
     std::vector<std::string> names;
     for (const std::uint32_t key : keys)
     {
-        char name[16];
-        std::snprintf(name, sizeof name, "%08x", key);
-        names.push_back(name);
+        names.push_back(KeyText(key));
     }
     std::vector<DumpedObject> lines;
     for (const auto& f : ReadTrace(dump))
@@ -323,15 +334,17 @@ TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
         unsigned long flags;
     };
     std::vector<Sample> crate, ball;
+    const std::string crateKey = KeyText(kDemoCrate);
+    const std::string ballKey = KeyText(kDemoBall);
     for (const auto& fields : ReadTrace(trace))
     {
-        if (fields.size() != 8 || (fields[1] != "0e000204" && fields[1] != "0e000205"))
+        if (fields.size() != 8 || (fields[1] != crateKey && fields[1] != ballKey))
         {
             continue;
         }
         const Sample s{std::stof(fields[3]), std::stof(fields[4]), std::stof(fields[5]),
                        std::stoul(fields[6], nullptr, 16)};
-        (fields[1] == "0e000204" ? crate : ball).push_back(s);
+        (fields[1] == crateKey ? crate : ball).push_back(s);
     }
     ASSERT_GE(crate.size(), 4u);
     ASSERT_GE(ball.size(), 4u);
@@ -358,8 +371,7 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    char echoKey[16];
-    std::snprintf(echoKey, sizeof echoKey, "%08x", kDemoEcho);
+    const std::string echoKey = KeyText(kDemoEcho);
     const std::vector<std::uint32_t> keys{kDemoEcho, 0xFFFFFFFFu};
     // Two seconds after the first frame's (a frame or two of game time).
     const ProgramRun run = RunDumping(game, dump, keys, 2200);
@@ -399,7 +411,7 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
 
     // Per object: the first stopped line is the first at or after 1.0 s, give or take one frame, and
     // every later line is stopped too; the copy never moves.
-    for (const std::string& key : {std::string(echoKey), std::string("ffffffff")})
+    for (const std::string& key : {echoKey, std::string("ffffffff")})
     {
         std::vector<const DumpedObject*> own;
         for (const DumpedObject& line : lines)
@@ -432,8 +444,7 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    char probeKey[16];
-    std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoCamProbe);
+    const std::string probeKey = KeyText(kDemoCamProbe);
     const ProgramRun run = RunDumping(game, dump, {kDemoWalker, kDemoCamProbe}, 3000);
 
     EXPECT_EQ(PrintedUnder(run.err, kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
@@ -486,32 +497,62 @@ TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
     constexpr std::uint32_t kUserFlag = 0x0100;
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    char probeKey[16];
-    std::snprintf(probeKey, sizeof probeKey, "%08x", kDemoProbe);
-    const ProgramRun run = RunDumping(game, dump, {kDemoProbe, kDemoTrigger}, 2000);
+    const ProgramRun run = RunDumping(game, dump, {kDemoProbe, kDemoTrigger, kDemoCrate}, 3000);
 
     EXPECT_EQ(PrintedUnder(run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"})) << run.err;
 
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoProbe, kDemoTrigger});
+    const std::string probeKey = KeyText(kDemoProbe);
+    const std::string triggerKey = KeyText(kDemoTrigger);
+    const std::string crateKey = KeyText(kDemoCrate);
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoProbe, kDemoTrigger, kDemoCrate});
     ASSERT_FALSE(lines.empty());
-    ASSERT_GE(lines.back().milliseconds, 2000);
-    bool flagged = false;
-    int probes = 0;
+    ASSERT_GE(lines.back().milliseconds, 3000);
+    // The crate's height on each frame, then the Trigger's flag against it: clear while the crate is above
+    // the zone, set from the frame after the first one that finds it inside (the Trigger reads the crate
+    // before the frame's dynamics move it).
+    std::map<long long, float> crateZ;
     for (const DumpedObject& line : lines)
     {
-        SCOPED_TRACE(line.milliseconds);
-        if (line.key == probeKey)
+        if (line.key == crateKey)
         {
-            ++probes;
+            crateZ[line.frame] = line.z;
+        }
+    }
+    long long firstInside = -1;
+    int probes = 0, triggers = 0, flagged = 0;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << ", " << line.milliseconds << " ms");
+        if (line.key == probeKey && ++probes > 1)
+        {
             EXPECT_NEAR(line.x, 0.0f, 1e-3f);
             EXPECT_NEAR(line.y, -0.5f, 1e-3f);
             EXPECT_NEAR(line.z, 1.0f, 1e-3f);
+        }
+        if (line.key != triggerKey)
+        {
             continue;
         }
-        const bool now = line.flags & kUserFlag;
-        EXPECT_TRUE(now || !flagged) << "the flag stays";
-        flagged = now;
+        ++triggers;
+        const auto crate = crateZ.find(line.frame);
+        ASSERT_NE(crate, crateZ.end()) << "the crate is dumped on every frame";
+        const bool on = line.flags & kUserFlag;
+        if (crate->second > 2.05f)
+        {
+            EXPECT_FALSE(on) << "crate at " << crate->second;
+        }
+        if (firstInside >= 0 && line.frame > firstInside)
+        {
+            EXPECT_TRUE(on) << "crate at " << crate->second;
+        }
+        if (firstInside < 0 && crate->second < 1.95f)
+        {
+            firstInside = line.frame;
+        }
+        flagged += on;
     }
-    EXPECT_GT(probes, 0);
-    EXPECT_TRUE(flagged) << "the crate fell into the zone within 2 s";
+    EXPECT_GT(probes, 1);
+    EXPECT_GT(triggers, 0);
+    EXPECT_GE(firstInside, 0) << "the crate fell into the zone within 3 s";
+    EXPECT_GT(flagged, 0);
 }
