@@ -172,12 +172,6 @@ void Compact(MEM_ArrayHeader& a)
 }
 } // namespace
 
-bool ENG_IsFreeSlot(const void* entry)
-{
-    const auto word = reinterpret_cast<std::uintptr_t>(EntryPtr(static_cast<const std::byte*>(entry)));
-    return word == 0 || (word & 3) == 1;
-}
-
 void MEM_PtrArray_Init(MEM_PtrArray* array, std::uint32_t n, float threshold)
 {
     Init(*array, MEM_kPtrArray, n, threshold);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 inline constexpr std::uint8_t MEM_kPtrArray = 20;
 inline constexpr std::uint8_t MEM_kPairArray = 30;
@@ -33,8 +34,14 @@ struct MEM_PairArray : MEM_ArrayHeader
 {
 };
 
-// A free entry holds 0 or a free-list link, a pointer value whose two low bits are 01.
-bool ENG_IsFreeSlot(const void* entry);
+// A free entry holds 0 or a free-list link, a pointer value whose two low bits are 01. In line: every walk
+// of a world table asks it of each entry.
+inline bool ENG_IsFreeSlot(const void* entry)
+{
+    std::uintptr_t word;
+    std::memcpy(&word, entry, sizeof word);
+    return word == 0 || (word & 3) == 1;
+}
 
 // n below 2 becomes 2; the entries are zeroed; registered for compaction unless the threshold is 1.0.
 void MEM_PtrArray_Init(MEM_PtrArray* array, std::uint32_t n, float threshold);

@@ -127,8 +127,9 @@ bool ToObjectSpace(Search& search, const OBJ_GameObject* object)
     return true;
 }
 
-// The segment's distance to the point below the radius, compared squared and in line: the sphere test runs
-// for every item of every object that the volume test lets through.
+// The segment's distance to the point below the radius, compared squared, in line and without a division
+// (inside the segment the squared distance is |ap|^2 - (ap.ab)^2 / |ab|^2, both sides times |ab|^2): the
+// sphere test runs for every item of every object that the volume test lets through.
 bool WithinRadius(const SegmentShape& item, const MATH_Vector& point, float radius)
 {
     if (!(radius > 0.0f))
@@ -138,10 +139,19 @@ bool WithinRadius(const SegmentShape& item, const MATH_Vector& point, float radi
     const MATH_Vector& a = *item.Point(0);
     const MATH_Vector ab = COL_Sub(*item.Point(1), a);
     const MATH_Vector ap = COL_Sub(point, a);
+    const float r2 = radius * radius;
     const float lengthSq = COL_Dot(ab, ab);
-    const float t = lengthSq > 0.0f ? COL_Dot(ap, ab) / lengthSq : 0.0f;
-    const MATH_Vector offset = t <= 0.0f ? ap : t >= 1.0f ? COL_Sub(ap, ab) : COL_Sub(ap, COL_Mul(ab, t));
-    return COL_Dot(offset, offset) < radius * radius;
+    const float along = COL_Dot(ap, ab);
+    if (!(lengthSq > 0.0f) || along <= 0.0f)
+    {
+        return COL_Dot(ap, ap) < r2;
+    }
+    if (along >= lengthSq)
+    {
+        const MATH_Vector bp = COL_Sub(ap, ab);
+        return COL_Dot(bp, bp) < r2;
+    }
+    return COL_Dot(ap, ap) * lengthSq - along * along < r2 * lengthSq;
 }
 
 bool Meets(const Search& search, const SegmentShape& item)

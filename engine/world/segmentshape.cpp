@@ -129,36 +129,6 @@ void SegmentShape::Move(const MATH_Vector& first, const MATH_Vector& second)
     MATH_Vec3AddTo(&m_points[1], &second);
 }
 
-MATH_Vector* SegmentShape::Point(int n)
-{
-    return &m_points[n ? 1 : 0];
-}
-
-const MATH_Vector* SegmentShape::Point(int n) const
-{
-    return &m_points[n ? 1 : 0];
-}
-
-MATH_Vector* SegmentShape::ThirdVector()
-{
-    return &m_third;
-}
-
-float SegmentShape::Radius() const
-{
-    return m_radius;
-}
-
-std::uint32_t SegmentShape::Value() const
-{
-    return m_value;
-}
-
-std::uint32_t SegmentShape::ExtraKey() const
-{
-    return m_extraKey;
-}
-
 void SegmentShape::ClosestPoint(MATH_Vector* out, const MATH_Vector& point, const MATH_Matrix* matrix) const
 {
     MATH_Vector ends[2] = {m_points[0], m_points[1]};

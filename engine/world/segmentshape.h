@@ -41,13 +41,13 @@ public:
     virtual void Move(const MATH_Vector& first, const MATH_Vector& second);
     virtual ~SegmentShape() = default;
 
-    // Point 0 or 1.
-    MATH_Vector* Point(int n);
-    const MATH_Vector* Point(int n) const;
-    MATH_Vector* ThirdVector();
-    float Radius() const;
-    std::uint32_t Value() const;
-    std::uint32_t ExtraKey() const;
+    // Point 0 or 1. The accessors stay in line: the item queries read every item of the objects they meet.
+    MATH_Vector* Point(int n) { return &m_points[n ? 1 : 0]; }
+    const MATH_Vector* Point(int n) const { return &m_points[n ? 1 : 0]; }
+    MATH_Vector* ThirdVector() { return &m_third; }
+    float Radius() const { return m_radius; }
+    std::uint32_t Value() const { return m_value; }
+    std::uint32_t ExtraKey() const { return m_extraKey; }
     // The point of the segment (under the matrix when given) closest to the point.
     void ClosestPoint(MATH_Vector* out, const MATH_Vector& point, const MATH_Matrix* matrix) const;
 
