@@ -44,6 +44,30 @@ bool PLAT_TakeInjectedCreateFailure()
     return true;
 }
 
+int PLAT_OpenRegularToRead(const std::string& nativePath)
+{
+    int fd;
+    do
+    {
+        // Non-blocking, since a pipe may have the name; Linux ignores the flag for regular files, so it
+        // stays.
+        fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+    {
+        return -1;
+    }
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        SetLastError(ERROR_SUCCESS);
+        return fd;
+    }
+    close(fd);
+    errno = 0;
+    return -1;
+}
+
 int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD creationDisposition,
                     DWORD flagsAndAttributes)
 {

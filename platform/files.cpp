@@ -3,11 +3,13 @@
 #include "platform/fileerror.h"
 #include "platform/filemode.h"
 #include "platform/fileopen.h"
+#include "platform/namecache.h"
 #include "platform/pathmodel.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,17 +143,77 @@ BOOL Transfer(HANDLE file, char* buffer, DWORD count, LPDWORD moved, LPOVERLAPPE
     }
     return TRUE;
 }
+
+enum class Opening
+{
+    Opened,
+    Failed,
+    Undecided,
+};
+
+// Opening an existing file to read is the common case, and its name is mostly written as it is on disk: the
+// name as written is opened at once, and a miss searches only its folder for the name in another case, as
+// the path model does. Undecided when the path model and the general opening must answer.
+Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAndAttributes, int& fd)
+{
+    std::string path;
+    if (!PLAT_ToWrittenNativePath(fileName, path))
+    {
+        return Opening::Failed;
+    }
+    if (PLAT_TakeInjectedCreateFailure())
+    {
+        return Opening::Failed;
+    }
+    fd = PLAT_OpenRegularToRead(path);
+    if (fd >= 0)
+    {
+        return Opening::Opened;
+    }
+    if (errno != ENOENT || path.back() == '/')
+    {
+        return Opening::Undecided;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    bool folderFound = false;
+    const std::optional<std::string> real = PLAT_FindFoldedName(folder, path.substr(slash + 1), &folderFound);
+    if (real)
+    {
+        fd = PLAT_OpenNative(path.substr(0, slash + 1) + *real, desiredAccess, OPEN_EXISTING,
+                             flagsAndAttributes);
+        return fd >= 0 ? Opening::Opened : Opening::Failed;
+    }
+    if (folderFound)
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return Opening::Failed;
+    }
+    return Opening::Undecided;
+}
 } // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile)
 {
-    std::string path;
-    if (!PLAT_ToNativePath(fileName, path))
+    int fd = -1;
+    const bool toRead = creationDisposition == OPEN_EXISTING && desiredAccess == GENERIC_READ &&
+                        !(flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT);
+    const Opening quick =
+        toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd) : Opening::Undecided;
+    if (quick == Opening::Failed)
     {
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = PLAT_OpenNative(path, desiredAccess, creationDisposition, flagsAndAttributes);
+    if (quick == Opening::Undecided)
+    {
+        std::string path;
+        if (!PLAT_ToNativePath(fileName, path))
+        {
+            return INVALID_HANDLE_VALUE;
+        }
+        fd = PLAT_OpenNative(path, desiredAccess, creationDisposition, flagsAndAttributes);
+    }
     if (fd < 0)
     {
         return INVALID_HANDLE_VALUE;
@@ -443,6 +505,7 @@ void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length)
 {
     if (FileObject* object = PLAT_HandleAs<FileObject>(file))
     {
-        posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+        posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                      POSIX_FADV_WILLNEED);
     }
 }

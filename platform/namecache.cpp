@@ -2,9 +2,14 @@
 
 #include "platform/pathmodel.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <mutex>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace
@@ -18,13 +23,106 @@ struct Listing
     ino_t inode;
     timespec modified;
     std::unordered_map<std::string, std::string> byFoldedName;
+    // The folder's change watch, or -1; while it is set and reported nothing, the listing is the folder.
+    int watch = -1;
 };
 
 struct Cache
 {
     std::mutex mutex;
     std::unordered_map<std::string, Listing> listings;
+    // Change notices of the listed folders; -1 when the system gives none, -2 before the first try. A
+    // child process shares its parent's queue, so it takes none of it and starts without watches.
+    int notices = -2;
+    unsigned forks = 0;
 };
+
+// Counts the forks of the process: a child sees a count other than the one its queue was made under.
+std::atomic<unsigned> g_forks{0};
+
+void CountFork()
+{
+    g_forks.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Changes to a local folder are queued before the call that made them returns, in any process; a network
+// folder can change without a notice, so only folders of local file systems are watched.
+bool IsLocalFileSystem(const std::string& folder)
+{
+    struct statfs about;
+    if (statfs(folder.c_str(), &about) != 0)
+    {
+        return false;
+    }
+    switch (static_cast<unsigned long>(about.f_type))
+    {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0x01021994: // tmpfs
+    case 0xF2F52010: // f2fs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Reads every queued notice and forgets the watch of each folder that changed (all of them when notices
+// were lost).
+void TakeNotices(Cache& cache)
+{
+    if (cache.notices >= 0 && cache.forks != g_forks.load(std::memory_order_relaxed))
+    {
+        close(cache.notices);
+        cache.notices = -2;
+        for (auto& [path, listing] : cache.listings)
+        {
+            listing.watch = -1;
+        }
+    }
+    if (cache.notices < 0)
+    {
+        return;
+    }
+    alignas(inotify_event) char buffer[4096];
+    for (;;)
+    {
+        const ssize_t got = read(cache.notices, buffer, sizeof buffer);
+        if (got <= 0)
+        {
+            return;
+        }
+        for (ssize_t at = 0; at < got;)
+        {
+            const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
+            for (auto& [path, listing] : cache.listings)
+            {
+                if (notice->mask & IN_Q_OVERFLOW || listing.watch == notice->wd)
+                {
+                    listing.watch = -1;
+                }
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
+        }
+    }
+}
+
+int WatchFolder(Cache& cache, const std::string& folder)
+{
+    if (cache.notices == -2)
+    {
+        static const bool counted = pthread_atfork(nullptr, nullptr, CountFork) == 0;
+        cache.notices = counted ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+        cache.forks = g_forks.load(std::memory_order_relaxed);
+    }
+    if (cache.notices < 0 || !IsLocalFileSystem(folder))
+    {
+        return -1;
+    }
+    return inotify_add_watch(cache.notices, folder.c_str(),
+                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                 IN_MOVE_SELF | IN_ONLYDIR);
+}
 
 // Never destroyed: destructors of other statics may still open files at exit.
 Cache& TheCache()
@@ -71,31 +169,47 @@ bool EntryExists(const std::string& folder, const std::string& name)
 }
 } // namespace
 
-std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name)
+std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const std::string& name,
+                                               bool* folderFound)
 {
     const std::string folded = PLAT_FoldName(name);
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    const bool isFolder = stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (folderFound)
+    {
+        *folderFound = isFolder;
+    }
+    if (!isFolder)
     {
         return std::nullopt;
     }
+    TakeNotices(cache);
     auto kept = cache.listings.find(folder);
     if (kept != cache.listings.end() && SameFolder(kept->second, info))
     {
-        auto hit = kept->second.byFoldedName.find(folded);
-        if (hit != kept->second.byFoldedName.end() && EntryExists(folder, hit->second))
+        const Listing& listing = kept->second;
+        auto hit = listing.byFoldedName.find(folded);
+        if (listing.watch >= 0)
+        {
+            return hit != listing.byFoldedName.end() ? std::optional<std::string>(hit->second) : std::nullopt;
+        }
+        if (hit != listing.byFoldedName.end() && EntryExists(folder, hit->second))
         {
             return hit->second;
         }
     }
-    // A miss is never trusted: folder times are too coarse to show every change, so read the folder again.
+    // Without a watch a miss is never trusted: folder times are too coarse to show every change, so read the
+    // folder again. The watch is set before the reading, so no change after it goes unnoticed.
+    const int watch = WatchFolder(cache, folder);
+    TakeNotices(cache);
     Listing listing;
     if (!ReadListing(folder, info, listing))
     {
         return std::nullopt;
     }
+    listing.watch = watch;
     std::optional<std::string> found;
     if (auto hit = listing.byFoldedName.find(folded); hit != listing.byFoldedName.end())
     {
@@ -103,6 +217,13 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     }
     if (cache.listings.size() >= kMaxListings && kept == cache.listings.end())
     {
+        for (const auto& [path, old] : cache.listings)
+        {
+            if (old.watch >= 0)
+            {
+                inotify_rm_watch(cache.notices, old.watch);
+            }
+        }
         cache.listings.clear();
     }
     cache.listings[folder] = std::move(listing);

@@ -127,7 +127,11 @@ bool PLAT_EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && PLAT_FoldName(a) == PLAT_FoldName(b);
 }
 
-bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
+namespace
+{
+// The components of the path as written, from the root; false, with the last error set, when the path names
+// no place. trailing tells whether it ends with a separator.
+bool Components(LPCSTR windowsPath, std::vector<std::string>& components, bool& trailing)
 {
     if (!windowsPath)
     {
@@ -149,7 +153,6 @@ bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
         }
         path.remove_prefix(2);
     }
-    std::vector<std::string> components;
     if (path.empty() || !IsSeparator(path.front()))
     {
         char current[PATH_MAX];
@@ -161,12 +164,35 @@ bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
         AddComponents(current, components);
     }
     AddComponents(path, components);
-    nativePath = ResolveOnDisk(components);
-    if (!path.empty() && IsSeparator(path.back()) && nativePath != "/")
+    trailing = !path.empty() && IsSeparator(path.back());
+    return true;
+}
+
+bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
+{
+    std::vector<std::string> components;
+    bool trailing = false;
+    if (!Components(windowsPath, components, trailing))
+    {
+        return false;
+    }
+    nativePath = onDisk ? ResolveOnDisk(components) : Join(components);
+    if (trailing && nativePath != "/")
     {
         nativePath += '/';
     }
     return true;
+}
+} // namespace
+
+bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
+{
+    return ToNative(windowsPath, nativePath, true);
+}
+
+bool PLAT_ToWrittenNativePath(LPCSTR windowsPath, std::string& nativePath)
+{
+    return ToNative(windowsPath, nativePath, false);
 }
 
 std::string PLAT_ToWindowsPath(const std::string& nativePath)

@@ -14,6 +14,9 @@
 // (ERROR_INVALID_PARAMETER), empty or on a drive other than C: (ERROR_PATH_NOT_FOUND). A trailing separator
 // is kept.
 bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath);
+// The same path with every component as written, without looking at the disk: what the model gives when the
+// names exist as written.
+bool PLAT_ToWrittenNativePath(LPCSTR windowsPath, std::string& nativePath);
 // "C:" and the Linux path with backslashes ("C:\" for the root).
 std::string PLAT_ToWindowsPath(const std::string& nativePath);
 

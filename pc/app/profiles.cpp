@@ -133,9 +133,17 @@ bool IsChunkType(std::uint32_t type)
     return false;
 }
 
-// Reads every chunk after the header; with apply, hands the selected ones to their readers; with quiet, logs
-// nothing (a verification).
-bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
+// A profile file read in one piece: its size when it was opened and the bytes read (the header at least).
+struct ProfileBytes
+{
+    std::uint64_t fileSize = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Takes apart the chunks after the header; with apply, hands the selected ones to their readers; with quiet,
+// logs nothing (a verification).
+bool ParseChunks(const std::vector<std::uint8_t>& bytes, std::uint64_t fileSize, std::uint32_t mask,
+                 bool apply, bool quiet)
 {
     auto fail = [quiet](const char* line)
     {
@@ -143,28 +151,21 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
             APP_LogPrintf("%s", line);
         return false;
     };
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size))
-    {
-        return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
-    }
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(size.QuadPart);
     if (fileSize <= PCHD_HEADER_SIZE)
     {
         return true;
     }
-    // The chunks are read in one piece and taken apart in memory.
     const std::uint64_t rest = fileSize - PCHD_HEADER_SIZE;
     if (rest > 0xFFFFFFFFu)
     {
         return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
     }
-    std::vector<std::uint8_t> chunks(rest);
-    DWORD got = 0;
-    if (!ReadAll(file, chunks.data(), static_cast<DWORD>(rest), &got) || got < PCHD_CHUNK_HEADER_SIZE)
+    if (bytes.size() < PCHD_HEADER_SIZE)
     {
         return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
     }
+    const std::uint8_t* chunks = bytes.data() + PCHD_HEADER_SIZE;
+    const std::uint64_t got = bytes.size() - PCHD_HEADER_SIZE;
     MemoryReadBuffer body;
     MemoryReadBuffer_Clear(&body);
     std::unique_ptr<MemoryReadBuffer, void (*)(MemoryReadBuffer*)> release(&body, MemoryReadBuffer_Release);
@@ -175,7 +176,7 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
             return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
         }
         std::uint32_t header[3] = {};
-        std::memcpy(header, chunks.data() + position, sizeof header);
+        std::memcpy(header, chunks + position, sizeof header);
         const std::uint32_t type = header[0];
         const std::uint32_t chunkSize = header[1];
         position += PCHD_CHUNK_HEADER_SIZE;
@@ -191,7 +192,7 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
         {
             return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk\n");
         }
-        std::uint8_t* block = chunks.data() + position;
+        const std::uint8_t* block = chunks + position;
         if (g_Crc32Table.Update(block, chunkSize) != header[2])
         {
             return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
@@ -206,48 +207,54 @@ bool ParseChunks(HANDLE file, std::uint32_t mask, bool apply, bool quiet)
     return true;
 }
 
-// Opens and checks the header; the file is positioned at the first chunk.
-HANDLE OpenProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure)
+// Opens the file and reads it whole (one read: a profile is small), then checks the header.
+bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, ProfileBytes& file)
 {
     auto fail = [&](const char* line, PCHD_LoadFailure why)
     {
         if (!quiet)
             APP_LogPrintf("%s", line);
         *failure = why;
+        return false;
     };
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
     {
-        fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
-             PCHD_LoadFailure::Unreadable);
-        return file;
+        return fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
+                    PCHD_LoadFailure::Unreadable);
     }
-    std::uint8_t header[PCHD_HEADER_SIZE];
+    FileCloser closer{handle};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size))
+    {
+        return fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
+                    PCHD_LoadFailure::Unreadable);
+    }
+    file.fileSize = static_cast<std::uint64_t>(size.QuadPart);
+    // A file too large for one read is refused by the chunk check; its header is still read.
+    const std::uint64_t wanted = file.fileSize > 0xFFFFFFFFu ? PCHD_HEADER_SIZE : file.fileSize;
+    file.bytes.resize(wanted < PCHD_HEADER_SIZE ? PCHD_HEADER_SIZE : wanted);
     DWORD got = 0;
-    if (!ReadAll(file, header, sizeof header, &got))
+    if (!ReadAll(handle, file.bytes.data(), static_cast<DWORD>(file.bytes.size()), &got))
     {
-        fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
-             PCHD_LoadFailure::Unreadable);
+        return fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
+                    PCHD_LoadFailure::Unreadable);
     }
-    else if (got != sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    file.bytes.resize(got);
+    if (got < PCHD_HEADER_SIZE || std::memcmp(file.bytes.data(), kMagic, sizeof kMagic) != 0)
     {
-        fail("[Error] PCHD_LoadProfileFile() - Invalid profile file\n", PCHD_LoadFailure::Invalid);
+        return fail("[Error] PCHD_LoadProfileFile() - Invalid profile file\n", PCHD_LoadFailure::Invalid);
     }
-    else
-    {
-        return file;
-    }
-    CloseHandle(file);
-    return INVALID_HANDLE_VALUE;
+    return true;
 }
 
 // A file that verifies whole: header, every chunk header and check.
 bool VerifiesWhole(const std::string& path)
 {
     PCHD_LoadFailure failure = PCHD_LoadFailure::None;
-    HANDLE file = OpenProfileFile(path.c_str(), true, &failure);
-    FileCloser closer{file};
-    return file != INVALID_HANDLE_VALUE && ParseChunks(file, 0, false, true);
+    ProfileBytes file;
+    return ReadProfileFile(path.c_str(), true, &failure, file) &&
+           ParseChunks(file.bytes, file.fileSize, 0, false, true);
 }
 
 // Writes the whole profile file under the temporary name, flushed, then renames it over the target. On
@@ -448,26 +455,20 @@ bool PCHD_SaveProfileFile(std::uint32_t mask, const char* path, const WCHAR* nam
     return SaveReplacing(mask, std::string(path) + kTemporarySuffix, path, name);
 }
 
-bool PCHD_ParseChunks(HANDLE file, std::uint32_t mask)
-{
-    return ParseChunks(file, mask, true, false);
-}
-
 bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure* failure)
 {
     PCHD_LoadFailure ignored = PCHD_LoadFailure::None;
     PCHD_LoadFailure& why = failure ? *failure : ignored;
     why = PCHD_LoadFailure::None;
-    HANDLE file = OpenProfileFile(path, false, &why);
-    if (file == INVALID_HANDLE_VALUE)
+    ProfileBytes file;
+    if (!ReadProfileFile(path, false, &why, file))
     {
         return false;
     }
-    FileCloser closer{file};
     bool parsed = false;
     try
     {
-        parsed = PCHD_ParseChunks(file, mask);
+        parsed = PCHD_ParseChunks(file.bytes, file.fileSize, mask);
     }
     catch (const cvn::MemoryException&)
     {
@@ -480,6 +481,11 @@ bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure
         why = PCHD_LoadFailure::Invalid;
     }
     return parsed;
+}
+
+bool PCHD_ParseChunks(const std::vector<std::uint8_t>& file, std::uint64_t fileSize, std::uint32_t mask)
+{
+    return ParseChunks(file, fileSize, mask, true, false);
 }
 
 bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)

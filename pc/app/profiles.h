@@ -12,6 +12,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <vector>
 
 inline constexpr int PCHD_PROFILE_NAME_LENGTH = 10;
 inline constexpr std::uint32_t PCHD_HEADER_SIZE = 26;
@@ -75,7 +76,9 @@ bool PCHD_CreateProfileFolder(const WCHAR* name);
 void PCHD_EnumerateProfiles();
 bool PCHD_WriteChunks(std::uint32_t mask, HANDLE file);
 bool PCHD_SaveProfileFile(std::uint32_t mask, const char* path, const WCHAR* name);
-bool PCHD_ParseChunks(HANDLE file, std::uint32_t mask);
+// The chunks of a profile file read whole from its start (header included; fileSize is the size it had), in
+// one piece.
+bool PCHD_ParseChunks(const std::vector<std::uint8_t>& file, std::uint64_t fileSize, std::uint32_t mask);
 bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure* failure = nullptr);
 bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure = nullptr);
 bool PCHD_SaveProfile(const WCHAR* name, bool removeOnFailure);

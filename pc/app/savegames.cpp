@@ -326,14 +326,24 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Unable to open '%s'\n", path, PCHD_SAVE_READ_FAILED);
     }
-    std::uint8_t bytes[PCHD_SAVE_HEADER_SIZE];
+    // Header and data in one read, into a buffer of this module: a damaged save must not reach the caller's
+    // block. Uninitialised, since the read fills what is used.
+    const std::uint64_t wanted = std::uint64_t{PCHD_SAVE_HEADER_SIZE} + size;
+    if (wanted > 0xFFFFFFFFu)
+    {
+        return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
+                        PCHD_SAVE_INVALID_DATA);
+    }
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[wanted]);
+    DWORD got = 0;
+    const bool read = ReadFile(file, bytes.get(), static_cast<DWORD>(wanted), &got, nullptr) != FALSE;
     PCHD_SaveHeader header{};
-    if (!ReadExactly(file, bytes, sizeof bytes))
+    if (got < PCHD_SAVE_HEADER_SIZE)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Error while reading the file header ('%s')\n", path,
                         PCHD_SAVE_READ_FAILED);
     }
-    if (!DecodeHeader(bytes, &header))
+    if (!DecodeHeader(bytes.get(), &header))
     {
         return FailLoad("[Error] PCHD_LoadGame() - Invalid save game file ('%s')\n", path,
                         PCHD_SAVE_INVALID_DATA);
@@ -343,18 +353,17 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
         return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
                         PCHD_SAVE_INVALID_DATA);
     }
-    // Read and verified here first: a damaged save must not reach the caller's block.
-    std::vector<std::uint8_t> block(size);
-    if (!ReadExactly(file, block.data(), size))
+    const std::uint8_t* block = bytes.get() + PCHD_SAVE_HEADER_SIZE;
+    if (!read || got < wanted)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Error while reading the saved buffer ('%s')\n", path,
                         PCHD_SAVE_READ_FAILED);
     }
-    if (g_Crc32Table.Update(block.data(), size) != header.check)
+    if (g_Crc32Table.Update(block, size) != header.check)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Invalid game data ('%s')\n", path, PCHD_SAVE_INVALID_DATA);
     }
-    std::memcpy(destination, block.data(), size);
+    std::memcpy(destination, block, size);
     PCHD_FreeSaveList();
     return true;
 }

@@ -1,5 +1,5 @@
-#include "platform/files.h"
 #include "platform/crtfile.h"
+#include "platform/files.h"
 #include "platform/find.h"
 
 #include "tests/support/temp_dir.h"
@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +96,63 @@ TEST(Files, DispositionsAreExact)
     }
 }
 
+// Opening an existing file to read takes the name as written first and searches the folder only on a miss:
+// every spelling, every kind of thing at the name and every missing piece answers as the path model says.
+TEST(Files, OpeningToReadFindsAnySpellingAndNamesWhatIsMissing)
+{
+    TempDir dir;
+    dir.Write("Data/Profile.DAT", "profile");
+    dir.Write("Data/a.txt", "lower");
+    dir.Write("Data/A.TXT", "upper");
+    fs::create_directory(dir.Path() / "Data/Folder");
+    ASSERT_EQ(mkfifo((dir.Path() / "Data/Pipe").c_str(), 0600), 0);
+    fs::create_symlink(dir.Path() / "Data/Profile.DAT", dir.Path() / "Data/Link");
+    fs::create_symlink(dir.Path() / "Data/nothing", dir.Path() / "Data/Dangling");
+    const std::string base = WindowsPath(dir.Path());
+    struct Case
+    {
+        std::string path;
+        const char* content; // nullptr: refused
+        DWORD error;
+    };
+    const Case cases[] = {
+        {base + "\\Data\\Profile.DAT", "profile", ERROR_SUCCESS},
+        {base + "\\Data\\profile.dat", "profile", ERROR_SUCCESS},
+        {base + "\\DATA\\Profile.DAT", "profile", ERROR_SUCCESS},
+        {base + "\\Data\\a.txt", "lower", ERROR_SUCCESS},
+        {base + "\\Data\\A.TXT", "upper", ERROR_SUCCESS},
+        {base + "\\Data\\a.TXT", "upper", ERROR_SUCCESS},
+        {base + "\\Data\\link", "profile", ERROR_SUCCESS},
+        {base + "\\Data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND},
+        {base + "\\data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND},
+        {base + "\\Data\\Dangling", nullptr, ERROR_FILE_NOT_FOUND},
+        {base + "\\Gone\\Profile.DAT", nullptr, ERROR_PATH_NOT_FOUND},
+        {base + "\\Data\\Profile.DAT\\x", nullptr, ERROR_PATH_NOT_FOUND},
+        {base + "\\Data\\Folder", nullptr, ERROR_ACCESS_DENIED},
+        {base + "\\Data\\Pipe", nullptr, ERROR_ACCESS_DENIED},
+        {base + "\\Data\\Profile.DAT\\\\", nullptr, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases)
+    {
+        SetLastError(0xDEAD);
+        const HANDLE file = Open(c.path, GENERIC_READ, OPEN_EXISTING);
+        EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.content != nullptr) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+        if (file != INVALID_HANDLE_VALUE)
+        {
+            EXPECT_EQ(ReadAll(file), c.content) << c.path;
+            EXPECT_TRUE(CloseHandle(file));
+        }
+    }
+    // A failure asked for by a test comes first, once.
+    PLAT_FailNextCreate(ERROR_TOO_MANY_OPEN_FILES);
+    EXPECT_EQ(Open(base + "\\Data\\Profile.DAT", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_OPEN_FILES);
+    const HANDLE again = Open(base + "\\Data\\Profile.DAT", GENERIC_READ, OPEN_EXISTING);
+    EXPECT_NE(again, INVALID_HANDLE_VALUE);
+    CloseHandle(again);
+}
+
 TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
 {
     struct Case
@@ -118,9 +175,9 @@ TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
         const std::string name = "Link" + std::to_string(index++);
         fs::create_symlink(c.dangling ? dir.Path() / "nothing-here" : dir.Path() / "victim.txt",
                            dir.Path() / name);
-        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + name).c_str(), c.access, 0, nullptr,
-                                        c.disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                        nullptr);
+        const HANDLE file =
+            CreateFileA((WindowsPath(dir.Path()) + "\\" + name).c_str(), c.access, 0, nullptr, c.disposition,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name;
         if (file != INVALID_HANDLE_VALUE)
         {
@@ -130,8 +187,8 @@ TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)
         EXPECT_FALSE(fs::exists(dir.Path() / "nothing-here")) << name;
     }
     // A plain file opens as before.
-    const HANDLE plain = CreateFileA((WindowsPath(dir.Path()) + "\\plain.txt").c_str(), GENERIC_WRITE, 0, nullptr,
-                                     CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE plain = CreateFileA((WindowsPath(dir.Path()) + "\\plain.txt").c_str(), GENERIC_WRITE, 0,
+                                     nullptr, CREATE_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     ASSERT_NE(plain, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(Write(plain, "new"));
     EXPECT_TRUE(CloseHandle(plain));

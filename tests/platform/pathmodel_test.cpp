@@ -178,7 +178,10 @@ TEST(PathModel, FoldingKeepsUtf8Whole)
         {"ÜBER", "über"},
         {"ЮРИЙ", "ЮРИЙ"},
         {"游戏", "游戏"},
-        {"\xC3" "A", "\xC3" "a"}, // a lead byte without its continuation
+        {"\xC3"
+         "A",
+         "\xC3"
+         "a"},                    // a lead byte without its continuation
         {"\xC0\xDD", "\xC0\xDD"}, // Latin-1 bytes are no UTF-8 and stay
     };
     for (const auto& [name, folded] : cases)
@@ -187,4 +190,49 @@ TEST(PathModel, FoldingKeepsUtf8Whole)
     }
     EXPECT_TRUE(PLAT_EqualNoCase("Øyvind.INI", "øYVIND.ini"));
     EXPECT_FALSE(PLAT_EqualNoCase("Юрий", "юрий"));
+}
+
+// A kept listing answers while its folder is watched: every change, by this process, a child or any other,
+// must show at the next lookup, whatever the folder's time says. A child shares the parent's queue of
+// notices at first and must neither take the parent's notices nor trust the parent's listings.
+TEST(PathModel, KeptListingsSeeEveryChangeAcrossProcesses)
+{
+    TempDir dir;
+    dir.Write("Data/Other.txt", "x");
+    const fs::path data = dir.Path() / "Data";
+    const std::string wanted = WindowsPath(dir.Path()) + "\\Data\\foo.txt";
+    const fs::file_time_type pinned = fs::last_write_time(data);
+    const auto pin = [&] { fs::last_write_time(data, pinned); };
+
+    EXPECT_EQ(Native(wanted), (data / "foo.txt").string()); // a miss, now kept
+    const ChildResult child = RunInChild(
+        [&]
+        {
+            EXPECT_EQ(Native(wanted), (data / "foo.txt").string());
+            dir.Write("Data/FOO.TXT", "child");
+            pin();
+            EXPECT_EQ(Native(wanted), (data / "FOO.TXT").string());
+            return 0;
+        });
+    EXPECT_TRUE(child.exited && child.status == 0);
+    EXPECT_EQ(Native(wanted), (data / "FOO.TXT").string()) << "the child's change, seen by the parent";
+
+    fs::rename(data / "FOO.TXT", data / "Foo.Txt");
+    pin();
+    const ChildResult second = RunInChild(
+        [&]
+        {
+            EXPECT_EQ(Native(wanted), (data / "Foo.Txt").string());
+            fs::remove(data / "Foo.Txt");
+            pin();
+            EXPECT_EQ(Native(wanted), (data / "foo.txt").string());
+            return 0;
+        });
+    EXPECT_TRUE(second.exited && second.status == 0);
+    EXPECT_EQ(Native(wanted), (data / "foo.txt").string()) << "a removal by the child";
+
+    // A folder put in the place of the listed one.
+    fs::rename(data, dir.Path() / "Old");
+    dir.Write("Data/FOO.txt", "new folder");
+    EXPECT_EQ(Native(wanted), (data / "FOO.txt").string());
 }
