@@ -19,6 +19,8 @@ constexpr uint32_t kSpinnerTracks = 0x0E000B04;
 constexpr uint32_t kMaterialType = 5;
 constexpr uint32_t kMaterialVersion = 8;
 
+// The recorder keeps Spinner's (and its copies') position and rotation.
+constexpr uint16_t kRecordPlacement = 0x0100 | 0x0200;
 constexpr uint16_t kSecond = 60;
 constexpr uint16_t kAiCall = 0x0040;
 // Run after a reset, loop, and resolve the AI nodes at load.
@@ -159,6 +161,7 @@ std::vector<uint32_t> AddDemoDirector(WorldArchive& archive, uint32_t graphicKey
     GaoDesc spinner = Cube("Spinner", {6, -6, 1}, graphicKey, materialKey);
     spinner.identity |= 0x2000 | 0x2000000;
     spinner.extended.eventTrackKey = kSpinnerTracks;
+    spinner.extended.flags = kRecordPlacement;
     archive.Add(kDemoSpinner, WriteGao(spinner, Form::Direct), WriteGao(spinner, Form::Streamed));
     archive.Add(kSpinnerTracks, WriteEventTrackList(DemoSpinnerTracks(), Form::Direct),
                 WriteEventTrackList(DemoSpinnerTracks(), Form::Streamed));

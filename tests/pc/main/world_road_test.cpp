@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -378,7 +379,10 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
         EXPECT_EQ(game.Read("TVM.LOG").find(text), std::string::npos) << text;
     }
 
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    // The Director's copy of Spinner, made at run time too, stands at (6, -2).
+    std::erase_if(lines, [](const DumpedObject& line)
+                  { return std::fabs(line.x - 6.0f) < 1e-3f && std::fabs(line.y + 2.0f) < 1e-3f; });
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
     const long long first = lines.front().frame;
@@ -586,21 +590,27 @@ TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
     }
     ASSERT_GE(spinner.size(), 2u);
     ASSERT_GE(spinner.back().milliseconds, 7200);
-    ASSERT_EQ(moon.size(), spinner.size());
+    // Moon is listed once it is attached, from the first frame at or after 0.5 s.
+    std::map<long long, const DumpedObject*> moonAt;
+    for (const DumpedObject& line : moon)
+    {
+        moonAt[line.frame] = &line;
+    }
     bool paused = false, movedAfter = false;
     for (std::size_t i = 0; i < spinner.size(); ++i)
     {
         const DumpedObject& s = spinner[i];
         SCOPED_TRACE(testing::Message() << "frame " << s.frame << " at " << s.milliseconds << " ms");
         ExpectRiseAndSink(s, 1.0f);
-        ASSERT_EQ(moon[i].frame, s.frame);
-        const float dx = moon[i].x - s.x, dy = moon[i].y - s.y;
         const float heading = std::atan2(s.ay, s.ax);
-        if (i > 0 && spinner[i - 1].milliseconds >= 500)
+        EXPECT_EQ(moonAt.count(s.frame) != 0, s.milliseconds >= 500) << "Moon listed once attached";
+        if (i > 0 && spinner[i - 1].milliseconds >= 500 && moonAt.count(s.frame) && moonAt.count(spinner[i - 1].frame))
         {
-            EXPECT_NEAR(std::hypot(dx, dy), 1.0f, 1e-3f) << "Moon circles Spinner";
-            const DumpedObject& m0 = moon[i - 1];
+            const DumpedObject& m = *moonAt[s.frame];
+            const DumpedObject& m0 = *moonAt[spinner[i - 1].frame];
             const DumpedObject& s0 = spinner[i - 1];
+            const float dx = m.x - s.x, dy = m.y - s.y;
+            EXPECT_NEAR(std::hypot(dx, dy), 1.0f, 1e-3f) << "Moon circles Spinner";
             const float before = AngleBetween(std::atan2(m0.y - s0.y, m0.x - s0.x), std::atan2(s0.ay, s0.ax));
             EXPECT_NEAR(AngleBetween(AngleBetween(std::atan2(dy, dx), heading), before), 0.0f, 1e-3f);
         }
