@@ -11,6 +11,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/testaidfile.h"
 #include "engine/world/world.h"
+#include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 
 #include <cstdio>
@@ -68,6 +69,29 @@ int DumpAnimation(OBJ_GameObject* object, char* out, std::size_t size)
     }
     return n;
 }
+
+// One line of the object.
+void DumpObject(OBJ_GameObject* object, std::string& lines)
+{
+    const std::uint32_t position = LOA_GetPositionOfAddress(object);
+    const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
+    const MATH_Matrix& m = object->matrices[0];
+    char line[512];
+    // The object model keeps no name: the key stands for it.
+    int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
+                          static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000),
+                          key, key, m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2],
+                          object->secondFlags);
+    const EVE_TrackSet* set = object->extended ? object->extended->eventTracks : nullptr;
+    if (set && set->list && set->runStates && set->list->trackCount)
+    {
+        n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f", set->runStates[0].eventIndex,
+                           set->runStates[0].time);
+    }
+    n += DumpAnimation(object, line + n, sizeof line - n);
+    lines.append(line, static_cast<std::size_t>(n));
+    lines += '\n';
+}
 } // namespace
 
 void ENG_DumpObjects()
@@ -81,33 +105,29 @@ void ENG_DumpObjects()
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)
                       {
-                          if (!Dumped(object))
+                          if (Dumped(object))
                           {
-                              return;
+                              DumpObject(object, lines);
                           }
-                          const std::uint32_t position = LOA_GetPositionOfAddress(object);
-                          const std::uint32_t key =
-                              position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
-                          const MATH_Matrix& m = object->matrices[0];
-                          char line[512];
-                          // The object model keeps no name: the key stands for it.
-                          int n = std::snprintf(
-                              line, sizeof line,
-                              "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
-                              static_cast<unsigned long long>(g_frame),
-                              static_cast<long long>(TIM_Clock.gameTime / 1000), key, key, m.m[3][0], m.m[3][1],
-                              m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags);
-                          const EVE_TrackSet* set =
-                              object->extended ? object->extended->eventTracks : nullptr;
-                          if (set && set->list && set->runStates && set->list->trackCount)
-                          {
-                              n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f",
-                                                 set->runStates[0].eventIndex, set->runStates[0].time);
-                          }
-                          n += DumpAnimation(object, line + n, sizeof line - n);
-                          lines.append(line, static_cast<std::size_t>(n));
-                          lines += '\n';
                       });
+    // Objects made at run time and given through their owner to a world the super world merged live in
+    // that world's table only.
+    for (const std::uint32_t key : WOR_LoadedKeys())
+    {
+        WOR_World* world = WOR_FindLoadedWorld(key);
+        if (!world || world == ENG_MainWorld)
+        {
+            continue;
+        }
+        WOR_Table_ForEach(&world->allObjects,
+                          [&](OBJ_GameObject* object)
+                          {
+                              if (object->identityFlags & OBJ_ID_GENERATED)
+                              {
+                                  DumpObject(object, lines);
+                              }
+                          });
+    }
     if (lines.empty())
     {
         return;

@@ -6,6 +6,7 @@
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
+#include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxdirector_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
@@ -28,6 +29,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoFxDirector::kModel,
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
+    &DemoDirector::kModel,
 };
 
 } // namespace scripts

@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/demobody.h"
+#include "scripts/objects/demodirector.h"
 #include "scripts/objects/demofxdirector.h"
 #include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
@@ -27,6 +28,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
+    {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},
 };
 } // namespace
 

@@ -2,7 +2,8 @@
 // game loads them: the scripted prop, whose function files come from the main world's bin without nodes
 // and whose compiled twins count its frames and its initialisation; the FX Director, Probe and Trigger,
 // whose compiled twins do what their nodes do (demo_checks.h); and Echo, an Enemies_FXCopy instance that
-// copies its template to its own placement and stops both after its duration.
+// copies its template to its own placement and stops both after its duration; the Director, whose
+// compiled twin plays the Spinner scene.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
@@ -18,6 +19,7 @@
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/support/ai_fixture.h"
+#include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demoprobes.h"
@@ -122,6 +124,14 @@ TEST_F(DemoObjectsTest, TheTriggersCompiledTwinSeesTheCrateOnlyInsideItsZone)
     const OBJ_GameObject* trigger = LoadStartListAiObject(tvm_tools::kDemoTrigger);
     ExpectCompiledTracks(trigger);
     ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger, SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
+}
+
+TEST_F(DemoObjectsTest, TheDirectorsCompiledTwinPlaysTheSpinnerScene)
+{
+    const OBJ_GameObject* director = LoadStartListAiObject(tvm_tools::kDemoDirector);
+    ExpectCompiledTracks(director);
+    ExpectTheSpinnerScene(SuperWorldObject(tvm_tools::kDemoSpinner), SuperWorldObject(tvm_tools::kDemoMoon),
+                          SuperWorldObject(scripts::DemoDirector::kCubeKey), director->extended->ai);
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)

@@ -19,14 +19,6 @@ void PutU16(std::vector<uint8_t>& out, uint16_t value)
     out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-void PutNode(std::vector<uint8_t>& out, const AiNode& node)
-{
-    PutU32(out, node.operand);
-    PutU16(out, static_cast<uint16_t>(node.field));
-    out.push_back(node.flags);
-    out.push_back(node.kind);
-}
-
 void PutText(std::vector<uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
@@ -77,6 +69,24 @@ std::vector<uint8_t> WriteAiInstanceFile(uint32_t modelKey, uint32_t variablesKe
     std::vector<uint8_t> out;
     PutU32(out, modelKey);
     PutU32(out, variablesKey);
+    return out;
+}
+
+void PutNode(std::vector<uint8_t>& out, const AiNode& node)
+{
+    PutU32(out, node.operand);
+    PutU16(out, static_cast<uint16_t>(node.field));
+    out.push_back(node.flags);
+    out.push_back(node.kind);
+}
+
+std::vector<uint8_t> AiNodeBytes(const std::vector<AiNode>& nodes)
+{
+    std::vector<uint8_t> out;
+    for (const AiNode& node : nodes)
+    {
+        PutNode(out, node);
+    }
     return out;
 }
 

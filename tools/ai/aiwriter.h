@@ -55,6 +55,9 @@ struct AiFunctionLayout
     uint32_t Node(size_t i) const { return firstNode + 8 * static_cast<uint32_t>(i); }
 };
 AiFunctionLayout LayOutAiFunction(const AiFunctionFile& file, AiLayout layout);
+// One node in its 8 stored bytes (operand, field, flags, kind); the nodes one after the other.
+void PutNode(std::vector<uint8_t>& out, const AiNode& node);
+std::vector<uint8_t> AiNodeBytes(const std::vector<AiNode>& nodes);
 
 struct AiVariable
 {

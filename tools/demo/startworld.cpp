@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kCommonBlock = 0x3E000002;
 constexpr uint32_t kCommonTable = 0x3E000003;
 constexpr uint32_t kCommonStrings = 0x3E000004;
 constexpr uint32_t kGeometryType = 1;
-constexpr uint32_t kMaterialType = 1;
 
 // Keys of one world's items: its object list, networks, pair and link table, and its objects.
 struct WorldKeys
@@ -152,6 +152,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoEcho);
     AddDemoFxDirector(archive);
     keys.push_back(kDemoFxDirector);
+    const std::vector<uint32_t> spinnerScene = AddDemoDirector(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), spinnerScene.begin(), spinnerScene.end());
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddKeys(archive, objectList, keys, true);
@@ -162,7 +164,7 @@ void AddMainWorld(WorldArchive& archive)
     archive.Add(kDemoPropTracks, WriteEventTrackList(DemoPropTracks(), Form::Direct),
                 WriteEventTrackList(DemoPropTracks(), Form::Streamed));
     archive.Add(kGraphic, WriteDisplayType(kGeometryType));
-    archive.Add(kMaterial, WriteDisplayType(kMaterialType));
+    archive.Add(kMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     archive.AddWorldBin(w);
 }
 

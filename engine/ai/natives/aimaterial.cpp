@@ -42,20 +42,6 @@ MAT_Level* LevelOf(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::
     return level;
 }
 
-void SetColour(OBJ_GameObject* object, std::int32_t colour, std::int32_t n)
-{
-    if (MAT_Material* material = MaterialOf(object, n))
-    {
-        material->colour = static_cast<std::uint32_t>(colour);
-    }
-}
-
-std::int32_t GetColour(OBJ_GameObject* object, std::int32_t n)
-{
-    const MAT_Material* material = MaterialOf(object, n);
-    return material ? static_cast<std::int32_t>(material->colour) : 0;
-}
-
 void SetEnabled(MAT_Level* level, std::int32_t enabled)
 {
     if (level)
@@ -89,12 +75,6 @@ void ChangeMaterialFlags(OBJ_GameObject* object, std::int32_t n, std::int32_t se
         material->materialFlags =
             (material->materialFlags | static_cast<std::uint32_t>(set)) & ~static_cast<std::uint32_t>(clear);
     }
-}
-
-std::int32_t GetMaterialFlags(OBJ_GameObject* object, std::int32_t n)
-{
-    const MAT_Material* material = MaterialOf(object, n);
-    return material ? static_cast<std::int32_t>(material->materialFlags) : 0;
 }
 
 std::int32_t GetLevelTexture(OBJ_GameObject* object, std::int32_t n, std::int32_t m)
@@ -268,6 +248,26 @@ void AI_Vis_ShareFrom(OBJ_GameObject* object, OBJ_GameObject* other)
     visual->material = source->material;
 }
 
+void AI_Vis_SetMaterialColor(OBJ_GameObject* object, std::int32_t colour, std::int32_t n)
+{
+    if (MAT_Material* material = MaterialOf(object, n))
+    {
+        material->colour = static_cast<std::uint32_t>(colour);
+    }
+}
+
+std::int32_t AI_Vis_GetMaterialColor(OBJ_GameObject* object, std::int32_t n)
+{
+    const MAT_Material* material = MaterialOf(object, n);
+    return material ? static_cast<std::int32_t>(material->colour) : 0;
+}
+
+std::int32_t AI_Vis_GetMaterialFlags(OBJ_GameObject* object, std::int32_t n)
+{
+    const MAT_Material* material = MaterialOf(object, n);
+    return material ? static_cast<std::int32_t>(material->materialFlags) : 0;
+}
+
 void AI_Vis_MakeUnique(OBJ_GameObject* object)
 {
     OBJ_Visual* visual = VisualOf(object);
@@ -282,19 +282,19 @@ void AI_Vis_MakeUnique(OBJ_GameObject* object)
 }
 
 const AI_NativeRow AI_MaterialRows[] = {
-    {15000, AI_Obj_Native<SetColour>},
-    {15001, AI_Obj_Native<GetColour>},
-    {15002, AI_Obj_Native<SetColour>},
-    {15003, AI_Obj_Native<GetColour>},
-    {15004, AI_Obj_Native<SetColour>},
-    {15005, AI_Obj_Native<GetColour>},
+    {15000, AI_Obj_Native<AI_Vis_SetMaterialColor>},
+    {15001, AI_Obj_Native<AI_Vis_GetMaterialColor>},
+    {15002, AI_Obj_Native<AI_Vis_SetMaterialColor>},
+    {15003, AI_Obj_Native<AI_Vis_GetMaterialColor>},
+    {15004, AI_Obj_Native<AI_Vis_SetMaterialColor>},
+    {15005, AI_Obj_Native<AI_Vis_GetMaterialColor>},
     {15006, AI_Obj_Native<AI_Vis_SetLevelEnabled>},
     {15007, AI_Obj_Native<GetLevelHighBits>},
     {15008, AI_Obj_Native<AI_Vis_SetLevelHighBits>},
     {15009, AI_Obj_Native<GetLevelByte>},
     {15010, AI_Obj_Native<AI_Vis_SetLevelByte>},
     {15011, AI_Obj_Native<ChangeMaterialFlags>},
-    {15012, AI_Obj_Native<GetMaterialFlags>},
+    {15012, AI_Obj_Native<AI_Vis_GetMaterialFlags>},
     {15013, AI_Obj_Native<SetSubLevelEnabled>},
     {15050, AI_Obj_Native<GetLevelTexture>},
     {15052, AI_Obj_Native<SelectSubMaterial>},

@@ -14,6 +14,11 @@ struct OBJ_GameObject;
 // n above 0xFFFFFF (negative included) is an archive key whose loaded item is taken; otherwise the
 // visual's material, a list's sub-material n modulo its count (none for an empty list).
 DISP_GraphicObject* AI_Vis_GetMaterial(OBJ_GameObject* object, std::int32_t n);
+// The colour word of material n (the three colour pairs share it); 0 when there is none.
+void AI_Vis_SetMaterialColor(OBJ_GameObject* object, std::int32_t colour, std::int32_t n);
+std::int32_t AI_Vis_GetMaterialColor(OBJ_GameObject* object, std::int32_t n);
+// The flags word of material n; 0 when there is none.
+std::int32_t AI_Vis_GetMaterialFlags(OBJ_GameObject* object, std::int32_t n);
 // An animated object acts through the first displayed channel object of its channel owner.
 void AI_Vis_SetLevelEnabled(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t enabled);
 void AI_Vis_SetLevelHighBits(OBJ_GameObject* object, std::int32_t n, std::int32_t m, std::int32_t value);

@@ -1,15 +1,23 @@
 #include "tests/engine/world/demo_checks.h"
 
+#include "engine/ai/natives/aimaterial.h"
 #include "engine/base/engclock.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/eventtracks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "platform/addr32.h"
+#include "scripts/kit/vars.h"
+#include "scripts/objects/demodirector_model.h"
+#include "tools/demo/demodirector.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -119,4 +127,157 @@ void ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(const OBJ_GameObject* trigger
     }
     EXPECT_TRUE(wasInside);
     EXPECT_TRUE(trigger->secondFlags & kUserFlag);
+}
+
+namespace
+{
+constexpr float kQuarterTurn = 1.5707964f;
+
+// Steps the game time by a 60 Hz frame on the clock's microsecond grid, then runs the engine's update.
+void StepOneFrame()
+{
+    constexpr std::int64_t kStep = 16667;
+    TIM_Clock.frameTime = static_cast<float>(kStep) * 1e-6f;
+    TIM_Clock.gameTime += kStep;
+    TIM_Clock.gameTimeSeconds = static_cast<float>(TIM_Clock.gameTime) * 1e-6f;
+    ENG_EngineUpdate();
+}
+
+const EVE_RunState& CursorOf(const OBJ_GameObject* object)
+{
+    return object->extended->eventTracks->runStates[0];
+}
+
+// Where in its two-event loop the track's cursor stands, in seconds.
+float LoopTime(const OBJ_GameObject* object)
+{
+    return static_cast<float>(CursorOf(object).eventIndex) + CursorOf(object).time;
+}
+
+// z as the track has moved it: up a unit a second in event 0, down in event 1.
+void ExpectRiseAndSink(const OBJ_GameObject* object, float baseZ)
+{
+    const EVE_RunState& cursor = CursorOf(object);
+    const float rise = cursor.eventIndex == 0 ? cursor.time : 1.0f - cursor.time;
+    EXPECT_NEAR(object->matrices[0].m[3][2], baseZ + rise, 1e-3f) << "event " << cursor.eventIndex;
+}
+
+float Heading(const MATH_Matrix& m)
+{
+    return std::atan2(m.m[0][1], m.m[0][0]);
+}
+
+// a - b brought into (-pi, pi].
+float AngleBetween(float a, float b)
+{
+    return std::remainder(a - b, 2.0f * static_cast<float>(M_PI));
+}
+
+OBJ_GameObject* CopyMadeBy(const AI_Instance* director)
+{
+    return ADDR32_ToPtrAs<OBJ_GameObject>(scripts::Get(director, scripts::DemoDirector::copy));
+}
+
+// Whether a generated object stands at the copy's place in the super world.
+bool ACopyIsListed()
+{
+    bool listed = false;
+    WOR_Table_ForEach(&g_SuperWorld->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          listed |= (object->identityFlags & OBJ_ID_GENERATED) &&
+                                    std::fabs(object->matrices[0].m[3][0] - 6.0f) < 1e-3f &&
+                                    std::fabs(object->matrices[0].m[3][1] + 2.0f) < 1e-3f;
+                      });
+    return listed;
+}
+} // namespace
+
+void ExpectTheSpinnerScene(OBJ_GameObject* spinner, OBJ_GameObject* moon, OBJ_GameObject* cube,
+                           const AI_Instance* director)
+{
+    namespace scene = scripts::DemoDirector;
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_NE(moon, nullptr);
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(director, nullptr);
+    ASSERT_TRUE(spinner->extended && spinner->extended->eventTracks);
+    EXPECT_EQ(static_cast<std::uint32_t>(AI_Vis_GetMaterialColor(cube, 0)), tvm_tools::kDemoCubeColour);
+    float loop = LoopTime(spinner);
+    float heading = Heading(spinner->matrices[0]);
+    float moonAngle = 0.0f;
+    bool moonCircles = false;
+    bool copyWasMade = false;
+    float copyLoop = 0.0f;
+    int frame = 0;
+    while (TIM_Clock.gameTimeSeconds < 7.2f && frame < 500)
+    {
+        const float before = TIM_Clock.gameTimeSeconds;
+        StepOneFrame();
+        ++frame;
+        const float now = TIM_Clock.gameTimeSeconds;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << now << " s");
+
+        ExpectRiseAndSink(spinner, 1.0f);
+        const float advance = std::remainder(LoopTime(spinner) - loop, 2.0f);
+        const float turn = AngleBetween(Heading(spinner->matrices[0]), heading);
+        EXPECT_NEAR(turn, kQuarterTurn * advance, 1e-3f);
+        // The Director runs after the tracks: paused from the frame after 5 s to the frame at 6 s.
+        if (before >= 5.0f && before < 6.0f)
+        {
+            EXPECT_EQ(advance, 0.0f) << "paused";
+        }
+        else
+        {
+            EXPECT_NEAR(advance, now - before, 1e-4f);
+        }
+        loop = LoopTime(spinner);
+        heading = Heading(spinner->matrices[0]);
+
+        const MATH_Matrix& s = spinner->matrices[0];
+        const MATH_Matrix& m = moon->matrices[0];
+        const float dx = m.m[3][0] - s.m[3][0];
+        const float dy = m.m[3][1] - s.m[3][1];
+        if (before >= 0.5f)
+        {
+            EXPECT_NEAR(std::hypot(dx, dy), 1.0f, 1e-3f) << "Moon circles Spinner";
+            const float angle = AngleBetween(std::atan2(dy, dx), Heading(s));
+            EXPECT_TRUE(!moonCircles || std::fabs(AngleBetween(angle, moonAngle)) < 1e-3f) << angle;
+            moonAngle = angle;
+            moonCircles = true;
+        }
+        else
+        {
+            EXPECT_NEAR(m.m[3][0], 7.0f, 1e-4f) << "Moon stands still until it is attached";
+        }
+
+        OBJ_GameObject* copy = CopyMadeBy(director);
+        if (now < 1.0f)
+        {
+            EXPECT_EQ(copy, nullptr);
+        }
+        else if (now < 3.0f)
+        {
+            ASSERT_NE(copy, nullptr) << "made in the first frame at or after 1 s";
+            EXPECT_NEAR(copy->matrices[0].m[3][0], scene::kCopyAt[0], 1e-3f);
+            EXPECT_NEAR(copy->matrices[0].m[3][1], scene::kCopyAt[1], 1e-3f);
+            ExpectRiseAndSink(copy, scene::kCopyAt[2]);
+            EXPECT_TRUE(!copyWasMade || LoopTime(copy) != copyLoop) << "the copy's track plays";
+            EXPECT_EQ((copy->secondFlags & 0x0100) != 0, now >= 2.0f) << "user flag";
+            copyWasMade = true;
+            copyLoop = LoopTime(copy);
+        }
+        else
+        {
+            EXPECT_FALSE(ACopyIsListed()) << "destroyed in the first frame at or after 3 s";
+        }
+
+        const bool recoloured = now >= 4.0f;
+        EXPECT_EQ(AI_Vis_GetMaterialColor(spinner, 0) == static_cast<std::int32_t>(scene::kRecolour), recoloured);
+        EXPECT_EQ((AI_Vis_GetMaterialFlags(spinner, 0) & 0x100) != 0, recoloured);
+        EXPECT_EQ(static_cast<std::uint32_t>(AI_Vis_GetMaterialColor(cube, 0)), tvm_tools::kDemoCubeColour);
+    }
+    EXPECT_TRUE(copyWasMade);
+    EXPECT_TRUE(moonCircles);
+    EXPECT_EQ(scripts::Get(director, scene::stage), static_cast<std::int32_t>(std::size(scene::kTimeline)));
 }

@@ -11,3 +11,10 @@ void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe);
 // Trigger sets its user flag once the crate is inside its zone, never while the crate is above it: the
 // crate is lowered step by step through the zone's top (z = 2) as a fall would (60 frames).
 void ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(const OBJ_GameObject* trigger, OBJ_GameObject* crate);
+
+struct AI_Instance;
+// Steps the engine at 60 Hz through 7.2 s of game time, checking Spinner's rise, sink and turn, Moon
+// circling it from 0.5 s, the copy the Director makes at 1 s, flags at 2 s and destroys at 3 s, the
+// recolour at 4 s and the tracks' pause from 5 s to 6 s.
+void ExpectTheSpinnerScene(OBJ_GameObject* spinner, OBJ_GameObject* moon, OBJ_GameObject* cube,
+                           const AI_Instance* director);

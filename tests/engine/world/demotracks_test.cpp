@@ -38,7 +38,8 @@ class DemoTracksTest : public DemoTest
 
 TEST_F(DemoTracksTest, ThePropCirclesAndTheDumpFollowsIt)
 {
-    ASSERT_EQ(LoadMainWorld(&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS), 1u);
+    // The prop and Spinner.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::eventTracks, OBJ_ID_EVENT_TRACKS), 2u);
     const std::vector<PropDumpLine> lines = ReadPropDump(Play(320));
     ASSERT_EQ(lines.size(), 320u);
     EXPECT_GE(lines.back().milliseconds, 5000);

@@ -9,6 +9,7 @@
 #include "engine/world/objparts.h"
 #include "tests/support/alloc_balance.h"
 #include "tools/ai/aiassembler.h"
+#include "tools/ai/aiwriter.h"
 
 #include <chrono>
 #include <cstring>
@@ -137,18 +138,7 @@ EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t 
     event.payload = EvePayload::AI;
     AiAssembler assembler;
     assembler.Int(value);
-    for (const AiNode& node : assembler.Finish().nodes)
-    {
-        const std::uint8_t bytes[8] = {std::uint8_t(node.operand),
-                                       std::uint8_t(node.operand >> 8),
-                                       std::uint8_t(node.operand >> 16),
-                                       std::uint8_t(node.operand >> 24),
-                                       std::uint8_t(node.field),
-                                       std::uint8_t(std::uint16_t(node.field) >> 8),
-                                       node.flags,
-                                       node.kind};
-        event.nodes.insert(event.nodes.end(), bytes, bytes + 8);
-    }
+    event.nodes = AiNodeBytes(assembler.Finish().nodes);
     return event;
 }
 

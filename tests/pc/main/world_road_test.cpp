@@ -5,6 +5,7 @@
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demowaypoints.h"
@@ -163,13 +164,16 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 }
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
-// matrix's X-axis row, second flags.
+// matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
+// without).
 struct DumpedObject
 {
     long long frame, milliseconds;
     std::string key;
     float x, y, z, ax, ay, az;
     std::uint32_t flags;
+    int event = -1;
+    float time = 0.0f;
 };
 
 // The dump's lines of the objects of the keys, in file order.
@@ -188,6 +192,11 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
             lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
                              std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
+            if (f.size() >= 13 && f[11] != "a")
+            {
+                lines.back().event = std::stoi(f[11]);
+                lines.back().time = std::stof(f[12]);
+            }
         }
     }
     return lines;
@@ -381,7 +390,10 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
         EXPECT_EQ(game.Read("TVM.LOG").find(text), std::string::npos) << text;
     }
 
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    // The Director's copy of Spinner, made at run time too, stands at (6, -2).
+    std::erase_if(lines, [](const DumpedObject& line)
+                  { return std::fabs(line.x - 6.0f) < 1e-3f && std::fabs(line.y + 2.0f) < 1e-3f; });
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
     const long long first = lines.front().frame;
@@ -555,4 +567,127 @@ TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
     EXPECT_GT(triggers, 0);
     EXPECT_GE(firstInside, 0) << "the crate fell into the zone within 3 s";
     EXPECT_GT(flagged, 0);
+}
+
+namespace
+{
+std::string KeyText(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
+
+// z as a Spinner's track has moved it from its base: up a unit a second in event 0, down in event 1.
+void ExpectRiseAndSink(const DumpedObject& line, float baseZ)
+{
+    const float rise = line.event == 0 ? line.time : 1.0f - line.time;
+    EXPECT_NEAR(line.z, baseZ + rise, 1e-3f) << "event " << line.event << " at " << line.milliseconds << " ms";
+}
+
+float AngleBetween(float a, float b)
+{
+    return std::remainder(a - b, 2.0f * static_cast<float>(M_PI));
+}
+} // namespace
+
+// The Spinner scene in the running game: Spinner rises and sinks a unit a second and turns 90 degrees a
+// second whatever the frame times, and stands still while the Director has its tracks paused (5 s to
+// 6 s); Moon circles it at a horizontal distance of 1 once hung under it at 0.5 s; the copy made at 1 s
+// at (6, -2) follows its own track, carries the user flag from 2 s and is gone at 3 s. The Director
+// prints the rewind fraction one second into the recording, that the copy was destroyed, and after the
+// recolour at 4 s Spinner's new colour, the cube's own and Spinner's material flags (a copy: 0x100).
+TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::vector<std::uint32_t> keys{kDemoSpinner, kDemoMoon, 0xFFFFFFFFu};
+    const ProgramRun run = RunDumping(game, dump, keys, 7200);
+
+    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoDirectorWorldIndex);
+    ASSERT_EQ(printed.size(), 5u) << run.err;
+    ASSERT_EQ(printed[0].substr(0, 6), "float ");
+    EXPECT_GT(std::stof(printed[0].substr(6)), 0.12f) << "one second of a 7-second budget";
+    EXPECT_LT(std::stof(printed[0].substr(6)), 0.16f);
+    EXPECT_EQ(printed[1], "int 1") << "destroyed in this update";
+    EXPECT_EQ(printed[2], "int " + std::to_string(static_cast<std::int32_t>(0xFF0000FFu)));
+    EXPECT_EQ(printed[3], "int " + std::to_string(static_cast<std::int32_t>(kDemoCubeColour)));
+    ASSERT_EQ(printed[4].substr(0, 4), "int ");
+    EXPECT_TRUE(std::stoul(printed[4].substr(4)) & 0x100) << printed[4];
+
+    const std::string spinnerKey = KeyText(kDemoSpinner), moonKey = KeyText(kDemoMoon);
+    std::vector<DumpedObject> spinner, moon, copy;
+    for (const DumpedObject& line : ReadDumpOf(dump, keys))
+    {
+        if (line.key == spinnerKey || line.key == moonKey)
+        {
+            (line.key == spinnerKey ? spinner : moon).push_back(line);
+        }
+        else if (std::fabs(line.x - 6.0f) < 1e-3f && std::fabs(line.y + 2.0f) < 1e-3f)
+        {
+            copy.push_back(line);
+        }
+    }
+    ASSERT_GE(spinner.size(), 2u);
+    ASSERT_GE(spinner.back().milliseconds, 7200);
+    // Moon is listed once it is attached, from the first frame at or after 0.5 s.
+    std::map<long long, const DumpedObject*> moonAt;
+    for (const DumpedObject& line : moon)
+    {
+        moonAt[line.frame] = &line;
+    }
+    bool paused = false, movedAfter = false;
+    for (std::size_t i = 0; i < spinner.size(); ++i)
+    {
+        const DumpedObject& s = spinner[i];
+        SCOPED_TRACE(testing::Message() << "frame " << s.frame << " at " << s.milliseconds << " ms");
+        ExpectRiseAndSink(s, 1.0f);
+        const float heading = std::atan2(s.ay, s.ax);
+        EXPECT_EQ(moonAt.count(s.frame) != 0, s.milliseconds >= 500) << "Moon listed once attached";
+        if (i > 0 && spinner[i - 1].milliseconds >= 500 && moonAt.count(s.frame) && moonAt.count(spinner[i - 1].frame))
+        {
+            const DumpedObject& m = *moonAt[s.frame];
+            const DumpedObject& m0 = *moonAt[spinner[i - 1].frame];
+            const DumpedObject& s0 = spinner[i - 1];
+            const float dx = m.x - s.x, dy = m.y - s.y;
+            EXPECT_NEAR(std::hypot(dx, dy), 1.0f, 1e-3f) << "Moon circles Spinner";
+            const float before = AngleBetween(std::atan2(m0.y - s0.y, m0.x - s0.x), std::atan2(s0.ay, s0.ax));
+            EXPECT_NEAR(AngleBetween(AngleBetween(std::atan2(dy, dx), heading), before), 0.0f, 1e-3f);
+        }
+        if (i == 0)
+        {
+            continue;
+        }
+        const DumpedObject& previous = spinner[i - 1];
+        const float advance = std::remainder((s.event + s.time) - (previous.event + previous.time), 2.0f);
+        EXPECT_NEAR(AngleBetween(heading, std::atan2(previous.ay, previous.ax)), 1.5707964f * advance, 1e-3f);
+        if (previous.milliseconds >= 5000 && previous.milliseconds < 6000)
+        {
+            paused = true;
+            EXPECT_EQ(advance, 0.0f) << "paused";
+            EXPECT_EQ(s.z, previous.z);
+        }
+        else if (previous.milliseconds >= 6000)
+        {
+            movedAfter |= advance > 0.0f;
+        }
+    }
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(movedAfter) << "resumed at 6 s";
+
+    ASSERT_FALSE(copy.empty()) << "no copy at (6, -2)";
+    EXPECT_GE(copy.front().milliseconds, 1000);
+    for (const DumpedObject& s : spinner)
+    {
+        EXPECT_TRUE(s.milliseconds < 1000 || s.frame >= copy.front().frame) << "made late";
+    }
+    for (const DumpedObject& c : copy)
+    {
+        SCOPED_TRACE(testing::Message() << "copy at " << c.milliseconds << " ms");
+        ExpectRiseAndSink(c, 1.0f);
+        EXPECT_NEAR(c.x, 6.0f, 1e-3f);
+        EXPECT_LT(c.milliseconds, 3000) << "gone from the frame at 3 s on";
+        EXPECT_EQ((c.flags & 0x0100) != 0, c.milliseconds >= 2000) << "user byte 0x01";
+    }
+    EXPECT_GE(copy.back().milliseconds, 2900) << "kept until 3 s";
 }

@@ -1,0 +1,17 @@
+// The demo's Spinner scene loaded with the start list as the game loads it, with no script table installed:
+// the Director's track nodes play its timeline on Spinner, Moon and the cube.
+#include "engine/world/gameobject.h"
+#include "scripts/objects/demodirector_model.h"
+#include "tests/engine/world/demo_checks.h"
+#include "tests/engine/world/demo_fixture.h"
+#include "tools/demo/demodirector.h"
+
+#include <gtest/gtest.h>
+
+TEST_F(DemoTest, TheDirectorsNodesPlayTheSpinnerScene)
+{
+    const OBJ_GameObject* director = LoadStartListAiObject(tvm_tools::kDemoDirector);
+    ASSERT_NE(director, nullptr);
+    ExpectTheSpinnerScene(SuperWorldObject(tvm_tools::kDemoSpinner), SuperWorldObject(tvm_tools::kDemoMoon),
+                          SuperWorldObject(scripts::DemoDirector::kCubeKey), director->extended->ai);
+}
