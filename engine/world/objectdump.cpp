@@ -4,6 +4,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
+#include "engine/modifiers/modifierdump.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/engglobals.h"
@@ -20,11 +21,12 @@ namespace
 {
 constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED | OBJ_ID_GENERATED;
 
-// Objects with event tracks, animation or an AI instance, made at run time, or attached at run time (a
-// hierarchy part without an initial father).
+// Objects with event tracks, animation, an AI instance or modifiers, made at run time, or attached at run
+// time (a hierarchy part without an initial father).
 bool Dumped(const OBJ_GameObject* object)
 {
-    if ((object->identityFlags & kDumped) || (object->extended && object->extended->ai))
+    if ((object->identityFlags & kDumped) ||
+        (object->extended && (object->extended->ai || object->extended->modifiers)))
     {
         return true;
     }
@@ -89,7 +91,7 @@ void ENG_DumpObjects()
                           const std::uint32_t key =
                               position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
                           const MATH_Matrix& m = object->matrices[0];
-                          char line[512];
+                          char line[1024];
                           // The object model keeps no name: the key stands for it.
                           int n = std::snprintf(
                               line, sizeof line,
@@ -105,6 +107,7 @@ void ENG_DumpObjects()
                                                  set->runStates[0].eventIndex, set->runStates[0].time);
                           }
                           n += DumpAnimation(object, line + n, sizeof line - n);
+                          n += static_cast<int>(MDF_DumpModifiers(object, line + n, sizeof line - n));
                           lines.append(line, static_cast<std::size_t>(n));
                           lines += '\n';
                       });

@@ -3,6 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
+#include "engine/base/fasttables.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
@@ -28,6 +29,8 @@ void DemoTest::SetUp()
     MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
     AI_CompiledMode = 1;
     AI_InitGlobals();
+    // The engine's maths tables, as the game fills them at start (the IK solver's square root reads them).
+    MATH_Init();
     tvm_tools::WriteDemoDataSet(m_dir.Path() / "data");
     std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};

@@ -102,8 +102,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
-                // waypoints, Walker, CamWall and CamProbe.
-                EXPECT_EQ(TableSlotCount(world), 34u);
+                // waypoints, Walker, CamWall, CamProbe and Gust.
+                EXPECT_EQ(TableSlotCount(world), 35u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
