@@ -69,12 +69,15 @@ std::vector<ModifierDesc> DemoRootPropModifiers()
             Record(6, TypedBlock(RenderRecordBlock{}, WriteRenderRecordBlock))};
 }
 
-void AddDemoGust(WorldArchive& archive)
+void AddDemoGust(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
 {
     GaoDesc d;
     d.identity = 0x1000 | 0x4000 | kExtended;
-    d.matrix = Translation(-6.0f, 2.0f, 1.0f);
-    d.volume = {Vec3{-0.25f, -0.25f, -0.25f}, Vec3{0.25f, 0.25f, 0.25f}};
+    d.matrix = Translation(0.0f, 1.5f, 0.0f);
+    d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    // Drawn, so that the display pass reaches its force source while it is in view.
+    d.visual.graphicKey = graphicKey;
+    d.visual.materialKey = materialKey;
     d.extended.modifiers = {Record(27, TypedBlock(DemoGustSource(), WriteForceSourceBlock))};
     const std::vector<ModifierDesc> zone = GustZoneModifiers();
     d.extended.modifiers.insert(d.extended.modifiers.end(), zone.begin(), zone.end());

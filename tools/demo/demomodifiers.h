@@ -22,7 +22,7 @@ ForceSourceBlock DemoGustSource();
 std::vector<ModifierDesc> DemoLastBoneModifiers();
 std::vector<ModifierDesc> DemoActorModifiers();
 std::vector<ModifierDesc> DemoRootPropModifiers();
-// Adds "Gust" to the archive.
-void AddDemoGust(WorldArchive& archive);
+// Adds "Gust", drawn with the graphic object and material of the keys, to the archive.
+void AddDemoGust(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey);
 
 } // namespace tvm_tools

@@ -155,7 +155,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoEcho);
     AddDemoFxDirector(archive);
     keys.push_back(kDemoFxDirector);
-    AddDemoGust(archive);
+    AddDemoGust(archive, kGraphic, kMaterial);
     keys.push_back(kDemoGust);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());

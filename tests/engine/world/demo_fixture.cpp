@@ -88,7 +88,7 @@ std::size_t DemoTest::LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint
     return WOR_Table_Count(&(m_super->*m_table));
 }
 
-std::filesystem::path DemoTest::Play(int frames)
+std::filesystem::path DemoTest::Play(int frames, const std::function<void()>& eachFrame)
 {
     const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
     setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
@@ -99,6 +99,10 @@ std::filesystem::path DemoTest::Play(int frames)
         TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
         TIM_Clock.gameTime += step;
         WOR_UpdatePass(m_super);
+        if (eachFrame)
+        {
+            eachFrame();
+        }
         ENG_DumpObjects();
     }
     unsetenv("TVM_OBJECT_DUMP");
