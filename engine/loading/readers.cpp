@@ -126,7 +126,18 @@ void LOA_ReadIntTo(LOA_Cursor* cursor, std::uint32_t* destination, int flags)
 
 void LOA_ReadData(LOA_Cursor* cursor, void* destination, std::uint32_t n, int flags)
 {
-    const std::uint8_t* bytes = Take(cursor, n, !Skipped(flags));
+    const bool skipped = Skipped(flags);
+    // A field absent from the streamed form may close the item: it asks nothing of the bytes left, and
+    // only a destination sees the bytes that follow, when there are that many.
+    if (skipped && (!destination || static_cast<std::size_t>(cursor->end - cursor->at) < n || cursor->overrun))
+    {
+        if (destination && n > 0)
+        {
+            std::memset(destination, 0, n);
+        }
+        return;
+    }
+    const std::uint8_t* bytes = Take(cursor, n, !skipped);
     if (destination && n > 0)
     {
         bytes ? std::memcpy(destination, bytes, n) : std::memset(destination, 0, n);

@@ -83,11 +83,16 @@ MATH_Matrix SavedIdentity()
     return m;
 }
 
-// The matrix whose translation gives a joint's bone length: the initial one when the object has two.
+// The matrix whose translation gives a joint's bone length: the initial one when the object has two, else
+// its local matrix under its father; a world matrix would measure the joint's distance from the origin.
 const MATH_Matrix* LengthMatrix(OBJ_GameObject* object)
 {
-    const MATH_Matrix* initial = OBJ_GetInitialMatrix(object);
-    return initial ? initial : &object->matrices[0];
+    if (const MATH_Matrix* initial = OBJ_GetInitialMatrix(object))
+    {
+        return initial;
+    }
+    const OBJ_HierarchyData* hierarchy = object->base ? object->base->hierarchy : nullptr;
+    return hierarchy && hierarchy->father ? &hierarchy->local : &object->matrices[0];
 }
 
 OBJ_GameObject* LoadedFather(const OBJ_GameObject* object)

@@ -46,7 +46,8 @@ void Create(OBJ_GameObject*, MDF_Modifier* modifier, const void* templateData)
 void Destroy(MDF_Modifier* modifier)
 {
     MDF_VoiceMessagesData* data = DataOf(modifier);
-    if (VoiceMessageManager* manager = SNDG_IsSoundActive() ? SNDG_GetVoiceMessages() : nullptr)
+    VoiceMessageManager* manager = SNDG_IsSoundActive() ? SNDG_GetVoiceMessages() : nullptr;
+    if (manager && data->filedHere)
     {
         manager->Remove(data->id);
     }
@@ -83,6 +84,7 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     if (VoiceMessageManager* manager = active ? SNDG_GetVoiceMessages() : nullptr)
     {
         manager->Add(modifier->owner, data->id, static_cast<std::int32_t>(count), data->array, resolve ? 1 : 0);
+        data->filedHere = 1;
     }
     return static_cast<std::uint32_t>(cursor->at - start);
 }

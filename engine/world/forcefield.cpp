@@ -109,6 +109,7 @@ void ForceSource::UpdateVarying()
         return;
     }
     const float time = TIM_Clock.gameTimeSeconds;
+    updatedAt = time;
     const float n = MATH_JitterWave(time * strengthFrequency, noise[0], noise[1], noise[2]);
     strength = minStrength + n * (maxStrength - minStrength);
     if (radial)

@@ -35,6 +35,8 @@ struct ForceSource
     float innerRadius;
     float outerRadius;
     float strength;
+    // The game time of the last varying update, in seconds.
+    float updatedAt;
     std::uint32_t fixedDirection;
     std::uint32_t followMotion;
     float followFactor;

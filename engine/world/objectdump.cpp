@@ -4,6 +4,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
+#include "engine/modifiers/modifierdump.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/engglobals.h"
@@ -21,11 +22,12 @@ namespace
 {
 constexpr std::uint32_t kDumped = OBJ_ID_EVENT_TRACKS | OBJ_ID_ANIMATED | OBJ_ID_GENERATED;
 
-// Objects with event tracks, animation or an AI instance, made at run time, or attached at run time (a
-// hierarchy part without an initial father).
+// Objects with event tracks, animation, an AI instance or modifiers, made at run time, or attached at run
+// time (a hierarchy part without an initial father).
 bool Dumped(const OBJ_GameObject* object)
 {
-    if ((object->identityFlags & kDumped) || (object->extended && object->extended->ai))
+    if ((object->identityFlags & kDumped) ||
+        (object->extended && (object->extended->ai || object->extended->modifiers)))
     {
         return true;
     }
@@ -76,7 +78,7 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     const std::uint32_t position = LOA_GetPositionOfAddress(object);
     const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
     const MATH_Matrix& m = object->matrices[0];
-    char line[512];
+    char line[1024];
     // The object model keeps no name: the key stands for it.
     int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
                           static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000),
@@ -89,6 +91,7 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
                            set->runStates[0].time);
     }
     n += DumpAnimation(object, line + n, sizeof line - n);
+    n += static_cast<int>(MDF_DumpModifiers(object, line + n, sizeof line - n));
     lines.append(line, static_cast<std::size_t>(n));
     lines += '\n';
 }

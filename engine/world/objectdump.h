@@ -1,11 +1,12 @@
 // Test aid: when TVM_OBJECT_DUMP names a file, the end of every frame appends one tab-separated line per
-// object of the main world that has event tracks, animation or an AI instance, was made at run time or
-// was attached at run time, and of every object made at run time that its owner gave to another loaded
-// world: frame number, game time in milliseconds, the object's key (hex) and name, the
-// translation of its current matrix, the matrix's X-axis row, its second flags word (hex) and, with event
-// tracks, track 0's cursor (event index and time in seconds); an animated object then adds "a", its action
-// id, item, repeat counter, first player's first-track elapsed time and the world translations of its
-// channels 2 and 3. Unset, nothing is written.
+// object of the main world that has event tracks, animation, an AI instance or modifiers, was made at run
+// time or was attached at run time, and of every object made at run time that its owner gave to another
+// loaded world: frame number, game time in milliseconds, the object's key (hex) and name, the translation
+// of its current matrix, the matrix's X-axis row, its second flags word (hex) and, with event tracks,
+// track 0's cursor (event index and time in seconds); an animated object then adds "a", its action id,
+// item, repeat counter, first player's first-track elapsed time and the world translations of its
+// channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h). Unset,
+// nothing is written.
 #pragma once
 
 void ENG_DumpObjects();

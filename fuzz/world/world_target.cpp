@@ -43,7 +43,7 @@ GaoDesc Second()
     d.fatherKey = kFirst;
     d.bones = {Translation(0, 0, 1)};
     d.extended.linkTableKey = kLinks;
-    d.extended.modifiers = {{16, 0, 0, {0x101}}};
+    d.extended.modifiers = {{16, 0, 0, TypedBlock(InertBlock{0x101}, WriteInertBlock), {}}};
     return d;
 }
 

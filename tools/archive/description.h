@@ -15,7 +15,7 @@
 //   file KEY PATH              a streamed file of the last bin
 //   binsizes                   the bin-size table (key 0xFC000002)
 // and the statements of world and object items (worlddescription.h): world, gao, keylist, objects,
-// pairlist, pair, tableref, link, type, worldtable, listkeys, textlist, textblock, texttable, strings,
+// modifier, pairlist, pair, tableref, link, type, worldtable, listkeys, textlist, textblock, texttable, strings,
 // shape, set, worldbin, textbin. Their items and bins join the last FAT block.
 // Named-file archive: one "NAME PATH" line per file.
 //

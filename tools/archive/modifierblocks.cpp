@@ -49,6 +49,18 @@ void Messages(BlockOut& out, const std::vector<MusicZoneMessageDesc>& messages, 
 }
 } // namespace
 
+ModifierBlockWriter WordsBlock(std::vector<uint32_t> words)
+{
+    return [words = std::move(words)](const ModifierForm& form) {
+        BlockOut out = Out(form);
+        for (uint32_t word : words)
+        {
+            out.U32(word);
+        }
+        return out.bytes;
+    };
+}
+
 std::vector<uint8_t> WriteModifierList(const std::vector<ModifierRecordDesc>& records, const ModifierForm& form)
 {
     BlockOut out = Out(form);

@@ -11,6 +11,7 @@
 #include "tools/archive/effectblocks.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,17 @@ struct ModifierRecordDesc
     uint32_t mask = 0; // written when flags has 0x20000000
     std::vector<uint8_t> block;
 };
+
+// A type's block in the form asked for.
+using ModifierBlockWriter = std::function<std::vector<uint8_t>(const ModifierForm&)>;
+// A typed block description with its writer.
+template <class Block>
+ModifierBlockWriter TypedBlock(Block b, std::vector<uint8_t> (*write)(const Block&, const ModifierForm&))
+{
+    return [b = std::move(b), write](const ModifierForm& form) { return write(b, form); };
+}
+// 32-bit words, the same in both forms (the blocks whose writers give words).
+ModifierBlockWriter WordsBlock(std::vector<uint32_t> words);
 
 // The records then the terminator.
 std::vector<uint8_t> WriteModifierList(const std::vector<ModifierRecordDesc>& records, const ModifierForm& form);

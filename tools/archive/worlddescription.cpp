@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -124,6 +125,184 @@ std::function<void(std::string_view)> At(Matrix68& matrix)
 
 using Writer = std::function<std::pair<WrittenItem, WrittenItem>(const Overrides&)>;
 
+template <size_t N> std::function<void(std::string_view)> Floats(float (&field)[N])
+{
+    return [&field](std::string_view v) {
+        const std::vector<std::string_view> parts = Split(v, ',');
+        if (parts.size() > N)
+        {
+            Fail("at most " + std::to_string(N) + " numbers: " + std::string(v));
+        }
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            field[i] = Float(parts[i]);
+        }
+    };
+}
+
+std::function<void(std::string_view)> FloatOf(float& field)
+{
+    return [&field](std::string_view v) { field = Float(v); };
+}
+
+// A music zone's messages: EDITORID:ROW,...
+std::function<void(std::string_view)> ZoneMessages(std::vector<MusicZoneMessageDesc>& messages)
+{
+    return [&messages](std::string_view v) {
+        for (std::string_view message : Split(v, ','))
+        {
+            const std::vector<std::string_view> parts = Split(message, ':');
+            if (parts.size() != 2)
+            {
+                Fail("a zone message is EDITORID:ROW");
+            }
+            messages.push_back({Number(parts[0]), static_cast<int32_t>(Number(parts[1]))});
+        }
+    };
+}
+
+// A music zone's shape: box:MAXIMUM:MINIMUM or sphere:CENTRE:RADIUS (vectors x,y,z).
+std::function<void(std::string_view)> ZoneShape(MusicZoneShapeDesc& shape)
+{
+    return [&shape](std::string_view v) {
+        const std::vector<std::string_view> parts = Split(v, ':');
+        const auto vector = [](std::string_view text, float (&out)[3]) {
+            const Vec3 at = Vector(text);
+            out[0] = at.x;
+            out[1] = at.y;
+            out[2] = at.z;
+        };
+        if (parts.size() == 3 && parts[0] == "box")
+        {
+            shape.shape = 1;
+            vector(parts[1], shape.first);
+            vector(parts[2], shape.second);
+        }
+        else if (parts.size() == 3 && parts[0] == "sphere")
+        {
+            shape.shape = 2;
+            vector(parts[1], shape.first);
+            shape.radius = Float(parts[2]);
+        }
+        else
+        {
+            Fail("a zone shape is box:MAX:MIN or sphere:CENTRE:RADIUS");
+        }
+    };
+}
+
+// The arguments of one modifier record: the framing (flags=, mask=) and the kind's block fields. A kind
+// given as a number writes raw words (words=).
+ModifierDesc ParseModifier(std::string_view kind, const std::map<std::string, std::string_view>& arguments)
+{
+    ModifierDesc m;
+    const auto read = [&](uint32_t type, Setters fields) {
+        m.type = type;
+        fields.emplace("flags", Int(m.flags));
+        fields.emplace("mask", Int(m.targetMask));
+        Apply(arguments, fields);
+    };
+    if (kind == "ik")
+    {
+        IkBlock b;
+        read(25, {{"stored", Int(b.storedWord)}, {"reach", FloatOf(b.reach)}});
+        m.block = TypedBlock(b, WriteIkBlock);
+    }
+    else if (kind == "force")
+    {
+        ForceSourceBlock b;
+        float strength[2] = {b.minStrength, b.maxStrength};
+        float size[2] = {b.halfWidth, b.halfHeight};
+        float radii[2] = {b.innerRadius, b.outerRadius};
+        read(27, {{"version", Int(b.version)},
+                  {"source", Int(b.sourceVersion)},
+                  {"strength", Floats(strength)},
+                  {"noise", Floats(b.noise)},
+                  {"frequency", FloatOf(b.strengthFrequency)},
+                  {"size", Floats(size)},
+                  {"angle", FloatOf(b.angleAmplitude)},
+                  {"anglefrequency", FloatOf(b.angleFrequency)},
+                  {"zone", Int(b.zone)},
+                  {"radial", Int(b.radial)},
+                  {"radii", Floats(radii)},
+                  {"fixed", Int(b.fixedDirection)},
+                  {"follow", Int(b.followMotion)},
+                  {"factor", FloatOf(b.followFactor)}});
+        b.minStrength = strength[0];
+        b.maxStrength = strength[1];
+        b.halfWidth = size[0];
+        b.halfHeight = size[1];
+        b.innerRadius = radii[0];
+        b.outerRadius = radii[1];
+        m.block = TypedBlock(b, WriteForceSourceBlock);
+    }
+    else if (kind == "voice")
+    {
+        VoiceBlock b;
+        read(35, {{"id", Int(b.id)}, {"ids", [&](std::string_view v) { b.editorIds = Numbers(v); }}});
+        m.block = TypedBlock(b, WriteVoiceBlock);
+    }
+    else if (kind == "sector")
+    {
+        SectorBlock b;
+        read(36, {{"version", Int(b.version)},
+                  {"mode", Int(b.mode)},
+                  {"keya", Int(b.keyA)},
+                  {"keyb", Int(b.keyB)},
+                  {"state", Int(b.state)},
+                  {"list", Int(b.listKey)}});
+        if (b.version >= 2 && b.mode == 0 && b.listKey != kNoKey)
+        {
+            m.keys.push_back(b.listKey);
+        }
+        m.block = TypedBlock(b, WriteSectorBlock);
+    }
+    else if (kind == "musiczone")
+    {
+        MusicZoneBlock b;
+        read(15, {{"version", Int(b.version)},
+                  {"zoneflags", Int(b.flags)},
+                  {"enter", ZoneMessages(b.enter)},
+                  {"leave", ZoneMessages(b.leave)},
+                  {"zone", ZoneShape(b.zone)},
+                  {"exit", ZoneShape(b.exit)}});
+        m.block = TypedBlock(b, WriteMusicZoneBlock);
+    }
+    else if (kind == "inert")
+    {
+        InertBlock b;
+        read(16, {{"tag", Int(b.tag)}, {"state", Int(b.state)}});
+        m.block = TypedBlock(b, WriteInertBlock);
+    }
+    else if (kind == "render")
+    {
+        RenderRecordBlock b;
+        read(6, {{"recordflags", Int(b.flags)},
+                 {"texture", Int(b.textureKey)},
+                 {"values", Floats(b.values)},
+                 {"vector", Floats(b.vector)},
+                 {"byte", Int(b.byte)}});
+        m.block = TypedBlock(b, WriteRenderRecordBlock);
+    }
+    else if (kind == "levelanim")
+    {
+        LevelAnimBlock b;
+        read(37, {{"version", Int(b.version)},
+                  {"axes", Int(b.axisFlags)},
+                  {"kind", Int(b.kind)},
+                  {"level", Int(b.level)},
+                  {"values", Floats(b.values)}});
+        m.block = TypedBlock(b, WriteLevelAnimBlock);
+    }
+    else
+    {
+        std::vector<uint32_t> words;
+        read(Number(kind), {{"words", [&](std::string_view v) { words = Numbers(v); }}});
+        m.block = WordsBlock(std::move(words));
+    }
+    return m;
+}
+
 GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
 {
     GaoDesc d;
@@ -219,12 +398,13 @@ GaoDesc ParseGao(const std::map<std::string, std::string_view>& arguments)
                  {
                      Fail("a modifier is TYPE:FLAGS[:MASK[:WORD...]]");
                  }
-                 ModifierDesc m{Number(parts[0]), Number(parts[1]), parts.size() >= 3 ? Number(parts[2]) : 0, {}};
+                 std::vector<uint32_t> words;
                  for (std::size_t i = 3; i < parts.size(); ++i)
                  {
-                     m.block.push_back(Number(parts[i]));
+                     words.push_back(Number(parts[i]));
                  }
-                 e.modifiers.push_back(m);
+                 e.modifiers.push_back({Number(parts[0]), Number(parts[1]), parts.size() >= 3 ? Number(parts[2]) : 0,
+                                        WordsBlock(std::move(words)), {}});
              }
          }},
         {"followed", Int(e.followedKey)},
@@ -284,6 +464,9 @@ struct WorldStatements::State
     std::map<uint32_t, std::vector<LinkDesc>> links;
     std::vector<WorldTableEntry> worldTable;
     std::vector<std::pair<uint32_t, uint32_t>> bins;
+    // Records of the 'modifier' statements by object, appended to the object's own list when it is written.
+    std::map<uint32_t, std::vector<ModifierDesc>> modifiers;
+    std::set<uint32_t> objects;
 
     void Define(uint32_t key, Writer writer)
     {
@@ -305,7 +488,8 @@ WorldStatements::~WorldStatements() = default;
 
 bool WorldStatements::Empty() const
 {
-    return m_state->order.empty() && m_state->bins.empty() && m_state->overrides.empty();
+    return m_state->order.empty() && m_state->bins.empty() && m_state->overrides.empty() &&
+           m_state->modifiers.empty();
 }
 
 bool WorldStatements::Parse(const std::vector<std::string_view>& t)
@@ -329,10 +513,23 @@ bool WorldStatements::Parse(const std::vector<std::string_view>& t)
     else if (verb == "gao")
     {
         need(2);
-        const GaoDesc d = ParseGao(Arguments(t, 2));
-        s.Define(Number(t[1]), [d](const Overrides& o) {
+        const GaoDesc parsed = ParseGao(Arguments(t, 2));
+        const uint32_t key = Number(t[1]);
+        const State* state = &s;
+        s.Define(key, [parsed, state, key](const Overrides& o) {
+            GaoDesc d = parsed;
+            if (const auto more = state->modifiers.find(key); more != state->modifiers.end())
+            {
+                d.extended.modifiers.insert(d.extended.modifiers.end(), more->second.begin(), more->second.end());
+            }
             return std::make_pair(WriteGao(d, Form::Direct, o), WriteGao(d, Form::Streamed, o));
         });
+        s.objects.insert(key);
+    }
+    else if (verb == "modifier")
+    {
+        need(3);
+        s.modifiers[Number(t[1])].push_back(ParseModifier(t[2], Arguments(t, 3)));
     }
     else if (verb == "keylist" || verb == "objects" || verb == "pairlist")
     {
@@ -506,6 +703,13 @@ WorldArchive WorldStatements::Archive() const
         if (!m_state->writers.contains(key))
         {
             Fail("'set' names key " + std::to_string(key) + ", which has no item");
+        }
+    }
+    for (const auto& [key, records] : m_state->modifiers)
+    {
+        if (!m_state->objects.contains(key))
+        {
+            Fail("'modifier' names key " + std::to_string(key) + ", which has no object");
         }
     }
     for (uint32_t key : m_state->order)

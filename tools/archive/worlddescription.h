@@ -10,6 +10,18 @@
 //            skeleton=k channelvisuals=n kit= bones=n bonelinks=k:i,k:i group= word= bits= aistate=
 //            xflags= ai= track= obsolete= partrecord=w,w,w,w linktable= object= objects=k,k items=k,k
 //            customflags=n modifiers=type:flags[:mask[:word...]],... followed= zone= map=]   a ".gao" object block
+//   modifier KEY KIND [flags= mask=] FIELDS...   one more record of the ".gao" object's modifier list:
+//     ik        stored= reach=                                    (type 25)
+//     force     version= source= strength=min,max noise=b,j,a frequency= size=w,h angle= anglefrequency=
+//               zone= radial= radii=inner,outer fixed= follow= factor=   (type 27)
+//     voice     id= ids=e,e                                       (type 35)
+//     sector    version= mode= keya= keyb= state= list=           (type 36)
+//     musiczone version= zoneflags= enter=ID:ROW,.. leave=ID:ROW,.. zone=SHAPE exit=SHAPE   (type 15);
+//               SHAPE is box:x,y,z:x,y,z (maximum, minimum) or sphere:x,y,z:r
+//     inert     tag= state=                                       (type 16)
+//     render    recordflags= texture= values=a,b vector=x,y,z byte=   (type 6)
+//     levelanim version= axes= kind= level= values=a,..,h         (type 37)
+//     N         words=w,w                                         (any type id N: raw words)
 //   keylist KEY K...        a world's key list (data)     objects KEY K...   an object table or key list
 //   pairlist KEY K...       a pair list                   pair KEY OBJECT VALUE
 //   tableref KEY TABLE VALUE                              link KEY PAIR ID:OBJECT:FLAGS:VALUE...

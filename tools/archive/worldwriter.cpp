@@ -300,9 +300,13 @@ void WriteExtended(ItemOut& out, const GaoDesc& d)
             {
                 out.U32("", m.targetMask);
             }
-            for (size_t w = 0; w < m.block.size(); ++w)
+            if (m.block)
             {
-                out.U32("modifier." + std::to_string(i) + ".word." + std::to_string(w), m.block[w]);
+                out.Bytes("modifier." + std::to_string(i) + ".block", m.block({false, out.Streamed()}));
+            }
+            for (uint32_t key : m.keys)
+            {
+                out.Names(key);
             }
         }
         out.U32("modifier_end", kNoKey);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "tools/archive/bigwriter.h"
+#include "tools/archive/modifierblocks.h"
 
 #include <array>
 #include <cstdint>
@@ -87,12 +88,15 @@ struct CustomDataDesc
     int32_t integer3 = 0;
 };
 
+// One record of an object's modifier list: the framing, then the type's block written by its typed writer
+// (modifierblocks.h) in the item's form; the streamed form is the compact one.
 struct ModifierDesc
 {
     uint32_t type = 0;
     uint32_t flags = 0;
     uint32_t targetMask = 0; // written with flag 0x20000000
-    std::vector<uint32_t> block; // the type's data words, after the framing
+    ModifierBlockWriter block;
+    std::vector<uint32_t> keys; // the items the block asks for
 };
 
 struct ExtendedDesc

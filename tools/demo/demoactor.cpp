@@ -2,6 +2,7 @@
 
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
+#include "tools/demo/demomodifiers.h"
 
 #include <cmath>
 
@@ -97,6 +98,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     actor.animation.channelTableKey = map;
     actor.animation.skeletonKey = skeleton;
     actor.animation.kitKey = kit;
+    actor.extended.modifiers = DemoActorModifiers();
     AddBoth(archive, kDemoActor, WriteGao(actor, Form::Direct), WriteGao(actor, Form::Streamed));
 
     ActItemDesc walking = Item(walk, 1);
@@ -130,6 +132,11 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         bone.identity = 0x1000 | (i ? 0x400000 : 0);
         bone.fatherKey = i ? bones[i - 1] : kNoKey;
         bone.local = Translation(0, 0, i ? kDemoBoneLength : 0.0f);
+        if (i == 2)
+        {
+            bone.identity |= 0x2000;
+            bone.extended.modifiers = DemoLastBoneModifiers();
+        }
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
     archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2]});

@@ -5,6 +5,7 @@
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
+#include "tools/demo/demomodifiers.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demoscripted.h"
@@ -106,6 +107,8 @@ void AddMainWorld(WorldArchive& archive)
     GaoDesc rootProp = Prop({0, 0, 0});
     rootProp.visual.graphicKey = kGraphic;
     rootProp.visual.materialKey = kMaterial;
+    rootProp.identity |= 0x2000;
+    rootProp.extended.modifiers = DemoRootPropModifiers();
     GaoDesc moving = Prop({0, 4, 0});
     moving.identity |= 0x4 | 0x2000;
     moving.secondMask = 0x100000; // asks for a pair list
@@ -154,6 +157,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoFxDirector);
     const std::vector<uint32_t> spinnerScene = AddDemoDirector(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), spinnerScene.begin(), spinnerScene.end());
+    AddDemoGust(archive, kGraphic, kMaterial);
+    keys.push_back(kDemoGust);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddKeys(archive, objectList, keys, true);

@@ -263,6 +263,22 @@ TEST_F(ReadersTest, EachReaderInEachModeWithAndWithoutTheStreamedAbsentFlag)
     }
 }
 
+// In speed mode a field absent from the streamed form may be the item's last: skipping it at the very end
+// of the item neither overruns nor moves, and a destination gets zeros.
+TEST_F(ReadersTest, AnAbsentFieldAtTheEndOfTheItemIsNoOverrun)
+{
+    BeginSpeedMode();
+    const std::uint8_t bytes[4] = {1, 2, 3, 4};
+    LOA_Cursor cursor = LOA_MakeCursor(bytes, 4);
+    LOA_ReadInt(&cursor, 0);
+    LOA_ReadData(&cursor, nullptr, 256, LOA_kStreamedAbsent);
+    std::uint8_t destination[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    LOA_ReadData(&cursor, destination, 8, LOA_kStreamedAbsent);
+    EXPECT_EQ(cursor.overrun, 0);
+    EXPECT_EQ(cursor.at, bytes + 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(destination, destination + 8), std::vector<std::uint8_t>(8, 0));
+}
+
 TEST_F(ReadersTest, NullDestinationsMovePastTheirRecordUnlessSkipped)
 {
     const Out pattern = Pattern();

@@ -393,6 +393,36 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
     OBJ_GameObject_Remove(root, 0);
 }
 
+// Binding measures each bone from its joint's local matrix under its father (or its initial matrix when
+// it has one), never from where the joint lies in the world.
+TEST_F(ModifierList, IkBindMeasuresTheBonesUnderTheirFathers)
+{
+    OBJ_GameObject* root = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+    OBJ_GameObject* middle = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
+    OBJ_GameObject* end = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX);
+    ASSERT_NE(middle->base->hierarchy, nullptr);
+    ASSERT_NE(end->base->hierarchy, nullptr);
+    middle->base->hierarchy->father = middle->base->hierarchy->initialFather = root;
+    end->base->hierarchy->father = end->base->hierarchy->initialFather = middle;
+    root->matrices[0].m[3][0] = 5.0f;
+    middle->matrices[0].m[3][0] = 5.0f;
+    middle->matrices[0].m[3][2] = 2.0f;
+    middle->base->hierarchy->local.m[3][2] = 2.0f;
+    end->matrices[0].m[3][0] = 5.0f;
+    end->matrices[0].m[3][2] = 5.0f;
+    OBJ_GetInitialMatrix(end)->m[3][2] = 3.0f;
+    MDF_IKData data{};
+    MDF_IK_Bind(end, &data);
+    EXPECT_EQ(data.root, root);
+    EXPECT_EQ(data.middle, middle);
+    EXPECT_EQ(data.end, end);
+    EXPECT_FLOAT_EQ(data.firstLength, 2.0f);
+    EXPECT_FLOAT_EQ(data.secondLength, 3.0f);
+    OBJ_GameObject_Remove(end, 0);
+    OBJ_GameObject_Remove(middle, 0);
+    OBJ_GameObject_Remove(root, 0);
+}
+
 TEST_F(ModifierList, IkCopyOfABoundChainStartsUnbound)
 {
     MDF_IKData bound{};

@@ -141,6 +141,24 @@ TEST_F(VoiceMessageModifier, ACopyHasItsOwnArray)
     MDF_DestroyChain(empty);
 }
 
+// Only the record that filed the message takes it back: a copy's destroy leaves its template's message,
+// and the template's own destroy removes it.
+TEST_F(VoiceMessageModifier, OnlyTheRecordThatFiledTheMessageRemovesIt)
+{
+    SNDG_SoundOn = 1;
+    VoiceMessageManager* manager = SNDG_CreateVoiceMessages();
+    MDF_Modifier* modifier = LoadOne(MDF_TYPE_VOICE_MESSAGES, Block(9, {11}));
+    ASSERT_NE(modifier, nullptr);
+    ASSERT_EQ(manager->messageCount, 1);
+    MDF_Modifier* copy = MDF_CreateModifier(m_object, MDF_TYPE_VOICE_MESSAGES, modifier->data);
+    ASSERT_NE(copy, nullptr);
+    MDF_DestroyChain(copy);
+    EXPECT_EQ(manager->messageCount, 1);
+    MDF_DestroyChain(m_object->extended->modifiers);
+    m_object->extended->modifiers = nullptr;
+    EXPECT_EQ(manager->messageCount, 0);
+}
+
 // A count the block cannot hold refuses the list before anything is allocated or filed; so does a cut
 // anywhere in the block.
 TEST_F(VoiceMessageModifier, CountsAndCutsTheBlockCannotHoldRefuseTheList)

@@ -3,6 +3,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/engclock.h"
+#include "engine/base/fasttables.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
@@ -28,6 +29,8 @@ void DemoTest::SetUp()
     MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
     AI_CompiledMode = 1;
     AI_InitGlobals();
+    // The engine's maths tables, as the game fills them at start (the IK solver's square root reads them).
+    MATH_Init();
     tvm_tools::WriteDemoDataSet(m_dir.Path() / "data");
     std::ifstream file(m_dir.Path() / "data" / "Talvan.bf", std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -85,7 +88,7 @@ std::size_t DemoTest::LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint
     return WOR_Table_Count(&(m_super->*m_table));
 }
 
-std::filesystem::path DemoTest::Play(int frames)
+std::filesystem::path DemoTest::Play(int frames, const std::function<void()>& eachFrame)
 {
     const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
     setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
@@ -96,6 +99,10 @@ std::filesystem::path DemoTest::Play(int frames)
         TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
         TIM_Clock.gameTime += step;
         WOR_UpdatePass(m_super);
+        if (eachFrame)
+        {
+            eachFrame();
+        }
         ENG_DumpObjects();
     }
     unsetenv("TVM_OBJECT_DUMP");

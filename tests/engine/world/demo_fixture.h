@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 class DemoTest : public LoadTest
 {
@@ -18,8 +19,8 @@ protected:
     // Loads the main world and files its objects that have any of the identity bits into the super
     // world's table; the number filed.
     std::size_t LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint32_t identity);
-    // Plays the frames; the dump file.
-    std::filesystem::path Play(int frames);
+    // Plays the frames, calling eachFrame (when given) after each frame's update; the dump file.
+    std::filesystem::path Play(int frames, const std::function<void()>& eachFrame = {});
     // Loads the start list as the game does, into a new super world; the object of the archive key among
     // its AI objects (null when it is not there).
     OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);

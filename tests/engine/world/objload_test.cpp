@@ -78,7 +78,8 @@ GaoDesc FullObject()
     d.extended.custom.initialFlags = 6;
     d.extended.custom.integer3 = -4;
     // An inert record with a foreign tag (4 bytes), and a two-bone record dropped by its target mask.
-    d.extended.modifiers = {{16, 0, 0, {0x101}}, {25, 0x20000000, 0xF0, {0, 0, 1, 0x3F800000}}};
+    d.extended.modifiers = {{16, 0, 0, TypedBlock(InertBlock{0x101}, WriteInertBlock), {}},
+                            {25, 0x20000000, 0xF0, TypedBlock(IkBlock{1, 1.0f}, WriteIkBlock), {}}};
     d.extended.followedKey = kFather;
     return d;
 }
@@ -723,7 +724,8 @@ TEST_F(ObjLoadTest, AListNamingAnUnregisteredTypeRefusesTheObject)
     {
         SCOPED_TRACE(type);
         GaoDesc d = FullObject();
-        d.extended.modifiers = {{16, 0, 0, {0x101}}, {type, 0, 0, {0}}};
+        d.extended.modifiers = {{16, 0, 0, TypedBlock(InertBlock{0x101}, WriteInertBlock), {}},
+                                {type, 0, 0, WordsBlock({0}), {}}};
         LOA_FreeMaps();
         BIG_Close();
         LOA_ResetMaps();

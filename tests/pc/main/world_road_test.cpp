@@ -1,5 +1,6 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
+#include "tests/engine/world/modifierdump.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
 
@@ -7,6 +8,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demomodifiers.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demowaypoints.h"
 
@@ -690,4 +692,20 @@ TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
         EXPECT_EQ((c.flags & 0x0100) != 0, c.milliseconds >= 2000) << "user byte 0x01";
     }
     EXPECT_GE(copy.back().milliseconds, 2900) << "kept until 3 s";
+}
+
+// The core modifiers in the running game over 8 s of game time: the objects list the records the world
+// writer put into the main world's bin, in order, with their flag words.
+TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoGust}, 8000);
+    const auto objects = ReadModifierDump(dump);
+    char gustKey[16];
+    std::snprintf(gustKey, sizeof gustKey, "%08x", kDemoGust);
+    const auto gust = objects.find(gustKey);
+    ASSERT_NE(gust, objects.end());
+    EXPECT_GE(gust->second.back().milliseconds, 8000);
+    CheckDemoModifierLists(objects);
 }

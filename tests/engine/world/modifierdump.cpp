@@ -1,0 +1,222 @@
+#include "tests/engine/world/modifierdump.h"
+
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demomodifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+using namespace tvm_tools;
+
+namespace
+{
+// The number of values the dump gives after a modifier of the type.
+std::size_t ValuesOf(std::uint32_t type)
+{
+    return type == 25 ? 9 : type == 27 ? 5 : type == 15 ? 1 : 0;
+}
+
+std::string Hex(std::uint32_t key)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", key);
+    return text;
+}
+
+// The distance between two of the three points of an IK record's values.
+float Distance(const std::vector<float>& v, int from, int to)
+{
+    const float d[3] = {v[3 * to] - v[3 * from], v[3 * to + 1] - v[3 * from + 1], v[3 * to + 2] - v[3 * from + 2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+// The jittered ping-pong wave, written here from its definition: the integer hash in wrapping 32-bit
+// arithmetic, knots moved by up to half the jitter, the bias, the smoothstep and the amplitude cut.
+float HashNoise01(std::int32_t n)
+{
+    auto u = static_cast<std::uint32_t>(n);
+    u ^= u << 13;
+    const std::uint32_t h = (u * (u * u * 15731u + 789221u)) - 771171059u;
+    return static_cast<float>(h & 0x7FFFFFFFu) / 2147483648.0f;
+}
+
+float JitterWave(float x, float bias, float jitter, float amplitudeJitter)
+{
+    const float f = std::floor(x);
+    const auto k = static_cast<std::int32_t>(f);
+    const float frac = x - f;
+    const auto knot = [&](std::int32_t j) { return jitter * (HashNoise01(17 * j) - 0.5f); };
+    std::int32_t cell = k;
+    float l = frac;
+    if (jitter != 0.0f)
+    {
+        const float r = knot(k);
+        const float t = knot(k + 1) + 1.0f;
+        float start = r, end = t, position = frac;
+        if (frac < r)
+        {
+            cell = k - 1;
+            start = knot(k - 1);
+            end = r + 1.0f;
+            position = frac + 1.0f;
+        }
+        else if (frac > t)
+        {
+            cell = k + 1;
+            start = t - 1.0f;
+            end = knot(k + 2) + 1.0f;
+            position = frac - 1.0f;
+        }
+        l = (position - start) / (end - start);
+    }
+    if (cell & 1)
+    {
+        l = 1.0f - l;
+    }
+    if (bias < 0.0f)
+    {
+        l = (bias + 1.0f) * l / (bias * l + 1.0f);
+    }
+    else if (bias > 0.0f)
+    {
+        l = l / (bias * l + 1.0f - bias);
+    }
+    const float s = l * l * (3.0f - 2.0f * l);
+    if (amplitudeJitter == 0.0f)
+    {
+        return s;
+    }
+    const std::int32_t even = (cell & 1) ? cell + 1 : cell;
+    const std::int32_t odd = (cell & 1) ? cell : cell + 1;
+    const float low = amplitudeJitter * HashNoise01(97 * even) * 0.5f;
+    const float highCut = amplitudeJitter * HashNoise01(97 * odd) * 0.5f;
+    return low + s * (1.0f - low - highCut);
+}
+} // namespace
+
+std::map<std::string, std::vector<ModifierDumpLine>> ReadModifierDump(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::map<std::string, std::vector<ModifierDumpLine>> objects;
+    std::string text;
+    while (std::getline(file, text))
+    {
+        std::vector<std::string> fields;
+        std::istringstream in(text);
+        for (std::string field; std::getline(in, field, '\t');)
+        {
+            fields.push_back(field);
+        }
+        std::size_t at = 11;
+        while (at < fields.size() && fields[at] != "m")
+        {
+            ++at;
+        }
+        if (at + 1 >= fields.size())
+        {
+            continue;
+        }
+        ModifierDumpLine line;
+        line.milliseconds = std::stoll(fields[1]);
+        const int count = std::stoi(fields[at + 1]);
+        at += 2;
+        for (int i = 0; i < count && at + 1 < fields.size(); ++i)
+        {
+            DumpedModifier m;
+            m.type = static_cast<std::uint32_t>(std::stoul(fields[at]));
+            m.flags = static_cast<std::uint32_t>(std::stoul(fields[at + 1], nullptr, 16));
+            at += 2;
+            for (std::size_t v = 0; v < ValuesOf(m.type) && at < fields.size(); ++v, ++at)
+            {
+                m.values.push_back(m.type == 15 ? static_cast<float>(std::stoul(fields[at], nullptr, 16))
+                                                : std::stof(fields[at]));
+            }
+            line.modifiers.push_back(m);
+        }
+        objects[fields[2]].push_back(line);
+    }
+    return objects;
+}
+
+void CheckDemoModifierLists(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+{
+    // Type and flag word of every record, in list order.
+    const std::map<std::uint32_t, std::vector<std::array<std::uint32_t, 2>>> lists = {
+        {kDemoActor, {{35, 0x01000000}}},
+        {kDemoGust, {{27, 0x01000000}, {15, 0x04000000}, {16, 0x04000000}}},
+    };
+    for (const auto& [key, expected] : lists)
+    {
+        SCOPED_TRACE(Hex(key));
+        const auto found = objects.find(Hex(key));
+        ASSERT_NE(found, objects.end());
+        for (const ModifierDumpLine& line : found->second)
+        {
+            ASSERT_EQ(line.modifiers.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+            {
+                EXPECT_EQ(line.modifiers[i].type, expected[i][0]);
+                EXPECT_EQ(line.modifiers[i].flags, expected[i][1]);
+            }
+        }
+    }
+}
+
+void CheckDemoBoneReach(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+{
+    // The channel copy of the last bone is made at run time: it is the bound one.
+    const auto copies = objects.find("ffffffff");
+    ASSERT_NE(copies, objects.end());
+    const float reach = kDemoIkReach * 2.0f * kDemoBoneLength;
+    int bound = 0;
+    int clamped = 0;
+    for (const ModifierDumpLine& line : copies->second)
+    {
+        if (line.modifiers.size() != 1 || line.modifiers[0].type != 25)
+        {
+            continue;
+        }
+        SCOPED_TRACE(line.milliseconds);
+        const std::vector<float>& v = line.modifiers[0].values;
+        ASSERT_EQ(v.size(), 9u);
+        ++bound;
+        EXPECT_NEAR(Distance(v, 0, 1), kDemoBoneLength, 1e-3f);
+        EXPECT_NEAR(Distance(v, 1, 2), kDemoBoneLength, 1e-3f);
+        EXPECT_LE(Distance(v, 0, 2), reach + 1e-3f);
+        clamped += std::fabs(Distance(v, 0, 2) - reach) < 1e-3f;
+    }
+    EXPECT_GT(bound, 0);
+    EXPECT_GT(clamped, 0);
+}
+
+void CheckDemoGustWave(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+{
+    const auto gust = objects.find(Hex(kDemoGust));
+    ASSERT_NE(gust, objects.end());
+    const ForceSourceBlock source = DemoGustSource();
+    float lowest = source.maxStrength, highest = source.minStrength;
+    for (const ModifierDumpLine& line : gust->second)
+    {
+        SCOPED_TRACE(line.milliseconds);
+        ASSERT_FALSE(line.modifiers.empty());
+        const std::vector<float>& v = line.modifiers[0].values;
+        ASSERT_EQ(v.size(), 5u);
+        const float time = v[0];
+        EXPECT_NEAR(time * 1000.0f, static_cast<float>(line.milliseconds), 1.0f);
+        const float wave =
+            JitterWave(time * source.strengthFrequency, source.noise[0], source.noise[1], source.noise[2]);
+        EXPECT_NEAR(v[1], source.minStrength + wave * (source.maxStrength - source.minStrength), 1e-5f);
+        EXPECT_NEAR(std::sqrt(v[2] * v[2] + v[3] * v[3] + v[4] * v[4]), v[1], 1e-4f);
+        EXPECT_NEAR(v[4], 0.0f, 1e-6f);
+        lowest = std::min(lowest, v[1]);
+        highest = std::max(highest, v[1]);
+    }
+    EXPECT_GE(lowest, source.minStrength);
+    EXPECT_LE(highest, source.maxStrength);
+    EXPECT_GT(highest - lowest, 0.1f) << "the strength varies";
+}
