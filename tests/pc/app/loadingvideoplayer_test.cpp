@@ -85,8 +85,11 @@ protected:
     void SetUp() override
     {
         VideoShellTest::SetUp();
+        // Three frames of a millisecond each: every update of the player's thread draws the whole screen.
+        videow::SyntheticOptions options = Frames(3);
+        options.rate = 1000;
         for (const char* name : {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"})
-            Write(name, Frames(3));
+            Write(name, options);
     }
     void TearDown() override
     {
@@ -144,12 +147,12 @@ TEST_F(LoadingPlayerTest, StartsAndStopsInARow)
     LoaderDouble loader(0);
     APP_SetStreamingLoader(&loader);
     LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
-    // Stopped in the opening and in the loop, each with and without an interstitial.
-    for (int i = 0; i < 4; ++i)
+    // Stopped in the opening and in the loop, each with and without an interstitial, twice.
+    for (int i = 0; i < 8; ++i)
     {
         SCOPED_TRACE(i);
         player.Start();
-        if (i >= 2)
+        if (i % 4 >= 2)
             WaitForLoop(player);
         if (i % 2 == 1)
             player.SetInterstitial(0, i);
