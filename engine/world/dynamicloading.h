@@ -8,6 +8,7 @@
 
 #include "platform/wintypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -120,11 +121,13 @@ private:
     HANDLE m_loaderSema = nullptr;
     HANDLE m_thread = nullptr;
     DWORD m_threadId = 0;
-    volatile std::int32_t m_idle = 1;
+    // Read by the loading-screen player's thread.
+    std::atomic<std::int32_t> m_idle{1};
     std::int32_t m_streaming = 1;
     std::int32_t m_synchronous = 0;
     std::int32_t m_stop = 0;
-    std::int32_t m_enabled = 0;
+    // Written by the loading-screen player's thread.
+    std::atomic<std::int32_t> m_enabled{0};
     std::int32_t m_yieldSwitches[2] = {1, 1};
     std::int32_t m_switchFlag = 0;
     std::uint32_t m_yieldCount = 0;

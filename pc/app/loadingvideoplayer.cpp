@@ -1,6 +1,6 @@
 #include "pc/app/loadingvideoplayer.h"
 
-#include "engine/world/dynamicloading.h"
+#include "pc/app/streamingloader.h"
 #include "pc/app/textlanguage.h"
 #include "pc/app/video.h"
 #include "platform/clock.h"
@@ -73,7 +73,14 @@ void LoadingVideoPlayer::Stop()
     if (!m_active || !m_thread)
         return;
     m_stopRequested = true;
-    WaitForSingleObject(m_thread, INFINITE);
+    // The player's thread may wait for the streaming loader to go idle, and the loader runs only in the
+    // turns this thread gives it: it gets them while the thread is waited for.
+    while (WaitForSingleObject(m_thread, 1) == WAIT_TIMEOUT)
+    {
+        StreamingLoader* loader = APP_StreamingLoader();
+        if (m_awaitingLoader && loader)
+            loader->Resume();
+    }
     CloseHandle(m_thread);
     m_thread = nullptr;
     m_active = false;
@@ -109,11 +116,13 @@ void LoadingVideoPlayer::Run()
         }
         Sleep(1);
     }
-    if (m_interstitial && g_DynamicLoading)
+    if (StreamingLoader* loader = APP_StreamingLoader(); loader && m_interstitial)
     {
-        g_DynamicLoading->SetLoadAllowed(false);
-        while (!g_DynamicLoading->IsIdle())
+        loader->SetLoadAllowed(false);
+        m_awaitingLoader = true;
+        while (!loader->IsIdle())
             Sleep(1);
+        m_awaitingLoader = false;
     }
     VIDEO_SetLoop(0);
     RunUntilInactive();

@@ -42,4 +42,6 @@ private:
     std::atomic<bool> m_loopPending{false};
     std::atomic<bool> m_looping{false};
     std::atomic<bool> m_interstitial{false};
+    // The thread waits for the streaming loader, which the thread in Stop has to run meanwhile.
+    std::atomic<bool> m_awaitingLoader{false};
 };

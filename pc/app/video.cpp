@@ -7,10 +7,10 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effectscript.h"
 #include "engine/sound/soundglue.h"
-#include "engine/world/dynamicloading.h"
 #include "engine/world/screentexts.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
+#include "pc/app/streamingloader.h"
 #include "pc/app/textlanguage.h"
 #include "pc/app/videostate.h"
 #include "platform/clock.h"
@@ -363,6 +363,6 @@ void VIDEO_SetKeepSounds(int keep)
 
 void VIDEO_LoaderCreated()
 {
-    if (g_DynamicLoading)
-        g_DynamicLoading->SetLoadAllowed(true);
+    if (StreamingLoader* loader = APP_StreamingLoader())
+        loader->SetLoadAllowed(true);
 }

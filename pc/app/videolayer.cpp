@@ -2,7 +2,6 @@
 
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/sound/soundglue.h"
-#include "engine/world/dynamicloading.h"
 #include "engine/world/screentexts.h"
 #include "menu/game/menutransition.h"
 #include "pc/app/gamesettings.h"
@@ -10,6 +9,7 @@
 #include "pc/app/localsettings.h"
 #include "pc/app/log.h"
 #include "pc/app/shellstate.h"
+#include "pc/app/streamingloader.h"
 #include "pc/app/videostate.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
@@ -338,8 +338,9 @@ void VIDEO_Close()
 {
     VideoPlayback& request = VIDEO_Playback();
     request.closed = true;
-    if (!LoadingVideoPlayer::GetInstance().HasInterstitial() && g_DynamicLoading)
-        g_DynamicLoading->SetLoadAllowed(true);
+    if (StreamingLoader* loader = APP_StreamingLoader();
+        loader && !LoadingVideoPlayer::GetInstance().HasInterstitial())
+        loader->SetLoadAllowed(true);
     if (g_layer.video)
     {
         g_PCRender.RestoreMainTarget();

@@ -1,6 +1,5 @@
 #include "tests/support/run_sweep.h"
 
-#include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aiflow.h"
@@ -25,8 +24,7 @@ void RunSweepScene::SetUp()
 {
     ScriptTest::SetUp();
     OpenScene(kAllModels);
-    m_puppet = Plain();
-    AI_Glob_SetObject(m_puppet, 0);
+    Puppet();
     m_universe = Tracks({});
     ENG_UniverseInstance = m_universe;
     m_noAi = Plain();
@@ -35,7 +33,6 @@ void RunSweepScene::SetUp()
 void RunSweepScene::TearDown()
 {
     ENG_UniverseInstance = nullptr;
-    AI_Glob_ClearObject(0);
     m_actors.clear();
     ScriptTest::TearDown();
 }

@@ -36,7 +36,6 @@ private:
     // An actor of another model, for object variables that name one.
     OBJ_GameObject* OtherOf(const scripts::ModelDescription& model);
 
-    OBJ_GameObject* m_puppet = nullptr;
     OBJ_GameObject* m_noAi = nullptr;
     AI_Instance* m_universe = nullptr;
     std::map<const scripts::ModelDescription*, OBJ_GameObject*> m_actors;

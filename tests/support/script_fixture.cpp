@@ -1,9 +1,12 @@
 #include "tests/support/script_fixture.h"
 
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/aishellhooks.h"
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/hierarchy.h"
 #include "engine/world/objload.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/coordination/enemies.h"
@@ -21,6 +24,40 @@ namespace
 {
 std::vector<ReceivedMessage> g_received;
 int* g_frame = nullptr;
+
+// Pad 0's input arrays and the words of the frame, which the input natives read through the shell's hooks.
+std::vector<InputFrame> g_input;
+InputFrame g_now;
+std::uint32_t g_previousButtons = 0;
+
+bool Held(std::uint32_t word, int pad, int bit)
+{
+    return pad == 0 && (word >> (static_cast<unsigned>(bit) % 32) & 1) != 0;
+}
+
+AI_ShellHooks InputHooks()
+{
+    AI_ShellHooks hooks{};
+    hooks.isButtonDown = [](int pad, int bit) { return Held(g_now.buttons, pad, bit) ? 1 : 0; };
+    hooks.isButtonPressed = [](int pad, int bit)
+    { return Held(g_now.buttons, pad, bit) && !Held(g_previousButtons, pad, bit) ? 1 : 0; };
+    hooks.isButtonReleased = [](int pad, int bit)
+    { return !Held(g_now.buttons, pad, bit) && Held(g_previousButtons, pad, bit) ? 1 : 0; };
+    hooks.getStickVector = [](int pad, int stick, float* vector)
+    {
+        const float* xy = stick == 0 ? g_now.move : g_now.camera;
+        const bool live = pad == 0 && (stick == 0 || stick == 1);
+        vector[0] = live ? xy[0] : 0.0f;
+        vector[1] = live ? xy[1] : 0.0f;
+        vector[2] = 0.0f;
+    };
+    hooks.clearButtons = []
+    {
+        g_now.buttons = 0;
+        g_previousButtons = 0;
+    };
+    return hooks;
+}
 
 void KeepDiagnostic(void* context, const char* text, const float*, int)
 {
@@ -46,6 +83,10 @@ void ScriptTest::SetUp()
     scripts::Horde::DispatchLog().clear();
     scripts::Enemies::SetHolderLog().clear();
     g_received.clear();
+    g_input.clear();
+    g_now = {};
+    g_previousButtons = 0;
+    AI_SetShellHooks(InputHooks());
     g_frame = &m_frame;
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     m_guard = std::make_unique<AiScriptGuard>(scripts::PlaceRows(scripts::AllTables()));
@@ -54,6 +95,11 @@ void ScriptTest::SetUp()
 void ScriptTest::TearDown()
 {
     scripts::Diag_SetObserver(nullptr, nullptr);
+    AI_SetShellHooks({});
+    if (m_puppet)
+    {
+        AI_Glob_ClearObject(0);
+    }
     g_frame = nullptr;
     AiRunTest::TearDown();
     m_guard.reset();
@@ -65,7 +111,8 @@ std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)
 }
 
 void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> models,
-                           std::initializer_list<std::uint32_t> objectKeys, const std::vector<SceneInstance>& instances)
+                           std::initializer_list<std::uint32_t> objectKeys, const std::vector<SceneInstance>& instances,
+                           const std::vector<SceneDriver>& drivers)
 {
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
@@ -78,6 +125,10 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
         tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiInstanceFilesFromDescription(
                                                     *instance.model, instance.key, instance.key + 0x1000,
                                                     instance.overrides));
+    }
+    for (const SceneDriver& driver : drivers)
+    {
+        tvm_tools::PlaceAiFilesAsItems(archive, DriverFiles(driver.key, driver.steps));
     }
     if (archive.fatBlocks.empty())
     {
@@ -109,20 +160,66 @@ OBJ_GameObject* ScriptTest::Actor(const SceneInstance& instance, bool events)
     return ActorOf(*instance.model, instance.key, events);
 }
 
-OBJ_GameObject* ScriptTest::ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events)
+AI_Instance* ScriptTest::LoadedInstance(std::uint32_t instanceKey, const char* what)
 {
-    // The loader gives one instance per instance key: later actors of it run copies.
+    // The loader gives one instance per instance key.
     AI_Instance*& loaded = m_loaded[instanceKey];
     if (!loaded)
     {
         loaded = AI_LoadInstanceByKey(instanceKey);
-        EXPECT_NE(loaded, nullptr) << model.name;
-        if (!loaded)
+        EXPECT_NE(loaded, nullptr) << what;
+        if (loaded)
         {
-            return nullptr;
+            m_instances.push_back(loaded);
         }
-        m_instances.push_back(loaded);
     }
+    return loaded;
+}
+
+OBJ_GameObject* ScriptTest::Driver(const SceneDriver& driver)
+{
+    AI_Instance* instance = LoadedInstance(driver.key, "driver");
+    if (!instance)
+    {
+        return nullptr;
+    }
+    OBJ_GameObject* object = Object(instance);
+    AI_Msg_EnableReceive(object);
+    List(object);
+    return object;
+}
+
+OBJ_GameObject* ScriptTest::Puppet()
+{
+    if (!m_puppet)
+    {
+        m_puppet = Plain();
+        AI_Glob_SetObject(m_puppet, 0);
+    }
+    return m_puppet;
+}
+
+void ScriptTest::PuppetPath(std::vector<MATH_Vector> path)
+{
+    Puppet();
+    m_path = std::move(path);
+    m_pathStart = m_frame;
+}
+
+void ScriptTest::PlayInput(std::vector<InputFrame> frames)
+{
+    g_input = std::move(frames);
+    m_inputStart = m_frame;
+}
+
+OBJ_GameObject* ScriptTest::ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events)
+{
+    AI_Instance* loaded = LoadedInstance(instanceKey, model.name);
+    if (!loaded)
+    {
+        return nullptr;
+    }
+    // Later actors of one instance key run copies.
     AI_Instance* instance = loaded;
     if (std::find(m_firstActors.begin(), m_firstActors.end(), instanceKey) != m_firstActors.end())
     {
@@ -172,6 +269,18 @@ void ScriptTest::Frame(float seconds)
     ++m_frame;
     TIM_Clock.frameTime = seconds;
     TIM_Clock.gameTimeSeconds += seconds;
+    const auto step = [&](auto& entries, int start) -> decltype(&entries[0])
+    {
+        const std::size_t i = static_cast<std::size_t>(m_frame - start - 1);
+        return i < entries.size() ? &entries[i] : nullptr;
+    };
+    if (const MATH_Vector* at = step(m_path, m_pathStart))
+    {
+        OBJ_SetMatrixTranslation(m_puppet, at);
+    }
+    g_previousButtons = g_now.buttons;
+    const InputFrame* input = step(g_input, m_inputStart);
+    g_now = input ? *input : InputFrame{};
     AI_RunWorldAI(World());
 }
 

@@ -81,16 +81,19 @@ std::string Radios(const std::string& package, int y, std::initializer_list<cons
     return text;
 }
 
-// A horizontal slider from 0 to the maximum.
-std::string Slider(const std::string& name, int y, int maximum)
+// A horizontal slider from 0 to the maximum, with its neighbours above and below ("-" for none).
+std::string Slider(const std::string& name, int y, int maximum, const std::string& up = "-",
+                   const std::string& down = "-")
 {
     return "layer SLIDER " + name + "\nset RANGEMIN 0\nset RANGEMAX " + std::to_string(maximum) +
-           "\nkeyframe 0 None\nvalue POSITION \"200 " + std::to_string(y) + "\"\n";
+           "\nneighbours \"" + up + "\" \"" + down + "\" \"-\" \"-\"\nkeyframe 0 None\nvalue POSITION \"200 " +
+           std::to_string(y) + "\"\n";
 }
 
-// A page of buttons in one column under a title; the first is the default.
+// A page of buttons in one column under a title; the first is the default. The last button's neighbour
+// below is the widget named by below ("-" for none).
 std::string ButtonPage(const std::string& package, const std::string& page, const std::string& title,
-                       std::initializer_list<const char*> buttons)
+                       std::initializer_list<const char*> buttons, const std::string& below = "-")
 {
     std::string text = "area PAGE " + page +
                        " 10\nlayer TEXT Title\nset FONT Main\nset ALIGNMENT center\n"
@@ -103,7 +106,7 @@ std::string ButtonPage(const std::string& package, const std::string& page, cons
     for (std::size_t i = 0; i < names.size(); ++i)
     {
         const std::string up = i > 0 ? names[i - 1] : "-";
-        const std::string down = i + 1 < names.size() ? names[i + 1] : "-";
+        const std::string down = i + 1 < names.size() ? names[i + 1] : below;
         text += Button(package, names[i], 240, 120 + 40 * static_cast<int>(i), up, down, i == 0);
     }
     return text;
@@ -314,10 +317,11 @@ value BOTTOM 470
     Slider("GamepadSlider", 350, 100) + Label("GamepadVal") +
     Radios("Common", 380, {"FLNormal", "FLInverted"}) + Radios("Common", 410, {"NavNormal", "NavInverted"}) +
     ButtonPage("Common", "P_VideoMenu", "Video",
-               {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"}) +
-    Slider("ResolutionSlider", 320, 1) + Label("ResolutionVal") + Slider("GammaSlider", 350, 200) +
-    Label("GammaVal") + Slider("ContrastSlider", 380, 200) + Label("ContrastVal") +
-    Slider("BrightnessSlider", 410, 200) + Label("BrightnessVal") + VideoRows() +
+               {"Back", "DefaultSettings", "Basic", "Effects", "Advanced"}, "ResolutionSlider") +
+    Slider("ResolutionSlider", 320, 1, "Advanced", "GammaSlider") + Label("ResolutionVal") +
+    Slider("GammaSlider", 350, 200, "ResolutionSlider", "ContrastSlider") + Label("GammaVal") +
+    Slider("ContrastSlider", 380, 200, "GammaSlider", "BrightnessSlider") + Label("ContrastVal") +
+    Slider("BrightnessSlider", 410, 200, "ContrastSlider") + Label("BrightnessVal") + VideoRows() +
     ButtonPage("Common", "P_VideoAdvanced", "Advanced", {"Back"}) + EffectPairs();
 
 // The profile-creation page: a title, the name field and two buttons under it.

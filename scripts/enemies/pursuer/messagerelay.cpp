@@ -3,17 +3,19 @@
 #include "engine/ai/aistack.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/messages.h"
+#include "scripts/kit/objref.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
 namespace scripts::MessageRelay
 {
 
-// One message per frame, newest first; an idle relay leaves its queue alone.
+// One message per frame, newest first; an idle relay leaves its queue alone. A target that designates no
+// object (the main actor held as 1 while slot 0 is empty) counts as none: nothing would receive.
 int bhv_Relay()
 {
     const ObjRef target = Get(AI_CurInstance, mo_Relay_Target);
-    if (target == kNoObject)
+    if (!ObjectOf(target))
     {
         return kGoOn;
     }

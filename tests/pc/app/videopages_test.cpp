@@ -3,6 +3,7 @@
 #include "pc/app/shellstate.h"
 #include "pc/app/videopages.h"
 #include "tests/pc/app/menupages_fixture.h"
+#include "tests/support/menu_frame_driver.h"
 
 #include <array>
 
@@ -102,6 +103,45 @@ TEST_F(VideoPagesTest, ANewModeIsAppliedOnLeavingAndTheBackupComesBackWhenItIsNo
                  Answer("Yes");
                  ASSERT_EQ("Keep?", BoxText());
                  Answer("No");
+                 EXPECT_EQ("P_Options ", Stack());
+                 EXPECT_EQ((std::vector<std::string>{"1280x960", "800x600"}), settings.resets);
+                 EXPECT_TRUE(settings.GetVideoSettings() == before);
+                 EXPECT_TRUE(std::filesystem::exists(m_folder.Path() / "TVMSBProfiles/Ann/Profile.DAT"));
+             });
+}
+
+// Scenario M7 played by the keyboard: down to the resolution slider, two steps right, up to "Back", Yes to
+// applying, No to keeping the new mode.
+TEST_F(VideoPagesTest, KeysPickANewModeAndNoToKeepingItPutsTheOldOneBack)
+{
+    InFolder(m_folder,
+             [&]
+             {
+                 MenuFrameDriver driver("@200 key press DOWN; @400 key press DOWN; @600 key press DOWN; "
+                                        "@800 key press DOWN; @1000 key press RIGHT; @1200 key press RIGHT; "
+                                        "@1400 key press UP; @1600 key press UP; @1800 key press UP; "
+                                        "@2000 key press RETURN; @2200 key press UP; @2400 key press RETURN; "
+                                        "@2600 key press DOWN; @2800 key press RETURN");
+                 ASSERT_TRUE(driver.Started());
+                 JournalVideoSettings& settings = EnterVideo();
+                 ASSERT_EQ("P_Options P_VideoMenu ", Stack());
+                 const GameVideoSettings before = settings.GetVideoSettings();
+                 ASSERT_EQ(800, before.width);
+                 std::filesystem::remove(m_folder.Path() / "TVMSBProfiles/Ann/Profile.DAT");
+
+                 driver.RunUntil(900);
+                 EXPECT_EQ("ResolutionSlider", TopPage()->FocusedLayer()->name) << "the disabled buttons are passed";
+                 driver.RunUntil(1300);
+                 EXPECT_EQ(2, MENU_GetSliderValue("ResolutionSlider"));
+                 EXPECT_EQ(u"1280x960x32", Text("ResolutionVal"));
+                 EXPECT_TRUE(settings.resets.empty()) << "nothing applied before leaving";
+                 driver.RunUntil(2100);
+                 ASSERT_EQ("Apply?", BoxText());
+                 driver.RunUntil(2500);
+                 EXPECT_EQ((std::vector<std::string>{"1280x960"}), settings.resets);
+                 ASSERT_EQ("Keep?", BoxText());
+                 driver.RunUntil(3000);
+                 EXPECT_EQ("", BoxText());
                  EXPECT_EQ("P_Options ", Stack());
                  EXPECT_EQ((std::vector<std::string>{"1280x960", "800x600"}), settings.resets);
                  EXPECT_TRUE(settings.GetVideoSettings() == before);

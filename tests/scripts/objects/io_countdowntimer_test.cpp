@@ -223,3 +223,44 @@ TEST_F(CountdownTest, TheStopFunctionEndsTheCountdown)
 }
 
 } // namespace
+
+namespace
+{
+constexpr std::uint32_t kTimerKey = 0x5C00E003;
+constexpr std::uint32_t kDriverKey = 0x5C00D000;
+
+class CountdownDriverTest : public ScriptTest
+{
+};
+
+// The countdown scene driven as a level would drive it: an interpreted controller starts the timer,
+// pauses it and starts it again on its schedule, and receives the time-up.
+TEST_F(CountdownDriverTest, AnInterpretedControllerStartsPausesAndRestartsIt)
+{
+    const SceneDriver driver{kDriverKey,
+                             {SendAt(1, kTimerKey, IO_CountdownTimer::kMsgStart, 2.0f),
+                              SendAt(4, kTimerKey, IO_CountdownTimer::kMsgPause),
+                              SendAt(8, kTimerKey, IO_CountdownTimer::kMsgStart, 0.5f)}};
+    OpenScene({&IO_CountdownTimer::kModel}, {kTimerKey}, {}, {driver});
+    OBJ_GameObject* timer = Actor(IO_CountdownTimer::kModel);
+    MapObject(kTimerKey, timer);
+    OBJ_GameObject* controller = Driver(driver);
+    setVar<std::uint32_t>(timer, "mo_Controller", RefOf(controller));
+    std::vector<float> left;
+    std::vector<std::uint32_t> answers;
+    for (int i = 0; i < 13; ++i)
+    {
+        Frame(kFrame);
+        left.push_back(var<float>(timer, "mf_TimeLeft"));
+        answers.push_back(AI_Msg_GetCount(controller));
+    }
+    // The timer runs before its controller: each command counts from the frame after it is sent.
+    EXPECT_EQ(left, (std::vector<float>{0, 2, 1.75f, 1.5f, 1.5f, 1.5f, 1.5f, 1.5f, 0.5f, 0.25f, 0, 0, 0}));
+    EXPECT_EQ(answers, (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+    const AI_Message* timeUp = AI_Msg_GetAt(controller, 0);
+    EXPECT_EQ(timeUp->id, IO_CountdownTimer::kMsgTimeUp);
+    EXPECT_EQ(timeUp->sender, RefOf(timer));
+    EXPECT_EQ(timeUp->object, RefOf(controller));
+}
+
+} // namespace

@@ -95,3 +95,77 @@ TEST_F(RelaySceneTest, ARelayPlacedByTheLevelNamesItsTargetByKey)
 }
 
 } // namespace
+
+namespace
+{
+constexpr std::uint32_t kRelayKey = 0x5C00E002;
+constexpr std::uint32_t kDriverKey = 0x5C00D000;
+
+class RelayDriverTest : public ScriptTest
+{
+protected:
+    // A placed relay whose target is the word given, and a driver that sends it ids 1, 2 and 7 on its
+    // first frame.
+    void Open(std::uint32_t targetWord)
+    {
+        const SceneDriver driver{kDriverKey,
+                                 {SendAt(1, kRelayKey, 1), SendAt(1, kRelayKey, 2), SendAt(1, kRelayKey, 7)}};
+        OpenScene({&MessageRelay::kModel}, {kRelayKey}, {}, {driver});
+        relay = Actor(MessageRelay::kModel);
+        setVar<std::uint32_t>(relay, "mo_Relay_Target", targetWord);
+        MapObject(kRelayKey, relay);
+        sender = Driver(driver);
+    }
+    // The ids the stand-in was handed, with the frame of each.
+    std::vector<std::pair<int, std::int32_t>> Dispatched() const
+    {
+        std::vector<std::pair<int, std::int32_t>> calls;
+        for (std::size_t i = 0; i < Horde::DispatchLog().size(); ++i)
+        {
+            calls.emplace_back(frames.at(i), Horde::DispatchLog()[i].message.id);
+        }
+        return calls;
+    }
+    void RunFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame();
+            frames.resize(Horde::DispatchLog().size(), m_frame);
+        }
+    }
+    OBJ_GameObject* relay = nullptr;
+    OBJ_GameObject* sender = nullptr;
+    std::vector<int> frames;
+};
+
+TEST_F(RelayDriverTest, ThreeMessagesSentInOneFrameReachTheTargetOverThreeFramesLastSentFirst)
+{
+    OBJ_GameObject* target = Plain();
+    Open(RefOf(target));
+    RunFrames(4);
+    using Calls = std::vector<std::pair<int, std::int32_t>>;
+    // The driver runs after the relay: its messages arrive from frame 2; frame 1's queue was empty.
+    EXPECT_EQ(Dispatched(), (Calls{{1, 0}, {2, 7}, {3, 2}, {4, 1}}));
+    for (const Horde::DispatchCall& call : Horde::DispatchLog())
+    {
+        EXPECT_EQ(call.actor, RefOf(target));
+        EXPECT_EQ(call.message.sender, call.message.id ? RefOf(sender) : 0u) << "handed on whole";
+    }
+}
+
+TEST_F(RelayDriverTest, ATargetHeldAsTheMainActorWaitsForSlotZero)
+{
+    Open(kMainActor);
+    RunFrames(3);
+    EXPECT_TRUE(Horde::DispatchLog().empty()) << "slot 0 is empty: the target counts as none";
+    EXPECT_EQ(AI_Msg_GetCount(relay), 3u);
+    OBJ_GameObject* main = Puppet();
+    RunFrames(3);
+    using Calls = std::vector<std::pair<int, std::int32_t>>;
+    EXPECT_EQ(Dispatched(), (Calls{{4, 7}, {5, 2}, {6, 1}}));
+    EXPECT_EQ(Horde::DispatchLog().front().actor, kMainActor) << "the reference is handed on as it is held";
+    EXPECT_NE(main, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The loading-screen player against a streaming-loader double: the interstitial's withdrawn permission and
+// the wait for an idle loader, which only the main thread can run, and starts and stops in a row (the
+// thread sanitizer's run covers this suite).
+#include "pc/app/loadingvideoplayer.h"
+
+#include "pc/app/streamingloader.h"
+#include "pc/app/video.h"
+#include "pc/app/videostate.h"
+#include "tests/support/video_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A loader in the middle of a list: idle only after the main thread has given it a number of turns. It
+// journals what the player asks, with the video of that moment and whether it still plays; a wait that
+// gets no turn for ten seconds ends with "gave up", so that a broken player fails instead of hanging.
+class LoaderDouble : public StreamingLoader
+{
+public:
+    explicit LoaderDouble(int turns) : m_turnsLeft(turns) {}
+
+    void SetLoadAllowed(bool allowed) override { Note(allowed ? "allowed" : "withdrawn"); }
+    bool IsIdle() const override
+    {
+        if (m_turnsLeft == 0)
+        {
+            if (!m_idleSeen.exchange(true))
+                Note("idle");
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (m_lastProgress.load() == std::chrono::steady_clock::time_point{})
+            m_lastProgress = now;
+        if (now - m_lastProgress.load() > std::chrono::seconds(10))
+        {
+            Note("gave up");
+            m_turnsLeft = 0;
+        }
+        return false;
+    }
+    void Resume() override
+    {
+        if (std::this_thread::get_id() != m_main)
+            Note("turn off the main thread");
+        if (m_turnsLeft > 0)
+            --m_turnsLeft;
+        ++m_turns;
+        m_lastProgress = std::chrono::steady_clock::now();
+    }
+
+    std::vector<std::string> Journal() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_journal;
+    }
+    int Turns() const { return m_turns; }
+
+private:
+    void Note(const char* what) const
+    {
+        const std::lock_guard lock(m_mutex);
+        m_journal.push_back(std::string(what) + " " + VIDEO_Playback().fileName + (VIDEO_Playing ? " playing" : ""));
+    }
+
+    mutable std::atomic<int> m_turnsLeft;
+    std::atomic<int> m_turns{0};
+    mutable std::atomic<bool> m_idleSeen{false};
+    const std::thread::id m_main = std::this_thread::get_id();
+    mutable std::atomic<std::chrono::steady_clock::time_point> m_lastProgress{};
+    mutable std::mutex m_mutex;
+    mutable std::vector<std::string> m_journal;
+};
+
+class LoadingPlayerTest : public VideoShellTest
+{
+protected:
+    void SetUp() override
+    {
+        VideoShellTest::SetUp();
+        // Three frames of a millisecond each: every update of the player's thread draws the whole screen.
+        videow::SyntheticOptions options = Frames(3);
+        options.rate = 1000;
+        for (const char* name : {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"})
+            Write(name, options);
+    }
+    void TearDown() override
+    {
+        LoadingVideoPlayer::GetInstance().Stop();
+        APP_SetStreamingLoader(nullptr);
+        VideoShellTest::TearDown();
+    }
+    static void WaitForLoop(LoadingVideoPlayer& player)
+    {
+        // The opening video plays to its end first; the test's time-out guards the wait.
+        while (!player.IsLooping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+TEST_F(LoadingPlayerTest, AnInterstitialWithdrawsPermissionAndAwaitsTheIdleLoaderBeforeTheLoopEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool interstitial;
+        std::vector<std::string> journal;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"an interstitial, the loader mid-list",
+         true,
+         {"allowed LoadIn0.bik", "withdrawn LoadLop0.bik playing", "idle LoadLop0.bik playing",
+          "allowed LoadOut0.bik"},
+         true},
+        // The close of the opening and of every video allows loading again; the loader is never waited for.
+        {"no interstitial", false, {"allowed LoadIn0.bik", "allowed LoadLop0.bik", "allowed LoadOut0.bik"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoaderDouble loader(3);
+        APP_SetStreamingLoader(&loader);
+        LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+        player.Start();
+        WaitForLoop(player);
+        if (c.interstitial)
+            player.SetInterstitial(1, 7);
+        player.Stop();
+        EXPECT_FALSE(player.IsActive());
+        EXPECT_EQ(loader.Journal(), c.journal);
+        EXPECT_EQ(loader.Turns() >= 3, c.turns) << "the loader ran only in the turns Stop gave it";
+        EXPECT_FALSE(player.HasInterstitial()) << "the close of the loop video clears it";
+        APP_SetStreamingLoader(nullptr);
+    }
+}
+
+TEST_F(LoadingPlayerTest, StartsAndStopsInARow)
+{
+    LoaderDouble loader(0);
+    APP_SetStreamingLoader(&loader);
+    LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    // Stopped in the opening and in the loop, each with and without an interstitial, twice.
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(i);
+        player.Start();
+        if (i % 4 >= 2)
+            WaitForLoop(player);
+        if (i % 2 == 1)
+            player.SetInterstitial(0, i);
+        player.Stop();
+        EXPECT_FALSE(player.IsActive());
+        EXPECT_FALSE(player.IsLooping());
+        EXPECT_FALSE(VIDEO_Playing);
+    }
+    LoadingVideoPlayer::Destroy();
+}
+
+} // namespace
