@@ -573,13 +573,6 @@ TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
 
 namespace
 {
-std::string KeyText(std::uint32_t key)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", key);
-    return text;
-}
-
 // z as a Spinner's track has moved it from its base: up a unit a second in event 0, down in event 1.
 void ExpectRiseAndSink(const DumpedObject& line, float baseZ)
 {
