@@ -31,14 +31,16 @@ struct COL_FaceRange
 // The faces of an entry are also taken this many at a time, under the union of their ranges.
 inline constexpr std::uint16_t COL_RANGE_CHUNK = 8;
 
-// 32 bytes: an inner node's first child follows it.
+// Four slots, each a child node or a cell, with their boxes side by side (grown by a margin, see
+// celltree.cpp) so that one four-wide pass tests them all.
 struct COL_CellTreeNode
 {
-    MATH_Vector min; // the union of its cells' boxes, grown by a margin
-    MATH_Vector max;
-    std::int32_t next;  // an inner node's second child; a leaf's first cell: order[next .. next + count)
-    std::int32_t count; // 0 for an inner node
+    float low[3][4]; // per axis, each slot's least coordinate
+    float high[3][4];
+    std::int32_t slot[4]; // >= 0: a child node; -1 - c: cell c; COL_CELL_TREE_EMPTY: nothing
 };
+
+inline constexpr std::int32_t COL_CELL_TREE_EMPTY = INT32_MIN;
 
 // Where a cell's faces start in the flat copy, under the union of their ranges: one read per cell visited.
 struct COL_CellRun
@@ -52,8 +54,6 @@ struct COL_CellTree
 {
     std::int32_t nodeCount;
     COL_CellTreeNode* nodes; // nodes[0] is the root
-    std::int32_t* order;     // cell indices, leaf by leaf
-    COL_Range* boxes;        // the boxes of the cells of order, in its order, grown by the nodes' margin
     // The flat copy of the faces. A face whose indices leave the mesh gets an empty range (low above high),
     // which nothing meets. All null when a vertex of the mesh is not a number, whose comparisons the
     // callers' own tests treat apart.
