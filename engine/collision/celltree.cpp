@@ -280,8 +280,28 @@ namespace
 // Sets the bits of the cells that cellMeets accepts among the slots that meets accepts, pruning the subtrees
 // it refuses. meets(node) answers for the node's four slot boxes at once, one bit a slot; it sees each cell's
 // grown box too, as a cheap pre-test.
+void SetMark(COL_CellMarks& marks, std::int32_t cell)
+{
+    const std::int32_t w = cell >> 6;
+    if (marks.first == marks.end)
+    {
+        marks.first = marks.end = w;
+    }
+    if (w < marks.first)
+    {
+        std::fill(marks.bits + w, marks.bits + marks.first, 0);
+        marks.first = w;
+    }
+    else if (w >= marks.end)
+    {
+        std::fill(marks.bits + marks.end, marks.bits + w + 1, 0);
+        marks.end = w + 1;
+    }
+    marks.bits[w] |= std::uint64_t{1} << (cell & 63);
+}
+
 template <class Meets, class CellMeets>
-bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets, CellMeets cellMeets)
+bool Mark(const COL_CellList* list, COL_CellMarks& marks, Meets meets, CellMeets cellMeets)
 {
     const COL_CellTree* tree = list ? list->tree : nullptr;
     if (!tree)
@@ -304,8 +324,7 @@ bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets, CellMeets 
             }
             else if (slot != COL_CELL_TREE_EMPTY && cellMeets(list->cells[-1 - slot]))
             {
-                const std::int32_t cell = -1 - slot;
-                bits[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+                SetMark(marks, -1 - slot);
             }
         }
         if (depth == 0)
@@ -349,7 +368,7 @@ unsigned CubeMeetsSlots(const COL_CellTreeNode& node, const MATH_Vector& centre,
 } // namespace
 
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, std::uint64_t* bits)
+                       float distance, COL_CellMarks* marks)
 {
     // A component too small to invert is taken as a tiny one: the segment then leans by less than the boxes'
     // margin, and a start inside a slab stays inside it.
@@ -358,7 +377,7 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
     const __m128 inverse[3] = {_mm_set1_ps(invert(direction->x)), _mm_set1_ps(invert(direction->y)),
                                _mm_set1_ps(invert(direction->z))};
     return Mark(
-        list, bits, [&](const COL_CellTreeNode& node) { return SegmentMeetsSlots(node, starts, inverse, distance); },
+        list, *marks, [&](const COL_CellTreeNode& node) { return SegmentMeetsSlots(node, starts, inverse, distance); },
         [&](const COL_Cell& cell)
         {
             const COL_AxisBox box{cell.min, cell.max};
@@ -367,8 +386,8 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
         });
 }
 
-bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits)
+bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, COL_CellMarks* marks)
 {
-    return Mark(list, bits, [&](const COL_CellTreeNode& node) { return CubeMeetsSlots(node, *centre, half); },
+    return Mark(list, *marks, [&](const COL_CellTreeNode& node) { return CubeMeetsSlots(node, *centre, half); },
                 [&](const COL_Cell& cell) { return COL_PointInBox(centre, half, &cell.min, &cell.max) != 0; });
 }
