@@ -123,8 +123,9 @@ WIDE_CLMUL_TARGET inline __m512i FoldWide(__m512i x, __m512i k, __m512i next)
                                      _mm512_clmulepi64_epi128(x, k, 0x11), next, 0x96);
 }
 
-// The same folding over 512-bit registers, four of them: 256 bytes a turn. n is at least 256 and a
-// multiple of 16.
+// The same folding over 512-bit registers: eight of them, 512 bytes a turn, over long runs, so that more
+// multiplications are in flight than one register's chain allows; then four, 256 bytes a turn. n is at
+// least 256 and a multiple of 16.
 WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t n, std::uint32_t h)
 {
     __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(p),
@@ -136,6 +137,34 @@ WIDE_CLMUL_TARGET std::uint32_t FoldWideClmul(const std::uint8_t* p, std::size_t
     n -= 256;
 
     const __m512i k2048 = WideK<2048>();
+    if (n >= 1024)
+    {
+        __m512i z4 = _mm512_loadu_si512(p);
+        __m512i z5 = _mm512_loadu_si512(p + 64);
+        __m512i z6 = _mm512_loadu_si512(p + 128);
+        __m512i z7 = _mm512_loadu_si512(p + 192);
+        p += 256;
+        n -= 256;
+        const __m512i k4096 = WideK<4096>();
+        while (n >= 512)
+        {
+            z0 = FoldWide(z0, k4096, _mm512_loadu_si512(p));
+            z1 = FoldWide(z1, k4096, _mm512_loadu_si512(p + 64));
+            z2 = FoldWide(z2, k4096, _mm512_loadu_si512(p + 128));
+            z3 = FoldWide(z3, k4096, _mm512_loadu_si512(p + 192));
+            z4 = FoldWide(z4, k4096, _mm512_loadu_si512(p + 256));
+            z5 = FoldWide(z5, k4096, _mm512_loadu_si512(p + 320));
+            z6 = FoldWide(z6, k4096, _mm512_loadu_si512(p + 384));
+            z7 = FoldWide(z7, k4096, _mm512_loadu_si512(p + 448));
+            p += 512;
+            n -= 512;
+        }
+        // The first four onto the second four, 256 bytes on.
+        z0 = FoldWide(z0, k2048, z4);
+        z1 = FoldWide(z1, k2048, z5);
+        z2 = FoldWide(z2, k2048, z6);
+        z3 = FoldWide(z3, k2048, z7);
+    }
     while (n >= 256)
     {
         z0 = FoldWide(z0, k2048, _mm512_loadu_si512(p));

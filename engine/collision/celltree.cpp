@@ -9,12 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 
 namespace
 {
-constexpr std::int32_t kLeafCells = 4;
-// Deep enough for any tree of COL_CELL_TREE_LIMIT cells split at the median.
+// Deep enough for any tree of COL_CELL_TREE_LIMIT cells split at the median: each level holds back at most
+// three slots.
 constexpr int kStackDepth = 64;
 
 float Centre(const COL_Cell& cell, int axis)
@@ -35,56 +36,100 @@ void AddMargin(MATH_Vector& min, MATH_Vector& max)
     }
 }
 
-std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t first, std::int32_t count)
+// The union of the boxes of the cells order[first .. first + count).
+COL_Range Union(const COL_CellList& list, const std::int32_t* order, std::int32_t first, std::int32_t count)
 {
-    const std::int32_t index = tree.nodeCount++;
-    COL_CellTreeNode& node = tree.nodes[index];
-    node.min = list.cells[tree.order[first]].min;
-    node.max = list.cells[tree.order[first]].max;
+    COL_Range box{list.cells[order[first]].min, list.cells[order[first]].max};
     for (std::int32_t i = first + 1; i < first + count; ++i)
     {
-        const COL_Cell& cell = list.cells[tree.order[i]];
-        node.min = {std::min(node.min.x, cell.min.x), std::min(node.min.y, cell.min.y), std::min(node.min.z, cell.min.z)};
-        node.max = {std::max(node.max.x, cell.max.x), std::max(node.max.y, cell.max.y), std::max(node.max.z, cell.max.z)};
+        const COL_Cell& cell = list.cells[order[i]];
+        box.low = {std::min(box.low.x, cell.min.x), std::min(box.low.y, cell.min.y), std::min(box.low.z, cell.min.z)};
+        box.high = {std::max(box.high.x, cell.max.x), std::max(box.high.y, cell.max.y),
+                    std::max(box.high.z, cell.max.z)};
     }
-    AddMargin(node.min, node.max);
-    node.next = first;
-    node.count = count;
-    if (count <= kLeafCells)
-    {
-        return index;
-    }
-    // Split at the median of the cell centres along the node's longest side.
-    const MATH_Vector size = COL_Sub(node.max, node.min);
-    const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
-    std::int32_t* begin = tree.order + first;
-    std::nth_element(begin, begin + count / 2, begin + count, [&](std::int32_t a, std::int32_t b)
-                     { return Centre(list.cells[a], axis) < Centre(list.cells[b], axis); });
-    Build(tree, list, first, count / 2);
-    const std::int32_t second = Build(tree, list, first + count / 2, count - count / 2);
-    tree.nodes[index].next = second;
-    tree.nodes[index].count = 0;
-    return index;
+    return box;
 }
 
-// The segment against the box by slabs, without branches. The inverse direction is finite (see
-// COL_CellTree_Mark), so no product is a NaN.
-bool SegmentMeetsBox(const MATH_Vector& start, const MATH_Vector& inverse, float distance, const MATH_Vector& min,
-                     const MATH_Vector& max)
+// Splits order[first .. first + count) along the longest side of the cells' union so that the first
+// `at` cells have the lesser centres.
+void Split(const COL_CellList& list, std::int32_t* order, std::int32_t first, std::int32_t count, std::int32_t at)
 {
-    const auto slab = [](float s, float k, float lo, float hi, float& enter, float& leave)
+    const COL_Range box = Union(list, order, first, count);
+    const MATH_Vector size = COL_Sub(box.high, box.low);
+    const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+    std::int32_t* begin = order + first;
+    std::nth_element(begin, begin + at, begin + count, [&](std::int32_t a, std::int32_t b)
+                     { return Centre(list.cells[a], axis) < Centre(list.cells[b], axis); });
+}
+
+struct Parts
+{
+    std::int32_t first[4];
+    std::int32_t count[4];
+    int size = 0;
+};
+
+// Cuts order[first .. first + count) into parts of `unit` cells (the last may be short) by halving splits,
+// so that every subtree but the last on each level is full.
+void Cut(const COL_CellList& list, std::int32_t* order, std::int32_t first, std::int32_t count, std::int32_t unit,
+         Parts& parts)
+{
+    if (count <= unit)
     {
-        const float t0 = (lo - s) * k;
-        const float t1 = (hi - s) * k;
-        enter = std::max(enter, std::min(t0, t1));
-        leave = std::min(leave, std::max(t0, t1));
-    };
-    float enter = 0.0f;
-    float leave = distance;
-    slab(start.x, inverse.x, min.x, max.x, enter, leave);
-    slab(start.y, inverse.y, min.y, max.y, enter, leave);
-    slab(start.z, inverse.z, min.z, max.z, enter, leave);
-    return enter <= leave;
+        parts.first[parts.size] = first;
+        parts.count[parts.size++] = count;
+        return;
+    }
+    const std::int32_t units = (count + unit - 1) / unit;
+    const std::int32_t at = unit * ((units + 1) / 2);
+    Split(list, order, first, count, at);
+    Cut(list, order, first, at, unit, parts);
+    Cut(list, order, first + at, count - at, unit, parts);
+}
+
+void SetSlot(COL_CellTreeNode& node, int s, COL_Range box, std::int32_t slot)
+{
+    AddMargin(box.low, box.high);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        node.low[axis][s] = COL_Component(box.low, axis);
+        node.high[axis][s] = COL_Component(box.high, axis);
+    }
+    node.slot[s] = slot;
+}
+
+// The node over order[first .. first + count): four parts of the least subtree size (a power of four) that
+// holds them, a part of one cell as that cell's slot.
+std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t* order, std::int32_t first,
+                   std::int32_t count)
+{
+    const std::int32_t index = tree.nodeCount++;
+    std::int32_t unit = 1;
+    while (4 * unit < count)
+    {
+        unit *= 4;
+    }
+    Parts parts;
+    Cut(list, order, first, count, unit, parts);
+    // Empty slots sit far away; the walk also refuses them by their index.
+    constexpr float kFar = std::numeric_limits<float>::max();
+    COL_CellTreeNode& node = tree.nodes[index];
+    for (int s = 0; s < 4; ++s)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            node.low[axis][s] = node.high[axis][s] = kFar;
+        }
+        node.slot[s] = COL_CELL_TREE_EMPTY;
+    }
+    for (int s = 0; s < parts.size; ++s)
+    {
+        const COL_Range box = Union(list, order, parts.first[s], parts.count[s]);
+        const std::int32_t slot = parts.count[s] == 1 ? -1 - order[parts.first[s]]
+                                                      : Build(tree, list, order, parts.first[s], parts.count[s]);
+        SetSlot(tree.nodes[index], s, box, slot);
+    }
+    return index;
 }
 } // namespace
 
@@ -95,8 +140,6 @@ void COL_FreeCellTree(COL_CellList* list)
         return;
     }
     MEM_Free(list->tree->nodes);
-    MEM_Free(list->tree->order);
-    MEM_Free(list->tree->boxes);
     MEM_Free(list->tree->runs);
     MEM_Free(list->tree->ranges);
     MEM_Free(list->tree->chunks);
@@ -219,60 +262,69 @@ void COL_BuildCellTree(const COL_Mesh* mesh)
     {
         BuildRanges(*tree, *mesh);
     }
+    // A node holds at least two slots unless it is the root: fewer nodes than cells.
     tree->nodeCount = 0;
-    tree->nodes = static_cast<COL_CellTreeNode*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(COL_CellTreeNode) * 2 * static_cast<std::size_t>(list->count)));
-    tree->order = static_cast<std::int32_t*>(
-        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(std::int32_t) * static_cast<std::size_t>(list->count)));
+    tree->nodes = Allocate<COL_CellTreeNode>(static_cast<std::size_t>(list->count));
+    auto* order = Allocate<std::int32_t>(static_cast<std::size_t>(list->count));
     for (std::int32_t i = 0; i < list->count; ++i)
     {
-        tree->order[i] = i;
+        order[i] = i;
     }
-    Build(*tree, *list, 0, list->count);
-    tree->boxes = Allocate<COL_Range>(static_cast<std::size_t>(list->count));
-    for (std::int32_t i = 0; i < list->count; ++i)
-    {
-        COL_Range& box = tree->boxes[i];
-        box = {list->cells[tree->order[i]].min, list->cells[tree->order[i]].max};
-        AddMargin(box.low, box.high);
-    }
+    Build(*tree, *list, order, 0, list->count);
+    MEM_Free(order);
     list->tree = tree;
 }
 
 namespace
 {
-// Sets the bits of the cells that cellMeets accepts among those of every leaf whose box meets accepts,
-// pruning the subtrees it refuses. meets also sees each cell's grown box first, as a cheap pre-test.
+// Sets the bits of the cells that cellMeets accepts among the slots that meets accepts, pruning the subtrees
+// it refuses. meets(node) answers for the node's four slot boxes at once, one bit a slot; it sees each cell's
+// grown box too, as a cheap pre-test.
+void SetMark(COL_CellMarks& marks, std::int32_t cell)
+{
+    const std::int32_t w = cell >> 6;
+    if (marks.first == marks.end)
+    {
+        marks.first = marks.end = w;
+    }
+    if (w < marks.first)
+    {
+        std::fill(marks.bits + w, marks.bits + marks.first, 0);
+        marks.first = w;
+    }
+    else if (w >= marks.end)
+    {
+        std::fill(marks.bits + marks.end, marks.bits + w + 1, 0);
+        marks.end = w + 1;
+    }
+    marks.bits[w] |= std::uint64_t{1} << (cell & 63);
+}
+
 template <class Meets, class CellMeets>
-bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets, CellMeets cellMeets)
+bool Mark(const COL_CellList* list, COL_CellMarks& marks, Meets meets, CellMeets cellMeets)
 {
     const COL_CellTree* tree = list ? list->tree : nullptr;
     if (!tree)
     {
         return false;
     }
-    // The second children still to visit.
+    // The child nodes still to visit.
     std::int32_t stack[kStackDepth];
     int depth = 0;
     std::int32_t at = 0;
     for (;;)
     {
         const COL_CellTreeNode& node = tree->nodes[at];
-        if (meets(node.min, node.max))
+        for (unsigned mask = meets(node); mask; mask &= mask - 1)
         {
-            if (node.count == 0)
+            const std::int32_t slot = node.slot[std::countr_zero(mask)];
+            if (slot >= 0)
             {
-                stack[depth++] = node.next;
-                ++at;
-                continue;
+                stack[depth++] = slot;
             }
-            for (std::int32_t i = node.next; i < node.next + node.count; ++i)
+            else if (slot != COL_CELL_TREE_EMPTY && cellMeets(list->cells[-1 - slot]))
             {
-                const std::int32_t cell = tree->order[i];
-                if (meets(tree->boxes[i].low, tree->boxes[i].high) && cellMeets(list->cells[cell]))
-                {
-                    bits[cell >> 6] |= std::uint64_t{1} << (cell & 63);
-                }
+                SetMark(marks, -1 - slot);
             }
         }
         if (depth == 0)
@@ -282,19 +334,50 @@ bool Mark(const COL_CellList* list, std::uint64_t* bits, Meets meets, CellMeets 
         at = stack[--depth];
     }
 }
+
+// The segment against the node's four boxes by slabs, without branches. The inverse direction is finite
+// (see COL_CellTree_Mark), so no product is a NaN; a NaN start leaves the slab out, as it passes every box.
+// The operand order gives std::min and std::max's answers.
+unsigned SegmentMeetsSlots(const COL_CellTreeNode& node, const __m128 start[3], const __m128 inverse[3],
+                           float distance)
+{
+    __m128 enter = _mm_setzero_ps();
+    __m128 leave = _mm_set1_ps(distance);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.low[axis]), start[axis]), inverse[axis]);
+        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.high[axis]), start[axis]), inverse[axis]);
+        enter = _mm_max_ps(_mm_min_ps(t1, t0), enter);
+        leave = _mm_min_ps(_mm_max_ps(t1, t0), leave);
+    }
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(enter, leave)));
+}
+
+// The cube of the centre with the half side against the node's four boxes; touching counts as meeting.
+unsigned CubeMeetsSlots(const COL_CellTreeNode& node, const MATH_Vector& centre, float half)
+{
+    __m128 apart = _mm_setzero_ps();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float c = COL_Component(centre, axis);
+        apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_set1_ps(c + half), _mm_loadu_ps(node.low[axis])));
+        apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_set1_ps(c - half), _mm_loadu_ps(node.high[axis])));
+    }
+    return ~static_cast<unsigned>(_mm_movemask_ps(apart)) & 0xFu;
+}
 } // namespace
 
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, std::uint64_t* bits)
+                       float distance, COL_CellMarks* marks)
 {
     // A component too small to invert is taken as a tiny one: the segment then leans by less than the boxes'
     // margin, and a start inside a slab stays inside it.
     const auto invert = [](float d) { return 1.0f / (std::fabs(d) < 1e-30f ? std::copysign(1e-30f, d) : d); };
-    const MATH_Vector inverse{invert(direction->x), invert(direction->y), invert(direction->z)};
+    const __m128 starts[3] = {_mm_set1_ps(start->x), _mm_set1_ps(start->y), _mm_set1_ps(start->z)};
+    const __m128 inverse[3] = {_mm_set1_ps(invert(direction->x)), _mm_set1_ps(invert(direction->y)),
+                               _mm_set1_ps(invert(direction->z))};
     return Mark(
-        list, bits,
-        [&](const MATH_Vector& min, const MATH_Vector& max)
-        { return SegmentMeetsBox(*start, inverse, distance, min, max); },
+        list, *marks, [&](const COL_CellTreeNode& node) { return SegmentMeetsSlots(node, starts, inverse, distance); },
         [&](const COL_Cell& cell)
         {
             const COL_AxisBox box{cell.min, cell.max};
@@ -303,13 +386,8 @@ bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const
         });
 }
 
-bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits)
+bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, COL_CellMarks* marks)
 {
-    return Mark(list, bits,
-                [&](const MATH_Vector& min, const MATH_Vector& max)
-                {
-                    return !(centre->x + half < min.x || centre->x - half > max.x || centre->y + half < min.y ||
-                             centre->y - half > max.y || centre->z + half < min.z || centre->z - half > max.z);
-                },
+    return Mark(list, *marks, [&](const COL_CellTreeNode& node) { return CubeMeetsSlots(node, *centre, half); },
                 [&](const COL_Cell& cell) { return COL_PointInBox(centre, half, &cell.min, &cell.max) != 0; });
 }

@@ -31,14 +31,16 @@ struct COL_FaceRange
 // The faces of an entry are also taken this many at a time, under the union of their ranges.
 inline constexpr std::uint16_t COL_RANGE_CHUNK = 8;
 
-// 32 bytes: an inner node's first child follows it.
+// Four slots, each a child node or a cell, with their boxes side by side (grown by a margin, see
+// celltree.cpp) so that one four-wide pass tests them all.
 struct COL_CellTreeNode
 {
-    MATH_Vector min; // the union of its cells' boxes, grown by a margin
-    MATH_Vector max;
-    std::int32_t next;  // an inner node's second child; a leaf's first cell: order[next .. next + count)
-    std::int32_t count; // 0 for an inner node
+    float low[3][4]; // per axis, each slot's least coordinate
+    float high[3][4];
+    std::int32_t slot[4]; // >= 0: a child node; -1 - c: cell c; COL_CELL_TREE_EMPTY: nothing
 };
+
+inline constexpr std::int32_t COL_CELL_TREE_EMPTY = INT32_MIN;
 
 // Where a cell's faces start in the flat copy, under the union of their ranges: one read per cell visited.
 struct COL_CellRun
@@ -52,8 +54,6 @@ struct COL_CellTree
 {
     std::int32_t nodeCount;
     COL_CellTreeNode* nodes; // nodes[0] is the root
-    std::int32_t* order;     // cell indices, leaf by leaf
-    COL_Range* boxes;        // the boxes of the cells of order, in its order, grown by the nodes' margin
     // The flat copy of the faces. A face whose indices leave the mesh gets an empty range (low above high),
     // which nothing meets. All null when a vertex of the mesh is not a number, whose comparisons the
     // callers' own tests treat apart.
@@ -72,16 +72,25 @@ void COL_FreeCellTree(COL_CellList* list);
 inline constexpr std::int32_t COL_CELL_TREE_LIMIT = 8192;
 inline constexpr std::int32_t COL_CELL_TREE_WORDS = COL_CELL_TREE_LIMIT / 64;
 
-// Sets the bit of every cell whose box COL_RayHitsBoxFast accepts for the segment from start along the unit
-// direction over the distance; the bits must be clear on entry. The tree passes over the subtrees the
-// segment cannot reach, and a cell's own test gives the answer the list's walk would. False without a tree.
+// The cells a query marked: a bit a cell of the list. Only the words [first, end) mean anything; the query
+// clears each word as it first reaches it, so that neither clearing nor reading covers the whole list.
+struct COL_CellMarks
+{
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    std::uint64_t bits[COL_CELL_TREE_WORDS];
+};
+
+// Marks every cell whose box COL_RayHitsBoxFast accepts for the segment from start along the unit direction
+// over the distance; the marks must be fresh. The tree passes over the subtrees the segment cannot reach,
+// and a cell's own test gives the answer the list's walk would. False without a tree.
 bool COL_CellTree_Mark(const COL_CellList* list, const MATH_Vector* start, const MATH_Vector* direction,
-                       float distance, std::uint64_t* bits);
+                       float distance, COL_CellMarks* marks);
 // The same for the cells whose box COL_PointInBox accepts for the centre with the half side as tolerance.
-bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, std::uint64_t* bits);
+bool COL_CellTree_MarkCube(const COL_CellList* list, const MATH_Vector* centre, float half, COL_CellMarks* marks);
 
 // Calls visit(c) for the cells c of the list in order: all of them, or, with marks, the marked ones.
-template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const std::uint64_t* marks, Visit visit)
+template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const COL_CellMarks* marks, Visit visit)
 {
     if (!marks)
     {
@@ -91,9 +100,9 @@ template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const std:
         }
         return;
     }
-    for (std::int32_t w = 0; w < (count + 63) / 64; ++w)
+    for (std::int32_t w = marks->first; w < marks->end; ++w)
     {
-        for (std::uint64_t word = marks[w]; word; word &= word - 1)
+        for (std::uint64_t word = marks->bits[w]; word; word &= word - 1)
         {
             visit(w * 64 + std::countr_zero(word));
         }
@@ -140,17 +149,19 @@ bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, cons
                 continue;
             }
             const std::uint16_t last = entry.count - first < COL_RANGE_CHUNK ? entry.count : first + COL_RANGE_CHUNK;
+            // Filed without a branch, since a face passes or fails about as often as not.
             std::uint16_t met[COL_RANGE_CHUNK];
             int count = 0;
             for (std::uint16_t k = first; k < last; ++k)
             {
-                if (COL_RangeMeets(faces[k].range, box()))
-                {
-                    // The face's normal and record are read next: ask for all of them before the first is needed.
-                    __builtin_prefetch(&mesh.normals[faces[k].normal]);
-                    __builtin_prefetch(&mesh.groups[faces[k].group].faces[faces[k].face]);
-                    met[count++] = k;
-                }
+                met[count] = k;
+                count += COL_RangeMeets(faces[k].range, box());
+            }
+            // The faces' normals and records are read next: ask for all of them before the first is needed.
+            for (int i = 0; i < count; ++i)
+            {
+                __builtin_prefetch(&mesh.normals[faces[met[i]].normal]);
+                __builtin_prefetch(&mesh.groups[faces[met[i]].group].faces[faces[met[i]].face]);
             }
             // box() may have shrunk since: each face is tested against it again.
             for (int i = 0; i < count; ++i)

@@ -199,7 +199,7 @@ bool EntrySkipped(const COL_TestContext* context, const COL_Element* element, co
 
 // The marked cells through the tree's flat copy of the faces' ranges. The context is left as the plain walk
 // leaves it: the group of each entry taken, and the last face of the entry it reads.
-void TestMarkedCells(COL_TestContext* context, COL_Element* element, COL_Mesh* mesh, const std::uint64_t* marked,
+void TestMarkedCells(COL_TestContext* context, COL_Element* element, COL_Mesh* mesh, const COL_CellMarks* marked,
                      const COL_Range& query, bool moving)
 {
     Facing facing{};
@@ -299,19 +299,15 @@ void TestMesh(COL_TestContext* context, bool moving)
     }
     // The tree names the cells whose box the sweep sphere's test accepts; they are tested in the list's order
     // as before.
-    std::uint64_t marked[COL_CELL_TREE_WORDS];
-    bool narrowed = false;
-    if (!COL_PlainCellWalk && mesh->cells->tree)
-    {
-        std::fill_n(marked, (mesh->cells->count + 63) / 64, 0);
-        narrowed = COL_CellTree_MarkCube(mesh->cells, &context->sweepCentre, context->sweepRadius, marked);
-    }
+    COL_CellMarks marked;
+    const bool narrowed = !COL_PlainCellWalk && mesh->cells->tree &&
+                          COL_CellTree_MarkCube(mesh->cells, &context->sweepCentre, context->sweepRadius, &marked);
     if (narrowed && mesh->cells->tree->runs)
     {
-        TestMarkedCells(context, element, mesh, marked, {qmin, qmax}, moving);
+        TestMarkedCells(context, element, mesh, &marked, {qmin, qmax}, moving);
         return;
     }
-    COL_ForEachMarkedCell(mesh->cells->count, narrowed ? marked : nullptr,
+    COL_ForEachMarkedCell(mesh->cells->count, narrowed ? &marked : nullptr,
                           [&](std::int32_t i)
                           {
                               const COL_Cell& cell = mesh->cells->cells[i];

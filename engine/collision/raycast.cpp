@@ -304,9 +304,8 @@ SegmentRange RangeTo(const MeshCast& mc, float distance)
 void TestNamedCells(Cast& cast, const MeshCast& mc)
 {
     const COL_CellList& list = *mc.mesh->cells;
-    std::uint64_t marked[COL_CELL_TREE_WORDS];
-    std::fill_n(marked, (list.count + 63) / 64, 0);
-    COL_CellTree_Mark(&list, &mc.start, &mc.direction, cast.maxDistance, marked);
+    COL_CellMarks marked;
+    COL_CellTree_Mark(&list, &mc.start, &mc.direction, cast.maxDistance, &marked);
     SegmentRange range = RangeTo(mc, cast.best);
     const auto segment = [&]() -> const COL_Range&
     {
@@ -320,7 +319,7 @@ void TestNamedCells(Cast& cast, const MeshCast& mc)
     { return !GroupSkipped(cast, mc.element, mc.mesh->groups[entry.group]); };
     const auto test = [&](const COL_FaceRange& face) { return HitFace(cast, mc, face.group, face.face, face.normal); };
     bool stopped = false;
-    COL_ForEachMarkedCell(list.count, marked,
+    COL_ForEachMarkedCell(list.count, &marked,
                           [&](std::int32_t c)
                           {
                               stopped = stopped || !COL_ForEachFaceInRange(*mc.mesh, *list.tree, list.cells[c], c,
