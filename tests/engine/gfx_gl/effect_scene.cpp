@@ -148,3 +148,15 @@ GFX_EffectList* EffectScene::list() const
 {
     return &world_->effectLists[GFX_LIST_AUTOMATIC];
 }
+
+GFX_EffectList* EffectScene::fixed() const
+{
+    return &world_->effectLists[GFX_LIST_FIXED];
+}
+
+void EffectScene::MakeFixed(int kind, std::int32_t id, DISP_GraphicObject* material)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(fixed(), kind, id, nullptr), id);
+    GFX_SetEffectFlag(fixed(), id, 0, 1);
+    GFX_SetEffectMaterial(fixed(), id, material);
+}

@@ -69,17 +69,14 @@ protected:
         std::copy(subMaterials.begin(), subMaterials.end(), atlas_->subMaterials);
         DISP_RetainGraphicObject(&atlas_->header);
         LookAt({0, -4, 0}, {0, 0, 0});
-        GFX_EffectList* list = &world_->effectLists[GFX_LIST_FIXED];
-        ASSERT_EQ(GFX_CreateEffectWithId(list, 24, kId, nullptr), kId);
-        GFX_SetEffectFlag(list, kId, 0, 1);
-        GFX_SetEffectMaterial(list, kId, &atlas_->header);
-        GFX_SetEffectFloatParam(list, kId, 24001, 1.0f);
+        MakeFixed(24, kId, &atlas_->header);
+        GFX_SetEffectFloatParam(fixed(), kId, 24001, 1.0f);
     }
     void TearDown() override
     {
         if (atlas_)
         {
-            GFX_DestroyAllEffects(&world_->effectLists[GFX_LIST_FIXED], 0);
+            GFX_DestroyAllEffects(fixed(), 0);
             for (std::int32_t i = 0; i < atlas_->count; ++i)
             {
                 reinterpret_cast<MAT_Material*>(atlas_->subMaterials[i])->levels = nullptr;

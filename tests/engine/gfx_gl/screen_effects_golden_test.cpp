@@ -71,14 +71,8 @@ protected:
         EffectScene::TearDown();
     }
 
-    GFX_EffectList* fixed() const { return &world_->effectLists[GFX_LIST_FIXED]; }
     // An active effect of the kind in the fixed list, drawn with the flat material.
-    void Make(int kind, std::int32_t id)
-    {
-        ASSERT_EQ(GFX_CreateEffectWithId(fixed(), kind, id, nullptr), id);
-        GFX_SetEffectFlag(fixed(), id, 0, 1);
-        GFX_SetEffectMaterial(fixed(), id, &flat_->header);
-    }
+    void Make(int kind, std::int32_t id) { MakeFixed(kind, id, &flat_->header); }
     void Int(std::int32_t number, std::int32_t value) { GFX_SetEffectIntParam(fixed(), kEffectId, number, value); }
     void Float(std::int32_t number, float value) { GFX_SetEffectFloatParam(fixed(), kEffectId, number, value); }
 
