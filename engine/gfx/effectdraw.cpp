@@ -14,6 +14,7 @@ namespace
 {
 // Render flags under which the display never defers the shared object (it is refilled by every draw).
 constexpr std::uint32_t kNoDeferral = 0x8 | 0x4;
+constexpr std::uint32_t kNoSort = 0x4;
 constexpr std::uint32_t kPerspective = 0x1;
 constexpr float kQuadCoordinates[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
@@ -36,6 +37,9 @@ void GFX_DrawSharedObject(std::uint32_t clear, std::uint32_t set)
     // Object drawing keeps only some render flags; a kind that draws twice draws both times alike.
     const std::uint32_t renderFlags = context->renderStateFlags;
     context->baseRenderFlags = (saved & ~clear) | set;
+    // Object drawing drops the pass's 0x8; 0x4 outlives it and keeps the object out of the depth sort,
+    // whose flush would find the geometry refilled and the material gone.
+    context->renderStateFlags |= kNoSort;
     DISP_RenderObject(shared);
     context->baseRenderFlags = saved;
     context->renderStateFlags = renderFlags;

@@ -145,6 +145,18 @@ void MeasureObject(WOR_World* world, OBJ_GameObject* object, const DISP_DisplayC
     Show(object, true);
 }
 
+// The driver draws with the context's camera from now on: its viewport and projection, and the matrix
+// stack reset onto the camera's world-to-view matrix.
+void TellCamera(DISP_DisplayContext* context)
+{
+    if (context->driver.v_SetCamera)
+    {
+        context->driver.v_SetCamera(&context->camera);
+    }
+    DISP_Camera_ComputeViewMatrix(&context->camera);
+    DISP_MatrixStack_Reset(&context->stack, &context->camera.worldToView);
+}
+
 void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
 {
     ENG_Journal_Note("DISP_Camera_SetFromMatrix");
@@ -159,6 +171,7 @@ void SetCameraFromView(DISP_DisplayContext* context, const WOR_View& view)
     ENG_Journal_Note("DISP_Camera_ComputeProjection");
     DISP_Camera_ComputeProjection(&context->projection, &context->camera, context->screenWidth,
                                   context->screenHeight);
+    TellCamera(context);
 }
 
 // The zone lights of the view by their fog-table index.
@@ -328,6 +341,7 @@ void RenderScreenEffects(WOR_World* world, DISP_DisplayContext* context)
     }
     const MATH_Matrix saved = context->camera.placement;
     DISP_Camera_SetFromMatrix(&context->camera, &MATH_IdentityMatrix);
+    TellCamera(context);
     const std::uint32_t renderFlags = context->renderStateFlags;
     context->renderStateFlags |= kRenderScreenPass;
     WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_BEGIN);
@@ -335,7 +349,8 @@ void RenderScreenEffects(WOR_World* world, DISP_DisplayContext* context)
     GFX_RenderEffects(&world->effectLists[GFX_LIST_FIXED], 1);
     WOR_SendDrawRequest(context, WOR_DRAW_SCREEN_PASS_END);
     context->renderStateFlags = renderFlags;
-    DISP_Camera_SetFromMatrix(&context->camera, &saved);
+    context->camera.placement = saved;
+    TellCamera(context);
 }
 
 void DisplayView(WOR_World* world, DISP_DisplayContext* context, WOR_View* view, bool first)

@@ -432,6 +432,8 @@ void PixelShaderTable::Validate()
     {
         m_available[25] = 0;
     }
+    // The last id applied must not stay for the draws that follow: they expect the default pixel stage.
+    Select(0);
 }
 
 void PixelShaderTable::Select(int id)

@@ -471,7 +471,8 @@ PLAT_GlProgram* GlRasteriser::Program(const PLAT_D3DDrawState& state, const PLAT
     }
     PLAT_GlProgramSource source;
     source.key = key;
-    source.vertexShader = state.vertexShader;
+    // Pre-transformed positions are window pixels already: the device passes them by any vertex shader.
+    source.vertexShader = pretransformed ? nullptr : state.vertexShader;
     source.pixelShader = state.pixelShader;
     source.pretransformed = pretransformed;
     source.pointSizes = pointSizes;

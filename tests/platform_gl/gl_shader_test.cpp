@@ -196,6 +196,23 @@ TEST_F(GlShaderDraw, VertexShaderTransformsAndReadsConstantsRelativeToA0)
     ExpectPixel(Pixel(frame, 17, 17), {0, 255, 0, 255}, "inside the half-size quad");
     ExpectPixel(Pixel(frame, 14, 14), {0, 0, 0, 255}, "outside it");
 }
+
+TEST_F(GlShaderDraw, PreTransformedVerticesPassTheVertexShaderBy)
+{
+    // Screen-space drawing leaves the last object's vertex shader set: pre-transformed positions are window
+    // pixels all the same, whatever the shader would have made of them.
+    Begin();
+    device_->SetVertexShader(VertexShader("vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\n"
+                                          "mov oD0, c0\n"));
+    const float red[4] = {1, 0, 0, 1};
+    device_->SetVertexShaderConstantF(0, red, 1);
+    Quad(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF00FF00);
+    const std::vector<BYTE> frame = Finish();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{63, 0}, std::pair{0, 63}, std::pair{63, 63}, std::pair{32, 32}})
+    {
+        ExpectPixel(Pixel(frame, x, y), {0, 255, 0, 255}, "the whole target in the vertices' own colour");
+    }
+}
 } // namespace
 
 namespace

@@ -2,15 +2,20 @@
 #include "engine/display/gobjtypes.h"
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
+#include "engine/display/sort.h"
 #include "engine/gfx/effect.h"
+#include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "tests/support/effects_fixture.h"
+#include "tests/support/hand_materials.h"
+#include "tests/support/recording_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -369,5 +374,46 @@ TEST_F(EffectManager, RefreshingMinimapsAsksForThePaletteAgain)
     const std::int32_t id = GFX_CreateEffect(fx.automatic(), 16, nullptr);
     WOR_ResetEffectCaches(fx.world);
     EXPECT_EQ(static_cast<GFX_MinimapPanel*>(GFX_FindEffect(fx.automatic(), id)->data)->appliedMask, -1);
+}
+} // namespace
+
+namespace
+{
+// The shared object is refilled by every draw, so it is drawn at once: deferred to the depth sort it would
+// be drawn at the sort's flush with whatever the geometry and the visual's material hold by then.
+TEST_F(EffectManager, ABlendedEffectIsDrawnInItsPassNeverDeferred)
+{
+    MAT_Level level{};
+    level.texture = -1;
+    level.flags = (3u << 13) | (1u << 16); // vertex colours, alpha blending
+    MAT_Material* material = TEST_NewMaterial(&level, 1);
+    MAT_ComputeFlags(material);
+    // Held by the test: the effects' references never free it.
+    DISP_RetainGraphicObject(&material->header);
+    ASSERT_TRUE(DISP_MaterialElementFlags(&material->header, -1, nullptr) & 0xC0) << "a blended material";
+    fx.InstallRecordingKind(kRecording);
+    fx.onRender = [](GFX_Effect*)
+    {
+        const MATH_Vector corners[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        GFX_DrawQuad(corners, 0x80FFFFFF, 0, GFX_DRAW_CLEAR);
+    };
+    for (const std::uint16_t flags : {0x1, 0x1 | 0x4, 0x1 | 0x4 | 0x2})
+    {
+        SCOPED_TRACE(flags);
+        const std::int32_t id = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+        GFX_SetEffectMaterial(fx.automatic(), id, &material->header);
+        GFX_FindEffect(fx.automatic(), id)->flags = flags;
+        RecordingDriver_Take();
+        GFX_RenderEffects(fx.automatic(), 0);
+        const auto drawn = [](const std::vector<std::string>& lines)
+        { return std::count_if(lines.begin(), lines.end(), [](const std::string& line)
+                               { return line.rfind("v_DrawElement(", 0) == 0; }); };
+        EXPECT_EQ(drawn(RecordingDriver_Take()), 1) << "drawn in the pass";
+        DISP_Sort_FlushAll();
+        EXPECT_EQ(drawn(RecordingDriver_Take()), 0) << "nothing left for the flush";
+        GFX_DestroyAllEffects(fx.automatic(), 0);
+    }
+    material->levels = nullptr;
+    TEST_FreeMaterial(&material->header);
 }
 } // namespace

@@ -22,6 +22,7 @@
 
 namespace
 {
+constexpr int kSize = 64;
 constexpr int kDisc = 16;
 constexpr std::int32_t kDiscTexture = 1;
 } // namespace
@@ -35,6 +36,9 @@ void EffectScene::SetUp()
     PC_Settings().features &= ~PC_FEATURE_EFFECTS;
     ASSERT_EQ(Attach(), 0);
     DISP_CurrentContext = context_;
+    // The display's own view of the screen, from which screen-space kinds place their pixels.
+    context_->screenWidth = kSize;
+    context_->screenHeight = kSize;
     world_ = WOR_World_New();
     WOR_World_Init(world_, 16, false);
     WOR_CurrentWorld = world_;
@@ -122,12 +126,12 @@ PngImage EffectScene::Frame()
     ++frames_;
     IDirect3DSurface9* back = nullptr;
     EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    std::vector<BYTE> bytes = back ? PLAT_D3D_SurfaceBytes(back) : std::vector<BYTE>(64 * 64 * 4);
+    std::vector<BYTE> bytes = back ? PLAT_D3D_SurfaceBytes(back) : std::vector<BYTE>(kSize * kSize * 4);
     if (back)
     {
         back->Release();
     }
-    return PngFromBgra(bytes, 64, 64);
+    return PngFromBgra(bytes, kSize, kSize);
 }
 
 PngImage EffectScene::FrameUntil(int frame)
@@ -143,4 +147,16 @@ PngImage EffectScene::FrameUntil(int frame)
 GFX_EffectList* EffectScene::list() const
 {
     return &world_->effectLists[GFX_LIST_AUTOMATIC];
+}
+
+GFX_EffectList* EffectScene::fixed() const
+{
+    return &world_->effectLists[GFX_LIST_FIXED];
+}
+
+void EffectScene::MakeFixed(int kind, std::int32_t id, DISP_GraphicObject* material)
+{
+    ASSERT_EQ(GFX_CreateEffectWithId(fixed(), kind, id, nullptr), id);
+    GFX_SetEffectFlag(fixed(), id, 0, 1);
+    GFX_SetEffectMaterial(fixed(), id, material);
 }

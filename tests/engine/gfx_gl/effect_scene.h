@@ -28,6 +28,10 @@ protected:
     // Frames until `frame` (counted from 1 since the scene began); the last one's picture.
     PngImage FrameUntil(int frame);
     GFX_EffectList* list() const;
+    // The fixed list, drawn by the view pass's screen-space pass.
+    GFX_EffectList* fixed() const;
+    // An effect of the kind at the id in the fixed list, switched on, drawn with the material.
+    void MakeFixed(int kind, std::int32_t id, DISP_GraphicObject* material);
 
     // Before the fixture makes its window: the first window settles the backend.
     EnvironmentScope backend_{"TVM_BACKEND", "gl"};

@@ -1,142 +1,126 @@
-// Golden pictures of the screen effects: what the fade, the iris and the window mask make for a 64 x 64
-// view (the fade's rectangle call, the others' draws of the shared geometry in view pixels), drawn over a
-// checkerboard by a device that rasterises through OpenGL (offscreen, EGL) as pre-transformed triangles with
-// the effect's colours and blending.
-#include "engine/gfx/effectrecords.h"
+// Golden pictures of the screen effects drawn through the renderer on real OpenGL (offscreen, 64 x 64): the
+// fade, the iris and the window mask in the world's fixed effect list, over a checkerboard that a cell grid
+// of the same list draws behind them, in the view pass's screen-space pass.
+#include "engine/display/material.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectparams.h"
 #include "engine/gfx/screenfades.h"
-#include "engine/gfx/sharedgeometry.h"
-#include "tests/platform_gl/gl_scene.h"
-#include "tests/support/effects_fixture.h"
+#include "engine/world/world.h"
+#include "tests/engine/gfx_gl/effect_scene.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
-#include "tests/support/recording_driver.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace
 {
-constexpr int kSize = 64;
+constexpr std::int32_t kBlack = static_cast<std::int32_t>(0xFF000000u);
+constexpr std::int32_t kDark = static_cast<std::int32_t>(0xFF404040u);
+constexpr std::int32_t kLight = static_cast<std::int32_t>(0xFFC0C0C0u);
+// Drawn first (the fixed list keeps higher ids first) and farther than any screen effect.
+constexpr std::int32_t kGridId = 20;
+constexpr std::int32_t kEffectId = 5;
+constexpr float kGridDepth = 10.0f;
 
-// The display's colours keep red in the low byte; the device's in the third.
-D3DCOLOR DeviceColour(std::uint32_t colour)
-{
-    return (colour & 0xFF00FF00u) | (colour >> 16 & 0xFF) | (colour & 0xFF) << 16;
-}
-
-class ScreenEffectsGolden : public GlSceneTest
+class ScreenEffectsGolden : public EffectScene
 {
 protected:
     void SetUp() override
     {
-        GlSceneTest::SetUp();
-        if (IsSkipped())
+        EffectScene::SetUp();
+        if (IsSkipped() || HasFatalFailure())
         {
             return;
         }
-        ASSERT_TRUE(GFX_EnsureSharedGeometry());
-        fx.display->renderStateFlags |= 0x8;
-        fx.SetFrameTime(0.0f);
-        fx.RecordGeometryDraws();
-        RecordingDriver_Take();
+        // Untextured, each vertex in its own colour: what the kinds write is what reaches the screen.
+        level_.texture = -1;
+        level_.flags = 3u << 13;
+        flat_ = TEST_NewMaterial(&level_, 1);
+        MAT_ComputeFlags(flat_);
+        DISP_RetainGraphicObject(&flat_->header);
+        LookAt({0, -4, 0}, {0, 0, 0});
         // 8 x 8 squares of dark and light grey.
-        Begin();
-        for (int y = 0; y < kSize; y += 8)
+        Make(7, kGridId);
+        const MATH_Vector origin{0, 0, kGridDepth};
+        GFX_SetEffectVectorParam(fixed(), kGridId, 7200, &origin.x);
+        GFX_SetEffectIntParam(fixed(), kGridId, 7103, kDark);
+        GFX_SetEffectIntParam(fixed(), kGridId, 7104, kLight);
+        for (const int number : {7201, 7202})
         {
-            for (int x = 0; x < kSize; x += 8)
+            const MATH_Vector all{-1, 0.125f, 0};
+            GFX_SetEffectVectorParam(fixed(), kGridId, number, &all.x);
+        }
+        for (int r = 0; r < 8; ++r)
+        {
+            for (int c = 0; c < 8; ++c)
             {
-                const D3DCOLOR colour = ((x + y) / 8) % 2 ? 0xFFC0C0C0 : 0xFF404040;
-                Quad(x - 0.5f, y - 0.5f, x + 7.5f, y + 7.5f, colour);
+                const MATH_Vector cell{static_cast<float>(r), static_cast<float>(c), static_cast<float>((r + c) % 2)};
+                GFX_SetEffectVectorParam(fixed(), kGridId, 7203, &cell.x);
             }
         }
     }
-
-    void Blending(bool on)
+    void TearDown() override
     {
-        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, on);
-        device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    }
-
-    // The triangles of each draw of the shared geometry, at the view pixels its vertices held.
-    void DrawRecordedGeometry()
-    {
-        ASSERT_FALSE(fx.geometryDraws().empty());
-        Blending(false);
-        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        for (const GeometryDraw& draw : fx.geometryDraws())
+        if (flat_)
         {
-            std::vector<TEST_ScreenVertex> vertices;
-            for (const std::uint16_t v : draw.indices)
-            {
-                ASSERT_LT(v, draw.positions.size());
-                const MATH_Vector& p = draw.positions[v];
-                vertices.push_back(
-                    {p.x - 0.5f, p.y - 0.5f, 0.5f, 1.0f, DeviceColour(draw.colours.at(v)), 0, 0});
-            }
-            ASSERT_FALSE(vertices.empty());
-            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 3), vertices.data(),
-                                               sizeof(TEST_ScreenVertex)),
-                      D3D_OK);
+            GFX_DestroyAllEffects(fixed(), 0);
+            flat_->levels = nullptr;
+            TEST_FreeMaterial(&flat_->header);
         }
+        EffectScene::TearDown();
     }
 
-    PngImage Picture() { return PngFromBgra(Finish(), kSize, kSize); }
+    // An active effect of the kind in the fixed list, drawn with the flat material.
+    void Make(int kind, std::int32_t id) { MakeFixed(kind, id, &flat_->header); }
+    void Int(std::int32_t number, std::int32_t value) { GFX_SetEffectIntParam(fixed(), kEffectId, number, value); }
+    void Float(std::int32_t number, float value) { GFX_SetEffectFloatParam(fixed(), kEffectId, number, value); }
 
-    EffectsFixture fx{0, 0, kSize, kSize};
+    MAT_Level level_{};
+    MAT_Material* flat_ = nullptr;
 };
 
 TEST_F(ScreenEffectsGolden, AFadeAtAlpha127OverACheckerboard)
 {
-    // Half way through a fade-in of 0.5 s to black.
-    GFX_ScreenFade fade{0x00000000, 0.5f, 1.0f, 0.5f, 0.25f};
-    ASSERT_EQ(GFX_RenderScreenFade(nullptr, &fade), 1);
-    const std::vector<std::string> calls = RecordingDriver_Take();
-    ASSERT_EQ(calls.size(), 1u);
-    float x = 0, y = 0, width = 0, height = 0;
-    unsigned colour = 0;
-    int mode = 0;
-    ASSERT_EQ(std::sscanf(calls[0].c_str(), "v_DrawRect(%f, %f, %f, %f, 0x%x, %d)", &x, &y, &width, &height,
-                          &colour, &mode),
-              6)
-        << calls[0];
-    ASSERT_EQ(colour >> 24, 127u);
-    ASSERT_EQ(mode, 1) << "alpha blending";
-    Blending(true);
-    // The rectangle's size is a fraction of the screen, as the renderer's rectangle slot takes it.
-    Quad(x - 0.5f, y - 0.5f, x + width * kSize - 0.5f, y + height * kSize - 0.5f, DeviceColour(colour));
-    EXPECT_TRUE(MatchesGolden(Picture(), "effects/fade127.png"));
+    // Black, half way through a fade-in of 0.5 s: the fade's clock advances only while it is drawn.
+    ASSERT_EQ(GFX_CreateEffectWithId(fixed(), 25, kEffectId, nullptr), kEffectId);
+    Int(25100, 0);
+    Float(25000, 0.5f);
+    Float(25001, 1.0f);
+    Float(25002, 0.5f);
+    PngImage picture;
+    for (int frame = 0; frame < 16; ++frame)
+    {
+        picture = Frame();
+    }
+    EXPECT_TRUE(MatchesGolden(picture, "effects/fade127.png"));
 }
 
 TEST_F(ScreenEffectsGolden, TheIrisAtFactorHalf)
 {
-    // No delay, closing in 1 s: half closed at 0.5 s.
-    GFX_Iris iris{0xFF000000, 0.0f, 1.0f, 1.0f, 1.0f, 0.5f};
-    ASSERT_EQ(GFX_RenderIris(nullptr, &iris), 1);
-    DrawRecordedGeometry();
-    EXPECT_TRUE(MatchesGolden(Picture(), "effects/iris-half.png"));
+    // No delay, closing in 1 s: half closed after 30 frames.
+    Make(15, kEffectId);
+    Int(15100, kBlack);
+    Float(15001, 1.0f);
+    Float(15002, 1.0f);
+    Float(15003, 1.0f);
+    EXPECT_TRUE(MatchesGolden(FrameUntil(30), "effects/iris-half.png"));
 }
 
 TEST_F(ScreenEffectsGolden, TheWindowMaskWithItsCornerMarks)
 {
     // A centred window of 0.75 x 0.75 of the view, open, black, with white marks.
-    GFX_WindowMask mask{};
-    mask.maskFlags = GFX_MASK_CENTRED | GFX_MASK_FRACTIONS | GFX_MASK_CORNER_MARKS;
-    mask.colour = 0xFF000000;
-    mask.markColour = 0xFFFFFFFF;
-    mask.left = 0.75f;
-    mask.top = 0.75f;
-    mask.markInsetX = 2;
-    mask.markInsetY = 2;
-    mask.markArmX = 10;
-    mask.markArmY = 8;
-    mask.markThickness = 2;
-    ASSERT_EQ(GFX_RenderWindowMask(nullptr, &mask), 1);
-    DrawRecordedGeometry();
-    EXPECT_TRUE(MatchesGolden(Picture(), "effects/window-mask.png"));
+    Make(14, kEffectId);
+    Int(14100, GFX_MASK_CENTRED | GFX_MASK_FRACTIONS | GFX_MASK_CORNER_MARKS);
+    Int(14101, kBlack);
+    Int(14102, static_cast<std::int32_t>(0xFFFFFFFFu));
+    Float(14000, 0.75f);
+    Float(14001, 0.75f);
+    Float(14007, 2);
+    Float(14008, 2);
+    Float(14009, 10);
+    Float(14010, 8);
+    Float(14011, 2);
+    EXPECT_TRUE(MatchesGolden(Frame(), "effects/window-mask.png"));
 }
 } // namespace

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -559,3 +560,47 @@ TEST_F(WorldDisplay, TheGlowPassLogsItsSurplusOnceAFrame)
         MDF_GlowPass_Render();
     }
 }
+
+namespace
+{
+std::vector<MATH_Matrix> g_cameras;
+
+// The driver hears of each camera the view pass draws with: the view's, the screen-space pass's identity
+// camera, and the view's again, each with the matrix stack reset onto its world-to-view matrix.
+TEST_F(WorldDisplay, TheDriverIsToldTheViewsCameraAndTheScreenPasssIdentityCamera)
+{
+    RecordingDriver_Install(m_context);
+    g_cameras.clear();
+    m_context->driver.v_SetCamera = [](DISP_Camera* camera) { g_cameras.push_back(camera->placement); };
+    MATH_Matrix view = MATH_IdentityMatrix;
+    view.m[3][0] = 3.0f;
+    view.m[3][1] = -7.0f;
+    m_world->views[0].camera = view;
+    DISP_Camera expected = m_context->camera;
+    DISP_Camera_SetFromMatrix(&expected, &view);
+    DISP_Camera screen = m_context->camera;
+    DISP_Camera_SetFromMatrix(&screen, &MATH_IdentityMatrix);
+    DISP_Camera_ComputeViewMatrix(&screen);
+    for (const bool screenPass : {false, true})
+    {
+        SCOPED_TRACE(screenPass);
+        if (screenPass)
+        {
+            AddScreenEffect();
+        }
+        g_cameras.clear();
+        WOR_DisplayPass(m_world, m_context);
+        const std::vector<MATH_Matrix> cameras = g_cameras;
+        ASSERT_EQ(cameras.size(), screenPass ? 3u : 1u);
+        EXPECT_EQ(std::memcmp(cameras.front().m, expected.placement.m, sizeof expected.placement.m), 0);
+        EXPECT_EQ(std::memcmp(cameras.back().m, expected.placement.m, sizeof expected.placement.m), 0);
+        if (screenPass)
+        {
+            EXPECT_EQ(std::memcmp(cameras[1].m, screen.placement.m, sizeof screen.placement.m), 0);
+        }
+        EXPECT_EQ(std::memcmp(m_context->stack.top->m, m_context->camera.worldToView.m, sizeof(float) * 16), 0)
+            << "the stack stands on the view's camera after the pass";
+    }
+    GFX_DestroyAllEffects(&m_world->effectLists[GFX_LIST_FIXED], 0);
+}
+} // namespace

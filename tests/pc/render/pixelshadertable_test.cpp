@@ -215,3 +215,27 @@ TEST_F(PixelShaderTableTest, FixedProgramsProgramTheirStages)
     EXPECT_EQ(Stage(0, D3DTSS_COLOROP), D3DTOP_MULTIPLYADD);
 }
 } // namespace
+
+namespace
+{
+// Validation applies every id in turn; the draws that follow, before any special pass, must not run with the
+// last one validated (id 40 reads a texture and takes its alpha from c7).
+TEST_F(PixelShaderTableTest, ValidationEndsOnTheDefaultPixelStage)
+{
+    for (const auto& [profile, capsOff] : {std::pair{PLAT_D3DProfileId::Default, 0u},
+                                           std::pair{PLAT_D3DProfileId::NoPixelShaders,
+                                                     PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG}})
+    {
+        SCOPED_TRACE(static_cast<int>(profile));
+        AttachWith(profile, 0, capsOff);
+        IDirect3DPixelShader9* shader = nullptr;
+        ASSERT_EQ(device_->GetPixelShader(&shader), D3D_OK);
+        EXPECT_EQ(shader, nullptr);
+        EXPECT_EQ(Stage(0, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE2X});
+        EXPECT_EQ(Stage(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_MODULATE});
+        EXPECT_EQ(Stage(0, D3DTSS_ALPHAARG2), DWORD{D3DTA_DIFFUSE});
+        EXPECT_EQ(Stage(1, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+        Detach();
+    }
+}
+} // namespace

@@ -69,7 +69,7 @@ TEST_F(MarkerShapesGolden, TextAndParticleObjectsShowShape13InPlaceholderMode)
     DISP_BeginFrame(context_);
     context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, 0xFF4060A0);
 
-    // One untextured level: the shapes stand out as dark silhouettes on the clear colour.
+    // One untextured level in the material's colour (colour source 2) over the clear colour.
     MAT_Level level{};
     level.flags = 2u << 13;
     level.texture = -1;
