@@ -166,7 +166,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
 }
 
 // MultiTracks from tracks of different codings load from the bank's sub-block and from their own streamed
-// file, and play every track at once.
+// file (whose tracks start in the preload block), and play every track at once.
 TEST_F(SoundToolRoundTrip, MultiTracksFromADescriptionLoadAndPlayEveryTrack)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
@@ -187,7 +187,7 @@ track
 data tone 22050 1 16 660 0.5 22050
 encode adpcm 4
 track
-multitrack 0x00060001 12 streamed mt.raw
+multitrack 0x00060001 12 preload 2048 streamed mt.raw
 )"));
     ASSERT_EQ(LoadBank("music"), 3);
     SndBank* bank = SND_fn_pstFindBankSnd("music", 0);
