@@ -6,9 +6,11 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/soundobjects.h"
+#include "engine/world/voicemessages.h"
 #include "engine/world/worldlist.h"
 #include "platform/sound_control.h"
 #include "tests/engine/soundglue/soundglue_fixture.h"
@@ -20,8 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -374,5 +378,94 @@ TEST_F(SoundGlueEndToEnd, ALanguageChangeBringsTheLocalisedBankBackInTheNewLangu
     ASSERT_TRUE(LoadsSettle());
     ASSERT_NE(SNDG_PlayEventById(object, 1, kSpoken, 0), -1);
     EXPECT_EQ(Dominant(Listen()), Tone::High) << "the same language in other letters";
+}
+
+// The game thread plays and stops events of every kind on many objects at 60 frames a second, unloads and
+// loads the world's set under its playing sounds and changes the language, while a second thread pauses,
+// resumes and runs SynchroSound as the video layer does, and the tick mixes. The sanitizers and the CTest
+// time-out watch; afterwards every play has ended and the sets load again.
+TEST_F(SoundGlueEndToEnd, TheGameAndTheVideoThreadMeetWithoutHarm)
+{
+    std::vector<OBJ_GameObject*> objects;
+    for (int i = 0; i < 8; ++i)
+    {
+        objects.push_back(At(static_cast<float>(i) - 4.0f, 2.0f, 0.0f));
+    }
+    std::atomic<bool> done{false};
+    std::thread video(
+        [&done]
+        {
+            while (!done.load())
+            {
+                SNDG_PauseAll();
+                SynchroSound();
+                SNDG_ResumeAll();
+                SynchroSound();
+                std::this_thread::yield();
+            }
+        });
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below)
+    {
+        seed = seed * 214013 + 2531011;
+        return ((seed >> 16) & 0x7FFF) % below;
+    };
+    const std::uint32_t events[] = {kLow, kLeft3D, kHigh, kStopLow, kStopAll, kLowToHigh, kScaled, kBySwitch, kSpoken};
+    std::vector<std::int32_t> plays;
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        for (int n = 0; n < 4; ++n)
+        {
+            const std::int32_t play = SNDG_PlayEventById(objects[next(8)], static_cast<int>(next(3)),
+                                                         events[next(std::size(events))], 0);
+            if (play != -1)
+            {
+                plays.push_back(play);
+            }
+            if (plays.size() > 24)
+            {
+                const std::size_t pick = next(static_cast<std::uint32_t>(plays.size()));
+                SNDG_StopSound(plays[pick]);
+                plays.erase(plays.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
+        }
+        if (frame % 40 == 20)
+        {
+            SND_fn_hUnLoadBankSetSnd(kWorldSet, 1);
+            SND_fn_vCommitBankSetRequestsSnd();
+        }
+        if (frame % 40 == 30)
+        {
+            SND_fn_hLoadBankSetSnd(kWorldSet, 1);
+            SND_fn_vCommitBankSetRequestsSnd();
+        }
+        if (frame % 80 == 79)
+        {
+            Language::name = frame / 80 % 2 == 0 ? "french" : "english";
+            SNDG_ApplyLanguage();
+        }
+        if (frame % 20 == 0)
+        {
+            SNDG_GetVoiceMessages()->QueueLine(kSpoken, objects[1], 0);
+        }
+        // The engine's sound steps of a frame, then the bank polling.
+        MUS_GetManager()->Update(0.016f);
+        SNDG_GetVoiceMessages()->Update();
+        SNDG_UpdateSoundTimeScale();
+        Frame(16);
+        SNDG_ForgetOldPlays();
+        SND_fn_lPollBankSetLoadSnd();
+    }
+    done = true;
+    video.join();
+    ASSERT_TRUE(LoadsSettle());
+    SNDG_StopAllChannels();
+    Frame(20);
+    for (std::int32_t play : plays)
+    {
+        EXPECT_EQ(SNDG_IsSoundPlaying(play), 0);
+    }
+    EXPECT_EQ(SND_fn_eGetBankSetLoadStatusSnd(SND_FindBankSet(kWorldSet)), 3);
+    ASSERT_NE(SNDG_PlayEventById(objects[0], 1, kSpoken, 0), -1);
 }
 } // namespace
