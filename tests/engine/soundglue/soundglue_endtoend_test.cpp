@@ -14,6 +14,7 @@
 #include "engine/world/worldlist.h"
 #include "platform/sound_control.h"
 #include "tests/engine/soundglue/soundglue_fixture.h"
+#include "tests/kelm/sndlayers.h"
 #include "tests/support/audio_analysis.h"
 #include "tools/sound/soundbank.h"
 #include "tools/sound/sounddata.h"
@@ -83,9 +84,9 @@ std::vector<std::uint8_t> EventsBank()
         WriteSoundEvent(kQuieter, 10, {{8, 1}, {12, Real(-12.0)}, {16, 0}, {20, 0}, {24, kNone}}),
         WriteSoundEvent(kBySwitch, 11, {{12, 1}, {16, 0}, {20, 0}, {24, 1}}),
     };
-    bank.descriptors = {SoundGlueTest::ToneResource(0x00010000, kFrames, 0, true, false),
-                        SoundGlueTest::ToneResource(0x00010001, kFrames, 0, true, true),
-                        SoundGlueTest::ToneResource(0x00010002, kFrames, kFrames * 2, true, false)};
+    bank.descriptors = {SndToneDescriptor(0x00010000, kFrames, 0, true, false),
+                        SndToneDescriptor(0x00010001, kFrames, 0, true, true),
+                        SndToneDescriptor(0x00010002, kFrames, kFrames * 2, true, false)};
     bank.extra = tvm_tools::WriteSoundWords({kHigh, 2});
     std::vector<std::uint8_t> data = SoundGlueTest::ToneData(kFrames, 440.0);
     const std::vector<std::uint8_t> high = SoundGlueTest::ToneData(kFrames, 880.0);
@@ -98,7 +99,7 @@ std::vector<std::uint8_t> SpokenBank(double frequency)
 {
     tvm_tools::SoundBank bank;
     bank.events = {tvm_tools::WriteSoundEvent(kSpoken, 1, SoundGlueTest::OnResource(0))};
-    bank.descriptors = {SoundGlueTest::ToneResource(0x00020000, kFrames, 0, true, false)};
+    bank.descriptors = {SndToneDescriptor(0x00020000, kFrames, 0, true, false)};
     bank.subBlocks.push_back({0, SoundGlueTest::ToneData(kFrames, frequency)});
     return tvm_tools::WriteSoundBank(bank);
 }

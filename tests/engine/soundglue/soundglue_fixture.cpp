@@ -9,6 +9,7 @@
 #include "engine/base/vec3.h"
 #include "engine/sound/soundglue.h"
 #include "platform/mmsystem.h"
+#include "tests/kelm/sndlayers.h"
 #include "tools/sound/sounddata.h"
 #include "tools/sound/sounddescriptor.h"
 #include "tools/sound/soundbank.h"
@@ -34,9 +35,9 @@ std::vector<std::uint8_t> EventsBank()
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop, 1, SoundGlueTest::OnResource(0)));
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, SoundGlueTest::OnResource(2, {{76, 1}, {68, 1}})));
     bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kShot, 1, SoundGlueTest::OnResource(1)));
-    bank.descriptors.push_back(SoundGlueTest::ToneResource(0x00010000, kLoopFrames, 0, true, false));
-    bank.descriptors.push_back(SoundGlueTest::ToneResource(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
-    bank.descriptors.push_back(SoundGlueTest::ToneResource(0x00010002, kLoopFrames, 0, true, true));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010000, kLoopFrames, 0, true, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010002, kLoopFrames, 0, true, true));
     std::vector<std::uint8_t> data = SoundGlueTest::ToneData(kLoopFrames, 441.0);
     const std::vector<std::uint8_t> shot = SoundGlueTest::ToneData(kShotFrames, 441.0);
     data.insert(data.end(), shot.begin(), shot.end());
@@ -56,20 +57,6 @@ std::vector<std::uint8_t> SoundGlueTest::ToneData(std::uint32_t frames, double f
         bytes.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
     }
     return bytes;
-}
-
-std::vector<std::uint8_t> SoundGlueTest::ToneResource(std::uint32_t id, std::uint32_t frames, std::uint32_t offset,
-                                                      bool looping, bool is3D)
-{
-    tvm_tools::SoundSampleDescriptor words;
-    words.id = id;
-    words.totalBytes = frames * 2;
-    words.totalFrames = frames;
-    words.dataOffset = offset;
-    words.looping = looping;
-    words.is3D = is3D;
-    words.kind2Right = 2; // the data is in sub-block 0
-    return tvm_tools::WriteSampleDescriptor(words);
 }
 
 SoundGlueTest::Words SoundGlueTest::OnResource(std::uint32_t resource, const Words& more)

@@ -25,9 +25,6 @@ public:
 
     // A 16-bit mono sine at 44100 Hz of that many frames.
     static std::vector<std::uint8_t> ToneData(std::uint32_t frames, double frequency);
-    // The descriptor of a tone whose data lies in sub-block 0 at `offset`.
-    static std::vector<std::uint8_t> ToneResource(std::uint32_t id, std::uint32_t frames, std::uint32_t offset,
-                                                  bool looping, bool is3D);
     // The words of a resource event that follows its object and may be stopped, with more words after.
     static Words OnResource(std::uint32_t resource, const Words& more = {});
 
