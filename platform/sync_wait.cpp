@@ -3,6 +3,8 @@
 
 #include <array>
 #include <chrono>
+#include <new>
+#include <pthread.h>
 #include <span>
 
 namespace
@@ -51,10 +53,36 @@ DWORD TakeAll(std::span<Waitable* const> objects)
 }
 } // namespace
 
+namespace
+{
+// A fork takes the lock, so that no object is half changed in the child.
+void HoldForFork()
+{
+    PLAT_WaitState().lock.lock();
+}
+
+void ReleaseAfterFork()
+{
+    PLAT_WaitState().lock.unlock();
+}
+
+// The child has only the forking thread, but the condition variable still counts the parent's waiters, and
+// a wake-up would wait for them for ever: the child starts with a new lock and condition variable.
+void RenewInChild()
+{
+    new (&PLAT_WaitState()) WaitState;
+}
+} // namespace
+
 WaitState& PLAT_WaitState()
 {
     // Never destroyed: threads may still wait or end while the process exits.
-    static WaitState* state = new WaitState;
+    static WaitState* state = []
+    {
+        auto* made = new WaitState;
+        pthread_atfork(HoldForFork, ReleaseAfterFork, RenewInChild);
+        return made;
+    }();
     return *state;
 }
 

@@ -24,6 +24,13 @@ struct ThreadExit
 constinit thread_local ThreadExit* t_exit = nullptr;
 thread_local DWORD t_id = 0;
 
+// A forked child's one thread has an id of its own.
+void ForgetIdInChild()
+{
+    t_id = 0;
+}
+const int g_forgetIdInChild = pthread_atfork(nullptr, nullptr, ForgetIdInChild);
+
 // The exit step: marks the thread ended, so that waits on its handle end and mutexes it still owns are
 // seen as abandoned. It runs after the thread's thread-local destructors (the C library calls those
 // before the destructors of its keys), so a waiter may free what they still touch.

@@ -4,6 +4,8 @@
 #include "engine/sound/soundglue.h"
 #include "platform/addr32.h"
 
+#include <atomic>
+
 namespace
 {
 struct TimeScale
@@ -14,6 +16,15 @@ struct TimeScale
     float duration = 0.0f;
 };
 TimeScale g_timeScale;
+// The blended value as the main thread last left it: the library's frame, which the loading-screen thread
+// also runs, reads it through the objects' time-scale callback.
+std::atomic<float> g_currentTimeScale{1.0f};
+
+float Blend()
+{
+    const TimeScale& s = g_timeScale;
+    return s.progress >= 1.0f ? s.target : (1.0f - s.progress) * s.from + s.progress * s.target;
+}
 
 constexpr int kHistorySize = 500;
 constexpr std::int64_t kForgetAfter = 7000000;
@@ -54,7 +65,8 @@ void ResetWhenEmpty()
 
 void SNDG_SetSoundTimeScale(float target, float seconds)
 {
-    g_timeScale = {SNDG_GetSoundTimeScale(), target, 0.0f, seconds};
+    g_timeScale = {Blend(), target, 0.0f, seconds};
+    g_currentTimeScale.store(Blend(), std::memory_order_relaxed);
 }
 
 void SNDG_UpdateSoundTimeScale()
@@ -68,12 +80,12 @@ void SNDG_UpdateSoundTimeScale()
         g_timeScale.progress = 1.0f;
         g_timeScale.duration = 0.0f;
     }
+    g_currentTimeScale.store(Blend(), std::memory_order_relaxed);
 }
 
 float SNDG_GetSoundTimeScale()
 {
-    const TimeScale& s = g_timeScale;
-    return s.progress >= 1.0f ? s.target : (1.0f - s.progress) * s.from + s.progress * s.target;
+    return g_currentTimeScale.load(std::memory_order_relaxed);
 }
 
 void SNDG_ForgetAllPlays()

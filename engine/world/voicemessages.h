@@ -2,6 +2,7 @@
 // and a ring of queued voice lines played in order on the voice channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct OBJ_GameObject;
@@ -76,8 +77,8 @@ public:
     // After a rewind: the current line, when it started after the game time, plays again once due.
     virtual void WindBack(std::int64_t gameTime);
 
-    // Set while sound is paused for voice messages.
-    bool paused = false;
+    // Set while sound is paused for voice messages; the loading-screen thread pauses and resumes too.
+    std::atomic<bool> paused{false};
     VoiceMessage messages[VMM_MAX_MESSAGES];
     int messageCount = 0;
     VoiceLine lines[VMM_RING];

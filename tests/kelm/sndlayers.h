@@ -47,6 +47,21 @@ inline SndReal SndTestReal(double value)
     return static_cast<SndReal>(std::lround(value * 65536.0));
 }
 
+// The stored descriptor of a 16-bit mono sample of that many frames whose data lies in sub-block 0 at `offset`.
+inline std::vector<std::uint8_t> SndToneDescriptor(std::uint32_t id, std::uint32_t frames, std::uint32_t offset,
+                                                   bool looping, bool is3D)
+{
+    tvm_tools::SoundSampleDescriptor words;
+    words.id = id;
+    words.totalBytes = frames * 2;
+    words.totalFrames = frames;
+    words.dataOffset = offset;
+    words.looping = looping;
+    words.is3D = is3D;
+    words.kind2Right = 2; // the data is in sub-block 0
+    return tvm_tools::WriteSampleDescriptor(words);
+}
+
 // A sample resource to load: its descriptor and the block that holds its data.
 struct SndTestSample
 {

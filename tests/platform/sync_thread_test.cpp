@@ -1,9 +1,12 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -302,4 +305,39 @@ TEST(Thread, PrioritiesAreRemembered)
     ResumeThread(thread);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+}
+
+// A process forked while another of its threads waits on a handle (a sound library's mixing thread, say)
+// starts threads, waits and ends them in the child as anywhere else; the parent's waiter goes on.
+TEST(Thread, AForkedChildStartsThreadsWhileTheParentHasAWaiter)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    auto waitFor = [](LPVOID handle) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(handle), INFINITE); };
+    HANDLE waiter = CreateThread(nullptr, 0, waitFor, event, 0, nullptr);
+    ASSERT_NE(waiter, nullptr);
+    Sleep(50);
+    const ChildResult child = RunInChild(
+        []
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                DWORD seen = 0;
+                DWORD given = 0;
+                HANDLE thread = CreateThread(nullptr, 0, ReportOwnId, &seen, 0, &given);
+                if (thread == nullptr || WaitForSingleObject(thread, 5000) != WAIT_OBJECT_0 || seen != given)
+                {
+                    return 1;
+                }
+                CloseHandle(thread);
+            }
+            return GetCurrentThreadId() == static_cast<DWORD>(syscall(SYS_gettid)) ? 0 : 2;
+        },
+        20);
+    EXPECT_TRUE(child.exited) << "killed by signal " << child.status;
+    EXPECT_EQ(child.status, 0);
+    SetEvent(event);
+    EXPECT_EQ(WaitForSingleObject(waiter, 5000), WAIT_OBJECT_0);
+    CloseHandle(waiter);
+    CloseHandle(event);
 }

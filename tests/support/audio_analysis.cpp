@@ -116,7 +116,11 @@ bool AudioReadWav(const std::string& path, AudioWav* wav)
             const size_t frameBytes = 2u * wav->channels;
             const size_t frames = present / frameBytes;
             wav->samples.resize(frames * wav->channels);
-            std::memcpy(wav->samples.data(), body, frames * frameBytes);
+            // A file just started may hold no frame yet (and the vector no storage to copy into).
+            if (frames > 0)
+            {
+                std::memcpy(wav->samples.data(), body, frames * frameBytes);
+            }
             return true;
         }
         at += 8 + size + (size & 1);

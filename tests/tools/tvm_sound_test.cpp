@@ -296,7 +296,7 @@ TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
                               "track\n"
                               "data tone 11025 1 16 770 0.5 600\n"
                               "track\n"
-                              "multitrack 0x00060002 13 3d streamed mt.raw\n");
+                              "multitrack 0x00060002 13 3d preload 256 streamed mt.raw\n");
     const std::vector<uint8_t> stereo = SoundTone({22050, 2, 16}, 440.0, 0.5, 3000);
     const std::vector<uint8_t> mono = SoundTone({22050, 1, 16}, 660.0, 0.5, 2000);
     std::vector<std::int16_t> monoSamples(mono.size() / 2);
@@ -307,6 +307,7 @@ TEST(TvmSound, AMultiTrackTakesTheTracksBeforeIt)
     const SoundMultiTrackEncoded inMemory = EncodeSoundMultiTrack({stereo, ima.bytes}, memorySettings);
     SoundMultiTrackSettings streamSettings;
     streamSettings.bytesPerChunk = {4096, 4096, 4096};
+    streamSettings.preloadBytes = {256, 256, 256};
     const SoundMultiTrackEncoded streamed = EncodeSoundMultiTrack(
         {SoundTone({11025, 1, 16}, 330.0, 0.5, 500), SoundTone({11025, 1, 16}, 550.0, 0.5, 700),
          SoundTone({11025, 1, 16}, 770.0, 0.5, 600)},
@@ -402,6 +403,10 @@ TEST(TvmSound, AMalformedDescriptionNamesItsLineAndWritesNothing)
          "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
          "multitrack 1 0 chunk 6\n",
          "multiple of 4"},
+        {"preload not of 4 bytes",
+         "bank b\ndata tone 22050 1 16 440 0.5 10\ntrack\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
+         "multitrack 1 0 preload 10\n",
+         "preloaded bytes are a multiple of 4"},
         {"kind1 data before an in-memory multitrack",
          "bank b\ndata tone 22050 1 16 440 0.5 10\nsample 1 kind1\ndata tone 22050 1 16 440 0.5 10\ntrack\n"
          "data tone 22050 1 16 440 0.5 10\ntrack\nmultitrack 2 0\n",

@@ -1,11 +1,8 @@
 // tvm-sound: writes a sound project, its banks, maps and streamed samples from a text description
 // (tools/sound/sounddescription.h), as loose files in a folder or as the entries of a sound disk.
 #include "tools/archive/filebytes.h"
-#include "tools/archive/namedwriter.h"
-#include "tools/sound/sounddescription.h"
+#include "tools/sound/sounddisk.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,16 +14,6 @@ namespace
 
 constexpr const char* kUsage = "usage: tvm-sound files DESCRIPTION FOLDER\n"
                                "       tvm-sound disk DESCRIPTION OUTPUT.FAT OUTPUT.BIG\n";
-
-// A sound disk names each file as the library asks for it: the master directory joined to the file's
-// name, lower-cased.
-std::string DiskName(const std::string& file)
-{
-    std::string name = "sound/" + file;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
-}
 
 int Run(std::string_view kind, const std::filesystem::path& description, char** outputs, int outputCount)
 {
@@ -50,13 +37,7 @@ int Run(std::string_view kind, const std::filesystem::path& description, char** 
         }
         return 0;
     }
-    tvm_tools::NamedArchive archive;
-    archive.namesEndWithNul = true;
-    for (const tvm_tools::SoundFileOut& file : written)
-    {
-        archive.files.push_back({DiskName(file.name), file.bytes});
-    }
-    const tvm_tools::NamedLayout layout = tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::TwoFiles);
+    const tvm_tools::NamedLayout layout = tvm_tools::LayOutSoundDisk(written);
     for (int i = 0; i < 2; ++i)
     {
         if (const std::filesystem::path parent = std::filesystem::path(outputs[i]).parent_path();

@@ -3,6 +3,7 @@
 #include "pc/launcher/hardwareini.h"
 #include "tools/archive/filebytes.h"
 #include "tools/demo/demomenus.h"
+#include "tools/demo/demosound.h"
 #include "tools/demo/startworld.h"
 
 #include <stdexcept>
@@ -195,14 +196,7 @@ void WriteDemoDataSet(const std::filesystem::path& folder)
     SaveFile(folder / "TVMData.BF", LayOutNamed(DemoDataArchive(), NamedForm::SingleFile).indexFile);
     SaveFile(folder / "Talvan.bf", LayOutBig(DemoEngineArchive()).bytes);
     WriteDemoMenus(folder);
-    NamedArchive emptyDisk;
-    emptyDisk.namesEndWithNul = true;
-    const NamedLayout disk = LayOutNamed(emptyDisk, NamedForm::TwoFiles);
-    for (const char* name : {"Sound", "SoundLocal"})
-    {
-        SaveFile(folder / "Sound" / (std::string(name) + ".FAT"), disk.indexFile);
-        SaveFile(folder / "Sound" / (std::string(name) + ".BIG"), disk.bigFile);
-    }
+    WriteDemoSound(folder);
     const std::filesystem::path hardwareIni = folder / LCH_HARDWARE_INI;
     std::filesystem::remove(hardwareIni);
     if (!LCH_WriteDefaultHardwareIni(hardwareIni.c_str()))

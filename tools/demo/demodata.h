@@ -36,8 +36,8 @@ inline constexpr int32_t kDemoFirstMenuMessage = 4;
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
-// "Sound/Sound.BIG", "Sound/Sound.FAT", "Sound/SoundLocal.BIG" and "Sound/SoundLocal.FAT" (empty
-// indexes), "Hardware.INI", the three menu packages in "Menu" and the empty profile folder
+// "Sound/Sound.BIG", "Sound/Sound.FAT" (the demo's sound project, demosound.h), "Sound/SoundLocal.BIG" and
+// "Sound/SoundLocal.FAT" (empty), "Hardware.INI", the three menu packages in "Menu" and the empty profile folder
 // "TVMSBProfiles". Throws std::runtime_error when
 // a file cannot be written.
 void WriteDemoDataSet(const std::filesystem::path& folder);

@@ -547,7 +547,7 @@ struct Parser
         data.reset();
     }
 
-    // multitrack ID CHANNEL [looping] [3d] [chunk BYTES] [volume DB] [streamed FILE]
+    // multitrack ID CHANNEL [looping] [3d] [chunk BYTES] [preload BYTES] [volume DB] [streamed FILE]
     void MultiTrack(const Line& line)
     {
         Need(line, 3);
@@ -561,6 +561,7 @@ struct Parser
         bool looping = false;
         bool is3D = false;
         std::uint32_t chunk = 4096;
+        std::uint32_t preload = 0;
         std::int32_t volume = 0;
         std::string fileName;
         for (std::size_t i = 3; i < line.tokens.size(); ++i)
@@ -580,6 +581,10 @@ struct Parser
             {
                 chunk = Number(line, value);
             }
+            else if (option == "preload")
+            {
+                preload = Number(line, value);
+            }
             else if (option == "volume")
             {
                 volume = RealWord(Real(line, value));
@@ -598,6 +603,10 @@ struct Parser
         {
             Fail(line, "a track's bytes per chunk are a positive multiple of 4");
         }
+        if (preload % 4 != 0)
+        {
+            Fail(line, "a track's preloaded bytes are a multiple of 4");
+        }
         std::vector<std::vector<std::uint8_t>> trackBytes;
         std::vector<std::uint32_t> entries;
         std::uint32_t frames = 0;
@@ -610,6 +619,10 @@ struct Parser
         }
         SoundMultiTrackSettings settings;
         settings.bytesPerChunk.assign(tracks.size(), chunk);
+        if (preload != 0)
+        {
+            settings.preloadBytes.assign(tracks.size(), preload);
+        }
         const std::uint32_t count = static_cast<std::uint32_t>(tracks.size());
         tracks.clear();
         const SoundMultiTrackEncoded encoded = EncodeSoundMultiTrack(trackBytes, settings);

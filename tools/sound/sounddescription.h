@@ -44,8 +44,10 @@
 // Tracks (each the 16-bit data before it, coded or not), then the MultiTrack that takes them (2 to 8; its track
 // table appended to the extra data; in memory its data is sub-block 1, which in a bank it must start):
 //   track
-//   multitrack ID CHANNEL [looping] [3d] [chunk BYTES] [volume DB] [streamed FILE]
-//                                        CHUNK: each track's bytes per chunk (4096 when not given)
+//   multitrack ID CHANNEL [looping] [3d] [chunk BYTES] [preload BYTES] [volume DB] [streamed FILE]
+//                                        CHUNK: each track's bytes per chunk (4096 when not given);
+//                                        PRELOAD: each track's first bytes (at most all of them) held in the
+//                                        preload block before the chunks (none when not given)
 // Synth slots, then the synth that takes them (its descriptor, its slot table and arrays appended to the
 // extra data; reals are floats, the layout is in tools/sound/sounddescriptor.h):
 //   slot KEY [FREQUENCY AMPLITUDE DECAY]... [coefficients C...]

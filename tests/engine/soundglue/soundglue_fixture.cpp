@@ -9,6 +9,7 @@
 #include "engine/base/vec3.h"
 #include "engine/sound/soundglue.h"
 #include "platform/mmsystem.h"
+#include "tests/kelm/sndlayers.h"
 #include "tools/sound/sounddata.h"
 #include "tools/sound/sounddescriptor.h"
 #include "tools/sound/soundbank.h"
@@ -22,65 +23,49 @@ namespace
 constexpr std::uint32_t kLoopFrames = 4410;
 constexpr std::uint32_t kShotFrames = 441;
 
-std::vector<std::uint8_t> ToneResource(std::uint32_t id, std::uint32_t frames, std::uint32_t offset, bool looping,
-                                       bool is3D)
-{
-    tvm_tools::SoundSampleDescriptor words;
-    words.id = id;
-    words.totalBytes = frames * 2;
-    words.totalFrames = frames;
-    words.dataOffset = offset;
-    words.looping = looping;
-    words.is3D = is3D;
-    words.kind2Right = 2; // the data is in sub-block 0
-    return tvm_tools::WriteSampleDescriptor(words);
-}
-
-std::vector<std::uint8_t> Tone(std::uint32_t frames)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::uint32_t i = 0; i < frames; ++i)
-    {
-        const auto sample = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(i * 2.0 * M_PI * 441.0 / 44100.0)));
-        bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
 std::uint32_t Real(double value)
 {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value * 65536.0)));
-}
-
-// A resource event that follows its object and may be stopped, with more words after.
-std::vector<std::pair<std::size_t, std::uint32_t>> OnResource(std::uint32_t resource,
-                                                              std::vector<std::pair<std::size_t, std::uint32_t>> more)
-{
-    std::vector<std::pair<std::size_t, std::uint32_t>> words = {
-        {8, resource}, {16, Real(1.0)}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE}, {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE},
-        {52, 1},       {56, 1}};
-    words.insert(words.end(), more.begin(), more.end());
-    return words;
 }
 
 std::vector<std::uint8_t> EventsBank()
 {
     tvm_tools::SoundBank bank;
     // Sorted by editor id.
-    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop, 1, OnResource(0, {})));
-    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, OnResource(2, {{76, 1}, {68, 1}})));
-    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kShot, 1, OnResource(1, {})));
-    bank.descriptors.push_back(ToneResource(0x00010000, kLoopFrames, 0, true, false));
-    bank.descriptors.push_back(ToneResource(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
-    bank.descriptors.push_back(ToneResource(0x00010002, kLoopFrames, 0, true, true));
-    std::vector<std::uint8_t> data = Tone(kLoopFrames);
-    const std::vector<std::uint8_t> shot = Tone(kShotFrames);
+    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop, 1, SoundGlueTest::OnResource(0)));
+    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kLoop3D, 1, SoundGlueTest::OnResource(2, {{76, 1}, {68, 1}})));
+    bank.events.push_back(tvm_tools::WriteSoundEvent(SoundGlueTest::kShot, 1, SoundGlueTest::OnResource(1)));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010000, kLoopFrames, 0, true, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010002, kLoopFrames, 0, true, true));
+    std::vector<std::uint8_t> data = SoundGlueTest::ToneData(kLoopFrames, 441.0);
+    const std::vector<std::uint8_t> shot = SoundGlueTest::ToneData(kShotFrames, 441.0);
     data.insert(data.end(), shot.begin(), shot.end());
     bank.subBlocks.push_back({0, data});
     return tvm_tools::WriteSoundBank(bank);
 }
 } // namespace
+
+std::vector<std::uint8_t> SoundGlueTest::ToneData(std::uint32_t frames, double frequency)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
+        const auto sample =
+            static_cast<std::int16_t>(std::lround(12000.0 * std::sin(i * 2.0 * M_PI * frequency / 44100.0)));
+        bytes.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((sample >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+SoundGlueTest::Words SoundGlueTest::OnResource(std::uint32_t resource, const Words& more)
+{
+    Words words = {{8, resource},  {16, Real(1.0)}, {28, 0xFFFFFFFE}, {32, 0xFFFFFFFE},
+                   {36, 0xFFFFFFFE}, {40, 0xFFFFFFFE}, {52, 1},         {56, 1}};
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
 
 void SoundGlueTest::SetUp()
 {
@@ -108,15 +93,30 @@ void SoundGlueTest::TearDown()
 
 void SoundGlueTest::WriteProject()
 {
-    SND_CloseSoundArchives();
     tvm_tools::SoundProject project;
     project.toc = {{"events.sb0", false}};
     project.bankSets = {{kSet, {"events"}}};
-    const std::vector<std::uint8_t> bytes = tvm_tools::WriteSoundProject(project);
     const std::vector<std::uint8_t> bank = EventsBank();
-    SaveArchive("Sound/Sound", {{"sound/gamesnd.sp0", std::string(bytes.begin(), bytes.end())},
-                                {"sound/events.sb0", std::string(bank.begin(), bank.end())}});
-    SaveArchive("Sound/SoundLocal", {});
+    WriteArchives(project, {{"events.sb0", std::string(bank.begin(), bank.end())}});
+}
+
+void SoundGlueTest::WriteArchives(const tvm_tools::SoundProject& project, const std::vector<SndArchiveFile>& files,
+                                  const std::vector<SndArchiveFile>& localised)
+{
+    SND_CloseSoundArchives();
+    const std::vector<std::uint8_t> bytes = tvm_tools::WriteSoundProject(project);
+    std::vector<SndArchiveFile> main = {{"sound/gamesnd.sp0", std::string(bytes.begin(), bytes.end())}};
+    for (const SndArchiveFile& file : files)
+    {
+        main.push_back({"sound/" + file.name, file.bytes});
+    }
+    std::vector<SndArchiveFile> local;
+    for (const SndArchiveFile& file : localised)
+    {
+        local.push_back({"sound/" + file.name, file.bytes});
+    }
+    SaveArchive("Sound/Sound", main);
+    SaveArchive("Sound/SoundLocal", local);
 }
 
 void SoundGlueTest::Start()

@@ -166,7 +166,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
 }
 
 // MultiTracks from tracks of different codings load from the bank's sub-block and from their own streamed
-// file, and play every track at once.
+// file (whose tracks start in the preload block), and play every track at once.
 TEST_F(SoundToolRoundTrip, MultiTracksFromADescriptionLoadAndPlayEveryTrack)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
@@ -187,7 +187,7 @@ track
 data tone 22050 1 16 660 0.5 22050
 encode adpcm 4
 track
-multitrack 0x00060001 12 streamed mt.raw
+multitrack 0x00060001 12 preload 2048 streamed mt.raw
 )"));
     ASSERT_EQ(LoadBank("music"), 3);
     SndBank* bank = SND_fn_pstFindBankSnd("music", 0);
@@ -220,9 +220,11 @@ multitrack 0x00060001 12 streamed mt.raw
     ExpectNoReports();
 }
 
-// Sixteen streamed Vorbis voices, a streamed MultiTrack and synth excitations while the game thread plays,
-// updates, pauses, resumes and stops at random and the disk holds its reads for the first second, so the
-// streams start without their data. The sanitizers and the CTest time-out watch; every handle comes back.
+// Sixteen streamed Vorbis voices, a streamed MultiTrack, two looping themes whose parts last 250 ms (one of
+// them a streamed part) and synth excitations while the game thread plays, updates, pauses, resumes and
+// stops at random and the disk holds its reads for the first second, so the streams start without their
+// data. The sanitizers and the CTest time-out watch; both themes are heard moving through their parts, and
+// every handle comes back.
 TEST_F(SoundToolRoundTrip, StreamsOverASlowDiskMeetTheGameThreadWithoutHarm)
 {
     ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
@@ -247,11 +249,25 @@ track
 multitrack 0x00070002 12 looping streamed mt.raw
 slot -1 880 1.0 -10 coefficients 1.0
 synth 0x00070003 22050 maxspeed 2 gain 0.5
+data tone 22050 1 16 990 0.5 5513
+sample 0x00070004 software
+data tone 22050 1 16 1100 0.5 5513
+encode ima
+sample 0x00070005 software
+data tone 22050 1 16 1210 0.5 5513
+encode vorbis 0.2
+sample 0x00070006 software streamed c.ogg
+data tone 22050 1 16 1320 0.5 5513
+sample 0x00070007 software
+resource 0x00070008 5 here 0 28=2 40=2 44=-1
+extra 4 0 0 0 0 5 0 0 0 0
+resource 0x00070009 5 here 0 28=2 40=2 44=-1
+extra 6 0 0 0 0 7 0 0 0 0
 )"));
     ASSERT_EQ(LoadBank("stress"), 3);
     SndBank* bank = SND_fn_pstFindBankSnd("stress", 0);
     ASSERT_NE(bank, nullptr);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 10; ++i)
     {
         ASSERT_EQ(bank->instances[i].loaded, 1u) << i;
         ExpectNoReports();
@@ -270,6 +286,12 @@ synth 0x00070003 22050 maxspeed 2 gain 0.5
     par.flags = SND_C_PAR_2D;
     std::vector<SndPlayHandle*> voices;
     SndPlayHandle* music = SND_C_INVALID_PLAY_HANDLE;
+    SndPlayHandle* themes[2] = {};
+    for (int t = 0; t < 2; ++t)
+    {
+        themes[t] = SND_fn_vPlaySnd(&bank->instances[8 + t], -1, &par, 10, 0, nullptr);
+        ASSERT_NE(themes[t], SND_C_INVALID_PLAY_HANDLE);
+    }
     for (int frame = 0; frame < 120; ++frame)
     {
         // The disk answers nothing for the first second: every stream starts without its data.
@@ -354,7 +376,23 @@ synth 0x00070003 22050 maxspeed 2 gain 0.5
     {
         SND_fn_vStopSnd(music);
     }
+    // The themes alone now: each of their parts comes round within a second.
     std::vector<float> left;
+    Capture(1000, &left);
+    ASSERT_GE(left.size(), 44100u);
+    for (double tone : {990.0, 1100.0, 1210.0, 1320.0})
+    {
+        double loudest = 0.0;
+        for (std::size_t at = 0; at + 2205 <= left.size(); at += 2205)
+        {
+            loudest = std::max(loudest, AudioToneLevel(left, at, 2205, tone, 44100.0));
+        }
+        EXPECT_GT(loudest, 5000.0) << tone << " Hz";
+    }
+    for (SndPlayHandle* theme : themes)
+    {
+        SND_fn_vStopSnd(theme);
+    }
     Capture(300, &left);
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }

@@ -9,23 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-std::vector<std::uint8_t> ToneResource(std::uint32_t id, std::uint32_t frames, std::uint32_t offset, bool looping,
-                                       bool is3D)
-{
-    tvm_tools::SoundSampleDescriptor words;
-    words.id = id;
-    words.totalBytes = frames * 2;
-    words.totalFrames = frames;
-    words.dataOffset = offset;
-    words.looping = looping;
-    words.is3D = is3D;
-    words.kind2Right = 2; // the data is in sub-block 0
-    return tvm_tools::WriteSampleDescriptor(words);
-}
-} // namespace
-
 void Snd3DFixture::SetUp()
 {
     SndBankFixture::SetUp();
@@ -52,9 +35,9 @@ void Snd3DFixture::LoadEvents(const std::vector<Snd3DEvent>& events, const std::
     }
     constexpr std::uint32_t kLoopFrames = 4410;
     constexpr std::uint32_t kShotFrames = 441;
-    bank.descriptors.push_back(ToneResource(0x00010000, kLoopFrames, 0, true, false));
-    bank.descriptors.push_back(ToneResource(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
-    bank.descriptors.push_back(ToneResource(0x00010002, kLoopFrames, 0, true, true));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010000, kLoopFrames, 0, true, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
+    bank.descriptors.push_back(SndToneDescriptor(0x00010002, kLoopFrames, 0, true, true));
     std::vector<std::uint8_t> data = Tone(kLoopFrames);
     const std::vector<std::uint8_t> shot = Tone(kShotFrames);
     data.insert(data.end(), shot.begin(), shot.end());

@@ -1,24 +1,32 @@
 #include "menu/game/menutransition.h"
 
+#include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
+#include "Extern/Kelm/private/engine/common/src/directories/snddirectory.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
+#include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/base/engclock.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/menupage.h"
 #include "pc/app/menumanager.h"
+#include "tests/kelm/files/sndfiles_fixture.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/music_recorder.h"
 #include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tools/menu/menuwriter.h"
+#include "tools/sound/sounddescription.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class MenuTransitionTest : public ::testing::Test
+// In a folder of its own, where a test may start the sound library over a sound disk.
+class MenuTransitionTest : public SndFilesTest
 {
 protected:
     MusicRecorderScope music_;
     void SetUp() override
     {
+        SndFilesTest::SetUp();
         MENU_SetSystem(new GameMenuSystem());
         MENU_SetFileSystem(new MemoryFileSystem(files));
         files["Menu\\TVM5Common.ZKM"] = tvm_tools::WriteMenuDocument("package Common 5.0\narea PAGE P_MessageBox 10\n");
@@ -35,6 +43,7 @@ protected:
         MENU_ReleaseSystem();
         APP_MenuTransition = {};
         SNDG_SoundOn = 0;
+        SndFilesTest::TearDown();
     }
 
     // The names of the stacked pages, bottom first.
@@ -139,5 +148,39 @@ TEST_F(MenuTransitionTest, MusicStartsOnceSoundIsOnAndNoBankLoads)
     APP_StopMenuMusic();
     EXPECT_EQ((std::vector<std::string>{"1 0x190001 -1", "1 0x190002 -1", "1 0x190005 -1", "23 0 -1"}),
               music_.Journal());
+}
+// The sound library runs over a sound disk while a bank set loads: the menu music waits for the load and
+// starts at the first menu frame after it.
+TEST_F(MenuTransitionTest, MusicWaitsForABankSetLoadAndStartsAfterIt)
+{
+    std::vector<SndArchiveFile> files;
+    for (const tvm_tools::SoundFileOut& file : tvm_tools::SoundDescriptionFiles(tvm_tools::ParseSoundDescription(
+             "toc menu.sb0\nbankset menu menu\nbank menu\ndata tone 22050 1 16 440 0.5 22050\nsample 0x00010000\n",
+             ".")))
+    {
+        files.push_back({"sound/" + file.name, std::string(file.bytes.begin(), file.bytes.end())});
+    }
+    SaveArchive("Sound/Sound", files);
+    SaveArchive("Sound/SoundLocal", {});
+    const SndStartParams params{nullptr, nullptr, "Sound/"};
+    ASSERT_EQ(SND_fn_bInitSound3D(&params), 1);
+    SND_fn_vSetMasterDirectory("sound/");
+    ASSERT_EQ(SND_fn_bLoadProjectSnd("gamesnd"), 1);
+    ASSERT_NE(SND_fn_hLoadBankSetSnd("menu", 1), nullptr);
+    SND_fn_vCommitBankSetRequestsSnd();
+    SNDG_SoundOn = 1;
+    APP_StartMenuMusic();
+    Frames(1);
+    EXPECT_TRUE(music_.Journal().empty());
+    EXPECT_TRUE(APP_MenuTransition.musicStartPending);
+    for (int i = 0; i < 100000 && SND_fn_bIsBankLoadBusySnd(); ++i)
+    {
+        SND_fn_lPollBankSetLoadSnd();
+    }
+    ASSERT_FALSE(SND_fn_bIsBankLoadBusySnd());
+    Frames(1);
+    EXPECT_EQ((std::vector<std::string>{"23 0 -1", "4 0 -1", "2 0x14002e -1"}), music_.Journal());
+    EXPECT_FALSE(APP_MenuTransition.musicStartPending);
+    SND_fn_vDesInitSound3D();
 }
 } // namespace

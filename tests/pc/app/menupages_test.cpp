@@ -1,5 +1,6 @@
 // The game's menu pages driven through the menu system.
 #include "tests/pc/app/menupages_fixture.h"
+#include "tests/support/sound_library_running.h"
 
 namespace
 {
@@ -600,9 +601,11 @@ TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothin
     InFolder(m_folder,
              [&]
              {
+                 // EAX is offered where a running library's card has it.
+                 LibraryRunning library(true);
                  Enter(m_folder, 0);
-                 // EAX is offered only where a running library's card has it.
-                 EXPECT_EQ(MENU_FindWidget("EAXOn")->IsEnabled(), APP_GetSettingsManager()->IsEAXAvailable());
+                 ASSERT_TRUE(APP_GetSettingsManager()->IsEAXAvailable());
+                 EXPECT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
                  Press("3DAudioOff");
                  EXPECT_FALSE(MENU_FindWidget("EAXOn")->IsEnabled());
                  EXPECT_FALSE(MENU_FindWidget("EAXOff")->IsEnabled());
@@ -612,7 +615,7 @@ TEST_F(OptionPagesTest, ThreeDAudioOffDisablesEaxAndNoToTheDefaultsChangesNothin
                  Press("DefaultSettings");
                  Answer("Yes");
                  EXPECT_EQ(1, APP_GetSettingsManager()->Get3DAudio());
-                 EXPECT_EQ(MENU_FindWidget("EAXOn")->IsEnabled(), APP_GetSettingsManager()->IsEAXAvailable());
+                 EXPECT_TRUE(MENU_FindWidget("EAXOn")->IsEnabled());
              });
 }
 

@@ -1,0 +1,63 @@
+#include "tools/demo/demosound.h"
+
+#include "tools/archive/filebytes.h"
+#include "tools/demo/startworld.h"
+#include "tools/sound/sounddisk.h"
+
+#include <cstdio>
+#include <string>
+
+namespace tvm_tools
+{
+namespace
+{
+
+// Words of a resource event on the bank's resource (binary id): pitch 1, no roll-off of its own, stoppable,
+// following its object (only such instances get the per-frame updates that end a start fade).
+std::string ResourceEvent(uint32_t editorId, int resource, const char* more)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "event 0x%08x 1 8=%d 16=1.0r 28=-2 32=-2 36=-2 40=-2 52=1 56=1%s\n", editorId,
+                  resource, more);
+    return line;
+}
+
+std::string Description()
+{
+    char set[64];
+    std::snprintf(set, sizeof set, "bankset 0x%08x demo\n", kDemoStartList);
+    char stop[64];
+    std::snprintf(stop, sizeof stop, "event 0x%08x 2 8=0\n", kDemoStopThemeEvent);
+    return std::string("project gamesnd\n"
+                       "loadtype BANK\n"
+                       "maxstreams 4\n"
+                       "reverb 1\n"
+                       "toc demo.sb0\n") +
+           set +
+           "bank demo\n"
+           "data tone 44100 1 16 440 0.5 44100\n"
+           "sample 0x00010000 looping\n"
+           "data noise 44100 1 16 0.5 11025 7\n"
+           "sample 0x00010001 3d\n"
+           "data tone 44100 1 16 880 0.5 4410\n"
+           "sample 0x00010002\n" +
+           ResourceEvent(kDemoMenuThemeEvent, 0, "") + ResourceEvent(kDemoNoiseEvent, 1, " 68=1 76=1") +
+           ResourceEvent(kDemoBlipEvent, 2, "") + stop;
+}
+
+void SaveDisk(const std::filesystem::path& folder, const char* name, const std::vector<SoundFileOut>& files)
+{
+    const NamedLayout disk = LayOutSoundDisk(files);
+    SaveFile(folder / "Sound" / (std::string(name) + ".FAT"), disk.indexFile);
+    SaveFile(folder / "Sound" / (std::string(name) + ".BIG"), disk.bigFile);
+}
+
+} // namespace
+
+void WriteDemoSound(const std::filesystem::path& folder)
+{
+    SaveDisk(folder, "Sound", SoundDescriptionFiles(ParseSoundDescription(Description(), folder)));
+    SaveDisk(folder, "SoundLocal", {});
+}
+
+} // namespace tvm_tools
