@@ -6,6 +6,7 @@
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demowaypoints.h"
@@ -154,6 +155,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoFxDirector);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
+    AddDemoMenuImages(archive, w);
+    keys.push_back(kDemoMenuImagesObject);
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);
