@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/demobody.h"
+#include "scripts/objects/demofxcube.h"
 #include "scripts/objects/demofxdirector.h"
 #include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
@@ -25,6 +26,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoWaypoints::kWalkerFrameKey, DemoWaypoints::bhv_WalkerFrame},
     {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
+    {kAnyPosition, DemoFxCube::kExplodeKey, DemoFxCube::bhv_Explode},
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
 };

@@ -50,7 +50,6 @@ struct DemoTextureCarrier
     uint32_t firstMaterialKey = 0; // sub-material i is firstMaterialKey + i
     Vec3 at;
     std::vector<DemoTexture> textures;
-    uint32_t levelFlags = 0; // each level's flags (blend mode in bits 16-19)
 };
 
 // Adds the carrier's object, geometry, material list, materials and textures to the archive and the

@@ -2,6 +2,7 @@
 
 #include "tools/demo/democollision.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demofxcube.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demoactor.h"
@@ -157,6 +158,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddDemoMenuImages(archive, w);
     keys.push_back(kDemoMenuImagesObject);
+    const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
+    keys.insert(keys.end(), effects.begin(), effects.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

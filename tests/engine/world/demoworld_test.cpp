@@ -35,6 +35,7 @@
 #include "tests/support/fake_clock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demofxcube.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/startworld.h"
 
@@ -109,8 +110,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
-                // waypoints, Walker, CamWall, CamProbe and the menu images.
-                EXPECT_EQ(TableSlotCount(world), 35u);
+                // waypoints, Walker, CamWall, CamProbe, the menu images, the effects materials and the
+                // effects cube.
+                EXPECT_EQ(TableSlotCount(world), 37u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -162,7 +164,11 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
         }
         ASSERT_NE(ENG_LoadWorldByKey(kDemoMainWorld, 0, 1), nullptr);
         LOA_EndSpeedMode();
-        const std::vector<DemoTexture> textures = DemoMenuTextures();
+        std::vector<DemoTexture> textures = DemoMenuTextures();
+        for (DemoTexture& texture : DemoEffectTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
         EXPECT_EQ(created.size(), textures.size());
         for (const DemoTexture& texture : textures)
         {

@@ -1,9 +1,11 @@
 #include "tests/pc/main/game_folder.h"
 
 #include "platform/sync.h"
+#include "tests/support/draw_journal_reader.h"
 #include "tools/demo/demodata.h"
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -172,4 +174,19 @@ std::vector<std::string> CommandLineOf(pid_t process)
         start = end + 1;
     }
     return arguments;
+}
+
+ProgramRun RunJournalling(const GameFolder& game, const std::filesystem::path& journal, unsigned lastFrame)
+{
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
+                                                                {"TVM_FIXED_FRAME", "1"}}));
+    if (game.WaitUntilRunning(launcher))
+    {
+        for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= lastFrame; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    launcher.Signal(SIGTERM);
+    return launcher.Finish();
 }

@@ -69,6 +69,10 @@ private:
     HANDLE m_pause = nullptr;
 };
 
+// The game through its launcher, headless with fixed 1/60 s frames, writing its draw journal to the file,
+// ended by SIGTERM once the journal is past the frame (or the game ended by itself).
+ProgramRun RunJournalling(const GameFolder& game, const std::filesystem::path& journal, unsigned lastFrame);
+
 // The first child process of a process (the launcher's game), or -1.
 pid_t ChildOf(pid_t parent);
 // The arguments a running process was started with, argv[0] included.

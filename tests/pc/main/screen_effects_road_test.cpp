@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <csignal>
-#include <thread>
 
 namespace
 {
@@ -99,15 +96,7 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 {
     GameFolder game;
     const std::filesystem::path journal = game.Path() / "draws.txt";
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
-                                                                {"TVM_FIXED_FRAME", "1"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= kLastFrame; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
+    const ProgramRun run = RunJournalling(game, journal, kLastFrame);
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
 
     const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
