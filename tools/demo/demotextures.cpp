@@ -35,7 +35,8 @@ DemoTexture Shaded(uint32_t key, uint16_t width, uint16_t height, uint32_t colou
         for (uint16_t x = 0; x < width; ++x)
         {
             const double a = std::clamp(alpha((x + 0.5) / width, (y + 0.5) / height), 0.0, 1.0);
-            texture.pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0)) << 24);
+            texture.pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0))
+                                                                  << 24);
         }
     }
     return texture;
@@ -62,10 +63,12 @@ DemoTexture SolidTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
 
 DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
 {
-    return Shaded(key, width, height, colour, [](double x, double y) {
-        const double r = 2.0 * std::hypot(x - 0.5, y - 0.5);
-        return (1.0 - r) * (1.0 - r);
-    });
+    return Shaded(key, width, height, colour,
+                  [](double x, double y)
+                  {
+                      const double r = 2.0 * std::hypot(x - 0.5, y - 0.5);
+                      return (1.0 - r) * (1.0 - r);
+                  });
 }
 
 DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
@@ -80,16 +83,20 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
 
 DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey)
 {
-    DemoTexture texture = Shaded(key, kFontWidth, kFontHeight, 0xFFFFFFFFu, [](double x, double y) {
-        const int column = static_cast<int>(x * kFontColumns);
-        const int row = static_cast<int>(y * (kFontHeight / kFontCellHeight));
-        const int code = 32 + row * kFontColumns + column;
-        // The box of a glyph leaves a pixel of its cell free on each side, two at the top and bottom.
-        const double cx = x * kFontWidth - column * kFontCellWidth;
-        const double cy = y * kFontHeight - row * kFontCellHeight;
-        const bool inside = cx > 1.0 && cx < kFontCellWidth - 1.0 && cy > 2.0 && cy < kFontCellHeight - 2.0;
-        return code != ' ' && code < 256 && inside ? 1.0 : 0.0;
-    });
+    DemoTexture texture = Shaded(key, kFontWidth, kFontHeight, 0xFFFFFFFFu,
+                                 [](double x, double y)
+                                 {
+                                     const int column = static_cast<int>(x * kFontColumns);
+                                     const int row = static_cast<int>(y * (kFontHeight / kFontCellHeight));
+                                     const int code = 32 + row * kFontColumns + column;
+                                     // The box of a glyph leaves a pixel of its cell free on each side, two
+                                     // at the top and bottom.
+                                     const double cx = x * kFontWidth - column * kFontCellWidth;
+                                     const double cy = y * kFontHeight - row * kFontCellHeight;
+                                     const bool inside = cx > 1.0 && cx < kFontCellWidth - 1.0 && cy > 2.0 &&
+                                                         cy < kFontCellHeight - 2.0;
+                                     return code != ' ' && code < 256 && inside ? 1.0 : 0.0;
+                                 });
     texture.fontDescKey = fontDescKey;
     for (uint32_t code = 32; code < 256; ++code)
     {
@@ -154,10 +161,12 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
         material.version = kMaterialVersion;
         material.colour = 0xFFFFFFFFu;
         material.levels.push_back({-1, 0, 0, 0, 0, 0, texture.key});
-        archive.Add(materialKey,
-                    Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
-                    Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
-        archive.Add(texture.key, Item(DemoTextureBlock(texture, false)), Item(DemoTextureBlock(texture, true)));
+        archive.Add(
+            materialKey,
+            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
+            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+        archive.Add(texture.key, Item(DemoTextureBlock(texture, false)),
+                    Item(DemoTextureBlock(texture, true)));
         if (texture.fontDescKey != 0)
         {
             archive.Add(texture.fontDescKey, Item(DemoFontDescBlock(texture, false)),
@@ -165,9 +174,11 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
         }
         archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
     }
-    archive.Add(carrier.geometryKey, Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
+    archive.Add(carrier.geometryKey,
+                Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
                 Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
-    archive.Add(carrier.listKey, Item(GraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
+    archive.Add(carrier.listKey,
+                Item(GraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
 
     GaoDesc object;
     object.identity = 0x1000 | 0x4000;

@@ -1,8 +1,9 @@
 #include "tests/pc/main/game_folder.h"
 
 #include "platform/sync.h"
-#include "tests/support/draw_journal_reader.h"
 #include "tools/demo/demodata.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -176,8 +177,9 @@ std::vector<std::string> CommandLineOf(pid_t process)
     return arguments;
 }
 
-ProgramRun RunJournalling(const GameFolder& game, const std::filesystem::path& journal, unsigned lastFrame)
+std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFrame)
 {
+    const std::filesystem::path journal = game.Path() / "draws.txt";
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
                                                                 {"TVM_FIXED_FRAME", "1"}}));
     if (game.WaitUntilRunning(launcher))
@@ -188,5 +190,7 @@ ProgramRun RunJournalling(const GameFolder& game, const std::filesystem::path& j
         }
     }
     launcher.Signal(SIGTERM);
-    return launcher.Finish();
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    return ReadDrawJournal(journal);
 }

@@ -3,6 +3,7 @@
 // and the watchdog events opened by the test before the game starts, so that their state outlives it.
 #pragma once
 
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/temp_dir.h"
@@ -69,9 +70,9 @@ private:
     HANDLE m_pause = nullptr;
 };
 
-// The game through its launcher, headless with fixed 1/60 s frames, writing its draw journal to the file,
-// ended by SIGTERM once the journal is past the frame (or the game ended by itself).
-ProgramRun RunJournalling(const GameFolder& game, const std::filesystem::path& journal, unsigned lastFrame);
+// The draws of a run of the game through its launcher, headless with fixed 1/60 s frames, ended by SIGTERM
+// once its draw journal is past the frame; the run must end with status 0 (a test failure otherwise).
+std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFrame);
 
 // The first child process of a process (the launcher's game), or -1.
 pid_t ChildOf(pid_t parent);

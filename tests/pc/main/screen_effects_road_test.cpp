@@ -95,11 +95,7 @@ When During(double t, double from, double to)
 TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 {
     GameFolder game;
-    const std::filesystem::path journal = game.Path() / "draws.txt";
-    const ProgramRun run = RunJournalling(game, journal, kLastFrame);
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-
-    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
     ASSERT_FALSE(draws.empty());
     ASSERT_GT(draws.back().frame, kLastFrame);
     // The timeline counts from the frame the start world is first drawn: frame 1 here.

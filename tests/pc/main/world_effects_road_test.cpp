@@ -51,12 +51,8 @@ ExplosionDraws ExplosionOf(const std::vector<JournalDraw>& draws)
 TEST(WorldEffectsRoad, ExplosionsDrawTheirFourEmittersAfterEachTriggerAndThenEnd)
 {
     GameFolder game;
-    const std::filesystem::path journal = game.Path() / "draws.txt";
-    const ProgramRun run = RunJournalling(game, journal, kLastFrame);
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
     EXPECT_EQ(game.Read("TVM.LOG").find("[Error] TEX_"), std::string::npos);
-
-    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
     ASSERT_FALSE(draws.empty());
     ASSERT_GT(draws.back().frame, kLastFrame);
     for (const JournalDraw& draw : draws)
