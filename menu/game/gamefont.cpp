@@ -137,8 +137,10 @@ GameFont::~GameFont()
         g_defaultFont = nullptr;
 }
 
-bool GameFont::Load(const std::string&, const std::string&, MenuPackage*)
+bool GameFont::Load(const std::string&, const std::string& fontName, MenuPackage*)
 {
+    // Nothing to read, but the name is what the packages and the font manager find the font by.
+    SetName(fontName);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
 #include "scripts/objects/demodirector_model.h"
+#include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demofxdirector_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
@@ -27,6 +28,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoWaypoints::kWalker,
     &DemoWaypoints::kCamProbe,
     &DemoFxDirector::kModel,
+    &DemoFxCube::kModel,
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,

@@ -2,6 +2,7 @@
 
 #include "scripts/objects/demobody.h"
 #include "scripts/objects/demodirector.h"
+#include "scripts/objects/demofxcube.h"
 #include "scripts/objects/demofxdirector.h"
 #include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
@@ -26,6 +27,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoWaypoints::kWalkerFrameKey, DemoWaypoints::bhv_WalkerFrame},
     {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
+    {kAnyPosition, DemoFxCube::kExplodeKey, DemoFxCube::bhv_Explode},
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},

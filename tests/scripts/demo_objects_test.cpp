@@ -14,6 +14,7 @@
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
@@ -108,8 +109,17 @@ void ExpectCompiledTracks(const OBJ_GameObject* object)
 
 TEST_F(DemoObjectsTest, TheFxDirectorsCompiledTwinPlaysItsTimeline)
 {
-    ExpectCompiledTracks(LoadStartListAiObject(tvm_tools::kDemoFxDirector));
-    ExpectTheDemoFxTimeline();
+    const OBJ_GameObject* director = LoadStartListAiObject(tvm_tools::kDemoFxDirector);
+    ExpectCompiledTracks(director);
+    ExpectTheDemoFxTimeline(director);
+}
+
+TEST_F(DemoObjectsTest, TheFxCubesCompiledTwinSetsOffItsExplosions)
+{
+    namespace cube = scripts::DemoFxCube;
+    const OBJ_GameObject* fxCube = LoadStartListAiObject(cube::kObjectKey);
+    ExpectCompiledTracks(fxCube);
+    ExpectTheDemoFxCubeExplodes(fxCube, SuperWorldObject(cube::kMaterialsObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)

@@ -702,6 +702,11 @@ void WorldArchive::AddWorldBin(uint32_t worldKey)
     m_worldBins.insert(BinKeyOfItem(worldKey));
 }
 
+void WorldArchive::AddWorldTexture(uint32_t worldKey, uint32_t textureKey, uint32_t fontDescKey)
+{
+    m_textures[BinKeyOfItem(worldKey)][textureKey] = fontDescKey;
+}
+
 void WorldArchive::AddBin(uint32_t binKey, uint32_t rootKey)
 {
     m_bins.emplace_back(binKey, rootKey);
@@ -799,6 +804,28 @@ BigArchive WorldArchive::Build() const
         }
         if (m_worldBins.count(binKey))
         {
+            if (const auto textures = m_textures.find(binKey); textures != m_textures.end())
+            {
+                const auto put = [&](uint32_t key)
+                {
+                    if (const Entry* entry = Find(key))
+                    {
+                        bin.files.push_back({key, entry->streamed.bytes, std::nullopt, 0});
+                    }
+                };
+                for (const auto& [texture, fontDesc] : textures->second)
+                {
+                    put(texture);
+                }
+                for (const auto& [texture, fontDesc] : textures->second)
+                {
+                    put(texture);
+                    if (fontDesc != 0)
+                    {
+                        put(fontDesc);
+                    }
+                }
+            }
             std::vector<uint8_t> marker;
             PutU32(marker, kStreamTexturesEnd);
             bin.files.push_back({kStreamTexturesEnd, marker, std::nullopt, 0});

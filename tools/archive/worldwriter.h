@@ -290,6 +290,11 @@ public:
     // An item whose two forms are the same.
     void Add(uint32_t key, const WrittenItem& item);
     void AddWorldBin(uint32_t worldKey);
+    // A texture the world's objects use, added as an item of its own (and its FONTDESC block, when not 0).
+    // After a world's load the texture pass reads, from the world's bin, every used texture's header in
+    // ascending key order and then every image in that order, a font's FONTDESC block right after its image:
+    // so the bin holds the textures twice in that order, ahead of the end marker.
+    void AddWorldTexture(uint32_t worldKey, uint32_t textureKey, uint32_t fontDescKey = 0);
     // A bin under the key holding what loading the root reads.
     void AddBin(uint32_t binKey, uint32_t rootKey);
     // Items read after the root's load has resolved (an object's set-up), in reading order, at the end of
@@ -314,6 +319,7 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> m_bins; // {bin key, root key}
     std::set<uint32_t> m_worldBins;
     std::map<uint32_t, std::vector<uint32_t>> m_tails; // by root key
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> m_textures; // by world bin: texture key -> FONTDESC key
 };
 
 } // namespace tvm_tools

@@ -520,6 +520,56 @@ value POSITION "170 80"
     Button("InGameMenu", "Back", 240, 380, "Delete", "-") + Label("SaveGameDesc") +
     ButtonPage("InGameMenu", "P_SaveConfirmation", "Save?", {"Yes", "No"}) + ComboPages();
 
+std::vector<DemoMenuImage> DemoMenuImages()
+{
+    constexpr uint32_t kBase = 0x4D000000;
+    // After the font, the numbered runs fill entries 1 to 191.
+    return {{"MenuFont", kBase},
+            {"locked", kBase + 192},
+            {"Button", kBase + 193},
+            {"ButtonSelected", kBase + 194},
+            {"BlackRectangle", kBase + 195},
+            {"Background", kBase + 196},
+            {"Cursor", kBase + 197},
+            {"Field", kBase + 198},
+            {"Title", kBase + 199}};
+}
+
+std::vector<DemoTexture> DemoMenuTextures()
+{
+    // Solid colours, each image of its own size so that a draw shows which one it took.
+    struct Look
+    {
+        uint16_t width;
+        uint16_t height;
+        uint32_t colour;
+    };
+    const Look looks[] = {{32, 16, 0xFFC03030}, {64, 32, 0xFF3050A0}, {128, 32, 0xFFE09020},
+                          {4, 4, 0xC0000000},   {128, 64, 0xFF102040}, {16, 32, 0xFFFFFFFF},
+                          {128, 16, 0xFF606060}, {256, 32, 0xFFD0B040}};
+    const std::vector<DemoMenuImage> images = DemoMenuImages();
+    std::vector<DemoTexture> textures{FontTexture(images[0].key, kDemoMenuFontDesc)};
+    for (std::size_t i = 1; i < images.size(); ++i)
+    {
+        const Look& look = looks[i - 1];
+        textures.push_back(SolidTexture(images[i].key, look.width, look.height, look.colour));
+    }
+    return textures;
+}
+
+void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey)
+{
+    DemoTextureCarrier carrier;
+    carrier.name = "Menu images";
+    carrier.objectKey = kDemoMenuImagesObject;
+    carrier.geometryKey = 0x0E000B02;
+    carrier.listKey = 0x0E000B03;
+    carrier.firstMaterialKey = 0x0E000B10;
+    carrier.at = {0, -12, -5};
+    carrier.textures = DemoMenuTextures();
+    AddDemoTextureCarrier(archive, worldKey, carrier);
+}
+
 void WriteDemoMenus(const std::filesystem::path& folder)
 {
     const std::filesystem::path menus = folder / "Menu";

@@ -3,8 +3,13 @@
 // difficulty pages; the pause menu, the page before it and the game-over page.
 #pragma once
 
+#include "tools/archive/worldwriter.h"
+#include "tools/demo/demotextures.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -14,6 +19,21 @@ namespace tvm_tools
 extern const std::string kDemoMenuCommon;
 extern const std::string kDemoMenuMain;
 extern const std::string kDemoMenuInGame;
+
+// The menu image table's keys (the game's, 0x4D000000 + the entry's index) of the images the packages
+// name: entry 0 is the menu font, then "locked" and the packages' own images after the numbered runs.
+struct DemoMenuImage
+{
+    const char* name;
+    uint32_t key;
+};
+std::vector<DemoMenuImage> DemoMenuImages();
+inline constexpr uint32_t kDemoMenuFontDesc = 0x4D0F0000;
+// Their textures, the font first.
+std::vector<DemoTexture> DemoMenuTextures();
+// The object of the main world that carries the menu font and images, so that the texture pass loads them.
+inline constexpr uint32_t kDemoMenuImagesObject = 0x0E000B01;
+void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey);
 
 // Writes the three packages into the folder's "Menu" folder (made when missing).
 void WriteDemoMenus(const std::filesystem::path& folder);

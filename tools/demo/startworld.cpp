@@ -3,11 +3,13 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demofxcube.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demowaypoints.h"
@@ -161,6 +163,10 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoGust);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
+    AddDemoMenuImages(archive, w);
+    keys.push_back(kDemoMenuImagesObject);
+    const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
+    keys.insert(keys.end(), effects.begin(), effects.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

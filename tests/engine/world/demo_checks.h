@@ -5,7 +5,11 @@
 struct OBJ_GameObject;
 
 // Steps the engine to frame 420, checking the effects the FX Director's timeline made in their frames.
-void ExpectTheDemoFxTimeline();
+void ExpectTheDemoFxTimeline(const OBJ_GameObject* director);
+// The effects cube sets off an explosion at its first frame and 3 s later: four emitters each, owned by
+// the cube, drawn with the materials object's sub-materials 1, 2, 1 and 0 (181 frames; emitters end in
+// the render pass, which these checks do not run).
+void ExpectTheDemoFxCubeExplodes(const OBJ_GameObject* cube, const OBJ_GameObject* materials);
 // Probe settles on the inner wall's face at its first frame and stays there (30 frames).
 void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe);
 // Trigger sets its user flag once the crate is inside its zone, never while the crate is above it: the

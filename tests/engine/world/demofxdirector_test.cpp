@@ -10,6 +10,5 @@
 
 TEST_F(DemoTest, TheFxDirectorsNodesPlayItsTimeline)
 {
-    ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoFxDirector), nullptr);
-    ExpectTheDemoFxTimeline();
+    ExpectTheDemoFxTimeline(LoadStartListAiObject(tvm_tools::kDemoFxDirector));
 }

@@ -7,6 +7,11 @@
 #include "engine/collision/navpath.h"
 #include "engine/collision/navtable.h"
 #include "engine/collision/raycast.h"
+#include "engine/display/display.h"
+#include "engine/display/driverinterface.h"
+#include "engine/display/font.h"
+#include "engine/display/teximage.h"
+#include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/speedmode.h"
@@ -30,12 +35,15 @@
 #include "tests/support/fake_clock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demofxcube.h"
+#include "tools/demo/demomenus.h"
 #include "tools/demo/startworld.h"
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,8 +110,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             {
                 // With the actor, its skeleton's three bones and their three channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
-                // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, and Gust.
-                EXPECT_EQ(TableSlotCount(world), 38u);
+                // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
+                // images, the effects materials and the effects cube.
+                EXPECT_EQ(TableSlotCount(world), 41u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -126,6 +135,64 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
             WOR_InitVisitedTable();
         }
         EXPECT_EQ(forms[0], forms[1]);
+    }
+}
+
+// The world's bin holds its textures in the order the texture pass reads them: a texture that came out of
+// order would be passed over in speed mode and stay pending.
+TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes)
+{
+    static std::map<std::uint32_t, std::pair<int, int>> created;
+    for (bool speed : {false, true})
+    {
+        SCOPED_TRACE(speed ? "speed" : "direct");
+        created.clear();
+        TEX_InitTables();
+        DISP_DisplayContext* context = DISP_CreateDisplayContext();
+        context->driver.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture* texture, TEX_ImageInfo* image,
+                                           std::int32_t) -> std::int32_t
+        {
+            created[texture->key] = {image->width, image->height};
+            return 1;
+        };
+        context->driver.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t) {};
+        ENG_DisplayContext = context;
+        if (speed)
+        {
+            LOA_BeginSpeedMode(kDemoMainWorld);
+            ASSERT_TRUE(LOA_IsSpeedMode());
+        }
+        ASSERT_NE(ENG_LoadWorldByKey(kDemoMainWorld, 0, 1), nullptr);
+        LOA_EndSpeedMode();
+        std::vector<DemoTexture> textures = DemoMenuTextures();
+        for (DemoTexture& texture : DemoEffectTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
+        EXPECT_EQ(created.size(), textures.size());
+        for (const DemoTexture& texture : textures)
+        {
+            EXPECT_EQ(created[texture.key], std::make_pair(int{texture.width}, int{texture.height})) << texture.key;
+            const TEX_Texture* entry = TEX_FindTexture(texture.key);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_TRUE(entry->state & TEX_STATE_CREATED);
+        }
+        // The font's glyph table came with it: 'A' lies in the second cell of the third row.
+        const TEX_Font* font = TEX_FindFontByKey(textures[0].key);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->textureWidth, 128);
+        const FontDescGlyph& a = textures[0].font.glyphs['A' - 32];
+        EXPECT_NEAR(font->glyphs['A' - 32].uRight, a.rectangle[2], 1e-3f);
+        EXPECT_NEAR(font->glyphs['A' - 32].vBottom, a.rectangle[3], 1e-3f);
+        ENG_DisplayContext = nullptr;
+        ENG_ForEachLoadedWorld([](WOR_World* loaded, std::uint32_t) { WOR_World_Destroy(loaded); });
+        MEM_Array_Clear(&ENG_LoadedWorlds);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+        DISP_DestroyDisplayContext(context);
+        DISP_CurrentContext = nullptr;
+        TEX_FreeFonts();
+        TEX_FreeTables();
     }
 }
 

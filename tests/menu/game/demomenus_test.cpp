@@ -1,4 +1,5 @@
 // The demo data's menu packages, read by the game's menu system as the game reads them.
+#include "menu/game/menuimagetable.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/messageboxes.h"
 #include "menu/menucontrollayer.h"
@@ -9,6 +10,8 @@
 #include "tools/demo/demomenus.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -54,3 +57,28 @@ TEST_F(DemoMenus, TheMessageBoxPageIsLaidOutAroundItsText)
     }
 }
 } // namespace
+
+// The demo data writes the menu images under the game's table keys: the font first, then every image the
+// packages name, each texture under its entry's key.
+TEST(DemoMenuImages, TheDemoTexturesAreTheTablesEntries)
+{
+    const std::vector<tvm_tools::DemoMenuImage> images = tvm_tools::DemoMenuImages();
+    const std::vector<tvm_tools::DemoTexture> textures = tvm_tools::DemoMenuTextures();
+    ASSERT_EQ(images.size(), textures.size());
+    EXPECT_STREQ(images[0].name, MENU_GetImageEntry(0).name);
+    EXPECT_NE(textures[0].fontDescKey, 0u);
+    for (std::size_t i = 0; i < images.size(); ++i)
+    {
+        const int index = MENU_FindImageIndex(images[i].name);
+        EXPECT_TRUE(index != 0 || i == 0) << images[i].name;
+        EXPECT_EQ(images[i].key, MENU_GetImageEntry(index).key) << images[i].name;
+        EXPECT_EQ(textures[i].key, images[i].key) << images[i].name;
+    }
+    for (const char* named : {"Button", "ButtonSelected", "BlackRectangle", "Background", "Cursor", "Field", "Title",
+                              "locked"})
+    {
+        EXPECT_TRUE(std::any_of(images.begin(), images.end(),
+                                [&](const tvm_tools::DemoMenuImage& image) { return std::string(image.name) == named; }))
+            << named;
+    }
+}

@@ -10,6 +10,7 @@
 #include "menu/menuelementfactory.h"
 #include "menu/menufont.h"
 #include "menu/menupackage.h"
+#include "menu/textcontent.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/texture_table.h"
 #include "tools/menu/menuwriter.h"
@@ -147,5 +148,22 @@ TEST_F(GameMenuSystemTest, TheLastPackageLoadedSetsThePageSizeAndActionsAreInert
     go->Activate();
     EXPECT_TRUE(m_system->PageStack().Entries().empty());
     EXPECT_NE(nullptr, dynamic_cast<GameTextureStage*>(MENU_GetElementFactory()->CreateMaterial().get()));
+}
+TEST_F(GameMenuSystemTest, TextLayersAndLaterPackagesFindTheExternalFontByItsName)
+{
+    MenuPackage* a = Load("A.ZKM", "package A 5.0\nfont External Main 24 0\narea PAGE P 10\nlayer TEXT Title\n"
+                                   "set FONT Main\nset STRING \"Hi\"\nkeyframe 0 None\n");
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(1u, a->Fonts().size());
+    MenuFont* font = a->Fonts()[0];
+    EXPECT_STREQ("Main", font->Name());
+    const auto& title = static_cast<TextContent&>(a->GetAreaByName("P")->Layers()[0]->Content());
+    EXPECT_EQ(font, title.font);
+    // The font manager finds a font it holds whatever the case: a later package shares it.
+    MenuPackage* b = Load("B.ZKM", "package B 5.0\nfont External main 24 0\n");
+    ASSERT_NE(nullptr, b);
+    ASSERT_EQ(1u, b->Fonts().size());
+    EXPECT_EQ(font, b->Fonts()[0]);
+    EXPECT_EQ(1, GameFont::live);
 }
 } // namespace

@@ -3,7 +3,10 @@
 #include "platform/sync.h"
 #include "tools/demo/demodata.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -172,4 +175,22 @@ std::vector<std::string> CommandLineOf(pid_t process)
         start = end + 1;
     }
     return arguments;
+}
+
+std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFrame)
+{
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
+                                                                {"TVM_FIXED_FRAME", "1"}}));
+    if (game.WaitUntilRunning(launcher))
+    {
+        for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= lastFrame; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    return ReadDrawJournal(journal);
 }

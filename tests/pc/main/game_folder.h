@@ -3,6 +3,7 @@
 // and the watchdog events opened by the test before the game starts, so that their state outlives it.
 #pragma once
 
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/program_run.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/temp_dir.h"
@@ -68,6 +69,10 @@ private:
     HANDLE m_beat = nullptr;
     HANDLE m_pause = nullptr;
 };
+
+// The draws of a run of the game through its launcher, headless with fixed 1/60 s frames, ended by SIGTERM
+// once its draw journal is past the frame; the run must end with status 0 (a test failure otherwise).
+std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFrame);
 
 // The first child process of a process (the launcher's game), or -1.
 pid_t ChildOf(pid_t parent);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -105,19 +104,7 @@ When During(double t, double from, double to)
 TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 {
     GameFolder game;
-    const std::filesystem::path journal = game.Path() / "draws.txt";
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DRAW_JOURNAL", journal.string()},
-                                                                {"TVM_FIXED_FRAME", "1"}}));
-    ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= kLastFrame; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    launcher.Signal(SIGTERM);
-    const ProgramRun run = launcher.Finish();
-    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
-
-    const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
     ASSERT_FALSE(draws.empty());
     ASSERT_GT(draws.back().frame, kLastFrame);
     // The timeline counts from the frame the start world is first drawn: frame 1 here.

@@ -1,0 +1,193 @@
+#include "tools/demo/demotextures.h"
+
+#include "tools/display/gobjwriter.h"
+#include "tools/display/materialwriter.h"
+#include "tools/display/texblockwriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kGeometryType = 1;
+constexpr uint32_t kMaterialListType = 4;
+constexpr uint32_t kMaterialType = 5;
+constexpr uint32_t kMaterialVersion = 8;
+constexpr uint8_t kTgaSubFormat32 = 16;
+constexpr uint16_t kFontHeaderFlag = 0x40;
+constexpr int kFontColumns = 16;
+constexpr int kFontCellWidth = 8;
+constexpr int kFontCellHeight = 16;
+constexpr uint16_t kFontWidth = kFontColumns * kFontCellWidth;
+constexpr uint16_t kFontHeight = 256;
+
+// The image of the colour whose alpha the function gives at each pixel's centre (x and y in 0..1).
+DemoTexture Shaded(uint32_t key, uint16_t width, uint16_t height, uint32_t colour,
+                   const std::function<double(double, double)>& alpha)
+{
+    DemoTexture texture{key, width, height, {}, 0, {}};
+    texture.pixels.reserve(std::size_t{width} * height);
+    for (uint16_t y = 0; y < height; ++y)
+    {
+        for (uint16_t x = 0; x < width; ++x)
+        {
+            const double a = std::clamp(alpha((x + 0.5) / width, (y + 0.5) / height), 0.0, 1.0);
+            texture.pixels.push_back((colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(a * 255.0))
+                                                                  << 24);
+        }
+    }
+    return texture;
+}
+
+// Both forms of a block that is the same apart from the key the streamed form starts with.
+WrittenItem Item(std::vector<uint8_t> bytes, std::vector<uint32_t> keys = {})
+{
+    return WrittenItem{std::move(bytes), {}, std::move(keys)};
+}
+
+std::vector<uint8_t> GraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> out = GobjHeader(type, version, {});
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+} // namespace
+
+DemoTexture SolidTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
+{
+    return Shaded(key, width, height, colour, [&](double, double) { return (colour >> 24) / 255.0; });
+}
+
+DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
+{
+    return Shaded(key, width, height, colour,
+                  [](double x, double y)
+                  {
+                      const double r = 2.0 * std::hypot(x - 0.5, y - 0.5);
+                      return (1.0 - r) * (1.0 - r);
+                  });
+}
+
+DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
+{
+    return Shaded(key, width, height, colour, [](double x, double) { return x; });
+}
+
+DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
+{
+    return Shaded(key, width, height, colour, [](double, double y) { return 1.0 - 2.0 * std::abs(y - 0.5); });
+}
+
+DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey)
+{
+    DemoTexture texture = Shaded(key, kFontWidth, kFontHeight, 0xFFFFFFFFu,
+                                 [](double x, double y)
+                                 {
+                                     const int column = static_cast<int>(x * kFontColumns);
+                                     const int row = static_cast<int>(y * (kFontHeight / kFontCellHeight));
+                                     const int code = 32 + row * kFontColumns + column;
+                                     // The box of a glyph leaves a pixel of its cell free on each side, two
+                                     // at the top and bottom.
+                                     const double cx = x * kFontWidth - column * kFontCellWidth;
+                                     const double cy = y * kFontHeight - row * kFontCellHeight;
+                                     const bool inside = cx > 1.0 && cx < kFontCellWidth - 1.0 && cy > 2.0 &&
+                                                         cy < kFontCellHeight - 2.0;
+                                     return code != ' ' && code < 256 && inside ? 1.0 : 0.0;
+                                 });
+    texture.fontDescKey = fontDescKey;
+    for (uint32_t code = 32; code < 256; ++code)
+    {
+        const uint32_t column = (code - 32) % kFontColumns;
+        const uint32_t row = (code - 32) / kFontColumns;
+        texture.font.glyphs.push_back({code,
+                                       {static_cast<float>(column * kFontCellWidth) / kFontWidth,
+                                        static_cast<float>(row * kFontCellHeight) / kFontHeight,
+                                        static_cast<float>((column + 1) * kFontCellWidth) / kFontWidth,
+                                        static_cast<float>((row + 1) * kFontCellHeight) / kFontHeight}});
+    }
+    return texture;
+}
+
+std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed)
+{
+    TgaImage image;
+    image.width = texture.width;
+    image.height = texture.height;
+    image.depth = 32;
+    for (uint32_t pixel : texture.pixels)
+    {
+        // Stored blue, green, red, alpha.
+        for (int shift : {0, 8, 16, 24})
+        {
+            image.pixels.push_back(static_cast<uint8_t>(pixel >> shift));
+        }
+    }
+    TexHeader header = HeaderOf(1, kTgaSubFormat32, texture.width, texture.height);
+    if (texture.fontDescKey != 0)
+    {
+        header.flags = kFontHeaderFlag;
+        header.typeWord1 = texture.fontDescKey;
+    }
+    const TexForm form{streamed, false};
+    return TexBlock(texture.key, header, TgaPayload(image, form), form);
+}
+
+std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed)
+{
+    std::vector<uint8_t> out;
+    if (streamed)
+    {
+        TexFieldWriter(out, false).U32(texture.fontDescKey);
+    }
+    const std::vector<uint8_t> block = FontDescBlock(texture.font, {});
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier)
+{
+    Geometry geometry;
+    MaterialList list;
+    for (std::size_t i = 0; i < carrier.textures.size(); ++i)
+    {
+        const DemoTexture& texture = carrier.textures[i];
+        const uint32_t materialKey = carrier.firstMaterialKey + static_cast<uint32_t>(i);
+        geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
+        list.keys.push_back(materialKey);
+        Material material;
+        material.version = kMaterialVersion;
+        material.colour = 0xFFFFFFFFu;
+        material.levels.push_back({-1, 0, 0, 0, 0, 0, texture.key});
+        archive.Add(
+            materialKey,
+            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
+            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+        archive.Add(texture.key, Item(DemoTextureBlock(texture, false)),
+                    Item(DemoTextureBlock(texture, true)));
+        if (texture.fontDescKey != 0)
+        {
+            archive.Add(texture.fontDescKey, Item(DemoFontDescBlock(texture, false)),
+                        Item(DemoFontDescBlock(texture, true)));
+        }
+        archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
+    }
+    archive.Add(carrier.geometryKey,
+                Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
+                Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
+    archive.Add(carrier.listKey,
+                Item(GraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
+
+    GaoDesc object;
+    object.identity = 0x1000 | 0x4000;
+    object.name = carrier.name;
+    object.matrix = Translation(carrier.at.x, carrier.at.y, carrier.at.z);
+    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    object.visual.graphicKey = carrier.geometryKey;
+    object.visual.materialKey = carrier.listKey;
+    archive.Add(carrier.objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,59 @@
+// Small generated textures of the demo data and the objects that carry them. A texture is a 32-bit TGA
+// texture block (a font's with its FONTDESC block). The texture pass loads only the textures that the
+// world's objects use, through their graphic object and material: a carrier is an object whose geometry
+// has one element (without faces, so it draws nothing) per sub-material of its material list, each
+// sub-material one level with one texture.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+#include "tools/display/fontdescwriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tvm_tools
+{
+
+struct DemoTexture
+{
+    uint32_t key = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, row by row from the top
+    uint32_t fontDescKey = 0;     // not 0: a font texture with this FONTDESC block
+    FontDesc font;
+};
+
+// One colour over the whole image.
+DemoTexture SolidTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// A soft disc: the colour with an alpha falling from the centre to 0 at the edge.
+DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// The colour with an alpha rising from 0 at the left to 255 at the right.
+DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// A strip bright along its middle row, fading to 0 at the top and the bottom.
+DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
+// A 128 x 256 font of white glyphs for the codes 32 to 255, 16 to a row of 8 x 16 cells: each printable
+// glyph a box, the space empty. Its FONTDESC block gives every glyph its cell.
+DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey);
+
+// The texture block (and, for a font, the FONTDESC block) in the given form.
+std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed);
+std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed);
+
+struct DemoTextureCarrier
+{
+    std::string name;
+    uint32_t objectKey = 0;
+    uint32_t geometryKey = 0;
+    uint32_t listKey = 0;
+    uint32_t firstMaterialKey = 0; // sub-material i is firstMaterialKey + i
+    Vec3 at;
+    std::vector<DemoTexture> textures;
+};
+
+// Adds the carrier's object, geometry, material list, materials and textures to the archive and the
+// textures to the world's texture section. The caller lists the object in the world.
+void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier);
+
+} // namespace tvm_tools
