@@ -72,7 +72,8 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 1u);
+    // The actor and the Dancer.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];
