@@ -715,9 +715,10 @@ TEST(WorldRoad, D11_TheActorAndTheDancerAnimateInTheRunningGame)
     // Away from an item's end by this much the frame times of the running game cannot blur the item.
     constexpr float kMargin = 0.1f;
     bool walked = false, forced = false;
-    long long forcedAt = -1;
+    long long forcedAt = -1, last = 0;
     for (const DumpedObject& line : ReadDumpOf(dump, keys))
     {
+        last = line.milliseconds;
         SCOPED_TRACE(testing::Message() << line.key << " at " << line.milliseconds << " ms");
         const float t = static_cast<float>(line.milliseconds) / 1000.0f;
         if (line.key == actorKey)
@@ -756,4 +757,5 @@ TEST(WorldRoad, D11_TheActorAndTheDancerAnimateInTheRunningGame)
     EXPECT_TRUE(walked);
     ASSERT_TRUE(forced);
     EXPECT_GE(forcedAt, 4000) << "action 1 plays its second";
+    EXPECT_GE(last, forcedAt + 1000) << "action 2 lasts a second";
 }
