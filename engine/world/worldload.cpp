@@ -381,7 +381,12 @@ void WOR_PrepareObject(WOR_World* world, OBJ_GameObject* object, int init, int r
     }
     if (object->identityFlags & OBJ_ID_ANIMATED)
     {
+        // The channel objects go into the world the object is prepared for: a world loaded for a merge is
+        // prepared while another world (or none) is current.
+        WOR_World* const current = WOR_CurrentWorld;
+        WOR_CurrentWorld = world;
         ANI_SetUpChannelsOnce(object);
+        WOR_CurrentWorld = current;
     }
     WOR_SetUpObject(world, object, registerArgument);
     if (init)

@@ -6,6 +6,7 @@
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
+#include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demofxdirector_model.h"
@@ -32,6 +33,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,
+    &DemoDancer::kModel,
 };
 
 } // namespace scripts

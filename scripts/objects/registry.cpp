@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/demobody.h"
+#include "scripts/objects/demodancer.h"
 #include "scripts/objects/demodirector.h"
 #include "scripts/objects/demofxcube.h"
 #include "scripts/objects/demofxdirector.h"
@@ -31,6 +32,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},
+    {kAnyPosition, DemoDancer::kFrameKey, DemoDancer::bhv_Frame},
 };
 } // namespace
 

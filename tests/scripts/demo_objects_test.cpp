@@ -20,6 +20,7 @@
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/support/ai_fixture.h"
+#include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demofxdirector.h"
@@ -142,6 +143,13 @@ TEST_F(DemoObjectsTest, TheDirectorsCompiledTwinPlaysTheSpinnerScene)
     ExpectCompiledTracks(director);
     ExpectTheSpinnerScene(SuperWorldObject(tvm_tools::kDemoSpinner), SuperWorldObject(tvm_tools::kDemoMoon),
                           SuperWorldObject(scripts::DemoDirector::kCubeKey), director->extended->ai);
+}
+
+TEST_F(DemoObjectsTest, TheDancersCompiledTwinPlaysItsActions)
+{
+    OBJ_GameObject* dancer = LoadStartListAiObject(tvm_tools::kDemoDancer);
+    ExpectCompiledTracks(dancer);
+    ExpectTheDancerPlaysItsActions(dancer, dancer->extended->ai);
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)

@@ -80,6 +80,18 @@ void AddBoth(WorldArchive& archive, uint32_t key, const WrittenItem& direct, con
 }
 } // namespace
 
+GaoDesc DemoActorObject(uint32_t base)
+{
+    GaoDesc actor;
+    actor.identity = 0x1000 | 0x2000 | 0x2;
+    actor.matrix = Translation(0, -4, 0);
+    actor.volume = {Vec3{-0.5f, -0.5f, 0.0f}, Vec3{0.5f, 0.5f, 3.0f}};
+    actor.animation.kitKey = base;
+    actor.animation.channelTableKey = base + 6;
+    actor.animation.skeletonKey = base + 7;
+    return actor;
+}
+
 void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 {
     const uint32_t kit = base;
@@ -91,13 +103,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
     const uint32_t table = base + 8;
     const uint32_t bones[3] = {base + 9, base + 10, base + 11};
 
-    GaoDesc actor;
-    actor.identity = 0x1000 | 0x2000 | 0x2;
-    actor.matrix = Translation(0, -4, 0);
-    actor.volume = {Vec3{-0.5f, -0.5f, 0.0f}, Vec3{0.5f, 0.5f, 3.0f}};
-    actor.animation.channelTableKey = map;
-    actor.animation.skeletonKey = skeleton;
-    actor.animation.kitKey = kit;
+    GaoDesc actor = DemoActorObject(base);
     actor.extended.modifiers = DemoActorModifiers();
     AddBoth(archive, kDemoActor, WriteGao(actor, Form::Direct), WriteGao(actor, Form::Streamed));
 

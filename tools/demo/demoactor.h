@@ -16,6 +16,9 @@ inline constexpr uint32_t kDemoActor = 0x0E000180;
 // Offset of each bone's local matrix from its father's.
 inline constexpr float kDemoBoneLength = 1.0f;
 
+// The actor's object as AddDemoActor writes it from base: its kit, channel map and skeleton.
+GaoDesc DemoActorObject(uint32_t base);
+
 // Adds the actor's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin.
 void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);

@@ -39,8 +39,13 @@ void AddDemoAiItem(WorldArchive& archive, uint32_t key, const std::vector<uint8_
 void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object, const DemoTrackKeys& keys,
                         const AiVariablesFile& variables, const AiFunctionFile& frame)
 {
-    object.identity |= 0x1000 | 0x4000 | 0x2000 | 0x20;
-    object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    object.identity |= 0x1000 | 0x2000 | 0x20;
+    // An animated object shows its channels and keeps its own volume.
+    if (!(object.identity & 0x2))
+    {
+        object.identity |= 0x4000;
+        object.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+    }
     object.extended.aiKey = keys.instance;
     archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
     const std::vector<uint8_t> instance = WriteAiInstanceFile(keys.model, 0);

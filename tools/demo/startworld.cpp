@@ -1,6 +1,7 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democollision.h"
+#include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
@@ -150,6 +151,8 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoGrid(archive, grids);
     AddDemoActor(archive, w, w + 0x400);
     keys.push_back(kDemoActor);
+    AddDemoDancer(archive, w + 0x400);
+    keys.push_back(kDemoDancer);
     AddDemoScripted(archive);
     keys.push_back(kDemoScripted);
     AddDemoEcho(archive, kGraphic, kMaterial);

@@ -1,5 +1,7 @@
 #include "tests/engine/world/demo_checks.h"
 
+#include "engine/ai/natives/aiaction.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
@@ -14,6 +16,7 @@
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
 #include "tools/demo/demodirector.h"
 
@@ -329,4 +332,36 @@ void ExpectTheSpinnerScene(OBJ_GameObject* spinner, OBJ_GameObject* moon, OBJ_Ga
     EXPECT_TRUE(copyWasMade);
     EXPECT_TRUE(moonCircles);
     EXPECT_EQ(scripts::Get(director, scene::stage), static_cast<std::int32_t>(std::size(scene::kTimeline)));
+}
+
+void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* instance)
+{
+    namespace dance = scripts::DemoDancer;
+    ASSERT_NE(dancer, nullptr);
+    ASSERT_NE(instance, nullptr);
+    bool forced = false;
+    int frame = 0;
+    while (TIM_Clock.gameTimeSeconds < 6.0f && frame < 400)
+    {
+        StepOneFrame();
+        ++frame;
+        const float now = TIM_Clock.gameTimeSeconds;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << now << " s");
+        const std::int32_t action = AI_Act_GetAction(dancer);
+        if (now < dance::kOnceAt)
+        {
+            EXPECT_EQ(action, 0);
+            continue;
+        }
+        if (!forced && action == dance::kForced)
+        {
+            forced = true;
+            // Forced from frame 30 in this frame's AI pass, after the animation step.
+            EXPECT_NEAR(AI_Ani_GetFrame(dancer, 0), static_cast<float>(dance::kForcedFrame), 0.01f);
+            EXPECT_GE(now, dance::kOnceAt + 1.0f) << "action 1 plays its second";
+        }
+        EXPECT_EQ(action, forced ? dance::kForced : dance::kOnce);
+    }
+    EXPECT_TRUE(forced);
+    EXPECT_EQ(scripts::Get(instance, dance::stage), 2);
 }

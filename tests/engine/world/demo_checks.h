@@ -22,3 +22,6 @@ struct AI_Instance;
 // recolour at 4 s and the tracks' pause from 5 s to 6 s.
 void ExpectTheSpinnerScene(OBJ_GameObject* spinner, OBJ_GameObject* moon, OBJ_GameObject* cube,
                            const AI_Instance* director);
+// Steps the engine at 60 Hz through 6 s of game time: the Dancer plays action 0 until 3 s, action 1 from
+// the first frame at or after 3 s until it ends, then action 2 from its frame 30.
+void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* instance);

@@ -2,7 +2,11 @@
 // idle for two seconds (its counter going 2, then 1), walk for two, and so on; the root holds still
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn.
+#include "engine/base/engclock.h"
+#include "engine/world/animation.h"
+#include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demoactor.h"
 
@@ -68,7 +72,8 @@ class DemoActorTest : public DemoTest
 
 TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
 {
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 1u);
+    // The actor and the Dancer.
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
     constexpr int kFrames = 540;
     const std::filesystem::path dump = Play(kFrames);
     char key[16];
@@ -118,4 +123,26 @@ TEST_F(DemoActorTest, IdlesAndWalksInTheDump)
                  std::fabs(line.channel3[1] - line.channel2[1]) > 0.1f;
     }
     EXPECT_TRUE(turned);
+}
+
+// The game loads the actor with the start list, its world merged into the super world: it plays there too.
+TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
+{
+    LoadStartListAiObject(kDemoActor);
+    OBJ_GameObject* actor = SuperWorldObject(kDemoActor);
+    ASSERT_NE(actor, nullptr);
+    const ANI_AnimData* animation = ANI_Get(actor);
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->channelList, nullptr);
+    EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    // 1.5 s: the idle item's counter has gone from 2 to 1.
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        TIM_Clock.frameTime = 1.0f / 60.0f;
+        TIM_Clock.gameTime += 16667;
+        WOR_UpdatePass(g_SuperWorld);
+    }
+    EXPECT_EQ(animation->actionId, 0);
+    EXPECT_EQ(animation->item, 0);
+    EXPECT_EQ(animation->repeat, 1);
 }

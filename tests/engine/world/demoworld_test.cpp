@@ -111,8 +111,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // With the actor, its skeleton's three bones and their three channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
-                // images, the effects materials and the effects cube.
-                EXPECT_EQ(TableSlotCount(world), 41u);
+                // images, the effects materials and the effects cube, the Dancer and its three channel
+                // copies.
+                EXPECT_EQ(TableSlotCount(world), 45u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -5,6 +5,8 @@
 #include "tests/pc/main/game_folder.h"
 
 #include "tools/archive/bigwriter.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
@@ -167,7 +169,7 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
-// without).
+// without); for an animated object its action, item and repeat counter (-1 for another object).
 struct DumpedObject
 {
     long long frame, milliseconds;
@@ -176,6 +178,7 @@ struct DumpedObject
     std::uint32_t flags;
     int event = -1;
     float time = 0.0f;
+    int action = -1, item = -1, repeat = -1;
 };
 
 // The dump's lines of the objects of the keys, in file order.
@@ -194,7 +197,13 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
             lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
                              std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
-            if (f.size() >= 13 && f[11] != "a")
+            if (f.size() >= 15 && f[11] == "a")
+            {
+                lines.back().action = std::stoi(f[12]);
+                lines.back().item = std::stoi(f[13]);
+                lines.back().repeat = std::stoi(f[14]);
+            }
+            else if (f.size() >= 13)
             {
                 lines.back().event = std::stoi(f[11]);
                 lines.back().time = std::stof(f[12]);
@@ -695,10 +704,74 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     RunDumping(game, dump, {kDemoGust}, 8000);
     const auto objects = ReadModifierDump(dump);
-    char gustKey[16];
-    std::snprintf(gustKey, sizeof gustKey, "%08x", kDemoGust);
-    const auto gust = objects.find(gustKey);
+    const auto gust = objects.find(KeyText(kDemoGust));
     ASSERT_NE(gust, objects.end());
     EXPECT_GE(gust->second.back().milliseconds, 8000);
     CheckDemoModifierLists(objects);
+}
+
+// The animated objects in the running game, loaded with the start list and merged into the super world.
+// The actor idles for two seconds (its counter 2, then 1) and walks for two, over and over; the Dancer
+// plays action 0 until 3 s, action 1 for a second, then action 2 forced from its frame 30, and prints
+// that frame and action.
+TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::vector<std::uint32_t> keys{kDemoActor, kDemoDancer};
+    const ProgramRun run = RunDumping(game, dump, keys, 6000);
+
+    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoDancerWorldIndex);
+    ASSERT_EQ(printed.size(), 2u) << run.err;
+    ASSERT_EQ(printed[0].substr(0, 6), "float ");
+    EXPECT_NEAR(std::stof(printed[0].substr(6)), static_cast<float>(scripts::DemoDancer::kForcedFrame), 0.01f);
+    EXPECT_EQ(printed[1], "int " + std::to_string(scripts::DemoDancer::kForced));
+
+    const std::string actorKey = KeyText(kDemoActor);
+    // Away from an item's end by this much the frame times of the running game cannot blur the item.
+    constexpr float kMargin = 0.1f;
+    bool walked = false, forced = false;
+    long long forcedAt = -1, last = 0;
+    for (const DumpedObject& line : ReadDumpOf(dump, keys))
+    {
+        last = line.milliseconds;
+        SCOPED_TRACE(testing::Message() << line.key << " at " << line.milliseconds << " ms");
+        const float t = static_cast<float>(line.milliseconds) / 1000.0f;
+        if (line.key == actorKey)
+        {
+            ASSERT_EQ(line.action, 0);
+            const float phase = std::fmod(t, 4.0f);
+            if (phase > kMargin && phase < 1.0f - kMargin)
+            {
+                EXPECT_EQ(line.item, 0);
+                EXPECT_EQ(line.repeat, 2);
+            }
+            else if (phase > 1.0f + kMargin && phase < 2.0f - kMargin)
+            {
+                EXPECT_EQ(line.item, 0);
+                EXPECT_EQ(line.repeat, 1);
+            }
+            else if (phase > 2.0f + kMargin && phase < 4.0f - kMargin)
+            {
+                EXPECT_EQ(line.item, 1);
+                walked = true;
+            }
+            continue;
+        }
+        if (t < scripts::DemoDancer::kOnceAt)
+        {
+            EXPECT_EQ(line.action, 0);
+            continue;
+        }
+        if (!forced && line.action == scripts::DemoDancer::kForced)
+        {
+            forced = true;
+            forcedAt = line.milliseconds;
+        }
+        EXPECT_EQ(line.action, forced ? scripts::DemoDancer::kForced : scripts::DemoDancer::kOnce);
+    }
+    EXPECT_TRUE(walked);
+    ASSERT_TRUE(forced);
+    EXPECT_GE(forcedAt, 4000) << "action 1 plays its second";
+    EXPECT_GE(last, forcedAt + 1000) << "action 2 lasts a second";
 }
