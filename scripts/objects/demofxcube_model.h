@@ -12,7 +12,7 @@ inline constexpr std::uint32_t kObjectKey = 0x0e000d01;
 inline constexpr std::uint32_t kInstanceKey = 0x0e000d02;
 inline constexpr std::uint32_t kExplodeKey = 0x0e000d05;
 // The object whose visual's material lists the effects' textures.
-inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e000c21;
+inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e000e21;
 
 inline constexpr VarRow kVars[] = {
     {"frames", type::Int, 0},

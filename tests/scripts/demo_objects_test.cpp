@@ -261,7 +261,14 @@ TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
     ASSERT_TRUE(lines.count(echoKey));
     ASSERT_TRUE(lines.count("ffffffff"));
     const std::vector<DumpLine>& echo = lines.at(echoKey);
-    const std::vector<DumpLine>& copy = lines.at("ffffffff");
+    // Other objects made at run time (the animated objects' channel copies) stand elsewhere: the copy is the
+    // one at Echo's place.
+    std::vector<DumpLine> copy = lines.at("ffffffff");
+    std::erase_if(copy, [&](const DumpLine& line)
+                  {
+                      return std::fabs(line.position[0] - echo.front().position[0]) > 1e-3f ||
+                             std::fabs(line.position[1] - echo.front().position[1]) > 1e-3f;
+                  });
     ASSERT_EQ(echo.size(), 90u);
     ASSERT_EQ(copy.size(), 90u) << "the copy is made on Echo's first AI frame";
     long long stoppedAt = 0;

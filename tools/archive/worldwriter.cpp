@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -780,7 +781,9 @@ BigArchive WorldArchive::Build() const
     {
         if (!keys.insert(entry.key).second)
         {
-            throw std::invalid_argument("two items under one key");
+            char message[64];
+            std::snprintf(message, sizeof message, "two items under one key: %08x", entry.key);
+            throw std::invalid_argument(message);
         }
     }
     for (const auto& [binKey, rootKey] : m_bins)

@@ -44,9 +44,9 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
     DemoTextureCarrier materials;
     materials.name = "effects materials";
     materials.objectKey = cube::kMaterialsObjectKey;
-    materials.geometryKey = 0x0E000C22;
-    materials.listKey = 0x0E000C23;
-    materials.firstMaterialKey = 0x0E000C30;
+    materials.geometryKey = 0x0E000E22;
+    materials.listKey = 0x0E000E23;
+    materials.firstMaterialKey = 0x0E000E30;
     materials.at = {0, -12, -6};
     materials.textures = DemoEffectTextures();
     // Opaque levels (blend mode 0): the texture's alpha still shapes each particle through the alpha test.

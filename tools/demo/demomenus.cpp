@@ -562,9 +562,9 @@ void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey)
     DemoTextureCarrier carrier;
     carrier.name = "Menu images";
     carrier.objectKey = kDemoMenuImagesObject;
-    carrier.geometryKey = 0x0E000C02;
-    carrier.listKey = 0x0E000C03;
-    carrier.firstMaterialKey = 0x0E000C10;
+    carrier.geometryKey = 0x0E000E02;
+    carrier.listKey = 0x0E000E03;
+    carrier.firstMaterialKey = 0x0E000E10;
     carrier.at = {0, -12, -5};
     carrier.textures = DemoMenuTextures();
     AddDemoTextureCarrier(archive, worldKey, carrier);

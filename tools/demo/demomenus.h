@@ -32,7 +32,7 @@ inline constexpr uint32_t kDemoMenuFontDesc = 0x4D0F0000;
 // Their textures, the font first.
 std::vector<DemoTexture> DemoMenuTextures();
 // The object of the main world that carries the menu font and images, so that the texture pass loads them.
-inline constexpr uint32_t kDemoMenuImagesObject = 0x0E000C01;
+inline constexpr uint32_t kDemoMenuImagesObject = 0x0E000E01;
 void AddDemoMenuImages(WorldArchive& archive, uint32_t worldKey);
 
 // Writes the three packages into the folder's "Menu" folder (made when missing).

@@ -17,7 +17,7 @@
 
 TEST_F(DemoTest, TheCoreModifiersListTheirRecordsTheLastBoneBendsWithinItsReachAndGustBlows)
 {
-    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 1u);
+    ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
     OBJ_GameObject* gust = nullptr;
     WOR_Table_ForEach(&m_world->allObjects,
                       [&](OBJ_GameObject* object)

@@ -197,16 +197,19 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
             lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
                              std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
-            if (f.size() >= 15 && f[11] == "a")
+            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers.
+            std::size_t at = 11;
+            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m")
             {
-                lines.back().action = std::stoi(f[12]);
-                lines.back().item = std::stoi(f[13]);
-                lines.back().repeat = std::stoi(f[14]);
+                lines.back().event = std::stoi(f[at]);
+                lines.back().time = std::stof(f[at + 1]);
+                at += 2;
             }
-            else if (f.size() >= 13)
+            if (f.size() >= at + 4 && f[at] == "a")
             {
-                lines.back().event = std::stoi(f[11]);
-                lines.back().time = std::stof(f[12]);
+                lines.back().action = std::stoi(f[at + 1]);
+                lines.back().item = std::stoi(f[at + 2]);
+                lines.back().repeat = std::stoi(f[at + 3]);
             }
         }
     }
@@ -402,9 +405,17 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
     }
 
     std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
-    // The Director's copy of Spinner, made at run time too, stands at (6, -2).
-    std::erase_if(lines, [](const DumpedObject& line)
-                  { return std::fabs(line.x - 6.0f) < 1e-3f && std::fabs(line.y + 2.0f) < 1e-3f; });
+    // Other objects made at run time (the Director's copy of Spinner, the animated objects' channel copies)
+    // stand elsewhere: the copy is the one at Echo's place.
+    const auto firstEcho = std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& line)
+                                        { return line.key == echoKey; });
+    ASSERT_NE(firstEcho, lines.end());
+    const float echoX = firstEcho->x, echoY = firstEcho->y;
+    std::erase_if(lines, [&](const DumpedObject& line)
+                  {
+                      return line.key != echoKey &&
+                             (std::fabs(line.x - echoX) > 1e-3f || std::fabs(line.y - echoY) > 1e-3f);
+                  });
     ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.front().key, echoKey) << "Echo is listed from the first frame";
     const long long first = lines.front().frame;
