@@ -139,8 +139,9 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
 
 namespace
 {
-// The frames B1 captures: the black start, the fade half way out, the mask open with the warp held, the
-// iris half closed.
+// The frames B1 captures, chosen on the effects' timeline (the black start, the fade half way out, the
+// mask open with the warp held, the iris half closed); the demo's textured profile page now stands over
+// the effects in each of them.
 constexpr unsigned kCapturedFrames[] = {1, 60, 150, 435};
 constexpr unsigned kGlLastFrame = 450;
 } // namespace
