@@ -1,5 +1,6 @@
 #include "tests/support/script_menu_fixture.h"
 
+#include "menu/game/menutransition.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
@@ -57,6 +58,8 @@ void ScriptMenuTest::Advance(std::uint64_t milliseconds)
 bool ScriptMenuTest::Frame(std::uint64_t milliseconds)
 {
     Advance(milliseconds);
+    // The main loop's order: the shell's menus and their transitions first, then the script pages.
+    APP_UpdateMenus();
     return ScriptMenuMgr::Update();
 }
 

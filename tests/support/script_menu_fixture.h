@@ -1,5 +1,5 @@
 // A frame harness for the script menus: the manager on a fake clock, run as the main loop runs it, with
-// owners that have a message queue and a recording text visual, and input fed through the shell's
+// owners that have a message queue and a text visual of their own, and input fed through the shell's
 // button and stick hooks.
 #pragma once
 
