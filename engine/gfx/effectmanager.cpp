@@ -10,6 +10,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -78,23 +79,56 @@ void EnsureBitmap(GFX_EffectList* list, std::uint32_t bits)
     }
 }
 
-// The first id at or after the counter that no live effect of the range holds; -1 when all are live.
+// The first bitmap index in [from, to) whose bit is clear; `to` when every one is set. Whole words of
+// live ids are passed over at once: a list near its capacity holds long runs of them.
+std::uint32_t FirstClearBit(const std::uint32_t* words, std::uint32_t from, std::uint32_t to)
+{
+    std::uint32_t index = from;
+    while (index < to)
+    {
+        const std::uint32_t clear = ~words[index >> 5] >> (index & 31);
+        if (clear != 0)
+        {
+            const std::uint32_t found = index + static_cast<std::uint32_t>(std::countr_zero(clear));
+            return found < to ? found : to;
+        }
+        index = (index | 31) + 1;
+    }
+    return to;
+}
+
+// The first bitmap index in [from, to) that no live effect holds; ids past the map are never marked, so
+// they count as free. `to` when every one is live.
+std::uint32_t FirstFree(const GFX_EffectList* list, std::uint32_t from, std::uint32_t to)
+{
+    const std::uint32_t mapped = list->inUse ? std::min(to, list->inUseBits) : 0;
+    return from < mapped ? FirstClearBit(list->inUse, from, mapped) : from;
+}
+
+// The first id at or after the counter that no live effect of the range holds, wrapping once to the
+// range's start; -1 when all are live. The counter moves past the id returned.
 std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std::uint32_t first,
                         std::uint32_t end)
 {
-    for (std::uint32_t tries = end - first; tries > 0; --tries)
+    if (counter < first || counter >= end)
     {
-        if (counter < first || counter >= end)
+        counter = static_cast<std::uint16_t>(first);
+    }
+    // Bitmap index of an id: the automatic list's map starts at its first id, the high list's at 0.
+    const std::uint32_t base = list->inUseBits == kHighBits ? 0 : GFX_FIRST_AUTOMATIC_ID;
+    const std::uint32_t start = counter - base;
+    std::uint32_t found = FirstFree(list, start, end - base);
+    if (found == end - base)
+    {
+        found = FirstFree(list, first - base, start);
+        if (found == start)
         {
-            counter = static_cast<std::uint16_t>(first);
-        }
-        const std::uint16_t id = counter++;
-        if (!IsLive(list, id))
-        {
-            return id;
+            return -1;
         }
     }
-    return -1;
+    const std::uint32_t id = found + base;
+    counter = static_cast<std::uint16_t>(id + 1);
+    return static_cast<std::int32_t>(id);
 }
 
 void* CreateData(int kind, bool withId, OBJ_GameObject* owner)

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -110,6 +112,42 @@ TEST_F(EffectManager, AutomaticIdsWrapAndSkipLiveOnes)
     }
     EXPECT_TRUE(fx.ListsConsistent());
     EXPECT_EQ(GFX_CreateEffect(fx.automatic(), 25, nullptr), 1025);
+}
+
+// A seeded run of creates and removals that keeps the list near full: every new id is the first one at or
+// after the counter that no live effect holds, wrapping once to 1024, whatever word of the map it lies in.
+TEST_F(EffectManager, NewIdsFollowTheCounterPastLiveOnesWhereverTheHolesLie)
+{
+    std::vector<bool> live(1024, false);
+    std::uint32_t counter = GFX_AutomaticCounter();
+    std::mt19937 random(7);
+    for (int step = 0; step < 6000; ++step)
+    {
+        if (random() % 8 < 5)
+        {
+            int expected = -1;
+            std::uint32_t id = counter < 1024 || counter >= 2048 ? 1024 : counter;
+            for (int tries = 0; tries < 1024 && expected < 0; ++tries, ++id)
+            {
+                id = id >= 2048 ? 1024 : id;
+                expected = live[id - 1024] ? -1 : static_cast<int>(id);
+            }
+            const std::int32_t made = GFX_CreateEffect(fx.automatic(), 25, nullptr);
+            ASSERT_EQ(made, expected) << "step " << step;
+            if (made >= 0)
+            {
+                live[made - 1024] = true;
+                counter = made + 1;
+            }
+        }
+        else
+        {
+            const int id = 1024 + static_cast<int>(random() % 1024);
+            GFX_RemoveEffectById(fx.automatic(), id);
+            live[id - 1024] = false;
+        }
+    }
+    EXPECT_TRUE(fx.ListsConsistent());
 }
 
 TEST_F(EffectManager, TheHighCounterWrapsBackTo2048)
