@@ -431,10 +431,17 @@ void EVE_ApplyActionRecord(const EVE_ActionRecord* record, OBJ_GameObject* objec
     {
         ANI_SetPlayerSpeed(&first->controller, record->speed);
     }
+    // The walk starts from the item and plays left that the record holds and keeps what it reaches: put
+    // back after the walk, they would hold the object on the recorded item for the whole event while its
+    // layers play a later one.
+    const ACT_Action* action = animation->action;
+    if (record->item >= 0 && record->item < action->itemCount && record->repeat > 0)
+    {
+        animation->item = static_cast<std::uint8_t>(record->item);
+        animation->repeat = static_cast<std::uint8_t>(record->repeat);
+    }
     EVE_StepActionFrames(object, animation, seconds);
     animation->passFlags |= ANI_PASS_STARTED;
-    animation->item = static_cast<std::uint8_t>(record->item);
-    animation->repeat = static_cast<std::uint8_t>(record->repeat);
 }
 
 void EVE_ApplyLayerWeights(ANI_Player* player)
@@ -461,8 +468,11 @@ void EVE_StepActionFrames(OBJ_GameObject* object, ANI_AnimData* animation, float
     }
     const float factor = object->extended ? object->extended->timeFactor : 1.0f;
     float t = seconds * factor;
-    int index = 0;
-    int used = 0; // plays of the item walked past
+    // From the current item, less the plays it has already made.
+    int index = animation->item < action->itemCount ? animation->item : 0;
+    int used = index == animation->item
+                   ? std::max(0, std::max<int>(1, action->items[index].repeat) - animation->repeat)
+                   : 0; // plays of the item walked past
     for (int pass = 0; pass < kMaxItemPasses; ++pass)
     {
         const ACT_ActionItem& item = action->items[index];

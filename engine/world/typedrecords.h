@@ -191,7 +191,8 @@ void EVE_RestoreRunStates(EVE_Event* event);
 void EVE_ApplyActionRecord(const EVE_ActionRecord* record, OBJ_GameObject* object, float seconds);
 // The layer-weight interpolation prepared by the last weights record, applied to the player's layers.
 void EVE_ApplyLayerWeights(ANI_Player* player);
-// Walks the current action's items by the time (seconds) and sets the item reached on the first player.
+// Walks the current action's items by the time (seconds), from the current item and the plays it has left,
+// and sets the item reached on the first player.
 void EVE_StepActionFrames(OBJ_GameObject* object, ANI_AnimData* animation, float seconds);
 
 // Recorder tracks count milliseconds; the player divides durations by 60: seconds = time / this.

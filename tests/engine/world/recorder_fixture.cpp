@@ -10,9 +10,9 @@
 
 using namespace tvm_tools;
 
-void RecorderTest::SetUp()
+template <class Base> void RecorderTestOn<Base>::SetUp()
 {
-    LoadTest::SetUp();
+    Base::SetUp();
     TIM_Clock = TIM_EngineClock{};
     VCR_Init(&m_recorder);
     ENG_Recorder = &m_recorder;
@@ -20,27 +20,28 @@ void RecorderTest::SetUp()
     OpenListKeys(0x0F000001);
 }
 
-void RecorderTest::TearDown()
+template <class Base> void RecorderTestOn<Base>::TearDown()
 {
     VCR_Destroy(&m_recorder);
     ENG_Recorder = nullptr;
     m_world.reset();
     WOR_FreeWorldTables();
     TIM_Clock = TIM_EngineClock{};
-    LoadTest::TearDown();
+    Base::TearDown();
 }
 
-void RecorderTest::OpenListKeys(std::uint32_t currentListKey)
+template <class Base> void RecorderTestOn<Base>::OpenListKeys(std::uint32_t currentListKey)
 {
     WorldArchive archive;
     archive.Add(kListKeyTableStreaming,
                 WriteListKeyTable(0, {{currentListKey, "current"}, {0x0F000009, "other"}}));
     BIG_Close();
-    ASSERT_TRUE(Open(archive));
+    ASSERT_TRUE(this->Open(archive));
     WOR_LoadListKeyTable();
 }
 
-OBJ_GameObject* RecorderTest::NewObject(std::uint16_t extendedFlags, std::uint32_t identity)
+template <class Base>
+OBJ_GameObject* RecorderTestOn<Base>::NewObject(std::uint16_t extendedFlags, std::uint32_t identity)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | identity);
     object->extended->extendedFlags = extendedFlags;
@@ -48,7 +49,7 @@ OBJ_GameObject* RecorderTest::NewObject(std::uint16_t extendedFlags, std::uint32
     return object;
 }
 
-void RecorderTest::Tick(std::int64_t micro)
+template <class Base> void RecorderTestOn<Base>::Tick(std::int64_t micro)
 {
     TIM_Clock.frameDelta = TIM_Clock.realDelta = micro;
     TIM_Clock.gameTime += micro;
@@ -56,6 +57,9 @@ void RecorderTest::Tick(std::int64_t micro)
     TIM_Clock.gameTimeSeconds = static_cast<float>(TIM_Clock.gameTime) * 1e-6f;
     TIM_Clock.frameTime = static_cast<float>(micro) * 1e-6f;
 }
+
+template class RecorderTestOn<LoadTest>;
+template class RecorderTestOn<AnimTest>;
 
 std::int64_t RoundTo(float value, float steps)
 {

@@ -1,8 +1,10 @@
 // The rewind recorder's tests: an archive with a world-list key table (recording is allowed only with
-// one), a current world, a recorder installed as the engine's, and the engine clock stepped by hand.
+// one), a current world, a recorder installed as the engine's, and the engine clock stepped by hand. Built
+// over the loader's fixture, or over the animated objects' one when a scene needs actors.
 #pragma once
 
 #include "engine/world/recorder.h"
+#include "tests/engine/world/anim_fixture.h"
 #include "tests/engine/world/load_fixture.h"
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 struct OBJ_GameObject;
 
-class RecorderTest : public LoadTest
+template <class Base> class RecorderTestOn : public Base
 {
 protected:
     void SetUp() override;
@@ -26,6 +28,8 @@ protected:
     VCR_Recorder m_recorder{};
     std::unique_ptr<CurrentWorld> m_world;
 };
+
+using RecorderTest = RecorderTestOn<LoadTest>;
 
 // Rounds to the nearest multiple of 1/steps.
 std::int64_t RoundTo(float value, float steps);

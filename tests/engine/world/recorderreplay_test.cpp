@@ -3,7 +3,9 @@
 // time. Every true value stays on its rounding grid, so the per-tick checksums compare exactly.
 #include "engine/base/crc32.h"
 #include "engine/base/engclock.h"
+#include "engine/ai/aitypes.h"
 #include "engine/base/matrixrotation.h"
+#include "engine/world/action.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objparts.h"
@@ -31,6 +33,13 @@ constexpr float kTurn = 5.0f / 4096.0f;
 constexpr int kAttachTick = 130;
 constexpr int kDetachTick = 160;
 constexpr int kDuplicateTick = 147;
+// Inside the rewound second, between the copies and the detach.
+constexpr int kActionTick = 150;
+// An item of 11 frames then one of 7, at 1.02 frames a tick: no item ends on a tick.
+constexpr std::uint32_t kElevenFrames = kListKeyBase;
+constexpr std::uint32_t kSevenFrames = kListKeyBase + 1;
+constexpr std::uint16_t kActionAspect = 0x0400;
+constexpr std::uint16_t kAIAspect = 0x1000;
 constexpr int kRecordTicks = 180; // 3 060 ms
 // The first recording step takes a recorder-wide sample, then one each 510 ms; new entries force one.
 constexpr int kSampleTicks = 30;
@@ -53,30 +62,54 @@ void SetYaw(OBJ_GameObject* object, float yaw)
     m.flags |= 0x4;
 }
 
-class RecordThenReplay : public RecorderTest
+tvm_tools::ActActionDesc Looping(std::uint32_t first, std::uint32_t second)
+{
+    tvm_tools::ActActionDesc action;
+    action.items = {ItemOf(first), ItemOf(second)};
+    action.loopItem = 0;
+    return action;
+}
+
+class RecordThenReplay : public RecorderTestOn<AnimTest>
 {
 protected:
     void Build()
     {
+        // The actor's removal frees the kit with its last use: each run loads it again.
+        ASSERT_TRUE(OpenKit(KitOf({Looping(kElevenFrames, kSevenFrames), Looping(kSevenFrames, kElevenFrames)},
+                                  {{kElevenFrames, RootTrack(11, 0.0f)}, {kSevenFrames, RootTrack(7, 0.0f)}})));
+        ACT_ActionKit* kit = LoadKit(false);
+        ASSERT_NE(kit, nullptr);
+        m_actor = Actor(kit);
+        m_actor->extended->extendedFlags = kActionAspect;
+        m_actor->secondFlags |= OBJ_SF_PRESENT;
         m_mover = NewObject(kPlaced);
         m_turner = NewObject(kPlaced);
         m_father = NewObject(0);
         m_child = NewObject(kPlaced | kFatherLink);
         m_child->matrices->m[3][1] = 2.0f;
-        m_heavy = NewObject(0x0100 | kDynamics, OBJ_ID_DYNAMIC);
+        m_heavy = NewObject(0x0100 | kDynamics | kAIAspect, OBJ_ID_DYNAMIC);
         m_heavy->byteB |= kTimeFactorBit;
+        m_variables.blockSize = sizeof m_live;
+        m_model.variables = &m_variables;
+        m_instance.model = &m_model;
+        m_instance.live = reinterpret_cast<std::uint8_t*>(&m_live);
+        m_live = 0;
+        m_heavy->extended->ai = &m_instance;
         DYN_DynamicsData* dynamics = m_heavy->base->dynamics;
         dynamics->momentum = {0.0f, 0.0f, 0.0f};
-        for (OBJ_GameObject* object : {m_mover, m_turner, m_child, m_heavy})
+        for (OBJ_GameObject* object : {m_mover, m_turner, m_child, m_heavy, m_actor})
         {
             VCR_AddObject(&m_recorder, object);
         }
-        ASSERT_EQ(m_recorder.entryCount, 4);
+        ASSERT_EQ(m_recorder.entryCount, 5);
         VCR_StartRecording(&m_recorder);
     }
 
     void Free()
     {
+        m_heavy->extended->ai = nullptr;
+        RemoveActors();
         for (OBJ_GameObject* object : {m_mover, m_turner, m_child, m_heavy, m_father})
         {
             OBJ_GameObject_Remove(object, 0);
@@ -102,6 +135,11 @@ protected:
     // The driver's increments for the frame that ends at the tick.
     void Drive(int tick)
     {
+        Frame(m_actor, static_cast<float>(kStep) * 1e-6f);
+        if (tick == kActionTick)
+        {
+            ACT_SetAction(m_actor, 1, 0, nullptr);
+        }
         m_mover->matrices->m[3][0] += kSpeed * 17.0f;
         SetYaw(m_turner, Yaw(m_turner) + kTurn * 17.0f);
         if (tick == kAttachTick || tick == kDetachTick)
@@ -121,6 +159,7 @@ protected:
             DYN_DynamicsData* dynamics = m_heavy->base->dynamics;
             dynamics->momentum.y = static_cast<float>(tick) / 64.0f;
             m_heavy->extended->timeFactor = 1.0f + static_cast<float>(tick % 7) / 8.0f;
+            m_live = tick * 5;
         }
         if (tick == kDuplicateTick)
         {
@@ -158,8 +197,12 @@ protected:
                 words.push_back(dynamics->flags & ~0x800000u);
                 words.push_back(RoundTo(dynamics->momentum.y, 1024.0f));
                 words.push_back(RoundTo(object->extended->timeFactor, 1024.0f));
+                words.push_back(m_live);
             }
         }
+        const ANI_AnimData* animation = Record(m_actor);
+        words.push_back(animation->actionId);
+        words.push_back(animation->item);
         return words;
     }
 
@@ -183,9 +226,9 @@ protected:
             run.recorded[tick] = Checksum(tick);
             run.sequence.push_back(run.recorded[tick]);
         }
-        EXPECT_EQ(m_recorder.entryCount, 6);
-        EXPECT_EQ(m_recorder.entries[4]->object, m_copies.at(0));
-        EXPECT_EQ(m_recorder.entries[5]->object, m_copies.at(1));
+        EXPECT_EQ(m_recorder.entryCount, 7);
+        EXPECT_EQ(m_recorder.entries[5]->object, m_copies.at(0));
+        EXPECT_EQ(m_recorder.entries[6]->object, m_copies.at(1));
 
         VCR_StartRewind(&m_recorder);
         EXPECT_EQ(m_recorder.state, VCR_STATE_REWINDING);
@@ -203,7 +246,7 @@ protected:
             const int tick = TickOf(at);
             EXPECT_EQ(Checksum(tick), run.recorded[tick]) << "rewind frame " << frame << " at tick " << tick;
             run.sequence.push_back(Checksum(tick));
-            if (run.removalTick < 0 && m_recorder.entryCount == 4)
+            if (run.removalTick < 0 && m_recorder.entryCount == 5)
             {
                 run.removalTick = tick;
             }
@@ -230,6 +273,11 @@ protected:
     OBJ_GameObject* m_father = nullptr;
     OBJ_GameObject* m_child = nullptr;
     OBJ_GameObject* m_heavy = nullptr;
+    OBJ_GameObject* m_actor = nullptr;
+    AI_Variables m_variables{};
+    AI_Model m_model{};
+    AI_Instance m_instance{};
+    std::int32_t m_live = 0;
     std::vector<OBJ_GameObject*> m_copies;
 };
 } // namespace

@@ -72,9 +72,10 @@ TEST_F(StepActionFrames, ZeroLengthActionsEnd)
     RemoveActors();
 }
 
-// Capture the action, change it, apply the record: the action, its item and plays left are back; a
-// record without an action does nothing.
-TEST_F(StepActionFrames, ActionRecordsPutTheActionBack)
+// Capture the action, change it, apply the record: at the record's start the action, its item and plays
+// left are back; later in the event the walk goes on from them (item 0's last play, then item 1); a record
+// without an action does nothing.
+TEST_F(StepActionFrames, ActionRecordsPutTheActionBackAndWalkOnFromIt)
 {
     ASSERT_TRUE(OpenKit(Walk(0)));
     OBJ_GameObject* actor = Actor(LoadKit(false));
@@ -83,12 +84,21 @@ TEST_F(StepActionFrames, ActionRecordsPutTheActionBack)
     EVE_CaptureAction(&record, actor);
     EXPECT_EQ(record.action, 0);
     EXPECT_EQ(record.repeat, 1);
-    ACT_SetAction(actor, 1, 1, nullptr);
-    ASSERT_EQ(Record(actor)->actionId, 1);
-    EVE_ApplyActionRecord(&record, actor, 1.5f);
-    EXPECT_EQ(Record(actor)->actionId, 0);
-    EXPECT_EQ(Record(actor)->item, 0);
-    EXPECT_EQ(Record(actor)->repeat, 1);
+    struct Row
+    {
+        float seconds;
+        int item;
+        int repeat;
+    };
+    for (const Row row : {Row{0.0f, 0, 1}, Row{0.5f, 0, 1}, Row{1.5f, 1, 1}, Row{2.5f, 0, 2}})
+    {
+        ACT_SetAction(actor, 1, 1, nullptr);
+        ASSERT_EQ(Record(actor)->actionId, 1);
+        EVE_ApplyActionRecord(&record, actor, row.seconds);
+        EXPECT_EQ(Record(actor)->actionId, 0) << row.seconds;
+        EXPECT_EQ(Record(actor)->item, row.item) << row.seconds;
+        EXPECT_EQ(Record(actor)->repeat, row.repeat) << row.seconds;
+    }
     EVE_ResetAction(&record);
     ACT_SetAction(actor, 1, 1, nullptr);
     EVE_ApplyActionRecord(&record, actor, 0.0f);
