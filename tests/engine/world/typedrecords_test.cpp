@@ -2,6 +2,8 @@
 #include "engine/collision/dynamics.h"
 #include "engine/display/displaycontext.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierentries.h"
+#include "engine/world/anilayered.h"
 #include "engine/modifiers/rope.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
@@ -11,6 +13,7 @@
 #include "engine/world/typedrecords.h"
 #include "engine/world/world.h"
 #include "platform/addr32.h"
+#include "tests/engine/world/anim_fixture.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -423,4 +426,102 @@ TEST(TypedRecords, AIRecordsRestoreCursorsAndVariables)
     }
     object->extended->ai = nullptr;
     OBJ_GameObject_Remove(object, 0);
+}
+
+// Pose entries: the count comes back, each entry's matrix moves from this record's towards the next one's by
+// the fraction of the event, and its value and object are this record's.
+TEST(TypedRecords, PoseEntriesComeBackAndMoveTowardsTheNextRecord)
+{
+    CurrentWorld current;
+    OBJ_GameObject* object = NewObject();
+    OBJ_GameObject* held = NewObject();
+    static const MDF_TypeEntry linkType{MDF_TYPE_LINK};
+    MDF_EntryData data{};
+    MDF_Modifier link{&linkType, 0, 0, &data, nullptr, nullptr, object, nullptr};
+    object->extended->modifiers = &link;
+    const MATH_Vector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    const auto place = [&](int i, float along)
+    {
+        const MATH_Vector at{along, 2.0f * static_cast<float>(i), 0.0f};
+        MDF_SetEntryMatrix(&link, i, &at, &x, &y, &z);
+    };
+    {
+        OneRecord one(object, EVE_REC_POSE_ENTRIES, 2);
+        MDF_SetEntryCount(&link, 2);
+        place(0, 1.0f);
+        place(1, 3.0f);
+        MDF_SetEntryValue(&link, 1, 7);
+        MDF_SetEntryObject(&link, 1, held);
+        EVE_CapturePoseEntries(one.At<EVE_PoseRecord>(0), object);
+        place(0, 5.0f);
+        place(1, 7.0f);
+        MDF_SetEntryValue(&link, 1, 9);
+        EVE_CapturePoseEntries(one.At<EVE_PoseRecord>(1), object);
+        struct Row
+        {
+            float time;
+            float first, second;
+        };
+        for (const Row row : {Row{0.0f, 1.0f, 3.0f}, Row{0.5f, 3.0f, 5.0f}, Row{1.0f, 5.0f, 7.0f}})
+        {
+            MDF_SetEntryCount(&link, 3);
+            MDF_SetEntryObject(&link, 1, nullptr);
+            one.Apply(0, row.time);
+            ASSERT_EQ(data.count, 2u) << row.time;
+            EXPECT_FLOAT_EQ(data.entries[0].matrix.m[3][0], row.first) << row.time;
+            EXPECT_FLOAT_EQ(data.entries[1].matrix.m[3][0], row.second) << row.time;
+            EXPECT_FLOAT_EQ(data.entries[1].matrix.m[3][1], 2.0f) << row.time;
+            EXPECT_FLOAT_EQ(data.entries[1].matrix.m[1][1], 1.0f) << row.time;
+            EXPECT_EQ(data.entries[1].value, 7u) << row.time;
+            EXPECT_EQ(data.entries[1].object, held) << row.time;
+        }
+    }
+    MDF_SetEntryCount(&link, 0);
+    object->extended->modifiers = nullptr;
+    OBJ_GameObject_Remove(object, 0);
+    OBJ_GameObject_Remove(held, 0);
+}
+
+namespace
+{
+class LayerActionRecords : public AnimTest
+{
+};
+} // namespace
+
+// Layer actions: after both slots changed, the record starts the captured action again in slot 0 and
+// stops the slot it found idle.
+TEST_F(LayerActionRecords, TheSlotsActionsComeBackAndAnIdleSlotStops)
+{
+    constexpr std::uint32_t kLong = kListKeyBase;
+    tvm_tools::ActActionDesc looping;
+    looping.items = {ItemOf(kLong)};
+    looping.loopItem = 0;
+    ASSERT_TRUE(OpenKit(KitOf({looping, looping, looping}, {{kLong, RootTrack(60, 0.0f)}})));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+    ANI_LayeredController* controller = Record(actor)->controller;
+    ASSERT_NE(controller, nullptr);
+    ACT_SetLayerAction(controller, actor, 1, 0);
+    {
+        OneRecord one(actor, EVE_REC_LAYER_ACTIONS);
+        auto* record = one.At<EVE_LayerActionsRecord>();
+        EVE_CaptureLayerActions(record, actor);
+        ASSERT_EQ(record->slots[0], 1);
+        ASSERT_EQ(record->slots[1], -1);
+        ACT_SetLayerAction(controller, actor, 2, 1);
+        ANI_SetCurrentSlot(controller, 1);
+        ACT_SetLayerAction(controller, actor, 2, 0);
+        ANI_SetCurrentSlot(controller, 0);
+        EVE_LayerActionsRecord changed{};
+        EVE_CaptureLayerActions(&changed, actor);
+        ASSERT_EQ(changed.slots[0], 2);
+        ASSERT_EQ(changed.slots[1], 2);
+        one.Apply(0, 0.0f);
+        EVE_LayerActionsRecord back{};
+        EVE_CaptureLayerActions(&back, actor);
+        EXPECT_EQ(back.slots[0], 1);
+        EXPECT_EQ(back.slots[1], -1);
+        EXPECT_EQ(ANI_GetCurrentSlot(controller), 0) << "the current slot is kept";
+    }
+    RemoveActors();
 }
