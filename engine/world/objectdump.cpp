@@ -10,6 +10,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/soundlistener.h"
 #include "engine/world/testaidfile.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
@@ -95,6 +96,23 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     lines.append(line, static_cast<std::size_t>(n));
     lines += '\n';
 }
+
+// The frame's line of the sound listener, while there is one.
+void DumpListener(std::string& lines)
+{
+    const SoundListener* listener = SNDG_GetListener();
+    if (!listener)
+    {
+        return;
+    }
+    MATH_Vector at;
+    listener->GetPosition(&at);
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "%llu\t%lld\tlistener\t%.6f\t%.6f\t%.6f\n",
+                                static_cast<unsigned long long>(g_frame),
+                                static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z);
+    lines.append(line, static_cast<std::size_t>(n));
+}
 } // namespace
 
 void ENG_DumpObjects()
@@ -105,6 +123,7 @@ void ENG_DumpObjects()
         return;
     }
     std::string lines;
+    DumpListener(lines);
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)
                       {

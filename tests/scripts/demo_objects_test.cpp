@@ -219,7 +219,7 @@ struct DumpLine
     std::uint32_t secondFlags = 0;
 };
 
-// The dump's lines by key, in file order.
+// The dump's object lines by key, in file order (the listener's lines are shorter).
 std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::path& path)
 {
     std::map<std::string, std::vector<DumpLine>> lines;
@@ -231,8 +231,11 @@ std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::pat
         DumpLine line;
         long long milliseconds = 0;
         std::string key, name, flags;
-        in >> line.frame >> milliseconds >> key >> name >> line.position[0] >> line.position[1] >>
-            line.position[2] >> line.xAxis[0] >> line.xAxis[1] >> line.xAxis[2] >> flags;
+        if (!(in >> line.frame >> milliseconds >> key >> name >> line.position[0] >> line.position[1] >>
+              line.position[2] >> line.xAxis[0] >> line.xAxis[1] >> line.xAxis[2] >> flags))
+        {
+            continue;
+        }
         line.secondFlags = static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16));
         lines[key].push_back(line);
     }

@@ -1,5 +1,7 @@
 #include "tools/demo/demomodifiers.h"
 
+#include "tools/demo/demosound.h"
+
 namespace tvm_tools
 {
 namespace
@@ -11,18 +13,25 @@ ModifierDesc Record(uint32_t type, ModifierBlockWriter block)
 {
     return {type, 0, 0, std::move(block), {}};
 }
+} // namespace
 
-// A music zone (a box around Gust, entered and left through rows 1 and 2) and an inert record.
-std::vector<ModifierDesc> GustZoneModifiers()
+MusicZoneBlock DemoPropZone()
 {
     MusicZoneBlock zone;
-    zone.enter = {{kNoEditorId, 1}};
-    zone.leave = {{kNoEditorId, 2}};
-    zone.zone = {1, {2.0f, 2.0f, 2.0f}, {-2.0f, -2.0f, -2.0f}, 0.0f};
-    zone.exit = {2, {0.0f, 0.0f, 0.0f}, {}, 3.0f};
-    return {Record(15, TypedBlock(zone, WriteMusicZoneBlock)), Record(16, TypedBlock(InertBlock{}, WriteInertBlock))};
+    // Stop rows of cues the demo never plays: the music manager answers 1 and nothing is heard.
+    zone.enter = {{kDemoNoiseEvent, kDemoZoneEnterRow}};
+    zone.leave = {{kDemoNoiseEvent, kDemoZoneLeaveRow}};
+    // In the prop's axes: the listener at the origin lies inside while the prop passes the first corner
+    // of its square turned by less than about 30 degrees, and leaves the exit box a little later.
+    zone.zone = {1, {-6.0f, 6.0f, 2.0f}, {-14.0f, -6.0f, -2.0f}, 0.0f};
+    zone.exit = {1, {-5.0f, 7.0f, 3.0f}, {-15.0f, -7.0f, -3.0f}, 0.0f};
+    return zone;
 }
-} // namespace
+
+std::vector<ModifierDesc> DemoPropModifiers()
+{
+    return {Record(15, TypedBlock(DemoPropZone(), WriteMusicZoneBlock))};
+}
 
 ForceSourceBlock DemoGustSource()
 {
@@ -65,22 +74,31 @@ std::vector<ModifierDesc> DemoRootPropModifiers()
     scroll.values[4] = 0.5f;
     scroll.values[5] = 10.0f;
     scroll.values[6] = 0.3f;
-    return {Record(37, TypedBlock(scroll, WriteLevelAnimBlock)),
-            Record(6, TypedBlock(RenderRecordBlock{}, WriteRenderRecordBlock))};
+    RenderRecordBlock record;
+    record.textureKey = kDemoRenderRecordTexture;
+    return {Record(37, TypedBlock(scroll, WriteLevelAnimBlock)), Record(6, TypedBlock(record, WriteRenderRecordBlock))};
 }
 
-void AddDemoGust(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+DemoTexture DemoRenderRecordTexture()
+{
+    return SolidTexture(kDemoRenderRecordTexture, 4, 4, 0xFF40C040u);
+}
+
+void AddDemoRenderRecordTexture(WorldArchive& archive, uint32_t worldKey)
+{
+    AddDemoTexture(archive, worldKey, DemoRenderRecordTexture());
+}
+
+void AddDemoGust(WorldArchive& archive)
 {
     GaoDesc d;
     d.identity = 0x1000 | 0x4000 | kExtended;
-    d.matrix = Translation(0.0f, 1.5f, 0.0f);
+    // At the camera, the one place where the main world's fade threshold lets the display pass show an
+    // object of this size, so that the pass reaches its force source; nothing is drawn.
+    d.matrix = Translation(0.0f, 0.0f, 0.0f);
     d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
-    // Drawn, so that the display pass reaches its force source while it is in view.
-    d.visual.graphicKey = graphicKey;
-    d.visual.materialKey = materialKey;
-    d.extended.modifiers = {Record(27, TypedBlock(DemoGustSource(), WriteForceSourceBlock))};
-    const std::vector<ModifierDesc> zone = GustZoneModifiers();
-    d.extended.modifiers.insert(d.extended.modifiers.end(), zone.begin(), zone.end());
+    d.extended.modifiers = {Record(27, TypedBlock(DemoGustSource(), WriteForceSourceBlock)),
+                            Record(16, TypedBlock(InertBlock{}, WriteInertBlock))};
     archive.Add(kDemoGust, WriteGao(d, Form::Direct), WriteGao(d, Form::Streamed));
 }
 

@@ -147,6 +147,17 @@ std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed
     return out;
 }
 
+void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture)
+{
+    archive.Add(texture.key, Item(DemoTextureBlock(texture, false)), Item(DemoTextureBlock(texture, true)));
+    if (texture.fontDescKey != 0)
+    {
+        archive.Add(texture.fontDescKey, Item(DemoFontDescBlock(texture, false)),
+                    Item(DemoFontDescBlock(texture, true)));
+    }
+    archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
+}
+
 void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier)
 {
     Geometry geometry;
@@ -165,14 +176,7 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
             materialKey,
             Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
             Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
-        archive.Add(texture.key, Item(DemoTextureBlock(texture, false)),
-                    Item(DemoTextureBlock(texture, true)));
-        if (texture.fontDescKey != 0)
-        {
-            archive.Add(texture.fontDescKey, Item(DemoFontDescBlock(texture, false)),
-                        Item(DemoFontDescBlock(texture, true)));
-        }
-        archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
+        AddDemoTexture(archive, worldKey, texture);
     }
     archive.Add(carrier.geometryKey,
                 Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),

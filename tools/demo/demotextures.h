@@ -41,6 +41,9 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey);
 std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed);
 std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed);
 
+// Adds the texture's blocks to the archive and the texture to the world's texture section.
+void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture);
+
 struct DemoTextureCarrier
 {
     std::string name;

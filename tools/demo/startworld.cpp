@@ -125,6 +125,7 @@ void AddMainWorld(WorldArchive& archive)
     GaoDesc circling = Prop({10, 0, 0});
     circling.identity |= 0x2000 | 0x2000000;
     circling.extended.eventTrackKey = kDemoPropTracks;
+    circling.extended.modifiers = DemoPropModifiers();
 
     const std::vector<std::pair<uint32_t, GaoDesc>> objects = {
         {root, rootProp},
@@ -162,8 +163,9 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoFxDirector);
     const std::vector<uint32_t> spinnerScene = AddDemoDirector(archive, kGraphic, kMaterial);
     keys.insert(keys.end(), spinnerScene.begin(), spinnerScene.end());
-    AddDemoGust(archive, kGraphic, kMaterial);
+    AddDemoGust(archive);
     keys.push_back(kDemoGust);
+    AddDemoRenderRecordTexture(archive, w);
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddDemoMenuImages(archive, w);

@@ -10,6 +10,8 @@
 #include "tests/support/alloc_balance.h"
 #include "tests/support/music_recorder.h"
 #include "tests/support/sound_glue_double/sound_glue_double.h"
+#include "tools/demo/demomodifiers.h"
+#include "tools/demo/demosound.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +224,35 @@ TEST_F(MusicZone, MessageCountsBeyondTheBlockFailIt)
     LOA_Cursor cursor = LOA_MakeCursor(block.data(), static_cast<std::uint32_t>(block.size()));
     m_zone->type->load(m_zone, &cursor);
     EXPECT_TRUE(cursor.overrun);
+}
+
+// The engine's music manager, not the recorder: the stop rows the demo's zone sends are answered 1, so
+// the zone goes in and out; row 0 names no message, is answered 0, and the zone stays out.
+TEST_F(MusicZone, TheMusicManagerAnswersTheDemoZonesRows)
+{
+    MusicManager manager;
+    MUS_SetManager(&manager);
+    struct Row
+    {
+        std::uint32_t event;
+        std::int32_t enter, leave;
+        bool enters;
+    };
+    const Row rows[] = {{tvm_tools::kDemoNoiseEvent, tvm_tools::kDemoZoneEnterRow, tvm_tools::kDemoZoneLeaveRow, true},
+                        {tvm_tools::kDemoNoiseEvent, 0, 0, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.enter);
+        Load(ZoneBlock(0, {row.event, static_cast<std::uint32_t>(row.enter)},
+                       {row.event, static_cast<std::uint32_t>(row.leave)}, true));
+        At(0.0f, 0.0f);
+        Step();
+        EXPECT_EQ((Flags() & MDF_MZ_INSIDE) != 0, row.enters);
+        Away();
+        Step();
+        EXPECT_EQ(Flags() & MDF_MZ_INSIDE, 0u);
+        MDF_DestroyModifier(m_zone);
+        m_zone = nullptr;
+    }
+    MUS_SetManager(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "engine/display/driverinterface.h"
 #include "engine/display/font.h"
 #include "engine/display/teximage.h"
+#include "engine/display/texpass.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
@@ -37,8 +38,10 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demofxcube.h"
 #include "tools/demo/demomenus.h"
+#include "tools/demo/demomodifiers.h"
 #include "tools/demo/startworld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -170,6 +173,7 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
         {
             textures.push_back(std::move(texture));
         }
+        textures.push_back(DemoRenderRecordTexture());
         EXPECT_EQ(created.size(), textures.size());
         for (const DemoTexture& texture : textures)
         {
@@ -387,6 +391,78 @@ TEST_F(DemoWorldTest, TheMainWorldRunsAHundredFrames)
         EXPECT_EQ(super->passCounters[WOR_PASS_HIERARCHY], 2u * 101u);
         ENG_ResetWorlds();
         EXPECT_EQ(g_SuperWorld, nullptr);
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        WOR_FreeVisitedTable();
+        WOR_InitVisitedTable();
+        if (balance)
+        {
+            EXPECT_TRUE(balance->AtStart());
+        }
+        balance = std::make_unique<AllocBalance>();
+    }
+    AI_RefPatch_Clear();
+    AI_CompiledMode = 1;
+}
+
+// The main world loaded with a display context runs 600 frames of 60 Hz, the texture pass running again
+// every 100:
+// the texture that only the root prop's render record names is created at the load and stays loaded
+// until the world is closed, which unloads it. Closing gives back everything the load and the frames took
+// (counted after a first round, as the loader's maps keep the size they grew to).
+TEST_F(DemoWorldTest, SixHundredFramesKeepTheRenderRecordsTextureAndGiveEverythingBack)
+{
+    AI_CompiledMode = 0; // interpreted, as in the hundred-frame run
+    static std::vector<std::int32_t> loaded, unloaded;
+    std::unique_ptr<AllocBalance> balance;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        TIM_Clock = TIM_EngineClock{};
+        loaded.clear();
+        unloaded.clear();
+        TEX_InitTables();
+        DISP_DisplayContext* context = DISP_CreateDisplayContext();
+        context->driver.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo*,
+                                           std::int32_t index) -> std::int32_t
+        {
+            loaded.push_back(index);
+            return 1;
+        };
+        context->driver.v_UnloadTexture = [](DISP_DisplayContext*, std::int32_t index)
+        { unloaded.push_back(index); };
+        ENG_DisplayContext = context;
+        WOR_World* super = WOR_CreateSuperWorld();
+        g_SuperWorld = super;
+        ASSERT_EQ(WOR_LoadWorld(super, kDemoMainWorld, 1), super);
+        WOR_MarkObjectsPresent(super);
+        WOR_PrepareAfterLoad(super);
+        const TEX_Texture* texture = TEX_FindTexture(kDemoRenderRecordTexture);
+        ASSERT_NE(texture, nullptr);
+        const std::int32_t index = texture->index;
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), index), 1);
+        for (int frame = 1; frame <= 600; ++frame)
+        {
+            // Steps of 17, 17 and 16 ms, as 60 Hz frames on the clock's 1-ms grid give: 10 s in all.
+            const std::int64_t step = (frame % 3 == 0) ? 16000 : 17000;
+            TIM_Clock.frameTime = static_cast<float>(step) / 1e6f;
+            TIM_Clock.gameTime += step;
+            TIM_Clock.gameTimeSeconds = static_cast<float>(TIM_Clock.gameTime) * 1e-6f;
+            ENG_EngineUpdate();
+            if (frame % 100 == 0)
+            {
+                TEX_LoadPendingTextures(context, super);
+                ASSERT_TRUE(TEX_GetTexture(index)->state & TEX_STATE_CREATED) << frame;
+            }
+        }
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), index), 1) << "created once";
+        EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), index), 0) << "kept while the world is open";
+        ENG_ResetWorlds();
+        EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), index), 1) << "unloaded with the world";
+        ENG_DisplayContext = nullptr;
+        DISP_DestroyDisplayContext(context);
+        DISP_CurrentContext = nullptr;
+        TEX_FreeFonts();
+        TEX_FreeTables();
         MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
         WOR_FreeVisitedTable();
         WOR_InitVisitedTable();

@@ -2,6 +2,7 @@
 
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demotracks.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +98,33 @@ float JitterWave(float x, float bias, float jitter, float amplitudeJitter)
     const float highCut = amplitudeJitter * HashNoise01(97 * odd) * 0.5f;
     return low + s * (1.0f - low - highCut);
 }
+
+// Where a point lies against a box in the axes of a matrix turned about Z (its X-axis row and
+// translation): 1 inside, 0 outside, -1 within 1e-3 of a face (the dumped figures cannot tell).
+int SideOfBox(const MusicZoneShapeDesc& box, const ModifierDumpLine& line, const std::array<float, 3>& point)
+{
+    const float d[3] = {point[0] - line.translation[0], point[1] - line.translation[1],
+                        point[2] - line.translation[2]};
+    const float* x = line.xAxis;
+    const float local[3] = {d[0] * x[0] + d[1] * x[1], d[1] * x[0] - d[0] * x[1], d[2]};
+    int side = 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float inside = std::min(local[i] - box.second[i], box.first[i] - local[i]);
+        if (std::fabs(inside) < 1e-3f)
+        {
+            return -1;
+        }
+        side = inside < 0.0f ? 0 : side;
+    }
+    return side;
+}
 } // namespace
 
-std::map<std::string, std::vector<ModifierDumpLine>> ReadModifierDump(const std::filesystem::path& path)
+ModifierDump ReadModifierDump(const std::filesystem::path& path)
 {
     std::ifstream file(path);
-    std::map<std::string, std::vector<ModifierDumpLine>> objects;
+    ModifierDump objects;
     std::string text;
     while (std::getline(file, text))
     {
@@ -122,7 +144,13 @@ std::map<std::string, std::vector<ModifierDumpLine>> ReadModifierDump(const std:
             continue;
         }
         ModifierDumpLine line;
+        line.frame = std::stoll(fields[0]);
         line.milliseconds = std::stoll(fields[1]);
+        for (int i = 0; i < 3; ++i)
+        {
+            line.translation[i] = std::stof(fields[4 + i]);
+            line.xAxis[i] = std::stof(fields[7 + i]);
+        }
         const int count = std::stoi(fields[at + 1]);
         at += 2;
         for (int i = 0; i < count && at + 1 < fields.size(); ++i)
@@ -143,12 +171,32 @@ std::map<std::string, std::vector<ModifierDumpLine>> ReadModifierDump(const std:
     return objects;
 }
 
-void CheckDemoModifierLists(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+std::map<long long, std::array<float, 3>> ReadListenerDump(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::map<long long, std::array<float, 3>> positions;
+    std::string text;
+    while (std::getline(file, text))
+    {
+        std::istringstream in(text);
+        long long frame = 0, milliseconds = 0;
+        std::string name;
+        std::array<float, 3> at{};
+        if (in >> frame >> milliseconds >> name >> at[0] >> at[1] >> at[2] && name == "listener")
+        {
+            positions[frame] = at;
+        }
+    }
+    return positions;
+}
+
+void CheckDemoModifierLists(const ModifierDump& objects)
 {
     // Type and flag word of every record, in list order.
     const std::map<std::uint32_t, std::vector<std::array<std::uint32_t, 2>>> lists = {
         {kDemoActor, {{35, 0x01000000}}},
-        {kDemoGust, {{27, 0x01000000}, {15, 0x04000000}, {16, 0x04000000}}},
+        {kDemoGust, {{27, 0x01000000}, {16, 0x04000000}}},
+        {kDemoProp, {{15, 0x04000000}}},
     };
     for (const auto& [key, expected] : lists)
     {
@@ -167,7 +215,7 @@ void CheckDemoModifierLists(const std::map<std::string, std::vector<ModifierDump
     }
 }
 
-void CheckDemoBoneReach(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+void CheckDemoBoneReach(const ModifierDump& objects)
 {
     // The channel copy of the last bone is made at run time: it is the bound one.
     const auto copies = objects.find("ffffffff");
@@ -194,19 +242,26 @@ void CheckDemoBoneReach(const std::map<std::string, std::vector<ModifierDumpLine
     EXPECT_GT(clamped, 0);
 }
 
-void CheckDemoGustWave(const std::map<std::string, std::vector<ModifierDumpLine>>& objects)
+void CheckDemoGustWave(const ModifierDump& objects)
 {
     const auto gust = objects.find(Hex(kDemoGust));
     ASSERT_NE(gust, objects.end());
     const ForceSourceBlock source = DemoGustSource();
     float lowest = source.maxStrength, highest = source.minStrength;
-    for (const ModifierDumpLine& line : gust->second)
+    for (std::size_t i = 0; i < gust->second.size(); ++i)
     {
+        const ModifierDumpLine& line = gust->second[i];
         SCOPED_TRACE(line.milliseconds);
         ASSERT_FALSE(line.modifiers.empty());
         const std::vector<float>& v = line.modifiers[0].values;
         ASSERT_EQ(v.size(), 5u);
         const float time = v[0];
+        // The display pass shows an object from the frame after its first measurement on: the first line
+        // may come before the source's first update.
+        if (i == 0 && time == 0.0f && v[1] == 0.0f)
+        {
+            continue;
+        }
         EXPECT_NEAR(time * 1000.0f, static_cast<float>(line.milliseconds), 1.0f);
         const float wave =
             JitterWave(time * source.strengthFrequency, source.noise[0], source.noise[1], source.noise[2]);
@@ -219,4 +274,46 @@ void CheckDemoGustWave(const std::map<std::string, std::vector<ModifierDumpLine>
     EXPECT_GE(lowest, source.minStrength);
     EXPECT_LE(highest, source.maxStrength);
     EXPECT_GT(highest - lowest, 0.1f) << "the strength varies";
+}
+
+void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, std::array<float, 3>>& listener)
+{
+    const auto prop = objects.find(Hex(kDemoProp));
+    ASSERT_NE(prop, objects.end());
+    const MusicZoneBlock zone = DemoPropZone();
+    const auto inside = [](const ModifierDumpLine& line)
+    {
+        return !line.modifiers.empty() && line.modifiers[0].values.size() == 1 &&
+               (static_cast<std::uint32_t>(line.modifiers[0].values[0]) & 0x1) != 0;
+    };
+    int in = 0, out = 0, entered = 0, left = 0, checked = 0;
+    for (std::size_t i = 0; i < prop->second.size(); ++i)
+    {
+        const ModifierDumpLine& line = prop->second[i];
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        const bool now = inside(line);
+        (now ? in : out) += 1;
+        const auto heard = listener.find(line.frame - 1);
+        if (i == 0 || prop->second[i - 1].frame != line.frame - 1 || heard == listener.end())
+        {
+            continue;
+        }
+        const ModifierDumpLine& before = prop->second[i - 1];
+        const bool was = inside(before);
+        const int side = SideOfBox(was ? zone.exit : zone.zone, before, heard->second);
+        if (side < 0)
+        {
+            continue;
+        }
+        ++checked;
+        // Inside, it stays while the listener is in the exit box; outside, it enters when it is in the zone.
+        EXPECT_EQ(now, side == 1) << (was ? "was inside" : "was outside");
+        entered += !was && now;
+        left += was && !now;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_GT(in, 0);
+    EXPECT_GT(out, 0);
+    EXPECT_GT(entered, 0);
+    EXPECT_GT(left, 0);
 }

@@ -2,6 +2,7 @@
 // the demo's core modifiers that both the in-process demo test and the running game's test make.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -17,19 +18,33 @@ struct DumpedModifier
 
 struct ModifierDumpLine
 {
+    long long frame = 0;
     long long milliseconds = 0;
+    float translation[3] = {};
+    float xAxis[3] = {};
     std::vector<DumpedModifier> modifiers;
 };
 
+using ModifierDump = std::map<std::string, std::vector<ModifierDumpLine>>;
+
 // The lines that list modifiers, by the object's key as dumped ("%08x"), in file order.
-std::map<std::string, std::vector<ModifierDumpLine>> ReadModifierDump(const std::filesystem::path& path);
+ModifierDump ReadModifierDump(const std::filesystem::path& path);
+// The sound listener's position by frame number.
+std::map<long long, std::array<float, 3>> ReadListenerDump(const std::filesystem::path& path);
 // Adds a test failure for every record of the objects whose type and flag word differ from the demo's.
-void CheckDemoModifierLists(const std::map<std::string, std::vector<ModifierDumpLine>>& objects);
+void CheckDemoModifierLists(const ModifierDump& objects);
 // The lines of the demo actor's last bone (its IK record); checks that in each both bone lengths stay
 // within 1e-3 of the demo's and the end within 0.95 of their sum (+1e-3) from the root, and that at
 // least one line shows the clamp acting.
-void CheckDemoBoneReach(const std::map<std::string, std::vector<ModifierDumpLine>>& objects);
-// Checks in every line of Gust that its source was updated at the line's game time, that its strength is
-// the jittered wave of that time (computed here from the wave's definition) between its bounds, varying,
-// and that its force is as long as its strength, in its object's horizontal plane.
-void CheckDemoGustWave(const std::map<std::string, std::vector<ModifierDumpLine>>& objects);
+void CheckDemoBoneReach(const ModifierDump& objects);
+// Checks in every line of Gust (but a first one before the source's first update) that its source was
+// updated at the line's game time, that its strength is the jittered wave of that time (computed here from
+// the wave's definition) between its bounds, varying, and that its force is as long as its strength, in
+// its object's horizontal plane.
+void CheckDemoGustWave(const ModifierDump& objects);
+// Checks in every line of the circling prop after a line of the frame before that its music zone's inside
+// flag is what the zone made of the previous frame's prop matrix (a turn about Z) and listener position:
+// entered when the listener lay in the zone's box, left when it lay outside the exit box (the frame
+// bracket runs at the start of the update, before the prop moves). The main actor slot is empty in the
+// demo. Both states and both changes must be seen.
+void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, std::array<float, 3>>& listener);

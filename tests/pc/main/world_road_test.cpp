@@ -708,7 +708,9 @@ TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
 }
 
 // The core modifiers in the running game over 8 s of game time: the objects list the records the world
-// writer put into the main world's bin, in order, with their flag words.
+// writer put into the main world's bin, in order, with their flag words; the actor's last bone keeps its
+// lengths within its reach; Gust, shown by the display pass, blows with its jittered wave; the circling
+// prop's music zone follows the listener's position one frame late.
 TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
 {
     GameFolder game;
@@ -719,6 +721,9 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     ASSERT_NE(gust, objects.end());
     EXPECT_GE(gust->second.back().milliseconds, 8000);
     CheckDemoModifierLists(objects);
+    CheckDemoBoneReach(objects);
+    CheckDemoGustWave(objects);
+    CheckDemoPropZone(objects, ReadListenerDump(dump));
 }
 
 // The animated objects in the running game, loaded with the start list and merged into the super world.
