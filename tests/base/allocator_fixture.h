@@ -50,6 +50,25 @@ struct OwnPages
     PageManager pages{native, 0, 0xFFFFFFFFu, 0x10000};
 };
 
+inline PackedChunk* ChunkOf(const PageManager& pages, const void* block)
+{
+    return static_cast<PackedChunk*>(pages.PageAddress(pages.Entry(block)->FirstPage()));
+}
+
+// The class run of a packed block, or NULL when a chunk holds it.
+inline PackedRun* RunOf(const PageManager& pages, const void* block)
+{
+    auto* run = static_cast<PackedRun*>(pages.PageAddress(pages.Entry(block)->FirstPage()));
+    return run->magic == PackedRun::kMagic ? run : nullptr;
+}
+
+// The blocks in use in the chunk or class run that holds a packed block.
+inline std::uint32_t UsedBlocksBeside(const PageManager& pages, const void* block)
+{
+    const PackedRun* run = RunOf(pages, block);
+    return run ? run->usedBlocks : ChunkOf(pages, block)->usedBlocks;
+}
+
 // One thread cache of each kind is live at a time, and the engine's own allocators keep theirs once an
 // earlier test of the same process made them (CTest runs each test in a process of its own). Whether the
 // caches of these two allocators are live; both are emptied again.
@@ -59,12 +78,11 @@ inline bool CachesAreLive(const PageManager& pages, PoolAllocator& pool, PackedA
     pool.Free(small);
     // Not cached, the only block's page goes back at once.
     const bool poolLive = pages.FindOwner(small) == &pool;
-    // Cached, a block stays in use for its chunk.
+    // Cached, a block stays in use for its run.
     void* large = packed.Malloc(1000);
-    const PackedChunk* chunk = static_cast<PackedChunk*>(pages.PageAddress(pages.Entry(large)->FirstPage()));
-    const std::uint32_t used = chunk->usedBlocks;
+    const std::uint32_t used = UsedBlocksBeside(pages, large);
     packed.Free(large);
-    const bool packedLive = chunk->usedBlocks == used;
+    const bool packedLive = UsedBlocksBeside(pages, large) == used;
     pool.FreeAll();
     packed.FreeAll();
     return poolLive && packedLive;
@@ -104,11 +122,6 @@ inline std::uint32_t UsableSize(const void* block)
     const std::uint32_t usable = header->usable;
     MEM_Poison(header, sizeof *header);
     return usable;
-}
-
-inline PackedChunk* ChunkOf(const PageManager& pages, const void* block)
-{
-    return static_cast<PackedChunk*>(pages.PageAddress(pages.Entry(block)->FirstPage()));
 }
 
 // Fills a block with a pattern derived from a seed, and checks it.

@@ -5,8 +5,11 @@
 #include "tests/base/allocator_fixture.h"
 #include "tests/support/dialog_script.h"
 
+#include "platform/addr32.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -214,12 +217,14 @@ TEST_F(PackedTest, KeepingFreeMemoryRoundsMidSizesForTheThreadCaches)
         // Realloc keeps its rules on such blocks.
         EXPECT_EQ(keeping.Realloc(block, c.usable), block) << c.size;
         EXPECT_TRUE(Holds(block, c.size, 3)) << c.size;
-        // Requests up to 64 KB are rounded; a freed block that is close to a cached size stays in use for its
-        // chunk, in this thread's cache, and serves the next request of that size.
-        PackedChunk* chunk = Chunk(block);
-        const std::uint32_t used = chunk->usedBlocks;
+        // Requests up to 64 KB are rounded and served from class runs; a freed block that is close to a
+        // cached size stays in use for its run or chunk, in this thread's cache, and serves the next request
+        // of that size.
+        EXPECT_EQ(RunOf(own.pages, block) != nullptr, c.cached && c.size <= PackedAllocator::kLargestCached)
+            << c.size;
+        const std::uint32_t used = UsedBlocksBeside(own.pages, block);
         keeping.Free(block);
-        EXPECT_EQ(chunk->usedBlocks == used, c.cached) << c.size;
+        EXPECT_EQ(UsedBlocksBeside(own.pages, block) == used, c.cached) << c.size;
         if (c.cached && c.size <= PackedAllocator::kLargestCached)
         {
             EXPECT_EQ(keeping.Malloc(c.size), block) << c.size;
@@ -338,4 +343,247 @@ TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
     packed.Free(block);
     EXPECT_EXIT(packed.Free(block), testing::ExitedWithCode(255), pattern);
     packed.Free(keep);
+}
+
+namespace
+{
+// A keeping allocator whose frees all reach its runs: the holder (or the engine's own allocator) has this
+// process's thread cache of packed blocks.
+class PackedRunTest : public testing::Test
+{
+protected:
+    PackedRun* Run(const void* block) const { return RunOf(own.pages, block); }
+
+    OwnPages own;
+    PackedAllocator holder{"Holder", 256, own.pages, true};
+    PackedAllocator runs{"Runs", 256, own.pages, true};
+};
+
+PackedBlockHeader* HeaderOf(void* block)
+{
+    return static_cast<PackedBlockHeader*>(block) - 1;
+}
+
+// Reads and writes a word of the allocator's bookkeeping through the poisoning, in the sanitizer's aligned
+// eight-byte granules; a word that was poisoned (a block's header) is poisoned again.
+std::uint32_t* Exposed(std::uint32_t* word, bool* poisoned)
+{
+    void* granule = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(word) & ~std::uintptr_t{7});
+    *poisoned = MEM_IsPoisoned(word);
+    MEM_Unpoison(granule, 8);
+    return word;
+}
+
+void Hidden(std::uint32_t* word, bool poisoned)
+{
+    if (poisoned)
+    {
+        MEM_Poison(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(word) & ~std::uintptr_t{7}), 8);
+    }
+}
+
+std::uint32_t Peek(std::uint32_t* word)
+{
+    bool poisoned;
+    const std::uint32_t value = *Exposed(word, &poisoned);
+    Hidden(word, poisoned);
+    return value;
+}
+
+void Poke(std::uint32_t* word, std::uint32_t value)
+{
+    bool poisoned;
+    *Exposed(word, &poisoned) = value;
+    Hidden(word, poisoned);
+}
+} // namespace
+
+TEST_F(PackedRunTest, CachedSizesComeFromRunsOfEqualBlocks)
+{
+    const struct
+    {
+        std::size_t size;
+        std::uint32_t usable;
+        bool inRun;
+    } cases[] = {{256, 256, false},     {257, 320, true},     {320, 320, true},     {321, 384, true},
+                 {1000, 1024, true},    {4097, 5120, true},   {40000, 40960, true}, {65536, 65536, true},
+                 {65537, 65552, false}, {90000, 90000, false}};
+    for (const auto& c : cases)
+    {
+        char* a = static_cast<char*>(runs.Malloc(c.size));
+        char* b = static_cast<char*>(runs.Malloc(c.size));
+        ASSERT_TRUE(a && b) << c.size;
+        EXPECT_EQ(UsableSize(a), c.usable) << c.size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u) << c.size;
+        const PackedRun* run = Run(a);
+        EXPECT_EQ(run != nullptr, c.inRun) << c.size;
+        if (run)
+        {
+            // Cut one after the other from the front of one run, which holds at least eight.
+            EXPECT_EQ(Run(b), run) << c.size;
+            EXPECT_EQ(b - a, std::ptrdiff_t{c.usable} + 16) << c.size;
+            EXPECT_EQ(run->blockLength, c.usable + 16) << c.size;
+            EXPECT_EQ(run->usedBlocks, 2u) << c.size;
+            EXPECT_GE(run->capacity, 8u) << c.size;
+            EXPECT_GE(run->pageCount, 16u) << c.size;
+            EXPECT_LE(128 + std::uint64_t{run->capacity} * run->blockLength, run->pageCount * 4096ull)
+                << c.size;
+            EXPECT_GT(128 + std::uint64_t{run->capacity + 1} * run->blockLength, run->pageCount * 4096ull)
+                << c.size;
+        }
+        Fill(a, c.size, 1);
+        Fill(b, c.size, 2);
+        EXPECT_TRUE(Holds(a, c.size, 1) && Holds(b, c.size, 2)) << c.size;
+        EXPECT_TRUE(runs.Validate()) << c.size;
+        runs.Free(a);
+        runs.Free(b);
+        EXPECT_TRUE(runs.Validate()) << c.size;
+    }
+}
+
+TEST_F(PackedRunTest, AFullRunMakesAnotherAndAFreedBlockServesFirst)
+{
+    // Eight 64-KB blocks fill a run.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 9; ++i)
+    {
+        blocks.push_back(runs.Malloc(60000));
+    }
+    PackedRun* first = Run(blocks[0]);
+    ASSERT_EQ(first->capacity, 8u);
+    EXPECT_EQ(Run(blocks[7]), first);
+    EXPECT_NE(Run(blocks[8]), first);
+    EXPECT_FALSE(first->inPartial);
+    // Freed, a block of the full run goes back into service ahead of the newer run's uncut room; the last
+    // one freed is the first given.
+    runs.Free(blocks[3]);
+    runs.Free(blocks[5]);
+    EXPECT_TRUE(first->inPartial);
+    EXPECT_TRUE(runs.Validate());
+    EXPECT_EQ(runs.Malloc(65536), blocks[5]);
+    EXPECT_EQ(runs.Malloc(60000), blocks[3]);
+    EXPECT_FALSE(first->inPartial);
+    EXPECT_TRUE(runs.Validate());
+    for (void* block : blocks)
+    {
+        runs.Free(block);
+    }
+    // Runs of more than 25 pages go back as soon as they are empty.
+    EXPECT_EQ(own.PagesOwnedBy(&runs), 0u);
+    EXPECT_TRUE(runs.Validate());
+}
+
+TEST_F(PackedRunTest, OneEmptiedChunkOrRunStaysTheLargerOfTheLastTwo)
+{
+    // 320-byte blocks have runs of 16 pages, 10-KB blocks of 21, 40-KB blocks of 81; 100 bytes take a
+    // chunk of 4 pages.
+    const struct
+    {
+        std::size_t size;
+        std::size_t pagesKept;
+    } steps[] = {{300, 16}, {10000, 21}, {300, 21}, {40000, 21}, {100, 21}, {10000, 21}};
+    void* tenKilobytes = nullptr;
+    for (const auto& step : steps)
+    {
+        void* block = runs.Malloc(step.size);
+        ASSERT_NE(block, nullptr) << step.size;
+        if (step.size == 10000)
+        {
+            // The kept run serves its class again, cut from its front once more.
+            EXPECT_TRUE(!tenKilobytes || block == tenKilobytes) << step.size;
+            tenKilobytes = block;
+        }
+        runs.Free(block);
+        EXPECT_EQ(own.PagesOwnedBy(&runs), step.pagesKept) << step.size;
+        EXPECT_TRUE(runs.Validate()) << step.size;
+    }
+    runs.FreeAll();
+    EXPECT_EQ(own.PagesOwnedBy(&runs), 0u);
+}
+
+TEST_F(PackedRunTest, ValidateFindsDamagedRuns)
+{
+    void* blocks[4];
+    for (void*& block : blocks)
+    {
+        block = runs.Malloc(1000);
+    }
+    runs.Free(blocks[1]);
+    runs.Free(blocks[2]);
+    PackedRun* run = Run(blocks[0]);
+    PackedBlockHeader* live = HeaderOf(blocks[0]);
+    PackedBlockHeader* freed = HeaderOf(blocks[2]);
+    ASSERT_TRUE(runs.Validate());
+    const struct
+    {
+        const char* what;
+        std::uint32_t* word;
+        std::uint32_t value;
+    } damages[] = {
+        {"a listed block marked in use", &freed->magic, PackedBlockHeader::kMagic},
+        {"a block's size changed", &live->usable, 2048},
+        {"a free list through a live block", &freed->nextFree, ADDR32_FromPtr(live)},
+        {"a free list cut short", &freed->nextFree, 0},
+        {"a count of blocks in use", &run->usedBlocks, 3},
+        {"blocks cut past the run", &run->carved, run->capacity + 1},
+        {"the end mark", &run->endMagic, 0},
+    };
+    for (const auto& damage : damages)
+    {
+        const std::uint32_t kept = Peek(damage.word);
+        Poke(damage.word, damage.value);
+        EXPECT_FALSE(runs.Validate()) << damage.what;
+        Poke(damage.word, kept);
+        EXPECT_TRUE(runs.Validate()) << damage.what;
+    }
+    for (int i : {0, 3})
+    {
+        runs.Free(blocks[i]);
+    }
+}
+
+TEST_F(PackedRunTest, FreeingWhatIsNotALiveRunBlockIsFatal)
+{
+    const char* pattern =
+        "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
+    char* block = static_cast<char*>(runs.Malloc(1000));
+    char* freed = static_cast<char*>(runs.Malloc(1000));
+    runs.Free(freed);
+    EXPECT_EXIT(runs.Free(freed), testing::ExitedWithCode(255), pattern);
+    EXPECT_EXIT(runs.Realloc(freed, 2000), testing::ExitedWithCode(255), pattern);
+    // The caller's bytes look like a block's header: the run's grid of blocks tells them apart.
+    const PackedBlockHeader forged{PackedBlockHeader::kMagic, 64, 0, 0};
+    std::memcpy(block + 64, &forged, sizeof forged);
+    EXPECT_EXIT(runs.Free(block + 80), testing::ExitedWithCode(255), pattern);
+    runs.Free(block);
+    EXPECT_TRUE(runs.Validate());
+}
+
+TEST_F(PackedRunTest, NoPagesForARunWarnsAndGivesNull)
+{
+    DialogScript script;
+    void* kept = runs.Malloc(1000);
+    own.Exhaust();
+    // The run of 1000-byte blocks still has room; one of another class has none.
+    void* more = runs.Malloc(1000);
+    EXPECT_NE(more, nullptr);
+    EXPECT_EQ(runs.Malloc(5000), nullptr);
+    const auto shown = script.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].text.find("Unable to find a suitable page for allocation! Size: 5000."),
+              std::string::npos);
+    // Moving to a class without a run fails and leaves the block where it was.
+    Fill(kept, 1000, 9);
+    EXPECT_EQ(runs.Realloc(kept, 5000), nullptr);
+    EXPECT_TRUE(Holds(kept, 1000, 9));
+    runs.Free(kept);
+    runs.Free(more);
+    EXPECT_TRUE(runs.Validate());
+}
+
+TEST_F(PackedRunTest, RandomUseKeepsContentsAndTheRunsConsistent)
+{
+    RandomUse(runs);
+    runs.FreeAll();
+    EXPECT_EQ(own.PagesOwnedBy(&runs), 0u);
 }

@@ -47,7 +47,7 @@ MEM_READS_POISONED std::uint32_t UsableOf(const void* block)
 
 // The cached sizes: class k holds blocks of at least (64 << k / 4) * (5 + k % 4) usable bytes, four sizes for
 // each doubling from 320 B to 64 KB.
-constexpr int kCachedClasses = 32;
+constexpr int kCachedClasses = PackedAllocator::kCachedClasses;
 
 constexpr std::uint32_t ClassSize(int sizeClass)
 {
@@ -91,6 +91,72 @@ constexpr std::array<ThreadCache::ClassLimits, kCachedClasses> kCacheLimits = []
     return limits;
 }();
 
+// A class run spans at least 64 KB and holds at least eight blocks: few runs to make, and little room
+// left over at the end of the larger ones.
+struct RunShape
+{
+    std::uint32_t pages;
+    std::uint32_t capacity;
+};
+constexpr std::uint32_t kRunMinimumPages = 16;
+constexpr std::uint32_t kRunMinimumBlocks = 8;
+constexpr std::array<RunShape, kCachedClasses> kRunShapes = []
+{
+    std::array<RunShape, kCachedClasses> shapes{};
+    for (int i = 0; i < kCachedClasses; ++i)
+    {
+        const std::uint32_t blockLength = ClassSize(i) + kBlockHeader;
+        const std::uint32_t needed =
+            (kChunkHeader + kRunMinimumBlocks * blockLength + kPageSize - 1) / kPageSize;
+        const std::uint32_t pages = needed > kRunMinimumPages ? needed : kRunMinimumPages;
+        shapes[i] = {pages, (pages * kPageSize - kChunkHeader) / blockLength};
+    }
+    return shapes;
+}();
+
+bool IsRun(const void* first)
+{
+    return static_cast<const PackedRun*>(first)->magic == PackedRun::kMagic;
+}
+
+PackedRun* RunAt(std::uint32_t word)
+{
+    return ADDR32_ToPtrAs<PackedRun>(word);
+}
+
+PackedBlockHeader* RunHeader(PackedRun* run, std::uint32_t index)
+{
+    return reinterpret_cast<PackedBlockHeader*>(reinterpret_cast<char*>(run + 1) +
+                                                std::size_t{index} * run->blockLength);
+}
+
+void LinkRun(std::uint32_t& head, PackedRun* run, PackedRunLinks PackedRun::*links)
+{
+    run->*links = {0, head};
+    if (head)
+    {
+        (RunAt(head)->*links).prev = ADDR32_FromPtr(run);
+    }
+    head = ADDR32_FromPtr(run);
+}
+
+void UnlinkRun(std::uint32_t& head, PackedRun* run, PackedRunLinks PackedRun::*links)
+{
+    const PackedRunLinks own = run->*links;
+    (own.prev ? (RunAt(own.prev)->*links).next : head) = own.next;
+    if (own.next)
+    {
+        (RunAt(own.next)->*links).prev = own.prev;
+    }
+}
+
+[[noreturn]] __attribute__((noinline, cold)) void ReportInvalidBlock(const void* block)
+{
+    BASE_FatalError(MEM_GetMemoryCategory(), "packedallocator", __LINE__,
+                    "PackedAllocator::Free(): Invalid or already freed block at address: 0x%08llX",
+                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
+}
+
 void WarnNoPage(std::size_t size)
 {
     BASE_Warning(
@@ -103,7 +169,7 @@ void WarnNoPage(std::size_t size)
 
 PackedAllocator::PackedAllocator(const char* name, std::uint32_t retireThreshold, PageManager& pages,
                                  bool keepFreeMemory)
-    : m_retireThreshold(retireThreshold), m_keepSpare(keepFreeMemory), m_pages(pages),
+    : m_retireThreshold(retireThreshold), m_keepFree(keepFreeMemory), m_pages(pages),
       m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), name)),
       m_cache(*this, ThreadCache::kPackedBlocks, keepFreeMemory, kCachedClasses, kCacheLimits.data())
 {
@@ -187,6 +253,15 @@ void* PackedAllocator::Malloc(std::size_t size)
 
 void* PackedAllocator::MallocLocked(std::size_t size)
 {
+    if (m_keepFree && size - kSmallestCached <= kLargestCached - kSmallestCached)
+    {
+        void* block = RunBlock(RequestClass(size));
+        if (block)
+        {
+            MEM_Unpoison(block, size);
+        }
+        return block;
+    }
     const std::uint64_t length = BlockLength(size);
     PackedChunk* chunk;
     const AvlNode* last = m_available.Last();
@@ -233,7 +308,7 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     return header + 1;
 }
 
-PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, PackedChunk** chunk)
+PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, void** first)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const PageOwnerEntry* entry = m_pages.Entry(block);
@@ -243,8 +318,8 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, PackedChunk** chu
     bool valid = entry && entry->owner == this && entry->State() == MEM_kPageInUse && address % 16 == 0;
     if (valid)
     {
-        *chunk = static_cast<PackedChunk*>(m_pages.PageAddress(entry->FirstPage()));
-        valid = reinterpret_cast<char*>(header) >= reinterpret_cast<char*>(*chunk + 1);
+        *first = m_pages.PageAddress(entry->FirstPage());
+        valid = reinterpret_cast<char*>(header) >= static_cast<char*>(*first) + kChunkHeader;
     }
     if (valid)
     {
@@ -258,21 +333,145 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, PackedChunk** chu
     }
     if (!valid)
     {
-        BASE_FatalError(MEM_GetMemoryCategory(), "packedallocator", __LINE__,
-                        "PackedAllocator::Free(): Invalid or already freed block at address: 0x%08llX",
-                        static_cast<unsigned long long>(address));
+        ReportInvalidBlock(block);
     }
     return header;
 }
 
+void* PackedAllocator::RunBlock(int sizeClass)
+{
+    PackedRun* run = RunAt(m_partialRuns[sizeClass]);
+    if (!run && !(run = NewRun(sizeClass)))
+    {
+        return nullptr;
+    }
+    if (run == m_spare)
+    {
+        m_spare = nullptr;
+    }
+    PackedBlockHeader* header;
+    if (run->freeHead)
+    {
+        header = ADDR32_ToPtrAs<PackedBlockHeader>(run->freeHead);
+        MEM_Unpoison(header, kBlockHeader);
+        run->freeHead = header->nextFree;
+    }
+    else
+    {
+        header = RunHeader(run, run->carved++);
+        MEM_Unpoison(header, kBlockHeader);
+        header->usable = run->blockLength - kBlockHeader;
+    }
+    header->magic = PackedBlockHeader::kMagic;
+    header->nextFree = 0;
+    MEM_Poison(header, kBlockHeader);
+    if (++run->usedBlocks == run->capacity)
+    {
+        UnlinkRun(m_partialRuns[sizeClass], run, &PackedRun::partial);
+        run->inPartial = 0;
+    }
+    return header + 1;
+}
+
+PackedRun* PackedAllocator::NewRun(int sizeClass)
+{
+    const RunShape shape = kRunShapes[sizeClass];
+    auto* run = static_cast<PackedRun*>(m_pages.AllocatePages(this, shape.pages));
+    if (!run)
+    {
+        return nullptr;
+    }
+    std::memset(run, 0, kChunkHeader);
+    run->magic = PackedRun::kMagic;
+    run->endMagic = PackedRun::kEndMagic;
+    run->capacity = shape.capacity;
+    run->blockLength = ClassSize(sizeClass) + kBlockHeader;
+    run->pageCount = shape.pages;
+    run->sizeClass = static_cast<std::uint8_t>(sizeClass);
+    run->inPartial = 1;
+    MEM_Poison(run + 1, std::size_t{shape.pages} * kPageSize - kChunkHeader);
+    LinkRun(m_allRuns, run, &PackedRun::all);
+    LinkRun(m_partialRuns[sizeClass], run, &PackedRun::partial);
+    return run;
+}
+
+void PackedAllocator::FreeRunBlock(PackedRun* run, PackedBlockHeader* header)
+{
+    // A header off the run's grid of blocks lies inside another block: its magic was the caller's data.
+    const auto offset =
+        static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
+    if (offset % run->blockLength || offset / run->blockLength >= run->carved)
+    {
+        ReportInvalidBlock(header + 1);
+    }
+    // A second free of this address then fails the magic check.
+    header->magic = 0;
+    header->nextFree = run->freeHead;
+    run->freeHead = ADDR32_FromPtr(header);
+    MEM_Poison(header, run->blockLength);
+    if (!run->inPartial)
+    {
+        LinkRun(m_partialRuns[run->sizeClass], run, &PackedRun::partial);
+        run->inPartial = 1;
+    }
+    if (--run->usedBlocks > 0)
+    {
+        return;
+    }
+    // Emptied, it is cut again from the front when it serves again.
+    run->freeHead = 0;
+    run->carved = 0;
+    if (!KeptAsSpare(run, run->pageCount))
+    {
+        ReleaseRun(run);
+    }
+}
+
+void PackedAllocator::ReleaseRun(PackedRun* run)
+{
+    if (run->inPartial)
+    {
+        UnlinkRun(m_partialRuns[run->sizeClass], run, &PackedRun::partial);
+    }
+    UnlinkRun(m_allRuns, run, &PackedRun::all);
+    m_pages.ReleasePages(this, run, run->pageCount);
+}
+
+bool PackedAllocator::KeptAsSpare(void* first, std::uint32_t pages)
+{
+    if (!m_keepFree || pages > kLargeChunkPages)
+    {
+        return false;
+    }
+    // Keep the larger of this one and the spare: it serves more requests.
+    if (m_spare)
+    {
+        const std::uint32_t sparePages = IsRun(m_spare) ? static_cast<PackedRun*>(m_spare)->pageCount
+                                                        : static_cast<PackedChunk*>(m_spare)->pageCount;
+        if (sparePages >= pages)
+        {
+            return false;
+        }
+        if (IsRun(m_spare))
+        {
+            ReleaseRun(static_cast<PackedRun*>(m_spare));
+        }
+        else
+        {
+            ReleaseChunk(static_cast<PackedChunk*>(m_spare));
+        }
+    }
+    m_spare = first;
+    return true;
+}
+
 int PackedAllocator::TakeBlocks(int sizeClass, void** blocks, int count)
 {
-    const std::uint32_t size = ClassSize(sizeClass);
     int taken = 0;
     EnterCriticalSection(&m_lock);
     while (taken < count)
     {
-        void* block = MallocLocked(size);
+        void* block = RunBlock(sizeClass);
         if (!block)
         {
             break;
@@ -280,7 +479,7 @@ int PackedAllocator::TakeBlocks(int sizeClass, void** blocks, int count)
         auto* header = static_cast<PackedBlockHeader*>(block) - 1;
         MEM_Unpoison(header, kBlockHeader);
         header->magic = PackedBlockHeader::kCachedMagic;
-        MEM_Poison(header, kBlockHeader + header->usable);
+        MEM_Poison(header, kBlockHeader);
         blocks[taken++] = block;
     }
     LeaveCriticalSection(&m_lock);
@@ -309,8 +508,8 @@ void PackedAllocator::Free(void* block)
         return;
     }
     // The block's header and the owner table: no lock needed to check them.
-    PackedChunk* chunk;
-    PackedBlockHeader* header = CheckedHeader(block, &chunk);
+    void* first;
+    PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
     m_live.Add(-1, -std::int64_t{usable});
     const int sizeClass = UsableClass(usable);
@@ -330,8 +529,14 @@ void PackedAllocator::Free(void* block)
 
 void PackedAllocator::FreeLocked(void* block)
 {
-    PackedChunk* chunk;
-    PackedBlockHeader* header = CheckedHeader(block, &chunk);
+    void* first;
+    PackedBlockHeader* header = CheckedHeader(block, &first);
+    if (IsRun(first))
+    {
+        FreeRunBlock(static_cast<PackedRun*>(first), header);
+        return;
+    }
+    auto* chunk = static_cast<PackedChunk*>(first);
     const bool wasRetired = chunk->inRetiredTree;
     const std::uint32_t oldKey = chunk->largestFree;
     const std::uint32_t length = header->usable + kBlockHeader;
@@ -340,24 +545,10 @@ void PackedAllocator::FreeLocked(void* block)
     chunk->freeBytes.Insert(header, length);
     --chunk->usedBlocks;
 
-    if (chunk->usedBlocks == 0)
+    if (chunk->usedBlocks == 0 && !KeptAsSpare(chunk, chunk->pageCount))
     {
-        if (!m_keepSpare || chunk->pageCount > kLargeChunkPages)
-        {
-            ReleaseChunk(chunk);
-            return;
-        }
-        // Keep the larger of this chunk and the spare: it serves more requests.
-        if (m_spare && m_spare->pageCount >= chunk->pageCount)
-        {
-            ReleaseChunk(chunk);
-            return;
-        }
-        if (m_spare)
-        {
-            ReleaseChunk(m_spare);
-        }
-        m_spare = chunk;
+        ReleaseChunk(chunk);
+        return;
     }
     const std::uint32_t key = chunk->freeBytes.Largest();
     if (key == oldKey)
@@ -392,8 +583,8 @@ void* PackedAllocator::Realloc(void* block, std::size_t size)
     const bool inRange = size <= kMaxRequest;
     const std::size_t rounded = inRange ? (size + 15) & ~std::size_t{15} : 0;
     EnterCriticalSection(&m_lock);
-    PackedChunk* chunk;
-    PackedBlockHeader* header = CheckedHeader(block, &chunk);
+    void* first;
+    PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
     MEM_Poison(header, kBlockHeader);
     if (inRange && usable >= rounded && (rounded < 48 || rounded >= usable / 2))
@@ -430,8 +621,8 @@ void* PackedAllocator::ReallocDbg(void* block, std::size_t size, std::uint32_t, 
 void* PackedAllocator::MoveTo(Allocator* target, void* block, std::size_t size)
 {
     EnterCriticalSection(&m_lock);
-    PackedChunk* chunk;
-    PackedBlockHeader* header = CheckedHeader(block, &chunk);
+    void* first;
+    PackedBlockHeader* header = CheckedHeader(block, &first);
     const std::uint32_t usable = header->usable;
     MEM_Poison(header, kBlockHeader);
     LeaveCriticalSection(&m_lock);
@@ -462,6 +653,10 @@ void PackedAllocator::FreeAll()
             PackedChunk* chunk = ChunkOfNode(node);
             m_pages.ReleasePages(this, chunk, chunk->pageCount);
         }
+    }
+    while (m_allRuns)
+    {
+        ReleaseRun(RunAt(m_allRuns));
     }
     m_spare = nullptr;
     LeaveCriticalSection(&m_lock);
@@ -514,6 +709,62 @@ bool PackedAllocator::ValidateChunk(PackedChunk* chunk, bool retired)
     return position == end && !range && blocks == chunk->usedBlocks && (blocks > 0 || chunk == m_spare);
 }
 
+bool PackedAllocator::ValidateRun(PackedRun* run)
+{
+    if (run->magic != PackedRun::kMagic || run->endMagic != PackedRun::kEndMagic ||
+        run->sizeClass >= kCachedClasses)
+    {
+        return false;
+    }
+    const RunShape shape = kRunShapes[run->sizeClass];
+    const std::uint32_t usableSize = ClassSize(run->sizeClass);
+    if (run->pageCount != shape.pages || run->capacity != shape.capacity ||
+        run->blockLength != usableSize + kBlockHeader || run->carved > run->capacity ||
+        run->usedBlocks > run->carved || (run->inPartial != 0) != (run->usedBlocks < run->capacity) ||
+        (run->usedBlocks == 0 && run != m_spare))
+    {
+        return false;
+    }
+    // Every block cut is in use or free, of the class's size; the free ones are exactly those listed.
+    std::uint32_t used = 0;
+    std::uint32_t free = 0;
+    for (std::uint32_t i = 0; i < run->carved; ++i)
+    {
+        PackedBlockHeader* header = RunHeader(run, i);
+        MEM_Unpoison(header, kBlockHeader);
+        const PackedBlockHeader copy = *header;
+        MEM_Poison(header, kBlockHeader);
+        const bool inUse =
+            copy.magic == PackedBlockHeader::kMagic || copy.magic == PackedBlockHeader::kCachedMagic;
+        if ((!inUse && copy.magic != 0) || copy.usable != usableSize)
+        {
+            return false;
+        }
+        (inUse ? used : free) += 1;
+    }
+    std::uint32_t listed = 0;
+    for (std::uint32_t word = run->freeHead; word; ++listed)
+    {
+        auto* header = ADDR32_ToPtrAs<PackedBlockHeader>(word);
+        const auto offset =
+            static_cast<std::size_t>(reinterpret_cast<char*>(header) - reinterpret_cast<char*>(run + 1));
+        if (listed == free || reinterpret_cast<char*>(header) < reinterpret_cast<char*>(run + 1) ||
+            offset % run->blockLength || offset / run->blockLength >= run->carved)
+        {
+            return false;
+        }
+        MEM_Unpoison(header, kBlockHeader);
+        const PackedBlockHeader copy = *header;
+        MEM_Poison(header, kBlockHeader);
+        if (copy.magic != 0)
+        {
+            return false;
+        }
+        word = copy.nextFree;
+    }
+    return used == run->usedBlocks && listed == free;
+}
+
 bool PackedAllocator::Validate()
 {
     EnterCriticalSection(&m_lock);
@@ -524,6 +775,10 @@ bool PackedAllocator::Validate()
         {
             valid = ValidateChunk(ChunkOfNode(node), tree == &m_retired);
         }
+    }
+    for (std::uint32_t run = m_allRuns; valid && run; run = RunAt(run)->all.next)
+    {
+        valid = ValidateRun(RunAt(run));
     }
     LeaveCriticalSection(&m_lock);
     return valid;
