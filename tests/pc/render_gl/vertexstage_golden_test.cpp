@@ -195,33 +195,39 @@ TEST_P(VertexLightsOnGl, TheQuadShowsTheLightsFormulaAtEveryPixel)
     ExpectRows(at(0.5f, -0.5f), at(0.5f, 0.5f), row.name);
 }
 
-// Vertex fog (the device's table fog off, as the ForceVSFog capability asks) from depth 0 to 1 at full
-// density over a quad from depth 0.8 (bottom) to 0.2 (top): the fog factor (end - z) / (end - start) that the
-// vertex shader works out runs from 0.2 to 0.8 up the quad, and each pixel is the vertex colour that much and
-// the fog colour the rest.
+// Fog from depth 0 to 1 at full density over a quad from depth 0.8 (bottom) to 0.2 (top): the fog factor
+// (end - z) / (end - start) that the vertex shader works out runs from 0.2 to 0.8 up the quad, and each pixel
+// is the vertex colour that much and the fog colour the rest; the same whether the device's table fog is off
+// (the ForceVSFog capability) or on with the renderer's table of 0 to 1.
 TEST_F(VertexStageOnGl, VertexFogBlendsTowardsItsColourWithDepth)
 {
-    PC_Settings().capabilities |= PC_CAPS_FORCE_VS_FOG;
-    Begin();
-    g_RenderStateCache.SetVertexLighting(false, false);
-    DISP_FogRecord fog{};
-    fog.flags = 1;
-    fog.start = 0.0f;
-    fog.end = 1.0f;
-    fog.density = 1.0f;
-    fog.colour = 0x00406080; // engine colour: red 0x80, green 0x60, blue 0x40
-    context_->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(&fog));
-    DrawQuad(0.8f, 0.2f, 0xFF2080E0);
-    const float colour[3] = {0x20, 0x80, 0xE0};
-    const float fogColour[3] = {0x80, 0x60, 0x40};
-    std::array<float, 3> bottom{};
-    std::array<float, 3> top{};
-    for (int c = 0; c < 3; ++c)
+    for (const bool forceVertexFog : {true, false})
     {
-        bottom[c] = 0.2f * colour[c] + 0.8f * fogColour[c];
-        top[c] = 0.8f * colour[c] + 0.2f * fogColour[c];
+        SCOPED_TRACE(forceVertexFog ? "table fog off" : "table fog on");
+        PC_Settings().capabilities =
+            forceVertexFog ? kDefaultProfileCaps | PC_CAPS_FORCE_VS_FOG : kDefaultProfileCaps;
+        Begin();
+        g_RenderStateCache.SetVertexLighting(false, false);
+        DISP_FogRecord fog{};
+        fog.flags = 1;
+        fog.start = 0.0f;
+        fog.end = 1.0f;
+        fog.density = 1.0f;
+        fog.colour = 0x00406080; // engine colour: red 0x80, green 0x60, blue 0x40
+        context_->driver.l_Request(DISP_REQUEST_FOG, reinterpret_cast<std::intptr_t>(&fog));
+        DrawQuad(0.8f, 0.2f, 0xFF2080E0);
+        const float colour[3] = {0x20, 0x80, 0xE0};
+        const float fogColour[3] = {0x80, 0x60, 0x40};
+        std::array<float, 3> bottom{};
+        std::array<float, 3> top{};
+        for (int c = 0; c < 3; ++c)
+        {
+            bottom[c] = 0.2f * colour[c] + 0.8f * fogColour[c];
+            top[c] = 0.8f * colour[c] + 0.2f * fogColour[c];
+        }
+        ExpectRows(bottom, top, "fog");
+        Detach();
     }
-    ExpectRows(bottom, top, "fog");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, VertexLightsOnGl, ::testing::ValuesIn(kLights),
