@@ -3,6 +3,7 @@
 // every pixel (ambient + colour x factor, with the factor of the type: directional N.D; attenuated
 // directional N.D x att; omni N.L x att; spot N.D x att x cone; att = clamp((end - d) / (end - start)),
 // cone = clamp((L.D - cos outer) / (cos inner - cos outer))), and linear vertex fog.
+#include "engine/base/vec3.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/driverinterface.h"
 #include "pc/render/pcbuffers.h"
@@ -228,6 +229,82 @@ TEST_F(VertexStageOnGl, VertexFogBlendsTowardsItsColourWithDepth)
         ExpectRows(bottom, top, "fog");
         Detach();
     }
+}
+
+// A quad skinned to two bones through the bone palette (the default capabilities split bones): every vertex a
+// quarter on bone 0 (moved 0.4 right) and three quarters on bone 1 (moved 0.4 down), so the whole quad lands
+// 0.1 right and 0.3 down of where its vertices are: the pixels it covers move with it.
+TEST_F(VertexStageOnGl, ASkinnedQuadFollowsItsWeightedBones)
+{
+    Begin();
+    // Format 3: position, normal, bone register offsets (three registers a bone), three weights, coordinates.
+    struct SkinnedVertex
+    {
+        float position[3];
+        float normal[3];
+        std::int16_t indices[4];
+        float weights[3];
+        float uv[2];
+    };
+    static_assert(sizeof(SkinnedVertex) == 52);
+    const float corners[6][2] = {{-0.25f, -0.25f}, {0.25f, -0.25f}, {-0.25f, 0.25f},
+                                 {-0.25f, 0.25f},  {0.25f, -0.25f}, {0.25f, 0.25f}};
+    auto* buffer = new PCVertexBuffer(6, sizeof(SkinnedVertex), 0);
+    for (int i = 0; i < 6; ++i)
+    {
+        const SkinnedVertex v{{corners[i][0], corners[i][1], 0.5f},
+                              {0.0f, 0.0f, -1.0f},
+                              {0, 3, 0, 0},
+                              {0.25f, 0.75f, 0.0f},
+                              {}};
+        std::memcpy(buffer->host + i * sizeof v, &v, sizeof v);
+    }
+    buffer->Init(true);
+    g_RenderStateCache.SetVertexLighting(false, false);
+    g_RenderState.SetMode(0, 0, -1);
+    g_RenderState.SetStreams(3, buffer, nullptr, true);
+    g_RenderState.BindStreams();
+    g_RenderStateCache.SetBoneCount(2);
+    MATH_Matrix bones[2];
+    const MATH_Vector moves[2] = {{0.4f, 0.0f, 0.0f}, {0.0f, -0.4f, 0.0f}};
+    for (std::uint32_t i = 0; i < 2; ++i)
+    {
+        MATH_MatrixSetIdentity(&bones[i]);
+        MATH_SetTranslation(&bones[i], &moves[i]);
+        g_RenderStateCache.SetBoneMatrix(i, &bones[i]);
+    }
+    g_RenderState.Apply(context_->currentRenderFlags);
+    g_RenderStateCache.Flush();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    g_RenderState.UnbindStreams();
+    buffer->Release();
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+    const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(target);
+    target->Release();
+    ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
+    // Moved, the quad spans x -0.15 to 0.35 and y -0.55 to -0.05: columns 27.2 to 43.2, rows 33.6 to 49.6.
+    int covered = 0;
+    for (int py = 0; py < kSize; ++py)
+    {
+        for (int px = 0; px < kSize; ++px)
+        {
+            const float x = (px + 0.5f) / 32.0f - 1.0f;
+            const float y = 1.0f - (py + 0.5f) / 32.0f;
+            const BYTE* p = frame.data() + (std::size_t(py) * kSize + px) * 4;
+            const int red = p[2];
+            if (x > -0.14f && x < 0.34f && y > -0.54f && y < -0.06f)
+            {
+                EXPECT_EQ(red, 255) << "inside at (" << px << ", " << py << ")";
+                ++covered;
+            }
+            else if (x < -0.16f || x > 0.36f || y < -0.56f || y > -0.04f)
+            {
+                EXPECT_EQ(red, 0) << "outside at (" << px << ", " << py << ")";
+            }
+        }
+    }
+    EXPECT_GT(covered, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, VertexLightsOnGl, ::testing::ValuesIn(kLights),
