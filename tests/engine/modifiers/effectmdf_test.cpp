@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <vector>
 
 namespace
@@ -653,23 +654,50 @@ struct Skeleton
     OBJ_GameObject object{};
 };
 
+// A display context to light in, holding in list A a point light at (1, 0, 0) that reaches the origin with
+// its whole colour.
+class SceneLighting : public EffectModifier
+{
+protected:
+    void SetUp() override
+    {
+        EffectModifier::SetUp();
+        DISP_InitColourTables();
+        m_context.emplace();
+        DISP_CurrentContext = m_context->get();
+        m_point.emplace(nullptr, MATH_Vector{1, 0, 0});
+        m_point->HoldLight(DISP_LIGHT_POINT, 0x00102030, 2.0f, 5.0f);
+        DISP_LightList_Push(&(*m_context)->lightsA, &m_point->object);
+    }
+
+    void TearDown() override
+    {
+        DISP_LightList_Clear(&(*m_context)->lightsA);
+        DISP_CurrentContext = nullptr;
+        m_point.reset();
+        m_context.reset();
+        EffectModifier::TearDown();
+    }
+
+    DISP_DisplayContext* Context() const { return m_context->get(); }
+
+    std::optional<DisplayContextScope> m_context;
+    std::optional<DrawnObject> m_point;
+};
+
 // Scene lighting (kind 3): the owner's material takes the ambient under the owner plus the lights of list A
 // at the owner that the chosen light group lets through, times the base colour. The group is the owner's
 // visual's unless the owner stands on something: then that object's, or the stored group when the owner
 // holds no light; directional lights count only with a per-frame light record (that of the skeleton the
 // owner is drawn for, or that of the object under it when that object has one).
-TEST_F(EffectModifier, SceneLightingColoursTheMaterial)
+TEST_F(SceneLighting, TheMaterialTakesTheLightsOfItsGroupTimesTheBaseColour)
 {
-    DISP_InitColourTables();
-    DisplayContextScope context;
-    DISP_CurrentContext = context.get();
-    DrawnObject point(nullptr, {1, 0, 0});
-    point.HoldLight(DISP_LIGHT_POINT, 0x00102030, 2.0f, 5.0f);
+    DISP_DisplayContext* context = Context();
     DrawnObject directional(nullptr, {0, 9, 0});
     directional.HoldLight(DISP_LIGHT_DIRECTIONAL, 0x00000040, 2.0f, 5.0f);
     DrawnObject grouped(nullptr, {0, 0, 0});
     grouped.HoldLight(DISP_LIGHT_POINT | (2u << 24), 0x00400000, 2.0f, 5.0f);
-    for (DrawnObject* light : {&point, &directional, &grouped})
+    for (DrawnObject* light : {&directional, &grouped})
     {
         DISP_LightList_Push(&context->lightsA, &light->object);
     }
@@ -741,20 +769,12 @@ TEST_F(EffectModifier, SceneLightingColoursTheMaterial)
         owner.object.extended->modifiers = nullptr;
         TEST_FreeMaterial(&material->header);
     }
-    DISP_LightList_Clear(&context->lightsA);
-    DISP_CurrentContext = nullptr;
 }
 
 // With a selector, the child at the material child index is coloured; an index without a child colours
 // nothing.
-TEST_F(EffectModifier, SceneLightingColoursTheSelectorsChild)
+TEST_F(SceneLighting, ASelectorsChildAtTheIndexIsColoured)
 {
-    DISP_InitColourTables();
-    DisplayContextScope context;
-    DISP_CurrentContext = context.get();
-    DrawnObject point(nullptr, {1, 0, 0});
-    point.HoldLight(DISP_LIGHT_POINT, 0x00102030, 2.0f, 5.0f);
-    DISP_LightList_Push(&context->lightsA, &point.object);
     m_object->matrices[0] = MATH_IdentityMatrix;
     MakeSelector(1024, 0);
     MDF_Modifier* m = Load({.version = 25, .kind = 3, .baseColour = 0xFFFFFFFF, .childIndex = 1});
@@ -773,7 +793,5 @@ TEST_F(EffectModifier, SceneLightingColoursTheSelectorsChild)
             EXPECT_EQ(m_children[child]->colour, child == coloured ? 0x000F1F2Fu : 0u) << child;
         }
     }
-    DISP_LightList_Clear(&context->lightsA);
-    DISP_CurrentContext = nullptr;
 }
 } // namespace
