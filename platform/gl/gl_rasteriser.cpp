@@ -245,7 +245,14 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     images_.Upload(state.renderTarget);
     GLint colourLevel = 0;
     PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
-    HeadlessSurface* depth = state.depthStencil;
+    // A depth surface smaller than the target would cut every draw to its size (a framebuffer draws only
+    // where all its attachments reach), where Direct3D 9 draws the whole target: such a target is drawn
+    // without it.
+    const D3DSURFACE_DESC& target = state.renderTarget->Desc();
+    HeadlessSurface* depth = state.depthStencil && state.depthStencil->Desc().Width >= target.Width &&
+                                     state.depthStencil->Desc().Height >= target.Height
+                                 ? state.depthStencil
+                                 : nullptr;
     GLint depthLevel = 0;
     PLAT_GlImage* depthImage = depth ? images_.Of(depth, &depthLevel) : nullptr;
     const GLenum depthPoint =

@@ -6,6 +6,7 @@
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderoptions.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/support/png_golden.h"
 
 #include <algorithm>
 #include <array>
@@ -118,6 +119,7 @@ protected:
             return;
         }
         PC_Settings().features |= PC_FEATURE_EFFECTS;
+        PC_Settings().capabilities |= PC_CAPS_COLOR_DIFFUSION;
         AttachForFrame();
         ASSERT_NE(g_PCRender.offscreenSurface, nullptr);
     }
@@ -138,7 +140,9 @@ protected:
 
     void Switch(const Effect& effect)
     {
-        g_PCPostProcessManager.optionBits = 0;
+        // Only the effect under test; colour diffusion, always on in the game, is switched by no call.
+        constexpr int kColourDiffusion = 21;
+        g_PCPostProcessManager.optionBits = effect.option == kColourDiffusion ? 1u << kColourDiffusion : 0;
         DISP_SetRenderOption(effect.option, 1);
         for (const auto& [number, value] : effect.parameters)
         {
@@ -224,4 +228,48 @@ TEST_F(PostEffectsOnGl, TheAfterimageLaysTheLastFrameOverTheNextWithItsAmount)
         },
         "second frame");
 }
+// The effects that blur, spread or bend the picture, over the same scene, against reference pictures
+// (regenerated with TVM_UPDATE_GOLDENS=1, see tests/support/png_golden.h).
+struct PictureEffect
+{
+    const char* name;
+    int option;
+    std::vector<std::pair<int, float>> parameters;
+};
+
+void PrintTo(const PictureEffect& effect, std::ostream* out)
+{
+    *out << effect.name;
+}
+
+const PictureEffect kPictureEffects[] = {
+    {"soft-glow", 22, {}},
+    {"colour-diffusion", 21, {}},
+    // A 4-cell grid, the full alpha, the default exponent, radius and zoom.
+    {"lens-warp-4", 17, {{0, 4.0f}, {9, 255.0f}}},
+};
+
+class PostEffectGoldens : public PostEffectsOnGl, public ::testing::WithParamInterface<PictureEffect>
+{
+};
+
+TEST_P(PostEffectGoldens, ThePictureMatchesItsReference)
+{
+    const PictureEffect& effect = GetParam();
+    Scene(kQuarters);
+    Switch({effect.name, effect.option, effect.parameters, nullptr});
+    g_PCPostProcessManager.RenderFrame();
+    const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(g_PCRender.offscreenSurface);
+    ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
+    EXPECT_TRUE(
+        MatchesGolden(PngFromBgra(frame, kSize, kSize), std::string("posteffects/") + effect.name + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, PostEffectGoldens, ::testing::ValuesIn(kPictureEffects),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 } // namespace
