@@ -1,6 +1,7 @@
 // The screen effects whose result can be worked out by hand, run by the post-processing manager on real
 // OpenGL (offscreen EGL) over a known scene of four coloured quarters: each quarter's middle must show the
 // effect's formula applied to that quarter's colour. The afterimage is followed over two frames.
+#include "pc/render/pcdriver.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
@@ -272,4 +273,53 @@ INSTANTIATE_TEST_SUITE_P(Effects, PostEffectGoldens, ::testing::ValuesIn(kPictur
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+// A device reset between two frames with several effects on: the frame after it is the frame before it
+// (targets, effect parameters and shaders all come back).
+TEST_F(PostEffectsOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
+{
+    const auto frame = [&]
+    {
+        Scene(kQuarters);
+        g_PCPostProcessManager.optionBits = 1u << 21;
+        for (const int option : {8, 22, 27})
+        {
+            DISP_SetRenderOption(option, 1);
+        }
+        DISP_SetRenderOptionParam(8, 0, 0.7f);
+        DISP_SetRenderOptionParam(27, 0, 0.5f);
+        g_PCPostProcessManager.RenderFrame();
+        return PLAT_D3D_SurfaceBytes(g_PCRender.offscreenSurface);
+    };
+    const std::vector<BYTE> before = frame();
+    ASSERT_EQ(before.size(), std::size_t(kSize) * kSize * 4);
+    TakeLog();
+    PLAT_D3D_LoseDevice(2);
+    bool reset = false;
+    for (int n = 0; n < 8 && !reset; ++n)
+    {
+        context_->driver.v_Flip();
+        PCBeginFrame();
+        for (const std::string& line : TakeLog())
+        {
+            reset = reset || line == "\nDevice reset succeeded\n\n";
+        }
+    }
+    ASSERT_TRUE(reset);
+    const std::vector<BYTE> after = frame();
+    ASSERT_EQ(after.size(), before.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < after.size(); ++i)
+    {
+        worst = std::max(worst, std::abs(int(after[i]) - int(before[i])));
+    }
+    EXPECT_LE(worst, kGoldenTolerance);
+    // The frame is not the plain scene: the effects drew.
+    int changed = 0;
+    for (int q = 0; q < 4; ++q)
+    {
+        const BYTE* p = after.data() + (std::size_t((q / 2) * 32 + 16) * kSize + (q % 2) * 32 + 16) * 4;
+        changed += (D3DCOLOR(p[0] | p[1] << 8 | p[2] << 16) | 0xFF000000) != kQuarters[q];
+    }
+    EXPECT_GT(changed, 0);
+}
 } // namespace
