@@ -73,8 +73,8 @@ OBJ_GameObject* GroundObject(const OBJ_GameObject* object, const WOR_World* worl
 {
     for (int depth = 0; object && depth < OBJ_MAX_CHAIN; ++depth)
     {
-        if (OBJ_GameObject* ground = world ? COL_FindContactObject(object, world, kGroundMask, kGroundFallbackMask)
-                                           : nullptr)
+        if (OBJ_GameObject* ground =
+                world ? COL_FindContactObject(object, world, kGroundMask, kGroundFallbackMask) : nullptr)
         {
             return ground;
         }
@@ -84,9 +84,9 @@ OBJ_GameObject* GroundObject(const OBJ_GameObject* object, const WOR_World* worl
     return nullptr;
 }
 
-std::uint32_t GroundValue(const OBJ_GameObject* object, GroundRecord* record)
+// The light of the ground object, smoothed by the record.
+std::uint32_t GroundValue(const OBJ_GameObject* object, const OBJ_GameObject* ground, GroundRecord* record)
 {
-    const OBJ_GameObject* ground = GroundObject(object, DISP_CurrentContext->attachedWorld);
     const DISP_Light* light = DISP_ObjectLight(ground);
     const std::uint32_t target = light ? light->colour : record->target;
     const MATH_Vector at = Position(object);
@@ -225,10 +225,11 @@ void DISP_Light_UpdateOwner(OBJ_GameObject* owner)
             return;
         }
     }
-    const OBJ_Visual* visual = (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    const OBJ_Visual* visual =
+        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
     DISP_Light_RefreshOwner(&context->lightsA, owner, record, visual ? visual->lightMask : 0, nullptr,
                             DISP_ObjectRadius(owner));
-    record->ambient = GroundValue(owner, &g_sharedGround);
+    record->ambient = GroundValue(owner, GroundObject(owner, context->attachedWorld), &g_sharedGround);
 }
 
 void DISP_Light_FillDirection(const OBJ_GameObject* owner, const MATH_Matrix* inverse, MATH_Vector* out)
@@ -264,4 +265,20 @@ void DISP_Light_FreeOwnerRecord(DISP_OwnerLightRecord* record)
         LOA_ReleaseHandle(record->lights[i]);
     }
     MEM_Free(record);
+}
+
+std::uint32_t DISP_ComputeAmbient(const OBJ_GameObject* object, const DISP_OwnerLightRecord* record,
+                                  OBJ_GameObject** applies, OBJ_GameObject** under)
+{
+    OBJ_GameObject* ground = GroundObject(object, DISP_CurrentContext->attachedWorld);
+    if (under)
+    {
+        *under = ground;
+    }
+    if (applies)
+    {
+        *applies =
+            ground && (DISP_ObjectLight(ground) || DISP_Light_OwnerRecordOf(ground)) ? ground : nullptr;
+    }
+    return record ? record->ambient : GroundValue(object, ground, &g_sharedGround);
 }

@@ -49,3 +49,9 @@ void DISP_Light_Fade(DISP_OwnerLightRecord* record);
 // The fill light from above on the camera's side of the owner, in the owner's space.
 void DISP_Light_FillDirection(const OBJ_GameObject* owner, const MATH_Matrix* inverse, MATH_Vector* out);
 void DISP_Light_FreeOwnerRecord(DISP_OwnerLightRecord* record);
+// The ambient colour at an object from what lies under it: the ambient of its per-frame light record when
+// it has one, else the ground light through the shared ground record. *under gets the object it stands on
+// (through its fathers), *applies that object when it holds a light or a per-frame light record; either
+// output may be null and either answer may be none.
+std::uint32_t DISP_ComputeAmbient(const OBJ_GameObject* object, const DISP_OwnerLightRecord* record,
+                                  OBJ_GameObject** applies, OBJ_GameObject** under);

@@ -2,8 +2,12 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/matrix.h"
+#include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/glare.h"
+#include "engine/display/light.h"
+#include "engine/display/lightchoice.h"
+#include "engine/display/lightowner.h"
 #include "engine/display/material.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
@@ -523,6 +527,59 @@ void Glare(MDF_Modifier* modifier)
     DISP_Glare_Add(&at, a, b, g.value);
 }
 
+// The material kind 3 colours: the visual's material, or the selector's child at the index when that child
+// is a material.
+MAT_Material* LitMaterial(const OBJ_GameObject* owner, const OBJ_Visual* visual, std::int32_t childIndex)
+{
+    if (MAT_Material* material = MAT_AsMaterial(visual->material))
+    {
+        return material;
+    }
+    return MDF_Effect_FindChildTexture(owner, childIndex);
+}
+
+// Scene lighting: the owner's material takes the ambient under the owner with the lights of list A added
+// at the owner, times the base colour.
+void Light(MDF_Modifier* modifier)
+{
+    MDF_EffectLight& l = DataOf(modifier)->light;
+    OBJ_GameObject* owner = modifier->owner;
+    const OBJ_Visual* visual =
+        (owner->identityFlags & OBJ_ID_VISUAL) && owner->base ? owner->base->visual : nullptr;
+    if (!visual || !DISP_CurrentContext)
+    {
+        return;
+    }
+    // A visual has no light record of its own: the skeleton it is drawn for holds it.
+    const DISP_OwnerLightRecord* record = DISP_Light_OwnerRecordOf(DISP_CurrentContext->animatedOwner);
+    OBJ_GameObject* applies = nullptr;
+    OBJ_GameObject* under = nullptr;
+    std::uint32_t colour = DISP_ComputeAmbient(owner, record, &applies, &under);
+    std::uint32_t group = visual->lightMask;
+    if (under)
+    {
+        if ((under->identityFlags & OBJ_ID_VISUAL) && under->base && under->base->visual)
+        {
+            group = under->base->visual->lightMask;
+        }
+        if (!DISP_ObjectLight(owner))
+        {
+            group = l.lightGroup;
+        }
+    }
+    l.lightGroup = group & 0xFF;
+    if (applies)
+    {
+        record = DISP_Light_OwnerRecordOf(applies);
+    }
+    const MATH_Vector at = Translation(owner);
+    colour = DISP_Light_ColourAtPoint(&at, colour, record ? record->flags & 1 : 0, l.lightGroup);
+    if (MAT_Material* material = LitMaterial(owner, visual, l.childIndex))
+    {
+        DISP_ColorModulateArray(&colour, &l.baseColour, 1, &material->colour);
+    }
+}
+
 float Fraction(float t, float d)
 {
     return t >= d ? 1.0f : t <= 0.0f ? 0.0f : t / d;
@@ -745,6 +802,9 @@ void Apply(MDF_Modifier* modifier, void*)
     {
     case MDF_EFFECT_PLACE:
         Place(modifier);
+        break;
+    case MDF_EFFECT_LIGHT:
+        Light(modifier);
         break;
     case MDF_EFFECT_BURN:
         Burn(modifier);

@@ -245,7 +245,14 @@ bool GlRasteriser::BindTarget(const PLAT_D3DDrawState& state)
     images_.Upload(state.renderTarget);
     GLint colourLevel = 0;
     PLAT_GlImage* colour = images_.Of(state.renderTarget, &colourLevel);
-    HeadlessSurface* depth = state.depthStencil;
+    // A depth surface smaller than the target would cut every draw to its size (a framebuffer draws only
+    // where all its attachments reach), where Direct3D 9 draws the whole target: such a target is drawn
+    // without it.
+    const D3DSURFACE_DESC& target = state.renderTarget->Desc();
+    HeadlessSurface* depth = state.depthStencil && state.depthStencil->Desc().Width >= target.Width &&
+                                     state.depthStencil->Desc().Height >= target.Height
+                                 ? state.depthStencil
+                                 : nullptr;
     GLint depthLevel = 0;
     PLAT_GlImage* depthImage = depth ? images_.Of(depth, &depthLevel) : nullptr;
     const GLenum depthPoint =
@@ -452,7 +459,6 @@ PLAT_GlProgram* GlRasteriser::Program(const PLAT_D3DDrawState& state, const PLAT
     key.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     key.sprite = rs[D3DRS_POINTSPRITEENABLE] != 0 && draw.type == D3DPT_POINTLIST;
     key.alphaFunc = rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : 0;
-    key.fog = !rs[D3DRS_FOGENABLE] ? 0 : rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE ? 1 : 2;
     DWORD textured = 0;
     for (DWORD stage = 0; stage < 8; ++stage)
     {
@@ -469,10 +475,14 @@ PLAT_GlProgram* GlRasteriser::Program(const PLAT_D3DDrawState& state, const PLAT
         pretransformed = pretransformed || element.Usage == D3DDECLUSAGE_POSITIONT;
         pointSizes = pointSizes || element.Usage == D3DDECLUSAGE_PSIZE;
     }
+    // Pre-transformed positions are window pixels already: the device passes them by any vertex shader.
+    const HeadlessVertexShader* vertexShader = pretransformed ? nullptr : state.vertexShader;
+    // A vertex shader's fog output is the fog factor even under a table mode (the renderer's shaders work out
+    // the whole factor for a table of 0 to 1); only the fixed vertex stage is fogged by the pixel's depth.
+    key.fog = !rs[D3DRS_FOGENABLE] ? 0 : rs[D3DRS_FOGTABLEMODE] == D3DFOG_NONE || vertexShader ? 1 : 2;
     PLAT_GlProgramSource source;
     source.key = key;
-    // Pre-transformed positions are window pixels already: the device passes them by any vertex shader.
-    source.vertexShader = pretransformed ? nullptr : state.vertexShader;
+    source.vertexShader = vertexShader;
     source.pixelShader = state.pixelShader;
     source.pretransformed = pretransformed;
     source.pointSizes = pointSizes;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace
@@ -53,6 +54,28 @@ TEST_F(GlTargets, RenderedTextureIsSampledTheRightWayUp)
     const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
     ExpectPixel(Pixel(bytes, 3, 2), {255, 0, 0, 255}, "texture top");
     ExpectPixel(Pixel(bytes, 3, 62), {0, 0, 255, 255}, "texture bottom");
+}
+
+// A target larger than the device's depth surface is drawn whole, as Direct3D 9 draws it (the post passes
+// draw into targets larger than a small screen's depth surface with the depth test off).
+TEST_F(GlTargets, ATargetLargerThanTheDepthSurfaceIsDrawnWhole)
+{
+    Begin();
+    ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+    texture_ = MakeTexture(128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    ASSERT_EQ(texture_->GetSurfaceLevel(0, &surface_), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface_), D3D_OK);
+    device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    Quad(-0.5f, -0.5f, 127.5f, 127.5f, 0xFFFF0000);
+    ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    Finish();
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface_);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{100, 10}, std::pair{10, 100}, std::pair{125, 125}})
+    {
+        ExpectPixel(Pixel(bytes, x, y, 128), {255, 0, 0, 255},
+                    ("(" + std::to_string(x) + ", " + std::to_string(y) + ")").c_str());
+    }
 }
 
 TEST_F(GlTargets, StretchRectCopiesWhatWasDrawn)

@@ -3,7 +3,12 @@
 // companions on the owner's other modifiers.
 #include "engine/modifiers/effectmdf.h"
 
+#include "engine/base/matrix.h"
+#include "engine/collision/reports.h"
+#include "engine/display/colour.h"
 #include "engine/display/glare.h"
+#include "engine/display/light.h"
+#include "engine/display/lightowner.h"
 #include "engine/display/shademode.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/texpalette.h"
@@ -16,8 +21,10 @@
 #include "engine/modifiers/particlemdf.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "pc/render/pcsettings.h"
 #include "platform/addr32.h"
+#include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/texture_table.h"
@@ -27,6 +34,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <vector>
 
 namespace
@@ -623,5 +631,167 @@ TEST_F(EffectModifier, BurntColourKeepsTheLightness)
     const std::uint32_t orange = MDF_Effect_BurntColor(0x808080);
     EXPECT_GT(orange & 0xFF, (orange >> 8) & 0xFF);
     EXPECT_GT((orange >> 8) & 0xFF, (orange >> 16) & 0xFF);
+}
+} // namespace
+
+namespace
+{
+// An animated object (no visual) whose animation holds the per-frame light record.
+struct Skeleton
+{
+    explicit Skeleton(DISP_OwnerLightRecord* record)
+    {
+        animation.lightFlags = DISP_OWNER_RECORD_IN_USE;
+        animation.lightRecord = record;
+        base.animation = &animation;
+        object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED;
+        object.matrices = &matrix;
+        object.base = &base;
+    }
+    MATH_Matrix matrix = MATH_IdentityMatrix;
+    ANI_AnimData animation{};
+    OBJ_BaseData base{};
+    OBJ_GameObject object{};
+};
+
+// A display context to light in, holding in list A a point light at (1, 0, 0) that reaches the origin with
+// its whole colour.
+class SceneLighting : public EffectModifier
+{
+protected:
+    void SetUp() override
+    {
+        EffectModifier::SetUp();
+        DISP_InitColourTables();
+        m_context.emplace();
+        DISP_CurrentContext = m_context->get();
+        m_point.emplace(nullptr, MATH_Vector{1, 0, 0});
+        m_point->HoldLight(DISP_LIGHT_POINT, 0x00102030, 2.0f, 5.0f);
+        DISP_LightList_Push(&(*m_context)->lightsA, &m_point->object);
+    }
+
+    void TearDown() override
+    {
+        DISP_LightList_Clear(&(*m_context)->lightsA);
+        DISP_CurrentContext = nullptr;
+        m_point.reset();
+        m_context.reset();
+        EffectModifier::TearDown();
+    }
+
+    DISP_DisplayContext* Context() const { return m_context->get(); }
+
+    std::optional<DisplayContextScope> m_context;
+    std::optional<DrawnObject> m_point;
+};
+
+// Scene lighting (kind 3): the owner's material takes the ambient under the owner plus the lights of list A
+// at the owner that the chosen light group lets through, times the base colour. The group is the owner's
+// visual's unless the owner stands on something: then that object's, or the stored group when the owner
+// holds no light; directional lights count only with a per-frame light record (that of the skeleton the
+// owner is drawn for, or that of the object under it when that object has one).
+TEST_F(SceneLighting, TheMaterialTakesTheLightsOfItsGroupTimesTheBaseColour)
+{
+    DISP_DisplayContext* context = Context();
+    DrawnObject directional(nullptr, {0, 9, 0});
+    directional.HoldLight(DISP_LIGHT_DIRECTIONAL, 0x00000040, 2.0f, 5.0f);
+    DrawnObject grouped(nullptr, {0, 0, 0});
+    grouped.HoldLight(DISP_LIGHT_POINT | (2u << 24), 0x00400000, 2.0f, 5.0f);
+    for (DrawnObject* light : {&directional, &grouped})
+    {
+        DISP_LightList_Push(&context->lightsA, &light->object);
+    }
+    struct Row
+    {
+        const char* name;
+        bool ownerRecord; // drawn for a skeleton with a light record: ambient 0x00050505, directional lights
+        bool ownerLight;  // the owner holds a light (ignored by lighting)
+        bool ground;      // the owner stands on an object
+        std::uint8_t groundMask;
+        bool groundRecord; // that object has a per-frame light record
+        std::uint32_t storedGroup;
+        std::uint32_t expectedGroup;
+        std::uint32_t expectedColour;
+    };
+    // The base colour halves every channel: (0x10 + 0x40, 0x20, 0x30) -> 0x00281018.
+    const Row rows[] = {
+        {"alone: the visual's group keeps group 2 out", false, false, false, 0, false, 0, 0x04, 0x00081018},
+        {"skeleton's record: its ambient and the directional light", true, false, false, 0, false, 0, 0x04,
+         0x000A123A},
+        {"on an object, holding a light: its group", false, true, true, 0x00, false, 0x04, 0x00, 0x00281018},
+        {"on an object, holding no light: the stored group", false, false, true, 0x04, false, 0x00, 0x00,
+         0x00281018},
+        {"on an object with a record: directional lights", false, true, true, 0x04, true, 0, 0x04,
+         0x00081038},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DrawnObject owner(nullptr, {0, 0, 0});
+        MAT_Level level{};
+        MAT_Material* material = TEST_NewMaterial(&level, 1);
+        owner.visual.material = &material->header;
+        owner.visual.lightMask = 0x04;
+        if (row.ownerLight)
+        {
+            owner.HoldLight(4, 0x00FFFFFF, 2.0f, 5.0f);
+        }
+        DISP_OwnerLightRecord ownerRecord{};
+        ownerRecord.flags = DISP_OWNER_INITIALISED;
+        ownerRecord.ambient = 0x00050505;
+        Skeleton skeleton(&ownerRecord);
+        context->animatedOwner = row.ownerRecord ? &skeleton.object : nullptr;
+        DrawnObject ground(nullptr, {0, -1, 0});
+        ground.visual.lightMask = row.groundMask;
+        DISP_OwnerLightRecord groundRecord{};
+        groundRecord.flags = DISP_OWNER_INITIALISED;
+        Skeleton animatedGround(&groundRecord);
+        OBJ_GameObject* standsOn = row.groundRecord ? &animatedGround.object : &ground.object;
+        COL_Report report{};
+        report.object = &owner.object;
+        report.other = standsOn;
+        report.flags = 64;
+        WOR_World world{};
+        world.reports = &report;
+        world.reportCount = 1;
+        context->attachedWorld = row.ground ? &world : nullptr;
+        MDF_Modifier* m =
+            LoadOneOn(&owner.object, MDF_TYPE_EFFECT,
+                      tvm_tools::WriteEffectBlock({.version = 25, .kind = 3, .baseColour = 0x80808080}));
+        ASSERT_NE(m, nullptr);
+        Data(m)->light.lightGroup = row.storedGroup;
+        m->type->apply(m, nullptr);
+        EXPECT_EQ(Data(m)->light.lightGroup, row.expectedGroup);
+        EXPECT_EQ(material->colour, row.expectedColour);
+        context->attachedWorld = nullptr;
+        context->animatedOwner = nullptr;
+        MDF_DestroyChain(owner.object.extended->modifiers);
+        owner.object.extended->modifiers = nullptr;
+        TEST_FreeMaterial(&material->header);
+    }
+}
+
+// With a selector, the child at the material child index is coloured; an index without a child colours
+// nothing.
+TEST_F(SceneLighting, ASelectorsChildAtTheIndexIsColoured)
+{
+    m_object->matrices[0] = MATH_IdentityMatrix;
+    MakeSelector(1024, 0);
+    MDF_Modifier* m = Load({.version = 25, .kind = 3, .baseColour = 0xFFFFFFFF, .childIndex = 1});
+    for (const auto& [index, coloured] : {std::pair{1, 1}, std::pair{3, -1}, std::pair{-1, -1}})
+    {
+        SCOPED_TRACE(index);
+        for (MAT_Material* child : m_children)
+        {
+            child->colour = 0;
+        }
+        Data(m)->light.childIndex = index;
+        m->type->apply(m, nullptr);
+        for (int child = 0; child < 3; ++child)
+        {
+            // Each channel a x 255 / 256, truncated.
+            EXPECT_EQ(m_children[child]->colour, child == coloured ? 0x000F1F2Fu : 0u) << child;
+        }
+    }
 }
 } // namespace
