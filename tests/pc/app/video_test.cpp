@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effect.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/screentexts.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
@@ -305,6 +306,49 @@ TEST_F(VideoTest, StopAtEndWaitsAtTheLastFrame)
     EXPECT_TRUE(VIDEO_Playing) << "waits for a button";
     EXPECT_EQ(VIDEO_Playback().stopFrame, 7);
     EXPECT_EQ(VIDEO_GetFrameNum(), 7);
+}
+
+TEST_F(VideoTest, AFrameWaitsWhileHeldOrPausedUnlessTheLoadingPlayerDrivesIt)
+{
+    Write("wait.bik", Frames(6));
+    struct Case
+    {
+        const char* name;
+        bool held;
+        bool paused;
+        bool drivenByPlayer;
+        bool advances;
+    };
+    for (const Case& c : {Case{"playing", false, false, false, true}, Case{"held", true, false, false, false},
+                          Case{"application paused", false, true, false, false},
+                          Case{"both, on the player's thread", true, true, true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        VIDEO_RequestPlay("wait.bik", 0, 0, 0);
+        VIDEO_Update();
+        clock_.AdvanceMilliseconds(40);
+        VIDEO_Update();
+        const int frame = VIDEO_GetFrameNum();
+        ASSERT_GT(frame, 1);
+        c.held ? VIDEO_Hold() : VIDEO_Unhold();
+        GamePaused = c.paused ? 1 : 0;
+        VIDEO_SetDrivenByPlayer(c.drivenByPlayer);
+        for (int update = 0; update < 2; ++update)
+        {
+            clock_.AdvanceMilliseconds(40);
+            VIDEO_Update();
+        }
+        if (c.advances)
+            EXPECT_GT(VIDEO_GetFrameNum(), frame);
+        else
+            EXPECT_EQ(VIDEO_GetFrameNum(), frame);
+        EXPECT_TRUE(VIDEO_Playing);
+        VIDEO_Unhold();
+        GamePaused = 0;
+        VIDEO_SetDrivenByPlayer(false);
+        VIDEO_Close();
+        VIDEO_Update();
+    }
 }
 
 TEST_F(VideoTest, PlayMovieNames)
