@@ -209,7 +209,7 @@ TEST_F(D3DFrame, TheDeviceLockKeepsAnotherThreadsCallsOutOfASequence)
 {
     ASSERT_TRUE(CreateDevice());
     PLAT_D3D_WatchStates({D3DRS_ZENABLE});
-    constexpr int kDraws = 300;
+    constexpr int kDraws = 1000;
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     std::atomic<bool> done{false};
     std::thread player(
@@ -221,6 +221,12 @@ TEST_F(D3DFrame, TheDeviceLockKeepsAnotherThreadsCallsOutOfASequence)
                 PLAT_D3DDeviceLock hold(device_);
                 device_->SetRenderState(D3DRS_ZENABLE, FALSE);
                 device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+                // A sequence as long as the video's own between its first state and its draw.
+                for (DWORD stage = 0; stage < 8; ++stage)
+                {
+                    device_->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                    device_->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                }
                 device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]);
             }
             done = true;
