@@ -206,6 +206,34 @@ TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
     back->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
+
+TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDraws)
+{
+    auto frame = [this](D3DCOLOR colour)
+    {
+        device_->BeginScene();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Quad(0, 0, 8, 8, colour);
+        device_->EndScene();
+        return device_->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    Begin();
+    device_->EndScene();
+    EXPECT_EQ(frame(0xFFFF0000), D3D_OK);
+    // The main thread loads a world meanwhile: it makes and releases resources and draws nothing.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    HRESULT other = E_FAIL;
+    std::thread player([&] { other = frame(0xFF00FF00); });
+    player.join();
+    EXPECT_EQ(other, D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the drawing thread's frame");
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
 } // namespace
 
 namespace
