@@ -34,6 +34,14 @@ protected:
         device_->EndScene();
         return device_->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    // The same on a thread of its own, as the loading screen's player draws.
+    HRESULT SmallQuadFrameOnAnotherThread(D3DCOLOR colour)
+    {
+        HRESULT result = E_FAIL;
+        std::thread player([&] { result = SmallQuadFrame(colour); });
+        player.join();
+        return result;
+    }
     void TearDown() override
     {
         for (IDirect3DSurface9* surface : {back_, surface_})
@@ -196,10 +204,7 @@ TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
     Begin();
     device_->EndScene();
     EXPECT_EQ(SmallQuadFrame(0xFFFF0000), D3D_OK);
-    HRESULT other = E_FAIL;
-    std::thread player([&] { other = SmallQuadFrame(0xFF00FF00); });
-    player.join();
-    EXPECT_EQ(other, D3D_OK);
+    EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
     ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the other thread's frame");
@@ -218,10 +223,7 @@ TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDr
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
-    HRESULT other = E_FAIL;
-    std::thread player([&] { other = SmallQuadFrame(0xFF00FF00); });
-    player.join();
-    EXPECT_EQ(other, D3D_OK);
+    EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
     ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the drawing thread's frame");
