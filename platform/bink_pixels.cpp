@@ -8,17 +8,25 @@
 
 namespace
 {
-// ITU-R BT.601 studio range to full range, in 16.16 fixed point.
-constexpr int kLuma = 76309;     // 1.164383
-constexpr int kRedCr = 104597;   // 1.596027
-constexpr int kGreenCr = -53279; // -0.812968
-constexpr int kGreenCb = -25675; // -0.391762
-constexpr int kBlueCb = 132201;  // 2.017232
-constexpr int kRound = 32768;
+// ITU-R BT.601 studio range to full range in 6-bit fixed point, with sums that fit 16-bit lanes. The luma
+// term is the sample repeated in both bytes of a word (y * 257) times kLuma, high half: y * 1.164383 * 64.
+// The chroma coefficients are the standard's times 64; kBias rounds and takes 16 * 1.164383 * 64 off.
+constexpr int kLuma = 19003;
+constexpr int kRedCr = 102;
+constexpr int kGreenCr = 52;
+constexpr int kGreenCb = 25;
+constexpr int kBlueCb = 129;
+constexpr int kBias = 32 - 1192;
 
-inline std::uint32_t Channel(int fixed)
+inline int LumaTerm(int y)
 {
-    const int value = fixed >> 16;
+    return (y * 257 * kLuma) >> 16;
+}
+
+// A sum beyond the 16-bit range clamps the same way whether it saturates first or not.
+inline std::uint32_t Channel(int sum)
+{
+    const int value = sum >> 6;
     return static_cast<std::uint32_t>(value < 0 ? 0 : value > 255 ? 255 : value);
 }
 
@@ -35,14 +43,14 @@ void ConvertTail(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8
     {
         const int u = cb[x / 2] - 128;
         const int v = cr[x / 2] - 128;
-        const int red = kRedCr * v + kRound;
-        const int green = kGreenCb * u + kGreenCr * v + kRound;
-        const int blue = kBlueCb * u + kRound;
-        const std::uint32_t first = Pixel(kLuma * (y[x] - 16), red, green, blue);
+        const int red = kRedCr * v + kBias;
+        const int green = kBias - kGreenCb * u - kGreenCr * v;
+        const int blue = kBlueCb * u + kBias;
+        const std::uint32_t first = Pixel(LumaTerm(y[x]), red, green, blue);
         std::memcpy(out + x, &first, 4);
         if (x + 1 < width)
         {
-            const std::uint32_t second = Pixel(kLuma * (y[x + 1] - 16), red, green, blue);
+            const std::uint32_t second = Pixel(LumaTerm(y[x + 1]), red, green, blue);
             std::memcpy(out + x + 1, &second, 4);
         }
     }
@@ -51,58 +59,78 @@ void ConvertTail(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8
 #if defined(__x86_64__)
 #define VECTOR_TARGET __attribute__((target("avx2")))
 
-// The same fixed-point sums as the plain loop, eight lanes at a time, so the words are identical.
-VECTOR_TARGET inline __m256i Channel8(__m256i luma, __m256i chroma)
+// Eight chroma samples, each repeated for its two pixels, as sixteen words less 128.
+VECTOR_TARGET inline __m256i Chroma16(const std::uint8_t* samples)
 {
-    const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(luma, chroma), 16);
-    return _mm256_min_epi32(_mm256_max_epi32(value, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples));
+    return _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_unpacklo_epi8(eight, eight)), _mm256_set1_epi16(128));
 }
 
-VECTOR_TARGET inline __m256i Pack(__m256i luma, __m256i red, __m256i green, __m256i blue)
+// The chroma sums of sixteen pixels, shared by the two rows over the same chroma row.
+struct ChromaTerms
 {
-    const __m256i r = Channel8(luma, red);
-    const __m256i g = Channel8(luma, green);
-    const __m256i b = Channel8(luma, blue);
-    return _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(static_cast<int>(0xFF000000u)), b),
-                           _mm256_or_si256(_mm256_slli_epi32(r, 16), _mm256_slli_epi32(g, 8)));
+    __m256i red, green, blue;
+};
+
+VECTOR_TARGET inline ChromaTerms Chroma(const std::uint8_t* cb, const std::uint8_t* cr)
+{
+    const __m256i bias = _mm256_set1_epi16(kBias);
+    const __m256i u = Chroma16(cb);
+    const __m256i v = Chroma16(cr);
+    return {_mm256_add_epi16(_mm256_mullo_epi16(v, _mm256_set1_epi16(kRedCr)), bias),
+            _mm256_sub_epi16(_mm256_sub_epi16(bias, _mm256_mullo_epi16(u, _mm256_set1_epi16(kGreenCb))),
+                             _mm256_mullo_epi16(v, _mm256_set1_epi16(kGreenCr))),
+            _mm256_add_epi16(_mm256_mullo_epi16(u, _mm256_set1_epi16(kBlueCb)), bias)};
 }
 
-// Sixteen pixels a step; returns where the plain loop takes over.
-VECTOR_TARGET unsigned ConvertRowVector(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr,
-                                        std::uint32_t* out, unsigned width)
+// Sixteen pixels: the same sums as the plain loop in 16-bit lanes, so the words are identical (the luma
+// term by an unsigned high multiply, one saturating add, and the pack clamps). Streamed stores go around
+// the caches: a picture is far larger than they are, and nothing reads it again until it is drawn.
+template <bool Streamed>
+VECTOR_TARGET inline void Sixteen(const std::uint8_t* y, const ChromaTerms& chroma, std::uint32_t* out)
 {
-    const __m256i half = _mm256_set1_epi32(128);
-    const __m256i sixteen = _mm256_set1_epi32(16);
-    const __m256i round = _mm256_set1_epi32(kRound);
-    const __m256i firstPairs = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i secondPairs = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    const __m256i samples = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)));
+    const __m256i luma =
+        _mm256_mulhi_epu16(_mm256_or_si256(_mm256_slli_epi16(samples, 8), samples), _mm256_set1_epi16(kLuma));
+    const __m256i r = _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma.red), 6);
+    const __m256i g = _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma.green), 6);
+    const __m256i b = _mm256_srai_epi16(_mm256_adds_epi16(luma, chroma.blue), 6);
+    // Per 128-bit half: B0-7 G0-7 and R0-7 A0-7 (pixels 0-7 below, 8-15 above), then B G R A bytes.
+    const __m256i blueGreen = _mm256_packus_epi16(b, g);
+    const __m256i redAlpha = _mm256_packus_epi16(r, _mm256_set1_epi16(0xFF));
+    const __m256i blueRed = _mm256_unpacklo_epi8(blueGreen, redAlpha);
+    const __m256i greenAlpha = _mm256_unpackhi_epi8(blueGreen, redAlpha);
+    const __m256i first = _mm256_unpacklo_epi8(blueRed, greenAlpha);  // pixels 0-3, 8-11
+    const __m256i second = _mm256_unpackhi_epi8(blueRed, greenAlpha); // pixels 4-7, 12-15
+    if constexpr (Streamed)
+    {
+        auto* at = reinterpret_cast<__m128i*>(out);
+        _mm_stream_si128(at, _mm256_castsi256_si128(first));
+        _mm_stream_si128(at + 1, _mm256_castsi256_si128(second));
+        _mm_stream_si128(at + 2, _mm256_extracti128_si256(first, 1));
+        _mm_stream_si128(at + 3, _mm256_extracti128_si256(second, 1));
+    }
+    else
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+}
+
+// One row, or two over the same chroma row (`y1` and `out1` not null), sixteen pixels a step; returns
+// where the plain loop takes over.
+template <bool Streamed>
+VECTOR_TARGET unsigned ConvertRowsVector(const std::uint8_t* y0, const std::uint8_t* y1, const std::uint8_t* cb,
+                                         const std::uint8_t* cr, std::uint32_t* out0, std::uint32_t* out1,
+                                         unsigned width)
+{
     unsigned x = 0;
     for (; x + 16 <= width; x += 16)
     {
-        const __m256i u = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x / 2))), half);
-        const __m256i v = _mm256_sub_epi32(
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x / 2))), half);
-        const __m256i red = _mm256_add_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(kRedCr)), round);
-        const __m256i green =
-            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(kGreenCb)),
-                                              _mm256_mullo_epi32(v, _mm256_set1_epi32(kGreenCr))),
-                             round);
-        const __m256i blue = _mm256_add_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(kBlueCb)), round);
-        const __m128i luma = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x));
-        const __m256i l0 = _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(luma), sixteen),
-                                              _mm256_set1_epi32(kLuma));
-        const __m256i l1 =
-            _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(_mm_srli_si128(luma, 8)), sixteen),
-                               _mm256_set1_epi32(kLuma));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                            Pack(l0, _mm256_permutevar8x32_epi32(red, firstPairs),
-                                 _mm256_permutevar8x32_epi32(green, firstPairs),
-                                 _mm256_permutevar8x32_epi32(blue, firstPairs)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8),
-                            Pack(l1, _mm256_permutevar8x32_epi32(red, secondPairs),
-                                 _mm256_permutevar8x32_epi32(green, secondPairs),
-                                 _mm256_permutevar8x32_epi32(blue, secondPairs)));
+        const ChromaTerms chroma = Chroma(cb + x / 2, cr + x / 2);
+        Sixteen<Streamed>(y0 + x, chroma, out0 + x);
+        if (y1)
+            Sixteen<Streamed>(y1 + x, chroma, out1 + x);
     }
     return x;
 }
@@ -114,21 +142,37 @@ const bool g_hasVector = __builtin_cpu_supports("avx2");
 void BinkConvertRows(const BinkPlanes& planes, unsigned firstRow, unsigned width, unsigned rows,
                      std::uint8_t* destination, std::ptrdiff_t destinationPitch)
 {
-    for (unsigned r = 0; r < rows; ++r)
+    unsigned r = 0;
+    while (r < rows)
     {
         const unsigned row = firstRow + r;
+        // An even row and the next one share their chroma row.
+        const unsigned count = row % 2 == 0 && r + 1 < rows ? 2 : 1;
         const std::uint8_t* y = planes.y + row * planes.yPitch;
         const std::uint8_t* cb = planes.cb + (row / 2) * planes.chromaPitch;
         const std::uint8_t* cr = planes.cr + (row / 2) * planes.chromaPitch;
         auto* out =
             reinterpret_cast<std::uint32_t*>(destination + static_cast<std::ptrdiff_t>(r) * destinationPitch);
+        const std::uint8_t* y1 = count == 2 ? y + planes.yPitch : nullptr;
+        std::uint32_t* out1 =
+            count == 2 ? reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) + destinationPitch)
+                       : nullptr;
         unsigned x = 0;
 #if defined(__x86_64__)
         if (g_hasVector)
         {
-            x = ConvertRowVector(y, cb, cr, out, width);
+            const bool aligned = reinterpret_cast<std::uintptr_t>(out) % 16 == 0 && destinationPitch % 16 == 0;
+            x = aligned ? ConvertRowsVector<true>(y, y1, cb, cr, out, out1, width)
+                        : ConvertRowsVector<false>(y, y1, cb, cr, out, out1, width);
         }
 #endif
         ConvertTail(y, cb, cr, out, x, width);
+        if (y1)
+            ConvertTail(y1, cb, cr, out1, x, width);
+        r += count;
     }
+#if defined(__x86_64__)
+    // The streamed stores are seen by every later read of any thread.
+    _mm_sfence();
+#endif
 }

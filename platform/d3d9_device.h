@@ -47,6 +47,8 @@ public:
     std::vector<PLAT_D3DDrawRecord> LastFrame();
     unsigned PresentCount();
     DWORD Behaviour() const { return behaviour_; }
+    // The lock and device record shared with the resources (PLAT_D3DDeviceLock).
+    const std::shared_ptr<PLAT_D3DShared>& SharedState() const { return shared_; }
     // The window depths of the current depth-stencil surface (PLAT_D3D_ReadDepth).
     bool ReadDepth(std::vector<float>* depths, UINT* width, UINT* height);
     // Default-pool resources report here while they live.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -23,16 +24,23 @@ struct Step
 {
     ULONGLONG time;
     std::function<void()> action;
+    // Not empty: no action, the steps after it wait until this file exists.
+    std::string gate;
 };
+
+ULONGLONG Now()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<ULONGLONG>(now.QuadPart);
+}
 
 class ScriptedSource final : public PLAT_InputSource
 {
 public:
     void Start() override
     {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        m_origin = static_cast<ULONGLONG>(now.QuadPart);
+        m_origin = Now();
         for (const auto& action : m_setup)
         {
             action();
@@ -41,12 +49,28 @@ public:
 
     void Deliver() override
     {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        const ULONGLONG elapsed = (static_cast<ULONGLONG>(now.QuadPart) - m_origin) / 1000000;
-        // An action may pump messages; the index is read again each turn.
-        while (m_next < m_steps.size() && m_steps[m_next].time <= elapsed)
+        // An action may pump messages; the index and the origin are read again each turn.
+        while (m_next < m_steps.size())
         {
+            const ULONGLONG now = Now();
+            const ULONGLONG elapsed = now > m_origin ? (now - m_origin) / 1000000 : 0;
+            const Step& step = m_steps[m_next];
+            if (step.time > elapsed)
+            {
+                return;
+            }
+            if (!step.gate.empty())
+            {
+                std::error_code error;
+                if (!std::filesystem::exists(step.gate, error))
+                {
+                    return;
+                }
+                // The times of the statements after the wait count from here.
+                m_origin = now;
+                ++m_next;
+                continue;
+            }
             m_steps[m_next++].action();
         }
     }
@@ -151,7 +175,15 @@ private:
         return m_words[m_index++];
     }
 
-    void At(ULONGLONG time, std::function<void()> action) { steps.push_back(Step{time, std::move(action)}); }
+    void At(ULONGLONG time, std::function<void()> action) { steps.push_back(Step{time, std::move(action), {}}); }
+
+    // The rest of the statement after its verb, as written.
+    std::string Rest(const std::string& text, const std::string& verb)
+    {
+        m_index = m_words.size();
+        const std::size_t start = text.find_first_not_of(" \t", text.find_first_of(" \t", text.find(verb)));
+        return start == std::string::npos ? std::string() : text.substr(start);
+    }
 
     // keyboard, mouse or padN of an attached pad.
     PLAT_InputTarget Device(const std::string& word) const
@@ -198,10 +230,17 @@ private:
         }
         else if (Same(verb, "type"))
         {
-            const std::size_t start =
-                text.find_first_not_of(" \t", text.find_first_of(" \t", text.find(verb)));
-            Type(start == std::string::npos ? std::string() : text.substr(start));
-            m_index = m_words.size();
+            Type(Rest(text, verb));
+        }
+        else if (Same(verb, "wait"))
+        {
+            const std::string file = Rest(text, verb);
+            if (file.empty())
+            {
+                throw Fault{"wait names a file"};
+            }
+            steps.push_back(Step{m_time, {}, file});
+            m_time = 0;
         }
         else if (Same(verb, "mouse"))
         {

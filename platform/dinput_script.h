@@ -12,6 +12,9 @@
 //                                                 AXIS: x y z rx ry rz s0 s1 or 0..7; RAW -32768..32767
 //   focus lost | focus gained                     also posts WM_ACTIVATEAPP to the main window
 //   lose DEVICE                                   the device's next Poll fails with DIERR_INPUTLOST
+//   wait FILE                                     the statements after it wait until FILE exists (a test
+//                                                 makes it once it has seen what it waits for); their
+//                                                 times count from the delivery that finds it
 // These describe what is attached and take effect when input starts, whatever their time:
 //   mouse buttons N
 //   pad attach [vid=V] [pid=P] [id=J] [axes=A] [povs=P] [buttons=B]     the next padN, from pad0 on

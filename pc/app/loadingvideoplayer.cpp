@@ -54,11 +54,11 @@ void LoadingVideoPlayer::Start()
     Request("LoadIn%i.bik", g_openingName, false, false);
     m_loopPending = true;
     m_stopRequested = false;
-    VIDEO_SetAdvanceWhenHeld(true);
+    VIDEO_SetDrivenByPlayer(true);
     m_thread = CreateThread(nullptr, kThreadStack, &LoadingVideoPlayer::ThreadMain, this, 0, nullptr);
     if (!m_thread)
     {
-        VIDEO_SetAdvanceWhenHeld(false);
+        VIDEO_SetDrivenByPlayer(false);
         m_active = false;
     }
 }
@@ -84,7 +84,7 @@ void LoadingVideoPlayer::Stop()
     CloseHandle(m_thread);
     m_thread = nullptr;
     m_active = false;
-    VIDEO_SetAdvanceWhenHeld(false);
+    VIDEO_SetDrivenByPlayer(false);
 }
 
 DWORD LoadingVideoPlayer::ThreadMain(LPVOID player)

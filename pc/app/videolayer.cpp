@@ -2,6 +2,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdsound3d.h"
 #include "engine/sound/soundglue.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/screentexts.h"
 #include "menu/game/menutransition.h"
 #include "pc/app/gamesettings.h"
@@ -15,6 +16,7 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderstatecache.h"
+#include "platform/d3d9_lock.h"
 #include "platform/dsound.h"
 #include "platform/files.h"
 #include "platform/handle.h"
@@ -55,7 +57,7 @@ struct VideoLayer
     bool skipNextClear = false;
     bool clearTextsOnClose = true;
     bool quadOutdated = false;
-    std::atomic<bool> advanceWhenHeld{false};
+    std::atomic<bool> drivenByPlayer{false};
 };
 
 VideoLayer g_layer;
@@ -217,6 +219,8 @@ bool VIDEO_Load()
     for (DWORD track = 0; track < g_layer.video->NumTracks; ++track)
         BinkSetVolume(g_layer.video, track, volume);
 
+    IDirect3DDevice9* device = Device();
+    PLAT_D3DDeviceLock hold(device);
     ReleaseTexture();
     std::uint32_t width = g_layer.video->Width;
     std::uint32_t height = g_layer.video->Height;
@@ -227,7 +231,6 @@ bool VIDEO_Load()
     }
     g_layer.uScale = static_cast<float>(g_layer.video->Width) / static_cast<float>(width);
     g_layer.vScale = static_cast<float>(g_layer.video->Height) / static_cast<float>(height);
-    IDirect3DDevice9* device = Device();
     if (!device || FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                                 &g_layer.texture, nullptr)))
     {
@@ -250,7 +253,8 @@ bool VIDEO_Advance()
     VideoPlayback& request = VIDEO_Playback();
     if (!request.loop && g_layer.video->LastFrameNum == g_layer.video->Frames)
         return false;
-    if (BinkWait(g_layer.video) || (request.held && !g_layer.advanceWhenHeld))
+    // The player's thread never reads the main thread's pause flag.
+    if (BinkWait(g_layer.video) || (!g_layer.drivenByPlayer && (request.held || GamePaused != 0)))
         return true;
     if (static_cast<std::int32_t>(g_layer.video->FrameNum) != request.stopFrame)
     {
@@ -267,6 +271,7 @@ void VIDEO_DecodeFrame()
     BinkDoFrame(g_layer.video);
     if (!g_layer.texture)
         return;
+    PLAT_D3DDeviceLock hold(Device());
     D3DLOCKED_RECT locked{};
     if (FAILED(g_layer.texture->LockRect(0, &locked, nullptr, 0)))
         return;
@@ -280,6 +285,7 @@ void VIDEO_DecodeFrame()
 
 void VIDEO_BuildQuad()
 {
+    PLAT_D3DDeviceLock hold(Device());
     if (!g_layer.quad)
     {
         g_layer.quad = g_PCBufferRegistry.CreateVertexBuffer(4, kQuadStride, kQuadFvf);
@@ -300,37 +306,48 @@ void VIDEO_BuildQuad()
 void VIDEO_Render()
 {
     IDirect3DDevice9* device = Device();
-    if (!device || !g_layer.quad)
+    if (!device)
         return;
-    if (g_layer.quadOutdated)
-        VIDEO_BuildQuad();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    g_RenderStateCache.Reset();
-    device->SetStreamSource(0, g_layer.quad->device, 0, kQuadStride);
-    device->SetFVF(kQuadFvf);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    device->SetPixelShader(nullptr);
-    if (PCIndexBuffer* indices = g_PCBufferRegistry.GetQuadIndexBuffer(1))
     {
-        device->SetIndices(indices->device);
-        device->SetTexture(0, g_layer.texture);
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        // The whole draw under the device's lock: a call of the loading main thread between the states and
+        // the draw would change what is drawn.
+        PLAT_D3DDeviceLock hold(device);
+        if (!g_layer.quad)
+            return;
+        if (!g_layer.drivenByPlayer && g_PCRender.CheckLostDevice())
+            ClearAndPresent();
+        else if (g_layer.quadOutdated)
+            VIDEO_BuildQuad();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        g_RenderStateCache.Reset();
+        device->SetStreamSource(0, g_layer.quad->device, 0, kQuadStride);
+        device->SetFVF(kQuadFvf);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        device->SetPixelShader(nullptr);
+        if (PCIndexBuffer* indices = g_PCBufferRegistry.GetQuadIndexBuffer(1))
+        {
+            device->SetIndices(indices->device);
+            device->SetTexture(0, g_layer.texture);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        }
+        APP_MenuTransition.fade = 1.0f;
+        TXT_GetScreenTexts().Draw();
+        g_PCRender.EndScene();
     }
-    APP_MenuTransition.fade = 1.0f;
-    TXT_GetScreenTexts().Draw();
-    g_PCRender.EndScene();
+    // Present waits for the display's tick outside the lock: the main thread loads meanwhile.
     device->Present(nullptr, nullptr, nullptr, nullptr);
+    PLAT_D3DDeviceLock hold(device);
     g_PCRender.BeginScene();
 }
 
@@ -343,6 +360,7 @@ void VIDEO_Close()
         loader->SetLoadAllowed(true);
     if (g_layer.video)
     {
+        PLAT_D3DDeviceLock hold(Device());
         g_PCRender.RestoreMainTarget();
         if (IDirect3DDevice9* device = Device())
             device->SetPixelShader(nullptr);
@@ -427,14 +445,15 @@ void VIDEO_OnDeviceRestored()
 
 void VIDEO_ReleaseDeviceObjects()
 {
+    PLAT_D3DDeviceLock hold(Device());
     ReleaseTexture();
     if (!SNDG_SoundOn)
         ReleaseOwnedSound();
 }
 
-void VIDEO_SetAdvanceWhenHeld(bool advance)
+void VIDEO_SetDrivenByPlayer(bool driven)
 {
-    g_layer.advanceWhenHeld = advance;
+    g_layer.drivenByPlayer = driven;
 }
 
 IDirect3DTexture9* VIDEO_GetTexture()

@@ -30,9 +30,11 @@ void VIDEO_BuildQuad();
 void VIDEO_OnDeviceRestored();
 void VIDEO_ReleaseDeviceObjects();
 
-// The videos that the player's own thread drives advance whatever the held and paused flags say: the
-// loading screen plays on while the main thread, which would clear them, waits for it.
-void VIDEO_SetAdvanceWhenHeld(bool advance);
+// While the loading-screen player drives the layer from its own thread: its videos advance whatever the
+// held and paused flags say (the loading screen plays on while the main thread, which would clear them,
+// waits for it), and drawing leaves the device check to the main thread, whose loading uses the
+// renderer's objects meanwhile (a lost device is reset by the next frame of the main thread).
+void VIDEO_SetDrivenByPlayer(bool driven);
 
 // Test control: the layer's texture, its u and v scales, and the sound object it uses.
 IDirect3DTexture9* VIDEO_GetTexture();

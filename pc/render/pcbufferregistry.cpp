@@ -70,12 +70,14 @@ void PCBufferRegistry::SetDevice(IDirect3DDevice9* device)
         return;
     }
     m_device = device;
+    m_lock = PLAT_D3D_LockOf(device);
     m_initialised = true;
 }
 
 PCVertexBuffer* PCBufferRegistry::CreateVertexBuffer(std::uint32_t capacity, std::uint32_t stride,
                                                      std::uint32_t fvf)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     auto* buffer = new PCVertexBuffer(capacity, stride, fvf);
     buffer->Init(false);
     m_liveVertex.push_back(buffer);
@@ -84,6 +86,7 @@ PCVertexBuffer* PCBufferRegistry::CreateVertexBuffer(std::uint32_t capacity, std
 
 PCIndexBuffer* PCBufferRegistry::CreateIndexBuffer(std::uint32_t count)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     auto* buffer = new PCIndexBuffer(count);
     buffer->Init(false);
     m_liveIndex.push_back(buffer);
@@ -93,6 +96,7 @@ PCIndexBuffer* PCBufferRegistry::CreateIndexBuffer(std::uint32_t count)
 PCDynVertexBuffer* PCBufferRegistry::GetDynVertexBuffer(std::uint32_t capacity, std::uint32_t stride,
                                                         std::uint32_t fvf)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     const auto found = m_dynamic.find(fvf);
     if (found != m_dynamic.end())
     {
@@ -107,6 +111,7 @@ PCDynVertexBuffer* PCBufferRegistry::GetDynVertexBuffer(std::uint32_t capacity, 
 
 PCIndexBuffer* PCBufferRegistry::GetQuadIndexBuffer(std::uint32_t quads)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     if (quads > kMostQuads)
     {
         DISP_LogPrintf("PCBufferRegistry::GetQuadIndexBuffer: %u quads, at most %u at once\n", quads,
@@ -129,6 +134,7 @@ PCIndexBuffer* PCBufferRegistry::GetQuadIndexBuffer(std::uint32_t quads)
 
 void PCBufferRegistry::BeginFrame()
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     for (auto& [fvf, buffer] : m_dynamic)
     {
         buffer->ResetRange();
@@ -138,6 +144,7 @@ void PCBufferRegistry::BeginFrame()
 
 void PCBufferRegistry::Flush(bool all)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     DestroyAll(m_releasedVertex);
     DestroyAll(m_releasedIndex);
     if (all)
@@ -148,6 +155,7 @@ void PCBufferRegistry::Flush(bool all)
 
 void PCBufferRegistry::ReleaseForReset()
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     if (!m_initialised)
     {
         return;
@@ -174,6 +182,7 @@ void PCBufferRegistry::ReleaseForReset()
 
 void PCBufferRegistry::RestoreAfterReset()
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     if (!m_initialised)
     {
         return;
@@ -209,22 +218,26 @@ void PCBufferRegistry::Shutdown()
     m_dynamic.clear();
     m_initialised = false;
     m_device = nullptr;
+    m_lock = nullptr;
 }
 
 void PCBufferRegistry::Retire(PCVertexBuffer* buffer)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     Remove(m_liveVertex, buffer);
     m_releasedVertex.push_back(buffer);
 }
 
 void PCBufferRegistry::Retire(PCDynVertexBuffer* buffer)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     m_dynamic.erase(buffer->fvf);
     m_releasedDynamic.push_back(buffer);
 }
 
 void PCBufferRegistry::Retire(PCIndexBuffer* buffer)
 {
+    PLAT_D3DDeviceLock hold(m_lock);
     Remove(m_liveIndex, buffer);
     m_releasedIndex.push_back(buffer);
 }

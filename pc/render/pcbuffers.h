@@ -6,6 +6,7 @@
 
 #include "Extern/Base/common/src/base/defaultallocated.h"
 #include "platform/d3d9.h"
+#include "platform/d3d9_lock.h"
 
 #include <cstdint>
 #include <map>
@@ -152,6 +153,8 @@ bool PCSoftwareVertexProcessing();
 void PCGatherVertices(const std::uint8_t* source, std::uint8_t* destination, std::uint32_t count,
                       std::uint32_t stride, const std::uint16_t* order);
 
+// The lists are kept under the device's lock: the loading screen's thread makes and releases its quad
+// while the main thread loads geometry.
 class PCBufferRegistry
 {
 public:
@@ -189,6 +192,7 @@ public:
 
 private:
     IDirect3DDevice9* m_device = nullptr;
+    PLAT_D3DLockRef m_lock;
     bool m_initialised = false;
     std::vector<PCIndexBuffer*> m_liveIndex;
     std::vector<PCIndexBuffer*> m_releasedIndex;

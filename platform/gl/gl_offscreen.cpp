@@ -87,8 +87,12 @@ void PLAT_GlOffscreen::Bind(UINT width, UINT height)
 
 bool PLAT_GlOffscreen::MakeCurrent()
 {
-    return eglGetCurrentContext() == context_ ||
-           eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+    return IsCurrent() || eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+bool PLAT_GlOffscreen::IsCurrent() const
+{
+    return eglGetCurrentContext() == context_;
 }
 
 void PLAT_GlOffscreen::Release()

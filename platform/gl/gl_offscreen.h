@@ -24,6 +24,8 @@ public:
     // Makes the context current on the calling thread without binding a target; false when another
     // thread holds it.
     bool MakeCurrent();
+    // Current on the calling thread.
+    bool IsCurrent() const;
     // The target's pixels as R, G, B, A bytes, top row first.
     std::vector<BYTE> ReadPixels() const;
 

@@ -100,6 +100,28 @@ private:
 // current, which one thread at a time can have.
 std::atomic<GlRasteriser*> g_claimed{nullptr};
 
+// A call that only forgets or reads back gives the context up again when it had to take it: a thread that
+// releases resources without drawing (the main thread loading a world while the loading screen plays)
+// would otherwise keep it, and the thread that draws could not take it until that one presented.
+class ContextBorrow
+{
+public:
+    explicit ContextBorrow(PLAT_GlOffscreen* context) : context_(context), borrowed_(!context->IsCurrent()) {}
+    ~ContextBorrow()
+    {
+        if (borrowed_)
+        {
+            context_->Release();
+        }
+    }
+    ContextBorrow(const ContextBorrow&) = delete;
+    ContextBorrow& operator=(const ContextBorrow&) = delete;
+
+private:
+    PLAT_GlOffscreen* context_;
+    bool borrowed_;
+};
+
 bool GlRasteriser::Claim()
 {
     if (!context_->MakeCurrent())
@@ -178,6 +200,7 @@ GlRasteriser::~GlRasteriser()
 
 void GlRasteriser::Download(HeadlessSurface* surface)
 {
+    const ContextBorrow borrow(context_);
     if (context_->MakeCurrent())
     {
         images_.Download(surface, readFramebuffer_);
@@ -218,6 +241,7 @@ bool GlRasteriser::ReadDepth(HeadlessSurface* surface, std::vector<float>* depth
 void GlRasteriser::Forget(const HeadlessResource* resource)
 {
     // Another thread may hold the context: then the GL objects stay, but the entries go all the same.
+    const ContextBorrow borrow(context_);
     const bool current = Claim();
     if (images_.Forget(resource, current) && current)
     {
@@ -609,6 +633,7 @@ bool GlRasteriser::QueryResult(const HeadlessQuery* query, DWORD* samples)
 
 void GlRasteriser::ForgetQuery(const HeadlessQuery* query)
 {
+    const ContextBorrow borrow(context_);
     const auto found = queries_.find(query);
     if (found != queries_.end() && context_->MakeCurrent())
     {

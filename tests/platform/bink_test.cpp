@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -464,5 +466,91 @@ TEST(BinkPixels, WideRowsConvertAsPairsDo)
                 ASSERT_EQ(row[x + k], pair[k]) << "width " << width << " pixel " << x + k;
         }
     }
+}
+
+// Whole pictures, from an even or an odd first row, into packed and padded rows (streamed and plain
+// stores) and bottom-up: every pixel is what a two-pixel row of its samples gives.
+TEST(BinkPixels, PicturesConvertAsPairsDoWhateverTheRowsAndPitch)
+{
+    constexpr unsigned kWidth = 37;
+    constexpr unsigned kHeight = 7;
+    constexpr unsigned kChromaWidth = (kWidth + 1) / 2;
+    std::srand(11);
+    std::vector<std::uint8_t> y(kWidth * kHeight);
+    std::vector<std::uint8_t> cb(kChromaWidth * ((kHeight + 1) / 2));
+    std::vector<std::uint8_t> cr(cb.size());
+    for (std::uint8_t& b : y)
+        b = static_cast<std::uint8_t>(std::rand());
+    for (std::size_t i = 0; i < cb.size(); ++i)
+    {
+        cb[i] = static_cast<std::uint8_t>(std::rand());
+        cr[i] = static_cast<std::uint8_t>(std::rand());
+    }
+    const BinkPlanes planes{y.data(), cb.data(), cr.data(), kWidth, kChromaWidth};
+    struct Case
+    {
+        unsigned firstRow;
+        unsigned rows;
+        unsigned pitchWords; // of the destination rows
+        bool bottomUp;
+        unsigned offsetWords; // from a 16-byte boundary: 0 streams the rows, 1 stores them plainly
+    };
+    for (const Case& c : {Case{0, 7, 48, false, 0}, Case{1, 6, 48, false, 0}, Case{0, 7, 48, false, 1},
+                          Case{0, 7, 39, false, 0}, Case{1, 5, 41, false, 0}, Case{0, 6, 48, true, 0},
+                          Case{3, 4, 40, true, 0}})
+    {
+        SCOPED_TRACE(::testing::Message() << "from row " << c.firstRow << ", pitch " << c.pitchWords
+                                          << (c.bottomUp ? ", bottom-up" : "") << ", offset " << c.offsetWords);
+        std::vector<std::uint32_t> storage(std::size_t(c.pitchWords) * c.rows + 8, 0u);
+        std::uint32_t* surface = storage.data() + (16 - reinterpret_cast<std::uintptr_t>(storage.data()) % 16) % 16 / 4 +
+                                 c.offsetWords;
+        const std::ptrdiff_t pitch = std::ptrdiff_t(c.pitchWords) * 4 * (c.bottomUp ? -1 : 1);
+        auto* first = reinterpret_cast<std::uint8_t*>(surface) +
+                      (c.bottomUp ? std::ptrdiff_t(c.rows - 1) * c.pitchWords * 4 : 0);
+        BinkConvertRows(planes, c.firstRow, kWidth, c.rows, first, pitch);
+        for (unsigned r = 0; r < c.rows; ++r)
+        {
+            const unsigned row = c.firstRow + r;
+            const std::uint32_t* out = surface + std::size_t(c.bottomUp ? c.rows - 1 - r : r) * c.pitchWords;
+            for (unsigned x = 0; x < kWidth; ++x)
+            {
+                const std::size_t chroma = (row / 2) * kChromaWidth + x / 2;
+                const std::vector<std::uint32_t> pair = Convert({y[row * kWidth + x], 0}, {cb[chroma]}, {cr[chroma]}, 1);
+                ASSERT_EQ(out[x], pair[0]) << "row " << row << " pixel " << x;
+            }
+            for (unsigned x = kWidth; x < c.pitchWords; ++x)
+                ASSERT_EQ(out[x], 0u) << "row " << row << ": nothing past the width";
+        }
+    }
+}
+
+// Every sample of luma under a grid of chroma pairs, through the wide steps: each channel within one of
+// the standard's formula, rounded and clamped, and alpha 0xFF.
+TEST(BinkPixels, EveryColourIsWithinOneOfTheStandardsFormula)
+{
+    std::vector<std::uint8_t> y(256);
+    for (unsigned i = 0; i < 256; ++i)
+        y[i] = static_cast<std::uint8_t>(i);
+    for (unsigned u = 0; u < 256; u += 15)
+        for (unsigned v = 0; v < 256; v += 15)
+        {
+            const std::vector<std::uint32_t> row = Convert(y, std::vector<std::uint8_t>(128, std::uint8_t(u)),
+                                                           std::vector<std::uint8_t>(128, std::uint8_t(v)), 256);
+            const double cb = double(u) - 128.0;
+            const double cr = double(v) - 128.0;
+            for (unsigned i = 0; i < 256; ++i)
+            {
+                const double luma = 1.164383 * (double(i) - 16.0);
+                const double expected[3] = {luma + 1.596027 * cr, luma - 0.391762 * cb - 0.812968 * cr,
+                                            luma + 2.017232 * cb};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int want = int(std::lround(std::clamp(expected[c], 0.0, 255.0)));
+                    const int got = int((row[i] >> (16 - 8 * c)) & 0xFF);
+                    ASSERT_LE(std::abs(got - want), 1) << "y " << i << " cb " << u << " cr " << v << " channel " << c;
+                }
+                ASSERT_EQ(row[i] >> 24, 0xFFu);
+            }
+        }
 }
 } // namespace

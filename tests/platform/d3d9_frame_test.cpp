@@ -1,5 +1,6 @@
 // Frames of the headless device: reset, the lost-device cycle, queries, presentation pacing, the journal.
 #include "platform/d3d9_control.h"
+#include "platform/d3d9_lock.h"
 #include "platform/d3dx.h"
 
 #include "tests/support/d3d_device.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -200,6 +202,50 @@ TEST_F(D3DFrame, ASecondThreadPresentsWhileTheFirstMakesResources)
     }
     player.join();
     EXPECT_EQ(PLAT_D3D_PresentCount(device_), unsigned(kFrames));
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(D3DFrame, TheDeviceLockKeepsAnotherThreadsCallsOutOfASequence)
+{
+    ASSERT_TRUE(CreateDevice());
+    PLAT_D3D_WatchStates({D3DRS_ZENABLE});
+    constexpr int kDraws = 1000;
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    std::atomic<bool> done{false};
+    std::thread player(
+        [this, &done]
+        {
+            const float triangle[3][5] = {{0, 0, 0, 1, 0}, {8, 0, 0, 1, 0}, {0, 8, 0, 1, 0}};
+            for (int draw = 0; draw < kDraws; ++draw)
+            {
+                PLAT_D3DDeviceLock hold(device_);
+                device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+                device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+                // A sequence as long as the video's own between its first state and its draw.
+                for (DWORD stage = 0; stage < 8; ++stage)
+                {
+                    device_->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+                    device_->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+                }
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]);
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device_->SetFVF(D3DFVF_XYZ);
+    }
+    player.join();
+    device_->EndScene();
+    const std::vector<PLAT_D3DDrawRecord> draws = PLAT_D3D_CurrentFrame(device_);
+    ASSERT_EQ(draws.size(), std::size_t(kDraws));
+    for (const PLAT_D3DDrawRecord& draw : draws)
+    {
+        EXPECT_EQ(draw.fvf, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
+        ASSERT_EQ(draw.states.size(), 1u);
+        EXPECT_EQ(draw.states[0].second, DWORD(FALSE));
+    }
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 

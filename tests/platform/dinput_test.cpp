@@ -6,6 +6,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/input_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/window_journal.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,24 @@ TEST_F(DirectInputTest, ScriptedEventsArriveAtTheirTimeOnTheLayersClock)
     const std::vector<DIDEVICEOBJECTDATA> wheel = Read(mouse);
     ASSERT_EQ(wheel.size(), 1u);
     EXPECT_EQ(static_cast<LONG>(wheel[0].dwData), -120);
+}
+
+TEST_F(DirectInputTest, StatementsAfterAWaitComeOnceItsFileExistsAndCountTheirTimesFromThere)
+{
+    TempDir folder;
+    const std::filesystem::path gate = folder.Path() / "page seen";
+    UseInputScript("key press A; @10 wait " + gate.string() + "; key down W; @50 key up W");
+    ASSERT_EQ(Create(), DI_OK);
+    IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    EXPECT_EQ(Offsets(Read(keyboard)), "30v 30^ ");
+    m_clock.AdvanceMilliseconds(500);
+    EXPECT_EQ(Offsets(Read(keyboard)), "") << "nothing passes the wait while its file is missing";
+    folder.Write("page seen", "");
+    EXPECT_EQ(Offsets(Read(keyboard)), "17v ");
+    m_clock.AdvanceMilliseconds(49);
+    EXPECT_EQ(Offsets(Read(keyboard)), "");
+    m_clock.AdvanceMilliseconds(1);
+    EXPECT_EQ(Offsets(Read(keyboard)), "17^ ");
 }
 
 TEST_F(DirectInputTest, FocusLossTakesTheAcquisitionUntilTheFocusReturns)
@@ -340,6 +359,8 @@ TEST(InputScript, StatementsAreCheckedOnce)
          nullptr},
         {"focus lost; @5 focus gained; lose keyboard; fail DirectInput8Create 0x80004005", nullptr},
         {"# a comment; ; @0 fail mouse GetProperty 2147500037", nullptr},
+        {"@20 key down A; wait /tmp/a folder/go; @10 key up A", nullptr},
+        {"wait", "test line 1: wait names a file"},
         {"key down SPACE; key down FOO", "test line 2: unknown key 'FOO'"},
         {"mouse move 4", "test line 1: missing value"},
         {"@20 key down A; @10 key up A", "test line 2: time goes backwards (@10)"},

@@ -25,6 +25,24 @@ protected:
         Quad(0, 0, 64, 32, 0xFFFF0000);
         ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
     }
+    // A whole frame on the calling thread: cleared to black, a small quad of the colour at the top left,
+    // presented.
+    HRESULT SmallQuadFrame(D3DCOLOR colour)
+    {
+        device_->BeginScene();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        Quad(0, 0, 8, 8, colour);
+        device_->EndScene();
+        return device_->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    // The same on a thread of its own, as the loading screen's player draws.
+    HRESULT SmallQuadFrameOnAnotherThread(D3DCOLOR colour)
+    {
+        HRESULT result = E_FAIL;
+        std::thread player([&] { result = SmallQuadFrame(colour); });
+        player.join();
+        return result;
+    }
     void TearDown() override
     {
         for (IDirect3DSurface9* surface : {back_, surface_})
@@ -206,26 +224,32 @@ TEST_F(GlTargets, ResetKeepsDrawingIntoTheNewBackBuffer)
 
 TEST_F(GlTargets, AnotherThreadDrawsAndPresentsBetweenTheMainThreadsFrames)
 {
-    auto frame = [this](D3DCOLOR colour)
-    {
-        device_->BeginScene();
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        Quad(0, 0, 8, 8, colour);
-        device_->EndScene();
-        return device_->Present(nullptr, nullptr, nullptr, nullptr);
-    };
     Begin();
     device_->EndScene();
-    EXPECT_EQ(frame(0xFFFF0000), D3D_OK);
-    HRESULT other = E_FAIL;
-    std::thread player([&] { other = frame(0xFF00FF00); });
-    player.join();
-    EXPECT_EQ(other, D3D_OK);
+    EXPECT_EQ(SmallQuadFrame(0xFFFF0000), D3D_OK);
+    EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
     ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the other thread's frame");
-    EXPECT_EQ(frame(0xFF0000FF), D3D_OK);
+    EXPECT_EQ(SmallQuadFrame(0xFF0000FF), D3D_OK);
     ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 0, 255, 255}, "the main thread again");
+    back->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDraws)
+{
+    Begin();
+    device_->EndScene();
+    EXPECT_EQ(SmallQuadFrame(0xFFFF0000), D3D_OK);
+    // The main thread loads a world meanwhile: it makes and releases resources and draws nothing.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &back), D3D_OK);
+    ExpectPixel(Pixel(PLAT_D3D_SurfaceBytes(back), 4, 4), {0, 255, 0, 255}, "the drawing thread's frame");
     back->Release();
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }

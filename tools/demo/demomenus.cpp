@@ -18,20 +18,22 @@ constexpr const char* kFont = "font External Main 24 0\n";
 const std::string kButtonStates = "state ENABLED 0\nstate PRESSED 20\nstate DISABLED 30\nstate SELECTED 10\n"
                                   "state OVER 10\nlayer IMAGE Frame\nset MATERIAL Button\nkeyframe 0 None\n";
 
-// The button look: its SELECTED frame moves the frame image right and tints it.
+// The button look: its SELECTED frame moves the frame image right and tints it. An image's corner colours
+// are packed colours, one integer each: red in the lowest byte, then green, blue and alpha (white is -1;
+// -11482881 is red 255, green 200, blue 80, alpha 255).
 const std::string kButtonLook = "material Button Textures\\Menu\\Button.tga\n"
                                 "material ButtonSelected Textures\\Menu\\ButtonSelected.tga\n"
                                 "area BUTTON B_Button 10\n" +
-                                kButtonStates + R"(value COLOR1 "255 255 255 255"
+                                kButtonStates + R"(value COLOR1 -1
 value LEFT 0
 value RIGHT 160
 value TOP 0
 value BOTTOM 30
 keyframe 10 None
-value COLOR1 "255 200 80 255"
-value COLOR2 "255 200 80 255"
-value COLOR3 "255 200 80 255"
-value COLOR4 "255 200 80 255"
+value COLOR1 -11482881
+value COLOR2 -11482881
+value COLOR3 -11482881
+value COLOR4 -11482881
 value LEFT 8
 value RIGHT 168
 value TOP 0
@@ -246,10 +248,10 @@ area PAGE P_MessageBox 10
 layer IMAGE BlackRectangle
 set MATERIAL BlackRectangle
 keyframe 0 None
-value COLOR1 "0 0 0 200"
-value COLOR2 "0 0 0 200"
-value COLOR3 "0 0 0 200"
-value COLOR4 "0 0 0 200"
+value COLOR1 -939524096
+value COLOR2 -939524096
+value COLOR3 -939524096
+value COLOR4 -939524096
 value LEFT 170
 value RIGHT 470
 value TOP 160
@@ -355,7 +357,7 @@ area AREA A_Caret 10
 layer IMAGE Caret
 set MATERIAL Field
 keyframe 0 None
-value COLOR1 "255 255 255 255"
+value COLOR1 -1
 value LEFT 0
 value RIGHT 2
 value TOP 6

@@ -6,6 +6,8 @@
 #include "pc/app/streamingloader.h"
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
+#include "pc/render/pcbuffers.h"
+#include "platform/d3d9_control.h"
 #include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,43 @@ TEST_F(LoadingPlayerTest, StartsAndStopsInARow)
         EXPECT_FALSE(VIDEO_Playing);
     }
     LoadingVideoPlayer::Destroy();
+}
+
+TEST_F(LoadingPlayerTest, TheMainThreadsDeviceCallsNeverFallInsideTheVideosDraw)
+{
+    // The main thread loads meanwhile: it makes geometry buffers and textures and sets device state, as
+    // a world's loading does. None of it may land between the video's states and its draw.
+    PLAT_D3D_WatchStates({D3DRS_ZENABLE, D3DRS_CULLMODE});
+    IDirect3DTexture9* other = MakeTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    const std::size_t liveBuffers = g_PCBufferRegistry.LiveVertexBuffers();
+    LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    player.Start();
+    WaitForLoop(player);
+    const unsigned presents = PLAT_D3D_PresentCount(device_);
+    unsigned videoDraws = 0;
+    while (PLAT_D3D_PresentCount(device_) < presents + 40)
+    {
+        device_->SetFVF(D3DFVF_XYZ);
+        device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+        device_->SetTexture(0, other);
+        if (PCVertexBuffer* geometry = g_PCBufferRegistry.CreateVertexBuffer(16, 12, 0))
+            geometry->Release();
+        for (const PLAT_D3DDrawRecord& draw : PLAT_D3D_LastFrame(device_))
+        {
+            ++videoDraws;
+            EXPECT_EQ(draw.fvf, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+            EXPECT_NE(draw.textures[0], other);
+            ASSERT_EQ(draw.states.size(), 2u);
+            EXPECT_EQ(draw.states[0].second, DWORD(FALSE));
+            EXPECT_EQ(draw.states[1].second, DWORD(D3DCULL_NONE));
+        }
+    }
+    player.Stop();
+    device_->SetTexture(0, nullptr);
+    EXPECT_GT(videoDraws, 0u);
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+    EXPECT_EQ(g_PCBufferRegistry.LiveVertexBuffers(), liveBuffers) << "the video's quad and the geometry are gone";
 }
 
 } // namespace

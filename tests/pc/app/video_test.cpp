@@ -4,6 +4,7 @@
 
 #include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effect.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/screentexts.h"
 #include "engine/world/world.h"
 #include "menu/game/menutransition.h"
@@ -16,6 +17,7 @@
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
+#include "platform/dialog.h"
 #include "platform/dinput_source.h"
 #include "platform/files.h"
 #include "platform/handle.h"
@@ -151,11 +153,20 @@ TEST_F(VideoTest, LoadFailuresReleaseEverything)
         SCOPED_TRACE(c.name);
         if (c.failTexture)
             PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 1);
+        const std::size_t buffers = g_PCBufferRegistry.LiveVertexBuffers();
+        PLAT_CaptureDebugOutput(true);
         VIDEO_RequestPlay(c.name, 1, 0, 0);
         VIDEO_Update();
+        const std::string debug = PLAT_CapturedDebugOutput();
+        PLAT_CaptureDebugOutput(false);
         EXPECT_FALSE(VIDEO_Playing);
         EXPECT_EQ(VIDEO_GetBink(), nullptr);
         EXPECT_EQ(VIDEO_GetTexture(), nullptr);
+        EXPECT_EQ(VIDEO_GetQuadVertices(), nullptr);
+        EXPECT_EQ(g_PCBufferRegistry.LiveVertexBuffers(), buffers);
+        // The sound library off in this suite reports its own lines; the layer logs only the texture.
+        EXPECT_EQ(debug.find("VIDEO_Load(): Unable to create textures\n") != std::string::npos, c.logged) << debug;
+        EXPECT_EQ(debug.find("VIDEO_"), debug.rfind("VIDEO_")) << debug;
         PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 0);
     }
 }
@@ -201,6 +212,29 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
         EXPECT_FLOAT_EQ(vertices[i][6], expected[i][3]);
     }
     EXPECT_FLOAT_EQ(APP_MenuTransition.fade, 1.0f);
+}
+
+TEST_F(VideoTest, ADeviceResetReleasesTheTextureAndTheOwnedSoundAndRebuildsTheQuad)
+{
+    Write("reset.bik", Frames(4, 320, 240));
+    VIDEO_RequestPlay("reset.bik", 1, 0, 0);
+    VIDEO_Update();
+    ASSERT_NE(VIDEO_GetTexture(), nullptr);
+    ASSERT_NE(VIDEO_GetSoundObject(), nullptr) << "the layer made its own: the sound library is off";
+    VIDEO_ReleaseDeviceObjects();
+    EXPECT_EQ(VIDEO_GetTexture(), nullptr);
+    EXPECT_EQ(VIDEO_GetSoundObject(), nullptr);
+    // The back buffer after the reset is smaller: the quad of the playing video spans it at once.
+    g_PCRender.presentation.BackBufferWidth = 640;
+    g_PCRender.presentation.BackBufferHeight = 480;
+    VIDEO_OnDeviceRestored();
+    float vertices[4][7];
+    ASSERT_NE(VIDEO_GetQuadVertices(), nullptr);
+    std::memcpy(vertices, VIDEO_GetQuadVertices(), sizeof vertices);
+    EXPECT_FLOAT_EQ(vertices[2][0], 640.0f);
+    EXPECT_FLOAT_EQ(vertices[2][1], 480.0f);
+    g_PCRender.presentation.BackBufferWidth = 800;
+    g_PCRender.presentation.BackBufferHeight = 600;
 }
 
 TEST_F(VideoTest, FramesReachTheTextureInOrderAndTheVideoEnds)
@@ -305,6 +339,49 @@ TEST_F(VideoTest, StopAtEndWaitsAtTheLastFrame)
     EXPECT_TRUE(VIDEO_Playing) << "waits for a button";
     EXPECT_EQ(VIDEO_Playback().stopFrame, 7);
     EXPECT_EQ(VIDEO_GetFrameNum(), 7);
+}
+
+TEST_F(VideoTest, AFrameWaitsWhileHeldOrPausedUnlessTheLoadingPlayerDrivesIt)
+{
+    Write("wait.bik", Frames(6));
+    struct Case
+    {
+        const char* name;
+        bool held;
+        bool paused;
+        bool drivenByPlayer;
+        bool advances;
+    };
+    for (const Case& c : {Case{"playing", false, false, false, true}, Case{"held", true, false, false, false},
+                          Case{"application paused", false, true, false, false},
+                          Case{"both, on the player's thread", true, true, true, true}})
+    {
+        SCOPED_TRACE(c.name);
+        VIDEO_RequestPlay("wait.bik", 0, 0, 0);
+        VIDEO_Update();
+        clock_.AdvanceMilliseconds(40);
+        VIDEO_Update();
+        const int frame = VIDEO_GetFrameNum();
+        ASSERT_GT(frame, 1);
+        c.held ? VIDEO_Hold() : VIDEO_Unhold();
+        GamePaused = c.paused ? 1 : 0;
+        VIDEO_SetDrivenByPlayer(c.drivenByPlayer);
+        for (int update = 0; update < 2; ++update)
+        {
+            clock_.AdvanceMilliseconds(40);
+            VIDEO_Update();
+        }
+        if (c.advances)
+            EXPECT_GT(VIDEO_GetFrameNum(), frame);
+        else
+            EXPECT_EQ(VIDEO_GetFrameNum(), frame);
+        EXPECT_TRUE(VIDEO_Playing);
+        VIDEO_Unhold();
+        GamePaused = 0;
+        VIDEO_SetDrivenByPlayer(false);
+        VIDEO_Close();
+        VIDEO_Update();
+    }
 }
 
 TEST_F(VideoTest, PlayMovieNames)

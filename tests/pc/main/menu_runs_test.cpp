@@ -1,6 +1,5 @@
-// Black-box runs of the game whose menu packages are missing or damaged: the first menu page the demo
-// universe asks for needs the main-menu package, and a package that cannot be read ends the game with its
-// designed error.
+// Black-box runs of the game's menus: the first page the demo universe asks for, played by typed input
+// and keys, and menu packages that are missing or damaged, which end the game with its designed error.
 #include "tests/pc/main/game_folder.h"
 
 #include "tools/demo/demomenus.h"
@@ -8,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -68,4 +74,169 @@ TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
     GameFolder game;
     game.Remove(kPackage);
     ExpectPackageRefused(game);
+}
+
+namespace
+{
+// A box of the 640 x 480 page and where the journal shows it: 800 x 600 pixels, corners half a pixel up
+// and left (the renderer's pixel-centre rule).
+struct PageBox
+{
+    float left, top, right, bottom;
+};
+
+bool DrawnAt(const JournalDraw& draw, const PageBox& box)
+{
+    if (draw.vertices.size() != 6)
+        return false;
+    auto near = [](float a, float page) { return std::abs(a - (page * 1.25f - 0.5f)) < 0.3f; };
+    float left = draw.vertices[0].x, right = left, top = draw.vertices[0].y, bottom = top;
+    for (const JournalVertex& v : draw.vertices)
+    {
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+        bottom = std::max(bottom, v.y);
+    }
+    return near(left, box.left) && near(right, box.right) && near(top, box.top) && near(bottom, box.bottom);
+}
+
+bool Opaque(const JournalDraw& draw)
+{
+    return std::all_of(draw.vertices.begin(), draw.vertices.end(),
+                       [](const JournalVertex& v) { return v.colour >> 24 == 0xFF; });
+}
+
+// Quads of the menu font's texture inside the box.
+unsigned GlyphsInside(const std::vector<JournalDraw>& frame, const std::string& font, const PageBox& box)
+{
+    unsigned glyphs = 0;
+    for (const JournalDraw& draw : frame)
+    {
+        if (draw.texture != font || draw.vertices.size() != 6)
+            continue;
+        glyphs += std::all_of(draw.vertices.begin(), draw.vertices.end(),
+                              [&](const JournalVertex& v)
+                              {
+                                  return v.x >= box.left * 1.25f - 0.5f && v.x <= box.right * 1.25f &&
+                                         v.y >= box.top * 1.25f - 0.5f && v.y <= box.bottom * 1.25f;
+                              });
+    }
+    return glyphs;
+}
+
+// The profile page of the demo packages: the name field's frame, and the Create and Back buttons' frames,
+// unselected and selected (moved 8 to the right).
+constexpr PageBox kField{170, 200, 470, 236};
+constexpr PageBox kCreate{240, 280, 400, 310};
+constexpr PageBox kCreateSelected{248, 280, 408, 310};
+constexpr PageBox kBack{240, 330, 400, 360};
+
+// Polls the journal until a frame after `after` passes the check (false when the game ended first or
+// the safety limit passed); its number in *found.
+bool WaitForFrame(RunningProgram& game, const std::filesystem::path& journal, unsigned after,
+                  const std::function<bool(const std::vector<JournalDraw>&)>& check, unsigned* found)
+{
+    for (int i = 0; i < 15000 && game.Running(); ++i)
+    {
+        const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+        const unsigned last = draws.empty() ? 0 : draws.back().frame;
+        // The last frame may still be being written.
+        for (unsigned frame = after + 1; frame < last; ++frame)
+            if (check(DrawsOfFrame(draws, frame)))
+            {
+                *found = frame;
+                return true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+} // namespace
+
+TEST(MenuRuns, TheProfilePageTakesTypedTextAndDownMovesItsHighlight)
+{
+    GameFolder game;
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path pageSeen = game.Path() / "page seen";
+    const std::filesystem::path textSeen = game.Path() / "text seen";
+    // The input waits for the test: it types once the page is seen, and presses Down once the text is.
+    RunningProgram launcher(
+        game.Path(),
+        game.Launch(true, {},
+                    {{"TVM_DRAW_JOURNAL", journal.string()},
+                     {"TVM_FIXED_FRAME", "1"},
+                     {"TVM_INPUT", "wait " + pageSeen.string() + "; type Ann; wait " + textSeen.string() +
+                                       "; key press DOWN"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+
+    // The page faded in: its field and both buttons at their boxes, opaque.
+    std::string font;
+    unsigned shown = 0;
+    const bool pageShown = WaitForFrame(
+        launcher, journal, 0,
+        [&](const std::vector<JournalDraw>& frame)
+        {
+            int found = 0;
+            for (const JournalDraw& draw : frame)
+                found += Opaque(draw) && (DrawnAt(draw, kField) || DrawnAt(draw, kCreate) || DrawnAt(draw, kBack));
+            return found == 3;
+        },
+        &shown);
+    std::ofstream(pageSeen.string()).flush();
+    const std::vector<JournalDraw> page = DrawsOfFrame(ReadDrawJournal(journal), shown);
+    // The menu font is the texture of the button labels' glyphs.
+    for (const JournalDraw& draw : page)
+        if (draw.vertices.size() == 6 && draw.vertices[0].y > kCreate.top * 1.25f &&
+            draw.vertices[0].y < kCreate.bottom * 1.25f && !DrawnAt(draw, kCreate))
+            font = draw.texture;
+    EXPECT_TRUE(pageShown);
+    EXPECT_FALSE(font.empty());
+    EXPECT_EQ(GlyphsInside(page, font, kField), 0u) << "the field starts empty";
+
+    // "Ann" typed: three glyphs of the menu font inside the field.
+    unsigned typed = 0;
+    const bool textShown = WaitForFrame(
+        launcher, journal, shown,
+        [&](const std::vector<JournalDraw>& frame) { return GlyphsInside(frame, font, kField) == 3; }, &typed);
+    std::ofstream(textSeen.string()).flush();
+    EXPECT_TRUE(textShown);
+
+    // Down: the focus leaves the field for Create, whose SELECTED look moves its frame and tints it.
+    unsigned selected = 0;
+    const bool moved = WaitForFrame(
+        launcher, journal, typed,
+        [](const std::vector<JournalDraw>& frame)
+        {
+            return std::any_of(frame.begin(), frame.end(),
+                               [](const JournalDraw& draw) { return DrawnAt(draw, kCreateSelected); });
+        },
+        &selected);
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ASSERT_TRUE(moved);
+    const std::vector<JournalDraw> after = DrawsOfFrame(ReadDrawJournal(journal), selected);
+    for (const JournalDraw& draw : after)
+    {
+        EXPECT_FALSE(DrawnAt(draw, kCreate)) << "the unselected frame is gone";
+        if (DrawnAt(draw, kCreateSelected))
+            for (const JournalVertex& v : draw.vertices)
+            {
+                // 255, 200, 80 at full alpha, halved as every menu colour is (white is 7f7f7f).
+                const int channels[4] = {int(v.colour >> 24), int(v.colour >> 16 & 0xFF), int(v.colour >> 8 & 0xFF),
+                                         int(v.colour & 0xFF)};
+                const int expected[4] = {0xFF, 0x7F, 0x64, 0x28};
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(channels[c], expected[c], 1) << std::hex << v.colour;
+            }
+    }
+    EXPECT_EQ(GlyphsInside(after, font, kField), 3u) << "the text stays";
+    // A first run reports only that no default profile is on disk yet.
+    std::string log = game.Read("TVM.LOG");
+    for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
+                                 "[Error] Error while loading the default profile\n"})
+        if (const std::size_t at = log.find(firstRun); at != std::string::npos)
+            log.erase(at, std::string(firstRun).size());
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
 }
