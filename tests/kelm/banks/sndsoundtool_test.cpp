@@ -49,6 +49,16 @@ event 0x00140001 1 8=0
 class SoundToolRoundTrip : public SndBankFixture
 {
 protected:
+    // The parameters of a 2-D play in the middle, at pitch 1.
+    static SndPar Centred()
+    {
+        SndPar par{};
+        par.pitch = SND_C_ONE;
+        par.pan = 64;
+        par.flags = SND_C_PAR_2D;
+        return par;
+    }
+
     void Capture(int milliseconds, std::vector<float>* left)
     {
         PLAT_SoundCaptureBegin();
@@ -66,10 +76,7 @@ protected:
     void ExpectHeardOnly(SndResource* resource, const std::vector<double>& played)
     {
         const double tones[] = {440.0, 550.0, 660.0, 880.0};
-        SndPar par{};
-        par.pitch = SND_C_ONE;
-        par.pan = 64;
-        par.flags = SND_C_PAR_2D;
+        SndPar par = Centred();
         SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
         ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
         std::vector<float> left;
@@ -149,10 +156,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     // The synth rings its slot's mode when the texture's damping excites it.
     SndResource* synth = &bank->instances[5];
     ASSERT_EQ(synth->type, SND_C_RES_SYNTH);
-    SndPar par{};
-    par.pitch = SND_C_ONE;
-    par.pan = 64;
-    par.flags = SND_C_PAR_2D;
+    SndPar par = Centred();
     const SndSynthExcitation hit{1, 7, 0.5f, 2.0f, 0};
     SndSynthRequest* impact = SND_fn_hPlaySynthImpactSnd(1, synth, &par, &hit, 10, 0);
     ASSERT_NE(impact, SND_C_INVALID_SYNTH_REQUEST);
@@ -280,10 +284,7 @@ extra 6 0 0 0 0 7 0 0 0 0
         seed = seed * 214013 + 2531011;
         return ((seed >> 16) & 0x7FFF) % below;
     };
-    SndPar par{};
-    par.pitch = SND_C_ONE;
-    par.pan = 64;
-    par.flags = SND_C_PAR_2D;
+    SndPar par = Centred();
     std::vector<SndPlayHandle*> voices;
     SndPlayHandle* music = SND_C_INVALID_PLAY_HANDLE;
     SndPlayHandle* themes[2] = {};
@@ -444,10 +445,7 @@ extra 0 0 0 0 0 1 0 0 0 0
     ASSERT_EQ(LoadBank("theme"), 3);
     SndBank* bank = SND_fn_pstFindBankSnd("theme", 0);
     ASSERT_NE(bank, nullptr);
-    SndPar par{};
-    par.pitch = SND_C_ONE;
-    par.pan = 64;
-    par.flags = SND_C_PAR_2D;
+    SndPar par = Centred();
     SndPlayHandle* theme = SND_fn_vPlaySnd(&bank->instances[2], -1, &par, 10, 0, nullptr);
     ASSERT_NE(theme, SND_C_INVALID_PLAY_HANDLE);
     std::vector<float> left;
