@@ -137,8 +137,9 @@ std::string ThemeFault(const std::vector<float>& left, std::size_t first)
                    std::to_string(changes[i] - first);
         }
     }
-    // The middles of the parts after the fade-in: A, B, then A and B again.
-    const std::size_t a = changes[1] + kRate / 2 - kWindow / 2;
+    // Windows in the parts after the fade-in, three quarters through each: A, B, then A and B again. The
+    // fade-in follows the game's frames, which under load come a few hundred milliseconds apart.
+    const std::size_t a = changes[1] + kRate * 3 / 4 - kWindow / 2;
     const std::size_t b = a + kRate;
     const double levelA = Level(left, a + 2 * kRate, kPartA);
     const double levelB = Level(left, b + 2 * kRate, kPartB);
