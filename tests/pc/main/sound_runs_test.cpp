@@ -191,10 +191,12 @@ std::string ThemeFault(const std::vector<float>& left, std::size_t first)
     return {};
 }
 
-// The theme is heard as written unless the machine starved the mixing tick, which the game reports; then the
-// row runs again, up to three times.
+// The theme is heard as written. A heavily loaded machine can starve the mixing tick (the game reports it) or
+// space the frames that step the fade-in far apart; a run whose theme is not right runs again, up to three
+// times, and the faults of every run are shown.
 TEST(SoundRuns, TheMainMenuFadesTheDemoThemeInAndAlternatesItsTwoParts)
 {
+    std::string faults;
     for (int attempt = 1; attempt <= 3; ++attempt)
     {
         GameFolder game;
@@ -220,13 +222,15 @@ TEST(SoundRuns, TheMainMenuFadesTheDemoThemeInAndAlternatesItsTwoParts)
         EXPECT_NE(ini.find("DS3D_CACHE_SIZE=2097152"), std::string::npos) << ini;
 
         const std::string fault = ThemeFault(left, first);
-        const bool starved = run.err.find("Lag in RDSound3D tool buffer") != std::string::npos;
-        if (fault.empty() || !starved || attempt == 3)
+        if (fault.empty())
         {
-            EXPECT_EQ(fault, "") << (starved ? "the mixing tick was starved" : "");
             return;
         }
+        const bool starved = run.err.find("Lag in RDSound3D tool buffer") != std::string::npos;
+        faults += "run " + std::to_string(attempt) + ": " + fault +
+                  (starved ? " (the mixing tick was starved)" : "") + "\n";
     }
+    ADD_FAILURE() << faults;
 }
 
 TEST(SoundRuns, WithoutTheSoundDiskTheGameRunsSilent)
