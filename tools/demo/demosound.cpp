@@ -35,14 +35,23 @@ std::string Description()
                        "toc demo.sb0\n") +
            set +
            "bank demo\n"
-           "data tone 44100 1 16 440 0.5 44100\n"
-           "sample 0x00010000 looping\n"
+           // The theme's parts: A streamed from its own entry of the disk, B in the bank's memory at half the
+           // output rate (so the pitch node resamples it); both mixed in software, as theme parts must be.
+           "data tone 44100 1 16 660 0.5 44100\n"
+           "encode vorbis 0.4\n"
+           "sample 0x00010000 software streamed themea.ogg\n"
+           "data tone 22050 1 16 880 0.5 22050\n"
+           "encode ima\n"
+           "sample 0x00010001 software\n"
+           // The theme: from part 0, A then B, looping (repeat count 0), no fades of its own between parts.
+           "resource 0x00010002 5 here 0 28=2 40=2 44=-1\n"
+           "extra 0 0 0 0 0 1 0 0 0 0\n"
            "data noise 44100 1 16 0.5 11025 7\n"
-           "sample 0x00010001 3d\n"
+           "sample 0x00010003 3d\n"
            "data tone 44100 1 16 880 0.5 4410\n"
-           "sample 0x00010002\n" +
-           ResourceEvent(kDemoMenuThemeEvent, 0, "") + ResourceEvent(kDemoNoiseEvent, 1, " 68=1 76=1") +
-           ResourceEvent(kDemoBlipEvent, 2, "") + stop;
+           "sample 0x00010004\n" +
+           ResourceEvent(kDemoMenuThemeEvent, 2, "") + ResourceEvent(kDemoNoiseEvent, 3, " 68=1 76=1") +
+           ResourceEvent(kDemoBlipEvent, 4, "") + stop;
 }
 
 void SaveDisk(const std::filesystem::path& folder, const char* name, const std::vector<SoundFileOut>& files)

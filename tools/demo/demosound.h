@@ -1,8 +1,9 @@
 // The demo's sound: the project "gamesnd" with one bank "demo" in the set the engine asks for when the
 // start world list loads (named after the list's key), written into the main sound disk; the localised
-// disk stays empty (the demo is not localised). The bank holds the menu theme (a looping 440 Hz tone of
-// 1 s, 2-D), a 3-D noise burst, a one-shot 880 Hz blip and an event that stops the theme; every event
-// follows its object.
+// disk stays empty (the demo is not localised). The bank holds the menu theme (2-D, looping over two parts
+// of 1 s: a 660 Hz tone in Ogg Vorbis streamed from its own entry of the disk, then an 880 Hz tone in
+// IMA-ADPCM at 22050 Hz in the bank's memory), a 3-D noise burst, a one-shot 880 Hz blip and an event that
+// stops the theme; every event follows its object.
 #pragma once
 
 #include <cstdint>

@@ -49,6 +49,16 @@ event 0x00140001 1 8=0
 class SoundToolRoundTrip : public SndBankFixture
 {
 protected:
+    // The parameters of a 2-D play in the middle, at pitch 1.
+    static SndPar Centred()
+    {
+        SndPar par{};
+        par.pitch = SND_C_ONE;
+        par.pan = 64;
+        par.flags = SND_C_PAR_2D;
+        return par;
+    }
+
     void Capture(int milliseconds, std::vector<float>* left)
     {
         PLAT_SoundCaptureBegin();
@@ -66,10 +76,7 @@ protected:
     void ExpectHeardOnly(SndResource* resource, const std::vector<double>& played)
     {
         const double tones[] = {440.0, 550.0, 660.0, 880.0};
-        SndPar par{};
-        par.pitch = SND_C_ONE;
-        par.pan = 64;
-        par.flags = SND_C_PAR_2D;
+        SndPar par = Centred();
         SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
         ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
         std::vector<float> left;
@@ -149,10 +156,7 @@ TEST_F(SoundToolRoundTrip, ADiskFromADescriptionLoadsAndPlays)
     // The synth rings its slot's mode when the texture's damping excites it.
     SndResource* synth = &bank->instances[5];
     ASSERT_EQ(synth->type, SND_C_RES_SYNTH);
-    SndPar par{};
-    par.pitch = SND_C_ONE;
-    par.pan = 64;
-    par.flags = SND_C_PAR_2D;
+    SndPar par = Centred();
     const SndSynthExcitation hit{1, 7, 0.5f, 2.0f, 0};
     SndSynthRequest* impact = SND_fn_hPlaySynthImpactSnd(1, synth, &par, &hit, 10, 0);
     ASSERT_NE(impact, SND_C_INVALID_SYNTH_REQUEST);
@@ -280,10 +284,7 @@ extra 6 0 0 0 0 7 0 0 0 0
         seed = seed * 214013 + 2531011;
         return ((seed >> 16) & 0x7FFF) % below;
     };
-    SndPar par{};
-    par.pitch = SND_C_ONE;
-    par.pan = 64;
-    par.flags = SND_C_PAR_2D;
+    SndPar par = Centred();
     std::vector<SndPlayHandle*> voices;
     SndPlayHandle* music = SND_C_INVALID_PLAY_HANDLE;
     SndPlayHandle* themes[2] = {};
@@ -394,6 +395,79 @@ extra 6 0 0 0 0 7 0 0 0 0
         SND_fn_vStopSnd(theme);
     }
     Capture(300, &left);
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+} // namespace
+
+namespace
+{
+// Zero runs longer than a millisecond in [from, to): the silent gaps a stalled part leaves.
+std::vector<std::pair<std::size_t, std::size_t>> SilentRuns(const std::vector<float>& samples,
+                                                            std::size_t from, std::size_t to)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::size_t start = from;
+    for (std::size_t i = from; i <= to && i <= samples.size(); ++i)
+    {
+        if (i < to && i < samples.size() && samples[i] == 0.0f)
+        {
+            continue;
+        }
+        if (i - start > 44)
+        {
+            runs.emplace_back(start, i - start);
+        }
+        start = i + 1;
+    }
+    return runs;
+}
+
+// A looping theme of a streamed Ogg Vorbis part at the output rate and an IMA-ADPCM part in memory at half
+// of it: each part lasts its second, and no silence falls where they meet (the streamed part is prepared
+// while the other plays, so its data is there when it starts).
+TEST_F(SoundToolRoundTrip, AThemeOfAStreamedAndAMemoryPartJoinsThemWithoutAGap)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 4
+toc theme.sb0
+bankset theme theme
+bank theme
+data tone 44100 1 16 660 0.5 44100
+encode vorbis 0.4
+sample 0x00090000 software streamed themea.ogg
+data tone 22050 1 16 880 0.5 22050
+encode ima
+sample 0x00090001 software
+resource 0x00090002 5 here 0 28=2 40=2 44=-1
+extra 0 0 0 0 0 1 0 0 0 0
+)"));
+    ASSERT_EQ(LoadBank("theme"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("theme", 0);
+    ASSERT_NE(bank, nullptr);
+    SndPar par = Centred();
+    SndPlayHandle* theme = SND_fn_vPlaySnd(&bank->instances[2], -1, &par, 10, 0, nullptr);
+    ASSERT_NE(theme, SND_C_INVALID_PLAY_HANDLE);
+    std::vector<float> left;
+    Capture(4500, &left);
+    SND_fn_vStopSnd(theme);
+    const long start = AudioFirstSound(left, 100.0f);
+    ASSERT_GE(start, 0);
+    ASSERT_GE(left.size(), static_cast<std::size_t>(start) + 4 * 44100);
+    for (const auto& [at, length] : SilentRuns(left, start, start + 4 * 44100))
+    {
+        ADD_FAILURE() << length << " silent frames at " << at - start;
+    }
+    for (int second = 0; second < 4; ++second)
+    {
+        const std::size_t middle = start + second * 44100 + 22050 - 2205;
+        const double tone = second % 2 == 0 ? 660.0 : 880.0;
+        const double other = second % 2 == 0 ? 880.0 : 660.0;
+        EXPECT_GT(AudioToneLevel(left, middle, 4410, tone, 44100.0), 15000.0) << second;
+        EXPECT_LT(AudioToneLevel(left, middle, 4410, other, 44100.0), 160.0) << second;
+    }
+    Capture(300, &left);
+    ExpectNoReports();
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
 } // namespace

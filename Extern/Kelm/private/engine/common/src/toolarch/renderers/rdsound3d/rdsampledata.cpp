@@ -5,11 +5,13 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndrequest.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndmemory.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/decoders/tdecoder.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdcache.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdglobals.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
 
+#include <algorithm>
 #include <cstring>
 
 struct SndSampleTransfer
@@ -31,6 +33,23 @@ constexpr std::int32_t kNextPair = 1;
 constexpr std::int32_t kMakingPair = 2;
 constexpr std::int32_t kFailed = 3;
 constexpr std::int32_t kDone = 4;
+
+// The buffer size of a sample in memory: its bytes over two stream buffers' durations. Its source gives
+// the near-end notice half of that, one stream buffer, before the end: a theme then has its next part
+// before this one ends even when a late tick mixes a long stretch at once (a notice that came with the end
+// would leave a gap until the manager's next step). A sample shorter than that takes its whole size.
+std::uint32_t MemoryBufferBytes(const SndSample& s)
+{
+    if (s.block.sizeFrames == 0)
+    {
+        return 0;
+    }
+    const auto frames =
+        2 * static_cast<std::uint64_t>(std::max(
+                SND_fn_rMulRealRealSnd(SND_StreamBufferDuration(), static_cast<SndReal>(s.frequency)), 0));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(frames * s.block.sizeBytes / s.block.sizeFrames, s.block.sizeBytes));
+}
 
 // Copies the descriptor's words into the resource; false, with a report, when one is out of range. Data
 // in memory gets no data pointer yet.
@@ -64,6 +83,10 @@ bool Fill(const SndResDescriptor& record, SndResource* resource, std::uint64_t b
     {
         std::memcpy(s.block.fileName, w.fileName, sizeof s.block.fileName);
         s.block.fileOffset = w.dataOffset;
+    }
+    else
+    {
+        s.block.bufferSize = MemoryBufferBytes(s);
     }
     return true;
 }
