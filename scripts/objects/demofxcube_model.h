@@ -45,8 +45,9 @@ inline constexpr std::int32_t kPeriodFrames = 180;
 inline constexpr float kExplosionSize = 1.0f;
 inline constexpr float kExplosionSeconds = 1.0f;
 
-// Where the cube stands, and the middle of its top face (the cube is one unit across).
-inline constexpr float kCubeAt[3] = {-3.0f, 3.0f, 0.5f};
+// Where the cube stands, in front of the view at the origin (which looks along -y), and the middle of its
+// top face (the cube is one unit across).
+inline constexpr float kCubeAt[3] = {-3.0f, -9.0f, 0.5f};
 inline constexpr float kCubeTop[3] = {kCubeAt[0], kCubeAt[1], kCubeAt[2] + 0.5f};
 
 inline constexpr auto puffs = VarOf<std::int32_t>(kVars, "puffs");
