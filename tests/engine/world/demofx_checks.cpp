@@ -73,6 +73,7 @@ struct KindMaterial
 void ExpectActiveWithMaterials(const OBJ_GameObject* owner, const OBJ_GameObject* materials,
                                const std::vector<KindMaterial>& rows)
 {
+    ASSERT_NE(materials, nullptr);
     const MAT_MaterialList* list = MAT_AsList(materials->base->visual->material);
     ASSERT_NE(list, nullptr);
     for (const KindMaterial& row : rows)
@@ -115,18 +116,30 @@ public:
 private:
     int m_frame = 0;
 };
+
+// Nothing of the rig before its first frame; then exactly the rows' kinds, each as ExpectActiveWithMaterials.
+void ExpectTheRigStarts(Frames& frames, const OBJ_GameObject* owner, const OBJ_GameObject* materials, int start,
+                        const std::vector<KindMaterial>& rows)
+{
+    ASSERT_NE(owner, nullptr);
+    frames.RunTo(start - 1);
+    EXPECT_TRUE(RigKinds(owner).empty());
+    frames.RunTo(start);
+    std::vector<int> kinds;
+    for (const KindMaterial& row : rows)
+    {
+        kinds.push_back(row.kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    ASSERT_EQ(RigKinds(owner), kinds);
+    ExpectActiveWithMaterials(owner, materials, rows);
+}
 } // namespace
 
 void ExpectTheDemoFxCubesRig(const OBJ_GameObject* owner, const OBJ_GameObject* materials)
 {
-    ASSERT_NE(owner, nullptr);
-    ASSERT_NE(materials, nullptr);
     Frames frames;
-    frames.RunTo(cube::kRigStart - 1);
-    EXPECT_TRUE(RigKinds(owner).empty());
-    frames.RunTo(cube::kRigStart);
-    ASSERT_EQ(RigKinds(owner), (std::vector<int>{1, 6, 10}));
-    ExpectActiveWithMaterials(owner, materials, {{6, 0}, {10, 2}, {1, 1}});
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRigStarts(frames, owner, materials, cube::kRigStart, {{6, 0}, {10, 2}, {1, 1}}));
 
     const auto* puffs = RigRecord<GFX_PuffEmitter>(owner, 6);
     const auto* streaks = RigRecord<GFX_StreakList>(owner, 10);
@@ -161,14 +174,9 @@ void ExpectTheDemoFxCubesRig(const OBJ_GameObject* owner, const OBJ_GameObject* 
 
 void ExpectTheDemoFxPropsRig(const OBJ_GameObject* owner, const OBJ_GameObject* materials)
 {
-    ASSERT_NE(owner, nullptr);
-    ASSERT_NE(materials, nullptr);
     Frames frames;
-    frames.RunTo(prop::kRigStart - 1);
-    EXPECT_TRUE(RigKinds(owner).empty());
-    frames.RunTo(prop::kRigStart);
-    ASSERT_EQ(RigKinds(owner), (std::vector<int>{2, 9, 12, 20}));
-    ExpectActiveWithMaterials(owner, materials, {{9, 2}, {12, 4}, {20, 0}, {2, 3}});
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectTheRigStarts(frames, owner, materials, prop::kRigStart, {{9, 2}, {12, 4}, {20, 0}, {2, 3}}));
 
     const auto* fountain = RigRecord<GFX_SparkFountain>(owner, 9);
     const auto* ribbon = RigRecord<GFX_RibbonTrail>(owner, 12);
