@@ -13,8 +13,7 @@ constexpr uint16_t kKey = 0x0080;
 
 EveListDesc DemoPropTracks()
 {
-    // In front of the view at the origin, which looks along -y, so that the effects the prop owns are seen.
-    const Vec3 corners[4] = {{0, -10, 0}, {2, -10, 0}, {2, -8, 0}, {0, -8, 0}};
+    const Vec3 corners[4] = {{10, 0, 0}, {12, 0, 0}, {12, 2, 0}, {10, 2, 0}};
     EveTrackDesc moves;
     moves.flags = kRunAndLoop | kEveNoTarget;
     EveTrackDesc turns = moves;

@@ -123,7 +123,7 @@ void AddMainWorld(WorldArchive& archive)
     a.extended.linkTableKey = links;
     GaoDesc b = Prop({8, 3, 4});
     b.identity |= 0x2000;
-    GaoDesc circling = Prop({0, -10, 0});
+    GaoDesc circling = Prop({10, 0, 0});
     circling.identity |= 0x2000 | 0x2000000;
     circling.extended.eventTrackKey = kDemoPropTracks;
 
