@@ -10,6 +10,7 @@
 #include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demofxdirector_model.h"
+#include "scripts/objects/demofxprop_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
 #include "scripts/objects/demowaypoints_model.h"
@@ -30,6 +31,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoWaypoints::kCamProbe,
     &DemoFxDirector::kModel,
     &DemoFxCube::kModel,
+    &DemoFxProp::kModel,
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,

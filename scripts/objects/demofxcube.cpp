@@ -21,15 +21,15 @@ int bhv_Explode()
     // The interpreted twin's "++" wraps at 32 bits; so does this one.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
-    if (frame != Get(self, next))
-    {
-        return kGoOn;
-    }
-    Set(self, next, static_cast<std::int32_t>(static_cast<std::uint32_t>(frame) + kPeriodFrames));
     g_materials.Refresh();
-    MATH_Vector at;
-    AI_Obj_GetPosition(me, &at);
-    GFX_CreateExplosionForObject(me, kExplosionSize, kExplosionSeconds, at, g_materials.Object(0));
+    if (frame == Get(self, next))
+    {
+        Set(self, next, static_cast<std::int32_t>(static_cast<std::uint32_t>(frame) + kPeriodFrames));
+        MATH_Vector at;
+        AI_Obj_GetPosition(me, &at);
+        GFX_CreateExplosionForObject(me, kExplosionSize, kExplosionSeconds, at, g_materials.Object(0));
+    }
+    DemoFxRig::RunRigSteps(self, me, kRig, frame, g_materials.Object(0));
     return kGoOn;
 }
 

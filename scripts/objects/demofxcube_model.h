@@ -1,9 +1,12 @@
 // The description of the demo's effects cube: its track 0 counts its frames and sets off an explosion at
 // the cube every 3 s, from the first frame its world runs, with the effects materials object's
-// sub-materials. Its keys are the demo main world's, so its files travel in that world's bin.
+// sub-materials. From frame 10 its rig (demofxrig.h) keeps a puff emitter above the cube emitting every
+// 0.2 s, adds a streak every 0.5 s and draws a capped beam from the cube upwards. Its keys are the demo
+// main world's, so its files travel in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
+#include "scripts/objects/demofxrig.h"
 
 namespace scripts::DemoFxCube
 {
@@ -17,8 +20,11 @@ inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e000e21;
 inline constexpr VarRow kVars[] = {
     {"frames", type::Int, 0},
     {"next", type::Int, 4, Storage::Scalar, 1, 0, 1}, // the frame of the next explosion
+    {"puffs", type::Int, 8},
+    {"streaks", type::Int, 12},
+    {"beam", type::Int, 16},
 };
-static_assert(LayoutIsSound(kVars, 8));
+static_assert(LayoutIsSound(kVars, 20));
 
 inline constexpr KeyRow kKeys[] = {{kExplodeKey, "sets off an explosion every 3 s (track 0)"}};
 
@@ -26,7 +32,7 @@ inline constexpr ModelDescription kModel = {
     .name = "DemoFxCube",
     .key = 0x0e000d03,
     .variablesKey = 0x0e000d04,
-    .blockSize = 8,
+    .blockSize = 20,
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {kExplodeKey}},
@@ -38,5 +44,57 @@ inline constexpr auto next = VarOf<std::int32_t>(kVars, "next");
 inline constexpr std::int32_t kPeriodFrames = 180;
 inline constexpr float kExplosionSize = 1.0f;
 inline constexpr float kExplosionSeconds = 1.0f;
+
+// Where the cube stands, in front of the view at the origin (which looks along -y), and the middle of its
+// top face (the cube is one unit across).
+inline constexpr float kCubeAt[3] = {-3.0f, -9.0f, 0.5f};
+inline constexpr float kCubeTop[3] = {kCubeAt[0], kCubeAt[1], kCubeAt[2] + 0.5f};
+
+inline constexpr auto puffs = VarOf<std::int32_t>(kVars, "puffs");
+inline constexpr auto streaks = VarOf<std::int32_t>(kVars, "streaks");
+inline constexpr auto beam = VarOf<std::int32_t>(kVars, "beam");
+
+inline constexpr std::int32_t kRigStart = 10;
+inline constexpr std::int32_t kPuffPeriod = 12;   // 0.2 s
+inline constexpr std::int32_t kStreakPeriod = 30; // 0.5 s
+
+namespace rig = DemoFxRig;
+using rig::Op;
+
+// Sub-materials: the soft puff (0) for the puffs, the spark dot (2) for the streaks, the flare (1) for the
+// beam.
+inline constexpr rig::Step kRig[] = {
+    {kRigStart, 0, Op::Create, puffs, 6},
+    {kRigStart, 0, Op::Material, puffs, 0},
+    {kRigStart, 0, Op::SetInt, puffs, 6100, 16},
+    {kRigStart, 0, Op::SetVector, puffs, 6200, 0, {kCubeTop[0], kCubeTop[1], kCubeTop[2] + 0.5f}},
+    {kRigStart, 0, Op::SetVector, puffs, 6201, 0, {0.0f, 0.0f, 0.8f}},
+    {kRigStart, 0, Op::SetFloat, puffs, 6001, 0, {0.98f}},
+    {kRigStart, 0, Op::SetInt, puffs, 6101, rig::Argb(0xFFE0E0E0u)},
+    {kRigStart, 0, Op::SwitchOn, puffs},
+    {kRigStart, kPuffPeriod, Op::SetInt, puffs, 6103, 1},
+
+    {kRigStart, 0, Op::Create, streaks, 10},
+    {kRigStart, 0, Op::Material, streaks, 2},
+    {kRigStart, 0, Op::SetInt, streaks, 10100, 8},
+    {kRigStart, 0, Op::SwitchOn, streaks},
+    {kRigStart, kStreakPeriod, Op::SetInt, streaks, 10102, 1},
+    {kRigStart, kStreakPeriod, Op::SetVector, streaks, 10200, 0, {kCubeTop[0], kCubeTop[1], kCubeTop[2]}},
+    {kRigStart, kStreakPeriod, Op::SetVector, streaks, 10201, 0, {3.0f, 1.5f, 0.0f}},
+    {kRigStart, kStreakPeriod, Op::SetFloat, streaks, 10000, 0, {1.5f}},
+    {kRigStart, kStreakPeriod, Op::SetFloat, streaks, 10001, 0, {1.5f}},
+    {kRigStart, kStreakPeriod, Op::SetFloat, streaks, 10002, 0, {0.3f}},
+    {kRigStart, kStreakPeriod, Op::SetFloat, streaks, 10003, 0, {0.1f}},
+    {kRigStart, kStreakPeriod, Op::SetInt, streaks, 10103, rig::Argb(0xFFFFE080u)},
+
+    {kRigStart, 0, Op::Create, beam, 1},
+    {kRigStart, 0, Op::Material, beam, 1},
+    {kRigStart, 0, Op::SetVector, beam, 1200, 0, {kCubeTop[0], kCubeTop[1], kCubeTop[2]}},
+    {kRigStart, 0, Op::SetVector, beam, 1201, 0, {kCubeTop[0], kCubeTop[1], kCubeTop[2] + 6.0f}},
+    {kRigStart, 0, Op::SetFloat, beam, 1000, 0, {0.2f}},
+    {kRigStart, 0, Op::SetFloat, beam, 1001, 0, {0.6f}},
+    {kRigStart, 0, Op::SetInt, beam, 1100, rig::Argb(0xFFA0C0FFu)},
+    {kRigStart, 0, Op::SwitchOn, beam},
+};
 
 } // namespace scripts::DemoFxCube

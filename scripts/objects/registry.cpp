@@ -5,6 +5,7 @@
 #include "scripts/objects/demodirector.h"
 #include "scripts/objects/demofxcube.h"
 #include "scripts/objects/demofxdirector.h"
+#include "scripts/objects/demofxprop.h"
 #include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
 #include "scripts/objects/demowaypoints.h"
@@ -29,6 +30,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoWaypoints::kCamProbeFrameKey, DemoWaypoints::bhv_CamProbeFrame},
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
     {kAnyPosition, DemoFxCube::kExplodeKey, DemoFxCube::bhv_Explode},
+    {kAnyPosition, DemoFxProp::kFrameKey, DemoFxProp::bhv_Frame},
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},

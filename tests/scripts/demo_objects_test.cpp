@@ -3,7 +3,8 @@
 // and whose compiled twins count its frames and its initialisation; the FX Director, Probe and Trigger,
 // whose compiled twins do what their nodes do (demo_checks.h); and Echo, an Enemies_FXCopy instance that
 // copies its template to its own placement and stops both after its duration; the Director, whose
-// compiled twin plays the Spinner scene.
+// compiled twin plays the Spinner scene; the effects cube and the moving prop, whose compiled twins run
+// their effect rigs (demofx_checks.h).
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
@@ -19,6 +20,7 @@
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demo_checks.h"
+#include "tests/engine/world/demofx_checks.h"
 #include "tests/support/ai_fixture.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
@@ -26,6 +28,7 @@
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demotracks.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,21 @@ TEST_F(DemoObjectsTest, TheFxCubesCompiledTwinSetsOffItsExplosions)
     const OBJ_GameObject* fxCube = LoadStartListAiObject(cube::kObjectKey);
     ExpectCompiledTracks(fxCube);
     ExpectTheDemoFxCubeExplodes(fxCube, SuperWorldObject(cube::kMaterialsObjectKey));
+}
+
+TEST_F(DemoObjectsTest, TheFxCubesCompiledTwinRunsItsRig)
+{
+    namespace cube = scripts::DemoFxCube;
+    const OBJ_GameObject* fxCube = LoadStartListAiObject(cube::kObjectKey);
+    ExpectCompiledTracks(fxCube);
+    ExpectTheDemoFxCubesRig(fxCube, SuperWorldObject(cube::kMaterialsObjectKey));
+}
+
+TEST_F(DemoObjectsTest, TheMovingPropsCompiledTwinRunsItsRig)
+{
+    const OBJ_GameObject* prop = LoadStartListAiObject(tvm_tools::kDemoProp);
+    ExpectCompiledTracks(prop);
+    ExpectTheDemoFxPropsRig(prop, SuperWorldObject(scripts::DemoFxCube::kMaterialsObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)

@@ -3,6 +3,7 @@
 #include "scripts/objects/demofxcube_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demofxrig.h"
 #include "tools/demo/demoscripted.h"
 
 namespace tvm_tools
@@ -25,6 +26,7 @@ AiFunctionFile ExplodeFunction(const AiVariablesFile& variables)
     a.Float(cube::kExplosionSize).Float(cube::kExplosionSeconds).Native(kGetPosition);
     a.Ref(kObjectType, cube::kMaterialsObjectKey).Native(kCreateExplosion);
     a.Label("end");
+    WriteRigSteps(a, cube::kRig, cube::kMaterialsObjectKey);
     AiFunctionFile function;
     function.nodes = a.Finish();
     return function;
@@ -54,7 +56,7 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
 
     GaoDesc object;
     object.name = "effects cube";
-    object.matrix = Translation(-3, 3, 0.5f);
+    object.matrix = Translation(cube::kCubeAt[0], cube::kCubeAt[1], cube::kCubeAt[2]);
     object.fadeLevel = 255;
     object.visual.graphicKey = graphicKey;
     object.visual.materialKey = materialKey;

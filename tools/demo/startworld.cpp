@@ -6,6 +6,7 @@
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
 #include "tools/demo/demofxdirector.h"
+#include "tools/demo/demofxprop.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demoactor.h"
@@ -136,7 +137,6 @@ void AddMainWorld(WorldArchive& archive)
         {hidden, unseen},
         {linkedA, a},
         {linkedB, b},
-        {kDemoProp, circling},
     };
     std::vector<uint32_t> keys;
     for (const auto& [key, d] : objects)
@@ -144,6 +144,8 @@ void AddMainWorld(WorldArchive& archive)
         AddObject(archive, key, d);
         keys.push_back(key);
     }
+    AddDemoFxProp(archive, kDemoProp, circling);
+    keys.push_back(kDemoProp);
     const std::vector<uint32_t> room = AddDemoRoom(archive, w + 0x200);
     keys.insert(keys.end(), room.begin(), room.end());
     AddDemoProbes(archive);

@@ -1,0 +1,37 @@
+#include "tools/demo/demofxprop.h"
+
+#include "scripts/objects/demofxprop_model.h"
+#include "tools/ai/aiassembler.h"
+#include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demofxrig.h"
+#include "tools/demo/demoscripted.h"
+
+namespace tvm_tools
+{
+namespace
+{
+namespace prop = scripts::DemoFxProp;
+
+AiFunctionFile FrameFunction(const AiVariablesFile& variables)
+{
+    AiAssembler a(AiVariableMap(variables));
+    a.Var("frames").Op("++");
+    WriteRigSteps(a, prop::kRig, scripts::DemoFxCube::kMaterialsObjectKey);
+    AiFunctionFile function;
+    function.nodes = a.Finish();
+    return function;
+}
+} // namespace
+
+void AddDemoFxProp(WorldArchive& archive, uint32_t key, const GaoDesc& prop)
+{
+    GaoDesc object = prop;
+    // Its effects draw only while their owner counts as shown.
+    object.fadeLevel = 255;
+    const AiVariablesFile variables = AiVariablesFromDescription(prop::kModel);
+    AddDemoTrackObject(archive, key, object,
+                       {prop::kInstanceKey, prop::kModel.key, prop::kModel.variablesKey, prop::kFrameKey}, variables,
+                       FrameFunction(variables));
+}
+
+} // namespace tvm_tools

@@ -1,0 +1,17 @@
+// The interpreted twin of an effect rig (scripts/objects/demofxrig.h): the nodes that run each step of the
+// table in its frames, in table order, after the track has counted its frame in "frames".
+#pragma once
+
+#include "scripts/objects/demofxrig.h"
+#include "tools/ai/aiassembler.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tvm_tools
+{
+
+// The steps take their sub-materials from the object under materialsKey.
+void WriteRigSteps(AiAssembler& a, std::span<const scripts::DemoFxRig::Step> steps, uint32_t materialsKey);
+
+} // namespace tvm_tools
