@@ -5,10 +5,12 @@
 #include "engine/base/engclock.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
+#include "engine/display/visual.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/gaugewidgets.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "pc/render/pctexturemanager.h"
 #include "tests/engine/gfx_gl/effect_scene.h"
@@ -157,3 +159,39 @@ TEST_F(GaugeGoldens, TheImageQuadTurnedAQuarterTurn)
     EXPECT_TRUE(MatchesGolden(Frame(), "gauges/image-quarter-turn.png"));
 }
 } // namespace
+
+TEST_F(GaugeGoldens, TheScreenGaugesPanelLevelGaugeTubeAndFrame)
+{
+    // Kind 23 draws with its owner's visual material: the atlas. The tube and the frame take the image's
+    // four texels, so that their texture coordinates show.
+    constexpr std::int32_t kGauge = 21;
+    OBJ_GameObject* owner = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    owner->base->visual->material = &atlas_->header;
+    ASSERT_EQ(GFX_CreateEffectWithId(fixed(), 23, kGauge, owner), kGauge);
+    GFX_SetEffectFlag(fixed(), kGauge, 0, 1);
+    const struct
+    {
+        std::int32_t a, b;
+        float x, y, width, height, fill;
+        const char* golden;
+    } rows[] = {{2, -1, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, "gauges/screen-panel.png"},
+                {0, 1, 0.375f, 0.125f, 0.25f, 0.75f, 0.6f, "gauges/screen-level-0.6.png"},
+                {static_cast<std::int32_t>(kImage), -2, 0.375f, 0.125f, 0.25f, 0.75f, 0.0f, "gauges/screen-tube.png"},
+                {static_cast<std::int32_t>(kImage), -4, 0.0f, 0.0f, 0.75f, 0.75f, 0.0f,
+                 "gauges/screen-frame--4.png"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.golden);
+        GFX_SetEffectIntParam(fixed(), kGauge, 23100, row.a);
+        GFX_SetEffectIntParam(fixed(), kGauge, 23101, row.b);
+        const float numbers[] = {row.x, row.y, row.width, row.height, row.fill};
+        for (std::int32_t i = 0; i < 5; ++i)
+        {
+            GFX_SetEffectFloatParam(fixed(), kGauge, 23000 + i, numbers[i]);
+        }
+        EXPECT_TRUE(MatchesGolden(Frame(), row.golden));
+    }
+    GFX_RemoveEffectById(fixed(), kGauge);
+    owner->base->visual->material = nullptr;
+    OBJ_GameObject_Remove(owner, 0);
+}
