@@ -9,6 +9,7 @@
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxcube_model.h"
+#include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demofxdirector_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
@@ -30,6 +31,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoWaypoints::kCamProbe,
     &DemoFxDirector::kModel,
     &DemoFxCube::kModel,
+    &DemoInterface::kModel,
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,

@@ -1,0 +1,153 @@
+#include "tools/demo/demointerface.h"
+
+#include "scripts/objects/demointerface_model.h"
+#include "tools/ai/aiassembler.h"
+#include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demoscripted.h"
+
+#include <string>
+
+namespace tvm_tools
+{
+namespace
+{
+namespace ui = scripts::DemoInterface;
+
+constexpr uint16_t kObjectType = 40;
+constexpr uint16_t kJumpUnlessSet = 2304;
+constexpr uint16_t kCreateWithId = 15403, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
+                   kSetInt = 15418, kSetLevel = 15447, kAddObject = 15450, kAddBar = 15454, kAddStateIcon = 15455,
+                   kAddImage = 15456, kSetBytes = 15459, kRestart = 15461, kSetParam = 15463,
+                   kAddSignedRadial = 15466;
+
+void WriteQuad(AiAssembler& a, const ui::Step& step, uint16_t native)
+{
+    a.Int(step.id).Int(step.a).Int(step.b);
+    for (const float f : step.f)
+    {
+        a.Float(f);
+    }
+    a.Int(step.m).Int(step.n).Native(native);
+}
+
+void WriteStep(AiAssembler& a, const ui::Step& step)
+{
+    switch (step.op)
+    {
+    case ui::StepOp::Create:
+        a.Int(step.a).Int(step.id).Native(kCreateWithId);
+        break;
+    case ui::StepOp::Flag:
+        a.Int(step.id).Int(step.a).Int(1).Native(kSetFlag);
+        break;
+    case ui::StepOp::Float:
+        a.Int(step.id).Int(step.a).Float(step.f[0]).Native(kSetFloat);
+        break;
+    case ui::StepOp::Int:
+        a.Int(step.id).Int(step.a).Int(step.b).Native(kSetInt);
+        break;
+    case ui::StepOp::AtlasMaterial:
+        a.Int(step.id).Ref(kObjectType, ui::kObjectKey).Int(-1).Native(kSetMaterial);
+        break;
+    case ui::StepOp::Bar:
+        WriteQuad(a, step, kAddBar);
+        break;
+    case ui::StepOp::SignedRadial:
+        WriteQuad(a, step, kAddSignedRadial);
+        break;
+    case ui::StepOp::StateIcon:
+        WriteQuad(a, step, kAddStateIcon);
+        break;
+    case ui::StepOp::Image:
+        WriteQuad(a, step, kAddImage);
+        break;
+    case ui::StepOp::ObjectComponent:
+        a.Int(step.id).Int(step.a).Int(step.b).Native(kAddObject);
+        break;
+    case ui::StepOp::Bytes:
+        a.Int(step.id).Int(step.a).Int(step.m).Int(step.b).Int(step.n).Native(kSetBytes);
+        break;
+    case ui::StepOp::Param:
+        a.Int(step.id).Int(step.a).Float(step.f[0]).Native(kSetParam);
+        break;
+    case ui::StepOp::Restart:
+        a.Int(step.id).Int(step.a).Native(kRestart);
+        break;
+    }
+}
+
+// Counts the frame, runs each frame's steps behind one test of the count, then raises the levels.
+AiFunctionFile TrackFunction(const AiVariablesFile& variables)
+{
+    AiAssembler a(AiVariableMap(variables));
+    a.Var("frames").Op("++");
+    std::string label;
+    for (const ui::Step& step : ui::kSteps)
+    {
+        const std::string next = "after" + std::to_string(step.frame);
+        if (next != label)
+        {
+            if (!label.empty())
+            {
+                a.Label(label);
+            }
+            label = next;
+            a.Var("frames").Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
+        }
+        WriteStep(a, step);
+    }
+    a.Label(label);
+    a.Var("frames").Int(ui::kRiseFrames + 1).Op("<").Jump(kJumpUnlessSet, "end");
+    a.Var("level").Float(ui::kRiseStep).Op("+=");
+    for (int32_t i = 0; i < ui::kRisingComponents; ++i)
+    {
+        a.Int(ui::kElement).Int(i).Var("level").Native(kSetLevel);
+    }
+    a.Int(ui::kGauge).Int(23004).Var("level").Native(kSetFloat);
+    a.Label("end");
+    AiFunctionFile function;
+    function.nodes = a.Finish();
+    return function;
+}
+} // namespace
+
+std::vector<DemoTexture> DemoInterfaceTextures()
+{
+    constexpr uint32_t kColours[ui::kAtlasCount] = {0xFF3060E0, 0xFF30E060, 0xFFFFFFFF, 0xFFE03030, 0xFFE0A030,
+                                                    0xFFE0E030, 0xFF30E0E0, 0xFFC040E0, 0xFFE060A0};
+    std::vector<DemoTexture> textures;
+    for (uint32_t i = 0; i < ui::kAtlasCount; ++i)
+    {
+        textures.push_back(SolidTexture(0x0E001058 + i, 8, 8, kColours[i]));
+    }
+    return textures;
+}
+
+std::vector<uint32_t> AddDemoInterface(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey)
+{
+    DemoTextureCarrier materials;
+    materials.name = "interface materials";
+    materials.objectKey = ui::kMaterialsObjectKey;
+    materials.geometryKey = 0x0E001041;
+    materials.listKey = 0x0E001042;
+    materials.firstMaterialKey = 0x0E001048;
+    materials.at = {2, -12, -6};
+    materials.textures = DemoInterfaceTextures();
+    // The widgets' vertex colours shade each colour (colour source 3).
+    materials.levelFlags = 3u << 13;
+    AddDemoTextureCarrier(archive, worldKey, materials);
+
+    GaoDesc object;
+    object.name = "interface cube";
+    object.matrix = Translation(3, 3, 0.5f);
+    object.fadeLevel = 255;
+    object.visual.graphicKey = graphicKey;
+    object.visual.materialKey = materials.listKey;
+    const AiVariablesFile variables = AiVariablesFromDescription(ui::kModel);
+    AddDemoTrackObject(archive, ui::kObjectKey, object,
+                       {ui::kInstanceKey, ui::kModel.key, ui::kModel.variablesKey, ui::kTrackKey}, variables,
+                       TrackFunction(variables));
+    return {materials.objectKey, ui::kObjectKey};
+}
+
+} // namespace tvm_tools
