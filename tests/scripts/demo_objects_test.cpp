@@ -15,6 +15,7 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demofxcube_model.h"
+#include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
@@ -121,6 +122,14 @@ TEST_F(DemoObjectsTest, TheFxCubesCompiledTwinSetsOffItsExplosions)
     const OBJ_GameObject* fxCube = LoadStartListAiObject(cube::kObjectKey);
     ExpectCompiledTracks(fxCube);
     ExpectTheDemoFxCubeExplodes(fxCube, SuperWorldObject(cube::kMaterialsObjectKey));
+}
+
+TEST_F(DemoObjectsTest, TheInterfaceCubesCompiledTwinBuildsTheInterface)
+{
+    namespace ui = scripts::DemoInterface;
+    const OBJ_GameObject* cube = LoadStartListAiObject(ui::kObjectKey);
+    ExpectCompiledTracks(cube);
+    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)
