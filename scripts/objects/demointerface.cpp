@@ -33,6 +33,9 @@ void Run(const Step& step)
     case StepOp::Int:
         GFX_SetEffectInt(me, step.id, step.a, step.b);
         break;
+    case StepOp::Vector:
+        GFX_SetEffectVector(me, step.id, step.a, {step.f[0], step.f[1], step.f[2]});
+        break;
     case StepOp::AtlasMaterial:
         GFX_SetEffectMaterialFromObject(me, step.id, me, -1);
         break;
@@ -57,6 +60,12 @@ void Run(const Step& step)
         break;
     case StepOp::Param:
         GFX_SetComponentParam(me, step.id, step.a, step.f[0]);
+        break;
+    case StepOp::Value2:
+        GFX_SetComponentValue2(me, step.id, step.a, step.f[0]);
+        break;
+    case StepOp::SetFlags:
+        GFX_SetComponentFlags(me, step.id, step.a, static_cast<std::uint32_t>(step.b), 0);
         break;
     case StepOp::Restart:
         GFX_RestartComponent(me, step.id, step.a);

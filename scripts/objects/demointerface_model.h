@@ -1,6 +1,7 @@
 // The description of the demo's interface cube: its track 0 builds the screen's interface at the first
 // frame its world runs (a compound element at fixed id 20 holding a bar gauge, a signed radial gauge, a
-// state icon, an image quad and the cube itself as an object component placed on the screen, and a level
+// state icon, an image quad and the cube itself as an object component placed on the screen right of the
+// centre, and a level
 // gauge at fixed id 21 drawn with the cube's own material), raises every level from 0 to 1 over 2 s and
 // restarts the bar's flash at 1 s. The steps are a table that both twins read: the demo data tool writes
 // the interpreted nodes from it, the compiled function walks it. Its keys are the demo main world's.
@@ -60,6 +61,7 @@ enum class StepOp : std::uint8_t
     Flag,            // effect flag bit `a` of `id` on
     Float,           // float parameter `a` of `id` = f[0]
     Int,             // integer parameter `a` of `id` = b
+    Vector,          // vector parameter `a` of `id` = (f[0], f[1], f[2])
     AtlasMaterial,   // `id` draws with the materials object's whole list
     Bar,             // quad component `a` with flags `b`, at f = (x, y, width, height), materials m and n
     SignedRadial,    // as Bar
@@ -68,6 +70,8 @@ enum class StepOp : std::uint8_t
     ObjectComponent, // the cube as component `a`, flags `b`
     Bytes,           // component `a`: flash material m, alpha b, main overlay material n
     Param,           // component `a`'s param = f[0]
+    Value2,          // component `a`'s second value = f[0]
+    SetFlags,        // component `a` gains flags `b`
     Restart,         // component `a`'s flash restarts
 };
 
@@ -93,14 +97,17 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Flag, kElement, 0},
     {1, StepOp::Flag, kElement, 8},
     {1, StepOp::Float, kElement, 24001, 0, {1.0f}},
+    // The element's origin: its quads where they are, the cube on the screen 6 units deep.
+    {1, StepOp::Vector, kElement, 24200, 0, {0.0f, 0.0f, 6.0f}},
     {1, StepOp::AtlasMaterial, kElement},
-    {1, StepOp::Bar, kElement, 0, kDrawn | kFlashWhole | kGlow, {-1.4f, -1.0f, 0.2f, 0.1f}, kBar, kFill},
+    {1, StepOp::Bar, kElement, 0, kDrawn, {-1.4f, -1.0f, 0.2f, 0.1f}, kBar, kFill},
     {1, StepOp::Bytes, kElement, 0, 255, {}, kFlash, kFlash},
     {1, StepOp::SignedRadial, kElement, 1, kDrawn, {-0.5f, -0.95f, 0.2f, 0.2f}, kRadial, kNoMaterial},
     {1, StepOp::StateIcon, kElement, 2, kDrawn, {-0.25f, -1.05f, 0.2f, 0.2f}, kStateIcon0, kNoMaterial},
     {1, StepOp::Param, kElement, 2, 0, {3.0f}},
     {1, StepOp::Image, kElement, 3, kDrawn | 0x10, {0.05f, -1.05f, 0.2f, 0.2f}, kImage, kNoMaterial},
     {1, StepOp::ObjectComponent, kElement, 4, kDrawn},
+    {1, StepOp::Value2, kElement, 4, 0, {1.0f}},
     {1, StepOp::Create, kGauge, 23},
     {1, StepOp::Flag, kGauge, 0},
     {1, StepOp::Int, kGauge, 23100, kBar},
@@ -109,6 +116,8 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Float, kGauge, 23001, 0, {0.1f}},
     {1, StepOp::Float, kGauge, 23002, 0, {0.04f}},
     {1, StepOp::Float, kGauge, 23003, 0, {0.3f}},
+    // A flash's bits end with it: each restart gives them again.
+    {60, StepOp::SetFlags, kElement, 0, kFlashWhole | kGlow},
     {60, StepOp::Restart, kElement, 0},
 };
 

@@ -16,7 +16,7 @@ namespace ui = scripts::DemoInterface;
 constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpUnlessSet = 2304;
 constexpr uint16_t kCreateWithId = 15403, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
-                   kSetInt = 15418, kSetLevel = 15447, kAddObject = 15450, kAddBar = 15454, kAddStateIcon = 15455,
+                   kSetInt = 15418, kSetVector = 15420, kSetFlags = 15445, kSetLevel = 15447, kSetValue2 = 15449, kAddObject = 15450, kAddBar = 15454, kAddStateIcon = 15455,
                    kAddImage = 15456, kSetBytes = 15459, kRestart = 15461, kSetParam = 15463,
                    kAddSignedRadial = 15466;
 
@@ -46,6 +46,9 @@ void WriteStep(AiAssembler& a, const ui::Step& step)
     case ui::StepOp::Int:
         a.Int(step.id).Int(step.a).Int(step.b).Native(kSetInt);
         break;
+    case ui::StepOp::Vector:
+        PushDemoVector(a.Int(step.id).Int(step.a), step.f[0], step.f[1], step.f[2]).Native(kSetVector);
+        break;
     case ui::StepOp::AtlasMaterial:
         a.Int(step.id).Ref(kObjectType, ui::kObjectKey).Int(-1).Native(kSetMaterial);
         break;
@@ -69,6 +72,12 @@ void WriteStep(AiAssembler& a, const ui::Step& step)
         break;
     case ui::StepOp::Param:
         a.Int(step.id).Int(step.a).Float(step.f[0]).Native(kSetParam);
+        break;
+    case ui::StepOp::Value2:
+        a.Int(step.id).Int(step.a).Float(step.f[0]).Native(kSetValue2);
+        break;
+    case ui::StepOp::SetFlags:
+        a.Int(step.id).Int(step.a).Int(step.b).Int(0).Native(kSetFlags);
         break;
     case ui::StepOp::Restart:
         a.Int(step.id).Int(step.a).Native(kRestart);
@@ -113,12 +122,20 @@ AiFunctionFile TrackFunction(const AiVariablesFile& variables)
 
 std::vector<DemoTexture> DemoInterfaceTextures()
 {
-    constexpr uint32_t kColours[ui::kAtlasCount] = {0xFF3060E0, 0xFF30E060, 0xFFFFFFFF, 0xFFE03030, 0xFFE0A030,
-                                                    0xFFE0E030, 0xFF30E0E0, 0xFFC040E0, 0xFFE060A0};
+    // Distinct colours, each of its own size so that a journalled draw shows which sub-material it took.
+    struct Look
+    {
+        uint16_t width;
+        uint16_t height;
+        uint32_t colour;
+    };
+    constexpr Look kLooks[ui::kAtlasCount] = {{8, 4, 0xFF3060E0}, {4, 8, 0xFF30E060},  {8, 2, 0xFFFFFFFF},
+                                              {2, 8, 0xFFE03030}, {4, 2, 0xFFE0A030},  {2, 4, 0xFFE0E030},
+                                              {16, 2, 0xFF30E0E0}, {2, 16, 0xFFC040E0}, {16, 1, 0xFFE060A0}};
     std::vector<DemoTexture> textures;
     for (uint32_t i = 0; i < ui::kAtlasCount; ++i)
     {
-        textures.push_back(SolidTexture(0x0E001058 + i, 8, 8, kColours[i]));
+        textures.push_back(SolidTexture(0x0E001058 + i, kLooks[i].width, kLooks[i].height, kLooks[i].colour));
     }
     return textures;
 }

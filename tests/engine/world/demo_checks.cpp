@@ -429,6 +429,7 @@ void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* ma
     EXPECT_FALSE(bar->FlashRunning());
     runTo(60);
     EXPECT_TRUE(bar->FlashRunning()) << "restarted at 1 s";
+    EXPECT_EQ(bar->flags & 0x30000u, 0x30000u) << "with the whole-bar flash and the glow";
     runTo(150);
     expectLevels(1.0f);
 }
