@@ -5,7 +5,6 @@
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demoscripted.h"
 
-#include <string>
 
 namespace tvm_tools
 {
@@ -90,22 +89,7 @@ AiFunctionFile TrackFunction(const AiVariablesFile& variables)
 {
     AiAssembler a(AiVariableMap(variables));
     a.Var("frames").Op("++");
-    std::string label;
-    for (const ui::Step& step : ui::kSteps)
-    {
-        const std::string next = "after" + std::to_string(step.frame);
-        if (next != label)
-        {
-            if (!label.empty())
-            {
-                a.Label(label);
-            }
-            label = next;
-            a.Var("frames").Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
-        }
-        WriteStep(a, step);
-    }
-    a.Label(label);
+    WriteFrameSteps(a, ui::kSteps, WriteStep);
     a.Var("frames").Int(ui::kRiseFrames + 1).Op("<").Jump(kJumpUnlessSet, "end");
     a.Var("level").Float(ui::kRiseStep).Op("+=");
     for (int32_t i = 0; i < ui::kRisingComponents; ++i)

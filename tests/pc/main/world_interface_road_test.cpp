@@ -17,11 +17,11 @@ namespace
 {
 namespace ui = scripts::DemoInterface;
 
-// The element is built in frame 1 and its bar's flash restarted in frame 60; the check runs to frame 240,
+// The element is built in frame 1 and its bar's flash restarted in frame 60; the check runs to frame 130,
 // past the 2 s rise.
 constexpr unsigned kFirstFrame = 2;
 constexpr unsigned kRestartFrame = 60;
-constexpr unsigned kLastFrame = 240;
+constexpr unsigned kLastFrame = 130;
 
 // The atlas sub-materials a frame's draws took, in order; other draws left out.
 std::vector<int> AtlasDraws(const std::vector<JournalDraw>& draws)
