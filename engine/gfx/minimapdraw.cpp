@@ -262,12 +262,12 @@ void BuildQuad(const MATH_Vector* v, const MATH_Vector& centre, float scale)
     static constexpr float kCoordinates[8] = {1, 0, 0, 0, 0, 1, 1, 1};
     DISP_Geometry* geometry = GFX_SharedGeometry();
     std::memcpy(geometry->coordinates, kCoordinates, sizeof kCoordinates);
+    // Through the camera as it is (perspective included): the corners keep their depth on screen.
     for (int i = 0; i < 4; ++i)
     {
-        geometry->positions[i] = {centre.x + (v[i].x - centre.x) * scale,
-                                  centre.y + (v[i].y - centre.y) * scale, v[i].z};
+        geometry->positions[i] = GFX_ViewToWorld(centre.x + (v[i].x - centre.x) * scale,
+                                                 centre.y + (v[i].y - centre.y) * scale, v[i].z);
     }
-    GFX_SharedViewPixelsToWorld(4);
     static constexpr GFX_Triangle kQuad[] = {{0, 1, 2, 0, 1, 2}, {2, 3, 0, 2, 3, 0}};
     GFX_SetSharedTriangles(0, kQuad, 2, 0);
 }

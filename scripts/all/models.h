@@ -9,6 +9,7 @@
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxcube_model.h"
+#include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demofxdirector_model.h"
 #include "scripts/objects/demofxprop_model.h"
 #include "scripts/objects/demoprobes_model.h"
@@ -32,6 +33,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoFxDirector::kModel,
     &DemoFxCube::kModel,
     &DemoFxProp::kModel,
+    &DemoInterface::kModel,
     &DemoProbes::kProbe,
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,

@@ -4,6 +4,7 @@
 #include "scripts/objects/demodancer.h"
 #include "scripts/objects/demodirector.h"
 #include "scripts/objects/demofxcube.h"
+#include "scripts/objects/demointerface.h"
 #include "scripts/objects/demofxdirector.h"
 #include "scripts/objects/demofxprop.h"
 #include "scripts/objects/demoprobes.h"
@@ -31,6 +32,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoFxDirector::kTimelineKey, DemoFxDirector::bhv_Timeline},
     {kAnyPosition, DemoFxCube::kExplodeKey, DemoFxCube::bhv_Explode},
     {kAnyPosition, DemoFxProp::kFrameKey, DemoFxProp::bhv_Frame},
+    {kAnyPosition, DemoInterface::kTrackKey, DemoInterface::bhv_Track},
     {kAnyPosition, DemoProbes::kProbeFrameKey, DemoProbes::bhv_ProbeFrame},
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},

@@ -16,6 +16,7 @@
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demofxcube_model.h"
+#include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop.h"
 #include "tests/engine/world/demo_fixture.h"
@@ -139,6 +140,14 @@ TEST_F(DemoObjectsTest, TheMovingPropsCompiledTwinRunsItsRig)
     const OBJ_GameObject* prop = LoadStartListAiObject(tvm_tools::kDemoProp);
     ExpectCompiledTracks(prop);
     ExpectTheDemoFxPropsRig(prop, SuperWorldObject(scripts::DemoFxCube::kMaterialsObjectKey));
+}
+
+TEST_F(DemoObjectsTest, TheInterfaceCubesCompiledTwinBuildsTheInterface)
+{
+    namespace ui = scripts::DemoInterface;
+    const OBJ_GameObject* cube = LoadStartListAiObject(ui::kObjectKey);
+    ExpectCompiledTracks(cube);
+    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)

@@ -14,7 +14,6 @@ namespace director = scripts::DemoFxDirector;
 // The effect natives the timeline calls.
 constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetFloat = 15416, kSetInt = 15418,
                    kStartFade = 15516;
-constexpr uint16_t kJumpUnlessSet = 2304;
 
 void WriteStep(AiAssembler& a, const director::Step& step)
 {
@@ -44,22 +43,7 @@ AiFunctionFile TimelineFunction(const AiVariablesFile& variables)
 {
     AiAssembler a(AiVariableMap(variables));
     a.Var("frames").Op("++");
-    std::string label;
-    for (const director::Step& step : director::kTimeline)
-    {
-        const std::string next = "after" + std::to_string(step.frame);
-        if (next != label)
-        {
-            if (!label.empty())
-            {
-                a.Label(label);
-            }
-            label = next;
-            a.Var("frames").Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
-        }
-        WriteStep(a, step);
-    }
-    a.Label(label);
+    WriteFrameSteps(a, director::kTimeline, WriteStep);
     AiFunctionFile function;
     function.nodes = a.Finish();
     return function;

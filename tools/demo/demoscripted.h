@@ -5,10 +5,12 @@
 // nodes too, so the prop also runs where no script table is installed.
 #pragma once
 
+#include "tools/ai/aiassembler.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>
+#include <string>
 
 namespace tvm_tools
 {
@@ -17,8 +19,6 @@ inline constexpr uint32_t kDemoScripted = 0x0E00010B; // the main world key + 0x
 
 // The prop's variables file, for tests that read its variables by name.
 AiVariablesFile DemoScriptedVariables();
-
-class AiAssembler;
 
 // Pushes the vector (x, y, z), made by the vector native from three floats.
 AiAssembler& PushDemoVector(AiAssembler& a, float x, float y, float z);
@@ -37,6 +37,32 @@ struct DemoTrackKeys
 // layout, so that it runs where no compiled function is registered), and its AI items.
 void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object, const DemoTrackKeys& keys,
                         const AiVariablesFile& variables, const AiFunctionFile& frame);
+
+// Writes a table of steps, each with the frame it runs in (`frame`), in table order: each frame's steps
+// behind one test of the variable "frames", so the table lists a frame's steps together.
+template <class Steps, class Write> void WriteFrameSteps(AiAssembler& a, const Steps& steps, Write write)
+{
+    constexpr uint16_t kJumpUnlessSet = 2304;
+    std::string label;
+    for (const auto& step : steps)
+    {
+        const std::string next = "after" + std::to_string(step.frame);
+        if (next != label)
+        {
+            if (!label.empty())
+            {
+                a.Label(label);
+            }
+            label = next;
+            a.Var("frames").Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
+        }
+        write(a, step);
+    }
+    if (!label.empty())
+    {
+        a.Label(label);
+    }
+}
 
 // Adds the prop's ".gao" under kDemoScripted and its AI items under the model's keys.
 void AddDemoScripted(WorldArchive& archive);

@@ -171,7 +171,7 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
         Material material;
         material.version = kMaterialVersion;
         material.colour = 0xFFFFFFFFu;
-        material.levels.push_back({-1, 0, 0, 0, 0, 0, texture.key});
+        material.levels.push_back({-1, 0, carrier.levelFlags, 0, 0, 0, texture.key});
         archive.Add(
             materialKey,
             Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),

@@ -53,6 +53,7 @@ struct DemoTextureCarrier
     uint32_t firstMaterialKey = 0; // sub-material i is firstMaterialKey + i
     Vec3 at;
     std::vector<DemoTexture> textures;
+    uint32_t levelFlags = 0; // of every sub-material's level
 };
 
 // Adds the carrier's object, geometry, material list, materials and textures to the archive and the

@@ -5,6 +5,7 @@
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demointerface.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demofxprop.h"
 #include "tools/demo/demogrid.h"
@@ -174,6 +175,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoMenuImagesObject);
     const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), effects.begin(), effects.end());
+    const std::vector<uint32_t> interface = AddDemoInterface(archive, w, kGraphic);
+    keys.insert(keys.end(), interface.begin(), interface.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -1,15 +1,20 @@
 // Golden pictures of the compound effect's quad widgets drawn through the renderer on real OpenGL
 // (offscreen, 64 x 64): each widget alone in slot 0 of a compound effect of the fixed list, whose material
 // is an atlas of sub-materials in distinct colours, so that a wrong element material shows.
+#include "Extern/Base/common/src/base/clock.h"
+#include "engine/base/engclock.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
+#include "engine/display/visual.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/gaugewidgets.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "pc/render/pctexturemanager.h"
 #include "tests/engine/gfx_gl/effect_scene.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
 
@@ -89,15 +94,35 @@ protected:
 
     // One drawn widget (component flag 0x1 and the extra flags) in slot 0, at x, y in interface units
     // (the radials centre their square there), 1.5 units on a side.
-    void Add(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y, float main, float fill)
+    void Add(GFX_QuadClass quadClass, std::uint32_t flags, float x, float y, float main, float fill,
+             float width = 1.5f, float height = 1.5f)
     {
-        GFX_AddQuadComponent(quadClass, nullptr, kId, 0, 0x1 | flags, x, y, 1.5f, 1.5f, main, fill);
+        GFX_AddQuadComponent(quadClass, nullptr, kId, 0, 0x1 | flags, x, y, width, height, main, fill);
         ASSERT_NE(GFX_GetComponent(kId, 0), nullptr);
     }
 
     std::array<MAT_Level, kAtlas.size()> levels_{};
     MAT_MaterialList* atlas_ = nullptr;
 };
+
+TEST_F(GaugeGoldens, TheBarAtHalfWithItsGlowQuad)
+{
+    // Main material 0, fill 1, main overlay 3; the glow quad takes material 31, the atlas's last colour.
+    // Its own param 1 makes the bar 2.8 widths long; level 0.5 ends the fill past the left cap.
+    Add(GFX_QuadClass::Bar, GFX_CF_GLOW, -0.75f, -0.25f, 0, 1, 0.5f, 0.5f);
+    GFX_SetComponentLevel(nullptr, kId, 0, 0.5f);
+    GFX_SetComponentBytes(nullptr, kId, 0, kNone, 255, 3);
+    // The flash runs on the stopwatch, here on the fake clock, which only the frame's own waits move: a
+    // frame time of half a second raises it to its peak (255) in the first frame after the restart. The
+    // clock measures its rate on the real counter first.
+    cvn::Clock::GetInstance();
+    FakeClockScope clock;
+    GFX_RestartComponent(nullptr, kId, 0);
+    TIM_Clock.frameTime = 0.5f;
+    const PngImage picture = Frame();
+    ASSERT_EQ(GFX_GetComponent(kId, 0)->flash, 255);
+    EXPECT_TRUE(MatchesGolden(picture, "gauges/bar-0.5-glow.png"));
+}
 
 TEST_F(GaugeGoldens, TheStateIconAtStatesThreeAndZero)
 {
@@ -134,3 +159,39 @@ TEST_F(GaugeGoldens, TheImageQuadTurnedAQuarterTurn)
     EXPECT_TRUE(MatchesGolden(Frame(), "gauges/image-quarter-turn.png"));
 }
 } // namespace
+
+TEST_F(GaugeGoldens, TheScreenGaugesPanelLevelGaugeTubeAndFrame)
+{
+    // Kind 23 draws with its owner's visual material: the atlas. The tube and the frame take the image's
+    // four texels, so that their texture coordinates show.
+    constexpr std::int32_t kGauge = 21;
+    OBJ_GameObject* owner = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
+    owner->base->visual->material = &atlas_->header;
+    ASSERT_EQ(GFX_CreateEffectWithId(fixed(), 23, kGauge, owner), kGauge);
+    GFX_SetEffectFlag(fixed(), kGauge, 0, 1);
+    const struct
+    {
+        std::int32_t a, b;
+        float x, y, width, height, fill;
+        const char* golden;
+    } rows[] = {{2, -1, 0.25f, 0.25f, 0.5f, 0.5f, 0.0f, "gauges/screen-panel.png"},
+                {0, 1, 0.375f, 0.125f, 0.25f, 0.75f, 0.6f, "gauges/screen-level-0.6.png"},
+                {static_cast<std::int32_t>(kImage), -2, 0.375f, 0.125f, 0.25f, 0.75f, 0.0f, "gauges/screen-tube.png"},
+                {static_cast<std::int32_t>(kImage), -4, 0.0f, 0.0f, 0.75f, 0.75f, 0.0f,
+                 "gauges/screen-frame--4.png"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.golden);
+        GFX_SetEffectIntParam(fixed(), kGauge, 23100, row.a);
+        GFX_SetEffectIntParam(fixed(), kGauge, 23101, row.b);
+        const float numbers[] = {row.x, row.y, row.width, row.height, row.fill};
+        for (std::int32_t i = 0; i < 5; ++i)
+        {
+            GFX_SetEffectFloatParam(fixed(), kGauge, 23000 + i, numbers[i]);
+        }
+        EXPECT_TRUE(MatchesGolden(Frame(), row.golden));
+    }
+    GFX_RemoveEffectById(fixed(), kGauge);
+    owner->base->visual->material = nullptr;
+    OBJ_GameObject_Remove(owner, 0);
+}

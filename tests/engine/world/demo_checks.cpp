@@ -7,7 +7,9 @@
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
+#include "engine/gfx/compound.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/gaugewidgets.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
@@ -18,6 +20,7 @@
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
+#include "scripts/objects/demointerface_model.h"
 #include "tools/demo/demodirector.h"
 
 #include <gtest/gtest.h>
@@ -364,4 +367,69 @@ void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* i
     }
     EXPECT_TRUE(forced);
     EXPECT_EQ(scripts::Get(instance, dance::stage), 2);
+}
+
+void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials)
+{
+    namespace ui = scripts::DemoInterface;
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(materials, nullptr);
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+    GFX_EffectList* fixed = &g_SuperWorld->effectLists[GFX_LIST_FIXED];
+    ENG_EngineUpdate();
+    const GFX_Effect* element = GFX_FindEffect(fixed, ui::kElement);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->kind, 24);
+    EXPECT_EQ(element->owner, cube);
+    EXPECT_EQ(element->flags & 0x101u, 0x101u) << "drawn, object components on the screen";
+    EXPECT_EQ(GFX_GetEffectFloatParam(fixed, ui::kElement, 24001), 1.0f);
+    // The element and the gauge draw with the cube's material, the interface materials' list.
+    ASSERT_NE(cube->base->visual->material, nullptr);
+    EXPECT_EQ(cube->base->visual->material, materials->base->visual->material);
+    EXPECT_EQ(element->material, cube->base->visual->material);
+    EXPECT_NE(dynamic_cast<const GFX_BarComponent*>(GFX_GetComponent(ui::kElement, 0)), nullptr);
+    EXPECT_NE(dynamic_cast<const GFX_RadialComponent*>(GFX_GetComponent(ui::kElement, 1)), nullptr);
+    const auto* icon = dynamic_cast<const GFX_StateIconComponent*>(GFX_GetComponent(ui::kElement, 2));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->param, 3.0f);
+    EXPECT_NE(dynamic_cast<const GFX_ImageComponent*>(GFX_GetComponent(ui::kElement, 3)), nullptr);
+    const auto* self = dynamic_cast<const GFX_ObjectComponent*>(GFX_GetComponent(ui::kElement, 4));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->object(), cube);
+    const GFX_Component* bar = GFX_GetComponent(ui::kElement, 0);
+    EXPECT_EQ(bar->flashMaterial, ui::kFlash);
+    EXPECT_EQ(bar->mainOverlayMaterial, ui::kFlash);
+    const GFX_Effect* gauge = GFX_FindEffect(fixed, ui::kGauge);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->kind, 23);
+    EXPECT_EQ(gauge->owner, cube);
+    EXPECT_EQ(GFX_GetEffectIntParam(fixed, ui::kGauge, 23100), ui::kBar);
+    EXPECT_EQ(GFX_GetEffectIntParam(fixed, ui::kGauge, 23101), ui::kFill);
+
+    // The levels rise by 1/120 a frame from the first frame: a quarter at frame 30, full from frame 120.
+    const auto expectLevels = [&](float level)
+    {
+        for (std::int32_t i = 0; i < ui::kRisingComponents; ++i)
+        {
+            EXPECT_NEAR(GFX_GetComponent(ui::kElement, i)->level, level, 1e-4f) << i;
+        }
+        EXPECT_NEAR(GFX_GetEffectFloatParam(fixed, ui::kGauge, 23004), level, 1e-4f);
+    };
+    int frame = 1;
+    const auto runTo = [&](int last)
+    {
+        for (; frame < last; ++frame)
+        {
+            ENG_EngineUpdate();
+        }
+    };
+    expectLevels(1.0f / 120);
+    runTo(30);
+    expectLevels(0.25f);
+    EXPECT_FALSE(bar->FlashRunning());
+    runTo(60);
+    EXPECT_TRUE(bar->FlashRunning()) << "restarted at 1 s";
+    EXPECT_EQ(bar->flags & 0x30000u, 0x30000u) << "with the whole-bar flash and the glow";
+    runTo(150);
+    expectLevels(1.0f);
 }

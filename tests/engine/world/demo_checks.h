@@ -10,6 +10,10 @@ void ExpectTheDemoFxTimeline(const OBJ_GameObject* director);
 // the cube, drawn with the materials object's sub-materials 1, 2, 1 and 0 (181 frames; emitters end in
 // the render pass, which these checks do not run).
 void ExpectTheDemoFxCubeExplodes(const OBJ_GameObject* cube, const OBJ_GameObject* materials);
+// From the first frame: the interface cube's compound element (its five components) and level gauge,
+// drawn with its material, the interface materials' list; the levels rising over 2 s; the bar's flash
+// restarted at 1 s.
+void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials);
 // Probe settles on the inner wall's face at its first frame and stays there (30 frames).
 void ExpectTheProbeStandsOnTheWallsFace(const OBJ_GameObject* probe);
 // Trigger sets its user flag once the crate is inside its zone, never while the crate is above it: the

@@ -37,6 +37,7 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demointerface.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/startworld.h"
@@ -114,9 +115,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // With the actor, its skeleton's three bones and their three channel copies, the
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
-                // images, the effects materials and the effects cube, the Dancer and its three channel
-                // copies.
-                EXPECT_EQ(TableSlotCount(world), 45u);
+                // images, the effects materials and the effects cube, the interface materials and the
+                // interface cube, the Dancer and its three channel copies.
+                EXPECT_EQ(TableSlotCount(world), 47u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -174,6 +175,10 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
             textures.push_back(std::move(texture));
         }
         textures.push_back(DemoRenderRecordTexture());
+        for (DemoTexture& texture : DemoInterfaceTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
         EXPECT_EQ(created.size(), textures.size());
         for (const DemoTexture& texture : textures)
         {

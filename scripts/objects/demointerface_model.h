@@ -1,0 +1,130 @@
+// The description of the demo's interface cube: its track 0 builds the screen's interface at the first
+// frame its world runs (a compound element at fixed id 20 holding a bar gauge, a signed radial gauge, a
+// state icon, an image quad and the cube itself as an object component placed on the screen right of the
+// centre, and a level
+// gauge at fixed id 21 drawn with the cube's own material), raises every level from 0 to 1 over 2 s and
+// restarts the bar's flash at 1 s. The steps are a table that both twins read: the demo data tool writes
+// the interpreted nodes from it, the compiled function walks it. Its keys are the demo main world's.
+#pragma once
+
+#include "scripts/kit/description.h"
+
+namespace scripts::DemoInterface
+{
+
+inline constexpr std::uint32_t kObjectKey = 0x0e001061;
+inline constexpr std::uint32_t kInstanceKey = 0x0e001062;
+inline constexpr std::uint32_t kTrackKey = 0x0e001065;
+// The object whose visual's material is the interface atlas (a list of one colour a sub-material).
+inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e001040;
+
+inline constexpr VarRow kVars[] = {
+    {"frames", type::Int, 0},
+    {"level", type::Float, 4},
+};
+static_assert(LayoutIsSound(kVars, 8));
+
+inline constexpr KeyRow kKeys[] = {{kTrackKey, "builds the interface and raises its levels (track 0)"}};
+
+inline constexpr ModelDescription kModel = {
+    .name = "DemoInterface",
+    .key = 0x0e001063,
+    .variablesKey = 0x0e001064,
+    .blockSize = 8,
+    .vars = kVars,
+    .keys = kKeys,
+    .data = {.tracks = {kTrackKey}},
+};
+
+inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
+inline constexpr auto level = VarOf<float>(kVars, "level");
+
+// The atlas's sub-materials.
+enum Atlas : std::int32_t
+{
+    kBar,
+    kFill,
+    kFlash,
+    kStateIcon0, // states 0 to 3 follow
+    kRadial = kStateIcon0 + 4,
+    kImage,
+    kAtlasCount
+};
+inline constexpr std::int32_t kNoMaterial = 255;
+
+inline constexpr std::int32_t kElement = 20;
+inline constexpr std::int32_t kGauge = 21;
+
+enum class StepOp : std::uint8_t
+{
+    Create,          // the fixed-id effect `id` of kind `a`, owned by the cube
+    Flag,            // effect flag bit `a` of `id` on
+    Float,           // float parameter `a` of `id` = f[0]
+    Int,             // integer parameter `a` of `id` = b
+    Vector,          // vector parameter `a` of `id` = (f[0], f[1], f[2])
+    AtlasMaterial,   // `id` draws with the materials object's whole list
+    Bar,             // quad component `a` with flags `b`, at f = (x, y, width, height), materials m and n
+    SignedRadial,    // as Bar
+    StateIcon,       // as Bar
+    Image,           // as Bar
+    ObjectComponent, // the cube as component `a`, flags `b`
+    Bytes,           // component `a`: flash material m, alpha b, main overlay material n
+    Param,           // component `a`'s param = f[0]
+    Value2,          // component `a`'s second value = f[0]
+    SetFlags,        // component `a` gains flags `b`
+    Restart,         // component `a`'s flash restarts
+};
+
+struct Step
+{
+    std::int32_t frame;
+    StepOp op;
+    std::int32_t id;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    float f[4] = {};
+    std::int32_t m = 0;
+    std::int32_t n = 0;
+};
+
+// Component flags: drawn; the bar's whole-bar flash and glow quad.
+inline constexpr std::int32_t kDrawn = 0x1;
+inline constexpr std::int32_t kFlashWhole = 0x10000;
+inline constexpr std::int32_t kGlow = 0x20000;
+
+inline constexpr Step kSteps[] = {
+    {1, StepOp::Create, kElement, 24},
+    {1, StepOp::Flag, kElement, 0},
+    {1, StepOp::Flag, kElement, 8},
+    {1, StepOp::Float, kElement, 24001, 0, {1.0f}},
+    // The element's origin: its quads where they are, the cube on the screen 6 units deep.
+    {1, StepOp::Vector, kElement, 24200, 0, {0.0f, 0.0f, 6.0f}},
+    {1, StepOp::AtlasMaterial, kElement},
+    {1, StepOp::Bar, kElement, 0, kDrawn, {-1.4f, -1.0f, 0.2f, 0.1f}, kBar, kFill},
+    {1, StepOp::Bytes, kElement, 0, 255, {}, kFlash, kFlash},
+    {1, StepOp::SignedRadial, kElement, 1, kDrawn, {-0.5f, -0.95f, 0.2f, 0.2f}, kRadial, kNoMaterial},
+    {1, StepOp::StateIcon, kElement, 2, kDrawn, {-0.25f, -1.05f, 0.2f, 0.2f}, kStateIcon0, kNoMaterial},
+    {1, StepOp::Param, kElement, 2, 0, {3.0f}},
+    {1, StepOp::Image, kElement, 3, kDrawn | 0x10, {0.05f, -1.05f, 0.2f, 0.2f}, kImage, kNoMaterial},
+    {1, StepOp::ObjectComponent, kElement, 4, kDrawn},
+    {1, StepOp::Value2, kElement, 4, 0, {1.0f}},
+    {1, StepOp::Create, kGauge, 23},
+    {1, StepOp::Flag, kGauge, 0},
+    {1, StepOp::Int, kGauge, 23100, kBar},
+    {1, StepOp::Int, kGauge, 23101, kFill},
+    {1, StepOp::Float, kGauge, 23000, 0, {0.9f}},
+    {1, StepOp::Float, kGauge, 23001, 0, {0.1f}},
+    {1, StepOp::Float, kGauge, 23002, 0, {0.04f}},
+    {1, StepOp::Float, kGauge, 23003, 0, {0.3f}},
+    // A flash's bits end with it: each restart gives them again.
+    {60, StepOp::SetFlags, kElement, 0, kFlashWhole | kGlow},
+    {60, StepOp::Restart, kElement, 0},
+};
+
+// Frames 1 to kRiseFrames add 1 / kRiseFrames to the level, then give it to the quad components 0 to 3
+// and to the level gauge's fill.
+inline constexpr std::int32_t kRiseFrames = 120;
+inline constexpr float kRiseStep = 1.0f / kRiseFrames;
+inline constexpr std::int32_t kRisingComponents = 4;
+
+} // namespace scripts::DemoInterface
