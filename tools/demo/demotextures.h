@@ -41,6 +41,11 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey);
 std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed);
 std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed);
 
+// A graphic-object block: the header of the type and version, then the body.
+std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body);
+// Adds under the key a white material of one level that shows the texture, in both forms.
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey);
+
 struct DemoTextureCarrier
 {
     std::string name;

@@ -1,5 +1,6 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
@@ -168,6 +169,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddDemoMenuImages(archive, w);
     keys.push_back(kDemoMenuImagesObject);
+    AddDemoClock(archive, DemoMenuImages()[0].key);
+    keys.push_back(kDemoClock);
     const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), effects.begin(), effects.end());
     AddKeys(archive, objectList, keys, true);

@@ -112,8 +112,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
                 // images, the effects materials and the effects cube, the Dancer and its three channel
-                // copies.
-                EXPECT_EQ(TableSlotCount(world), 45u);
+                // copies, the Clock.
+                EXPECT_EQ(TableSlotCount(world), 46u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -6,6 +6,7 @@
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
@@ -169,7 +170,8 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
-// without); for an animated object its action, item and repeat counter (-1 for another object).
+// without); for an animated object its action, item and repeat counter (-1 for another object); for an
+// object with a text visual the characters of its string 0.
 struct DumpedObject
 {
     long long frame, milliseconds;
@@ -179,6 +181,8 @@ struct DumpedObject
     int event = -1;
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
+    bool hasText = false;
+    std::string text;
 };
 
 // The dump's lines of the objects of the keys, in file order.
@@ -197,9 +201,10 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
             lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
                              std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
-            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers.
+            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t"
+            // and the text (the split drops an empty last field).
             std::size_t at = 11;
-            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m")
+            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t")
             {
                 lines.back().event = std::stoi(f[at]);
                 lines.back().time = std::stof(f[at + 1]);
@@ -210,6 +215,14 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
                 lines.back().action = std::stoi(f[at + 1]);
                 lines.back().item = std::stoi(f[at + 2]);
                 lines.back().repeat = std::stoi(f[at + 3]);
+            }
+            for (std::size_t t = at; t < f.size(); ++t)
+            {
+                if (f[t] == "t")
+                {
+                    lines.back().hasText = true;
+                    lines.back().text = t + 1 < f.size() ? f[t + 1] : "";
+                }
             }
         }
     }
@@ -785,4 +798,24 @@ TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
     ASSERT_TRUE(forced);
     EXPECT_GE(forcedAt, 4000) << "action 1 plays its second";
     EXPECT_GE(last, forcedAt + 1000) << "action 2 lasts a second";
+}
+
+// The Clock's string 0 holds the game time in seconds with one decimal on every line of the dump.
+TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::vector<std::uint32_t> keys{kDemoClock};
+    RunDumping(game, dump, keys, 4000);
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    ASSERT_FALSE(lines.empty());
+    const std::regex oneDecimal("[0-9]+\\.[0-9]");
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        ASSERT_TRUE(line.hasText);
+        ASSERT_TRUE(std::regex_match(line.text, oneDecimal)) << line.text;
+        EXPECT_NEAR(std::stod(line.text), static_cast<double>(line.milliseconds) / 1000.0, 0.1 + 1e-6);
+    }
+    EXPECT_GE(lines.back().milliseconds, 4000);
 }
