@@ -2,6 +2,7 @@
 
 #include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
+#include "tools/demo/democube.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
@@ -29,7 +30,6 @@ constexpr uint32_t kStrings = 0x3E010004;
 constexpr uint32_t kCommonBlock = 0x3E000002;
 constexpr uint32_t kCommonTable = 0x3E000003;
 constexpr uint32_t kCommonStrings = 0x3E000004;
-constexpr uint32_t kGeometryType = 1;
 
 // Keys of one world's items: its object list, networks, pair and link table, and its objects.
 struct WorldKeys
@@ -180,7 +180,7 @@ void AddMainWorld(WorldArchive& archive)
     archive.Add(links, WriteLinkTable({{networkPair, {{1, linkedB, 0, 0}}}}));
     archive.Add(kDemoPropTracks, WriteEventTrackList(DemoPropTracks(), Form::Direct),
                 WriteEventTrackList(DemoPropTracks(), Form::Streamed));
-    archive.Add(kGraphic, WriteDisplayType(kGeometryType));
+    archive.Add(kGraphic, WriteDemoCubeGeometry(Form::Direct), WriteDemoCubeGeometry(Form::Streamed));
     archive.Add(kMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     archive.AddWorldBin(w);
 }
