@@ -170,8 +170,9 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
-// without); for an animated object its action, item and repeat counter (-1 for another object); for an
-// object with a text visual the characters of its string 0.
+// without); for an animated object its action, item and repeat counter (-1 for another object) and the
+// world translations of its channels 2 and 3; for an object with a text visual the characters of its
+// string 0.
 struct DumpedObject
 {
     long long frame, milliseconds;
@@ -181,6 +182,7 @@ struct DumpedObject
     int event = -1;
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
+    float channel2[3] = {}, channel3[3] = {};
     bool hasText = false;
     std::string text;
 };
@@ -215,6 +217,11 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
                 lines.back().action = std::stoi(f[at + 1]);
                 lines.back().item = std::stoi(f[at + 2]);
                 lines.back().repeat = std::stoi(f[at + 3]);
+                for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
+                {
+                    lines.back().channel2[c] = std::stof(f[at + 5 + c]);
+                    lines.back().channel3[c] = std::stof(f[at + 8 + c]);
+                }
             }
             for (std::size_t t = at; t < f.size(); ++t)
             {
@@ -818,4 +825,50 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
         EXPECT_NEAR(std::stod(line.text), static_cast<double>(line.milliseconds) / 1000.0, 0.1 + 1e-6);
     }
     EXPECT_GE(lines.back().milliseconds, 4000);
+}
+
+// The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
+// still, walking for two with the root moving along x at 1 unit a second, carried from cycle to cycle;
+// its last channel at the bone's length from the one before on every line, turning as the bones turn.
+TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const std::vector<std::uint32_t> keys{kDemoActor};
+    RunDumping(game, dump, keys, 9000);
+    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(lines.back().milliseconds, 9000);
+    // Away from an item's end by this much the frame times of the running game cannot blur the item.
+    constexpr float kMargin = 0.1f;
+    const float x0 = lines.front().x;
+    bool idled = false, walked = false, turned = false;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.action, 0);
+        const float t = static_cast<float>(line.milliseconds) / 1000.0f;
+        const float phase = std::fmod(t, 4.0f);
+        const float cycles = std::floor(t / 4.0f);
+        if (phase > kMargin && phase < 2.0f - kMargin && std::fabs(phase - 1.0f) > kMargin)
+        {
+            EXPECT_EQ(line.item, 0);
+            EXPECT_EQ(line.repeat, phase < 1.0f ? 2 : 1);
+            EXPECT_NEAR(line.x, x0 + 2.0f * cycles, 0.02f);
+            idled = true;
+        }
+        else if (phase > 2.0f + kMargin && phase < 4.0f - kMargin)
+        {
+            EXPECT_EQ(line.item, 1);
+            EXPECT_NEAR(line.x, x0 + 2.0f * cycles + (phase - 2.0f), 0.02f);
+            walked = true;
+        }
+        const float d[3] = {line.channel3[0] - line.channel2[0], line.channel3[1] - line.channel2[1],
+                            line.channel3[2] - line.channel2[2]};
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), kDemoBoneLength, 1e-3f);
+        turned = turned || std::fabs(d[0]) > 0.1f || std::fabs(d[1]) > 0.1f;
+    }
+    EXPECT_TRUE(idled);
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(turned) << "the last channel's direction changes as the bones turn";
 }
