@@ -260,6 +260,19 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     return run;
 }
 
+// A run of the game in a folder of its own (RunDumping) until the keys' lines reach the game time; their
+// lines.
+std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, long long milliseconds)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, keys, milliseconds);
+    std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, milliseconds);
+    return lines;
+}
+
 // What the scripts printed through native 8005 under the world index, in order ("int 3", ...).
 std::vector<std::string> PrintedUnder(const std::string& err, int world)
 {
@@ -810,12 +823,7 @@ TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
 // The Clock's string 0 holds the game time in seconds with one decimal on every line of the dump.
 TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::vector<std::uint32_t> keys{kDemoClock};
-    RunDumping(game, dump, keys, 4000);
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
-    ASSERT_FALSE(lines.empty());
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoClock}, 4000);
     const std::regex oneDecimal("[0-9]+\\.[0-9]");
     for (const DumpedObject& line : lines)
     {
@@ -824,7 +832,6 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
         ASSERT_TRUE(std::regex_match(line.text, oneDecimal)) << line.text;
         EXPECT_NEAR(std::stod(line.text), static_cast<double>(line.milliseconds) / 1000.0, 0.1 + 1e-6);
     }
-    EXPECT_GE(lines.back().milliseconds, 4000);
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
@@ -832,13 +839,8 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
 // its last channel at the bone's length from the one before on every line, turning as the bones turn.
 TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const std::vector<std::uint32_t> keys{kDemoActor};
-    RunDumping(game, dump, keys, 9000);
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoActor}, 9000);
     ASSERT_FALSE(lines.empty());
-    EXPECT_GE(lines.back().milliseconds, 9000);
     // Away from an item's end by this much the frame times of the running game cannot blur the item.
     constexpr float kMargin = 0.1f;
     const float x0 = lines.front().x;

@@ -13,6 +13,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/world/gameobject.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/pc/render_gl/shown_object.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
@@ -25,28 +26,6 @@
 
 namespace
 {
-// A shown object at a place whose visual shows the graphic object with the material.
-struct Marked
-{
-    Marked(DISP_GraphicObject* shape, MATH_Vector place, DISP_GraphicObject* material)
-    {
-        MATH_MatrixSetIdentity(&matrix);
-        MATH_SetTranslation(&matrix, &place);
-        visual.graphicObject = shape;
-        visual.material = material;
-        visual.flags = 0x0D2251FF;
-        base.visual = &visual;
-        object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
-        object.matrices = &matrix;
-        object.base = &base;
-        object.fadeLevel = 255;
-    }
-    MATH_Matrix matrix{};
-    OBJ_Visual visual{};
-    OBJ_BaseData base{};
-    OBJ_GameObject object{};
-};
-
 class MarkerShapesGolden : public RendererGlTest
 {
 protected:
@@ -87,8 +66,8 @@ TEST_F(MarkerShapesGolden, TextAndParticleObjectsShowShape13InPlaceholderMode)
     context_->displayModes &= ~DISP_MODE_PLACEHOLDERS;
     {
         // The camera looks along -y; the two stand side by side 0.5 in front of it.
-        Marked text(standIns[0], {-0.12f, -0.5f, 0.0f}, &material->header);
-        Marked particles(standIns[1], {0.12f, -0.5f, 0.0f}, &material->header);
+        TEST_ShownObject text(standIns[0], &material->header, TEST_ShownObject::At({-0.12f, -0.5f, 0.0f}));
+        TEST_ShownObject particles(standIns[1], &material->header, TEST_ShownObject::At({0.12f, -0.5f, 0.0f}));
         const std::size_t before = PLAT_D3D_CurrentFrame(device_).size();
         DISP_RenderObject(&text.object);
         DISP_RenderObject(&particles.object);

@@ -17,6 +17,7 @@
 #include "engine/loading/readers.h"
 #include "engine/world/gameobject.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/pc/render_gl/shown_object.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/png_golden.h"
 #include "tools/demo/democube.h"
@@ -53,34 +54,16 @@ DISP_GraphicObject* LoadBlock(const tvm_tools::WrittenItem& item)
     return object;
 }
 
-// A shown object at a place, turned about z then tilted towards the camera, whose visual holds the geometry and (retained) the material.
-struct Shown
+// A placement at the place, turned about z then tilted towards the camera.
+MATH_Matrix Turned(MATH_Vector place, float turn)
 {
-    Shown(DISP_GraphicObject* geometry, DISP_GraphicObject* material, MATH_Vector place, float turn)
-    {
-        MATH_MatrixSetIdentity(&matrix);
-        MATH_MatrixRotationZ(&matrix, turn, true);
-        MATH_MatrixRotateGlobalX(&matrix, kTilt);
-        MATH_SetTranslation(&matrix, &place);
-        visual.graphicObject = geometry;
-        visual.material = material;
-        DISP_RetainGraphicObject(material);
-        visual.flags = 0x0D2251FF;
-        base.visual = &visual;
-        object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
-        object.matrices = &matrix;
-        object.base = &base;
-        object.fadeLevel = 255;
-    }
-    ~Shown()
-    {
-        DISP_ReleaseGraphicObject(visual.material);
-    }
-    MATH_Matrix matrix{};
-    OBJ_Visual visual{};
-    OBJ_BaseData base{};
-    OBJ_GameObject object{};
-};
+    MATH_Matrix m{};
+    MATH_MatrixSetIdentity(&m);
+    MATH_MatrixRotationZ(&m, turn, true);
+    MATH_MatrixRotateGlobalX(&m, kTilt);
+    MATH_SetTranslation(&m, &place);
+    return m;
+}
 
 class RecolourGolden : public RendererGlTest
 {
@@ -119,8 +102,10 @@ TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
     {
         // The camera looks along -y with world x growing to the screen's left: the cube on the left, the
         // copy on the right, 3 units away.
-        Shown cube(geometry, material, {0.8f, -3.0f, 0.0f}, 0.4f);
-        Shown copy(geometry, material, {-0.8f, -3.0f, 0.0f}, 0.4f);
+        TEST_ShownObject cube(geometry, material, Turned({0.8f, -3.0f, 0.0f}, 0.4f));
+        TEST_ShownObject copy(geometry, material, Turned({-0.8f, -3.0f, 0.0f}, 0.4f));
+        // The copy's use of the shared material, which making it its own gives back.
+        DISP_RetainGraphicObject(material);
         AI_Vis_MakeUnique(&copy.object);
         AI_Vis_SetMaterialColor(&copy.object, static_cast<std::int32_t>(kRecolour), 0);
         ASSERT_NE(copy.visual.material, material) << "the copy's material is its own";
@@ -129,6 +114,7 @@ TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
         DISP_RenderObject(&cube.object);
         DISP_RenderObject(&copy.object);
         EXPECT_EQ(DrawsSince(before).size(), 2u);
+        DISP_ReleaseGraphicObject(copy.visual.material);
     }
     context_->driver.v_Flip();
     const std::optional<PngImage> frame = ReadPngImage(capture_ / "frame0001.png");
