@@ -2,51 +2,29 @@
 // generators stands marker shape 13 in for them; drawn as an object's geometry through the renderer over
 // real OpenGL (offscreen, 64 x 64), the shapes are compared with a golden.
 #include "engine/base/vec3.h"
-#include "engine/display/camera.h"
 #include "engine/display/display.h"
-#include "engine/display/driverinterface.h"
-#include "engine/display/effecthooks.h"
 #include "engine/display/material.h"
 #include "engine/display/placeholders.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/effect.h"
 #include "engine/world/gameobject.h"
-#include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/pc/render_gl/captured_frame.h"
 #include "tests/pc/render_gl/shown_object.h"
-#include "tests/support/environment_scope.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
 
-#include <filesystem>
 #include <optional>
-#include <string>
-
-#include <unistd.h>
 
 namespace
 {
-class MarkerShapesGolden : public RendererGlTest
+class MarkerShapesGolden : public CapturedFrameTest
 {
-protected:
-    // The device saves the first presented frame there (read once per process: one golden a test).
-    std::filesystem::path capture_ =
-        std::filesystem::temp_directory_path() / ("tvm-marker-" + std::to_string(getpid()));
-    EnvironmentScope frames_{"TVM_CAPTURE_FRAMES", "1:" + capture_.string()};
 };
 
 TEST_F(MarkerShapesGolden, TextAndParticleObjectsShowShape13InPlaceholderMode)
 {
-    std::filesystem::create_directories(capture_);
-    AttachForFrame();
-    GFX_InstallDisplayHooks();
-    DISP_Camera_SetFromMatrix(&context_->camera, &MATH_IdentityMatrix);
-    // Close enough for the small marker to fill a few pixels: a near plane of 0.1.
-    context_->camera.nearDistance = 0.1f;
-    context_->screenWidth = 64;
-    context_->screenHeight = 64;
-    DISP_BeginFrame(context_);
-    context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, 0xFF4060A0);
+    // The near plane of 0.1 is close enough for the small marker to fill a few pixels.
+    BeginFrame(0xFF4060A0);
 
     // One untextured level in the material's colour (colour source 2) over the clear colour.
     MAT_Level level{};
@@ -73,16 +51,13 @@ TEST_F(MarkerShapesGolden, TextAndParticleObjectsShowShape13InPlaceholderMode)
         DISP_RenderObject(&particles.object);
         EXPECT_EQ(DrawsSince(before).size(), 2u);
     }
-    context_->driver.v_Flip();
-    const std::optional<PngImage> frame = ReadPngImage(capture_ / "frame0001.png");
+    const std::optional<PngImage> frame = PresentFrame();
     ASSERT_TRUE(frame.has_value());
     EXPECT_TRUE(MatchesGolden(*frame, "effects/marker_shape_13.png"));
-    std::filesystem::remove_all(capture_);
 
     material->levels = nullptr;
     TEST_FreeMaterial(&material->header);
     DISP_ReleasePlaceholderShapes();
-    DISP_SetEffectHooks({});
-    Detach();
+    EndFrame();
 }
 } // namespace

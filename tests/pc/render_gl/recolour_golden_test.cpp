@@ -6,28 +6,19 @@
 #include "engine/ai/natives/aimaterial.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
-#include "engine/display/camera.h"
 #include "engine/display/display.h"
-#include "engine/display/driverinterface.h"
-#include "engine/display/effecthooks.h"
 #include "engine/display/material.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
-#include "engine/gfx/effect.h"
 #include "engine/loading/readers.h"
 #include "engine/world/gameobject.h"
-#include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/pc/render_gl/captured_frame.h"
 #include "tests/pc/render_gl/shown_object.h"
-#include "tests/support/environment_scope.h"
 #include "tests/support/png_golden.h"
 #include "tools/demo/democube.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
-#include <string>
-
-#include <unistd.h>
 
 namespace
 {
@@ -65,13 +56,8 @@ MATH_Matrix Turned(MATH_Vector place, float turn)
     return m;
 }
 
-class RecolourGolden : public RendererGlTest
+class RecolourGolden : public CapturedFrameTest
 {
-protected:
-    // The device saves the first presented frame there (read once per process: one golden a test).
-    std::filesystem::path capture_ =
-        std::filesystem::temp_directory_path() / ("tvm-recolour-" + std::to_string(getpid()));
-    EnvironmentScope frames_{"TVM_CAPTURE_FRAMES", "1:" + capture_.string()};
 };
 
 // Red, green and blue of a pixel.
@@ -83,17 +69,9 @@ std::array<int, 3> Rgb(const PngImage& image, unsigned x, unsigned y)
 
 TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
 {
-    std::filesystem::create_directories(capture_);
-    AttachForFrame();
+    BeginFrame(0xFF000000);
     DISP_InitTypeTable();
     DISP_RegisterTypes();
-    GFX_InstallDisplayHooks();
-    DISP_Camera_SetFromMatrix(&context_->camera, &MATH_IdentityMatrix);
-    context_->camera.nearDistance = 0.1f;
-    context_->screenWidth = 64;
-    context_->screenHeight = 64;
-    DISP_BeginFrame(context_);
-    context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, 0xFF000000);
 
     DISP_GraphicObject* geometry = LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
     DISP_GraphicObject* material = LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
@@ -116,19 +94,16 @@ TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
         EXPECT_EQ(DrawsSince(before).size(), 2u);
         DISP_ReleaseGraphicObject(copy.visual.material);
     }
-    context_->driver.v_Flip();
-    const std::optional<PngImage> frame = ReadPngImage(capture_ / "frame0001.png");
+    const std::optional<PngImage> frame = PresentFrame();
     ASSERT_TRUE(frame.has_value());
     // The colour words are 0xAABBGGRR: the cube grey, the copy red, the clear colour between them.
     EXPECT_EQ(Rgb(*frame, 24, 32), (std::array<int, 3>{0x80, 0x80, 0x80}));
     EXPECT_EQ(Rgb(*frame, 41, 32), (std::array<int, 3>{0xFF, 0x00, 0x00}));
     EXPECT_EQ(Rgb(*frame, 32, 32), (std::array<int, 3>{0, 0, 0}));
     EXPECT_TRUE(MatchesGolden(*frame, "game/recoloured-cube.png"));
-    std::filesystem::remove_all(capture_);
 
     DISP_ReleaseGraphicObject(material);
     DISP_ReleaseGraphicObject(geometry);
-    DISP_SetEffectHooks({});
-    Detach();
+    EndFrame();
 }
 } // namespace
