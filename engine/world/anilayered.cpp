@@ -164,8 +164,9 @@ void ACT_SetLayerAction(ANI_LayeredController* controller, OBJ_GameObject* objec
     Record(object);
 }
 
-void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object, int n)
+void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object, float length)
 {
+    const float n = length > 0.0f ? length : 0.0f;
     const int s = controller->current;
     ANI_LayerSlot& slot = controller->slots[s];
     const std::uint8_t state = controller->states[s];
@@ -175,7 +176,7 @@ void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object
         float elapsed = 0.0f;
         float total = 0.0f;
         TrackTimes(slot, &elapsed, &total);
-        slot.fadeOut = static_cast<std::uint8_t>(n);
+        slot.stopLength = n;
         controller->states[s] = ANI_SLOT_STOPPING;
         slot.stopOffset = total * x - n / x - elapsed * x;
     }
@@ -234,7 +235,7 @@ void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt)
         }
         else
         {
-            const float out = stopping ? slot.fadeOut / x
+            const float out = stopping ? slot.stopLength / x
                                        : static_cast<float>((slot.fadeOut & ACT_BLEND_LENGTH) + 1) / 60.0f;
             if (r < out)
             {

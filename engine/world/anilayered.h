@@ -23,9 +23,10 @@ struct ANI_LayerSlot
     float weight;
     std::uint64_t mask; // bones below 64 that the slot's tracks animate
     std::uint8_t fadeIn;
-    std::uint8_t fadeOut; // while stopping: the stop length
+    std::uint8_t fadeOut;
     std::uint8_t repeat;
     float stopOffset;
+    float stopLength; // while stopping: the stop length, seconds at speed 60
     std::uint16_t action;
     std::uint8_t item;
     std::uint8_t approach;
@@ -48,8 +49,9 @@ void ANI_FreeSlotLayers(ANI_LayeredController* controller);
 void ANI_SetCurrentSlot(ANI_LayeredController* controller, int slot);
 int ANI_GetCurrentSlot(const ANI_LayeredController* controller);
 void ACT_SetLayerAction(ANI_LayeredController* controller, OBJ_GameObject* object, int id, int force);
-// n counts seconds at speed 60.
-void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object, int n);
+// The length counts seconds at speed 60: the fade-out lasts length x speed / 60 seconds. It is kept as a
+// float so that a script's frame count (length = frames / 60) survives; negative or NaN stops at once.
+void ANI_StopLayerSlot(ANI_LayeredController* controller, OBJ_GameObject* object, float length);
 void ANI_UpdateLayerFades(ANI_LayeredController* controller, float dt);
 void ANI_RunLayerSlots(ANI_LayeredController* controller, OBJ_GameObject* object, ANI_AnimData* animation,
                        float dt);

@@ -1,6 +1,7 @@
 #include "engine/world/objectdump.h"
 
 #include "engine/base/engclock.h"
+#include "engine/display/textvisual.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
@@ -73,6 +74,18 @@ int DumpAnimation(OBJ_GameObject* object, char* out, std::size_t size)
     return n;
 }
 
+// An object with a text visual: "t" and the characters of its string 0.
+int DumpText(OBJ_GameObject* object, char* out, std::size_t size)
+{
+    if (!DISP_ObjGetTextVisual(object))
+    {
+        return 0;
+    }
+    char text[256];
+    const std::int32_t count = DISP_Text_CopyChars(object, 0, 0, -1, text, sizeof text);
+    return std::snprintf(out, size, "\tt\t%.*s", static_cast<int>(count), text);
+}
+
 // One line of the object.
 void DumpObject(OBJ_GameObject* object, std::string& lines)
 {
@@ -93,6 +106,7 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     }
     n += DumpAnimation(object, line + n, sizeof line - n);
     n += static_cast<int>(MDF_DumpModifiers(object, line + n, sizeof line - n));
+    n += DumpText(object, line + n, sizeof line - n);
     lines.append(line, static_cast<std::size_t>(n));
     lines += '\n';
 }

@@ -5,9 +5,10 @@
 // of its current matrix, the matrix's X-axis row, its second flags word (hex) and, with event tracks,
 // track 0's cursor (event index and time in seconds); an animated object then adds "a", its action id,
 // item, repeat counter, first player's first-track elapsed time and the world translations of its
-// channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h). While the
-// sound listener exists, each frame first writes the line: frame number, game time in milliseconds,
-// "listener" and the listener's position. Unset, nothing is written.
+// channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h); an object
+// with a text visual then adds "t" and the characters of its string 0. While the sound listener exists,
+// each frame first writes the line: frame number, game time in milliseconds, "listener" and the listener's
+// position. Unset, nothing is written.
 #pragma once
 
 void ENG_DumpObjects();

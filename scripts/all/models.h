@@ -6,6 +6,7 @@
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
+#include "scripts/objects/democlock_model.h"
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
 #include "scripts/objects/demofxcube_model.h"
@@ -38,6 +39,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoProbes::kTrigger,
     &DemoDirector::kModel,
     &DemoDancer::kModel,
+    &DemoClock::kModel,
 };
 
 } // namespace scripts

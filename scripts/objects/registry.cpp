@@ -1,6 +1,7 @@
 #include "scripts/objects/registry.h"
 
 #include "scripts/objects/demobody.h"
+#include "scripts/objects/democlock.h"
 #include "scripts/objects/demodancer.h"
 #include "scripts/objects/demodirector.h"
 #include "scripts/objects/demofxcube.h"
@@ -37,6 +38,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoProbes::kTriggerFrameKey, DemoProbes::bhv_TriggerFrame},
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},
     {kAnyPosition, DemoDancer::kFrameKey, DemoDancer::bhv_Frame},
+    {kAnyPosition, DemoClock::kFrameKey, DemoClock::bhv_Frame},
 };
 } // namespace
 

@@ -4,7 +4,7 @@
 // whose compiled twins do what their nodes do (demo_checks.h); and Echo, an Enemies_FXCopy instance that
 // copies its template to its own placement and stops both after its duration; the Director, whose
 // compiled twin plays the Spinner scene; the effects cube and the moving prop, whose compiled twins run
-// their effect rigs (demofx_checks.h).
+// their effect rigs (demofx_checks.h); the Clock, whose compiled twin writes the game time.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
@@ -23,6 +23,7 @@
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demofx_checks.h"
 #include "tests/support/ai_fixture.h"
+#include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
@@ -177,6 +178,13 @@ TEST_F(DemoObjectsTest, TheDancersCompiledTwinPlaysItsActions)
     OBJ_GameObject* dancer = LoadStartListAiObject(tvm_tools::kDemoDancer);
     ExpectCompiledTracks(dancer);
     ExpectTheDancerPlaysItsActions(dancer, dancer->extended->ai);
+}
+
+TEST_F(DemoObjectsTest, TheClocksCompiledTwinWritesTheGameTime)
+{
+    OBJ_GameObject* clock = LoadStartListAiObject(tvm_tools::kDemoClock);
+    ExpectCompiledTracks(clock);
+    ExpectTheClockShowsTheGameTime(clock);
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)

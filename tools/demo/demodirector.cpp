@@ -4,8 +4,6 @@
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/demo/demoscripted.h"
-#include "tools/display/gobjwriter.h"
-#include "tools/display/materialwriter.h"
 
 #include <string>
 
@@ -16,8 +14,6 @@ namespace
 namespace director = scripts::DemoDirector;
 
 constexpr uint32_t kSpinnerTracks = 0x0E000B04;
-constexpr uint32_t kMaterialType = 5;
-constexpr uint32_t kMaterialVersion = 8;
 
 // The recorder keeps Spinner's (and its copies') position and rotation.
 constexpr uint16_t kRecordPlacement = 0x0100 | 0x0200;
@@ -132,19 +128,6 @@ GaoDesc Cube(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t mat
     return d;
 }
 } // namespace
-
-WrittenItem WriteDemoCubeMaterial(Form form)
-{
-    const TexForm texForm{form == Form::Streamed, false};
-    Material material;
-    material.version = kMaterialVersion;
-    material.colour = kDemoCubeColour;
-    WrittenItem item;
-    item.bytes = GobjHeader(kMaterialType, kMaterialVersion, texForm);
-    const std::vector<uint8_t> body = MaterialBody(material, texForm);
-    item.bytes.insert(item.bytes.end(), body.begin(), body.end());
-    return item;
-}
 
 EveListDesc DemoSpinnerTracks()
 {

@@ -14,6 +14,7 @@
 #include "scripts/objects/demodirector_model.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/archive/worldwriter.h"
+#include "tools/demo/democube.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,11 +27,6 @@ inline constexpr uint32_t kDemoMoon = scripts::DemoDirector::kMoonKey;
 inline constexpr uint32_t kDemoDirector = 0x0E000B03;
 inline constexpr int kDemoDirectorWorldIndex = scripts::DemoDirector::kWorldIndex;
 inline constexpr float kDemoSpinnerTurn = 1.5707964f; // per second
-// The demo cube's material colour.
-inline constexpr uint32_t kDemoCubeColour = 0xFF808080u;
-
-// The demo cube's material: a colour and no levels.
-WrittenItem WriteDemoCubeMaterial(Form form);
 // Spinner's track list.
 EveListDesc DemoSpinnerTracks();
 // Adds Spinner, Moon, the Director and their items; Spinner and Moon show the graphic object and the

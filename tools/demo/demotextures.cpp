@@ -48,13 +48,26 @@ WrittenItem Item(std::vector<uint8_t> bytes, std::vector<uint32_t> keys = {})
     return WrittenItem{std::move(bytes), {}, std::move(keys)};
 }
 
-std::vector<uint8_t> GraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body)
+} // namespace
+
+std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body)
 {
     std::vector<uint8_t> out = GobjHeader(type, version, {});
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
-} // namespace
+
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
+                             uint32_t levelFlags)
+{
+    Material material;
+    material.version = kMaterialVersion;
+    material.colour = 0xFFFFFFFFu;
+    material.levels.push_back({-1, 0, levelFlags, 0, 0, 0, textureKey});
+    archive.Add(materialKey,
+                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
+                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+}
 
 DemoTexture SolidTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
 {
@@ -168,21 +181,14 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
         const uint32_t materialKey = carrier.firstMaterialKey + static_cast<uint32_t>(i);
         geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
         list.keys.push_back(materialKey);
-        Material material;
-        material.version = kMaterialVersion;
-        material.colour = 0xFFFFFFFFu;
-        material.levels.push_back({-1, 0, carrier.levelFlags, 0, 0, 0, texture.key});
-        archive.Add(
-            materialKey,
-            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
-            Item(GraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+        AddDemoOneLevelMaterial(archive, materialKey, texture.key, carrier.levelFlags);
         AddDemoTexture(archive, worldKey, texture);
     }
     archive.Add(carrier.geometryKey,
-                Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
-                Item(GraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
+                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
+                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
     archive.Add(carrier.listKey,
-                Item(GraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
+                Item(DemoGraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
 
     GaoDesc object;
     object.identity = 0x1000 | 0x4000;

@@ -43,6 +43,12 @@ std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed
 
 // Adds the texture's blocks to the archive and the texture to the world's texture section.
 void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture);
+// A graphic-object block: the header of the type and version, then the body.
+std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body);
+// Adds under the key a white material of one level that shows the texture with the level's flags, in both
+// forms.
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
+                             uint32_t levelFlags = 0);
 
 struct DemoTextureCarrier
 {

@@ -1,6 +1,8 @@
 #include "tools/demo/startworld.h"
 
+#include "tools/demo/democlock.h"
 #include "tools/demo/democollision.h"
+#include "tools/demo/democube.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
@@ -30,7 +32,6 @@ constexpr uint32_t kStrings = 0x3E010004;
 constexpr uint32_t kCommonBlock = 0x3E000002;
 constexpr uint32_t kCommonTable = 0x3E000003;
 constexpr uint32_t kCommonStrings = 0x3E000004;
-constexpr uint32_t kGeometryType = 1;
 
 // Keys of one world's items: its object list, networks, pair and link table, and its objects.
 struct WorldKeys
@@ -173,6 +174,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddDemoMenuImages(archive, w);
     keys.push_back(kDemoMenuImagesObject);
+    AddDemoClock(archive, DemoMenuImages()[0].key);
+    keys.push_back(kDemoClock);
     const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), effects.begin(), effects.end());
     const std::vector<uint32_t> interface = AddDemoInterface(archive, w, kGraphic);
@@ -184,7 +187,7 @@ void AddMainWorld(WorldArchive& archive)
     archive.Add(links, WriteLinkTable({{networkPair, {{1, linkedB, 0, 0}}}}));
     archive.Add(kDemoPropTracks, WriteEventTrackList(DemoPropTracks(), Form::Direct),
                 WriteEventTrackList(DemoPropTracks(), Form::Streamed));
-    archive.Add(kGraphic, WriteDisplayType(kGeometryType));
+    archive.Add(kGraphic, WriteDemoCubeGeometry(Form::Direct), WriteDemoCubeGeometry(Form::Streamed));
     archive.Add(kMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
     archive.AddWorldBin(w);
 }

@@ -361,7 +361,9 @@ void AI_Act_StopLayerAction(OBJ_GameObject* object, std::int32_t frames)
 {
     if (ANI_LayeredController* controller = ControllerOf(object))
     {
-        ANI_StopLayerSlot(controller, object, frames);
+        // The controller's stop length counts seconds at speed 60: at that speed the slot fades out over the
+        // script's frames of 1/60 s.
+        ANI_StopLayerSlot(controller, object, static_cast<float>(frames) / 60.0f);
     }
 }
 

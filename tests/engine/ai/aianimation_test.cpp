@@ -192,6 +192,57 @@ TEST_F(AnimationNativeTest, OnlySlotsZeroAndOneCanBeSelected)
     EXPECT_EQ(AI_Act_GetLayerAction(actor), 0);
     EXPECT_EQ(AI_Act_TestLayerItemFlags(actor, -1), 0);
 }
+// 13154 counts frames of 1/60 s: a slot playing at speed 60 fades out over them, also past a byte's range
+// and below a second; a count of 0 or below stops it at the next update.
+TEST_F(AnimationNativeTest, StoppingALayerActionFadesOverTheFramesGiven)
+{
+    constexpr std::uint32_t kTen = kListKeyBase + 1; // 10 s
+    ActActionDesc action;
+    action.items = {ItemOf(kTen)};
+    ASSERT_TRUE(OpenKit(KitOf({action}, {{kTen, RootTrack(600, 1.0f)}})));
+    constexpr float kDt = 1.0f / 60.0f;
+    struct Row
+    {
+        std::int32_t frames;
+        int expected; // updates from the stop until the slot has finished
+    };
+    for (const Row& row : {Row{30, 30}, Row{300, 300}, Row{0, 1}, Row{-5, 1}})
+    {
+        SCOPED_TRACE(row.frames);
+        OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+        ANI_LayeredController* controller = Record(actor)->controller;
+        const auto frame = [&]
+        {
+            ANI_UpdateLayerFades(controller, kDt);
+            ANI_RunLayerSlots(controller, actor, Record(actor), kDt);
+        };
+        AI_Act_SetLayerAction(actor, 0);
+        for (int k = 0; k < 20; ++k)
+        {
+            frame();
+        }
+        ASSERT_EQ(controller->states[0], ANI_SLOT_IN);
+        AI_Act_StopLayerAction(actor, row.frames);
+        int updates = 0;
+        float halfway = -1.0f;
+        while (!(controller->slots[0].player.flags & ANI_PF_FINISHED) && updates < 700)
+        {
+            frame();
+            ++updates;
+            if (updates == row.expected / 2)
+            {
+                halfway = controller->slots[0].weight;
+            }
+        }
+        EXPECT_NEAR(updates, row.expected, 1);
+        if (row.expected > 1)
+        {
+            EXPECT_NEAR(halfway, 0.5f, 0.05f) << "a linear fade";
+        }
+        RemoveActors();
+    }
+}
+
 // What scripts call every frame allocates nothing.
 TEST_F(AnimationNativeTest, PerFrameCallsAllocateNothing)
 {

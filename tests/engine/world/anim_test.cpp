@@ -596,9 +596,11 @@ TEST_F(AnimTest, LayerStops)
     struct Row
     {
         float speed;
-        int frames; // from the stop to the end of the fade
+        float length; // seconds at speed 60
+        int frames;   // from the stop to the end of the fade
     };
-    for (const Row& row : {Row{60.0f, 120}, Row{30.0f, 60}})
+    // A length below a second (as a script's frame count gives) keeps its fraction.
+    for (const Row& row : {Row{60.0f, 2.0f, 120}, Row{30.0f, 2.0f, 60}, Row{60.0f, 0.5f, 30}})
     {
         ASSERT_TRUE(OpenKit(LayerKit(3, 3, row.speed)));
         OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
@@ -609,7 +611,7 @@ TEST_F(AnimTest, LayerStops)
             SlotFrame(controller, actor);
         }
         ASSERT_EQ(controller->states[0], ANI_SLOT_IN);
-        ANI_StopLayerSlot(controller, actor, 2);
+        ANI_StopLayerSlot(controller, actor, row.length);
         EXPECT_EQ(controller->states[0], ANI_SLOT_STOPPING);
         int frames = 0;
         while (!(controller->slots[0].player.flags & ANI_PF_FINISHED) && frames < 400)

@@ -3,7 +3,9 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
+#include "engine/display/textvisual.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
@@ -27,6 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -432,4 +437,25 @@ void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* ma
     EXPECT_EQ(bar->flags & 0x30000u, 0x30000u) << "with the whole-bar flash and the glow";
     runTo(150);
     expectLevels(1.0f);
+}
+
+void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock)
+{
+    ASSERT_NE(DISP_ObjGetTextVisual(clock), nullptr);
+    std::set<std::string> shown;
+    for (int frame = 1; frame <= 150; ++frame)
+    {
+        StepOneFrame();
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << TIM_Clock.gameTimeSeconds << " s");
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.1f", AI_Time_GetCurrent());
+        char letters[32];
+        const std::int32_t count = DISP_Text_CopyChars(clock, 0, 0, -1, letters, sizeof letters);
+        const std::string text(letters, static_cast<std::size_t>(count));
+        ASSERT_EQ(text, expected);
+        EXPECT_NEAR(std::stof(text), TIM_Clock.gameTimeSeconds, 0.1f);
+        shown.insert(text);
+    }
+    // 0.0 to 2.5: the string follows the clock, not the first frame's time.
+    EXPECT_EQ(shown.size(), 26u);
 }

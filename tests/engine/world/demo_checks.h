@@ -29,3 +29,6 @@ void ExpectTheSpinnerScene(OBJ_GameObject* spinner, OBJ_GameObject* moon, OBJ_Ga
 // Steps the engine at 60 Hz through 6 s of game time: the Dancer plays action 0 until 3 s, action 1 from
 // the first frame at or after 3 s until it ends, then action 2 from its frame 30.
 void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* instance);
+// Steps the engine at 60 Hz through 2.5 s of game time: after every frame the Clock's string 0 holds the
+// AI clock's time in seconds with one decimal, within 0.1 of the game time.
+void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock);

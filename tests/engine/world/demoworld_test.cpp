@@ -116,8 +116,8 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
                 // images, the effects materials and the effects cube, the interface materials and the
-                // interface cube, the Dancer and its three channel copies.
-                EXPECT_EQ(TableSlotCount(world), 47u);
+                // interface cube, the Dancer and its three channel copies, the Clock.
+                EXPECT_EQ(TableSlotCount(world), 48u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -6,6 +6,7 @@
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
+#include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
@@ -169,7 +170,9 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 
 // A line of the object dump for one of the watched objects: frame, game time in ms, key, position, the
 // matrix's X-axis row, second flags and, for an object with event tracks, track 0's cursor (event -1
-// without); for an animated object its action, item and repeat counter (-1 for another object).
+// without); for an animated object its action, item and repeat counter (-1 for another object) and the
+// world translations of its channels 2 and 3; for an object with a text visual the characters of its
+// string 0.
 struct DumpedObject
 {
     long long frame, milliseconds;
@@ -179,6 +182,9 @@ struct DumpedObject
     int event = -1;
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
+    float channel2[3] = {}, channel3[3] = {};
+    bool hasText = false;
+    std::string text;
 };
 
 // The dump's lines of the objects of the keys, in file order.
@@ -197,9 +203,10 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
             lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
                              std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
                              static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
-            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers.
+            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t"
+            // and the text (the split drops an empty last field).
             std::size_t at = 11;
-            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m")
+            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t")
             {
                 lines.back().event = std::stoi(f[at]);
                 lines.back().time = std::stof(f[at + 1]);
@@ -210,6 +217,19 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
                 lines.back().action = std::stoi(f[at + 1]);
                 lines.back().item = std::stoi(f[at + 2]);
                 lines.back().repeat = std::stoi(f[at + 3]);
+                for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
+                {
+                    lines.back().channel2[c] = std::stof(f[at + 5 + c]);
+                    lines.back().channel3[c] = std::stof(f[at + 8 + c]);
+                }
+            }
+            for (std::size_t t = at; t < f.size(); ++t)
+            {
+                if (f[t] == "t")
+                {
+                    lines.back().hasText = true;
+                    lines.back().text = t + 1 < f.size() ? f[t + 1] : "";
+                }
             }
         }
     }
@@ -238,6 +258,19 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
     ExpectNoErrorButTheFirstRunOnes(game);
     return run;
+}
+
+// A run of the game in a folder of its own (RunDumping) until the keys' lines reach the game time; their
+// lines.
+std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, long long milliseconds)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, keys, milliseconds);
+    std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, milliseconds);
+    return lines;
 }
 
 // What the scripts printed through native 8005 under the world index, in order ("int 3", ...).
@@ -790,4 +823,59 @@ TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
     ASSERT_TRUE(forced);
     EXPECT_GE(forcedAt, 4000) << "action 1 plays its second";
     EXPECT_GE(last, forcedAt + 1000) << "action 2 lasts a second";
+}
+
+// The Clock's string 0 holds the game time in seconds with one decimal on every line of the dump.
+TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
+{
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoClock}, 4000);
+    const std::regex oneDecimal("[0-9]+\\.[0-9]");
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        ASSERT_TRUE(line.hasText);
+        ASSERT_TRUE(std::regex_match(line.text, oneDecimal)) << line.text;
+        EXPECT_NEAR(std::stod(line.text), static_cast<double>(line.milliseconds) / 1000.0, 0.1 + 1e-6);
+    }
+}
+
+// The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
+// still, walking for two with the root moving along x at 1 unit a second, carried from cycle to cycle;
+// its last channel at the bone's length from the one before on every line, turning as the bones turn.
+TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
+{
+    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoActor}, 9000);
+    ASSERT_FALSE(lines.empty());
+    // Away from an item's end by this much the frame times of the running game cannot blur the item.
+    constexpr float kMargin = 0.1f;
+    const float x0 = lines.front().x;
+    bool idled = false, walked = false, turned = false;
+    for (const DumpedObject& line : lines)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.action, 0);
+        const float t = static_cast<float>(line.milliseconds) / 1000.0f;
+        const float phase = std::fmod(t, 4.0f);
+        const float cycles = std::floor(t / 4.0f);
+        if (phase > kMargin && phase < 2.0f - kMargin && std::fabs(phase - 1.0f) > kMargin)
+        {
+            EXPECT_EQ(line.item, 0);
+            EXPECT_EQ(line.repeat, phase < 1.0f ? 2 : 1);
+            EXPECT_NEAR(line.x, x0 + 2.0f * cycles, 0.02f);
+            idled = true;
+        }
+        else if (phase > 2.0f + kMargin && phase < 4.0f - kMargin)
+        {
+            EXPECT_EQ(line.item, 1);
+            EXPECT_NEAR(line.x, x0 + 2.0f * cycles + (phase - 2.0f), 0.02f);
+            walked = true;
+        }
+        const float d[3] = {line.channel3[0] - line.channel2[0], line.channel3[1] - line.channel2[1],
+                            line.channel3[2] - line.channel2[2]};
+        EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), kDemoBoneLength, 1e-3f);
+        turned = turned || std::fabs(d[0]) > 0.1f || std::fabs(d[1]) > 0.1f;
+    }
+    EXPECT_TRUE(idled);
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(turned) << "the last channel's direction changes as the bones turn";
 }

@@ -1,0 +1,21 @@
+// The demo cube: a unit cube centred on its object's origin, drawn in its material's colour (one untextured
+// level whose colour is the material's own), which the props, Spinner, Moon and Echo's template show.
+#pragma once
+
+#include "tools/archive/worldwriter.h"
+
+#include <cstdint>
+
+namespace tvm_tools
+{
+
+// The demo cube's material colour (0xAABBGGRR).
+inline constexpr uint32_t kDemoCubeColour = 0xFF808080u;
+inline constexpr float kDemoCubeHalfSize = 0.5f;
+
+// The cube's geometry: 8 corners, 12 triangles in one element of material 0.
+WrittenItem WriteDemoCubeGeometry(Form form);
+// The cube's material: its colour and one untextured level of colour source 2 (the material's colour).
+WrittenItem WriteDemoCubeMaterial(Form form);
+
+} // namespace tvm_tools
