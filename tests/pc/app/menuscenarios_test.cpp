@@ -4,6 +4,9 @@
 #include "tests/pc/app/menupages_fixture.h"
 #include "tests/support/menu_frame_driver.h"
 
+#include "platform/files.h"
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +125,12 @@ protected:
         return types;
     }
 
+    ListContent& ProfileList() const
+    {
+        return dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
+    }
+    void Print() const { std::printf("at %llu focus %s quit %d\n", (unsigned long long)m_driver->Now(), Focused().c_str(), QuitRequested); }
+
     std::unique_ptr<MenuFrameDriver> m_driver;
     const TempDir* m_scenarioFolder = nullptr;
 };
@@ -142,6 +151,93 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
                EXPECT_EQ(u"Bob1", CurrentProfile());
                EXPECT_FALSE(MENU_FindWidget("LoadGame")->IsEnabled());
                EXPECT_EQ("NewGame", Focused());
+           }}},
+         {}},
+        {"M2 refused names",
+         [&] { CreateProfileFile(Folder(), u"bob1"); },
+         4,
+         "@1000 key press DOWN; @1100 key press DOWN; @1200 key press RETURN; "
+         "@2500 key press RETURN; @3000 key press RETURN; "
+         "@4000 key press RETURN; @4500 key press RETURN; "
+         "@5100 key press BACK; @5120 key press BACK; @5140 key press BACK; @5160 key press BACK; "
+         "@5200 type bob1; @5500 key press RETURN; @6000 key press RETURN; "
+         "@9000 key press RETURN; @9500 key press RETURN",
+         {{2300, "P_CreateProfile ", ""},
+          {2800, "P_CreateProfile P_MessageBox ", "ProfileEmptyName %s"},
+          {3900, "P_CreateProfile ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_EQ(u"", NameField());
+               // The keyboard types letters and digits only: the refused character is put in the field.
+               SetNameField(u"Bo_b");
+           }},
+          {4300, "P_CreateProfile P_MessageBox ", "ProfileInvalidName %s"},
+          {5000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"Bo_b", NameField()); }},
+          {5800, "P_CreateProfile P_MessageBox ", "ProfileAlreadyExists bob1"},
+          {7000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"bob1", NameField()); }},
+          {8900, "P_CreateProfile ", "", std::nullopt,
+           [&]
+           {
+               SetNameField(u"Zed");
+               PLAT_FailWritesAfter(0);
+           }},
+          {9300, "P_CreateProfile P_MessageBox ", "ProfileCreationFailed %s", std::nullopt,
+           [&]
+           {
+               PLAT_FailWritesAfter(-1);
+               EXPECT_FALSE(Exists("TVMSBProfiles/Zed"));
+           }},
+          {10500, "P_CreateProfile ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_EQ(u"Zed", NameField());
+               EXPECT_EQ(1u, PROF_GetProfileCount());
+           }}},
+         {}},
+        {"M3 choosing and deleting profiles",
+         [&]
+         {
+             CreateProfileFile(Folder(), u"Ann");
+             CreateProfileFile(Folder(), u"Bob");
+         },
+         4,
+         "@1000 key press DOWN; @1200 key press RETURN; "
+         "@2500 key press DOWN; @2600 key press DOWN; @2700 key press DOWN; @2800 key press DOWN; "
+         "@2900 key press RETURN; "
+         "@4300 key press DOWN; @4400 key press DOWN; @4500 key press DOWN; @4600 key press RETURN; "
+         "@4800 key press RETURN; "
+         "@5900 key press DOWN; @6000 key press DOWN; @6100 key press DOWN; @6200 key press DOWN; "
+         "@6300 key press RETURN; @6500 key press RETURN; "
+         "@7100 key press DOWN; @7200 key press DOWN; @7400 key press RETURN; "
+         "@7600 key press UP; @7700 key press RETURN",
+         {{200, "P_ProfileMenu ", ""},
+          {2300, "P_MainMenu ", "", std::nullopt, [&] { EXPECT_EQ(u"Bob", CurrentProfile()); }},
+          {4200, "P_ProfileMenu ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_EQ(u"", CurrentProfile());
+               EXPECT_EQ(1, ProfileList().selectedRow);
+           }},
+          {4700, "P_ProfileMenu P_MessageBox ", "ConfirmProfileDelete Bob"},
+          {5800, "P_ProfileMenu ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_FALSE(Exists("TVMSBProfiles/Bob"));
+               EXPECT_EQ(1u, ProfileList().rows.size());
+           }},
+          {6400, "P_ProfileMenu P_MessageBox ", "ConfirmQuit %s"},
+          {7000, "P_ProfileMenu ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_EQ(1u, ProfileList().rows.size());
+               EXPECT_EQ(0, QuitRequested);
+           }},
+          {7500, "P_ProfileMenu P_MessageBox ", "ConfirmProfileDelete Ann"},
+          {9000, "P_CreateProfile ", "", std::nullopt,
+           [&]
+           {
+               EXPECT_FALSE(Exists("TVMSBProfiles/Ann"));
+               EXPECT_EQ(0u, PROF_GetProfileCount());
            }}},
          {}},
     };
