@@ -6,7 +6,6 @@
 
 #include "platform/files.h"
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 namespace
 {
 using Requested = std::vector<std::pair<std::int32_t, std::int32_t>>;
+const std::string kAnnFile = "TVMSBProfiles/Ann/Profile.DAT";
 
 class MenuScenariosTest : public MenuPagesTest
 {
@@ -129,7 +129,6 @@ protected:
     {
         return dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
     }
-    void Print() const { std::printf("at %llu focus %s quit %d\n", (unsigned long long)m_driver->Now(), Focused().c_str(), QuitRequested); }
 
     std::unique_ptr<MenuFrameDriver> m_driver;
     const TempDir* m_scenarioFolder = nullptr;
@@ -161,7 +160,9 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          "@4000 key press RETURN; @4500 key press RETURN; "
          "@5100 key press BACK; @5120 key press BACK; @5140 key press BACK; @5160 key press BACK; "
          "@5200 type bob1; @5500 key press RETURN; @6000 key press RETURN; "
-         "@9000 key press RETURN; @9500 key press RETURN",
+         "@7100 key press BACK; @7120 key press BACK; @7140 key press BACK; @7160 key press BACK; "
+         "@7200 key down LSHIFT; @7210 type con; @7350 key up LSHIFT; @7500 key press RETURN; "
+         "@8000 key press RETURN; @9000 key press RETURN; @9500 key press RETURN",
          {{2300, "P_CreateProfile ", ""},
           {2800, "P_CreateProfile P_MessageBox ", "ProfileEmptyName %s"},
           {3900, "P_CreateProfile ", "", std::nullopt,
@@ -175,9 +176,18 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
           {5000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"Bo_b", NameField()); }},
           {5800, "P_CreateProfile P_MessageBox ", "ProfileAlreadyExists bob1"},
           {7000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"bob1", NameField()); }},
+          {7450, "P_CreateProfile ", "", std::nullopt,
+           [&]
+           {
+               // The system refuses a device name as a folder.
+               PLAT_FailNextCreate(ERROR_INVALID_NAME);
+           }},
+          {7800, "P_CreateProfile P_MessageBox ", "ProfileReservedName CON"},
           {8900, "P_CreateProfile ", "", std::nullopt,
            [&]
            {
+               EXPECT_EQ(u"CON", NameField());
+               EXPECT_FALSE(Exists("TVMSBProfiles/CON"));
                SetNameField(u"Zed");
                PLAT_FailWritesAfter(0);
            }},
@@ -239,6 +249,45 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
                EXPECT_FALSE(Exists("TVMSBProfiles/Ann"));
                EXPECT_EQ(0u, PROF_GetProfileCount());
            }}},
+         {}},
+        {"M4 a damaged profile",
+         [&]
+         {
+             CreateProfileFile(Folder(), u"Ann");
+             std::string damaged = Folder().Read(kAnnFile);
+             damaged[damaged.size() - 3] ^= 0x01;
+             Folder().Write(kAnnFile, damaged);
+         },
+         4,
+         "@1000 key press RETURN; @1400 key press RETURN",
+         {{1200, "P_ProfileMenu P_MessageBox ", "ProfileLoadError %s", std::nullopt,
+           [&]
+           {
+               EXPECT_TRUE(PCHD_LoadProfileFile((Folder().Path() / kAnnFile).c_str(), PCHD_MASK_ALL));
+               EXPECT_EQ(u"", CurrentProfile());
+           }},
+          {2500, "P_ProfileMenu ", "", std::nullopt, [&] { EXPECT_EQ(u"", CurrentProfile()); }}},
+         {"[Error] Profile load failed -> using default options\n"}},
+        {"M10 the pause menu, resuming and quitting to the main menu",
+         nullptr,
+         5,
+         "@2000 key press ESCAPE; "
+         "@5000 key press DOWN; @5100 key press DOWN; @5200 key press DOWN; "
+         "@5400 key press RETURN; @5600 key press UP; @5700 key press RETURN",
+         {{100, "P_PreInGameMenu ", "", std::nullopt, [&] { EXPECT_TRUE(manager->inGame); }},
+          {900, "P_PreInGameMenu P_InGameMenu ", "", std::nullopt, [&] { EXPECT_EQ(1, GamePaused); }},
+          {1900, "P_PreInGameMenu P_InGameMenu ", "", std::nullopt, [&] { EXPECT_EQ(1, GamePaused); }},
+          {2100, "", "", Requested{},
+           [&]
+           {
+               EXPECT_EQ(0, GamePaused);
+               EXPECT_FALSE(manager->inGame);
+               APP_HandleMenuMessage(5, 0);
+           }},
+          {4900, "P_PreInGameMenu P_InGameMenu ", ""},
+          {5500, "P_PreInGameMenu P_InGameMenu P_MessageBox ", "ConfirmInGameQuit %s"},
+          {6600, "P_PreInGameMenu P_InGameMenu ", "", Requested{}},
+          {6800, "", "", Requested{{kQuitToMenu, 0x0E00016C}}}},
          {}},
     };
     for (const Scenario& scenario : scenarios)
