@@ -268,6 +268,38 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
            }},
           {2500, "P_ProfileMenu ", "", std::nullopt, [&] { EXPECT_EQ(u"", CurrentProfile()); }}},
          {"[Error] Profile load failed -> using default options\n"}},
+        {"M8 the save point",
+         [&]
+         {
+             CreateProfileFile(Folder(), u"Ann");
+             for (int n = 0; n < 2; ++n)
+             {
+                 SaveFileFields fields;
+                 const std::uint16_t time[8] = {2004, 2, 3, static_cast<std::uint16_t>(3 + n), 9, 5, 0, 0};
+                 std::copy(std::begin(time), std::end(time), std::begin(fields.time));
+                 Folder().Write("TVMSBProfiles/Ann/Save" + std::to_string(n) + ".SAV",
+                                SaveFileBytes(fields, PatternedSaveData(PCHD_SAVE_DATA_SIZE, 0)));
+             }
+             m_local.Set("SaveOverwriteConfirm", "Text", "Overwrite?");
+             PROF_RefreshProfileList();
+             PROF_SelectProfile(u"Ann");
+             manager->inGame = true;
+         },
+         7,
+         "@1000 key press RETURN; @2500 key press DOWN; @2600 key press DOWN; @2800 key press RETURN; "
+         "@3000 key press UP; @3100 key press RETURN",
+         {{900, "P_SaveGame ", ""},
+          {1500, "", "", Requested{{20, -1}},
+           [&]
+           {
+               EXPECT_TRUE(manager->saveRequested);
+               manager->inGame = true;
+               APP_HandleMenuMessage(7, 0);
+           }},
+          {2400, "P_SaveGame ", ""},
+          {2900, "P_SaveGame P_MessageBox ", "Overwrite?"},
+          {3600, "", "", Requested{{20, 0}}}},
+         {}},
         {"M10 the pause menu, resuming and quitting to the main menu",
          nullptr,
          5,
