@@ -130,6 +130,11 @@ protected:
         return dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
     }
 
+    int32_t LoadRow() const
+    {
+        return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveLoadList")->Content()).selectedRow;
+    }
+
     std::unique_ptr<MenuFrameDriver> m_driver;
     const TempDir* m_scenarioFolder = nullptr;
 };
@@ -299,6 +304,48 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
           {2400, "P_SaveGame ", ""},
           {2900, "P_SaveGame P_MessageBox ", "Overwrite?"},
           {3600, "", "", Requested{{20, 0}}}},
+         {}},
+        {"M9 the load page scrolled by a held key",
+         [&]
+         {
+             CreateProfileFile(Folder(), u"Ann");
+             for (int n = 0; n < 8; ++n)
+             {
+                 SaveFileFields fields;
+                 fields.place = n + 1;
+                 const std::uint16_t time[8] = {2004, 12, 3, 1, 10, 20, static_cast<std::uint16_t>(n), 0};
+                 std::copy(std::begin(time), std::end(time), std::begin(fields.time));
+                 Folder().Write("TVMSBProfiles/Ann/Save" + std::to_string(n) + ".SAV",
+                                SaveFileBytes(fields, PatternedSaveData(PCHD_SAVE_DATA_SIZE, 0)));
+             }
+             PROF_RefreshProfileList();
+             PROF_SelectProfile(u"Ann");
+             manager->profileLoaded = true;
+         },
+         4,
+         "@1000 key press RETURN; @2500 key down DOWN; @3300 key up DOWN; @3600 key press RETURN",
+         {{900, "P_MainMenu ", "", std::nullopt, [&] { EXPECT_EQ("LoadGame", Focused()); }},
+          {2400, "P_MainMenu P_LoadSavedGame ", "", std::nullopt, [&] { EXPECT_EQ(0, LoadRow()); }},
+          // Down at once, again 0.4 s later, then every 0.15 s while held: the frames where the row moves.
+          {2490, "P_MainMenu P_LoadSavedGame ", "", std::nullopt,
+           [&]
+           {
+               std::string moves;
+               for (int32_t row = LoadRow(); m_driver->Now() < 3500;)
+               {
+                   m_driver->Frames(1);
+                   if (LoadRow() != row)
+                   {
+                       row = LoadRow();
+                       moves += std::to_string(m_driver->Now()) + " ";
+                   }
+               }
+               // Pressed in the frame of 2516 ms, which counts its own frame time.
+               EXPECT_EQ("2516 2907 3060 3213 ", moves);
+               EXPECT_EQ(4, LoadRow());
+           }},
+          // The newest save is row 0: row 4 is the fourth file.
+          {4800, "", "", Requested{{21, 3}}, [&] { EXPECT_TRUE(manager->loadRequested); }}},
          {}},
         {"M10 the pause menu, resuming and quitting to the main menu",
          nullptr,
