@@ -6,6 +6,8 @@
 #include "menu/game/menutransition.h"
 #include "pc/app/gameinput.h"
 #include "pc/app/inputmanager.h"
+#include "pc/app/mainwindow.h"
+#include "pc/app/shellstate.h"
 #include "platform/dinput_source.h"
 #include "platform/message.h"
 #include "tests/support/input_fixture.h"
@@ -15,14 +17,16 @@ namespace
 HWND const kDriverWindow = reinterpret_cast<HWND>(1);
 }
 
-MenuFrameDriver::MenuFrameDriver(const std::string& script)
+MenuFrameDriver::MenuFrameDriver(const std::string& script, bool mainWindow)
 {
     // The counter's rate is measured once, by polling: let the reads move the clock meanwhile.
     PLAT_SetFakeClockReadStep(1000);
     cvn::Clock::GetInstance();
     PLAT_SetFakeClockReadStep(0);
     UseInputScript(script);
-    m_started = g_InputManager.Start(kDriverWindow);
+    if (mainWindow)
+        APP_CreateMainWindow(nullptr);
+    m_started = g_InputManager.Start(mainWindow ? APP_Shell().window : kDriverWindow);
 }
 
 MenuFrameDriver::~MenuFrameDriver()

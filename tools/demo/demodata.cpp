@@ -104,6 +104,18 @@ std::string DemoLocalSettingsText()
            "[BindReplaceConfirm]\r\nText=%s is used by %s. Use it for %s?\r\n\r\n"
            "[GameSettingsDefaultConfirm]\r\nText=Put the default controls back?\r\n\r\n"
            "[ProfileSavingFailed]\r\nText=The profile could not be saved.\r\nOK=OK\r\n\r\n"
+           "[SoundDefaultConfirm]\r\nText=Put the default sound settings back?\r\n\r\n"
+           "[SoundApplyConfirm]\r\nText=Keep the new sound settings?\r\nCancel=Cancel\r\n\r\n"
+           "[GameOptionsDefaultConfirm]\r\nText=Put the default game options back?\r\n\r\n"
+           "[GameOptionsBackConfrim]\r\nText=Keep the new game options?\r\nCancel=Cancel\r\n\r\n"
+           "[P_SaveConfirmation]\r\nTitle=Save the game?\r\n\r\n"
+           "[SaveOverwriteConfirm]\r\nText=Save over this game?\r\n\r\n"
+           "[SaveDeleteConfirm]\r\nText=Delete this saved game?\r\n\r\n"
+           "[SaveFailed_ReadOnly]\r\nText=The saved game is read-only.\r\nOK=OK\r\n\r\n"
+           "[SaveFailed_WriteFailed]\r\nText=The game could not be saved.\r\nOK=OK\r\n\r\n"
+           "[LoadFailed_InvalidData]\r\nText=The saved game is damaged.\r\nOK=OK\r\n\r\n"
+           "[LoadFailed_ReadFailed]\r\nText=The saved game could not be read.\r\nOK=OK\r\n\r\n"
+           "[DeleteFailed_ReadOnly]\r\nText=The saved game is read-only and was not deleted.\r\nOK=OK\r\n\r\n"
            "[Keys]\r\n" +
            ControlNames(false) + "\r\n[KeysLong]\r\n" + ControlNames(true) + "\r\n[Actions]\r\n" +
            ActionNames();
