@@ -76,24 +76,66 @@ struct GFX_KindRow
     std::uint32_t dataSize;
 };
 
+// The kind table, read by the inline lookups below; changed only through GFX_SetKindRow.
+extern GFX_KindRow GFX_KindTable[GFX_KIND_COUNT];
+
+// The current effect (last found, created or being rendered) and the list it was found in.
+struct GFX_CurrentEffectState
+{
+    GFX_Effect* effect;
+    GFX_EffectList* list;
+};
+extern GFX_CurrentEffectState GFX_Current;
+
 // The row of a kind 0 to 27 (null outside); tests swap rows through GFX_SetKindRow, which returns the
 // row it replaced.
-const GFX_KindRow* GFX_GetKindRow(int kind);
+inline const GFX_KindRow* GFX_GetKindRow(int kind)
+{
+    return kind >= 0 && kind < GFX_KIND_COUNT ? &GFX_KindTable[kind] : nullptr;
+}
 GFX_KindRow GFX_SetKindRow(int kind, const GFX_KindRow& row);
 
-// The list of the world that an id selects by its low 16 bits: fixed, automatic or high.
+// The list index an id selects by its low 16 bits: fixed, automatic or high.
+inline int GFX_ListIndexForId(std::int32_t id)
+{
+    const std::uint32_t low = static_cast<std::uint32_t>(id) & 0xFFFF;
+    return low < GFX_FIRST_AUTOMATIC_ID ? GFX_LIST_FIXED : low < GFX_FIRST_HIGH_ID ? GFX_LIST_AUTOMATIC : GFX_LIST_HIGH;
+}
+// The list of the world that an id selects.
 GFX_EffectList* GFX_ListForId(WOR_World* world, std::int32_t id);
 
 std::int32_t GFX_CreateEffect(GFX_EffectList* list, int kind, OBJ_GameObject* owner);
 std::int32_t GFX_CreateEffectHighId(GFX_EffectList* list, int kind, OBJ_GameObject* owner);
 std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t id, OBJ_GameObject* owner);
 
-// Through the current effect when it belongs to this list.
-GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id);
-GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id);
+// Walks the list for the id and makes the node found current; clears the current effect when none is.
+GFX_Effect* GFX_FindEffectByWalk(GFX_EffectList* list, std::uint16_t id);
+// Through the current effect when it belongs to this list: scripts address the effect they just made.
+inline GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id)
+{
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    if (list && GFX_Current.effect && GFX_Current.list == list && GFX_Current.effect->id == low)
+    {
+        return GFX_Current.effect;
+    }
+    return GFX_FindEffectByWalk(list, low);
+}
+// Leaves the current effect as it is; the current effect answers for its own list without a walk.
+GFX_Effect* GFX_WalkEffectList(const GFX_EffectList* list, std::uint16_t id);
+inline GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id)
+{
+    const std::uint16_t low = static_cast<std::uint16_t>(id);
+    if (list && GFX_Current.effect && GFX_Current.list == list && GFX_Current.effect->id == low)
+    {
+        return GFX_Current.effect;
+    }
+    return GFX_WalkEffectList(list, low);
+}
 void GFX_RemoveEffectById(GFX_EffectList* list, std::int32_t id);
 // 1 when only a glow's fade-out was started.
 int GFX_DeleteEffect(GFX_EffectList* list, GFX_Effect* effect);
+// GFX_DeleteEffect of the list's node with the id, found and unlinked in one walk; 0 when there is none.
+int GFX_DeleteEffectWithId(GFX_EffectList* list, std::int32_t id);
 // Frees the kind data and the node; does not unlink.
 void GFX_DestroyEffect(GFX_Effect* effect);
 // With reason 20 the effects whose owner stays in the world's active tables are kept.
@@ -111,9 +153,14 @@ void GFX_RefreshMinimapEffects(GFX_EffectList* list);
 // Clears every reference the effects of every loaded world hold to the object; destroys nothing.
 void GFX_ForgetObject(const OBJ_GameObject* object);
 
-// The current effect (last found, created or being rendered) and the list it was found in.
-GFX_Effect* GFX_CurrentEffect();
-GFX_EffectList* GFX_CurrentEffectList();
+inline GFX_Effect* GFX_CurrentEffect()
+{
+    return GFX_Current.effect;
+}
+inline GFX_EffectList* GFX_CurrentEffectList()
+{
+    return GFX_Current.list;
+}
 // The list the latest pass walks; null outside a pass.
 GFX_EffectList* GFX_CurrentList();
 // The next automatic and high ids (process-wide counters).

@@ -55,7 +55,9 @@ GFX_KindRow WithSetters(void* (*create)(OBJ_GameObject*), int (*render)(GFX_Effe
             resultUsed, size};
 }
 
-GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
+} // namespace
+
+GFX_KindRow GFX_KindTable[GFX_KIND_COUNT] = {
     {},
     {GFX_CreateBeam, GFX_RenderBeam, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, GFX_Creators::All,
      false, sizeof(GFX_Beam)},
@@ -103,12 +105,6 @@ GFX_KindRow g_kinds[GFX_KIND_COUNT] = {
           sizeof(GFX_ScreenEffect)),
     {},
 };
-} // namespace
-
-const GFX_KindRow* GFX_GetKindRow(int kind)
-{
-    return kind >= 0 && kind < GFX_KIND_COUNT ? &g_kinds[kind] : nullptr;
-}
 
 GFX_KindRow GFX_SetKindRow(int kind, const GFX_KindRow& row)
 {
@@ -116,7 +112,7 @@ GFX_KindRow GFX_SetKindRow(int kind, const GFX_KindRow& row)
     {
         return {};
     }
-    const GFX_KindRow previous = g_kinds[kind];
-    g_kinds[kind] = row;
+    const GFX_KindRow previous = GFX_KindTable[kind];
+    GFX_KindTable[kind] = row;
     return previous;
 }

@@ -24,8 +24,6 @@ constexpr std::uint32_t kReasonKeepOwners = 20;
 
 std::uint16_t g_automaticCounter = GFX_FIRST_AUTOMATIC_ID;
 std::uint16_t g_highCounter = GFX_FIRST_HIGH_ID;
-GFX_Effect* g_current = nullptr;
-GFX_EffectList* g_currentList = nullptr;
 
 Allocator* Engine()
 {
@@ -146,7 +144,7 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
 {
     auto* node = static_cast<GFX_Effect*>(Engine()->MallocOrThrow(sizeof(GFX_Effect)));
     node->kind = static_cast<std::int8_t>(kind);
-    node->flags = GFX_GetKindRow(kind)->creationFlags;
+    node->flags = GFX_KindTable[kind].creationFlags;
     node->id = id;
     node->data = data;
     node->material = nullptr;
@@ -181,9 +179,31 @@ std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner,
     node->next = list->head;
     list->head = node;
     MarkId(list, node->id, true);
-    g_current = node;
-    g_currentList = list;
+    GFX_Current = {node, list};
     return id;
+}
+
+// The link that holds the first node with the id; null when none does.
+GFX_Effect** LinkOf(GFX_EffectList* list, std::uint16_t id)
+{
+    for (GFX_Effect** link = &list->head; *link; link = &(*link)->next)
+    {
+        if ((*link)->id == id)
+        {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+// Takes the node out of its list and frees it.
+void UnlinkAndDestroy(GFX_EffectList* list, GFX_Effect** link)
+{
+    GFX_Effect* node = *link;
+    *link = node->next;
+    MarkId(list, node->id, false);
+    GFX_NoteUnlinked(node);
+    GFX_DestroyEffect(node);
 }
 
 void ForgetInList(GFX_EffectList* list, const OBJ_GameObject* object)
@@ -210,6 +230,8 @@ bool Kept(const GFX_Effect* node, std::uint32_t reason)
 
 } // namespace
 
+GFX_CurrentEffectState GFX_Current = {};
+
 bool GFX_StartGlowFadeOut(GFX_Effect* effect)
 {
     if (effect->kind != 4 || !effect->data)
@@ -228,18 +250,7 @@ bool GFX_StartGlowFadeOut(GFX_Effect* effect)
 
 void GFX_SetCurrentEffect(GFX_Effect* effect, GFX_EffectList* list)
 {
-    g_current = effect;
-    g_currentList = list;
-}
-
-GFX_Effect* GFX_CurrentEffect()
-{
-    return g_current;
-}
-
-GFX_EffectList* GFX_CurrentEffectList()
-{
-    return g_currentList;
+    GFX_Current = {effect, list};
 }
 
 std::uint16_t& GFX_AutomaticCounter()
@@ -254,15 +265,7 @@ std::uint16_t& GFX_HighCounter()
 
 GFX_EffectList* GFX_ListForId(WOR_World* world, std::int32_t id)
 {
-    if (!world)
-    {
-        return nullptr;
-    }
-    const std::uint32_t low = static_cast<std::uint32_t>(id) & 0xFFFF;
-    const int which = low < GFX_FIRST_AUTOMATIC_ID ? GFX_LIST_FIXED
-                      : low < GFX_FIRST_HIGH_ID    ? GFX_LIST_AUTOMATIC
-                                                   : GFX_LIST_HIGH;
-    return &world->effectLists[which];
+    return world ? &world->effectLists[GFX_ListIndexForId(id)] : nullptr;
 }
 
 std::int32_t GFX_CreateEffect(GFX_EffectList* list, int kind, OBJ_GameObject* owner)
@@ -304,46 +307,30 @@ std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t
     GFX_Effect* node = NewNode(kind, low, data, owner);
     node->next = *link;
     *link = node;
-    g_current = node;
-    g_currentList = list;
+    GFX_Current = {node, list};
     return low;
 }
 
-GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id)
+GFX_Effect* GFX_FindEffectByWalk(GFX_EffectList* list, std::uint16_t id)
 {
     if (!list)
     {
         return nullptr;
     }
-    const std::uint16_t low = static_cast<std::uint16_t>(id);
-    if (g_current && g_currentList == list && g_current->id == low)
-    {
-        return g_current;
-    }
-    for (GFX_Effect* node = list->head; node; node = node->next)
-    {
-        if (node->id == low)
-        {
-            g_current = node;
-            g_currentList = list;
-            return node;
-        }
-    }
-    g_current = nullptr;
-    g_currentList = nullptr;
-    return nullptr;
+    GFX_Effect** link = LinkOf(list, id);
+    GFX_Current = link ? GFX_CurrentEffectState{*link, list} : GFX_CurrentEffectState{};
+    return GFX_Current.effect;
 }
 
-GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id)
+GFX_Effect* GFX_WalkEffectList(const GFX_EffectList* list, std::uint16_t id)
 {
     if (!list)
     {
         return nullptr;
     }
-    const std::uint16_t low = static_cast<std::uint16_t>(id);
     for (GFX_Effect* node = list->head; node; node = node->next)
     {
-        if (node->id == low)
+        if (node->id == id)
         {
             return node;
         }
@@ -353,24 +340,14 @@ GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id)
 
 void GFX_RemoveEffectById(GFX_EffectList* list, std::int32_t id)
 {
-    g_current = nullptr;
-    g_currentList = nullptr;
+    GFX_Current = {};
     if (!list)
     {
         return;
     }
-    const std::uint16_t low = static_cast<std::uint16_t>(id);
-    for (GFX_Effect** link = &list->head; *link; link = &(*link)->next)
+    if (GFX_Effect** link = LinkOf(list, static_cast<std::uint16_t>(id)))
     {
-        GFX_Effect* node = *link;
-        if (node->id == low)
-        {
-            *link = node->next;
-            MarkId(list, low, false);
-            GFX_NoteUnlinked(node);
-            GFX_DestroyEffect(node);
-            return;
-        }
+        UnlinkAndDestroy(list, link);
     }
 }
 
@@ -384,9 +361,23 @@ int GFX_DeleteEffect(GFX_EffectList* list, GFX_Effect* effect)
     {
         return 1;
     }
-    g_current = effect;
-    g_currentList = list;
     GFX_RemoveEffectById(list, effect->id);
+    return 0;
+}
+
+int GFX_DeleteEffectWithId(GFX_EffectList* list, std::int32_t id)
+{
+    GFX_Effect** link = list ? LinkOf(list, static_cast<std::uint16_t>(id)) : nullptr;
+    if (!link)
+    {
+        return 0;
+    }
+    if (GFX_StartGlowFadeOut(*link))
+    {
+        return 1;
+    }
+    GFX_Current = {};
+    UnlinkAndDestroy(list, link);
     return 0;
 }
 
@@ -396,22 +387,25 @@ void GFX_DestroyEffect(GFX_Effect* effect)
     {
         return;
     }
-    if (g_current == effect)
+    if (GFX_Current.effect == effect)
     {
-        g_current = nullptr;
-        g_currentList = nullptr;
+        GFX_Current = {};
     }
-    const GFX_KindRow* row = GFX_GetKindRow(effect->kind);
+    Allocator* engine = Engine();
     if (effect->data)
     {
+        const GFX_KindRow* row = GFX_GetKindRow(effect->kind);
         if (row && row->release)
         {
             row->release(effect, effect->data);
         }
-        Engine()->Free(effect->data);
+        engine->Free(effect->data);
     }
-    DISP_ReleaseGraphicObject(effect->material);
-    Engine()->Free(effect);
+    if (effect->material)
+    {
+        DISP_ReleaseGraphicObject(effect->material);
+    }
+    engine->Free(effect);
 }
 
 void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason)
@@ -428,14 +422,11 @@ void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason)
             link = &node->next;
             continue;
         }
-        *link = node->next;
-        MarkId(list, node->id, false);
-        GFX_NoteUnlinked(node);
-        GFX_DestroyEffect(node);
+        UnlinkAndDestroy(list, link);
     }
-    if (g_currentList == list && !g_current)
+    if (GFX_Current.list == list && !GFX_Current.effect)
     {
-        g_currentList = nullptr;
+        GFX_Current.list = nullptr;
     }
 }
 
@@ -450,10 +441,9 @@ void GFX_DestroyWorldEffects(WOR_World* world)
             list.inUse = nullptr;
             list.inUseBits = 0;
         }
-        if (g_currentList == &list)
+        if (GFX_Current.list == &list)
         {
-            g_current = nullptr;
-            g_currentList = nullptr;
+            GFX_Current = {};
         }
     }
 }

@@ -23,9 +23,10 @@ constexpr int kOptionWarp = 17;
 constexpr int kOptionFour = 4;
 constexpr std::uint32_t kShadeMode = 0x400000;
 
+// GFX_ListForId of the current world, inline: every script call starts here.
 GFX_EffectList* ListOf(std::int32_t id)
 {
-    return GFX_ListForId(WOR_CurrentWorld, id);
+    return WOR_CurrentWorld ? &WOR_CurrentWorld->effectLists[GFX_ListIndexForId(id)] : nullptr;
 }
 
 bool HasVisual(const OBJ_GameObject* object)
@@ -74,8 +75,7 @@ std::int32_t GFX_CreateEffectHighIdForObject(OBJ_GameObject* me, std::int32_t ki
 
 void GFX_DeleteEffectById(OBJ_GameObject*, std::int32_t id)
 {
-    GFX_EffectList* list = ListOf(id);
-    GFX_DeleteEffect(list, GFX_FindEffectInList(list, id));
+    GFX_DeleteEffectWithId(ListOf(id), id);
 }
 
 void GFX_SetEffectLifetime(OBJ_GameObject*, std::int32_t id, float seconds)

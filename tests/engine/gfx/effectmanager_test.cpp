@@ -6,6 +6,7 @@
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
+#include "engine/gfx/glow.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
@@ -148,6 +149,31 @@ TEST_F(EffectManager, NewIdsFollowTheCounterPastLiveOnesWhereverTheHolesLie)
         }
     }
     EXPECT_TRUE(fx.ListsConsistent());
+}
+
+TEST_F(EffectManager, DeleteByIdRemovesTheNodeOrOnlyStartsAGlowsFadeOut)
+{
+    const std::int32_t older = GFX_CreateEffect(fx.automatic(), 25, nullptr);
+    const std::int32_t glow = GFX_CreateEffect(fx.automatic(), 4, nullptr);
+    static_cast<GFX_Glow*>(GFX_FindEffect(fx.automatic(), glow)->data)->glowFlags |= GFX_GLOW_FADE_ON_DELETE;
+    const std::int32_t newest = GFX_CreateEffect(fx.automatic(), 25, nullptr);
+
+    // A missing id, another list or no list: nothing goes and the current effect stays.
+    EXPECT_EQ(GFX_DeleteEffectWithId(fx.automatic(), 1999), 0);
+    EXPECT_EQ(GFX_DeleteEffectWithId(fx.high(), newest), 0);
+    EXPECT_EQ(GFX_DeleteEffectWithId(nullptr, newest), 0);
+    EXPECT_EQ(GFX_CurrentEffect(), GFX_FindEffectInList(fx.automatic(), newest));
+
+    EXPECT_EQ(GFX_DeleteEffectWithId(fx.automatic(), glow), 1);
+    EXPECT_NE(GFX_FindEffectInList(fx.automatic(), glow), nullptr);
+    EXPECT_EQ(GFX_CurrentEffect(), GFX_FindEffectInList(fx.automatic(), newest));
+
+    // An older node behind the head is found and unlinked; the current effect is cleared.
+    EXPECT_EQ(GFX_DeleteEffectWithId(fx.automatic(), older), 0);
+    EXPECT_EQ(GFX_CurrentEffect(), nullptr);
+    EXPECT_TRUE(fx.ListsConsistent());
+    EXPECT_EQ(GFX_DeleteEffectWithId(fx.automatic(), newest + 0x10000), 0);
+    EXPECT_EQ(EffectsFixture::Ids(fx.automatic()), (std::vector<int>{glow}));
 }
 
 TEST_F(EffectManager, TheHighCounterWrapsBackTo2048)
