@@ -85,6 +85,29 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
     }
 
     const bool noLinks = flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT;
+    // Truncating needs a writable descriptor even when the caller asked only to read.
+    const bool writable = write || truncate;
+    const int access = O_CLOEXEC | O_NONBLOCK | (noLinks ? O_NOFOLLOW : 0) |
+                       (read && writable ? O_RDWR
+                        : writable       ? O_WRONLY
+                                         : O_RDONLY);
+    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    // A save mostly creates a file that is not there yet: an exclusive creation then answers at once, since a
+    // file it makes is new and regular. Anything else takes the general path below.
+    if (creationDisposition != TRUNCATE_EXISTING && creationDisposition != OPEN_EXISTING)
+    {
+        int fd;
+        do
+        {
+            fd = open(nativePath.c_str(), access | O_CREAT | O_EXCL, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0)
+        {
+            SetLastError(ERROR_SUCCESS);
+            return fd;
+        }
+    }
+
     struct stat info;
     const bool exists = (noLinks ? lstat(nativePath.c_str(), &info) : stat(nativePath.c_str(), &info)) == 0;
     if (!exists &&
@@ -107,12 +130,7 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
         }
     }
 
-    // Truncating needs a writable descriptor even when the caller asked only to read.
-    const bool writable = write || truncate;
-    int flags = O_CLOEXEC | (noLinks ? O_NOFOLLOW : 0) |
-                (read && writable ? O_RDWR
-                 : writable       ? O_WRONLY
-                                  : O_RDONLY);
+    int flags = access;
     switch (creationDisposition)
     {
     case CREATE_NEW:
@@ -130,19 +148,20 @@ int PLAT_OpenNative(const std::string& nativePath, DWORD desiredAccess, DWORD cr
     default:
         break;
     }
-    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd;
     do
     {
         // Non-blocking, in case a pipe took the file's place since the test above.
-        fd = open(nativePath.c_str(), flags | O_NONBLOCK, mode);
+        fd = open(nativePath.c_str(), flags, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
     {
         PLAT_SetFileError(errno, nativePath);
         return -1;
     }
-    if (fstat(fd, &info) != 0 || IsPipeOrSocket(info.st_mode) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    // Linux ignores the non-blocking flag for regular files, so it is cleared only on the others.
+    if (fstat(fd, &info) != 0 || IsPipeOrSocket(info.st_mode) ||
+        (!S_ISREG(info.st_mode) && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
     {
         close(fd);
         return Fail(ERROR_ACCESS_DENIED);

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -22,8 +23,9 @@ struct Listing
     dev_t device;
     ino_t inode;
     timespec modified;
-    std::unordered_map<std::string, std::string> byFoldedName;
-    // The folder's change watch, or -1; while it is set and reported nothing, the listing is the folder.
+    // Every spelling of each folded name; the first in order answers.
+    std::unordered_map<std::string, std::set<std::string>> byFoldedName;
+    // The folder's change watch, or -1; while it is set, the listing follows the folder's changes.
     int watch = -1;
 };
 
@@ -67,8 +69,29 @@ bool IsLocalFileSystem(const std::string& folder)
     }
 }
 
-// Reads every queued notice and forgets the watch of each folder that changed (all of them when notices
-// were lost).
+// A name made or removed in a watched folder changes the kept listing; the folder itself going, or a lost
+// notice, forgets its watch (every watch when notices were lost).
+void ApplyNotice(Listing& listing, const inotify_event& notice)
+{
+    if (notice.len == 0 || !(notice.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
+    {
+        listing.watch = -1;
+        return;
+    }
+    const std::string name = notice.name;
+    const std::string folded = PLAT_FoldName(name);
+    if (notice.mask & (IN_CREATE | IN_MOVED_TO))
+    {
+        listing.byFoldedName[folded].insert(name);
+        return;
+    }
+    auto slot = listing.byFoldedName.find(folded);
+    if (slot != listing.byFoldedName.end() && slot->second.erase(name) && slot->second.empty())
+    {
+        listing.byFoldedName.erase(slot);
+    }
+}
+
 void TakeNotices(Cache& cache)
 {
     if (cache.notices >= 0 && cache.forks != g_forks.load(std::memory_order_relaxed))
@@ -97,9 +120,13 @@ void TakeNotices(Cache& cache)
             const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
             for (auto& [path, listing] : cache.listings)
             {
-                if (notice->mask & IN_Q_OVERFLOW || listing.watch == notice->wd)
+                if (notice->mask & IN_Q_OVERFLOW)
                 {
                     listing.watch = -1;
+                }
+                else if (listing.watch >= 0 && listing.watch == notice->wd)
+                {
+                    ApplyNotice(listing, *notice);
                 }
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
@@ -131,10 +158,13 @@ Cache& TheCache()
     return *cache;
 }
 
+// A watched listing follows every change, so only the folder's identity matters; an unwatched one is as old
+// as the folder's time says.
 bool SameFolder(const Listing& listing, const struct stat& info)
 {
     return listing.device == info.st_dev && listing.inode == info.st_ino &&
-           listing.modified.tv_sec == info.st_mtim.tv_sec && listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+           (listing.watch >= 0 || (listing.modified.tv_sec == info.st_mtim.tv_sec &&
+                                   listing.modified.tv_nsec == info.st_mtim.tv_nsec));
 }
 
 bool ReadListing(const std::string& folder, const struct stat& info, Listing& listing)
@@ -152,11 +182,7 @@ bool ReadListing(const std::string& folder, const struct stat& info, Listing& li
         {
             continue;
         }
-        auto [slot, added] = listing.byFoldedName.try_emplace(PLAT_FoldName(name), name);
-        if (!added && name < slot->second)
-        {
-            slot->second = name;
-        }
+        listing.byFoldedName[PLAT_FoldName(name)].insert(name);
     }
     closedir(dir);
     return true;
@@ -193,11 +219,12 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
         auto hit = listing.byFoldedName.find(folded);
         if (listing.watch >= 0)
         {
-            return hit != listing.byFoldedName.end() ? std::optional<std::string>(hit->second) : std::nullopt;
+            return hit != listing.byFoldedName.end() ? std::optional<std::string>(*hit->second.begin())
+                                                     : std::nullopt;
         }
-        if (hit != listing.byFoldedName.end() && EntryExists(folder, hit->second))
+        if (hit != listing.byFoldedName.end() && EntryExists(folder, *hit->second.begin()))
         {
-            return hit->second;
+            return *hit->second.begin();
         }
     }
     // Without a watch a miss is never trusted: folder times are too coarse to show every change, so read the
@@ -213,7 +240,7 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     std::optional<std::string> found;
     if (auto hit = listing.byFoldedName.find(folded); hit != listing.byFoldedName.end())
     {
-        found = hit->second;
+        found = *hit->second.begin();
     }
     if (cache.listings.size() >= kMaxListings && kept == cache.listings.end())
     {

@@ -207,6 +207,34 @@ bool ParseChunks(const std::vector<std::uint8_t>& bytes, std::uint64_t fileSize,
     return true;
 }
 
+// The selected chunks, each behind its header (type, size, check), in the order of kChunkOrder: the file is
+// written with one call.
+void AppendChunks(std::uint32_t mask, std::vector<std::uint8_t>& image)
+{
+    MemoryWriteBuffer buffer;
+    MemoryWriteBuffer_Clear(&buffer);
+    std::unique_ptr<MemoryWriteBuffer, void (*)(MemoryWriteBuffer*)> release(&buffer,
+                                                                             MemoryWriteBuffer_Release);
+    for (std::uint32_t type : kChunkOrder)
+    {
+        if (!(mask & type))
+        {
+            continue;
+        }
+        MemoryWriteBuffer_Reset(&buffer);
+        SaveChunkBody(type, mask, &buffer);
+        if (buffer.length == 0)
+        {
+            continue;
+        }
+        const std::uint32_t header[3] = {type, buffer.length,
+                                         g_Crc32Table.Update(buffer.data, buffer.length)};
+        const auto* headerBytes = reinterpret_cast<const std::uint8_t*>(header);
+        image.insert(image.end(), headerBytes, headerBytes + sizeof header);
+        image.insert(image.end(), buffer.data, buffer.data + buffer.length);
+    }
+}
+
 // Opens the file and reads it whole (one read: a profile is small), then checks the header.
 bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, ProfileBytes& file)
 {
@@ -266,12 +294,13 @@ bool SaveReplacing(std::uint32_t mask, const std::string& temporary, const std::
         APP_WriteReplacing(temporary, target,
                            [mask, name](HANDLE file)
                            {
-                               std::uint8_t header[PCHD_HEADER_SIZE] = {};
-                               std::memcpy(header, kMagic, sizeof kMagic);
+                               std::vector<std::uint8_t> image(PCHD_HEADER_SIZE);
+                               std::memcpy(image.data(), kMagic, sizeof kMagic);
                                WCHAR copied[PCHD_PROFILE_NAME_LENGTH + 1] = {};
                                PLAT_WideCopy(copied, PCHD_PROFILE_NAME_LENGTH + 1, name);
-                               std::memcpy(header + sizeof kMagic, copied, sizeof copied);
-                               return WriteAll(file, header, sizeof header) && PCHD_WriteChunks(mask, file);
+                               std::memcpy(image.data() + sizeof kMagic, copied, sizeof copied);
+                               AppendChunks(mask, image);
+                               return WriteAll(file, image.data(), static_cast<DWORD>(image.size()));
                            });
     if (result == APP_ReplaceResult::NotCreated)
     {
@@ -424,30 +453,9 @@ void PCHD_EnumerateProfiles()
 
 bool PCHD_WriteChunks(std::uint32_t mask, HANDLE file)
 {
-    MemoryWriteBuffer buffer;
-    MemoryWriteBuffer_Clear(&buffer);
-    std::unique_ptr<MemoryWriteBuffer, void (*)(MemoryWriteBuffer*)> release(&buffer,
-                                                                             MemoryWriteBuffer_Release);
-    for (std::uint32_t type : kChunkOrder)
-    {
-        if (!(mask & type))
-        {
-            continue;
-        }
-        MemoryWriteBuffer_Reset(&buffer);
-        SaveChunkBody(type, mask, &buffer);
-        if (buffer.length == 0)
-        {
-            continue;
-        }
-        const std::uint32_t header[3] = {type, buffer.length,
-                                         g_Crc32Table.Update(buffer.data, buffer.length)};
-        if (!WriteAll(file, header, sizeof header) || !WriteAll(file, buffer.data, buffer.length))
-        {
-            return false;
-        }
-    }
-    return true;
+    std::vector<std::uint8_t> image;
+    AppendChunks(mask, image);
+    return WriteAll(file, image.data(), static_cast<DWORD>(image.size()));
 }
 
 bool PCHD_SaveProfileFile(std::uint32_t mask, const char* path, const WCHAR* name)

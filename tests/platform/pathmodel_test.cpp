@@ -231,6 +231,21 @@ TEST(PathModel, KeptListingsSeeEveryChangeAcrossProcesses)
     EXPECT_TRUE(second.exited && second.status == 0);
     EXPECT_EQ(Native(wanted), (data / "foo.txt").string()) << "a removal by the child";
 
+    // Two spellings at once: the first in order answers, removing it leaves the other, a rename is followed.
+    dir.Write("Data/FOO.TXT", "a");
+    dir.Write("Data/foo.TXT", "b");
+    pin();
+    EXPECT_EQ(Native(wanted), (data / "FOO.TXT").string());
+    fs::remove(data / "FOO.TXT");
+    pin();
+    EXPECT_EQ(Native(wanted), (data / "foo.TXT").string()) << "the other spelling stays";
+    fs::rename(data / "foo.TXT", data / "Foo.tXt");
+    pin();
+    EXPECT_EQ(Native(wanted), (data / "Foo.tXt").string()) << "a rename";
+    fs::remove(data / "Foo.tXt");
+    pin();
+    EXPECT_EQ(Native(wanted), (data / "foo.txt").string()) << "the last spelling gone";
+
     // A folder put in the place of the listed one.
     fs::rename(data, dir.Path() / "Old");
     dir.Write("Data/FOO.txt", "new folder");
