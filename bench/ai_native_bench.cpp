@@ -3,8 +3,8 @@
 // instance variable), read, linked and run through AI_RunFunction as one looping function. Baselines in
 // the same run: the direct C call that compiled scripts make, writing the same variable through the typed
 // accessor, and Lua 5.4 calling a C function that writes the position into a field of the instance table.
-// Reported: ns per call of each side and the ratios AI / direct C (goal at most 3.0) and AI / Lua (goal
-// at most 1.0). The three sides' final values are checked.
+// Reported: processor ns per call of each side and the ratios AI / direct C (goal at most 3.0) and AI / Lua
+// (goal at most 1.0). The three sides' final values are checked.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/aistack.h"
@@ -18,7 +18,7 @@
 #include <lua.hpp>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -211,11 +211,13 @@ struct LuaSide
     }
 };
 
+// Processor time (the benchmark runs on one thread): on a loaded machine the waits for a core stay out
+// of each side's figure, so that the ratios of one run compare like with like.
 template <class F> double Seconds(F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 void BM_GetPosition(benchmark::State& state)

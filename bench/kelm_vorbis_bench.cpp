@@ -1,10 +1,16 @@
 // The Ogg Vorbis decoder against libvorbisfile's own decode loop over the same bytes, in one run: 60 s of
-// 44100 Hz stereo from the Vorbis writer, decoded through a memory byte source and the decoder in the
-// renderer's 256-frame blocks, and by ov_read to 16-bit. "vs_vorbisfile" is the decoder's speed over the
-// reference's; "realtime" seconds of sound per second of CPU.
+// 44100 Hz stereo from the Vorbis writer, decoded in the renderer's 256-frame blocks, and by ov_read to
+// 16-bit from memory. The decoder reads through a memory byte source, and, as a streamed sample does,
+// through the stream source from an entry of the sound disk (its file in the page cache after the first
+// round). "vs_vorbisfile" is the decoder's speed over the reference's; "realtime" seconds of sound per
+// second of CPU.
+#include "Extern/Kelm/private/engine/common/src/files/sndarchives.h"
+#include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/decoders/toggvorbis.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/sources/sbytesource.h"
+#include "tests/support/sound_folder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/sound/sounddata.h"
 #include "tools/sound/soundvorbis.h"
 
@@ -14,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -40,12 +47,54 @@ const std::vector<std::uint8_t>& Stream()
     return bytes;
 }
 
-double DecodeOnce()
+constexpr const char* kEntryName = "music/bench.ogg";
+
+SndDataBlock InMemory()
 {
     const std::vector<std::uint8_t>& bytes = Stream();
     SndDataBlock block{};
     block.data = const_cast<std::uint8_t*>(bytes.data());
     block.sizeBytes = static_cast<std::uint32_t>(bytes.size());
+    return block;
+}
+
+// A streamed sample's block: its entry of the main sound archive, read ahead in the default pieces.
+SndDataBlock OnDisk()
+{
+    SndDataBlock block{};
+    block.streamed = 1;
+    std::strncpy(block.fileName, kEntryName, sizeof block.fileName);
+    block.sizeBytes = static_cast<std::uint32_t>(Stream().size());
+    return block;
+}
+
+// The sound archives in a folder made current, with the read-ahead reader over the disks' device and a
+// project that allows one stream, as the game has them before a streamed sample plays.
+class SoundDisk
+{
+public:
+    SoundDisk()
+    {
+        SaveSoundArchive(dir_.Path(), "Sound/Sound", {{kEntryName, Stream()}});
+        SaveSoundArchive(dir_.Path(), "Sound/SoundLocal", {});
+        UseSoundFolder(dir_.Path());
+        SND_SetFileHooks({});
+        SND_fn_bInitProjectSettings();
+        SND_fn_vSetProjectSetting(SND_kSettingMaxStreams, 1);
+    }
+    ~SoundDisk()
+    {
+        SND_fn_vDesInitProjectSettings();
+        SND_CloseSoundArchives();
+    }
+
+private:
+    TempDir dir_;
+};
+
+// The seconds taken; `frames` counts what came out.
+double DecodeOnce(const SndDataBlock& block, std::uint64_t* frames)
+{
     const auto start = std::chrono::steady_clock::now();
     SSource* source = nullptr;
     SSource* decoder = nullptr;
@@ -54,12 +103,18 @@ double DecodeOnce()
     decoder->AddInput(source);
     std::int16_t out[kBlockFrames * 2];
     int status = SND_kReadMore;
-    while (status == SND_kReadMore || status == SND_kReadNearEnd)
+    while (status == SND_kReadMore || status == SND_kReadNearEnd || status == SND_kReadNotReady)
     {
         SndReadRequest request{kBlockFrames, out};
         std::uint32_t produced = 0;
         status = decoder->ReadFrames(request, produced, nullptr);
+        *frames += produced;
         benchmark::DoNotOptimize(out);
+        // The disk's data is not there yet: the tick would come back later.
+        if (status == SND_kReadNotReady)
+        {
+            std::this_thread::yield();
+        }
     }
     SND_DestroyNode(&decoder);
     SND_DestroyNode(&source);
@@ -96,18 +151,38 @@ double ReferenceOnce()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_VorbisDecoderAgainstVorbisfile(benchmark::State& state)
+void Compare(benchmark::State& state, const SndDataBlock& block)
 {
-    Stream();
     double ours = 0;
     double reference = 0;
     for (auto _ : state)
     {
-        ours += DecodeOnce();
+        std::uint64_t frames = 0;
+        ours += DecodeOnce(block, &frames);
         reference += ReferenceOnce();
+        if (frames != std::uint64_t{kRate} * kSeconds)
+        {
+            state.SkipWithError("the decoder did not give the whole stream");
+            return;
+        }
     }
     state.counters["realtime"] = static_cast<double>(state.iterations()) * kSeconds / ours;
     state.counters["vs_vorbisfile"] = reference / ours;
 }
+
+void BM_VorbisDecoderAgainstVorbisfile(benchmark::State& state)
+{
+    Compare(state, InMemory());
+}
 BENCHMARK(BM_VorbisDecoderAgainstVorbisfile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_VorbisStreamedFromTheSoundDiskAgainstVorbisfile(benchmark::State& state)
+{
+    SoundDisk disk;
+    // A first decode brings the entry into the page cache.
+    std::uint64_t frames = 0;
+    DecodeOnce(OnDisk(), &frames);
+    Compare(state, OnDisk());
+}
+BENCHMARK(BM_VorbisStreamedFromTheSoundDiskAgainstVorbisfile)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

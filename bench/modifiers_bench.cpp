@@ -5,7 +5,7 @@
 //   same sine displacement over a flat float array ("wave_ratio", target at most 1.15);
 // - 200 chains of 20 links, against the same slerps, lengths and orientations over flat arrays
 //   ("chain_ratio", target at most 1.3).
-// Each ratio is our time over the baseline's.
+// Each ratio is the median over the frames of our time over the baseline's.
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -56,9 +57,30 @@ MDF_Modifier* Attach(OBJ_GameObject* o, std::uint32_t type)
     return m;
 }
 
-double Ratio(Clock::duration ours, Clock::duration theirs)
+// Runs one frame of ours, then one of the baseline, kFrames times an iteration, and gives the counter the
+// median over every frame of our time over the baseline's: on a loaded machine a frame that was preempted
+// on one side moves one sample, not the figure.
+template <class Ours, class Theirs>
+void Compare(benchmark::State& state, const char* counter, Ours ours, Theirs theirs)
 {
-    return static_cast<double>(ours.count()) / static_cast<double>(theirs.count() > 0 ? theirs.count() : 1);
+    std::vector<double> ratios;
+    for (auto _ : state)
+    {
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            const auto t0 = Clock::now();
+            ours();
+            const auto t1 = Clock::now();
+            theirs();
+            const auto t2 = Clock::now();
+            const auto baseline = (t2 - t1).count();
+            ratios.push_back(static_cast<double>((t1 - t0).count()) /
+                             static_cast<double>(baseline > 0 ? baseline : 1));
+        }
+    }
+    const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+    std::nth_element(ratios.begin(), middle, ratios.end());
+    state.counters[counter] = ratios.empty() ? 0.0 : *middle;
 }
 } // namespace
 
@@ -89,32 +111,23 @@ static void BM_PendulumVsFlat(benchmark::State& state)
         matrices[i] = objects[2 * i + 1]->matrices[0];
         anchors[i] = objects[2 * i]->matrices[0];
     }
-    Clock::duration ours{};
-    Clock::duration theirs{};
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+    Compare(
+        state, "pendulum_ratio",
+        [&]
         {
             for (int i = 0; i < kCount; ++i)
             {
                 MDF_ApplyPhase(objects[2 * i + 1], MDF_FLAG_DISPLAY);
             }
-        }
-        const auto t1 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+        },
+        [&]
         {
             for (int i = 0; i < kCount; ++i)
             {
                 MDF_Pendulum_Step(&flat[i], &matrices[i], &matrices[i], &anchors[i], nullptr, nullptr, 1);
             }
-        }
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(matrices.data());
-        ours += t1 - t0;
-        theirs += t2 - t1;
-    }
-    state.counters["pendulum_ratio"] = Ratio(ours, theirs);
+            benchmark::DoNotOptimize(matrices.data());
+        });
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
     {
         OBJ_GameObject_Remove(*it, 0);
@@ -150,18 +163,14 @@ static void BM_WaveVsFlat(benchmark::State& state)
     std::vector<float> flat(kVertices * 3);
     std::vector<float> source(kVertices * 3);
     std::memcpy(source.data(), geometry->positions, kVertices * sizeof(MATH_Vector));
-    Clock::duration ours{};
-    Clock::duration theirs{};
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+    Compare(
+        state, "wave_ratio",
+        [&]
         {
             context->currentRenderFlags = 0;
             m->type->apply(m, &geometry->header);
-        }
-        const auto t1 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+        },
+        [&]
         {
             std::memcpy(flat.data(), source.data(), flat.size() * sizeof(float));
             const float a = data->currentAmplitude;
@@ -174,13 +183,8 @@ static void BM_WaveVsFlat(benchmark::State& state)
                 q[0] += w * MATH_FastSin(q[2] * f + p);
                 q[1] += w * MATH_FastCos(q[2] * f + p);
             }
-        }
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(flat.data());
-        ours += t1 - t0;
-        theirs += t2 - t1;
-    }
-    state.counters["wave_ratio"] = Ratio(ours, theirs);
+            benchmark::DoNotOptimize(flat.data());
+        });
     OBJ_GameObject_Remove(object, 0);
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
@@ -230,20 +234,16 @@ static void BM_ChainVsFlat(benchmark::State& state)
     {
         flat[i] = tables[i]->matrices[0];
     }
-    Clock::duration ours{};
-    Clock::duration theirs{};
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+    Compare(
+        state, "chain_ratio",
+        [&]
         {
             for (MDF_Modifier* m : chains)
             {
                 m->type->apply(m, nullptr);
             }
-        }
-        const auto t1 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+        },
+        [&]
         {
             for (int c = 0; c < kChains; ++c)
             {
@@ -272,13 +272,8 @@ static void BM_ChainVsFlat(benchmark::State& state)
                     row[i].m[3][2] = p.z + d.z * 0.5f;
                 }
             }
-        }
-        const auto t2 = Clock::now();
-        benchmark::DoNotOptimize(flat.data());
-        ours += t1 - t0;
-        theirs += t2 - t1;
-    }
-    state.counters["chain_ratio"] = Ratio(ours, theirs);
+            benchmark::DoNotOptimize(flat.data());
+        });
     for (int c = 0; c < kChains; ++c)
     {
         tables[c * kLinks]->extended->group = nullptr;

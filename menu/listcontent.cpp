@@ -5,8 +5,8 @@
 #include "menu/menucontrollayer.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menupage.h"
+#include "menu/menusystem.h"
 #include "menu/menuvisitor.h"
-#include "pc/app/menumanager.h"
 
 #include <algorithm>
 

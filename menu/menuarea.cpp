@@ -2,9 +2,9 @@
 
 #include "menu/menucontrollayer.h"
 #include "menu/menudrawcontext.h"
+#include "menu/menushellhooks.h"
 #include "menu/menuvisitor.h"
 #include "menu/menuvocabulary.h"
-#include "pc/app/inputmanager.h"
 #include "platform/pathmodel.h"
 
 namespace
@@ -181,7 +181,7 @@ int32_t MenuCursorArea::GetKind() const
 
 void MenuCursorArea::Draw()
 {
-    if (g_InputManager.GetLastDeviceUsed() == INPUT_DEVICE_GAMEPAD)
+    if (ENG_CallShell(MENU_GetShellHooks().gamePadUsedLast))
         return;
     MenuDrawContext& context = *MENU_GetDrawContext();
     FrameState offset;

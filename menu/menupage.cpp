@@ -1,8 +1,8 @@
 #include "menu/menupage.h"
 
-#include "menu/game/menutransition.h"
 #include "menu/menucontrollayer.h"
 #include "menu/menudrawcontext.h"
+#include "menu/menushellhooks.h"
 #include "menu/menuvisitor.h"
 #include "menu/menuvocabulary.h"
 
@@ -142,7 +142,7 @@ bool MenuPage::OnKeyDown(const MenuKeyEvent& event)
 
 bool MenuPage::OnKeyUp(const MenuKeyEvent& event)
 {
-    if (!m_focused || APP_IsMenuTransitionActive())
+    if (!m_focused || ENG_CallShell(MENU_GetShellHooks().transitionActive))
         return false;
     const bool handled = m_focused->Content().OnKeyUp(*m_focused, event);
     Refocus();
@@ -175,7 +175,7 @@ bool MenuPage::OnMouseDown(const MenuButtonEvent& event)
 
 bool MenuPage::OnMouseUp(const MenuButtonEvent& event)
 {
-    if (APP_IsMenuTransitionActive())
+    if (ENG_CallShell(MENU_GetShellHooks().transitionActive))
     {
         m_pressed = nullptr;
         return false;

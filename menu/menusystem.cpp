@@ -125,6 +125,11 @@ MenuSystem* MENU_GetSystem()
     return g_system;
 }
 
+MenuPage* APP_GetTopMenuPage()
+{
+    return g_system ? g_system->PageStack().GetTopPage(false) : nullptr;
+}
+
 void MENU_SetSystem(MenuSystem* system)
 {
     g_system = system;

@@ -45,6 +45,8 @@ private:
 };
 
 MenuSystem* MENU_GetSystem();
+// The top page of the menu system's page stack (not the first of its layer); NULL when it is empty.
+MenuPage* APP_GetTopMenuPage();
 // Stores the singleton (the caller made it); MENU_ReleaseSystem destroys it.
 void MENU_SetSystem(MenuSystem* system);
 void MENU_ReleaseSystem();

@@ -1,7 +1,7 @@
 #include "menu/scriptmenumgr.h"
 
 #include "engine/world/scriptmenutransitions.h"
-#include "menu/game/messageboxes.h"
+#include "menu/menushellhooks.h"
 #include "menu/scriptmenuaction.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
@@ -447,5 +447,5 @@ void ScriptMenuMgr::Return(ScriptMenuPage* page, int value)
     {
         g_manager->requests.EndTimedClose();
     }
-    APP_AnswerMessageBox(page ? page->RequestId() : 0, 0);
+    ENG_CallShell(MENU_GetShellHooks().answerMessageBox, page ? page->RequestId() : 0, 0);
 }

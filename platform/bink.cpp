@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/bink_file.h"
@@ -19,6 +21,30 @@ namespace
 std::atomic<IDirectSound8*> g_sound{nullptr};
 std::atomic<DWORD> g_nextTrack{0};
 
+// The opens and closes written down while a test asks for them.
+struct Journal
+{
+    std::mutex mutex;
+    std::atomic<bool> on{false};
+    std::vector<std::string> lines;
+};
+
+Journal& TheJournal()
+{
+    static Journal journal;
+    return journal;
+}
+
+void Note(std::string line)
+{
+    Journal& journal = TheJournal();
+    if (journal.on.load(std::memory_order_relaxed))
+    {
+        std::lock_guard lock(journal.mutex);
+        journal.lines.push_back(std::move(line));
+    }
+}
+
 LONGLONG Now()
 {
     LARGE_INTEGER counter{};
@@ -31,6 +57,7 @@ struct BinkPlayback
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     bool ownsFile = false;
+    std::string name; // the file's name without its folders, for the journal
     BinkLayout layout;
     static constexpr std::uint64_t kReadAhead = 256 * 1024;
     std::uint64_t streamPosition = 0; // from the stream's start
@@ -166,6 +193,9 @@ HBINK BinkOpen(const char* name, DWORD flags)
         if (playback->file == INVALID_HANDLE_VALUE)
             return nullptr;
         playback->ownsFile = true;
+        const char* slash = std::strrchr(name, '/');
+        const char* backslash = std::strrchr(name, '\\');
+        playback->name = std::max(slash ? slash + 1 : name, backslash ? backslash + 1 : name);
     }
     if (!BinkReadLayout(playback->file, base, &playback->layout))
         return nullptr;
@@ -195,6 +225,7 @@ HBINK BinkOpen(const char* name, DWORD flags)
     }
     playback->Reschedule(1);
     bink->playback = playback.release();
+    Note("open " + bink->playback->name);
     return bink.release();
 }
 
@@ -202,6 +233,8 @@ void BinkClose(HBINK bink)
 {
     if (!bink)
         return;
+    Note("close " + bink->playback->name + " at " + std::to_string(bink->LastFrameNum) + "/" +
+         std::to_string(bink->Frames));
     delete bink->playback;
     delete bink;
 }
@@ -320,4 +353,19 @@ LONG PLAT_BinkSoundVolume(HBINK bink)
 IDirectSoundBuffer8* PLAT_BinkSoundBuffer(HBINK bink)
 {
     return bink && bink->playback->sound ? bink->playback->sound->Buffer() : nullptr;
+}
+
+void PLAT_BinkJournal(bool on)
+{
+    Journal& journal = TheJournal();
+    std::lock_guard lock(journal.mutex);
+    journal.on = on;
+    journal.lines.clear();
+}
+
+std::vector<std::string> PLAT_BinkJournalLines()
+{
+    Journal& journal = TheJournal();
+    std::lock_guard lock(journal.mutex);
+    return journal.lines;
 }

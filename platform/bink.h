@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -71,3 +73,8 @@ LONG BinkPause(HBINK bink, LONG pause);
 LONG PLAT_BinkPlayingTrack(HBINK bink);
 LONG PLAT_BinkSoundVolume(HBINK bink);
 IDirectSoundBuffer8* PLAT_BinkSoundBuffer(HBINK bink);
+// Test control: while on, every video opened by name writes "open NAME" and every close "close NAME at
+// LAST/FRAMES" (the last frame decoded and the frame count; a video opened through a file handle has no
+// name). Switching it either way clears the lines.
+void PLAT_BinkJournal(bool on);
+std::vector<std::string> PLAT_BinkJournalLines();

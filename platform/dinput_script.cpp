@@ -334,16 +334,14 @@ private:
                    PLAT_Input_Key(dik, true);
                });
             m_time += kFrameMilliseconds;
-            At(m_time,
-               [dik, capital]
-               {
-                   PLAT_Input_Key(dik, false);
-                   if (capital)
-                   {
-                       PLAT_Input_Key(DIK_LSHIFT, false);
-                   }
-               });
+            At(m_time, [dik] { PLAT_Input_Key(dik, false); });
             m_time += kFrameMilliseconds;
+            // A window reads Shift when it handles the key's release, a frame later: Shift goes up after that.
+            if (capital)
+            {
+                At(m_time, [] { PLAT_Input_Key(DIK_LSHIFT, false); });
+                m_time += kFrameMilliseconds;
+            }
         }
     }
 

@@ -6,7 +6,8 @@
 // back. An event is delivered at the first message pump or device read at or after its time.
 //   key down KEY | key up KEY | key press KEY     KEY: a name of platform/dinput_keys.h or a DIK number
 //   type TEXT                                     letters, digits and blanks; a key down/up pair per
-//                                                 character one frame (17 ms) apart, Shift for capitals
+//                                                 character one frame (17 ms) apart; a capital holds
+//                                                 Shift from its key down to one frame after its key up
 //   mouse move DX DY | mouse down B | mouse up B | mouse wheel DZ
 //   padN down B | padN up B | padN axis AXIS RAW | padN pov P VALUE|centred
 //                                                 AXIS: x y z rx ry rz s0 s1 or 0..7; RAW -32768..32767

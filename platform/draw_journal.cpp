@@ -15,6 +15,7 @@ struct JournalFile
     std::mutex lock;
     std::string path;
     std::FILE* file = nullptr;
+    std::vector<std::uint32_t> requests; // of the frame being drawn
 };
 
 JournalFile& TheJournal()
@@ -127,6 +128,17 @@ PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
     return out;
 }
 
+void PLAT_DrawJournal_NoteRequest(std::uint32_t id)
+{
+    JournalFile& journal = TheJournal();
+    if (journal.path.empty())
+    {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(journal.lock);
+    journal.requests.push_back(id);
+}
+
 void PLAT_DrawJournal_WriteFrame(unsigned frame, const std::vector<PLAT_D3DDrawRecord>& draws)
 {
     JournalFile& journal = TheJournal();
@@ -145,6 +157,13 @@ void PLAT_DrawJournal_WriteFrame(unsigned frame, const std::vector<PLAT_D3DDrawR
         }
     }
     std::string text;
+    for (const std::uint32_t id : journal.requests)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%u REQUEST %u\n", frame, unsigned(id));
+        text += line;
+    }
+    journal.requests.clear();
     for (const PLAT_D3DDrawRecord& draw : draws)
     {
         char head[64];

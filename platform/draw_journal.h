@@ -3,13 +3,16 @@
 //   <frame> <primitive> <vertices> <texture> [<x>,<y>,<aarrggbb> ...]
 // The frame counts presents from 1; the primitive is the D3DPT_ name without its prefix; the vertices are
 // those the draw reads in order (indices resolved); the texture is stage 0's as <width>x<height>#<serial>
-// or "none"; pre-transformed draws then list each vertex's window position and diffuse colour.
+// or "none"; pre-transformed draws then list each vertex's window position and diffuse colour. Before its
+// draws, a frame lists the requests the display driver was asked in it, in order:
+//   <frame> REQUEST <id>
 // The variable is read once; the file is emptied when the first frame is written.
 #pragma once
 
 #include "platform/d3d9_control.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 bool PLAT_DrawJournal_On();
@@ -28,6 +31,9 @@ struct PLAT_DrawJournalStreams
 std::vector<PLAT_D3DScreenVertex>
 PLAT_DrawJournal_ScreenVertices(const std::vector<D3DVERTEXELEMENT9>& elements,
                                 const PLAT_DrawJournalStreams& streams, const std::vector<UINT>& vertices);
+
+// Keeps a display request for the lines of the frame being drawn (when the aid is on).
+void PLAT_DrawJournal_NoteRequest(std::uint32_t id);
 
 // Appends the frame's lines (when the aid is on).
 void PLAT_DrawJournal_WriteFrame(unsigned frame, const std::vector<PLAT_D3DDrawRecord>& draws);

@@ -6,13 +6,29 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-std::atomic<DWORD> g_failNextCreate{ERROR_SUCCESS};
+// The injected failures: the creations to let through first, then those to fail. `armed` keeps the lock off
+// every opening while nothing is injected.
+struct InjectedCreates
+{
+    std::mutex mutex;
+    std::atomic<bool> armed{false};
+    DWORD error = ERROR_SUCCESS;
+    unsigned letThrough = 0;
+    unsigned failing = 0;
+};
+
+InjectedCreates& Injected()
+{
+    static InjectedCreates injected;
+    return injected;
+}
 
 // No file of Windows opens as these do: a named pipe blocks the opening until a writer comes (and a close
 // signal would not end that wait), a socket cannot be opened at all.
@@ -30,17 +46,38 @@ int Fail(DWORD error)
 
 void PLAT_FailNextCreate(DWORD error)
 {
-    g_failNextCreate = error;
+    PLAT_FailCreates(error, 0, error == ERROR_SUCCESS ? 0 : 1);
+}
+
+void PLAT_FailCreates(DWORD error, unsigned letThrough, unsigned failing)
+{
+    InjectedCreates& injected = Injected();
+    std::lock_guard lock(injected.mutex);
+    injected.error = error;
+    injected.letThrough = letThrough;
+    injected.failing = failing;
+    injected.armed = failing > 0;
 }
 
 bool PLAT_TakeInjectedCreateFailure()
 {
-    const DWORD error = g_failNextCreate.exchange(ERROR_SUCCESS);
-    if (error == ERROR_SUCCESS)
+    InjectedCreates& injected = Injected();
+    if (!injected.armed.load(std::memory_order_relaxed))
     {
         return false;
     }
-    SetLastError(error);
+    std::lock_guard lock(injected.mutex);
+    if (injected.failing == 0)
+    {
+        return false;
+    }
+    if (injected.letThrough > 0)
+    {
+        --injected.letThrough;
+        return false;
+    }
+    injected.armed = --injected.failing > 0;
+    SetLastError(injected.error);
     return true;
 }
 

@@ -88,6 +88,8 @@ void PLAT_DieBeforeNextReplace();
 // Test control: the next CreateFileA (whatever its disposition), CreateDirectoryA, crt_fopen or
 // WritePrivateProfileStringA fails with this Windows error and touches nothing.
 void PLAT_FailNextCreate(DWORD error);
+// The same for `failing` creations in a row once `letThrough` others have gone through.
+void PLAT_FailCreates(DWORD error, unsigned letThrough, unsigned failing);
 
 // Asks the system to start reading that range of the file in the background, so that later reads find it
 // in memory. Only a hint: nothing is reported.

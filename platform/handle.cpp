@@ -40,6 +40,13 @@ bool PLAT_IsLiveHandle(HANDLE handle)
     return live.objects.count(handle) != 0;
 }
 
+std::size_t PLAT_LiveHandleCount()
+{
+    LiveHandles& live = Live();
+    std::lock_guard guard(live.lock);
+    return live.objects.size();
+}
+
 BOOL CloseHandle(HANDLE handle)
 {
     if (handle == PLAT_CURRENT_THREAD_HANDLE)

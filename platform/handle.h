@@ -3,6 +3,7 @@
 
 #include "platform/wintypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct KernelObject
@@ -22,6 +23,8 @@ inline HANDLE const PLAT_CURRENT_THREAD_HANDLE = reinterpret_cast<HANDLE>(~std::
 BOOL CloseHandle(HANDLE handle);
 
 bool PLAT_IsLiveHandle(HANDLE handle);
+// How many objects live now (for tests that check everything opened was closed).
+std::size_t PLAT_LiveHandleCount();
 
 // A handle of the kind T, or NULL (with ERROR_INVALID_HANDLE set) when it is not one.
 template <class T> T* PLAT_HandleAs(HANDLE handle)

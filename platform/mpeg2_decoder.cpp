@@ -18,6 +18,14 @@ void DetectAcceleration()
     static std::once_flag once;
     std::call_once(once, [] { mpeg2_accel(MPEG2_ACCEL_DETECT); });
 }
+
+// A progressive sequence holds only frame pictures: libmpeg2 decodes a field picture in one all the same,
+// and its colour conversion then writes past the picture it allocated.
+bool FieldPictureInProgressiveSequence(const mpeg2_info_t* info)
+{
+    return info->sequence && (info->sequence->flags & SEQ_FLAG_PROGRESSIVE_SEQUENCE) && info->current_picture &&
+           info->current_picture->nb_fields == 1;
+}
 }
 
 Mpeg2Decoder::Mpeg2Decoder(Read read, Rewind rewind, Mpeg2Output output)
@@ -39,6 +47,8 @@ void Mpeg2Decoder::Reset()
     nextNumber_ = 0;
     flushed_ = false;
     rewoundWithoutPicture_ = false;
+    refused_ = false;
+    pictureSinceStart_ = false;
 }
 
 // Hands the decoder its next bytes; false when nothing more will come.
@@ -51,6 +61,7 @@ bool Mpeg2Decoder::Fill()
         rewoundWithoutPicture_ = true;
         rewind_();
         mpeg2_reset(decoder_, 1);
+        pictureSinceStart_ = false;
         got = read_(buffer_, sizeof(buffer_));
     }
     if (got > 0)
@@ -69,7 +80,7 @@ bool Mpeg2Decoder::Fill()
 const Mpeg2Picture* Mpeg2Decoder::TakeDisplayed()
 {
     const mpeg2_info_t* info = mpeg2_info(decoder_);
-    if (!info->display_fbuf || !info->sequence)
+    if (!info->display_fbuf || !info->sequence || !pictureSinceStart_)
         return nullptr;
     const mpeg2_sequence_t& sequence = *info->sequence;
     picture_.width = sequence.picture_width;
@@ -93,6 +104,8 @@ const Mpeg2Picture* Mpeg2Decoder::TakeDisplayed()
 
 const Mpeg2Picture* Mpeg2Decoder::NextPicture()
 {
+    if (refused_)
+        return nullptr;
     for (;;)
     {
         switch (mpeg2_parse(decoder_))
@@ -103,6 +116,7 @@ const Mpeg2Picture* Mpeg2Decoder::NextPicture()
             break;
         case STATE_SEQUENCE:
         {
+            pictureSinceStart_ = false;
             const mpeg2_sequence_t* sequence = mpeg2_info(decoder_)->sequence;
             width_ = sequence->picture_width;
             height_ = sequence->picture_height;
@@ -113,6 +127,15 @@ const Mpeg2Picture* Mpeg2Decoder::NextPicture()
                 mpeg2_convert(decoder_, mpeg2convert_bgr32, nullptr);
             break;
         }
+        case STATE_PICTURE:
+        case STATE_PICTURE_2ND:
+            if (FieldPictureInProgressiveSequence(mpeg2_info(decoder_)))
+            {
+                refused_ = true;
+                return nullptr;
+            }
+            pictureSinceStart_ = true;
+            break;
         case STATE_SLICE:
         case STATE_END:
         case STATE_INVALID_END:

@@ -44,7 +44,8 @@ public:
 
     // Decodes up to the next picture to display. Null when the stream has ended (with a rewind: when a
     // whole pass from the source's beginning gives no picture). Damaged data is skipped: the decoder resynchronises on
-    // the next start code and goes on.
+    // the next start code and goes on. A stream that breaks the format where the decoder cannot be trusted (a
+    // field picture in a progressive sequence) ends there until Reset.
     const Mpeg2Picture* NextPicture();
     // Forgets every picture and partial data, before the source is moved to another sequence header.
     void Reset();
@@ -69,4 +70,9 @@ private:
     unsigned framePeriod_ = 0;
     bool flushed_ = false;
     bool rewoundWithoutPicture_ = false;
+    bool refused_ = false;
+    // A picture was started since the decoder last (re)started a sequence. When a sequence of another size
+    // restarts the decoder, libmpeg2 frees its frame buffers; should the new sequence end before any picture
+    // of its own, the frame it reports on ending is one of the freed ones.
+    bool pictureSinceStart_ = false;
 };

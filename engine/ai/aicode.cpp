@@ -15,6 +15,9 @@ bool AI_CodeOn = true;
 
 namespace
 {
+// The linked kind position of function natives (the third control node).
+constexpr std::uint8_t kPosNative = 2;
+
 // Every built form, by the address of its nodes.
 std::vector<AI_Code*> g_codes;
 std::uint32_t g_generation = 0;
@@ -267,6 +270,17 @@ AI_Step Decode(const AI_Code& code, std::uint32_t i)
             step.target = static_cast<std::uint32_t>(target);
             return step;
         }
+    }
+    if (node.kind == AI_kPosConstant && node.field == AI_kTypeObject && i + 1 < code.count &&
+        OperatorKey(code.nodes[i + 1]) == 2054)
+    {
+        step.kind = AI_StepKind::CallOnConstant;
+        return step;
+    }
+    if (node.kind == kPosNative)
+    {
+        step.kind = AI_StepKind::Native;
+        return step;
     }
     if (OperatorKey(node) == 2100)
     {

@@ -22,6 +22,8 @@ enum class AI_StepKind : std::uint8_t
     Call,      // a dynamic call
     Return,    // operator 2100
     Jump,      // operator 2300 to a node of the form
+    CallOnConstant, // an object constant and operator 2054: the call target set, the stack untouched
+    Native,         // a function native: its handler straight from the native table
     // Held steps whose nodes make a statement (AI_StatementForm) of that form, one kind per form so that
     // the run loop reaches its code in one dispatch.
     HeldStep,

@@ -6,6 +6,7 @@
 
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/aioperators.h"
 #include "engine/ai/aiopmath.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/aistack.h"
@@ -512,6 +513,11 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
         case AI_StepKind::Jump:
             i = step.target;
             continue;
+        case AI_StepKind::CallOnConstant:
+            // The constant would be pushed and taken again at once: nothing held needs to reach the stack.
+            AI_SetCallTargetWord(node->operand);
+            i += 2;
+            continue;
         case AI_StepKind::BodyStart:
             if (top && calls.depth == 0)
             {
@@ -539,6 +545,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             }
             break;
         case AI_StepKind::Handler:
+        case AI_StepKind::Native:
             break;
         default:
             // Every kind has its case: no range check before the jump.
@@ -569,7 +576,9 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
             {
                 AI_CursorAddress = cursorAddress;
             }
-            next = AI_RunHandler(own);
+            // A native goes straight to its handler, without the kind's handler in between.
+            next = step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own)
+                                                    : AI_RunHandler(own);
             if (AI_Fault || next < AI_kCodeLimit)
             {
                 r = next;

@@ -507,7 +507,13 @@ template <AI_Word (*op)(VS&, AI_Node*)> AI_Word OnStack(AI_Node* node)
 AI_Word AI_Op_CallOnObject(AI_Node* node)
 {
     AI_ValueStack s;
-    const std::uint32_t word = MapGlobal(TakeWord(s));
+    AI_SetCallTargetWord(TakeWord(s));
+    return AI_Next(node);
+}
+
+void AI_SetCallTargetWord(std::uint32_t reference)
+{
+    const std::uint32_t word = MapGlobal(reference);
     if (ENG_UniverseInstance && word == ADDR32_FromPtr(ENG_UniverseInstance))
     {
         AI_CallInstance = ENG_UniverseInstance;
@@ -518,7 +524,6 @@ AI_Word AI_Op_CallOnObject(AI_Node* node)
         AI_CallObject = ADDR32_ToPtrAs<OBJ_GameObject>(word);
         AI_CallInstance = AI_InstanceOfObject(AI_CallObject);
     }
-    return AI_Next(node);
 }
 
 const AI_NativeRow AI_OperatorRows[AI_kOperatorCount] = {

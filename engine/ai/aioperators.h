@@ -8,3 +8,6 @@ extern const AI_NativeRow AI_OperatorRows[AI_kOperatorCount];
 // Operator 2054: the object taken becomes the target object and its AI instance the target instance;
 // the universe instance itself as the value makes the universe the target instance with no object.
 AI_Word AI_Op_CallOnObject(AI_Node* node);
+// The same for a reference given directly, as the run of a built form gives an object constant followed
+// by operator 2054 (1 and 2 name the global objects).
+void AI_SetCallTargetWord(std::uint32_t reference);

@@ -133,11 +133,6 @@ void AI_Stack_PushFloat(float value)
     AI_Stack_PushTyped(&value, AI_kTypeFloat);
 }
 
-void AI_Stack_PushVector(const MATH_Vector& value)
-{
-    AI_Stack_PushTyped(&value, AI_kTypeVector);
-}
-
 void AI_Stack_PushObject(OBJ_GameObject* object)
 {
     const std::uint32_t word = ADDR32_FromPtr(object);

@@ -152,7 +152,21 @@ inline void AI_Stack_PushValue(const AI_Tag& tag)
 }
 void AI_Stack_PushInt(std::int32_t value);
 void AI_Stack_PushFloat(float value);
-void AI_Stack_PushVector(const MATH_Vector& value);
+// A vector into the next slot by a fixed-size copy: natives push their results here, and the type's
+// general copy would cost a library call.
+inline void AI_Stack_PushVector(const MATH_Vector& value)
+{
+    if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots) [[unlikely]]
+    {
+        AI_StackOverflow();
+        return;
+    }
+    AI_Slot& slot = AI_StackSlots[AI_StackOffset];
+    std::memcpy(slot.bytes, &value, sizeof value);
+    AI_StackTags[AI_StackCount] = {static_cast<std::uint16_t>(AI_kTypeVector), slot.bytes};
+    ++AI_StackOffset;
+    ++AI_StackCount;
+}
 void AI_Stack_PushObject(OBJ_GameObject* object);
 // The entries below this count belong to the caller of the running dynamic call, and the body may take
 // them: the first time it reaches one (a take, a drop or the top entry), the entry with its slot is saved

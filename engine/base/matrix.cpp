@@ -44,11 +44,22 @@ void Multiply4x4(float out[4][4], const float a[4][4], const float b[4][4])
     }
 }
 
-// A copy of m's 4 x 4 part read as a plain affine matrix: scale column 0, w 1.
-void AffineCopy(float out[4][4], const MATH_Matrix& m)
+// a x b read as plain affine matrices (scale column 0, w 1) without copying them: the terms of the zero
+// column and of w drop out of the sums; out must differ from a and b.
+void MultiplyAffine(float out[4][4], const float a[4][4], const float b[4][4])
 {
-    std::memcpy(out, m.m, sizeof m.m);
-    out[0][3] = out[1][3] = out[2][3] = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        }
+        out[i][3] = 0.0f;
+    }
+    for (int j = 0; j < 3; ++j)
+    {
+        out[3][j] += b[3][j];
+    }
     out[3][3] = 1.0f;
 }
 
@@ -220,11 +231,7 @@ void MATH_MatrixMul(MATH_Matrix* out, const MATH_Matrix* a, const MATH_Matrix* b
     }
     else
     {
-        float fa[4][4];
-        float fb[4][4];
-        AffineCopy(fa, *a);
-        AffineCopy(fb, *b);
-        Multiply4x4(product, fa, fb);
+        MultiplyAffine(product, a->m, b->m);
     }
     std::memcpy(out->m, product, sizeof product);
     out->flags = 0;

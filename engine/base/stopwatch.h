@@ -29,4 +29,10 @@ extern Stopwatch g_GlobalStopwatch;
 float GetGlobalTime();
 // Whole microseconds on the global stopwatch.
 std::uint64_t GetGlobalMicroseconds();
+
+// Test aid of fixed frames: while on, every stopwatch reads a counter that starts at the processor's
+// counter of the moment it was turned on and then moves only by StepTicks, so what the stopwatches time
+// (flashes, menu timers) follows the frames and not the time the frames really took.
+void UseSteppedTicks(bool on);
+void StepTicks(std::uint64_t ticks);
 } // namespace cvn

@@ -166,6 +166,9 @@ struct DISP_DisplayContext
     std::uint32_t levelFlags;
     // Render records drawn this frame.
     std::uint32_t renderRecordCount;
+    // Set while the channel objects of an animated object that has a render record (a type-6 modifier) are
+    // drawn.
+    bool channelDrawing;
 };
 
 // The context the display layer draws with; null before the first entry point and after destruction.

@@ -114,7 +114,7 @@ void Light(DISP_DisplayContext* context, OBJ_GameObject* object, DISP_Geometry* 
     const ANI_AnimData* animation = ownerRecord ? ANI_Get(owner) : nullptr;
     if (animation && animation->lightStamp != context->frameCounter)
     {
-        DISP_Light_UpdateOwner(owner);
+        DISP_Light_UpdateOwner(owner, nullptr);
     }
     else if (((flags & kLit) && !(flags & kOwnColours)) || second)
     {

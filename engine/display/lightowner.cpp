@@ -113,6 +113,46 @@ std::uint32_t GroundValue(const OBJ_GameObject* object, const OBJ_GameObject* gr
     }
     return record->current;
 }
+
+// The owner's record, made when it has none; a record the display keeps is in use.
+DISP_OwnerLightRecord* OwnRecord(ANI_AnimData* animation)
+{
+    if (!animation->lightRecord)
+    {
+        auto* record = static_cast<DISP_OwnerLightRecord*>(
+            MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_OwnerLightRecord)));
+        *record = {};
+        animation->lightRecord = record;
+    }
+    animation->lightFlags |= DISP_OWNER_RECORD_IN_USE;
+    return animation->lightRecord;
+}
+
+// The object whose channel list the owner shares, when its record was brought up to this frame.
+OBJ_GameObject* CurrentSource(const ANI_AnimData* animation, std::uint32_t frame)
+{
+    OBJ_GameObject* source = animation->sharedFrom;
+    const ANI_AnimData* other = ANI_Get(source);
+    return other && other != animation && DISP_Light_OwnerRecordOf(source) && other->lightStamp == frame ? source
+                                                                                                          : nullptr;
+}
+
+// The copy holds a use of each light handle of its own: each record releases its handles when freed.
+void CopyRecord(DISP_OwnerLightRecord* to, const DISP_OwnerLightRecord* from)
+{
+    for (int i = 0; i < to->count; ++i)
+    {
+        LOA_ReleaseHandle(to->lights[i]);
+    }
+    *to = *from;
+    for (int i = 0; i < to->count; ++i)
+    {
+        if (to->lights[i])
+        {
+            ++to->lights[i]->count;
+        }
+    }
+}
 } // namespace
 
 DISP_OwnerLightRecord* DISP_Light_OwnerRecordOf(const OBJ_GameObject* owner)
@@ -195,15 +235,34 @@ void DISP_Light_RefreshOwner(const DISP_LightList* list, OBJ_GameObject* owner, 
     record->flags |= DISP_OWNER_INITIALISED;
 }
 
-void DISP_Light_UpdateOwner(OBJ_GameObject* owner)
+void DISP_Light_UpdateOwner(OBJ_GameObject* owner, OBJ_GameObject** from)
 {
+    if (from)
+    {
+        *from = nullptr;
+    }
     DISP_DisplayContext* context = DISP_CurrentContext;
-    DISP_OwnerLightRecord* record = DISP_Light_OwnerRecordOf(owner);
-    if (!record)
+    ANI_AnimData* animation = ANI_Get(owner);
+    if (!animation)
     {
         return;
     }
-    ANI_Get(owner)->lightStamp = context->frameCounter;
+    DISP_OwnerLightRecord* record = OwnRecord(animation);
+    if (OBJ_GameObject* source = CurrentSource(animation, context->frameCounter))
+    {
+        CopyRecord(record, ANI_Get(source)->lightRecord);
+        animation->lightStamp = context->frameCounter;
+        if (from)
+        {
+            *from = source;
+        }
+        return;
+    }
+    if (animation->lightStamp == context->frameCounter && (record->flags & DISP_OWNER_INITIALISED))
+    {
+        return;
+    }
+    animation->lightStamp = context->frameCounter;
     const MATH_Vector at = Position(owner);
     if (record->flags & DISP_OWNER_ONCE)
     {

@@ -38,9 +38,11 @@ struct DISP_OwnerLightRecord
 DISP_OwnerLightRecord* DISP_Light_OwnerRecordOf(const OBJ_GameObject* owner);
 // The light object a record's handle names, null when it names none.
 OBJ_GameObject* DISP_Light_OwnerLight(const DISP_OwnerLightRecord* record, int i);
-// Refreshes the owner's record from light list A once per display frame; the ambient comes from the
-// ground under the owner.
-void DISP_Light_UpdateOwner(OBJ_GameObject* owner);
+// Brings the animated owner's record up to this display frame, making it (in use) when the owner has none:
+// refreshed from light list A at most once a frame, the ambient from the ground under the owner. An owner
+// that shares another's channel list takes that object's record when it was brought up to this frame
+// already (the same channels are lit the same); *from, when given, gets that object, else null.
+void DISP_Light_UpdateOwner(OBJ_GameObject* owner, OBJ_GameObject** from);
 // Gathers and picks up to three lights; those already held fade, new ones enter.
 void DISP_Light_RefreshOwner(const DISP_LightList* list, OBJ_GameObject* owner, DISP_OwnerLightRecord* record,
                              std::uint32_t mask, const MATH_Vector* point, float radius);

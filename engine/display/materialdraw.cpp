@@ -151,10 +151,12 @@ void DrawWithoutLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, co
 {
     DISP_FrameWorkArea* work = context->work;
     work->coloursToDraw = &work->colours[DISP_WORK_OBJECT_COLOURS];
+    // No texture is drawn without levels; a pointer left by the previous object's levels would be read with
+    // this element's coordinate indices, past that object's array.
+    work->coordinatePointer = nullptr;
     if (material == &MAT_FlatMaterial)
     {
         work->coloursToDraw = nullptr;
-        work->coordinatePointer = nullptr;
         work->baseColour = material->colour;
         context->driver.v_SetRenderMode(-1, material->materialFlags, 0);
     }

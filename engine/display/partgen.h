@@ -19,6 +19,8 @@ inline constexpr std::uint32_t DISP_PG_F1_CLAMP_EDGES = 0x80000000;
 // F2 bits (flags2).
 inline constexpr std::uint32_t DISP_PG_F2_LOADED_DISABLED = 0x10;
 inline constexpr std::uint32_t DISP_PG_F2_SETS_F1 = 0x20;
+// Particle forces; it is also the bit by which a generator accepts pushes (partgenpush.h).
+inline constexpr std::uint32_t DISP_PG_F2_FORCES = 0x80;
 inline constexpr std::uint32_t DISP_PG_F2_VISIBILITY_SPEED = 0x800;
 inline constexpr std::uint32_t DISP_PG_F2_RANDOM_COLOURS = 0x200000;
 inline constexpr std::uint32_t DISP_PG_F2_BLOOD_COLOURS = 0x800000;

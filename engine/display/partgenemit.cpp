@@ -30,7 +30,6 @@ constexpr std::uint32_t kF1Budget = 0x10000;
 constexpr std::uint32_t kF1NoVelocity = 0x100000;
 constexpr std::uint32_t kF1Trail = 0x200000;
 constexpr std::uint32_t kF1OnTriangles = 0x800000;
-constexpr std::uint32_t kF2Forces = 0x80;
 constexpr std::uint32_t kF2FollowCamera = 0x200;
 constexpr std::uint32_t kF2EmitterMotion = 0x2000;
 constexpr std::uint32_t kF2TurnByMesh = 0x4000;
@@ -447,7 +446,7 @@ void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_Partic
         }
         p->life = 0.0f;
         p->force = MATH_ZeroVector;
-        if (g->flags2 & kF2Forces)
+        if (g->flags2 & DISP_PG_F2_FORCES)
         {
             p->keptColour = 0;
             p->phase = 0.0f;

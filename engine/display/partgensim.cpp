@@ -36,7 +36,6 @@ constexpr std::uint32_t kF2RandomFrame = 0x2;
 constexpr std::uint32_t kF2ForthAndBack = 0x4;
 constexpr std::uint32_t kF2OneShot = 0x8;
 constexpr std::uint32_t kF2DisableWhenEmpty = 0x40;
-constexpr std::uint32_t kF2Forces = 0x80;
 constexpr std::uint32_t kF2RelativeLevels = 0x8000;
 constexpr std::uint32_t kF2SpinDamping = 0x20000;
 constexpr std::uint32_t kF2Swirl = 0x100000;
@@ -154,7 +153,7 @@ StepRules RulesOf(const DISP_ParticleGenerator* g)
     StepRules r;
     r.g = g;
     r.swirl = g->flags2 & kF2Swirl;
-    r.forces = g->flags2 & kF2Forces;
+    r.forces = g->flags2 & DISP_PG_F2_FORCES;
     r.rotate = g->flags & kF1Rotate;
     r.floor = g->flags & kF1Floor;
     r.ceiling = (g->flags & kF1Ceiling) && !r.floor;

@@ -327,7 +327,8 @@ void Apply(MDF_Modifier* modifier, void*)
                 continue;
             }
             MATH_Matrix turn = MATH_IdentityMatrix;
-            kRotation[i](&turn, MDF_Animator_ChannelValue(modifier, data, i), true);
+            data->values[i] = MDF_Animator_ChannelValue(modifier, data, i);
+            kRotation[i](&turn, data->values[i], true);
             const MATH_Matrix before = m;
             MATH_MatrixMul(&m, &turn, &before);
         }
@@ -341,7 +342,8 @@ void Apply(MDF_Modifier* modifier, void*)
         {
             if (Flagged(data, 3 + a))
             {
-                r->m[3][a] = MDF_Animator_ChannelValue(modifier, data, 3 + a) + data->rest.m[3][a];
+                data->values[3 + a] = MDF_Animator_ChannelValue(modifier, data, 3 + a);
+                r->m[3][a] = data->values[3 + a] + data->rest.m[3][a];
             }
         }
         r->flags |= MATH_MF_TRANSLATION;
@@ -355,7 +357,8 @@ void Apply(MDF_Modifier* modifier, void*)
         {
             if (Flagged(data, 6 + a))
             {
-                s[a] *= MDF_Animator_ChannelValue(modifier, data, 6 + a);
+                data->values[6 + a] = MDF_Animator_ChannelValue(modifier, data, 6 + a);
+                s[a] *= data->values[6 + a];
             }
         }
         MATH_MatrixSetScale(r, &rest);

@@ -75,6 +75,7 @@ struct MDF_AnimatorData
     MATH_Vector offset;
     std::int32_t kinds[MDF_ANIMATOR_CHANNELS];
     void* blocks[MDF_ANIMATOR_CHANNELS];
+    float values[MDF_ANIMATOR_CHANNELS]; // each channel's last applied value; 0 while not applied
 };
 
 void MDF_Animator_Register();

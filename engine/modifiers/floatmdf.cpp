@@ -5,6 +5,9 @@
 #include "engine/base/matrixrotation.h"
 #include "engine/base/vec3.h"
 #include "engine/collision/dyninternal.h"
+#include "engine/display/partgen.h"
+#include "engine/display/partgenentries.h"
+#include "engine/display/partgenpush.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
@@ -12,16 +15,21 @@
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 
 namespace
 {
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+// Misc flags byte: the push follows the object's axes instead of its motion.
+constexpr std::uint8_t kAxisMode = 0x4;
 
 MDF_FloatData* DataOf(const MDF_Modifier* modifier)
 {
@@ -272,6 +280,55 @@ void Carry(MDF_FloatData* data, OBJ_GameObject* object, const MATH_Vector& P, fl
     matrix->flags |= MATH_MF_TRANSLATION;
 }
 
+// The generator object's bounding box, moved to its place, holds the point strictly on every axis.
+bool StrictlyInside(const OBJ_GameObject* generator, const MATH_Vector& point)
+{
+    const MATH_Vector t = Translation(generator->matrices);
+    const MATH_Vector& low = generator->volume->min;
+    const MATH_Vector& high = generator->volume->max;
+    return point.x > low.x + t.x && point.x < high.x + t.x && point.y > low.y + t.y && point.y < high.y + t.y &&
+           point.z > low.z + t.z && point.z < high.z + t.z;
+}
+
+// Hands the object's push to every entry of each generator of the current world that accepts pushes
+// and whose box holds the object. The script's impulse goes out in this one record.
+void PushParticles(MDF_FloatData* data, const OBJ_GameObject* object, const MATH_Vector& d)
+{
+    const MATH_Matrix& m = *object->matrices;
+    DISP_PartGenPush push{};
+    push.position = Translation(&m);
+    push.strength = data->sampleStrengths[0];
+    std::copy(std::begin(data->pushParameters), std::end(data->pushParameters), push.parameters);
+    if (object->byteB & kAxisMode)
+    {
+        push.direction = {m.m[2][0], m.m[2][1], -1.0f};
+        push.firstRow = {m.m[0][0], m.m[0][1], m.m[0][2]};
+    }
+    else
+    {
+        push.direction = {d.x, d.y, static_cast<float>(data->pushImpulse)};
+    }
+    data->pushImpulse = 0;
+    if (!WOR_CurrentWorld)
+    {
+        return;
+    }
+    WOR_Table_ForEach(&WOR_CurrentWorld->allObjects, [&](OBJ_GameObject* other) {
+        const DISP_ParticleGenerator* generator = DISP_ObjGetParticleGenerator(other);
+        DISP_PartGenInstance* instance =
+            generator && (generator->flags2 & DISP_PG_F2_FORCES) ? DISP_PartGen_InstanceOf(other) : nullptr;
+        if (!instance || instance->entryCount <= 0 || !other->volume || !other->matrices ||
+            !StrictlyInside(other, push.position))
+        {
+            return;
+        }
+        for (std::int32_t i = 0; i < instance->entryCount; ++i)
+        {
+            DISP_PartGen_AddPush(&instance->entries[i], &push);
+        }
+    });
+}
+
 void Apply(MDF_Modifier* modifier, void*)
 {
     MDF_FloatData* data = DataOf(modifier);
@@ -284,9 +341,11 @@ void Apply(MDF_Modifier* modifier, void*)
     const MATH_Vector P = Translation(object->matrices);
     MATH_Vector* s = data->samplePoints;
     float* strengths = data->sampleStrengths;
+    // The offset of the previous sample from the current one; a random stir has none.
+    MATH_Vector d{};
     if (data->sampleCount == 3)
     {
-        const MATH_Vector d{s[0].x - P.x, s[0].y - P.y, s[0].z - P.z};
+        d = {s[0].x - P.x, s[0].y - P.y, s[0].z - P.z};
         strengths[0] = Length(d) * data->wakeScale;
         if (2.0f * std::fabs(d.x) < std::fabs(d.z) && 2.0f * std::fabs(d.y) < std::fabs(d.z) &&
             std::fabs(d.z) > 0.0001f)
@@ -316,7 +375,7 @@ void Apply(MDF_Modifier* modifier, void*)
         const DYN_DynamicsData* dynamics = object->base ? object->base->dynamics : nullptr;
         const bool rigid = dynamics && dynamics->rotation;
         const MATH_Vector W = rigid ? RigidBodyPoint(object, dynamics) : P;
-        const MATH_Vector d{s[0].x - W.x, s[0].y - W.y, s[0].z - W.z};
+        d = {s[0].x - W.x, s[0].y - W.y, s[0].z - W.z};
         // A mostly vertical move stirs more: for a rigid body tested on the signed components.
         const bool vertical = rigid ? 2.0f * d.x < d.z && 2.0f * d.y < d.z
                                     : 2.0f * std::fabs(d.x) < std::fabs(d.z) && 2.0f * std::fabs(d.y) < std::fabs(d.z);
@@ -329,6 +388,10 @@ void Apply(MDF_Modifier* modifier, void*)
     if (data->floating && data->sampleCount == 3)
     {
         Carry(data, object, P, dt, low.x <= high.x, low, high);
+    }
+    if (data->particlePush)
+    {
+        PushParticles(data, object, d);
     }
 }
 } // namespace

@@ -2,7 +2,16 @@
 // in list order its type id and flags word (hex), and what its type shows:
 // - type 25: the world translations of root, middle and end (zeros while unbound);
 // - type 27: the game time of the source's last varying update (s), its strength and its force vector;
-// - type 15: its data flags (hex).
+// - type 15: its data flags (hex);
+// - type 18: the key of the object it collided with this frame (hex, 0 for none), its point count and its
+//   last point's position (the tip);
+// - type 20: its swing track's value, its segment count and each segment's position;
+// - type 21: its patch count and how many of them are awake (both 0 until its first apply);
+// - type 24: the height its first sample point took (the water height under it while floating);
+// - type 22: its rod in the anchor's axes; type 34: its instance count and each instance's rod;
+// - type 14: its link count (0 while a link is unresolved) and the links' world translations;
+// - type 19: the father-relative translation; type 45: its nine channel values (the last applied);
+// - type 42: its three tracks' values; type 26: the current scale; type 1: its phase.
 #pragma once
 
 #include <cstddef>

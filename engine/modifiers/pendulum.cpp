@@ -118,6 +118,11 @@ std::uint32_t Load(MDF_Modifier* modifier, LOA_Cursor* cursor)
     return static_cast<std::uint32_t>(cursor->at - begin);
 }
 
+// MDF_Pendulum_Step with the inverse of the anchor's matrix already taken.
+void Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_Matrix* second, const MATH_Matrix* anchor,
+          const MATH_Matrix& inverse, OBJ_GameObject* forceObject, const MATH_Vector* extraForce,
+          int noForce);
+
 void Apply(MDF_Modifier* modifier, void*)
 {
     auto* data = static_cast<MDF_PendulumData*>(modifier->data);
@@ -133,9 +138,20 @@ void Apply(MDF_Modifier* modifier, void*)
         return;
     }
     const MATH_Matrix* second = OBJ_GetInitialMatrix(object);
-    MDF_Pendulum_Step(data, &object->matrices[0], second ? second : &object->matrices[0],
-                      &anchor->matrices[0], MDF_TopmostAttachedAncestor(object), nullptr, 0);
-    OBJ_ComputeLocalMatrix(object);
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, &anchor->matrices[0]);
+    Step(data, &object->matrices[0], second ? second : &object->matrices[0], &anchor->matrices[0], inverse,
+         MDF_TopmostAttachedAncestor(object), nullptr, 0);
+    // An anchor that is the object's father at the top of its hierarchy has the world matrix whose
+    // inverse the step took.
+    if (OBJ_HasFather(object) && FatherOf(object) == anchor && !OBJ_HasFather(anchor))
+    {
+        OBJ_ComputeLocalMatrixFrom(object, &inverse);
+    }
+    else
+    {
+        OBJ_ComputeLocalMatrix(object);
+    }
 }
 
 void Reinit(MDF_Modifier* modifier)
@@ -379,6 +395,16 @@ void MDF_Pendulum_Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_M
                        const MATH_Matrix* anchor, OBJ_GameObject* forceObject, const MATH_Vector* extraForce,
                        int noForce)
 {
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, anchor);
+    Step(data, matrix, second, anchor, inverse, forceObject, extraForce, noForce);
+}
+
+namespace
+{
+void Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_Matrix* second, const MATH_Matrix* anchor,
+          const MATH_Matrix& inverse, OBJ_GameObject* forceObject, const MATH_Vector* extraForce, int noForce)
+{
     const float dt = TIM_Clock.frameTime;
     const MATH_Vector anchorAt = MDF_Row(anchor, 3);
     // Both inertia / dt and the length fix's e / dt need a frame time.
@@ -388,8 +414,6 @@ void MDF_Pendulum_Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_M
         return;
     }
     const bool playback = PlayingBack();
-    MATH_Matrix inverse;
-    MATH_MatrixInvert(&inverse, anchor);
     MATH_Vector m =
         playback ? MDF_Sub(anchorAt, data->anchorPosition) : MDF_Sub(data->anchorPosition, anchorAt);
     MATH_TransformVector(&m, &inverse, &m);
@@ -462,6 +486,7 @@ void MDF_Pendulum_Step(MDF_PendulumData* data, MATH_Matrix* matrix, const MATH_M
     matrix->flags |= MATH_MF_ROTATION;
     data->anchorPosition = anchorAt;
 }
+} // namespace
 
 void MDF_Pendulum_Register()
 {

@@ -156,14 +156,18 @@ void AllocArrays(MDF_RibbonData* data)
     data->display.elements = &data->element;
 }
 
-void AddPoint(MDF_Modifier* modifier, MDF_RibbonData* data)
+// The ring's next slot after k, without a division.
+std::int32_t Next(const MDF_RibbonData* data, std::int32_t k)
+{
+    return k + 1 == data->capacity ? 0 : k + 1;
+}
+
+void AddPoint(MDF_Modifier* modifier, MDF_RibbonData* data, const MATH_Matrix& inverse)
 {
     const MATH_Matrix* m = &modifier->owner->matrices[0];
     MATH_Vector p;
     MATH_TransformPoint(&p, m, &data->offset);
-    MATH_Matrix inverse;
-    MATH_MatrixInvert(&inverse, m);
-    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = Next(data, k))
     {
         MATH_Vector local;
         MATH_TransformPoint(&local, &inverse, &data->points[k]);
@@ -173,7 +177,7 @@ void AddPoint(MDF_Modifier* modifier, MDF_RibbonData* data)
     std::int32_t n = data->capacity - data->count + 1;
     float s = 0.0f;
     const MATH_Vector* previous = &p;
-    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = Next(data, k))
     {
         MATH_Vector d;
         MATH_Vec3Sub(&d, previous, &data->points[k]);
@@ -225,19 +229,17 @@ void Triangle(MDF_RibbonData* data, std::uint32_t* t, std::uint16_t a, std::uint
     data->triangles[(*t)++] = {{a, b, c}, {ua, ub, uc}, 0};
 }
 
-void Build(MDF_Modifier* modifier, MDF_RibbonData* data)
+void Build(MDF_RibbonData* data, const MATH_Matrix& objectInverse)
 {
     MATH_Matrix camera;
     MATH_MatrixInvert(&camera, ModelView());
     const MATH_Vector r = Row(camera, 0);
     const MATH_Vector u = Row(camera, 1);
     const MATH_Vector f = Row(camera, 2);
-    MATH_Matrix objectInverse;
-    MATH_MatrixInvert(&objectInverse, &modifier->owner->matrices[0]);
 
     Node nodes[MDF_RIBBON_MAX_CAPACITY];
     std::int32_t nodeCount = 0;
-    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = (k + 1) % data->capacity)
+    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = Next(data, k))
     {
         MATH_Vector p;
         MATH_TransformPoint(&p, &objectInverse, &data->points[k]);
@@ -329,11 +331,14 @@ void Unapply(MDF_Modifier* modifier, void*)
     {
         AllocArrays(data);
     }
+    // One inverse of the owner's matrix serves the ring update and the build.
+    MATH_Matrix inverse;
+    MATH_MatrixInvert(&inverse, &modifier->owner->matrices[0]);
     if (ENG_LoopRunning && !(modifier->flags & MDF_FLAG_FROZEN))
     {
-        AddPoint(modifier, data);
+        AddPoint(modifier, data, inverse);
     }
-    Build(modifier, data);
+    Build(data, inverse);
     MDF_DrawList_Add(&g_list, modifier);
     data->needsArrays = 0;
 }

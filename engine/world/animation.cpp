@@ -4,6 +4,7 @@
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
 #include "engine/display/lightowner.h"
+#include "engine/loading/handles.h"
 #include "engine/loading/loaderhooks.h"
 #include "engine/world/anilayered.h"
 #include "engine/world/aniplayer.h"
@@ -99,6 +100,8 @@ void ANI_Free(ANI_AnimData* animation, int yield)
     {
         return;
     }
+    LOA_ReleaseHandle(animation->sharedDisplayHandle);
+    DISP_Light_FreeOwnerRecord(animation->lightRecord);
     const bool withLists = !animation->actionKit;
     ACT_FreeActionKit(&animation->actionKit, yield);
     ACT_FreeAction(&animation->action, 0);
@@ -123,7 +126,6 @@ void ANI_Free(ANI_AnimData* animation, int yield)
         OBJ_FreeVisual(animation->channelVisuals[i]);
     }
     MEM_Free(animation->channelVisuals);
-    DISP_Light_FreeOwnerRecord(animation->lightRecord);
     MEM_Free(animation);
 }
 
@@ -531,7 +533,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     std::memcpy(to, from, sizeof *to);
     to->controller = controller;
     ACT_RetainAction(to->action);
-    to->sharedDisplayHandle = 0;
+    to->sharedDisplayHandle = nullptr;
     to->blendWord = 0;
     to->channelVisuals = nullptr;
     to->channelVisualCount = 0;

@@ -69,7 +69,8 @@ struct ANI_AnimData
     // The display record; its flags are 0x08 (override) at creation.
     OBJ_DisplayRecord display;
     std::uint32_t blendWord;
-    std::uint32_t sharedDisplayHandle;
+    // Held on the object whose per-frame light record the skeleton's display took last (null: its own).
+    struct LOA_Handle* sharedDisplayHandle;
     OBJ_Visual** channelVisuals; // a null entry has no visual
     std::uint32_t channelVisualCount;
     std::uint8_t restartMark;

@@ -1,8 +1,11 @@
 #include "engine/world/anipasses.h"
 
 #include "engine/display/display.h"
+#include "engine/display/displaycontext.h"
+#include "engine/display/lightowner.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
+#include "engine/loading/handles.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
@@ -16,6 +19,22 @@ bool Drawable(const OBJ_GameObject* channel)
 {
     return (channel->identityFlags & OBJ_ID_VISUAL) && channel->base && channel->base->visual &&
            !(channel->secondFlags & OBJ_SF_HIDDEN);
+}
+
+// The skinned parts are lit from the object's per-frame light record, or from the record of the object whose
+// channels it shares; the handle follows the object the record came from.
+void TakeSharedDisplayData(OBJ_GameObject* object, ANI_AnimData* animation)
+{
+    OBJ_GameObject* from = nullptr;
+    DISP_Light_UpdateOwner(object, &from);
+    void* held = nullptr;
+    LOA_GetHandleAddress(animation->sharedDisplayHandle, &held);
+    if (!from || held != from)
+    {
+        LOA_ReleaseHandle(animation->sharedDisplayHandle);
+        animation->sharedDisplayHandle = from ? LOA_GetHandleFromAddress(from) : nullptr;
+    }
+    animation->sharedDisplayFrame = DISP_FrameCounter();
 }
 
 void Draw(OBJ_GameObject* channel, bool events)
@@ -37,13 +56,15 @@ void ANI_DisplaySkeletonRaising(OBJ_GameObject* object, bool events)
     {
         return;
     }
-    if (DISP_CurrentContext)
+    DISP_DisplayContext* context = DISP_CurrentContext;
+    if (context)
     {
-        DISP_CurrentContext->animatedOwner = object;
-    }
-    if (animation->skinFlags & ANI_SKIN_FLAG)
-    {
-        animation->sharedDisplayFrame = DISP_FrameCounter();
+        context->animatedOwner = object;
+        context->channelDrawing = object->extended && object->extended->renderRecord;
+        if (animation->skinFlags & ANI_SKIN_FLAG)
+        {
+            TakeSharedDisplayData(object, animation);
+        }
     }
     const OBJ_BoneArray* bones = object->base->bones;
     const std::uint32_t count = ANI_PosedChannelCount(object);
@@ -78,5 +99,9 @@ void ANI_DisplaySkeletonRaising(OBJ_GameObject* object, bool events)
         {
             Draw(channel, events);
         }
+    }
+    if (context)
+    {
+        context->channelDrawing = false;
     }
 }

@@ -74,6 +74,23 @@ void RemoveChannel(OBJ_GameObject* object, int yield)
     OBJ_GameObject_Remove(object, yield);
 }
 
+// Removes a channel object; false, to end the walk of its table, at an object that is not one. A channel
+// taken out of a world's tables (second flag 0x400000, as a merged world's removal leaves it) is still
+// there to free: a world's close leaves channel objects to their owner, so nothing else frees it.
+bool RemoveIfChannel(OBJ_GameObject* object, int yield)
+{
+    if (!object)
+    {
+        return true;
+    }
+    if (!(object->identityFlags & OBJ_ID_CHANNEL))
+    {
+        return false;
+    }
+    RemoveChannel(object, yield);
+    return true;
+}
+
 bool PrepareChannel(OBJ_GameObject* object, WOR_World* world)
 {
     if (!object || WOR_Table_Contains(&world->allObjects, object))
@@ -168,18 +185,8 @@ void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield)
         return;
     }
     const std::uint32_t count = ANI_GetChannelCount(list);
-    for (std::uint32_t i = 0; i < count; ++i)
+    for (std::uint32_t i = 0; i < count && RemoveIfChannel(ANI_GetChannel(list, i), yield); ++i)
     {
-        OBJ_GameObject* object = ANI_GetChannel(list, i);
-        if (!object || (object->secondFlags & OBJ_SF_REMOVED))
-        {
-            continue;
-        }
-        if (!(object->identityFlags & OBJ_ID_CHANNEL))
-        {
-            break;
-        }
-        RemoveChannel(object, yield);
     }
     MEM_PairArray_Free(&list->objects);
     MEM_Free(list);
@@ -192,18 +199,8 @@ void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield)
         return;
     }
     const LST_ObjectTable* table = skeleton->table;
-    for (std::uint32_t i = 0; table && i < table->count; ++i)
+    for (std::uint32_t i = 0; table && i < table->count && RemoveIfChannel(table->objects[i], yield); ++i)
     {
-        OBJ_GameObject* object = table->objects[i];
-        if (!object || (object->secondFlags & OBJ_SF_REMOVED))
-        {
-            continue;
-        }
-        if (!(object->identityFlags & OBJ_ID_CHANNEL))
-        {
-            break;
-        }
-        RemoveChannel(object, yield);
     }
     LST_FreeWithTable(skeleton);
 }

@@ -1,18 +1,26 @@
 #include "engine/world/fixedframe.h"
 
+#include "Extern/Base/common/src/base/clock.h"
 #include "engine/base/engclock.h"
+#include "engine/base/stopwatch.h"
 #include "engine/world/testaidfile.h"
 
 namespace
 {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr std::uint64_t kFrameMicroseconds = 16666;
 
 bool FixedFrameOn()
 {
     static const bool on = []
     {
         const std::string value = ENG_TestAidPath("TVM_FIXED_FRAME");
-        return !value.empty() && value != "0";
+        const bool fixed = !value.empty() && value != "0";
+        if (fixed)
+        {
+            cvn::UseSteppedTicks(true);
+        }
+        return fixed;
     }();
     return on;
 }
@@ -26,5 +34,7 @@ void ENG_FixedFrameStep()
         // growing float sum would.
         TIM_Clock.previousForcedTime = 0.0f;
         TIM_Clock.forcedTime = kFrameSeconds;
+        // What runs on stopwatches (the interface's flashes, the menus' timers) keeps to the frames too.
+        cvn::StepTicks(kFrameMicroseconds * cvn::Clock::GetInstance()->ticksPerMicrosecond);
     }
 }

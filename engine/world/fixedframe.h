@@ -1,5 +1,6 @@
 // Test aid: with TVM_FIXED_FRAME set (to anything but "" or "0") every frame steps the engine clock by
-// exactly 1/60 s, through the clock's forced time, whatever time really passed. Read once.
+// exactly 1/60 s, through the clock's forced time, and the stopwatches by the same 16666 microseconds,
+// whatever time really passed. Read once.
 #pragma once
 
 // Before the clock's step of each frame.

@@ -416,7 +416,7 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
         copy->extended->group = source->extended->group;
         if (copy->extended->group)
         {
-            ++copy->extended->group->useCount;
+            GRP_UseGroup(copy->extended->group);
         }
     }
     COL_CopyBoundingVolume(source, copy);
@@ -516,6 +516,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     }
     MEM_Free(object->volume);
     WOR_ForgetVisitedObject(object);
+    GRP_ForgetObject(object);
     LOA_ClearHandleAddress(object);
     LOA_ForgetAddress(object);
     MEM_Free(object);

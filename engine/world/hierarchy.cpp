@@ -144,8 +144,17 @@ void OBJ_ComputeLocalMatrix(OBJ_GameObject* object)
     FatherWorld(father, &fatherWorld);
     MATH_Matrix inverse;
     MATH_MatrixInvert(&inverse, &fatherWorld);
+    OBJ_ComputeLocalMatrixFrom(object, &inverse);
+}
+
+void OBJ_ComputeLocalMatrixFrom(OBJ_GameObject* object, const MATH_Matrix* fatherInverse)
+{
+    if (!CurrentFather(object))
+    {
+        return;
+    }
     MATH_Matrix& local = object->base->hierarchy->local;
-    MATH_MatrixMul(&local, object->matrices, &inverse);
+    MATH_MatrixMul(&local, object->matrices, fatherInverse);
     if (local.flags & MATH_MF_SCALE)
     {
         const bool unit = Near(local.m[0][3], 1.0f) && Near(local.m[1][3], 1.0f) && Near(local.m[2][3], 1.0f);

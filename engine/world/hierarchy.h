@@ -17,6 +17,9 @@ bool OBJ_ComputeHierarchyMatrix(OBJ_GameObject* object, MATH_Matrix* out, bool w
 void OBJ_ComputeGlobalMatrix(OBJ_GameObject* object);
 void OBJ_ComputeGlobalMatrixChain(OBJ_GameObject* object);
 void OBJ_ComputeLocalMatrix(OBJ_GameObject* object);
+// The same from the inverse of the father's world matrix the caller already holds; nothing for an object
+// without a current father.
+void OBJ_ComputeLocalMatrixFrom(OBJ_GameObject* object, const MATH_Matrix* fatherInverse);
 void OBJ_UpdateMatrices(OBJ_GameObject* object);
 void OBJ_SetInitialMatrix(OBJ_GameObject* object, const MATH_Matrix* matrix);
 void OBJ_SetInitialPosition(OBJ_GameObject* object, const MATH_Vector* position);

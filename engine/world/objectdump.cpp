@@ -17,6 +17,7 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,14 +48,33 @@ const std::string& DumpPath()
 
 std::uint64_t g_frame = 0;
 
+// A character buffer that snprintf writes into from its current end: a result past the end leaves the
+// text cut there, and the length never passes it.
+struct LineBuffer
+{
+    char* out;
+    std::size_t size;
+    std::size_t used = 0;
+
+    char* End() const { return out + used; }
+    std::size_t Left() const { return size - used; }
+    void Advance(int written)
+    {
+        if (written > 0)
+        {
+            used = std::min(used + static_cast<std::size_t>(written), size - 1);
+        }
+    }
+};
+
 // An animated object's current action id, item and repeat counter, its first player's first-track
 // elapsed time, and the world translations of its channels 2 and 3.
-int DumpAnimation(OBJ_GameObject* object, char* out, std::size_t size)
+void DumpAnimation(OBJ_GameObject* object, LineBuffer& line)
 {
     const ANI_AnimData* animation = ANI_Get(object);
     if (!animation)
     {
-        return 0;
+        return;
     }
     float elapsed = 0.0f;
     const ANI_Player* first = animation->players[0];
@@ -62,28 +82,27 @@ int DumpAnimation(OBJ_GameObject* object, char* out, std::size_t size)
     {
         EVE_GetTrackTimes(&first->controller.layers[0].set, 0, &elapsed, nullptr);
     }
-    int n = std::snprintf(out, size, "\ta\t%u\t%u\t%u\t%.6f", animation->actionId, animation->item,
-                          animation->repeat, elapsed);
+    line.Advance(std::snprintf(line.End(), line.Left(), "\ta\t%u\t%u\t%u\t%.6f", animation->actionId,
+                               animation->item, animation->repeat, elapsed));
     for (int id : {2, 3})
     {
         const OBJ_GameObject* channel = ANI_GetChannelObject(object, id);
         const MATH_Matrix& m = channel ? channel->matrices[0] : MATH_IdentityMatrix;
-        n += std::snprintf(out + n, size - static_cast<std::size_t>(n), "\t%.6f\t%.6f\t%.6f", m.m[3][0],
-                           m.m[3][1], m.m[3][2]);
+        line.Advance(
+            std::snprintf(line.End(), line.Left(), "\t%.6f\t%.6f\t%.6f", m.m[3][0], m.m[3][1], m.m[3][2]));
     }
-    return n;
 }
 
 // An object with a text visual: "t" and the characters of its string 0.
-int DumpText(OBJ_GameObject* object, char* out, std::size_t size)
+void DumpText(OBJ_GameObject* object, LineBuffer& line)
 {
     if (!DISP_ObjGetTextVisual(object))
     {
-        return 0;
+        return;
     }
     char text[256];
     const std::int32_t count = DISP_Text_CopyChars(object, 0, 0, -1, text, sizeof text);
-    return std::snprintf(out, size, "\tt\t%.*s", static_cast<int>(count), text);
+    line.Advance(std::snprintf(line.End(), line.Left(), "\tt\t%.*s", static_cast<int>(count), text));
 }
 
 // One line of the object.
@@ -92,22 +111,23 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     const std::uint32_t position = LOA_GetPositionOfAddress(object);
     const std::uint32_t key = position == LOA_kNone ? LOA_kNone : BIG_GetKeyOfPos(position);
     const MATH_Matrix& m = object->matrices[0];
-    char line[1024];
+    char text[1024];
+    LineBuffer line{text, sizeof text};
     // The object model keeps no name: the key stands for it.
-    int n = std::snprintf(line, sizeof line, "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
-                          static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000),
-                          key, key, m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2],
-                          object->secondFlags);
+    line.Advance(std::snprintf(
+        line.End(), line.Left(), "%llu\t%lld\t%08x\t%08x\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%08x",
+        static_cast<unsigned long long>(g_frame), static_cast<long long>(TIM_Clock.gameTime / 1000), key, key,
+        m.m[3][0], m.m[3][1], m.m[3][2], m.m[0][0], m.m[0][1], m.m[0][2], object->secondFlags));
     const EVE_TrackSet* set = object->extended ? object->extended->eventTracks : nullptr;
     if (set && set->list && set->runStates && set->list->trackCount)
     {
-        n += std::snprintf(line + n, sizeof line - n, "\t%u\t%.6f", set->runStates[0].eventIndex,
-                           set->runStates[0].time);
+        line.Advance(std::snprintf(line.End(), line.Left(), "\t%u\t%.6f", set->runStates[0].eventIndex,
+                                   set->runStates[0].time));
     }
-    n += DumpAnimation(object, line + n, sizeof line - n);
-    n += static_cast<int>(MDF_DumpModifiers(object, line + n, sizeof line - n));
-    n += DumpText(object, line + n, sizeof line - n);
-    lines.append(line, static_cast<std::size_t>(n));
+    DumpAnimation(object, line);
+    line.used += MDF_DumpModifiers(object, line.End(), line.Left());
+    DumpText(object, line);
+    lines.append(text, line.used);
     lines += '\n';
 }
 

@@ -19,11 +19,68 @@ void GroupYield(int yield, std::uint32_t step)
     }
 }
 
-void FreeGroup(LST_TableRef* group)
+// The groups in use, from the engine allocator; the block goes when the last one is forgotten.
+LST_TableRef** g_inUse = nullptr;
+std::uint32_t g_inUseCount = 0;
+std::uint32_t g_inUseCapacity = 0;
+
+void Track(LST_TableRef* group)
 {
-    LST_FreeWithTable(group);
+    for (std::uint32_t i = 0; i < g_inUseCount; ++i)
+    {
+        if (g_inUse[i] == group)
+        {
+            return;
+        }
+    }
+    if (g_inUseCount == g_inUseCapacity)
+    {
+        g_inUseCapacity = g_inUseCapacity ? 2 * g_inUseCapacity : 16;
+        g_inUse = static_cast<LST_TableRef**>(
+            MEM_GetDefaultAllocator()->ReallocOrThrow(g_inUse, g_inUseCapacity * sizeof *g_inUse));
+    }
+    g_inUse[g_inUseCount++] = group;
 }
 } // namespace
+
+void GRP_UseGroup(LST_TableRef* group)
+{
+    ++group->useCount;
+    Track(group);
+}
+
+void GRP_ForgetObject(const OBJ_GameObject* object)
+{
+    for (std::uint32_t i = 0; i < g_inUseCount; ++i)
+    {
+        LST_ObjectTable* table = g_inUse[i]->table;
+        for (std::uint32_t m = 0; table && m < table->count; ++m)
+        {
+            if (table->objects[m] == object)
+            {
+                table->objects[m] = nullptr;
+            }
+        }
+    }
+}
+
+void GRP_ForgetGroup(const LST_TableRef* group)
+{
+    for (std::uint32_t i = 0; i < g_inUseCount; ++i)
+    {
+        if (g_inUse[i] == group)
+        {
+            g_inUse[i] = g_inUse[--g_inUseCount];
+            break;
+        }
+    }
+    if (g_inUseCount == 0)
+    {
+        MEM_Free(g_inUse);
+        g_inUse = nullptr;
+        g_inUseCapacity = 0;
+    }
+}
 
 void GRP_ObjAttachGroup(OBJ_GameObject* object, LST_TableRef* group)
 {
@@ -39,7 +96,7 @@ void GRP_ObjAttachGroup(OBJ_GameObject* object, LST_TableRef* group)
     {
         object->identityFlags |= OBJ_ID_GROUP;
         object->extended->group = group;
-        ++group->useCount;
+        GRP_UseGroup(group);
     }
 }
 
@@ -96,5 +153,5 @@ void GRP_ObjDetachGroup(OBJ_GameObject* object, int yield)
             member->identityFlags &= ~OBJ_ID_GROUP;
         }
     }
-    FreeGroup(group);
+    LST_FreeWithTable(group);
 }

@@ -6,6 +6,7 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objgroup.h"
 #include "engine/world/objload.h"
 #include "engine/world/objparts.h"
 
@@ -219,6 +220,7 @@ void LST_FreeWithTable(LST_TableRef* record)
     {
         return;
     }
+    GRP_ForgetGroup(record);
     LST_FreeObjectTable(record->table);
     LOA_ForgetAddress(record);
     MEM_Free(record);

@@ -13,11 +13,13 @@
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
+#include "engine/world/objgroup.h"
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
 #include "engine/world/streamingyield.h"
 #include "engine/world/transitionzones.h"
 #include "engine/world/worldload.h"
+#include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
@@ -91,6 +93,17 @@ const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
 void RemoveObjects(WOR_World* world)
 {
     const bool yield = DynamicLoading_RemovalsYield();
+    // A group's last user reads its members as it lets the group go: groups leave their objects while
+    // every member is still there.
+    WOR_Table_ForEach(&world->allObjects,
+                      [](OBJ_GameObject* object)
+                      {
+                          if ((object->identityFlags & OBJ_ID_GROUP) &&
+                              !(object->identityFlags & OBJ_ID_CHANNEL))
+                          {
+                              GRP_ObjDetachGroup(object, 0);
+                          }
+                      });
     for (std::size_t i = 0; world->allObjects.start; ++i)
     {
         auto* entry = static_cast<MEM_Pair*>(world->allObjects.start) + i;

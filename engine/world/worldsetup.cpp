@@ -8,6 +8,7 @@
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
+#include "engine/world/objgroup.h"
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
@@ -87,7 +88,7 @@ void WOR_SetUpObject(WOR_World* world, OBJ_GameObject* object, int registerArgum
         LST_TableRef* group = object->extended ? object->extended->group : nullptr;
         if (group)
         {
-            ++group->useCount;
+            GRP_UseGroup(group);
         }
         else
         {

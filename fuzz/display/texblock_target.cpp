@@ -179,7 +179,7 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
             seeds.push_back(Seed(HeaderOf(10, 0, 0, 0), FormattedPayload(formatted, form), form));
         }
     }
-    // A video texture's stream, whole and cut in its second picture.
+    // A video texture's stream: whole, cut in its second picture, and restarted by a sequence without any.
     mpeg2w::StreamOptions options;
     options.width = 32;
     options.height = 16;
@@ -189,6 +189,15 @@ std::vector<std::vector<std::uint8_t>> FUZZ_TexBlockSeeds()
     options.colour = mpeg2w::PatternColour;
     std::vector<std::uint8_t> stream = mpeg2w::Encode(options).bytes;
     stream.insert(stream.begin(), 4);
+    // Then a sequence of another size that ends before its first picture: the decoder restarts and frees
+    // the frames it had, and must not give one of them out.
+    std::vector<std::uint8_t> restarted(stream.begin(), stream.end() - 4);
+    options.width = 64;
+    options.height = 32;
+    const std::vector<std::uint8_t> headers = mpeg2w::HeadersWithoutSlices(options);
+    restarted.insert(restarted.end(), headers.begin(), headers.end());
+    restarted.insert(restarted.end(), stream.begin() + 1, stream.end());
+    seeds.push_back(restarted);
     seeds.push_back(stream);
     stream.resize(stream.size() / 2);
     seeds.push_back(stream);

@@ -15,6 +15,7 @@
 #include "engine/modifiers/renderoptionlocks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "fuzz/display/noopdriver.h"
 
 #include <cmath>
 #include <cstring>
@@ -94,18 +95,6 @@ private:
     std::size_t m_size;
     std::size_t m_at = 0;
 };
-
-// A driver whose slots do nothing: the effects draw without a device.
-void NoOpDriver(DISP_DisplayContext* context)
-{
-    DISP_DriverInterface& d = context->driver;
-    d.v_SetObjectMatrix = [](const MATH_Matrix*) {};
-    d.v_SetCamera = [](DISP_Camera*) {};
-    d.v_DrawRect = [](float, float, float, float, std::uint32_t, std::int32_t) {};
-    d.v_SetRenderMode = [](std::int32_t, std::uint32_t, std::uint32_t) {};
-    d.v_DrawElement = [](DISP_Element*, const MATH_Vector*, const float*, std::int32_t)
-    { return std::int32_t{0}; };
-}
 
 // Six script numbers after the flags word.
 struct Values
@@ -437,7 +426,7 @@ int FUZZ_EffectScript(const std::uint8_t* data, std::size_t size)
         started = true;
     }
     DISP_DisplayContext* context = DISP_CreateDisplayContext();
-    NoOpDriver(context);
+    FUZZ_NoOpDriver(context);
     context->camera.focalX = context->camera.focalY = 1.0f;
     context->camera.viewWidth = 64;
     context->camera.viewHeight = 64;

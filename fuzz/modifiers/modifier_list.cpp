@@ -14,32 +14,44 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
 #include "engine/loading/speedmode.h"
+#include "engine/modifiers/animatormdf.h"
+#include "engine/modifiers/chainmdf.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/glowpass.h"
 #include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/inertmdf.h"
+#include "engine/modifiers/lagaxismdf.h"
 #include "engine/modifiers/levelanim.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/particlemdf.h"
+#include "engine/modifiers/pendulum.h"
+#include "engine/modifiers/pendulumset.h"
 #include "engine/modifiers/renderrecord.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/sectormdf.h"
 #include "engine/modifiers/spritefield.h"
+#include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
+#include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/voicemsgmdf.h"
+#include "engine/modifiers/wavemdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
+#include "fuzz/display/noopdriver.h"
 #include "fuzz/world/world_target.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/modifierblocks.h"
+#include "tools/archive/motionblocks.h"
 #include "tools/archive/simblocks.h"
 
 #include <array>
@@ -100,6 +112,8 @@ public:
         m_context.camera.focalX = m_context.camera.focalY = 100.0f;
         m_context.camera.centreX = 320.0f;
         m_context.camera.centreY = 240.0f;
+        // A pendulum set draws its owner once per instance.
+        FUZZ_NoOpDriver(&m_context);
         DISP_CurrentContext = &m_context;
         // The first two group members are the chain's root and middle bones; the owner is its end.
         for (int i = 0; i < kGroupSize; ++i)
@@ -304,6 +318,41 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
             drawing.push_back({MDF_TYPE_LEVEL_ANIM, 0, 0, WriteLevelAnimBlock(level, form)});
         }
         add(selector, drawing, form);
+        // The transform and motion types, old and new versions side by side.
+        AnimatorBlock animator;
+        animator.flags = 0x1 | 0x20;
+        animator.channels = {AnimatorRamp(0, 6.2831855f, 0, 2, 2, 0), AnimatorRamp(1, 2, 0.5f, 1, 0, 1)};
+        add(selector,
+            {{MDF_TYPE_WAVE, 0, 0, WriteWaveBlock({}, form)},
+             {MDF_TYPE_WAVE, 0, 0, WriteWaveBlock({.version = 25, .flags = 0x7, .elementId = 0}, form)},
+             {MDF_TYPE_BILLBOARD, 0, 0, WriteBillboardBlock(0, form)},
+             {MDF_TYPE_CAMERA_PLACE, 0, 0, WriteCameraPlaceBlock({}, form)},
+             {MDF_TYPE_CAMERA_PLACE, 0, 0, WriteCameraPlaceBlock({.size = 28, .mode = 1, .targetIndex = 0}, form)},
+             {MDF_TYPE_COPY_ROTATION, 0, 0, WriteTargetBlock(0xFFFFFFFF, form)},
+             {MDF_TYPE_COPY_POSITION, 0, 0, WriteTargetBlock(0x0E000042, form)},
+             {MDF_TYPE_NOISE_SCALE, 0, 0, WriteNoiseScaleBlock({{1, 1, 1}, {1.2f, 1.2f, 1.2f}, {1, 2, 3}}, form)},
+             {MDF_TYPE_SWING, 0, 0, WriteSwingBlock({.flags = 0xF, .axes = {{0.5f, 1}, {0.2f, 2}, {0.1f, 3}}}, form)},
+             {MDF_TYPE_SWING, 0, 0, WriteSwingBlock({.version = 0}, form)},
+             {MDF_TYPE_ANIMATOR, 0, 0, WriteAnimatorBlock(animator, form)},
+             {MDF_TYPE_ANIMATOR, 0, 0, WriteAnimatorBlock({.version = 1}, form)}},
+            form);
+        PendulumBlock pendulum;
+        pendulum.planes = {{{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}}};
+        PendulumSetBlock set;
+        set.instances = {{Translation(0, 0, 1), Translation(0, 0, 2), 0xFFFFFFFF, 0, pendulum}};
+        ChainBlock chain;
+        chain.linkCount = 3;
+        chain.keys = {0, 1, 2};
+        add(selector,
+            {{MDF_TYPE_PENDULUM, 0, 0, WritePendulumBlock(pendulum, form)},
+             {MDF_TYPE_PENDULUM, 0, 0, WritePendulumBlock({.version = 1, .flags = 0}, form)},
+             {MDF_TYPE_PENDULUM_SET, 0, 0, WritePendulumSetBlock(set, form)},
+             {MDF_TYPE_PENDULUM_SET, 0, 0, WritePendulumSetBlock({.version = 4}, form)},
+             {MDF_TYPE_SPRING, 0, 0, WriteSpringBlock({}, form)},
+             {MDF_TYPE_SPRING, 0, 0, WriteSpringBlock({.version = 1}, form)},
+             {MDF_TYPE_LAG_AXIS, 0, 0, WriteLagAxisBlock({}, form)},
+             {MDF_TYPE_CHAIN, 0, 0, WriteChainBlock(chain, form)}},
+            form);
     }
     // The simulated and effects types' writers give the loader's own order and full form only.
     StrandBlockDesc strand;

@@ -8,6 +8,7 @@
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/watermdf.h"
 #include "engine/world/gameobject.h"
+#include "fuzz/modifiers/fuzzwords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,43 +17,6 @@ namespace
 {
 constexpr int kFrames = 30;
 constexpr std::uint32_t kMaxPoints = 4096;
-
-struct Reader
-{
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-
-    std::uint32_t Word()
-    {
-        std::uint32_t w = 0;
-        if (end - at >= 4)
-        {
-            std::memcpy(&w, at, 4);
-            at += 4;
-        }
-        else
-        {
-            at = end;
-        }
-        return w;
-    }
-    std::size_t Left() const { return static_cast<std::size_t>(end - at); }
-};
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint32_t w)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        out.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    }
-}
-
-void PutFloat(std::vector<std::uint8_t>& out, float f)
-{
-    std::uint32_t w;
-    std::memcpy(&w, &f, 4);
-    PutWord(out, w);
-}
 } // namespace
 
 int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
@@ -62,7 +26,7 @@ int FUZZ_WaterLattice(const std::uint8_t* data, std::size_t size)
     {
         MDF_RegisterModifierTypes();
     }
-    Reader in{data, data + size};
+    FUZZ_WordReader in{data, data + size};
     const std::uint32_t points = std::min<std::uint64_t>({in.Word(), in.Left() / 12, kMaxPoints});
     std::vector<MATH_Vector> positions(points);
     for (MATH_Vector& p : positions)
@@ -123,21 +87,21 @@ std::vector<std::vector<std::uint8_t>> FUZZ_WaterLatticeSeeds()
         {
             std::vector<std::uint8_t> seed;
             const int side = n + 1;
-            PutWord(seed, static_cast<std::uint32_t>(side * side));
+            FUZZ_PutWord(seed, static_cast<std::uint32_t>(side * side));
             for (int r = 0; r < side; ++r)
             {
                 for (int c = 0; c < side; ++c)
                 {
-                    PutFloat(seed, 1.5f * static_cast<float>(c));
-                    PutFloat(seed, 1.25f * static_cast<float>(r));
-                    PutFloat(seed, 0.1f * static_cast<float>(r));
+                    FUZZ_PutFloat(seed, 1.5f * static_cast<float>(c));
+                    FUZZ_PutFloat(seed, 1.25f * static_cast<float>(r));
+                    FUZZ_PutFloat(seed, 0.1f * static_cast<float>(r));
                 }
             }
-            PutWord(seed, withColours ? static_cast<std::uint32_t>(side * side) : 0u);
+            FUZZ_PutWord(seed, withColours ? static_cast<std::uint32_t>(side * side) : 0u);
             for (int i = 0; withColours && i < side * side; ++i)
             {
                 // Every third point's alpha is 0: the patch that starts before it is left out.
-                PutWord(seed, i % 3 == 2 ? 0x00808080u : 0xFF808080u);
+                FUZZ_PutWord(seed, i % 3 == 2 ? 0x00808080u : 0xFF808080u);
             }
             seeds.push_back(seed);
         }

@@ -12,6 +12,7 @@
 #include "menu/game/messageboxes.h"
 #include "menu/game/navmap.h"
 #include "menu/game/screentextfont.h"
+#include "menu/menushellhooks.h"
 #include "menu/menusystem.h"
 #include "menu/scriptmenugui.h"
 #include "menu/scriptmenumgr.h"
@@ -98,6 +99,14 @@ void InstallDisplayHooks()
     DISP_SetShellHooks(hooks);
     APP_InstallRendererHooks();
 }
+void InstallMenuHooks()
+{
+    MENU_ShellHooks hooks{};
+    hooks.gamePadUsedLast = [] { return g_InputManager.GetLastDeviceUsed() == INPUT_DEVICE_GAMEPAD; };
+    hooks.transitionActive = APP_IsMenuTransitionActive;
+    hooks.answerMessageBox = APP_AnswerMessageBox;
+    MENU_SetShellHooks(hooks);
+}
 } // namespace
 
 void APP_InstallEngineHooks()
@@ -158,6 +167,7 @@ void APP_InstallEngineHooks()
     };
     ENG_SetShellHooks(hooks);
     InstallDisplayHooks();
+    InstallMenuHooks();
     if (!AI_NativesRegistered())
     {
         AI_InstallNatives(AI_NativeKind::Function, ScriptMenu_NativeRows, ScriptMenu_NativeRowCount);

@@ -151,6 +151,8 @@ public:
     // mode. True when the device was reset for a new mode or VSync choice, and true without a device (which
     // changes nothing).
     virtual bool ApplyVideoSettings(GameVideoSettings record);
+    // The stored rating's preset over a copy of the current record, applied like any other record.
+    bool ApplyRatingPreset();
     // Gamma, contrast and brightness in hundredths to the renderer's gamma ramp.
     virtual void SetGamma(std::int32_t gamma, std::int32_t contrast, std::int32_t brightness);
     void SaveVideoData(MemoryWriteBuffer* stream, bool defaultProfile) const;

@@ -413,8 +413,3 @@ void APP_CloseRequestedMessageBox()
     g_closeRequestedLevel = 0;
 }
 
-MenuPage* APP_GetTopMenuPage()
-{
-    MenuSystem* system = MENU_GetSystem();
-    return system ? system->PageStack().GetTopPage(false) : nullptr;
-}

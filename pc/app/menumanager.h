@@ -93,5 +93,3 @@ bool APP_IsMenuStackEmpty();
 void APP_CloseRequestedMessageBox();
 // Asks for the top message box to be closed by the shell on its next step.
 void APP_RequestMessageBoxClose();
-// The top page of the menu system's page stack (not the first of its layer); NULL when it is empty.
-MenuPage* APP_GetTopMenuPage();

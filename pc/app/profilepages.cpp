@@ -106,7 +106,8 @@ void ResetPlayerSettings()
 {
     if (GameSettingsMgr* settings = APP_GetSettingsManager())
     {
-        settings->ApplyPerformancePreset(settings->GetPerformanceRating(), settings->GetVideoSettings());
+        // Through the device like any chosen record: the mode, shadow maps and effects follow the preset.
+        settings->ApplyRatingPreset();
         settings->ResetGameSettings();
         settings->ResetAudio();
     }
@@ -362,10 +363,12 @@ bool ProfileMenuControlHandler::OnKeyDown(MenuControlLayer& widget, const MenuKe
 
 bool ProfileMenuControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKeyEvent& key)
 {
-    if (!IsProfileList(widget) || g_profiles.repeat.sending)
+    if (g_profiles.repeat.sending)
         return false;
+    // An arrow that moved the focus off the list is released on the next widget: the repeat stops there
+    // too, or it would keep sending the list its arrow and pull the focus back.
     g_profiles.repeat.Stop(MenuRepeat::KEY);
-    if (key.code != kKeyEnter && key.code != kKeyAccept)
+    if (!IsProfileList(widget) || (key.code != kKeyEnter && key.code != kKeyAccept))
         return false;
     PendingName() = AnsiName(SelectedRowName());
     MENU_PlaySound(MENU_SOUND_CONFIRM);

@@ -147,10 +147,11 @@ bool SaveGameControlHandler::OnKeyDown(MenuControlLayer& widget, const MenuKeyEv
 
 bool SaveGameControlHandler::OnKeyUp(MenuControlLayer& widget, const MenuKeyEvent& key)
 {
-    if (!IsSaveList(widget) || g_save.repeat.sending)
+    if (g_save.repeat.sending)
         return false;
+    // An arrow that moved the focus off the list is released on the next widget: the repeat stops there too.
     g_save.repeat.Stop(MenuRepeat::KEY);
-    if (key.code != kKeyEnter && key.code != kKeyAccept)
+    if (!IsSaveList(widget) || (key.code != kKeyEnter && key.code != kKeyAccept))
         return false;
     StartSave();
     return true;

@@ -424,6 +424,13 @@ void GameSettingsMgr::ApplyPerformancePreset(int rating, GameVideoSettings& reco
     ValidateVideoSettings(record);
 }
 
+bool GameSettingsMgr::ApplyRatingPreset()
+{
+    GameVideoSettings record = GetVideoSettings();
+    ApplyPerformancePreset(m_rating, record);
+    return ApplyVideoSettings(record);
+}
+
 void GameSettingsMgr::GetDefaultVideoSettings(GameVideoSettings& record) const
 {
     record.gamma = record.contrast = record.brightness = 100;

@@ -10,6 +10,7 @@
 #include "pc/render/pctexturemanager.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
+#include "platform/draw_journal.h"
 
 #include <cstring>
 
@@ -94,6 +95,7 @@ std::int32_t DISP_InstallPCDriver(DISP_DisplayContext* context)
 
 std::intptr_t Xbox_l_Request(std::uint32_t id, std::intptr_t parameter)
 {
+    PLAT_DrawJournal_NoteRequest(id);
     switch (id)
     {
     case DISP_REQUEST_FOG:

@@ -183,6 +183,10 @@ std::int32_t PCRender::DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geomet
                 {
                     g_PCTextureManager.SetSpecialTexture(3, static_cast<std::uint32_t>(ramp));
                 }
+                // N.H reaches 1 at the highlight's peak: wrapped, the ramp would be read at 0 there and
+                // leave a dark dot in the middle of the highlight.
+                device->SetSamplerState(3, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+                device->SetSamplerState(3, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
                 const std::uint32_t colour = (settings.features & PC_FEATURE_SETTINGS_SPECULAR_COLOUR)
                                                  ? settings.specularColour
                                                  : PCSwapRedBlue(context->currentMaterial

@@ -628,6 +628,13 @@ void RenderState::SetSecondTexture(std::int32_t secondTexture, std::uint32_t sec
             device->SetRenderState(D3DRS_TEXTUREFACTOR, PCSwapRedBlue(factor));
         }
     }
+    else if (m != 0 && device && PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
+    {
+        // The assembled form of shader 6 reads its factor from c0, which the fixed program sets to white
+        // itself: without this the second texture took whatever the last draw left there.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        device->SetPixelShaderConstantF(0, white, 1);
+    }
     g_PixelShaderTable.Select(g_PixelShaderTable.IsAvailable(shader) ? shader : 0);
     g_RenderStateCache.SetChrome(0, false);
     g_RenderStateCache.SetChrome(1, true);

@@ -9,12 +9,15 @@
 #include "scripts/objects/democlock_model.h"
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
+#include "scripts/objects/demofountain_model.h"
 #include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demofxdirector_model.h"
 #include "scripts/objects/demofxprop_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop_model.h"
+#include "scripts/objects/demotitle_model.h"
+#include "scripts/objects/demostagehand_model.h"
 #include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 
@@ -40,6 +43,9 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoDirector::kModel,
     &DemoDancer::kModel,
     &DemoClock::kModel,
+    &DemoFountain::kModel,
+    &DemoTitle::kModel,
+    &DemoStagehand::kModel,
 };
 
 } // namespace scripts

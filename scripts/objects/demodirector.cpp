@@ -13,6 +13,7 @@
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
+#include "scripts/objects/timeline.h"
 
 namespace scripts::DemoDirector
 {
@@ -69,15 +70,8 @@ int bhv_Timeline()
     AI_Instance* self = AI_CurInstance;
     g_keys.Refresh();
     const float now = AI_Time_GetCurrent();
-    for (std::int32_t i = Get(self, stage); i >= 0 && i < std::int32_t{std::size(kTimeline)}; ++i)
-    {
-        if (now < kTimeline[i].seconds)
-        {
-            break;
-        }
-        Run(self, kTimeline[i].op);
-        Set(self, stage, i + 1);
-    }
+    RunDueSteps(kTimeline, Get(self, stage), now, [self](StepOp op) { Run(self, op); },
+                [self](std::int32_t next) { Set(self, stage, next); });
     return kGoOn;
 }
 

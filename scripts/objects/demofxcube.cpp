@@ -3,7 +3,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/gfx/effectscript.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
@@ -11,7 +10,7 @@ namespace scripts::DemoFxCube
 {
 namespace
 {
-KeyCache<1> g_materials({{type::Object, kMaterialsObjectKey}});
+DemoFxRig::RigMaterials g_materials;
 } // namespace
 
 int bhv_Explode()
@@ -21,15 +20,15 @@ int bhv_Explode()
     // The interpreted twin's "++" wraps at 32 bits; so does this one.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
-    g_materials.Refresh();
+    const auto materials = g_materials.Objects();
     if (frame == Get(self, next))
     {
         Set(self, next, static_cast<std::int32_t>(static_cast<std::uint32_t>(frame) + kPeriodFrames));
         MATH_Vector at;
         AI_Obj_GetPosition(me, &at);
-        GFX_CreateExplosionForObject(me, kExplosionSize, kExplosionSeconds, at, g_materials.Object(0));
+        GFX_CreateExplosionForObject(me, kExplosionSize, kExplosionSeconds, at, materials[DemoFxRig::kEffectMaterials]);
     }
-    DemoFxRig::RunRigSteps(self, me, kRig, frame, g_materials.Object(0));
+    DemoFxRig::RunRigSteps(self, me, kRig, frame, materials);
     return kGoOn;
 }
 

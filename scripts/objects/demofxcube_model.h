@@ -1,7 +1,9 @@
 // The description of the demo's effects cube: its track 0 counts its frames and sets off an explosion at
 // the cube every 3 s, from the first frame its world runs, with the effects materials object's
 // sub-materials. From frame 10 its rig (demofxrig.h) keeps a puff emitter above the cube emitting every
-// 0.2 s, adds a streak every 0.5 s and draws a capped beam from the cube upwards. Its keys are the demo
+// 0.2 s, adds a streak every 0.5 s and draws a capped beam from the cube upwards; from frame 20 a layered
+// glow stands at a lamp point beside the cube, a light burst above it, and the cube is drawn again near
+// the top right of the screen. Its keys are the demo
 // main world's, so its files travel in that world's bin.
 #pragma once
 
@@ -15,7 +17,7 @@ inline constexpr std::uint32_t kObjectKey = 0x0e000d01;
 inline constexpr std::uint32_t kInstanceKey = 0x0e000d02;
 inline constexpr std::uint32_t kExplodeKey = 0x0e000d05;
 // The object whose visual's material lists the effects' textures.
-inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e000e21;
+inline constexpr std::uint32_t kMaterialsObjectKey = DemoFxRig::kEffectMaterialsObjectKey;
 
 inline constexpr VarRow kVars[] = {
     {"frames", type::Int, 0},
@@ -23,8 +25,11 @@ inline constexpr VarRow kVars[] = {
     {"puffs", type::Int, 8},
     {"streaks", type::Int, 12},
     {"beam", type::Int, 16},
+    {"glow", type::Int, 20},
+    {"redraw", type::Int, 24},
+    {"burst", type::Int, 28},
 };
-static_assert(LayoutIsSound(kVars, 20));
+static_assert(LayoutIsSound(kVars, 32));
 
 inline constexpr KeyRow kKeys[] = {{kExplodeKey, "sets off an explosion every 3 s (track 0)"}};
 
@@ -32,7 +37,7 @@ inline constexpr ModelDescription kModel = {
     .name = "DemoFxCube",
     .key = 0x0e000d03,
     .variablesKey = 0x0e000d04,
-    .blockSize = 20,
+    .blockSize = 32,
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {kExplodeKey}},
@@ -53,16 +58,33 @@ inline constexpr float kCubeTop[3] = {kCubeAt[0], kCubeAt[1], kCubeAt[2] + 0.5f}
 inline constexpr auto puffs = VarOf<std::int32_t>(kVars, "puffs");
 inline constexpr auto streaks = VarOf<std::int32_t>(kVars, "streaks");
 inline constexpr auto beam = VarOf<std::int32_t>(kVars, "beam");
+inline constexpr auto glow = VarOf<std::int32_t>(kVars, "glow");
+inline constexpr auto redraw = VarOf<std::int32_t>(kVars, "redraw");
+inline constexpr auto burst = VarOf<std::int32_t>(kVars, "burst");
 
 inline constexpr std::int32_t kRigStart = 10;
 inline constexpr std::int32_t kPuffPeriod = 12;   // 0.2 s
 inline constexpr std::int32_t kStreakPeriod = 30; // 0.5 s
+// The glows and the redraw come after the rest of the rig.
+inline constexpr std::int32_t kGlowStart = 20;
+
+// The lamp point of the layered glow, beside the cube; its size, and its fade-out time.
+inline constexpr float kLampAt[3] = {kCubeAt[0] + 1.2f, kCubeAt[1], kCubeAt[2] + 0.7f};
+inline constexpr float kLampSize = 20.0f;
+inline constexpr float kLampFadeOut = 0.2f;
+// The redraw's screen point (x and y across the view, then the depth), with node flag bit 9 (0x0200).
+inline constexpr float kRedrawAt[3] = {0.8f, 0.2f, 10.0f};
+inline constexpr std::int32_t kScreenPointFlagBit = 9;
+// The light burst above the cube: at its position, untested; its colour (the default 0 draws nothing).
+inline constexpr float kBurstAt[3] = {kCubeTop[0], kCubeTop[1], kCubeTop[2] + 1.5f};
+inline constexpr std::int32_t kBurstAtPosition = 0x4;
+inline constexpr std::uint32_t kBurstColour = 0xFFFFE0A0u;
 
 namespace rig = DemoFxRig;
 using rig::Op;
 
 // Sub-materials: the soft puff (0) for the puffs, the spark dot (2) for the streaks, the flare (1) for the
-// beam.
+// beam; the glow materials' whole list for the layered glow, and the burst's disc.
 inline constexpr rig::Step kRig[] = {
     {kRigStart, 0, Op::Create, puffs, 6},
     {kRigStart, 0, Op::Material, puffs, 0},
@@ -95,6 +117,27 @@ inline constexpr rig::Step kRig[] = {
     {kRigStart, 0, Op::SetFloat, beam, 1001, 0, {0.6f}},
     {kRigStart, 0, Op::SetInt, beam, 1100, rig::Argb(0xFFA0C0FFu)},
     {kRigStart, 0, Op::SwitchOn, beam},
+
+    // A layered glow with its nine layers on the glow materials' five discs, tested against the scene.
+    {kGlowStart, 0, Op::Create, glow, 5},
+    {kGlowStart, 0, Op::Material, glow, rig::kWholeList, rig::kGlowMaterials},
+    {kGlowStart, 0, Op::SetVector, glow, 4200, 0, {kLampAt[0], kLampAt[1], kLampAt[2]}},
+    {kGlowStart, 0, Op::SetFloat, glow, 4000, 0, {kLampSize}},
+    {kGlowStart, 0, Op::SetFloat, glow, 4001, 0, {kLampFadeOut}},
+    {kGlowStart, 0, Op::SwitchOn, glow},
+
+    // The cube drawn again at a point of the screen.
+    {kGlowStart, 0, Op::Create, redraw, 17},
+    {kGlowStart, 0, Op::Flag, redraw, kScreenPointFlagBit},
+    {kGlowStart, 0, Op::SetVector, redraw, 17200, 0, {kRedrawAt[0], kRedrawAt[1], kRedrawAt[2]}},
+    {kGlowStart, 0, Op::SwitchOn, redraw},
+
+    {kGlowStart, 0, Op::Create, burst, 18},
+    {kGlowStart, 0, Op::Material, burst, rig::kBurstDisc, rig::kGlowMaterials},
+    {kGlowStart, 0, Op::SetVector, burst, 18200, 0, {kBurstAt[0], kBurstAt[1], kBurstAt[2]}},
+    {kGlowStart, 0, Op::SetInt, burst, 18103, kBurstAtPosition},
+    {kGlowStart, 0, Op::SetInt, burst, 18102, rig::Argb(kBurstColour)},
+    {kGlowStart, 0, Op::SwitchOn, burst},
 };
 
 } // namespace scripts::DemoFxCube

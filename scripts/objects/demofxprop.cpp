@@ -1,7 +1,6 @@
 #include "scripts/objects/demofxprop.h"
 
 #include "engine/ai/aistack.h"
-#include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
@@ -9,7 +8,7 @@ namespace scripts::DemoFxProp
 {
 namespace
 {
-KeyCache<1> g_materials({{type::Object, DemoFxCube::kMaterialsObjectKey}});
+DemoFxRig::RigMaterials g_materials;
 } // namespace
 
 int bhv_Frame()
@@ -18,8 +17,8 @@ int bhv_Frame()
     // The interpreted twin's "++" wraps at 32 bits; so does this one.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
-    g_materials.Refresh();
-    DemoFxRig::RunRigSteps(self, AI_CurObject, kRig, frame, g_materials.Object(0));
+    const auto materials = g_materials.Objects();
+    DemoFxRig::RunRigSteps(self, AI_CurObject, kRig, frame, materials);
     return kGoOn;
 }
 

@@ -1,7 +1,9 @@
 // The description of the demo's moving prop as an effects owner: its track 0 counts its frames and, from
 // frame 10, runs its rig (demofxrig.h): a spark fountain whose position follows the prop every frame, with
 // re-ignition; a two-strand ribbon whose frame follows the prop's axes and position; an exhaust stream
-// leaving the prop; a lightning bolt from the effects cube's top to the prop. The prop moves by its own
+// leaving the prop; a lightning bolt from the effects cube's top to the prop. From frame 20 an axis glow
+// stands where the prop was then along its sight, and a motion tracer follows the prop's position. The
+// prop moves by its own
 // event tracks. Its keys are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
@@ -21,8 +23,11 @@ inline constexpr VarRow kVars[] = {
     {"ribbon", type::Int, 8},
     {"exhaust", type::Int, 12},
     {"bolt", type::Int, 16},
+    {"axis", type::Int, 20},
+    {"tracer", type::Int, 24},
+    {"point", type::Vector, 28},
 };
-static_assert(LayoutIsSound(kVars, 20));
+static_assert(LayoutIsSound(kVars, 40));
 
 inline constexpr KeyRow kKeys[] = {{kFrameKey, "runs the prop's effects (track 0)"}};
 
@@ -30,7 +35,7 @@ inline constexpr ModelDescription kModel = {
     .name = "DemoFxProp",
     .key = 0x0e001001,
     .variablesKey = 0x0e001002,
-    .blockSize = 20,
+    .blockSize = 40,
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {kFrameKey}},
@@ -41,12 +46,20 @@ inline constexpr auto fountain = VarOf<std::int32_t>(kVars, "fountain");
 inline constexpr auto ribbon = VarOf<std::int32_t>(kVars, "ribbon");
 inline constexpr auto exhaust = VarOf<std::int32_t>(kVars, "exhaust");
 inline constexpr auto bolt = VarOf<std::int32_t>(kVars, "bolt");
+inline constexpr auto axis = VarOf<std::int32_t>(kVars, "axis");
+inline constexpr auto tracer = VarOf<std::int32_t>(kVars, "tracer");
 
 inline constexpr std::int32_t kRigStart = DemoFxCube::kRigStart;
 inline constexpr std::int32_t kSparks = 128;
 inline constexpr std::int32_t kBoltPoints = 15;
 inline constexpr std::int32_t kRibbonPoints = 4;
 inline constexpr std::int32_t kRibbonRows = 48;
+inline constexpr std::int32_t kGlowStart = DemoFxCube::kGlowStart;
+inline constexpr std::uint32_t kAxisGlowColour = 0xFF80C0FFu;
+// The tracer lives for the rest of the run (it counts its time down from this).
+inline constexpr float kTracerSeconds = 3600.0f;
+inline constexpr float kTracerWidth = 0.3f;
+inline constexpr std::uint32_t kTracerColour = 0xFFFF8040u;
 
 namespace rig = DemoFxRig;
 using rig::Op;
@@ -129,6 +142,20 @@ inline constexpr rig::Step kRig[] = {
     {kRigStart, 0, Op::SetInt, bolt, 2102, rig::Argb(0xFFC0D0FFu)},
     {kRigStart, 1, Op::Follow, bolt, 2201, rig::kPosition},
     {kRigStart, 0, Op::SwitchOn, bolt},
+
+    // The axis glow and the tracer each on a disc of the glow materials of its own.
+    {kGlowStart, 0, Op::Create, axis, 21},
+    {kGlowStart, 0, Op::Material, axis, rig::kAxisGlowDisc, rig::kGlowMaterials},
+    {kGlowStart, 0, Op::SetInt, axis, 21101, rig::Argb(kAxisGlowColour)},
+    {kGlowStart, 0, Op::SwitchOn, axis},
+
+    {kGlowStart, 0, Op::Create, tracer, 8},
+    {kGlowStart, 0, Op::Material, tracer, rig::kTracerDisc, rig::kGlowMaterials},
+    {kGlowStart, 0, Op::SetFloat, tracer, 8003, 0, {kTracerSeconds}},
+    {kGlowStart, 0, Op::SetFloat, tracer, 8004, 0, {kTracerWidth}},
+    {kGlowStart, 0, Op::SetInt, tracer, 8100, rig::Argb(kTracerColour)},
+    {kGlowStart, 1, Op::FollowPoint, tracer, 8000, rig::kPosition},
+    {kGlowStart, 0, Op::SwitchOn, tracer},
 };
 
 } // namespace scripts::DemoFxProp

@@ -31,7 +31,7 @@ MATH_Vector Read(OBJ_GameObject* me, std::int32_t reading)
     return out;
 }
 
-void Run(AI_Instance* self, OBJ_GameObject* me, const Step& step, OBJ_GameObject* materials)
+void Run(AI_Instance* self, OBJ_GameObject* me, const Step& step, std::span<OBJ_GameObject* const> materials)
 {
     const std::int32_t id = Get(self, step.effect);
     switch (step.op)
@@ -51,18 +51,40 @@ void Run(AI_Instance* self, OBJ_GameObject* me, const Step& step, OBJ_GameObject
     case Op::Follow:
         GFX_SetEffectVector(me, id, step.number, Read(me, step.value));
         break;
+    case Op::FollowPoint:
+    {
+        const MATH_Vector point = Read(me, step.value);
+        GFX_SetEffectFloat(me, id, step.number, point.x);
+        GFX_SetEffectFloat(me, id, step.number + 1, point.y);
+        GFX_SetEffectFloat(me, id, step.number + 2, point.z);
+        break;
+    }
     case Op::Material:
-        GFX_SetEffectMaterialFromObject(me, id, materials, step.number);
+        GFX_SetEffectMaterialFromObject(me, id, materials[static_cast<std::size_t>(step.value)], step.number);
         break;
     case Op::SwitchOn:
         GFX_SetEffectFlagById(me, id, 0, 1);
+        break;
+    case Op::Flag:
+        GFX_SetEffectFlagById(me, id, step.number, 1);
         break;
     }
 }
 } // namespace
 
+RigMaterials::RigMaterials()
+    : m_cache({{type::Object, kEffectMaterialsObjectKey}, {type::Object, kGlowMaterialsObjectKey}})
+{
+}
+
+std::array<OBJ_GameObject*, kMaterialsObjectCount> RigMaterials::Objects()
+{
+    m_cache.Refresh();
+    return {m_cache.Object(kEffectMaterials), m_cache.Object(kGlowMaterials)};
+}
+
 void RunRigSteps(AI_Instance* self, OBJ_GameObject* me, std::span<const Step> steps, std::int32_t frame,
-                 OBJ_GameObject* materials)
+                 std::span<OBJ_GameObject* const> materials)
 {
     for (const Step& step : steps)
     {

@@ -3,6 +3,10 @@
 #include "engine/ai/aistack.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effectscript.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/minimap.h"
+#include "engine/world/world.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
@@ -10,6 +14,8 @@ namespace scripts::DemoInterface
 {
 namespace
 {
+KeyCache<2> g_tracked({{type::Object, kTracked[kTrackedCube]}, {type::Object, kTracked[kTrackedProp]}});
+
 void Quad(OBJ_GameObject* me, const Step& step, GFX_QuadCreator create)
 {
     create(me, step.id, step.a, static_cast<std::uint32_t>(step.b), step.f[0], step.f[1], step.f[2], step.f[3],
@@ -37,7 +43,7 @@ void Run(const Step& step)
         GFX_SetEffectVector(me, step.id, step.a, {step.f[0], step.f[1], step.f[2]});
         break;
     case StepOp::AtlasMaterial:
-        GFX_SetEffectMaterialFromObject(me, step.id, me, -1);
+        GFX_SetEffectMaterialFromObject(me, step.id, me, step.a);
         break;
     case StepOp::Bar:
         Quad(me, step, GFX_AddBarGaugeComponent);
@@ -69,6 +75,11 @@ void Run(const Step& step)
         break;
     case StepOp::Restart:
         GFX_RestartComponent(me, step.id, step.a);
+        break;
+    case StepOp::Track:
+        g_tracked.Refresh();
+        GFX_SetMinimapObject(GFX_ListForId(WOR_CurrentWorld, step.id), step.id, g_tracked.Object(step.b), step.a,
+                             0);
         break;
     }
 }

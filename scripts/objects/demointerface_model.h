@@ -3,7 +3,8 @@
 // state icon, an image quad and the cube itself as an object component placed on the screen right of the
 // centre, and a level
 // gauge at fixed id 21 drawn with the cube's own material), raises every level from 0 to 1 over 2 s and
-// restarts the bar's flash at 1 s. The steps are a table that both twins read: the demo data tool writes
+// restarts the bar's flash at 1 s; a fixed-mode minimap panel at fixed id 22 tracks the cube (its main
+// object) and the moving prop, its colour blocks switched by a mask set at the start and toggled at 3 s. The steps are a table that both twins read: the demo data tool writes
 // the interpreted nodes from it, the compiled function walks it. Its keys are the demo main world's.
 #pragma once
 
@@ -51,9 +52,21 @@ enum Atlas : std::int32_t
     kAtlasCount
 };
 inline constexpr std::int32_t kNoMaterial = 255;
+// The minimap's material follows the atlas in the cube's list.
+inline constexpr std::int32_t kMinimapMaterial = kAtlasCount;
+inline constexpr std::int32_t kWholeList = -1;
 
 inline constexpr std::int32_t kElement = 20;
 inline constexpr std::int32_t kGauge = 21;
+inline constexpr std::int32_t kMinimap = 22;
+
+// The objects the minimap tracks: the cube itself and the moving prop.
+inline constexpr std::uint32_t kTracked[] = {kObjectKey, 0x0e00010a};
+inline constexpr std::int32_t kTrackedCube = 0;
+inline constexpr std::int32_t kTrackedProp = 1;
+// The minimap's block mask, and the frame that toggles it.
+inline constexpr std::int32_t kBlockMask = 0x0000ffff;
+inline constexpr std::int32_t kMaskToggleFrame = 180;
 
 enum class StepOp : std::uint8_t
 {
@@ -62,7 +75,7 @@ enum class StepOp : std::uint8_t
     Float,           // float parameter `a` of `id` = f[0]
     Int,             // integer parameter `a` of `id` = b
     Vector,          // vector parameter `a` of `id` = (f[0], f[1], f[2])
-    AtlasMaterial,   // `id` draws with the materials object's whole list
+    AtlasMaterial,   // `id` draws with sub-material `a` of the cube's list (kWholeList: the list)
     Bar,             // quad component `a` with flags `b`, at f = (x, y, width, height), materials m and n
     SignedRadial,    // as Bar
     StateIcon,       // as Bar
@@ -73,6 +86,7 @@ enum class StepOp : std::uint8_t
     Value2,          // component `a`'s second value = f[0]
     SetFlags,        // component `a` gains flags `b`
     Restart,         // component `a`'s flash restarts
+    Track,           // the minimap `id` tracks kTracked[b] in mode `a`
 };
 
 struct Step
@@ -99,7 +113,7 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Float, kElement, 24001, 0, {1.0f}},
     // The element's origin: its quads where they are, the cube on the screen 6 units deep.
     {1, StepOp::Vector, kElement, 24200, 0, {0.0f, 0.0f, 6.0f}},
-    {1, StepOp::AtlasMaterial, kElement},
+    {1, StepOp::AtlasMaterial, kElement, kWholeList},
     {1, StepOp::Bar, kElement, 0, kDrawn, {-1.4f, -1.0f, 0.2f, 0.1f}, kBar, kFill},
     {1, StepOp::Bytes, kElement, 0, 255, {}, kFlash, kFlash},
     {1, StepOp::SignedRadial, kElement, 1, kDrawn, {-0.5f, -0.95f, 0.2f, 0.2f}, kRadial, kNoMaterial},
@@ -116,9 +130,24 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Float, kGauge, 23001, 0, {0.1f}},
     {1, StepOp::Float, kGauge, 23002, 0, {0.04f}},
     {1, StepOp::Float, kGauge, 23003, 0, {0.3f}},
+    // The minimap in the top right corner, half way into the view, over a map of 40 x 40 units about the
+    // world's origin; fixed mode also opens it.
+    {1, StepOp::Create, kMinimap, 16},
+    {1, StepOp::Flag, kMinimap, 0},
+    {1, StepOp::AtlasMaterial, kMinimap, kMinimapMaterial},
+    {1, StepOp::Vector, kMinimap, 16202, 0, {-20.0f, -20.0f, 0.0f}},
+    {1, StepOp::Vector, kMinimap, 16203, 0, {40.0f, 40.0f, 0.0f}},
+    {1, StepOp::Vector, kMinimap, 16204, 0, {0.5f, 0.5f, 0.0f}},
+    {1, StepOp::Vector, kMinimap, 16205, 0, {0.7f, 0.05f, 0.5f}},
+    {1, StepOp::Vector, kMinimap, 16206, 0, {0.95f, 0.3f, 0.5f}},
+    {1, StepOp::Int, kMinimap, 16103, kBlockMask},
+    {1, StepOp::Int, kMinimap, 16102, 0},
+    {1, StepOp::Track, kMinimap, 0, kTrackedCube},
+    {1, StepOp::Track, kMinimap, 1, kTrackedProp},
     // A flash's bits end with it: each restart gives them again.
     {60, StepOp::SetFlags, kElement, 0, kFlashWhole | kGlow},
     {60, StepOp::Restart, kElement, 0},
+    {kMaskToggleFrame, StepOp::Int, kMinimap, 16103, ~kBlockMask},
 };
 
 // Frames 1 to kRiseFrames add 1 / kRiseFrames to the level, then give it to the quad components 0 to 3

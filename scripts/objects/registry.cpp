@@ -4,12 +4,15 @@
 #include "scripts/objects/democlock.h"
 #include "scripts/objects/demodancer.h"
 #include "scripts/objects/demodirector.h"
+#include "scripts/objects/demofountain.h"
 #include "scripts/objects/demofxcube.h"
 #include "scripts/objects/demointerface.h"
 #include "scripts/objects/demofxdirector.h"
 #include "scripts/objects/demofxprop.h"
 #include "scripts/objects/demoprobes.h"
 #include "scripts/objects/demoprop.h"
+#include "scripts/objects/demotitle.h"
+#include "scripts/objects/demostagehand.h"
 #include "scripts/objects/demowaypoints.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "scripts/objects/objects.h"
@@ -39,6 +42,9 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoDirector::kTimelineKey, DemoDirector::bhv_Timeline},
     {kAnyPosition, DemoDancer::kFrameKey, DemoDancer::bhv_Frame},
     {kAnyPosition, DemoClock::kFrameKey, DemoClock::bhv_Frame},
+    {kAnyPosition, DemoFountain::kFrameKey, DemoFountain::bhv_Frame},
+    {kAnyPosition, DemoTitle::kFrameKey, DemoTitle::bhv_Frame},
+    {kAnyPosition, DemoStagehand::kTimelineKey, DemoStagehand::bhv_Timeline},
 };
 } // namespace
 

@@ -60,9 +60,49 @@ protected:
         return text;
     }
 
+    // Every cache block, taken under another file's key as readers of other files would hold them.
+    std::vector<cvn::CacheBlock*> HoldEveryBlock()
+    {
+        std::vector<cvn::CacheBlock*> held;
+        for (std::uint32_t i = 0; i < kCacheSize / kBlock; ++i)
+        {
+            held.push_back(cache->Acquire(&m_otherFile, i));
+        }
+        return held;
+    }
+
+    void LetGo(std::vector<cvn::CacheBlock*>& held)
+    {
+        for (cvn::CacheBlock* block : held)
+        {
+            cache->Release(block);
+        }
+        held.clear();
+    }
+
+    // Runs WaitForData on another thread and, once the stream sleeps there for want of budget or cache
+    // blocks, lets something go; whether the sleeper was woken (not timed out) when it returned.
+    template <typename LetGo>
+    bool WokenWhen(cvn::AsyncReadStream* stream, LetGo letGo)
+    {
+        bool woken = false;
+        std::thread waiter([&] { woken = reader->WaitForData(stream); });
+        while (reader->GetShortStreamCount() == 0)
+        {
+            std::this_thread::yield();
+        }
+        letGo();
+        waiter.join();
+        EXPECT_EQ(reader->GetShortStreamCount(), 0u);
+        return woken;
+    }
+
     std::int32_t Units(std::int32_t count) { return count * static_cast<std::int32_t>(kBlock); }
 
     std::unique_ptr<cvn::AsyncReader> reader;
+
+private:
+    int m_otherFile = 0;
 };
 } // namespace
 
@@ -359,21 +399,13 @@ TEST_F(ReaderTest, ACacheTooSmallForTwoStreamsHoldsOneBackWithoutEndingIt)
 TEST_F(ReaderTest, AShortageThatNeverEndsFailsTheStreamAfterItsRetries)
 {
     auto file = PatternedFile(kBlock);
-    int other = 0;
-    std::vector<cvn::CacheBlock*> held;
-    for (std::uint32_t i = 0; i < 16; ++i)
-    {
-        held.push_back(cache->Acquire(&other, i));
-    }
+    std::vector<cvn::CacheBlock*> held = HoldEveryBlock();
     cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
     reader->OpenStream(stream, 0, 100);
     EXPECT_EQ(ReadToEnd(stream, 100), "");
     EXPECT_TRUE(stream->failed);
     reader->DestroyStream(stream);
-    for (cvn::CacheBlock* block : held)
-    {
-        cache->Release(block);
-    }
+    LetGo(held);
 }
 
 TEST_F(ReaderTest, AFileThatShrankEndsTheStreamAtItsNewEnd)
@@ -432,6 +464,70 @@ TEST_F(ReaderTest, AWaitingReaderWakesWhenItsBlockArrivesOrItsStreamCloses)
     EXPECT_TRUE(reader->HasEnded(stream));
     file->OpenGate();
     reader->DestroyStream(stream);
+}
+
+// A stream short of cache blocks sleeps until another holder lets one go; when none is let go for a whole
+// wait, something holds the cache for good and the stream fails.
+TEST_F(ReaderTest, AStreamShortOfCacheBlocksSleepsUntilOneIsLetGo)
+{
+    for (const bool letGoOne : {true, false})
+    {
+        SCOPED_TRACE(letGoOne ? "one block let go" : "none let go");
+        auto file = PatternedFile(kBlock);
+        std::vector<cvn::CacheBlock*> held = HoldEveryBlock();
+        cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+        reader->OpenStream(stream, 0, 100);
+        reader->Update();
+        WaitForRequests(stream);
+        ASSERT_EQ(stream->requests.front()->GetStatus(), REQ_kNoBlock);
+        char byte;
+        EXPECT_EQ(reader->Read(stream, 1, &byte), 0u);
+        EXPECT_EQ(stream->retries, 0u) << "not asked again while every block is held";
+
+        if (letGoOne)
+        {
+            EXPECT_TRUE(WokenWhen(stream,
+                                  [&]
+                                  {
+                                      cache->Release(held.back());
+                                      held.pop_back();
+                                  }));
+            EXPECT_TRUE(ReadToEnd(stream, 100) == PatternBytes(0, 100));
+            EXPECT_FALSE(stream->failed);
+            EXPECT_EQ(stream->retries, 0u);
+        }
+        else
+        {
+            EXPECT_FALSE(reader->WaitForData(stream));
+            EXPECT_TRUE(stream->failed);
+            EXPECT_TRUE(reader->HasEnded(stream));
+        }
+        reader->DestroyStream(stream);
+        LetGo(held);
+    }
+}
+
+TEST_F(ReaderTest, AStreamShortOfBudgetSleepsUntilAnotherStreamGivesUnitsBack)
+{
+    auto gated = PatternedFile(kEightMegabytes, true);
+    cvn::AsyncReadStream* hog = reader->CreateStream(gated.get(), kNoLimit);
+    reader->OpenStream(hog, 0, kEightMegabytes);
+    reader->Update();
+    ASSERT_EQ(reader->GetAvailableBudget(), 0);
+    gated->WaitUntilArrived(1); // one block held by the running read, fifteen requests queued
+
+    auto file = PatternedFile(kBlock);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 3145728);
+    reader->OpenStream(stream, 0, 100);
+    reader->Update();
+    ASSERT_TRUE(stream->requests.empty());
+
+    // Closing the hog gives back its units; its one cache block stays held behind the gate.
+    EXPECT_TRUE(WokenWhen(stream, [&] { reader->CloseStream(hog); }));
+    gated->OpenGate(); // the device's one read thread is free again
+    EXPECT_TRUE(ReadToEnd(stream, 100) == PatternBytes(0, 100));
+    reader->DestroyStream(stream);
+    reader->DestroyStream(hog);
 }
 
 TEST_F(ReaderTest, TheSystemIsAskedToReadTwoReadAheadsBeyondTheRequests)

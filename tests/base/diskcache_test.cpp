@@ -77,6 +77,35 @@ TEST_F(DiskCacheTest, ReusesTheLeastRecentlyUsedUnreferencedBlock)
     EXPECT_EQ(blocks[2]->fileKey, reinterpret_cast<std::uintptr_t>(&fileB));
 }
 
+TEST_F(DiskCacheTest, TheLastReferenceGoneSetsTheWaitersEventsAndFreesABlock)
+{
+    HANDLE waiter = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    cache->AddReleaseWaiter(waiter);
+    cvn::CacheBlock* blocks[4];
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
+        blocks[i] = cache->Acquire(&fileA, i);
+    }
+    EXPECT_FALSE(cache->HasUnreferencedBlock());
+    EXPECT_EQ(cache->Acquire(&fileA, 1), blocks[1]);
+    cache->Release(blocks[1]);
+    EXPECT_EQ(WaitForSingleObject(waiter, 0), WAIT_TIMEOUT) << "one reference is left";
+    EXPECT_FALSE(cache->HasUnreferencedBlock());
+    cache->Release(blocks[1]);
+    EXPECT_EQ(WaitForSingleObject(waiter, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(cache->HasUnreferencedBlock());
+
+    ResetEvent(waiter);
+    cache->Release(blocks[1]); // already unreferenced: nothing to let go
+    EXPECT_EQ(WaitForSingleObject(waiter, 0), WAIT_TIMEOUT);
+    cache->RemoveReleaseWaiter(waiter);
+    cache->Release(blocks[2]);
+    EXPECT_EQ(WaitForSingleObject(waiter, 0), WAIT_TIMEOUT) << "no longer registered";
+    cache->Configure(4 * 64, 64);
+    EXPECT_TRUE(cache->HasUnreferencedBlock()) << "a new configuration starts unreferenced";
+    CloseHandle(waiter);
+}
+
 TEST_F(DiskCacheTest, NoBlocksWithoutAConfiguration)
 {
     for (auto [total, block] : {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {1024, 0}, {0, 64}, {63, 64}})

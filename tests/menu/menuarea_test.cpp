@@ -3,7 +3,7 @@
 #include "menu/menuelementfactory.h"
 #include "menu/menuinterpolation.h"
 #include "menu/menupackage.h"
-#include "pc/app/inputmanager.h"
+#include "menu/menushellhooks.h"
 #include "tests/support/menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +211,9 @@ TEST_F(MenuAreaTest, CursorAreaDrawsAtItsHotSpotUnlessThePadWasUsedLast)
     ASSERT_EQ(journal.images.size(), 1u);
     EXPECT_EQ(journal.images[0].box.left, 96);
     EXPECT_EQ(journal.images[0].box.top, 194);
-    g_InputManager.SetLastDeviceUsed(INPUT_DEVICE_GAMEPAD);
+    MENU_ShellHooks shell{};
+    shell.gamePadUsedLast = [] { return true; };
+    MENU_SetShellHooks(shell);
     page->DrawCursor({100, 200});
     EXPECT_EQ(journal.images.size(), 1u);
     EXPECT_EQ(MENU_GetDrawContext()->PositionDepth(), 0);

@@ -1,9 +1,9 @@
 #include "menu/buttoninstcontent.h"
-#include "menu/game/menutransition.h"
 #include "menu/menuarea.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menupackage.h"
 #include "menu/menupage.h"
+#include "menu/menushellhooks.h"
 #include "menu/slidercontent.h"
 #include "tests/support/menu_fixture.h"
 
@@ -117,7 +117,12 @@ protected:
             else if (verb == "transition")
             {
                 in >> a;
-                APP_MenuTransition.fade = a != 0 ? 0.0f : 1.0f;
+                MENU_ShellHooks shell{};
+                if (a != 0)
+                {
+                    shell.transitionActive = [] { return true; };
+                }
+                MENU_SetShellHooks(shell);
             }
             else if (verb == "enable")
             {

@@ -165,6 +165,21 @@ TEST_F(DirectInputTest, StatementsAfterAWaitComeOnceItsFileExistsAndCountTheirTi
     EXPECT_EQ(Offsets(Read(keyboard)), "17^ ");
 }
 
+// A window reads Shift when it handles a key's release, one frame after the key went up: a capital keeps
+// Shift down until the frame after its key's release, so it does not arrive lower-case.
+TEST_F(DirectInputTest, TypedCapitalsHoldShiftUntilTheFrameAfterTheirKeyIsReleased)
+{
+    UseInputScript("type Ab");
+    ASSERT_EQ(Create(), DI_OK);
+    IDirectInputDevice8A* keyboard = Open(GUID_SysKeyboard, c_dfDIKeyboard);
+    const char* const frames[] = {"42v 30v ", "30^ ", "42^ ", "48v ", "48^ ", ""};
+    for (const char* frame : frames)
+    {
+        EXPECT_EQ(Offsets(Read(keyboard)), frame);
+        m_clock.AdvanceMilliseconds(17);
+    }
+}
+
 TEST_F(DirectInputTest, FocusLossTakesTheAcquisitionUntilTheFocusReturns)
 {
     UseInputScript("key down E; @10 focus lost; @20 key up E; @30 focus gained; @40 key down Q");

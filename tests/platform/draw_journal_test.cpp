@@ -4,12 +4,14 @@
 #include "platform/draw_journal.h"
 
 #include "tests/support/d3d_device.h"
+#include "tests/support/draw_journal_reader.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -90,6 +92,59 @@ TEST_F(DrawJournalFile, ListsEachDrawOfEachPresentedFrame)
                             " 1.5,2,ff102030 10,12.25,00000000 1.5,12.25,ffffffff");
     EXPECT_EQ(lines[1], "1 TRIANGLEFAN 3 none 0,0,ff0000ff 64,0,ff00ff00 0,64,ffff0000");
     EXPECT_EQ(lines[2], "2 TRIANGLELIST 3 none");
+}
+
+TEST_F(DrawJournalFile, ListsTheRequestsOfAFrameBeforeItsDrawsAndTheReaderKeepsThemApart)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "draws.txt").string();
+    EnvironmentScope journal("TVM_DRAW_JOURNAL", path);
+    ASSERT_TRUE(CreateDevice());
+    const ScreenVertex triangle[3] = {
+        {0, 0, 0, 1, 0xFF0000FF}, {64, 0, 0, 1, 0xFF00FF00}, {0, 64, 0, 1, 0xFFFF0000}};
+    const auto frame = [&](std::initializer_list<std::uint32_t> requests)
+    {
+        device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        device_->BeginScene();
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ScreenVertex)), D3D_OK);
+        // Asked after the frame's first draw, listed before it all the same.
+        for (const std::uint32_t id : requests)
+        {
+            PLAT_DrawJournal_NoteRequest(id);
+        }
+        device_->EndScene();
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    };
+    frame({22, 27});
+    frame({});
+    frame({22});
+
+    const std::vector<std::string> lines = Lines(dir.Read("draws.txt"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "1 REQUEST 22");
+    EXPECT_EQ(lines[1], "1 REQUEST 27");
+    EXPECT_EQ(lines[2].rfind("1 TRIANGLELIST 3 none", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("2 TRIANGLELIST 3 none", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "3 REQUEST 22");
+    EXPECT_EQ(lines[5].rfind("3 TRIANGLELIST 3 none", 0), 0u) << lines[5];
+
+    // Read back while a fourth frame's line is still being written (no line end yet): every complete line.
+    std::ofstream(path, std::ios::app) << "4 REQ";
+    const std::vector<JournalRequest> requests = ReadJournalRequests(path);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].frame, 1u);
+    EXPECT_EQ(requests[0].id, 22u);
+    EXPECT_EQ(requests[1].frame, 1u);
+    EXPECT_EQ(requests[1].id, 27u);
+    EXPECT_EQ(requests[2].frame, 3u);
+    EXPECT_EQ(requests[2].id, 22u);
+    const std::vector<JournalDraw> draws = ReadDrawJournal(path);
+    ASSERT_EQ(draws.size(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(draws[i].frame, i + 1);
+        EXPECT_EQ(draws[i].primitive, "TRIANGLELIST");
+    }
 }
 
 TEST(DrawJournalVertices, LayoutsWithoutPositionOrOutsideTheirStreamGiveNoVertex)

@@ -197,3 +197,50 @@ TEST(Mpeg2Decoder, ThirtyTwoBitOutputsPinTheirByteOrder)
         EXPECT_NEAR(pixel[2], c.third, 3);
     }
 }
+
+// A sequence of another size restarts the decoder, which frees its frame buffers; a sequence that then
+// ends before any picture of its own reports one of the freed buffers as its last frame. Nothing is given
+// out for it: every picture given is one decoded into live buffers (the sanitizer build reads each whole).
+TEST(Mpeg2Decoder, ASequenceEndingBeforeItsFirstPictureGivesNoFreedFrame)
+{
+    const auto options = [](unsigned width, unsigned height, unsigned frames)
+    {
+        mpeg2w::StreamOptions o;
+        o.width = width;
+        o.height = height;
+        o.frames = o.groupLength = frames;
+        o.anchorDistance = 1;
+        o.colour = mpeg2w::PatternColour;
+        return o;
+    };
+    std::vector<std::uint8_t> stream = mpeg2w::Encode(options(32, 16, 2)).bytes;
+    // Without its sequence end code: the next header restarts the decoder.
+    stream.resize(stream.size() - 4);
+    for (const std::vector<std::uint8_t>& part :
+         {mpeg2w::HeadersWithoutSlices(options(64, 32, 1)), mpeg2w::HeadersWithoutSlices(options(128, 64, 1)),
+          mpeg2w::Encode(options(16, 16, 2)).bytes})
+    {
+        stream.insert(stream.end(), part.begin(), part.end());
+    }
+    for (Mpeg2Output output : {Mpeg2Output::Planes, Mpeg2Output::Rgb32})
+    {
+        MemorySource source{stream};
+        Mpeg2Decoder decoder([&](std::uint8_t* b, std::size_t n) { return source.Read(b, n); }, {}, output);
+        std::vector<unsigned> widths;
+        while (const Mpeg2Picture* picture = decoder.NextPicture())
+        {
+            widths.push_back(picture->width);
+            const unsigned rowBytes = output == Mpeg2Output::Planes ? picture->width : picture->width * 4;
+            unsigned sum = 0;
+            for (unsigned y = 0; y < picture->height; ++y)
+            {
+                for (unsigned x = 0; x < rowBytes; ++x)
+                {
+                    sum += picture->planes[0][y * picture->pitches[0] + x];
+                }
+            }
+            EXPECT_NE(sum, 0u);
+        }
+        EXPECT_EQ(widths, (std::vector<unsigned>{32, 32, 16, 16}));
+    }
+}

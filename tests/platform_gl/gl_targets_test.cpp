@@ -116,10 +116,11 @@ TEST_F(GlTargets, OcclusionQueryCountsTheCoveredPixels)
     Quad(0, 0, 32, 64, 0xFFFFFFFF);
     ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
     DWORD samples = 0;
+    // However long a loaded machine's rasteriser takes: the answer is awaited, not given a count of tries.
     HRESULT answer = S_FALSE;
-    for (int attempt = 0; attempt < 100000 && answer == S_FALSE; ++attempt)
+    while (answer == S_FALSE)
     {
-        answer = query->GetData(&samples, sizeof samples, 0);
+        answer = query->GetData(&samples, sizeof samples, D3DGETDATA_FLUSH);
     }
     EXPECT_EQ(answer, S_OK);
     EXPECT_EQ(samples, 32u * 64u);

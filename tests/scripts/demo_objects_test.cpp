@@ -4,13 +4,18 @@
 // whose compiled twins do what their nodes do (demo_checks.h); and Echo, an Enemies_FXCopy instance that
 // copies its template to its own placement and stops both after its duration; the Director, whose
 // compiled twin plays the Spinner scene; the effects cube and the moving prop, whose compiled twins run
-// their effect rigs (demofx_checks.h); the Clock, whose compiled twin writes the game time.
+// their effect rigs (demofx_checks.h); the Clock, whose compiled twin writes the game time; the Fountain,
+// whose compiled twin adds its emitter entries; Stagehand, whose compiled twin plays Cue's sequence and
+// grabs the rope.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 #include "scripts/kit/objref.h"
@@ -19,6 +24,7 @@
 #include "scripts/objects/demointerface_model.h"
 #include "scripts/objects/demoprobes_model.h"
 #include "scripts/objects/demoprop.h"
+#include "scripts/objects/demotitle_model.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demofx_checks.h"
@@ -27,9 +33,11 @@
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demofountain.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demostagehand.h"
 #include "tools/demo/demotracks.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +151,24 @@ TEST_F(DemoObjectsTest, TheMovingPropsCompiledTwinRunsItsRig)
     ExpectTheDemoFxPropsRig(prop, SuperWorldObject(scripts::DemoFxCube::kMaterialsObjectKey));
 }
 
+TEST_F(DemoObjectsTest, TheGlowsOfTheCubeThePropAndTheTitleRunFromTheirCompiledTwins)
+{
+    const OBJ_GameObject* fxCube = LoadStartListAiObject(scripts::DemoFxCube::kObjectKey);
+    const OBJ_GameObject* prop = SuperWorldObject(tvm_tools::kDemoProp);
+    const OBJ_GameObject* title = SuperWorldObject(scripts::DemoTitle::kObjectKey);
+    ExpectCompiledTracks(fxCube);
+    ExpectCompiledTracks(prop);
+    ExpectCompiledTracks(title);
+    ExpectTheDemoGlows(fxCube, prop, title, SuperWorldObject(scripts::DemoFxRig::kGlowMaterialsObjectKey));
+}
+
 TEST_F(DemoObjectsTest, TheInterfaceCubesCompiledTwinBuildsTheInterface)
 {
     namespace ui = scripts::DemoInterface;
     const OBJ_GameObject* cube = LoadStartListAiObject(ui::kObjectKey);
     ExpectCompiledTracks(cube);
-    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey));
+    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey),
+                           SuperWorldObject(ui::kTracked[ui::kTrackedProp]));
 }
 
 TEST_F(DemoObjectsTest, TheProbesCompiledTwinStandsOnTheWallsFace)
@@ -185,6 +205,27 @@ TEST_F(DemoObjectsTest, TheClocksCompiledTwinWritesTheGameTime)
     OBJ_GameObject* clock = LoadStartListAiObject(tvm_tools::kDemoClock);
     ExpectCompiledTracks(clock);
     ExpectTheClockShowsTheGameTime(clock);
+}
+
+TEST_F(DemoObjectsTest, EachStartListRoundGivesBackAllItTookWithTheCompiledTwins)
+{
+    ExpectEachStartListRoundGivesBackAllItTook(
+        [this] { ExpectCompiledTracks(LoadStartListAiObject(tvm_tools::kDemoDirector)); });
+}
+
+TEST_F(DemoObjectsTest, TheFountainsCompiledTwinAddsItsEntries)
+{
+    OBJ_GameObject* fountain = LoadStartListAiObject(tvm_tools::kDemoFountain);
+    ExpectCompiledTracks(fountain);
+    ExpectTheFountainAddsItsEntries(fountain, fountain->extended->ai);
+}
+
+TEST_F(DemoObjectsTest, TheStagehandsCompiledTwinPlaysCuesSequenceAndGrabsTheRope)
+{
+    OBJ_GameObject* stagehand = LoadStartListAiObject(tvm_tools::kDemoStagehand);
+    ExpectCompiledTracks(stagehand);
+    ExpectTheStagehandsTimeline(SuperWorldObject(tvm_tools::kDemoCue),
+                                SuperWorldObject(scripts::DemoStagehand::kKnotKey), stagehand->extended->ai);
 }
 
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)
@@ -338,4 +379,33 @@ TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
     EXPECT_GE(stoppedAt, 60) << "one second of 1/60 s frames";
     EXPECT_LE(stoppedAt, 61);
 }
+// With the game's tables installed, no AI function of the start list is left with neither nodes nor a
+// compiled callback: a function streamed without nodes has its row.
+TEST_F(DemoObjectsTest, EveryLoadedAiFunctionHasNodesOrACompiledCallback)
+{
+    ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoEcho), nullptr);
+    int functions = 0;
+    WOR_Table_ForEach(&g_SuperWorld->ai,
+                      [&](OBJ_GameObject* object)
+                      {
+                          const AI_Instance* instance = object->extended ? object->extended->ai : nullptr;
+                          const AI_Model* model = instance ? instance->model : nullptr;
+                          if (!model)
+                          {
+                              return;
+                          }
+                          for (std::uint32_t i = 0; i < model->functionCount; ++i)
+                          {
+                              const AI_Function* function = model->functions[i];
+                              if (function)
+                              {
+                                  ++functions;
+                                  EXPECT_TRUE(function->nodes || function->compiled)
+                                      << "function " << i << " of " << LOA_GetPositionOfAddress(object);
+                              }
+                          }
+                      });
+    EXPECT_GT(functions, 0);
+}
+
 } // namespace

@@ -18,10 +18,21 @@ bool ParseVertex(const std::string& item, JournalVertex* vertex)
     return true;
 }
 
+constexpr const char* kRequest = "REQUEST";
+
+bool ParseRequest(const std::string& line, JournalRequest* request)
+{
+    std::istringstream in(line);
+    std::string word;
+    std::string rest;
+    return in >> request->frame >> word >> request->id && word == kRequest && !(in >> rest);
+}
+
 bool ParseLine(const std::string& line, JournalDraw* draw)
 {
     std::istringstream in(line);
-    if (!(in >> draw->frame >> draw->primitive >> draw->vertexCount >> draw->texture))
+    if (!(in >> draw->frame >> draw->primitive >> draw->vertexCount >> draw->texture) ||
+        draw->primitive == kRequest)
     {
         return false;
     }
@@ -36,23 +47,46 @@ bool ParseLine(const std::string& line, JournalDraw* draw)
     }
     return draw->vertices.empty() || draw->vertices.size() == draw->vertexCount;
 }
+// Both kinds of line in file order, up to the first line that is neither.
+void ReadJournal(const std::filesystem::path& path, std::vector<JournalDraw>* draws,
+                 std::vector<JournalRequest>* requests)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line) && !in.eof())
+    {
+        JournalRequest request;
+        JournalDraw draw;
+        if (ParseRequest(line, &request))
+        {
+            requests->push_back(request);
+        }
+        else if (ParseLine(line, &draw))
+        {
+            draws->push_back(std::move(draw));
+        }
+        else
+        {
+            return;
+        }
+    }
+}
 } // namespace
 
 std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path)
 {
     std::vector<JournalDraw> draws;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line) && !in.eof())
-    {
-        JournalDraw draw;
-        if (!ParseLine(line, &draw))
-        {
-            break;
-        }
-        draws.push_back(std::move(draw));
-    }
+    std::vector<JournalRequest> requests;
+    ReadJournal(path, &draws, &requests);
     return draws;
+}
+
+std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& path)
+{
+    std::vector<JournalDraw> draws;
+    std::vector<JournalRequest> requests;
+    ReadJournal(path, &draws, &requests);
+    return requests;
 }
 
 unsigned LastJournalFrame(const std::filesystem::path& path)

@@ -22,9 +22,18 @@ struct JournalDraw
     std::vector<JournalVertex> vertices; // pre-transformed draws only
 };
 
-// The draws in file order; a line that does not parse (the last one, perhaps, while the game writes it)
-// ends the list.
+// A display request the driver was asked in a frame.
+struct JournalRequest
+{
+    unsigned frame = 0;
+    std::uint32_t id = 0;
+};
+
+// The draws in file order, requests left out; a line that does not parse (the last one, perhaps, while
+// the game writes it) ends the list.
 std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path);
+// The requests in file order, up to the first line that does not parse.
+std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& path);
 // The frame of the last complete line, or 0.
 unsigned LastJournalFrame(const std::filesystem::path& path);
 // The draws of one frame.

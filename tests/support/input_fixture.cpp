@@ -75,6 +75,21 @@ std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
     return bytes;
 }
 
+std::vector<InputChunkRecord> DefaultKeyboardRecords(bool threeButtonMouse)
+{
+    constexpr std::uint8_t K = 0;
+    constexpr std::uint8_t M = 1;
+    const InputChunkRecord action3Slot1 =
+        threeButtonMouse ? InputChunkRecord{3, 1, M, 0, 0, 2} : InputChunkRecord{3, 1, K, 0, 0, 82};
+    return {{0, 0, K, 0, 0, 57},  {0, 1, K, 0, 0, 157},  {1, 0, K, 0, 0, 46},  {1, 1, K, 0, 0, 79},
+            {2, 0, M, 0, 0, 0},   {3, 0, K, 0, 0, 18},   action3Slot1,         {4, 0, K, 0, 0, 16},
+            {4, 1, K, 0, 0, 207}, {5, 0, K, 0, 0, 33},   {5, 1, K, 0, 0, 211}, {6, 0, K, 0, 0, 19},
+            {6, 1, K, 0, 0, 54},  {7, 0, M, 0, 0, 1},    {8, 0, K, 0, 0, 15},  {9, 0, K, 0, 0, 1},
+            {10, 0, K, 0, 0, 45}, {11, 0, K, 0, 0, 23},  {37, 0, K, 0, 0, 30}, {37, 1, K, 0, 0, 203},
+            {38, 0, K, 0, 0, 32}, {38, 1, K, 0, 0, 205}, {39, 0, K, 0, 0, 17}, {39, 1, K, 0, 0, 200},
+            {40, 0, K, 0, 0, 31}, {40, 1, K, 0, 0, 208}, {45, 0, K, 0, 0, 42}, {45, 1, K, 0, 0, 83}};
+}
+
 std::string GamepadRecordBytes(std::uint16_t vendor, std::uint16_t product, float sensitivity,
                                const std::vector<std::uint8_t>& codes)
 {

@@ -32,6 +32,10 @@ std::string InputChunkBytes(std::uint16_t version, std::uint32_t count,
                             const std::vector<InputChunkRecord>& records, float mouseSensitivity,
                             float padSensitivity);
 
+// The chunk records of the keyboard and mouse default bindings, in action then slot order (as the chunk
+// holds them); action 3's slot 1 is the third mouse button, or Numpad 0 with a two-button mouse.
+std::vector<InputChunkRecord> DefaultKeyboardRecords(bool threeButtonMouse);
+
 // One 32-byte "gamepads.dat" record; codes in the file's action order.
 std::string GamepadRecordBytes(std::uint16_t vendor, std::uint16_t product, float sensitivity,
                                const std::vector<std::uint8_t>& codes);

@@ -1,16 +1,15 @@
 #include "tests/support/menu_fixture.h"
 
 #include "menu/buttoninstcontent.h"
-#include "menu/game/menutransition.h"
 #include "menu/menuarea.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menuelementfactory.h"
 #include "menu/menuinterpolation.h"
 #include "menu/menupackage.h"
 #include "menu/menupackagereader.h"
+#include "menu/menushellhooks.h"
 #include "menu/menuvocabulary.h"
 #include "menu/textcontent.h"
-#include "pc/app/inputmanager.h"
 
 #include <cstring>
 
@@ -201,10 +200,8 @@ void MenuFixture::SetUp()
 {
     journal.Clear();
     MENU_ResetHighlightPulse();
-    // A shown menu: no transition holds input back.
-    APP_MenuTransition = {};
-    APP_MenuTransition.fade = 1.0f;
-    g_InputManager.SetLastDeviceUsed(0);
+    // No shell: no transition holds input back, the mouse was used last.
+    MENU_SetShellHooks({});
     MENU_SetInterpolation(new MenuInterpolation());
     auto readers = std::make_unique<BuilderReaderProvider>();
     g_readerProvider = readers.get();
@@ -227,8 +224,7 @@ void MenuFixture::TearDown()
     MENU_SetElementFactory(nullptr);
     g_readerProvider = nullptr;
     MENU_SetInterpolation(nullptr);
-    APP_MenuTransition = {};
-    g_InputManager.SetLastDeviceUsed(0);
+    MENU_SetShellHooks({});
     EXPECT_EQ(JournalHandler::live, 0);
     EXPECT_EQ(JournalListener::live, 0);
     EXPECT_EQ(JournalHook::live, 0);

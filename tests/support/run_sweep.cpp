@@ -8,6 +8,7 @@
 #include "scripts/all/models.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/surface.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ constexpr std::int32_t kMessageIds[] = {0, 1, 2, 5, 7, 103, 104, 110, -1};
 void RunSweepScene::SetUp()
 {
     ScriptTest::SetUp();
-    OpenScene(kAllModels);
+    OpenScene(scene_models::kSweptModels);
     Puppet();
     m_universe = Tracks({});
     ENG_UniverseInstance = m_universe;

@@ -5,14 +5,20 @@
 #include "engine/base/engclock.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/sortedpairs.h"
 #include "engine/world/engglobals.h"
+#include "engine/world/engine.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objload.h"
+#include "engine/world/worldlist.h"
+#include "engine/world/worldload.h"
+#include "platform/addr32.h"
 #include "scripts/all/tables.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
+#include "tests/support/script_test_models.h"
 #include "tools/ai/aimodeldesc.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +79,12 @@ int RecordingTrack()
                             });
     return 1000;
 }
+
+// The test models' rows, installed beside the game's.
+constexpr scripts::Row kTestModelRows[] = {
+    {scripts::kAnyPosition, scene_models::kReceiverTrackKey, RecordingTrack},
+    {scripts::kAnyPosition, scene_models::kPadTrackKey, scene_models::bhv_ReadPad},
+};
 } // namespace
 
 void ScriptTest::SetUp()
@@ -89,7 +101,9 @@ void ScriptTest::SetUp()
     AI_SetShellHooks(InputHooks());
     g_frame = &m_frame;
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
-    m_guard = std::make_unique<AiScriptGuard>(scripts::PlaceRows(scripts::AllTables()));
+    std::vector<scripts::Table> tables = scripts::AllTables();
+    tables.push_back(kTestModelRows);
+    m_guard = std::make_unique<AiScriptGuard>(scripts::PlaceRows(tables));
 }
 
 void ScriptTest::TearDown()
@@ -101,6 +115,16 @@ void ScriptTest::TearDown()
         AI_Glob_ClearObject(0);
     }
     g_frame = nullptr;
+    if (g_SuperWorld)
+    {
+        if (m_scene)
+        {
+            WOR_RemoveWorld(g_SuperWorld, m_scene);
+            WOR_World_Destroy(m_scene);
+        }
+        ENG_ResetWorlds();
+        WOR_FreeVisitedTable();
+    }
     AiRunTest::TearDown();
     m_guard.reset();
 }
@@ -111,24 +135,13 @@ std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)
 }
 
 void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> models,
-                           std::initializer_list<std::uint32_t> objectKeys, const std::vector<SceneInstance>& instances,
-                           const std::vector<SceneDriver>& drivers)
+                           std::initializer_list<std::uint32_t> objectKeys)
 {
     tvm_tools::BigArchive archive;
     for (const scripts::ModelDescription* model : models)
     {
         tvm_tools::PlaceAiFilesAsItems(archive,
                                        tvm_tools::AiFilesFromDescription(*model, InstanceKeyOf(*model)));
-    }
-    for (const SceneInstance& instance : instances)
-    {
-        tvm_tools::PlaceAiFilesAsItems(archive, tvm_tools::AiInstanceFilesFromDescription(
-                                                    *instance.model, instance.key, instance.key + 0x1000,
-                                                    instance.overrides));
-    }
-    for (const SceneDriver& driver : drivers)
-    {
-        tvm_tools::PlaceAiFilesAsItems(archive, DriverFiles(driver.key, driver.steps));
     }
     if (archive.fatBlocks.empty())
     {
@@ -143,21 +156,46 @@ void ScriptTest::OpenScene(std::span<const scripts::ModelDescription* const> mod
     ASSERT_TRUE(Open(archive));
 }
 
+void ScriptTest::LoadScene(const std::vector<SceneObject>& objects)
+{
+    ASSERT_EQ(m_scene, nullptr) << "one scene per test";
+    ASSERT_TRUE(Open(SceneArchive(objects).Build()));
+    WOR_InitVisitedTable();
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    g_SuperWorld = WOR_CreateSuperWorld();
+    m_scene = WOR_LoadWorldForMerge(kSceneWorldKey);
+    ASSERT_NE(m_scene, nullptr) << "the world loader refused the scene";
+    MergeWorld(g_SuperWorld, m_scene);
+    // What the end of a list's load does for the scripts: the merged objects set up and their keys
+    // resolved, the AI instances prepared and linked.
+    WOR_CurrentWorld = g_SuperWorld;
+    WOR_PrepareAfterLoad(g_SuperWorld);
+    WOR_ResolveAfterLoad(g_SuperWorld);
+    for (const SceneObject& object : objects)
+    {
+        OBJ_GameObject* placed = Placed(object.key);
+        ASSERT_NE(placed, nullptr) << std::hex << object.key;
+        if (object.model)
+        {
+            m_models[placed] = object.model;
+        }
+    }
+    ENG_InitEventsPending = 1;
+    ENG_RunInitEvents();
+    ENG_InitEventsPending = 0;
+}
+
+OBJ_GameObject* ScriptTest::Placed(std::uint32_t key)
+{
+    const std::uint32_t address = LOA_GetLoadedAddress(BIG_GetFilePos(key));
+    return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(address);
+}
+
 void ScriptTest::MapObject(std::uint32_t key, OBJ_GameObject* object)
 {
     const std::uint32_t position = BIG_GetFilePos(key);
     ASSERT_NE(position, 0xFFFFFFFFu) << "the scene lists no such key";
     LOA_AddLoadedAddress(position, object, OBJ_LoadGameObject);
-}
-
-OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
-{
-    return ActorOf(model, InstanceKeyOf(model), events);
-}
-
-OBJ_GameObject* ScriptTest::Actor(const SceneInstance& instance, bool events)
-{
-    return ActorOf(*instance.model, instance.key, events);
 }
 
 AI_Instance* ScriptTest::LoadedInstance(std::uint32_t instanceKey, const char* what)
@@ -174,19 +212,6 @@ AI_Instance* ScriptTest::LoadedInstance(std::uint32_t instanceKey, const char* w
         }
     }
     return loaded;
-}
-
-OBJ_GameObject* ScriptTest::Driver(const SceneDriver& driver)
-{
-    AI_Instance* instance = LoadedInstance(driver.key, "driver");
-    if (!instance)
-    {
-        return nullptr;
-    }
-    OBJ_GameObject* object = Object(instance);
-    AI_Msg_EnableReceive(object);
-    List(object);
-    return object;
 }
 
 OBJ_GameObject* ScriptTest::Puppet()
@@ -212,8 +237,9 @@ void ScriptTest::PlayInput(std::vector<InputFrame> frames)
     m_inputStart = m_frame;
 }
 
-OBJ_GameObject* ScriptTest::ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events)
+OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
 {
+    const std::uint32_t instanceKey = InstanceKeyOf(model);
     AI_Instance* loaded = LoadedInstance(instanceKey, model.name);
     if (!loaded)
     {
@@ -281,7 +307,7 @@ void ScriptTest::Frame(float seconds)
     g_previousButtons = g_now.buttons;
     const InputFrame* input = step(g_input, m_inputStart);
     g_now = input ? *input : InputFrame{};
-    AI_RunWorldAI(World());
+    AI_RunWorldAI(g_SuperWorld ? g_SuperWorld : World());
 }
 
 void ScriptTest::Frames(int count, float seconds)

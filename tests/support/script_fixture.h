@@ -1,11 +1,14 @@
-// The harness of the compiled scripts. Every script table is installed through the registry guard; a
-// scene of model descriptions becomes an archive through the AI writer (model file, ".ova", one ".ofc"
-// per registered key) and its instances are loaded by the real loader, so that description, variables
-// file and compiled offsets meet there. Actors run by the instance runner for frames of the test's
-// clock; named variables are read through the description; a recording receiver keeps every message it
-// is sent with its frame; the diagnostic hook's texts and the stand-ins' logs are there to read. Scenes may
-// hold interpreted driver models that send or move on a schedule, a puppet main actor in slot 0 whose
-// translation follows a path frame by frame, and pad 0's input arrays, which the input natives read.
+// The harness of the compiled scripts. Every script table is installed through the registry guard, with
+// the test models' rows (script_test_models.h). At the track level, model descriptions become an archive
+// through the AI writer (model file, ".ova", one ".ofc" per registered key) and their instances are
+// loaded by the real loader onto objects the test makes, so that description, variables file and
+// compiled offsets meet there. At the scene level, a scene's objects are written as a world with the
+// world and object writers and loaded by the world loader as the game loads a level (script_scene.h):
+// described models with their own starting values, interpreted drivers that send or move on a schedule,
+// plain objects. Actors run by the instance runner for frames of the test's clock; named variables are
+// read through the description; a recording receiver keeps every message it is sent with its frame; the
+// diagnostic hook's texts and the stand-ins' logs are there to read. A puppet main actor in slot 0
+// follows a path frame by frame, and pad 0's input arrays are what the input queries read.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -13,6 +16,7 @@
 #include "scripts/kit/vars.h"
 #include "tests/support/ai_run_fixture.h"
 #include "tests/support/script_driver.h"
+#include "tests/support/script_scene.h"
 #include "tools/ai/aimodeldesc.h"
 
 #include <cstdint>
@@ -44,44 +48,28 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens an archive with one instance file per model, and a placeholder item for each object key
-    // that the test maps to an object of its own (MapObject).
-    // One more instance of a scene's model under a key of its own, with variables that start otherwise.
-    struct SceneInstance
-    {
-        const scripts::ModelDescription* model;
-        std::uint32_t key;
-        std::vector<tvm_tools::AiOverride> overrides;
-    };
-    // An interpreted driver of the scene under its instance key (the three keys after it are its own).
-    struct SceneDriver
-    {
-        std::uint32_t key;
-        std::vector<DriverStep> steps;
-    };
-    // One scene per test (the loader keeps what it loaded by archive position): an archive with one
-    // instance file per model, the extra instances, the drivers, and a placeholder item for each object
-    // key that the test maps to an object of its own (MapObject, before the instances that name it load).
+    // The track level: an archive with one instance file per model and a placeholder item for each
+    // object key that the test maps to an object of its own (MapObject, before the instances that name it
+    // load); one per test (the loader keeps what it loaded by archive position).
     void OpenScene(std::span<const scripts::ModelDescription* const> models,
-                   std::initializer_list<std::uint32_t> objectKeys = {},
-                   const std::vector<SceneInstance>& instances = {}, const std::vector<SceneDriver>& drivers = {});
+                   std::initializer_list<std::uint32_t> objectKeys = {});
     void OpenScene(std::initializer_list<const scripts::ModelDescription*> models,
-                   std::initializer_list<std::uint32_t> objectKeys = {},
-                   const std::vector<SceneInstance>& instances = {}, const std::vector<SceneDriver>& drivers = {})
+                   std::initializer_list<std::uint32_t> objectKeys = {})
     {
-        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()), objectKeys,
-                  instances, drivers);
+        OpenScene(std::span<const scripts::ModelDescription* const>(models.begin(), models.size()), objectKeys);
     }
+    // The scene level: the objects written as a world (script_scene.h), the world loaded by the world
+    // loader and merged into a super world as the game loads the worlds of a list, then events 5 and 4
+    // raised on its AI objects as the engine raises them after a load. From then on frames run the super
+    // world's AI, in object-list order.
+    void LoadScene(const std::vector<SceneObject>& objects);
+    // The loaded scene's object under the key.
+    OBJ_GameObject* Placed(std::uint32_t key);
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when
     // events is set), able to receive messages, listed in the test world's AI table.
     OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true);
-    // The same for an extra instance of the scene.
-    OBJ_GameObject* Actor(const SceneInstance& instance, bool events = true);
-    // A placed object running the driver's loaded instance, listed to run from the next frame on (its
-    // first run counts frame 1).
-    OBJ_GameObject* Driver(const SceneDriver& driver);
     // The main actor: a placed object without AI in global slot 0, made on first use.
     OBJ_GameObject* Puppet();
     // The puppet's translation in the frames to come, one entry a frame from the next; it stays where
@@ -122,7 +110,7 @@ protected:
 private:
     std::unique_ptr<AiScriptGuard> m_guard;
     std::map<OBJ_GameObject*, const scripts::ModelDescription*> m_models;
-    OBJ_GameObject* ActorOf(const scripts::ModelDescription& model, std::uint32_t instanceKey, bool events);
+    WOR_World* m_scene = nullptr;
     AI_Instance* LoadedInstance(std::uint32_t instanceKey, const char* what);
     std::map<std::uint32_t, AI_Instance*> m_loaded;
     std::vector<std::uint32_t> m_firstActors;

@@ -1,6 +1,7 @@
 #include "tests/support/script_menu_fixture.h"
 
-#include "menu/game/menutransition.h"
+#include "engine/base/engclock.h"
+#include "menu/menusystem.h"
 #include "menu/scriptmenumgr.h"
 #include "menu/scriptmenunode.h"
 #include "menu/scriptmenupage.h"
@@ -58,8 +59,12 @@ void ScriptMenuTest::Advance(std::uint64_t milliseconds)
 bool ScriptMenuTest::Frame(std::uint64_t milliseconds)
 {
     Advance(milliseconds);
-    // The main loop's order: the shell's menus and their transitions first, then the script pages.
-    APP_UpdateMenus();
+    // The main loop's order: the menu pages first (the shell, which is not here, steps them), then the
+    // script pages.
+    if (MenuSystem* system = MENU_GetSystem())
+    {
+        system->PageStack().Update(TIM_Clock.frameTime);
+    }
     return ScriptMenuMgr::Update();
 }
 

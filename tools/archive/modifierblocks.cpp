@@ -12,29 +12,17 @@ constexpr uint32_t kInertTag = 0x100;
 constexpr uint32_t kInertEditorBytes = 256;
 constexpr uint32_t kCrossing = 0x10;
 
-BlockOut Out(const ModifierForm& form)
-{
-    BlockOut out;
-    out.swapped = form.swapped;
-    return out;
-}
-
-void Vector(BlockOut& out, const float (&v)[3])
-{
-    out.F32(v[0]).F32(v[1]).F32(v[2]);
-}
-
 void Shape(BlockOut& out, const MusicZoneShapeDesc& s)
 {
     out.U8(s.shape);
     if (s.shape == 1)
     {
-        Vector(out, s.first);
-        Vector(out, s.second);
+        WriteBlockVector(out, s.first);
+        WriteBlockVector(out, s.second);
     }
     else if (s.shape == 2)
     {
-        Vector(out, s.first);
+        WriteBlockVector(out, s.first);
         out.F32(s.radius);
     }
 }
@@ -49,10 +37,22 @@ void Messages(BlockOut& out, const std::vector<MusicZoneMessageDesc>& messages, 
 }
 } // namespace
 
+BlockOut ModifierBlockOut(const ModifierForm& form)
+{
+    BlockOut out;
+    out.swapped = form.swapped;
+    return out;
+}
+
+void WriteBlockVector(BlockOut& out, const float (&v)[3])
+{
+    out.F32(v[0]).F32(v[1]).F32(v[2]);
+}
+
 ModifierBlockWriter WordsBlock(std::vector<uint32_t> words)
 {
     return [words = std::move(words)](const ModifierForm& form) {
-        BlockOut out = Out(form);
+        BlockOut out = ModifierBlockOut(form);
         for (uint32_t word : words)
         {
             out.U32(word);
@@ -63,7 +63,7 @@ ModifierBlockWriter WordsBlock(std::vector<uint32_t> words)
 
 std::vector<uint8_t> WriteModifierList(const std::vector<ModifierRecordDesc>& records, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     for (const ModifierRecordDesc& r : records)
     {
         out.U32(r.type).U32(r.flags);
@@ -79,14 +79,14 @@ std::vector<uint8_t> WriteModifierList(const std::vector<ModifierRecordDesc>& re
 
 std::vector<uint8_t> WriteIkBlock(const IkBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(0).U32(0).U32(b.storedWord).F32(b.reach);
     return out.bytes;
 }
 
 std::vector<uint8_t> WriteForceSourceBlock(const ForceSourceBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(b.version);
     if (b.version != 0)
     {
@@ -115,7 +115,7 @@ std::vector<uint8_t> WriteForceSourceBlock(const ForceSourceBlock& b, const Modi
 
 std::vector<uint8_t> WriteVoiceBlock(const VoiceBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(0).U32(b.id).U32(b.count.value_or(static_cast<uint32_t>(b.editorIds.size())));
     for (uint32_t id : b.editorIds)
     {
@@ -126,7 +126,7 @@ std::vector<uint8_t> WriteVoiceBlock(const VoiceBlock& b, const ModifierForm& fo
 
 std::vector<uint8_t> WriteSectorBlock(const SectorBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(b.version);
     if (b.version != 0)
     {
@@ -141,7 +141,7 @@ std::vector<uint8_t> WriteSectorBlock(const SectorBlock& b, const ModifierForm& 
 
 std::vector<uint8_t> WriteMusicZoneBlock(const MusicZoneBlock& b, const ModifierForm& form)
 {
-    BlockOut body = Out(form);
+    BlockOut body = ModifierBlockOut(form);
     if (b.version == 3 || b.version == 4)
     {
         body.U32(b.flags);
@@ -157,7 +157,7 @@ std::vector<uint8_t> WriteMusicZoneBlock(const MusicZoneBlock& b, const Modifier
     {
         body.bytes = b.skipped;
     }
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(b.size.value_or(static_cast<uint32_t>(body.bytes.size()))).U32(b.version);
     out.bytes.insert(out.bytes.end(), body.bytes.begin(), body.bytes.end());
     return out.bytes;
@@ -165,7 +165,7 @@ std::vector<uint8_t> WriteMusicZoneBlock(const MusicZoneBlock& b, const Modifier
 
 std::vector<uint8_t> WriteInertBlock(const InertBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(b.tag);
     if (b.tag != kInertTag)
     {
@@ -182,7 +182,7 @@ std::vector<uint8_t> WriteInertBlock(const InertBlock& b, const ModifierForm& fo
 
 std::vector<uint8_t> WriteRenderRecordBlock(const RenderRecordBlock& b, const ModifierForm& form)
 {
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     if (!form.compact)
     {
         out.U32(0);
@@ -193,7 +193,7 @@ std::vector<uint8_t> WriteRenderRecordBlock(const RenderRecordBlock& b, const Mo
         out.U32(0).U32(0);
     }
     out.U32(b.words[0]).U32(b.words[1]).U32(b.words[2]);
-    Vector(out, b.vector);
+    WriteBlockVector(out, b.vector);
     out.U32(b.moreWords[0]).U32(b.moreWords[1]).U8(b.byte);
     if (!form.compact)
     {
@@ -215,7 +215,7 @@ std::vector<uint8_t> WriteLevelAnimBlock(const LevelAnimBlock& b, const Modifier
         G,
         H
     };
-    BlockOut out = Out(form);
+    BlockOut out = ModifierBlockOut(form);
     out.U32(b.version).U32(b.axisFlags).U32(b.kind).U32(b.level);
     const auto floats = [&](std::initializer_list<int> order)
     {

@@ -44,6 +44,11 @@ ModifierBlockWriter TypedBlock(Block b, std::vector<uint8_t> (*write)(const Bloc
 // 32-bit words, the same in both forms (the blocks whose writers give words).
 ModifierBlockWriter WordsBlock(std::vector<uint32_t> words);
 
+// An empty block in the form's byte order, and three floats written into it: the helpers of every type's
+// writer.
+BlockOut ModifierBlockOut(const ModifierForm& form);
+void WriteBlockVector(BlockOut& out, const float (&v)[3]);
+
 // The records then the terminator.
 std::vector<uint8_t> WriteModifierList(const std::vector<ModifierRecordDesc>& records, const ModifierForm& form);
 

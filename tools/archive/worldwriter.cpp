@@ -708,6 +708,11 @@ void WorldArchive::AddWorldTexture(uint32_t worldKey, uint32_t textureKey, uint3
     m_textures[BinKeyOfItem(worldKey)][textureKey] = fontDescKey;
 }
 
+void WorldArchive::AddWorldPalette(uint32_t worldKey, uint32_t textureKey, uint32_t paletteKey)
+{
+    m_palettes[BinKeyOfItem(worldKey)][textureKey] = paletteKey;
+}
+
 void WorldArchive::AddBin(uint32_t binKey, uint32_t rootKey)
 {
     m_bins.emplace_back(binKey, rootKey);
@@ -819,6 +824,13 @@ BigArchive WorldArchive::Build() const
                 for (const auto& [texture, fontDesc] : textures->second)
                 {
                     put(texture);
+                }
+                if (const auto palettes = m_palettes.find(binKey); palettes != m_palettes.end())
+                {
+                    for (const auto& [texture, palette] : palettes->second)
+                    {
+                        put(palette);
+                    }
                 }
                 for (const auto& [texture, fontDesc] : textures->second)
                 {

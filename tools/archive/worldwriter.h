@@ -135,6 +135,9 @@ struct BoneLinkDesc
 };
 
 // A ".gao" block. Which parts are written follows the identity flags as given.
+// Second flag of an object faded against the first view: the display pass shows it whatever its fade level.
+inline constexpr uint32_t kSecondShownToFirstView = 0x10000000;
+
 struct GaoDesc
 {
     uint32_t version = 11;
@@ -295,6 +298,9 @@ public:
     // ascending key order and then every image in that order, a font's FONTDESC block right after its image:
     // so the bin holds the textures twice in that order, ahead of the end marker.
     void AddWorldTexture(uint32_t worldKey, uint32_t textureKey, uint32_t fontDescKey = 0);
+    // The palette of an indexed world texture: the pass reads the palettes, in the order of their textures'
+    // keys, between the headers and the images.
+    void AddWorldPalette(uint32_t worldKey, uint32_t textureKey, uint32_t paletteKey);
     // A bin under the key holding what loading the root reads.
     void AddBin(uint32_t binKey, uint32_t rootKey);
     // Items read after the root's load has resolved (an object's set-up), in reading order, at the end of
@@ -320,6 +326,7 @@ private:
     std::set<uint32_t> m_worldBins;
     std::map<uint32_t, std::vector<uint32_t>> m_tails; // by root key
     std::map<uint32_t, std::map<uint32_t, uint32_t>> m_textures; // by world bin: texture key -> FONTDESC key
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> m_palettes; // by world bin: texture key -> palette key
 };
 
 } // namespace tvm_tools

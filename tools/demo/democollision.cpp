@@ -173,6 +173,7 @@ std::vector<uint32_t> AddDemoRoom(WorldArchive& archive, uint32_t base)
     AddGao(archive, crateObject, crate);
     GaoDesc ball = CollisionObject({-5, -5, 0.5f}, low, half, ballSet, ballZoneSet);
     MakeDemoBall(archive, ball);
+    ball.extended.byte |= 0x80; // its elements push the strands it passes
     AddGao(archive, ballObject, ball);
     return {floorObject, wallObject, crateObject, ballObject};
 }

@@ -23,12 +23,11 @@ constexpr uint16_t kAiCall = 0x0040;
 constexpr uint16_t kTrackFlags = 0x0001 | 0x0002 | 0x0010;
 
 constexpr uint16_t kObjectType = 40;
-constexpr uint16_t kJumpWhenFalse = 2304;
 constexpr uint16_t kCallOnObject = 2054;
 constexpr uint16_t kDebugWorld = 8005;
 constexpr uint16_t kTranslate = 8100, kTurnGlobalZ = 8111, kDuplicate = 8103, kDestroy = 8113;
 constexpr uint16_t kChangeUserFlags = 8131, kAttach = 8156, kWasDestroyed = 8179;
-constexpr uint16_t kGameTime = 7101, kRewindFraction = 15757, kStartRecording = 15786;
+constexpr uint16_t kRewindFraction = 15757, kStartRecording = 15786;
 constexpr uint16_t kMakeUnique = 8189, kSetColour = 15002, kGetColour = 15003, kGetMaterialFlags = 15012;
 constexpr uint16_t kPauseTracks = 15202, kResumeTracks = 15203;
 
@@ -95,26 +94,6 @@ void WriteStep(AiAssembler& a, director::StepOp op)
     }
 }
 
-// Step i runs when "stage" is i and the game time has reached its time; it then moves "stage" on, so the
-// next step can run in the same frame.
-AiFunctionFile TimelineFunction(const AiVariablesFile& variables)
-{
-    AiAssembler a(AiVariableMap(variables));
-    int32_t i = 0;
-    for (const director::Step& step : director::kTimeline)
-    {
-        const std::string after = "after" + std::to_string(i);
-        a.Var("stage").Int(i).Op("==").Jump(kJumpWhenFalse, after);
-        a.Native(kGameTime).Float(step.seconds).Op(">=").Jump(kJumpWhenFalse, after);
-        WriteStep(a, step.op);
-        a.Var("stage").Int(i + 1).Op("=");
-        a.Label(after);
-        ++i;
-    }
-    AiFunctionFile function;
-    function.nodes = a.Finish();
-    return function;
-}
 
 GaoDesc Cube(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t materialKey)
 {
@@ -158,7 +137,7 @@ std::vector<uint32_t> AddDemoDirector(WorldArchive& archive, uint32_t graphicKey
     AddDemoTrackObject(archive, kDemoDirector, object,
                        {director::kInstanceKey, director::kModel.key, director::kModel.variablesKey,
                         director::kTimelineKey},
-                       variables, TimelineFunction(variables));
+                       variables, TimelineFunction(variables, director::kTimeline, WriteStep));
     return {kDemoSpinner, kDemoMoon, kDemoDirector};
 }
 

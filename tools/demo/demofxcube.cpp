@@ -26,7 +26,7 @@ AiFunctionFile ExplodeFunction(const AiVariablesFile& variables)
     a.Float(cube::kExplosionSize).Float(cube::kExplosionSeconds).Native(kGetPosition);
     a.Ref(kObjectType, cube::kMaterialsObjectKey).Native(kCreateExplosion);
     a.Label("end");
-    WriteRigSteps(a, cube::kRig, cube::kMaterialsObjectKey);
+    WriteRigSteps(a, cube::kRig, scripts::DemoFxRig::kMaterialsObjectKeys);
     AiFunctionFile function;
     function.nodes = a.Finish();
     return function;
@@ -52,6 +52,9 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
     materials.at = {0, -12, -6};
     materials.textures = DemoEffectTextures();
     // Opaque levels (blend mode 0): the texture's alpha still shapes each particle through the alpha test.
+    // The effects write their colours per vertex (colour source 3); an object's own colours, which no
+    // light fills for an effect, would draw every particle black.
+    materials.levelFlags = 3u << 13;
     AddDemoTextureCarrier(archive, worldKey, materials);
 
     GaoDesc object;

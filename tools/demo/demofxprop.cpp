@@ -16,7 +16,7 @@ AiFunctionFile FrameFunction(const AiVariablesFile& variables)
 {
     AiAssembler a(AiVariableMap(variables));
     a.Var("frames").Op("++");
-    WriteRigSteps(a, prop::kRig, scripts::DemoFxCube::kMaterialsObjectKey);
+    WriteRigSteps(a, prop::kRig, scripts::DemoFxRig::kMaterialsObjectKeys);
     AiFunctionFile function;
     function.nodes = a.Finish();
     return function;

@@ -14,6 +14,8 @@ constexpr uint16_t kObjectType = 40;
 constexpr uint16_t kJumpUnlessSet = 2304;
 constexpr uint16_t kCreateEffect = 15400, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
                    kSetInt = 15418, kSetVector = 15420;
+// A vector's x component as a field (y and z follow), and the vector assignment.
+constexpr uint16_t kVectorX = 512, kVectorAssign = 2400;
 
 // Skips to the label unless the step runs in this frame: frames == frame, or for a repeated step
 // frames >= frame and (frames - frame) leaves no remainder by the period (the machine has no remainder
@@ -35,7 +37,7 @@ void TestFrame(AiAssembler& a, const rig::Step& step, const std::string& skip)
     }
 }
 
-void WriteStep(AiAssembler& a, const rig::Step& step, uint32_t materialsKey)
+void WriteStep(AiAssembler& a, const rig::Step& step, std::span<const uint32_t> materialsKeys)
 {
     const auto effect = [&] { a.Var(step.effect.offset, scripts::type::Int); };
     switch (step.op)
@@ -60,25 +62,37 @@ void WriteStep(AiAssembler& a, const rig::Step& step, uint32_t materialsKey)
         effect();
         a.Int(step.number).Native(static_cast<uint16_t>(step.value)).Native(kSetVector);
         break;
+    case rig::Op::FollowPoint:
+        a.Var("point").Native(static_cast<uint16_t>(step.value)).Op(kVectorAssign);
+        for (int i = 0; i < 3; ++i)
+        {
+            effect();
+            a.Int(step.number + i).Var("point").Field(static_cast<uint16_t>(kVectorX + i)).Native(kSetFloat);
+        }
+        break;
     case rig::Op::Material:
         effect();
-        a.Ref(kObjectType, materialsKey).Int(step.number).Native(kSetMaterial);
+        a.Ref(kObjectType, materialsKeys[static_cast<std::size_t>(step.value)]).Int(step.number).Native(kSetMaterial);
         break;
     case rig::Op::SwitchOn:
         effect();
         a.Int(0).Int(1).Native(kSetFlag);
         break;
+    case rig::Op::Flag:
+        effect();
+        a.Int(step.number).Int(1).Native(kSetFlag);
+        break;
     }
 }
 } // namespace
 
-void WriteRigSteps(AiAssembler& a, std::span<const rig::Step> steps, uint32_t materialsKey)
+void WriteRigSteps(AiAssembler& a, std::span<const rig::Step> steps, std::span<const uint32_t> materialsKeys)
 {
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         const std::string skip = "rig" + std::to_string(i);
         TestFrame(a, steps[i], skip);
-        WriteStep(a, steps[i], materialsKey);
+        WriteStep(a, steps[i], materialsKeys);
         a.Label(skip);
     }
 }

@@ -11,7 +11,8 @@
 namespace tvm_tools
 {
 
-// The steps take their sub-materials from the object under materialsKey.
-void WriteRigSteps(AiAssembler& a, std::span<const scripts::DemoFxRig::Step> steps, uint32_t materialsKey);
+// The steps take their sub-materials from the objects under the keys (by MaterialsObject).
+void WriteRigSteps(AiAssembler& a, std::span<const scripts::DemoFxRig::Step> steps,
+                   std::span<const uint32_t> materialsKeys);
 
 } // namespace tvm_tools

@@ -3,6 +3,7 @@
 #include "scripts/objects/demointerface_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demominimap.h"
 #include "tools/demo/demoscripted.h"
 
 
@@ -17,7 +18,7 @@ constexpr uint16_t kJumpUnlessSet = 2304;
 constexpr uint16_t kCreateWithId = 15403, kSetFlag = 15410, kSetMaterial = 15412, kSetFloat = 15416,
                    kSetInt = 15418, kSetVector = 15420, kSetFlags = 15445, kSetLevel = 15447, kSetValue2 = 15449, kAddObject = 15450, kAddBar = 15454, kAddStateIcon = 15455,
                    kAddImage = 15456, kSetBytes = 15459, kRestart = 15461, kSetParam = 15463,
-                   kAddSignedRadial = 15466;
+                   kAddSignedRadial = 15466, kSetMinimapObject = 15515;
 
 void WriteQuad(AiAssembler& a, const ui::Step& step, uint16_t native)
 {
@@ -49,7 +50,7 @@ void WriteStep(AiAssembler& a, const ui::Step& step)
         PushDemoVector(a.Int(step.id).Int(step.a), step.f[0], step.f[1], step.f[2]).Native(kSetVector);
         break;
     case ui::StepOp::AtlasMaterial:
-        a.Int(step.id).Ref(kObjectType, ui::kObjectKey).Int(-1).Native(kSetMaterial);
+        a.Int(step.id).Ref(kObjectType, ui::kObjectKey).Int(step.a).Native(kSetMaterial);
         break;
     case ui::StepOp::Bar:
         WriteQuad(a, step, kAddBar);
@@ -80,6 +81,9 @@ void WriteStep(AiAssembler& a, const ui::Step& step)
         break;
     case ui::StepOp::Restart:
         a.Int(step.id).Int(step.a).Native(kRestart);
+        break;
+    case ui::StepOp::Track:
+        a.Int(step.id).Ref(kObjectType, ui::kTracked[step.b]).Int(step.a).Int(0).Native(kSetMinimapObject);
         break;
     }
 }
@@ -136,6 +140,7 @@ std::vector<uint32_t> AddDemoInterface(WorldArchive& archive, uint32_t worldKey,
     materials.textures = DemoInterfaceTextures();
     // The widgets' vertex colours shade each colour (colour source 3).
     materials.levelFlags = 3u << 13;
+    materials.moreMaterialKeys = {AddDemoMinimapMaterial(archive, worldKey)};
     AddDemoTextureCarrier(archive, worldKey, materials);
 
     GaoDesc object;

@@ -300,9 +300,10 @@ value RIGHT 620
 value TOP 450
 value BOTTOM 470
 )" + ButtonPage("Common", "P_Options", "Options", {"Video", "Sounds", "Controls", "Game", "Back"}) +
-    ButtonPage("Common", "P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}) +
-    Slider("MusicSlider", 200, 100) + Label("MusicVal") + Slider("VoicesSlider", 230, 100) +
-    Label("VoicesVal") + Slider("EffectsSlider", 260, 100) + Label("EffectsVal") +
+    ButtonPage("Common", "P_SoundsMenu", "Sound", {"Back", "DefaultSettings"}, "MusicSlider") +
+    Slider("MusicSlider", 200, 100, "DefaultSettings", "VoicesSlider") + Label("MusicVal") +
+    Slider("VoicesSlider", 230, 100, "MusicSlider", "EffectsSlider") + Label("VoicesVal") +
+    Slider("EffectsSlider", 260, 100, "VoicesSlider") + Label("EffectsVal") +
     Radios("Common", 290, {"VirtualizationNone", "VirtualizationLight", "VirtualizationFull"}) +
     Radios("Common", 320, {"3DAudioOn", "3DAudioOff"}) + Radios("Common", 350, {"EAXOn", "EAXOff"}) +
     ButtonPage("Common", "P_GameOptions", "Game", {"Back", "DefaultSettings"}) +
@@ -333,6 +334,7 @@ const std::string kDemoMenuMain =
 material Field Textures\Menu\Field.tga
 material Title Textures\Menu\Title.tga
 material Locked Textures\Menu\locked.tga
+material SaveThumb Textures\Menu\SaveThumb01.tga
 area AREA A_Field 10
 layer IMAGE Frame
 set MATERIAL Field
@@ -477,6 +479,13 @@ set DEFAULT 1
 neighbours - Load - -
 keyframe 0 None
 value POSITION "170 80"
+layer IMAGE "Load Thumb"
+set MATERIAL SaveThumb
+keyframe 0 None
+value LEFT 440
+value RIGHT 600
+value TOP 80
+value BOTTOM 200
 )" + Button("MainMenu", "Load", 240, 300, "SaveLoadList", "Delete") +
     Button("MainMenu", "Delete", 240, 340, "Load", "Back") +
     Button("MainMenu", "Back", 240, 380, "Delete", "-") +

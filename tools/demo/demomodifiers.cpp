@@ -1,6 +1,7 @@
 #include "tools/demo/demomodifiers.h"
 
 #include "tools/demo/demosound.h"
+#include "tools/demo/demostrands.h"
 
 namespace tvm_tools
 {
@@ -8,6 +9,9 @@ namespace
 {
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kNoEditorId = 0xFFFFFFFF;
+// Gust stands this far from the rope's root, against its blowing direction (its x axis), and reaches
+// the root and nothing else: no other object that feels fields stands near the rope's top.
+constexpr float kGustToRope = 2.0f;
 
 ModifierDesc Record(uint32_t type, ModifierBlockWriter block)
 {
@@ -46,6 +50,8 @@ ForceSourceBlock DemoGustSource()
     b.halfHeight = 2.0f;
     b.angleAmplitude = 0.5f;
     b.angleFrequency = 0.3f;
+    b.innerRadius = kGustToRope + 0.5f;
+    b.outerRadius = kGustToRope + 1.0f;
     return b;
 }
 
@@ -93,9 +99,10 @@ void AddDemoGust(WorldArchive& archive)
 {
     GaoDesc d;
     d.identity = 0x1000 | 0x4000 | kExtended;
-    // At the camera, the one place where the main world's fade threshold lets the display pass show an
-    // object of this size, so that the pass reaches its force source; nothing is drawn.
-    d.matrix = Translation(0.0f, 0.0f, 0.0f);
+    // Shown whatever the fade threshold, so that the display pass reaches its force source; nothing is
+    // drawn.
+    d.secondMask = kSecondShownToFirstView;
+    d.matrix = Translation(kDemoRopeTop.x - kGustToRope, kDemoRopeTop.y, kDemoRopeTop.z);
     d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
     d.extended.modifiers = {Record(27, TypedBlock(DemoGustSource(), WriteForceSourceBlock)),
                             Record(16, TypedBlock(InertBlock{}, WriteInertBlock))};

@@ -2,7 +2,8 @@
 // bends whenever its pose stretches it beyond 0.95 of the two bone lengths), a voice-message record on
 // the actor, a level animation scrolling the root prop's material level and a render record naming a
 // texture of its own on it, a music zone (a box) on the prop that circles its square, and "Gust": a force
-// source whose varying strength and direction push the force receivers near it, and an inert record.
+// source beside the hanging rope's root whose varying strength and direction swing the rope, and an
+// inert record.
 #pragma once
 
 #include "tools/archive/worldwriter.h"

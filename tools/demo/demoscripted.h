@@ -64,6 +64,30 @@ template <class Steps, class Write> void WriteFrameSteps(AiAssembler& a, const S
     }
 }
 
+// The track function of a timeline: step i runs when the variable "stage" is i and the game time has reached
+// the step's `seconds`; it then moves "stage" on, so the next step can run in the same frame.
+template <class Steps, class Write> AiFunctionFile TimelineFunction(const AiVariablesFile& variables, const Steps& steps,
+                                                                   Write write)
+{
+    constexpr uint16_t kJumpUnlessSet = 2304;
+    constexpr uint16_t kGameTime = 7101;
+    AiAssembler a(AiVariableMap(variables));
+    int32_t i = 0;
+    for (const auto& step : steps)
+    {
+        const std::string after = "after" + std::to_string(i);
+        a.Var("stage").Int(i).Op("==").Jump(kJumpUnlessSet, after);
+        a.Native(kGameTime).Float(step.seconds).Op(">=").Jump(kJumpUnlessSet, after);
+        write(a, step.op);
+        a.Var("stage").Int(i + 1).Op("=");
+        a.Label(after);
+        ++i;
+    }
+    AiFunctionFile function;
+    function.nodes = a.Finish();
+    return function;
+}
+
 // Adds the prop's ".gao" under kDemoScripted and its AI items under the model's keys.
 void AddDemoScripted(WorldArchive& archive);
 

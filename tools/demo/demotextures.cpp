@@ -17,6 +17,10 @@ constexpr uint32_t kMaterialListType = 4;
 constexpr uint32_t kMaterialType = 5;
 constexpr uint32_t kMaterialVersion = 8;
 constexpr uint8_t kTgaSubFormat32 = 16;
+constexpr uint8_t kIndexedType = 10;
+constexpr uint8_t kIndexedSubFormat = 64;
+constexpr uint32_t kIndexedCode = 1; // 8-bit colour indices
+constexpr std::size_t kPaletteColours = 256;
 constexpr uint16_t kFontHeaderFlag = 0x40;
 constexpr int kFontColumns = 16;
 constexpr int kFontCellWidth = 8;
@@ -48,6 +52,38 @@ WrittenItem Item(std::vector<uint8_t> bytes, std::vector<uint32_t> keys = {})
     return WrittenItem{std::move(bytes), {}, std::move(keys)};
 }
 
+// A TGA texture block of the image bytes at the depth.
+std::vector<uint8_t> TgaBlock(uint32_t key, const TexHeader& header, uint8_t depth, std::vector<uint8_t> pixels,
+                              bool streamed)
+{
+    TgaImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.depth = depth;
+    image.pixels = std::move(pixels);
+    const TexForm form{streamed, false};
+    return TexBlock(key, header, TgaPayload(image, form), form);
+}
+
+// The streamed form of a block without a header starts with its key.
+std::vector<uint8_t> Keyed(uint32_t key, const std::vector<uint8_t>& block, bool streamed)
+{
+    std::vector<uint8_t> out;
+    if (streamed)
+    {
+        TexFieldWriter(out, false).U32(key);
+    }
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+void AddBothForms(WorldArchive& archive, uint32_t key,
+                  const std::function<std::vector<uint8_t>(const DemoTexture&, bool)>& block,
+                  const DemoTexture& texture)
+{
+    archive.Add(key, Item(block(texture, false)), Item(block(texture, true)));
+}
+
 } // namespace
 
 std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const std::vector<uint8_t>& body)
@@ -57,16 +93,24 @@ std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const st
     return out;
 }
 
-void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
-                             uint32_t levelFlags)
+void AddDemoMaterial(WorldArchive& archive, uint32_t materialKey, const std::vector<DemoLevel>& levels)
 {
     Material material;
     material.version = kMaterialVersion;
     material.colour = 0xFFFFFFFFu;
-    material.levels.push_back({-1, 0, levelFlags, 0, 0, 0, textureKey});
+    for (const DemoLevel& level : levels)
+    {
+        material.levels.push_back({-1, 0, level.flags, 0, 0, 0, level.textureKey});
+    }
     archive.Add(materialKey,
                 Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
                 Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+}
+
+void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
+                             uint32_t levelFlags)
+{
+    AddDemoMaterial(archive, materialKey, {{textureKey, levelFlags}});
 }
 
 DemoTexture SolidTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour)
@@ -124,18 +168,36 @@ DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey)
     return texture;
 }
 
+DemoTexture PaletteTexture(uint32_t key, uint16_t width, uint16_t height, std::vector<uint8_t> indices,
+                           std::vector<uint32_t> palette)
+{
+    DemoTexture texture{key, width, height, {}, 0, {}, std::move(indices), std::move(palette), key + 1};
+    texture.indices.resize(std::size_t{width} * height, 0);
+    texture.palette.resize(kPaletteColours, 0xFF000000u);
+    return texture;
+}
+
 std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed)
 {
-    TgaImage image;
-    image.width = texture.width;
-    image.height = texture.height;
-    image.depth = 32;
+    if (!texture.indices.empty())
+    {
+        FormattedTexture indexed;
+        indexed.code = kIndexedCode;
+        indexed.width = texture.width;
+        indexed.height = texture.height;
+        indexed.paletteKey = texture.paletteKey;
+        indexed.pixels = texture.indices;
+        const TexForm form{streamed, false};
+        return TexBlock(texture.key, HeaderOf(kIndexedType, kIndexedSubFormat, texture.width, texture.height),
+                        FormattedPayload(indexed, form), form);
+    }
+    std::vector<uint8_t> pixels;
     for (uint32_t pixel : texture.pixels)
     {
         // Stored blue, green, red, alpha.
         for (int shift : {0, 8, 16, 24})
         {
-            image.pixels.push_back(static_cast<uint8_t>(pixel >> shift));
+            pixels.push_back(static_cast<uint8_t>(pixel >> shift));
         }
     }
     TexHeader header = HeaderOf(1, kTgaSubFormat32, texture.width, texture.height);
@@ -144,31 +206,39 @@ std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed)
         header.flags = kFontHeaderFlag;
         header.typeWord1 = texture.fontDescKey;
     }
-    const TexForm form{streamed, false};
-    return TexBlock(texture.key, header, TgaPayload(image, form), form);
+    return TgaBlock(texture.key, header, 32, std::move(pixels), streamed);
+}
+
+std::vector<uint8_t> DemoPaletteBlock(const DemoTexture& texture, bool streamed)
+{
+    // The block's colours are the bytes R, G, B, A.
+    std::vector<uint32_t> rgba;
+    for (const uint32_t colour : texture.palette)
+    {
+        rgba.push_back((colour & 0xFF000000u) | (colour & 0xFFu) << 16 | (colour & 0xFF00u) |
+                       (colour >> 16 & 0xFFu));
+    }
+    return Keyed(texture.paletteKey, PaletteBlock(rgba, true), streamed);
 }
 
 std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed)
 {
-    std::vector<uint8_t> out;
-    if (streamed)
-    {
-        TexFieldWriter(out, false).U32(texture.fontDescKey);
-    }
-    const std::vector<uint8_t> block = FontDescBlock(texture.font, {});
-    out.insert(out.end(), block.begin(), block.end());
-    return out;
+    return Keyed(texture.fontDescKey, FontDescBlock(texture.font, {}), streamed);
 }
 
 void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture)
 {
-    archive.Add(texture.key, Item(DemoTextureBlock(texture, false)), Item(DemoTextureBlock(texture, true)));
+    AddBothForms(archive, texture.key, DemoTextureBlock, texture);
     if (texture.fontDescKey != 0)
     {
-        archive.Add(texture.fontDescKey, Item(DemoFontDescBlock(texture, false)),
-                    Item(DemoFontDescBlock(texture, true)));
+        AddBothForms(archive, texture.fontDescKey, DemoFontDescBlock, texture);
     }
     archive.AddWorldTexture(worldKey, texture.key, texture.fontDescKey);
+    if (!texture.indices.empty())
+    {
+        AddBothForms(archive, texture.paletteKey, DemoPaletteBlock, texture);
+        archive.AddWorldPalette(worldKey, texture.key, texture.paletteKey);
+    }
 }
 
 void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoTextureCarrier& carrier)
@@ -179,10 +249,14 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
     {
         const DemoTexture& texture = carrier.textures[i];
         const uint32_t materialKey = carrier.firstMaterialKey + static_cast<uint32_t>(i);
-        geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
         list.keys.push_back(materialKey);
         AddDemoOneLevelMaterial(archive, materialKey, texture.key, carrier.levelFlags);
         AddDemoTexture(archive, worldKey, texture);
+    }
+    list.keys.insert(list.keys.end(), carrier.moreMaterialKeys.begin(), carrier.moreMaterialKeys.end());
+    for (std::size_t i = 0; i < list.keys.size(); ++i)
+    {
+        geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
     }
     archive.Add(carrier.geometryKey,
                 Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),

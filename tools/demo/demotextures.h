@@ -1,5 +1,5 @@
 // Small generated textures of the demo data and the objects that carry them. A texture is a 32-bit TGA
-// texture block (a font's with its FONTDESC block). The texture pass loads only the textures that the
+// texture block (a font's with its FONTDESC block), or an 8-bit image seen through a palette of 256 colours. The texture pass loads only the textures that the
 // world's objects use, through their graphic object and material: a carrier is an object whose geometry
 // has one element (without faces, so it draws nothing) per sub-material of its material list, each
 // sub-material one level with one texture.
@@ -23,6 +23,11 @@ struct DemoTexture
     std::vector<uint32_t> pixels; // 0xAARRGGBB, row by row from the top
     uint32_t fontDescKey = 0;     // not 0: a font texture with this FONTDESC block
     FontDesc font;
+    // Not empty: an indexed texture, an 8-bit image of these colour indices (row by row from the top)
+    // through the palette of 256 colours 0xAARRGGBB under paletteKey; pixels stays empty.
+    std::vector<uint8_t> indices;
+    std::vector<uint32_t> palette;
+    uint32_t paletteKey = 0;
 };
 
 // One colour over the whole image.
@@ -36,10 +41,15 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
 // A 128 x 256 font of white glyphs for the codes 32 to 255, 16 to a row of 8 x 16 cells: each printable
 // glyph a box, the space empty. Its FONTDESC block gives every glyph its cell.
 DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey);
+// An indexed texture of the indices through the palette, the palette under the key after the texture's.
+DemoTexture PaletteTexture(uint32_t key, uint16_t width, uint16_t height, std::vector<uint8_t> indices,
+                           std::vector<uint32_t> palette);
 
-// The texture block (and, for a font, the FONTDESC block) in the given form.
+// The texture block (and, for a font, the FONTDESC block; for an indexed texture, its palette block) in
+// the given form.
 std::vector<uint8_t> DemoTextureBlock(const DemoTexture& texture, bool streamed);
 std::vector<uint8_t> DemoFontDescBlock(const DemoTexture& texture, bool streamed);
+std::vector<uint8_t> DemoPaletteBlock(const DemoTexture& texture, bool streamed);
 
 // Adds the texture's blocks to the archive and the texture to the world's texture section.
 void AddDemoTexture(WorldArchive& archive, uint32_t worldKey, const DemoTexture& texture);
@@ -49,6 +59,13 @@ std::vector<uint8_t> DemoGraphicObject(uint32_t type, uint32_t version, const st
 // forms.
 void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
                              uint32_t levelFlags = 0);
+struct DemoLevel
+{
+    uint32_t textureKey;
+    uint32_t flags = 0;
+};
+// Adds under the key a white material of the levels, in both forms.
+void AddDemoMaterial(WorldArchive& archive, uint32_t materialKey, const std::vector<DemoLevel>& levels);
 
 struct DemoTextureCarrier
 {
@@ -60,6 +77,8 @@ struct DemoTextureCarrier
     Vec3 at;
     std::vector<DemoTexture> textures;
     uint32_t levelFlags = 0; // of every sub-material's level
+    // Sub-materials after the textures' ones, which the caller adds.
+    std::vector<uint32_t> moreMaterialKeys;
 };
 
 // Adds the carrier's object, geometry, material list, materials and textures to the archive and the

@@ -1,22 +1,29 @@
 #include "tools/demo/startworld.h"
 
 #include "tools/demo/democlock.h"
+#include "tools/demo/demofountain.h"
 #include "tools/demo/democollision.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
+#include "tools/demo/demotitle.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demofxprop.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demomotion.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demostagehand.h"
+#include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
 
 namespace tvm_tools
@@ -170,16 +177,29 @@ void AddMainWorld(WorldArchive& archive)
     AddDemoGust(archive);
     keys.push_back(kDemoGust);
     AddDemoRenderRecordTexture(archive, w);
+    const std::vector<uint32_t> motion = AddDemoMotion(archive, kMaterial);
+    keys.insert(keys.end(), motion.begin(), motion.end());
     const std::vector<uint32_t> waypoints = AddDemoWaypoints(archive);
     keys.insert(keys.end(), waypoints.begin(), waypoints.end());
     AddDemoMenuImages(archive, w);
     keys.push_back(kDemoMenuImagesObject);
     AddDemoClock(archive, DemoMenuImages()[0].key);
     keys.push_back(kDemoClock);
+    AddDemoFountain(archive);
+    keys.push_back(kDemoFountain);
     const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), effects.begin(), effects.end());
     const std::vector<uint32_t> interface = AddDemoInterface(archive, w, kGraphic);
     keys.insert(keys.end(), interface.begin(), interface.end());
+    keys.push_back(AddDemoGlowMaterials(archive, w));
+    AddDemoTitle(archive, DemoMenuImages()[0].key);
+    keys.push_back(kDemoTitle);
+    const std::vector<uint32_t> water = AddDemoWater(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), water.begin(), water.end());
+    const std::vector<uint32_t> strands = AddDemoStrands(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), strands.begin(), strands.end());
+    const std::vector<uint32_t> stagehand = AddDemoStagehand(archive);
+    keys.insert(keys.end(), stagehand.begin(), stagehand.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -266,4 +266,13 @@ Stream Encode(const StreamOptions& o)
     bits.StartCode(kSequenceEnd);
     return stream;
 }
+
+std::vector<std::uint8_t> HeadersWithoutSlices(const StreamOptions& options)
+{
+    std::vector<std::uint8_t> bytes = Encode(options).bytes;
+    const std::uint8_t firstSlice[] = {0, 0, 1, 1};
+    bytes.erase(std::search(bytes.begin(), bytes.end(), std::begin(firstSlice), std::end(firstSlice)),
+                bytes.end());
+    return bytes;
+}
 }

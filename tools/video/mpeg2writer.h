@@ -52,6 +52,9 @@ struct Stream
 
 // Ends with a sequence end code.
 Stream Encode(const StreamOptions& options);
+// The stream's headers up to its first picture's header, with neither a slice nor an end code: a sequence
+// that ends before its first picture, as a stream cut there has it.
+std::vector<std::uint8_t> HeadersWithoutSlices(const StreamOptions& options);
 
 // The test pattern: each frame one flat colour of its own with a bar along the top-left whose length in
 // macroblocks is the frame number modulo the row's width.

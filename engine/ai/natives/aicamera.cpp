@@ -442,13 +442,14 @@ std::int32_t AI_Cam_GetParsedElementCount()
 int AI_Cam_SphereTouchesTriangle(const MATH_Vector* centre, float radius, const MATH_Vector* v0,
                                  const MATH_Vector* v1, const MATH_Vector* v2, const MATH_Vector* normal)
 {
-    if (normal->x * normal->x + normal->y * normal->y + normal->z * normal->z < kMinNormalSquared)
-    {
-        return 0;
-    }
+    // The plane test first: it turns most faces away, and the normal's length only matters for the rest.
     const float distance =
         (centre->x - v0->x) * normal->x + (centre->y - v0->y) * normal->y + (centre->z - v0->z) * normal->z;
     if (distance < -radius || distance > radius)
+    {
+        return 0;
+    }
+    if (normal->x * normal->x + normal->y * normal->y + normal->z * normal->z < kMinNormalSquared)
     {
         return 0;
     }

@@ -192,6 +192,16 @@ MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object)
     return AI_Mdf_FindRope(father);
 }
 
+void AI_Mdf_GrabRope(OBJ_GameObject* object, MATH_Vector direction)
+{
+    WithObject<Grab>(object, direction);
+}
+
+float AI_Mdf_GetRopeGrabDistance(OBJ_GameObject* object)
+{
+    return OnRope<GrabDistance>(object);
+}
+
 void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance)
 {
     MDF_RopeData* rope = AI_Mdf_FatherRope(object);
@@ -258,10 +268,10 @@ float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object)
 }
 
 const AI_NativeRow AI_MdfRopeRows[] = {
-    {15712, AI_Col_FreeNative<WithObject<Grab, MATH_Vector>>},
+    {15712, AI_Col_FreeNative<AI_Mdf_GrabRope>},
     {15776, AI_Col_FreeNative<OnRope<ProjectAndGrab, MATH_Vector, MATH_Vector>>},
     {15784, AI_Col_FreeNative<AI_Mdf_SetRopeGrabDistance>},
-    {15783, AI_Col_FreeNative<OnRope<GrabDistance>>},
+    {15783, AI_Col_FreeNative<AI_Mdf_GetRopeGrabDistance>},
     {15782, AI_Col_FreeNative<OnRope<MDF_Rope_Hang, float>>},
     {15718, AI_Col_FreeNative<OnRope<MDF_Rope_Release>>},
     {15713, AI_Col_FreeNative<OnRope<MDF_Rope_Reset>>},

@@ -16,6 +16,10 @@ struct MDF_RopeData;
 MDF_RopeData* AI_Mdf_FindRope(const OBJ_GameObject* object);
 // The rope of the object's initial father; null without one.
 MDF_RopeData* AI_Mdf_FatherRope(const OBJ_GameObject* object);
+// MDF_Rope_Grab of the father's rope with the object itself: its segment becomes the held one.
+void AI_Mdf_GrabRope(OBJ_GameObject* object, MATH_Vector direction);
+// The grab distance of the father's rope; 0.0 without one.
+float AI_Mdf_GetRopeGrabDistance(OBJ_GameObject* object);
 // The held segment moves to the grab distance along the line from the root through it; a negative
 // distance, a rope whose segment length is not above 0, or a held segment at the root changes nothing.
 void AI_Mdf_SetRopeGrabDistance(OBJ_GameObject* object, float distance);

@@ -5,6 +5,7 @@
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
+#include "engine/modifiers/objectrefmdf.h"
 #include "engine/world/animation.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
@@ -158,10 +159,7 @@ void AI_Mdf_SetType11Object(OBJ_GameObject* object, OBJ_GameObject* value)
     }
     for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
     {
-        if ((m->type->id & 0xFFFFFF) == MDF_TYPE_OBJECT_REFERENCE && m->data)
-        {
-            static_cast<MDF_Type11Data*>(m->data)->object = value;
-        }
+        MDF_SetModifierTarget(m, value);
     }
 }
 

@@ -3,7 +3,10 @@
 // leave is compared with node-by-node runs in aistackcache_test.cpp.
 #include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/aiload.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
 
@@ -96,6 +99,55 @@ TEST_F(CodeTest, ACallFollowsTheBodyThatIsThereNow)
     std::memset(instance->live, 0, 4);
     Run(caller, instance);
     EXPECT_EQ(R(instance), 8);
+}
+
+// An object constant followed by operator 2054 is one step of the form: the call target set without the
+// stack. Its runs give what the node-by-node runs give, a global object's reference (1) included, and the
+// stack ends as empty.
+TEST_F(CodeTest, AnObjectConstantBeforeTheCallOperatorSetsTheTargetInOneStep)
+{
+    OBJ_GameObject* objects[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        objects[i] = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+        objects[i]->matrices[0].m[3][0] = 3.0f + static_cast<float>(i);
+    }
+    OBJ_GameObject* const global = AI_GlobalObjects[0];
+    AI_GlobalObjects[0] = objects[1];
+    AiVariablesFile vars;
+    vars.variables = {AiScalar("a", 37), AiScalar("b", 37)};
+    AiAssembler a(AiVariableMap(vars));
+    a.Var("a").Constant(40, ADDR32_FromPtr(objects[0])).Op(2054).Native(8101).Op("=");
+    a.Var("b").Constant(40, 1).Op(2054).Native(8101).Op("=");
+    AI_Function* f = Function(a.Finish());
+    ASSERT_NE(f->code, nullptr);
+    EXPECT_EQ(f->code->steps[1].kind, AI_StepKind::CallOnConstant);
+    EXPECT_EQ(f->code->steps[6].kind, AI_StepKind::CallOnConstant);
+    // The native after it runs its handler straight from the native table.
+    EXPECT_EQ(f->code->steps[3].kind, AI_StepKind::Native);
+    AI_Instance* instance = Instance(vars, {f});
+    for (const bool form : {true, false})
+    {
+        SCOPED_TRACE(form ? "the form" : "node by node");
+        if (!form)
+        {
+            AI_Code_Free(f->code);
+            f->code = nullptr;
+        }
+        std::memset(instance->live, 0, 24);
+        Run(f, instance);
+        float x[2];
+        std::memcpy(&x[0], instance->live, 4);
+        std::memcpy(&x[1], instance->live + 12, 4);
+        EXPECT_EQ(x[0], 3.0f);
+        EXPECT_EQ(x[1], 4.0f);
+        EXPECT_EQ(AI_StackCount, 0u);
+    }
+    AI_GlobalObjects[0] = global;
+    for (OBJ_GameObject* object : objects)
+    {
+        OBJ_GameObject_Remove(object, 0);
+    }
 }
 
 } // namespace

@@ -258,3 +258,30 @@ TEST_F(EngineClock, StopwatchCountsFromItsStart)
     watch.Start();
     EXPECT_EQ(watch.GetElapsedTicks(), 0u);
 }
+
+TEST_F(EngineClock, SteppedTicksMoveEveryStopwatchOnlyByTheirSteps)
+{
+    cvn::Stopwatch watch;
+    watch.Start();
+    m_fake.Advance(5000);
+    cvn::UseSteppedTicks(true);
+    const std::uint64_t global = cvn::GetGlobalMicroseconds();
+    cvn::Stopwatch stepped;
+    stepped.Start();
+    // However much time passes, the stopwatches stand still between steps.
+    m_fake.Advance(1000000000);
+    EXPECT_EQ(watch.GetElapsedTicks(), 5000u);
+    EXPECT_EQ(stepped.GetElapsedTicks(), 0u);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        cvn::StepTicks(16666000);
+    }
+    EXPECT_EQ(watch.GetElapsedTicks(), 5000u + 30u * 16666000u);
+    EXPECT_EQ(stepped.GetElapsedTicks(), 30u * 16666000u);
+    EXPECT_EQ(cvn::GetGlobalMicroseconds(), global + 30u * 16666u);
+    cvn::UseSteppedTicks(false);
+    // Back on the processor's counter.
+    stepped.Start();
+    m_fake.Advance(700);
+    EXPECT_EQ(stepped.GetElapsedTicks(), 700u);
+}

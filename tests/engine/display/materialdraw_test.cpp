@@ -193,6 +193,21 @@ TEST_F(MaterialDrawTest, MaterialsWithoutLevelsAndListSelection)
     }
 }
 
+// A textured object leaves its coordinate array as the pointer; the next element drawn without levels
+// (another geometry, its coordinate indices meant for no array) must not be handed it.
+TEST_F(MaterialDrawTest, DrawingWithoutLevelsHandsNoCoordinatesLeftByTheObjectBefore)
+{
+    MAT_Level level{};
+    level.texture = 9;
+    MAT_Material* textured = TEST_NewMaterial(&level, 1);
+    MAT_Material* plain = TEST_NewMaterial(nullptr, 0);
+    EXPECT_EQ(Draw(textured), (std::vector<std::string>{Mode(9, 0, 0), m_draw}));
+    EXPECT_EQ(Draw(plain), (std::vector<std::string>{Mode(-1, 7, 0), "v_DrawElement(ptr, null, null, 4)"}));
+    EXPECT_EQ(m_context->work->coordinatePointer, nullptr);
+    TEST_FreeMaterial(&plain->header);
+    TEST_FreeMaterial(&textured->header);
+}
+
 TEST_F(MaterialDrawTest, TransformDecoding)
 {
     struct Row

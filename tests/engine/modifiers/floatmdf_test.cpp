@@ -1,16 +1,23 @@
 // The floating object: its block versions and refusals, the first frame that only prepares, the sample
-// counts, random stirring, template copies, carrying on the water and without it, the restore, and the
-// rigid body's sample point.
+// counts, random stirring, template copies, carrying on the water and without it, the restore, the
+// rigid body's sample point, and the pushes it hands to the particle generators around it.
 #include "engine/modifiers/floatmdf.h"
 
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/partforce.h"
+#include "engine/display/gobjtypes.h"
+#include "engine/display/partgensim.h"
+#include "engine/display/smalltypes.h"
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
+#include "engine/world/world.h"
+#include "engine/world/worldtables.h"
+#include "tests/engine/display/partgen_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tests/support/modifier_cuts.h"
 #include "tests/support/water_surface.h"
@@ -343,5 +350,192 @@ TEST_F(Floating, TheRigidBodyPointClampsItsExtent)
         EXPECT_TRUE(std::isfinite(D(m)->sampleStrengths[0]));
         dynamics->rotation = nullptr;
     }
+}
+
+// A particle generator object of the current world with one entry, its box 2 wide around (10, 0, 0), and
+// floaters that push its particles.
+class FloatingPushes : public Floating
+{
+protected:
+    void SetUp() override
+    {
+        Floating::SetUp();
+        DISP_InitTypeTable();
+        DISP_RegisterTypes();
+        DISP_RegisterElementSetTypes();
+        DISP_SetParticleServices({});
+        m_generator = std::make_unique<ParticleObject>();
+        m_generator->generator->flags2 |= DISP_PG_F2_FORCES;
+        m_generator->matrix.m[3][0] = 10.0f;
+        m_generator->object.volume = &m_volume;
+        const MATH_Vector at{10.0f, 0.0f, 0.0f};
+        ASSERT_GE(DISP_PartGen_AddEntry(m_generator->generator, &m_generator->object, &at, nullptr, nullptr,
+                                        nullptr, nullptr, 0.0f),
+                  0);
+        WOR_Table_Init(&m_world.allObjects, 4);
+        WOR_Table_Push(&m_world.allObjects, &m_generator->object);
+        m_current = WOR_CurrentWorld;
+        WOR_CurrentWorld = &m_world;
+    }
+
+    void TearDown() override
+    {
+        WOR_CurrentWorld = m_current;
+        WOR_Table_Free(&m_world.allObjects);
+        m_generator.reset();
+        DISP_ParticlePool_Clear();
+        Floating::TearDown();
+    }
+
+    // A pushing floater (push radius 3, second parameter 4) that has prepared and then moved from
+    // `from` to `to` in one frame.
+    MDF_Modifier* MovedPusher(const MATH_Vector& from, const MATH_Vector& to, std::uint8_t miscFlags = 0)
+    {
+        tvm_tools::FloatBlockDesc desc;
+        desc.particlePush = 1;
+        desc.pushParameters[0] = 3.0f;
+        desc.pushParameters[1] = 4.0f;
+        MDF_Modifier* m = Floater(desc, from);
+        m->owner->byteB = miscFlags;
+        Frame(m);
+        Frame(m);
+        Forget();
+        MATH_Matrix& matrix = *m->owner->matrices;
+        matrix.m[3][0] = to.x;
+        matrix.m[3][1] = to.y;
+        matrix.m[3][2] = to.z;
+        return m;
+    }
+
+    const DISP_PartForceList* Pushes() const { return m_generator->Instance()->entries[0].forces; }
+    int PushCount() const { return Pushes() ? Pushes()->count : 0; }
+    void Forget() const { DISP_PartForce_Free(&m_generator->Instance()->entries[0]); }
+
+    std::unique_ptr<ParticleObject> m_generator;
+    OBJ_BoundingVolume m_volume{{-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, {}, {}, {}};
+    WOR_World m_world{};
+    WOR_World* m_current = nullptr;
+};
+
+// The record carries the position, the motion's offset with the script's impulse, the first sample's
+// strength and the seven parameters; the impulse goes out once.
+TEST_F(FloatingPushes, ThePushCarriesTheMotionAndTheImpulseOnce)
+{
+    MDF_Modifier* m = MovedPusher({9.0f, 0.5f, 0.0f}, {10.0f, 0.0f, 0.5f});
+    D(m)->pushImpulse = 9;
+    Frame(m);
+    ASSERT_EQ(PushCount(), 1);
+    const float* f = Pushes()->records[0].f;
+    const float expected[] = {10.0f, 0.0f, 0.5f, -1.0f, 0.5f, 9.0f, std::sqrt(1.0f + 0.25f + 0.25f), 3.0f, 4.0f,
+                              0.0f,  0.0f, 0.0f, 0.0f,  0.0f, 0.0f, 0.0f,  0.0f,                         0.0f};
+    for (int i = 0; i < DISP_PART_FORCE_FLOATS; ++i)
+    {
+        EXPECT_FLOAT_EQ(f[i], expected[i]) << "float " << i;
+    }
+    EXPECT_EQ(D(m)->pushImpulse, 0);
+    Frame(m);
+    ASSERT_EQ(PushCount(), 2);
+    EXPECT_EQ(Pushes()->records[1].f[5], 0.0f) << "the impulse is not sent again";
+    EXPECT_EQ(Pushes()->records[1].f[3], 0.0f) << "no motion since";
+}
+
+// In axis mode the direction is the object's third row with -1 and the first row rides along: a plane
+// push of the simulation.
+TEST_F(FloatingPushes, AxisModeSendsTheObjectsAxes)
+{
+    MDF_Modifier* m = MovedPusher({9.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, 0x4);
+    MATH_Matrix& matrix = *m->owner->matrices;
+    const float rows[2][3] = {{0.0f, 1.0f, 0.0f}, {0.6f, 0.8f, 0.0f}};
+    for (int c = 0; c < 3; ++c)
+    {
+        matrix.m[0][c] = rows[0][c];
+        matrix.m[2][c] = rows[1][c];
+    }
+    D(m)->pushImpulse = 5;
+    Frame(m);
+    ASSERT_EQ(PushCount(), 1);
+    const float* f = Pushes()->records[0].f;
+    EXPECT_EQ(f[3], 0.6f);
+    EXPECT_EQ(f[4], 0.8f);
+    EXPECT_EQ(f[5], -1.0f);
+    EXPECT_EQ(f[15], 0.0f);
+    EXPECT_EQ(f[16], 1.0f);
+    EXPECT_EQ(f[17], 0.0f);
+    EXPECT_EQ(D(m)->pushImpulse, 0);
+}
+
+// Only generators that accept pushes, hold entries and whose box strictly holds the object get the push.
+TEST_F(FloatingPushes, OnlyAGeneratorWhoseBoxHoldsTheObjectIsPushed)
+{
+    struct Case
+    {
+        const char* name;
+        MATH_Vector at;
+        bool accepts;
+        bool inWorld;
+        int pushes;
+    };
+    const Case cases[] = {
+        {"inside", {10.5f, 0.5f, -0.5f}, true, true, 1},
+        {"on the box's face", {11.0f, 0.0f, 0.0f}, true, true, 0},
+        {"outside", {12.0f, 0.0f, 0.0f}, true, true, 0},
+        {"push bit clear", {10.0f, 0.0f, 0.0f}, false, true, 0},
+        {"no current world", {10.0f, 0.0f, 0.0f}, true, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MDF_Modifier* m = MovedPusher({9.0f, 0.0f, 0.0f}, c.at);
+        m_generator->generator->flags2 = c.accepts ? DISP_PG_F2_FORCES : 0;
+        WOR_CurrentWorld = c.inWorld ? &m_world : nullptr;
+        D(m)->pushImpulse = 2;
+        Frame(m);
+        EXPECT_EQ(PushCount(), c.pushes);
+        EXPECT_EQ(D(m)->pushImpulse, 0) << "spent whether or not a generator took it";
+        Forget();
+        WOR_CurrentWorld = &m_world;
+        m_generator->generator->flags2 = DISP_PG_F2_FORCES;
+    }
+}
+
+TEST_F(FloatingPushes, NoPushWithoutTheSwitchOrWithoutEntries)
+{
+    tvm_tools::FloatBlockDesc desc;
+    MDF_Modifier* quiet = Floater(desc, {10.0f, 0.0f, 0.0f});
+    Frame(quiet);
+    Frame(quiet);
+    EXPECT_EQ(PushCount(), 0);
+
+    MDF_Modifier* m = MovedPusher({9.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
+    DISP_PartGenInstance* instance = m_generator->Instance();
+    const std::int32_t count = instance->entryCount;
+    instance->entryCount = 0;
+    Frame(m);
+    instance->entryCount = count;
+    EXPECT_EQ(PushCount(), 0);
+}
+
+// A random stirrer has no motion offset: its pushes carry only the impulse, and a frame that does not
+// stir sends nothing.
+TEST_F(FloatingPushes, ARandomStirrerPushesOnlyWhenItStirs)
+{
+    tvm_tools::FloatBlockDesc desc;
+    desc.particlePush = 1;
+    desc.randomMode = 1;
+    desc.randomPeriod = 2.0f;
+    TIM_Clock.frameTime = 1.5f;
+    MDF_Modifier* m = Floater(desc, {10.0f, 0.0f, 0.0f}, OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_DYNAMIC);
+    Frame(m);
+    D(m)->pushImpulse = 3;
+    Frame(m);
+    EXPECT_EQ(PushCount(), 0) << "1.5 s: no stir yet";
+    EXPECT_EQ(D(m)->pushImpulse, 3);
+    Frame(m);
+    ASSERT_EQ(PushCount(), 1);
+    const float* f = Pushes()->records[0].f;
+    EXPECT_EQ(f[3], 0.0f);
+    EXPECT_EQ(f[4], 0.0f);
+    EXPECT_EQ(f[5], 3.0f);
+    EXPECT_EQ(f[6], D(m)->sampleStrengths[0]);
 }
 } // namespace

@@ -9,7 +9,7 @@
 TEST(ModifierListFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_ModifierListSeeds();
-    ASSERT_EQ(seeds.size(), 25u);
+    ASSERT_EQ(seeds.size(), 33u);
     // The first runs make the process-wide tables and the loader's request ring that later runs reuse.
     for (const std::vector<std::uint8_t>& seed : seeds)
     {

@@ -3,6 +3,8 @@
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/lightowner.h"
+#include "engine/loading/handles.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/anilookat.h"
 #include "engine/world/anipasses.h"
@@ -355,6 +357,102 @@ TEST_F(ChannelShareTest, TheSkeletonRaisesChannelEventsOnlyWhenAsked)
     actor->secondFlags &= ~OBJ_SF_FILED;
     RemoveActors();
     DISP_SetShellHooks(saved);
+    DISP_CurrentContext = nullptr;
+    DISP_DestroyDisplayContext(context);
+}
+
+// While the channels of an object that has a render record (a type-6 modifier) are drawn, the context says
+// so; the channels of any other object, and whatever is drawn after the skeleton, see the mark clear.
+TEST_F(ChannelShareTest, TheContextMarksTheChannelsOfAnObjectWithARenderRecordWhileTheyAreDrawn)
+{
+    MATH_Init();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    DISP_CurrentContext = context;
+    context->driver.v_SetObjectMatrix = [](const MATH_Matrix*) {};
+    OBJ_GameObject* actor = Actor(m_kit);
+    actor->secondFlags |= OBJ_SF_FILED;
+    OBJ_GameObject* channel = ANI_GetChannel(Record(actor)->channelList, 0);
+    OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    GiveVisualResources(channel, DISP_TYPE_EMPTY);
+    DISP_GraphicObjectType& type = *channel->base->visual->graphicObject->type;
+    const DISP_GraphicObjectType savedType = type;
+    static std::vector<bool> seen;
+    type.Prepare = [](OBJ_Visual*, DISP_GraphicObject**) { return 1; };
+    type.Render = [](OBJ_GameObject*) { seen.push_back(DISP_CurrentContext->channelDrawing); };
+    MDF_Modifier record{};
+    for (const bool withRecord : {true, false})
+    {
+        SCOPED_TRACE(withRecord ? "with a render record" : "without");
+        seen.clear();
+        actor->extended->renderRecord = withRecord ? &record : nullptr;
+        ANI_DisplaySkeleton(actor);
+        EXPECT_EQ(seen, std::vector<bool>{withRecord});
+        EXPECT_FALSE(context->channelDrawing) << "cleared once the channels are drawn";
+    }
+    actor->extended->renderRecord = nullptr;
+    type = savedType;
+    actor->secondFlags &= ~OBJ_SF_FILED;
+    RemoveActors();
+    DISP_CurrentContext = nullptr;
+    DISP_DestroyDisplayContext(context);
+}
+
+// A skinned skeleton is lit from its object's per-frame light record, made at the first display. An object
+// that shares another's channels takes that object's record once the other was brought up to the frame,
+// with a handle on the other and a use of each light of its own; when it is displayed first it lights
+// itself. Freeing both gives every handle back.
+TEST_F(ChannelShareTest, ASkinnedSkeletonTakesTheLightRecordOfTheObjectWhoseChannelsItShares)
+{
+    MATH_Init();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    DISP_CurrentContext = context;
+    const int handles = LOA_HandlesInUse();
+    OBJ_GameObject* owner = Actor(m_kit);
+    OBJ_GameObject* user = Actor(m_kit);
+    ANI_ShareChannels(user, owner);
+    for (OBJ_GameObject* actor : {owner, user})
+    {
+        Record(actor)->skinFlags |= ANI_SKIN_FLAG;
+    }
+
+    ANI_DisplaySkeleton(owner);
+    DISP_OwnerLightRecord* record = DISP_Light_OwnerRecordOf(owner);
+    ASSERT_NE(record, nullptr) << "made, in use, at the first display";
+    EXPECT_TRUE(record->flags & DISP_OWNER_INITIALISED);
+    EXPECT_EQ(Record(owner)->sharedDisplayHandle, nullptr) << "lit from its own record";
+    EXPECT_EQ(Record(owner)->sharedDisplayFrame, DISP_FrameCounter());
+    // The light the owner's record holds this frame.
+    int light = 0;
+    record->lights[0] = LOA_GetHandleFromAddress(&light);
+    record->count = 1;
+    record->ambient = 0x00123456;
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "first display of the frame" : "again in the same frame");
+        ANI_DisplaySkeleton(user);
+        const DISP_OwnerLightRecord* taken = DISP_Light_OwnerRecordOf(user);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_NE(taken, record);
+        EXPECT_EQ(taken->ambient, 0x00123456u);
+        ASSERT_EQ(taken->count, 1);
+        EXPECT_EQ(taken->lights[0], record->lights[0]);
+        EXPECT_EQ(record->lights[0]->count, 2) << "one use for each record";
+        void* from = nullptr;
+        LOA_GetHandleAddress(Record(user)->sharedDisplayHandle, &from);
+        EXPECT_EQ(from, owner);
+        EXPECT_EQ(Record(user)->sharedDisplayHandle->count, 1) << "the same source keeps its one handle";
+    }
+
+    ++context->frameCounter;
+    LOA_Handle* held = Record(user)->sharedDisplayHandle;
+    ANI_DisplaySkeleton(user);
+    EXPECT_EQ(Record(user)->sharedDisplayHandle, nullptr) << "the owner's record is a frame old";
+    EXPECT_EQ(held->count, 0);
+    EXPECT_EQ(Record(user)->lightStamp, context->frameCounter);
+
+    RemoveActors();
+    EXPECT_EQ(LOA_HandlesInUse(), handles);
     DISP_CurrentContext = nullptr;
     DISP_DestroyDisplayContext(context);
 }

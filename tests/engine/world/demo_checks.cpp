@@ -3,26 +3,40 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimaterial.h"
+#include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
+#include "engine/display/partgenentries.h"
 #include "engine/display/textvisual.h"
+#include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectparams.h"
 #include "engine/gfx/compound.h"
 #include "engine/gfx/effectrecords.h"
 #include "engine/gfx/gaugewidgets.h"
+#include "engine/gfx/minimap.h"
+#include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierpasses.h"
+#include "engine/modifiers/rope.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/world.h"
+#include "engine/world/worldinfo.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demodancer_model.h"
 #include "scripts/objects/demodirector_model.h"
+#include "scripts/objects/demofountain_model.h"
 #include "scripts/objects/demointerface_model.h"
+#include "scripts/objects/demostagehand_model.h"
+#include "tests/engine/world/printedlines.h"
+#include "tests/support/alloc_balance.h"
+#include "tests/support/dialog_script.h"
 #include "tools/demo/demodirector.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +44,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -189,11 +205,6 @@ void ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(const OBJ_GameObject* trigger
     EXPECT_TRUE(trigger->secondFlags & kUserFlag);
 }
 
-namespace
-{
-constexpr float kQuarterTurn = 1.5707964f;
-
-// Steps the game time by a 60 Hz frame on the clock's microsecond grid, then runs the engine's update.
 void StepOneFrame()
 {
     constexpr std::int64_t kStep = 16667;
@@ -202,6 +213,37 @@ void StepOneFrame()
     TIM_Clock.gameTimeSeconds = static_cast<float>(TIM_Clock.gameTime) * 1e-6f;
     ENG_EngineUpdate();
 }
+
+void ExpectEachStartListRoundGivesBackAllItTook(const std::function<void()>& loadStartList)
+{
+    std::unique_ptr<AllocBalance> balance;
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        loadStartList();
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            StepOneFrame();
+        }
+        ENG_ResetWorlds();
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        WOR_FreeWorldTables();
+        TIM_Clock = TIM_EngineClock{};
+        if (balance)
+        {
+            EXPECT_TRUE(balance->AtStart());
+            EXPECT_EQ(balance->Blocks(), 0);
+        }
+        if (round == 1)
+        {
+            balance = std::make_unique<AllocBalance>();
+        }
+    }
+}
+
+namespace
+{
+constexpr float kQuarterTurn = 1.5707964f;
 
 const EVE_RunState& CursorOf(const OBJ_GameObject* object)
 {
@@ -374,7 +416,8 @@ void ExpectTheDancerPlaysItsActions(OBJ_GameObject* dancer, const AI_Instance* i
     EXPECT_EQ(scripts::Get(instance, dance::stage), 2);
 }
 
-void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials)
+void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* materials,
+                            const OBJ_GameObject* prop)
 {
     namespace ui = scripts::DemoInterface;
     ASSERT_NE(cube, nullptr);
@@ -410,6 +453,25 @@ void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* ma
     EXPECT_EQ(gauge->owner, cube);
     EXPECT_EQ(GFX_GetEffectIntParam(fixed, ui::kGauge, 23100), ui::kBar);
     EXPECT_EQ(GFX_GetEffectIntParam(fixed, ui::kGauge, 23101), ui::kFill);
+    // The minimap: fixed mode (which opens it) with the material after the atlas, the cube its main object
+    // and the prop the other tracked one, the mask set.
+    const GFX_Effect* minimap = GFX_FindEffect(fixed, ui::kMinimap);
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_EQ(minimap->kind, GFX_KIND_MINIMAP);
+    EXPECT_EQ(minimap->owner, cube);
+    EXPECT_TRUE(minimap->flags & 0x1u);
+    ASSERT_NE(minimap->material, nullptr);
+    EXPECT_EQ(minimap->material, MAT_GetSubMaterial(cube->base->visual->material, ui::kMinimapMaterial));
+    EXPECT_NE(MAT_AsMaterial(minimap->material), nullptr);
+    const auto* panel = static_cast<const GFX_MinimapPanel*>(minimap->data);
+    EXPECT_TRUE(panel->panelFlags & GFX_MINIMAP_FIXED);
+    EXPECT_FALSE(panel->panelFlags & GFX_MINIMAP_CLOSED);
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(panel->tracked[0], cube);
+    EXPECT_EQ(panel->trackedCount, 2);
+    EXPECT_EQ(panel->tracked[1], prop);
+    EXPECT_EQ(panel->blockMask, ui::kBlockMask);
+    EXPECT_EQ(panel->mapExtent.x, 40.0f);
 
     // The levels rise by 1/120 a frame from the first frame: a quarter at frame 30, full from frame 120.
     const auto expectLevels = [&](float level)
@@ -437,6 +499,10 @@ void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* ma
     EXPECT_EQ(bar->flags & 0x30000u, 0x30000u) << "with the whole-bar flash and the glow";
     runTo(150);
     expectLevels(1.0f);
+    runTo(ui::kMaskToggleFrame - 1);
+    EXPECT_EQ(panel->blockMask, ui::kBlockMask);
+    runTo(ui::kMaskToggleFrame);
+    EXPECT_EQ(panel->blockMask, ~ui::kBlockMask) << "toggled at 3 s";
 }
 
 void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock)
@@ -458,4 +524,91 @@ void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock)
     }
     // 0.0 to 2.5: the string follows the clock, not the first frame's time.
     EXPECT_EQ(shown.size(), 26u);
+}
+
+void ExpectTheFountainAddsItsEntries(OBJ_GameObject* fountain, const AI_Instance* instance)
+{
+    namespace spray = scripts::DemoFountain;
+    ASSERT_NE(fountain, nullptr);
+    ASSERT_NE(instance, nullptr);
+    const DISP_PartGenInstance* entries = DISP_PartGen_InstanceOf(fountain);
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->entryCount, 1) << "the generator's own entry";
+    std::vector<std::int32_t> keys;
+    std::size_t due = 0;
+    for (int frame = 1; TIM_Clock.gameTimeSeconds < 3.5f && frame < 300; ++frame)
+    {
+        const std::int32_t next = DISP_PartGen_GetNextKey();
+        StepOneFrame();
+        const float now = TIM_Clock.gameTimeSeconds;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << now << " s");
+        const std::size_t before = due;
+        while (due < std::size(spray::kEntries) && now >= spray::kEntries[due].time)
+        {
+            ++due;
+        }
+        ASSERT_LE(due, before + 1) << "one entry a frame at 60 Hz";
+        ASSERT_EQ(scripts::Get(instance, spray::added), static_cast<std::int32_t>(due));
+        ASSERT_EQ(entries->entryCount, static_cast<std::int32_t>(1 + due));
+        if (due == before)
+        {
+            continue;
+        }
+        const DISP_PartGenEntry& entry = entries->entries[due];
+        EXPECT_EQ(entry.key, next);
+        EXPECT_EQ(entry.budget, entries->maxParticles);
+        const float* offset = spray::kEntries[due - 1].offset;
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_FLOAT_EQ(entry.matrix.m[3][c], spray::kAt[c] + offset[c]) << c;
+        }
+        keys.push_back(entry.key);
+    }
+    ASSERT_EQ(keys.size(), std::size(spray::kEntries));
+    EXPECT_EQ(keys[1], keys[0] + 1);
+    EXPECT_EQ(keys[2], keys[1] + 1);
+}
+
+void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, const AI_Instance* instance)
+{
+    namespace hand = scripts::DemoStagehand;
+    ASSERT_NE(cue, nullptr);
+    ASSERT_NE(instance, nullptr);
+    const MDF_Modifier* sequence = MDF_EffectSeq_Last(cue);
+    ASSERT_NE(sequence, nullptr);
+    const MDF_RopeData* rope = AI_Mdf_FatherRope(knot);
+    ASSERT_NE(rope, nullptr) << "the knot reaches the rope through its initial father";
+    // The steps done once the rope is grabbed, and once Cue's modifier is disabled.
+    const auto stepsThrough = [](hand::StepOp op)
+    {
+        const auto* step = std::find_if(std::begin(hand::kTimeline), std::end(hand::kTimeline),
+                                        [op](const hand::Step& s) { return s.op == op; });
+        return static_cast<std::int32_t>(step - std::begin(hand::kTimeline)) + 1;
+    };
+    const DialogScript capture;
+    // The display-pass records step by the frame time only while the game's loop runs.
+    const std::int32_t loopRunning = ENG_LoopRunning;
+    ENG_LoopRunning = 1;
+    bool grabbed = false;
+    for (int frame = 1; TIM_Clock.gameTimeSeconds < 7.6f && frame < 600; ++frame)
+    {
+        StepOneFrame();
+        MDF_ApplyPhase(cue, MDF_FLAG_DISPLAY);
+        MDF_UnapplyDisplayPass(cue);
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << TIM_Clock.gameTimeSeconds << " s");
+        const std::int32_t done = scripts::Get(instance, hand::stage);
+        if (!grabbed && done >= stepsThrough(hand::StepOp::GrabRope))
+        {
+            grabbed = true;
+            const auto held = static_cast<std::uint32_t>(hand::kGrabDistance / rope->segmentLength);
+            EXPECT_LT(held, rope->segmentCount);
+            EXPECT_TRUE(held < rope->segmentCount && rope->segments[held].kind == MDF_RS_HELD);
+            EXPECT_EQ(rope->grabDistance, hand::kGrabDistance);
+        }
+        EXPECT_EQ((sequence->flags & MDF_FLAG_DISABLED) != 0, done >= stepsThrough(hand::StepOp::Disable));
+    }
+    ENG_LoopRunning = loopRunning;
+    EXPECT_TRUE(grabbed);
+    EXPECT_EQ(scripts::Get(instance, hand::stage), static_cast<std::int32_t>(std::size(hand::kTimeline)));
+    EXPECT_EQ(PrintedUnder(capture.DebugOutput(), hand::kWorldIndex), StagehandPrints());
 }

@@ -12,6 +12,7 @@
 #include "engine/world/worldtables.h"
 #include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demofxprop_model.h"
+#include "scripts/objects/demotitle_model.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ namespace
 {
 namespace cube = scripts::DemoFxCube;
 namespace prop = scripts::DemoFxProp;
+namespace title = scripts::DemoTitle;
 
 constexpr int kExplosionKind = 13;
 
@@ -169,7 +171,7 @@ void ExpectTheDemoFxCubesRig(const OBJ_GameObject* owner, const OBJ_GameObject* 
         EXPECT_EQ(puffs->live, row.puffs);
         EXPECT_EQ(streaks->live, row.streaks);
     }
-    EXPECT_EQ(RigKinds(owner), (std::vector<int>{1, 6, 10}));
+    EXPECT_EQ(RigKinds(owner), (std::vector<int>{1, 5, 6, 10, 17, 18}));
 }
 
 void ExpectTheDemoFxPropsRig(const OBJ_GameObject* owner, const OBJ_GameObject* materials)
@@ -228,4 +230,112 @@ void ExpectTheDemoFxPropsRig(const OBJ_GameObject* owner, const OBJ_GameObject* 
         ExpectAt(ribbon->axisZ, axisZ, kOneFrame);
     }
     EXPECT_GT(std::hypot(at.x - first.x, at.y - first.y), 1.0f);
+}
+
+void ExpectTheDemoGlows(const OBJ_GameObject* cube, const OBJ_GameObject* prop, const OBJ_GameObject* owner,
+                        const OBJ_GameObject* glowMaterials)
+{
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(glowMaterials, nullptr);
+    Frames frames;
+    frames.RunTo(title::kGridStart - 1);
+    EXPECT_TRUE(RigKinds(owner).empty());
+    frames.RunTo(title::kGridStart);
+    ASSERT_EQ(RigKinds(owner), (std::vector<int>{7}));
+    const auto* grid = RigRecord<GFX_CellGrid>(owner, 7);
+    EXPECT_EQ(grid->rows, title::kRows);
+    EXPECT_EQ(grid->columns, title::kColumns);
+    ExpectAt(grid->origin, Of(title::kGridAt), 0.0f);
+    EXPECT_EQ(grid->rowHeights[title::kRows - 1], title::kCellSize);
+    EXPECT_EQ(grid->columnWidths[title::kColumns - 1], title::kCellSize);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(grid->palette[i], title::kPalette[i]) << i;
+    }
+    // The cells' values move along one place a second and come back after two.
+    const auto expectCells = [&](int second)
+    {
+        SCOPED_TRACE(second);
+        for (int r = 0; r < title::kRows; ++r)
+        {
+            for (int c = 0; c < title::kColumns; ++c)
+            {
+                EXPECT_EQ(grid->cells[8 * r + c], title::CellValue(r, c, second % 2)) << r << "," << c;
+            }
+        }
+    };
+    expectCells(0);
+
+    frames.RunTo(cube::kGlowStart - 1);
+    EXPECT_EQ(RigKinds(cube), (std::vector<int>{1, 6, 10}));
+    EXPECT_EQ(RigKinds(prop), (std::vector<int>{2, 9, 12, 20}));
+    frames.RunTo(cube::kGlowStart);
+    EXPECT_EQ(RigKinds(cube), (std::vector<int>{1, 5, 6, 10, 17, 18}));
+    EXPECT_EQ(RigKinds(prop), (std::vector<int>{2, 8, 9, 12, 20, 21}));
+    const MAT_MaterialList* discs = MAT_AsList(glowMaterials->base->visual->material);
+    ASSERT_NE(discs, nullptr);
+    ASSERT_EQ(discs->count, 8u);
+    const auto effect = [](const OBJ_GameObject* of, int kind)
+    {
+        for (const GFX_Effect* node : RigEffects(of))
+        {
+            if (node->kind == kind)
+            {
+                return node;
+            }
+        }
+        return static_cast<const GFX_Effect*>(nullptr);
+    };
+    for (const auto& [of, kind] : {std::pair{cube, 5}, {cube, 17}, {cube, 18}, {prop, 21}, {prop, 8}})
+    {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(effect(of, kind), nullptr);
+        EXPECT_TRUE(effect(of, kind)->flags & GFX_EF_ACTIVE);
+    }
+    EXPECT_EQ(effect(cube, 5)->material, glowMaterials->base->visual->material);
+    EXPECT_EQ(effect(cube, 18)->material, discs->subMaterials[scripts::DemoFxRig::kBurstDisc]);
+    EXPECT_EQ(effect(prop, 21)->material, discs->subMaterials[scripts::DemoFxRig::kAxisGlowDisc]);
+    EXPECT_EQ(effect(prop, 8)->material, discs->subMaterials[scripts::DemoFxRig::kTracerDisc]);
+
+    const auto* glow = RigRecord<GFX_Glow>(cube, 5);
+    ExpectAt(glow->position, Of(cube::kLampAt), 0.0f);
+    EXPECT_EQ(glow->size, cube::kLampSize);
+    EXPECT_EQ(glow->fadeOutTime, cube::kLampFadeOut);
+    // Tested: the layered glow's default flags keep the visibility test.
+    EXPECT_EQ(glow->glowFlags, 0x0300000Eu);
+    EXPECT_TRUE(effect(cube, 17)->flags & 0x0200);
+    ExpectAt(RigRecord<GFX_ObjectRedraw>(cube, 17)->position, Of(cube::kRedrawAt), 0.0f);
+    const auto* burst = RigRecord<GFX_LightBurst>(cube, 18);
+    ExpectAt(burst->position, Of(cube::kBurstAt), 0.0f);
+    EXPECT_EQ(burst->burstFlags, cube::kBurstAtPosition);
+    EXPECT_EQ(burst->colour, cube::kBurstColour);
+    EXPECT_EQ(burst->builtRays, 32);
+    EXPECT_EQ(RigRecord<GFX_AxisGlow>(prop, 21)->colour, prop::kAxisGlowColour);
+    const auto* tracer = RigRecord<GFX_MotionTracer>(prop, 8);
+    EXPECT_EQ(tracer->timeLeft, prop::kTracerSeconds);
+    EXPECT_EQ(tracer->width, prop::kTracerWidth);
+    EXPECT_EQ(tracer->colour, prop::kTracerColour);
+
+    constexpr float kOneFrame = 0.05f;
+    for (int frame = cube::kGlowStart + 1; frame < title::kSnapshotFrame; ++frame)
+    {
+        frames.RunTo(frame);
+        SCOPED_TRACE(frame);
+        MATH_Vector at;
+        AI_Obj_GetPosition(const_cast<OBJ_GameObject*>(prop), &at);
+        ExpectAt({tracer->point[0], tracer->point[1], tracer->point[2]}, at, kOneFrame);
+    }
+    expectCells(1);
+    EXPECT_EQ(RigKinds(owner), (std::vector<int>{7}));
+    frames.RunTo(title::kSnapshotFrame);
+    ASSERT_EQ(RigKinds(owner), (std::vector<int>{7, 19}));
+    EXPECT_EQ(RigRecord<GFX_TextSnapshot>(owner, 19)->letterCount, title::kTitleLetters);
+    EXPECT_TRUE(effect(owner, 19)->flags & GFX_EF_ACTIVE);
+    expectCells(1);
+    frames.RunTo(title::kGridStart + 2 * title::kCellPeriod);
+    expectCells(2);
+    frames.RunTo(200);
+    expectCells(3);
 }

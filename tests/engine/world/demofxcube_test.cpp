@@ -2,6 +2,7 @@
 // script table installed: the cube's track nodes set off its explosions (demo_checks.h), and both
 // objects' nodes run their effect rigs (demofx_checks.h).
 #include "scripts/objects/demofxcube_model.h"
+#include "scripts/objects/demotitle_model.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demofx_checks.h"
@@ -27,4 +28,12 @@ TEST_F(DemoTest, TheMovingPropsNodesRunItsRig)
 {
     const OBJ_GameObject* prop = LoadStartListAiObject(tvm_tools::kDemoProp);
     ExpectTheDemoFxPropsRig(prop, SuperWorldObject(scripts::DemoFxCube::kMaterialsObjectKey));
+}
+
+TEST_F(DemoTest, TheGlowsOfTheCubeThePropAndTheTitleRunFromTheirNodes)
+{
+    const OBJ_GameObject* fxCube = LoadStartListAiObject(scripts::DemoFxCube::kObjectKey);
+    ExpectTheDemoGlows(fxCube, SuperWorldObject(tvm_tools::kDemoProp),
+                       SuperWorldObject(scripts::DemoTitle::kObjectKey),
+                       SuperWorldObject(scripts::DemoFxRig::kGlowMaterialsObjectKey));
 }

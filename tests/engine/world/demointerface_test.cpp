@@ -10,5 +10,6 @@ TEST_F(DemoTest, TheInterfaceCubesNodesBuildTheInterface)
 {
     namespace ui = scripts::DemoInterface;
     const OBJ_GameObject* cube = LoadStartListAiObject(ui::kObjectKey);
-    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey));
+    ExpectTheDemoInterface(cube, SuperWorldObject(ui::kMaterialsObjectKey),
+                           SuperWorldObject(ui::kTracked[ui::kTrackedProp]));
 }

@@ -11,6 +11,7 @@
 #include "engine/display/driverinterface.h"
 #include "engine/display/font.h"
 #include "engine/display/teximage.h"
+#include "engine/display/texpalette.h"
 #include "engine/display/texpass.h"
 #include "engine/display/texture.h"
 #include "engine/loading/bigfile.h"
@@ -37,7 +38,9 @@
 #include "tools/demo/democollision.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demofxcube.h"
+#include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
+#include "tools/demo/demominimap.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/startworld.h"
@@ -49,12 +52,31 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace tvm_tools;
 
 namespace
 {
+std::set<std::uint32_t> g_loadedPalettes; // keys
+
+// A display context whose driver takes the textures and palettes (the caller records the textures).
+DISP_DisplayContext* TextureContext()
+{
+    g_loadedPalettes.clear();
+    DISP_DisplayContext* context = DISP_CreateDisplayContext();
+    context->driver.l_LoadPalette = [](DISP_DisplayContext*, TEX_Palette* palette, std::int32_t) -> std::int32_t
+    {
+        g_loadedPalettes.insert(palette->key);
+        return 1;
+    };
+    context->driver.v_SetTexturePalette = [](DISP_DisplayContext*, std::int32_t, std::uint32_t, std::int32_t,
+                                             std::int32_t) {};
+    context->driver.v_UnloadPalette = [](DISP_DisplayContext*, std::int32_t) {};
+    return context;
+}
+
 class DemoWorldTest : public LoadTest
 {
 protected:
@@ -116,8 +138,11 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // scripted prop, Echo and its template, the FX Director, Probe and Trigger, the five
                 // waypoints, Walker, CamWall and CamProbe, Spinner, Moon and the Director, Gust, the menu
                 // images, the effects materials and the effects cube, the interface materials and the
-                // interface cube, the Dancer and its three channel copies, the Clock.
-                EXPECT_EQ(TableSlotCount(world), 48u);
+                // interface cube, the glow materials and the Title, the Dancer and its three channel copies,
+                // the Clock, the rainy pond, the calm pool, the floating box and the stirrer, the curtain and
+                // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
+                // modifiers (the chain's five links among them), Cue and Stagehand.
+                EXPECT_EQ(TableSlotCount(world), 110u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);
@@ -153,7 +178,7 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
         SCOPED_TRACE(speed ? "speed" : "direct");
         created.clear();
         TEX_InitTables();
-        DISP_DisplayContext* context = DISP_CreateDisplayContext();
+        DISP_DisplayContext* context = TextureContext();
         context->driver.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture* texture, TEX_ImageInfo* image,
                                            std::int32_t) -> std::int32_t
         {
@@ -179,6 +204,14 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
         {
             textures.push_back(std::move(texture));
         }
+        for (DemoTexture& texture : DemoMinimapTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
+        for (DemoTexture& texture : DemoGlowTextures())
+        {
+            textures.push_back(std::move(texture));
+        }
         EXPECT_EQ(created.size(), textures.size());
         for (const DemoTexture& texture : textures)
         {
@@ -186,6 +219,22 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
             const TEX_Texture* entry = TEX_FindTexture(texture.key);
             ASSERT_NE(entry, nullptr);
             EXPECT_TRUE(entry->state & TEX_STATE_CREATED);
+            if (!texture.indices.empty())
+            {
+                // An indexed texture is its own image, bound to its palette.
+                EXPECT_TRUE(entry->kindFlags & TEX_KIND_PALETTISED);
+                EXPECT_EQ(entry->wordB, entry->index);
+                const TEX_Palette* palette = TEX_GetPalette(entry->wordA);
+                ASSERT_NE(palette, nullptr);
+                EXPECT_EQ(palette->key, texture.paletteKey);
+                ASSERT_NE(palette->colours, nullptr) << "the minimap rewrites the colours it keeps";
+                EXPECT_EQ(TEX_PaletteDataSize(palette), 1024u);
+                EXPECT_EQ(g_loadedPalettes.count(texture.paletteKey), 1u);
+                // Its colours as 0xAARRGGBB or as the bytes R, G, B, A, whichever the device takes.
+                const uint32_t c = DemoMinimapColour(47);
+                const uint32_t swapped = (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
+                EXPECT_TRUE(palette->colours[47] == c || palette->colours[47] == swapped) << palette->colours[47];
+            }
         }
         // The font's glyph table came with it: 'A' lies in the second cell of the third row.
         const TEX_Font* font = TEX_FindFontByKey(textures[0].key);
@@ -426,7 +475,7 @@ TEST_F(DemoWorldTest, SixHundredFramesKeepTheRenderRecordsTextureAndGiveEverythi
         loaded.clear();
         unloaded.clear();
         TEX_InitTables();
-        DISP_DisplayContext* context = DISP_CreateDisplayContext();
+        DISP_DisplayContext* context = TextureContext();
         context->driver.l_LoadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo*,
                                            std::int32_t index) -> std::int32_t
         {

@@ -575,3 +575,62 @@ TEST(Groups, TheLastChannelRemovesTheChannelMembersUpToTheFirstOther)
     OBJ_GameObject_Remove(later, 0);
     EXPECT_TRUE(balance.AtStart()) << "the channel member and the group are freed";
 }
+
+TEST(Groups, MembersRemovedBeforeTheLastUserLeaveTheTableAndAreNotReadAgain)
+{
+    // The last user's release walks the members: as a channel object it removes the channel members, and
+    // it clears every member still naming the group. Members removed first must not be read then.
+    const struct
+    {
+        const char* name;
+        std::uint32_t userFlags;
+        std::uint32_t memberFlags;
+    } cases[] = {{"plain members of a plain owner", 0x2000, 0x2000},
+                 {"members without extended data", 0x2000, 0x0},
+                 {"channel members of a channel owner", 0x1 | 0x2000, 0x1 | 0x2000}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CurrentWorld current;
+        AllocBalance balance;
+        OBJ_GameObject* owner = OBJ_GameObject_Create(c.userFlags);
+        OBJ_GameObject* first = OBJ_GameObject_Create(c.memberFlags);
+        OBJ_GameObject* second = OBJ_GameObject_Create(c.memberFlags);
+        OBJ_GameObject* kept = OBJ_GameObject_Create(c.memberFlags);
+        LST_TableRef* group = MakeGroup({first, owner, second, kept});
+        GRP_ObjAttachGroup(owner, group);
+        OBJ_GameObject_Remove(first, 0);
+        EXPECT_EQ(group->table->objects[0], nullptr);
+        OBJ_GameObject_Remove(second, 0);
+        EXPECT_EQ(group->table->objects[2], nullptr);
+        EXPECT_EQ(group->table->objects[3], kept);
+        OBJ_GameObject_Remove(owner, 0);
+        // A channel owner takes the channel members still there with it.
+        if (!(c.userFlags & 0x1))
+        {
+            OBJ_GameObject_Remove(kept, 0);
+        }
+        EXPECT_TRUE(balance.AtStart()) << "the members, the group and what kept it known are freed";
+    }
+}
+
+TEST(Groups, AMemberRemovedWhileItsGroupStaysInUseLeavesEveryTableThatListsIt)
+{
+    CurrentWorld current;
+    AllocBalance balance;
+    OBJ_GameObject* a = OBJ_GameObject_Create(0x2000);
+    OBJ_GameObject* b = OBJ_GameObject_Create(0x2000);
+    OBJ_GameObject* member = OBJ_GameObject_Create(0x2000);
+    LST_TableRef* first = MakeGroup({a, member});
+    LST_TableRef* second = MakeGroup({member, b, member});
+    GRP_ObjAttachGroup(a, first);
+    GRP_ObjAttachGroup(b, second);
+    OBJ_GameObject_Remove(member, 0);
+    EXPECT_EQ(first->table->objects[1], nullptr);
+    EXPECT_EQ(second->table->objects[0], nullptr);
+    EXPECT_EQ(second->table->objects[1], b);
+    EXPECT_EQ(second->table->objects[2], nullptr);
+    OBJ_GameObject_Remove(a, 0);
+    OBJ_GameObject_Remove(b, 0);
+    EXPECT_TRUE(balance.AtStart());
+}

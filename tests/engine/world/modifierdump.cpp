@@ -1,7 +1,10 @@
 #include "tests/engine/world/modifierdump.h"
 
 #include "tools/demo/demoactor.h"
+#include "tools/demo/demodata.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demostrands.h"
+#include "tools/demo/demowater.h"
 #include "tools/demo/demotracks.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +20,39 @@ using namespace tvm_tools;
 
 namespace
 {
-// The number of values the dump gives after a modifier of the type.
-std::size_t ValuesOf(std::uint32_t type)
+// The number of values the dump gives after a modifier of the type whose values start at the field (after
+// a strand's key); a rope's second value is its segment count, three values each; the pendulum set and the
+// chain first give a count of triples.
+std::size_t ValuesOf(std::uint32_t type, const std::vector<std::string>& fields, std::size_t at)
 {
-    return type == 25 ? 9 : type == 27 ? 5 : type == 15 ? 1 : 0;
+    switch (type)
+    {
+    case 25:
+    case 45:
+        return 9;
+    case 27:
+        return 5;
+    case 15:
+    case 24:
+    case 1:
+        return 1;
+    case 18:
+        return 4;
+    case 20:
+        return at + 1 < fields.size() ? 2 + 3 * std::stoul(fields[at + 1]) : 0;
+    case 21:
+        return 2;
+    case 22:
+    case 19:
+    case 26:
+    case 42:
+        return 3;
+    case 34:
+    case 14:
+        return at < fields.size() ? 1 + 3 * std::stoul(fields[at]) : 0;
+    default:
+        return 0;
+    }
 }
 
 std::string Hex(std::uint32_t key)
@@ -159,7 +191,12 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path)
             m.type = static_cast<std::uint32_t>(std::stoul(fields[at]));
             m.flags = static_cast<std::uint32_t>(std::stoul(fields[at + 1], nullptr, 16));
             at += 2;
-            for (std::size_t v = 0; v < ValuesOf(m.type) && at < fields.size(); ++v, ++at)
+            if (m.type == 18 && at < fields.size())
+            {
+                m.key = fields[at++];
+            }
+            const std::size_t values = ValuesOf(m.type, fields, at);
+            for (std::size_t v = 0; v < values && at < fields.size(); ++v, ++at)
             {
                 m.values.push_back(m.type == 15 ? static_cast<float>(std::stoul(fields[at], nullptr, 16))
                                                 : std::stof(fields[at]));
@@ -316,4 +353,100 @@ void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, st
     EXPECT_GT(out, 0);
     EXPECT_GT(entered, 0);
     EXPECT_GT(left, 0);
+}
+
+void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long heldFrom)
+{
+    const auto linesOf = [&objects](std::uint32_t key, std::uint32_t type)
+    {
+        std::vector<std::pair<long long, DumpedModifier>> lines;
+        const auto found = objects.find(Hex(key));
+        EXPECT_NE(found, objects.end()) << Hex(key);
+        for (std::size_t i = 1; found != objects.end() && i < found->second.size(); ++i)
+        {
+            const ModifierDumpLine& line = found->second[i];
+            EXPECT_EQ(line.modifiers.size(), 1u) << Hex(key);
+            if (line.modifiers.size() == 1 && line.modifiers[0].type == type)
+            {
+                lines.emplace_back(line.milliseconds, line.modifiers[0]);
+            }
+        }
+        EXPECT_FALSE(lines.empty()) << Hex(key);
+        return lines;
+    };
+
+    const auto curtain = linesOf(kDemoCurtain, 18);
+    const std::string ball = Hex(kDemoMainWorld + 0x203);
+    int pushed = 0;
+    for (const auto& [milliseconds, strand] : curtain)
+    {
+        EXPECT_TRUE(strand.key == "00000000" || strand.key == ball) << strand.key << " at " << milliseconds;
+        pushed += strand.key == ball ? 1 : 0;
+        ASSERT_EQ(strand.values.size(), 4u);
+        EXPECT_EQ(strand.values[0], static_cast<float>(kDemoCurtainColumns * kDemoCurtainRows));
+    }
+    if (!curtain.empty())
+    {
+        const std::vector<float>& first = curtain.front().second.values;
+        const std::vector<float>& last = curtain.back().second.values;
+        const Vec3 rest = DemoCurtainPoint(kDemoCurtainColumns - 1, kDemoCurtainRows - 1);
+        EXPECT_LT(std::hypot(first[1] - rest.x, first[2] - rest.y, first[3] - rest.z), 0.05f) << "the tip at rest";
+        EXPECT_LT(std::hypot(last[1] - first[1], last[2] - first[2], last[3] - first[3]), 0.05f) << "the tip";
+        EXPECT_EQ(curtain.back().second.key, "00000000") << "the ball has passed";
+    }
+    EXPECT_EQ(pushed > 0, ballRolls) << "lines where the ball pushed the curtain: " << pushed;
+
+    float swing = 0.0f;
+    for (const auto& [milliseconds, rope] : linesOf(kDemoRope, 20))
+    {
+        ASSERT_EQ(rope.values.size(), 2u + 3u * kDemoRopeSegments);
+        EXPECT_EQ(rope.values[1], static_cast<float>(kDemoRopeSegments));
+        if (milliseconds >= heldFrom)
+        {
+            continue;
+        }
+        // Segment 0 stays fixed at the root.
+        swing = std::max(swing, rope.values[2 + 3 * (kDemoRopeSegments - 1)] - rope.values[2]);
+        for (int i = 1; i < kDemoRopeSegments; ++i)
+        {
+            const float* a = &rope.values[2 + 3 * (i - 1)];
+            const float* b = &rope.values[2 + 3 * i];
+            EXPECT_NEAR(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), kDemoRopeSegmentLength,
+                        0.05f * kDemoRopeSegmentLength)
+                << "segment " << i << " at " << milliseconds << " ms";
+        }
+    }
+    EXPECT_GT(swing, 0.2f) << "Gust swings the free rope";
+
+    const auto box = objects.find(Hex(kDemoFloatingBox));
+    ASSERT_NE(box, objects.end());
+    int floated = 0;
+    for (const ModifierDumpLine& line : box->second)
+    {
+        if (line.milliseconds < 2000 || line.modifiers.size() != 1 || line.modifiers[0].values.size() != 1)
+        {
+            continue;
+        }
+        ++floated;
+        // The first sample took the pool's height, near its rest level.
+        EXPECT_NEAR(line.modifiers[0].values[0], kDemoWaterLevel, 0.03f) << line.milliseconds;
+        EXPECT_NEAR(line.translation[2], line.modifiers[0].values[0] + kDemoFloatHeight, 0.05f)
+            << line.milliseconds;
+    }
+    EXPECT_GT(floated, 0);
+
+    int built = 0;
+    for (const auto& [milliseconds, pond] : linesOf(kDemoRainyPond, 21))
+    {
+        ASSERT_EQ(pond.values.size(), 2u);
+        // The first drop falls after a rain period of simulated time, which a slow run's clamped steps
+        // stretch: the lines from 1 s on.
+        if (pond.values[0] > 0.0f && milliseconds >= 1000)
+        {
+            ++built;
+            EXPECT_EQ(pond.values[0], 4.0f);
+            EXPECT_GE(pond.values[1], 1.0f) << milliseconds << " ms";
+        }
+    }
+    EXPECT_GT(built, 0) << "the rainy pond was never built";
 }

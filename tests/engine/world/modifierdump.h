@@ -13,6 +13,7 @@ struct DumpedModifier
 {
     std::uint32_t type = 0;
     std::uint32_t flags = 0;
+    std::string key;           // a strand's collided object ("%08x")
     std::vector<float> values; // what the type shows
 };
 
@@ -48,3 +49,14 @@ void CheckDemoGustWave(const ModifierDump& objects);
 // bracket runs at the start of the update, before the prop moves). The main actor slot is empty in the
 // demo. Both states and both changes must be seen.
 void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, std::array<float, 3>>& listener);
+// The demo's simulated modifiers, checked in every line after the first of each object:
+// - the curtain lists one strand of 24 points whose tip starts within 0.05 of its bead's place and ends
+//   within 0.05 of where it first was; it collides with the ball in some lines when the ball rolls (and
+//   with nothing else), with nothing in its last line;
+// - while nobody holds the rope (its lines before heldFrom ms), every segment stays within 5% of a segment
+//   length of its predecessor, and Gust, blowing along x from beside the root, swings the tip more than
+//   0.2 along x from the root in some line;
+// - from 2 s on, the floating box's first sample takes the pool's height (within 0.03 of its rest level)
+//   and the box rides kDemoFloatHeight above it (within 0.05);
+// - the rainy pond is built with its 4 patches and from 1 s on has at least one awake patch in every line.
+void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long heldFrom);

@@ -1,16 +1,23 @@
 // The world display pass on a renderer attached to a headless window: the renderer's passes of the view run
 // from the pass, each under its own switches.
 #include "engine/ai/aiglobals.h"
+#include "engine/display/visual.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/watermdf.h"
 #include "engine/world/world.h"
 #include "pc/render/pcdrawlist.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
+#include "pc/render/pcpostprocess.h"
 #include "pc/render/pcshadowmanager.h"
 #include "pc/render/pctexturemanager.h"
+#include "pc/render/pcwaterpass.h"
 #include "pc/render/renderoptions.h"
 #include "pc/render/renderstate.h"
 #include "tests/engine/world/object_fixture.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/hand_materials.h"
+#include "tests/support/water_surface.h"
 
 #include <algorithm>
 
@@ -114,4 +121,60 @@ TEST_F(WorldFrameOnDevice, TheAlphaMaskListIsReplayedAndEmptiedByTheView)
     EXPECT_TRUE(std::any_of(draws.begin(), draws.end(),
                             [](const PLAT_D3DDrawRecord& d)
                             { return d.call == "DrawPrimitiveUP" && d.primitiveCount == 1; }));
+}
+
+// The whole chain of a water surface: its first frame draws it from the sorted list, where its first apply
+// marks the visual as water; from then on the view's object draw queues it instead of drawing it, and the
+// view's water pass draws it (mask quad, scene copy, surface) over the scene. With the water path off the
+// marked surface is neither queued nor drawn.
+TEST_F(WorldFrameOnDevice, AWaterSurfaceIsQueuedByTheObjectDrawAndDrawnByTheWaterPass)
+{
+    MDF_RegisterModifierTypes();
+    constexpr int kWaterSwitch = 7;
+    const std::int32_t savedSwitch = PC_Settings().switches[kWaterSwitch];
+    const std::uint32_t savedCapabilities = PC_Settings().capabilities;
+    const std::uint32_t savedFeatures = PC_Settings().features;
+    PC_Settings().features |= PC_FEATURE_EFFECTS;
+    m_world->fadeThreshold = 0xFFFFFFFF;
+    struct Row
+    {
+        const char* name;
+        bool waterOn;
+    };
+    for (const Row row : {Row{"water path on", true}, Row{"water path off", false}})
+    {
+        SCOPED_TRACE(row.name);
+        PC_Settings().switches[kWaterSwitch] = row.waterOn ? 1 : 0;
+        PC_Settings().capabilities =
+            row.waterOn ? savedCapabilities | PC_CAPS_PIXEL_SHADERS_11 : savedCapabilities & ~PC_CAPS_PIXEL_SHADERS_11;
+        // One flat patch: its first apply builds it asleep, drawn as one quad.
+        TestWaterSurface water({{-1.0f, -1.0f, 0.5f}, {1.0f, -1.0f, 0.5f}, {-1.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 0.5f}});
+        MAT_Material* material = TEST_NewMaterial(nullptr, 0);
+        material->elementFlags = 0x40;
+        OBJ_Visual* visual = water.object->base->visual;
+        visual->material = &material->header;
+        water.object->secondFlags |= OBJ_SF_PRESENT;
+        MEM_List_Insert(&m_world->displayOrder, water.object);
+        std::vector<PLAT_D3DDrawRecord> draws;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            draws = Display();
+        }
+        EXPECT_EQ(water.Data()->initialised, 1);
+        EXPECT_EQ(visual->flagByte & 0x1, 0x1);
+        EXPECT_EQ(g_PCWaterPass.count, row.waterOn ? 1 : 0);
+        const auto readsTheScene = [](const PLAT_D3DDrawRecord& d)
+        {
+            return d.type == D3DPT_TRIANGLESTRIP && d.primitiveCount == 2 &&
+                   d.textures[1] && d.textures[1] == g_PCPostProcessManager.targetA.texture;
+        };
+        EXPECT_EQ(std::count_if(draws.begin(), draws.end(), readsTheScene), row.waterOn ? 1 : 0);
+        MEM_List_Remove(&m_world->displayOrder, water.object);
+        visual->material = nullptr;
+        TEST_FreeMaterial(&material->header);
+        g_PCWaterPass.Clear();
+    }
+    PC_Settings().switches[kWaterSwitch] = savedSwitch;
+    PC_Settings().capabilities = savedCapabilities;
+    PC_Settings().features = savedFeatures;
 }

@@ -9,6 +9,8 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "platform/mmsystem.h"
 #include "platform/sound_control.h"
 #include "tests/kelm/banks/sndbank_fixture.h"
@@ -59,7 +61,7 @@ protected:
         return par;
     }
 
-    void Capture(int milliseconds, std::vector<float>* left)
+    void Capture(int milliseconds, std::vector<float>* left, std::vector<float>* right = nullptr)
     {
         PLAT_SoundCaptureBegin();
         for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
@@ -68,6 +70,10 @@ protected:
             PLAT_WaitForDueTimers();
         }
         *left = AudioChannel(PLAT_SoundCaptured(), 2, 0);
+        if (right != nullptr)
+        {
+            *right = AudioChannel(PLAT_SoundCaptured(), 2, 1);
+        }
         PLAT_SoundCaptureEnd();
     }
 
@@ -222,6 +228,68 @@ multitrack 0x00060001 12 preload 2048 streamed mt.raw
         ExpectHeardOnly(multiTrack, {c.first, c.second});
     }
     ExpectNoReports();
+}
+
+// A MultiTrack of mono tracks placed in 3-D goes to a hardware stream buffer, not the software mixer: both
+// tracks are heard on the side of the listener the sound stands on (placed by the update that follows the
+// start, as the game's next frame does), and the buffer goes when it stops.
+TEST_F(SoundToolRoundTrip, A3DMultiTrackOfMonoTracksPlaysThroughAHardwareStreamBuffer)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDisk(R"(project gamesnd
+loadtype BANK
+maxstreams 2
+channel 12 music
+toc spatial.sb0
+bankset spatial spatial
+bank spatial
+data tone 22050 1 16 440 0.5 22050
+track
+data tone 22050 1 16 880 0.5 22050
+encode ima
+track
+multitrack 0x00080000 12 3d chunk 2048
+)"));
+    ASSERT_EQ(LoadBank("spatial"), 3);
+    SndBank* bank = SND_fn_pstFindBankSnd("spatial", 0);
+    ASSERT_NE(bank, nullptr);
+    SndResource* multiTrack = &bank->instances[0];
+    ASSERT_EQ(multiTrack->type, SND_C_RES_MULTITRACK);
+    ASSERT_EQ(multiTrack->multiTrack.is3D, 1);
+
+    const SndMicrophoneData at{{0, 0, 0}, {0, 0, 0}, {SND_C_ONE, 0, 0}, {0, SND_C_ONE, 0}};
+    SndMicrophone* microphone = SND_fn_hCreateMicrophoneSnd(&at);
+    SndPar par{};
+    par.pitch = SND_C_ONE;
+    par.position = {0, 2 * SND_C_ONE, 0};
+    par.microphoneCount = 1;
+    par.microphones[0] = {microphone, 1};
+    const std::int32_t streamsBefore = SND_StreamToolCount();
+    SndPlayHandle* handle = SND_fn_vPlaySnd(multiTrack, -1, &par, 10, 0, nullptr);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    SND_fn_vReArbitrateSnd();
+    EXPECT_EQ(SND_fn_vUpdateSnd(handle, &par, nullptr), 1);
+    SND_fn_vReArbitrateSnd();
+    std::vector<float> left;
+    std::vector<float> right;
+    Capture(400, &left, &right);
+    EXPECT_EQ(SND_StreamToolCount(), streamsBefore + 1);
+    const long start = AudioFirstSound(right, 50.0f);
+    ASSERT_GE(start, 0);
+    ASSERT_LE(static_cast<std::size_t>(start) + 441 + 1323, right.size());
+    for (double tone : {440.0, 880.0})
+    {
+        SCOPED_TRACE(tone);
+        // The direct sound, before the device's room reverberation (which reaches both sides) comes in.
+        const double heard = AudioToneLevel(right, start + 441, 1323, tone, 44100.0);
+        EXPECT_GT(heard, 4000.0);
+        EXPECT_GT(heard, 10.0 * AudioToneLevel(left, start + 441, 1323, tone, 44100.0));
+    }
+    EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+    Capture(400, &left);
+    EXPECT_EQ(SND_StreamToolCount(), streamsBefore);
+    SND_fn_vRemoveMicrophoneSnd(microphone);
+    ExpectNoReports();
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
 
 // Sixteen streamed Vorbis voices, a streamed MultiTrack, two looping themes whose parts last 250 ms (one of

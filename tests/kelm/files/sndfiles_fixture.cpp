@@ -1,8 +1,5 @@
 #include "tests/kelm/files/sndfiles_fixture.h"
 
-#include "Extern/Base/common/src/base/asyncreader.h"
-#include "Extern/Base/common/src/base/filemanager.h"
-#include "Extern/Base/common/src/base/mountentry.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndarchives.h"
 #include "engine/loading/snddisk.h"
@@ -11,12 +8,8 @@
 
 #include "tests/support/gated_file.h"
 #include "tests/support/patterned_file.h"
-#include "tests/support/winpath.h"
-#include "tools/archive/filebytes.h"
-#include "tools/archive/namedwriter.h"
+#include "tests/support/sound_folder.h"
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 namespace
@@ -37,17 +30,8 @@ std::string SndFilesTest::Pattern(std::uint64_t offset, std::size_t size)
 void SndFilesTest::SetUp()
 {
     GetCurrentDirectoryA(sizeof m_previous, m_previous);
-    ASSERT_TRUE(SetCurrentDirectoryA(WindowsPath(dir.Path()).c_str()));
-    FileManager* files = FileManager::GetInstance();
-    char folder[256];
-    FileManager::NativeToVirtual(WindowsPath(dir.Path()).c_str(), folder, sizeof folder - 1);
-    std::strcat(folder, "/");
-    ASSERT_EQ(files->SetCurrentDirectory(folder), FileManager::kDone);
-    MountEntry* disks = nullptr;
-    ASSERT_EQ(files->FindMount("/disks/", &disks), FileManager::kDone);
-    device = disks->GetDevice();
-    disks->Release();
-    cvn::AsyncReader::Create(device);
+    device = UseSoundFolder(dir.Path());
+    ASSERT_NE(device, nullptr);
     SND_CloseSoundArchives();
     SetArchiveOnly(1);
     SND_ClearErrorReports();
@@ -62,16 +46,12 @@ void SndFilesTest::TearDown()
 
 void SndFilesTest::SaveArchive(const std::string& name, const std::vector<SndArchiveFile>& files)
 {
-    tvm_tools::NamedArchive archive;
-    archive.namesEndWithNul = true;
+    std::vector<tvm_tools::NamedFile> named;
     for (const SndArchiveFile& file : files)
     {
-        archive.files.push_back({file.name, {file.bytes.begin(), file.bytes.end()}});
+        named.push_back({file.name, {file.bytes.begin(), file.bytes.end()}});
     }
-    const tvm_tools::NamedLayout layout = tvm_tools::LayOutNamed(archive, tvm_tools::NamedForm::TwoFiles);
-    std::filesystem::create_directories((dir.Path() / name).parent_path());
-    tvm_tools::SaveFile(dir.Path() / (name + ".FAT"), layout.indexFile);
-    tvm_tools::SaveFile(dir.Path() / (name + ".BIG"), layout.bigFile);
+    SaveSoundArchive(dir.Path(), name, named);
 }
 
 void SndFilesTest::SaveArchives()

@@ -12,8 +12,13 @@
 #include "menu/game/screentextfont.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menupage.h"
+#include "pc/app/inputmanager.h"
+#include "pc/app/localsettings.h"
 #include "pc/app/menumanager.h"
+#include "pc/app/shellstate.h"
+#include "platform/dinput_source.h"
 #include "tests/support/game_menu_fixture.h"
+#include "tests/support/input_fixture.h"
 #include "tests/support/texture_table.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +157,75 @@ TEST_F(GameDrawing, CharactersWithoutAGlyphAndALineBreakEndOrSkip)
     // trunc((0.1 + 0.01 + 0.02) x 640 x 12 / 24)
     m_font.nativeHeight = 12;
     EXPECT_EQ(41.0f, m_font.GetCharAdvance(u'W'));
+}
+
+// The input manager started with the keyboard's defaults and the local texts that name the keys.
+class GameDrawingKeyNames : public GameDrawing
+{
+protected:
+    void SetUp() override
+    {
+        GameDrawing::SetUp();
+        APP_Shell().localSettings = &m_local;
+        PLAT_ResetInput();
+        UseInputScript("");
+        ASSERT_TRUE(g_InputManager.Start(reinterpret_cast<HWND>(1)));
+    }
+    void TearDown() override
+    {
+        g_InputManager.Release();
+        PLAT_ResetInput();
+        APP_Shell().localSettings = nullptr;
+        GameDrawing::TearDown();
+    }
+
+    PCLocalSettings m_local;
+};
+
+TEST_F(GameDrawingKeyNames, ButtonGlyphsReachTheFontOnlyThroughKeyNamesAndAreDrawnGrey)
+{
+    // A glyph in a text is replaced by its key's name before the font sees it, and the name is not
+    // expanded again: a button glyph that a name holds (as a pad button's name does) is drawn grey with
+    // the text's alpha, and 189 and 190 are enlarged to 0.05 of the page's height.
+    struct Row
+    {
+        unsigned char code;
+        bool grey;
+        float height;
+    };
+    // The cell's 0.1025 of the line height 0.32.
+    const float normal = 0.32f * 0.1025f;
+    const Row rows[] = {
+        {180, false, normal}, {181, true, normal},  {182, true, normal}, {183, false, normal},
+        {184, false, normal}, {185, true, normal},  {188, true, normal}, {189, true, 0.05f},
+        {190, true, 0.05f},   {191, false, normal},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.code));
+        // Glyph 185 stands for action 0, bound to Space.
+        const char name[2] = {static_cast<char>(row.code), 0};
+        m_local.Set("Keys", "IOD_0_57", name);
+        g_quads.clear();
+        Text(u"A\u00B9", 0.0f, 0.0f, 0x40FFFFFF);
+        // 'A', then the name as the keys are shown: '[', the code, ']'.
+        ASSERT_EQ(4u, g_quads.size());
+        for (std::size_t i = 0; i < g_quads.size(); ++i)
+        {
+            const uint32_t want = i == 2 && row.grey ? 0x40808080u : 0x40FFFFFFu;
+            for (uint32_t colour : g_quads[i].colours)
+                EXPECT_EQ(want, colour) << "quad " << i;
+        }
+        EXPECT_NEAR(row.height, g_quads[2].y1 - g_quads[2].y0, kFloat);
+        EXPECT_NEAR(normal, g_quads[1].y1 - g_quads[1].y0, kFloat);
+    }
+    // With nothing bound the glyph becomes a blank in the text's colour.
+    g_InputManager.ClearBinding(0, 0);
+    g_InputManager.ClearBinding(1, 0);
+    g_quads.clear();
+    Text(u"\u00B9", 0.0f, 0.0f, 0x40FFFFFF);
+    ASSERT_EQ(1u, g_quads.size());
+    EXPECT_EQ(0x40FFFFFFu, g_quads[0].colours[0]);
 }
 
 TEST_F(GameDrawing, NothingIsDrawnWithoutTheGlyphTable)

@@ -3,6 +3,7 @@
 #include "menu/buttoninstcontent.h"
 #include "pc/app/controlspage.h"
 #include "tests/pc/app/menupages_fixture.h"
+#include "tests/pc/app/option_pages_setup.h"
 #include "tests/support/menu_frame_driver.h"
 
 #include <memory>
@@ -15,19 +16,7 @@ protected:
     void SetUp() override
     {
         MenuPagesTest::SetUp();
-        for (int action = 0; action < INPUT_ACTION_COUNT; ++action)
-        {
-            const std::string key = "Action_" + std::to_string(action);
-            m_local.Set("Actions", key.c_str(), ("A" + std::to_string(action)).c_str());
-        }
-        m_local.Set("KeysLong", "IOD_0_57", "Space");
-        m_local.Set("KeysLong", "IOD_0_17", "W");
-        m_local.Set("P_ControlsMenu", "TitleKeyboard", "Keys");
-        m_local.Set("P_ControlsMenu", "TitleGamepad", "Pad");
-        m_local.Set("BindReplaceConfirm", "Text", "%s %s %s");
-        m_local.Set("ControlsBackConfrim", "Text", "Keep?");
-        m_local.Set("ControlsBackConfrim", "Cancel", "Cancel");
-        m_local.Set("GameSettingsDefaultConfirm", "Text", "Defaults?");
+        SetControlsTexts(m_local);
     }
     // Starts the input over the script, then opens the controls page over the options hub for Ann.
     void EnterControls(const std::string& script)
@@ -36,18 +25,6 @@ protected:
         ASSERT_TRUE(driver->Started());
         Enter(m_folder, 2);
         ASSERT_EQ("P_Options P_ControlsMenu ", Stack());
-    }
-    static std::string Binding(int action, int slot)
-    {
-        BYTE device = 0;
-        BYTE code = 0;
-        if (!g_InputManager.GetBinding(action, slot, &device, &code) || device == INPUT_NO_BINDING)
-            return "-";
-        return std::to_string(device) + ":" + std::to_string(code);
-    }
-    static std::u16string Caption(const char* cell)
-    {
-        return dynamic_cast<ButtonInstContent&>(MENU_FindWidget(cell)->Content()).label;
     }
     static std::u16string Text(const char* label)
     {

@@ -9,7 +9,6 @@
 #include "tests/support/folder_child.h"
 #include "tests/support/temp_dir.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -30,14 +29,12 @@ struct Slot
 // The keyboard and mouse defaults; action 3 slot 1 depends on the mouse.
 std::vector<Slot> KeyboardDefaults(bool threeButtons)
 {
-    return {
-        {2, 0, M, 0},   {7, 0, M, 1},    {0, 0, K, 57},  {0, 1, K, 157},
-        {6, 0, K, 19},  {6, 1, K, 54},   {1, 0, K, 46},  {1, 1, K, 79},
-        {4, 0, K, 16},  {4, 1, K, 207},  {5, 0, K, 33},  {5, 1, K, 211},
-        {3, 0, K, 18},  {8, 0, K, 15},   {39, 0, K, 17}, {39, 1, K, 200},
-        {38, 0, K, 32}, {38, 1, K, 205}, {40, 0, K, 31}, {40, 1, K, 208},
-        {37, 0, K, 30}, {37, 1, K, 203}, {45, 0, K, 42}, {45, 1, K, 83},
-        {9, 0, K, 1},   {10, 0, K, 45},  {11, 0, K, 23}, threeButtons ? Slot{3, 1, M, 2} : Slot{3, 1, K, 82}};
+    std::vector<Slot> slots;
+    for (const InputChunkRecord& record : DefaultKeyboardRecords(threeButtons))
+    {
+        slots.push_back({record.action, record.slot, record.kind, record.code});
+    }
+    return slots;
 }
 
 const int kRecordActions[24] = {0,  1,  2,  3,  4,  5,  6,  7,  10, 11, 9,  8,
@@ -112,20 +109,6 @@ void Load(const std::string& bytes)
     MemoryReadBuffer_Set(&buffer, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     g_InputManager.LoadData(&buffer);
     MemoryReadBuffer_Release(&buffer);
-}
-
-std::vector<InputChunkRecord> Records(std::vector<Slot> slots)
-{
-    std::sort(slots.begin(), slots.end(),
-              [](const Slot& a, const Slot& b)
-              { return a.action != b.action ? a.action < b.action : a.slot < b.slot; });
-    std::vector<InputChunkRecord> records;
-    for (const Slot& s : slots)
-    {
-        records.push_back(
-            {static_cast<std::uint8_t>(s.action), static_cast<std::uint8_t>(s.slot), s.device, 0, 0, s.code});
-    }
-    return records;
 }
 
 class InputManagerTest : public InputShellTest
@@ -243,7 +226,7 @@ TEST_F(InputManagerTest, SnapshotRestoresBindingsAndSensitivities)
 TEST_F(InputManagerTest, TheInputChunkIsWrittenFieldByFieldAndReadBack)
 {
     Start("mouse buttons 3");
-    EXPECT_EQ(Save(), InputChunkBytes(257, Records(KeyboardDefaults(true)), 0.44f, 1.0f));
+    EXPECT_EQ(Save(), InputChunkBytes(257, DefaultKeyboardRecords(true), 0.44f, 1.0f));
 
     g_InputManager.SetBinding(1, 30, K, DIK_SPACE);
     g_InputManager.SetMouseSensitivity(0.75f);

@@ -177,6 +177,17 @@ protected:
         APP_RequestOpenMenuPage(page, 0);
         Settle();
     }
+    // The music volume that Ann's profile file holds.
+    static float StoredMusic(const TempDir& folder)
+    {
+        GameSettingsMgr& settings = *APP_GetSettingsManager();
+        const float now = settings.GetVolume(0);
+        EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(),
+                                         PCHD_CHUNK_AUDIO));
+        const float stored = settings.GetVolume(0);
+        settings.SetVolume(0, now);
+        return stored;
+    }
     void CreateProfileFile(const TempDir& folder, const std::u16string& name)
     {
         std::filesystem::create_directories(folder.Path() / "TVMSBProfiles" /

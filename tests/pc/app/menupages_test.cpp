@@ -548,17 +548,6 @@ protected:
         MENU_SetSliderValue(slider, value);
         MENU_FindWidget(slider)->Activate();
     }
-    // The music volume that Ann's profile file holds.
-    float StoredMusic(const TempDir& folder)
-    {
-        GameSettingsMgr& settings = *APP_GetSettingsManager();
-        const float now = settings.GetVolume(0);
-        EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / "TVMSBProfiles/Ann/Profile.DAT").c_str(),
-                                         PCHD_CHUNK_AUDIO));
-        const float stored = settings.GetVolume(0);
-        settings.SetVolume(0, now);
-        return stored;
-    }
 };
 
 TEST_F(OptionPagesTest, AMovedVolumeIsSavedWithYesAndPutBackWithNo)

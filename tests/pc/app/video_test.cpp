@@ -140,34 +140,59 @@ TEST_F(VideoTest, SoundTrackByLanguage)
 TEST_F(VideoTest, LoadFailuresReleaseEverything)
 {
     Write("good.bik", Frames(2));
+    videow::Knobs prefixed;
+    prefixed.prefix = 30;
+    Write("prefix.bik", Frames(2), prefixed);
+    // The load opens the file twice: a probe that reads its tracks, then the video itself. Each open tries
+    // the path, then a handle of the file past its 30 leading bytes. A plain file takes two file openings
+    // (one per path), a prefixed one four (the paths fail by themselves): the rows that still play show
+    // that the failures fall on the openings named.
     struct Case
     {
+        const char* what;
         const char* name;
         bool failTexture;
+        unsigned opensLetThrough, opensFailing;
+        bool plays;
         bool logged;
     };
     for (const Case& c :
-         {Case{"missing.bik", false, false}, Case{"good.bik", true, true},
-          Case{"a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, false}})
+         {Case{"missing file", "missing.bik", false, 0, 0, false, false},
+          Case{"texture creation fails", "good.bik", true, 0, 0, false, true},
+          Case{"name too long", "a-name-much-too-long-for-the-sixty-four-characters-of-the-record.bik", false, 0,
+               0, false, false},
+          Case{"second open fails", "good.bik", false, 1, 2, false, false},
+          Case{"a plain file's load opens it twice", "good.bik", false, 2, 1, true, false},
+          Case{"second open of a prefixed file fails", "prefix.bik", false, 3, 1, false, false},
+          Case{"a prefixed file's load opens it four times", "prefix.bik", false, 4, 1, true, false}})
     {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.what);
         if (c.failTexture)
             PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 1);
         const std::size_t buffers = g_PCBufferRegistry.LiveVertexBuffers();
+        const std::size_t handles = PLAT_LiveHandleCount();
         PLAT_CaptureDebugOutput(true);
+        PLAT_FailCreates(ERROR_ACCESS_DENIED, c.opensLetThrough, c.opensFailing);
         VIDEO_RequestPlay(c.name, 1, 0, 0);
         VIDEO_Update();
+        PLAT_FailNextCreate(ERROR_SUCCESS);
         const std::string debug = PLAT_CapturedDebugOutput();
         PLAT_CaptureDebugOutput(false);
-        EXPECT_FALSE(VIDEO_Playing);
-        EXPECT_EQ(VIDEO_GetBink(), nullptr);
-        EXPECT_EQ(VIDEO_GetTexture(), nullptr);
-        EXPECT_EQ(VIDEO_GetQuadVertices(), nullptr);
-        EXPECT_EQ(g_PCBufferRegistry.LiveVertexBuffers(), buffers);
+        EXPECT_EQ(VIDEO_Playing, c.plays);
+        EXPECT_EQ(VIDEO_GetBink() != nullptr, c.plays);
+        EXPECT_EQ(VIDEO_GetTexture() != nullptr, c.plays);
+        EXPECT_EQ(VIDEO_GetQuadVertices() != nullptr, c.plays);
         // The sound library off in this suite reports its own lines; the layer logs only the texture.
         EXPECT_EQ(debug.find("VIDEO_Load(): Unable to create textures\n") != std::string::npos, c.logged) << debug;
         EXPECT_EQ(debug.find("VIDEO_"), debug.rfind("VIDEO_")) << debug;
         PLAT_D3D_FailNthCreate(PLAT_D3DCreateCall::Texture, 0);
+        if (c.plays)
+        {
+            VIDEO_Close();
+            VIDEO_Update();
+        }
+        EXPECT_EQ(g_PCBufferRegistry.LiveVertexBuffers(), buffers);
+        EXPECT_EQ(PLAT_LiveHandleCount(), handles);
     }
 }
 
@@ -434,13 +459,21 @@ TEST_F(VideoTest, PlayMovieNames)
     VIDEO_Playback().openRequested = false;
 }
 
+// The opens and closes of one video played whole: the probe that reads its tracks, then the play.
+std::vector<std::string> PlayedWhole(const std::string& name)
+{
+    return {"open " + name, "close " + name + " at 0/3", "open " + name, "close " + name + " at 3/3"};
+}
+
 TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
 {
     for (const char* name : {"LoadIn0.bik", "LoadLop0.bik", "LoadOut0.bik"})
         Write(name, Frames(3));
     LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    PLAT_BinkJournal(true);
     player.Stop();
     EXPECT_FALSE(player.IsActive()) << "Stop on an idle player returns at once";
+    EXPECT_TRUE(PLAT_BinkJournalLines().empty());
     struct Case
     {
         const char* name;
@@ -452,6 +485,7 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
           Case{"focus lost during the loop", true, true}})
     {
         SCOPED_TRACE(c.name);
+        PLAT_BinkJournal(true);
         player.Start();
         EXPECT_TRUE(player.IsActive());
         if (c.waitForLoop)
@@ -468,7 +502,19 @@ TEST_F(VideoTest, LoadingScreenPlaysOpeningLoopAndClosing)
         EXPECT_FALSE(player.IsLooping());
         EXPECT_FALSE(VIDEO_Playing);
         EXPECT_STREQ(VIDEO_Playback().fileName, "LoadOut0.bik");
+        // The opening video ends whole; a loop that had started ends at its last frame (stopping lets it play
+        // out); the closing video plays whole before Stop returns.
+        std::vector<std::string> expected = PlayedWhole("LoadIn0.bik");
+        if (c.waitForLoop)
+        {
+            for (const std::string& line : PlayedWhole("LoadLop0.bik"))
+                expected.push_back(line);
+        }
+        for (const std::string& line : PlayedWhole("LoadOut0.bik"))
+            expected.push_back(line);
+        EXPECT_EQ(PLAT_BinkJournalLines(), expected);
     }
+    PLAT_BinkJournal(false);
 }
 
 namespace

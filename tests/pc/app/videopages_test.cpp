@@ -1,64 +1,29 @@
-// The video options pages over a settings manager that journals what reaches the device: the applied
-// display modes and the gamma ramps.
+// The video options pages over a settings manager that journals what reaches the device.
 #include "pc/app/shellstate.h"
 #include "pc/app/videopages.h"
 #include "tests/pc/app/menupages_fixture.h"
+#include "tests/pc/app/option_pages_setup.h"
 #include "tests/support/menu_frame_driver.h"
 
 #include <array>
 
 namespace
 {
-// Applies a record as the device would: a new display mode resets it.
-class JournalVideoSettings : public GameSettingsMgr
-{
-public:
-    bool ApplyVideoSettings(GameVideoSettings record) override
-    {
-        GameVideoSettings& current = GetVideoSettings();
-        const bool reset = record.width != current.width || record.height != current.height ||
-                           record.fullScreen != current.fullScreen;
-        current = record;
-        if (reset)
-            resets.push_back(std::to_string(record.width) + "x" + std::to_string(record.height));
-        return reset;
-    }
-    void SetGamma(std::int32_t gamma, std::int32_t contrast, std::int32_t brightness) override
-    {
-        ramps.push_back({gamma, contrast, brightness});
-    }
-
-    std::vector<std::string> resets;
-    std::vector<std::array<std::int32_t, 3>> ramps;
-};
-
-const char* const kHardware =
-    "[VIDEO]\nResolutions=1024,768,32,800,600,32,1280,960,32\n"
-    "AdapterFormats=D3DFMT_X8R8G8B8\n[D3DFMT_X8R8G8B8]\nRenderTargets=D3DFMT_A8R8G8B8\n"
-    "[CAPS]\nFullscreenGamma=1\nPixelFog=1\n[PERFORMANCE]\nRating=4\n";
-
 class VideoPagesTest : public MenuPagesTest
 {
 protected:
     void SetUp() override
     {
         MenuPagesTest::SetUp();
-        for (const char* key : {"Filtering", "SpecialFX", "Shadow", "Water", "Fog"})
-            m_local.Set("P_VideoMenu", key, key);
-        m_local.Set("VideoBackConfrim", "Text", "Apply?");
-        m_local.Set("VideoBackConfrim", "Cancel", "Cancel");
-        m_local.Set("VideoApplyValidation", "Text", "Keep?");
+        SetVideoTexts(m_local);
         m_folder.Write("Hardware.INI", kHardware);
     }
     // The journaling settings manager in place of the plain one, then the video page over the options hub.
     JournalVideoSettings& EnterVideo()
     {
-        delete APP_Shell().settings;
-        auto* settings = new JournalVideoSettings;
-        APP_Shell().settings = settings;
-        settings->ReadHardwareIni();
+        JournalVideoSettings& settings = InstallJournalVideoSettings();
         Enter(m_folder, 1);
-        return *settings;
+        return settings;
     }
     static std::u16string Text(const char* label)
     {

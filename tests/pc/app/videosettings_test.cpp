@@ -8,6 +8,7 @@
 #include "pc/render/pcsettings.h"
 #include "pc/render/pctexturemanager.h"
 #include "tests/support/d3d_device.h"
+#include "tests/pc/app/option_pages_setup.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/profile_bytes.h"
@@ -429,6 +430,24 @@ TEST(VideoSettings, ApplyingBeforeTheDeviceExistsChangesNothing)
             });
 }
 } // namespace
+
+TEST(VideoSettings, TheRatingPresetReachesTheDeviceAsARecord)
+{
+    WithIni(kModes.c_str(),
+            [](GameSettingsMgr& plain)
+            {
+                // Without a device the current record stays as it is.
+                const GameVideoSettings before = plain.GetVideoSettings();
+                ASSERT_EQ(nullptr, g_PCRender.device);
+                EXPECT_TRUE(plain.ApplyRatingPreset());
+                EXPECT_TRUE(plain.GetVideoSettings() == before);
+                // A device takes the preset of rating 4 through the applying of a record: a new mode.
+                JournalVideoSettings& settings = InstallJournalVideoSettings();
+                EXPECT_TRUE(settings.ApplyRatingPreset());
+                EXPECT_EQ(settings.resets, std::vector<std::string>{"1024x768"});
+                EXPECT_EQ(settings.GetVideoSettings().shadowLevel, 2);
+            });
+}
 
 namespace
 {

@@ -33,9 +33,13 @@ InputRun RunGame(GameFolder& game, const std::vector<std::pair<std::string, std:
         EXPECT_TRUE(result.started) << "start-up did not complete";
         // Frames run meanwhile, so that the scripted events reach the devices.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // No child (the game has ended) must send nothing: a pid of -1 would signal every process.
         const pid_t gamePid = ChildOf(program.Pid());
         EXPECT_GT(gamePid, 0);
-        kill(gamePid, SIGTERM);
+        if (gamePid > 0)
+        {
+            kill(gamePid, SIGTERM);
+        }
     }
     result.run = program.Finish();
     return result;
@@ -130,7 +134,7 @@ TEST(GameInput, AScriptedRunEndsCleanly)
                 {{"TVM_INPUT",
                   "pad attach vid=0x45e pid=0x28e id=0 axes=6; @10 key down W; @20 mouse move 30 -4;"
                   "@30 mouse down 0; @40 mouse up 0; @50 pad0 axis x -32768; @60 pad0 down 2;"
-                  "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @200 pad0 pov 0 9000"}},
+                  "@70 focus lost; @90 key up W; @120 focus gained; @130 type Hi; @300 pad0 pov 0 9000"}},
                 true);
     EXPECT_TRUE(result.run.exited) << result.run.err;
     EXPECT_EQ(result.run.status, 0) << result.run.err;

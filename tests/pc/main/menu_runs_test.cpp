@@ -21,7 +21,8 @@ namespace
 {
 const char* const kPackage = "Menu/TVM5MainMenu.ZKM";
 
-void ExpectPackageRefused(const GameFolder& game)
+// The game ends with 302 and the line naming the package (a file name under "Menu/").
+void ExpectPackageRefused(const GameFolder& game, const std::string& package = "TVM5MainMenu.ZKM")
 {
     const ProgramRun run = RunProgramInFolder(game.Path(), game.Launch(true));
     EXPECT_TRUE(run.exited) << run.err;
@@ -29,7 +30,7 @@ void ExpectPackageRefused(const GameFolder& game)
     EXPECT_EQ(game.ErrorFileCode(), 302u);
     const std::string log = game.Read("TVM.LOG");
     EXPECT_NE(std::string::npos,
-              log.find("[Error] ZelMenu_Manager::GetPackage() - Unable to load package 'TVM5MainMenu.ZKM'\n"))
+              log.find("[Error] ZelMenu_Manager::GetPackage() - Unable to load package '" + package + "'\n"))
         << log;
     EXPECT_FALSE(game.Exists("Crash.log"));
 }
@@ -74,6 +75,17 @@ TEST(MenuRuns, AMissingMainMenuPackageEndsTheGameWithError302)
     GameFolder game;
     game.Remove(kPackage);
     ExpectPackageRefused(game);
+}
+
+TEST(MenuRuns, MENUS43_AMissingCommonOrInGamePackageEndsTheGameWithError302)
+{
+    for (const char* package : {"TVM5Common.ZKM", "TVM5InGameMenu.ZKM"})
+    {
+        SCOPED_TRACE(package);
+        GameFolder game;
+        game.Remove(std::string("Menu/") + package);
+        ExpectPackageRefused(game, package);
+    }
 }
 
 namespace

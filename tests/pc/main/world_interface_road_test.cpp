@@ -1,11 +1,13 @@
 // The demo's interface in the running game (headless, fixed 1/60 s frames, draw journal): the interface
 // cube's compound element draws its widgets, each with its main draw and its overlay passes in slot order,
-// and the level gauge after it, every frame. The interface atlas's textures are each of their own size,
-// so a draw's texture names the sub-material it took.
+// and the level gauge after it, every frame; the minimap panel draws its levels. The interface atlas's
+// and the minimap's textures are each of their own size, so a draw's texture names what it took.
 #include "scripts/objects/demointerface_model.h"
+#include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tools/demo/demointerface.h"
+#include "tools/demo/demominimap.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +24,6 @@ namespace ui = scripts::DemoInterface;
 constexpr unsigned kFirstFrame = 2;
 constexpr unsigned kRestartFrame = 60;
 constexpr unsigned kLastFrame = 130;
-
-// The atlas sub-materials a frame's draws took, in order; other draws left out.
-std::vector<int> AtlasDraws(const std::vector<JournalDraw>& draws)
-{
-    const std::vector<tvm_tools::DemoTexture> textures = tvm_tools::DemoInterfaceTextures();
-    std::vector<int> found;
-    for (const JournalDraw& draw : draws)
-    {
-        const std::pair<unsigned, unsigned> size = JournalTextureSize(draw.texture);
-        for (std::size_t i = 0; i < textures.size(); ++i)
-        {
-            if (size == std::make_pair(unsigned{textures[i].width}, unsigned{textures[i].height}))
-            {
-                found.push_back(static_cast<int>(i));
-            }
-        }
-    }
-    return found;
-}
 
 bool IsSubsequence(const std::vector<int>& part, const std::vector<int>& whole)
 {
@@ -65,6 +48,7 @@ TEST(WorldRoad, FX55_TheInterfaceElementDrawsItsWidgetsAndPassesInOrderEveryFram
     // radial; slot 2, the state icon at state 3 (main + 3); slot 3, the image.
     const std::vector<int> steady = {ui::kBar,    ui::kFill,           ui::kBar,  ui::kFill,
                                      ui::kRadial, ui::kStateIcon0 + 3, ui::kImage};
+    const std::vector<tvm_tools::DemoTexture> atlasTextures = tvm_tools::DemoInterfaceTextures();
     GameFolder game;
     const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
     EXPECT_EQ(game.Read("TVM.LOG").find("[Error] TEX_"), std::string::npos);
@@ -73,7 +57,7 @@ TEST(WorldRoad, FX55_TheInterfaceElementDrawsItsWidgetsAndPassesInOrderEveryFram
     for (unsigned frame = kFirstFrame; frame <= kLastFrame; ++frame)
     {
         SCOPED_TRACE(frame);
-        const std::vector<int> atlas = AtlasDraws(DrawsOfFrame(draws, frame));
+        const std::vector<int> atlas = TexturesDrawn(DrawsOfFrame(draws, frame), atlasTextures);
         if (frame < kRestartFrame)
         {
             // No flash yet: nothing but the main draws and the bar's fill.
@@ -86,8 +70,63 @@ TEST(WorldRoad, FX55_TheInterfaceElementDrawsItsWidgetsAndPassesInOrderEveryFram
         }
     }
     // The flash is seen in the frame of its restart: the bar's pass 7 in the flash material right after
-    // its main draw. (It runs on the real stopwatch, so how many frames it lasts depends on the machine.)
-    const std::vector<int> flashing = AtlasDraws(DrawsOfFrame(draws, kRestartFrame));
+    // its main draw.
+    const std::vector<int> flashing = TexturesDrawn(DrawsOfFrame(draws, kRestartFrame), atlasTextures);
     ASSERT_GE(flashing.size(), 4u);
     EXPECT_EQ(flashing[3], ui::kFlash);
+}
+
+TEST(WorldRoad, FX56_TheFixedModeMinimapDrawsItsBackingMapAndMainIconEveryFrame)
+{
+    // Built in frame 1 and opening over 0.2 s; fixed mode shows the main object's icon only, never the
+    // prop's. The mask toggle at frame 180 changes colours, not draws.
+    constexpr unsigned kLast = ui::kMaskToggleFrame + 20;
+    // The backing, the map and the main icon; each level's texture has a size of its own.
+    const std::vector<tvm_tools::DemoTexture> levels = tvm_tools::DemoMinimapTextures();
+    GameFolder game;
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kLast);
+    EXPECT_EQ(game.Read("TVM.LOG").find("[Error] TEX_"), std::string::npos);
+    ASSERT_FALSE(draws.empty());
+    ASSERT_GT(draws.back().frame, kLast);
+    for (unsigned frame = kFirstFrame; frame <= kLast; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        // For some frames after the bar's flash restarts (frame 60) a frame draws the panel twice, whole each
+        // time.
+        const std::vector<int> drawn = TexturesDrawn(DrawsOfFrame(draws, frame), levels);
+        ASSERT_FALSE(drawn.empty());
+        for (std::size_t at = 0; at < drawn.size(); at += 3)
+        {
+            EXPECT_EQ(std::vector<int>(drawn.begin() + static_cast<std::ptrdiff_t>(at),
+                                       drawn.begin() + static_cast<std::ptrdiff_t>(std::min(at + 3, drawn.size()))),
+                      (std::vector<int>{0, 1, 2}));
+        }
+        if (frame < kRestartFrame || frame > kRestartFrame + 60)
+        {
+            EXPECT_EQ(drawn.size(), 3u);
+        }
+    }
+}
+
+TEST(WorldRoad, GLOW56_TheMinimapAsksForItsPaletteOnceAtTheStartAndOnceAfterItsMaskToggle)
+{
+    // The palette refresh (request 22) goes to the driver when the panel first applies its blocks, and
+    // again only when the block mask changes (frame 180); the frames between ask for nothing.
+    constexpr unsigned kLast = ui::kMaskToggleFrame + 60;
+    GameFolder game;
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kLast);
+    ASSERT_FALSE(draws.empty());
+    ASSERT_GT(draws.back().frame, kLast);
+    std::vector<unsigned> refreshes;
+    for (const JournalRequest& request : ReadJournalRequests(game.Path() / "draws.txt"))
+    {
+        if (request.id == 22 && request.frame <= kLast)
+        {
+            refreshes.push_back(request.frame);
+        }
+    }
+    ASSERT_EQ(refreshes.size(), 2u);
+    EXPECT_LE(refreshes[0], kFirstFrame);
+    EXPECT_GE(refreshes[1], static_cast<unsigned>(ui::kMaskToggleFrame));
+    EXPECT_LE(refreshes[1], static_cast<unsigned>(ui::kMaskToggleFrame) + 1);
 }

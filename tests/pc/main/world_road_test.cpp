@@ -1,6 +1,8 @@
 // Black-box runs of the start road: the universe asks for the start list, its worlds load and merge, and
 // the game runs frames until it is told to end.
 #include "tests/engine/world/modifierdump.h"
+#include "tests/engine/world/motiondump.h"
+#include "tests/engine/world/printedlines.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
 
@@ -10,9 +12,13 @@
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
+#include "tools/demo/demofountain.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demomodifiers.h"
+#include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
+#include "tools/demo/demostagehand.h"
+#include "tools/demo/demostrands.h"
 #include "tools/demo/demowaypoints.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +29,7 @@
 #include <cstdio>
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <regex>
@@ -239,10 +246,15 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
 // Runs the game with the object dump and the debug output until the dump's lines of the keys reach the
 // game time (waiting 90 s at most), then ends it; checks the exit and the log.
 ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
-                      long long milliseconds)
+                      long long milliseconds, bool fixedFrames = false)
 {
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()},
-                                                                {"TVM_DEBUG_OUTPUT", "1"}}));
+    std::vector<std::pair<std::string, std::string>> environment = {{"TVM_OBJECT_DUMP", dump.string()},
+                                                                    {"TVM_DEBUG_OUTPUT", "1"}};
+    if (fixedFrames)
+    {
+        environment.emplace_back("TVM_FIXED_FRAME", "1");
+    }
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, environment));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
     for (int i = 0; i < 4500 && launcher.Running(); ++i)
     {
@@ -273,16 +285,18 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     return lines;
 }
 
-// What the scripts printed through native 8005 under the world index, in order ("int 3", ...).
-std::vector<std::string> PrintedUnder(const std::string& err, int world)
+// When Stagehand's timeline grabs the rope, in ms of game time.
+long long StagehandGrabsTheRopeAt()
 {
-    std::vector<std::string> values;
-    const std::regex line("AI 8005: world " + std::to_string(world) + ", ([a-z]+ [-0-9.]+)");
-    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
+    namespace hand = scripts::DemoStagehand;
+    for (const hand::Step& step : hand::kTimeline)
     {
-        values.push_back((*it)[1].str());
+        if (step.op == hand::StepOp::GrabRope)
+        {
+            return std::llround(step.seconds * 1000.0f);
+        }
     }
-    return values;
+    return std::numeric_limits<long long>::max();
 }
 } // namespace
 
@@ -759,6 +773,21 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     CheckDemoPropZone(objects, ReadListenerDump(dump));
 }
 
+// The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
+// rope, the rainy pond and the box floating on the calm pool (CheckDemoSimulation); the ball rolls through
+// the curtain; the rope hangs free until Stagehand grabs it.
+TEST(WorldRoad, MDF50_TheStrandRopeWaterAndFloatingBoxRunInTheGame)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoCurtain}, 10000);
+    const auto objects = ReadModifierDump(dump);
+    const auto curtain = objects.find(KeyText(kDemoCurtain));
+    ASSERT_NE(curtain, objects.end());
+    EXPECT_GE(curtain->second.back().milliseconds, 10000);
+    CheckDemoSimulation(objects, true, StagehandGrabsTheRopeAt());
+}
+
 // The animated objects in the running game, loaded with the start list and merged into the super world.
 // The actor idles for two seconds (its counter 2, then 1) and walks for two, over and over; the Dancer
 // plays action 0 until 3 s, action 1 for a second, then action 2 forced from its frame 30, and prints
@@ -839,6 +868,26 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
     }
 }
 
+// The Fountain in the running game: by 3.5 s its track has added its three emitter entries (at 1, 2 and
+// 3 s) and printed the three keys they were given, consecutive ones.
+TEST(WorldRoad, ANIM45_TheFountainPrintsThreeConsecutiveEntryKeys)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const ProgramRun run = RunDumping(game, dump, {kDemoFountain}, 3500);
+    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoFountainWorldIndex);
+    ASSERT_EQ(printed.size(), std::size(scripts::DemoFountain::kEntries)) << run.err;
+    std::vector<int> keys;
+    for (const std::string& value : printed)
+    {
+        ASSERT_EQ(value.substr(0, 4), "int ") << value;
+        keys.push_back(std::stoi(value.substr(4)));
+    }
+    EXPECT_GT(keys[0], 1) << "the generator's own entry holds key 1";
+    EXPECT_EQ(keys[1], keys[0] + 1);
+    EXPECT_EQ(keys[2], keys[1] + 1);
+}
+
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
 // still, walking for two with the root moving along x at 1 unit a second, carried from cycle to cycle;
 // its last channel at the bone's length from the one before on every line, turning as the bones turn.
@@ -878,4 +927,42 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
     EXPECT_TRUE(idled);
     EXPECT_TRUE(walked);
     EXPECT_TRUE(turned) << "the last channel's direction changes as the bones turn";
+}
+
+// The transform and motion modifiers in the running game with fixed 1/60 s frames, over 6 s of game time
+// (three swings of the lantern, a walk of the actor): the lantern's rod keeps its length and swings with
+// the period of its length under the constant force; the chain keeps its links' rest lengths while its head
+// walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble stays in its
+// spring's box; every other motion record moves its object, but the card, which faces a camera that stands
+// still, and the flag, which has no geometry to wave.
+TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    RunDumping(game, dump, {kDemoFan}, 6000, true);
+    const auto objects = ReadModifierDump(dump);
+    CheckDemoLantern(objects);
+    CheckDemoChain(objects);
+    CheckDemoFan(objects);
+    CheckDemoBauble(objects);
+    CheckDemoMotionRecords(objects);
+}
+
+// Stagehand in the running game: Cue's sequence plays for its second after each of the triggers at 1 s
+// and 4 s and not after the one at 7 s, when Cue's effect sequence modifiers are disabled; the rope, grabbed
+// through its third knot at 2 s, takes the grab distance 1.0 and keeps its length. The game is ended once
+// stderr holds the print of 7.5 s.
+TEST(WorldRoad, STAGE52_TheStagehandPlaysCuesSequenceAndGrabsTheRope)
+{
+    GameFolder game;
+    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_DEBUG_OUTPUT", "1"}}));
+    ASSERT_TRUE(game.WaitUntilRunning(launcher));
+    const std::string under = "AI 8005: world " + std::to_string(kDemoStagehandWorldIndex) + ",";
+    const bool printed = launcher.WaitForErrorText(under, static_cast<int>(StagehandPrints().size()), 180);
+    launcher.Signal(SIGTERM);
+    const ProgramRun run = launcher.Finish();
+    EXPECT_TRUE(printed) << run.err;
+    EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    ExpectNoErrorButTheFirstRunOnes(game);
+    EXPECT_EQ(PrintedUnder(run.err, kDemoStagehandWorldIndex), StagehandPrints()) << run.err;
 }

@@ -1,7 +1,7 @@
 // One frame of objects drawn by the object renderer over real OpenGL and captured as the device presents
-// it: a 64 x 64 view from the identity camera (looking along -y, near plane 0.1), cleared to a colour;
-// the presented picture read back from the device's frame capture (read once per process: one frame a
-// test).
+// it: a 64 x 64 view from the identity camera (looking along -y, near plane 0.1 unless given), cleared to a
+// colour; the presented picture read back from the device's frame capture (read once per process: one frame
+// a test).
 #pragma once
 
 #include "engine/base/mathtypes.h"
@@ -24,13 +24,13 @@ class CapturedFrameTest : public RendererGlTest
 {
 protected:
     // Attaches, installs the effect hooks and begins the frame, cleared to the colour.
-    void BeginFrame(D3DCOLOR clear)
+    void BeginFrame(D3DCOLOR clear, float nearDistance = 0.1f)
     {
         std::filesystem::create_directories(capture_);
         AttachForFrame();
         GFX_InstallDisplayHooks();
         DISP_Camera_SetFromMatrix(&context_->camera, &MATH_IdentityMatrix);
-        context_->camera.nearDistance = 0.1f;
+        context_->camera.nearDistance = nearDistance;
         context_->screenWidth = 64;
         context_->screenHeight = 64;
         DISP_BeginFrame(context_);

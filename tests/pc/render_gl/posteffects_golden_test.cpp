@@ -1,7 +1,14 @@
 // The screen effects whose result can be worked out by hand, run by the post-processing manager on real
 // OpenGL (offscreen EGL) over a known scene of four coloured quarters: each quarter's middle must show the
-// effect's formula applied to that quarter's colour. The afterimage is followed over two frames.
-#include "pc/render/pcdriver.h"
+// effect's formula applied to that quarter's colour. The afterimage is followed over two frames; a tint
+// zone switches its effect by where the camera stands.
+#include "engine/base/vec3.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/renderoptionlocks.h"
+#include "engine/modifiers/rendersettings.h"
+#include "engine/modifiers/zonemdf.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/world.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
@@ -34,6 +41,18 @@ Rgb ColourOf(D3DCOLOR c)
 float Sat(float v)
 {
     return std::clamp(v, 0.0f, 1.0f);
+}
+
+// Each level raises the channel's black point to 1 - level / 255: c = 255 / level - 1, t (1 + c) - c.
+Rgb ChannelLevels(const Rgb& t, const Rgb& levels)
+{
+    Rgb out{};
+    for (int c = 0; c < 3; ++c)
+    {
+        const float k = 255.0f / levels[c] - 1.0f;
+        out[c] = Sat(t[c] * (1.0f + k) - k);
+    }
+    return out;
 }
 
 struct Effect
@@ -70,21 +89,10 @@ const Effect kEffects[] = {
      [](const Rgb& t) {
          return Rgb{Sat(t[0] - 0.4f), Sat(t[1] - 0.4f), Sat(t[2] - 0.4f)};
      }},
-    // Each level raises the channel's black point to 1 - level / 255: c = 255 / level - 1, t (1 + c) - c.
     {"channel levels",
      25,
      {{0, 192.0f}, {1, 255.0f}, {2, 100.0f}},
-     [](const Rgb& t)
-     {
-         Rgb out{};
-         const float levels[3] = {192.0f, 255.0f, 128.0f}; // 100 is stored as 128
-         for (int c = 0; c < 3; ++c)
-         {
-             const float k = 255.0f / levels[c] - 1.0f;
-             out[c] = Sat(t[c] * (1.0f + k) - k);
-         }
-         return out;
-     }},
+     [](const Rgb& t) { return ChannelLevels(t, {192.0f, 255.0f, 128.0f}); }}, // 100 is stored as 128
     // texel + 2 (texel x contrast / 2 + contrast / 4 x tint / 255).
     {"contrast and tint",
      26,
@@ -273,6 +281,83 @@ INSTANTIATE_TEST_SUITE_P(Effects, PostEffectGoldens, ::testing::ValuesIn(kPictur
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+// Camera blur: the reference view taken, then the camera turned (a quarter radian about its up axis and a
+// tenth about its side axis). The picture is smeared along the turn: each quarter's middle keeps its colour,
+// the borders between quarters are mixed, and the whole against a reference picture.
+TEST_F(PostEffectsOnGl, CameraBlurSmearsThePictureAlongTheCameraTurn)
+{
+    Scene(kQuarters);
+    MATH_Matrix& view = context_->camera.worldToView;
+    MATH_MatrixSetIdentity(&view);
+    Switch({"camera blur", 4, {{1, 0.0f}}, nullptr});
+    const float a = 0.5f;
+    const float b = 0.3f;
+    // Turned about y by a, then about x by b.
+    const float turned[3][3] = {{std::cos(a), 0.0f, -std::sin(a)},
+                                {std::sin(a) * std::sin(b), std::cos(b), std::cos(a) * std::sin(b)},
+                                {std::sin(a) * std::cos(b), -std::sin(b), std::cos(a) * std::cos(b)}};
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+        {
+            view.m[r][c] = turned[r][c];
+        }
+    }
+    g_PCPostProcessManager.RenderFrame();
+    ExpectQuarters([](int q) { return ColourOf(kQuarters[q]); }, "camera blur");
+    const std::vector<BYTE> frame = PLAT_D3D_SurfaceBytes(g_PCRender.offscreenSurface);
+    ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
+    // On the border between the top quarters the colour is neither quarter's.
+    const BYTE* border = frame.data() + (std::size_t(8) * kSize + kSize / 2) * 4;
+    const D3DCOLOR mixed = D3DCOLOR(border[0] | border[1] << 8 | border[2] << 16) | 0xFF000000;
+    EXPECT_NE(mixed, kQuarters[0]);
+    EXPECT_NE(mixed, kQuarters[1]);
+    EXPECT_TRUE(MatchesGolden(PngFromBgra(frame, kSize, kSize), "posteffects/camera-blur.png"));
+}
+
+// A tint zone around the camera's place: while the camera stands inside its box the zone pass switches the
+// channel levels on with the zone's tint bytes, and the frame shows them; once it stands outside, the
+// frame is the scene.
+TEST_F(PostEffectsOnGl, ATintZoneModulatesTheFrameOnlyWhileTheCameraIsInsideIt)
+{
+    MDF_RegisterModifierTypes();
+    WOR_World world{};
+    WOR_World* const savedWorld = std::exchange(WOR_CurrentWorld, &world);
+    OBJ_GameObject* owner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
+    owner->matrices[0] = MATH_IdentityMatrix;
+    owner->volume->min = {-2.0f, -2.0f, -2.0f};
+    owner->volume->max = {2.0f, 2.0f, 2.0f};
+    MDF_Modifier* zone = MDF_CreateModifier(owner, MDF_TYPE_ZONE, nullptr);
+    owner->extended->modifiers = zone;
+    auto* data = static_cast<MDF_ZoneData*>(zone->data);
+    data->settingsFlags = MDF_RS_TINT;
+    data->values.tint = 0x00E0A0C0; // levels 192, 160 and 224 for red, green and blue
+    MDF_Zone_ResetPass();
+    MDF_LockRenderOptionBlend(-1, 0);
+    g_PCPostProcessManager.optionBits = 0;
+    MATH_Matrix& camera = context_->camera.placement;
+    for (const bool inside : {true, false})
+    {
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        camera = MATH_IdentityMatrix;
+        camera.m[3][0] = inside ? 1.0f : 5.0f;
+        MDF_Zone_UpdateRenderOptions(&world);
+        EXPECT_EQ(DISP_IsRenderOptionOn(25), inside ? 1 : 0);
+        Scene(kQuarters);
+        g_PCPostProcessManager.RenderFrame();
+        ExpectQuarters(
+            [&](int q)
+            {
+                const Rgb scene = ColourOf(kQuarters[q]);
+                return inside ? ChannelLevels(scene, {192.0f, 160.0f, 224.0f}) : scene;
+            },
+            "tint zone");
+    }
+    MDF_Zone_ResetPass();
+    OBJ_GameObject_Remove(owner, 0);
+    WOR_CurrentWorld = savedWorld;
+}
+
 // A device reset between two frames with several effects on: the frame after it is the frame before it
 // (targets, effect parameters and shaders all come back).
 TEST_F(PostEffectsOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
@@ -292,19 +377,7 @@ TEST_F(PostEffectsOnGl, AFrameAfterADeviceResetEqualsTheFrameBeforeIt)
     };
     const std::vector<BYTE> before = frame();
     ASSERT_EQ(before.size(), std::size_t(kSize) * kSize * 4);
-    TakeLog();
-    PLAT_D3D_LoseDevice(2);
-    bool reset = false;
-    for (int n = 0; n < 8 && !reset; ++n)
-    {
-        context_->driver.v_Flip();
-        PCBeginFrame();
-        for (const std::string& line : TakeLog())
-        {
-            reset = reset || line == "\nDevice reset succeeded\n\n";
-        }
-    }
-    ASSERT_TRUE(reset);
+    ASSERT_TRUE(LoseAndResetDevice());
     const std::vector<BYTE> after = frame();
     ASSERT_EQ(after.size(), before.size());
     int worst = 0;

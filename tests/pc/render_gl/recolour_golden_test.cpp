@@ -10,9 +10,9 @@
 #include "engine/display/material.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
-#include "engine/loading/readers.h"
 #include "engine/world/gameobject.h"
 #include "tests/pc/render_gl/captured_frame.h"
+#include "tests/pc/render_gl/loaded_block.h"
 #include "tests/pc/render_gl/shown_object.h"
 #include "tests/support/png_golden.h"
 #include "tools/demo/democube.h"
@@ -24,26 +24,6 @@ namespace
 {
 constexpr std::uint32_t kRecolour = 0xFF0000FFu; // 0xAABBGGRR: red
 constexpr float kTilt = 0.4f;
-
-// A graphic object read from a demo block in the direct form by its type's loader, with one reference.
-DISP_GraphicObject* LoadBlock(const tvm_tools::WrittenItem& item)
-{
-    constexpr std::size_t kHeader = 8;
-    const std::uint32_t type = item.bytes[0] | item.bytes[1] << 8 | item.bytes[2] << 16 | item.bytes[3] << 24;
-    const std::uint32_t version = item.bytes[4] | item.bytes[5] << 8 | item.bytes[6] << 16 | item.bytes[7] << 24;
-    LOA_Cursor cursor =
-        LOA_MakeCursor(item.bytes.data() + kHeader, static_cast<std::uint32_t>(item.bytes.size() - kHeader));
-    DISP_GraphicObject header;
-    DISP_InitObjectHeader(&header, type);
-    DISP_GraphicObject* object = header.type->Load(&header, &cursor, nullptr, version);
-    EXPECT_NE(object, nullptr);
-    EXPECT_EQ(cursor.at, cursor.end) << "the whole block is read";
-    if (object)
-    {
-        DISP_RetainGraphicObject(object);
-    }
-    return object;
-}
 
 // A placement at the place, turned about z then tilted towards the camera.
 MATH_Matrix Turned(MATH_Vector place, float turn)
@@ -73,8 +53,8 @@ TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
     DISP_InitTypeTable();
     DISP_RegisterTypes();
 
-    DISP_GraphicObject* geometry = LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
-    DISP_GraphicObject* material = LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
+    DISP_GraphicObject* geometry = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
+    DISP_GraphicObject* material = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
     ASSERT_NE(geometry, nullptr);
     ASSERT_NE(material, nullptr);
     {

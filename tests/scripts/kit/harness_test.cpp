@@ -5,10 +5,13 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/kit/objref.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/script_test_models.h"
 #include "tests/support/vector_expect.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,16 +124,14 @@ constexpr std::uint32_t kAbsentKey = 0x5C00E0FF;
 
 TEST_F(HarnessTest, ADriverMovesAndSendsOnItsScheduleAndKeepsItsNodes)
 {
-    const SceneDriver driver{kDriverKey,
-                             {MoveAt(2, kMovedKey, {4, 5, 6}), SendAt(3, kToldKey, 110, 1.5f),
-                              SendAt(3, kToldKey, 103), SendAt(3, kAbsentKey, 7), MoveAt(4, kAbsentKey, {1, 1, 1}),
-                              MoveAt(5, kMovedKey, {-1, 0, 0})}};
-    OpenScene(std::span<const scripts::ModelDescription* const>{}, {kMovedKey, kToldKey}, {}, {driver});
-    OBJ_GameObject* moved = Plain();
-    OBJ_GameObject* told = Receiver();
-    MapObject(kMovedKey, moved);
-    MapObject(kToldKey, told);
-    OBJ_GameObject* self = Driver(driver);
+    LoadScene({{.key = kMovedKey},
+               {.key = kToldKey, .model = &scene_models::kReceiver, .messageQueue = true},
+               {.key = kDriverKey,
+                .driver = {MoveAt(2, kMovedKey, {4, 5, 6}), SendAt(3, kToldKey, 110, 1.5f), SendAt(3, kToldKey, 103),
+                           SendAt(3, kAbsentKey, 7), MoveAt(4, kAbsentKey, {1, 1, 1}),
+                           MoveAt(5, kMovedKey, {-1, 0, 0})}}});
+    OBJ_GameObject* moved = Placed(kMovedKey);
+    OBJ_GameObject* self = Placed(kDriverKey);
     ASSERT_NE(self, nullptr);
     const AI_Function* track = AI_InstanceOfObject(self)->tracks[0].function;
     ASSERT_NE(track, nullptr);
@@ -158,6 +159,78 @@ TEST_F(HarnessTest, ADriverMovesAndSendsOnItsScheduleAndKeepsItsNodes)
     EXPECT_EQ(Received()[0].message.id, 103) << "newest first";
     EXPECT_EQ(Received()[1].message.id, 110);
     EXPECT_EQ(Received()[1].message.f1, 1.5f);
+}
+
+} // namespace
+
+namespace
+{
+constexpr std::uint32_t kPlayerKey = 0x5C00E021;
+constexpr std::uint32_t kListenerKey = 0x5C00E022;
+
+// The player's place in a level: a compiled model reading pad 0 through the input queries, loaded with
+// the world, its own speed and the object it tells given by the level's data.
+TEST_F(HarnessTest, ACompiledPlayerReadsPadZerosArraysInALoadedScene)
+{
+    using namespace scene_models;
+    LoadScene({{.key = kListenerKey, .model = &kReceiver, .messageQueue = true},
+               {.key = kPlayerKey,
+                .model = &kPadReader,
+                .overrides = {{"mf_Speed", std::bit_cast<std::uint32_t>(4.0f)}, {"mo_Told", kListenerKey}},
+                .at = {1, 2, 3}}});
+    OBJ_GameObject* player = Placed(kPlayerKey);
+    OBJ_GameObject* listener = Placed(kListenerKey);
+    EXPECT_EQ(var<std::uint32_t>(player, "mo_Told"), scripts::RefOf(listener));
+
+    constexpr std::uint32_t kBit = 1u << kPadButton;
+    constexpr std::uint32_t kOther = 1u << (kPadButton + 1);
+    PlayInput({{0, {1.0f, 0.0f}},
+               {kBit, {0.0f, -0.5f}},
+               {kBit, {}, {0.25f, 0.75f}},
+               {0},
+               {kBit | kOther},
+               {kOther}});
+    // A quarter-second frame at speed 4: a full stick moves one unit.
+    struct Row
+    {
+        MATH_Vector at;
+        std::int32_t presses, releases, held;
+    };
+    const Row expected[] = {
+        {{2, 2, 3}, 0, 0, 0},      // the stick alone
+        {{2, 1.5f, 3}, 1, 0, 1},   // a press: counted and told
+        {{2, 1.5f, 3}, 1, 0, 2},   // held; the camera stick kept
+        {{2, 1.5f, 3}, 1, 1, 2},   // let go
+        {{2, 1.5f, 3}, 2, 1, 3},   // pressed again with another button
+        {{2, 1.5f, 3}, 2, 2, 3},   // only the other button: a release
+        {{2, 1.5f, 3}, 2, 2, 3},   // past the arrays the pad is idle
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        Frame(0.25f);
+        MATH_Vector at{};
+        AI_Obj_GetPosition(player, &at);
+        ExpectVectorEq(at, expected[i].at);
+        EXPECT_EQ(var<std::int32_t>(player, "mi_Presses"), expected[i].presses);
+        EXPECT_EQ(var<std::int32_t>(player, "mi_Releases"), expected[i].releases);
+        EXPECT_EQ(var<std::int32_t>(player, "mi_HeldFrames"), expected[i].held);
+        if (i == 2)
+        {
+            ExpectVectorEq(var<MATH_Vector>(player, "mv_Camera"), {0.25f, 0.75f, 0});
+        }
+    }
+    ExpectVectorEq(var<MATH_Vector>(player, "mv_Camera"), {0, 0, 0});
+    // The listener runs first in the list: each press reaches it the frame after.
+    ASSERT_EQ(Received().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Received()[i].frame, i == 0 ? 3 : 6);
+        EXPECT_EQ(Received()[i].receiver, listener);
+        EXPECT_EQ(Received()[i].message.id, kMsgPressed);
+        EXPECT_EQ(Received()[i].message.sender, scripts::RefOf(player));
+        EXPECT_EQ(Received()[i].message.f1, static_cast<float>(i + 1)) << "the press count";
+    }
 }
 
 } // namespace

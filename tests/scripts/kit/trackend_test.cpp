@@ -2,6 +2,8 @@
 #include "tests/support/script_fixture.h"
 
 #include "engine/ai/natives/aiflow.h"
+#include "engine/world/eventtracks.h"
+#include "engine/world/typedrecords.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,41 @@ TEST_F(KitTrackTest, ASwitchDuringAWaitStartsTheNewFunctionAtItsTop)
     {
         EXPECT_EQ(g_runs[i].first, 99) << "frame " << g_runs[i].second << ": the fresh function starts at its top";
     }
+}
+
+// The rewind recorder's AI record keeps a waiting compiled track's cursor word as it is: put back, the
+// track resumes at the point it held when captured.
+TEST_F(KitTrackTest, ARewoundWaitResumesAtTheRecordedPoint)
+{
+    OBJ_GameObject* object = Object(Tracks({Compiled(ThreeStretches)}));
+    List(object);
+    EVE_TrackSet* set = EVE_CreateRecordingTracks(1, 1, 0, 0);
+    EVE_Track* track = &set->list->tracks[0];
+    EVE_InitTrackEvents(track, track->events, EVE_KIND_TYPED, EVE_REC_AI, object);
+    auto* record = reinterpret_cast<EVE_AIRecord*>(EVE_GetRecord(&track->events[0]));
+    for (g_frame = 0; g_frame < 10; ++g_frame)
+    {
+        Frame(0.125f);
+        if (g_frame == 0)
+        {
+            EVE_CaptureAI(record, object, nullptr, 0.0f); // waiting to resume at stretch 1
+        }
+        if (g_frame == 4)
+        {
+            // Applied as the recorder's track plays the record back on its object.
+            EVE_Context* context = EVE_GetContext();
+            *context = {};
+            context->owner = context->target = object;
+            context->track = track;
+            context->runState = &set->runStates[0];
+            context->event = &track->events[0];
+            EVE_ApplyTypedEvent(&track->events[0]); // back from stretch 2's point to stretch 1's
+            *context = {};
+        }
+    }
+    EVE_FreeRecordingTracks(set);
+    const std::vector<std::pair<int, int>> expected{{0, 0}, {1, 4}, {1, 8}};
+    EXPECT_EQ(g_runs, expected);
 }
 
 } // namespace

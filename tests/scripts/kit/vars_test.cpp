@@ -1,8 +1,11 @@
+#include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aimodeldesc.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace scripts;
 
@@ -93,6 +96,55 @@ TEST_F(AccessorTest, ElementsAreBoundedByTheirArrayOrRun)
     SetAt(instance, maf_Run, 2, 9.0f);
     EXPECT_EQ(GetAt(instance, maf_Run, 2), 0.0f);
     EXPECT_EQ(m_diagnostics.size(), 2u);
+}
+
+// Every type the descriptions hold, on a block that has it and through the same handles on another
+// model's block that ends before it.
+constexpr VarRow kTypedVars[] = {
+    {"mi_Int", type::Int, 0},
+    {"mf_Float", type::Float, 4},
+    {"mo_Object", type::Object, 8},
+    {"mv_Vector", type::Vector, 12},
+};
+static_assert(LayoutIsSound(kTypedVars, 24));
+constexpr ModelDescription kTyped = {
+    "TypedModel", kOwnKeyFirst + 0xF2, kOwnVariablesFirst + 0xF2, 24, kTypedVars, kNoKeys, {}};
+constexpr VarRow kShortVars[] = {{"mi_Only", type::Int, 0}};
+constexpr ModelDescription kShort = {
+    "ShortModel", kOwnKeyFirst + 0xF3, kOwnVariablesFirst + 0xF3, 4, kShortVars, kNoKeys, {}};
+
+TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
+{
+    AI_Instance* typed = Instance(tvm_tools::AiVariablesFromDescription(kTyped));
+    AI_Instance* shorter = Instance(tvm_tools::AiVariablesFromDescription(kShort));
+    ASSERT_TRUE(typed && shorter);
+    ASSERT_EQ(BlockSize(shorter), 4u);
+    constexpr auto mi_Int = VarOf<std::int32_t>(kTypedVars, "mi_Int");
+    constexpr auto mf_Float = VarOf<float>(kTypedVars, "mf_Float");
+    constexpr auto mo_Object = VarOf<ObjRef>(kTypedVars, "mo_Object");
+    constexpr auto mv_Vector = VarOf<MATH_Vector>(kTypedVars, "mv_Vector");
+    const MATH_Vector v{1.5f, -2.0f, 3.25f};
+    for (AI_Instance* on : {typed, shorter})
+    {
+        Set(on, mi_Int, -7);
+        Set(on, mf_Float, 0.5f);
+        Set(on, mo_Object, kMainActor);
+        Set(on, mv_Vector, v);
+    }
+    EXPECT_EQ(Get(typed, mi_Int), -7);
+    EXPECT_EQ(Get(typed, mf_Float), 0.5f);
+    EXPECT_EQ(Get(typed, mo_Object), kMainActor);
+    const MATH_Vector back = Get(typed, mv_Vector);
+    EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0);
+
+    EXPECT_EQ(Get(shorter, mi_Int), -7) << "the first word lies inside both blocks";
+    EXPECT_EQ(Get(shorter, mf_Float), 0.0f);
+    EXPECT_EQ(Get(shorter, mo_Object), 0u);
+    const MATH_Vector none = Get(shorter, mv_Vector);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+    EXPECT_EQ(none.z, 0.0f);
+    EXPECT_TRUE(m_diagnostics.empty()) << "a miss is ignored";
 }
 
 } // namespace

@@ -227,7 +227,7 @@ TEST_F(CountdownTest, TheStopFunctionEndsTheCountdown)
 namespace
 {
 constexpr std::uint32_t kTimerKey = 0x5C00E003;
-constexpr std::uint32_t kDriverKey = 0x5C00D000;
+constexpr std::uint32_t kDriverKey = 0x5C00E004;
 
 class CountdownDriverTest : public ScriptTest
 {
@@ -237,15 +237,15 @@ class CountdownDriverTest : public ScriptTest
 // pauses it and starts it again on its schedule, and receives the time-up.
 TEST_F(CountdownDriverTest, AnInterpretedControllerStartsPausesAndRestartsIt)
 {
-    const SceneDriver driver{kDriverKey,
-                             {SendAt(1, kTimerKey, IO_CountdownTimer::kMsgStart, 2.0f),
-                              SendAt(4, kTimerKey, IO_CountdownTimer::kMsgPause),
-                              SendAt(8, kTimerKey, IO_CountdownTimer::kMsgStart, 0.5f)}};
-    OpenScene({&IO_CountdownTimer::kModel}, {kTimerKey}, {}, {driver});
-    OBJ_GameObject* timer = Actor(IO_CountdownTimer::kModel);
-    MapObject(kTimerKey, timer);
-    OBJ_GameObject* controller = Driver(driver);
-    setVar<std::uint32_t>(timer, "mo_Controller", RefOf(controller));
+    LoadScene({{.key = kTimerKey, .model = &IO_CountdownTimer::kModel, .overrides = {{"mo_Controller", kDriverKey}}},
+               {.key = kDriverKey,
+                .driver = {SendAt(1, kTimerKey, IO_CountdownTimer::kMsgStart, 2.0f),
+                           SendAt(4, kTimerKey, IO_CountdownTimer::kMsgPause),
+                           SendAt(8, kTimerKey, IO_CountdownTimer::kMsgStart, 0.5f)},
+                .messageQueue = true}});
+    OBJ_GameObject* timer = Placed(kTimerKey);
+    OBJ_GameObject* controller = Placed(kDriverKey);
+    EXPECT_EQ(var<std::uint32_t>(timer, "mo_Controller"), RefOf(controller)) << "named by key, resolved by the link";
     std::vector<float> left;
     std::vector<std::uint32_t> answers;
     for (int i = 0; i < 13; ++i)

@@ -1,8 +1,8 @@
-// The second sweep: every registered function of every described model runs a few frames on an actor
+// The second sweep: every registered function of every described model and test model runs a few frames on an actor
 // reset to its initial values and filled with hostile values, under the sanitizers, with a puppet main
 // actor in slot 0 and messages of hostile fields waiting.
-#include "scripts/all/models.h"
 #include "tests/support/run_sweep.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ class RunSweep : public RunSweepScene
 
 TEST_F(RunSweep, EveryRegisteredFunctionRunsOnInitialAndHostileFillings)
 {
-    for (const ModelDescription* model : kAllModels)
+    for (const ModelDescription* model : scene_models::kSweptModels)
     {
         for (const KeyRow& key : model->keys)
         {

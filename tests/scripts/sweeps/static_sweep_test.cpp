@@ -5,6 +5,7 @@
 #include "scripts/all/models.h"
 #include "scripts/all/tables.h"
 #include "tests/support/script_fixture.h"
+#include "tests/support/script_test_models.h"
 #include "tools/ai/aiwriter.h"
 
 #include <gtest/gtest.h>
@@ -186,8 +187,8 @@ class LoadSweep : public ScriptTest
 
 TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
 {
-    OpenScene(kAllModels);
-    for (const ModelDescription* model : kAllModels)
+    OpenScene(scene_models::kSweptModels);
+    for (const ModelDescription* model : scene_models::kSweptModels)
     {
         SCOPED_TRACE(model->name);
         AI_Instance* instance = AI_LoadInstanceByKey(InstanceKeyOf(*model));

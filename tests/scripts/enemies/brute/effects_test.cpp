@@ -1,6 +1,7 @@
 #include "scripts/enemies/brute/enemies_fxburst.h"
 #include "scripts/enemies/brute/enemies_fxcopy.h"
 
+#include "engine/ai/aiglobals.h"
 #include "engine/ai/airun.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/display/gobjtypes.h"
@@ -10,20 +11,24 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace scripts;
 
 namespace
 {
 constexpr std::uint32_t kUpdateOff = 0x200000;
+constexpr std::uint32_t kRemoved = 0x400000;
 
 class EffectTest : public ScriptTest
 {
@@ -100,6 +105,129 @@ TEST_F(EffectTest, WithoutTemplateTheEffectStillCountsDownAndRemovesItself)
     EXPECT_EQ(var<std::uint32_t>(effect, "mo_Copy"), 0u);
 }
 
+// The effect's own time factor scales its clock: the freeze comes after the duration of its own time.
+TEST_F(EffectTest, TheFreezeComesAfterTheDurationOfTheEffectsOwnTime)
+{
+    struct Case
+    {
+        float timeFactor;
+        int frozenAt; // quarter-second frames
+    };
+    for (const Case c : {Case{1.0f, 4}, Case{0.5f, 8}})
+    {
+        SCOPED_TRACE(c.timeFactor);
+        OBJ_GameObject* effect = Actor(Enemies_FXCopy::kModel, false);
+        setVar<std::uint32_t>(effect, "mo_CopyTemplate", RefOf(Plain()));
+        setVar<float>(effect, "mf_CopyDuration", 1.0f);
+        AI_Obj_SetTimeFactor(effect, c.timeFactor);
+        AI_RaiseEvent(effect, kEventInit);
+        AI_RaiseEvent(effect, kEventStart);
+        int frozenAt = 0;
+        for (int frame = 1; frame <= 10 && !frozenAt; ++frame)
+        {
+            Frame(0.25f);
+            frozenAt = (effect->secondFlags & kUpdateOff) ? frame : 0;
+        }
+        EXPECT_EQ(frozenAt, c.frozenAt);
+        AI_InstanceOfObject(effect)->tracks[2].function = nullptr;
+    }
+}
+
+// Effect objects as a level holds them and as scripts make them at run time.
+class EffectSceneTest : public ScriptTest
+{
+protected:
+    void TearDown() override
+    {
+        AI_Obj_ClearDestroyedList();
+        ScriptTest::TearDown();
+    }
+};
+
+// The objects whose fifth track ran in the last frame: a run that ends with code 6 stops its instance
+// for the frame, so the tracks after the one that ended it do not run.
+std::vector<OBJ_GameObject*> g_lastTrackRuns;
+
+int RecordLastTrack()
+{
+    g_lastTrackRuns.push_back(AI_CurObject);
+    return 1000;
+}
+
+TEST_F(EffectSceneTest, AtTheRemovalTimeAGeneratedEffectIsFreedAfterTheUpdateALoadedOneSwitchedOff)
+{
+    namespace fx = Enemies_FXCopy;
+    constexpr std::uint32_t kEffectKey = 0x5C00E031;
+    constexpr std::uint32_t kTemplateKey = 0x5C00E032;
+    LoadScene({{.key = kEffectKey,
+                .model = &fx::kModel,
+                .overrides = {{"mo_CopyTemplate", kTemplateKey},
+                              {"mf_CopyDuration", std::bit_cast<std::uint32_t>(1.0f)}},
+                .driver = {},
+                .at = {4, 0, 0}},
+               {.key = kTemplateKey}});
+    OBJ_GameObject* loaded = Placed(kEffectKey);
+    // A script copies the level's effect object as the game generates objects (native 8103): the copy
+    // starts from the model's values, with events 5 and 4 raised, in the world of its owner.
+    OBJ_GameObject* generated = AI_Obj_Duplicate(loaded, {0, 8, 0}, loaded);
+    ASSERT_NE(generated, nullptr);
+    ASSERT_NE(generated->identityFlags & OBJ_ID_GENERATED, 0u);
+    AI_Instance* instance = AI_InstanceOfObject(generated);
+    ASSERT_NE(instance, nullptr) << "the copy runs an instance of the model";
+    EXPECT_EQ(scripts::Get(instance, fx::mf_CopyTimer), 1.0f);
+    WOR_World* home = generated->world;
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(WOR_Table_Contains(&home->allObjects, generated));
+    ASSERT_TRUE(WOR_Table_Contains(&g_SuperWorld->ai, generated));
+    for (OBJ_GameObject* effect : {loaded, generated})
+    {
+        AI_InstanceOfObject(effect)->tracks[4].function = Compiled(RecordLastTrack);
+    }
+    AI_Glob_SetObject(generated, 1);
+
+    // Quarter-second frames: the timers reach 0 at frame 4 and -10.6 or below (-10.75) at frame 47.
+    Frame(0.25f);
+    OBJ_GameObject* copies[] = {ObjectOf(var<std::uint32_t>(loaded, "mo_Copy")),
+                                ObjectOf(scripts::Get(instance, fx::mo_Copy))};
+    ASSERT_NE(copies[0], nullptr);
+    ASSERT_NE(copies[1], nullptr);
+    ASSERT_NE(copies[0], copies[1]) << "each effect object makes its own copy";
+    Frames(3, 0.25f);
+    for (OBJ_GameObject* copy : copies)
+    {
+        EXPECT_NE(copy->secondFlags & kUpdateOff, 0u) << "frozen";
+    }
+    Frames(41, 0.25f);
+    g_lastTrackRuns.clear();
+    Frame(0.25f);
+    EXPECT_EQ(g_lastTrackRuns, (std::vector<OBJ_GameObject*>{loaded, generated})) << "before the removal time";
+    g_lastTrackRuns.clear();
+    Frame(0.25f);
+    EXPECT_TRUE(g_lastTrackRuns.empty()) << "both runs ended with code 6";
+    EXPECT_EQ(var<float>(loaded, "mf_CopyTimer"), -10.75f);
+    ASSERT_TRUE(AI_Obj_WasDestroyed(generated));
+    EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->ai, generated)) << "out of the tables at once";
+    EXPECT_FALSE(WOR_Table_Contains(&home->allObjects, generated));
+
+    // The end of the engine update empties the destroyed list: the object's removal lets go of the
+    // global slot that names it.
+    EXPECT_EQ(AI_Glob_GetObject(1), generated) << "still allocated until the update ends";
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(AI_Glob_GetObject(1), nullptr) << "the generated effect object is removed and freed";
+    EXPECT_EQ(loaded->secondFlags & (kUpdateOff | kRemoved), kUpdateOff | kRemoved)
+        << "the loaded one stays, switched off";
+    g_lastTrackRuns.clear();
+    Frames(3, 0.25f);
+    EXPECT_TRUE(g_lastTrackRuns.empty()) << "the loaded one runs no more";
+    EXPECT_EQ(var<float>(loaded, "mf_CopyTimer"), -10.75f);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(AI_Obj_WasDestroyed(copies[i]));
+        EXPECT_EQ(copies[i]->secondFlags & (kUpdateOff | kRemoved), kUpdateOff) << "the copy stays, frozen";
+    }
+}
+
 TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits)
 {
     struct Case
@@ -153,6 +281,48 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         EXPECT_NE(burst->extended->extendedBits & AI_kWaitForMessage, 0);
         AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
     }
+}
+
+TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
+{
+    // Entries that emissions added (the generator's own entry is key 1).
+    const auto emitted = [](OBJ_GameObject* generator)
+    {
+        const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(generator);
+        int count = 0;
+        for (std::int32_t e = 0; e < instance->entryCount; ++e)
+        {
+            count += instance->entries[e].key != 1 ? 1 : 0;
+        }
+        return count;
+    };
+    OBJ_GameObject* shared = Generator();
+    OBJ_GameObject* other = Generator();
+    OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
+    setVar<std::uint32_t>(burst, "mo_BurstGenerator1", RefOf(shared));
+    setVar<std::uint32_t>(burst, "mo_BurstGenerator4", RefOf(shared));
+    setVar<std::uint32_t>(burst, "mo_BurstGenerator2", RefOf(other));
+    Frame();
+    EXPECT_EQ(emitted(shared), 2) << "generators 1 and 4 name one object: two entries on it";
+    EXPECT_EQ(emitted(other), 1);
+    Frames(3);
+    EXPECT_EQ(emitted(shared), 2) << "asleep until a message comes";
+    Send(burst, other, 1);
+    // The pass may count a woken object as run already in the frame of its last run's parity: it runs
+    // within two frames.
+    Frames(2);
+    EXPECT_EQ(emitted(shared), 4) << "woken for one more emission";
+    EXPECT_EQ(emitted(other), 2);
+    Frames(3);
+    EXPECT_EQ(emitted(other), 2) << "asleep again";
+
+    OBJ_GameObject* third = Generator();
+    setVar<std::uint32_t>(burst, "mo_BurstGenerator1", 0u);
+    setVar<std::uint32_t>(burst, "mo_BurstGenerator4", RefOf(third));
+    Enemies_FXBurst::fn_Emit(RefOf(burst), {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    EXPECT_EQ(emitted(third), 1) << "called directly, the procedure fills the others without generator 1";
+    EXPECT_EQ(emitted(other), 3);
+    AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "scripts/enemies/pursuer/messagerelay.h"
 
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "scripts/enemies/horde/horde.h"
 #include "tests/support/script_fixture.h"
 
@@ -79,17 +81,31 @@ class RelaySceneTest : public ScriptTest
 
 TEST_F(RelaySceneTest, ARelayPlacedByTheLevelNamesItsTargetByKey)
 {
-    const SceneInstance placed{&MessageRelay::kModel, 0x5C002001, {{"mo_Relay_Target", kTargetKey}}};
-    OpenScene({&MessageRelay::kModel}, {kTargetKey}, {placed});
-    OBJ_GameObject* target = Plain();
-    MapObject(kTargetKey, target);
-    OBJ_GameObject* relay = Actor(placed);
+    constexpr std::uint32_t kPlacedKey = 0x5C00E011;
+    constexpr std::uint32_t kIdleKey = 0x5C00E012;
+    constexpr std::uint32_t kLostKey = 0x5C00E013;
+    constexpr std::uint32_t kAbsentKey = 0x5C00E0FF;
+    LoadScene({{.key = kPlacedKey,
+                .model = &MessageRelay::kModel,
+                .overrides = {{"mo_Relay_Target", kTargetKey}},
+                .messageQueue = true},
+               {.key = kIdleKey, .model = &MessageRelay::kModel, .messageQueue = true},
+               {.key = kLostKey,
+                .model = &MessageRelay::kModel,
+                .overrides = {{"mo_Relay_Target", kAbsentKey}},
+                .messageQueue = true},
+               {.key = kTargetKey}});
+    OBJ_GameObject* relay = Placed(kPlacedKey);
+    OBJ_GameObject* idle = Placed(kIdleKey);
+    OBJ_GameObject* lost = Placed(kLostKey);
+    OBJ_GameObject* target = Placed(kTargetKey);
     EXPECT_EQ(var<std::uint32_t>(relay, "mo_Relay_Target"), RefOf(target)) << "resolved by the link";
-    OBJ_GameObject* idle = Actor(MessageRelay::kModel);
-    EXPECT_EQ(var<std::uint32_t>(idle, "mo_Relay_Target"), 0u) << "the model's own instance keeps its start";
+    EXPECT_EQ(var<std::uint32_t>(idle, "mo_Relay_Target"), 0u) << "an instance without its own values keeps the start";
+    EXPECT_EQ(var<std::uint32_t>(lost, "mo_Relay_Target"), 0u) << "a key that names nothing holds 0, not the key";
     Send(relay, idle, 2);
+    Send(lost, idle, 3);
     Frame();
-    ASSERT_EQ(Horde::DispatchLog().size(), 1u);
+    ASSERT_EQ(Horde::DispatchLog().size(), 1u) << "nothing is handed on to no object";
     EXPECT_EQ(Horde::DispatchLog()[0].actor, RefOf(target));
     EXPECT_EQ(Horde::DispatchLog()[0].message.id, 2);
 }
@@ -99,22 +115,25 @@ TEST_F(RelaySceneTest, ARelayPlacedByTheLevelNamesItsTargetByKey)
 namespace
 {
 constexpr std::uint32_t kRelayKey = 0x5C00E002;
-constexpr std::uint32_t kDriverKey = 0x5C00D000;
+constexpr std::uint32_t kDriverKey = 0x5C00E004;
 
 class RelayDriverTest : public ScriptTest
 {
 protected:
-    // A placed relay whose target is the word given, and a driver that sends it ids 1, 2 and 7 on its
-    // first frame.
+    // The scene as a level holds it: a relay whose data gives it a queue and names its target by the
+    // word given (an object key or an actor slot), the target, and a driver that sends the relay ids 1,
+    // 2 and 7 on its first frame.
     void Open(std::uint32_t targetWord)
     {
-        const SceneDriver driver{kDriverKey,
-                                 {SendAt(1, kRelayKey, 1), SendAt(1, kRelayKey, 2), SendAt(1, kRelayKey, 7)}};
-        OpenScene({&MessageRelay::kModel}, {kRelayKey}, {}, {driver});
-        relay = Actor(MessageRelay::kModel);
-        setVar<std::uint32_t>(relay, "mo_Relay_Target", targetWord);
-        MapObject(kRelayKey, relay);
-        sender = Driver(driver);
+        LoadScene({{.key = kRelayKey,
+                    .model = &MessageRelay::kModel,
+                    .overrides = {{"mo_Relay_Target", targetWord}},
+                    .messageQueue = true},
+                   {.key = kTargetKey},
+                   {.key = kDriverKey,
+                    .driver = {SendAt(1, kRelayKey, 1), SendAt(1, kRelayKey, 2), SendAt(1, kRelayKey, 7)}}});
+        relay = Placed(kRelayKey);
+        sender = Placed(kDriverKey);
     }
     // The ids the stand-in was handed, with the frame of each.
     std::vector<std::pair<int, std::int32_t>> Dispatched() const
@@ -141,8 +160,9 @@ protected:
 
 TEST_F(RelayDriverTest, ThreeMessagesSentInOneFrameReachTheTargetOverThreeFramesLastSentFirst)
 {
-    OBJ_GameObject* target = Plain();
-    Open(RefOf(target));
+    Open(kTargetKey);
+    OBJ_GameObject* target = Placed(kTargetKey);
+    EXPECT_EQ(var<std::uint32_t>(relay, "mo_Relay_Target"), RefOf(target)) << "resolved by the link";
     RunFrames(4);
     using Calls = std::vector<std::pair<int, std::int32_t>>;
     // The driver runs after the relay: its messages arrive from frame 2; frame 1's queue was empty.
@@ -166,6 +186,37 @@ TEST_F(RelayDriverTest, ATargetHeldAsTheMainActorWaitsForSlotZero)
     EXPECT_EQ(Dispatched(), (Calls{{4, 7}, {5, 2}, {6, 1}}));
     EXPECT_EQ(Horde::DispatchLog().front().actor, kMainActor) << "the reference is handed on as it is held";
     EXPECT_NE(main, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+class RelayRemovalTest : public RelayDriverTest
+{
+};
+
+// A generated main actor taken out mid-run and freed: the removal empties slot 0, so the relay's target
+// (held as 1) names no object again and the queue waits, with nothing read through the freed object.
+TEST_F(RelayRemovalTest, AMainActorFreedMidRunLeavesTheRelayKeepingItsQueue)
+{
+    Open(kMainActor);
+    OBJ_GameObject* main = AI_Obj_Duplicate(Placed(kTargetKey), {0, 0, 0}, nullptr);
+    ASSERT_NE(main, nullptr);
+    AI_Glob_SetObject(main, 0);
+    RunFrames(2);
+    using Calls = std::vector<std::pair<int, std::int32_t>>;
+    EXPECT_EQ(Dispatched(), (Calls{{1, 0}, {2, 7}}));
+    AI_Obj_Destroy(main);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_EQ(AI_GetMainActor(), nullptr);
+    RunFrames(3);
+    EXPECT_EQ(Dispatched().size(), 2u);
+    EXPECT_EQ(AI_Msg_GetCount(relay), 2u);
+    AI_Glob_SetObject(Placed(kTargetKey), 0);
+    RunFrames(2);
+    EXPECT_EQ(Dispatched(), (Calls{{1, 0}, {2, 7}, {6, 2}, {7, 1}})) << "the next main actor takes the backlog";
+    AI_Glob_ClearObject(0);
 }
 
 } // namespace

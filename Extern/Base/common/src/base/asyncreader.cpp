@@ -68,6 +68,7 @@ AsyncReader::AsyncReader(FileDevice* device) : m_device(device)
         m_unit ? static_cast<std::uint32_t>(std::uint64_t{m_totalBudget} * 3 / (std::uint64_t{m_unit} * 4))
                : 0;
     m_streams.reserve(16);
+    m_short.reserve(16);
     InitializeCriticalSection(&m_lock);
     m_device->AddRef();
 }
@@ -228,6 +229,10 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
         if (status == REQ_kNoBlock)
         {
             // A transient shortage: the stream goes on once another reader lets a block go.
+            if (!cache->HasUnreferencedBlock())
+            {
+                break;
+            }
             if (++stream->retries > kMaxRetries)
             {
                 stream->failed = true;
@@ -298,35 +303,78 @@ std::uint32_t AsyncReader::Read(AsyncReadStream* stream, std::uint32_t n, void* 
     return sum;
 }
 
-void AsyncReader::WaitForData(AsyncReadStream* stream)
+bool AsyncReader::WaitForData(AsyncReadStream* stream)
 {
+    DiskCache* cache = DiskCache::GetInstance();
     bool underWay = false;
+    bool shortOfBlocks = false;
     {
         CriticalSectionLock locked(&m_lock);
         if (stream->end == 0 || stream->remaining == 0 || stream->failed)
         {
-            return;
+            return true;
         }
         if (!stream->requests.empty())
         {
             const std::uint32_t status = stream->requests.front()->GetStatus();
             if (status == REQ_kDone || status == REQ_kFailed)
             {
-                return;
+                return true;
             }
-            underWay = status != REQ_kNoBlock;
+            shortOfBlocks = status == REQ_kNoBlock;
+            underWay = !shortOfBlocks;
+        }
+        if (!underWay)
+        {
+            // The ends of requests already seen may have left the event set. Registered before looking,
+            // so that a release in between sets it again.
+            ResetEvent(stream->wake);
+            m_short.push_back(stream);
+            cache->AddReleaseWaiter(stream->wake);
+            if (shortOfBlocks ? cache->HasUnreferencedBlock()
+                              : m_unit != 0 && m_availableBudget >= static_cast<std::int32_t>(m_unit))
+            {
+                StopWaitingForRelease(stream);
+                return true;
+            }
         }
     }
     if (underWay)
     {
         // Its end sets the event.
         WaitForSingleObject(stream->wake, INFINITE);
+        return true;
     }
-    else
+    const bool woken = WaitForSingleObject(stream->wake, kShortageWaitMs) == WAIT_OBJECT_0;
+    CriticalSectionLock locked(&m_lock);
+    StopWaitingForRelease(stream);
+    if (!woken && shortOfBlocks && !stream->requests.empty() &&
+        stream->requests.front()->GetStatus() == REQ_kNoBlock)
     {
-        // Waiting for cache blocks or budget that other streams hold: nothing signals their release.
-        Sleep(1);
+        stream->failed = true;
     }
+    return woken;
+}
+
+void AsyncReader::StopWaitingForRelease(AsyncReadStream* stream)
+{
+    DiskCache::GetInstance()->RemoveReleaseWaiter(stream->wake);
+    m_short.erase(std::find(m_short.begin(), m_short.end(), stream));
+}
+
+void AsyncReader::ReturnUnit()
+{
+    m_availableBudget += static_cast<std::int32_t>(m_unit);
+    for (AsyncReadStream* stream : m_short)
+    {
+        SetEvent(stream->wake);
+    }
+}
+
+std::uint32_t AsyncReader::GetShortStreamCount()
+{
+    CriticalSectionLock locked(&m_lock);
+    return static_cast<std::uint32_t>(m_short.size());
 }
 
 bool AsyncReader::IsComplete(const AsyncReadStream* stream)

@@ -1,6 +1,7 @@
 // Read-ahead byte streams over the disk cache: each update issues block reads for the open streams that
 // have too little data ahead, within a budget equal to the cache size; reading copies what has arrived and
-// never waits, and a reader with nothing to do meanwhile sleeps in WaitForData until a block ends.
+// never waits, and a reader with nothing to do meanwhile sleeps in WaitForData until a block ends or, when
+// other streams hold the budget or the cache, until they let some go.
 #pragma once
 
 #include "Extern/Base/common/src/base/defaultallocated.h"
@@ -72,13 +73,15 @@ public:
     void OpenStream(AsyncReadStream* stream, std::uint32_t offset, std::uint32_t size);
     void Update();
     // Bytes copied, 0 to n; never blocks. A block request that found every cache block in use is asked
-    // again (the stream fails only after kMaxRetries such requests in a row).
+    // again once some block is free (the stream fails after kMaxRetries such requests in a row).
     std::uint32_t Read(AsyncReadStream* stream, std::uint32_t n, void* destination);
     // Sleeps until the stream's next block request ends or the stream closes; returns at once when a
-    // read would find something or the stream has ended. While the stream has no block request under
-    // way (the budget is spent elsewhere, or a request waits to be asked again) it sleeps 1 ms. Only the
+    // read would find something or the stream has ended. A stream with no block request under way (the
+    // budget is spent by other streams, or every cache block is held) sleeps until a unit of budget or a
+    // cache block is let go, or kShortageWaitMs pass; a stream still short of cache blocks after such a
+    // wait fails, as something holds the cache for good. False when the wait ran out of time. Only the
     // stream's reader calls it, after an Update.
-    void WaitForData(AsyncReadStream* stream);
+    bool WaitForData(AsyncReadStream* stream);
     // Every block of the range has been requested and has arrived.
     bool IsComplete(const AsyncReadStream* stream);
     // No more data will come to the stream: its range is read or it failed.
@@ -87,6 +90,9 @@ public:
 
     std::int32_t GetAvailableBudget();
     static constexpr std::uint32_t kMaxRetries = 1000;
+    static constexpr DWORD kShortageWaitMs = 1000;
+    // Streams asleep in WaitForData for want of budget or cache blocks.
+    std::uint32_t GetShortStreamCount();
     std::uint32_t GetUnit() const { return m_unit; }
     std::uint32_t GetMaxRequestsPerStream() const { return m_maxRequestsPerStream; }
 
@@ -96,9 +102,12 @@ private:
     void Prefetch(AsyncReadStream* stream);
     BlockRequest* Request(AsyncReadStream* stream, std::uint32_t block);
     void CloseLocked(AsyncReadStream* stream);
-    void ReturnUnit() { m_availableBudget += static_cast<std::int32_t>(m_unit); }
+    // Wakes the streams short of budget.
+    void ReturnUnit();
+    void StopWaitingForRelease(AsyncReadStream* stream);
 
     std::vector<AsyncReadStream*> m_streams;
+    std::vector<AsyncReadStream*> m_short;
     FileDevice* m_device;
     std::uint32_t m_totalBudget;
     std::int32_t m_availableBudget;

@@ -2,6 +2,8 @@
 
 #include "Extern/Base/common/src/base/singleton.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr std::uintptr_t kAlignment = 64;
@@ -48,6 +50,7 @@ void DiskCache::FreeAll()
     m_blocks = nullptr;
     m_buffer = nullptr;
     m_blockCount = 0;
+    m_referencedCount = 0;
     m_first = nullptr;
     m_last = nullptr;
 }
@@ -135,7 +138,10 @@ CacheBlock* DiskCache::Reference(CacheBlock* block)
 {
     Unlink(block);
     Append(block);
-    ++block->refCount;
+    if (block->refCount++ == 0)
+    {
+        ++m_referencedCount;
+    }
     return block;
 }
 
@@ -184,9 +190,13 @@ CacheBlock* DiskCache::Acquire(const void* file, std::uint32_t index)
 void DiskCache::Release(CacheBlock* block)
 {
     EnterCriticalSection(&m_lock);
-    if (block->refCount)
+    if (block->refCount && --block->refCount == 0)
     {
-        --block->refCount;
+        --m_referencedCount;
+        for (HANDLE event : m_releaseWaiters)
+        {
+            SetEvent(event);
+        }
     }
     LeaveCriticalSection(&m_lock);
 }
@@ -206,6 +216,32 @@ void DiskCache::InvalidateFile(const void* file)
     {
         it->second->mapped = false;
         it = m_map.erase(it);
+    }
+    LeaveCriticalSection(&m_lock);
+}
+
+bool DiskCache::HasUnreferencedBlock()
+{
+    EnterCriticalSection(&m_lock);
+    const bool free = m_referencedCount < m_blockCount;
+    LeaveCriticalSection(&m_lock);
+    return free;
+}
+
+void DiskCache::AddReleaseWaiter(HANDLE event)
+{
+    EnterCriticalSection(&m_lock);
+    m_releaseWaiters.push_back(event);
+    LeaveCriticalSection(&m_lock);
+}
+
+void DiskCache::RemoveReleaseWaiter(HANDLE event)
+{
+    EnterCriticalSection(&m_lock);
+    const auto found = std::find(m_releaseWaiters.begin(), m_releaseWaiters.end(), event);
+    if (found != m_releaseWaiters.end())
+    {
+        m_releaseWaiters.erase(found);
     }
     LeaveCriticalSection(&m_lock);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace cvn
 {
@@ -46,11 +47,18 @@ public:
     // The cached block, or the least recently used unreferenced block given the key (its data not read
     // yet); referenced once more. NULL when every block is referenced.
     CacheBlock* Acquire(const void* file, std::uint32_t index);
+    // A block whose last reference goes sets every event registered below.
     void Release(CacheBlock* block);
     // Takes the block's key out of the map: its data is not to be found again (a failed read).
     void Forget(CacheBlock* block);
     // Takes every block of the file out of the map; the blocks keep their references and are reused later.
     void InvalidateFile(const void* file);
+
+    // Some block is referenced by no one: an Acquire would find one.
+    bool HasUnreferencedBlock();
+    // Events of readers asleep for want of a block; one registered twice is listed twice.
+    void AddReleaseWaiter(HANDLE event);
+    void RemoveReleaseWaiter(HANDLE event);
 
 private:
     using Key = std::pair<std::uintptr_t, std::uint32_t>;
@@ -66,9 +74,11 @@ private:
     std::uint32_t m_totalSize = 0;
     CacheBlock* m_blocks = nullptr;
     std::uint32_t m_blockCount = 0;
+    std::uint32_t m_referencedCount = 0;
     CacheBlock* m_first = nullptr;
     CacheBlock* m_last = nullptr;
     std::map<Key, CacheBlock*> m_map;
+    std::vector<HANDLE> m_releaseWaiters;
     std::uint8_t* m_buffer = nullptr;
 };
 } // namespace cvn

@@ -4,7 +4,16 @@
 
 #include <cstddef>
 
-#if defined(TVM_SANITIZE) && defined(__SANITIZE_ADDRESS__)
+// GCC says AddressSanitizer is on by a macro, clang (the fuzzers' compiler) only through its feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define MEM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TVM_SANITIZE) && defined(MEM_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 
 inline void MEM_Poison(const void* address, std::size_t size)
