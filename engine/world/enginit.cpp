@@ -20,6 +20,7 @@
 #include "engine/world/clockhooks.h"
 #include "engine/gfx/effect.h"
 #include "engine/world/dynamicloading.h"
+#include "engine/world/fixedframe.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objload.h"
@@ -125,6 +126,7 @@ void ENG_Start()
     ENG_FullBroadPhase = 1;
     const ENG_ShellHooks& shell = ENG_GetShellHooks();
     SNDG_Init(ENG_CallShell(shell.instance), ENG_CallShell(shell.mainWindow));
+    ENG_FixedFrameSeed();
     ENG_CallShell(shell.startMenus);
     TIM_ClockReset();
     ENG_CallShell(shell.startInput, ENG_CallShell(shell.mainWindow));

@@ -4,6 +4,7 @@
 #include "engine/base/engclock.h"
 #include "engine/base/stopwatch.h"
 #include "engine/world/testaidfile.h"
+#include "platform/crtrand.h"
 
 namespace
 {
@@ -36,5 +37,13 @@ void ENG_FixedFrameStep()
         TIM_Clock.forcedTime = kFrameSeconds;
         // What runs on stopwatches (the interface's flashes, the menus' timers) keeps to the frames too.
         cvn::StepTicks(kFrameMicroseconds * cvn::Clock::GetInstance()->ticksPerMicrosecond);
+    }
+}
+
+void ENG_FixedFrameSeed()
+{
+    if (FixedFrameOn())
+    {
+        crt_srand(1);
     }
 }

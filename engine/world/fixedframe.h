@@ -1,7 +1,10 @@
 // Test aid: with TVM_FIXED_FRAME set (to anything but "" or "0") every frame steps the engine clock by
 // exactly 1/60 s, through the clock's forced time, and the stopwatches by the same 16666 microseconds,
-// whatever time really passed. Read once.
+// whatever time really passed, and the random generator repeats its draws from run to run. Read once.
 #pragma once
 
 // Before the clock's step of each frame.
 void ENG_FixedFrameStep();
+// After the sound start, which seeds the random generator from the clock: with fixed frames, seeds it with 1
+// instead.
+void ENG_FixedFrameSeed();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -56,4 +57,24 @@ TEST(CrtRand, ResultsStayWithinFifteenBits)
     {
         ASSERT_TRUE(value >= 0 && value <= CRT_RAND_MAX);
     }
+}
+
+// Each thread has its own state: another thread's seed and draws leave this thread's sequence as it was,
+// and a new thread starts as if seeded with one.
+TEST(CrtRand, EachThreadDrawsOnItsOwnState)
+{
+    crt_srand(1);
+    const std::vector<int> expected = Draw(4);
+    crt_srand(1);
+    std::vector<int> drawn = Draw(2);
+    std::vector<int> other;
+    std::thread([&] {
+        other = Draw(2);
+        crt_srand(99);
+        Draw(50);
+    }).join();
+    const std::vector<int> rest = Draw(2);
+    drawn.insert(drawn.end(), rest.begin(), rest.end());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(other, std::vector<int>(expected.begin(), expected.begin() + 2));
 }
