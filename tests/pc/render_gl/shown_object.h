@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/vec3.h"
+#include "engine/display/visual.h"
 #include "engine/world/gameobject.h"
 
 struct TEST_ShownObject
