@@ -4,6 +4,7 @@
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demovisual.h"
 
 #include <string>
 
@@ -104,6 +105,7 @@ GaoDesc Cube(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t mat
     d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
     d.visual.graphicKey = graphicKey;
     d.visual.materialKey = materialKey;
+    d.visual.flags = kDemoVisualFlags;
     return d;
 }
 } // namespace

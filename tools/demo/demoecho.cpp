@@ -3,6 +3,7 @@
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demovisual.h"
 
 #include <bit>
 #include <cmath>
@@ -48,6 +49,7 @@ void AddDemoEcho(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKe
     GaoDesc templateObject = Placed("echo template", -4, -6, 0.0f);
     templateObject.visual.graphicKey = graphicKey;
     templateObject.visual.materialKey = materialKey;
+    templateObject.visual.flags = kDemoVisualFlags;
     archive.Add(kDemoEchoTemplate, WriteGao(templateObject, Form::Direct),
                 WriteGao(templateObject, Form::Streamed));
 

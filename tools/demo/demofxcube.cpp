@@ -5,6 +5,7 @@
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demofxrig.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demovisual.h"
 
 namespace tvm_tools
 {
@@ -63,6 +64,7 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
     object.fadeLevel = 255;
     object.visual.graphicKey = graphicKey;
     object.visual.materialKey = materialKey;
+    object.visual.flags = kDemoVisualFlags;
     const AiVariablesFile variables = AiVariablesFromDescription(cube::kModel);
     AddDemoTrackObject(archive, cube::kObjectKey, object,
                        {cube::kInstanceKey, cube::kModel.key, cube::kModel.variablesKey, cube::kExplodeKey},

@@ -5,6 +5,7 @@
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demominimap.h"
 #include "tools/demo/demoscripted.h"
+#include "tools/demo/demovisual.h"
 
 
 namespace tvm_tools
@@ -149,6 +150,7 @@ std::vector<uint32_t> AddDemoInterface(WorldArchive& archive, uint32_t worldKey,
     object.fadeLevel = 255;
     object.visual.graphicKey = graphicKey;
     object.visual.materialKey = materials.listKey;
+    object.visual.flags = kDemoVisualFlags;
     const AiVariablesFile variables = AiVariablesFromDescription(ui::kModel);
     AddDemoTrackObject(archive, ui::kObjectKey, object,
                        {ui::kInstanceKey, ui::kModel.key, ui::kModel.variablesKey, ui::kTrackKey}, variables,

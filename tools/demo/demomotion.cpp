@@ -4,6 +4,7 @@
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demolattice.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demovisual.h"
 
 #include <cmath>
 #include <numbers>
@@ -193,6 +194,7 @@ void AddFlag(WorldArchive& archive, std::vector<uint32_t>& keys, uint32_t materi
     GaoDesc flag = Object(6.0f, -10.0f, 2.0f);
     flag.visual.graphicKey = kDemoFlagGeometry;
     flag.visual.materialKey = materialKey;
+    flag.visual.flags = kDemoVisualFlags;
     // The cloth and the farthest its rows swing.
     flag.volume = {Vec3{-0.3f, -0.3f, -0.4f}, Vec3{1.5f, 0.3f, 0.4f}};
     Add(archive, keys, kDemoFlag, Modified(flag, 1, TypedBlock(wave, WriteWaveBlock)));

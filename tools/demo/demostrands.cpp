@@ -2,6 +2,7 @@
 
 #include "tools/archive/modifierblocks.h"
 #include "tools/archive/simblocks.h"
+#include "tools/demo/demovisual.h"
 
 namespace tvm_tools
 {
@@ -50,6 +51,7 @@ GaoDesc Bead(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t mat
     d.volume = {Vec3{-0.05f, -0.05f, -0.05f}, Vec3{0.05f, 0.05f, 0.05f}};
     d.visual.graphicKey = graphicKey;
     d.visual.materialKey = materialKey;
+    d.visual.flags = kDemoVisualFlags;
     return d;
 }
 

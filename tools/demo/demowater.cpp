@@ -4,6 +4,7 @@
 #include "tools/archive/simblocks.h"
 #include "tools/demo/demolattice.h"
 #include "tools/demo/demotextures.h"
+#include "tools/demo/demovisual.h"
 #include "tools/display/materialwriter.h"
 
 namespace tvm_tools
@@ -63,6 +64,7 @@ GaoDesc Surface(const char* name, uint32_t geometryKey, const WaterBlockDesc& wa
     d.volume = {Vec3{-1.0f, -1.0f, -1.0f}, Vec3{1.0f, 1.0f, 1.0f}};
     d.visual.graphicKey = geometryKey;
     d.visual.materialKey = kWaterMaterial;
+    d.visual.flags = kDemoVisualFlags;
     d.extended.modifiers = {Record(kWaterType, WaterBlockWords(water))};
     return d;
 }
@@ -95,6 +97,7 @@ std::vector<uint32_t> AddDemoWater(WorldArchive& archive, uint32_t cubeGraphicKe
     box.volume = {kShownBoxLow, kShownBoxHigh};
     box.visual.graphicKey = cubeGraphicKey;
     box.visual.materialKey = cubeMaterialKey;
+    box.visual.flags = kDemoVisualFlags;
     FloatBlockDesc floating;
     floating.floating = 1;
     floating.heightOffset = kDemoFloatHeight;

@@ -23,6 +23,7 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
+#include "tools/demo/demovisual.h"
 #include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
 
@@ -120,6 +121,7 @@ void AddMainWorld(WorldArchive& archive)
     GaoDesc rootProp = Prop({0, 0, 0});
     rootProp.visual.graphicKey = kGraphic;
     rootProp.visual.materialKey = kMaterial;
+    rootProp.visual.flags = kDemoVisualFlags;
     rootProp.identity |= 0x2000;
     rootProp.extended.modifiers = DemoRootPropModifiers();
     GaoDesc moving = Prop({0, 4, 0});

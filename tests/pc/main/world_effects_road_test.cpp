@@ -1,7 +1,9 @@
 // The demo's world-space effects in the running game (headless, fixed 1/60 s frames, draw journal): the
 // effects cube sets off an explosion every 3 s, four emitters drawn with the effects materials' textures;
 // from frame 10 the cube's and the moving prop's rigs draw their puffs, streaks, beam, fountain, ribbon,
-// exhaust and bolt every frame. The journal counts a triangle list's vertices three to a triangle.
+// exhaust and bolt every frame. The journal counts a triangle list's vertices three to a triangle. The effects
+// draw triangle lists; the geometries' ribbon strips are triangle strips, journalled with whatever texture
+// is still bound, so only triangle lists count as effect batches.
 #include "tests/pc/main/game_folder.h"
 #include "scripts/objects/demofxprop_model.h"
 #include "tests/support/draw_journal_reader.h"
@@ -22,6 +24,12 @@ constexpr unsigned kBatchLimit = 15000;
 std::string TextureName(const tvm_tools::DemoTexture& texture)
 {
     return std::to_string(texture.width) + "x" + std::to_string(texture.height);
+}
+
+// An effect batch drawn with a texture of the size.
+bool IsEffectBatch(const JournalDraw& draw, const std::string& size)
+{
+    return draw.primitive == "TRIANGLELIST" && draw.texture.substr(0, draw.texture.find('#')) == size;
 }
 
 // The explosion's emitters draw sub-materials 1, 2, 1 and 0: the flare twice, the spark dot and the puff.
@@ -46,10 +54,9 @@ ExplosionDraws ExplosionOf(const std::vector<JournalDraw>& draws)
     ExplosionDraws found;
     for (const JournalDraw& draw : draws)
     {
-        const std::string size = draw.texture.substr(0, draw.texture.find('#'));
-        found.puffs += size == TextureName(textures[0]);
-        found.flares += size == TextureName(textures[1]);
-        found.sparks += size == TextureName(textures[2]);
+        found.puffs += IsEffectBatch(draw, TextureName(textures[0]));
+        found.flares += IsEffectBatch(draw, TextureName(textures[1]));
+        found.sparks += IsEffectBatch(draw, TextureName(textures[2]));
     }
     return found;
 }
@@ -89,14 +96,14 @@ TEST(WorldEffectsRoad, ExplosionsDrawTheirFourEmittersAfterEachTriggerAndThenEnd
 
 namespace
 {
-// Batches drawn with the sub-material's texture in the frame.
+// Effect batches drawn with the sub-material's texture in the frame.
 std::vector<JournalDraw> WithTexture(const std::vector<JournalDraw>& draws, unsigned frame, int subMaterial)
 {
     const std::string size = TextureName(tvm_tools::DemoEffectTextures()[subMaterial]);
     std::vector<JournalDraw> found;
     for (const JournalDraw& draw : DrawsOfFrame(draws, frame))
     {
-        if (draw.texture.substr(0, draw.texture.find('#')) == size)
+        if (IsEffectBatch(draw, size))
         {
             found.push_back(draw);
         }

@@ -45,9 +45,10 @@ TEST(WorldRoad, FX55_TheInterfaceElementDrawsItsWidgetsAndPassesInOrderEveryFram
 {
     // The level gauge, made after the element, comes first in the fixed list: its two elements (A and
     // B). Then the element's slot 0, the bar: its main draw, then its fill (pass 8); slot 1, the signed
-    // radial; slot 2, the state icon at state 3 (main + 3); slot 3, the image.
-    const std::vector<int> steady = {ui::kBar,    ui::kFill,           ui::kBar,  ui::kFill,
-                                     ui::kRadial, ui::kStateIcon0 + 3, ui::kImage};
+    // radial; slot 2, the state icon at state 3 (main + 3); slot 3, the image; slot 4, the cube as a
+    // three-dimensional icon, its faces in its list's first sub-material (the bar's).
+    const std::vector<int> steady = {ui::kBar,    ui::kFill,           ui::kBar,   ui::kFill,
+                                     ui::kRadial, ui::kStateIcon0 + 3, ui::kImage, ui::kBar};
     const std::vector<tvm_tools::DemoTexture> atlasTextures = tvm_tools::DemoInterfaceTextures();
     GameFolder game;
     const std::vector<JournalDraw> draws = JournalledDraws(game, kLastFrame);
