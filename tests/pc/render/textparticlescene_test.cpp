@@ -3,7 +3,7 @@
 // a wave and a jitter letter effect) and two particle generators, one deferred to the end of the view and
 // one drawing a mesh per particle. The device's draw journal lists, frame by frame, one draw for the text,
 // one per mesh particle and one batch for the deferred generator's quads, each with its texture; two runs
-// from the same seed give the same journal, and a run from another seed does not.
+// from the same seed give the same journal and the same vertices, and a run from another seed does not.
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/camera.h"
@@ -273,7 +273,7 @@ protected:
         spray.visual.material = &materials_[kAtlasTexture]->header;
         spray.visual.flags = 0x0D2251FF;
         spray.object.fadeLevel = 255;
-        spray.matrix = ShownAt({0.0f, -5.0f, 0.0f});
+        spray.matrix = TEST_ShownObject::At({0.0f, -5.0f, 0.0f});
 
         // One mesh a particle, a particle a frame, of fixed life, each flying off its own way.
         ParticleObject meshes(kMeshParticles);
@@ -289,7 +289,7 @@ protected:
         meshes.visual.material = &materials_[kMeshTexture]->header;
         meshes.visual.flags = 0x0D2251FF;
         meshes.object.fadeLevel = 255;
-        meshes.matrix = ShownAt({0.5f, -4.0f, 0.0f});
+        meshes.matrix = TEST_ShownObject::At({0.5f, -4.0f, 0.0f});
 
         const unsigned presented = PLAT_D3D_PresentCount(device_);
         SceneRun run;
@@ -333,8 +333,6 @@ protected:
         return run;
     }
 
-    static MATH_Matrix ShownAt(const MATH_Vector& at) { return TEST_ShownObject::At(at); }
-
     static std::int32_t Live(const ParticleObject& object)
     {
         std::int32_t count = 0;
@@ -359,7 +357,7 @@ protected:
 // Each frame: the fog request; one draw of the text's quads (the box and every letter, the inserted number's
 // from its frame on) on the font texture; one draw of the mesh per live mesh particle (one more a frame up
 // to the generator's capacity) on the mesh's texture; and, at the end of the view, one batch of the
-// deferred generator's quads on the frame atlas.
+// deferred generator's quads on the frame atlas (it is asked to draw before the meshes).
 TEST_F(TextParticleScene, EachFrameDrawsTheTextTheMeshesAndTheDeferredBatch)
 {
     const SceneRun run = Run(7);
@@ -385,8 +383,8 @@ TEST_F(TextParticleScene, EachFrameDrawsTheTextTheMeshesAndTheDeferredBatch)
 }
 
 // The particles' lives, sizes, directions and the jitter come from the C library's generator: a second run
-// from the same seed draws the same frames (nothing is carried from one run to the next), and a run from
-// another seed does not.
+// from the same seed draws the same frames, with the same vertices and colours (nothing is carried from one
+// run to the next), and a run from another seed does not.
 TEST_F(TextParticleScene, TheSameSeedDrawsTheSameFramesAndAnotherSeedOthers)
 {
     const SceneRun first = Run(7);
@@ -400,6 +398,9 @@ TEST_F(TextParticleScene, TheSameSeedDrawsTheSameFramesAndAnotherSeedOthers)
         EXPECT_EQ(second.requests[f], first.requests[f]);
         EXPECT_EQ(second.carried[f], first.carried[f]);
         differing += other.draws[f] != first.draws[f];
+        // The jitter moves the second string's letters by random amounts while it lasts; nothing else in the
+        // text (the first geometry drawn) takes from the generator.
+        EXPECT_EQ(other.carried[f].front() != first.carried[f].front(), f < kJitterFrames);
     }
     EXPECT_GT(differing, 0u);
 }
