@@ -1,8 +1,10 @@
 // A text object's letters on real OpenGL (offscreen, 64 x 64): the font picture holds two glyph cells, each
-// split in four coloured quarters, and magenta everywhere else. The string "AB" is drawn by the text drawing
-// through the object renderer; each letter's quad hangs down from the letter's position and has its size (the
-// 0.325 and 0.65 factors of the text drawing, in view pixels), and shows exactly its glyph's rectangle of
-// the texture: the quarters in place, upright and unmirrored, and no texel from outside the rectangle.
+// split in four coloured quarters, and magenta everywhere else; a FONTDESC block gives each letter its
+// cell's rectangle. The string "AB" is drawn by the text drawing through the object renderer; each letter's
+// quad hangs down from the letter's position and has its size (the 0.325 and 0.65 factors of the text
+// drawing, in view pixels), and shows exactly its glyph's rectangle of the texture as the block was read
+// (its left and top edges moved half a texel inwards): the quarters in place, upright and unmirrored, and
+// no texel from outside the rectangle.
 // The texture is laid out as the texture reader leaves an image file (TGA, BMP): rows as stored, the bottom
 // row first. The glyph rectangles address those rows, so a glyph's "v top" is the lower edge of the letter
 // as it stands, and the text drawing puts "v bottom" on the quad's upper edge.
@@ -14,6 +16,7 @@
 #include "engine/display/renderobject.h"
 #include "engine/display/textlayout.h"
 #include "engine/display/textrender.h"
+#include "engine/display/textvisual.h"
 #include "engine/display/texture.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "tests/pc/render_gl/captured_frame.h"
@@ -22,6 +25,7 @@
 #include "tests/support/png_golden.h"
 #include "tests/support/text_rig.h"
 #include "tests/support/texture_table.h"
+#include "tools/display/fontdescwriter.h"
 
 #include <array>
 #include <cmath>
@@ -85,11 +89,18 @@ int Classify(const std::uint8_t* px)
     return colour;
 }
 
-// A letter's quad in view pixels (top-down), and the glyph cell it shows.
+// The cells of 'A' and 'B' as the FONTDESC block gives them, {u left, v top, u right, v bottom}: the
+// picture's two upper cells, the texture's last eight rows.
+constexpr std::array<float, 4> kCellA = {0.0f, 0.5f, 0.5f, 1.0f};
+constexpr std::array<float, 4> kCellB = {0.5f, 0.5f, 1.0f, 1.0f};
+
+// A letter's quad in view pixels (top-down), the glyph cell it shows, and where across the quad (fractions
+// from its left and top edges) the cell's quarters meet.
 struct LetterQuad
 {
     float left, right, top, bottom;
     const std::array<Colour, 4>* quarters;
+    float splitX, splitY;
 };
 
 class TextGlyphsGolden : public CapturedFrameTest
@@ -130,12 +141,12 @@ protected:
         info.width = kTexels;
         info.height = kTexels;
         TEX_RegisterFont(kFontKey, &info);
-        TEX_Font* font = TEX_FindFontByKey(kFontKey);
-        ASSERT_NE(font, nullptr);
-        // {u left, u right, v top, v bottom, extra a, extra b}: the picture's two upper cells, the texture's
-        // last eight rows.
-        font->glyphs['A' - 32] = {0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f};
-        font->glyphs['B' - 32] = {0.5f, 1.0f, 0.5f, 1.0f, 0.0f, 0.0f};
+        font_ = TEX_FindFontByKey(kFontKey);
+        ASSERT_NE(font_, nullptr);
+        tvm_tools::FontDesc desc;
+        desc.glyphs = {{'A', kCellA}, {'B', kCellB}};
+        const std::vector<std::uint8_t> block = tvm_tools::FontDescBlock(desc, {});
+        ASSERT_EQ(TEX_ReadFontDescBytes(font_, block.data(), static_cast<std::uint32_t>(block.size())), 1);
         // Colour source 4: the texels themselves; clamped, point sampled.
         level_.texture = kFontTexture;
         level_.flags = 4u << 13;
@@ -169,8 +180,9 @@ protected:
 
     // The quad of shown letter i of string 0, from the letter's laid-out position and size and the string's
     // position, in the pixels of the view the text was drawn in (rows from the top): the letter's position is
-    // its upper left corner.
-    LetterQuad QuadOf(int i, const std::array<Colour, 4>* quarters) const
+    // its upper left corner. The quad spans the glyph as read, u left to u right across and v bottom (the
+    // letter's top) to v top down; the cell's quarters meet at its middle.
+    LetterQuad QuadOf(int i, const std::array<Colour, 4>* quarters, const std::array<float, 4>& cell) const
     {
         const DISP_TextVisual* text = rig_->text;
         const DISP_TextString& string = text->strings[0];
@@ -184,11 +196,15 @@ protected:
         quad.top = std::trunc(vh * string.position.y) + static_cast<float>(letter.y / 2);
         quad.bottom = quad.top + static_cast<float>(letter.height) / 2.0f * 0.65f;
         quad.quarters = quarters;
+        const TEX_Glyph& glyph = font_->glyphs[(letter.code & DISP_TL_CHAR) - TEX_FONT_FIRST_CODE];
+        quad.splitX = ((cell[0] + cell[2]) / 2.0f - glyph.uLeft) / (glyph.uRight - glyph.uLeft);
+        quad.splitY = (glyph.vBottom - (cell[1] + cell[3]) / 2.0f) / (glyph.vBottom - glyph.vTop);
         return quad;
     }
 
     MAT_Level level_{};
     MAT_Material* material_ = nullptr;
+    TEX_Font* font_ = nullptr;
     std::optional<TextRig> rig_;
     MATH_Matrix placement_{};
 };
@@ -210,7 +226,10 @@ TEST_F(TextGlyphsGolden, EachLetterShowsItsGlyphRectangleOnItsQuad)
     ASSERT_TRUE(frame.has_value());
     ASSERT_EQ(rig_->text->viewWidth, frame->width);
     ASSERT_EQ(rig_->text->viewHeight, frame->height);
-    const LetterQuad quads[2] = {QuadOf(0, &kQuartersA), QuadOf(1, &kQuartersB)};
+    const LetterQuad quads[2] = {QuadOf(0, &kQuartersA, kCellA), QuadOf(1, &kQuartersB, kCellB)};
+    // Half a texel of the 16 moved off each cell's left and top edges.
+    EXPECT_FLOAT_EQ(font_->glyphs['A' - TEX_FONT_FIRST_CODE].uLeft, 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(font_->glyphs['B' - TEX_FONT_FIRST_CODE].vTop, 0.5f + 1.0f / 32.0f);
     for (const LetterQuad& q : quads)
     {
         // Large enough that every quarter has pixels well inside it.
@@ -242,14 +261,14 @@ TEST_F(TextGlyphsGolden, EachLetterShowsItsGlyphRectangleOnItsQuad)
                 const float width = q.right - q.left;
                 const float height = q.bottom - q.top;
                 const bool inside = cx > q.left + margin && cx < q.right - margin && cy > q.top + margin &&
-                                    cy < q.bottom - margin && std::fabs(fx - 0.5f) * width > margin &&
-                                    std::fabs(fy - 0.5f) * height > margin;
+                                    cy < q.bottom - margin && std::fabs(fx - q.splitX) * width > margin &&
+                                    std::fabs(fy - q.splitY) * height > margin;
                 if (!inside)
                 {
                     undecided = true;
                     continue;
                 }
-                want = (*q.quarters)[(fy > 0.5f ? 2 : 0) + (fx > 0.5f ? 1 : 0)];
+                want = (*q.quarters)[(fy > q.splitY ? 2 : 0) + (fx > q.splitX ? 1 : 0)];
                 ++judged[n];
             }
             if (undecided && want == Black)
