@@ -220,6 +220,11 @@ TEST_F(CToolMultiTrackTest, TrackLevelsAndTrackFades)
     SND_fn_vSetTrackVolumeSnd(LibraryReal(-12.0), 0, 0, 2, kChannel);
     SND_fn_vSetTrackVolumeSnd(LibraryReal(-6.0), 0, 0, 3, kChannel + 1);
     SND_fn_vSetTrackVolumeSnd(LibraryReal(-6.0), 0, 0, -1, kChannel);
+    // Indices from event data past the eighth track store nothing, however large.
+    for (const std::int32_t track : {8, 0x7FFFFFFE})
+    {
+        SND_fn_vSetTrackVolumeSnd(LibraryReal(-6.0), 0, 0, track, kChannel);
+    }
     const SndMttChannelState* state = SND_fn_pstGetMttChannelState(kChannel);
     ASSERT_NE(state, nullptr);
     ASSERT_EQ(state->count, 3u);

@@ -10,6 +10,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tpitchlinear.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdvoice.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/sources/tmultitrack.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndtoolfactory.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/ctoolsynth.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/tools/sndthemetool.h"
@@ -799,7 +800,9 @@ void CSndManager::SetTrackVolume(SndReal target, SndReal duration, std::int32_t 
         return;
     }
     SndMttChannelState* state = SND_fn_pstGetMttChannelState(channelId);
-    if (state != nullptr && track >= 0)
+    // The index comes from event data: past the most tracks a MultiTrack has, it stores nothing, as an
+    // unknown channel, instead of growing the table to any size.
+    if (state != nullptr && track >= 0 && static_cast<std::uint32_t>(track) < SND_kMultiTrackMostTracks)
     {
         const auto index = static_cast<std::uint32_t>(track);
         if (index >= state->count)
