@@ -1,6 +1,6 @@
 // The software sound graph's two hot nodes against plain loops of the same arithmetic, timed in the same
 // run: the pitch node converting one second of 44100 Hz stereo read from a memory node in 10-ms blocks
-// (general kernel at steps 0.73 and 1.37, half-step kernel at 0.5) against a plain 4.12 linear
+// (general kernel at steps 0.73 and 1.37, half/quarter kernel at 0.5 and 0.25) against a plain 4.12 linear
 // interpolation with saturation; the mixer over 2 and 16 stereo memory inputs against plain saturating
 // 16-bit adds (for 16, a 32-bit sum then one clamp). "vs_plain" is the node's speed over the plain loop's.
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/tmixer.h"
@@ -208,6 +208,6 @@ void BM_MixerVsPlainLoop(benchmark::State& state)
 }
 } // namespace
 
-// Steps in 4.12: 0.73, 1.37 (general kernel) and 0.5 (half-step kernel).
-BENCHMARK(BM_PitchLinearVsPlainLoop)->Arg(2990)->Arg(5612)->Arg(2048)->Unit(benchmark::kMicrosecond);
+// Steps in 4.12: 0.73, 1.37 (general kernel), 0.5 and 0.25 (half/quarter kernel).
+BENCHMARK(BM_PitchLinearVsPlainLoop)->Arg(2990)->Arg(5612)->Arg(2048)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixerVsPlainLoop)->Arg(2)->Arg(16)->Unit(benchmark::kMicrosecond);
