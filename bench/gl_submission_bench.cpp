@@ -3,6 +3,7 @@
 // issued as raw GL calls prepared beforehand (the same generated programs, the same buffers and textures),
 // both offscreen through EGL with a 1 x 1 viewport so that rasterisation does not count.
 // "speed_vs_raw_gl" is the device's throughput over raw GL's.
+#include "bench/bench_device.h"
 #include "platform/d3d9_control.h"
 #include "platform/d3dx.h"
 #include "platform/gl/gl_offscreen.h"
@@ -73,31 +74,20 @@ const float kMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 1}
 const BYTE kTexels[2][16] = {{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255},
                              {9, 9, 9, 255, 90, 90, 90, 255, 200, 0, 200, 255, 1, 2, 3, 255}};
 
+// The devices made while it lives draw through OpenGL.
+struct GlRasteriser
+{
+    GlRasteriser() { PLAT_D3D_SetRasteriserFactory(PLAT_Gl_MakeRasteriser); }
+    ~GlRasteriser() { PLAT_D3D_SetRasteriserFactory(nullptr); }
+    GlRasteriser(const GlRasteriser&) = delete;
+    GlRasteriser& operator=(const GlRasteriser&) = delete;
+};
+
 class DeviceRun
 {
 public:
     DeviceRun()
     {
-        PLAT_D3D_SetRasteriserFactory(PLAT_Gl_MakeRasteriser);
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "GlSubmissionBench";
-        RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, "GlSubmissionBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
-                                  nullptr, nullptr);
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.hDeviceWindow = window_;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, 0x46, &parameters, &device_);
-
         std::vector<Vertex> vertices;
         std::vector<WORD> indices;
         Cube(&vertices, &indices);
@@ -137,10 +127,6 @@ public:
         indexBuffer_->Release();
         vertexShader_->Release();
         pixelShader_->Release();
-        device_->Release();
-        d3d_->Release();
-        DestroyWindow(window_);
-        PLAT_D3D_SetRasteriserFactory(nullptr);
     }
 
     void Run()
@@ -171,9 +157,8 @@ public:
     }
 
 private:
-    HWND window_ = nullptr;
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
+    GlRasteriser rasteriser_;
+    BenchDevice device_{true};
     IDirect3DVertexBuffer9* vertexBuffer_ = nullptr;
     IDirect3DIndexBuffer9* indexBuffer_ = nullptr;
     IDirect3DTexture9* textures_[2] = {};

@@ -1,9 +1,7 @@
 // Mip generation: D3DXFilterTexture on a 1024 x 1024 A8R8G8B8 texture with a full chain, against the same
 // halving chain made with libyuv's ARGBScale (box filter). "speed_vs_libyuv" is our throughput over its.
-#include "platform/d3d9_control.h"
+#include "bench/bench_device.h"
 #include "platform/d3dx.h"
-#include "platform/message.h"
-#include "platform/window.h"
 
 #include <benchmark/benchmark.h>
 #include <libyuv/scale_argb.h>
@@ -22,20 +20,6 @@ class Chain
 public:
     Chain()
     {
-        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "MipBench";
-        RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, "MipBench", "", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
-        parameters.hDeviceWindow = window_;
-        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, parameters.hDeviceWindow, 0x46, &parameters, &device_);
         device_->CreateTexture(kSize, kSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr);
         D3DLOCKED_RECT locked{};
         texture_->LockRect(0, &locked, nullptr, 0);
@@ -55,9 +39,6 @@ public:
     ~Chain()
     {
         texture_->Release();
-        device_->Release();
-        d3d_->Release();
-        DestroyWindow(window_);
     }
 
     void Ours() { D3DXFilterTexture(texture_, nullptr, 0, D3DX_DEFAULT); }
@@ -77,9 +58,7 @@ public:
     }
 
 private:
-    HWND window_ = nullptr;
-    IDirect3D9* d3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
+    BenchDevice device_;
     IDirect3DTexture9* texture_ = nullptr;
     std::vector<std::uint8_t> top_;
     std::vector<std::vector<std::uint8_t>> levels_;

@@ -1,6 +1,6 @@
 // Playing a 720 x 576 video of 300 textured intra frames through the video library (file reads, MPEG-2
-// decoding, conversion into a 32-bit surface, the sound track's decoding), against libmpeg2 decoding the
-// same elementary stream from memory alone.
+// decoding, conversion into a locked texture of the headless device, the sound track's decoding), against
+// libmpeg2 decoding the same elementary stream from memory alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "platform/bink.h"
 #include "platform/dsound.h"
 #include "platform/mpeg2_decoder.h"
@@ -53,18 +54,25 @@ void BM_LibraryPlayback(benchmark::State& state)
     IDirectSound8* sound = nullptr;
     DirectSoundCreate8(nullptr, &sound, nullptr);
     BinkSetSoundSystem(BinkOpenDirectSound, reinterpret_cast<std::uintptr_t>(sound));
-    std::vector<std::uint32_t> surface(1024 * 576);
+    const BenchDevice device;
+    // The texture the video layer makes for the frame size where textures are powers of two.
+    IDirect3DTexture9* texture = nullptr;
+    device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     for (auto _ : state)
     {
         HBINK bink = BinkOpen(fixture.path.string().c_str(), BINKSNDTRACK);
         for (unsigned f = 0; f < kFrames; ++f)
         {
             BinkDoFrame(bink);
-            BinkCopyToBuffer(bink, surface.data(), 1024 * 4, 576, 0, 0, BINKNOSKIP | BINKSURFACE32A);
+            D3DLOCKED_RECT locked{};
+            texture->LockRect(0, &locked, nullptr, 0);
+            BinkCopyToBuffer(bink, locked.pBits, locked.Pitch, 576, 0, 0, BINKNOSKIP | BINKSURFACE32A);
+            texture->UnlockRect(0);
             BinkNextFrame(bink);
         }
         BinkClose(bink);
     }
+    texture->Release();
     state.counters["frames/s"] = benchmark::Counter(double(kFrames) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
     BinkSetSoundSystem(BinkOpenDirectSound, 0);
