@@ -5,13 +5,9 @@
 // point, and the pointed tips end where the tip lengths put them. The picture against a golden.
 #include "engine/display/display.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/material.h"
-#include "engine/display/matrixstack.h"
-#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/ribbonmdf.h"
-#include "engine/world/gameobject.h"
 #include "tests/pc/render_gl/captured_frame.h"
-#include "tests/support/hand_materials.h"
+#include "tests/pc/render_gl/modifier_scene.h"
 #include "tests/support/png_golden.h"
 
 #include <array>
@@ -61,36 +57,26 @@ protected:
         DISP_InitTypeTable();
         DISP_RegisterTypes();
         MDF_RegisterModifierTypes();
-        level_.texture = -1;
-        level_.flags = kVertexColours;
-        material_ = TEST_NewMaterial(&level_, 1);
-        MAT_ComputeFlags(material_);
-        owner_ = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL);
-        owner_->matrices[0] = MATH_IdentityMatrix;
-        ribbon_ = MDF_CreateModifier(owner_, MDF_TYPE_RIBBON, nullptr);
-        owner_->extended->modifiers = ribbon_;
-        MDF_RibbonData* data = Data();
-        data->capacity = kPoints;
-        data->start = {kTip, kHalfWidth, kRed};
-        data->middleIndex = 4;
-        data->middle = {kTip, kHalfWidth, kGrey};
-        data->end = {kTip, kHalfWidth, kBlue};
-        data->material = &material_->header;
+        material_.emplace(kVertexColours, 0xFFFFFFFF);
+        owner_.emplace();
+        tvm_tools::RibbonBlock block;
+        block.capacity = kPoints;
+        block.startTip = block.middleTip = block.endTip = kTip;
+        block.startWidth = block.middleWidth = block.endWidth = kHalfWidth;
+        block.startColour = kRed;
+        block.middleIndex = 4;
+        block.middleColour = kGrey;
+        block.endColour = kBlue;
+        ribbon_ = owner_->Load({{MDF_TYPE_RIBBON, 0, 0, tvm_tools::WriteRibbonBlock(block)}});
+        ASSERT_NE(ribbon_, nullptr);
+        Data()->material = &material_->material->header;
     }
     void TearDown() override
     {
         if (available_)
         {
-            if (owner_)
-            {
-                Data()->material = nullptr;
-                OBJ_GameObject_Remove(owner_, 0);
-            }
-            if (material_)
-            {
-                material_->levels = nullptr;
-                TEST_FreeMaterial(&material_->header);
-            }
+            owner_.reset();
+            material_.reset();
             EndFrame();
         }
         CapturedFrameTest::TearDown();
@@ -98,17 +84,8 @@ protected:
 
     MDF_RibbonData* Data() const { return static_cast<MDF_RibbonData*>(ribbon_->data); }
 
-    // The owner's drawing: its model-view on the stack while the ribbon is built.
-    void BuildInsideTheOwnersDrawing()
-    {
-        DISP_MatrixStack_Push(&context_->stack, &owner_->matrices[0]);
-        ribbon_->type->unapply(ribbon_, nullptr);
-        DISP_MatrixStack_Drop(&context_->stack);
-    }
-
-    MAT_Level level_{};
-    MAT_Material* material_ = nullptr;
-    OBJ_GameObject* owner_ = nullptr;
+    std::optional<TEST_LevelMaterial> material_;
+    std::optional<TEST_ModifierOwner> owner_;
     MDF_Modifier* ribbon_ = nullptr;
 };
 
@@ -130,7 +107,7 @@ TEST_F(RibbonOnGl, TheStripFollowsTheKeysAndTheTipsEndWhereTheirLengthsPutThem)
     }
     data->head = 0;
     data->count = kPoints;
-    BuildInsideTheOwnersDrawing();
+    owner_->BuildInsideItsDrawing(context_, nullptr);
     ASSERT_EQ(data->display.vertexCount, 2u * kPoints + 2);
     MDF_Ribbon_DrawAll();
     const std::optional<PngImage> frame = PresentFrame();

@@ -5,19 +5,13 @@
 // copy. A glow pass without trails leaves the picture as it was. The picture against a golden.
 #include "engine/base/engclock.h"
 #include "engine/display/display.h"
-#include "engine/display/displaycontext.h"
-#include "engine/display/material.h"
-#include "engine/loading/readers.h"
 #include "engine/modifiers/glowpass.h"
-#include "engine/modifiers/modifier.h"
 #include "engine/modifiers/trailmdf.h"
-#include "engine/world/gameobject.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "tests/pc/render_gl/captured_frame.h"
-#include "tests/support/hand_materials.h"
+#include "tests/pc/render_gl/modifier_scene.h"
 #include "tests/support/png_golden.h"
-#include "tools/archive/modifierblocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,43 +49,23 @@ protected:
         settings_ = PC_Settings();
         PC_Settings().capabilities2 |= PC_CAPS2_DEST_ALPHA_BLEND;
         PC_Settings().features |= PC_FEATURE_EFFECTS;
-        level_.texture = -1;
-        level_.flags = kLevelFlags;
-        material_ = TEST_NewMaterial(&level_, 1);
-        material_->colour = kTrailColour;
-        MAT_ComputeFlags(material_);
-        owner_ = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
-        owner_->matrices[0] = MATH_IdentityMatrix;
-        OBJ_AllocBoneArray(owner_, 1, false);
+        material_.emplace(kLevelFlags, kTrailColour);
+        owner_.emplace();
+        OBJ_AllocBoneArray(owner_->object, 1, false);
         tvm_tools::TrailBlock block;
         block.flags = MDF_TRAIL_SMOOTH;
         block.bones = {{0, kLength}};
-        const std::vector<std::uint8_t> list =
-            tvm_tools::WriteModifierList({{MDF_TYPE_TRAIL, 0, 0, tvm_tools::WriteTrailBlock(block)}}, {});
-        LOA_Cursor cursor = LOA_MakeCursor(list.data(), static_cast<std::uint32_t>(list.size()));
-        ASSERT_GE(MDF_LoadModifierList(&owner_->extended->modifiers, &cursor, 1, owner_), 0);
-        trail_ = owner_->extended->modifiers;
+        trail_ = owner_->Load({{MDF_TYPE_TRAIL, 0, 0, tvm_tools::WriteTrailBlock(block)}});
         ASSERT_NE(trail_, nullptr);
-        static_cast<MDF_TrailData*>(trail_->data)->material = &material_->header;
+        static_cast<MDF_TrailData*>(trail_->data)->material = &material_->material->header;
         TIM_Clock.frameTime = 1.0f / 60.0f;
     }
     void TearDown() override
     {
         if (available_)
         {
-            if (owner_)
-            {
-                if (trail_)
-                {
-                    static_cast<MDF_TrailData*>(trail_->data)->material = nullptr;
-                }
-                OBJ_GameObject_Remove(owner_, 0);
-            }
-            if (material_)
-            {
-                material_->levels = nullptr;
-                TEST_FreeMaterial(&material_->header);
-            }
+            owner_.reset();
+            material_.reset();
             PC_Settings() = settings_;
             TIM_Clock.frameTime = 0.0f;
             EndFrame();
@@ -102,7 +76,7 @@ protected:
     // The bone turned by the angle about the view axis, its segment (the third row) starting upwards.
     void TurnBone(float angle)
     {
-        MATH_Matrix& bone = static_cast<MATH_Matrix*>(owner_->base->bones->entries)[0];
+        MATH_Matrix& bone = static_cast<MATH_Matrix*>(owner_->object->base->bones->entries)[0];
         bone = MATH_IdentityMatrix;
         bone.m[2][0] = std::sin(angle);
         bone.m[2][2] = std::cos(angle);
@@ -114,9 +88,8 @@ protected:
     std::vector<BYTE> Frame() const { return PLAT_D3D_SurfaceBytes(g_PCRender.currentMainTarget); }
 
     PCRenderSettings settings_{};
-    MAT_Level level_{};
-    MAT_Material* material_ = nullptr;
-    OBJ_GameObject* owner_ = nullptr;
+    std::optional<TEST_LevelMaterial> material_;
+    std::optional<TEST_ModifierOwner> owner_;
     MDF_Modifier* trail_ = nullptr;
 };
 
@@ -129,7 +102,7 @@ TEST_F(TrailGlowOnGl, TheCompositeLightensExactlyThePixelsOfTheTrailsMask)
     {
         context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, kClear);
         TurnBone(std::numbers::pi_v<float> / 2.0f * static_cast<float>(k) / (kFrames - 1));
-        trail_->type->apply(trail_, owner_);
+        trail_->type->apply(trail_, owner_->object);
         ASSERT_EQ(MDF_GlowPass_Render(), 1);
     }
     const std::vector<BYTE> drawn = Frame();
