@@ -25,6 +25,7 @@
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
+#include "tools/demo/demozones.h"
 
 namespace tvm_tools
 {
@@ -176,6 +177,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), spinnerScene.begin(), spinnerScene.end());
     AddDemoGust(archive);
     keys.push_back(kDemoGust);
+    const std::vector<uint32_t> zones = AddDemoZones(archive);
+    keys.insert(keys.end(), zones.begin(), zones.end());
     AddDemoRenderRecordTexture(archive, w);
     const std::vector<uint32_t> motion = AddDemoMotion(archive, kMaterial);
     keys.insert(keys.end(), motion.begin(), motion.end());
