@@ -78,6 +78,10 @@ void MDF_DrawList_DrawGeometry(const MDF_Modifier* modifier, const MATH_Matrix* 
     const std::uint32_t savedWorkFlags = work->workFlags;
     std::uint32_t* savedColours = work->currentColours;
     const void* savedSource = context->vertexColourSource;
+    DISP_GraphicObject* savedGraphic = context->currentGraphicObject;
+    // The geometry drawn last by the world stays current otherwise, and the renderer would read its normals
+    // with this geometry's vertex numbers.
+    context->currentGraphicObject = &own.geometry->header;
     context->driver.v_SetObjectMatrix(matrix);
     context->currentRenderFlags |= drawFlags;
     if (!(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual ||
@@ -105,4 +109,5 @@ void MDF_DrawList_DrawGeometry(const MDF_Modifier* modifier, const MATH_Matrix* 
     work->workFlags = savedWorkFlags;
     work->currentColours = savedColours;
     context->vertexColourSource = savedSource;
+    context->currentGraphicObject = savedGraphic;
 }

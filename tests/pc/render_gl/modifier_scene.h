@@ -58,9 +58,11 @@ struct TEST_ModifierOwner
         EXPECT_GE(MDF_LoadModifierList(&object->extended->modifiers, &cursor, 1, object), 0);
         return object->extended->modifiers;
     }
-    // Every modifier's unapply with the graphic object, the owner's matrix pushed over the context's.
+    // Every modifier's unapply with the graphic object, the owner's matrix pushed over the context's and the
+    // graphic object left current, as the owner's geometry draw leaves it.
     void BuildInsideItsDrawing(DISP_DisplayContext* context, DISP_GraphicObject* graphic)
     {
+        context->currentGraphicObject = graphic;
         DISP_MatrixStack_Push(&context->stack, &object->matrices[0]);
         for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
         {
