@@ -13,6 +13,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
+#include "tools/demo/demograss.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
@@ -824,8 +825,8 @@ bool InBox(const float* p, const Vec3& min, const Vec3& max)
 // from its +x side "Activation B"; the printed lines are exactly the crossings the dumped positions show, A
 // first, alternating. The tint zone's box holds the camera: in every frame whose zone pass saw the camera
 // (the camera of the frame before) in that box the channel levels are on with the zone's tint bytes, and in
-// every other they are off.
-TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsAndTheTintZoneHoldsTheCamera)
+// every other they are off. The grass field keeps its 400 cards.
+TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsTheTintZoneHoldsTheCameraAndTheGrassGrows)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -903,6 +904,18 @@ TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsAndTheTintZoneHoldsTheCamera)
         }
     }
     EXPECT_GT(held, 0) << "the camera starts in the zone";
+
+    // The grass field holds its 20 x 20 cards in every line.
+    const ModifierDump objects = ReadModifierDump(dump);
+    const auto grass = objects.find(KeyText(kDemoGrass));
+    ASSERT_NE(grass, objects.end());
+    for (const ModifierDumpLine& line : grass->second)
+    {
+        SCOPED_TRACE(testing::Message() << "grass at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.modifiers.size(), 1u);
+        ASSERT_EQ(line.modifiers[0].values.size(), 1u);
+        EXPECT_EQ(line.modifiers[0].values[0], static_cast<float>(kDemoGrassRows * kDemoGrassColumns));
+    }
 }
 
 // The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
