@@ -5,6 +5,7 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
+#include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
@@ -12,13 +13,16 @@
 #include "engine/modifiers/noisescalemdf.h"
 #include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/pendulumset.h"
+#include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/rope.h"
 #include "engine/modifiers/springmdf.h"
+#include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/wavemdf.h"
+#include "engine/modifiers/zonemdf.h"
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -191,6 +195,28 @@ void DumpFields(Line& line, std::uint32_t type, const MDF_Modifier* m)
     case MDF_TYPE_WAVE:
         line.Add("\t%.6f", static_cast<const MDF_WaveData*>(m->data)->phase);
         break;
+    case MDF_TYPE_GATE:
+    {
+        const auto* gate = static_cast<const MDF_GateData*>(m->data);
+        line.Add("\t%d\t%d\t%d\t%d\t%.6f", gate->armed, gate->inside, gate->activeA, gate->activeB, gate->clock);
+        break;
+    }
+    case MDF_TYPE_RIBBON:
+        line.Add("\t%d", static_cast<const MDF_RibbonData*>(m->data)->count);
+        break;
+    case MDF_TYPE_SPRITE_FIELD:
+        line.Add("\t%u", static_cast<const MDF_SpriteFieldData*>(m->data)->elementCount);
+        break;
+    case MDF_TYPE_EFFECT_SEQUENCE:
+    {
+        const auto* sequences = static_cast<const MDF_EffectSeqData*>(m->data);
+        line.Add("\t%d", sequences->sequenceCount);
+        for (std::int32_t i = 0; sequences->sequences && i < sequences->sequenceCount; ++i)
+        {
+            line.Add("\t%08x", sequences->sequences[i].flags);
+        }
+        break;
+    }
     default:
         break;
     }

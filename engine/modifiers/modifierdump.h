@@ -11,7 +11,10 @@
 // - type 22: its rod in the anchor's axes; type 34: its instance count and each instance's rod;
 // - type 14: its link count (0 while a link is unresolved) and the links' world translations;
 // - type 19: the father-relative translation; type 45: its nine channel values (the last applied);
-// - type 42: its three tracks' values; type 26: the current scale; type 1: its phase.
+// - type 42: its three tracks' values; type 26: the current scale; type 1: its phase;
+// - type 40: armed, inside, side A active, side B active and its clock (s);
+// - type 46: its point count; type 23: its element count;
+// - type 47: its sequence count and each sequence's flags (hex).
 #pragma once
 
 #include <cstddef>

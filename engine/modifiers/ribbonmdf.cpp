@@ -4,7 +4,7 @@
 #include "engine/base/vec3.h"
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
-#include "engine/display/materialdraw.h"
+#include "engine/display/material.h"
 #include "engine/display/objectfeature.h"
 #include "engine/display/visual.h"
 #include "engine/loading/readers.h"
@@ -23,7 +23,6 @@ constexpr float kBudget = 0.01f;
 constexpr float kStep = 0.001f;
 constexpr float kFlat = 0.00001f;
 constexpr std::uint32_t kDrawFlags = 0x800 | 0x8;
-constexpr std::uint32_t kVisualLit = 0x4000;
 constexpr float kUv[6][2] = {{0.25f, 0.0f}, {0.75f, 0.0f}, {0.25f, 1.0f},
                              {0.75f, 1.0f}, {1.0f, 0.5f},  {0.0f, 0.5f}};
 
@@ -351,33 +350,16 @@ void MarkTextures(MDF_Modifier* modifier, std::uint8_t* usage)
     }
 }
 
-void DrawOne(MDF_Modifier* modifier, const MATH_Matrix*)
+void DrawOne(MDF_Modifier* modifier, const MATH_Matrix* matrix)
 {
     MDF_RibbonData* data = DataOf(modifier);
-    DISP_DisplayContext* context = DISP_CurrentContext;
-    OBJ_GameObject* owner = modifier->owner;
-    if (!context || !(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
+    const OBJ_GameObject* owner = modifier->owner;
+    if (!(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual)
     {
         return;
     }
-    MATH_Vector* savedPoints = context->currentVertices;
-    const std::uint32_t savedFlags = context->currentRenderFlags;
-    context->currentRenderFlags |= kDrawFlags;
-    context->currentVertices = data->vertices;
-    if (!(owner->base->visual->flags & kVisualLit))
-    {
-        context->currentRenderFlags &= ~kVisualLit;
-    }
-    if (context->work)
-    {
-        std::memcpy(context->work->colours, data->colours, sizeof(std::uint32_t) * data->display.vertexCount);
-    }
-    if (data->material)
-    {
-        MAT_DrawElement(&data->display.header, data->material, &data->element);
-    }
-    context->currentVertices = savedPoints;
-    context->currentRenderFlags = savedFlags;
+    MDF_DrawList_DrawGeometry(modifier, matrix, kDrawFlags,
+                              {&data->display, &data->element, 1, data->vertices, data->colours, data->material});
 }
 } // namespace
 

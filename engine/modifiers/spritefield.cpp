@@ -2,9 +2,7 @@
 
 #include "engine/base/engclock.h"
 #include "engine/display/colour.h"
-#include "engine/display/displaycontext.h"
 #include "engine/display/material.h"
-#include "engine/display/materialdraw.h"
 #include "engine/display/visual.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/readers.h"
@@ -16,14 +14,12 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
 {
 constexpr std::uint32_t kOldMaterialKey = 0x29002809;
 constexpr std::uint32_t kDrawFlags = 0x800 | 0x8 | 0x40;
-constexpr std::uint32_t kVisualLit = 0x4000;
 constexpr float kClockWrap = 3600.0f;
 
 MDF_DrawEntry g_entries[MDF_SPRITE_FIELD_LIST_SIZE];
@@ -286,45 +282,13 @@ void Build(MDF_Modifier* modifier, void* graphicObject)
 void DrawOne(MDF_Modifier* modifier, const MATH_Matrix* matrix)
 {
     MDF_SpriteFieldData* data = DataOf(modifier);
-    DISP_DisplayContext* context = DISP_CurrentContext;
-    OBJ_GameObject* owner = modifier->owner;
-    if (!context || !context->work || !data->material || data->geometry.vertexCount == 0)
+    if (data->geometry.vertexCount == 0)
     {
         return;
     }
-    DISP_FrameWorkArea* work = context->work;
-    MATH_Vector* savedVertices = context->currentVertices;
-    const std::uint32_t savedFlags = context->currentRenderFlags;
-    const std::uint32_t savedWorkFlags = work->workFlags;
-    std::uint32_t* savedColours = work->currentColours;
-    const void* savedSource = context->vertexColourSource;
-    context->driver.v_SetObjectMatrix(matrix);
-    context->currentRenderFlags |= kDrawFlags;
-    if (!(owner->identityFlags & OBJ_ID_VISUAL) || !owner->base || !owner->base->visual ||
-        !(owner->base->visual->flags & kVisualLit))
-    {
-        context->currentRenderFlags &= ~kVisualLit;
-    }
-    context->currentVertices = data->vertices;
-    // Every colour source reads the field's own array; the work area's lit colours hold only what fits.
-    const std::uint32_t count = data->geometry.vertexCount;
-    work->currentColours = data->colours;
-    context->vertexColourSource = data->colours;
-    std::memcpy(work->colours, data->colours,
-                sizeof(std::uint32_t) * std::min<std::uint32_t>(count, DISP_WORK_COLOUR_WORDS));
-    if (count > static_cast<std::uint32_t>(DISP_WORK_COLOUR_WORDS))
-    {
-        work->workFlags &= ~DISP_WORK_LIT_COLOURS;
-    }
-    for (std::uint32_t e = 0; e < data->geometry.elementCount; ++e)
-    {
-        MAT_DrawElement(&data->geometry.header, data->material, &data->parts[e]);
-    }
-    context->currentVertices = savedVertices;
-    context->currentRenderFlags = savedFlags;
-    work->workFlags = savedWorkFlags;
-    work->currentColours = savedColours;
-    context->vertexColourSource = savedSource;
+    MDF_DrawList_DrawGeometry(modifier, matrix, kDrawFlags,
+                              {&data->geometry, data->parts, data->geometry.elementCount, data->vertices,
+                               data->colours, data->material});
 }
 } // namespace
 

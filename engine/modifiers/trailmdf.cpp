@@ -458,11 +458,15 @@ void DrawStrip(DISP_DisplayContext* context, MAT_Material* flagged, DISP_Graphic
         flagged->materialFlags |= kMaterialDrawFlags | (across ? kMaterialAcrossFlag : 0);
     }
     MATH_Vector* savedVertices = context->currentVertices;
+    DISP_GraphicObject* savedGraphic = context->currentGraphicObject;
     context->currentVertices = g_strip.vertices;
+    // The strip is the geometry drawn: the renderer must not read the normals of the one drawn before it.
+    context->currentGraphicObject = &g_strip.geometry.header;
     g_RenderState.AllowAlphaWrites(true);
     MAT_DrawElement(&g_strip.geometry.header, material, &g_strip.element);
     g_RenderState.AllowAlphaWrites(false);
     context->currentVertices = savedVertices;
+    context->currentGraphicObject = savedGraphic;
     if (flagged && across)
     {
         flagged->materialFlags &= ~kMaterialAcrossFlag;

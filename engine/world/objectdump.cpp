@@ -6,6 +6,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/sortedpairs.h"
 #include "engine/modifiers/modifierdump.h"
+#include "engine/modifiers/rendersettings.h"
 #include "engine/world/animation.h"
 #include "engine/world/aniplayer.h"
 #include "engine/world/engglobals.h"
@@ -16,6 +17,7 @@
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/worldtables.h"
+#include "pc/render/renderoptions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -147,6 +149,33 @@ void DumpListener(std::string& lines)
                                 static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z);
     lines.append(line, static_cast<std::size_t>(n));
 }
+// The frame's camera line: the camera's position and the renderer options the render-option zones, gates
+// and proximity blends set, each with its on/off state and the parameters they write.
+void DumpCamera(std::string& lines)
+{
+    struct Option
+    {
+        int id;
+        int parameters;
+    };
+    constexpr Option kOptions[] = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}};
+    const MATH_Vector at = MDF_CameraPosition();
+    char text[512];
+    LineBuffer line{text, sizeof text};
+    line.Advance(std::snprintf(line.End(), line.Left(), "%llu\t%lld\tcamera\t%.6f\t%.6f\t%.6f",
+                               static_cast<unsigned long long>(g_frame),
+                               static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z));
+    for (const Option& option : kOptions)
+    {
+        line.Advance(std::snprintf(line.End(), line.Left(), "\t%d\t%d", option.id, DISP_IsRenderOptionOn(option.id)));
+        for (int p = 0; p < option.parameters; ++p)
+        {
+            line.Advance(std::snprintf(line.End(), line.Left(), "\t%.6f", DISP_GetRenderOptionParam(option.id, p)));
+        }
+    }
+    lines.append(text, line.used);
+    lines += '\n';
+}
 } // namespace
 
 void ENG_DumpObjects()
@@ -158,6 +187,7 @@ void ENG_DumpObjects()
     }
     std::string lines;
     DumpListener(lines);
+    DumpCamera(lines);
     WOR_Table_ForEach(&ENG_MainWorld->allObjects,
                       [&](OBJ_GameObject* object)
                       {

@@ -8,7 +8,10 @@
 // channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h); an object
 // with a text visual then adds "t" and the characters of its string 0. While the sound listener exists,
 // each frame first writes the line: frame number, game time in milliseconds, "listener" and the listener's
-// position. Unset, nothing is written.
+// position. Every frame then writes the camera's line: frame number, game time in milliseconds, "camera",
+// the camera's position (as the next frame's render-option zone pass sees it) and, for renderer options 8,
+// 21, 22, 25, 26 and 27, the option's id, 1 or 0 for on or off, and its parameters (8: 1; 21: 8; 22: none;
+// 25: 3; 26: 4; 27: 6). Unset, nothing is written.
 #pragma once
 
 void ENG_DumpObjects();

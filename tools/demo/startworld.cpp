@@ -13,6 +13,7 @@
 #include "tools/demo/demotitle.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demofxprop.h"
+#include "tools/demo/demograss.h"
 #include "tools/demo/demogrid.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
@@ -26,6 +27,7 @@
 #include "tools/demo/demovisual.h"
 #include "tools/demo/demowater.h"
 #include "tools/demo/demowaypoints.h"
+#include "tools/demo/demozones.h"
 
 namespace tvm_tools
 {
@@ -178,6 +180,9 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), spinnerScene.begin(), spinnerScene.end());
     AddDemoGust(archive);
     keys.push_back(kDemoGust);
+    const std::vector<uint32_t> zones = AddDemoZones(archive);
+    keys.insert(keys.end(), zones.begin(), zones.end());
+    keys.push_back(AddDemoGrass(archive, kMaterial));
     AddDemoRenderRecordTexture(archive, w);
     const std::vector<uint32_t> motion = AddDemoMotion(archive, kMaterial);
     keys.insert(keys.end(), motion.begin(), motion.end());

@@ -22,7 +22,7 @@ namespace
 {
 // The number of values the dump gives after a modifier of the type whose values start at the field (after
 // a strand's key); a rope's second value is its segment count, three values each; the pendulum set and the
-// chain first give a count of triples.
+// chain first give a count of triples, the effect sequence a count of flag words.
 std::size_t ValuesOf(std::uint32_t type, const std::vector<std::string>& fields, std::size_t at)
 {
     switch (type)
@@ -50,6 +50,13 @@ std::size_t ValuesOf(std::uint32_t type, const std::vector<std::string>& fields,
     case 34:
     case 14:
         return at < fields.size() ? 1 + 3 * std::stoul(fields[at]) : 0;
+    case 40:
+        return 5;
+    case 46:
+    case 23:
+        return 1;
+    case 47:
+        return at < fields.size() ? 1 + std::stoul(fields[at]) : 0;
     default:
         return 0;
     }
@@ -198,8 +205,9 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path)
             const std::size_t values = ValuesOf(m.type, fields, at);
             for (std::size_t v = 0; v < values && at < fields.size(); ++v, ++at)
             {
-                m.values.push_back(m.type == 15 ? static_cast<float>(std::stoul(fields[at], nullptr, 16))
-                                                : std::stof(fields[at]));
+                // Flag words are hex: a music zone's, and a sequence list's after its count.
+                const bool hex = m.type == 15 || (m.type == 47 && v > 0);
+                m.values.push_back(hex ? static_cast<float>(std::stoul(fields[at], nullptr, 16)) : std::stof(fields[at]));
             }
             line.modifiers.push_back(m);
         }

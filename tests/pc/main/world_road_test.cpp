@@ -13,6 +13,7 @@
 #include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demofountain.h"
+#include "tools/demo/demograss.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
@@ -20,6 +21,7 @@
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demowaypoints.h"
+#include "tools/demo/demozones.h"
 
 #include <gtest/gtest.h>
 
@@ -771,6 +773,149 @@ TEST(WorldRoad, D11_TheDemoObjectsListTheirCoreModifiers)
     CheckDemoBoneReach(objects);
     CheckDemoGustWave(objects);
     CheckDemoPropZone(objects, ReadListenerDump(dump));
+}
+
+// The dump's camera lines by frame: the camera's position and, for each renderer option dumped, its state
+// and parameters (option id first).
+struct DumpedCamera
+{
+    float at[3] = {};
+    std::map<int, std::pair<bool, std::vector<float>>> options;
+};
+
+std::map<long long, DumpedCamera> ReadCameraDump(const std::filesystem::path& dump)
+{
+    const std::map<int, int> parameters = {{8, 1}, {21, 8}, {22, 0}, {25, 3}, {26, 4}, {27, 6}};
+    std::map<long long, DumpedCamera> cameras;
+    for (const auto& f : ReadTrace(dump))
+    {
+        if (f.size() < 6 || f[2] != "camera")
+        {
+            continue;
+        }
+        DumpedCamera& camera = cameras[std::stoll(f[0])];
+        for (int i = 0; i < 3; ++i)
+        {
+            camera.at[i] = std::stof(f[3 + i]);
+        }
+        for (std::size_t at = 6; at + 1 < f.size();)
+        {
+            const int id = std::stoi(f[at]);
+            auto& [on, values] = camera.options[id];
+            on = f[at + 1] == "1";
+            at += 2;
+            const auto count = parameters.find(id);
+            for (int p = 0; count != parameters.end() && p < count->second && at < f.size(); ++p)
+            {
+                values.push_back(std::stof(f[at++]));
+            }
+        }
+    }
+    return cameras;
+}
+
+// The point lies in the box, bounds included.
+bool InBox(const float* p, const Vec3& min, const Vec3& max)
+{
+    return p[0] >= min.x && p[0] <= max.x && p[1] >= min.y && p[1] <= max.y && p[2] >= min.z && p[2] <= max.z;
+}
+
+// The gate and the tint zone over 12 s of game time. The gate travels along x through the camera's place:
+// each time the camera passes its middle inside its box, coming from its -x side, it prints "Activation A",
+// from its +x side "Activation B"; the printed lines are exactly the crossings the dumped positions show, A
+// first, alternating. The tint zone's box holds the camera: in every frame whose zone pass saw the camera
+// (the camera of the frame before) in that box the channel levels are on with the zone's tint bytes, and in
+// every other they are off. The grass field keeps its 400 cards.
+TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsTheTintZoneHoldsTheCameraAndTheGrassGrows)
+{
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const ProgramRun run = RunDumping(game, dump, {kDemoGate}, 12000);
+    const std::map<long long, DumpedCamera> cameras = ReadCameraDump(dump);
+    const std::vector<DumpedObject> gate = ReadDumpOf(dump, {kDemoGate});
+    ASSERT_FALSE(cameras.empty());
+    ASSERT_FALSE(gate.empty());
+    EXPECT_GE(gate.back().milliseconds, 12000);
+
+    std::string crossings;
+    int side = 0; // the side of the gate's middle the camera last stood on: -1 its -x side, 1 its +x side
+    bool inside = false;
+    for (const DumpedObject& line : gate)
+    {
+        const auto camera = cameras.find(line.frame - 1);
+        if (camera == cameras.end())
+        {
+            continue;
+        }
+        const float d[3] = {camera->second.at[0] - line.x, camera->second.at[1] - line.y,
+                            camera->second.at[2] - line.z};
+        const bool in = InBox(d, kDemoGateMin, kDemoGateMax);
+        if (in && !inside)
+        {
+            side = d[0] < 0.0f ? -1 : d[0] > 0.0f ? 1 : 0;
+        }
+        else if (in && side == -1 && d[0] > 0.0f)
+        {
+            crossings += 'A';
+            side = 0;
+        }
+        else if (in && side == 1 && d[0] < 0.0f)
+        {
+            crossings += 'B';
+            side = 0;
+        }
+        inside = in;
+    }
+    std::string printed;
+    const std::regex activation("Activation ([AB])\n");
+    for (std::sregex_iterator it(run.err.begin(), run.err.end(), activation), end; it != end; ++it)
+    {
+        printed += (*it)[1].str();
+    }
+    EXPECT_GE(crossings.size(), 4u) << "the gate passes the camera twice a cycle of 4 s";
+    EXPECT_EQ(printed, crossings);
+    EXPECT_EQ(crossings.substr(0, 2), "AB");
+    for (std::size_t i = 1; i < crossings.size(); ++i)
+    {
+        EXPECT_NE(crossings[i], crossings[i - 1]) << "alternating";
+    }
+
+    const ZoneBlock zone = DemoTintZone();
+    int held = 0;
+    for (const auto& [frame, camera] : cameras)
+    {
+        const auto seen = cameras.find(frame - 1);
+        if (seen == cameras.end())
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const bool in = InBox(seen->second.at, kDemoTintZoneMin, kDemoTintZoneMax);
+        const auto& [on, values] = camera.options.at(25);
+        EXPECT_EQ(on, in);
+        if (in)
+        {
+            ++held;
+            ASSERT_EQ(values.size(), 3u);
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(values[i], static_cast<float>(zone.values.tint >> (8 * i) & 0xFF)) << "parameter " << i;
+            }
+        }
+    }
+    EXPECT_GT(held, 0) << "the camera starts in the zone";
+
+    // The grass field holds its 20 x 20 cards in every line.
+    const ModifierDump objects = ReadModifierDump(dump);
+    const auto grass = objects.find(KeyText(kDemoGrass));
+    ASSERT_NE(grass, objects.end());
+    for (const ModifierDumpLine& line : grass->second)
+    {
+        SCOPED_TRACE(testing::Message() << "grass at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.modifiers.size(), 1u);
+        ASSERT_EQ(line.modifiers[0].values.size(), 1u);
+        EXPECT_EQ(line.modifiers[0].values[0], static_cast<float>(kDemoGrassRows * kDemoGrassColumns));
+    }
 }
 
 // The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
