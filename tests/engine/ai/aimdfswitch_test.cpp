@@ -35,6 +35,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ class MdfSwitch : public ModifierFixture
 protected:
     void TearDown() override
     {
+        if (m_world)
+        {
+            MEM_PairArray_Free(&ENG_LoadedWorlds);
+            WOR_Table_Free(&m_world->active);
+        }
         for (OBJ_GameObject* object : m_objects)
         {
             object->extended->modifiers = nullptr;
@@ -53,6 +59,19 @@ protected:
         }
         m_object->extended->modifiers = nullptr;
         ModifierFixture::TearDown();
+    }
+
+    // The only loaded world (index 0), whose active table holds the objects in order.
+    void LoadWorld(std::initializer_list<OBJ_GameObject*> active)
+    {
+        m_world = std::make_unique<WOR_World>();
+        WOR_Table_Init(&m_world->active, static_cast<std::uint32_t>(active.size()));
+        for (OBJ_GameObject* object : active)
+        {
+            WOR_Table_Push(&m_world->active, object);
+        }
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(m_world.get()));
     }
 
     OBJ_GameObject* Object(std::uint32_t flags = 0)
@@ -70,6 +89,7 @@ protected:
 
     HandModifiers m_hand;
     std::vector<OBJ_GameObject*> m_objects;
+    std::unique_ptr<WOR_World> m_world;
 };
 
 bool Disabled(const MDF_Modifier* m)
@@ -213,12 +233,7 @@ TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
     Hand(active, 25);
     Hand(active, MDF_TYPE_MUSIC_ZONE, &inActive);
     Hand(passive, MDF_TYPE_MUSIC_ZONE, &inPassive);
-    auto world = std::make_unique<WOR_World>();
-    WOR_Table_Init(&world->active, 4);
-    WOR_Table_Push(&world->active, active);
-    WOR_Table_Push(&world->active, m_object); // no modifiers
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world.get()));
+    LoadWorld({active, m_object}); // the second without modifiers
     for (std::int32_t index : {1, -1, 1000})
     {
         AI_Mdf_StopType15InWorld(index);
@@ -227,8 +242,6 @@ TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
     AI_Mdf_StopType15InWorld(0);
     EXPECT_EQ(inActive.flags, MDF_MZ_CROSSING);
     EXPECT_EQ(inPassive.flags, MDF_MZ_INSIDE | MDF_MZ_CROSSING) << "not in the active table";
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Free(&world->active);
 }
 
 // Zones inside, not crossing, with sound on: their leave messages reach the recording music manager.
@@ -315,13 +328,7 @@ TEST_F(MdfZoneLeave, AWorldsActiveObjectsLeaveTheirZonesInTableOrder)
     Hand(b, 25);
     Hand(b, MDF_TYPE_MUSIC_ZONE, &second);
     Hand(passive, MDF_TYPE_MUSIC_ZONE, &passiveZone);
-    auto world = std::make_unique<WOR_World>();
-    WOR_Table_Init(&world->active, 4);
-    WOR_Table_Push(&world->active, b);
-    WOR_Table_Push(&world->active, m_object); // no modifiers
-    WOR_Table_Push(&world->active, a);
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world.get()));
+    LoadWorld({b, m_object, a}); // the second without modifiers
     for (std::int32_t index : {1, -1, 1000})
     {
         AI_Mdf_StopType15InWorld(index);
@@ -332,8 +339,6 @@ TEST_F(MdfZoneLeave, AWorldsActiveObjectsLeaveTheirZonesInTableOrder)
     AI_Mdf_StopType15InWorld(0);
     EXPECT_EQ(m_music.Journal().size(), 3u) << "left zones send nothing again";
     EXPECT_EQ(passiveZone.flags & MDF_MZ_INSIDE, MDF_MZ_INSIDE);
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Free(&world->active);
 }
 
 TEST_F(MdfSwitch, EmitterValuesReachEveryEmitter)
