@@ -12,9 +12,11 @@ namespace
 constexpr float kPi = 3.14159265f;
 constexpr float kDegrees = 0.017453292f;
 
+// Without a distance to run the swing phases over, they are all behind: the descent counts as complete.
 float Ratio(const MDF_StrandData* strand)
 {
-    return strand->descent.travelled / strand->descent.distance;
+    const MDF_StrandDescent& d = strand->descent;
+    return d.distance > 0.0f ? d.travelled / d.distance : 1.0f;
 }
 
 // Writes x and z of the curve point at length L below the top; y keeps what it held.

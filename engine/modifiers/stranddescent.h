@@ -23,6 +23,8 @@ void MDF_Strand_StopDescent(MDF_StrandData* strand);
 // in world space (the owner's translation when the strand has no track to hold on to).
 MATH_Vector MDF_Strand_ProjectOnTrack(MDF_StrandData* strand, const MATH_Vector* point, const MATH_Vector* direction);
 MATH_Vector MDF_Strand_GetDescentPointWorld(MDF_StrandData* strand);
+// The phase, the progress within it and the whole progress go by the distance travelled over the descent
+// distance; a descent distance of 0 or less counts as a complete descent.
 int MDF_Strand_GetDescentPhase(const MDF_StrandData* strand);
 float MDF_Strand_GetPhaseProgress(const MDF_StrandData* strand);
 float MDF_Strand_GetDescentProgress(const MDF_StrandData* strand);

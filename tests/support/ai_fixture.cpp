@@ -93,6 +93,10 @@ std::int32_t AiTest::CallOn(OBJ_GameObject* object, std::uint32_t id, const std:
         {
             AI_Stack_PushVector(*v);
         }
+        else if (OBJ_GameObject* const* o = std::get_if<OBJ_GameObject*>(&arg))
+        {
+            AI_Stack_PushObject(*o);
+        }
         else
         {
             const std::uint32_t word = ADDR32_FromPtr(std::get<const char*>(arg));

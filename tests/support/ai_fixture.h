@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+struct OBJ_GameObject;
+
 // Installs script rows (and a compiled-mode word) for its lifetime; the registry's script positions and
 // the word are restored on every exit.
 class AiScriptGuard
@@ -58,8 +60,8 @@ protected:
     std::int32_t CallWithInts(std::uint32_t id, std::initializer_list<std::int32_t> ints);
     // Pushes the arguments in order on an emptied value stack, with the object as current and call object,
     // and runs the native; the top int afterwards, 0x7FFFFFFF when the stack is empty. Strings go as
-    // string values and must lie below 4 GB (static storage).
-    using Arg = std::variant<int, float, const char*, MATH_Vector>;
+    // string values and must lie below 4 GB (static storage); objects go as object references.
+    using Arg = std::variant<int, float, const char*, MATH_Vector, OBJ_GameObject*>;
     std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id, const std::vector<Arg>& args);
     // Whether the captured debugger output holds the text.
     bool Logged(const std::string& text) const;

@@ -1,5 +1,6 @@
-// The modifier switch natives (single and loop forms, the fallback to a channel object, the music zone's
-// leave), the force source's selectors, the index rows and the object-reference records built by hand.
+// The modifier switch natives (single and loop forms, the fallback to a channel object, the music zones'
+// leave messages), the force source's selectors, and the index rows, object references and link items on
+// records built by hand, the last also through the native table.
 #include "engine/ai/natives/aimdfeffect.h"
 #include "engine/ai/natives/aimdfrows.h"
 #include "engine/ai/natives/aimdfsettings.h"
@@ -10,8 +11,10 @@
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierentries.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/particlemdf.h"
+#include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/channelmap.h"
@@ -23,13 +26,16 @@
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
+#include "tests/support/ai_fixture.h"
+#include "tests/support/hand_modifiers.h"
+#include "tests/support/music_recorder.h"
 #include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstring>
-#include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +47,11 @@ class MdfSwitch : public ModifierFixture
 protected:
     void TearDown() override
     {
+        if (m_world)
+        {
+            MEM_PairArray_Free(&ENG_LoadedWorlds);
+            WOR_Table_Free(&m_world->active);
+        }
         for (OBJ_GameObject* object : m_objects)
         {
             object->extended->modifiers = nullptr;
@@ -48,6 +59,19 @@ protected:
         }
         m_object->extended->modifiers = nullptr;
         ModifierFixture::TearDown();
+    }
+
+    // The only loaded world (index 0), whose active table holds the objects in order.
+    void LoadWorld(std::initializer_list<OBJ_GameObject*> active)
+    {
+        m_world = std::make_unique<WOR_World>();
+        WOR_Table_Init(&m_world->active, static_cast<std::uint32_t>(active.size()));
+        for (OBJ_GameObject* object : active)
+        {
+            WOR_Table_Push(&m_world->active, object);
+        }
+        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+        LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(m_world.get()));
     }
 
     OBJ_GameObject* Object(std::uint32_t flags = 0)
@@ -60,27 +84,12 @@ protected:
     MDF_Modifier* Hand(OBJ_GameObject* object, std::uint32_t type, void* data = nullptr,
                        std::uint32_t flags = 0)
     {
-        m_entries.push_back({});
-        m_entries.back().id = type;
-        m_modifiers.push_back({});
-        MDF_Modifier* m = &m_modifiers.back();
-        m->type = &m_entries.back();
-        m->flags = flags;
-        m->data = data;
-        m->owner = object;
-        MDF_Modifier** slot = &object->extended->modifiers;
-        while (*slot)
-        {
-            m->previous = *slot;
-            slot = &(*slot)->next;
-        }
-        *slot = m;
-        return m;
+        return m_hand.Add(object, type, data, flags);
     }
 
-    std::deque<MDF_TypeEntry> m_entries;
-    std::deque<MDF_Modifier> m_modifiers;
+    HandModifiers m_hand;
     std::vector<OBJ_GameObject*> m_objects;
+    std::unique_ptr<WOR_World> m_world;
 };
 
 bool Disabled(const MDF_Modifier* m)
@@ -224,12 +233,7 @@ TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
     Hand(active, 25);
     Hand(active, MDF_TYPE_MUSIC_ZONE, &inActive);
     Hand(passive, MDF_TYPE_MUSIC_ZONE, &inPassive);
-    auto world = std::make_unique<WOR_World>();
-    WOR_Table_Init(&world->active, 4);
-    WOR_Table_Push(&world->active, active);
-    WOR_Table_Push(&world->active, m_object); // no modifiers
-    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-    LST_PushObject(&ENG_LoadedWorlds, reinterpret_cast<OBJ_GameObject*>(world.get()));
+    LoadWorld({active, m_object}); // the second without modifiers
     for (std::int32_t index : {1, -1, 1000})
     {
         AI_Mdf_StopType15InWorld(index);
@@ -238,8 +242,103 @@ TEST_F(MdfSwitch, TheMusicZonesOfAWorldsActiveObjectsLeaveTheirZones)
     AI_Mdf_StopType15InWorld(0);
     EXPECT_EQ(inActive.flags, MDF_MZ_CROSSING);
     EXPECT_EQ(inPassive.flags, MDF_MZ_INSIDE | MDF_MZ_CROSSING) << "not in the active table";
-    MEM_PairArray_Free(&ENG_LoadedWorlds);
-    WOR_Table_Free(&world->active);
+}
+
+// Zones inside, not crossing, with sound on: their leave messages reach the recording music manager.
+class MdfZoneLeave : public MdfSwitch
+{
+protected:
+    void SetUp() override
+    {
+        MdfSwitch::SetUp();
+        SNDG_SoundOn = 1;
+    }
+    void TearDown() override
+    {
+        SNDG_SoundOn = 0;
+        MdfSwitch::TearDown();
+    }
+
+    static MDF_MusicZoneData Zone(MDF_MusicZoneMessage* leave, std::uint32_t count,
+                                  std::uint32_t flags = MDF_MZ_INSIDE | MDF_MZ_POSITIVE_SIDE)
+    {
+        MDF_MusicZoneData zone{};
+        zone.flags = flags;
+        zone.leave = leave;
+        zone.leaveCount = count;
+        return zone;
+    }
+
+    MusicRecorderScope m_music;
+};
+
+TEST_F(MdfZoneLeave, DisablingSendsTheLeaveMessagesInOrderBeforeTheBit)
+{
+    MDF_MusicZoneMessage leave[] = {{2, 0x11}, {5, 0}, {1, 0x22}};
+    MDF_MusicZoneData zone = Zone(leave, 3);
+    MDF_Modifier* m = Hand(m_object, MDF_TYPE_MUSIC_ZONE, &zone);
+    m_music.Manager().note = [m]() { return Disabled(m) ? "disabled" : "enabled"; };
+
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 0);
+    EXPECT_TRUE(m_music.Journal().empty()) << "enabling leaves nothing";
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+    EXPECT_EQ(m_music.Journal(), (std::vector<std::string>{"2 0x11 1 enabled", "1 0x22 1 enabled"}));
+    EXPECT_TRUE(Disabled(m));
+    EXPECT_EQ(zone.flags, 0u);
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 0);
+    AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+    EXPECT_EQ(m_music.Journal().size(), 2u) << "a zone already left sends nothing again";
+
+    struct Case
+    {
+        const char* name;
+        std::uint32_t flags;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {{"negative mode", MDF_MZ_INSIDE | MDF_MZ_NEGATIVE_MODE, {"7 0x33 -1"}},
+                          {"crossing", MDF_MZ_INSIDE | MDF_MZ_CROSSING, {}},
+                          {"outside", MDF_MZ_POSITIVE_SIDE, {}}};
+    m_music.Manager().note = nullptr;
+    MDF_MusicZoneMessage other[] = {{7, 0x33}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_music.Journal().clear();
+        m->flags = 0;
+        zone = Zone(other, 1, c.flags);
+        AI_Mdf_SetDisabled(m_object, MDF_TYPE_MUSIC_ZONE, -1, 1);
+        EXPECT_EQ(m_music.Journal(), c.journal);
+        EXPECT_TRUE(Disabled(m));
+    }
+}
+
+TEST_F(MdfZoneLeave, AWorldsActiveObjectsLeaveTheirZonesInTableOrder)
+{
+    MDF_MusicZoneMessage firstLeave[] = {{1, 0x10}, {2, 0x20}};
+    MDF_MusicZoneMessage secondLeave[] = {{3, 0x30}};
+    MDF_MusicZoneMessage passiveLeave[] = {{9, 0x90}};
+    MDF_MusicZoneData first = Zone(firstLeave, 2);
+    MDF_MusicZoneData second = Zone(secondLeave, 1);
+    MDF_MusicZoneData passiveZone = Zone(passiveLeave, 1);
+    OBJ_GameObject* a = Object();
+    OBJ_GameObject* b = Object();
+    OBJ_GameObject* passive = Object();
+    Hand(a, MDF_TYPE_MUSIC_ZONE, &first);
+    Hand(b, 25);
+    Hand(b, MDF_TYPE_MUSIC_ZONE, &second);
+    Hand(passive, MDF_TYPE_MUSIC_ZONE, &passiveZone);
+    LoadWorld({b, m_object, a}); // the second without modifiers
+    for (std::int32_t index : {1, -1, 1000})
+    {
+        AI_Mdf_StopType15InWorld(index);
+    }
+    EXPECT_TRUE(m_music.Journal().empty()) << "no loaded world under those indices";
+    AI_Mdf_StopType15InWorld(0);
+    EXPECT_EQ(m_music.Journal(), (std::vector<std::string>{"3 0x30 1", "1 0x10 1", "2 0x20 1"}));
+    AI_Mdf_StopType15InWorld(0);
+    EXPECT_EQ(m_music.Journal().size(), 3u) << "left zones send nothing again";
+    EXPECT_EQ(passiveZone.flags & MDF_MZ_INSIDE, MDF_MZ_INSIDE);
 }
 
 TEST_F(MdfSwitch, EmitterValuesReachEveryEmitter)
@@ -641,5 +740,146 @@ TEST_F(MdfSwitch, PushImpulseOfTheLastFloatingObject)
     EXPECT_EQ(last.pushImpulse, 9);
     EXPECT_EQ(first.pushImpulse, 0);
     AI_Mdf_SetType24Value(Object(), 9); // none: nothing happens
+}
+
+// The natives of the types that no loaded object holds, run through the native table on records built by
+// hand: the call object stands at (3, 4, 5).
+class MdfRecordNatives : public AiTest
+{
+protected:
+    void SetUp() override
+    {
+        AiTest::SetUp();
+        m_caller = Object();
+        m_caller->matrices[0].m[3][0] = 3.0f;
+        m_caller->matrices[0].m[3][1] = 4.0f;
+        m_caller->matrices[0].m[3][2] = 5.0f;
+        m_other = Object();
+    }
+    void TearDown() override
+    {
+        for (OBJ_GameObject* object : m_objects)
+        {
+            object->extended->modifiers = nullptr;
+            OBJ_GameObject_Remove(object, 0);
+        }
+        AiTest::TearDown();
+    }
+
+    OBJ_GameObject* Object()
+    {
+        m_objects.push_back(OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA));
+        return m_objects.back();
+    }
+
+    HandModifiers m_hand;
+    std::vector<OBJ_GameObject*> m_objects;
+    OBJ_GameObject* m_caller = nullptr;
+    OBJ_GameObject* m_other = nullptr;
+};
+
+TEST_F(MdfRecordNatives, RowsOfTheOtherObjectTakeTheCallersPositionAndCells)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t id;
+        std::vector<AiTest::Arg> args; // after the other object
+        std::vector<std::int32_t> cells; // row 0's three, row 1's one
+        std::vector<float> headers;      // row 0's x and y, row 1's x and y
+    };
+    const Case cases[] = {
+        {"8261 both cells and the header", 8261, {-1, 0, 5, 6}, {5, 6, 3, 4}, {3.0f, 4.0f, 2.5f, 3.5f}},
+        {"8261 a row of one cell", 8261, {-1, 1, 7, 8}, {1, 2, 3, 7}, {0.5f, 1.5f, 3.0f, 4.0f}},
+        {"8261 a value at the limit stays out", 8261, {-1, 0, 10, 2}, {1, 2, 3, 4}, {3.0f, 4.0f, 2.5f, 3.5f}},
+        {"8261 a row past the count", 8261, {-1, 2, 5, 6}, {1, 2, 3, 4}, {0.5f, 1.5f, 2.5f, 3.5f}},
+        {"8261 a negative row", 8261, {-1, -1, 5, 6}, {1, 2, 3, 4}, {0.5f, 1.5f, 2.5f, 3.5f}},
+        {"8261 a channel the other lacks", 8261, {7, 0, 5, 6}, {1, 2, 3, 4}, {0.5f, 1.5f, 2.5f, 3.5f}},
+        {"8262 the header one higher", 8262, {-1, 1}, {1, 2, 3, 4}, {0.5f, 1.5f, 3.0f, 5.0f}},
+        {"8262 a row past the count", 8262, {-1, 2}, {1, 2, 3, 4}, {0.5f, 1.5f, 2.5f, 3.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rows rows;
+        m_other->extended->modifiers = nullptr;
+        m_hand.Add(m_other, 4, &rows.data);
+        std::vector<AiTest::Arg> args{m_other};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CallOn(m_caller, c.id, args);
+        EXPECT_EQ(AI_StackCount, 0u);
+        EXPECT_EQ((std::vector<std::int32_t>{rows.cells0[0], rows.cells0[1], rows.cells0[2], rows.cells1[0]}),
+                  c.cells);
+        EXPECT_EQ((std::vector<float>{rows.rows[0].x, rows.rows[0].y, rows.rows[1].x, rows.rows[1].y}),
+                  c.headers);
+    }
+
+    // A null other object and an other without rows: nothing, and the caller's own rows stay as they were.
+    Rows own;
+    m_hand.Add(m_caller, 4, &own.data);
+    m_other->extended->modifiers = nullptr;
+    CallOn(m_caller, 8261, {m_other, -1, 0, 5, 6});
+    CallOn(m_caller, 8261, {static_cast<OBJ_GameObject*>(nullptr), -1, 0, 5, 6});
+    CallOn(m_caller, 8262, {static_cast<OBJ_GameObject*>(nullptr), -1, 0});
+    EXPECT_EQ(own.cells0[0], 1);
+    EXPECT_EQ(own.rows[0].x, 0.5f);
+}
+
+TEST_F(MdfRecordNatives, LinkItemsAndReferencesThroughTheirNatives)
+{
+    MDF_EntryData link{};
+    OBJ_GameObject* item = Object();
+    link.references[4] = item;
+    m_hand.Add(m_caller, MDF_TYPE_LINK, &link);
+    const auto word = [](const OBJ_GameObject* object) { return static_cast<std::int32_t>(ADDR32_FromPtr(object)); };
+
+    CallOn(m_caller, 15746, {3});
+    ASSERT_EQ(link.count, 3u);
+    ASSERT_NE(link.entries, nullptr);
+
+    struct Value
+    {
+        std::int32_t n, value;
+        std::vector<std::uint32_t> after;
+    };
+    for (const Value& v : {Value{1, 7, {0, 7, 0}}, Value{1, -1, {0, 7, 0}}, Value{0, 0, {0, 7, 0}},
+                           Value{3, 9, {0, 7, 0}}, Value{-1, 9, {0, 7, 0}}, Value{2, 9, {0, 7, 9}}})
+    {
+        CallOn(m_caller, 15748, {v.n, v.value});
+        EXPECT_EQ((std::vector<std::uint32_t>{link.entries[0].value, link.entries[1].value, link.entries[2].value}),
+                  v.after)
+            << v.n << "=" << v.value;
+    }
+    EXPECT_EQ(CallOn(m_caller, 15758, {1}), 7);
+    EXPECT_EQ(CallOn(m_caller, 15758, {3}), 0);
+    EXPECT_EQ(CallOn(m_caller, 15758, {-1}), 0);
+
+    CallOn(m_caller, 15747, {0, MATH_Vector{1, 2, 3}, MATH_Vector{0, 1, 0}, MATH_Vector{-1, 0, 0},
+                             MATH_Vector{0, 0, 1}});
+    EXPECT_EQ(link.entries[0].matrix.m[3][0], 1.0f);
+    EXPECT_EQ(link.entries[0].matrix.m[3][2], 3.0f);
+    EXPECT_EQ(link.entries[0].matrix.m[0][1], 1.0f);
+
+    CallOn(m_caller, 15749, {2, item});
+    CallOn(m_caller, 15749, {3, item});
+    EXPECT_EQ(link.entries[2].object, item);
+    EXPECT_EQ(CallOn(m_caller, 15759, {2}), word(item));
+    EXPECT_EQ(CallOn(m_caller, 15759, {1}), 0);
+    EXPECT_EQ(CallOn(m_caller, 15759, {-1}), 0);
+    for (std::int32_t n : {4, 0, 5, -1})
+    {
+        EXPECT_EQ(CallOn(m_caller, 15760, {n}), n == 4 ? word(item) : 0) << n;
+    }
+
+    CallOn(m_caller, 15746, {0});
+    EXPECT_EQ(link.count, 0u);
+    EXPECT_EQ(link.entries, nullptr);
+    CallOn(m_caller, 15748, {0, 1});
+    EXPECT_EQ(CallOn(m_caller, 15758, {0}), 0);
+
+    // The object without a link modifier: nothing, and none values.
+    EXPECT_EQ(CallOn(m_other, 15760, {4}), 0);
+    CallOn(m_other, 15746, {2});
+    EXPECT_EQ(link.count, 0u);
 }
 } // namespace

@@ -552,6 +552,44 @@ TEST_F(Descent, PhasesAndProgressByDistanceTravelled)
     EXPECT_EQ(MDF_Strand_GetPhaseProgress(Data()), 0.0f);
 }
 
+TEST_F(Descent, KindsMapOntoModes)
+{
+    struct Case
+    {
+        int kind;
+        std::uint32_t mode;
+    };
+    const Case cases[] = {{1, 4}, {2, 2}, {0, 1}, {7, 1}, {-1, 1}, {4, 1}};
+    for (const Case& c : cases)
+    {
+        MDF_Strand_SetDescentMode(Data(), c.kind);
+        EXPECT_EQ(D().mode, c.mode) << c.kind;
+    }
+}
+
+TEST_F(Descent, WithoutADescentDistanceTheDescentIsComplete)
+{
+    for (const float distance : {0.0f, -2.0f})
+    {
+        SCOPED_TRACE(distance);
+        StartAt(0.0f, 1);
+        D().distance = distance;
+        for (const float travelled : {0.0f, 0.5f})
+        {
+            D().travelled = travelled;
+            EXPECT_EQ(MDF_Strand_GetDescentProgress(Data()), 1.0f);
+            EXPECT_EQ(MDF_Strand_GetDescentPhase(Data()), 3);
+            EXPECT_EQ(MDF_Strand_GetPhaseProgress(Data()), 0.0f);
+        }
+        for (int i = 0; i < 5 && D().active; ++i)
+        {
+            m_strand->type->apply(m_strand, nullptr);
+            EXPECT_EQ(D().swingAngle, 0.0f);
+            EXPECT_TRUE(std::isfinite(D().point.x) && std::isfinite(D().point.z));
+        }
+    }
+}
+
 TEST_F(Descent, ASwingKeepsTheDescentPointsY)
 {
     StartAt(0.0f, 2);
