@@ -1,10 +1,10 @@
 // The cost of an object native call: "v = o.GetPosition()" over 100 plain objects, a million calls per
-// run. The AI side is assembled (object constant, call prefix, native 8101, assignment to a vector
+// run. The AI side is assembled (object constant, call prefix, native 8101, vector assignment to a vector
 // instance variable), read, linked and run through AI_RunFunction as one looping function. Baselines in
 // the same run: the direct C call that compiled scripts make, writing the same variable through the typed
 // accessor, and Lua 5.4 calling a C function that writes the position into a field of the instance table.
 // Reported: processor ns per call of each side and the ratios AI / direct C (goal at most 3.0) and AI / Lua
-// (goal at most 1.0). The three sides' final values are checked.
+// (goal at most 1.0). Each side's final value is checked.
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/ai/aistack.h"
@@ -28,6 +28,7 @@ namespace
 {
 constexpr int kObjects = 100;
 constexpr int kRounds = 10000; // a call on each object per round: a million calls
+constexpr std::uint16_t kVectorAssign = 2400;
 
 AiVariablesFile Variables()
 {
@@ -91,11 +92,11 @@ struct AiSide
         const AiVariablesFile vars = Variables();
         offset = AiVariableMap(vars).at("v").offset;
         AiAssembler a(AiVariableMap(vars));
-        a.Local(0, 33).Int(0).Op("=");
+        a.Local(0, 33).Int(0).Op(kVectorAssign);
         a.Label("loop").Local(0, 33).Int(kRounds).Op("<").Jump(2304, "end");
         for (OBJ_GameObject* object : objects.items)
         {
-            a.Var("v").Constant(40, ADDR32_FromPtr(object)).Op(2054).Native(8101).Op("=");
+            a.Var("v").Constant(40, ADDR32_FromPtr(object)).Op(2054).Native(8101).Op(kVectorAssign);
         }
         a.Local(0, 33).Op("++").Jump(2300, "loop").Label("end");
         function = Read(a.Finish(), 4);
@@ -228,16 +229,18 @@ void BM_GetPosition(benchmark::State& state)
     double aiTime = 0;
     double directTime = 0;
     double luaTime = 0;
+    MATH_Vector value{};
     MATH_Vector direct{};
     for (auto _ : state)
     {
         const double t = Seconds([&] { ai.Run(); });
         aiTime += t;
+        // Read before the direct side writes the same variable.
+        value = ai.Value();
         directTime += Seconds([&] { direct = RunDirect(objects, ai.instance, ai.offset); });
         luaTime += Seconds([&] { lua.Run(); });
         state.SetIterationTime(t);
     }
-    const MATH_Vector value = ai.Value();
     const MATH_Vector last = {kObjects - 1.0f, 0.5f * (kObjects - 1.0f), -1.0f};
     if (value.x != last.x || value.y != last.y || value.z != last.z || direct.x != last.x ||
         direct.y != last.y || direct.z != last.z || lua.Value("x") != last.x || lua.Value("y") != last.y ||

@@ -592,6 +592,16 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                     r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
                     ended = true;
                 }
+                else if (step.kind == AI_StepKind::Native)
+                {
+                    // An operator that takes the native's result (and commonly the entry below it, as an
+                    // assignment does) runs on them held instead of through the value stack.
+                    const AI_Step& following = code->steps[to - code->nodes];
+                    if (following.kind == AI_StepKind::Held && following.operands == 0 && !cache.Adopt(2))
+                    {
+                        cache.Adopt(1);
+                    }
+                }
             }
         }
         if (ended)

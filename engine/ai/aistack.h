@@ -101,16 +101,21 @@ inline void AI_CopyValue(int type, const void* source, void* destination)
         AI_CopyObjectRef(source, destination);
         return;
     }
+    // The common sizes are read whole before they are written (the two may be one slot), in plain moves
+    // rather than a library call.
+    std::uint8_t value[12];
     switch (AI_TypeSize(type))
     {
     case 4:
         std::memcpy(destination, source, 4);
         break;
     case 8:
-        std::memmove(destination, source, 8);
+        std::memcpy(value, source, 8);
+        std::memcpy(destination, value, 8);
         break;
     case 12:
-        std::memmove(destination, source, 12);
+        std::memcpy(value, source, 12);
+        std::memcpy(destination, value, 12);
         break;
     default:
         std::memmove(destination, source, 52);
@@ -152,20 +157,30 @@ inline void AI_Stack_PushValue(const AI_Tag& tag)
 }
 void AI_Stack_PushInt(std::int32_t value);
 void AI_Stack_PushFloat(float value);
-// A vector into the next slot by a fixed-size copy: natives push their results here, and the type's
-// general copy would cost a library call.
-inline void AI_Stack_PushVector(const MATH_Vector& value)
+// A vector entry pushed with its slot left for the caller to fill (a native's result written there at
+// once, without a copy); null, with nothing pushed, when the stack is full.
+inline MATH_Vector* AI_Stack_PushVectorSlot()
 {
     if (AI_StackOffset >= AI_kStackSlots || AI_StackCount >= AI_kStackSlots) [[unlikely]]
     {
         AI_StackOverflow();
-        return;
+        return nullptr;
     }
     AI_Slot& slot = AI_StackSlots[AI_StackOffset];
-    std::memcpy(slot.bytes, &value, sizeof value);
     AI_StackTags[AI_StackCount] = {static_cast<std::uint16_t>(AI_kTypeVector), slot.bytes};
     ++AI_StackOffset;
     ++AI_StackCount;
+    return reinterpret_cast<MATH_Vector*>(slot.bytes);
+}
+
+// A vector into the next slot by a fixed-size copy: natives push their results here, and the type's
+// general copy would cost a library call.
+inline void AI_Stack_PushVector(const MATH_Vector& value)
+{
+    if (MATH_Vector* slot = AI_Stack_PushVectorSlot())
+    {
+        std::memcpy(slot, &value, sizeof value);
+    }
 }
 void AI_Stack_PushObject(OBJ_GameObject* object);
 // The entries below this count belong to the caller of the running dynamic call, and the body may take

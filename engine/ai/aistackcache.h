@@ -79,6 +79,33 @@ struct AI_StackCache
         tags[count++] = {static_cast<std::uint16_t>(type), address};
     }
 
+    // Holds again the top n entries of the value stack, when nothing is held, they lie above the floor
+    // and their types are held ones: a made value stays in its slot, a variable keeps its address, so
+    // a spill gives back the same entries. False leaves everything as it was.
+    bool Adopt(std::uint32_t n)
+    {
+        if (count != 0 || n > kEntries || AI_StackCount < AI_StackFloor + n || AI_StackOffset < n)
+        {
+            return false;
+        }
+        const AI_Tag* first = AI_StackTags + (AI_StackCount - n);
+        for (std::uint32_t i = 0; i < n; ++i)
+        {
+            if (!Holds(first[i].type))
+            {
+                return false;
+            }
+        }
+        for (std::uint32_t i = 0; i < n; ++i)
+        {
+            tags[i] = first[i];
+        }
+        AI_StackCount -= n;
+        AI_StackOffset -= n;
+        count = n;
+        return true;
+    }
+
     AI_Tag* Top() { return count ? &tags[count - 1] : nullptr; }
     void Drop() { --count; }
 

@@ -98,11 +98,14 @@ template <auto Implementation> AI_Word AI_Obj_Native(AI_Node* node)
     return AI_Next(node);
 }
 
-// The same for an implementation that gives a vector through an out-pointer and takes no argument.
+// The same for an implementation that gives a vector through an out-pointer and takes no argument: the
+// implementation writes straight into the slot of the pushed entry.
 template <void (*Implementation)(OBJ_GameObject*, MATH_Vector*)> AI_Word AI_Obj_VectorNative(AI_Node* node)
 {
-    MATH_Vector v;
-    Implementation(AI_TakeTarget(), &v);
-    AI_Stack_PushVector(v);
+    OBJ_GameObject* object = AI_TakeTarget();
+    MATH_Vector* slot = AI_Stack_PushVectorSlot();
+    // On a full stack the implementation still runs, its result going nowhere.
+    MATH_Vector lost;
+    Implementation(object, slot ? slot : &lost);
     return AI_Next(node);
 }

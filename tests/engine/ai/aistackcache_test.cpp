@@ -489,3 +489,38 @@ TEST_F(StackCacheTest, ABodyThatTakesItsCallersEntriesGivesThemBackAsTheyWere)
     }
 }
 } // namespace
+
+namespace
+{
+// A native's result, and the entries below it, go back to the held entries when an operator takes them
+// next; entries that the held entries do not keep, or that belong to the caller of a body, stay on the
+// value stack. Native 8101 gives the target's position (the zero vector here), 7114 the game time.
+TEST_F(StackCacheTest, AnOperatorAfterANativeLeavesWhatTheNodeByNodeRunLeaves)
+{
+    const AiVariablesFile vars = Vars();
+    const struct
+    {
+        const char* what;
+        std::function<void(AiAssembler&)> write;
+    } cases[] = {
+        {"vector assignment", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); }},
+        {"vector compound assignment", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2401); }},
+        {"number compound assignment", [](AiAssembler& a) { a.Var("f").Native(7114).Op("+="); }},
+        {"constant below the result", [](AiAssembler& a) { a.Int(2).Native(7114).Op(">"); }},
+        {"one taken, the variable below left held", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2409); }},
+        {"object below the result", [](AiAssembler& a) { a.Var("o").Native(8101).Op(2409); }},
+        {"the caller's entry below a body's result",
+         [](AiAssembler& a)
+         {
+             a.Int(5).Var("i").Int(6).Call(kCalled).ArgsEnd();
+             a.Body(kCalled).Native(7114).Op("+").Op(2102).BodyEnd();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        c.write(a);
+        ExpectSame(a.Finish(), c.what);
+    }
+}
+} // namespace
