@@ -9,7 +9,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
-#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/kit/vars.h"
 #include "scripts/objects/demoprop.h"
 #include "scripts/objects/io_countdowntimer.h"
@@ -121,7 +120,6 @@ void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int tra
     for (auto _ : state)
     {
         Set(side.instance, result, start);
-        Enemies::SetHolderLog().clear();
         if (engine)
         {
             EnginePath(side);
@@ -134,7 +132,6 @@ void Measure(benchmark::State& state, OBJ_GameObject* CallScene::*which, int tra
         // The other side from the same start, untimed, for the check.
         state.PauseTiming();
         Set(side.instance, result, start);
-        Enemies::SetHolderLog().clear();
         if (engine)
         {
             DirectCall(side, function);

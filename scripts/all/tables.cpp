@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
+#include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
@@ -16,7 +17,7 @@ std::vector<Table> AllTables()
 
 std::vector<Surface> AllSurfaces()
 {
-    return {objects::SurfaceTable(), brute::SurfaceTable()};
+    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable()};
 }
 
 void InstallAllTables()

@@ -10,6 +10,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
+#include "engine/display/font.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
@@ -29,6 +30,7 @@
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demofx_checks.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/alloc_balance.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
 #include "tools/demo/demodirector.h"
@@ -228,9 +230,32 @@ TEST_F(DemoObjectsTest, TheStagehandsCompiledTwinPlaysCuesSequenceAndGrabsTheRop
                                 SuperWorldObject(scripts::DemoStagehand::kKnotKey), stagehand->extended->ai);
 }
 
+// Closes the start list's worlds and frees the text module's font records, which outlive worlds.
+void CloseTheWorldAndTheFonts()
+{
+    CloseTheStartList();
+    TEX_FreeFonts();
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+}
+
+// Steps the engine through 720 updates at 1/60 s.
+void RunTwelveSeconds()
+{
+    for (int frame = 0; frame < 720; ++frame)
+    {
+        ENG_EngineUpdate();
+    }
+}
+
 TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsDuration)
 {
     namespace echo = scripts::Enemies_FXCopy;
+    // A first run grows the loader's maps and the engine's shared records for good: the baseline is
+    // taken after one.
+    ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoEcho), nullptr);
+    RunTwelveSeconds();
+    CloseTheWorldAndTheFonts();
+    const AllocBalance balance;
     OBJ_GameObject* effect = LoadStartListAiObject(tvm_tools::kDemoEcho);
     ASSERT_NE(effect, nullptr);
     AI_Instance* instance = effect->extended->ai;
@@ -284,6 +309,9 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     EXPECT_GE(removedAt, 695);
     EXPECT_LE(removedAt, 698);
     EXPECT_EQ(copy->secondFlags & kRemoved, 0u);
+    CloseTheWorldAndTheFonts();
+    EXPECT_TRUE(balance.AtStart()) << "after the world closes";
+    EXPECT_EQ(balance.Blocks(), 0);
 }
 
 // A line of the object dump, up to the second flags word.

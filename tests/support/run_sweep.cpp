@@ -1,24 +1,69 @@
 #include "tests/support/run_sweep.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiload.h"
 #include "engine/ai/airesolve.h"
+#include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiflow.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "scripts/all/models.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/surface.h"
+#include "scripts/kit/vars.h"
 #include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <climits>
+#include <cstring>
+#include <vector>
 
 using namespace scripts;
 
 namespace
 {
-constexpr std::int32_t kMessageIds[] = {0, 1, 2, 5, 7, 103, 104, 110, -1};
+constexpr std::int32_t kMessageIds[] = {0, 1, 2, 5, 7, 8, 103, 104, 110, 111, 213, INT_MAX, -1};
+// Enough messages per run for the fillings to queue every id.
+constexpr int kMessagesPerRun =
+    (static_cast<int>(std::size(kMessageIds)) + RunSweepScene::kFillings - 1) / RunSweepScene::kFillings;
+
+constexpr std::uint32_t kGuardBytes = 16;
+constexpr std::uint8_t kGuardByte = 0xA5;
+
+// What the calls of the function under the sweep did: the function is reached through a stand-in
+// callback for the length of a run.
+struct Observed
+{
+    AI_ScriptFn function = nullptr;
+    int calls = 0;
+    int contextsLost = 0;
+    std::vector<int> badResults;
+};
+Observed g_observed;
+
+int ObservedCall()
+{
+    OBJ_GameObject* const curObject = AI_CurObject;
+    OBJ_GameObject* const callObject = AI_CallObject;
+    AI_Instance* const curInstance = AI_CurInstance;
+    AI_Instance* const callInstance = AI_CallInstance;
+    const int result = g_observed.function();
+    ++g_observed.calls;
+    if (AI_CurObject != curObject || AI_CallObject != callObject || AI_CurInstance != curInstance ||
+        AI_CallInstance != callInstance)
+    {
+        ++g_observed.contextsLost;
+    }
+    if (result != 1000 && (result < 0 || result > 6))
+    {
+        g_observed.badResults.push_back(result);
+    }
+    return result;
+}
 } // namespace
 
 void RunSweepScene::SetUp()
@@ -50,8 +95,33 @@ OBJ_GameObject* RunSweepScene::SweepActor(const ModelDescription& model)
     if (!actor)
     {
         actor = Actor(model);
+        GuardTail(actor);
     }
     return actor;
+}
+
+void RunSweepScene::GuardTail(OBJ_GameObject* actor)
+{
+    AI_Instance* instance = AI_InstanceOfObject(actor);
+    const std::uint32_t size = BlockSize(instance);
+    std::uint8_t* guarded = static_cast<std::uint8_t*>(AI_Alloc(size + kGuardBytes));
+    std::memcpy(guarded, instance->live, size);
+    std::memset(guarded + size, kGuardByte, kGuardBytes);
+    MEM_Free(instance->live);
+    instance->live = guarded;
+}
+
+void RunSweepScene::CheckGuardTails() const
+{
+    for (const auto& [model, actor] : m_actors)
+    {
+        const AI_Instance* instance = AI_InstanceOfObject(actor);
+        std::uint8_t* tail = instance->live + BlockSize(instance);
+        EXPECT_TRUE(std::all_of(tail, tail + kGuardBytes, [](std::uint8_t b) { return b == kGuardByte; }))
+            << "a write past the block of " << model->name;
+        // Written again, so that a later run reports only its own writes.
+        std::memset(tail, kGuardByte, kGuardBytes);
+    }
 }
 
 OBJ_GameObject* RunSweepScene::OtherOf(const ModelDescription& model)
@@ -98,13 +168,17 @@ void RunSweepScene::Fill(const ModelDescription& model, OBJ_GameObject* actor, i
             Set(instance, Var<std::uint32_t>{first + 4 * i}, Hostile(model, v, k, i, actor, other));
         }
     }
-    AI_Message message{};
-    message.sender = Hostile(model, VarRow{"", type::Object, 0}, k, 0, actor, other);
-    message.object = Hostile(model, VarRow{"", type::Object, 0}, k, 1, actor, other);
-    message.f1 = HostileFloat(k);
-    message.i1 = HostileInt(k);
-    message.id = kMessageIds[k % std::size(kMessageIds)];
-    AI_Msg_Send(actor, &message);
+    for (int m = 0; m < kMessagesPerRun; ++m)
+    {
+        const int pick = k * kMessagesPerRun + m;
+        AI_Message message{};
+        message.sender = Hostile(model, VarRow{"", type::Object, 0}, pick, 0, actor, other);
+        message.object = Hostile(model, VarRow{"", type::Object, 0}, pick, 1, actor, other);
+        message.f1 = HostileFloat(pick);
+        message.i1 = HostileInt(pick);
+        message.id = kMessageIds[static_cast<std::size_t>(pick) % std::size(kMessageIds)];
+        AI_Msg_Send(actor, &message);
+    }
 }
 
 void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int filling, int frames)
@@ -126,10 +200,19 @@ void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int fi
     }
     instance->tracks[0].function = function;
     instance->tracks[0].cursor = AI_Flow_StartCursor(function);
+    g_observed = {function->compiled};
+    function->compiled = ObservedCall;
     Frames(frames);
+    function->compiled = g_observed.function;
     for (AI_Track& track : instance->tracks)
     {
         track.function = nullptr;
     }
     AI_Msg_Clear(actor);
+    EXPECT_GT(g_observed.calls, 0) << "the function never ran";
+    EXPECT_EQ(g_observed.contextsLost, 0) << "calls that left the caller another context";
+    EXPECT_TRUE(g_observed.badResults.empty())
+        << g_observed.badResults.size() << " results neither 1000 nor a control code, the first "
+        << g_observed.badResults.front();
+    CheckGuardTails();
 }

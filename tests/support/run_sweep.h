@@ -1,9 +1,12 @@
 // The run sweep's driver: every described model's scene loaded once, a puppet main actor in slot 0, a
 // universe instance and an object without AI. A run gives one registered function one frame or more on
 // the model's sweep actor, reset to its initial values and then, for a filling above 0, filled with the
-// hostile values of its variables' types and sent a message of hostile fields. Runs reuse the scene
-// and one actor per model (an instance reset, never a reload), so a run's cost does not grow with the
-// runs before it. The sweep test and the sweep benchmark share it.
+// hostile values of its variables' types and sent messages of hostile ids and fields. Runs reuse the
+// scene and one actor per model (an instance reset, never a reload), so a run's cost does not grow with
+// the runs before it. The engine allocators keep no red zone between blocks, so every sweep actor's
+// block gets a guard tail of its own. After each run the sweep checks that every call of the function
+// gave its caller the context back and returned 1000 or a control code, and that no guard tail changed.
+// The sweep test and the sweep benchmark share it.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -30,6 +33,10 @@ protected:
     static AI_Function* FunctionOf(std::uint32_t key);
 
 private:
+    // Moves the actor's block into one with a guard tail past its end.
+    static void GuardTail(OBJ_GameObject* actor);
+    // Expects every sweep actor's guard tail as it was written, and writes it again.
+    void CheckGuardTails() const;
     std::uint32_t Hostile(const scripts::ModelDescription& model, const scripts::VarRow& v, int k, std::uint32_t i,
                           OBJ_GameObject* self, OBJ_GameObject* other) const;
     void Fill(const scripts::ModelDescription& model, OBJ_GameObject* actor, int k, OBJ_GameObject* other);

@@ -14,7 +14,6 @@
 #include "engine/world/worldload.h"
 #include "platform/addr32.h"
 #include "scripts/all/tables.h"
-#include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/horde/horde.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/messages.h"
@@ -92,8 +91,7 @@ void ScriptTest::SetUp()
     AiRunTest::SetUp();
     // Key caches of compiled functions outlive a test: a new generation makes them fill again.
     ++ENG_WorldGeneration;
-    scripts::Horde::DispatchLog().clear();
-    scripts::Enemies::SetHolderLog().clear();
+    scripts::Horde::RecordDispatches(true);
     g_received.clear();
     g_input.clear();
     g_now = {};
@@ -127,6 +125,7 @@ void ScriptTest::TearDown()
     }
     AiRunTest::TearDown();
     m_guard.reset();
+    scripts::Horde::RecordDispatches(false);
 }
 
 std::uint32_t ScriptTest::InstanceKeyOf(const scripts::ModelDescription& model)

@@ -1,4 +1,3 @@
-// stand-in: see enemies.h.
 #include "scripts/enemies/coordination/enemies.h"
 
 #include "scripts/kit/procedure.h"
@@ -16,13 +15,6 @@ void fn_SetHolder(ObjRef object, std::uint32_t value)
 {
     Procedure frame(object);
     Set(frame.instance(), kHolder, value);
-    SetHolderLog().push_back({object, value});
-}
-
-std::vector<SetHolderCall>& SetHolderLog()
-{
-    static std::vector<SetHolderCall> log;
-    return log;
 }
 
 } // namespace scripts::Enemies

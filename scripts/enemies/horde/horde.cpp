@@ -3,16 +3,29 @@
 
 namespace scripts::Horde
 {
+namespace
+{
+bool g_recording = false;
+} // namespace
 
 void fn_Msg_Dispatch(ObjRef actor, const AI_Message& message)
 {
-    DispatchLog().push_back({actor, message});
+    if (g_recording)
+    {
+        DispatchLog().push_back({actor, message});
+    }
 }
 
 std::vector<DispatchCall>& DispatchLog()
 {
     static std::vector<DispatchCall> log;
     return log;
+}
+
+void RecordDispatches(bool on)
+{
+    g_recording = on;
+    DispatchLog().clear();
 }
 
 } // namespace scripts::Horde

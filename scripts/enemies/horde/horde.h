@@ -1,5 +1,5 @@
-// stand-in: the Horde model is not built yet; its message dispatch logs what it is handed and does
-// nothing else.
+// stand-in: the Horde model is not built yet; its message dispatch logs what it is handed, while a test
+// records, and does nothing else.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -19,6 +19,9 @@ struct DispatchCall
     ObjRef actor;
     AI_Message message;
 };
+// The calls since recording was last turned on. Off by default, so that the running game keeps no log.
 std::vector<DispatchCall>& DispatchLog();
+// Turns recording on or off; either way the log starts empty.
+void RecordDispatches(bool on);
 
 } // namespace scripts::Horde

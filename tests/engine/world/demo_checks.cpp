@@ -214,6 +214,14 @@ void StepOneFrame()
     ENG_EngineUpdate();
 }
 
+void CloseTheStartList()
+{
+    ENG_ResetWorlds();
+    MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
+    WOR_FreeWorldTables();
+    TIM_Clock = TIM_EngineClock{};
+}
+
 void ExpectEachStartListRoundGivesBackAllItTook(const std::function<void()>& loadStartList)
 {
     std::unique_ptr<AllocBalance> balance;
@@ -225,10 +233,7 @@ void ExpectEachStartListRoundGivesBackAllItTook(const std::function<void()>& loa
         {
             StepOneFrame();
         }
-        ENG_ResetWorlds();
-        MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
-        WOR_FreeWorldTables();
-        TIM_Clock = TIM_EngineClock{};
+        CloseTheStartList();
         if (balance)
         {
             EXPECT_TRUE(balance->AtStart());

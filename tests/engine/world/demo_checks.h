@@ -9,6 +9,9 @@ struct OBJ_GameObject;
 // Steps the game time by a 60 Hz frame on the clock's microsecond grid, then runs the engine's update.
 void StepOneFrame();
 
+// Closes every world the start list loaded, as the world reset does, and sets the clock back.
+void CloseTheStartList();
+
 // Round after round, loads the start list into a new super world (loadStartList), runs 90 frames (past
 // the first copies, emitter entries and effects the demo's scripts make) and closes everything with the
 // world reset: after two rounds (the first grows the loader's maps and the engine's shared records), each

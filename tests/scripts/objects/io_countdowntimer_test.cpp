@@ -1,7 +1,8 @@
 #include "scripts/objects/io_countdowntimer.h"
 
 #include "engine/ai/aiglobals.h"
-#include "scripts/enemies/coordination/enemies.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/engglobals.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/objects/objects.h"
 #include "tests/support/script_fixture.h"
@@ -22,15 +23,24 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&IO_CountdownTimer::kModel}, {IO_CountdownTimer::kInterfaceObjectKey});
+        OpenCountdown({IO_CountdownTimer::kInterfaceObjectKey});
+        interface = InterfaceObject();
+        MapObject(IO_CountdownTimer::kInterfaceObjectKey, interface);
+    }
+    // The scene lists the object keys; the timer's controller is the recording receiver.
+    void OpenCountdown(std::initializer_list<std::uint32_t> objectKeys)
+    {
+        OpenScene({&IO_CountdownTimer::kModel}, objectKeys);
         timer = Actor(IO_CountdownTimer::kModel);
         controller = Receiver();
         setVar<std::uint32_t>(timer, "mo_Controller", RefOf(controller));
-        // The in-game interface object: a block that reaches past its timer-visible int.
+    }
+    // An in-game interface object: a block that reaches past its timer-visible int.
+    OBJ_GameObject* InterfaceObject()
+    {
         tvm_tools::AiVariablesFile block;
         block.variables = {tvm_tools::AiScalar("mf_Holder", 34), tvm_tools::AiArray("rest", 33, {81})};
-        interface = Object(Instance(block));
-        MapObject(IO_CountdownTimer::kInterfaceObjectKey, interface);
+        return Object(Instance(block));
     }
     void TearDown() override
     {
@@ -55,9 +65,10 @@ protected:
         const AI_Function* f = AI_InstanceOfObject(timer)->tracks[2].function;
         return f && f->compiled == IO_CountdownTimer::bhv_Countdown;
     }
-    std::uint32_t InterfaceWord(std::uint32_t offset) const
+    std::uint32_t InterfaceWord(std::uint32_t offset) const { return WordOf(interface, offset); }
+    static std::uint32_t WordOf(OBJ_GameObject* object, std::uint32_t offset)
     {
-        return Get(AI_InstanceOfObject(interface), Var<std::uint32_t>{offset});
+        return Get(AI_InstanceOfObject(object), Var<std::uint32_t>{offset});
     }
 
     OBJ_GameObject* timer = nullptr;
@@ -169,9 +180,62 @@ TEST_F(CountdownTest, ShownOnTheInterfaceANegativeTimeIsPublishedAsATinyPositive
     EXPECT_EQ(var<float>(timer, "mf_TimeLeft"), 0.00001f);
     EXPECT_EQ(std::bit_cast<float>(InterfaceWord(0)), 0.00001f);
     EXPECT_TRUE(TimeUpFrames().empty());
-    Frames(3, kFrame);
+    for (int i = 0; i < 3; ++i)
+    {
+        Set(AI_InstanceOfObject(interface), Var<std::uint32_t>{0}, 0u);
+        Frame(kFrame);
+        EXPECT_EQ(std::bit_cast<float>(InterfaceWord(0)), 0.00001f) << "published every frame";
+    }
     EXPECT_EQ(TimeUpFrames(), std::vector<int>{3});
-    EXPECT_EQ(Enemies::SetHolderLog().size(), 5u) << "published every frame";
+}
+
+TEST_F(CountdownTest, AfterAReloadTheNewInterfaceObjectReceivesTheTime)
+{
+    setVar<std::int32_t>(timer, "mi_ShowOnInterface", 1);
+    Send(timer, controller, IO_CountdownTimer::kMsgStart, 10.0f);
+    Frame(kFrame);
+    ASSERT_EQ(std::bit_cast<float>(InterfaceWord(0)), 10.0f);
+    // The reload: the old object is gone from the loader's maps, the key names a new one.
+    OBJ_GameObject* old = interface;
+    LOA_ForgetAddress(old);
+    Set(AI_InstanceOfObject(old), Var<std::uint32_t>{0}, 0u);
+    ++ENG_WorldGeneration;
+    interface = InterfaceObject();
+    MapObject(IO_CountdownTimer::kInterfaceObjectKey, interface);
+    Frame(kFrame);
+    EXPECT_EQ(std::bit_cast<float>(InterfaceWord(0)), 9.75f);
+    EXPECT_EQ(WordOf(old, 0), 0u) << "the old object is not written any more";
+}
+
+class CountdownWithoutInterfaceTest : public CountdownTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenCountdown({});
+    }
+};
+
+TEST_F(CountdownWithoutInterfaceTest, ShownWithNoInterfaceObjectItWritesNothingAndStillCounts)
+{
+    OBJ_GameObject* bystander = InterfaceObject();
+    std::vector<std::uint32_t> before;
+    for (std::uint32_t offset = 0; offset < 332; offset += 4)
+    {
+        before.push_back(WordOf(bystander, offset));
+    }
+    setVar<std::int32_t>(timer, "mi_ShowOnInterface", 1);
+    Send(timer, controller, IO_CountdownTimer::kMsgStart, 0.5f);
+    Frames(4, kFrame);
+    EXPECT_EQ(var<float>(timer, "mf_TimeLeft"), 0.0f);
+    EXPECT_EQ(var<std::int32_t>(timer, "mi_InterfaceShown"), 1);
+    EXPECT_EQ(TimeUpFrames(), std::vector<int>{4});
+    for (std::uint32_t offset = 0; offset < 332; offset += 4)
+    {
+        ASSERT_EQ(WordOf(bystander, offset), before[offset / 4]) << "byte " << offset;
+    }
+    EXPECT_TRUE(m_diagnostics.empty());
 }
 
 TEST_F(CountdownTest, SurfaceProcedures)
