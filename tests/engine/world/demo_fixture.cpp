@@ -141,3 +141,8 @@ OBJ_GameObject* DemoTest::SuperWorldObject(std::uint32_t key)
 {
     return FindByKey(&g_SuperWorld->allObjects, key);
 }
+
+OBJ_GameObject* DemoTest::MainWorldObject(std::uint32_t key) const
+{
+    return FindByKey(&m_world->allObjects, key);
+}

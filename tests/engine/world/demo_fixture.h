@@ -26,6 +26,8 @@ protected:
     OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);
     // The super world's object of the archive key, or null.
     static OBJ_GameObject* SuperWorldObject(std::uint32_t key);
+    // The loaded main world's object of the archive key, or null.
+    OBJ_GameObject* MainWorldObject(std::uint32_t key) const;
 
     WOR_World* m_world = nullptr;
     WOR_World* m_super = nullptr;
