@@ -10,6 +10,15 @@
 #include <filesystem>
 #include <functional>
 
+// The force field manager for a scope, as the game's start creates it: the sources register at load.
+struct DemoForceFields
+{
+    DemoForceFields();
+    ~DemoForceFields();
+    DemoForceFields(const DemoForceFields&) = delete;
+    DemoForceFields& operator=(const DemoForceFields&) = delete;
+};
+
 class DemoTest : public LoadTest
 {
 protected:

@@ -11,11 +11,7 @@
 
 TEST_F(DemoTest, TheChimesFeelGustAndTheLanternDoesNot)
 {
-    struct Fields
-    {
-        Fields() { ForceFieldManager::Create(); }
-        ~Fields() { ForceFieldManager::Destroy(); }
-    } fields;
+    const DemoForceFields fields;
     ASSERT_GT(LoadMainWorld(&WOR_World::updatePassTable, OBJ_ID_EXTENDED_DATA), 0u);
     OBJ_GameObject* gust = MainWorldObject(tvm_tools::kDemoGust);
     ASSERT_NE(gust, nullptr);
