@@ -17,6 +17,7 @@
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/facingmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
 #include "engine/modifiers/glowpass.h"
@@ -38,10 +39,12 @@
 #include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/springmdf.h"
 #include "engine/modifiers/strand.h"
+#include "engine/modifiers/stranddescent.h"
 #include "engine/modifiers/swingmdf.h"
 #include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/voicemsgmdf.h"
+#include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/wavemdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/engglobals.h"
@@ -65,6 +68,7 @@ constexpr std::uint32_t kBin = 0xFD000001;
 constexpr int kGroupSize = 8;
 constexpr std::uint32_t kPoints = 16;
 constexpr float kFrameTime = 1.0f / 30.0f;
+constexpr int kFrames = 60;
 // The channel placement of a pose runs the display and update bits together.
 constexpr std::uint32_t kChannelPlacement = MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE;
 
@@ -135,6 +139,8 @@ public:
         for (std::uint32_t i = 0; i < kPoints; ++i)
         {
             m_geometry->positions[i] = {static_cast<float>(i % 4), static_cast<float>(i / 4), 0.0f};
+            // Opaque but one point: a water surface builds its lattice with one hole.
+            m_geometry->colours[1 + i] = i == 5 ? 0u : 0xFF000000u;
         }
         m_visual.graphicObject = &m_geometry->header;
         owner->identityFlags |= OBJ_ID_VISUAL;
@@ -182,11 +188,49 @@ void RunPasses(OBJ_GameObject* object)
     MDF_UnapplyDisplayPass(object);
     MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
     MDF_UnapplyDisplayPass(object);
+    MDF_Water_BeginFrame();
     MDF_ApplyAll(object);
     MDF_UnapplyAll(object);
     WOR_UnapplyFrameModifiers(object);
     MDF_GlowPass_Render();
     MDF_SpriteField_DrawAll();
+}
+
+// What a script does to the strands and ropes: a descent started down a strand's track, a rope grabbed
+// below its root and pushed sideways.
+void Handle(OBJ_GameObject* object)
+{
+    const MATH_Vector point{1.0f, 2.0f, -0.5f};
+    const MATH_Vector side{1.0f, 0.0f, 0.0f};
+    for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
+    {
+        if (m->type->id == MDF_TYPE_STRAND)
+        {
+            auto* strand = static_cast<MDF_StrandData*>(m->data);
+            MDF_Strand_ProjectOnTrack(strand, &point, &side);
+            MDF_Strand_SetDescentMode(strand, 1);
+            MDF_Strand_StartDescent(strand);
+        }
+        else if (m->type->id == MDF_TYPE_ROPE)
+        {
+            auto* rope = static_cast<MDF_RopeData*>(m->data);
+            MDF_Rope_ProjectAndGrab(rope, &point, &side);
+            MDF_Rope_SetupPush(rope, &side, 1.0f, 0.5f);
+        }
+    }
+}
+
+// Every pass for kFrames frames, the strands and ropes handled after the first.
+void RunFrames(OBJ_GameObject* object)
+{
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        RunPasses(object);
+        if (frame == 0)
+        {
+            Handle(object);
+        }
+    }
 }
 } // namespace
 
@@ -233,7 +277,7 @@ int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
         }
         if (length >= 0)
         {
-            RunPasses(scene.owner);
+            RunFrames(scene.owner);
             MDF_ReinitAll(scene.owner);
             RunPasses(scene.owner);
             MDF_CopyModifierList(scene.copy, scene.owner->extended->modifiers);
@@ -248,15 +292,6 @@ int FUZZ_ModifierList(const std::uint8_t* data, std::size_t size)
 
 std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
 {
-    const auto words = [](const std::vector<std::uint32_t>& w)
-    {
-        BlockOut out;
-        for (std::uint32_t v : w)
-        {
-            out.U32(v);
-        }
-        return out.bytes;
-    };
     std::vector<std::vector<std::uint8_t>> seeds;
     const auto add = [&](std::uint8_t selector, const std::vector<ModifierRecordDesc>& records,
                          const ModifierForm& form)
@@ -354,22 +389,36 @@ std::vector<std::vector<std::uint8_t>> FUZZ_ModifierListSeeds()
              {MDF_TYPE_CHAIN, 0, 0, WriteChainBlock(chain, form)}},
             form);
     }
-    // The simulated and effects types' writers give the loader's own order and full form only.
+    // The simulated types: a strand with a track, a rope below its root, the water of the owner's lattice
+    // and a floating object on it.
     StrandBlockDesc strand;
     strand.points = {{1, 0, 0.0f, 0.0f, 0}, {2, 1, 0.0f, 0.0f, 2}, {2, 2, 0.0f, 0.0f, 1}};
     strand.links = {{0, 1, 1.0f}};
     strand.planes = {{}};
     RopeBlockDesc rope;
     rope.segments = {{1, 0}, {0, 1}, {8, 0}};
+    for (std::uint8_t selector = 0; selector < 4; ++selector)
+    {
+        const ModifierForm form{(selector & FUZZ_MODIFIER_SWAPPED) != 0, (selector & FUZZ_MODIFIER_COMPACT) != 0};
+        add(selector,
+            {{MDF_TYPE_STRAND, 0, 0, StrandBlock(strand)(form)},
+             {MDF_TYPE_ROPE, 0, 0, WordsBlock(RopeBlockWords(rope))(form)},
+             {MDF_TYPE_TWO_BONE_IK, 0, 0, WriteIkBlock({0, 1.0f}, form)}},
+            form);
+        // Apart from the strands and ropes: a seed's replay costs the square of its length.
+        add(selector,
+            {{MDF_TYPE_WATER, 0, 0, WordsBlock(WaterBlockWords({}))(form)},
+             {MDF_TYPE_FLOAT, 0, 0, WordsBlock(FloatBlockWords({.floating = 1, .particlePush = 1}))(form)},
+             {MDF_TYPE_FLOAT, 0, 0,
+              WordsBlock(FloatBlockWords(
+                  {.version = 2, .randomMode = 1, .randomAmplitude = 0.1f, .randomPeriod = 0.5f}))(form)}},
+            form);
+    }
+    // The effects types' writers give the loader's own order and full form only.
     EffectSeqBlock sequence;
     sequence.emitters = {{}};
     sequence.fades = {{}};
     sequence.sequences = {{1, 0, {{0, 0.0f, 1.0f}}, {{0, 0.5f, 1.0f}}}};
-    add(0,
-        {{MDF_TYPE_STRAND, 0, 0, words(StrandBlockWords(strand))},
-         {MDF_TYPE_ROPE, 0, 0, words(RopeBlockWords(rope))},
-         {MDF_TYPE_TWO_BONE_IK, 0, 0, WriteIkBlock({0, 1.0f}, {})}},
-        {});
     add(0,
         {{MDF_TYPE_EMITTER, 0, 0, WriteEmitterBlock({})},
          {MDF_TYPE_BURST, 0, 0, WriteBurstBlock({})},

@@ -79,6 +79,12 @@ std::vector<uint32_t> StrandBlockWords(const StrandBlockDesc& d)
     return w;
 }
 
+ModifierBlockWriter StrandBlock(const StrandBlockDesc& desc)
+{
+    return [words = StrandBlockWords(desc)](const ModifierForm& form)
+    { return WordsBlock(std::vector<uint32_t>(words.begin() + (form.compact ? 1 : 0), words.end()))(form); };
+}
+
 std::vector<uint32_t> RopeBlockWords(const RopeBlockDesc& d)
 {
     std::vector<uint32_t> w = {d.version};

@@ -1,8 +1,11 @@
 // The data blocks of the simulated modifiers as a world's object stream holds them (the words after the
 // modifier's framing): strands (type 18, versions 0 to 6), segmented ropes (type 20, versions 1 to 8),
 // water surfaces (type 21, versions 1 to 4) and floating objects (type 24, versions 1 to 9).
-// The counts can be forced apart from the arrays to write damaged blocks.
+// The counts can be forced apart from the arrays to write damaged blocks. As records of a modifier list
+// the words go through WordsBlock (tools/archive/modifierblocks.h), which writes either byte order.
 #pragma once
+
+#include "tools/archive/modifierblocks.h"
 
 #include <cstdint>
 #include <optional>
@@ -131,6 +134,8 @@ struct FloatBlockDesc
 
 // Type 18's block with its leading word.
 std::vector<uint32_t> StrandBlockWords(const StrandBlockDesc& desc);
+// Type 18's block in either form: its leading word is absent in the compact (speed-mode) one.
+ModifierBlockWriter StrandBlock(const StrandBlockDesc& desc);
 std::vector<uint32_t> RopeBlockWords(const RopeBlockDesc& desc);
 std::vector<uint32_t> WaterBlockWords(const WaterBlockDesc& desc);
 // Version 2 carries 40 bytes after the random fields that the loader passes over.

@@ -10,7 +10,7 @@ namespace
 constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kNoEditorId = 0xFFFFFFFF;
 // Gust stands this far from the rope's root, against its blowing direction (its x axis), and reaches
-// the root and nothing else: no other object that feels fields stands near the rope's top.
+// the root and the chimes between them (demomotion.cpp).
 constexpr float kGustToRope = 2.0f;
 
 ModifierDesc Record(uint32_t type, ModifierBlockWriter block)

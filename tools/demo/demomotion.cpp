@@ -3,6 +3,7 @@
 #include "tools/archive/motionblocks.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demolattice.h"
+#include "tools/demo/demostrands.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
 
@@ -163,8 +164,9 @@ void AddFollowers(WorldArchive& archive, std::vector<uint32_t>& keys)
 
 void AddChimes(WorldArchive& archive, std::vector<uint32_t>& keys)
 {
-    // Out of the reach of "Gust", by the rope's root: the chimes start off the vertical and swing under the
-    // constant force.
+    // Within "Gust"'s inner radius, on its blowing side and off the rope's line: the chimes start off the
+    // vertical and swing under the constant force and Gust's varying one.
+    const float at[3] = {kDemoRopeTop.x - 1.0f, kDemoRopeTop.y - 0.5f, kDemoRopeTop.z};
     PendulumSetBlock chimes;
     const float length = 0.5f;
     for (const auto [x, degrees] : {std::pair{-0.5f, 20.0f}, std::pair{0.0f, -10.0f}, std::pair{0.5f, 15.0f}})
@@ -172,12 +174,11 @@ void AddChimes(WorldArchive& archive, std::vector<uint32_t>& keys)
         const float angle = degrees * std::numbers::pi_v<float> / 180.0f;
         PendulumInstanceDesc chime;
         chime.rest = Translation(length * std::sin(angle), 0.0f, -length * std::cos(angle));
-        chime.anchor = Translation(x, -1.5f, 1.5f);
+        chime.anchor = Translation(at[0] + x, at[1], at[2]);
         chimes.instances.push_back(chime);
     }
     Add(archive, keys, kDemoChimes,
-        Modified(Object(0.0f, -1.5f, 1.5f), 34, TypedBlock(chimes, WritePendulumSetBlock)));
-
+        Modified(Object(at[0], at[1], at[2]), 34, TypedBlock(chimes, WritePendulumSetBlock)));
 }
 
 // A cloth of 6 x 4 cells hanging from its pole along x, seen from both sides, waved along z: each row of

@@ -55,13 +55,6 @@ GaoDesc Bead(const char* name, const Vec3& at, uint32_t graphicKey, uint32_t mat
     return d;
 }
 
-// The strand's block: its leading word is absent in the speed-mode form.
-ModifierBlockWriter StrandBlock(const StrandBlockDesc& strand)
-{
-    return [words = StrandBlockWords(strand)](const ModifierForm& form)
-    { return WordsBlock(std::vector<uint32_t>(words.begin() + (form.compact ? 1 : 0), words.end()))(form); };
-}
-
 // The owner of a group-driven modifier: no visual, its group and one record (each type picks its pass).
 GaoDesc Owner(const char* name, const Vec3& at, uint32_t groupKey, uint32_t type, ModifierBlockWriter block)
 {

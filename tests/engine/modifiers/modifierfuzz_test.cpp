@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr int kSeedCount = 33;
+constexpr int kSeedCount = 40;
 
 // One case per seed, so that each runs in a process of its own, beside the others.
 class ModifierListFuzzSeeds : public testing::TestWithParam<int>

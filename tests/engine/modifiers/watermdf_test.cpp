@@ -401,20 +401,105 @@ TEST_F(Water, ImpactsAreInvertedInPlayback)
     EXPECT_EQ(centre[1], -centre[0]);
 }
 
+// A patch of zero width or height has no cell for an impact: it is dropped, and nothing is stamped. The
+// lattice's second column (second row) repeats the x (y) of the first, so that the row length is still
+// found.
+TEST_F(Water, AnImpactOnAPatchWithoutWidthOrHeightIsSkipped)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<MATH_Vector> points;
+        int r;
+        int c;
+    };
+    const Case cases[] = {
+        {"x1 = x0", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 1, 0}}, 0, 1},
+        {"y1 = y0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 1, 0}, {1, 1, 0}}, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_surface = std::make_unique<TestWaterSurface>(c.points);
+        m_surface->Apply();
+        MDF_WaterPatch* p = Patch(c.r, c.c);
+        ASSERT_NE(p, nullptr);
+        p->impacts[0] = {1.0f, 1.0f, 0.5f};
+        p->impactCount = 1;
+        Frame();
+        EXPECT_EQ(p->impactCount, 0);
+        for (int k = 0; k < p->W * p->H; ++k)
+        {
+            ASSERT_EQ(p->heights[k], 0.0f) << k;
+            ASSERT_EQ(p->velocities[k], 0.0f) << k;
+        }
+        m_surface.reset();
+    }
+}
+
+// A camera whose view holds every patch, with the object-to-camera matrix given.
+void ViewEverything(DISP_DisplayContext* context, MATH_Matrix* toCamera)
+{
+    DISP_CurrentContext = context;
+    context->camera.currentMatrix = toCamera;
+    context->camera.worldToView = MATH_IdentityMatrix;
+    for (int i = 0; i < 4; ++i)
+    {
+        context->camera.sidePlanes[i] = {0.0f, 0.0f, 0.0f};
+    }
+    context->camera.worldToView.m[3][2] = 1.0f;
+}
+
+// Equal near and far distances leave no far-mode range: a patch is stepped as near up to the distance and
+// flattened beyond it, its heights finite either way.
+TEST_F(Water, EqualNearAndFarDistancesStepNearOrFlatten)
+{
+    struct Case
+    {
+        float distance;
+        bool flattened;
+    };
+    const Case cases[] = {{10.0f, false}, {20.0f, false}, {30.0f, true}};
+    DISP_DisplayContext context{};
+    MATH_Matrix toCamera = MATH_IdentityMatrix;
+    ViewEverything(&context, &toCamera);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        // The patch's centre (0.5, 0.5, 0) lands at (0, distance, 0) before the camera.
+        toCamera.m[3][0] = -0.5f;
+        toCamera.m[3][1] = c.distance - 0.5f;
+        MDF_WaterData* w = Built(1, 1);
+        w->nearDistance = 20.0f;
+        w->farDistance = 20.0f;
+        MDF_WaterPatch* p = Patch(0, 0);
+        MATH_Vector point{0.5f, 0.5f, 0.0f};
+        float strength = 0.5f;
+        MDF_Water_Disturb(nullptr, &point, &strength, 1, 0, nullptr, nullptr);
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Frame();
+        }
+        EXPECT_EQ(p->impactCount, c.flattened ? 1 : 0);
+        EXPECT_EQ((p->flags & MDF_WP_ASLEEP) != 0, c.flattened);
+        bool moved = false;
+        for (int k = 0; k < p->W * p->H; ++k)
+        {
+            ASSERT_TRUE(std::isfinite(p->heights[k]) && std::isfinite(p->velocities[k])) << k;
+            moved = moved || p->heights[k] != 0.0f;
+        }
+        EXPECT_EQ(moved, !c.flattened);
+        m_surface.reset();
+    }
+}
+
 // Beyond the far distance a patch is flattened and put to sleep, and its impacts wait.
 TEST_F(Water, AFarPatchIsFlatWithItsImpactsKept)
 {
     DISP_DisplayContext context{};
-    DISP_CurrentContext = &context;
     MATH_Matrix toCamera = MATH_IdentityMatrix;
     toCamera.m[3][1] = 50.0f;
-    context.camera.currentMatrix = &toCamera;
-    context.camera.worldToView = MATH_IdentityMatrix;
-    for (int i = 0; i < 4; ++i)
-    {
-        context.camera.sidePlanes[i] = {0.0f, 0.0f, 0.0f};
-    }
-    context.camera.worldToView.m[3][2] = 1.0f;
+    ViewEverything(&context, &toCamera);
     MDF_WaterData* w = Built(1, 1);
     w->farDistance = 20.0f;
     MDF_WaterPatch* p = Patch(0, 0);

@@ -10,6 +10,7 @@
 #include "engine/loading/speedmode.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
+#include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
 #include "engine/world/worldinfo.h"
@@ -140,4 +141,19 @@ OBJ_GameObject* DemoTest::LoadStartListAiObject(std::uint32_t key)
 OBJ_GameObject* DemoTest::SuperWorldObject(std::uint32_t key)
 {
     return FindByKey(&g_SuperWorld->allObjects, key);
+}
+
+OBJ_GameObject* DemoTest::MainWorldObject(std::uint32_t key) const
+{
+    return FindByKey(&m_world->allObjects, key);
+}
+
+DemoForceFields::DemoForceFields()
+{
+    ForceFieldManager::Create();
+}
+
+DemoForceFields::~DemoForceFields()
+{
+    ForceFieldManager::Destroy();
 }

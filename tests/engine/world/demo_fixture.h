@@ -10,6 +10,15 @@
 #include <filesystem>
 #include <functional>
 
+// The force field manager for a scope, as the game's start creates it: the sources register at load.
+struct DemoForceFields
+{
+    DemoForceFields();
+    ~DemoForceFields();
+    DemoForceFields(const DemoForceFields&) = delete;
+    DemoForceFields& operator=(const DemoForceFields&) = delete;
+};
+
 class DemoTest : public LoadTest
 {
 protected:
@@ -26,6 +35,8 @@ protected:
     OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);
     // The super world's object of the archive key, or null.
     static OBJ_GameObject* SuperWorldObject(std::uint32_t key);
+    // The loaded main world's object of the archive key, or null.
+    OBJ_GameObject* MainWorldObject(std::uint32_t key) const;
 
     WOR_World* m_world = nullptr;
     WOR_World* m_super = nullptr;

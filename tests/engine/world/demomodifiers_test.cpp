@@ -4,13 +4,9 @@
 // holds the end within 0.95 of their sum from the root, clamping at least once; Gust's strength follows
 // its jittered wave.
 #include "engine/base/engclock.h"
-#include "engine/loading/bigfile.h"
-#include "engine/loading/loadermaps.h"
-#include "engine/loading/sortedpairs.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/world/gameobject.h"
-#include "engine/world/worldtables.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/modifierdump.h"
 #include "tools/demo/demomodifiers.h"
@@ -18,16 +14,7 @@
 TEST_F(DemoTest, TheCoreModifiersListTheirRecordsTheLastBoneBendsWithinItsReachAndGustBlows)
 {
     ASSERT_EQ(LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED), 2u);
-    OBJ_GameObject* gust = nullptr;
-    WOR_Table_ForEach(&m_world->allObjects,
-                      [&](OBJ_GameObject* object)
-                      {
-                          const std::uint32_t position = LOA_GetPositionOfAddress(object);
-                          if (position != LOA_kNone && BIG_GetKeyOfPos(position) == tvm_tools::kDemoGust)
-                          {
-                              gust = object;
-                          }
-                      });
+    OBJ_GameObject* gust = MainWorldObject(tvm_tools::kDemoGust);
     ASSERT_NE(gust, nullptr);
     const auto objects = ReadModifierDump(Play(540,
                                                [gust]

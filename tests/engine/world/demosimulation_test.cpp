@@ -11,7 +11,6 @@
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/modifierpasses.h"
 #include "engine/modifiers/watermdf.h"
-#include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/worldtables.h"
 #include "tests/engine/world/demo_fixture.h"
@@ -25,11 +24,7 @@
 
 TEST_F(DemoTest, TheStrandTheRopeTheWaterAndTheFloatingBoxRunTwentySeconds)
 {
-    struct Fields
-    {
-        Fields() { ForceFieldManager::Create(); }
-        ~Fields() { ForceFieldManager::Destroy(); }
-    } fields;
+    const DemoForceFields fields;
     ASSERT_GT(LoadMainWorld(&WOR_World::updatePassTable, OBJ_ID_EXTENDED_DATA), 0u);
     std::vector<OBJ_GameObject*> surfaces;
     std::vector<OBJ_GameObject*> shown;

@@ -246,7 +246,8 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
 }
 
 // Runs the game with the object dump and the debug output until the dump's lines of the keys reach the
-// game time (waiting 90 s at most), then ends it; checks the exit and the log.
+// game time (waiting 300 s at most, for the long runs of the slow builds), then ends it; checks the exit
+// and the log.
 ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys,
                       long long milliseconds, bool fixedFrames = false)
 {
@@ -258,7 +259,7 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     }
     RunningProgram launcher(game.Path(), game.Launch(true, {}, environment));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 4500 && launcher.Running(); ++i)
+    for (int i = 0; i < 15000 && launcher.Running(); ++i)
     {
         const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
         if (!lines.empty() && lines.back().milliseconds >= milliseconds)
@@ -1074,18 +1075,21 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
     EXPECT_TRUE(turned) << "the last channel's direction changes as the bones turn";
 }
 
-// The transform and motion modifiers in the running game with fixed 1/60 s frames, over 6 s of game time
-// (three swings of the lantern, a walk of the actor): the lantern's rod keeps its length and swings with
-// the period of its length under the constant force; the chain keeps its links' rest lengths while its head
-// walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble stays in its
-// spring's box; every other motion record moves its object, but the card, which faces a camera that stands
-// still, and the flag, which has no geometry to wave.
+// The transform and motion modifiers in the running game with fixed 1/60 s frames, over 12 s of game time
+// (six swings of the lantern, three walks of the actor): the lantern's rod keeps its length and swings
+// with the period of its length under the constant force; the chain keeps its links' rest lengths while
+// its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
+// stays in its spring's box; every other motion record moves its object (the flag's phase while its cloth
+// is drawn), but the card, which faces a camera that stands still.
 TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoFan}, 6000, true);
+    RunDumping(game, dump, {kDemoFan}, 12000, true);
     const auto objects = ReadModifierDump(dump);
+    const auto fan = objects.find(KeyText(kDemoFan));
+    ASSERT_NE(fan, objects.end());
+    ASSERT_GE(fan->second.back().milliseconds, 12000) << "the game ended before 12 s of game time";
     CheckDemoLantern(objects);
     CheckDemoChain(objects);
     CheckDemoFan(objects);
