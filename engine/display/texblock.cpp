@@ -149,6 +149,13 @@ bool ReadTga(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
         ImageBytes(info, info->targetDepth > info->depth ? info->targetDepth : info->depth);
     if (p[2] >= 9)
     {
+        // A packet of a count byte and one pixel gives at most 128 pixels: bytes that could not fill the
+        // image refuse it before its pixels are allocated.
+        const std::uint64_t packets = (std::uint64_t{info->width} * info->height + 127) / 128;
+        if (packets * (1 + pixelBytes) > inBytes)
+        {
+            return Fail("TEX_ReadTga", key);
+        }
         std::uint8_t* pixels = Alloc(size);
         std::memset(pixels, 0, size);
         if (!TEX_DecodeRle(pixels, stored, in, inBytes, pixelBytes))

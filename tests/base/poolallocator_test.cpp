@@ -259,3 +259,21 @@ TEST_F(PoolTest, LiveDataLikeATagIsNoFreedBlock)
     again[1] = kPoolFreedTag ^ (reinterpret_cast<std::uintptr_t>(again) + 16);
     pool.Free(again);
 }
+
+// Data read from a file may hold, at a live block's tag place, the very tag that block would carry once
+// freed (a fuzzed material level's flags did). The sanitizer build knows a live block from its poison and
+// frees it; other builds can only go by the tag.
+TEST_F(PoolTest, LiveDataHoldingItsOwnTagIsFreedUnderTheSanitizer)
+{
+#if defined(TVM_SANITIZE) && defined(MEM_ADDRESS_SANITIZER)
+    for (std::size_t size : {std::size_t{16}, std::size_t{48}, std::size_t{256}})
+    {
+        auto* block = static_cast<std::uint64_t*>(pool.Malloc(size));
+        block[1] = kPoolFreedTag ^ reinterpret_cast<std::uintptr_t>(block);
+        pool.Free(block);
+        EXPECT_EXIT(pool.Free(block), testing::ExitedWithCode(255), "Invalid or already freed block") << size;
+    }
+#else
+    GTEST_SKIP() << "only the sanitizer build tells a live block by its poison";
+#endif
+}

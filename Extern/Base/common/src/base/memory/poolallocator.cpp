@@ -63,9 +63,16 @@ MEM_READS_POISONED inline void MarkLive(void* block)
     TagOf(block) = 0;
 }
 
-MEM_READS_POISONED inline bool IsMarkedFreed(void* block)
+// Whether the block is free. In the sanitizer build the poison over every free block says it exactly: a live
+// block keeps its first byte addressable, and the tag is no proof there, since live data may hold that very
+// word. Other builds go by the tag.
+MEM_READS_POISONED inline bool IsFree(void* block)
 {
+#if defined(TVM_SANITIZE) && defined(MEM_ADDRESS_SANITIZER)
+    return MEM_IsPoisoned(block);
+#else
     return TagOf(block) == FreedTag(block);
+#endif
 }
 
 PoolPage* PageOf(void* block)
@@ -325,8 +332,7 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
             const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
             const std::uint32_t grid = kBlockGrid[classUnits];
             const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
-            if (index * classUnits == units && index < grid >> 17 && !MEM_IsPoisoned(block) &&
-                !IsMarkedFreed(block))
+            if (index * classUnits == units && index < grid >> 17 && !IsFree(block))
             {
                 return blockSize;
             }
