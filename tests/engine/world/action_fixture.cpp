@@ -5,6 +5,7 @@
 #include "engine/world/channelmap.h"
 #include "platform/addr32.h"
 
+#include <algorithm>
 #include <sstream>
 
 using namespace tvm_tools;
@@ -19,8 +20,12 @@ bool ActionTest::OpenKit(const KitDesc& desc)
     BIG_Close();
     LOA_ResetMaps();
     WorldArchive archive;
-    archive.Add(kKitKey, WriteActionKit(desc.slots, Form::Direct),
-                WriteActionKit(desc.slots, Form::Streamed));
+    WrittenItem forms[2] = {WriteActionKit(desc.slots, Form::Direct), WriteActionKit(desc.slots, Form::Streamed)};
+    for (WrittenItem& form : forms)
+    {
+        form.bytes.resize(std::min(form.bytes.size(), desc.kitBytes));
+    }
+    archive.Add(kKitKey, forms[0], forms[1]);
     for (const auto& [key, action] : desc.actions)
     {
         archive.Add(key, WriteAction(action, Form::Direct), WriteAction(action, Form::Streamed));

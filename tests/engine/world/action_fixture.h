@@ -22,6 +22,7 @@ struct KitDesc
     std::vector<std::pair<std::uint32_t, tvm_tools::ActActionDesc>> actions;
     std::vector<std::pair<std::uint32_t, tvm_tools::EveListDesc>> lists;
     std::vector<std::pair<std::uint32_t, std::vector<tvm_tools::ChannelMapEntry>>> maps;
+    std::size_t kitBytes = SIZE_MAX; // the kit's leading bytes kept in each form, to cut it
 };
 
 class ActionTest : public TrackTest

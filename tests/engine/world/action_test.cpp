@@ -251,6 +251,37 @@ TEST_F(ActionTest, EveryCutOfABlockIsRefused)
     }
 }
 
+// A kit is whole entries: a cut inside an entry is refused, a cut between entries is the shorter kit,
+// its actions loaded.
+TEST_F(ActionTest, EveryCutOfAKitIsRefusedOrShorter)
+{
+    KitDesc desc = SampleKit();
+    for (bool speed : {false, true})
+    {
+        const std::size_t entry = speed ? 4 : 8;
+        for (std::size_t keep = 1; keep < desc.slots.size() * entry; ++keep)
+        {
+            desc.kitBytes = keep;
+            ASSERT_TRUE(OpenKit(desc));
+            FreeLoaded(Kind::Kit, LoadKit(speed)); // warms the read buffers
+            const AllocBalance balance;
+            ACT_ActionKit* kit = LoadKit(speed);
+            if (keep % entry != 0)
+            {
+                EXPECT_EQ(kit, nullptr) << keep << " speed " << speed;
+            }
+            else
+            {
+                ASSERT_NE(kit, nullptr) << keep << " speed " << speed;
+                EXPECT_EQ(kit->count, keep / entry);
+                EXPECT_NE(kit->actions[0], nullptr) << keep << " speed " << speed;
+                FreeKit(kit);
+            }
+            EXPECT_TRUE(balance.AtStart()) << keep << " speed " << speed;
+        }
+    }
+}
+
 TEST_F(ActionTest, ChannelMapCountsAndPositions)
 {
     std::vector<ChannelMapEntry> many;

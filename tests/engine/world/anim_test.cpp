@@ -850,3 +850,59 @@ TEST_F(AnimTest, ChainEndKeysBendTheTwoBonesAboveThem)
     }
     EXPECT_EQ(tip->base->hierarchy->father, middle);
 }
+
+namespace
+{
+// A second of the root still and bone 1 held at (x, 0, 1).
+EveListDesc BoneHeldAt(float x)
+{
+    EveListDesc list = RootTrack(60, 0.0f);
+    EveTrackDesc bone;
+    bone.flags = list.tracks[0].flags;
+    bone.bone = 1;
+    bone.events = {KeyEvent(60, PositionKey(x, 0.0f, 1.0f)), KeyEvent(0, PositionKey(x, 0.0f, 1.0f))};
+    list.tracks.push_back(bone);
+    return list;
+}
+
+float BoneX(OBJ_GameObject* actor)
+{
+    return ANI_GetChannel(AnimTest::Record(actor)->channelList, 1)->base->hierarchy->local.m[3][0];
+}
+} // namespace
+
+TEST_F(AnimTest, InterruptingBlendApproachesByTheShareOfTheTimeLeft)
+{
+    constexpr float kTarget = -1.0f;
+    constexpr std::uint8_t kLength = 9; // 10 frames
+    // Action 0 blends into 1 over 4 frames, and 1 into 2 over 10.
+    ActItemDesc from = ItemOf(kSlow);
+    from.transitions = {{1, 1, 0, 3}};
+    ActItemDesc blending = ItemOf(kFast);
+    blending.transitions = {{2, 2, 0, kLength}};
+    ASSERT_TRUE(OpenKit(KitOf({Action({from}), Action({blending}), Action({ItemOf(kEmpty)})},
+                              {{kSlow, BoneHeldAt(0.0f)}, {kFast, BoneHeldAt(2.0f)}, {kEmpty, BoneHeldAt(kTarget)}})));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    Frame(actor, kDt);
+    EXPECT_NEAR(BoneX(actor), 0.0f, 1e-5f);
+    ACT_SetAction(actor, 1, 0, nullptr);
+    Frame(actor, kDt);
+    Frame(actor, kDt);
+    ASSERT_TRUE(ANI_IsBlending(Record(actor)));
+    ACT_SetAction(actor, 2, 0, nullptr);
+    ASSERT_TRUE(Record(actor)->players[1]->transitionFlags & ANI_TRANSITION_FIXED_POSE);
+    float x = BoneX(actor);
+    EXPECT_GT(x, 0.1f) << "the fixed pose is the blend in progress";
+    const float length = (kLength + 1) * kDt;
+    for (int k = 1; k <= kLength; ++k)
+    {
+        const float remaining = length - k * kDt;
+        x += kDt / (kDt + remaining) * (kTarget - x);
+        Frame(actor, kDt);
+        ASSERT_TRUE(Record(actor)->playFlags & ANI_PLAY_TRANSITION) << k;
+        EXPECT_NEAR(BoneX(actor), x, 1e-4f) << "frame " << k;
+    }
+    Frame(actor, kDt);
+    EXPECT_FALSE(Record(actor)->playFlags & ANI_PLAY_TRANSITION);
+    EXPECT_NEAR(BoneX(actor), kTarget, 1e-5f);
+}
