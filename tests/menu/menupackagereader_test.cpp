@@ -305,8 +305,9 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
     auto withHandler = [](const std::string& body)
     {
         return Package("P", Area("PAGE", "Pg",
-                                 Layer("BUTTONINST", "B", "", Link("LINK", "P", ""),
-                                       Neighbours("") + Tag("EVENTHANDLERS", body))));
+                                 Layer("IMAGE", "I", "") +
+                                     Layer("BUTTONINST", "B", "", Link("LINK", "P", ""),
+                                           Neighbours("") + Tag("EVENTHANDLERS", body))));
     };
     const Row rows[] = {
         {"area kind", Package("P", Area("WINDOW", "A", ""))},
@@ -318,7 +319,7 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
         {"client defined", withHandler(Tag("CLIENTDEFINED", ""))},
         {"handler kind", withHandler(Tag("SCRIPTHANDLER", ""))},
         {"event name", withHandler(Tag("ACTIONEVENTHANDLER", Tag("Wiggle", "")))},
-        {"action kind", withHandler(Tag("ACTIONEVENTHANDLER", Tag("Activate", Tag("ACTIONS", Tag("Jump", "")))))},
+        {"action kind", withHandler(Tag("ACTIONEVENTHANDLER", Tag("Activate", Tag("ACTIONS", Tag("PopPage", "") + Tag("Jump", "")))))},
         {"cut", Package("P", Area("AREA", "A", "")).substr(0, 40)},
         {"not xml", "just some text"},
     };
@@ -326,7 +327,7 @@ TEST_F(PackageReaderTest, InvalidDocumentsAreRejected)
     {
         EXPECT_EQ(nullptr, LoadDocument("Bad.ZKM", row.document)) << row.what;
         EXPECT_EQ(nullptr, System().FindPackage("P")) << row.what;
-        EXPECT_EQ(0, TestFont::live) << row.what;
+        EXPECT_EQ("", LiveMenuTestObjects()) << row.what;
     }
     EXPECT_TRUE(System().Packages().empty());
 }
@@ -407,7 +408,8 @@ defaultmaterial BUTTON
 // Each writer knob that breaks the format gives no package.
 TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
 {
-    const std::string base = "package P 5.0\narea PAGE Page 10\nlayer BUTTONINST B\nlink LINK P Page\n";
+    const std::string base =
+        "package P 5.0\nmaterial Button b.tga\narea PAGE Page 10\nlayer IMAGE I\nlayer BUTTONINST B\nlink LINK P Page\n";
     const char* const variants[] = {
         "cut 30\n",
         "layer MOVIE M\n",
@@ -418,6 +420,7 @@ TEST_F(PackageReaderTest, WriterVariantsThatBreakTheFormatLoadNothing)
     {
         const std::string document = tvm_tools::WriteMenuDocument(base + variant);
         EXPECT_EQ(nullptr, LoadDocument("P.ZKM", document)) << variant;
+        EXPECT_EQ("", LiveMenuTestObjects()) << variant;
     }
     EXPECT_EQ(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument("package P 5.0\narea PAGE Page 0\n")));
     EXPECT_NE(nullptr, LoadDocument("P.ZKM", tvm_tools::WriteMenuDocument(base)));

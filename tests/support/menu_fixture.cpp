@@ -17,6 +17,9 @@ int TestFont::live = 0;
 int JournalHandler::live = 0;
 int JournalListener::live = 0;
 int JournalHook::live = 0;
+int TestImageContent::live = 0;
+int TestMaterial::live = 0;
+int TestAction::live = 0;
 
 namespace
 {
@@ -225,10 +228,25 @@ void MenuFixture::TearDown()
     g_readerProvider = nullptr;
     MENU_SetInterpolation(nullptr);
     MENU_SetShellHooks({});
-    EXPECT_EQ(JournalHandler::live, 0);
-    EXPECT_EQ(JournalListener::live, 0);
-    EXPECT_EQ(JournalHook::live, 0);
-    EXPECT_EQ(TestFont::live, 0);
+    EXPECT_EQ(LiveMenuTestObjects(), "");
+}
+
+std::string LiveMenuTestObjects()
+{
+    const std::pair<const char*, int> counts[] = {
+        {"handlers", JournalHandler::live}, {"listeners", JournalListener::live}, {"hooks", JournalHook::live},
+        {"fonts", TestFont::live},          {"images", TestImageContent::live},  {"materials", TestMaterial::live},
+        {"actions", TestAction::live},
+    };
+    std::string live;
+    for (const auto& [kind, count] : counts)
+    {
+        if (count != 0)
+        {
+            live += (live.empty() ? "" : " ") + std::string(kind) + " " + std::to_string(count);
+        }
+    }
+    return live;
 }
 
 MenuPackage* MenuFixture::LoadPackage(const std::string& name, const std::function<void(MenuPackage&)>& build)

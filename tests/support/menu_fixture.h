@@ -79,8 +79,10 @@ private:
 class TestImageContent : public ImageContent
 {
 public:
-    explicit TestImageContent(MenuJournal* journal) : m_journal(journal) {}
+    explicit TestImageContent(MenuJournal* journal) : m_journal(journal) { ++live; }
+    ~TestImageContent() override { --live; }
     void Draw() override;
+    static int live;
 
 private:
     MenuJournal* m_journal;
@@ -89,7 +91,8 @@ private:
 class TestMaterial : public MenuMaterial
 {
 public:
-    explicit TestMaterial(MenuJournal* journal) : m_journal(journal) {}
+    explicit TestMaterial(MenuJournal* journal) : m_journal(journal) { ++live; }
+    ~TestMaterial() override { --live; }
     void GetSize(int32_t& w, int32_t& h) override
     {
         w = width;
@@ -99,6 +102,7 @@ public:
 
     int32_t width = 0;
     int32_t height = 0;
+    static int live;
 
 private:
     MenuJournal* m_journal;
@@ -107,7 +111,8 @@ private:
 class TestAction : public MenuAction
 {
 public:
-    TestAction(MenuJournal* journal, std::string label) : m_journal(journal), m_label(std::move(label)) {}
+    TestAction(MenuJournal* journal, std::string label) : m_journal(journal), m_label(std::move(label)) { ++live; }
+    ~TestAction() override { --live; }
     void Execute() override
     {
         m_journal->Add("action " + m_label);
@@ -115,6 +120,7 @@ public:
             onExecute();
     }
     std::function<void()> onExecute;
+    static int live;
 
 private:
     MenuJournal* m_journal;
@@ -235,6 +241,9 @@ private:
     MenuJournal* m_journal;
     std::string m_name;
 };
+
+// The test objects still alive, "kind count" for each kind with any; empty when none is.
+std::string LiveMenuTestObjects();
 
 // Files held in memory by their full path.
 class MemoryFileSystem : public MenuFileSystem

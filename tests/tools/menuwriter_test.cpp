@@ -128,6 +128,9 @@ TEST(MenuWriter, KnobsWriteWhatTheySay)
     EXPECT_EQ("CURRENTFRAME NAME FRAMERATE CHILDREN ",
               AreaTags(tvm_tools::WriteMenuDocument(head + "early CURRENTFRAME\n")));
     EXPECT_EQ("NAME CURRENTFRAME CHILDREN ", AreaTags(tvm_tools::WriteMenuDocument(head + "omit FRAMERATE\n")));
+    const std::string attributed = tvm_tools::WriteMenuDocument(head + "attribute id=\"7\"\nattribute on='1'\n");
+    EXPECT_NE(std::string::npos, attributed.find("<AREA id=\"7\" on='1'>\n")) << attributed;
+    EXPECT_EQ("NAME FRAMERATE CURRENTFRAME CHILDREN ", AreaTags(attributed));
 
     // Kinds outside their tables only after "unchecked".
     EXPECT_THROW(tvm_tools::WriteMenuDocument(head + "layer SPRITE S\n"), std::runtime_error);

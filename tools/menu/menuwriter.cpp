@@ -96,6 +96,7 @@ struct Node
     std::string early;
     std::vector<std::string> omitted;
     std::string raw;
+    std::string attributes;
 
     Node* Add(const std::string& childTag, const std::string& childText = {})
     {
@@ -148,12 +149,13 @@ std::size_t Rank(const Node& parent, const Node& child)
 void Serialise(const Node& node, int depth, std::string& out)
 {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    const std::string start = "<" + node.tag + node.attributes + ">";
     if (node.children.empty() && node.raw.empty())
     {
-        out += indent + "<" + node.tag + ">" + Escape(node.text) + "</" + node.tag + ">\n";
+        out += indent + start + Escape(node.text) + "</" + node.tag + ">\n";
         return;
     }
-    out += indent + "<" + node.tag + ">\n";
+    out += indent + start + "\n";
     std::vector<const Node*> children;
     for (const auto& child : node.children)
     {
@@ -458,6 +460,11 @@ void Writer::Statement(const std::vector<std::string>& t)
     {
         Need(t, 2, 2);
         Last(m_last, "element").raw += t[1];
+    }
+    else if (verb == "attribute")
+    {
+        Need(t, 2, 2);
+        Last(m_last, "element").attributes += " " + t[1];
     }
     else if (verb == "unchecked")
     {

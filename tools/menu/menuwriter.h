@@ -24,6 +24,7 @@
 //   early KEYWORD                  writes that keyword of the last element before its others
 //   omit KEYWORD                   leaves that keyword of the last element out
 //   raw TEXT                       inserts TEXT unchanged inside the last element (comments, CDATA, ...)
+//   attribute TEXT                 inserts TEXT unchanged into the last element's start tag (name="value")
 //   unchecked                      lets the next kind, event, action or keyword name be one outside its
 //                                  table
 //   prolog TEXT                    inserts TEXT before the root element (a declaration, a comment)

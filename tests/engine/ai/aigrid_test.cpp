@@ -217,6 +217,37 @@ TEST_F(AiGridTest, ThePathTestWritesNoMoreThanItsRoom)
     EXPECT_EQ(NAV_PathTestFlag, 1u);
 }
 
+// 12668 answers the cleared position p + C, the point moved by the walls' correction with its z kept, not
+// the correction itself; (0, 0, 0) when no clear position is found.
+TEST_F(AiGridTest, TheClearPositionIsThePointMovedOutOfTheWalls)
+{
+    Activate();
+    const MATH_Vector wall = Point(3.5f, 3.5f);
+    AI_Grid_SetCellAtPoint(&wall, 0x20);
+    struct Case
+    {
+        MATH_Vector point;
+        MATH_Vector expected;
+    };
+    const Case cases[] = {
+        {{6.3f, 6.6f, 2.0f}, {6.3f, 6.6f, 2.0f}}, // no wall in reach: C = 0
+        {{4.2f, 3.5f, 2.0f}, {4.5f, 3.5f, 2.0f}}, // east of the wall: C = (0.3, 0)
+        {{3.5f, 4.3f, 2.0f}, {3.5f, 4.5f, 2.0f}}, // north of it: C = (0, 0.2)
+        {{3.3f, 3.5f, 2.0f}, {2.5f, 3.5f, 2.0f}}, // inside its west half: out to the west
+        {{3.5f, 3.5f, 2.0f}, {0.0f, 0.0f, 0.0f}}, // its centre: no direction, still walled
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.point.x) + " " + std::to_string(c.point.y));
+        CallOn(nullptr, 12668, {0.5f, 0, c.point});
+        ASSERT_EQ(AI_StackCount, 1u);
+        const MATH_Vector out = AI_Stack_TakeVector();
+        EXPECT_NEAR(out.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(out.y, c.expected.y, 1e-5f);
+        EXPECT_EQ(out.z, c.expected.z);
+    }
+}
+
 TEST_F(AiGridTest, WithoutAGridEveryLookUpGivesItsNoneValue)
 {
     const MATH_Vector p = Point(1.5f, 1.5f);
