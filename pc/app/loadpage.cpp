@@ -91,9 +91,10 @@ void ShowThumbnail(int32_t row)
     if (!stage)
         return;
     const MenuSaveEntry* entry = Entry(row);
-    const int index = entry ? g_load.thumbnailBase + entry->place - 1 : -1;
-    const bool shown = entry && entry->place >= 1 && entry->place <= kPlaceCount &&
-                       g_load.thumbnailBase > 0 && index < kMenuImageCount;
+    // The place is checked before it is added: it comes from the save file.
+    const bool inRun = entry && entry->place >= 1 && entry->place <= kPlaceCount && g_load.thumbnailBase > 0;
+    const int index = inRun ? g_load.thumbnailBase + entry->place - 1 : -1;
+    const bool shown = inRun && index < kMenuImageCount;
     layer->visible = shown ? 1 : 0;
     if (shown)
         stage->imageIndex = index;

@@ -97,6 +97,10 @@ std::int32_t AiTest::CallOn(OBJ_GameObject* object, std::uint32_t id, const std:
         {
             AI_Stack_PushObject(*o);
         }
+        else if (const AI_TextRef* ref = std::get_if<AI_TextRef>(&arg))
+        {
+            AI_Stack_PushTyped(ref, AI_kTypeTextRef);
+        }
         else
         {
             const std::uint32_t word = ADDR32_FromPtr(std::get<const char*>(arg));

@@ -7,6 +7,7 @@
 #include "engine/ai/airegistry.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/aitypes.h"
+#include "engine/ai/natives/aitext.h"
 #include "tests/engine/loading/loader_fixture.h"
 #include "tools/ai/aiwriter.h"
 
@@ -61,7 +62,7 @@ protected:
     // Pushes the arguments in order on an emptied value stack, with the object as current and call object,
     // and runs the native; the top int afterwards, 0x7FFFFFFF when the stack is empty. Strings go as
     // string values and must lie below 4 GB (static storage); objects go as object references.
-    using Arg = std::variant<int, float, const char*, MATH_Vector, OBJ_GameObject*>;
+    using Arg = std::variant<int, float, const char*, MATH_Vector, OBJ_GameObject*, AI_TextRef>;
     std::int32_t CallOn(OBJ_GameObject* object, std::uint32_t id, const std::vector<Arg>& args);
     // Whether the captured debugger output holds the text.
     bool Logged(const std::string& text) const;

@@ -1,6 +1,7 @@
 #include "engine/ai/natives/aimaterial.h"
 
 #include "engine/ai/natives/aiobjframe.h"
+#include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/materialdraw.h"
 #include "engine/display/mattransform.h"
@@ -217,6 +218,9 @@ float AI_Vis_GetLevelUVParam(OBJ_GameObject* object, std::int32_t n, std::int32_
     case 2:
     case 3:
     {
+        // The scrolled offsets follow the display's frames: with no display context there are none.
+        if (!DISP_CurrentContext)
+            return 0.0f;
         MAT_Transform t;
         MAT_LevelTransform(level, &t);
         return parameter == 2 ? t.tu : t.tv;

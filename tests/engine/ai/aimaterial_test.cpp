@@ -3,12 +3,19 @@
 
 #include "engine/ai/aistack.h"
 #include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/visual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
 #include "engine/world/gameobject.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/counting_allocator.h"
 #include "tests/support/hand_materials.h"
+#include "tools/archive/bigwriter.h"
 
 #include <gtest/gtest.h>
+
+using namespace tvm_tools;
 
 namespace
 {
@@ -56,6 +63,27 @@ TEST_F(MaterialNativeTest, TheSelectorTakesNModuloTheCount)
     m_object->base->visual->material = &m_subs[0]->header;
     EXPECT_EQ(AI_Vis_GetMaterial(m_object, 7), &m_subs[0]->header) << "a material whatever n is";
     EXPECT_EQ(AI_Vis_GetMaterial(nullptr, 0), nullptr);
+}
+
+TEST_F(MaterialNativeTest, TheSelectorTakesTheLoadedItemOfAnArchiveKey)
+{
+    // Keys above 0xFFFFFF, one of them negative as a script integer.
+    constexpr std::uint32_t kLoaded = 0x4E000010;
+    constexpr std::uint32_t kNegative = 0xC1000020;
+    constexpr std::uint32_t kNotLoaded = 0x4E000030;
+    BigArchive archive;
+    archive.items = {{{1}, false}, {{2}, false}, {{3}, false}};
+    archive.fatBlocks = {{{kLoaded, ItemTarget(0)}, {kNegative, ItemTarget(1)}, {kNotLoaded, ItemTarget(2)}}};
+    ASSERT_TRUE(Open(archive));
+    LOA_AddLoadedAddress(BIG_GetFilePos(kLoaded), &m_subs[2]->header, DISP_LoadGraphicObject);
+    LOA_AddLoadedAddress(BIG_GetFilePos(kNegative), &m_subs[1]->header, DISP_LoadGraphicObject);
+    EXPECT_EQ(AI_Vis_GetMaterial(m_object, static_cast<std::int32_t>(kLoaded)), &m_subs[2]->header);
+    EXPECT_EQ(AI_Vis_GetMaterial(nullptr, static_cast<std::int32_t>(kNegative)), &m_subs[1]->header)
+        << "the key needs no object";
+    EXPECT_EQ(AI_Vis_GetMaterial(m_object, static_cast<std::int32_t>(kNotLoaded)), nullptr);
+    AI_CurObject = AI_CallObject = m_object;
+    CallWithInts(15002, {0x0BADF00D, static_cast<std::int32_t>(kLoaded)});
+    EXPECT_EQ(m_subs[2]->colour, 0x0BADF00Du) << "the natives act on the loaded item";
 }
 
 TEST_F(MaterialNativeTest, ColoursFlagsAndLevels)
@@ -108,6 +136,29 @@ TEST_F(MaterialNativeTest, UVParametersRoundTrip)
     EXPECT_EQ(m_levels[0][0].colourWord & 0x8000, 0u);
     EXPECT_EQ(AI_Vis_GetLevelUVParam(m_object, 0, 9, 0), 0.0f);
     EXPECT_EQ(AI_Vis_GetLevelUVParam(nullptr, 0, 0, 0), 0.0f);
+    EXPECT_EQ(AI_Vis_GetLevelUVParam(m_object, 0, 0, 2), 0.0f) << "no display context: no scrolled offset";
+}
+
+// Scripts set and read levels and UV parameters every frame.
+TEST_F(MaterialNativeTest, PerFrameCallsAllocateNothing)
+{
+    const CountingAllocator counting;
+    float sink = 0.0f;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const int n = i % 3;
+        const int m = i % 2;
+        AI_Vis_SetLevelUVParam(m_object, n, m, i % 8, 0.25f * static_cast<float>(i % 5));
+        sink += AI_Vis_GetLevelUVParam(m_object, n, m, (i + 3) % 8);
+        AI_Vis_SetLevelEnabled(m_object, n, m, i & 4);
+        AI_Vis_SetLevelHighBits(m_object, n, m, i);
+        AI_Vis_SetLevelByte(m_object, n, m, i);
+        AI_Vis_SetMaterialColor(m_object, i, n);
+        sink += static_cast<float>((AI_Vis_GetMaterialColor(m_object, n) & 1) +
+                                   (AI_Vis_GetMaterialFlags(m_object, n) & 1));
+    }
+    EXPECT_EQ(counting.Calls(), 0);
+    EXPECT_GT(sink, 0.0f);
 }
 
 TEST_F(MaterialNativeTest, ShareThenMakeUnique)

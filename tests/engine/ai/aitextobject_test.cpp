@@ -4,18 +4,36 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/display/textvisual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/textblocks.h"
 #include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
+#include "tests/support/counting_allocator.h"
 #include "tests/support/text_rig.h"
+#include "tools/archive/bigwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
 
+using namespace tvm_tools;
+
 namespace
 {
+// A loaded text block whose first text is the target of a letter copy. Static, so the loader's 32-bit
+// address map can hold it.
+constexpr std::uint32_t kBlockKey = 0x3F000040;
+char g_bytes[] = "xxx\0yyyyyy";
+std::uint32_t g_ids[2] = {0, 4};
+TXT_TextTable g_table{2, g_ids, 1};
+TXT_StringData g_strings{sizeof g_bytes, g_bytes, 1};
+TXT_Block g_block{0, 2, &g_table, &g_strings, 1};
+
 class TextNativeTest : public AiTest
 {
 protected:
@@ -103,5 +121,64 @@ TEST_F(TextNativeTest, EffectsAndCounts)
     Call(8452, {});
     EXPECT_GE(DISP_TextObjects_Count(), 1);
     DISP_TextObjects_Clear();
+}
+// The letters are copied over the target text, never past its end.
+TEST_F(TextNativeTest, LettersAreCopiedIntoATextUpToItsLength)
+{
+    BigArchive archive;
+    archive.items = {{{1}, false}};
+    archive.fatBlocks = {{{kBlockKey, ItemTarget(0)}}};
+    ASSERT_TRUE(Open(archive));
+    LOA_AddLoadedAddress(BIG_GetFilePos(kBlockKey), &g_block, TXT_LoadDescriptor);
+    struct Row
+    {
+        std::int32_t a;
+        std::int32_t b;
+        std::string target;
+    };
+    const Row rows[] = {{0, -1, "abc"}, {2, 2, "cdx"}, {6, 9, "ghx"}, {0, 0, "abc"}};
+    Call(8350, {0, "abcdefgh"});
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.a) + ", " + std::to_string(row.b));
+        std::memcpy(g_bytes, "xxx", 3);
+        Call(8383, {0, row.a, row.b, AI_TextRef{kBlockKey, 0}});
+        EXPECT_EQ(std::string(g_bytes, 3), row.target);
+        EXPECT_EQ(g_bytes[3], '\0');
+        EXPECT_STREQ(g_bytes + 4, "yyyyyy");
+    }
+    std::memcpy(g_bytes, "xxx", 3);
+    Call(8383, {0, 0, -1, AI_TextRef{0xFFFFFFFFu, 0}});
+    Call(8383, {0, 0, -1, AI_TextRef{kBlockKey, 2}});
+    EXPECT_EQ(std::string(g_bytes, 3), "xxx") << "no text: nothing copied";
+}
+
+TEST_F(TextNativeTest, TheTableRefusesASixtyFifthTextObject)
+{
+    DISP_TextObjects_Clear();
+    std::vector<OBJ_GameObject> objects(65);
+    for (OBJ_GameObject& object : objects)
+    {
+        Call(8452, {}, &object);
+    }
+    EXPECT_EQ(DISP_TextObjects_Count(), 64);
+    Call(8452, {}, &objects[3]);
+    EXPECT_EQ(DISP_TextObjects_Count(), 64);
+    DISP_TextObjects_Clear();
+}
+
+// Scripts read texts every frame.
+TEST_F(TextNativeTest, GettersAllocateNothing)
+{
+    Call(8350, {0, "ab\ncd ef"});
+    const CountingAllocator counting;
+    std::int64_t sink = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        sink += Call(8357, {0}) + Call(8381, {0, i % 8}) + Call(8388, {0, i % 8}) + Call(8385, {0, i % 8}) +
+                Call(8368, {0}) + Call(8379, {0, 0, -1}) + Call(8364, {0, -1});
+    }
+    EXPECT_EQ(counting.Calls(), 0);
+    EXPECT_GT(sink, 0);
 }
 } // namespace

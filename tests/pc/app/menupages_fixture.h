@@ -7,9 +7,12 @@
 #include "menu/buttoninstcontent.h"
 #include "menu/editboxcontent.h"
 #include "menu/game/gamemenusystem.h"
+#include "menu/game/gametexturestage.h"
+#include "menu/game/menuimagetable.h"
 #include "menu/game/menumessages.h"
 #include "menu/game/menutransition.h"
 #include "menu/game/messageboxes.h"
+#include "menu/imagecontent.h"
 #include "menu/listcontent.h"
 #include "menu/menupage.h"
 #include "menu/menusystem.h"
@@ -162,6 +165,16 @@ protected:
                 difficulties.push_back(parameter);
         }
         return difficulties;
+    }
+    // The place whose picture the load page's thumbnail shows, or 0 when it shows none.
+    int32_t ThumbnailPlace() const
+    {
+        const MenuLayer* layer = TopPage()->FindLayer("Load Thumb");
+        if (!layer || !layer->visible)
+            return 0;
+        const auto& stage = dynamic_cast<const GameTextureStage&>(
+            *dynamic_cast<const ImageContent&>(layer->Content()).material);
+        return stage.imageIndex - MENU_FindImageIndex("SaveThumb01") + 1;
     }
     // Runs the body in a child whose current folder is the test's own: the profile and log folders are
     // taken from the first current folder seen.

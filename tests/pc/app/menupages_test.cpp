@@ -1,4 +1,6 @@
 // The game's menu pages driven through the menu system.
+#include "pc/app/savelist.h"
+#include "tests/engine/loading/text_banks.h"
 #include "tests/pc/app/menupages_fixture.h"
 #include "tests/support/sound_library_running.h"
 
@@ -798,8 +800,9 @@ namespace
 class LoadPageTest : public SavePagesTest
 {
 protected:
-    // Ann's saves at the given places, each made one second after the one before on the same minute.
-    void SavesAt(std::initializer_list<std::int32_t> places)
+    // Ann's saves at the given places (with the given progress, 0 past its end), each made one second after
+    // the one before on the same minute.
+    void SavesAt(std::initializer_list<std::int32_t> places, const std::vector<std::int32_t>& progress = {})
     {
         CreateProfileFile(m_folder, u"Ann");
         std::uint16_t second = 0;
@@ -808,6 +811,8 @@ protected:
         {
             SaveFileFields fields;
             fields.place = place;
+            if (static_cast<std::size_t>(n) < progress.size())
+                fields.progress = progress[static_cast<std::size_t>(n)];
             const std::uint16_t time[8] = {2004, 12, 3,        1,
                                            10,   20, second++, static_cast<std::uint16_t>(n * 7)};
             std::copy(std::begin(time), std::end(time), std::begin(fields.time));
@@ -910,6 +915,48 @@ TEST_F(LoadPageTest, ASaveAtPlace52PlaysItsCinematicInstead)
                  EXPECT_EQ(std::string("CINE0004.bik"), std::string(VIDEO_Playback().fileName).substr(0, 12));
                  VIDEO_Playback().openRequested = false;
              });
+}
+
+// The place and progress come from the save file: a number outside the place run shows no thumbnail, and
+// one outside its text bank shows an empty line.
+TEST_F(LoadPageTest, PlacesAndProgressOutsideTheirRangeShowNoPictureAndNoText)
+{
+    struct Row
+    {
+        std::int32_t place;
+        std::int32_t progress;
+        std::u16string caption;
+        std::int32_t thumbnail;
+    };
+    // The progress texts' bank; progress p shows text p + 1.
+    constexpr std::uint32_t kProgressBank = 0xAC008878;
+    const Row rows[] = {
+        {1, 0, u"Middle\nHarbour", 1},    {2, 1, u"End\nCaves", 2}, {53, 0, u"Middle\n", 53},
+        {0, -1, u"Start\nNowhere", 0},    {54, -2, u"\n", 0},       {-1, INT32_MAX, u"\n", 0},
+        {INT32_MIN, INT32_MIN, u"\n", 0}, {INT32_MAX, 2, u"\n", 0},
+    };
+    InFolder(
+        m_folder,
+        [&]
+        {
+            const TextBanksScope banks({{kMenuPlaceBank, {"Nowhere", "Harbour", "Caves"}},
+                                        {kProgressBank, {"Start", "Middle", "End"}}});
+            SavesAt({1, 2, 53, 0, 54, -1, INT32_MIN, INT32_MAX}, {0, 1, 0, -1, -2, INT32_MAX, INT32_MIN, 2});
+            OpenLoadPage();
+            const std::size_t count = std::size(rows);
+            ASSERT_EQ(count, LoadList().rows.size());
+            // The newest save, the last written, is the first row.
+            for (std::size_t r = 0; r < count; ++r)
+            {
+                const Row& row = rows[count - 1 - r];
+                SCOPED_TRACE("place " + std::to_string(row.place));
+                LoadList().selectedRow = static_cast<std::int32_t>(r);
+                Frames(1);
+                ASSERT_FALSE(LoadList().rows[r].cells.empty());
+                EXPECT_EQ(row.caption, LoadList().rows[r].cells[0].text);
+                EXPECT_EQ(row.thumbnail, ThumbnailPlace());
+            }
+        });
 }
 
 TEST_F(LoadPageTest, DeletingTheLastSaveClosesThePageAndDisablesLoadGame)

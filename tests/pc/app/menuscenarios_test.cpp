@@ -6,10 +6,9 @@
 #include "tests/support/input_fixture.h"
 #include "tests/support/menu_frame_driver.h"
 
-#include "menu/game/gametexturestage.h"
-#include "menu/game/menuimagetable.h"
-#include "menu/imagecontent.h"
+#include "engine/ai/natives/aisave.h"
 #include "pc/app/profilepages.h"
+#include "pc/app/shellstate.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -159,16 +158,6 @@ protected:
         return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveLoadList")->Content()).selectedRow;
     }
 
-    // The place whose picture the load page's thumbnail shows, or 0 when it shows none.
-    int32_t ThumbnailPlace() const
-    {
-        const MenuLayer* layer = TopPage()->FindLayer("Load Thumb");
-        if (!layer || !layer->visible)
-            return 0;
-        const auto& stage =
-            dynamic_cast<const GameTextureStage&>(*dynamic_cast<const ImageContent&>(layer->Content()).material);
-        return stage.imageIndex - MENU_FindImageIndex("SaveThumb01") + 1;
-    }
     // The selection sounds (menu sound 0) played since the last look.
     static int SelectionSounds()
     {
@@ -331,11 +320,26 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
          // then "Quit" and Yes.
          "@1000 key press RETURN; @1400 key press RETURN; @2700 key press RETURN; " +
              Presses("DOWN", 3500, 4, 100) + "@4000 key press RETURN; @4200 key press UP; @4400 key press RETURN",
-         {{1200, "P_ProfileMenu P_MessageBox ", "ProfileLoadError %s", std::nullopt,
+         {{900, "P_ProfileMenu ", "", std::nullopt,
+           [&]
+           {
+               // Progress from before and a run in safe mode: the damaged file's defaults replace the first,
+               // and a load that failed leaves the second.
+               AI_Save_OrFlagWord(1, 0x24);
+               APP_GetSettingsManager()->SetFeatures(3, 0x81);
+               APP_Shell().safeMode = 1;
+           }},
+          {1200, "P_ProfileMenu P_MessageBox ", "ProfileLoadError %s", std::nullopt,
            [&]
            {
                EXPECT_TRUE(PCHD_LoadProfileFile((Folder().Path() / kAnnFile).c_str(), PCHD_MASK_ALL));
                EXPECT_EQ(u"", CurrentProfile());
+               for (int word = 0; word < AI_kFlagWords; ++word)
+               {
+                   EXPECT_EQ(0u, AI_Save_GetFlagWord(word)) << word;
+                   EXPECT_EQ(0u, APP_GetSettingsManager()->GetFeatures(word)) << word;
+               }
+               EXPECT_EQ(1, APP_IsSafeMode());
            }},
           {2500, "P_ProfileMenu ", "", std::nullopt,
            [&]
@@ -363,7 +367,13 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
           {3950, "P_ProfileMenu ", "", std::nullopt, [&] { EXPECT_EQ("Quit", Focused()); }},
           {4100, "P_ProfileMenu P_MessageBox ", "ConfirmQuit %s", std::nullopt,
            [&] { EXPECT_EQ(0, QuitRequested); }},
-          {5000, "", "", std::nullopt, [&] { EXPECT_EQ(1, QuitRequested); }}},
+          {5000, "", "", std::nullopt,
+           [&]
+           {
+               EXPECT_EQ(1, QuitRequested);
+               EXPECT_EQ(1, APP_IsSafeMode());
+               APP_Shell().safeMode = 0;
+           }}},
          {"[Error] Profile load failed -> using default options\n"}},
         {"M5 the music volume kept with Yes and put back with No",
          [&]
