@@ -9,6 +9,7 @@
 #include "engine/display/display.h"
 #include "engine/display/driverinterface.h"
 #include "engine/display/effecthooks.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/gfx/effect.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
 #include "tests/support/environment_scope.h"
@@ -23,7 +24,8 @@
 class CapturedFrameTest : public RendererGlTest
 {
 protected:
-    // Attaches, installs the effect hooks and begins the frame, cleared to the colour.
+    // Attaches, installs the effect hooks and begins the frame, cleared to the colour, with the display's
+    // graphic-object types registered.
     void BeginFrame(D3DCOLOR clear, float nearDistance = 0.1f)
     {
         std::filesystem::create_directories(capture_);
@@ -35,6 +37,8 @@ protected:
         context_->screenHeight = 64;
         DISP_BeginFrame(context_);
         context_->driver.v_Clear(DISP_CLEAR_COLOUR | DISP_CLEAR_DEPTH_STENCIL, clear);
+        DISP_InitTypeTable();
+        DISP_RegisterTypes();
     }
     // Presents the frame; the picture presented.
     std::optional<PngImage> PresentFrame()

@@ -43,8 +43,6 @@ protected:
             return;
         }
         BeginFrame(0xFF000000);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         material_ = MAT_DefaultMaterial;
         material_.colour = 0xFF00C0FF; // orange
         level_ = MAT_Level{};

@@ -125,8 +125,6 @@ protected:
             return;
         }
         BeginFrame(kClear);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         TextureTable_Set(std::vector<TEX_Texture>(kPlain + 1));
         std::vector<std::array<int, 4>> checker;
         for (int i = 0; i < 16; ++i)

@@ -49,8 +49,6 @@ protected:
             return;
         }
         BeginFrame(0xFF404040);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         MATH_Init();
         DISP_SetParticleServices({});
         // The atlas: 8 x 4 texels, each frame a 2 x 2 block of its colour. The grid's rows count up from v = 1

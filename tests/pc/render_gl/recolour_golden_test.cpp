@@ -50,8 +50,6 @@ std::array<int, 3> Rgb(const PngImage& image, unsigned x, unsigned y)
 TEST_F(RecolourGolden, TheCopyShowsItsNewColourWordAndTheCubeItsOwn)
 {
     BeginFrame(0xFF000000);
-    DISP_InitTypeTable();
-    DISP_RegisterTypes();
 
     DISP_GraphicObject* geometry = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
     DISP_GraphicObject* material = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));

@@ -54,8 +54,6 @@ protected:
             return;
         }
         BeginFrame(0xFF000000);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         MDF_RegisterModifierTypes();
         material_.emplace(kVertexColours, 0xFFFFFFFF);
         owner_.emplace();

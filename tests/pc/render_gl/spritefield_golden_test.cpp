@@ -80,8 +80,6 @@ protected:
             return;
         }
         BeginFrame(kClear);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         MDF_RegisterModifierTypes();
         material_.emplace(kLevelFlags, 0xFFFFFFFF);
         // The placement quad (g0, g1 across, g2 up) and the same quad raised by the cards' height (g4 to g6).

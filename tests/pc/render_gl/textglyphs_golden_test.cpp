@@ -119,8 +119,6 @@ protected:
         context_->camera.viewHeightFraction = 1.0f;
         context_->projection = {0, 1.0f, 1.0f, 0};
         BeginFrame(0xFF000000, kNear);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         std::vector<TEX_Texture> textures(kFontTexture + 1);
         textures[kFontTexture].key = kFontKey;
         TextureTable_Set(textures);

@@ -43,8 +43,6 @@ protected:
             return;
         }
         BeginFrame(kClear);
-        DISP_InitTypeTable();
-        DISP_RegisterTypes();
         MDF_RegisterModifierTypes();
         settings_ = PC_Settings();
         PC_Settings().capabilities2 |= PC_CAPS2_DEST_ALPHA_BLEND;
