@@ -95,7 +95,11 @@ TEST(MultimediaTimerExit, NoCallbackAfterTheServiceStopped)
             static Chain chain;
             chain.limit = 1 << 30;
             timeSetEvent(1, 0, Tick, reinterpret_cast<DWORD_PTR>(&chain), TIME_ONESHOT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            // The chain has run however slowly the machine gave the service's thread its turn.
+            for (int i = 0; i < 10000 && chain.runs == 0; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             PLAT_StopTimerService();
             const int runs = chain.runs;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
