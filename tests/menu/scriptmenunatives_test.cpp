@@ -2,6 +2,7 @@
 // with two items and their text elements, a navigate action on a stick condition, opened, navigated and
 // closed; indices that name nothing reach no element.
 #include "menu/scriptmenunatives.h"
+#include "tests/support/fake_clock.h"
 
 #include "engine/ai/aistack.h"
 #include "engine/world/shellhooks.h"
@@ -38,7 +39,7 @@ protected:
     {
         AI_InstallNatives(AI_NativeKind::Function, ScriptMenu_NativeRows, ScriptMenu_NativeRowCount);
         AiTest::SetUp();
-        cvn::Clock::GetInstance();
+        MeasureClockExactly();
         m_clock = std::make_unique<FakeClockScope>();
         m_saved = ENG_GetShellHooks();
         ENG_ShellHooks hooks = m_saved;

@@ -1,4 +1,5 @@
 #include "tests/support/script_menu_fixture.h"
+#include "tests/support/fake_clock.h"
 
 #include "engine/base/engclock.h"
 #include "menu/menusystem.h"
@@ -25,8 +26,8 @@ ScriptMenuInput& ScriptMenuTest::Input()
 
 void ScriptMenuTest::SetUp()
 {
-    // The clock measures its counter once, on the real clock: a frozen one would never let it finish.
-    cvn::Clock::GetInstance();
+    // The clock measures its counter once, before the fake clock stops time.
+    MeasureClockExactly();
     m_clock = std::make_unique<FakeClockScope>();
     Input() = {};
     m_savedHooks = ENG_GetShellHooks();

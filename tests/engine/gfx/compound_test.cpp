@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         // Measured once before the fake clock stops time.
-        cvn::Clock::GetInstance();
+        MeasureClockExactly();
         ASSERT_TRUE(GFX_EnsureSharedGeometry());
         fx.display->renderStateFlags |= 0x8;
         ASSERT_EQ(GFX_CreateEffectWithId(fx.fixed(), 24, kId, nullptr), kId);

@@ -114,8 +114,8 @@ TEST_F(GaugeGoldens, TheBarAtHalfWithItsGlowQuad)
     GFX_SetComponentBytes(nullptr, kId, 0, kNone, 255, 3);
     // The flash runs on the stopwatch, here on the fake clock, which only the frame's own waits move: a
     // frame time of half a second raises it to its peak (255) in the first frame after the restart. The
-    // clock measures its rate on the real counter first.
-    cvn::Clock::GetInstance();
+    // clock measures its rate first.
+    MeasureClockExactly();
     FakeClockScope clock;
     GFX_RestartComponent(nullptr, kId, 0);
     TIM_Clock.frameTime = 0.5f;
