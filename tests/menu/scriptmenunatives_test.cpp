@@ -2,7 +2,7 @@
 // with two items and their text elements, a navigate action on a stick condition, opened, navigated and
 // closed; indices that name nothing reach no element.
 #include "menu/scriptmenunatives.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/clock_measure.h"
 
 #include "engine/ai/aistack.h"
 #include "engine/world/shellhooks.h"

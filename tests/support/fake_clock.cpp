@@ -1,7 +1,5 @@
 #include "tests/support/fake_clock.h"
 
-#include "Extern/Base/common/src/base/clock.h"
-
 SYSTEMTIME MakeLocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
                          WORD milliseconds)
 {
@@ -22,10 +20,4 @@ FakeClockScope::FakeClockScope(const SYSTEMTIME& localTime, ULONGLONG readStep) 
 FakeClockScope::~FakeClockScope()
 {
     PLAT_UseFakeClock(false);
-}
-
-void MeasureClockExactly()
-{
-    const FakeClockScope measuring(1000);
-    cvn::Clock::GetInstance();
 }

@@ -20,7 +20,3 @@ public:
     void Advance(ULONGLONG nanoseconds) { PLAT_AdvanceFakeClock(nanoseconds); }
     void AdvanceMilliseconds(ULONGLONG milliseconds) { PLAT_AdvanceFakeClock(milliseconds * 1000000); }
 };
-
-// Lets the engine's clock measure its rate (once a process) on a fake counter that moves on at every read,
-// so that the rate is exactly the counter's: measured on the real counter, a busy machine skews it.
-void MeasureClockExactly();

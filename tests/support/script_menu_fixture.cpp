@@ -1,5 +1,5 @@
 #include "tests/support/script_menu_fixture.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/clock_measure.h"
 
 #include "engine/base/engclock.h"
 #include "menu/menusystem.h"

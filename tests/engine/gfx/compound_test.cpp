@@ -1,4 +1,5 @@
 #include "Extern/Base/common/src/base/clock.h"
+#include "tests/support/clock_measure.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"

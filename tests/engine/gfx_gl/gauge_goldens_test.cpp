@@ -2,6 +2,7 @@
 // (offscreen, 64 x 64): each widget alone in slot 0 of a compound effect of the fixed list, whose material
 // is an atlas of sub-materials in distinct colours, so that a wrong element material shows.
 #include "Extern/Base/common/src/base/clock.h"
+#include "tests/support/clock_measure.h"
 #include "engine/base/engclock.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
