@@ -338,17 +338,29 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     const LONG srcHeight = src.bottom - src.top;
     const LONG dstWidth = dst.right - dst.left;
     const LONG dstHeight = dst.bottom - dst.top;
-    // Point sampling at the centre of each destination pixel.
+    const std::size_t fromPitch = from->Pitch();
+    const std::size_t toPitch = to->Pitch();
+    // Point sampling at the centre of each destination pixel; the columns are the same on every row.
+    std::vector<std::size_t> columns(static_cast<std::size_t>(dstWidth));
+    for (LONG x = 0; x < dstWidth; ++x)
+    {
+        columns[std::size_t(x)] =
+            std::size_t(src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)))) * pixel;
+    }
     for (LONG y = 0; y < dstHeight; ++y)
     {
         const LONG sy = src.top + LONG((std::int64_t(y) * 2 + 1) * srcHeight / (2 * std::int64_t(dstHeight)));
-        for (LONG x = 0; x < dstWidth; ++x)
+        const BYTE* fromRow = from->Bits() + std::size_t(sy) * fromPitch;
+        BYTE* toRow = to->Bits() + std::size_t(dst.top + y) * toPitch + std::size_t(dst.left) * pixel;
+        if (srcWidth == dstWidth)
         {
-            const LONG sx =
-                src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)));
-            std::memcpy(to->Bits() + std::size_t(dst.top + y) * to->Pitch() +
-                            std::size_t(dst.left + x) * pixel,
-                        from->Bits() + std::size_t(sy) * from->Pitch() + std::size_t(sx) * pixel, pixel);
+            std::memcpy(toRow, fromRow + columns[0], std::size_t(dstWidth) * pixel);
+            continue;
+        }
+        for (const std::size_t column : columns)
+        {
+            std::memcpy(toRow, fromRow + column, pixel);
+            toRow += pixel;
         }
     }
     return D3D_OK;
@@ -366,22 +378,34 @@ void HeadlessDevice::ClearSurface(HeadlessSurface* surface, const RECT& area, DW
     surface->HostWritten();
     const LONG left = std::max(area.left, bounds.left);
     const LONG right = std::min(area.right, bounds.right);
+    if (right <= left)
+    {
+        return;
+    }
+    // A depth clear keeps some bits of each old value and sets the others: value = (old & keep) | set.
+    const DWORD set = depth ? DepthValue(format, z, stencil, 0, flags) : 0;
+    const DWORD keep = depth ? DepthValue(format, z, stencil, ~DWORD(0), flags) & ~set : 0;
+    // One row of the area's pixels, copied onto every row when no old bits are kept.
+    std::vector<BYTE> row(std::size_t(right - left) * size);
+    for (std::size_t at = 0; at < row.size(); at += size)
+    {
+        std::memcpy(row.data() + at, depth ? reinterpret_cast<const BYTE*>(&set) : pixel.data(), size);
+    }
+    const std::size_t pitch = surface->Pitch();
     for (LONG y = std::max(area.top, bounds.top); y < std::min(area.bottom, bounds.bottom); ++y)
     {
-        for (LONG x = left; x < right; ++x)
+        BYTE* at = surface->Bits() + std::size_t(y) * pitch + std::size_t(left) * size;
+        if (keep == 0)
         {
-            BYTE* at = surface->Bits() + std::size_t(y) * surface->Pitch() + std::size_t(x) * size;
-            if (depth)
-            {
-                DWORD old = 0;
-                std::memcpy(&old, at, size);
-                const DWORD value = DepthValue(format, z, stencil, old, flags);
-                std::memcpy(at, &value, size);
-            }
-            else
-            {
-                std::memcpy(at, pixel.data(), size);
-            }
+            std::memcpy(at, row.data(), row.size());
+            continue;
+        }
+        for (LONG x = left; x < right; ++x, at += size)
+        {
+            DWORD value = 0;
+            std::memcpy(&value, at, size);
+            value = (value & keep) | set;
+            std::memcpy(at, &value, size);
         }
     }
 }

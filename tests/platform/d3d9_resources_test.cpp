@@ -132,6 +132,94 @@ TEST_F(D3DResources, StretchRectAndClearMoveRealBytes)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
+// The 32-bit words of a surface's packed rows.
+std::vector<DWORD> Words(IDirect3DSurface9* surface)
+{
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(surface);
+    std::vector<DWORD> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    return words;
+}
+
+TEST_F(D3DResources, DepthClearsKeepTheBitsTheirFlagsLeave)
+{
+    ASSERT_TRUE(CreateDevice());
+    struct DepthCase
+    {
+        D3DFORMAT format;
+        float z;
+        DWORD expected; // the first word after the whole clear of depth and stencil 0x5A
+    };
+    const DepthCase cases[] = {
+        {D3DFMT_D16, 0.5f, 0x80008000u}, // two 16-bit values in a word
+        {D3DFMT_D32, 0.25f, 0x40000000u},
+        {D3DFMT_D24S8, 1.0f, 0xFFFFFF5Au},
+    };
+    for (const DepthCase& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        IDirect3DSurface9* depth = nullptr;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(4, 2, c.format, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+                  D3D_OK);
+        ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+        const DWORD stencil = c.format == D3DFMT_D24S8 ? D3DCLEAR_STENCIL : 0;
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | stencil, 0, c.z, 0x5A), D3D_OK);
+        EXPECT_EQ(Words(depth).front(), c.expected);
+        depth->Release();
+    }
+
+    // Stencil alone, then depth alone, each over part of a 24-bit depth with stencil: the other bits stay.
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(4, 2, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->SetDepthStencilSurface(depth), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x5A), D3D_OK);
+    const D3DRECT right{2, 0, 4, 2};
+    const D3DRECT bottom{0, 1, 4, 2};
+    ASSERT_EQ(device_->Clear(1, &right, D3DCLEAR_STENCIL, 0, 1.0f, 0x33), D3D_OK);
+    ASSERT_EQ(device_->Clear(1, &bottom, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    EXPECT_EQ(Words(depth), (std::vector<DWORD>{0xFFFFFF5Au, 0xFFFFFF5Au, 0xFFFFFF33u, 0xFFFFFF33u, //
+                                                0x0000005Au, 0x0000005Au, 0x00000033u, 0x00000033u}));
+    depth->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(D3DResources, StretchRectSamplesThePixelCentresOfItsRectangles)
+{
+    ASSERT_TRUE(CreateDevice());
+    IDirect3DTexture9* a = MakeTexture(4, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DTexture9* b = MakeTexture(5, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* sa = nullptr;
+    IDirect3DSurface9* sb = nullptr;
+    a->GetSurfaceLevel(0, &sa);
+    b->GetSurfaceLevel(0, &sb);
+    // Each source column its own colour, row 1 brighter than row 0.
+    ASSERT_EQ(device_->SetRenderTarget(0, sa), D3D_OK);
+    for (LONG x = 0; x < 4; ++x)
+    {
+        for (LONG y = 0; y < 2; ++y)
+        {
+            const D3DRECT pixel{x, y, x + 1, y + 1};
+            ASSERT_EQ(device_->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFF000000u | (y + 1) << 8 | DWORD(x + 1), 1.0f, 0),
+                      D3D_OK);
+        }
+    }
+    ASSERT_EQ(device_->SetRenderTarget(0, sb), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    // Four columns onto three: centres 0, 2 and 3. Then two columns copied as they are, one row down.
+    const RECT narrow{0, 0, 3, 1};
+    ASSERT_EQ(device_->StretchRect(sa, nullptr, sb, &narrow, D3DTEXF_POINT), D3D_OK);
+    const RECT from{1, 0, 3, 1};
+    const RECT to{3, 1, 5, 2};
+    ASSERT_EQ(device_->StretchRect(sa, &from, sb, &to, D3DTEXF_NONE), D3D_OK);
+    // Two rows onto one: the centre falls on row 1.
+    EXPECT_EQ(Words(sb), (std::vector<DWORD>{0xFF000201u, 0xFF000203u, 0xFF000204u, 0xFF000000u, 0xFF000000u, //
+                                             0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000102u, 0xFF000103u}));
+    sa->Release();
+    sb->Release();
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
 TEST_F(D3DResources, BufferLocksAndTheDiscardRule)
 {
     ASSERT_TRUE(CreateDevice());
