@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -47,28 +48,31 @@ bool ParseLine(const std::string& line, JournalDraw* draw)
     }
     return draw->vertices.empty() || draw->vertices.size() == draw->vertexCount;
 }
-// Both kinds of line in file order, up to the first line that is neither.
+// Both kinds of line in file order, up to the first line that is neither; false at that line.
+bool TakeLine(const std::string& line, std::vector<JournalDraw>* draws, std::vector<JournalRequest>* requests)
+{
+    JournalRequest request;
+    JournalDraw draw;
+    if (ParseRequest(line, &request))
+    {
+        requests->push_back(request);
+        return true;
+    }
+    if (ParseLine(line, &draw))
+    {
+        draws->push_back(std::move(draw));
+        return true;
+    }
+    return false;
+}
+
 void ReadJournal(const std::filesystem::path& path, std::vector<JournalDraw>* draws,
                  std::vector<JournalRequest>* requests)
 {
     std::ifstream in(path);
     std::string line;
-    while (std::getline(in, line) && !in.eof())
+    while (std::getline(in, line) && !in.eof() && TakeLine(line, draws, requests))
     {
-        JournalRequest request;
-        JournalDraw draw;
-        if (ParseRequest(line, &request))
-        {
-            requests->push_back(request);
-        }
-        else if (ParseLine(line, &draw))
-        {
-            draws->push_back(std::move(draw));
-        }
-        else
-        {
-            return;
-        }
     }
 }
 } // namespace
@@ -89,10 +93,31 @@ std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& pat
     return requests;
 }
 
-unsigned LastJournalFrame(const std::filesystem::path& path)
+JournalFollower::JournalFollower(std::filesystem::path path) : m_lines(std::move(path)) {}
+
+std::vector<JournalDraw> JournalFollower::NewDraws()
 {
-    const std::vector<JournalDraw> draws = ReadDrawJournal(path);
-    return draws.empty() ? 0 : draws.back().frame;
+    std::vector<JournalDraw> draws;
+    std::vector<JournalRequest> requests;
+    for (const std::string& line : m_ended ? std::vector<std::string>{} : m_lines.NewLines())
+    {
+        if (!TakeLine(line, &draws, &requests))
+        {
+            m_ended = true;
+            break;
+        }
+    }
+    if (!draws.empty())
+    {
+        m_lastFrame = draws.back().frame;
+    }
+    return draws;
+}
+
+unsigned JournalFollower::LastFrame()
+{
+    NewDraws();
+    return m_lastFrame;
 }
 
 std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame)

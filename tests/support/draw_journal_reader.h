@@ -1,6 +1,8 @@
 // The draw journal file of a game run (TVM_DRAW_JOURNAL) read back, for black-box tests.
 #pragma once
 
+#include "tests/support/line_follower.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -34,8 +36,22 @@ struct JournalRequest
 std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path);
 // The requests in file order, up to the first line that does not parse.
 std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& path);
-// The frame of the last complete line, or 0.
-unsigned LastJournalFrame(const std::filesystem::path& path);
+// A journal still being written, read as it grows: each call parses only the lines completed since the
+// last one, so polling a long run costs one read of the file.
+class JournalFollower
+{
+public:
+    explicit JournalFollower(std::filesystem::path path);
+    // The draws completed since the last call (requests left out), up to a line that does not parse.
+    std::vector<JournalDraw> NewDraws();
+    // The frame of the last complete draw so far, or 0.
+    unsigned LastFrame();
+
+private:
+    LineFollower m_lines;
+    unsigned m_lastFrame = 0;
+    bool m_ended = false; // a line that did not parse ends the journal, as for a whole read
+};
 // The draws of one frame.
 std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame);
 // The texture's width and height from its journal name; 0 x 0 for "none".

@@ -24,24 +24,28 @@ Vec3 Expected(const EveListDesc& desc, int i, float t)
 }
 } // namespace
 
-std::vector<PropDumpLine> ReadPropDump(const std::filesystem::path& path)
+std::optional<PropDumpLine> PropDumpLineOf(const std::string& text)
 {
     char key[16];
     std::snprintf(key, sizeof key, "%08x", kDemoProp);
+    std::istringstream in(text);
+    PropDumpLine line;
+    std::string name, secondFlags;
+    float axis[3];
+    in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >> axis[0] >> axis[1] >>
+        axis[2] >> secondFlags >> line.event >> line.time;
+    return line.key == key ? std::optional<PropDumpLine>(line) : std::nullopt;
+}
+
+std::vector<PropDumpLine> ReadPropDump(const std::filesystem::path& path)
+{
     std::ifstream file(path);
     std::vector<PropDumpLine> lines;
-    std::string text;
-    while (std::getline(file, text))
+    for (std::string text; std::getline(file, text);)
     {
-        std::istringstream in(text);
-        PropDumpLine line;
-        std::string name, secondFlags;
-        float axis[3];
-        in >> line.frame >> line.milliseconds >> line.key >> name >> line.x >> line.y >> line.z >> axis[0] >>
-            axis[1] >> axis[2] >> secondFlags >> line.event >> line.time;
-        if (line.key == key)
+        if (const std::optional<PropDumpLine> line = PropDumpLineOf(text))
         {
-            lines.push_back(line);
+            lines.push_back(*line);
         }
     }
     return lines;

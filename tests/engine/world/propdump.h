@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct PropDumpLine
     float time = 0;
 };
 
+// The line of the dump when it is the demo prop's.
+std::optional<PropDumpLine> PropDumpLineOf(const std::string& text);
 // The lines of the demo prop, in file order.
 std::vector<PropDumpLine> ReadPropDump(const std::filesystem::path& path);
 // Adds a test failure for every line that breaks the rules above, and one when the cursor never wrapped.

@@ -184,7 +184,8 @@ std::vector<JournalDraw> JournalledDraws(const GameFolder& game, unsigned lastFr
                                                                 {"TVM_FIXED_FRAME", "1"}}));
     if (game.WaitUntilRunning(launcher))
     {
-        for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= lastFrame; ++i)
+        JournalFollower follower(journal);
+        for (int i = 0; i < 15000 && launcher.Running() && follower.LastFrame() <= lastFrame; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

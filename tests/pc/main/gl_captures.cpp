@@ -45,7 +45,8 @@ void CheckGlCaptures(const std::string& prefix, std::span<const unsigned> frames
         }
         FAIL() << run.err;
     }
-    for (int i = 0; i < 15000 && launcher.Running() && LastJournalFrame(journal) <= lastFrame; ++i)
+    JournalFollower follower(journal);
+    for (int i = 0; i < 15000 && launcher.Running() && follower.LastFrame() <= lastFrame; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -149,15 +149,21 @@ constexpr PageBox kBack{240, 330, 400, 360};
 bool WaitForFrame(RunningProgram& game, const std::filesystem::path& journal, unsigned after,
                   const std::function<bool(const std::vector<JournalDraw>&)>& check, unsigned* found)
 {
+    JournalFollower follower(journal);
+    std::vector<JournalDraw> draws;
+    unsigned checked = after;
     for (int i = 0; i < 15000 && game.Running(); ++i)
     {
-        const std::vector<JournalDraw> draws = ReadDrawJournal(journal);
+        for (JournalDraw& draw : follower.NewDraws())
+        {
+            draws.push_back(std::move(draw));
+        }
         const unsigned last = draws.empty() ? 0 : draws.back().frame;
         // The last frame may still be being written.
-        for (unsigned frame = after + 1; frame < last; ++frame)
-            if (check(DrawsOfFrame(draws, frame)))
+        for (; checked + 1 < last; ++checked)
+            if (check(DrawsOfFrame(draws, checked + 1)))
             {
-                *found = frame;
+                *found = checked + 1;
                 return true;
             }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -30,7 +30,8 @@ TEST(TestAidRuns, JournalFixedFramesAndCapturesOfOneRun)
                      {"TVM_CAPTURE_FRAMES", "1,5," + std::to_string(kFrames) + ":" + shots.string()},
                      {"TVM_OBJECT_DUMP", dump.string()}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 4500 && launcher.Running() && LastJournalFrame(journal) <= kFrames; ++i)
+    JournalFollower follower(journal);
+    for (int i = 0; i < 4500 && launcher.Running() && follower.LastFrame() <= kFrames; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

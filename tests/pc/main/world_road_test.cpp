@@ -5,6 +5,7 @@
 #include "tests/engine/world/printedlines.h"
 #include "tests/engine/world/propdump.h"
 #include "tests/pc/main/game_folder.h"
+#include "tests/support/line_follower.h"
 
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -126,6 +128,20 @@ std::string DamagedArchive()
     return {};
 }
 
+// One line of an object trace or dump, split at tabs.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end = line.find('\t'); start < line.size(); end = line.find('\t', start))
+    {
+        end = std::min(end, line.size());
+        fields.emplace_back(line, start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
 // The lines of an object trace, split at tabs.
 std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& path)
 {
@@ -133,22 +149,9 @@ std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& pat
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
     {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');)
-        {
-            fields.push_back(field);
-        }
-        lines.push_back(fields);
+        lines.push_back(Fields(line));
     }
     return lines;
-}
-
-// The frame of the last sample, or 0.
-unsigned long LastTraceFrame(const std::filesystem::path& path)
-{
-    const auto lines = ReadTrace(path);
-    return lines.empty() || lines.back().empty() ? 0 : std::stoul(lines.back()[0]);
 }
 
 // Runs the game with the object trace until it shows the frame (waiting 90 s at most: a loaded machine
@@ -157,11 +160,17 @@ ProgramRun RunTracing(GameFolder& game, const std::filesystem::path& trace, unsi
 {
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_TRACE", trace.string()}}));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 4500 && launcher.Running() && LastTraceFrame(trace) < frame; ++i)
+    LineFollower follower(trace);
+    unsigned long last = 0;
+    for (int i = 0; i < 4500 && launcher.Running() && last < frame; ++i)
     {
+        for (const std::string& line : follower.NewLines())
+        {
+            last = line.empty() ? last : std::stoul(line);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_GE(LastTraceFrame(trace), frame);
+    EXPECT_GE(last, frame);
     launcher.Signal(SIGTERM);
     return launcher.Finish();
 }
@@ -184,10 +193,10 @@ void ExpectNoErrorButTheFirstRunOnes(const GameFolder& game)
 // string 0.
 struct DumpedObject
 {
-    long long frame, milliseconds;
+    long long frame = 0, milliseconds = 0;
     std::string key;
-    float x, y, z, ax, ay, az;
-    std::uint32_t flags;
+    float x = 0, y = 0, z = 0, ax = 0, ay = 0, az = 0;
+    std::uint32_t flags = 0;
     int event = -1;
     float time = 0.0f;
     int action = -1, item = -1, repeat = -1;
@@ -196,50 +205,76 @@ struct DumpedObject
     std::string text;
 };
 
-// The dump's lines of the objects of the keys, in file order.
-std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys)
+// The keys as the dump writes them.
+std::vector<std::string> KeyTexts(const std::vector<std::uint32_t>& keys)
 {
     std::vector<std::string> names;
     for (const std::uint32_t key : keys)
     {
         names.push_back(KeyText(key));
     }
+    return names;
+}
+
+// The dump line's object when it is one of the named ones.
+std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, const std::vector<std::string>& names)
+{
+    if (f.size() < 11 || std::find(names.begin(), names.end(), f[2]) == names.end())
+    {
+        return std::nullopt;
+    }
+    DumpedObject object;
+    object.frame = std::stoll(f[0]);
+    object.milliseconds = std::stoll(f[1]);
+    object.key = f[2];
+    object.x = std::stof(f[4]);
+    object.y = std::stof(f[5]);
+    object.z = std::stof(f[6]);
+    object.ax = std::stof(f[7]);
+    object.ay = std::stof(f[8]);
+    object.az = std::stof(f[9]);
+    object.flags = static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16));
+    // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t" and the
+    // text (the split drops an empty last field).
+    std::size_t at = 11;
+    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t")
+    {
+        object.event = std::stoi(f[at]);
+        object.time = std::stof(f[at + 1]);
+        at += 2;
+    }
+    if (f.size() >= at + 4 && f[at] == "a")
+    {
+        object.action = std::stoi(f[at + 1]);
+        object.item = std::stoi(f[at + 2]);
+        object.repeat = std::stoi(f[at + 3]);
+        for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
+        {
+            object.channel2[c] = std::stof(f[at + 5 + c]);
+            object.channel3[c] = std::stof(f[at + 8 + c]);
+        }
+    }
+    for (std::size_t t = at; t < f.size(); ++t)
+    {
+        if (f[t] == "t")
+        {
+            object.hasText = true;
+            object.text = t + 1 < f.size() ? f[t + 1] : "";
+        }
+    }
+    return object;
+}
+
+// The dump's lines of the objects of the keys, in file order.
+std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys)
+{
+    const std::vector<std::string> names = KeyTexts(keys);
     std::vector<DumpedObject> lines;
     for (const auto& f : ReadTrace(dump))
     {
-        if (f.size() >= 11 && std::find(names.begin(), names.end(), f[2]) != names.end())
+        if (std::optional<DumpedObject> object = DumpedObjectOf(f, names))
         {
-            lines.push_back({std::stoll(f[0]), std::stoll(f[1]), f[2], std::stof(f[4]), std::stof(f[5]),
-                             std::stof(f[6]), std::stof(f[7]), std::stof(f[8]), std::stof(f[9]),
-                             static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16))});
-            // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t"
-            // and the text (the split drops an empty last field).
-            std::size_t at = 11;
-            if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t")
-            {
-                lines.back().event = std::stoi(f[at]);
-                lines.back().time = std::stof(f[at + 1]);
-                at += 2;
-            }
-            if (f.size() >= at + 4 && f[at] == "a")
-            {
-                lines.back().action = std::stoi(f[at + 1]);
-                lines.back().item = std::stoi(f[at + 2]);
-                lines.back().repeat = std::stoi(f[at + 3]);
-                for (std::size_t c = 0; c < 3 && f.size() >= at + 11; ++c)
-                {
-                    lines.back().channel2[c] = std::stof(f[at + 5 + c]);
-                    lines.back().channel3[c] = std::stof(f[at + 8 + c]);
-                }
-            }
-            for (std::size_t t = at; t < f.size(); ++t)
-            {
-                if (f[t] == "t")
-                {
-                    lines.back().hasText = true;
-                    lines.back().text = t + 1 < f.size() ? f[t + 1] : "";
-                }
-            }
+            lines.push_back(std::move(*object));
         }
     }
     return lines;
@@ -259,12 +294,17 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     }
     RunningProgram launcher(game.Path(), game.Launch(true, {}, environment));
     EXPECT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 15000 && launcher.Running(); ++i)
+    const std::vector<std::string> names = KeyTexts(keys);
+    LineFollower follower(dump);
+    long long reached = -1;
+    for (int i = 0; i < 15000 && launcher.Running() && reached < milliseconds; ++i)
     {
-        const std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
-        if (!lines.empty() && lines.back().milliseconds >= milliseconds)
+        for (const std::string& line : follower.NewLines())
         {
-            break;
+            if (const std::optional<DumpedObject> object = DumpedObjectOf(Fields(line), names))
+            {
+                reached = object->milliseconds;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -344,12 +384,18 @@ TEST(WorldRoad, D4_TheDemoPropCirclesInTheRunningGame)
     const std::filesystem::path dump = game.Path() / "objects.tsv";
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_OBJECT_DUMP", dump.string()}}));
     ASSERT_TRUE(game.WaitUntilRunning(launcher));
-    for (int i = 0; i < 3000 && launcher.Running(); ++i)
+    LineFollower follower(dump);
+    std::optional<long long> first;
+    long long last = 0;
+    for (int i = 0; i < 3000 && launcher.Running() && (!first || last - *first < 5000); ++i)
     {
-        const std::vector<PropDumpLine> lines = ReadPropDump(dump);
-        if (!lines.empty() && lines.back().milliseconds - lines.front().milliseconds >= 5000)
+        for (const std::string& text : follower.NewLines())
         {
-            break;
+            if (const std::optional<PropDumpLine> line = PropDumpLineOf(text))
+            {
+                first = first.value_or(line->milliseconds);
+                last = line->milliseconds;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -493,8 +539,9 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
     }
     EXPECT_NEAR(echo->ax, std::cos(kDemoEchoTurn), 1e-3f);
 
-    // Per object: the first stopped line is the first at or after 1.0 s, give or take one frame, and
-    // every later line is stopped too; the copy never moves.
+    // Per object: the first stopped line is the first at or after 1.0 s of game time, give or take one
+    // frame, and every later line is stopped too; the copy never moves. The timer counts from the world's
+    // start: Echo's first AI frame already takes off that frame's time.
     for (const std::string& key : {echoKey, std::string("ffffffff")})
     {
         std::vector<const DumpedObject*> own;
@@ -508,7 +555,7 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
         std::size_t second = own.size(), stop = own.size();
         for (std::size_t i = 0; i < own.size(); ++i)
         {
-            second = second == own.size() && own[i]->milliseconds - start >= 1000 ? i : second;
+            second = second == own.size() && own[i]->milliseconds >= 1000 ? i : second;
             stop = stop == own.size() && (own[i]->flags & 0x200000) ? i : stop;
             EXPECT_TRUE(stop == own.size() || (own[i]->flags & 0x200000)) << key << " frame " << own[i]->frame;
             EXPECT_TRUE(key != "ffffffff" || (own[i]->x == made->x && own[i]->y == made->y && own[i]->z == made->z))
