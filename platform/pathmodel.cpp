@@ -148,6 +148,7 @@ bool WrittenPath(LPCSTR windowsPath, std::string& joined, bool& trailing)
         path.remove_prefix(2);
     }
     joined.clear();
+    joined.reserve(path.size() + 1);
     if (path.empty() || !IsSeparator(path.front()))
     {
         char current[PATH_MAX];
