@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -86,14 +87,34 @@ void PlainWrite(benchmark::State& state, const std::vector<char>& bytes)
     }
 }
 
+void ReadPlain(const std::string& path, std::vector<char>& bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(read(fd, bytes.data(), bytes.size()));
+    close(fd);
+}
+
 void PlainRead(benchmark::State& state, const std::string& path)
 {
     std::vector<char> bytes = FileBytes(path);
     for (auto _ : state)
     {
-        const int fd = open(path.c_str(), O_RDONLY);
-        benchmark::DoNotOptimize(read(fd, bytes.data(), bytes.size()));
-        close(fd);
+        ReadPlain(path, bytes);
+    }
+}
+
+// Times each call alone on the steady clock after its preparation: pausing the library's timer instead
+// reads the thread's processor time, a system call inside the timed span.
+template <class Prepare, class Call>
+void TimeEach(benchmark::State& state, const Prepare& prepare, const Call& call)
+{
+    for (auto _ : state)
+    {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 
@@ -144,24 +165,21 @@ void BM_SaveGamePlainWriteFsyncRename(benchmark::State& state)
     PlainWrite(state, SaveBytes());
 }
 
-// The list that the load page builds is made outside the timing.
+// The list that the load page builds is made outside the timing; the baseline is timed the same way.
 void BM_LoadGame(benchmark::State& state)
 {
     SaveBytes();
     std::vector<char> block(PCHD_SAVE_DATA_SIZE);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        PCHD_BuildSaveList();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(PCHD_LoadGame(0, block.data(), PCHD_SAVE_DATA_SIZE));
-    }
+    TimeEach(
+        state, [] { PCHD_BuildSaveList(); },
+        [&] { benchmark::DoNotOptimize(PCHD_LoadGame(0, block.data(), PCHD_SAVE_DATA_SIZE)); });
 }
 
 void BM_LoadGamePlainOpenReadClose(benchmark::State& state)
 {
-    SaveBytes();
-    PlainRead(state, kSavePath);
+    std::vector<char> bytes = SaveBytes();
+    TimeEach(
+        state, [] {}, [&] { ReadPlain(kSavePath, bytes); });
 }
 } // namespace
 
@@ -171,5 +189,5 @@ BENCHMARK(BM_LoadProfile);
 BENCHMARK(BM_PlainOpenReadClose);
 BENCHMARK(BM_SaveGame);
 BENCHMARK(BM_SaveGamePlainWriteFsyncRename);
-BENCHMARK(BM_LoadGame);
-BENCHMARK(BM_LoadGamePlainOpenReadClose);
+BENCHMARK(BM_LoadGame)->UseManualTime();
+BENCHMARK(BM_LoadGamePlainOpenReadClose)->UseManualTime();

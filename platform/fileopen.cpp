@@ -81,7 +81,7 @@ bool PLAT_TakeInjectedCreateFailure()
     return true;
 }
 
-int PLAT_OpenRegularToRead(const std::string& nativePath)
+int PLAT_OpenRegularToRead(const std::string& nativePath, std::uint64_t& size)
 {
     int fd;
     do
@@ -98,6 +98,7 @@ int PLAT_OpenRegularToRead(const std::string& nativePath)
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
     {
         SetLastError(ERROR_SUCCESS);
+        size = static_cast<std::uint64_t>(info.st_size);
         return fd;
     }
     close(fd);

@@ -18,12 +18,18 @@ namespace
 class FileObject final : public KernelObject
 {
 public:
-    FileObject(int fd, bool canRead, bool canWrite) : fd(fd), canRead(canRead), canWrite(canWrite) {}
+    FileObject(int fd, bool canRead, bool canWrite, std::optional<std::uint64_t> fixedSize)
+        : fd(fd), canRead(canRead), canWrite(canWrite), fixedSize(fixedSize)
+    {
+    }
     ~FileObject() override { close(fd); }
 
     const int fd;
     const bool canRead;
     const bool canWrite;
+    // A handle that only reads and shares no writing sees a file that nobody writes while it is open, so
+    // the size found at the opening stays its size.
+    const std::optional<std::uint64_t> fixedSize;
 };
 
 BOOL Fail(DWORD error)
@@ -35,6 +41,23 @@ BOOL Fail(DWORD error)
 // Bytes left before the injected disk-full failure; negative while none is set.
 long long g_writesLeft = -1;
 bool g_dieBeforeReplace = false;
+
+bool SizeOf(const FileObject& object, LONGLONG& size)
+{
+    if (object.fixedSize)
+    {
+        size = static_cast<LONGLONG>(*object.fixedSize);
+        return true;
+    }
+    struct stat info;
+    if (fstat(object.fd, &info) != 0)
+    {
+        PLAT_SetFileError(errno, {});
+        return false;
+    }
+    size = info.st_size;
+    return true;
+}
 
 // Moves the file position; fits32 asks that the new position fit in 32 bits.
 bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLONG& position)
@@ -48,20 +71,22 @@ bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLON
     if (moveMethod == FILE_CURRENT)
     {
         base = lseek(object->fd, 0, SEEK_CUR);
+        if (base < 0)
+        {
+            PLAT_SetFileError(errno, {});
+            return false;
+        }
     }
     else if (moveMethod == FILE_END)
     {
-        struct stat info;
-        base = fstat(object->fd, &info) == 0 ? info.st_size : -1;
+        if (!SizeOf(*object, base))
+        {
+            return false;
+        }
     }
     else if (moveMethod != FILE_BEGIN)
     {
         return Fail(ERROR_INVALID_PARAMETER);
-    }
-    if (base < 0)
-    {
-        PLAT_SetFileError(errno, {});
-        return false;
     }
     if (__builtin_add_overflow(base, distance, &position) || (fits32 && position > LONGLONG{0xFFFFFFFF}))
     {
@@ -82,18 +107,7 @@ bool Seek(HANDLE file, LONGLONG distance, DWORD moveMethod, bool fits32, LONGLON
 bool SizeOf(HANDLE file, LONGLONG& size)
 {
     FileObject* object = PLAT_HandleAs<FileObject>(file);
-    if (!object)
-    {
-        return false;
-    }
-    struct stat info;
-    if (fstat(object->fd, &info) != 0)
-    {
-        PLAT_SetFileError(errno, {});
-        return false;
-    }
-    size = info.st_size;
-    return true;
+    return object && SizeOf(*object, size);
 }
 
 // Moves count bytes between the buffer and the file until all are moved, reading meets the end of the file
@@ -154,7 +168,8 @@ enum class Opening
 // Opening an existing file to read is the common case, and its name is mostly written as it is on disk: the
 // name as written is opened at once, and a miss searches only its folder for the name in another case, as
 // the path model does. Undecided when the path model and the general opening must answer.
-Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAndAttributes, int& fd)
+Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAndAttributes, int& fd,
+                            std::optional<std::uint64_t>& size)
 {
     std::string path;
     if (!PLAT_ToWrittenNativePath(fileName, path))
@@ -165,9 +180,11 @@ Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAnd
     {
         return Opening::Failed;
     }
-    fd = PLAT_OpenRegularToRead(path);
+    std::uint64_t found = 0;
+    fd = PLAT_OpenRegularToRead(path, found);
     if (fd >= 0)
     {
+        size = found;
         return Opening::Opened;
     }
     if (errno != ENOENT || path.back() == '/')
@@ -197,10 +214,11 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile)
 {
     int fd = -1;
+    std::optional<std::uint64_t> size;
     const bool toRead = creationDisposition == OPEN_EXISTING && desiredAccess == GENERIC_READ &&
                         !(flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT);
-    const Opening quick =
-        toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd) : Opening::Undecided;
+    const Opening quick = toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd, size)
+                                 : Opening::Undecided;
     if (quick == Opening::Failed)
     {
         return INVALID_HANDLE_VALUE;
@@ -218,7 +236,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     {
         return INVALID_HANDLE_VALUE;
     }
-    return new FileObject(fd, desiredAccess & GENERIC_READ, desiredAccess & GENERIC_WRITE);
+    return new FileObject(fd, desiredAccess & GENERIC_READ, desiredAccess & GENERIC_WRITE,
+                          shareMode & FILE_SHARE_WRITE ? std::nullopt : size);
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)
@@ -386,6 +405,31 @@ DWORD GetFileAttributesA(LPCSTR fileName)
         return INVALID_FILE_ATTRIBUTES;
     }
     return PLAT_AttributesOfMode(info.st_mode);
+}
+
+bool PLAT_NameExists(LPCSTR fileName)
+{
+    std::string path;
+    if (!PLAT_ToWrittenNativePath(fileName, path))
+    {
+        return false;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    if (slash + 1 < path.size())
+    {
+        bool folderFound = false;
+        if (PLAT_FindFoldedName(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1),
+                                &folderFound))
+        {
+            return true;
+        }
+        if (folderFound)
+        {
+            return false;
+        }
+    }
+    // A folder not written as it is on disk, or a path ending in a separator: the path model answers.
+    return GetFileAttributesA(fileName) != INVALID_FILE_ATTRIBUTES;
 }
 
 BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes)

@@ -1,7 +1,8 @@
 // Files: open with Windows access and dispositions, read, write, seek with 64-bit positions, size, the
 // read-only attribute, delete and rename. Every name goes through the path model (platform/pathmodel.h).
 // The read-only attribute is the owner-write bit of the file's mode, and the layer refuses writes to such a
-// file itself, so the rule holds for root too. Sharing modes are accepted and not enforced.
+// file itself, so the rule holds for root too. Sharing modes are accepted and not enforced; a handle that
+// only reads and shares no writing answers its size from the opening, since nobody may write the file then.
 #pragma once
 
 #include "platform/handle.h"
@@ -62,6 +63,10 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* fileSize);
 // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_ARCHIVE, with FILE_ATTRIBUTE_READONLY when the owner may not
 // write; INVALID_FILE_ATTRIBUTES when the path does not exist.
 DWORD GetFileAttributesA(LPCSTR fileName);
+// Whether the path's folder holds an entry of its last name in any case (a file, a folder, anything else, a
+// link wherever it points), found from the folder's kept listing: for names that are mostly absent, whose
+// search then opens nothing.
+bool PLAT_NameExists(LPCSTR fileName);
 // Only the read-only attribute is kept: set, it clears every write bit; clear, it gives the owner write.
 BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 // Refused (ERROR_ACCESS_DENIED) for folders and read-only files.

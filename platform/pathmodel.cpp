@@ -2,10 +2,10 @@
 
 #include "platform/namecache.h"
 
+#include <algorithm>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -14,8 +14,9 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// Adds the components of a path to the list, applying "." and ".." as Windows does: on the text.
-void AddComponents(std::string_view path, std::vector<std::string>& components)
+// Adds the components of a path to the joined path ("/a/b", empty for the root), applying "." and ".." as
+// Windows does: on the text.
+void AddComponents(std::string_view path, std::string& joined)
 {
     std::size_t start = 0;
     while (start <= path.size())
@@ -28,14 +29,12 @@ void AddComponents(std::string_view path, std::vector<std::string>& components)
         const std::string_view part = path.substr(start, end - start);
         if (part == "..")
         {
-            if (!components.empty())
-            {
-                components.pop_back();
-            }
+            joined.erase(std::min(joined.size(), joined.rfind('/')));
         }
         else if (!part.empty() && part != ".")
         {
-            components.emplace_back(part);
+            joined += '/';
+            joined += part;
         }
         start = end + 1;
     }
@@ -47,39 +46,34 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::string Join(const std::vector<std::string>& components)
+// Follows the components of the joined path on disk: the exact name first, then a name that differs only
+// in ASCII case.
+std::string ResolveOnDisk(const std::string& joined)
 {
-    std::string path;
-    for (const std::string& component : components)
-    {
-        path += '/';
-        path += component;
-    }
-    return path.empty() ? "/" : path;
-}
-
-// Follows the components on disk: the exact name first, then a name that differs only in ASCII case.
-std::string ResolveOnDisk(const std::vector<std::string>& components)
-{
-    std::string exact = Join(components);
+    const std::string exact = joined.empty() ? "/" : joined;
     if (Exists(exact))
     {
         return exact;
     }
     // Most paths that miss name a file of a folder that exists as written: only the last name is searched.
-    if (components.size() > 1)
+    const std::size_t last = joined.rfind('/');
+    if (last != std::string::npos && last > 0)
     {
-        const std::string parent = exact.substr(0, exact.size() - components.back().size() - 1);
+        const std::string parent = joined.substr(0, last);
         if (Exists(parent))
         {
-            const std::optional<std::string> real = PLAT_FindFoldedName(parent, components.back());
-            return parent + '/' + (real ? *real : components.back());
+            const std::string name = joined.substr(last + 1);
+            const std::optional<std::string> real = PLAT_FindFoldedName(parent, name);
+            return parent + '/' + (real ? *real : name);
         }
     }
     std::string path;
     bool onDisk = true;
-    for (const std::string& component : components)
+    for (std::size_t start = 1; start < joined.size();)
     {
+        const std::size_t end = std::min(joined.size(), joined.find('/', start));
+        const std::string component = joined.substr(start, end - start);
+        start = end + 1;
         const std::string folder = path.empty() ? "/" : path;
         path += '/';
         if (onDisk && !Exists(path + component))
@@ -129,9 +123,9 @@ bool PLAT_EqualNoCase(std::string_view a, std::string_view b)
 
 namespace
 {
-// The components of the path as written, from the root; false, with the last error set, when the path names
-// no place. trailing tells whether it ends with a separator.
-bool Components(LPCSTR windowsPath, std::vector<std::string>& components, bool& trailing)
+// The path as written, from the root, joined ("/a/b", empty for the root); false, with the last error set,
+// when the path names no place. trailing tells whether it ends with a separator.
+bool WrittenPath(LPCSTR windowsPath, std::string& joined, bool& trailing)
 {
     if (!windowsPath)
     {
@@ -153,6 +147,8 @@ bool Components(LPCSTR windowsPath, std::vector<std::string>& components, bool& 
         }
         path.remove_prefix(2);
     }
+    joined.clear();
+    joined.reserve(path.size() + 1);
     if (path.empty() || !IsSeparator(path.front()))
     {
         char current[PATH_MAX];
@@ -161,22 +157,29 @@ bool Components(LPCSTR windowsPath, std::vector<std::string>& components, bool& 
             SetLastError(ERROR_PATH_NOT_FOUND);
             return false;
         }
-        AddComponents(current, components);
+        AddComponents(current, joined);
     }
-    AddComponents(path, components);
+    AddComponents(path, joined);
     trailing = !path.empty() && IsSeparator(path.back());
     return true;
 }
 
 bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
 {
-    std::vector<std::string> components;
+    std::string joined;
     bool trailing = false;
-    if (!Components(windowsPath, components, trailing))
+    if (!WrittenPath(windowsPath, joined, trailing))
     {
         return false;
     }
-    nativePath = onDisk ? ResolveOnDisk(components) : Join(components);
+    if (onDisk)
+    {
+        nativePath = ResolveOnDisk(joined);
+    }
+    else
+    {
+        nativePath = joined.empty() ? "/" : std::move(joined);
+    }
     if (trailing && nativePath != "/")
     {
         nativePath += '/';

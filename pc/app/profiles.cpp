@@ -276,13 +276,33 @@ bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, Pr
     return true;
 }
 
-// A file that verifies whole: header, every chunk header and check.
-bool VerifiesWhole(const std::string& path)
+// Reads the file when it is there and verifies whole (header, every chunk header and check), quietly.
+bool ReadWhole(const std::string& path, ProfileBytes& file)
 {
     PCHD_LoadFailure failure = PCHD_LoadFailure::None;
-    ProfileBytes file;
-    return ReadProfileFile(path.c_str(), true, &failure, file) &&
+    return PLAT_NameExists(path.c_str()) && ReadProfileFile(path.c_str(), true, &failure, file) &&
            ParseChunks(file.bytes, file.fileSize, 0, false, true);
+}
+
+// Hands the selected chunks of a file read whole to their readers.
+bool ApplyProfileFile(const ProfileBytes& file, std::uint32_t mask, PCHD_LoadFailure& why)
+{
+    bool parsed = false;
+    try
+    {
+        parsed = PCHD_ParseChunks(file.bytes, file.fileSize, mask);
+    }
+    catch (const cvn::MemoryException&)
+    {
+        // A chunk too large to hold: the file is damaged, which must not end the start-up.
+        APP_LogPrintf("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
+    }
+    if (!parsed)
+    {
+        APP_LogPrintf("[Error] PCHD_LoadProfileFile() - Error while reading the file\n");
+        why = PCHD_LoadFailure::Invalid;
+    }
+    return parsed;
 }
 
 // Writes the whole profile file under the temporary name, flushed, then renames it over the target. On
@@ -469,26 +489,7 @@ bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure
     PCHD_LoadFailure& why = failure ? *failure : ignored;
     why = PCHD_LoadFailure::None;
     ProfileBytes file;
-    if (!ReadProfileFile(path, false, &why, file))
-    {
-        return false;
-    }
-    bool parsed = false;
-    try
-    {
-        parsed = PCHD_ParseChunks(file.bytes, file.fileSize, mask);
-    }
-    catch (const cvn::MemoryException&)
-    {
-        // A chunk too large to hold: the file is damaged, which must not end the start-up.
-        APP_LogPrintf("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
-    }
-    if (!parsed)
-    {
-        APP_LogPrintf("[Error] PCHD_LoadProfileFile() - Error while reading the file\n");
-        why = PCHD_LoadFailure::Invalid;
-    }
-    return parsed;
+    return ReadProfileFile(path, false, &why, file) && ApplyProfileFile(file, mask, why);
 }
 
 bool PCHD_ParseChunks(const std::vector<std::uint8_t>& file, std::uint64_t fileSize, std::uint32_t mask)
@@ -506,11 +507,17 @@ bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)
             *failure = PCHD_LoadFailure::Unreadable;
         return false;
     }
-    // A newer copy left by an interrupted save is taken only when it is whole.
-    const std::string newer = PCHD_JoinPath(entry->folder, kNewProfileFile);
-    const std::string path = VerifiesWhole(newer) ? newer : PCHD_JoinPath(entry->folder, kProfileFile);
+    // A newer copy left by an interrupted save is taken only when it is whole, as it was read then.
     const std::uint32_t mask = APP_IsSafeMode() ? PCHD_MASK_ALL & ~PCHD_CHUNK_VIDEO : PCHD_MASK_ALL;
-    if (!PCHD_LoadProfileFile(path.c_str(), mask, failure))
+    PCHD_LoadFailure ignored = PCHD_LoadFailure::None;
+    PCHD_LoadFailure& why = failure ? *failure : ignored;
+    why = PCHD_LoadFailure::None;
+    ProfileBytes newer;
+    const bool loaded =
+        ReadWhole(PCHD_JoinPath(entry->folder, kNewProfileFile), newer)
+            ? ApplyProfileFile(newer, mask, why)
+            : PCHD_LoadProfileFile(PCHD_JoinPath(entry->folder, kProfileFile).c_str(), mask, &why);
+    if (!loaded)
     {
         APP_LogPrintf("[Error] PCHD_LoadProfile() - PCHD_LoadProfileFile() failed\n");
         return false;

@@ -47,6 +47,7 @@ GameVideoSettings RecordOf(const RecordWords& words)
 std::vector<int> FieldsOf(std::uint16_t version)
 {
     std::vector<int> fields;
+    fields.reserve(kRecordWords + 1); // every word of the record and the shadows word
     const auto range = [&fields](int first, int last)
     {
         for (int field = first; field <= last; ++field)

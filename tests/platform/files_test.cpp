@@ -114,23 +114,24 @@ TEST(Files, OpeningToReadFindsAnySpellingAndNamesWhatIsMissing)
         std::string path;
         const char* content; // nullptr: refused
         DWORD error;
+        bool listed; // an entry of that name is in the folder
     };
     const Case cases[] = {
-        {base + "\\Data\\Profile.DAT", "profile", ERROR_SUCCESS},
-        {base + "\\Data\\profile.dat", "profile", ERROR_SUCCESS},
-        {base + "\\DATA\\Profile.DAT", "profile", ERROR_SUCCESS},
-        {base + "\\Data\\a.txt", "lower", ERROR_SUCCESS},
-        {base + "\\Data\\A.TXT", "upper", ERROR_SUCCESS},
-        {base + "\\Data\\a.TXT", "upper", ERROR_SUCCESS},
-        {base + "\\Data\\link", "profile", ERROR_SUCCESS},
-        {base + "\\Data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND},
-        {base + "\\data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND},
-        {base + "\\Data\\Dangling", nullptr, ERROR_FILE_NOT_FOUND},
-        {base + "\\Gone\\Profile.DAT", nullptr, ERROR_PATH_NOT_FOUND},
-        {base + "\\Data\\Profile.DAT\\x", nullptr, ERROR_PATH_NOT_FOUND},
-        {base + "\\Data\\Folder", nullptr, ERROR_ACCESS_DENIED},
-        {base + "\\Data\\Pipe", nullptr, ERROR_ACCESS_DENIED},
-        {base + "\\Data\\Profile.DAT\\\\", nullptr, ERROR_PATH_NOT_FOUND},
+        {base + "\\Data\\Profile.DAT", "profile", ERROR_SUCCESS, true},
+        {base + "\\Data\\profile.dat", "profile", ERROR_SUCCESS, true},
+        {base + "\\DATA\\Profile.DAT", "profile", ERROR_SUCCESS, true},
+        {base + "\\Data\\a.txt", "lower", ERROR_SUCCESS, true},
+        {base + "\\Data\\A.TXT", "upper", ERROR_SUCCESS, true},
+        {base + "\\Data\\a.TXT", "upper", ERROR_SUCCESS, true},
+        {base + "\\Data\\link", "profile", ERROR_SUCCESS, true},
+        {base + "\\Data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND, false},
+        {base + "\\data\\Profile.DA1", nullptr, ERROR_FILE_NOT_FOUND, false},
+        {base + "\\Data\\Dangling", nullptr, ERROR_FILE_NOT_FOUND, true},
+        {base + "\\Gone\\Profile.DAT", nullptr, ERROR_PATH_NOT_FOUND, false},
+        {base + "\\Data\\Profile.DAT\\x", nullptr, ERROR_PATH_NOT_FOUND, false},
+        {base + "\\Data\\Folder", nullptr, ERROR_ACCESS_DENIED, true},
+        {base + "\\Data\\Pipe", nullptr, ERROR_ACCESS_DENIED, true},
+        {base + "\\Data\\Profile.DAT\\\\", nullptr, ERROR_PATH_NOT_FOUND, false},
     };
     for (const Case& c : cases)
     {
@@ -143,7 +144,14 @@ TEST(Files, OpeningToReadFindsAnySpellingAndNamesWhatIsMissing)
             EXPECT_EQ(ReadAll(file), c.content) << c.path;
             EXPECT_TRUE(CloseHandle(file));
         }
+        EXPECT_EQ(PLAT_NameExists(c.path.c_str()), c.listed) << c.path;
     }
+    // The folder's kept listing follows what others make and remove there.
+    const std::string newer = base + "\\Data\\Profile.DA1";
+    dir.Write("Data/PROFILE.da1", "newer");
+    EXPECT_TRUE(PLAT_NameExists(newer.c_str()));
+    fs::remove(dir.Path() / "Data/PROFILE.da1");
+    EXPECT_FALSE(PLAT_NameExists(newer.c_str()));
     // A failure asked for by a test comes first, once.
     PLAT_FailNextCreate(ERROR_TOO_MANY_OPEN_FILES);
     EXPECT_EQ(Open(base + "\\Data\\Profile.DAT", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
@@ -251,6 +259,44 @@ TEST(Files, PositionsAndSizesAre64Bit)
     EXPECT_TRUE(SetEndOfFile(file));
     EXPECT_EQ(GetFileSize(file, nullptr), 4u);
     EXPECT_TRUE(CloseHandle(file));
+}
+
+// Another writer grows the file after the opening: every handle through which a write may be seen tells the
+// new size (a reader that shares no writing keeps the size of its opening: nobody may write then).
+TEST(Files, SizesFollowTheWritesAHandleMaySee)
+{
+    constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE;
+    struct Case
+    {
+        const char* name;
+        DWORD access;
+        DWORD share;
+        bool grows;
+        LONGLONG size;
+    };
+    const Case cases[] = {
+        {"Data.bin", R, FILE_SHARE_READ, false, 4},
+        {"Data.bin", R, FILE_SHARE_READ | FILE_SHARE_WRITE, true, 8},
+        {"Data.bin", R | W, FILE_SHARE_READ, true, 8},
+        {"data.BIN", R, FILE_SHARE_READ | FILE_SHARE_WRITE, true, 8},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        dir.Write("Data.bin", "abcd");
+        const HANDLE file = CreateFileA((WindowsPath(dir.Path()) + "\\" + c.name).c_str(), c.access, c.share,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << c.name;
+        if (c.grows)
+        {
+            dir.Write("Data.bin", "abcdefgh");
+        }
+        LARGE_INTEGER size{};
+        EXPECT_TRUE(GetFileSizeEx(file, &size));
+        EXPECT_EQ(size.QuadPart, c.size) << c.name << " " << c.share;
+        EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), static_cast<DWORD>(c.size)) << c.name;
+        EXPECT_TRUE(CloseHandle(file));
+    }
 }
 
 TEST(Files, HandlesKeepTheirAccessRights)

@@ -242,24 +242,53 @@ TEST(ProfileStorage, AKillBeforeTheRenameLosesNothing)
 
 TEST(ProfileStorage, AnInterruptedSaveIsTakenOnlyWhenWhole)
 {
-    TempDir folder;
-    std::filesystem::create_directory(folder.Path() / kRoot);
-    folder.Write(kRoot + "/Cy/Profile.DAT", ProfileFileBytes(u"Cy", {{16, Features(5)}}));
-    InFolder(folder,
-             [&]
-             {
-                 PCHD_EnumerateProfiles();
-                 folder.Write(kRoot + "/Cy/Profile.DA1", ProfileFileBytes(u"Cy", {{16, Features(6)}}));
-                 EXPECT_TRUE(PCHD_LoadProfile(u"Cy"));
-                 EXPECT_EQ(APP_Shell().settings->GetFeatures(0), 6u);
-                 std::string partial = ProfileFileBytes(u"Cy", {{16, Features(8)}});
-                 folder.Write(kRoot + "/Cy/Profile.DA1", partial.substr(0, partial.size() - 2));
-                 EXPECT_TRUE(PCHD_LoadProfile(u"Cy"));
-                 EXPECT_EQ(APP_Shell().settings->GetFeatures(0), 5u);
-                 // A save leaves only "Profile.DAT".
-                 EXPECT_TRUE(PCHD_SaveProfile(u"Cy", false));
-                 EXPECT_FALSE(FileListed(folder, kRoot + "/Cy/Profile.DA1"));
-             });
+    const std::string whole = ProfileFileBytes(u"Cy", {{16, Features(6)}});
+    const std::string cut = ProfileFileBytes(u"Cy", {{16, Features(8)}});
+    struct Case
+    {
+        std::string name; // the newer copy's name, empty: none
+        std::string bytes;
+        // Openings let through before one fails: the newer copy is read once, as it was verified.
+        unsigned failAfter;
+        std::uint32_t features;
+    };
+    const Case cases[] = {
+        {"", "", 0, 5},
+        {"Profile.DA1", whole, 0, 6},
+        {"PROFILE.da1", whole, 0, 6},
+        {"Profile.DA1", cut.substr(0, cut.size() - 2), 0, 5},
+        {"Profile.DA1", whole, 1, 6},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir folder;
+        folder.Write(kRoot + "/Cy/Profile.DAT", ProfileFileBytes(u"Cy", {{16, Features(5)}}));
+        InFolder(folder,
+                 [&]
+                 {
+                     PCHD_EnumerateProfiles();
+                     if (!c.name.empty())
+                     {
+                         folder.Write(kRoot + "/Cy/" + c.name, c.bytes);
+                     }
+                     if (c.failAfter > 0)
+                     {
+                         PLAT_FailCreates(ERROR_SHARING_VIOLATION, c.failAfter, 1);
+                     }
+                     EXPECT_TRUE(PCHD_LoadProfile(u"Cy")) << c.name;
+                     PLAT_FailNextCreate(ERROR_SUCCESS);
+                     EXPECT_EQ(APP_Shell().settings->GetFeatures(0), c.features) << c.name;
+                     // A save leaves only "Profile.DAT".
+                     EXPECT_TRUE(PCHD_SaveProfile(u"Cy", false));
+                     std::vector<std::string> names;
+                     for (const auto& entry :
+                          std::filesystem::directory_iterator(folder.Path() / kRoot / "Cy"))
+                     {
+                         names.push_back(entry.path().filename());
+                     }
+                     EXPECT_EQ(names, std::vector<std::string>{"Profile.DAT"}) << c.name;
+                 });
+    }
 }
 
 TEST(ProfileStorage, FoldersEnumerationAndDeletion)
