@@ -91,6 +91,36 @@ std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& pat
 
 unsigned LastJournalFrame(const std::filesystem::path& path)
 {
+    // Runs poll this while the journal grows by megabytes: the end of the file names the frame, and the
+    // whole file is read only when its last complete draw line starts before that end.
+    constexpr std::streamoff kTail = 64 * 1024;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    const std::streamoff from = size > kTail ? size - kTail : 0;
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.seekg(from);
+    in.read(tail.data(), std::streamsize(tail.size()));
+    // The last line may still be being written.
+    std::size_t end = tail.rfind('\n');
+    while (end != std::string::npos && end > 0)
+    {
+        const std::size_t start = tail.rfind('\n', end - 1);
+        if (start == std::string::npos && from > 0)
+        {
+            break;
+        }
+        const std::size_t first = start == std::string::npos ? 0 : start + 1;
+        JournalDraw draw;
+        if (ParseLine(tail.substr(first, end - first), &draw))
+        {
+            return draw.frame;
+        }
+        end = start;
+    }
+    if (from == 0)
+    {
+        return 0;
+    }
     const std::vector<JournalDraw> draws = ReadDrawJournal(path);
     return draws.empty() ? 0 : draws.back().frame;
 }

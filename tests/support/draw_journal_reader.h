@@ -34,7 +34,7 @@ struct JournalRequest
 std::vector<JournalDraw> ReadDrawJournal(const std::filesystem::path& path);
 // The requests in file order, up to the first line that does not parse.
 std::vector<JournalRequest> ReadJournalRequests(const std::filesystem::path& path);
-// The frame of the last complete line, or 0.
+// The frame of the last complete draw line, or 0.
 unsigned LastJournalFrame(const std::filesystem::path& path);
 // The draws of one frame.
 std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame);
