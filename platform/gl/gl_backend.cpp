@@ -1,5 +1,5 @@
-// The "gl" backend: registered when this library is linked. Where SDL's video starts it shows the main
-// window; elsewhere it presents offscreen through EGL.
+// The "gl" backend: registered when this library is linked. Where SDL's video starts on a driver that shows
+// something it shows the main window; elsewhere it presents offscreen through EGL.
 #include "platform/backend.h"
 #include "platform/gl/gl_caps.h"
 #include "platform/gl/gl_offscreen.h"
@@ -48,12 +48,25 @@ void PresentOffscreen(HWND window, const BYTE* pixels, UINT width, UINT height, 
     offscreen.context->Release();
 }
 
+// SDL's "offscreen" and "dummy" drivers start without a display and show nothing to anyone: taking them
+// for a window would only swap the scripted input of such a run for an invisible window's.
+bool ShowsAWindow()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
 bool Available()
 {
     // The devices draw through EGL on the presenting thread; the window's context must be an EGL one too,
     // since a thread cannot hold a GLX and an EGL context in turn.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     g_videoStarts = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (g_videoStarts && !ShowsAWindow())
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_videoStarts = false;
+    }
     if (g_videoStarts)
     {
         return true;

@@ -147,6 +147,50 @@ TEST_F(DrawJournalFile, ListsTheRequestsOfAFrameBeforeItsDrawsAndTheReaderKeepsT
     }
 }
 
+// Runs poll the last frame while the game writes: an unfinished last line, request lines, a line torn by a
+// failed write further up, and long journals and lines give the frame of the last complete draw line, also
+// when the journal is read half written and then whole.
+TEST(DrawJournalProgress, TheLastFrameIsTheLastCompleteDrawLines)
+{
+    const std::string draw = " TRIANGLELIST 3 none\n";
+    std::string longDraw = "9001 TRIANGLELIST 10000 none";
+    for (int i = 0; i < 10000; ++i)
+    {
+        longDraw += " 1,2,ff000000";
+    }
+    longDraw += "\n";
+    std::string manyFrames;
+    for (int frame = 1; frame <= 9000; ++frame)
+    {
+        manyFrames += std::to_string(frame) + draw;
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+        unsigned last;
+    } cases[] = {
+        {"empty", "", 0},
+        {"one frame", "1" + draw, 1},
+        {"an unfinished line", "1" + draw + "2 TRIANGLELIST 3 no", 1},
+        {"requests after the draws", "1" + draw + "2 REQUEST 22\n2 REQUEST 27\n", 1},
+        {"a torn line further up", "1" + draw + "2 TRIANGLESTRIP 3 REQUEST 22\n3" + draw, 3},
+        {"a long journal", manyFrames, 9000},
+        {"a draw line of many vertices", manyFrames + longDraw, 9001},
+    };
+    TempDir dir;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        JournalFollower whole(dir.Write("draws.txt", c.text));
+        EXPECT_EQ(whole.LastFrame(), c.last);
+        JournalFollower growing(dir.Write("draws.txt", c.text.substr(0, c.text.size() / 2)));
+        growing.LastFrame();
+        dir.Write("draws.txt", c.text);
+        EXPECT_EQ(growing.LastFrame(), c.last);
+    }
+}
+
 TEST(DrawJournalVertices, LayoutsWithoutPositionOrOutsideTheirStreamGiveNoVertex)
 {
     const std::vector<D3DVERTEXELEMENT9> screen = PLAT_D3D_FvfElements(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);

@@ -16,12 +16,17 @@ TEST(GlBackend, LinkingTheLibraryAddsItsName)
     EXPECT_FALSE(PLAT_ParseBackend("GL", &kind));
 }
 
-// Selected without a display, the backend presents offscreen and the adapter reports what its context can
-// do under the neutral vendor, whatever profile was set before.
-TEST(GlBackend, OffscreenSelectionReportsTheContextsProfile)
+// Selected where no window shows (no video driver at all, or SDL's drivers that show nothing to anyone),
+// the backend presents offscreen, where scripted input works, and the adapter reports what its context can
+// do under the neutral vendor, whatever profile was set before. The window path would report nothing new
+// before its window opens. Each driver runs in a process of its own: the backend is chosen once.
+class GlBackendWithoutAWindow : public ::testing::TestWithParam<const char*>
 {
-    // No video driver at all: SDL's own offscreen driver would otherwise take the window path.
-    setenv("SDL_VIDEODRIVER", "none", 1);
+};
+
+TEST_P(GlBackendWithoutAWindow, PresentsOffscreenAndReportsTheContextsProfile)
+{
+    setenv("SDL_VIDEODRIVER", GetParam(), 1);
     setenv("TVM_BACKEND", "gl", 1);
     PLAT_D3D_SetProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Vendor10DE201));
     ASSERT_EQ(PLAT_Backend(), PLAT_BackendKind::Gl);
@@ -36,3 +41,5 @@ TEST(GlBackend, OffscreenSelectionReportsTheContextsProfile)
               D3D_OK);
     direct3d->Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(SdlVideoDrivers, GlBackendWithoutAWindow, ::testing::Values("none", "offscreen", "dummy"));

@@ -99,13 +99,9 @@ std::vector<JournalDraw> JournalFollower::NewDraws()
 {
     std::vector<JournalDraw> draws;
     std::vector<JournalRequest> requests;
-    for (const std::string& line : m_ended ? std::vector<std::string>{} : m_lines.NewLines())
+    for (const std::string& line : m_lines.NewLines())
     {
-        if (!TakeLine(line, &draws, &requests))
-        {
-            m_ended = true;
-            break;
-        }
+        TakeLine(line, &draws, &requests);
     }
     if (!draws.empty())
     {

@@ -42,7 +42,8 @@ class JournalFollower
 {
 public:
     explicit JournalFollower(std::filesystem::path path);
-    // The draws completed since the last call (requests left out), up to a line that does not parse.
+    // The draws completed since the last call, requests left out. A line that does not parse (torn by a
+    // failed write) is passed over, so that a poll never stalls on it; a whole read still ends there.
     std::vector<JournalDraw> NewDraws();
     // The frame of the last complete draw so far, or 0.
     unsigned LastFrame();
@@ -50,7 +51,6 @@ public:
 private:
     LineFollower m_lines;
     unsigned m_lastFrame = 0;
-    bool m_ended = false; // a line that did not parse ends the journal, as for a whole read
 };
 // The draws of one frame.
 std::vector<JournalDraw> DrawsOfFrame(const std::vector<JournalDraw>& draws, unsigned frame);

@@ -10,31 +10,90 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <thread>
 
-void CheckGlCaptures(const std::string& prefix, std::span<const unsigned> frames, unsigned lastFrame)
+namespace
+{
+// One statement of the input that closes the menus, given once the run is `after` frames past the
+// statement before (the first: past the start).
+struct MenuStep
+{
+    unsigned after;
+    const char* statement;
+};
+
+// The demo opens the new-profile page; a name typed into its field and RETURN create the profile and lead
+// to the main menu, where RETURN takes "New game"; there RETURN takes "Normal", which closes every menu.
+// A button acts on its key-up, which a page ignores until it has faded in; each page change fades out and
+// in over 60 frames. The steps count frames from the one before, so a slow run never shortens a fade.
+constexpr MenuStep kCloseTheMenus[] = {
+    {5, "type Ann"}, // the field takes it while the page is still fading in
+    {31, "key down RETURN"},
+    {3, "key up RETURN"},
+    {63, "key down RETURN"},
+    {3, "key up RETURN"},
+    {63, "key down RETURN"},
+    {3, "key up RETURN"},
+};
+constexpr std::size_t kSteps = std::size(kCloseTheMenus);
+
+std::filesystem::path GateOf(const GameFolder& game, std::size_t step)
+{
+    return game.Path() / ("step " + std::to_string(step));
+}
+
+// Each statement waits for its gate file, which the run below makes once the journal reaches its frame.
+std::string CloseTheMenusInput(const GameFolder& game)
+{
+    std::string input;
+    for (std::size_t step = 0; step < kSteps; ++step)
+    {
+        input += "wait " + GateOf(game, step).string() + "; " + kCloseTheMenus[step].statement + "; ";
+    }
+    return input;
+}
+
+std::string FrameName(unsigned frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%04u.png", frame);
+    return name;
+}
+} // namespace
+
+void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame)
 {
     GameFolder game;
     game.Write("Hardware.INI", std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
                                                   "Resolutions=800,600,32"));
-    // The journal only tells how far the run has come.
+    // The journal tells how far the run has come.
     const std::filesystem::path journal = game.Path() / "draws.txt";
     const std::filesystem::path shots = game.Path() / "shots";
     std::filesystem::create_directories(shots);
+    std::set<unsigned> frames;
+    for (const CapturedTimeline& timeline : timelines)
+    {
+        frames.insert(timeline.frames.begin(), timeline.frames.end());
+    }
     std::string list;
     for (const unsigned frame : frames)
     {
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     }
-    // No display: the frames are presented offscreen.
+    // No display, and SDL's offscreen video driver picked (it shows nothing): the frames are presented
+    // offscreen and the input is the scripted one.
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "gl"},
                                                                 {"DISPLAY", ""},
                                                                 {"WAYLAND_DISPLAY", ""},
+                                                                {"SDL_VIDEODRIVER", "offscreen"},
                                                                 {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
                                                                 {"TVM_DRAW_JOURNAL", journal.string()},
                                                                 {"TVM_FIXED_FRAME", "1"},
+                                                                {"TVM_INPUT", CloseTheMenusInput(game)},
                                                                 {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}}));
     if (!game.WaitUntilRunning(launcher))
     {
@@ -46,13 +105,29 @@ void CheckGlCaptures(const std::string& prefix, std::span<const unsigned> frames
         FAIL() << run.err;
     }
     JournalFollower follower(journal);
-    for (int i = 0; i < 15000 && launcher.Running() && follower.LastFrame() <= lastFrame; ++i)
+    std::size_t step = 0;
+    unsigned gateFrame = 0;
+    std::string gates = "the menu steps' gates opened in frames";
+    unsigned reached = 0;
+    for (int i = 0; i < 30000 && launcher.Running() && reached <= lastFrame; ++i)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        reached = follower.LastFrame();
+        if (step < kSteps && reached >= gateFrame + kCloseTheMenus[step].after)
+        {
+            std::ofstream(GateOf(game, step).string()).flush();
+            gateFrame = reached;
+            gates += " " + std::to_string(reached);
+            ++step;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     launcher.Signal(SIGTERM);
     const ProgramRun run = launcher.Finish();
     EXPECT_TRUE(run.exited && run.status == 0) << run.err;
+    SCOPED_TRACE(gates);
+    EXPECT_EQ(step, kSteps);
+    // The typed name's profile, in a folder named in lower case.
+    EXPECT_TRUE(game.Exists("TVMSBProfiles/ann/Profile.DAT"));
     // A first run finds no default profile: those two lines are the only errors.
     std::string log = game.Read("TVM.LOG");
     for (const char* firstRun : {"[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
@@ -63,14 +138,17 @@ void CheckGlCaptures(const std::string& prefix, std::span<const unsigned> frames
         log.erase(at, std::strlen(firstRun));
     }
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
-    for (const unsigned frame : frames)
+    for (const CapturedTimeline& timeline : timelines)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame%04u.png", frame);
-        const std::optional<PngImage> picture = ReadPngImage(shots / name);
-        ASSERT_TRUE(picture.has_value()) << name;
-        EXPECT_EQ(picture->width, 800u);
-        EXPECT_EQ(picture->height, 600u);
-        EXPECT_TRUE(MatchesGolden(*picture, prefix + name)) << name;
+        SCOPED_TRACE(timeline.name);
+        for (const unsigned frame : timeline.frames)
+        {
+            const std::string name = FrameName(frame);
+            const std::optional<PngImage> picture = ReadPngImage(shots / name);
+            ASSERT_TRUE(picture.has_value()) << name;
+            EXPECT_EQ(picture->width, 800u);
+            EXPECT_EQ(picture->height, 600u);
+            EXPECT_TRUE(MatchesGolden(*picture, "game/" + name)) << name;
+        }
     }
 }

@@ -1,8 +1,6 @@
 // The demo's screen effects in the running game (fixed 1/60 s frames): the FX Director's timeline opens on a
-// black fade, then a window mask with its corner marks, then an iris. Headless through the draw journal,
-// and on the gl backend through captured frames.
+// black fade, then a window mask with its corner marks, then an iris, headless through the draw journal.
 #include "tests/pc/main/game_folder.h"
-#include "tests/pc/main/gl_captures.h"
 #include "tests/support/draw_journal_reader.h"
 
 #include <gtest/gtest.h>
@@ -128,19 +126,4 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
             EXPECT_EQ(found.sixteens, (mask == When::Inside ? 1 : 0) + (iris == When::Inside ? 1 : 0));
         }
     }
-}
-
-namespace
-{
-// The frames B1 captures, chosen on the effects' timeline (the black start, the fade half way out, the
-// mask open with the warp held, the iris half closed); the demo's textured profile page now stands over
-// the effects in each of them.
-constexpr unsigned kCapturedFrames[] = {1, 60, 150, 435};
-constexpr unsigned kGlLastFrame = 450;
-} // namespace
-
-// The same timeline drawn for real, its captured frames compared with committed pictures.
-TEST(ScreenEffectsRoad, TheGlBackendCapturesTheTimelinesFrames)
-{
-    CheckGlCaptures("game/screen-effects-", kCapturedFrames, kGlLastFrame);
 }
