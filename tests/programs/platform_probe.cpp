@@ -6,10 +6,12 @@
 //   rand COUNT        prints the first COUNT values of the C-library generator, unseeded
 //   random COUNT      prints COUNT words of the system's random source, in hex
 //   exit CODE         ExitProcess(CODE)
+//   fatalend          ends as after a fatal error
 //   terminate CODE    TerminateProcess(GetCurrentProcess(), CODE)
 // Each printed value is on a line of its own.
 #include "platform/crtrand.h"
 #include "platform/dialog.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
 #include "platform/random_source.h"
 #include "platform/sync.h"
@@ -57,6 +59,10 @@ int main(int argc, char** argv)
             {
                 std::printf("%016llx\n", static_cast<unsigned long long>(PLAT_RandomWord()));
             }
+        }
+        else if (std::strcmp(step, "fatalend") == 0)
+        {
+            PLAT_EndAfterFatalError();
         }
         else if (std::strcmp(step, "exit") == 0 && i + 1 < argc)
         {
