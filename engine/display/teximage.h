@@ -68,6 +68,9 @@ int TEX_ResizePow2(TEX_ImageInfo* info);
 int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target);
 // Nearest-neighbour resizing of 32-bit pixels; 0 for a target wider than 1024.
 int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target);
+// The same from rows pitch bytes apart, read where they lie: a decoded video picture is not copied.
+int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                          std::uint64_t pitch, TEX_ImageInfo* target);
 // Exchanges bytes 0 and 2 of every 32-bit pixel.
 void TEX_SwapRedBlue(std::uint8_t* pixels, std::uint32_t count);
 // Widens count 3-byte pixels to 4 bytes in place (the buffer holds count x 4 bytes): with argb each

@@ -549,30 +549,34 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
 
 int TEX_ResizeNearest(const TEX_ImageInfo* source, TEX_ImageInfo* target)
 {
-    if (target->width > 1024 || !source->pixels || !target->pixels || target->width == 0 ||
-        target->height == 0)
+    return TEX_ResizeNearestRows(source->pixels, source->width, source->height, std::uint64_t{source->width} * 4,
+                                 target);
+}
+
+int TEX_ResizeNearestRows(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                          std::uint64_t pitch, TEX_ImageInfo* target)
+{
+    if (target->width > 1024 || !pixels || !target->pixels || target->width == 0 || target->height == 0)
     {
         return 0;
     }
     std::uint32_t columns[1024];
-    const float stepX = static_cast<float>(source->width) / static_cast<float>(target->width);
+    const float stepX = static_cast<float>(width) / static_cast<float>(target->width);
     float x = 0.0f;
     for (std::uint32_t i = 0; i < target->width; ++i, x += stepX)
     {
-        columns[i] = std::min<std::uint32_t>(static_cast<std::uint32_t>(x), source->width - 1u);
+        columns[i] = std::min<std::uint32_t>(static_cast<std::uint32_t>(x), width - 1u);
     }
-    const float stepY = static_cast<float>(source->height) / static_cast<float>(target->height);
+    const float stepY = static_cast<float>(height) / static_cast<float>(target->height);
     float y = 0.0f;
     auto* out = reinterpret_cast<std::uint32_t*>(target->pixels);
-    const auto* in = reinterpret_cast<const std::uint32_t*>(source->pixels);
     for (std::uint32_t row = 0; row < target->height; ++row, y += stepY)
     {
-        const std::uint32_t sourceRow =
-            std::min<std::uint32_t>(static_cast<std::uint32_t>(y), source->height - 1u);
+        const std::uint32_t sourceRow = std::min<std::uint32_t>(static_cast<std::uint32_t>(y), height - 1u);
+        const auto* in = reinterpret_cast<const std::uint32_t*>(pixels + sourceRow * pitch);
         for (std::uint32_t i = 0; i < target->width; ++i)
         {
-            out[std::uint64_t{row} * target->width + i] =
-                in[std::uint64_t{sourceRow} * source->width + columns[i]];
+            out[std::uint64_t{row} * target->width + i] = in[columns[i]];
         }
     }
     return 1;

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace
 {
@@ -137,29 +136,11 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
         }
         return 1;
     }
-    TEX_ImageInfo source{};
-    source.width = static_cast<std::uint16_t>(std::min(picture->width, 0xFFFFu));
-    source.height = static_cast<std::uint16_t>(std::min(picture->height, 0xFFFFu));
-    std::vector<std::uint8_t> packed;
-    if (picture->pitches[0] == picture->width * 4)
-    {
-        source.pixels = const_cast<std::uint8_t*>(picture->planes[0]);
-    }
-    else
-    {
-        packed.resize(std::size_t{source.width} * source.height * 4);
-        for (std::uint32_t row = 0; row < source.height; ++row)
-        {
-            std::memcpy(&packed[std::size_t{row} * source.width * 4],
-                        picture->planes[0] + std::size_t{row} * picture->pitches[0],
-                        std::size_t{source.width} * 4);
-        }
-        source.pixels = packed.data();
-    }
     TEX_ImageInfo target{};
     target.width = texture->width;
     target.height = texture->height;
     target.pixels = reinterpret_cast<std::uint8_t*>(texture->pixels);
-    TEX_ResizeNearest(&source, &target);
+    // Sampled in place: the picture may be far larger than the texture.
+    TEX_ResizeNearestRows(picture->planes[0], picture->width, picture->height, picture->pitches[0], &target);
     return 1;
 }

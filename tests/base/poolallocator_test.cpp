@@ -260,12 +260,12 @@ TEST_F(PoolTest, LiveDataLikeATagIsNoFreedBlock)
     pool.Free(again);
 }
 
-// Data read from a file may hold, at a live block's tag place, the very tag that block would carry once
-// freed (a fuzzed material level's flags did). The sanitizer build knows a live block from its poison and
-// frees it; other builds can only go by the tag.
-TEST_F(PoolTest, LiveDataHoldingItsOwnTagIsFreedUnderTheSanitizer)
+// Data read from a file may hold, at a live block's tag place, the tag word keyed with the block's own
+// address alone (a fuzzed material level's flags did). No build takes that block for a freed one: the
+// sanitizer build knows a live block from its poison, the others key the tag with a secret of the process.
+// A real second free stays fatal.
+TEST_F(PoolTest, LiveDataHoldingTheUnkeyedTagIsFreed)
 {
-#if defined(TVM_SANITIZE) && defined(MEM_ADDRESS_SANITIZER)
     for (std::size_t size : {std::size_t{16}, std::size_t{48}, std::size_t{256}})
     {
         auto* block = static_cast<std::uint64_t*>(pool.Malloc(size));
@@ -273,7 +273,4 @@ TEST_F(PoolTest, LiveDataHoldingItsOwnTagIsFreedUnderTheSanitizer)
         pool.Free(block);
         EXPECT_EXIT(pool.Free(block), testing::ExitedWithCode(255), "Invalid or already freed block") << size;
     }
-#else
-    GTEST_SKIP() << "only the sanitizer build tells a live block by its poison";
-#endif
 }

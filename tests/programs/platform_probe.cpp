@@ -4,12 +4,16 @@
 //   box TYPE TEXT     shows a box (TYPE in hex, caption "Probe") and prints the answer's name
 //   print TEXT        prints TEXT with no line end (left in the stream's buffer)
 //   rand COUNT        prints the first COUNT values of the C-library generator, unseeded
+//   random COUNT      prints COUNT words of the system's random source, in hex
 //   exit CODE         ExitProcess(CODE)
+//   fatalend          ends as after a fatal error
 //   terminate CODE    TerminateProcess(GetCurrentProcess(), CODE)
 // Each printed value is on a line of its own.
 #include "platform/crtrand.h"
 #include "platform/dialog.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
+#include "platform/random_source.h"
 #include "platform/sync.h"
 
 #include <cstdio>
@@ -48,6 +52,17 @@ int main(int argc, char** argv)
             {
                 std::printf("%d\n", crt_rand());
             }
+        }
+        else if (std::strcmp(step, "random") == 0 && i + 1 < argc)
+        {
+            for (int count = std::atoi(argv[++i]); count > 0; --count)
+            {
+                std::printf("%016llx\n", static_cast<unsigned long long>(PLAT_RandomWord()));
+            }
+        }
+        else if (std::strcmp(step, "fatalend") == 0)
+        {
+            PLAT_EndAfterFatalError();
         }
         else if (std::strcmp(step, "exit") == 0 && i + 1 < argc)
         {

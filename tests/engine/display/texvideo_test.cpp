@@ -122,6 +122,45 @@ TEST_F(TexVideoTest, DecodesEveryPictureToItsColourAndWraps)
     EXPECT_EQ(stream->optionFlags, 0xC00u);
 }
 
+// A picture whose width is not a whole number of macroblocks has rows longer than its width: each texture
+// row samples its own picture row, never the padding. Columns 0-15 red, 16-31 green, the rest blue up to the
+// picture's width, white padding.
+TEST_F(TexVideoTest, PicturesAreSampledRowByRowAtTheirPitch)
+{
+    for (const unsigned width : {40u, 48u, 72u})
+    {
+        mpeg2w::StreamOptions options;
+        options.width = width;
+        options.height = 16;
+        options.frames = 1;
+        options.groupLength = 1;
+        options.anchorDistance = 1;
+        options.colour = [width](unsigned, unsigned bx, unsigned)
+        {
+            const unsigned x = bx * 8;
+            return x < 16 ? mpeg2w::FromRgb(255, 0, 0)
+                   : x < 32 ? mpeg2w::FromRgb(0, 255, 0)
+                   : x < width ? mpeg2w::FromRgb(0, 0, 255)
+                               : mpeg2w::FromRgb(255, 255, 255);
+        };
+        OpenStream(mpeg2w::Encode(options).bytes);
+        TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+        ASSERT_EQ(texture->generator->update(texture), 1) << width;
+        for (unsigned row = 0; row < 16; ++row)
+        {
+            for (unsigned column = 0; column < 32; ++column)
+            {
+                const unsigned x = column * width / 32;
+                const int channel = x < 16 ? 0 : x < 32 ? 1 : 2;
+                ASSERT_TRUE(Near(texture->pixels[row * 32 + column], channel))
+                    << width << " row " << row << " column " << column << std::hex << " 0x"
+                    << texture->pixels[row * 32 + column];
+            }
+        }
+        TEX_CloseDynamicTextures(m_context.get());
+    }
+}
+
 TEST_F(TexVideoTest, ALengthWordThatDiffersGivesNoStream)
 {
     OpenStream(ThreeColourStream(3));

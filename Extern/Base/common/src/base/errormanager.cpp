@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/fatal.h"
 #include "platform/process.h"
 
 #include <cstdarg>
@@ -210,7 +211,7 @@ int ErrorManager::Warning(int category, bool* suppress, const char* message, con
 
 void ErrorManager::Exit()
 {
-    ExitProcess(static_cast<UINT>(-1));
+    PLAT_EndAfterFatalError();
 }
 
 void BASE_FatalError(int category, const char* file, unsigned line, const char* format, ...)

@@ -5,6 +5,7 @@
 #include "Extern/Base/common/src/base/memory/poison.h"
 
 #include "platform/addr32.h"
+#include "platform/random_source.h"
 
 #include <algorithm>
 #include <array>
@@ -48,14 +49,22 @@ MEM_READS_POISONED inline TagWord& TagOf(void* block)
     return *reinterpret_cast<TagWord*>(static_cast<char*>(block) + kPoolFreedTagOffset);
 }
 
-inline std::uint64_t FreedTag(const void* block)
+// The tag words of this process: the fixed word keyed with a secret drawn once, so that no file or other data
+// written before the process ran can hold a live block's future tag.
+std::uint64_t ProcessTagKey()
 {
-    return kPoolFreedTag ^ reinterpret_cast<std::uintptr_t>(block);
+    static const std::uint64_t key = kPoolFreedTag ^ PLAT_RandomWord();
+    return key;
 }
 
-MEM_READS_POISONED inline void MarkFreed(void* block)
+inline std::uint64_t FreedTag(std::uint64_t key, const void* block)
 {
-    TagOf(block) = FreedTag(block);
+    return key ^ reinterpret_cast<std::uintptr_t>(block);
+}
+
+MEM_READS_POISONED inline void MarkFreed(std::uint64_t key, void* block)
+{
+    TagOf(block) = FreedTag(key, block);
 }
 
 MEM_READS_POISONED inline void MarkLive(void* block)
@@ -66,12 +75,12 @@ MEM_READS_POISONED inline void MarkLive(void* block)
 // Whether the block is free. In the sanitizer build the poison over every free block says it exactly: a live
 // block keeps its first byte addressable, and the tag is no proof there, since live data may hold that very
 // word. Other builds go by the tag.
-MEM_READS_POISONED inline bool IsFree(void* block)
+MEM_READS_POISONED inline bool IsFree([[maybe_unused]] std::uint64_t key, void* block)
 {
 #if defined(TVM_SANITIZE) && defined(MEM_ADDRESS_SANITIZER)
     return MEM_IsPoisoned(block);
 #else
-    return TagOf(block) == FreedTag(block);
+    return TagOf(block) == FreedTag(key, block);
 #endif
 }
 
@@ -157,7 +166,7 @@ constexpr ThreadCache::ClassLimits kCacheLimits[PoolAllocator::kClasses] = {
 } // namespace
 
 PoolAllocator::PoolAllocator(PageManager& pages, bool keepFreeMemory)
-    : m_pages(pages), m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-")),
+    : m_pages(pages), m_tagKey(ProcessTagKey()), m_category(MEM_RegisterErrorCategory(MEM_GetMemoryCategory(), "PoolAllocator-")),
       m_cache(*this, ThreadCache::kPoolBlocks, keepFreeMemory, kClasses, kCacheLimits)
 {
     for (int i = 0; i < kClasses; ++i)
@@ -332,7 +341,7 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
             const auto units = static_cast<std::uint32_t>((offset - kHeaderSize) / 16);
             const std::uint32_t grid = kBlockGrid[classUnits];
             const std::uint32_t index = (units * (grid & 0x1FFFF)) >> 16;
-            if (index * classUnits == units && index < grid >> 17 && !IsFree(block))
+            if (index * classUnits == units && index < grid >> 17 && !IsFree(m_tagKey, block))
             {
                 return blockSize;
             }
@@ -349,7 +358,7 @@ void PoolAllocator::Free(void* block)
     }
     const std::uint32_t blockSize = CheckedBlockSize(block);
     m_live.Add(-1, -std::int64_t{blockSize});
-    MarkFreed(block);
+    MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.
     MEM_Poison(block, blockSize);
     if (!m_cache.Push<ThreadCache::kPoolBlocks>(static_cast<int>(blockSize / 16 - 1), block))

@@ -37,8 +37,8 @@ struct PoolFreeEntry
 static_assert(sizeof(PoolFreeEntry) <= 8);
 
 // A freed block also carries, after the free entry (or the thread cache's link, which takes the same first
-// eight bytes), this word xored with its own address, so that a second free is caught in builds without the
-// sanitizer (which go by the poison instead). Handing the block out clears it.
+// eight bytes), this word xored with a secret of the process and with its own address, so that a second free
+// is caught in builds without the sanitizer (which go by the poison instead). Handing the block out clears it.
 inline constexpr std::size_t kPoolFreedTagOffset = 8;
 inline constexpr std::uint64_t kPoolFreedTag = 0xF7EEB10CDEADF7EEull;
 
@@ -100,6 +100,8 @@ private:
 
     SizeClass m_classes[kClasses];
     PageManager& m_pages;
+    // kPoolFreedTag keyed with the process's secret.
+    const std::uint64_t m_tagKey;
     int m_category;
     CRITICAL_SECTION m_lock;
     ThreadCache m_cache;
