@@ -40,6 +40,12 @@ TEX_Font* AddFont()
     return font;
 }
 
+// Records made for graphic objects keep key 0: a lookup by key never finds them.
+bool IsTextureRecord(const TEX_Font* font)
+{
+    return font->object == nullptr;
+}
+
 TEX_Glyph* GlyphOf(TEX_Font* font, std::uint32_t code)
 {
     return code >= TEX_FONT_FIRST_CODE && code < TEX_FONT_FIRST_CODE + TEX_FONT_GLYPHS
@@ -70,7 +76,8 @@ TEX_Font* FontOfMaterial(DISP_GraphicObject* object)
     }
     for (std::int32_t i = 0; i < g_fontCount; ++i)
     {
-        if (g_fonts[i]->key == texture->key || g_fonts[i]->aliasKey == texture->key)
+        if (IsTextureRecord(g_fonts[i]) &&
+            (g_fonts[i]->key == texture->key || g_fonts[i]->aliasKey == texture->key))
         {
             return g_fonts[i];
         }
@@ -169,7 +176,7 @@ TEX_Font* TEX_FindFontByKey(std::uint32_t key)
 {
     for (std::int32_t i = 0; i < g_fontCount; ++i)
     {
-        if (g_fonts[i]->key == key)
+        if (IsTextureRecord(g_fonts[i]) && g_fonts[i]->key == key)
         {
             return g_fonts[i];
         }
@@ -240,6 +247,32 @@ void TEX_ApplyFontAliases()
 std::int32_t TEX_FontCount()
 {
     return g_fontCount;
+}
+
+void TEX_ForgetObjectFont(const DISP_GraphicObject* object)
+{
+    for (std::int32_t i = 0; i < g_fontCount; ++i)
+    {
+        if (g_fonts[i]->object != object)
+        {
+            continue;
+        }
+        MEM_Free(g_fonts[i]);
+        // Lookups take the first match: the others keep their order.
+        const auto after = static_cast<std::size_t>(g_fontCount - i - 1);
+        std::memmove(g_fonts + i, g_fonts + i + 1, sizeof(TEX_Font*) * after);
+        if (--g_fontCount == 0)
+        {
+            MEM_Free(g_fonts);
+            g_fonts = nullptr;
+        }
+        else
+        {
+            g_fonts = static_cast<TEX_Font**>(MEM_GetDefaultAllocator()->ReallocOrThrow(
+                g_fonts, sizeof(TEX_Font*) * static_cast<std::size_t>(g_fontCount)));
+        }
+        return;
+    }
 }
 
 void TEX_FreeFonts()

@@ -1,6 +1,7 @@
 // Font records: where each character 32 to 255 of a font texture lies on it, read from the texture's
 // FONTDESC block, and the fonts of graphic objects. Records are allocated one by one and never move, so
-// text visuals may keep a pointer to theirs while further records are added.
+// text visuals may keep a pointer to theirs while further records are added. A texture's record lasts
+// until the text module shuts down; a graphic object's record goes with the object.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,8 @@ TEX_Font* TEX_GetFont(DISP_GraphicObject* object, std::int32_t n);
 void TEX_AddFontAlias(std::uint32_t baseKey, std::uint32_t variantKey);
 void TEX_ApplyFontAliases();
 std::int32_t TEX_FontCount();
+// Frees the record made for the object, if any: called as the object itself is freed, so that the
+// record lives no longer than it and a later object at the same address gets a record of its own.
+void TEX_ForgetObjectFont(const DISP_GraphicObject* object);
 // Frees every record (the text objects' module shutdown).
 void TEX_FreeFonts();

@@ -3,6 +3,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
+#include "engine/display/font.h"
 #include "engine/display/light.h"
 #include "engine/display/material.h"
 #include "engine/display/partgen.h"
@@ -173,6 +174,7 @@ bool DISP_DropReference(DISP_GraphicObject* object)
 void DISP_FreeGraphicObject(DISP_GraphicObject* object)
 {
     LOA_ForgetAddress(object);
+    TEX_ForgetObjectFont(object);
     MEM_Free(object);
 }
 

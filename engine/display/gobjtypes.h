@@ -86,7 +86,8 @@ extern std::uint32_t DISP_LoadedBlockSize;
 DISP_GraphicObject* DISP_AllocGraphicObject(std::size_t size, std::uint32_t type);
 // Count minus 1; true when it reached 0 or below, and the object is to be freed.
 bool DISP_DropReference(DISP_GraphicObject* object);
-// Forgets the object's loaded address, so that a later load makes a new object, and frees it.
+// Forgets the object's loaded address, so that a later load makes a new object, frees its font record
+// and the object.
 void DISP_FreeGraphicObject(DISP_GraphicObject* object);
 // Logs the line of a block that does not hold what it announces.
 void DISP_ReportDamagedBlock(const char* reader);

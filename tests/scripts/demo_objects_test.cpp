@@ -10,7 +10,6 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
-#include "engine/display/font.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
@@ -230,11 +229,10 @@ TEST_F(DemoObjectsTest, TheStagehandsCompiledTwinPlaysCuesSequenceAndGrabsTheRop
                                 SuperWorldObject(scripts::DemoStagehand::kKnotKey), stagehand->extended->ai);
 }
 
-// Closes the start list's worlds and frees the text module's font records, which outlive worlds.
-void CloseTheWorldAndTheFonts()
+// Closes the start list's worlds; the next load steps at 1/60 s again.
+void CloseTheWorld()
 {
     CloseTheStartList();
-    TEX_FreeFonts();
     TIM_Clock.frameTime = 1.0f / 60.0f;
 }
 
@@ -254,7 +252,7 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     // taken after one.
     ASSERT_NE(LoadStartListAiObject(tvm_tools::kDemoEcho), nullptr);
     RunTwelveSeconds();
-    CloseTheWorldAndTheFonts();
+    CloseTheWorld();
     const AllocBalance balance;
     OBJ_GameObject* effect = LoadStartListAiObject(tvm_tools::kDemoEcho);
     ASSERT_NE(effect, nullptr);
@@ -309,7 +307,7 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     EXPECT_GE(removedAt, 695);
     EXPECT_LE(removedAt, 698);
     EXPECT_EQ(copy->secondFlags & kRemoved, 0u);
-    CloseTheWorldAndTheFonts();
+    CloseTheWorld();
     EXPECT_TRUE(balance.AtStart()) << "after the world closes";
     EXPECT_EQ(balance.Blocks(), 0);
 }

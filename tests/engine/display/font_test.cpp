@@ -209,3 +209,56 @@ TEST_F(FontTest, ASeventeenthAliasIsDropped)
     EXPECT_EQ(font->aliasKey, 0x8002u) << "a later pair for the same base wins";
 }
 } // namespace
+
+namespace
+{
+struct FreedObjectRow
+{
+    const char* name;
+    std::uint32_t type;
+};
+
+// Objects without a font texture, of the kinds a text may be given instead of a material.
+constexpr FreedObjectRow kFreedObjects[] = {
+    {"material without levels", DISP_TYPE_MATERIAL},
+    {"geometry", DISP_TYPE_GEOMETRY},
+    {"marker", DISP_TYPE_MARKER},
+    {"element set", DISP_TYPE_ELEMENT_SET},
+};
+
+TEST_F(FontTest, AnObjectsRecordGoesWithTheObject)
+{
+    TEX_Font* texture = NewFont(0x7000);
+    for (const FreedObjectRow& row : kFreedObjects)
+    {
+        SCOPED_TRACE(row.name);
+        DISP_GraphicObject* first = DISP_NewGraphicObject(row.type);
+        TEX_Font* own = TEX_GetFont(first, 0);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(own, texture);
+        own->glyphs['A' - 32].uRight = 0.5f;
+        EXPECT_EQ(TEX_FindFontByKey(0), nullptr) << "a lookup by key never finds an object's record";
+        EXPECT_EQ(TEX_FontCount(), 2);
+        DISP_ReleaseGraphicObject(first);
+        EXPECT_EQ(TEX_FontCount(), 1) << "the record went with its object";
+        EXPECT_EQ(TEX_FindFontByKey(0x7000), texture);
+
+        // A later object of the same kind at the freed address.
+        std::vector<DISP_GraphicObject*> later;
+        while (later.size() < 64 && (later.empty() || later.back() != first))
+        {
+            later.push_back(DISP_NewGraphicObject(row.type));
+        }
+        ASSERT_EQ(later.back(), first) << "the allocator hands the freed address out again";
+        const TEX_Font* fresh = TEX_GetFont(later.back(), 0);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->glyphs['A' - 32].uRight, 0.0f) << "not the freed object's record";
+        EXPECT_EQ(fresh->glyphs['A' - 32].vBottom, 1.0f);
+        for (DISP_GraphicObject* object : later)
+        {
+            DISP_ReleaseGraphicObject(object);
+        }
+        EXPECT_EQ(TEX_FontCount(), 1);
+    }
+}
+} // namespace

@@ -23,6 +23,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
+#include "scripts/objects/demotitle_model.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/world.h"
 #include "engine/world/worldinfo.h"
@@ -229,7 +230,8 @@ void ExpectEachStartListRoundGivesBackAllItTook(const std::function<void()>& loa
     {
         SCOPED_TRACE(testing::Message() << "round " << round);
         loadStartList();
-        for (int frame = 0; frame < 90; ++frame)
+        // Past the title's snapshot, whose text makes the title's material a font record.
+        for (int frame = 0; frame < scripts::DemoTitle::kSnapshotFrame + 30; ++frame)
         {
             StepOneFrame();
         }

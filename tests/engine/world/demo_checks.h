@@ -12,8 +12,8 @@ void StepOneFrame();
 // Closes every world the start list loaded, as the world reset does, and sets the clock back.
 void CloseTheStartList();
 
-// Round after round, loads the start list into a new super world (loadStartList), runs 90 frames (past
-// the first copies, emitter entries and effects the demo's scripts make) and closes everything with the
+// Round after round, loads the start list into a new super world (loadStartList), runs 150 frames (past
+// the first copies, emitter entries, effects and text snapshot the demo's scripts make) and closes everything with the
 // world reset: after two rounds (the first grows the loader's maps and the engine's shared records), each
 // round leaves the default allocator exactly as it found it.
 void ExpectEachStartListRoundGivesBackAllItTook(const std::function<void()>& loadStartList);
