@@ -692,6 +692,13 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
              a.Int(1).Op(2102).BodyEnd();
          },
          {1, 10}},
+        {"the assignment takes the entry the caller left below the body's",
+         [](AiAssembler& a)
+         {
+             a.Int(5).Var("i").Call(kCalled).ArgsEnd();
+             a.Body(kCalled).Var("i").Native(8179).Op(2200).Int(1).Op(2102).BodyEnd();
+         },
+         {5}},
         {"a loop over two objects",
          [&](AiAssembler& a)
          {
