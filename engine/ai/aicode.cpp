@@ -229,6 +229,36 @@ AI_StatementForm Statement(const AI_Code& code, std::uint32_t i)
     return s;
 }
 
+// The assignments, which take a value and the variable below it and leave nothing.
+bool IsAssignment(std::uint32_t key)
+{
+    std::uint8_t write;
+    return Write(key, &write) || (key >= 2400 && key <= 2404);
+}
+
+// Makes the step of the variable at i the step of x = o.Native() (or x = Native()) when the nodes from i
+// make that statement.
+void NativeAssignment(const AI_Code& code, std::uint32_t i, AI_Step* step)
+{
+    const std::uint8_t kind = code.nodes[i].kind;
+    if (kind != AI_kPosLocalVar && kind != AI_kPosInstVar)
+    {
+        return;
+    }
+    std::uint32_t k = i + 1;
+    if (k + 1 < code.count && code.nodes[k].kind == AI_kPosConstant &&
+        code.nodes[k].field == AI_kTypeObject && OperatorKey(code.nodes[k + 1]) == 2054)
+    {
+        k += 2;
+    }
+    if (k + 1 < code.count && code.nodes[k].kind == kPosNative &&
+        IsAssignment(OperatorKey(code.nodes[k + 1])))
+    {
+        step->kind = AI_StepKind::NativeAssign;
+        step->target = k;
+    }
+}
+
 AI_Step Decode(const AI_Code& code, std::uint32_t i)
 {
     AI_Step step{};
@@ -313,6 +343,10 @@ AI_Step Decode(const AI_Code& code, std::uint32_t i)
             step.kind = static_cast<AI_StepKind>(static_cast<int>(AI_StepKind::HeldStep) +
                                                  static_cast<int>(step.statement.form) -
                                                  static_cast<int>(AI_Statement::Step));
+        }
+        else if (step.operands == 1 && step.operators == 0)
+        {
+            NativeAssignment(code, i, &step);
         }
     }
     return step;

@@ -24,6 +24,10 @@ enum class AI_StepKind : std::uint8_t
     Jump,      // operator 2300 to a node of the form
     CallOnConstant, // an object constant and operator 2054: the call target set, the stack untouched
     Native,         // a function native: its handler straight from the native table
+    // x = o.Native(): a variable, an object constant with operator 2054 (or none), a function native and
+    // an assignment that takes its result, run as one step; the variable's own handler when the held
+    // entries would refuse its push.
+    NativeAssign,
     // Held steps whose nodes make a statement (AI_StatementForm) of that form, one kind per form so that
     // the run loop reaches its code in one dispatch.
     HeldStep,
@@ -103,7 +107,7 @@ struct AI_Step
     std::uint8_t operands;  // Held: operand nodes first
     std::uint8_t operators; // Held: then operator nodes, each run by its entry of held
     // BodyStart: the node past the body; Call: the node past the argument end; Return: the body end (or
-    // end node) that a return inside a call goes to; Jump: its target.
+    // end node) that a return inside a call goes to; Jump: its target; NativeAssign: the native.
     std::uint32_t target;
     union
     {

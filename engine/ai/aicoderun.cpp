@@ -464,6 +464,10 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
         AI_Word next;
         AI_Word r = 0;
         bool ended = false;
+        // Whether own's handler has run already (a statement step ran it), its result in next, and whether
+        // own is a native.
+        bool ran = false;
+        bool native = false;
         std::uint32_t after;
         switch (step.kind)
         {
@@ -544,6 +548,48 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                 continue;
             }
             break;
+        case AI_StepKind::NativeAssign:
+        {
+            // The steps of the variable, the object constant, the native and the assignment taking its
+            // result, without a dispatch between them: the variable pushed as the spill before the native
+            // pushes it, the assignment run by its own handler.
+            cache.Spill();
+            std::uint8_t* variable = AI_StackCache::Fits(1) ? AI_HeldVariable(node) : nullptr;
+            if (!variable)
+            {
+                break;
+            }
+            AI_Stack_PushValue({static_cast<std::uint16_t>(node->field), variable});
+            if (step.target != i + 1)
+            {
+                AI_SetCallTargetWord(node[1].operand);
+            }
+            own = code->nodes + step.target;
+            if (top && calls.depth == 0 && cursorAddress)
+            {
+                AI_CursorAddress = cursorAddress;
+            }
+            next = AI_NativeTable[own->field].fn.handler(own);
+            native = AI_Fault || next != AI_Next(own);
+            if (!native)
+            {
+                ++own;
+                next = AI_Operators[own->field].fn.handler(own);
+                if (!AI_Fault && next == AI_Next(own))
+                {
+                    // As the node after a native finds it: the native may have run a function, which moves
+                    // the cursor address.
+                    if (top && calls.depth == 0 && cursorAddress)
+                    {
+                        AI_CursorAddress = cursorAddress;
+                    }
+                    i = step.target + 2;
+                    continue;
+                }
+            }
+            ran = true;
+            break;
+        }
         case AI_StepKind::Handler:
         case AI_StepKind::Native:
             break;
@@ -571,14 +617,18 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
         }
         else if (own)
         {
-            cache.Spill();
-            if (top && calls.depth == 0 && cursorAddress)
+            if (!ran)
             {
-                AI_CursorAddress = cursorAddress;
+                cache.Spill();
+                if (top && calls.depth == 0 && cursorAddress)
+                {
+                    AI_CursorAddress = cursorAddress;
+                }
+                // A native goes straight to its handler, without the kind's handler in between.
+                next = step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own)
+                                                        : AI_RunHandler(own);
+                native = step.kind == AI_StepKind::Native;
             }
-            // A native goes straight to its handler, without the kind's handler in between.
-            next = step.kind == AI_StepKind::Native ? AI_NativeTable[own->field].fn.handler(own)
-                                                    : AI_RunHandler(own);
             if (AI_Fault || next < AI_kCodeLimit)
             {
                 r = next;
@@ -592,7 +642,7 @@ template <bool top> AI_Word Run(AI_Code* code, std::uint32_t i, AI_Word* cursorA
                     r = calls.RunNodesFrom<top>(to, cursorAddress, stopKind);
                     ended = true;
                 }
-                else if (step.kind == AI_StepKind::Native)
+                else if (native)
                 {
                     // An operator that takes the native's result (and commonly the entry below it, as an
                     // assignment does) runs on them held instead of through the value stack.

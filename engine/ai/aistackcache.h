@@ -142,43 +142,56 @@ inline bool AI_IsHeldOperand(const AI_Node& node)
     return (node.kind == 0 || node.kind == 4 || node.kind == 8) && AI_StackCache::Holds(node.field);
 }
 
+// The address a local or instance variable node of a held type pushes, with the frame extent raised or
+// the target reset as its handler does; null, with nothing done, when the access is one its handler
+// refuses (and reports).
+[[gnu::always_inline]] inline std::uint8_t* AI_HeldVariable(const AI_Node* node)
+{
+    // The kind position of locals (anything else is an instance variable here).
+    constexpr std::uint8_t kLocal = 4;
+    const std::uint32_t size = AI_TypeSize(node->field);
+    if (node->kind == kLocal)
+    {
+        if (std::uint64_t{AI_FrameBase} + node->operand + size > AI_kLocalsBytes)
+        {
+            return nullptr;
+        }
+        AI_RaiseExtent(node->operand + size);
+        return AI_Locals + AI_FrameBase + node->operand;
+    }
+    if (!AI_CallInstance || !AI_CallInstance->live ||
+        std::uint64_t{node->operand} + size > AI_LiveSize(AI_CallInstance))
+    {
+        return nullptr;
+    }
+    std::uint8_t* address = AI_CallInstance->live + node->operand;
+    AI_ResetTarget();
+    return address;
+}
+
 // AI_HeldOperand for a node known to be a constant, local or instance variable of a held type.
 [[gnu::always_inline]] inline bool AI_PushHeldOperand(AI_StackCache& cache, AI_Node* node)
 {
-    // The kind positions of constants and locals (anything else is an instance variable here).
+    // The kind position of constants.
     constexpr std::uint8_t kConstant = 0;
-    constexpr std::uint8_t kLocal = 4;
     const int type = node->field;
     if (!AI_StackCache::Fits(cache.count + 1))
     {
         return false;
     }
-    const std::uint32_t size = AI_TypeSize(type);
     if (node->kind == kConstant)
     {
         std::uint8_t value[12] = {};
         std::memcpy(value, &node->operand, 4);
         cache.Push(value, type);
+        return true;
     }
-    else if (node->kind == kLocal)
+    std::uint8_t* address = AI_HeldVariable(node);
+    if (!address)
     {
-        if (std::uint64_t{AI_FrameBase} + node->operand + size > AI_kLocalsBytes)
-        {
-            return false;
-        }
-        AI_RaiseExtent(node->operand + size);
-        cache.PushVariable(type, AI_Locals + AI_FrameBase + node->operand);
+        return false;
     }
-    else
-    {
-        if (!AI_CallInstance || !AI_CallInstance->live ||
-            std::uint64_t{node->operand} + size > AI_LiveSize(AI_CallInstance))
-        {
-            return false;
-        }
-        cache.PushVariable(type, AI_CallInstance->live + node->operand);
-        AI_ResetTarget();
-    }
+    cache.PushVariable(type, address);
     return true;
 }
 

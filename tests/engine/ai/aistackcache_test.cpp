@@ -6,14 +6,20 @@
 // diagnostic line.
 #include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/aistackcache.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 #include "platform/dialog.h"
 #include "tests/support/ai_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -99,14 +105,43 @@ protected:
     {
         AI_StackCacheOn = true;
         AI_CodeOn = true;
+        ENG_UniverseInstance = nullptr;
+        for (OBJ_GameObject* object : m_objects)
+        {
+            OBJ_GameObject_Remove(object, 0);
+        }
         AiTest::TearDown();
     }
+
+    // An object of the identity flags at a position (none: no part to hold one).
+    OBJ_GameObject* Object(std::uint32_t flags, MATH_Vector position = {})
+    {
+        OBJ_GameObject* object = OBJ_GameObject_Create(flags);
+        if (flags & OBJ_ID_BASE_DATA)
+        {
+            object->matrices[0].m[3][0] = position.x;
+            object->matrices[0].m[3][1] = position.y;
+            object->matrices[0].m[3][2] = position.z;
+        }
+        m_objects.push_back(object);
+        return object;
+    }
+
+    // The object a run starts as the running one (none by default), and the universe instance whose
+    // variables a run also shows.
+    OBJ_GameObject* m_self = nullptr;
+    AI_Instance* m_universe = nullptr;
+    std::vector<OBJ_GameObject*> m_objects;
 
     // Everything a run leaves that a caller or a later node could see, as text.
     std::string RunOnce(const tvm_tools::AiNodes& nodes, Mode mode)
     {
         AI_ClearStores();
         std::memset(AI_Locals, 0, AI_kLocalsBytes);
+        if (m_universe)
+        {
+            AI_ResetInstance(m_universe, true);
+        }
         AI_Function* function = Function(nodes);
         EXPECT_TRUE(function && function->code);
         AI_FixDynFunctions();
@@ -115,9 +150,12 @@ protected:
         PLAT_CaptureDebugOutput(true);
         AI_StackCacheOn = mode != Mode::Plain;
         AI_CodeOn = mode == Mode::Decoded;
+        AI_CurObject = AI_CallObject = m_self;
         const AI_Word code = Run(function, instance);
         AI_StackCacheOn = true;
         AI_CodeOn = true;
+        // A destroyed object counts as such in this run only.
+        AI_Obj_ClearDestroyedList();
         std::string state = "code " + std::to_string(code < AI_kCodeLimit ? code : 999);
         state += " cursor " + std::to_string(m_cursor == 0 ? 0 : m_cursor - AI_NodeWord(function->nodes));
         state += " vars " + Hex(instance->live, 40);
@@ -125,6 +163,14 @@ protected:
                  Hex(AI_Locals + 15330, 30);
         state += " extent " + std::to_string(AI_FrameExtent);
         state += AI_CallInstance == instance ? " target self" : " target other";
+        const auto object = std::find(m_objects.begin(), m_objects.end(), AI_CallObject);
+        state += " object " + (AI_CallObject == nullptr    ? std::string("none")
+                               : object != m_objects.end() ? std::to_string(object - m_objects.begin())
+                                                           : std::string("unknown"));
+        if (m_universe)
+        {
+            state += " universe " + Hex(m_universe->live, 40);
+        }
         state += " stack";
         for (std::uint32_t k = 0; k < AI_StackCount; ++k)
         {
@@ -521,6 +567,178 @@ TEST_F(StackCacheTest, AnOperatorAfterANativeLeavesWhatTheNodeByNodeRunLeaves)
         AiAssembler a(tvm_tools::AiVariableMap(vars));
         c.write(a);
         ExpectSame(a.Finish(), c.what);
+    }
+}
+} // namespace
+
+namespace
+{
+// x = o.Native() (and x = Native()) runs as one step of the pre-decoded form; whatever the native does
+// with the stack, the target and the run, the statement leaves what its nodes leave one by one. Native
+// 8101 gives the target's position, 7114 the game time (a number), 8179 takes an object and leaves the
+// target alone, 8113 destroys the target and ends the run with code 6 when that is the running object.
+TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
+{
+    OBJ_GameObject* placed = Object(OBJ_ID_BASE_DATA, {2, -3, 4.5f});
+    OBJ_GameObject* other = Object(OBJ_ID_BASE_DATA, {-1, 0.5f, 8});
+    OBJ_GameObject* bare = Object(0);
+    m_universe = Instance(Vars());
+    ENG_UniverseInstance = m_universe;
+    const std::uint32_t at = ADDR32_FromPtr(placed);
+    const AiVariablesFile vars = Vars();
+    OBJ_GameObject* doomed = Object(OBJ_ID_BASE_DATA, {5, 5, 5});
+    // Where the statement's steps start (none: the nodes run as separate steps).
+    const std::vector<int> kNone;
+    const struct
+    {
+        const char* what;
+        std::function<void(AiAssembler&)> write;
+        std::vector<int> steps;
+        OBJ_GameObject* self = nullptr;
+    } cases[] = {
+        {"vector variable",
+         [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"vector local",
+         [&](AiAssembler& a) { a.Local(8, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"the running object's, without a prefix",
+         [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); },
+         {0},
+         other},
+        {"no running object", [](AiAssembler& a) { a.Var("v").Native(8101).Op(2400); }, {0}},
+        {"null object",
+         [](AiAssembler& a) { a.Var("v").Constant(40, 0).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"unset global object slot",
+         [](AiAssembler& a) { a.Var("v").Constant(40, 1).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"object without parts",
+         [&](AiAssembler& a)
+         { a.Var("v").Constant(40, ADDR32_FromPtr(bare)).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"vector compound assignment",
+         [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2402); },
+         {0}},
+        {"number variable, vector result",
+         [&](AiAssembler& a) { a.Var("f").Constant(40, at).Op(2054).Native(8101).Op(2200); },
+         {0}},
+        {"vector variable, number result",
+         [&](AiAssembler& a) { a.Var("v").Constant(40, at).Op(2054).Native(7114).Op(2400); },
+         {0}},
+        {"number compound assignment", [](AiAssembler& a) { a.Local(4, 34).Native(7114).Op("+="); }, {0}},
+        {"integer variable, float result", [](AiAssembler& a) { a.Var("i").Native(7114).Op(2200); }, {0}},
+        {"a field as the target",
+         [&](AiAssembler& a) { a.Var("v").Field(513).Constant(40, at).Op(2054).Native(7114).Op(2200); },
+         kNone},
+        {"a variable of the universe as the target",
+         [&](AiAssembler& a)
+         {
+             a.Constant(40, ADDR32_FromPtr(m_universe)).Op(2054);
+             a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400);
+         },
+         {2}},
+        {"an object variable as the prefix",
+         [](AiAssembler& a) { a.Var("v").Var("o").Op(2054).Native(8101).Op(2400); }, kNone},
+        {"variable past its block",
+         [&](AiAssembler& a) { a.Var(60, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"local past the area",
+         [&](AiAssembler& a) { a.Local(15358, 37).Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {0}},
+        {"the native takes the variable, the assignment finds nothing below",
+         [](AiAssembler& a) { a.Var("i").Native(8179).Op(2200); },
+         {0}},
+        {"the native leaves the target: the next variable is the object's",
+         [&](AiAssembler& a) {
+             a.Var("i")
+                 .Constant(40, ADDR32_FromPtr(bare))
+                 .Op(2054)
+                 .Native(8179)
+                 .Op(2200)
+                 .Var("f")
+                 .Int(1)
+                 .Op("+=");
+         },
+         {0}},
+        {"the native ends the run",
+         [](AiAssembler& a) { a.Var("v").Native(8113).Op(2400).Var("i").Op("++"); },
+         {0},
+         doomed},
+        {"an entry held below",
+         [&](AiAssembler& a)
+         { a.Int(5).Float(2).Op("+").Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400); },
+         {3}},
+        {"a jump to the object constant",
+         [&](AiAssembler& a)
+         {
+             a.Var("v").Jump(2300, "x").Var("v").Label("x");
+             a.Constant(40, at).Op(2054).Native(8101).Op(2400);
+         },
+         {2}},
+        {"in a call's arguments and body",
+         [&](AiAssembler& a)
+         {
+             a.Call(kCalled)
+                 .Var("v")
+                 .Constant(40, at)
+                 .Op(2054)
+                 .Native(8101)
+                 .Op(2400)
+                 .Int(1)
+                 .Op(2102)
+                 .ArgsEnd();
+             a.Body(kCalled).Local(0, 37).Constant(40, ADDR32_FromPtr(other)).Op(2054).Native(8101).Op(2401);
+             a.Int(1).Op(2102).BodyEnd();
+         },
+         {1, 10}},
+        {"the assignment takes the entry the caller left below the body's",
+         [](AiAssembler& a)
+         {
+             a.Int(5).Var("i").Call(kCalled).ArgsEnd();
+             a.Body(kCalled).Var("i").Native(8179).Op(2200).Int(1).Op(2102).BodyEnd();
+         },
+         {5}},
+        {"a loop over two objects",
+         [&](AiAssembler& a)
+         {
+             a.Local(0, 33).Int(0).Op("=");
+             a.Label("loop").Local(0, 33).Int(3).Op("<").Jump(2304, "end");
+             a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2401);
+             a.Local(4, 37).Constant(40, ADDR32_FromPtr(other)).Op(2054).Native(8101).Op(2402);
+             a.Local(0, 33).Op("++").Jump(2300, "loop").Label("end");
+         },
+         {7, 12}},
+    };
+    for (const auto& c : cases)
+    {
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        c.write(a);
+        const tvm_tools::AiNodes nodes = a.Finish();
+        const AI_Function* function = Function(nodes);
+        ASSERT_TRUE(function && function->code) << c.what;
+        const AI_Code* code = function->code;
+        for (std::uint32_t k = 0; k < code->count; ++k)
+        {
+            EXPECT_EQ(code->steps[k].kind == AI_StepKind::NativeAssign,
+                      std::find(c.steps.begin(), c.steps.end(), static_cast<int>(k)) != c.steps.end())
+                << c.what << " at " << k;
+        }
+        m_self = c.self;
+        ExpectSame(nodes, c.what);
+    }
+    // Three values from the stack's capacity: room for the variable but not the result, for neither, and
+    // for both with nothing above.
+    for (const std::uint32_t pushes : {AI_kStackSlots - 1, AI_kStackSlots, AI_kStackSlots - 2})
+    {
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        for (std::uint32_t k = 0; k < pushes; ++k)
+        {
+            a.Int(static_cast<std::int32_t>(k));
+        }
+        a.Var("v").Constant(40, at).Op(2054).Native(8101).Op(2400);
+        m_self = nullptr;
+        ExpectSame(a.Finish(), "pushes " + std::to_string(pushes));
     }
 }
 } // namespace
