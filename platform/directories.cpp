@@ -1,5 +1,6 @@
 #include "platform/directories.h"
 
+#include "platform/devicenames.h"
 #include "platform/fileerror.h"
 #include "platform/fileopen.h"
 #include "platform/pathmodel.h"
@@ -16,6 +17,11 @@ BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security)
     std::string path;
     if (!PLAT_ToNativePath(pathName, path) || PLAT_TakeInjectedCreateFailure())
     {
+        return FALSE;
+    }
+    if (PLAT_IsDeviceName(path))
+    {
+        SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
     if (mkdir(path.c_str(), 0777) != 0)

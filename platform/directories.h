@@ -6,7 +6,8 @@
 inline constexpr UINT DRIVE_NO_ROOT_DIR = 1;
 inline constexpr UINT DRIVE_FIXED = 3;
 
-// ERROR_ALREADY_EXISTS when the name exists, ERROR_PATH_NOT_FOUND when the folder above is missing.
+// ERROR_ALREADY_EXISTS when the name exists, ERROR_PATH_NOT_FOUND when the folder above is missing,
+// ERROR_INVALID_NAME when the name is a device name.
 BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);
 // Fails with ERROR_DIR_NOT_EMPTY while the folder holds anything.
 BOOL RemoveDirectoryA(LPCSTR pathName);

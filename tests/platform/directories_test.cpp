@@ -36,6 +36,52 @@ TEST(Directories, CreateAndRemoveFolders)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+TEST(Directories, DeviceNamesAreRefusedAsFolders)
+{
+    struct Case
+    {
+        const char* name;
+        bool device;
+    };
+    const Case cases[] = {
+        {"CON", true},
+        {"con", true},
+        {"Prn", true},
+        {"AUX", true},
+        {"nul", true},
+        {"COM1", true},
+        {"com9", true},
+        {"LPT1", true},
+        {"lpt9", true},
+        {"con.txt", true},
+        {"NUL.profile.dat", true},
+        {"CON\\", true},
+        {"COM0", false},
+        {"LPT10", false},
+        {"COM", false},
+        {"CONSOLE", false},
+        {"xcon", false},
+        {"ConBob", false},
+        {".con", false},
+        {"AUXILIARY", false},
+    };
+    TempDir dir;
+    const std::string root = WindowsPath(dir.Path()) + "\\";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(CreateDirectoryA((root + c.name).c_str(), nullptr), c.device ? FALSE : TRUE);
+        EXPECT_EQ(GetLastError(), c.device ? ERROR_INVALID_NAME : ERROR_SUCCESS);
+        std::string made = c.name;
+        made = made.substr(0, made.find('\\'));
+        EXPECT_EQ(fs::is_directory(dir.Path() / made), !c.device);
+    }
+    // No folder stands under a device name: the path above is missing.
+    EXPECT_FALSE(CreateDirectoryA((root + "CON\\Player").c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(Directories, TheCurrentFolderReadsBackInWindowsForm)
 {
     TempDir dir;

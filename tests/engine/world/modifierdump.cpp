@@ -363,6 +363,56 @@ void CheckDemoPropZone(const ModifierDump& objects, const std::map<long long, st
     EXPECT_GT(left, 0);
 }
 
+namespace
+{
+// The rainy pond in every line: unbuilt and still until its first display, then its four patches in every
+// line; none awake before the first drops and at least one awake in every line after them. The rain falls
+// every 1/6 s of the pond's own clock, which steps by the frame's delta but by at most 1/30 s a frame (a
+// slow run's frames step it less than the game time): the clock is followed from the dumped game times of
+// consecutive frames. Within a step of the first drops either answer is right.
+void CheckRainyPond(const ModifierDump& objects)
+{
+    constexpr double kRainPeriod = 1000.0 / 6.0, kMaxStep = 1000.0 / 30.0;
+    // The dumped game times are whole milliseconds.
+    constexpr double kSlack = kMaxStep + 2.0;
+    const auto pond = objects.find(Hex(kDemoRainyPond));
+    ASSERT_NE(pond, objects.end());
+    double clock = -1.0; // before the pond is built
+    const ModifierDumpLine* previous = nullptr;
+    for (const ModifierDumpLine& line : pond->second)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << line.frame << " at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.modifiers.size(), 1u);
+        ASSERT_EQ(line.modifiers[0].type, 21u);
+        const std::vector<float>& v = line.modifiers[0].values;
+        ASSERT_EQ(v.size(), 2u);
+        if (previous)
+        {
+            ASSERT_EQ(line.frame, previous->frame + 1);
+        }
+        if (clock < 0.0 && v[0] == 0.0f)
+        {
+            EXPECT_EQ(v[1], 0.0f);
+            previous = &line;
+            continue;
+        }
+        clock = clock < 0.0 ? 0.0
+                            : clock + std::min<double>(line.milliseconds - previous->milliseconds, kMaxStep);
+        previous = &line;
+        EXPECT_EQ(v[0], 4.0f);
+        if (clock > kRainPeriod + kSlack)
+        {
+            EXPECT_GE(v[1], 1.0f) << "the pond's clock at " << clock << " ms";
+        }
+        else if (clock < kRainPeriod - kSlack)
+        {
+            EXPECT_EQ(v[1], 0.0f) << "the pond's clock at " << clock << " ms";
+        }
+    }
+    EXPECT_GT(clock, kRainPeriod + kSlack) << "the rain never fell on the pond";
+}
+} // namespace
+
 void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long heldFrom)
 {
     const auto linesOf = [&objects](std::uint32_t key, std::uint32_t type)
@@ -443,18 +493,5 @@ void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long 
     }
     EXPECT_GT(floated, 0);
 
-    int built = 0;
-    for (const auto& [milliseconds, pond] : linesOf(kDemoRainyPond, 21))
-    {
-        ASSERT_EQ(pond.values.size(), 2u);
-        // The first drop falls after a rain period of simulated time, which a slow run's clamped steps
-        // stretch: the lines from 1 s on.
-        if (pond.values[0] > 0.0f && milliseconds >= 1000)
-        {
-            ++built;
-            EXPECT_EQ(pond.values[0], 4.0f);
-            EXPECT_GE(pond.values[1], 1.0f) << milliseconds << " ms";
-        }
-    }
-    EXPECT_GT(built, 0) << "the rainy pond was never built";
+    CheckRainyPond(objects);
 }

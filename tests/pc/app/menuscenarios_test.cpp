@@ -233,12 +233,6 @@ TEST_F(MenuScenariosTest, TheMenusPlayedByScriptedInput)
           {5000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"Bo_b", NameField()); }},
           {5800, "P_CreateProfile P_MessageBox ", "ProfileAlreadyExists bob1"},
           {7000, "P_CreateProfile ", "", std::nullopt, [&] { EXPECT_EQ(u"bob1", NameField()); }},
-          {7450, "P_CreateProfile ", "", std::nullopt,
-           [&]
-           {
-               // The system refuses a device name as a folder.
-               PLAT_FailNextCreate(ERROR_INVALID_NAME);
-           }},
           {7800, "P_CreateProfile P_MessageBox ", "ProfileReservedName CON"},
           {8900, "P_CreateProfile ", "", std::nullopt,
            [&]

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -62,7 +68,8 @@ FrameEffects EffectsOf(const std::vector<JournalDraw>& draws)
         {
             found.fadeAlphas.push_back(draws[i].vertices[0].colour >> 24);
         }
-        found.masks += IsSharedTriangles(draws[i], 8) && i + 1 < draws.size() && IsSharedTriangles(draws[i + 1], 16);
+        found.masks +=
+            IsSharedTriangles(draws[i], 8) && i + 1 < draws.size() && IsSharedTriangles(draws[i + 1], 16);
         found.sixteens += IsSharedTriangles(draws[i], 16);
     }
     return found;
@@ -125,5 +132,123 @@ TEST(ScreenEffectsRoad, TheFadeTheMaskAndTheIrisDrawInTheirFrames)
             EXPECT_EQ(found.masks, mask == When::Inside ? 1 : 0);
             EXPECT_EQ(found.sixteens, (mask == When::Inside ? 1 : 0) + (iris == When::Inside ? 1 : 0));
         }
+    }
+}
+
+namespace
+{
+// Two seconds of the post-processing chain.
+constexpr unsigned kChainLastFrame = 120;
+
+// A pass of the chain: a quad from the window's corner over a target of the size, reading a texture of
+// the size, in a colour.
+struct ChainPass
+{
+    std::string target;
+    std::string source;
+    std::uint32_t colour = 0;
+    bool operator==(const ChainPass&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChainPass& pass)
+{
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%08x", unsigned(pass.colour));
+    return out << pass.target << " from " << pass.source << " in " << colour;
+}
+
+// The draw as a pass: a textured, pre-transformed quad with one colour from the window's corner (corners
+// half a pixel up and left); nothing otherwise.
+std::optional<ChainPass> PassOf(const JournalDraw& draw)
+{
+    if (draw.primitive != "TRIANGLELIST" || draw.vertexCount != 6 || draw.vertices.size() != 6 ||
+        draw.texture == "none" || draw.vertices[0].x != -0.5f || draw.vertices[0].y != -0.5f)
+    {
+        return std::nullopt;
+    }
+    float right = -0.5f, bottom = -0.5f;
+    for (const JournalVertex& v : draw.vertices)
+    {
+        right = std::max(right, v.x);
+        bottom = std::max(bottom, v.y);
+    }
+    for (const JournalVertex& v : draw.vertices)
+    {
+        if ((v.x != -0.5f && v.x != right) || (v.y != -0.5f && v.y != bottom) ||
+            v.colour != draw.vertices[0].colour)
+        {
+            return std::nullopt;
+        }
+    }
+    const auto [width, height] = JournalTextureSize(draw.texture);
+    const auto size = [](float a, float b)
+    { return std::to_string(int(a + 0.5f)) + "x" + std::to_string(int(b + 0.5f)); };
+    return ChainPass{size(right, bottom), std::to_string(width) + "x" + std::to_string(height),
+                     draw.vertices[0].colour};
+}
+
+// The frame's passes, without the blurs' passes (drawn in colour 0, their taps in the shader constants).
+std::vector<ChainPass> PassesOf(const std::vector<JournalDraw>& draws)
+{
+    std::vector<ChainPass> passes;
+    for (const JournalDraw& draw : draws)
+    {
+        if (const std::optional<ChainPass> pass = PassOf(draw); pass && pass->colour != 0)
+        {
+            passes.push_back(*pass);
+        }
+    }
+    return passes;
+}
+
+// How many times the run of passes stands in the frame's passes, one after the other.
+int Occurrences(const std::vector<ChainPass>& run, const std::vector<ChainPass>& passes)
+{
+    int found = 0;
+    for (auto at = passes.begin();
+         (at = std::search(at, passes.end(), run.begin(), run.end())) != passes.end(); ++at)
+    {
+        ++found;
+    }
+    return found;
+}
+} // namespace
+
+// The renderer's option set is made with the brightness (at 0.5, which draws nothing), the colour diffusion
+// (which no switch turns off) and the soft glow on. The demo's camera stands in the tint zone, whose blend
+// switches the channel levels on from the second frame and, as the zone carries no glow of its own, the
+// glow off. So the chain runs once every frame over the scene: the diffusion halves the scene down to 8 x 8
+// and adds its levels back over the window, then the glow (first frame) or the channel levels (later
+// frames) pass over the window.
+TEST(ScreenEffectsRoad, ThePostProcessingChainRunsInEveryFrame)
+{
+    constexpr std::uint32_t kGrey = 0xFF808080u, kHalfGrey = 0x80808080u;
+    const std::string window = "800x600";
+    std::vector<ChainPass> diffusion = {{"256x256", window, kGrey}};
+    for (int size = 128; size >= 8; size /= 2)
+    {
+        const std::string level = std::to_string(size) + "x" + std::to_string(size);
+        const std::string above = std::to_string(2 * size) + "x" + std::to_string(2 * size);
+        diffusion.push_back({level, above, kGrey});
+    }
+    diffusion.push_back({window, "8x8", kGrey});
+    std::vector<ChainPass> glowing = diffusion;
+    glowing.insert(
+        glowing.end(),
+        {{window, window, kHalfGrey}, {"400x300", window, kHalfGrey}, {window, window, 0x68FFFFFFu}});
+    std::vector<ChainPass> levelled = diffusion;
+    levelled.push_back({window, window, 0xFFFFFFFFu});
+
+    GameFolder game;
+    const std::vector<JournalDraw> draws = JournalledDraws(game, kChainLastFrame);
+    ASSERT_FALSE(draws.empty());
+    ASSERT_GT(draws.back().frame, kChainLastFrame);
+    for (unsigned frame = 1; frame <= kChainLastFrame; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const std::vector<ChainPass> passes = PassesOf(DrawsOfFrame(draws, frame));
+        EXPECT_EQ(Occurrences(frame == 1 ? glowing : levelled, passes), 1) << testing::PrintToString(passes);
+        // One run of the chain a frame.
+        EXPECT_EQ(Occurrences({diffusion.front()}, passes), 1);
     }
 }
