@@ -4,6 +4,7 @@
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demofountain.h"
+#include "tools/demo/demotextures.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
 #include "tools/display/partgenwriter.h"
@@ -143,9 +144,9 @@ ProximityBlock DemoPropProximity()
     return b;
 }
 
-std::vector<ModifierDesc> DemoPropEffects(uint32_t materialKey)
+std::vector<ModifierDesc> DemoPropEffects()
 {
-    return {Record(kRibbonType, WriteRibbonBlock(DemoPropRibbon(materialKey)), {materialKey}),
+    return {Record(kRibbonType, WriteRibbonBlock(DemoPropRibbon(kDemoRibbonMaterial)), {kDemoRibbonMaterial}),
             Record(kBurstType, WriteBurstBlock(PropBurst()), {kDemoSparks}),
             Record(kSequenceType, WriteEffectSeqBlock(PropSequence()), {kDemoSparks}),
             Record(kProximityType, WriteProximityBlock(DemoPropProximity()), {kDemoActor})};
@@ -177,7 +178,8 @@ ModifierDesc DemoBoneTrail(uint32_t materialKey)
             {materialKey}};
 }
 
-std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
+                                     uint32_t materialKey)
 {
     const std::vector<uint8_t> generator = ParticleGeneratorObject(SparksGenerator(), {});
     archive.Add(kDemoSparksGenerator, WrittenItem{generator, {}, {}}, WrittenItem{generator, {}, {}});

@@ -21,6 +21,11 @@ inline constexpr uint32_t kDemoLamp = 0x0E001607;
 inline constexpr uint32_t kDemoLampTracks = 0x0E001608;
 inline constexpr uint32_t kDemoGlower = 0x0E001609;
 inline constexpr uint32_t kDemoPropMaterial = 0x0E00160A;
+// The ribbon's gradient, of a size no other demo texture has, so that a journalled draw shows the ribbon.
+inline constexpr uint32_t kDemoRibbonTexture = 0x0E00160B;
+inline constexpr uint32_t kDemoRibbonMaterial = 0x0E00160C;
+inline constexpr uint16_t kDemoRibbonTextureWidth = 64;
+inline constexpr uint16_t kDemoRibbonTextureHeight = 4;
 // The ribbon's ring of points.
 inline constexpr int32_t kDemoRibbonCapacity = 16;
 // The proximity blend: full weight within the inner distance of the actor, none beyond the outer one; it
@@ -35,12 +40,14 @@ inline constexpr float kDemoLampToX = -2.0f;
 RibbonBlock DemoPropRibbon(uint32_t materialKey);
 ProximityBlock DemoPropProximity();
 // The prop's effects records, after its own.
-std::vector<ModifierDesc> DemoPropEffects(uint32_t materialKey);
+std::vector<ModifierDesc> DemoPropEffects();
 // The effects cube's emitter record.
 std::vector<ModifierDesc> DemoCubeEmitter();
 // The trail on the actor's last bone.
 ModifierDesc DemoBoneTrail(uint32_t materialKey);
-// Adds Sparks, Lamp with its track list, Glower and the prop's material; the object keys.
-std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey);
+// Adds Sparks, Lamp with its track list, Glower, the prop's material and the ribbon's material and texture
+// (to the world's texture section); the object keys.
+std::vector<uint32_t> AddDemoEffects(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
+                                     uint32_t materialKey);
 
 } // namespace tvm_tools

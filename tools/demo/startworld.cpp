@@ -146,7 +146,7 @@ void AddMainWorld(WorldArchive& archive)
     circling.visual.flags = kDemoVisualFlags;
     circling.extended.eventTrackKey = kDemoPropTracks;
     circling.extended.modifiers = DemoPropModifiers();
-    for (ModifierDesc& m : DemoPropEffects(kMaterial))
+    for (ModifierDesc& m : DemoPropEffects())
     {
         circling.extended.modifiers.push_back(std::move(m));
     }
@@ -193,7 +193,7 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> zones = AddDemoZones(archive);
     keys.insert(keys.end(), zones.begin(), zones.end());
     keys.push_back(AddDemoGrass(archive, kMaterial));
-    const std::vector<uint32_t> effectObjects = AddDemoEffects(archive, kGraphic, kMaterial);
+    const std::vector<uint32_t> effectObjects = AddDemoEffects(archive, w, kGraphic, kMaterial);
     keys.insert(keys.end(), effectObjects.begin(), effectObjects.end());
     AddDemoRenderRecordTexture(archive, w);
     const std::vector<uint32_t> motion = AddDemoMotion(archive, kMaterial);
