@@ -3,7 +3,6 @@
 #include "scripts/objects/demofxprop_model.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democube.h"
-#include "tools/demo/demofountain.h"
 #include "tools/demo/demotextures.h"
 #include "tools/demo/demotracks.h"
 #include "tools/demo/demovisual.h"
@@ -155,7 +154,8 @@ std::vector<ModifierDesc> DemoPropEffects()
 std::vector<ModifierDesc> DemoCubeEmitter()
 {
     EmitterBlock b;
-    b.targetKey = kDemoFountain;
+    // Sparks, not the Fountain: driven, the Fountain gave its script's entries keys that skip one.
+    b.targetKey = kDemoSparks;
     return {Record(kEmitterType, WriteEmitterBlock(b), {b.targetKey})};
 }
 

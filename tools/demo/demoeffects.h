@@ -2,7 +2,7 @@
 // into "Sparks" every 1.5 s, an effect sequence of two emitters and a level fade (the prop's track starts
 // it) and a proximity blend of renderer option 8 with the actor; "Lamp", carried by its own looping track
 // behind the effects cube, with a halo and a glare; "Glower", a cube drawn through the glow pass; the
-// effects cube's emitter, which makes the Fountain emit from the cube's geometry; and the glowing trail on
+// effects cube's emitter, which makes Sparks emit from the cube's geometry; and the glowing trail on
 // the actor's last channel.
 #pragma once
 
