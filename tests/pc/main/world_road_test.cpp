@@ -1153,8 +1153,10 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
 }
 
 // The Fountain in the running game: by 3.5 s its track has added its three emitter entries (at 1, 2 and
-// 3 s) and printed the three keys they were given, consecutive ones.
-TEST(WorldRoad, ANIM45_TheFountainPrintsThreeConsecutiveEntryKeys)
+// 3 s) and printed the three keys they were given, each above the one before. Entry keys count across the
+// generators, and the prop's burst and sequence add entries to Sparks between the Fountain's, so the keys
+// need not follow on.
+TEST(WorldRoad, ANIM45_TheFountainPrintsThreeIncreasingEntryKeys)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -1168,8 +1170,8 @@ TEST(WorldRoad, ANIM45_TheFountainPrintsThreeConsecutiveEntryKeys)
         keys.push_back(std::stoi(value.substr(4)));
     }
     EXPECT_GT(keys[0], 1) << "the generator's own entry holds key 1";
-    EXPECT_EQ(keys[1], keys[0] + 1);
-    EXPECT_EQ(keys[2], keys[1] + 1);
+    EXPECT_GT(keys[1], keys[0]);
+    EXPECT_GT(keys[2], keys[1]);
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
