@@ -1,6 +1,7 @@
 #include "scripts/objects/demofxprop.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aimdfseq.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
 
@@ -19,6 +20,10 @@ int bhv_Frame()
     Set(self, frames, frame);
     const auto materials = g_materials.Objects();
     DemoFxRig::RunRigSteps(self, AI_CurObject, kRig, frame, materials);
+    if (frame == kSequenceFrame)
+    {
+        AI_Mdf_TriggerType47Entry(AI_CurObject, kSequence);
+    }
     return kGoOn;
 }
 

@@ -2,8 +2,8 @@
 // frame 10, runs its rig (demofxrig.h): a spark fountain whose position follows the prop every frame, with
 // re-ignition; a two-strand ribbon whose frame follows the prop's axes and position; an exhaust stream
 // leaving the prop; a lightning bolt from the effects cube's top to the prop. From frame 20 an axis glow
-// stands where the prop was then along its sight, and a motion tracer follows the prop's position. The
-// prop moves by its own
+// stands where the prop was then along its sight, and a motion tracer follows the prop's position. At its
+// frame 60 it starts its effect sequence 1. The prop moves by its own
 // event tracks. Its keys are the demo main world's, so its files travel in that world's bin.
 #pragma once
 
@@ -60,6 +60,9 @@ inline constexpr std::uint32_t kAxisGlowColour = 0xFF80C0FFu;
 inline constexpr float kTracerSeconds = 3600.0f;
 inline constexpr float kTracerWidth = 0.3f;
 inline constexpr std::uint32_t kTracerColour = 0xFFFF8040u;
+// The prop's effect sequence and the frame its track starts it in.
+inline constexpr std::int32_t kSequence = 1;
+inline constexpr std::int32_t kSequenceFrame = 60;
 
 namespace rig = DemoFxRig;
 using rig::Op;

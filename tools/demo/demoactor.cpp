@@ -2,6 +2,7 @@
 
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
+#include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
 
 #include <cmath>
@@ -92,7 +93,7 @@ GaoDesc DemoActorObject(uint32_t base)
     return actor;
 }
 
-void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
+void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint32_t trailMaterialKey)
 {
     const uint32_t kit = base;
     const uint32_t actions[3] = {base + 1, base + 2, base + 3};
@@ -142,6 +143,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
         {
             bone.identity |= 0x2000;
             bone.extended.modifiers = DemoLastBoneModifiers();
+            bone.extended.modifiers.push_back(DemoBoneTrail(trailMaterialKey));
         }
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }

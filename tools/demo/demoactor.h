@@ -20,7 +20,8 @@ inline constexpr float kDemoBoneLength = 1.0f;
 GaoDesc DemoActorObject(uint32_t base);
 
 // Adds the actor's items under keys from base on; the actor's key is kDemoActor. The items its set-up
-// reads after the world has loaded go at the end of the world's bin.
-void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);
+// reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with
+// the given material.
+void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint32_t trailMaterialKey);
 
 } // namespace tvm_tools

@@ -42,7 +42,7 @@ std::vector<DemoTexture> DemoEffectTextures()
 }
 
 std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                    uint32_t materialKey)
+                                    uint32_t materialKey, std::vector<ModifierDesc> modifiers)
 {
     DemoTextureCarrier materials;
     materials.name = "effects materials";
@@ -65,6 +65,7 @@ std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, ui
     object.visual.graphicKey = graphicKey;
     object.visual.materialKey = materialKey;
     object.visual.flags = kDemoVisualFlags;
+    object.extended.modifiers = std::move(modifiers);
     const AiVariablesFile variables = AiVariablesFromDescription(cube::kModel);
     AddDemoTrackObject(archive, cube::kObjectKey, object,
                        {cube::kInstanceKey, cube::kModel.key, cube::kModel.variablesKey, cube::kExplodeKey},

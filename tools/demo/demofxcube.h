@@ -16,9 +16,10 @@ namespace tvm_tools
 // The effects materials' textures, in sub-material order.
 std::vector<DemoTexture> DemoEffectTextures();
 
-// Adds the effects materials object and the cube (drawn with the given graphic object and material) with
-// their items, the textures to the world's texture section; returns the two object keys.
+// Adds the effects materials object and the cube (drawn with the given graphic object and material,
+// carrying the given modifier records) with their items, the textures to the world's texture section;
+// returns the two object keys.
 std::vector<uint32_t> AddDemoFxCube(WorldArchive& archive, uint32_t worldKey, uint32_t graphicKey,
-                                    uint32_t materialKey);
+                                    uint32_t materialKey, std::vector<ModifierDesc> modifiers);
 
 } // namespace tvm_tools

@@ -12,11 +12,17 @@ namespace
 {
 namespace prop = scripts::DemoFxProp;
 
+constexpr uint16_t kJumpWhenFalse = 2304;
+constexpr uint16_t kTrigger = 15869;
+
 AiFunctionFile FrameFunction(const AiVariablesFile& variables)
 {
     AiAssembler a(AiVariableMap(variables));
     a.Var("frames").Op("++");
     WriteRigSteps(a, prop::kRig, scripts::DemoFxRig::kMaterialsObjectKeys);
+    a.Var("frames").Int(prop::kSequenceFrame).Op("==").Jump(kJumpWhenFalse, "sequence");
+    a.Int(prop::kSequence).Native(kTrigger);
+    a.Label("sequence");
     AiFunctionFile function;
     function.nodes = a.Finish();
     return function;

@@ -39,4 +39,23 @@ EveListDesc DemoPropTracks()
     return list;
 }
 
+EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds)
+{
+    EveTrackDesc moves;
+    moves.flags = kRunAndLoop | kEveNoTarget;
+    for (const Vec3& place : places)
+    {
+        EveEventDesc move;
+        move.duration = static_cast<uint16_t>(seconds * kSecond);
+        move.flags = kKey;
+        move.payload = EvePayload::Key;
+        move.key.format = 0x0001;
+        move.key.vectors = {place};
+        moves.events.push_back(move);
+    }
+    EveListDesc list;
+    list.tracks = {moves};
+    return list;
+}
+
 } // namespace tvm_tools

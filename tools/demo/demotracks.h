@@ -6,6 +6,7 @@
 #include "tools/archive/eventtrackwriter.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tvm_tools
 {
@@ -14,5 +15,7 @@ inline constexpr uint32_t kDemoPropTracks = 0x0E000017; // the main world key + 
 inline constexpr uint32_t kDemoProp = 0x0E00010A;       // the main world key + 0x108
 
 EveListDesc DemoPropTracks();
+// One looping track on its object that carries it to each world place in turn, `seconds` each.
+EveListDesc DemoShuttleTracks(const std::vector<Vec3>& places, uint16_t seconds);
 
 } // namespace tvm_tools

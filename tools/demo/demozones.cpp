@@ -1,33 +1,17 @@
 #include "tools/demo/demozones.h"
 
+#include "tools/demo/demotracks.h"
+#include "tools/demo/demovisual.h"
+
 namespace tvm_tools
 {
 namespace
 {
-constexpr uint32_t kBaseData = 0x1000;
-constexpr uint32_t kVisual = 0x4000;
-constexpr uint32_t kExtended = 0x2000;
 constexpr uint32_t kEventTracks = 0x2000000;
 constexpr uint32_t kZoneType = 39;
 constexpr uint32_t kGateType = 40;
 constexpr uint32_t kTintFlag = 0x001;
 constexpr uint32_t kOption21Flag = 0x004;
-constexpr uint16_t kSecond = 60;
-constexpr uint16_t kRunAndLoop = 0x0003;
-constexpr uint16_t kKey = 0x0080;
-
-// An object without a visual to draw, shown whatever the world's fade threshold so that the display pass
-// runs its modifiers, with the box about its place.
-GaoDesc Unseen(const std::string& name, const Vec3& at, const Vec3& min, const Vec3& max)
-{
-    GaoDesc d;
-    d.identity = kBaseData | kVisual | kExtended;
-    d.name = name;
-    d.secondMask = kSecondShownToFirstView;
-    d.matrix = Translation(at.x, at.y, at.z);
-    d.volume = {min, max};
-    return d;
-}
 
 ModifierDesc Record(uint32_t type, std::vector<uint8_t> block)
 {
@@ -73,29 +57,15 @@ GateBlock DemoGate()
 
 EveListDesc DemoGateTracks()
 {
-    EveTrackDesc moves;
-    moves.flags = kRunAndLoop | kEveNoTarget;
-    for (const float x : {kDemoGateReach, -kDemoGateReach})
-    {
-        EveEventDesc move;
-        move.duration = 2 * kSecond;
-        move.flags = kKey;
-        move.payload = EvePayload::Key;
-        move.key.format = 0x0001;
-        move.key.vectors = {Vec3{x, 0.0f, 0.0f}};
-        moves.events.push_back(move);
-    }
-    EveListDesc list;
-    list.tracks = {moves};
-    return list;
+    return DemoShuttleTracks({{kDemoGateReach, 0.0f, 0.0f}, {-kDemoGateReach, 0.0f, 0.0f}}, 2);
 }
 
 std::vector<uint32_t> AddDemoZones(WorldArchive& archive)
 {
-    GaoDesc zone = Unseen("TintZone", {}, kDemoTintZoneMin, kDemoTintZoneMax);
+    GaoDesc zone = DemoShownObject("TintZone", {}, kDemoTintZoneMin, kDemoTintZoneMax);
     zone.extended.modifiers = {Record(kZoneType, WriteZoneBlock(DemoTintZone()))};
     archive.Add(kDemoTintZone, WriteGao(zone, Form::Direct), WriteGao(zone, Form::Streamed));
-    GaoDesc gate = Unseen("Gate", {kDemoGateReach, 0.0f, 0.0f}, kDemoGateMin, kDemoGateMax);
+    GaoDesc gate = DemoShownObject("Gate", {kDemoGateReach, 0.0f, 0.0f}, kDemoGateMin, kDemoGateMax);
     gate.identity |= kEventTracks;
     gate.extended.eventTrackKey = kDemoGateTracks;
     gate.extended.modifiers = {Record(kGateType, WriteGateBlock(DemoGate()))};

@@ -19,6 +19,7 @@
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demoeffects.h"
 #include "tools/demo/demomenus.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
@@ -138,8 +139,17 @@ void AddMainWorld(WorldArchive& archive)
     b.identity |= 0x2000;
     GaoDesc circling = Prop({10, 0, 0});
     circling.identity |= 0x2000 | 0x2000000;
+    // Drawn wherever the view looks: its ribbon is built while its geometry is drawn.
+    circling.secondMask = kSecondShownToFirstView;
+    circling.visual.graphicKey = kGraphic;
+    circling.visual.materialKey = kDemoPropMaterial;
+    circling.visual.flags = kDemoVisualFlags;
     circling.extended.eventTrackKey = kDemoPropTracks;
     circling.extended.modifiers = DemoPropModifiers();
+    for (ModifierDesc& m : DemoPropEffects())
+    {
+        circling.extended.modifiers.push_back(std::move(m));
+    }
 
     const std::vector<std::pair<uint32_t, GaoDesc>> objects = {
         {root, rootProp},
@@ -165,7 +175,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoProbe);
     keys.push_back(kDemoTrigger);
     AddDemoGrid(archive, grids);
-    AddDemoActor(archive, w, w + 0x400);
+    AddDemoActor(archive, w, w + 0x400, kMaterial);
     keys.push_back(kDemoActor);
     AddDemoDancer(archive, w + 0x400);
     keys.push_back(kDemoDancer);
@@ -183,6 +193,8 @@ void AddMainWorld(WorldArchive& archive)
     const std::vector<uint32_t> zones = AddDemoZones(archive);
     keys.insert(keys.end(), zones.begin(), zones.end());
     keys.push_back(AddDemoGrass(archive, kMaterial));
+    const std::vector<uint32_t> effectObjects = AddDemoEffects(archive, w, kGraphic, kMaterial);
+    keys.insert(keys.end(), effectObjects.begin(), effectObjects.end());
     AddDemoRenderRecordTexture(archive, w);
     const std::vector<uint32_t> motion = AddDemoMotion(archive, kMaterial);
     keys.insert(keys.end(), motion.begin(), motion.end());
@@ -194,7 +206,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoClock);
     AddDemoFountain(archive);
     keys.push_back(kDemoFountain);
-    const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial);
+    const std::vector<uint32_t> effects = AddDemoFxCube(archive, w, kGraphic, kMaterial, DemoCubeEmitter());
     keys.insert(keys.end(), effects.begin(), effects.end());
     const std::vector<uint32_t> interface = AddDemoInterface(archive, w, kGraphic);
     keys.insert(keys.end(), interface.begin(), interface.end());

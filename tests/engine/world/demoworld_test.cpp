@@ -141,9 +141,9 @@ TEST_F(DemoWorldTest, EveryWorldOfTheStartListLoadsAlikeInBothModes)
                 // interface cube, the glow materials and the Title, the Dancer and its three channel copies,
                 // the Clock, the rainy pond, the calm pool, the floating box and the stirrer, the curtain and
                 // its 24 beads, the rope and its 8 knots, the Fountain, the nineteen objects of the motion
-                // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate
-                // and the Grass.
-                EXPECT_EQ(TableSlotCount(world), 113u);
+                // modifiers (the chain's five links among them), Cue and Stagehand, the tint zone, the Gate,
+                // the Grass, Sparks, the Lamp and the Glower.
+                EXPECT_EQ(TableSlotCount(world), 116u);
                 const OBJ_GameObject* prop = ObjectInSlot(world, 8);
                 ASSERT_NE(prop->extended->eventTracks, nullptr);
                 ASSERT_NE(prop->extended->eventTracks->list, nullptr);

@@ -1,7 +1,9 @@
 #include "tests/engine/world/modifierdump.h"
 
+#include "scripts/objects/demofxcube_model.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demodata.h"
+#include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demostrands.h"
 #include "tools/demo/demowater.h"
@@ -241,7 +243,10 @@ void CheckDemoModifierLists(const ModifierDump& objects)
     const std::map<std::uint32_t, std::vector<std::array<std::uint32_t, 2>>> lists = {
         {kDemoActor, {{35, 0x01000000}}},
         {kDemoGust, {{27, 0x01000000}, {16, 0x04000000}}},
-        {kDemoProp, {{15, 0x04000000}}},
+        {kDemoProp, {{15, 0x04000000}, {46, 0}, {44, 0x01000000}, {47, 0x01000000}, {41, 0x01000000}}},
+        {kDemoLamp, {{32, 0x01000000}, {28, 0}}},
+        {kDemoGlower, {{28, 0}}},
+        {scripts::DemoFxCube::kObjectKey, {{30, 0}}},
     };
     for (const auto& [key, expected] : lists)
     {
@@ -262,7 +267,7 @@ void CheckDemoModifierLists(const ModifierDump& objects)
 
 void CheckDemoBoneReach(const ModifierDump& objects)
 {
-    // The channel copy of the last bone is made at run time: it is the bound one.
+    // The channel copy of the last bone is made at run time: it is the bound one. Its trail follows the IK.
     const auto copies = objects.find("ffffffff");
     ASSERT_NE(copies, objects.end());
     const float reach = kDemoIkReach * 2.0f * kDemoBoneLength;
@@ -270,10 +275,12 @@ void CheckDemoBoneReach(const ModifierDump& objects)
     int clamped = 0;
     for (const ModifierDumpLine& line : copies->second)
     {
-        if (line.modifiers.size() != 1 || line.modifiers[0].type != 25)
+        if (line.modifiers.size() != 2 || line.modifiers[0].type != 25)
         {
             continue;
         }
+        EXPECT_EQ(line.modifiers[1].type, 9u);
+        EXPECT_EQ(line.modifiers[1].flags, 0x01000000u);
         SCOPED_TRACE(line.milliseconds);
         const std::vector<float>& v = line.modifiers[0].values;
         ASSERT_EQ(v.size(), 9u);

@@ -34,9 +34,9 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path);
 std::map<long long, std::array<float, 3>> ReadListenerDump(const std::filesystem::path& path);
 // Adds a test failure for every record of the objects whose type and flag word differ from the demo's.
 void CheckDemoModifierLists(const ModifierDump& objects);
-// The lines of the demo actor's last bone (its IK record); checks that in each both bone lengths stay
-// within 1e-3 of the demo's and the end within 0.95 of their sum (+1e-3) from the root, and that at
-// least one line shows the clamp acting.
+// The lines of the demo actor's last bone (its IK record, then its trail); checks that in each both bone
+// lengths stay within 1e-3 of the demo's and the end within 0.95 of their sum (+1e-3) from the root, and
+// that at least one line shows the clamp acting.
 void CheckDemoBoneReach(const ModifierDump& objects);
 // Checks in every line of Gust (but a first one before the source's first update) that its source was
 // updated at the line's game time, that its strength is the jittered wave of that time (computed here from

@@ -7,6 +7,7 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
 
+#include "scripts/objects/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democlock.h"
@@ -16,11 +17,13 @@
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demograss.h"
 #include "tools/demo/demoecho.h"
+#include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
 #include "tools/demo/demomotion.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demostrands.h"
+#include "tools/demo/demotracks.h"
 #include "tools/demo/demowaypoints.h"
 #include "tools/demo/demozones.h"
 
@@ -35,6 +38,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -868,13 +872,145 @@ bool InBox(const float* p, const Vec3& min, const Vec3& max)
     return p[0] >= min.x && p[0] <= max.x && p[1] >= min.y && p[1] <= max.y && p[2] >= min.z && p[2] <= max.z;
 }
 
+// The weight of the prop's proximity blend for the two dumped positions, and the parameter 0 of option 8
+// it leaves after the zone's 0.5; nullopt beyond the outer distance, where it leaves the parameter alone.
+std::optional<float> ProximityOption8(const float* prop, const float* actor)
+{
+    const float d =
+        std::sqrt((prop[0] - actor[0]) * (prop[0] - actor[0]) + (prop[1] - actor[1]) * (prop[1] - actor[1]) +
+                  (prop[2] - actor[2]) * (prop[2] - actor[2]));
+    if (d >= kDemoProximityOuter)
+    {
+        return std::nullopt;
+    }
+    const float w = d <= kDemoProximityInner
+                        ? 1.0f
+                        : (kDemoProximityOuter - d) / (kDemoProximityOuter - kDemoProximityInner);
+    return w * kDemoProximityOption8 + (1.0f - w) * 0.5f;
+}
+
+// The effects modifiers the demo adds, in every line of their objects: the prop's ribbon never holds more
+// than its 16 points and holds them all (its first draw puts the attach point in every slot); its effect
+// sequence, once the prop's track has started it, runs to the end, its emitters live in its first lines
+// only; the lamp travels from one end of its path to the other, behind the effects cube; the glower, the
+// effects cube's emitter and the last channel's trail are listed to the end; option 8's parameter follows
+// the prop's distance from the actor in every frame.
+void CheckDemoEffects(const ModifierDump& objects, const std::map<long long, DumpedCamera>& cameras)
+{
+    struct Listed
+    {
+        std::uint32_t key;
+        std::uint32_t type;
+        std::size_t index;
+    };
+    const Listed listed[] = {
+        {kDemoProp, 46, 1},   {kDemoProp, 44, 2},
+        {kDemoProp, 47, 3},   {kDemoProp, 41, 4},
+        {kDemoLamp, 32, 0},   {kDemoLamp, 28, 1},
+        {kDemoGlower, 28, 0}, {scripts::DemoFxCube::kObjectKey, 30, 0},
+    };
+    for (const Listed& l : listed)
+    {
+        SCOPED_TRACE(testing::Message() << KeyText(l.key) << " type " << l.type);
+        const auto found = objects.find(KeyText(l.key));
+        ASSERT_NE(found, objects.end());
+        EXPECT_GE(found->second.back().milliseconds, 12000);
+        for (const ModifierDumpLine& line : found->second)
+        {
+            ASSERT_GT(line.modifiers.size(), l.index);
+            EXPECT_EQ(line.modifiers[l.index].type, l.type);
+        }
+    }
+
+    const std::vector<ModifierDumpLine>& prop = objects.at(KeyText(kDemoProp));
+    constexpr std::uint32_t kLive = 0x1, kRunning = 0x8;
+    float most = 0.0f;
+    int started = 0, live = 0;
+    for (const ModifierDumpLine& line : prop)
+    {
+        SCOPED_TRACE(testing::Message() << "prop at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.modifiers[1].values.size(), 1u);
+        EXPECT_LE(line.modifiers[1].values[0], static_cast<float>(kDemoRibbonCapacity));
+        most = std::max(most, line.modifiers[1].values[0]);
+        ASSERT_EQ(line.modifiers[3].values.size(), 2u) << "one sequence";
+        const auto flags = static_cast<std::uint32_t>(line.modifiers[3].values[1]);
+        if (flags == 0)
+        {
+            EXPECT_EQ(started, 0) << "the sequence runs on once started";
+            continue;
+        }
+        // Running for its 21.5 s, its emitters live for their first 1.5 s.
+        EXPECT_EQ(flags & ~kLive, kRunning);
+        ++started;
+        live += (flags & kLive) != 0;
+        EXPECT_TRUE((flags & kLive) || live > 0) << "the emitters start with the sequence";
+        EXPECT_TRUE(!(flags & kLive) || started == live) << "the emitters end once";
+    }
+    EXPECT_EQ(most, static_cast<float>(kDemoRibbonCapacity));
+    EXPECT_GT(started, 0);
+    EXPECT_GT(live, 0);
+    EXPECT_LT(live, started);
+
+    float leftmost = 0.0f, rightmost = -1e9f;
+    for (const ModifierDumpLine& line : objects.at(KeyText(kDemoLamp)))
+    {
+        leftmost = std::min(leftmost, line.translation[0]);
+        rightmost = std::max(rightmost, line.translation[0]);
+    }
+    EXPECT_NEAR(leftmost, kDemoLampFromX, 0.1f);
+    EXPECT_NEAR(rightmost, kDemoLampToX, 0.1f);
+
+    const auto channels = objects.find("ffffffff");
+    ASSERT_NE(channels, objects.end());
+    long long trailed = 0;
+    for (const ModifierDumpLine& line : channels->second)
+    {
+        if (line.modifiers.size() == 2 && line.modifiers[1].type == 9)
+        {
+            trailed = std::max(trailed, line.milliseconds);
+        }
+    }
+    EXPECT_GE(trailed, 12000) << "the trail's channel is listed to the end";
+
+    std::map<long long, const float*> propAt, actorAt;
+    for (const ModifierDumpLine& line : prop)
+    {
+        propAt[line.frame] = line.translation;
+    }
+    for (const ModifierDumpLine& line : objects.at(KeyText(kDemoActor)))
+    {
+        actorAt[line.frame] = line.translation;
+    }
+    int blended = 0;
+    std::set<float> seen;
+    for (const auto& [frame, camera] : cameras)
+    {
+        // The blend runs after the objects have moved: the positions dumped in the same frame.
+        const auto p = propAt.find(frame);
+        const auto a = actorAt.find(frame);
+        if (p == propAt.end() || a == actorAt.end())
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const std::optional<float> expected = ProximityOption8(p->second, a->second);
+        const float dumped = camera.options.at(8).second.at(0);
+        EXPECT_NEAR(dumped, expected.value_or(0.5f), 1e-3f);
+        blended += expected.has_value();
+        seen.insert(dumped);
+    }
+    EXPECT_GT(blended, 0);
+    EXPECT_GT(seen.size(), 10u) << "the parameter follows the distance";
+}
+
 // The gate and the tint zone over 12 s of game time. The gate travels along x through the camera's place:
 // each time the camera passes its middle inside its box, coming from its -x side, it prints "Activation A",
 // from its +x side "Activation B"; the printed lines are exactly the crossings the dumped positions show, A
 // first, alternating. The tint zone's box holds the camera: in every frame whose zone pass saw the camera
 // (the camera of the frame before) in that box the channel levels are on with the zone's tint bytes, and in
-// every other they are off. The grass field keeps its 400 cards.
-TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsTheTintZoneHoldsTheCameraAndTheGrassGrows)
+// every other they are off. The grass field keeps its 400 cards, and the other effects modifiers run
+// (CheckDemoEffects).
+TEST(WorldRoad, MDF51_TheGateTheTintZoneTheGrassTheRibbonAndTheProximityBlendRunInTheGame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -964,6 +1100,7 @@ TEST(WorldRoad, MDF51_TheGatePrintsItsCrossingsTheTintZoneHoldsTheCameraAndTheGr
         ASSERT_EQ(line.modifiers[0].values.size(), 1u);
         EXPECT_EQ(line.modifiers[0].values[0], static_cast<float>(kDemoGrassRows * kDemoGrassColumns));
     }
+    CheckDemoEffects(objects, cameras);
 }
 
 // The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
@@ -1062,8 +1199,10 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
 }
 
 // The Fountain in the running game: by 3.5 s its track has added its three emitter entries (at 1, 2 and
-// 3 s) and printed the three keys they were given, consecutive ones.
-TEST(WorldRoad, ANIM45_TheFountainPrintsThreeConsecutiveEntryKeys)
+// 3 s) and printed the three keys they were given, each above the one before. Entry keys count across the
+// generators, and the prop's burst and sequence add entries to Sparks between the Fountain's, so the keys
+// need not follow on.
+TEST(WorldRoad, ANIM45_TheFountainPrintsThreeIncreasingEntryKeys)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
@@ -1077,8 +1216,8 @@ TEST(WorldRoad, ANIM45_TheFountainPrintsThreeConsecutiveEntryKeys)
         keys.push_back(std::stoi(value.substr(4)));
     }
     EXPECT_GT(keys[0], 1) << "the generator's own entry holds key 1";
-    EXPECT_EQ(keys[1], keys[0] + 1);
-    EXPECT_EQ(keys[2], keys[1] + 1);
+    EXPECT_GT(keys[1], keys[0]);
+    EXPECT_GT(keys[2], keys[1]);
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
