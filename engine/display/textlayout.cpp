@@ -331,6 +331,8 @@ void DISP_Text_DeleteLetters(OBJ_GameObject* object, std::int32_t n, std::int32_
     {
         return;
     }
+    // The layout's fonts are this object's, not those of the text prepared last (perhaps gone since).
+    DISP_Text_PrepareFonts(object, visual);
     DISP_TextLetter* base = visual->letters + string->firstLetter;
     const std::int32_t old = string->letterCount;
     std::memmove(base + start, base + start + count, sizeof(DISP_TextLetter) * (old - start - count));
@@ -422,6 +424,7 @@ void DISP_Text_SetLetterScreenPos(OBJ_GameObject* object, std::int32_t n, std::i
     letter.y = DISP_Text_ToPixels(position->y, visual->viewHeight);
     if (!(string->sflags & DISP_TS_NO_LAYOUT))
     {
+        DISP_Text_PrepareFonts(object, visual);
         DISP_Text_Layout(visual, string, start, count);
     }
 }

@@ -435,6 +435,39 @@ TEST_F(TextTest, FontMetricSizesComeFromTheGlyphs)
     rig.visual.material = nullptr;
 }
 
+// Edits lay out with the fonts of their own object, whatever text another object prepared last: with
+// font metrics, a letter whose font cannot be found is left where it stood.
+TEST_F(TextTest, EditsLayOutWithTheirOwnObjectsFonts)
+{
+    TextFont font;
+    rig.visual.material = font.material;
+    DISP_Text_SetStringValue(rig.text, 0, DISP_TS_FONT_METRICS);
+    Set(0, "ABCDE");
+    // Letters alternate between the material's fonts 0 and 1 (the same texture), so that layout asks for a
+    // font the visual has not kept.
+    for (int i = 1; i < 5; i += 2)
+    {
+        Letter(0, i).code |= 1u << 8;
+    }
+    Letter(0, 1).width = 10;
+    TextRig other;
+    auto preparedElsewhere = [&] { DISP_Text_SetString(&other.object, 0, "X"); };
+
+    preparedElsewhere();
+    DISP_Text_DeleteLetters(&rig.object, 0, 0, 1);
+    EXPECT_EQ(TextOf(rig.text, 0), "BCDE");
+    const int start = Letter(0, 0).x;
+    EXPECT_EQ(Letter(0, 1).x, start + 10);
+    EXPECT_EQ(Letter(0, 2).x, start + 42);
+
+    preparedElsewhere();
+    const MATH_Vector at{0.25f, 0.5f, 0.0f};
+    DISP_Text_SetLetterScreenPos(&rig.object, 0, 0, -1, &at);
+    EXPECT_EQ(Letter(0, 1).x, 160 + 10);
+    EXPECT_EQ(Letter(0, 2).x, 160 + 42);
+    rig.visual.material = nullptr;
+}
+
 TEST_F(TextTest, SlotsAndRegisteredObjects)
 {
     const std::string longText(40, 'k');
