@@ -352,6 +352,26 @@ TEST_F(RendererTest, TicksMixTheInputIntoTheOutput)
     EXPECT_EQ(LagLines(dialogs_.DebugOutput()), 0);
 }
 
+// A first tick that comes late measures a long step, and the renderer then keeps its whole ring full: the
+// latency is then the ring's length, not nothing.
+TEST_F(RendererTest, AFullRingReportsItsWholeLengthAsTheLatency)
+{
+    FakeSource input(2, 44100, Constant(44100 * 2 * 2, 3000));
+    ASSERT_EQ(SND_CreateRenderer(&renderer_, &kStereo, nullptr), 0);
+    {
+        SND_M_LOCK_TOOL();
+        ASSERT_EQ(renderer_->AddInput(&input), 0);
+    }
+    AdvanceMs(110);
+    PLAT_WaitForDueTimers();
+    for (int i = 0; i < 20; ++i)
+    {
+        AdvanceMs(10);
+        PLAT_WaitForDueTimers();
+    }
+    EXPECT_GT(SND_GetRendererLatency(), 0);
+}
+
 // Holds the sound mutex while the renderer is destroyed: a tick waiting for it in the manager's step
 // must leave without touching anything, and the thread layer's shutdown waits for it.
 TEST_F(RendererTest, DestroyingWhileATickWaitsAtTheSoundMutex)

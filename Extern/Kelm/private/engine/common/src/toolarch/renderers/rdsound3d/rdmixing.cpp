@@ -240,6 +240,7 @@ int RDSound3D::MixToolBuffer()
     }
     writePosition = copyPosition = (writePosition + bytes) % ringBytes;
     ringLevel = SND_RingDistance(fillPosition, writePosition, ringBytes);
-    outputLatency = SND_RingDistance(fillPosition, play, ringBytes);
+    // Blocks were just written, so a fill position back at the play cursor is a full ring, not an empty one.
+    outputLatency = fillPosition == play ? ringBytes : SND_RingDistance(fillPosition, play, ringBytes);
     return SUCCEEDED(toolBuffer->Unlock(part1, bytes1, part2, bytes2)) ? 1 : 0;
 }
