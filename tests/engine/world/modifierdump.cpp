@@ -162,6 +162,19 @@ int SideOfBox(const MusicZoneShapeDesc& box, const ModifierDumpLine& line, const
 }
 } // namespace
 
+std::vector<std::string> DumpFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end = line.find('\t'); start < line.size(); end = line.find('\t', start))
+    {
+        end = std::min(end, line.size());
+        fields.emplace_back(line, start, end - start);
+        start = end + 1;
+    }
+    return fields;
+}
+
 ModifierDump ReadModifierDump(const std::filesystem::path& path)
 {
     std::ifstream file(path);
@@ -169,12 +182,7 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path)
     std::string text;
     while (std::getline(file, text))
     {
-        std::vector<std::string> fields;
-        std::istringstream in(text);
-        for (std::string field; std::getline(in, field, '\t');)
-        {
-            fields.push_back(field);
-        }
+        const std::vector<std::string> fields = DumpFields(text);
         std::size_t at = 11;
         while (at < fields.size() && fields[at] != "m")
         {

@@ -29,6 +29,8 @@ struct ModifierDumpLine
 using ModifierDump = std::map<std::string, std::vector<ModifierDumpLine>>;
 
 // The lines that list modifiers, by the object's key as dumped ("%08x"), in file order.
+// One line of the object dump, split at tabs (an empty last field is dropped).
+std::vector<std::string> DumpFields(const std::string& line);
 ModifierDump ReadModifierDump(const std::filesystem::path& path);
 // The sound listener's position by frame number.
 std::map<long long, std::array<float, 3>> ReadListenerDump(const std::filesystem::path& path);

@@ -132,20 +132,6 @@ std::string DamagedArchive()
     return {};
 }
 
-// One line of an object trace or dump, split at tabs.
-std::vector<std::string> Fields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end = line.find('\t'); start < line.size(); end = line.find('\t', start))
-    {
-        end = std::min(end, line.size());
-        fields.emplace_back(line, start, end - start);
-        start = end + 1;
-    }
-    return fields;
-}
-
 // The lines of an object trace, split at tabs.
 std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& path)
 {
@@ -153,7 +139,7 @@ std::vector<std::vector<std::string>> ReadTrace(const std::filesystem::path& pat
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);)
     {
-        lines.push_back(Fields(line));
+        lines.push_back(DumpFields(line));
     }
     return lines;
 }
@@ -305,7 +291,7 @@ ProgramRun RunDumping(GameFolder& game, const std::filesystem::path& dump, const
     {
         for (const std::string& line : follower.NewLines())
         {
-            if (const std::optional<DumpedObject> object = DumpedObjectOf(Fields(line), names))
+            if (const std::optional<DumpedObject> object = DumpedObjectOf(DumpFields(line), names))
             {
                 reached = object->milliseconds;
             }
