@@ -460,11 +460,41 @@ void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long 
     }
     if (!curtain.empty())
     {
-        const std::vector<float>& first = curtain.front().second.values;
-        const std::vector<float>& last = curtain.back().second.values;
+        // The free strand has no damping of its own: only its link relaxation takes energy out of a swing, and
+        // takes more the longer the frames are. So the tip is followed as a swing that dies down, not as one
+        // that has stopped by some time.
         const Vec3 rest = DemoCurtainPoint(kDemoCurtainColumns - 1, kDemoCurtainRows - 1);
-        EXPECT_LT(std::hypot(first[1] - rest.x, first[2] - rest.y, first[3] - rest.z), 0.05f) << "the tip at rest";
-        EXPECT_LT(std::hypot(last[1] - first[1], last[2] - first[2], last[3] - first[3]), 0.05f) << "the tip";
+        const auto away = [&rest](const DumpedModifier& strand)
+        { return std::hypot(strand.values[1] - rest.x, strand.values[2] - rest.y, strand.values[3] - rest.z); };
+        EXPECT_LT(away(curtain.front().second), 0.05f) << "the tip at rest";
+        long long passed = -1;
+        for (const auto& [milliseconds, strand] : curtain)
+        {
+            passed = strand.key == ball ? milliseconds : passed;
+        }
+        const long long end = curtain.back().first;
+        float early = 0.0f, late = 0.0f;
+        for (const auto& [milliseconds, strand] : curtain)
+        {
+            if (passed < 0 || (milliseconds > passed && milliseconds <= passed + 1000))
+            {
+                early = std::max(early, away(strand));
+            }
+            if (milliseconds > end - 1000)
+            {
+                late = std::max(late, away(strand));
+            }
+        }
+        if (passed < 0)
+        {
+            EXPECT_LT(early, 0.05f) << "nothing moves the tip";
+        }
+        else
+        {
+            ASSERT_LT(passed + 2000, end) << "the run ends too soon after the ball";
+            EXPECT_GT(early, 0.2f) << "the ball swings the tip";
+            EXPECT_LT(late, 0.5f * early) << "the swing dies down";
+        }
         EXPECT_EQ(curtain.back().second.key, "00000000") << "the ball has passed";
     }
     EXPECT_EQ(pushed > 0, ballRolls) << "lines where the ball pushed the curtain: " << pushed;
