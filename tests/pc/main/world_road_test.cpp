@@ -255,12 +255,13 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
     return object;
 }
 
-// The dump's lines of the objects of the keys, in file order.
-std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys)
+// The lines of the objects of the keys in a dump split at tabs, in file order.
+std::vector<DumpedObject> DumpOf(const std::vector<std::vector<std::string>>& dump,
+                                 const std::vector<std::uint32_t>& keys)
 {
     const std::vector<std::string> names = KeyTexts(keys);
     std::vector<DumpedObject> lines;
-    for (const auto& f : ReadTrace(dump))
+    for (const auto& f : dump)
     {
         if (std::optional<DumpedObject> object = DumpedObjectOf(f, names))
         {
@@ -268,6 +269,12 @@ std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const st
         }
     }
     return lines;
+}
+
+// The dump's lines of the objects of the keys, in file order.
+std::vector<DumpedObject> ReadDumpOf(const std::filesystem::path& dump, const std::vector<std::uint32_t>& keys)
+{
+    return DumpOf(ReadTrace(dump), keys);
 }
 
 // Runs the game with the object dump and the debug output until the dump's lines of the keys reach the
@@ -317,6 +324,15 @@ std::vector<DumpedObject> DumpedLinesOf(const std::vector<std::uint32_t>& keys, 
     EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, milliseconds);
     return lines;
 }
+
+// One run of the game that the checks of several demo objects share: its folder, how it ended and its object
+// dump, split at tabs once for all of them.
+struct DemoRun
+{
+    const GameFolder& game;
+    const ProgramRun& run;
+    std::vector<std::vector<std::string>> dump;
+};
 
 // When Stagehand's timeline grabs the rope, in ms of game time.
 long long StagehandGrabsTheRopeAt()
@@ -473,24 +489,22 @@ TEST(WorldRoad, D6_TheCrateFallsAndTheBallSlidesInTheRunningGame)
     }
 }
 
+namespace
+{
 // "Echo" in the running game: on its first AI frame a generated object appears at its placement, and
 // from one second of game time on both stand out of the update (second flags 0x200000) and the copy
 // stays where it was made. The scripts' diagnostic hook stays silent.
-TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
+void CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond(const DemoRun& demo)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::string echoKey = KeyText(kDemoEcho);
     const std::vector<std::uint32_t> keys{kDemoEcho, 0xFFFFFFFFu};
-    // Two seconds after the first frame's (a frame or two of game time).
-    const ProgramRun run = RunDumping(game, dump, keys, 2200);
     for (const char* text : {"index outside its array", "message loop"})
     {
-        EXPECT_EQ(run.err.find(text), std::string::npos) << text;
-        EXPECT_EQ(game.Read("TVM.LOG").find(text), std::string::npos) << text;
+        EXPECT_EQ(demo.run.err.find(text), std::string::npos) << text;
+        EXPECT_EQ(demo.game.Read("TVM.LOG").find(text), std::string::npos) << text;
     }
 
-    std::vector<DumpedObject> lines = ReadDumpOf(dump, keys);
+    std::vector<DumpedObject> lines = DumpOf(demo.dump, keys);
     // Other objects made at run time (the Director's copy of Spinner, the animated objects' channel copies)
     // stand elsewhere: the copy is the one at Echo's place.
     const auto firstEcho = std::find_if(lines.begin(), lines.end(), [&](const DumpedObject& line)
@@ -561,20 +575,17 @@ TEST(WorldRoad, D7_EchoCopiesItsTemplateAndStopsBothAfterOneSecond)
 // W4 (cheaper than the direct link of cost 3) and stands on each in turn; the navigation cells at W0 and
 // under the inner wall read 0 and 32; CamProbe parses CamWall and its sweep stops at the last free step
 // before it.
-TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
+void CheckWalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall(const DemoRun& demo)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::string probeKey = KeyText(kDemoCamProbe);
-    const ProgramRun run = RunDumping(game, dump, {kDemoWalker, kDemoCamProbe}, 3000);
-
-    EXPECT_EQ(PrintedUnder(run.err, kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
-    const std::vector<std::string> probe = PrintedUnder(run.err, kDemoCamProbeWorldIndex);
-    ASSERT_EQ(probe.size(), 2u) << run.err;
+    const std::string& err = demo.run.err;
+    EXPECT_EQ(PrintedUnder(err, kDemoWalkerWorldIndex), (std::vector<std::string>{"int 3", "int 0", "int 32"}));
+    const std::vector<std::string> probe = PrintedUnder(err, kDemoCamProbeWorldIndex);
+    ASSERT_EQ(probe.size(), 2u) << err;
     EXPECT_GE(std::stoi(probe[0].substr(4)), 1) << "parsed objects";
     EXPECT_EQ(probe[1], "int 1") << "the sweep touched CamWall";
 
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoWalker, kDemoCamProbe});
+    const std::vector<DumpedObject> lines = DumpOf(demo.dump, {kDemoWalker, kDemoCamProbe});
     ASSERT_FALSE(lines.empty());
     ASSERT_GE(lines.back().milliseconds, 3000);
     struct Stop
@@ -613,19 +624,16 @@ TEST(WorldRoad, D8_WalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall)
 
 // Probe and Trigger in the running game: Probe stands on the inner wall's face from its first frame on;
 // Trigger sets its user flag once the falling crate is inside its zone, keeps it, and prints that once.
-TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
+void CheckProbeStandsOnTheWallAndTriggerSeesTheCrateOnce(const DemoRun& demo)
 {
     constexpr std::uint32_t kUserFlag = 0x0100;
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const ProgramRun run = RunDumping(game, dump, {kDemoProbe, kDemoTrigger, kDemoCrate}, 3000);
-
-    EXPECT_EQ(PrintedUnder(run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"})) << run.err;
+    EXPECT_EQ(PrintedUnder(demo.run.err, kDemoTriggerWorldIndex), (std::vector<std::string>{"int 1"}))
+        << demo.run.err;
 
     const std::string probeKey = KeyText(kDemoProbe);
     const std::string triggerKey = KeyText(kDemoTrigger);
     const std::string crateKey = KeyText(kDemoCrate);
-    const std::vector<DumpedObject> lines = ReadDumpOf(dump, {kDemoProbe, kDemoTrigger, kDemoCrate});
+    const std::vector<DumpedObject> lines = DumpOf(demo.dump, {kDemoProbe, kDemoTrigger, kDemoCrate});
     ASSERT_FALSE(lines.empty());
     ASSERT_GE(lines.back().milliseconds, 3000);
     // The crate's height on each frame, then the Trigger's flag against it: clear while the crate is above
@@ -678,8 +686,6 @@ TEST(WorldRoad, D9_ProbeStandsOnTheWallAndTriggerSeesTheCrateOnce)
     EXPECT_GT(flagged, 0);
 }
 
-namespace
-{
 // z as a Spinner's track has moved it from its base: up a unit a second in event 0, down in event 1.
 void ExpectRiseAndSink(const DumpedObject& line, float baseZ)
 {
@@ -691,7 +697,6 @@ float AngleBetween(float a, float b)
 {
     return std::remainder(a - b, 2.0f * static_cast<float>(M_PI));
 }
-} // namespace
 
 // The Spinner scene in the running game: Spinner rises and sinks a unit a second and turns 90 degrees a
 // second whatever the frame times, and stands still while the Director has its tracks paused (5 s to
@@ -699,15 +704,11 @@ float AngleBetween(float a, float b)
 // at (6, -2) follows its own track, carries the user flag from 2 s and is gone at 3 s. The Director
 // prints the rewind fraction one second into the recording, that the copy was destroyed, and after the
 // recolour at 4 s Spinner's new colour, the cube's own and Spinner's material flags (a copy: 0x100).
-TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
+void CheckSpinnerMoonAndTheDirectorsCopy(const DemoRun& demo)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::vector<std::uint32_t> keys{kDemoSpinner, kDemoMoon, 0xFFFFFFFFu};
-    const ProgramRun run = RunDumping(game, dump, keys, 7200);
-
-    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoDirectorWorldIndex);
-    ASSERT_EQ(printed.size(), 5u) << run.err;
+    const std::vector<std::string> printed = PrintedUnder(demo.run.err, kDemoDirectorWorldIndex);
+    ASSERT_EQ(printed.size(), 5u) << demo.run.err;
     ASSERT_EQ(printed[0].substr(0, 6), "float ");
     EXPECT_GT(std::stof(printed[0].substr(6)), 0.12f) << "one second of a 7-second budget";
     EXPECT_LT(std::stof(printed[0].substr(6)), 0.16f);
@@ -719,7 +720,7 @@ TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
 
     const std::string spinnerKey = KeyText(kDemoSpinner), moonKey = KeyText(kDemoMoon);
     std::vector<DumpedObject> spinner, moon, copy;
-    for (const DumpedObject& line : ReadDumpOf(dump, keys))
+    for (const DumpedObject& line : DumpOf(demo.dump, keys))
     {
         if (line.key == spinnerKey || line.key == moonKey)
         {
@@ -793,6 +794,7 @@ TEST(WorldRoad, D10_SpinnerMoonAndTheDirectorsCopyInTheRunningGame)
     }
     EXPECT_GE(copy.back().milliseconds, 2900) << "kept until 3 s";
 }
+} // namespace
 
 // The core modifiers in the running game over 8 s of game time: the objects list the records the world
 // writer put into the main world's bin, in order, with their flag words; the actor's last bone keeps its
@@ -1104,19 +1106,17 @@ TEST(WorldRoad, MDF50_TheStrandRopeWaterAndFloatingBoxRunInTheGame)
     CheckDemoSimulation(objects, true, StagehandGrabsTheRopeAt());
 }
 
+namespace
+{
 // The animated objects in the running game, loaded with the start list and merged into the super world.
 // The actor idles for two seconds (its counter 2, then 1) and walks for two, over and over; the Dancer
 // plays action 0 until 3 s, action 1 for a second, then action 2 forced from its frame 30, and prints
 // that frame and action.
-TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
+void CheckTheActorAndTheDancerAnimate(const DemoRun& demo)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
     const std::vector<std::uint32_t> keys{kDemoActor, kDemoDancer};
-    const ProgramRun run = RunDumping(game, dump, keys, 6000);
-
-    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoDancerWorldIndex);
-    ASSERT_EQ(printed.size(), 2u) << run.err;
+    const std::vector<std::string> printed = PrintedUnder(demo.run.err, kDemoDancerWorldIndex);
+    ASSERT_EQ(printed.size(), 2u) << demo.run.err;
     ASSERT_EQ(printed[0].substr(0, 6), "float ");
     EXPECT_NEAR(std::stof(printed[0].substr(6)), static_cast<float>(scripts::DemoDancer::kForcedFrame), 0.01f);
     EXPECT_EQ(printed[1], "int " + std::to_string(scripts::DemoDancer::kForced));
@@ -1126,7 +1126,7 @@ TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
     constexpr float kMargin = 0.1f;
     bool walked = false, forced = false;
     long long forcedAt = -1, last = 0;
-    for (const DumpedObject& line : ReadDumpOf(dump, keys))
+    for (const DumpedObject& line : DumpOf(demo.dump, keys))
     {
         last = line.milliseconds;
         SCOPED_TRACE(testing::Message() << line.key << " at " << line.milliseconds << " ms");
@@ -1171,9 +1171,10 @@ TEST(WorldRoad, D12_TheActorAndTheDancerAnimateInTheRunningGame)
 }
 
 // The Clock's string 0 holds the game time in seconds with one decimal on every line of the dump.
-TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
+void CheckTheClockShowsTheGameTime(const DemoRun& demo)
 {
-    const std::vector<DumpedObject> lines = DumpedLinesOf({kDemoClock}, 4000);
+    const std::vector<DumpedObject> lines = DumpOf(demo.dump, {kDemoClock});
+    ASSERT_FALSE(lines.empty());
     const std::regex oneDecimal("[0-9]+\\.[0-9]");
     for (const DumpedObject& line : lines)
     {
@@ -1188,13 +1189,10 @@ TEST(WorldRoad, ANIM44_TheClockShowsTheGameTimeInTheRunningGame)
 // 3 s) and printed the three keys they were given, each above the one before. Entry keys count across the
 // generators, and the prop's burst and sequence add entries to Sparks between the Fountain's, so the keys
 // need not follow on.
-TEST(WorldRoad, ANIM45_TheFountainPrintsThreeIncreasingEntryKeys)
+void CheckTheFountainPrintsThreeIncreasingEntryKeys(const DemoRun& demo)
 {
-    GameFolder game;
-    const std::filesystem::path dump = game.Path() / "objects.tsv";
-    const ProgramRun run = RunDumping(game, dump, {kDemoFountain}, 3500);
-    const std::vector<std::string> printed = PrintedUnder(run.err, kDemoFountainWorldIndex);
-    ASSERT_EQ(printed.size(), std::size(scripts::DemoFountain::kEntries)) << run.err;
+    const std::vector<std::string> printed = PrintedUnder(demo.run.err, kDemoFountainWorldIndex);
+    ASSERT_EQ(printed.size(), std::size(scripts::DemoFountain::kEntries)) << demo.run.err;
     std::vector<int> keys;
     for (const std::string& value : printed)
     {
@@ -1204,6 +1202,57 @@ TEST(WorldRoad, ANIM45_TheFountainPrintsThreeIncreasingEntryKeys)
     EXPECT_GT(keys[0], 1) << "the generator's own entry holds key 1";
     EXPECT_GT(keys[1], keys[0]);
     EXPECT_GT(keys[2], keys[1]);
+}
+
+// A check of one demo object (or a few that play together) on the shared run: the objects it reads and the
+// game time their lines must reach.
+struct DemoCheck
+{
+    const char* name;
+    std::vector<std::uint32_t> keys;
+    long long milliseconds;
+    void (*check)(const DemoRun&);
+};
+
+const DemoCheck kDemoChecks[] = {
+    // Two seconds after the first frame's (a frame or two of game time).
+    {"Echo", {kDemoEcho, 0xFFFFFFFFu}, 2200, CheckEchoCopiesItsTemplateAndStopsBothAfterOneSecond},
+    {"Walker and CamProbe", {kDemoWalker, kDemoCamProbe}, 3000,
+     CheckWalkerTakesTheCheaperRouteAndCamProbeStopsBeforeTheWall},
+    {"Probe and Trigger", {kDemoProbe, kDemoTrigger, kDemoCrate}, 3000,
+     CheckProbeStandsOnTheWallAndTriggerSeesTheCrateOnce},
+    {"Spinner, Moon and the Director", {kDemoSpinner, kDemoMoon, 0xFFFFFFFFu}, 7200,
+     CheckSpinnerMoonAndTheDirectorsCopy},
+    {"actor and Dancer", {kDemoActor, kDemoDancer}, 6000, CheckTheActorAndTheDancerAnimate},
+    {"Clock", {kDemoClock}, 4000, CheckTheClockShowsTheGameTime},
+    {"Fountain", {kDemoFountain}, 3500, CheckTheFountainPrintsThreeIncreasingEntryKeys},
+};
+} // namespace
+
+// The demo objects of the first seven seconds in one run of the game, with the object dump and the debug
+// output, ended once the dump covers the longest time a check needs; each object's checks then read that
+// run (its exit status and log are RunDumping's).
+TEST(WorldRoad, ANIM45_OneRunChecksEchoWalkerProbesSpinnerDancerClockAndFountain)
+{
+    std::vector<std::uint32_t> keys;
+    long long milliseconds = 0;
+    for (const DemoCheck& c : kDemoChecks)
+    {
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        milliseconds = std::max(milliseconds, c.milliseconds);
+    }
+    GameFolder game;
+    const std::filesystem::path dump = game.Path() / "objects.tsv";
+    const ProgramRun run = RunDumping(game, dump, keys, milliseconds);
+    const DemoRun demo{game, run, ReadTrace(dump)};
+    for (const DemoCheck& c : kDemoChecks)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<DumpedObject> lines = DumpOf(demo.dump, c.keys);
+        EXPECT_FALSE(lines.empty());
+        EXPECT_GE(lines.empty() ? 0 : lines.back().milliseconds, c.milliseconds);
+        c.check(demo);
+    }
 }
 
 // The actor over 9 s of the running game: idle for two seconds (its counter 2, then 1) with the root
