@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +251,17 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             g = Generator();
         }
         OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
+        // Turned half a radian about Z and moved: each entry stands at the burst's position with its X
+        // axis, its sight negated and its Z axis, which are its matrix rows.
+        MATH_Matrix& placement = burst->matrices[0];
+        placement = MATH_IdentityMatrix;
+        placement.m[0][0] = placement.m[1][1] = std::cos(0.5f);
+        placement.m[0][1] = std::sin(0.5f);
+        placement.m[1][0] = -std::sin(0.5f);
+        placement.m[3][0] = 4.0f;
+        placement.m[3][1] = 5.0f;
+        placement.m[3][2] = 6.0f;
+        placement.flags = MATH_MF_TRANSLATION | MATH_MF_ROTATION;
         for (int i : c.set)
         {
             const std::string name = "mo_BurstGenerator" + std::to_string(i);
@@ -264,10 +276,19 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(generators[i]);
             for (std::int32_t e = 0; e < instance->entryCount; ++e)
             {
-                if (instance->entries[e].key != 1)
+                const DISP_PartGenEntry& entry = instance->entries[e];
+                if (entry.key != 1)
                 {
-                    keys.emplace_back(instance->entries[e].key, i + 1);
-                    EXPECT_EQ(instance->entries[e].attachHandle, nullptr) << "no owner";
+                    keys.emplace_back(entry.key, i + 1);
+                    EXPECT_EQ(entry.attachHandle, nullptr) << "no owner";
+                    for (int row = 0; row < 4; ++row)
+                    {
+                        for (int column = 0; column < 3; ++column)
+                        {
+                            EXPECT_NEAR(entry.matrix.m[row][column], placement.m[row][column], 1e-6f)
+                                << "generator " << i + 1 << " row " << row << " column " << column;
+                        }
+                    }
                 }
             }
         }
