@@ -300,7 +300,7 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         }
         EXPECT_EQ(emitted, c.expected);
         EXPECT_NE(burst->extended->extendedBits & AI_kWaitForMessage, 0);
-        AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
+        AI_InstanceOfObject(burst)->tracks[2].function = nullptr;
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
     Enemies_FXBurst::fn_Emit(RefOf(burst), {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     EXPECT_EQ(emitted(third), 1) << "called directly, the procedure fills the others without generator 1";
     EXPECT_EQ(emitted(other), 3);
-    AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
+    AI_InstanceOfObject(burst)->tracks[2].function = nullptr;
 }
 
 } // namespace
