@@ -43,6 +43,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
 {
     AI_Glob_SetObject(withAi, 0);
     const std::uint32_t universeWord = ADDR32_FromPtr(universe);
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
     struct Case
     {
         const char* name;
@@ -58,6 +59,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
         {"not loaded", kNotLoaded, ADDR32_ToPtrAs<OBJ_GameObject>(kNotLoaded), nullptr, nullptr},
         {"object with AI", RefOf(withAi), withAi, withAi, withAi->extended->ai},
         {"object without AI", RefOf(withoutAi), withoutAi, withoutAi, nullptr},
+        {"object without extended data", RefOf(bare), bare, bare, nullptr},
         {"universe", universeWord, ADDR32_ToPtrAs<OBJ_GameObject>(universeWord), nullptr, universe},
     };
     for (const Case& c : cases)
@@ -68,6 +70,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
         EXPECT_EQ(AI_Ref_GetInstance(c.word), c.instance);
     }
     EXPECT_EQ(AI_Ref_Resolve(3), ADDR32_ToPtrAs<OBJ_GameObject>(3)) << "anything else stays as it is";
+    OBJ_GameObject_Remove(bare, 0);
 }
 
 TEST_F(ReferenceTest, AStoredOneFollowsTheMainActorOfTheMoment)
