@@ -42,7 +42,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = 24,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {}, .events = {0, 0, 0, 0, kEnableReceiveKey, kSetupKey, 0}},
+    .data = {.tracks = {}, .events = {0, 0, 0, 0, kSetupKey, kEnableReceiveKey, 0}},
     .writes = kWrites,
 };
 

@@ -10,6 +10,7 @@
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
+#include "engine/display/visual.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
@@ -265,6 +266,12 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     ExpectRowNear(copy->matrices[0], effect->matrices[0], 3);
     ExpectRowNear(copy->matrices[0], effect->matrices[0], 0);
     EXPECT_GT(std::fabs(effect->matrices[0].m[0][1]), 0.1f) << "Echo is turned";
+    const OBJ_GameObject* templateObject = scripts::ObjectOf(scripts::Get(instance, echo::mo_CopyTemplate));
+    ASSERT_TRUE(templateObject && templateObject->base && templateObject->base->visual);
+    ASSERT_TRUE(copy->base && copy->base->visual);
+    EXPECT_EQ(copy->base->visual->graphicObject, templateObject->base->visual->graphicObject) << "the cube";
+    ASSERT_NE(copy->base->visual->material, nullptr);
+    EXPECT_NE(copy->base->visual->material, templateObject->base->visual->material) << "a material of its own";
     // Both stop at the update whose timer reaches 0: one second of 1/60 s frames, one frame of slack for
     // the float sum; the copy does not move afterwards. Echo, a loaded object, is taken out (0x200000 and
     // 0x400000) at the update whose timer first reaches the removal time; the copy stays, frozen.

@@ -6,7 +6,7 @@
 // the runs before it. The engine allocators keep no red zone between blocks, so every sweep actor's
 // block gets a guard tail of its own. After each run the sweep checks that every call of the function
 // gave its caller the context back and returned 1000 or a control code, and that no guard tail changed.
-// The sweep test and the sweep benchmark share it.
+// The run and surface sweeps and the sweep benchmark share it.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -31,12 +31,12 @@ protected:
     OBJ_GameObject* SweepActor(const scripts::ModelDescription& model);
     // The registered function of the key, as the scene's load resolved it; null when it did not.
     static AI_Function* FunctionOf(std::uint32_t key);
+    // Expects every sweep actor's guard tail as it was written, and writes it again.
+    void CheckGuardTails() const;
 
 private:
     // Moves the actor's block into one with a guard tail past its end.
     static void GuardTail(OBJ_GameObject* actor);
-    // Expects every sweep actor's guard tail as it was written, and writes it again.
-    void CheckGuardTails() const;
     std::uint32_t Hostile(const scripts::ModelDescription& model, const scripts::VarRow& v, int k, std::uint32_t i,
                           OBJ_GameObject* self, OBJ_GameObject* other) const;
     void Fill(const scripts::ModelDescription& model, OBJ_GameObject* actor, int k, OBJ_GameObject* other);

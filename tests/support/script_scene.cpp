@@ -75,6 +75,7 @@ WorldArchive SceneArchive(std::span<const SceneObject> objects)
         d.name = "scene object";
         d.matrix = Translation(object.at.x, object.at.y, object.at.z);
         d.volume = {Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
+        d.extended.modifiers = object.modifiers;
         if (object.model || !object.driver.empty())
         {
             d.identity |= kAi;

@@ -24,6 +24,7 @@ struct SceneObject
     std::vector<DriverStep> driver;                    // without a model: an interpreted driver's schedule
     MATH_Vector at{};                                  // its translation
     bool messageQueue = false;                         // its data gives it a message queue
+    std::vector<tvm_tools::ModifierDesc> modifiers;    // its modifier list
 };
 
 // The world every scene loads, and its object list.

@@ -16,7 +16,7 @@ inline constexpr VarRow kVars[] = {
 static_assert(LayoutIsSound(kVars, 24));
 
 inline constexpr KeyRow kKeys[] = {
-    {kEmitKey, "emit once, then wait for a message (track 0)"},
+    {kEmitKey, "emit once, then wait for a message (track 2)"},
 };
 
 inline constexpr ModelDescription kModel = {
@@ -26,7 +26,7 @@ inline constexpr ModelDescription kModel = {
     .blockSize = 24,
     .vars = kVars,
     .keys = kKeys,
-    .data = {.tracks = {kEmitKey}, .events = {}},
+    .data = {.tracks = {0, 0, kEmitKey}, .events = {}},
 };
 
 inline constexpr auto mo_BurstGenerator1 = VarOf<std::uint32_t>(kVars, "mo_BurstGenerator1");

@@ -12,7 +12,8 @@ void fn_Msg_Dispatch(ObjRef actor, const AI_Message& message)
 {
     if (g_recording)
     {
-        DispatchLog().push_back({actor, message});
+        const bool handled = message.id == 7 || message.id == 1 || message.id == 2;
+        DispatchLog().push_back({actor, message, handled});
     }
 }
 

@@ -18,6 +18,7 @@ struct DispatchCall
 {
     ObjRef actor;
     AI_Message message;
+    bool handled; // the id is one the Horde's handler runs for
 };
 // The calls since recording was last turned on. Off by default, so that the running game keeps no log.
 std::vector<DispatchCall>& DispatchLog();

@@ -65,4 +65,31 @@ TEST_F(KeyCacheTest, ACacheFillsOncePerWorldGeneration)
     EXPECT_EQ(KeyFillCount() - before, 4u);
 }
 
+// A track function with its own cache: every instance that runs it shares it.
+int g_seen = 0;
+int CachingTrack()
+{
+    static KeyCache keys({KeySpec{type::Object, kListedObject}});
+    keys.Refresh();
+    g_seen += keys.Object(0) != nullptr ? 1 : 0;
+    return 1000;
+}
+
+TEST_F(KeyCacheTest, InstancesOfOneFunctionShareOneFillPerGeneration)
+{
+    g_seen = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        List(Object(Tracks({Compiled(CachingTrack)})));
+    }
+    const std::uint64_t before = KeyFillCount();
+    Frames(3);
+    EXPECT_EQ(KeyFillCount() - before, 1u) << "two instances, three frames, one generation";
+    EXPECT_EQ(g_seen, 6);
+    ++ENG_WorldGeneration;
+    Frames(2);
+    EXPECT_EQ(KeyFillCount() - before, 2u);
+    EXPECT_EQ(g_seen, 10);
+}
+
 } // namespace

@@ -45,6 +45,10 @@ TEST_F(KitMessageTest, AMessageLoopStopsAtItsCapWithOneDiagnostic)
     Frame();
     EXPECT_EQ(g_taken, kMessagesPerRun);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"message loop: too many messages in one run"});
+    EXPECT_EQ(AI_Msg_GetCount(echo), 1u) << "what arrived past the cap waits for the next run";
+    Frame();
+    EXPECT_EQ(g_taken, 2 * kMessagesPerRun);
+    EXPECT_EQ(m_diagnostics.size(), 2u) << "one diagnostic per capped run";
 }
 
 } // namespace

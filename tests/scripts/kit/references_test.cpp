@@ -1,11 +1,16 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airesolve.h"
 #include "engine/world/engglobals.h"
+#include "scripts/kit/diag.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/procedure.h"
 #include "tests/support/script_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace scripts;
 
@@ -38,6 +43,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
 {
     AI_Glob_SetObject(withAi, 0);
     const std::uint32_t universeWord = ADDR32_FromPtr(universe);
+    OBJ_GameObject* bare = OBJ_GameObject_Create(0);
     struct Case
     {
         const char* name;
@@ -53,6 +59,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
         {"not loaded", kNotLoaded, ADDR32_ToPtrAs<OBJ_GameObject>(kNotLoaded), nullptr, nullptr},
         {"object with AI", RefOf(withAi), withAi, withAi, withAi->extended->ai},
         {"object without AI", RefOf(withoutAi), withoutAi, withoutAi, nullptr},
+        {"object without extended data", RefOf(bare), bare, bare, nullptr},
         {"universe", universeWord, ADDR32_ToPtrAs<OBJ_GameObject>(universeWord), nullptr, universe},
     };
     for (const Case& c : cases)
@@ -63,6 +70,7 @@ TEST_F(ReferenceTest, EveryKindOfReferenceGivesItsObjectAndInstance)
         EXPECT_EQ(AI_Ref_GetInstance(c.word), c.instance);
     }
     EXPECT_EQ(AI_Ref_Resolve(3), ADDR32_ToPtrAs<OBJ_GameObject>(3)) << "anything else stays as it is";
+    OBJ_GameObject_Remove(bare, 0);
 }
 
 TEST_F(ReferenceTest, AStoredOneFollowsTheMainActorOfTheMoment)
@@ -74,40 +82,88 @@ TEST_F(ReferenceTest, AStoredOneFollowsTheMainActorOfTheMoment)
     EXPECT_EQ(InstanceOf(kMainActor), next->extended->ai);
 }
 
-// A procedure that leaves early, after a nested procedure for another actor, still gives the caller its
-// context back.
-void Inner(ObjRef actor)
+// The ways a procedure leaves: at its end, early after a nested procedure for another actor (which gives
+// the procedure its own object back), early through a diagnostic, and by an exception thrown from below.
+enum class WayOut
+{
+    End,
+    AfterNested,
+    Diagnostic,
+    Exception,
+};
+
+struct Left
+{
+    OBJ_GameObject* object = nullptr; // the current object after the nested call
+    bool ownInstance = false;         // the current instance is the frame's
+};
+
+Left Leave(ObjRef actor, ObjRef other, WayOut way)
 {
     Procedure frame(actor);
-}
-bool Outer(ObjRef actor, ObjRef other, OBJ_GameObject** seen)
-{
-    Procedure frame(actor);
-    Inner(other);
-    *seen = AI_CurObject;
-    if (!frame.instance())
+    Left left;
+    if (way == WayOut::AfterNested)
     {
-        return false;
+        Procedure nested(other);
     }
-    return AI_CurInstance == frame.instance();
+    left.object = AI_CurObject;
+    left.ownInstance = frame.instance() && AI_CurInstance == frame.instance();
+    if (way == WayOut::Diagnostic)
+    {
+        Diag_Hook("leaving early");
+        return left;
+    }
+    if (way == WayOut::Exception)
+    {
+        throw std::runtime_error("thrown by a native");
+    }
+    return left;
 }
 
 TEST_F(ReferenceTest, AProcedureRestoresTheFourContextValuesOnEveryWayOut)
 {
     OBJ_GameObject* caller = Object(Tracks({}));
-    AI_CurObject = AI_CallObject = caller;
-    AI_CurInstance = AI_CallInstance = caller->extended->ai;
-    for (ObjRef actor : {RefOf(withAi), RefOf(withoutAi), kNoObject, kSecondSlot})
+    AI_Glob_SetObject(withAi, 0);
+    struct Case
     {
-        OBJ_GameObject* seen = nullptr;
-        const bool sameInstance = Outer(actor, RefOf(withoutAi), &seen);
-        EXPECT_EQ(seen, ObjectOf(actor)) << "the nested call gave the actor back";
-        EXPECT_EQ(sameInstance, actor == RefOf(withAi));
+        const char* name;
+        ObjRef actor;
+        WayOut way;
+        OBJ_GameObject* object; // the actor the frame makes current
+    };
+    const Case cases[] = {
+        {"an object with AI", RefOf(withAi), WayOut::End, withAi},
+        {"an object without AI", RefOf(withoutAi), WayOut::End, withoutAi},
+        {"no object", kNoObject, WayOut::End, nullptr},
+        {"the main actor", kMainActor, WayOut::End, withAi},
+        {"slot 1, empty", kSecondSlot, WayOut::End, nullptr},
+        {"after a nested procedure", RefOf(withAi), WayOut::AfterNested, withAi},
+        {"the main actor after a nested procedure", kMainActor, WayOut::AfterNested, withAi},
+        {"through a diagnostic", RefOf(withAi), WayOut::Diagnostic, withAi},
+        {"by an exception", kMainActor, WayOut::Exception, withAi},
+        {"no object, by an exception", kNoObject, WayOut::Exception, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AI_CurObject = AI_CallObject = caller;
+        AI_CurInstance = AI_CallInstance = caller->extended->ai;
+        if (c.way == WayOut::Exception)
+        {
+            EXPECT_THROW(Leave(c.actor, RefOf(withoutAi), c.way), std::runtime_error);
+        }
+        else
+        {
+            const Left left = Leave(c.actor, RefOf(withoutAi), c.way);
+            EXPECT_EQ(left.object, c.object) << "the nested call gave the actor back";
+            EXPECT_EQ(left.ownInstance, c.object == withAi);
+        }
         EXPECT_EQ(AI_CurObject, caller);
         EXPECT_EQ(AI_CallObject, caller);
         EXPECT_EQ(AI_CurInstance, caller->extended->ai);
         EXPECT_EQ(AI_CallInstance, caller->extended->ai);
     }
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"leaving early"});
 }
 
 } // namespace

@@ -54,6 +54,16 @@ int Fresh()
     return kGoOn;
 }
 
+// Ends its first run as the case says, then goes on.
+int (*g_ending)() = nullptr;
+int EndingTrack()
+{
+    const int point = ResumePoint();
+    const bool first = g_runs.empty();
+    g_runs.emplace_back(point, g_frame);
+    return first ? g_ending() : kGoOn;
+}
+
 class KitTrackTest : public ScriptTest
 {
 protected:
@@ -80,6 +90,38 @@ TEST_F(KitTrackTest, AWaitResumesAtItsPointAndTheNextRunStartsAgain)
     RunFrames(4, 0.25f);
     const std::vector<std::pair<int, int>> expected{{-1, 0}, {3, 2}, {-1, 3}};
     EXPECT_EQ(g_runs, expected) << "asleep for the second frame only";
+}
+
+// A wait keeps any point up to the last; a stop, and a point that cannot be kept, start the next run at the
+// top at once, without sleeping.
+TEST_F(KitTrackTest, EachEndingGivesTheNextRunItsPoint)
+{
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case
+    {
+        const char* name;
+        int (*ending)();
+        Runs expected;
+    };
+    const Runs atTheTop{{-1, 0}, {-1, 1}, {-1, 2}, {-1, 3}};
+    const Case cases[] = {
+        {"a wait at the last point", [] { return Wait(kMaxResumePoint, 0.5f); },
+         {{-1, 0}, {kMaxResumePoint, 2}, {-1, 3}}},
+        {"a stop", StopTrack, atTheTop},
+        {"a wait at a negative point", [] { return Wait(-1, 0.5f); }, atTheTop},
+        {"a wait past the last point", [] { return Wait(kMaxResumePoint + 1, 0.5f); }, atTheTop},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_runs.clear();
+        g_ending = c.ending;
+        OBJ_GameObject* object = Object(Tracks({Compiled(EndingTrack)}));
+        List(object);
+        RunFrames(4, 0.25f);
+        EXPECT_EQ(g_runs, c.expected);
+        AI_InstanceOfObject(object)->tracks[0].function = nullptr;
+    }
 }
 
 TEST_F(KitTrackTest, TwoWaitsRunThreeStretchesAtTheirFrames)

@@ -1,3 +1,4 @@
+#include "platform/addr32.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/script_fixture.h"
@@ -105,10 +106,11 @@ constexpr VarRow kTypedVars[] = {
     {"mf_Float", type::Float, 4},
     {"mo_Object", type::Object, 8},
     {"mv_Vector", type::Vector, 12},
+    {"mp_Function", type::Function, 24},
 };
-static_assert(LayoutIsSound(kTypedVars, 24));
+static_assert(LayoutIsSound(kTypedVars, 28));
 constexpr ModelDescription kTyped = {
-    "TypedModel", kOwnKeyFirst + 0xF2, kOwnVariablesFirst + 0xF2, 24, kTypedVars, kNoKeys, {}};
+    "TypedModel", kOwnKeyFirst + 0xF2, kOwnVariablesFirst + 0xF2, 28, kTypedVars, kNoKeys, {}};
 constexpr VarRow kShortVars[] = {{"mi_Only", type::Int, 0}};
 constexpr ModelDescription kShort = {
     "ShortModel", kOwnKeyFirst + 0xF3, kOwnVariablesFirst + 0xF3, 4, kShortVars, kNoKeys, {}};
@@ -123,6 +125,8 @@ TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
     constexpr auto mf_Float = VarOf<float>(kTypedVars, "mf_Float");
     constexpr auto mo_Object = VarOf<ObjRef>(kTypedVars, "mo_Object");
     constexpr auto mv_Vector = VarOf<MATH_Vector>(kTypedVars, "mv_Vector");
+    constexpr auto mp_Function = VarOf<std::uint32_t>(kTypedVars, "mp_Function");
+    const std::uint32_t function = ADDR32_FromPtr(Compiled([] { return 1000; }));
     const MATH_Vector v{1.5f, -2.0f, 3.25f};
     for (AI_Instance* on : {typed, shorter})
     {
@@ -130,16 +134,19 @@ TEST_F(AccessorTest, EveryTypeReadsBackOnItsBlockAndNothingPastAShorterOne)
         Set(on, mf_Float, 0.5f);
         Set(on, mo_Object, kMainActor);
         Set(on, mv_Vector, v);
+        Set(on, mp_Function, function);
     }
     EXPECT_EQ(Get(typed, mi_Int), -7);
     EXPECT_EQ(Get(typed, mf_Float), 0.5f);
     EXPECT_EQ(Get(typed, mo_Object), kMainActor);
+    EXPECT_EQ(Get(typed, mp_Function), function);
     const MATH_Vector back = Get(typed, mv_Vector);
     EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0);
 
     EXPECT_EQ(Get(shorter, mi_Int), -7) << "the first word lies inside both blocks";
     EXPECT_EQ(Get(shorter, mf_Float), 0.0f);
     EXPECT_EQ(Get(shorter, mo_Object), 0u);
+    EXPECT_EQ(Get(shorter, mp_Function), 0u);
     const MATH_Vector none = Get(shorter, mv_Vector);
     EXPECT_EQ(none.x, 0.0f);
     EXPECT_EQ(none.y, 0.0f);

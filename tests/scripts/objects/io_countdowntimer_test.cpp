@@ -1,6 +1,7 @@
 #include "scripts/objects/io_countdowntimer.h"
 
 #include "engine/ai/aiglobals.h"
+#include "engine/ai/airegistry.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/engglobals.h"
 #include "scripts/kit/procedure.h"
@@ -183,8 +184,10 @@ TEST_F(CountdownTest, ShownOnTheInterfaceANegativeTimeIsPublishedAsATinyPositive
     for (int i = 0; i < 3; ++i)
     {
         Set(AI_InstanceOfObject(interface), Var<std::uint32_t>{0}, 0u);
+        Set(AI_InstanceOfObject(interface), Var<std::uint32_t>{324}, 0u);
         Frame(kFrame);
         EXPECT_EQ(std::bit_cast<float>(InterfaceWord(0)), 0.00001f) << "published every frame";
+        EXPECT_EQ(InterfaceWord(324), 0u) << "told to show the timer on the first shown frame only";
     }
     EXPECT_EQ(TimeUpFrames(), std::vector<int>{3});
 }
@@ -272,18 +275,44 @@ TEST_F(CountdownTest, SurfaceProcedures)
     objects::fn_SetTimerVisible(kNoObject, 7);
 }
 
+// The function registered under the stop key ends the countdown, and with it the publishing, while it
+// counts and after its time-up alike.
 TEST_F(CountdownTest, TheStopFunctionEndsTheCountdown)
 {
-    Send(timer, controller, IO_CountdownTimer::kMsgStart, 10.0f);
-    Frame(kFrame);
-    ASSERT_TRUE(Counting());
+    constexpr std::uint32_t kMarker = 0xDEADBEEF;
+    struct Case
     {
-        Procedure frame(RefOf(timer));
-        objects::bhv_StopTrack2();
+        const char* name;
+        float start;
+        int frames;
+        std::size_t timeUps;
+    };
+    for (const Case& c : {Case{"while counting", 10.0f, 1, 0}, Case{"after the time-up", 0.25f, 4, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        timer = Actor(IO_CountdownTimer::kModel);
+        setVar<std::uint32_t>(timer, "mo_Controller", RefOf(controller));
+        setVar<std::int32_t>(timer, "mi_ShowOnInterface", 1);
+        const std::size_t timeUpsBefore = TimeUpFrames().size();
+        Send(timer, controller, IO_CountdownTimer::kMsgStart, c.start);
+        Frames(c.frames, kFrame);
+        ASSERT_TRUE(Counting());
+        EXPECT_EQ(TimeUpFrames().size() - timeUpsBefore, c.timeUps);
+        Set(AI_InstanceOfObject(interface), Var<std::uint32_t>{0}, kMarker);
+        Frame(kFrame);
+        EXPECT_NE(InterfaceWord(0), kMarker) << "still publishing";
+        {
+            Procedure frame(RefOf(timer));
+            AI_FindScript(IO_CountdownTimer::kStopKey)();
+        }
+        EXPECT_FALSE(Counting());
+        const float left = var<float>(timer, "mf_TimeLeft");
+        Set(AI_InstanceOfObject(interface), Var<std::uint32_t>{0}, kMarker);
+        Frames(2, kFrame);
+        EXPECT_EQ(var<float>(timer, "mf_TimeLeft"), left);
+        EXPECT_EQ(InterfaceWord(0), kMarker) << "nothing published once stopped";
+        AI_InstanceOfObject(timer)->tracks[0].function = nullptr;
     }
-    EXPECT_FALSE(Counting());
-    Frames(2, kFrame);
-    EXPECT_EQ(var<float>(timer, "mf_TimeLeft"), 10.0f);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 // The third sweep: every procedure that other models call, on every kind of actor and with hostile
-// arguments, gives the caller its context back and touches nothing it should not (under the sanitizers).
-#include "engine/ai/aiglobals.h"
+// arguments, gives the caller its context back and writes nothing past any sweep actor's block (their
+// guard tails), under the sanitizers.
 #include "engine/ai/aistack.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
-#include "scripts/all/models.h"
 #include "scripts/all/tables.h"
 #include "scripts/kit/surface.h"
-#include "tests/support/script_fixture.h"
+#include "tests/support/run_sweep.h"
+#include "tests/support/script_test_models.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +15,18 @@ using namespace scripts;
 
 namespace
 {
-class SurfaceSweep : public ScriptTest
+class SurfaceSweep : public RunSweepScene
 {
-protected:
-    void TearDown() override
-    {
-        ENG_UniverseInstance = nullptr;
-        AI_Glob_ClearObject(0);
-        ScriptTest::TearDown();
-    }
 };
 
 TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
 {
-    OpenScene(kAllModels);
-    std::vector<ObjRef> actors = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, RefOf(Plain())};
-    for (const ModelDescription* model : kAllModels)
+    std::vector<ObjRef> actors = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, RefOf(Plain()),
+                                  ADDR32_FromPtr(ENG_UniverseInstance)};
+    for (const ModelDescription* model : scene_models::kSweptModels)
     {
-        actors.push_back(RefOf(Actor(*model)));
+        actors.push_back(RefOf(SweepActor(*model)));
     }
-    AI_Instance* universe = Tracks({});
-    ENG_UniverseInstance = universe;
-    actors.push_back(ADDR32_FromPtr(universe));
-    AI_Glob_SetObject(Plain(), 0);
     OBJ_GameObject* caller = Object(Tracks({}));
     for (const Surface& surface : AllSurfaces())
     {
@@ -56,6 +45,7 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
                     EXPECT_EQ(AI_CallObject, caller);
                     EXPECT_EQ(AI_CurInstance, caller->extended->ai);
                     EXPECT_EQ(AI_CallInstance, caller->extended->ai);
+                    CheckGuardTails();
                 }
             }
         }

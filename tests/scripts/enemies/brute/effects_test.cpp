@@ -3,22 +3,27 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airun.h"
+#include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/visual.h"
+#include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "tests/support/script_fixture.h"
+#include "tools/archive/effectblocks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,6 +142,20 @@ TEST_F(EffectTest, TheFreezeComesAfterTheDurationOfTheEffectsOwnTime)
 class EffectSceneTest : public ScriptTest
 {
 protected:
+    static constexpr std::uint32_t kEffectKey = 0x5C00E031;
+    static constexpr std::uint32_t kTemplateKey = 0x5C00E032;
+
+    // A level's effect object at the position, copying for a second the template, which has the modifiers.
+    void LoadEffectScene(const MATH_Vector& at, std::vector<tvm_tools::ModifierDesc> templateModifiers = {})
+    {
+        LoadScene({{.key = kEffectKey,
+                    .model = &Enemies_FXCopy::kModel,
+                    .overrides = {{"mo_CopyTemplate", kTemplateKey},
+                                  {"mf_CopyDuration", std::bit_cast<std::uint32_t>(1.0f)}},
+                    .driver = {},
+                    .at = at},
+                   {.key = kTemplateKey, .modifiers = std::move(templateModifiers)}});
+    }
     void TearDown() override
     {
         AI_Obj_ClearDestroyedList();
@@ -157,15 +176,7 @@ int RecordLastTrack()
 TEST_F(EffectSceneTest, AtTheRemovalTimeAGeneratedEffectIsFreedAfterTheUpdateALoadedOneSwitchedOff)
 {
     namespace fx = Enemies_FXCopy;
-    constexpr std::uint32_t kEffectKey = 0x5C00E031;
-    constexpr std::uint32_t kTemplateKey = 0x5C00E032;
-    LoadScene({{.key = kEffectKey,
-                .model = &fx::kModel,
-                .overrides = {{"mo_CopyTemplate", kTemplateKey},
-                              {"mf_CopyDuration", std::bit_cast<std::uint32_t>(1.0f)}},
-                .driver = {},
-                .at = {4, 0, 0}},
-               {.key = kTemplateKey}});
+    LoadEffectScene({4, 0, 0});
     OBJ_GameObject* loaded = Placed(kEffectKey);
     // A script copies the level's effect object as the game generates objects (native 8103): the copy
     // starts from the model's values, with events 5 and 4 raised, in the world of its owner.
@@ -228,6 +239,41 @@ TEST_F(EffectSceneTest, AtTheRemovalTimeAGeneratedEffectIsFreedAfterTheUpdateALo
     }
 }
 
+// The copy of a template with an effect sequence has a sequence of its own, whose entry 0 the first update
+// starts; the template's stays as it was.
+TEST_F(EffectSceneTest, TheCopyStartsEntryZeroOfItsOwnEffectSequence)
+{
+    MDF_RegisterModifierTypes();
+    tvm_tools::EffectSeqBlock sequences;
+    sequences.sequences = {{.key = 0}, {.key = 1}};
+    const std::vector<std::uint8_t> block = tvm_tools::WriteEffectSeqBlock(sequences);
+    LoadEffectScene({4, 2, 1}, {{.type = MDF_TYPE_EFFECT_SEQUENCE,
+                                 .block = [block](const tvm_tools::ModifierForm&) { return block; }}});
+    OBJ_GameObject* effect = Placed(kEffectKey);
+    const MDF_EffectSeqData* original = AI_Mdf_FindType47(Placed(kTemplateKey));
+    ASSERT_NE(original, nullptr);
+    ASSERT_EQ(original->sequenceCount, 2);
+    Frame(0.25f);
+    OBJ_GameObject* copy = ObjectOf(var<std::uint32_t>(effect, "mo_Copy"));
+    ASSERT_NE(copy, nullptr);
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(copy->matrices[0].m[row][column], effect->matrices[0].m[row][column]) << "placed as the effect";
+        }
+    }
+    const MDF_EffectSeqData* own = AI_Mdf_FindType47(copy);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own, original);
+    EXPECT_NE(own->sequences[0].flags & MDF_ES_START, 0u) << "entry 0 started";
+    EXPECT_EQ(own->sequences[1].flags & MDF_ES_START, 0u);
+    for (std::int32_t i = 0; i < original->sequenceCount; ++i)
+    {
+        EXPECT_EQ(original->sequences[i].flags & MDF_ES_START, 0u) << "the template's sequence " << i;
+    }
+}
+
 TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits)
 {
     struct Case
@@ -250,6 +296,17 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             g = Generator();
         }
         OBJ_GameObject* burst = Actor(Enemies_FXBurst::kModel);
+        // Turned half a radian about Z and moved: each entry stands at the burst's position with its X
+        // axis, its sight negated and its Z axis, which are its matrix rows.
+        MATH_Matrix& placement = burst->matrices[0];
+        placement = MATH_IdentityMatrix;
+        placement.m[0][0] = placement.m[1][1] = std::cos(0.5f);
+        placement.m[0][1] = std::sin(0.5f);
+        placement.m[1][0] = -std::sin(0.5f);
+        placement.m[3][0] = 4.0f;
+        placement.m[3][1] = 5.0f;
+        placement.m[3][2] = 6.0f;
+        placement.flags = MATH_MF_TRANSLATION | MATH_MF_ROTATION;
         for (int i : c.set)
         {
             const std::string name = "mo_BurstGenerator" + std::to_string(i);
@@ -264,10 +321,19 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
             const DISP_PartGenInstance* instance = DISP_PartGen_InstanceOf(generators[i]);
             for (std::int32_t e = 0; e < instance->entryCount; ++e)
             {
-                if (instance->entries[e].key != 1)
+                const DISP_PartGenEntry& entry = instance->entries[e];
+                if (entry.key != 1)
                 {
-                    keys.emplace_back(instance->entries[e].key, i + 1);
-                    EXPECT_EQ(instance->entries[e].attachHandle, nullptr) << "no owner";
+                    keys.emplace_back(entry.key, i + 1);
+                    EXPECT_EQ(entry.attachHandle, nullptr) << "no owner";
+                    for (int row = 0; row < 4; ++row)
+                    {
+                        for (int column = 0; column < 3; ++column)
+                        {
+                            EXPECT_NEAR(entry.matrix.m[row][column], placement.m[row][column], 1e-6f)
+                                << "generator " << i + 1 << " row " << row << " column " << column;
+                        }
+                    }
                 }
             }
         }
@@ -279,7 +345,7 @@ TEST_F(EffectTest, ABurstEmitsOnlyWithItsFirstGeneratorInItsOwnOrderAndThenWaits
         }
         EXPECT_EQ(emitted, c.expected);
         EXPECT_NE(burst->extended->extendedBits & AI_kWaitForMessage, 0);
-        AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
+        AI_InstanceOfObject(burst)->tracks[2].function = nullptr;
     }
 }
 
@@ -322,7 +388,7 @@ TEST_F(EffectTest, ABurstSleepsUntilAMessageWakesItForOneMoreEmission)
     Enemies_FXBurst::fn_Emit(RefOf(burst), {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     EXPECT_EQ(emitted(third), 1) << "called directly, the procedure fills the others without generator 1";
     EXPECT_EQ(emitted(other), 3);
-    AI_InstanceOfObject(burst)->tracks[0].function = nullptr;
+    AI_InstanceOfObject(burst)->tracks[2].function = nullptr;
 }
 
 } // namespace

@@ -52,6 +52,10 @@ TEST_F(RelayTest, MessagesReachTheTargetOnePerFrameNewestFirst)
     EXPECT_EQ(Horde::DispatchLog().front().message.f1, 7.0f);
     Frame();
     EXPECT_EQ(Relayed(), (std::vector<std::int32_t>{7, 2, 1, 0})) << "an empty queue hands over id 0";
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(Horde::DispatchLog()[i].handled, i < 3) << "id 0 is dropped";
+    }
 }
 
 TEST_F(RelayTest, AnIdleRelayKeepsItsBacklogUntilItHasATarget)
@@ -65,7 +69,9 @@ TEST_F(RelayTest, AnIdleRelayKeepsItsBacklogUntilItHasATarget)
     EXPECT_EQ(AI_Msg_GetCount(relay), 2u);
     setVar<std::uint32_t>(relay, "mo_Relay_Target", RefOf(target));
     Frames(2);
-    EXPECT_EQ(Relayed(), (std::vector<std::int32_t>{5, 1})) << "id 5 is taken too; the dispatcher drops it";
+    EXPECT_EQ(Relayed(), (std::vector<std::int32_t>{5, 1})) << "id 5 is taken too";
+    EXPECT_FALSE(Horde::DispatchLog()[0].handled) << "the dispatcher drops id 5";
+    EXPECT_TRUE(Horde::DispatchLog()[1].handled);
     EXPECT_EQ(AI_Msg_GetCount(relay), 0u);
 }
 
