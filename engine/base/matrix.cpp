@@ -450,6 +450,17 @@ void MATH_TransformPoint(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vect
     AddTranslation(out, *m);
 }
 
+void MATH_TransformPoints(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* in, std::int32_t n)
+{
+    // A copy of the matrix lets the compiler keep it in registers: out may point anywhere.
+    const MATH_Matrix local = *m;
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        Transform(&out[i], local, in[i], true);
+        AddTranslation(&out[i], local);
+    }
+}
+
 void MATH_TransformPointNoScale(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* p)
 {
     Transform(out, *m, *p, false);

@@ -46,6 +46,8 @@ void MATH_TransformVector(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vec
 void MATH_RotateVector(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* v);
 void MATH_RotateVectorThunk(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* v);
 void MATH_TransformPoint(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* p);
+// MATH_TransformPoint over n points in one call, for loops over point arrays (out may be in).
+void MATH_TransformPoints(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* in, std::int32_t n);
 void MATH_TransformPointNoScale(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* p);
 void MATH_InverseRotateVector(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* v);
 void MATH_InverseTransformPoint(MATH_Vector* out, const MATH_Matrix* m, const MATH_Vector* p);

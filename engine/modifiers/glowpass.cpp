@@ -7,6 +7,8 @@
 #include "pc/render/pcglowcomposite.h"
 #include "pc/render/pcsettings.h"
 
+#include <algorithm>
+
 namespace
 {
 // Display-context marks of the glow pass.
@@ -18,6 +20,9 @@ MDF_TrailData* g_trails[MDF_GLOW_LIST_SIZE];
 int g_trailCount = 0;
 OBJ_GameObject* g_objects[MDF_GLOW_LIST_SIZE];
 int g_objectCount = 0;
+// The objects the latest pass drew; the list itself fills again before the next pass.
+OBJ_GameObject* g_drawn[MDF_GLOW_LIST_SIZE];
+int g_drawnCount = 0;
 bool g_objectOverflowLogged = false;
 std::uint32_t g_frame = 0;
 
@@ -95,6 +100,11 @@ int MDF_GlowPass_TrailCount()
     return g_trailCount;
 }
 
+bool MDF_GlowPass_Drew(const OBJ_GameObject* object)
+{
+    return std::find(g_drawn, g_drawn + g_drawnCount, object) != g_drawn + g_drawnCount;
+}
+
 std::uint32_t MDF_GlowPass_Frame()
 {
     return g_frame;
@@ -113,6 +123,7 @@ int MDF_GlowPass_Render()
         context->renderStateFlags = (context->renderStateFlags & ~kStateClear) | kStateSet;
         context->currentRenderFlags |= kRenderFlagsSet;
     }
+    g_drawnCount = 0;
     if (!MDF_GlowPass_Available())
     {
         EmptyLists();
@@ -146,6 +157,8 @@ int MDF_GlowPass_Render()
         {
             DISP_RenderObject(g_objects[i]);
         }
+        std::copy_n(g_objects, g_objectCount, g_drawn);
+        g_drawnCount = g_objectCount;
     }
     g_objectCount = 0;
     g_objectOverflowLogged = false;

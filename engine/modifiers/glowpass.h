@@ -20,6 +20,8 @@ void MDF_GlowPass_ForgetTrail(const MDF_TrailData* trail);
 // Appends an object to draw in the glow pass; past 32 the object is not drawn this frame (logged once).
 void MDF_GlowPass_AddObject(OBJ_GameObject* object);
 int MDF_GlowPass_ObjectCount();
+// Whether the latest glow pass drew the object (the object dump shows it).
+bool MDF_GlowPass_Drew(const OBJ_GameObject* object);
 int MDF_GlowPass_TrailCount();
 // The glow frame number, counted once per glow pass.
 std::uint32_t MDF_GlowPass_Frame();

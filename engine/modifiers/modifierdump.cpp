@@ -5,12 +5,18 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/modifiers/animatormdf.h"
 #include "engine/modifiers/chainmdf.h"
+#include "engine/display/geometry.h"
+#include "engine/display/partgenentries.h"
+#include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
 #include "engine/modifiers/floatmdf.h"
 #include "engine/modifiers/forcesourcemdf.h"
+#include "engine/modifiers/glowpass.h"
+#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/musiczone.h"
 #include "engine/modifiers/noisescalemdf.h"
+#include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/pendulum.h"
 #include "engine/modifiers/pendulumset.h"
 #include "engine/modifiers/ribbonmdf.h"
@@ -19,6 +25,7 @@
 #include "engine/modifiers/spritefield.h"
 #include "engine/modifiers/strand.h"
 #include "engine/modifiers/swingmdf.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/twoboneik.h"
 #include "engine/modifiers/watermdf.h"
 #include "engine/modifiers/wavemdf.h"
@@ -26,6 +33,7 @@
 #include "engine/world/forcefield.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
+#include "pc/render/pcocclusion.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -215,6 +223,26 @@ void DumpFields(Line& line, std::uint32_t type, const MDF_Modifier* m)
         {
             line.Add("\t%08x", sequences->sequences[i].flags);
         }
+        break;
+    }
+    case MDF_TYPE_TRAIL:
+        line.Add("\t%u\t%u\t%u", static_cast<const MDF_TrailData*>(m->data)->lastDrawnFrame, MDF_GlowPass_Frame(),
+                 MDF_Trail_Geometry()->vertexCount);
+        break;
+    case MDF_TYPE_EFFECT:
+    {
+        const std::uint32_t kind = static_cast<const MDF_EffectData*>(m->data)->kind;
+        line.Add("\t%u\t%d", kind, kind == MDF_EFFECT_SHADE && MDF_GlowPass_Drew(m->owner));
+        break;
+    }
+    case MDF_TYPE_HALO:
+        line.Add("\t%.6f", DISP_HaloPass_Visibility(static_cast<MDF_HaloData*>(m->data)));
+        break;
+    case MDF_TYPE_BURST:
+    {
+        const auto* burst = static_cast<const MDF_BurstData*>(m->data);
+        const DISP_PartGenInstance* sparks = burst->target ? DISP_PartGen_InstanceOf(burst->target) : nullptr;
+        line.Add("\t%u\t%d\t%d", burst->fired, burst->entryKey, sparks ? sparks->entryCount : 0);
         break;
     }
     default:

@@ -14,7 +14,12 @@
 // - type 42: its three tracks' values; type 26: the current scale; type 1: its phase;
 // - type 40: armed, inside, side A active, side B active and its clock (s);
 // - type 46: its point count; type 23: its element count;
-// - type 47: its sequence count and each sequence's flags (hex).
+// - type 47: its sequence count and each sequence's flags (hex);
+// - type 9: the glow frame it was last drawn in, the glow pass's frame and the shared strip's vertex count
+//   as the last trail drawn left it;
+// - type 28: its kind, and for kind 6 1 when the latest glow pass drew its owner (else 0);
+// - type 32: the visible fraction the halo pass last drew it with (-1 unmeasured);
+// - type 44: fired this cycle, the key of its last entry (-1 when refused) and its target's entry count.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,7 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -161,18 +162,39 @@ std::int32_t Next(const MDF_RibbonData* data, std::int32_t k)
     return k + 1 == data->capacity ? 0 : k + 1;
 }
 
+// The ring from its newest point: the array from the head, then its start.
+struct RingRuns
+{
+    std::int32_t fromHead;
+    std::int32_t fromStart;
+};
+
+RingRuns Runs(const MDF_RibbonData* data)
+{
+    const std::int32_t fromHead = std::min(data->count, data->capacity - data->head);
+    return {fromHead, data->count - fromHead};
+}
+
+// Moves n points into the owner's plane at the attach point's height (local y = y).
+void PullOntoPlane(MATH_Vector* points, std::int32_t n, const MATH_Matrix& owner, const MATH_Matrix& inverse,
+                   float y)
+{
+    MATH_TransformPoints(points, &inverse, points, n);
+    for (std::int32_t i = 0; i < n; ++i)
+    {
+        points[i].y = y;
+    }
+    MATH_TransformPoints(points, &owner, points, n);
+}
+
 void AddPoint(MDF_Modifier* modifier, MDF_RibbonData* data, const MATH_Matrix& inverse)
 {
     const MATH_Matrix* m = &modifier->owner->matrices[0];
     MATH_Vector p;
     MATH_TransformPoint(&p, m, &data->offset);
-    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = Next(data, k))
-    {
-        MATH_Vector local;
-        MATH_TransformPoint(&local, &inverse, &data->points[k]);
-        local.y = data->offset.y;
-        MATH_TransformPoint(&data->points[k], m, &local);
-    }
+    const RingRuns runs = Runs(data);
+    PullOntoPlane(data->points + data->head, runs.fromHead, *m, inverse, data->offset.y);
+    PullOntoPlane(data->points, runs.fromStart, *m, inverse, data->offset.y);
     std::int32_t n = data->capacity - data->count + 1;
     float s = 0.0f;
     const MATH_Vector* previous = &p;
@@ -236,12 +258,16 @@ void Build(MDF_RibbonData* data, const MATH_Matrix& objectInverse)
     const MATH_Vector u = Row(camera, 1);
     const MATH_Vector f = Row(camera, 2);
 
+    // The points in the owner's space, newest first.
+    MATH_Vector local[MDF_RIBBON_MAX_CAPACITY];
+    const RingRuns runs = Runs(data);
+    MATH_TransformPoints(local, &objectInverse, data->points + data->head, runs.fromHead);
+    MATH_TransformPoints(local + runs.fromHead, &objectInverse, data->points, runs.fromStart);
     Node nodes[MDF_RIBBON_MAX_CAPACITY];
     std::int32_t nodeCount = 0;
-    for (std::int32_t i = 0, k = data->head; i < data->count; ++i, k = Next(data, k))
+    for (std::int32_t i = 0; i < data->count; ++i)
     {
-        MATH_Vector p;
-        MATH_TransformPoint(&p, &objectInverse, &data->points[k]);
+        const MATH_Vector& p = local[i];
         if (nodeCount == 0)
         {
             nodes[nodeCount++] = {p, 0, MATH_ZeroVector, MATH_ZeroVector};

@@ -23,6 +23,18 @@ void DISP_HaloPass_Forget(MDF_HaloData* halo)
     g_PCOcclusionManager.Forget(halo);
 }
 
+float DISP_HaloPass_Visibility(MDF_HaloData* halo)
+{
+    for (const PCOcclusionManager::Map* map : {g_PCOcclusionManager.current, g_PCOcclusionManager.previous})
+    {
+        if (const auto found = map->find(halo); found != map->end())
+        {
+            return found->second->visibility;
+        }
+    }
+    return -1.0f;
+}
+
 namespace
 {
 IDirect3DDevice9* s_queryDevice = nullptr;

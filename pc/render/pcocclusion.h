@@ -63,3 +63,5 @@ int DISP_IsHaloPassOn();
 void DISP_HaloPass_Register(MDF_HaloData* halo);
 // A destroyed halo is never measured or drawn again.
 void DISP_HaloPass_Forget(MDF_HaloData* halo);
+// The visible fraction the halo pass last drew the halo with; -1 for a halo it holds no measurement of.
+float DISP_HaloPass_Visibility(MDF_HaloData* halo);

@@ -444,6 +444,37 @@ TEST(MatrixTransform, TheRotateThunkIsRotateVector)
     }
 }
 
+// The array form gives each point exactly what MATH_TransformPoint gives it, into another array and in
+// place, and a count of 0 writes nothing.
+TEST(MatrixTransform, TransformPointsIsTransformPointPerPoint)
+{
+    MATH_Matrix unflagged;
+    const MATH_Vector junk{5, 6, 7}, s{2, 2, 2}, t{1, 2, 3};
+    MATH_MatrixSet(&unflagged, &junk, &junk, &junk, &t, &s, MATH_MF_TRANSLATION | 0x01);
+    const MATH_Matrix matrices[] = {MATH_IdentityMatrix, unflagged, Rigid(), Rigid(2.0f), Rigid(-1.0f)};
+    const MATH_Vector points[] = {{1.5f, -2.0f, 4.0f}, {0, 0, 0}, {-3.25f, 7.0f, 0.125f}, {1e4f, -1e-3f, 2.0f}};
+    constexpr int n = sizeof points / sizeof points[0];
+    for (const MATH_Matrix& m : matrices)
+    {
+        MATH_Vector expected[n];
+        for (int i = 0; i < n; ++i)
+        {
+            MATH_TransformPoint(&expected[i], &m, &points[i]);
+        }
+        MATH_Vector got[n + 1];
+        const MATH_Vector guard{-9, -9, -9};
+        got[n] = guard;
+        MATH_TransformPoints(got, &m, points, n);
+        EXPECT_EQ(std::memcmp(got, expected, sizeof expected), 0);
+        EXPECT_EQ(std::memcmp(&got[n], &guard, sizeof guard), 0);
+        std::memcpy(got, points, sizeof points);
+        MATH_TransformPoints(got, &m, got, n);
+        EXPECT_EQ(std::memcmp(got, expected, sizeof expected), 0);
+        MATH_TransformPoints(got, &m, points, 0);
+        EXPECT_EQ(std::memcmp(got, expected, sizeof expected), 0);
+    }
+}
+
 TEST(MatrixTransform, ScaleAppliesAlongTheLocalAxesBeforeTheRotation)
 {
     MATH_Matrix m = MATH_IdentityMatrix;

@@ -197,6 +197,23 @@ TEST_F(Halos, WithThePassOnTheHaloRegistersAndDoesNotDrawItself)
     EXPECT_FALSE(g_PCOcclusionManager.current->contains(Data(m)));
 }
 
+// The visibility the pass holds for a halo is read from this frame's measurement or, once the frame has
+// gone by, the last one; a halo it never measured, or measures no more, reads -1.
+TEST_F(Halos, TheVisibilityOfTheLatestMeasurement)
+{
+    SetPass(true);
+    MDF_Modifier* m = Halo({});
+    EXPECT_EQ(DISP_HaloPass_Visibility(Data(m)), -1.0f);
+    m->type->apply(m, nullptr);
+    ASSERT_TRUE(g_PCOcclusionManager.current->contains(Data(m)));
+    g_PCOcclusionManager.current->at(Data(m))->visibility = 0.75f;
+    EXPECT_EQ(DISP_HaloPass_Visibility(Data(m)), 0.75f);
+    std::swap(g_PCOcclusionManager.current, g_PCOcclusionManager.previous);
+    EXPECT_EQ(DISP_HaloPass_Visibility(Data(m)), 0.75f);
+    g_PCOcclusionManager.ReleaseAll();
+    EXPECT_EQ(DISP_HaloPass_Visibility(Data(m)), -1.0f);
+}
+
 // A halo destroyed while registered leaves the pass: it is never measured or drawn from freed memory.
 TEST_F(Halos, ADestroyedHaloLeavesThePass)
 {

@@ -1,10 +1,17 @@
-// The object dump's fields of the gate, the ribbon, the sprite field and the effect sequence: each record
-// loaded alone on an object, its run-time state set, and the modifier part of the dump line read back.
+// The object dump's fields of the gate, the ribbon, the sprite field, the effect sequence, the trail, the
+// multi-kind effect, the halo and the burst: each record loaded alone on an object, its run-time state set,
+// and the modifier part of the dump line read back.
 #include "engine/modifiers/modifierdump.h"
 
+#include "engine/display/geometry.h"
+#include "engine/modifiers/effectmdf.h"
 #include "engine/modifiers/effectseq.h"
+#include "engine/modifiers/glowpass.h"
+#include "engine/modifiers/halomdf.h"
+#include "engine/modifiers/particlemdf.h"
 #include "engine/modifiers/ribbonmdf.h"
 #include "engine/modifiers/spritefield.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/modifiers/zonemdf.h"
 #include "engine/world/gameobject.h"
 #include "tests/engine/modifiers/modifier_fixture.h"
@@ -42,6 +49,13 @@ TEST_F(ModifierDumpFields, EachTypeShowsItsState)
     };
     tvm_tools::EffectSeqBlock sequences;
     sequences.sequences = {{1, 0}, {2, 0}};
+    tvm_tools::EffectBlock glare;
+    glare.kind = 2;
+    tvm_tools::EffectBlock shade;
+    shade.kind = MDF_EFFECT_SHADE;
+    // The glow pass's frame and the shared strip are the process's; the trail's own frame is set.
+    const std::string glow =
+        "\t" + std::to_string(MDF_GlowPass_Frame()) + "\t" + std::to_string(MDF_Trail_Geometry()->vertexCount);
     const Row rows[] = {
         {"gate: armed, inside, sides A and B, clock", MDF_TYPE_GATE, tvm_tools::WriteGateBlock({}),
          [](void* d)
@@ -64,6 +78,20 @@ TEST_F(ModifierDumpFields, EachTypeShowsItsState)
              data->sequences[1].flags = 0x10;
          },
          "\t2\t00000003\t00000010"},
+        {"trail: its glow frame, the pass's, the strip's vertices", MDF_TYPE_TRAIL, tvm_tools::WriteTrailBlock({}),
+         [](void* d) { static_cast<MDF_TrailData*>(d)->lastDrawnFrame = 7; }, "\t7" + glow},
+        {"effect of kind 2: no glow", MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock(glare), [](void*) {}, "\t2\t0"},
+        {"effect of kind 6: not drawn by a glow pass", MDF_TYPE_EFFECT, tvm_tools::WriteEffectBlock(shade),
+         [](void*) {}, "\t6\t0"},
+        {"halo: never measured", MDF_TYPE_HALO, tvm_tools::WriteHaloBlock({}), [](void*) {}, "\t-1.000000"},
+        {"burst: fired, refused entry, no target", MDF_TYPE_BURST, tvm_tools::WriteBurstBlock({}),
+         [](void* d)
+         {
+             auto* burst = static_cast<MDF_BurstData*>(d);
+             burst->fired = 1;
+             burst->entryKey = -1;
+         },
+         "\t1\t-1\t0"},
     };
     for (const Row& row : rows)
     {

@@ -117,6 +117,35 @@ TEST_F(Ribbons, TotalsStayWithinTheCapacity)
     EXPECT_GT(Data(m)->element.faceCount, 2u);
 }
 
+// The owner walks on along x while the ring wraps round its array many times: the strip always runs from
+// the newest point to the oldest, each body node behind the one before it in the owner's space.
+TEST_F(Ribbons, TheStripRunsFromTheNewestPointToTheOldestAsTheRingWraps)
+{
+    MDF_Modifier* m = Ribbon(6);
+    for (int i = 0; i < 40; ++i)
+    {
+        SCOPED_TRACE(i);
+        MoveTo(0.05f * static_cast<float>(i));
+        Frame(m);
+        const MDF_RibbonData* d = Data(m);
+        // Vertices 1 and 2 flank node 0, then each body node has its pair; the tail follows.
+        const std::uint32_t pairs = (d->display.vertexCount - 2) / 2;
+        float ahead = 1.0f;
+        for (std::uint32_t n = 0; n < pairs; ++n)
+        {
+            const MATH_Vector& a = d->vertices[1 + 2 * n];
+            const MATH_Vector& b = d->vertices[2 + 2 * n];
+            const float x = 0.5f * (a.x + b.x);
+            EXPECT_LT(x, ahead) << "node " << n;
+            ahead = x;
+        }
+        if (i >= 6)
+        {
+            EXPECT_GE(pairs, 2u);
+        }
+    }
+}
+
 TEST_F(Ribbons, AJumpReplacesEveryPoint)
 {
     MDF_Modifier* m = Ribbon(4);

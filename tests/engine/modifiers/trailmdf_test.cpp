@@ -344,6 +344,7 @@ TEST_F(Trails, WithoutTheCapabilityTheListsAreEmptied)
     EXPECT_EQ(Drawn(RecordingDriver_Take()), 0);
     EXPECT_EQ(MDF_GlowPass_TrailCount(), 0);
     EXPECT_EQ(MDF_GlowPass_ObjectCount(), 0);
+    EXPECT_FALSE(MDF_GlowPass_Drew(m_object));
     EXPECT_EQ(MDF_GlowPass_Frame(), frame + 1);
     EXPECT_EQ(MDF_GlowPass_CompositePending, 0);
 }
@@ -357,9 +358,10 @@ TEST_F(Trails, TheSwitchesSelectWhatIsDrawnAndWhetherTheMaskIsComposited)
         bool withObject;
         int drawn;
         unsigned char pending;
+        bool objectDrawn;
     };
-    for (const Row& row :
-         {Row{1, 1, false, 1, 1}, Row{0, 1, false, 0, 0}, Row{0, 1, true, 0, 1}, Row{0, 0, true, 0, 0}})
+    for (const Row& row : {Row{1, 1, false, 1, 1, false}, Row{0, 1, false, 0, 0, false}, Row{0, 1, true, 0, 1, true},
+                           Row{0, 0, true, 0, 0, false}})
     {
         SCOPED_TRACE(row.trailGlow * 10 + row.objectGlow);
         PC_Settings().trailGlow = row.trailGlow;
@@ -373,6 +375,7 @@ TEST_F(Trails, TheSwitchesSelectWhatIsDrawnAndWhetherTheMaskIsComposited)
         MDF_GlowPass_CompositePending = 0;
         EXPECT_EQ(MDF_GlowPass_Render(), row.drawn);
         EXPECT_EQ(MDF_GlowPass_CompositePending, row.pending);
+        EXPECT_EQ(MDF_GlowPass_Drew(m_object), row.objectDrawn);
         MDF_GlowPass_Composite();
         EXPECT_EQ(MDF_GlowPass_CompositePending, 0);
         MDF_DestroyChain(m_object->extended->modifiers);

@@ -37,17 +37,21 @@ std::size_t ValuesOf(std::uint32_t type, const std::vector<std::string>& fields,
     case 15:
     case 24:
     case 1:
+    case 32:
         return 1;
     case 18:
         return 4;
     case 20:
         return at + 1 < fields.size() ? 2 + 3 * std::stoul(fields[at + 1]) : 0;
     case 21:
+    case 28:
         return 2;
     case 22:
     case 19:
     case 26:
     case 42:
+    case 9:
+    case 44:
         return 3;
     case 34:
     case 14:

@@ -991,13 +991,96 @@ void CheckDemoEffects(const ModifierDump& objects, const std::map<long long, Dum
     EXPECT_GT(seen.size(), 10u) << "the parameter follows the distance";
 }
 
+// What the effects draw, in every line of their objects:
+// - the lamp's halo is measured by the halo pass, its visible fraction between 0 and 1 (the headless device
+//   counts no samples, so the fraction shows no occlusion);
+// - Glower's kind-6 effect has its owner drawn by the glow pass, the lamp's glare (kind 2) does not;
+// - the glow pass runs once a frame, and the channel's smooth trail has been drawn with its strip of 64
+//   points (only in the first frame so far: from its first display on the world's fade leaves the actor
+//   unshown, and the channels of an unshown actor register no trail);
+// - the prop's burst adds a new entry to Sparks at least once every 1.5 s period: every new key comes with
+//   the cycle's fired flag, is never refused, and its entry is in Sparks' list.
+void CheckDemoEffectDraws(const ModifierDump& objects)
+{
+    for (const ModifierDumpLine& line : objects.at(KeyText(kDemoLamp)))
+    {
+        SCOPED_TRACE(testing::Message() << "lamp at " << line.milliseconds << " ms");
+        ASSERT_EQ(line.modifiers[0].values.size(), 1u);
+        EXPECT_GE(line.modifiers[0].values[0], 0.0f) << "measured";
+        EXPECT_LE(line.modifiers[0].values[0], 1.0f);
+        EXPECT_EQ(line.modifiers[1].values, (std::vector<float>{2.0f, 0.0f}));
+    }
+    for (const ModifierDumpLine& line : objects.at(KeyText(kDemoGlower)))
+    {
+        SCOPED_TRACE(testing::Message() << "glower at " << line.milliseconds << " ms");
+        EXPECT_EQ(line.modifiers[0].values, (std::vector<float>{6.0f, 1.0f}));
+    }
+
+    constexpr float kSmoothStrip = 64.0f;
+    bool drawn = false;
+    const ModifierDumpLine* previous = nullptr;
+    for (const ModifierDumpLine& line : objects.at("ffffffff"))
+    {
+        if (line.modifiers.size() != 2 || line.modifiers[1].type != 9)
+        {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "trail at frame " << line.frame);
+        const std::vector<float>& v = line.modifiers[1].values;
+        ASSERT_EQ(v.size(), 3u);
+        if (previous)
+        {
+            EXPECT_EQ(v[1] - previous->modifiers[1].values[1], static_cast<float>(line.frame - previous->frame))
+                << "one glow pass a frame";
+        }
+        previous = &line;
+        if (v[0] > 0.0f)
+        {
+            drawn = true;
+            EXPECT_LE(v[0], v[1]);
+            EXPECT_EQ(v[2], kSmoothStrip);
+        }
+    }
+    EXPECT_TRUE(drawn);
+
+    constexpr float kPeriod = 1.5f, kFrameMargin = 0.2f;
+    // A new entry shows as a new key, or as the fired flag rising (a first entry may take the record's
+    // initial key 0).
+    float key = 0.0f, fired = 0.0f;
+    std::vector<long long> added;
+    for (const ModifierDumpLine& line : objects.at(KeyText(kDemoProp)))
+    {
+        SCOPED_TRACE(testing::Message() << "burst at " << line.milliseconds << " ms");
+        const std::vector<float>& v = line.modifiers[2].values;
+        ASSERT_EQ(v.size(), 3u);
+        const bool entry = v[1] != key || (v[0] > fired);
+        fired = v[0];
+        key = v[1];
+        if (!entry)
+        {
+            continue;
+        }
+        added.push_back(line.milliseconds);
+        EXPECT_EQ(fired, 1.0f);
+        EXPECT_NE(key, -1.0f) << "refused";
+        EXPECT_GE(v[2], 1.0f) << "in Sparks";
+    }
+    ASSERT_FALSE(added.empty());
+    EXPECT_LE(added.front(), static_cast<long long>(1000 * (kPeriod + kFrameMargin)));
+    for (std::size_t i = 1; i < added.size(); ++i)
+    {
+        EXPECT_LE(added[i] - added[i - 1], static_cast<long long>(1000 * (kPeriod + kFrameMargin))) << i;
+    }
+    EXPECT_GE(added.size(), 8u) << "12 s of 1.5 s periods";
+}
+
 // The gate and the tint zone over 12 s of game time. The gate travels along x through the camera's place:
 // each time the camera passes its middle inside its box, coming from its -x side, it prints "Activation A",
 // from its +x side "Activation B"; the printed lines are exactly the crossings the dumped positions show, A
 // first, alternating. The tint zone's box holds the camera: in every frame whose zone pass saw the camera
 // (the camera of the frame before) in that box the channel levels are on with the zone's tint bytes, and in
 // every other they are off. The grass field keeps its 400 cards, and the other effects modifiers run
-// (CheckDemoEffects).
+// (CheckDemoEffects) and draw (CheckDemoEffectDraws).
 TEST(WorldRoad, MDF51_TheGateTheTintZoneTheGrassTheRibbonAndTheProximityBlendRunInTheGame)
 {
     GameFolder game;
@@ -1089,6 +1172,7 @@ TEST(WorldRoad, MDF51_TheGateTheTintZoneTheGrassTheRibbonAndTheProximityBlendRun
         EXPECT_EQ(line.modifiers[0].values[0], static_cast<float>(kDemoGrassRows * kDemoGrassColumns));
     }
     CheckDemoEffects(objects, cameras);
+    CheckDemoEffectDraws(objects);
 }
 
 // The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
