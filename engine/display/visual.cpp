@@ -67,8 +67,10 @@ void DISP_VisualCopy(const OBJ_Visual* source, OBJ_Visual* destination, bool dee
     DISP_ReleaseGraphicObject(destination->graphicObject);
     DISP_ReleaseGraphicObject(destination->material);
     std::uint32_t* const ownColours = destination->colourArray;
+    MDF_RenderRecord* const ownShadowModifier = destination->shadowModifier;
     *destination = *source;
     destination->colourArray = deep ? CopyColours(source->colourArray) : ownColours;
+    destination->shadowModifier = ownShadowModifier;
     DISP_RetainGraphicObject(destination->graphicObject);
     if (duplicateMaterial && destination->material)
     {

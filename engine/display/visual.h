@@ -11,6 +11,7 @@
 
 class PCVertexBuffer;
 struct DISP_TextureUser;
+struct MDF_RenderRecord;
 struct OBJ_GameObject;
 
 // The element sets that go with a visual's texture-user entry: set i holds the coordinates the later-draw
@@ -69,6 +70,9 @@ struct OBJ_Visual
     std::uint8_t lightMask;
     // A game object whose light is a fog volume: the object is fogged as that volume says.
     OBJ_GameObject* fogVolume;
+    // The shadow modifier of the object that owns the visual (the object casts shadows only while set);
+    // written by the modifier's creation and destruction alone.
+    MDF_RenderRecord* shadowModifier;
 };
 
 inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;
@@ -76,7 +80,8 @@ inline constexpr std::uint32_t OBJ_VISUAL_INITIAL_FLAGS = 0x0D2251FF;
 // The destination gives back what it holds and takes the source's fields with a use of each shared part:
 // graphic object, material (a private duplicate with duplicateMaterial), texture-user entry, prebuilt
 // buffer. deep duplicates the colour array; otherwise the destination keeps its own. The particle entries
-// and element sets stay with the source.
+// and element sets stay with the source. The destination keeps its own shadow modifier: the source's
+// belongs to the source's modifier, which clears it from the source alone.
 void DISP_VisualCopy(const OBJ_Visual* source, OBJ_Visual* destination, bool deep, bool duplicateMaterial);
 // Gives back the texture-user entry with its element sets and the prebuilt buffer, and the colour array
 // with freeColours; the record, its graphic object and its material stay.

@@ -5,6 +5,7 @@
 #include "engine/loading/readers.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/world/gameobject.h"
+#include "pc/render/pcshadowmanager.h"
 
 #include <bit>
 
@@ -50,6 +51,7 @@ void Create(OBJ_GameObject* object, MDF_Modifier* modifier, const void* template
     {
         object->extended->renderRecord = modifier;
     }
+    PCShadowManager::SetShadowModifier(object, record);
 }
 
 void Destroy(MDF_Modifier* modifier)
@@ -73,11 +75,15 @@ void Destroy(MDF_Modifier* modifier)
         }
         link = &(*link)->next;
     }
-    // With two records on one object, the reference goes to the other one: either may go first.
+    // With two records on one object, the references go to the other one: either may go first.
     OBJ_GameObject* owner = record->owner;
     if (owner && owner->extended && owner->extended->renderRecord == modifier)
     {
         owner->extended->renderRecord = survivor ? survivor->modifier : nullptr;
+    }
+    if (PCShadowManager::ClearShadowModifier(record) && survivor)
+    {
+        PCShadowManager::SetShadowModifier(owner, survivor);
     }
     MDF_DestroyDataClear(modifier);
 }

@@ -1,6 +1,7 @@
 // The render-record modifier (type 6): a texture and render parameters attached to an object, kept in a
 // global list (whose textures the texture pass keeps loaded) and in the owner's extended data, where the
-// renderer reads it while drawing the object.
+// renderer reads it while drawing the object. It is also the object's shadow modifier: the shadow manager
+// keeps it in the owner's visual while it lives.
 #pragma once
 
 #include "engine/base/mathtypes.h"

@@ -530,8 +530,11 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
     }
     ACT_ActionRestoreInit(from->actionKit, 0);
     ANI_LayeredController* controller = to->controller;
+    // The copy's own shadow modifier, set when its modifiers were copied; the source's stays the source's.
+    MDF_RenderRecord* shadowModifier = to->shadowModifier;
     std::memcpy(to, from, sizeof *to);
     to->controller = controller;
+    to->shadowModifier = shadowModifier;
     ACT_RetainAction(to->action);
     to->sharedDisplayHandle = nullptr;
     to->blendWord = 0;

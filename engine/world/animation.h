@@ -88,6 +88,8 @@ struct ANI_AnimData
     struct DISP_OwnerLightRecord* lightRecord;
     std::uint8_t lightFlags;
     std::uint32_t lightStamp;
+    // An animated object has no visual: its shadow modifier is held here, as a visual would hold it.
+    struct MDF_RenderRecord* shadowModifier;
 };
 
 ANI_AnimData* ANI_Create();

@@ -11,6 +11,8 @@
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/renderrecord.h"
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcsettings.h"
@@ -83,12 +85,29 @@ template <typename Visit> void ForEachCasterObject(const PCDrawList& list, bool 
     }
 }
 
-// The shadow modifier is the object's render record (type 6), kept in its extended data.
-const MDF_Modifier* ShadowModifier(const OBJ_GameObject* object)
+// Where the object holds its shadow modifier: its visual, or the animation record of an animated object,
+// which has none; null for an object with neither.
+MDF_RenderRecord** ShadowModifierField(const OBJ_GameObject* object)
 {
-    return object && object->extended && (object->identityFlags & OBJ_ID_EXTENDED_DATA)
-               ? object->extended->renderRecord
-               : nullptr;
+    if (!object || !object->base)
+    {
+        return nullptr;
+    }
+    if ((object->identityFlags & OBJ_ID_VISUAL) && object->base->visual)
+    {
+        return &object->base->visual->shadowModifier;
+    }
+    if ((object->identityFlags & OBJ_ID_ANIMATED) && object->base->animation)
+    {
+        return &object->base->animation->shadowModifier;
+    }
+    return nullptr;
+}
+
+const MDF_RenderRecord* ShadowModifier(const OBJ_GameObject* object)
+{
+    MDF_RenderRecord** field = ShadowModifierField(object);
+    return field ? *field : nullptr;
 }
 
 const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
@@ -121,6 +140,26 @@ bool PC_IsShadowCaster()
            g_PCShadowManager.ShouldCast(context->currentObject, reference);
 }
 
+void PCShadowManager::SetShadowModifier(OBJ_GameObject* object, MDF_RenderRecord* record)
+{
+    if (MDF_RenderRecord** field = ShadowModifierField(object))
+    {
+        *field = record;
+    }
+}
+
+bool PCShadowManager::ClearShadowModifier(const MDF_RenderRecord* record)
+{
+    // The owner may have lost its visual, or have been given another record since.
+    MDF_RenderRecord** field = record ? ShadowModifierField(record->owner) : nullptr;
+    if (!field || *field != record)
+    {
+        return false;
+    }
+    *field = nullptr;
+    return true;
+}
+
 void PCShadowManager::Init(IDirect3DDevice9* newDevice)
 {
     device = newDevice;
@@ -151,8 +190,8 @@ std::uint8_t PCShadowManager::ShouldCast(const OBJ_GameObject* object, const OBJ
         return 0;
     }
     // A disabled or frozen shadow modifier vetoes casting.
-    const MDF_Modifier* modifier = ShadowModifier(reference);
-    if (modifier && !(object->identityFlags & OBJ_ID_REFERENCE_MATRIX) && (modifier->flags & kVetoFlags))
+    const MDF_RenderRecord* record = ShadowModifier(reference);
+    if (record && !(object->identityFlags & OBJ_ID_REFERENCE_MATRIX) && (record->modifier->flags & kVetoFlags))
     {
         return 0;
     }

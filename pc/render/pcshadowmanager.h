@@ -14,6 +14,7 @@
 struct DISP_Camera;
 struct DISP_Element;
 struct MATH_Vector;
+struct MDF_RenderRecord;
 struct OBJ_GameObject;
 
 inline constexpr int PC_SHADOW_LIGHTS = 2;
@@ -51,6 +52,11 @@ public:
 
     // The map transform and the brightness floor follow the settings; called at device creation and reset.
     void Init(IDirect3DDevice9* device);
+    // The shadow modifier's record goes into the object's visual (an animated object's animation record)
+    // when the modifier is made, and leaves it when the modifier goes; an object without either holds none.
+    static void SetShadowModifier(OBJ_GameObject* object, MDF_RenderRecord* record);
+    // Clears the record from its owner only while the owner still holds that very record; true when it did.
+    static bool ClearShadowModifier(const MDF_RenderRecord* record);
     // Whether the element drawn for `object` casts a shadow for the lighting reference `reference`.
     std::uint8_t ShouldCast(const OBJ_GameObject* object, const OBJ_GameObject* reference) const;
     // Casters are recorded only while the switch is on.
@@ -109,5 +115,5 @@ bool PC_IsShadowReceiver();
 // The caster test: the context's lighting reference carries a shadow modifier and the current object casts
 // for it.
 bool PC_IsShadowCaster();
-// The object carries a shadow modifier (its render record), without which it casts no shadow.
+// The object's visual (or animation record) holds a shadow modifier, without which it casts no shadow.
 bool PC_HasShadowModifier(const OBJ_GameObject* object);

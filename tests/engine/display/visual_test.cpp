@@ -4,6 +4,7 @@
 
 #include "engine/display/material.h"
 #include "engine/display/textureuser.h"
+#include "engine/modifiers/renderrecord.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 #include "tests/engine/display/display_fixture.h"
@@ -100,8 +101,14 @@ TEST_F(VisualTest, ACopySharesWhatTheSourceHoldsAndEitherReleaseLeavesItToTheOth
         OBJ_Visual copy{};
         std::uint32_t* ownColours = NewColours({0x99});
         copy.colourArray = ownColours;
+        MDF_RenderRecord sourceShadow{};
+        MDF_RenderRecord ownShadow{};
+        source.shadowModifier = &sourceShadow;
+        copy.shadowModifier = &ownShadow;
 
         DISP_VisualCopy(&source, &copy, row.deep, row.duplicateMaterial);
+        EXPECT_EQ(copy.shadowModifier, &ownShadow) << "the source's shadow modifier is the source's";
+        EXPECT_EQ(source.shadowModifier, &sourceShadow);
         EXPECT_EQ(copy.graphicObject, source.graphicObject);
         EXPECT_EQ(source.graphicObject->referenceCount, 2);
         EXPECT_EQ(copy.vertexBuffer, source.vertexBuffer);

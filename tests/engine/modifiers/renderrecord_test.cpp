@@ -1,5 +1,6 @@
 // The render record: defaults, the stream block, the texture references across load, copy and destroy,
-// the global list, and the owner's reference with two records on one object.
+// the global list, the owner's references with two records on one object, and the record as the shadow
+// modifier the owner's visual holds.
 #include "engine/display/displaycontext.h"
 #include "engine/display/texture.h"
 #include "engine/loading/readers.h"
@@ -8,7 +9,10 @@
 #include "tests/support/texture_table.h"
 #include "tools/archive/modifierblocks.h"
 
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objflags.h"
+#include "pc/render/pcshadowmanager.h"
 
 #include <bit>
 
@@ -46,11 +50,28 @@ protected:
         return entry ? entry->state & TEX_STATE_COUNT : 0;
     }
 
-    void Unlink(MDF_Modifier* m)
+    void Unlink(MDF_Modifier* m, OBJ_GameObject* owner = nullptr)
     {
-        MDF_UnlinkModifier(m_object, m);
+        MDF_UnlinkModifier(owner ? owner : m_object, m);
         MDF_DestroyModifier(m);
     }
+
+    MDF_Modifier* LoadOn(OBJ_GameObject* owner)
+    {
+        return LoadOneOn(owner, MDF_TYPE_RENDER_RECORD, tvm_tools::WriteRenderRecordBlock({}, {}));
+    }
+
+    // The shadow modifier the owner's visual (or animation record) holds.
+    static const MDF_RenderRecord* Held(const OBJ_GameObject* owner)
+    {
+        if (owner->identityFlags & OBJ_ID_VISUAL)
+        {
+            return owner->base->visual->shadowModifier;
+        }
+        return ANI_Get(owner)->shadowModifier;
+    }
+
+    static constexpr std::uint32_t kVisualOwner = OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
 };
 } // namespace
 
@@ -133,20 +154,98 @@ TEST_F(RenderRecord, TextureReferencesBalanceAcrossLoadCopyAndDestroy)
     EXPECT_EQ(MDF_RenderRecords, nullptr);
 }
 
-// Either record of two on one object may go first: the reference then names the other, then nothing.
+// Either record of two on one object may go first: the references then name the other, then nothing.
 TEST_F(RenderRecord, TwoRecordsOnOneObjectInEitherOrder)
 {
+    OBJ_GameObject* owner = OBJ_GameObject_Create(kVisualOwner);
     for (const bool firstGoesFirst : {true, false})
     {
-        MDF_Modifier* first = Load({});
-        MDF_Modifier* second = Load({});
-        EXPECT_EQ(m_object->extended->renderRecord, second);
+        MDF_Modifier* first = LoadOn(owner);
+        MDF_Modifier* second = LoadOn(owner);
+        EXPECT_EQ(owner->extended->renderRecord, second);
+        EXPECT_EQ(Held(owner), Record(second));
         MDF_Modifier* goes = firstGoesFirst ? first : second;
         MDF_Modifier* stays = firstGoesFirst ? second : first;
-        Unlink(goes);
-        EXPECT_EQ(m_object->extended->renderRecord, stays) << firstGoesFirst;
-        Unlink(stays);
-        EXPECT_EQ(m_object->extended->renderRecord, nullptr) << firstGoesFirst;
+        Unlink(goes, owner);
+        EXPECT_EQ(owner->extended->renderRecord, stays) << firstGoesFirst;
+        EXPECT_EQ(Held(owner), Record(stays)) << firstGoesFirst;
+        Unlink(stays, owner);
+        EXPECT_EQ(owner->extended->renderRecord, nullptr) << firstGoesFirst;
+        EXPECT_EQ(Held(owner), nullptr) << firstGoesFirst;
+    }
+    OBJ_GameObject_Remove(owner, 0);
+}
+
+// The record is the owner's shadow modifier from its creation to its destruction; an owner without a visual
+// or animation record holds none and casts no shadow.
+TEST_F(RenderRecord, TheOwnerHoldsTheRecordAsItsShadowModifierWhileItLives)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t identity;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"visual", kVisualOwner, true},
+        {"animation record", OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED, true},
+        {"neither", OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OBJ_GameObject* owner = OBJ_GameObject_Create(row.identity);
+        MDF_Modifier* m = LoadOn(owner);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(PC_HasShadowModifier(owner), row.holds);
+        if (row.holds)
+        {
+            EXPECT_EQ(Held(owner), Record(m));
+        }
+        Unlink(m, owner);
+        EXPECT_FALSE(PC_HasShadowModifier(owner));
+        OBJ_GameObject_Remove(owner, 0);
+    }
+}
+
+// The visual goes with its object before the modifiers do, and may be replaced while the modifier lives: the
+// modifier's end then touches neither the freed visual nor a record the new one holds.
+TEST_F(RenderRecord, TheModifierOutlivesTheVisualThatHeldIt)
+{
+    OBJ_GameObject* removed = OBJ_GameObject_Create(kVisualOwner);
+    LoadOn(removed);
+    OBJ_GameObject_Remove(removed, 0);
+    EXPECT_EQ(MDF_RenderRecords, nullptr);
+
+    OBJ_GameObject* owner = OBJ_GameObject_Create(kVisualOwner);
+    MDF_Modifier* old = LoadOn(owner);
+    OBJ_ChangeIdentityFlags(owner, owner->identityFlags & ~OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    OBJ_ChangeIdentityFlags(owner, owner->identityFlags | OBJ_ID_VISUAL, OBJ_CURRENT_FLAGS);
+    EXPECT_EQ(Held(owner), nullptr) << "a new visual starts without";
+    MDF_Modifier* fresh = LoadOn(owner);
+    Unlink(old, owner);
+    EXPECT_EQ(Held(owner), Record(fresh));
+    OBJ_GameObject_Remove(owner, 0);
+    EXPECT_EQ(MDF_RenderRecords, nullptr);
+}
+
+// A duplicate's visual (or animation record) holds the duplicate's own record, which stays when the source
+// goes.
+TEST_F(RenderRecord, ADuplicateHoldsItsOwnRecord)
+{
+    for (const std::uint32_t identity : {kVisualOwner, OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA | OBJ_ID_ANIMATED})
+    {
+        SCOPED_TRACE(identity);
+        OBJ_GameObject* source = OBJ_GameObject_Create(identity);
+        LoadOn(source);
+        OBJ_GameObject* copy = OBJ_GameObject_Duplicate(nullptr, source, 0, 0, nullptr);
+        ASSERT_NE(copy->extended->renderRecord, nullptr);
+        EXPECT_EQ(Held(copy), Record(copy->extended->renderRecord));
+        EXPECT_NE(Held(copy), Held(source));
+        OBJ_GameObject_Remove(source, 0);
+        EXPECT_EQ(Held(copy), Record(copy->extended->renderRecord));
+        EXPECT_EQ(Held(copy)->owner, copy);
+        OBJ_GameObject_Remove(copy, 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/world/animation.h"
 #include "engine/world/gameobject.h"
 #include "pc/render/pcdriverslots.h"
 #include "pc/render/pcrender.h"
@@ -70,12 +71,14 @@ protected:
         return object;
     }
 
-    // The object carries a shadow modifier with the flag word.
+    // The object's visual holds a shadow modifier with the flag word.
     void GiveShadowModifier(OBJ_GameObject* object, std::uint32_t flags = 0)
     {
         TestObject& t = Parts(object);
         t.modifier.flags = flags;
-        t.extended.renderRecord = &t.modifier;
+        t.record.modifier = &t.modifier;
+        t.record.owner = object;
+        t.visual.shadowModifier = &t.record;
     }
 
     // One recorded caster: a triangle drawn for `object` under the lighting reference `owner`.
@@ -190,6 +193,60 @@ TEST_F(ShadowManagerTest, ShouldCastFollowsItsSixRules)
         PC_Settings().quality[3] = 1;
         PC_Settings().features |= PC_FEATURE_SHADOWS;
     }
+}
+
+// The record goes into the visual, or into the animation record of an animated object; only that record's own
+// clear takes it out, and its flag word then vetoes casting for the object as a lighting reference.
+TEST_F(ShadowManagerTest, TheShadowModifierLivesInTheVisualOrTheAnimationRecord)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t identity;
+        bool base;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"visual", OBJ_ID_EXTENDED_DATA | OBJ_ID_VISUAL, true, true},
+        {"animation record", OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED, true, true},
+        {"neither", OBJ_ID_EXTENDED_DATA, true, false},
+        {"no base part", OBJ_ID_EXTENDED_DATA | OBJ_ID_VISUAL, false, false},
+    };
+    UseTechnique(1);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OBJ_GameObject* reference = Object({0.0f, 0.0f, 0.0f});
+        OBJ_GameObject* caster = Object({0.0f, 0.0f, 1.0f});
+        TestObject& t = Parts(reference);
+        ANI_AnimData animation{};
+        reference->identityFlags = row.identity;
+        t.base.visual = nullptr;
+        if (row.identity & OBJ_ID_VISUAL)
+        {
+            t.base.visual = &t.visual;
+        }
+        if (row.identity & OBJ_ID_ANIMATED)
+        {
+            t.base.animation = &animation;
+        }
+        reference->base = row.base ? &t.base : nullptr;
+        t.modifier.flags = MDF_FLAG_DISABLED;
+        t.record.modifier = &t.modifier;
+        t.record.owner = reference;
+        MDF_RenderRecord other = t.record;
+
+        PCShadowManager::SetShadowModifier(reference, &t.record);
+        EXPECT_EQ(PC_HasShadowModifier(reference), row.holds);
+        EXPECT_EQ(manager_.ShouldCast(caster, reference), row.holds ? 0 : 1) << "the disabled modifier vetoes";
+        EXPECT_FALSE(PCShadowManager::ClearShadowModifier(&other)) << "another record of the owner";
+        EXPECT_EQ(PC_HasShadowModifier(reference), row.holds);
+        EXPECT_EQ(PCShadowManager::ClearShadowModifier(&t.record), row.holds);
+        EXPECT_FALSE(PC_HasShadowModifier(reference));
+        EXPECT_EQ(manager_.ShouldCast(caster, reference), 1);
+    }
+    PCShadowManager::SetShadowModifier(nullptr, nullptr);
+    EXPECT_FALSE(PCShadowManager::ClearShadowModifier(nullptr));
 }
 
 TEST_F(ShadowManagerTest, TheMapTransformAndFloorFollowTheSettings)
@@ -545,7 +602,7 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
     g_PCAlphaMaskList.Discard();
 
     // Without its shadow modifier the reference casts nothing; an inactive manager frees the copy at once.
-    Parts(object).extended.renderRecord = nullptr;
+    Parts(object).visual.shadowModifier = nullptr;
     context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     EXPECT_EQ(manager_.casters.count, 1u);
     GiveShadowModifier(object);

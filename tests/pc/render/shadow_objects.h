@@ -6,6 +6,7 @@
 #include "engine/display/light.h"
 #include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/renderrecord.h"
 #include "engine/world/gameobject.h"
 #include "platform/d3d9.h"
 
@@ -21,6 +22,7 @@ struct ShadowTestObject
     OBJ_BoundingVolume volume{};
     DISP_Light light{};
     MDF_Modifier modifier{};
+    MDF_RenderRecord record{};
 };
 
 // A new object at the position with a visual and a sphere of the radius.
