@@ -17,6 +17,9 @@ namespace
 {
 using namespace AI_Math;
 
+// The word that a reference to nothing loaded resolves to.
+constexpr std::uint32_t kNoneWord = 0xFFFFFFFFu;
+
 template <class S> [[gnu::always_inline]] inline Num TakeNum(S& s)
 {
     std::uint8_t value[AI_kLargestValue];
@@ -506,8 +509,19 @@ template <AI_Word (*op)(VS&, AI_Node*)> AI_Word OnStack(AI_Node* node)
 
 AI_Word AI_Op_CallOnObject(AI_Node* node)
 {
-    AI_ValueStack s;
-    AI_SetCallTargetWord(TakeWord(s));
+    std::uint8_t value[AI_kLargestValue];
+    const AI_Tag tag = AI_Stack_Take(value);
+    // Only an object reference is an address: any other value in front of a member access comes from
+    // damaged script data, and following it would read wherever its word points.
+    if (tag.type != AI_kTypeObject)
+    {
+        AI_Diagnostic("member access on a value of type %u", static_cast<unsigned>(tag.type));
+        AI_Fault = true;
+        return AI_NodeWord(node);
+    }
+    std::uint32_t word;
+    std::memcpy(&word, value, sizeof word);
+    AI_SetCallTargetWord(word);
     return AI_Next(node);
 }
 
@@ -521,7 +535,8 @@ void AI_SetCallTargetWord(std::uint32_t reference)
     }
     else
     {
-        AI_CallObject = ADDR32_ToPtrAs<OBJ_GameObject>(word);
+        // A key that names nothing loaded resolves to the none word: no object.
+        AI_CallObject = word == kNoneWord ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(word);
         AI_CallInstance = AI_InstanceOfObject(AI_CallObject);
     }
 }

@@ -6,8 +6,9 @@
 extern const AI_NativeRow AI_OperatorRows[AI_kOperatorCount];
 
 // Operator 2054: the object taken becomes the target object and its AI instance the target instance;
-// the universe instance itself as the value makes the universe the target instance with no object.
+// the universe instance itself as the value makes the universe the target instance with no object. A
+// value of another type is refused: one diagnostic, and the run ends with code 1 (AI_Fault).
 AI_Word AI_Op_CallOnObject(AI_Node* node);
 // The same for a reference given directly, as the run of a built form gives an object constant followed
-// by operator 2054 (1 and 2 name the global objects).
+// by operator 2054 (1 and 2 name the global objects; the none word names no object).
 void AI_SetCallTargetWord(std::uint32_t reference);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -203,6 +204,57 @@ void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield)
     {
     }
     LST_FreeWithTable(skeleton);
+}
+
+namespace
+{
+// The object and, when it is a group member, every member of its group, and theirs in turn: removing a
+// channel that is one removes its group's other channels.
+void AddWithGroup(const OBJ_GameObject* object, std::unordered_set<const OBJ_GameObject*>* owned)
+{
+    std::vector<const OBJ_GameObject*> pending{object};
+    while (!pending.empty())
+    {
+        const OBJ_GameObject* next = pending.back();
+        pending.pop_back();
+        if (!next || !owned->insert(next).second)
+        {
+            continue;
+        }
+        const LST_TableRef* group =
+            (next->identityFlags & OBJ_ID_GROUP) && next->extended ? next->extended->group : nullptr;
+        const LST_ObjectTable* members = group ? group->table : nullptr;
+        for (std::uint32_t m = 0; members && m < members->count; ++m)
+        {
+            pending.push_back(members->objects[m]);
+        }
+    }
+}
+
+void AddList(const ANI_ChannelList* list, std::unordered_set<const OBJ_GameObject*>* owned)
+{
+    const std::uint32_t count = ANI_GetChannelCount(list);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        AddWithGroup(ANI_GetChannel(list, i), owned);
+    }
+}
+} // namespace
+
+void ANI_CollectOwnedChannels(const OBJ_GameObject* object, std::unordered_set<const OBJ_GameObject*>* owned)
+{
+    const ANI_AnimData* animation = ANI_Get(object);
+    if (!animation)
+    {
+        return;
+    }
+    AddList(animation->channelList, owned);
+    AddList(animation->ownChannelList, owned);
+    const LST_ObjectTable* skeleton = animation->skeleton ? animation->skeleton->table : nullptr;
+    for (std::uint32_t i = 0; skeleton && i < skeleton->count; ++i)
+    {
+        AddWithGroup(skeleton->objects[i], owned);
+    }
 }
 
 void ANI_UpdateSkinFlags(OBJ_GameObject* object)

@@ -9,6 +9,7 @@
 #include "engine/loading/loaderhooks.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
+#include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
@@ -25,6 +26,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 WOR_World* g_SuperWorld = nullptr;
 WOR_World* WOR_CurrentWorld = nullptr;
@@ -90,9 +92,28 @@ const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
     return OBJ_GetGraphicObject(object) ? object->base->visual : nullptr;
 }
 
+// Channel objects go with the animated object that owns them. An object flagged as one that no animated
+// object of the world owns (damaged world data) has no one else to free it: it is closed as an ordinary
+// object, its group detached without taking the group's channels along.
+void DropOwnerlessChannelFlags(WOR_World* world)
+{
+    std::unordered_set<const OBJ_GameObject*> owned;
+    WOR_Table_ForEach(&world->allObjects,
+                      [&owned](OBJ_GameObject* object) { ANI_CollectOwnedChannels(object, &owned); });
+    WOR_Table_ForEach(&world->allObjects,
+                      [&owned](OBJ_GameObject* object)
+                      {
+                          if ((object->identityFlags & OBJ_ID_CHANNEL) && !owned.contains(object))
+                          {
+                              object->identityFlags &= ~OBJ_ID_CHANNEL;
+                          }
+                      });
+}
+
 void RemoveObjects(WOR_World* world)
 {
     const bool yield = DynamicLoading_RemovalsYield();
+    DropOwnerlessChannelFlags(world);
     // A group's last user reads its members as it lets the group go: groups leave their objects while
     // every member is still there.
     WOR_Table_ForEach(&world->allObjects,
@@ -118,7 +139,6 @@ void RemoveObjects(WOR_World* world)
         }
         auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
         MEM_PairArray_FreeEntry(&world->allObjects, entry);
-        // Channel objects go with the animated object that owns them.
         if (!(object->identityFlags & OBJ_ID_CHANNEL))
         {
             OBJ_GameObject_Remove(object, yield ? 1 : 0);

@@ -447,7 +447,7 @@ TEST_F(OperatorTest, MemberAccessOnTheUniverseTargetsItsInstance)
 {
     const AiVariablesFile vars = Vars();
     AiAssembler a(tvm_tools::AiVariableMap(vars));
-    a.Int(0).Op(2054).Var("i").Int(42).Op("=");
+    a.Constant(40, 0).Op(2054).Var("i").Int(42).Op("=");
     AI_Function* f = Function(a.Finish());
     AI_Instance* universe = Instance(vars);
     m_instance = Instance(vars, {f});

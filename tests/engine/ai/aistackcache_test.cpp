@@ -742,3 +742,56 @@ TEST_F(StackCacheTest, AssigningANativesResultLeavesWhatTheNodeByNodeRunLeaves)
     }
 }
 } // namespace
+
+namespace
+{
+// v = o.GetPosition() with each kind of value in front of operator 2054, in every way of running. A value
+// that is not an object reference ends the run (code 1) with one diagnostic line before the native could
+// read wherever its word points, and v keeps its value; null and the none word name no object (the
+// native gives the zero vector); a real object gives its position.
+TEST_F(StackCacheTest, AMemberAccessFollowsOnlyAnObjectReference)
+{
+    OBJ_GameObject* placed = Object(OBJ_ID_BASE_DATA, {2, -3, 4.5f});
+    const std::uint32_t at = ADDR32_FromPtr(placed);
+    const AiVariablesFile vars = Vars();
+    const struct
+    {
+        const char* what;
+        std::function<void(AiAssembler&)> reference;
+        bool refused;
+        MATH_Vector v;
+    } cases[] = {
+        {"an integer holding the object's address",
+         [&](AiAssembler& a) { a.Int(static_cast<std::int32_t>(at)); },
+         true,
+         {1, 2, 3}},
+        {"a float", [](AiAssembler& a) { a.Float(2.5f); }, true, {1, 2, 3}},
+        {"a null object", [](AiAssembler& a) { a.Constant(40, 0); }, false, {0, 0, 0}},
+        {"the none word", [](AiAssembler& a) { a.Constant(40, 0xFFFFFFFFu); }, false, {0, 0, 0}},
+        {"a real object", [&](AiAssembler& a) { a.Constant(40, at); }, false, {2, -3, 4.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        AiAssembler a(tvm_tools::AiVariableMap(vars));
+        a.Var("v");
+        c.reference(a);
+        a.Op(2054).Native(8101).Op(2400);
+        const tvm_tools::AiNodes nodes = a.Finish();
+        for (const Mode mode : {Mode::Plain, Mode::Held, Mode::Decoded})
+        {
+            const std::string state = RunOnce(nodes, mode);
+            const std::string where =
+                std::string(c.what) + " (mode " + std::to_string(static_cast<int>(mode)) + "): " + state;
+            EXPECT_EQ(state.find("code 1 ") == 0, c.refused) << where;
+            EXPECT_EQ(state.find("AI: member access on a value of type") != std::string::npos, c.refused)
+                << where;
+            MATH_Vector v;
+            std::memcpy(&v, m_instances.back()->live + 8, sizeof v);
+            EXPECT_EQ(v.x, c.v.x) << where;
+            EXPECT_EQ(v.y, c.v.y) << where;
+            EXPECT_EQ(v.z, c.v.z) << where;
+        }
+        ExpectSame(nodes, c.what);
+    }
+}
+} // namespace

@@ -29,6 +29,9 @@ constexpr std::uint32_t kActor = 0x0E000101;
 constexpr std::uint32_t kSkeleton = 0x0E000201;
 constexpr std::uint32_t kSkeletonTable = 0x0E000202;
 constexpr std::uint32_t kBone = 0x0E000210; // three bones follow
+constexpr std::uint32_t kStray = 0x0E000301; // objects that no actor owns follow
+constexpr std::uint32_t kStrayGroup = 0x0E000401;
+constexpr std::uint32_t kStrayGroupTable = 0x0E000402;
 
 class AnimWorldTest : public ActionTest
 {
@@ -49,7 +52,8 @@ protected:
         ActionTest::TearDown();
     }
 
-    WorldArchive Archive(std::uint32_t skeletonKey)
+    // The actor, and the stray objects under kStray and the keys after it.
+    WorldArchive Archive(std::uint32_t skeletonKey, const std::vector<GaoDesc>& strays = {})
     {
         WorldArchive archive;
         WowDesc world;
@@ -57,7 +61,13 @@ protected:
         world.capacity = 16;
         world.objectListKey = kObjects;
         archive.Add(kWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
-        archive.Add(kObjects, WriteKeyList({kActor}, Form::Direct), WriteKeyList({kActor}, Form::Streamed));
+        std::vector<std::uint32_t> objects = {kActor};
+        for (std::uint32_t i = 0; i < strays.size(); ++i)
+        {
+            objects.push_back(kStray + i);
+            archive.Add(kStray + i, WriteGao(strays[i], Form::Direct), WriteGao(strays[i], Form::Streamed));
+        }
+        archive.Add(kObjects, WriteKeyList(objects, Form::Direct), WriteKeyList(objects, Form::Streamed));
         GaoDesc actor;
         actor.identity = 0x1000 | 0x2000 | 0x2;
         actor.matrix = Translation(3, 0, 0);
@@ -97,7 +107,13 @@ protected:
             return nullptr;
         }
         WOR_PrepareAfterLoad(m_world);
-        const std::uint32_t address = LOA_GetLoadedAddress(BIG_GetFilePos(kActor));
+        return Loaded(kActor);
+    }
+
+    // The object loaded under the key; null when the loader holds none (never loaded, or removed since).
+    static OBJ_GameObject* Loaded(std::uint32_t key)
+    {
+        const std::uint32_t address = LOA_GetLoadedAddress(BIG_GetFilePos(key));
         return address == LOA_kNone ? nullptr : ADDR32_ToPtrAs<OBJ_GameObject>(address);
     }
 
@@ -240,4 +256,60 @@ TEST_F(AnimWorldTest, ClearingTheWorldsAnimationTargetsReachesTheChannelVisuals)
     EXPECT_EQ(animation->display.targets[1], nullptr);
     EXPECT_EQ(channel->base->visual->display.targets[0], nullptr);
     EXPECT_EQ(channel->base->visual->display.targets[1], nullptr);
+}
+
+// Objects of the world file flagged as channels that no actor owns (damaged data) are removed with the
+// world like any other object (the loader forgets an object as it frees it; the leak checker sees a force
+// receiver left behind); the actor's channels, its copies and the skeleton's objects, still go with the
+// actor, each once (the sanitizers see a second free).
+TEST_F(AnimWorldTest, ClosingTheWorldRemovesChannelObjectsThatNoActorOwns)
+{
+    GaoDesc bare;
+    bare.identity = OBJ_ID_CHANNEL | OBJ_ID_BASE_DATA;
+    GaoDesc receiving = bare;
+    receiving.identity |= OBJ_ID_EXTENDED_DATA;
+    receiving.thirdFlags = 0x20;
+    GaoDesc attached = bare;
+    attached.identity |= OBJ_ID_ATTACHED;
+    attached.fatherKey = kActor;
+    // Two members of one group: the last channel to leave a group removes the group's other channels.
+    GaoDesc grouped = bare;
+    grouped.identity |= OBJ_ID_EXTENDED_DATA | OBJ_ID_GROUP;
+    grouped.extended.groupKey = kStrayGroup;
+    const std::vector<GaoDesc> strays = {bare, receiving, attached, grouped, grouped};
+    WorldArchive archive = Archive(kSkeleton, strays);
+    archive.Add(kStrayGroup, WriteTableRef(kStrayGroupTable, 0));
+    const std::vector<std::uint32_t> members = {kStray + 3, kStray + 4};
+    archive.Add(kStrayGroupTable, WriteKeyList(members, Form::Direct), WriteKeyList(members, Form::Streamed));
+    ASSERT_TRUE(Open(archive));
+    OBJ_GameObject* actor = LoadActor();
+    ASSERT_NE(actor, nullptr);
+    for (std::uint32_t i = 0; i < strays.size(); ++i)
+    {
+        OBJ_GameObject* stray = Loaded(kStray + i);
+        ASSERT_NE(stray, nullptr) << i;
+        EXPECT_TRUE(stray->identityFlags & OBJ_ID_CHANNEL) << i;
+        EXPECT_TRUE(WOR_Table_Contains(&m_world->allObjects, stray)) << i;
+    }
+    ASSERT_NE(Loaded(kStray + 1)->extended, nullptr);
+    EXPECT_NE(Loaded(kStray + 1)->extended->forceReceiver, nullptr);
+    ASSERT_NE(Loaded(kStray + 3)->extended->group, nullptr);
+    EXPECT_EQ(Loaded(kStray + 3)->extended->group, Loaded(kStray + 4)->extended->group);
+    const ANI_AnimData* animation = ANI_Get(actor);
+    ASSERT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(WOR_Table_Contains(&m_world->allObjects, ANI_GetChannel(animation->channelList, i))) << i;
+        EXPECT_TRUE(Loaded(kBone + i)->identityFlags & OBJ_ID_CHANNEL) << i;
+    }
+    WOR_World_Destroy(m_world);
+    m_world = nullptr;
+    for (std::uint32_t key = kStray; key < kStray + strays.size(); ++key)
+    {
+        EXPECT_EQ(Loaded(key), nullptr) << std::hex << key;
+    }
+    for (std::uint32_t key = kBone; key < kBone + 3; ++key)
+    {
+        EXPECT_EQ(Loaded(key), nullptr) << std::hex << key;
+    }
 }
