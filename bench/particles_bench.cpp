@@ -1,7 +1,9 @@
 // Particle simulation: 15,000 particles (30 entries of 500) with gravity, velocity damping, floor bounce,
 // rotation and frame animation, stepped for 600 frames by DISP_PartGen_Update, against a plain
 // structure-of-arrays loop doing the same arithmetic (neither draws random numbers while stepping), in one
-// run. "speed_vs_soa" is the baseline's time over ours; the target is at least 0.5.
+// run. "speed_vs_soa" is the baseline's time over ours; the target is at least 0.5. The arms take turns and
+// are timed in processor time: on a loaded machine the wall clock also counts the time spent waiting for a
+// core, which would fall unevenly on them.
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/display/gobjtypes.h"
@@ -13,16 +15,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 30;
 constexpr int kPerEntry = 500;
 constexpr int kFrames = 600;
+// The arms take turns by this many frames, so that a change in the machine's load falls on both.
+constexpr int kChunk = 10;
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Scene
@@ -159,8 +162,8 @@ static void BM_ParticleUpdateVsSoa(benchmark::State& state)
 {
     MATH_Init();
     TIM_Clock.frameTime = kDt;
-    Clock::duration oursTime{};
-    Clock::duration theirsTime{};
+    std::clock_t oursTime = 0;
+    std::clock_t theirsTime = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -169,27 +172,30 @@ static void BM_ParticleUpdateVsSoa(benchmark::State& state)
         Soa soa = Copy(scene);
         auto* instance = static_cast<DISP_PartGenInstance*>(scene.visual.particleEntries);
         state.ResumeTiming();
-        const auto t0 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
+        for (int first = 0; first < kFrames; first += kChunk)
         {
-            instance->frameStamp = frame;
-            DISP_PartGen_Update(&scene.object, scene.generator, instance, kDt, 0);
+            const std::clock_t t0 = std::clock();
+            for (int frame = first; frame < first + kChunk; ++frame)
+            {
+                instance->frameStamp = frame;
+                DISP_PartGen_Update(&scene.object, scene.generator, instance, kDt, 0);
+            }
+            const std::clock_t t1 = std::clock();
+            for (int frame = first; frame < first + kChunk; ++frame)
+            {
+                StepSoa(soa, *scene.generator);
+            }
+            const std::clock_t t2 = std::clock();
+            oursTime += t1 - t0;
+            theirsTime += t2 - t1;
         }
-        const auto t1 = Clock::now();
-        for (int frame = 0; frame < kFrames; ++frame)
-        {
-            StepSoa(soa, *scene.generator);
-        }
-        const auto t2 = Clock::now();
         benchmark::DoNotOptimize(soa.pz.data());
-        oursTime += t1 - t0;
-        theirsTime += t2 - t1;
         state.PauseTiming();
         state.counters["particles"] = static_cast<double>(soa.px.size());
         Destroy(scene);
         state.ResumeTiming();
     }
-    state.counters["speed_vs_soa"] = static_cast<double>(theirsTime.count()) /
-                                     static_cast<double>(oursTime.count() > 0 ? oursTime.count() : 1);
+    state.counters["speed_vs_soa"] =
+        static_cast<double>(theirsTime) / static_cast<double>(oursTime > 0 ? oursTime : 1);
 }
 BENCHMARK(BM_ParticleUpdateVsSoa)->Unit(benchmark::kMillisecond);

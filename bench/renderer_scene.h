@@ -8,6 +8,7 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
+#include "platform/d3d9_control.h"
 #include "platform/window.h"
 
 #include <cstdlib>
@@ -23,7 +24,11 @@ inline DISP_DisplayContext* BenchRenderer(int width = 64, int height = 64)
         PCRenderSettings& settings = PC_Settings();
         settings.screenWidth = width;
         settings.screenHeight = height;
-        settings.fullScreen = 0;
+        // Full screen with immediate presents and no draw journal: a frame costs what the renderer and the
+        // device do, not a wait for the display's pace nor the device's test records.
+        settings.fullScreen = 1;
+        settings.switches[PC_SWITCH_PRESENT_IMMEDIATELY] = 1;
+        PLAT_D3D_KeepJournal(false);
         settings.capabilities = 0x1 | 0x4 | 0x8 | 0xFC0 | 0x2020;
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;

@@ -4,6 +4,7 @@
 #include "platform/d3d9_injection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -33,6 +34,8 @@ struct ControlState
     std::map<std::string, unsigned> refusals;
     std::vector<D3DRENDERSTATETYPE> watched;
     std::set<HeadlessDevice*> devices;
+    // Read by every draw, without the lock.
+    std::atomic<bool> journal{true};
 };
 
 ControlState& State()
@@ -174,6 +177,7 @@ void PLAT_D3D_ResetControl()
     state.occlusionSamples = 0;
     state.refusals.clear();
     state.watched.clear();
+    state.journal = true;
 }
 
 void PLAT_D3D_FailDirect3DCreate(bool fail)
@@ -317,6 +321,16 @@ void PLAT_D3D_WatchStates(const std::vector<D3DRENDERSTATETYPE>& states)
     ControlState& state = State();
     std::lock_guard<std::mutex> hold(state.lock);
     state.watched = states;
+}
+
+void PLAT_D3D_KeepJournal(bool on)
+{
+    State().journal = on;
+}
+
+bool PLAT_D3D_JournalKept()
+{
+    return State().journal;
 }
 
 std::vector<D3DRENDERSTATETYPE> PLAT_D3D_WatchedStates()

@@ -105,6 +105,9 @@ struct PLAT_D3DDrawRecord
     // The drawn vertices in draw order, for pre-transformed layouts, while the draw journal file is on.
     std::vector<PLAT_D3DScreenVertex> screenVertices;
 };
+// The journal is kept unless turned off (benches time the device without it); turned off, draws are checked
+// and accepted as before and no record is kept. PLAT_D3D_ResetControl turns it back on.
+void PLAT_D3D_KeepJournal(bool on);
 // The render states every draw record copies.
 void PLAT_D3D_WatchStates(const std::vector<D3DRENDERSTATETYPE>& states);
 std::vector<PLAT_D3DDrawRecord> PLAT_D3D_CurrentFrame(IDirect3DDevice9* device);

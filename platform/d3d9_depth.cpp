@@ -4,7 +4,7 @@
 
 bool PLAT_D3D_ReadDepth(IDirect3DDevice9* device, PLAT_D3DDepthImage* out)
 {
-    auto* headless = dynamic_cast<HeadlessDevice*>(device);
+    auto* headless = PLAT_HeadlessCast<HeadlessDevice>(device);
     if (!headless || !headless->ReadDepth(&out->depths, &out->width, &out->height))
     {
         out->width = out->height = 0;

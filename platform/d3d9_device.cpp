@@ -375,7 +375,7 @@ HRESULT HeadlessDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 {
     static constexpr const char* kCall = "IDirect3DDevice9::SetRenderTarget";
     Lock hold(shared_->lock);
-    auto* target = dynamic_cast<HeadlessSurface*>(surface);
+    auto* target = PLAT_HeadlessCast<HeadlessSurface>(surface);
     if (index != 0 || !target || !(target->Desc().Usage & D3DUSAGE_RENDERTARGET))
     {
         return PLAT_D3D_Refuse(kCall);
@@ -399,7 +399,7 @@ HRESULT HeadlessDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface
 HRESULT HeadlessDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
 {
     Lock hold(shared_->lock);
-    auto* depth = dynamic_cast<HeadlessSurface*>(surface);
+    auto* depth = PLAT_HeadlessCast<HeadlessSurface>(surface);
     if (surface && (!depth || !(depth->Desc().Usage & D3DUSAGE_DEPTHSTENCIL)))
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetDepthStencilSurface");
@@ -525,7 +525,7 @@ HRESULT HeadlessDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 HRESULT HeadlessDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessTexture*>(texture);
+    auto* headless = PLAT_HeadlessCast<HeadlessTexture>(texture);
     if (stage >= caps_.MaxSimultaneousTextures || (texture && !headless) ||
         (headless && headless->Pool() == D3DPOOL_SYSTEMMEM))
     {
@@ -593,7 +593,7 @@ HRESULT HeadlessDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type,
 HRESULT HeadlessDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessVertexBuffer*>(buffer);
+    auto* headless = PLAT_HeadlessCast<HeadlessVertexBuffer>(buffer);
     if (stream >= caps_.MaxStreams || (buffer && !headless) || stride > caps_.MaxStreamStride ||
         (headless && (headless->Pool() == D3DPOOL_SYSTEMMEM || offset > headless->Memory().Length())))
     {
@@ -622,7 +622,7 @@ HRESULT HeadlessDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** bu
 HRESULT HeadlessDevice::SetIndices(IDirect3DIndexBuffer9* buffer)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessIndexBuffer*>(buffer);
+    auto* headless = PLAT_HeadlessCast<HeadlessIndexBuffer>(buffer);
     if ((buffer && !headless) || (headless && headless->Pool() == D3DPOOL_SYSTEMMEM))
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetIndices");
@@ -645,7 +645,7 @@ HRESULT HeadlessDevice::GetIndices(IDirect3DIndexBuffer9** buffer)
 HRESULT HeadlessDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessDeclaration*>(declaration);
+    auto* headless = PLAT_HeadlessCast<HeadlessDeclaration>(declaration);
     if (declaration && !headless)
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetVertexDeclaration");
@@ -758,7 +758,7 @@ HRESULT HeadlessDevice::CreatePixelShader(const DWORD* tokens, IDirect3DPixelSha
 HRESULT HeadlessDevice::SetVertexShader(IDirect3DVertexShader9* shader)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessVertexShader*>(shader);
+    auto* headless = PLAT_HeadlessCast<HeadlessVertexShader>(shader);
     if (shader && !headless)
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetVertexShader");
@@ -781,7 +781,7 @@ HRESULT HeadlessDevice::GetVertexShader(IDirect3DVertexShader9** shader)
 HRESULT HeadlessDevice::SetPixelShader(IDirect3DPixelShader9* shader)
 {
     Lock hold(shared_->lock);
-    auto* headless = dynamic_cast<HeadlessPixelShader*>(shader);
+    auto* headless = PLAT_HeadlessCast<HeadlessPixelShader>(shader);
     if (shader && !headless)
     {
         return PLAT_D3D_Refuse("IDirect3DDevice9::SetPixelShader");

@@ -140,6 +140,10 @@ void HeadlessDevice::Journal(const char* call, D3DPRIMITIVETYPE type, UINT count
                              UINT startVertex, UINT minIndex, UINT vertexCount, const DrawInput& input,
                              const void* upVertices, UINT upStride)
 {
+    if (!PLAT_D3D_JournalKept())
+    {
+        return;
+    }
     PLAT_D3DDrawRecord record{};
     record.call = call;
     record.type = type;

@@ -212,8 +212,8 @@ HRESULT HeadlessDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3D
 HRESULT HeadlessDevice::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination)
 {
     Lock hold(shared_->lock);
-    auto* from = dynamic_cast<HeadlessTexture*>(source);
-    auto* to = dynamic_cast<HeadlessTexture*>(destination);
+    auto* from = PLAT_HeadlessCast<HeadlessTexture>(source);
+    auto* to = PLAT_HeadlessCast<HeadlessTexture>(destination);
     if (!from || !to || from->Pool() != D3DPOOL_SYSTEMMEM || to->Pool() != D3DPOOL_DEFAULT ||
         from->Format() != to->Format() || from->Levels() != to->Levels() ||
         from->Level(0)->Desc().Width != to->Level(0)->Desc().Width ||
@@ -238,8 +238,8 @@ HRESULT HeadlessDevice::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBa
 HRESULT HeadlessDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination)
 {
     Lock hold(shared_->lock);
-    auto* from = dynamic_cast<HeadlessSurface*>(renderTarget);
-    auto* to = dynamic_cast<HeadlessSurface*>(destination);
+    auto* from = PLAT_HeadlessCast<HeadlessSurface>(renderTarget);
+    auto* to = PLAT_HeadlessCast<HeadlessSurface>(destination);
     if (!from || !to || from == to || !(from->Desc().Usage & D3DUSAGE_RENDERTARGET) ||
         from->Desc().Pool != D3DPOOL_DEFAULT || to->Desc().Pool != D3DPOOL_SYSTEMMEM ||
         from->Desc().Format != to->Desc().Format || from->Desc().Width != to->Desc().Width ||
@@ -260,7 +260,7 @@ HRESULT HeadlessDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDi
 HRESULT HeadlessDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination)
 {
     Lock hold(shared_->lock);
-    auto* target = dynamic_cast<HeadlessSurface*>(destination);
+    auto* target = PLAT_HeadlessCast<HeadlessSurface>(destination);
     const UINT screenWidth = static_cast<UINT>(GetSystemMetrics(SM_CXSCREEN));
     const UINT screenHeight = static_cast<UINT>(GetSystemMetrics(SM_CYSCREEN));
     if (swapChain != 0 || !target || target->Desc().Pool != D3DPOOL_SYSTEMMEM ||
@@ -303,8 +303,8 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
 {
     static constexpr const char* kCall = "IDirect3DDevice9::StretchRect";
     Lock hold(shared_->lock);
-    auto* from = dynamic_cast<HeadlessSurface*>(source);
-    auto* to = dynamic_cast<HeadlessSurface*>(destination);
+    auto* from = PLAT_HeadlessCast<HeadlessSurface>(source);
+    auto* to = PLAT_HeadlessCast<HeadlessSurface>(destination);
     auto whole = [](const HeadlessSurface* surface) {
         return RECT{0, 0, LONG(surface->Desc().Width), LONG(surface->Desc().Height)};
     };

@@ -122,31 +122,31 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 
 std::vector<PLAT_D3DDrawRecord> PLAT_D3D_CurrentFrame(IDirect3DDevice9* device)
 {
-    auto* headless = dynamic_cast<HeadlessDevice*>(device);
+    auto* headless = PLAT_HeadlessCast<HeadlessDevice>(device);
     return headless ? headless->CurrentFrame() : std::vector<PLAT_D3DDrawRecord>();
 }
 
 std::vector<PLAT_D3DDrawRecord> PLAT_D3D_LastFrame(IDirect3DDevice9* device)
 {
-    auto* headless = dynamic_cast<HeadlessDevice*>(device);
+    auto* headless = PLAT_HeadlessCast<HeadlessDevice>(device);
     return headless ? headless->LastFrame() : std::vector<PLAT_D3DDrawRecord>();
 }
 
 unsigned PLAT_D3D_PresentCount(IDirect3DDevice9* device)
 {
-    auto* headless = dynamic_cast<HeadlessDevice*>(device);
+    auto* headless = PLAT_HeadlessCast<HeadlessDevice>(device);
     return headless ? headless->PresentCount() : 0;
 }
 
 DWORD PLAT_D3D_BehaviourFlags(IDirect3DDevice9* device)
 {
-    auto* headless = dynamic_cast<HeadlessDevice*>(device);
+    auto* headless = PLAT_HeadlessCast<HeadlessDevice>(device);
     return headless ? headless->Behaviour() : 0;
 }
 
 std::vector<BYTE> PLAT_D3D_SurfaceBytes(IDirect3DSurface9* surface)
 {
-    auto* headless = dynamic_cast<HeadlessSurface*>(surface);
+    auto* headless = PLAT_HeadlessCast<HeadlessSurface>(surface);
     if (headless)
     {
         // The device's lock: the rasterised copy may have to be fetched.

@@ -15,6 +15,7 @@ bool PLAT_D3D_TakeResetFailure();
 bool PLAT_D3D_TakeQueryNotReady();
 DWORD PLAT_D3D_OcclusionSamples();
 std::vector<D3DRENDERSTATETYPE> PLAT_D3D_WatchedStates();
+bool PLAT_D3D_JournalKept();
 // Counts one refusal of `call` and returns D3DERR_INVALIDCALL.
 HRESULT PLAT_D3D_Refuse(const char* call);
 

@@ -10,9 +10,19 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 class HeadlessDevice;
+
+// The headless object behind an interface pointer, or null for null or an object of another kind. The
+// headless classes are final, so the exact type decides: no walk of the class hierarchy on every call.
+template <class Headless, class Interface> Headless* PLAT_HeadlessCast(Interface* object)
+{
+    static_assert(std::is_final_v<Headless>);
+    return object && typeid(*object) == typeid(Headless) ? static_cast<Headless*>(object) : nullptr;
+}
 
 // Shared by a device and its resources: the device's lock, and the device while it exists.
 struct PLAT_D3DShared

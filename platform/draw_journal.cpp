@@ -76,7 +76,7 @@ const BYTE* ElementOf(const D3DVERTEXELEMENT9& element, UINT size, const PLAT_Dr
 
 void AppendTexture(std::string& line, IDirect3DBaseTexture9* texture)
 {
-    auto* known = dynamic_cast<HeadlessTexture*>(texture);
+    auto* known = PLAT_HeadlessCast<HeadlessTexture>(texture);
     if (!known)
     {
         line += texture ? " other" : " none";

@@ -120,11 +120,6 @@ std::intptr_t Xbox_l_Request(std::uint32_t id, std::intptr_t parameter)
     return 0;
 }
 
-std::uint32_t PCSwapRedBlue(std::uint32_t colour)
-{
-    return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
-}
-
 void PCConvertEngineMatrix(float out[16], const MATH_Matrix* matrix)
 {
     std::memcpy(out, matrix->m, sizeof(float) * 16);

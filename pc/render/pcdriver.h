@@ -14,8 +14,11 @@ void PCBeginFrame();
 // Slot 12: fog (1), palette refresh (22), 31, 32 and 35 accepted; any other id gets a debugger warning.
 // Always 0.
 std::intptr_t Xbox_l_Request(std::uint32_t id, std::intptr_t parameter);
-// 0xAABBGGRR -> 0xAARRGGBB (and back).
-std::uint32_t PCSwapRedBlue(std::uint32_t colour);
+// 0xAABBGGRR -> 0xAARRGGBB (and back). Inline: the vertex loops call it for every vertex.
+inline std::uint32_t PCSwapRedBlue(std::uint32_t colour)
+{
+    return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
+}
 // With the scale bit, each of rows 0-2 is multiplied by its fourth float, which becomes 0; the last
 // element is 1.0 in both cases.
 void PCConvertEngineMatrix(float out[16], const MATH_Matrix* matrix);

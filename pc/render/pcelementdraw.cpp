@@ -72,21 +72,24 @@ struct UnlitKey
 
 std::uint32_t PCVertexColour(std::uint32_t index)
 {
-    const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
-    if (!work)
-    {
-        return PCSwapRedBlue(g_RenderState.alphaForce);
-    }
-    const std::uint32_t c = work->coloursToDraw ? work->coloursToDraw[index] : work->baseColour;
-    return PCSwapRedBlue((c | g_RenderState.alphaForce) ^ work->coordinateColour);
+    return PCCurrentVertexColours().Of(index);
 }
 
 std::uint32_t PCBaseColour()
 {
+    PCVertexColours rule = PCCurrentVertexColours();
+    rule.colours = nullptr;
+    return rule.Of(0);
+}
+
+PCVertexColours PCCurrentVertexColours()
+{
     const DISP_FrameWorkArea* work = DISP_CurrentContext ? DISP_CurrentContext->work : nullptr;
-    const std::uint32_t c = work ? (work->baseColour | g_RenderState.alphaForce) ^ work->coordinateColour
-                                 : g_RenderState.alphaForce;
-    return PCSwapRedBlue(c);
+    if (!work)
+    {
+        return {nullptr, 0, g_RenderState.alphaForce, 0};
+    }
+    return {work->coloursToDraw, work->baseColour, g_RenderState.alphaForce, work->coordinateColour};
 }
 
 std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector* vertices, const float* coordinates,
@@ -99,6 +102,7 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
     }
     const UnlitKey unlit;
     const MATH_Vector* normals = DISP_CurrentNormals(DISP_CurrentContext);
+    const PCVertexColours colours = PCCurrentVertexColours();
     const std::uint32_t flags = DISP_CurrentContext->renderStateFlags;
     const std::uint32_t drawWord = DISP_CurrentContext->currentRenderFlags;
     const DISP_StripRecord* strips = element->strips;
@@ -131,7 +135,7 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
                     u = coordinates[2 * uv];
                     v = coordinates[2 * uv + 1];
                 }
-                Fill(out[k], vertices, normals, vertex, PCVertexColour(vertex), u, v);
+                Fill(out[k], vertices, normals, vertex, colours.Of(vertex), u, v);
             }
             const UINT first = shared->firstVertex;
             shared->Upload();
@@ -140,7 +144,9 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
         }
         return nullptr;
     }
-    if (element->faceCount == 0)
+    const std::uint32_t faceCount = element->faceCount;
+    const DISP_Face* faces = element->faces;
+    if (faceCount == 0)
     {
         return nullptr;
     }
@@ -148,39 +154,44 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
     ElementVertex* out;
     if (copy)
     {
-        block = new std::uint8_t[static_cast<std::size_t>(element->faceCount) * PC_FACE_COPY_BYTES]();
+        block = new std::uint8_t[static_cast<std::size_t>(faceCount) * PC_FACE_COPY_BYTES]();
         out = reinterpret_cast<ElementVertex*>(block);
     }
     else
     {
-        out = reinterpret_cast<ElementVertex*>(shared->LockVertices(3 * element->faceCount));
+        out = reinterpret_cast<ElementVertex*>(shared->LockVertices(3 * faceCount));
     }
+    const bool replay = coordinates && (flags & kFlagLaterDrawReplay);
+    const bool perVertex = coordinates && (flags & kFlagPerVertexCoordinates);
     const float* sequential = coordinates;
-    for (std::uint32_t f = 0; f < element->faceCount; ++f)
+    for (std::uint32_t f = 0; f < faceCount; ++f)
     {
-        const DISP_Face& face = element->faces[f];
+        const DISP_Face& face = faces[f];
         for (int corner = 0; corner < 3; ++corner)
         {
             const std::uint16_t vertex = face.vertices[corner];
-            std::uint32_t colour = PCVertexColour(vertex);
+            std::uint32_t colour = kReplayGrey;
             float u = 0.0f;
             float v = 0.0f;
-            if (coordinates && (flags & kFlagLaterDrawReplay))
+            if (replay)
             {
                 u = sequential[0];
                 v = sequential[1];
                 sequential += 2;
-                colour = kReplayGrey;
             }
-            else if (coordinates && (flags & kFlagPerVertexCoordinates))
+            else
             {
-                u = coordinates[2 * vertex];
-                v = coordinates[2 * vertex + 1];
-            }
-            else if (coordinates)
-            {
-                u = coordinates[2 * face.coordinates[corner]];
-                v = coordinates[2 * face.coordinates[corner] + 1];
+                colour = colours.Of(vertex);
+                if (perVertex)
+                {
+                    u = coordinates[2 * vertex];
+                    v = coordinates[2 * vertex + 1];
+                }
+                else if (coordinates)
+                {
+                    u = coordinates[2 * face.coordinates[corner]];
+                    v = coordinates[2 * face.coordinates[corner] + 1];
+                }
             }
             Fill(out[3 * f + corner], vertices, normals, vertex, colour, u, v);
         }
@@ -190,7 +201,7 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
         const UINT first = shared->firstVertex;
         shared->Upload();
         g_RenderState.SetStreams(9, shared, nullptr, true);
-        g_PCRender.DrawPrimitive(D3DPT_TRIANGLELIST, first, element->faceCount, drawWord);
+        g_PCRender.DrawPrimitive(D3DPT_TRIANGLELIST, first, faceCount, drawWord);
     }
     return block;
 }

@@ -166,7 +166,7 @@ void RenderStateCache::SendBones()
     m_lastSkinnedElement = CurrentElement();
 }
 
-void RenderStateCache::Flush()
+void RenderStateCache::SendChanges()
 {
     if (!m_device)
     {

@@ -63,7 +63,19 @@ public:
 
     void SetDevice(IDirect3DDevice9* device);
     void Reset();
-    void Flush();
+    // Right before every draw. Most draws change nothing the cache sends: that case is decided here, inline,
+    // in one test (the stage flag is only ever cleared on a device).
+    void Flush()
+    {
+        const std::uint32_t changed =
+            (key.word0 ^ lastKey.word0) | (key.word1 ^ lastKey.word1) | (dirty & ~RSC_SHADER);
+        if ((changed == 0) & m_stageFlagsCleared)
+        {
+            dirty = 0;
+            return;
+        }
+        SendChanges();
+    }
     void ForceShader(bool force, DWORD fvf);
 
     void SetWorld(const D3DMATRIX& matrix);
@@ -131,6 +143,7 @@ public:
     const void* LastSkinnedElement() const { return m_lastSkinnedElement; }
 
 private:
+    void SendChanges();
     void SetKeyBit(std::uint32_t bit, bool on, std::uint32_t dirtyBits);
     void MarkShaderIfChanged();
     void RecomputeClip();

@@ -472,6 +472,7 @@ void VertexShaderMgr::Release()
         }
     }
     m_cache.clear();
+    m_recent = {};
     ReleaseWaterShader();
     m_device = nullptr;
 }
@@ -487,13 +488,26 @@ void VertexShaderMgr::SetShader(const VertexShaderKey& key)
         m_device->SetVertexShader(m_water);
         return;
     }
+    RecentShader& recent = m_recent[RecentSlot(key)];
+    if (recent.filled && recent.word0 == key.word0 && recent.word1 == key.word1)
+    {
+        m_device->SetVertexShader(recent.shader);
+        return;
+    }
     const auto found = m_cache.find(key);
     if (found != m_cache.end())
     {
+        recent = {true, key.word0, key.word1, found->second};
         m_device->SetVertexShader(found->second);
         return;
     }
     CreateShader(key);
+}
+
+std::size_t VertexShaderMgr::RecentSlot(const VertexShaderKey& key)
+{
+    const std::uint32_t mixed = (key.word0 ^ (key.word1 * 0x9E3779B1u)) * 0x9E3779B1u;
+    return mixed >> 24;
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include "pc/render/vertexshaderkey.h"
 #include "platform/d3d9.h"
 
+#include <array>
 #include <map>
 
 class ShaderText;
@@ -34,8 +35,20 @@ public:
     IDirect3DVertexShader9* WaterShader() const { return m_water; }
 
 private:
+    // A shader the ordered cache holds, remembered in the slot its key hashes to: a change of key usually
+    // finds its shader there in one probe instead of a walk down the tree.
+    struct RecentShader
+    {
+        bool filled;
+        std::uint32_t word0;
+        std::uint32_t word1;
+        IDirect3DVertexShader9* shader;
+    };
+    static std::size_t RecentSlot(const VertexShaderKey& key);
+
     IDirect3DDevice9* m_device = nullptr;
     std::map<VertexShaderKey, IDirect3DVertexShader9*, VertexShaderKeyLess> m_cache;
+    std::array<RecentShader, 256> m_recent{};
     IDirect3DVertexShader9* m_water = nullptr;
     std::uint8_t m_waterCreated = 0;
 };

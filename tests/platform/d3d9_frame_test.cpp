@@ -327,6 +327,30 @@ TEST_F(D3DFrame, JournalOfAScriptedFrame)
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
+TEST_F(D3DFrame, WithoutTheJournalDrawsAreCheckedButNotRecorded)
+{
+    ASSERT_TRUE(CreateDevice());
+    const float triangle[3][5] = {{0, 0, 0, 1, 0}, {8, 0, 0, 1, 0}, {0, 8, 0, 1, 0}};
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    PLAT_D3D_KeepJournal(false);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3DERR_INVALIDCALL)
+        << "outside a scene";
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 1u);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device_->EndScene();
+    EXPECT_TRUE(PLAT_D3D_CurrentFrame(device_).empty());
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(PLAT_D3D_LastFrame(device_).empty());
+
+    PLAT_D3D_ResetControl();
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device_->EndScene();
+    EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).size(), 1u) << "the control's reset keeps the journal again";
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
 TEST_F(D3DFrame, ValidateDeviceChecksTheStageProgramAgainstTheProfile)
 {
     struct ValidateCase

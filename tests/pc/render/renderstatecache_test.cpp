@@ -120,6 +120,63 @@ TEST_F(RenderStateCacheTest, ASecondFlushSendsNothingUntilTheStatesAreInvalidate
     EXPECT_EQ(StageFlags(), 0u);
 }
 
+// After a flush that left nothing to send: what a second flush sends for each change since.
+TEST_F(RenderStateCacheTest, AFlushAfterAQuietOneSendsExactlyWhatChanged)
+{
+    struct Row
+    {
+        const char* what;
+        std::uint32_t dirty;
+        bool newKey;
+        bool shaderSet;
+        std::vector<int> registers;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", 0, false, false, {}},
+        {"the shader bit, same key", RSC_SHADER, false, false, {}},
+        {"the shader bit, new key", RSC_SHADER, true, true, {}},
+        {"a new key without the shader bit", 0, true, false, {}},
+        {"fog, same key", RSC_FOG, false, false, {24}},
+        {"fog and the shader bit, same key", RSC_FOG | RSC_SHADER, false, false, {24}},
+        {"fog and the shader bit, new key", RSC_FOG | RSC_SHADER, true, true, {24}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        g_RenderStateCache.key = g_RenderStateCache.lastKey;
+        g_RenderStateCache.dirty = 0;
+        g_RenderStateCache.Flush();
+        Mark();
+        device_->SetVertexShader(nullptr);
+        if (row.newKey)
+        {
+            g_RenderStateCache.key.word0 ^= VSK_COLOUR;
+        }
+        g_RenderStateCache.dirty = row.dirty;
+        g_RenderStateCache.Flush();
+        IDirect3DVertexShader9* shader = nullptr;
+        device_->GetVertexShader(&shader);
+        EXPECT_EQ(shader != nullptr, row.shaderSet);
+        if (shader)
+        {
+            shader->Release();
+        }
+        EXPECT_EQ(Sent(), row.registers);
+        EXPECT_EQ(StageFlags(), 7u) << "the stage flag was already cleared";
+        EXPECT_EQ(g_RenderStateCache.dirty, 0u);
+    }
+}
+
+TEST_F(RenderStateCacheTest, WithoutADeviceAFlushKeepsTheDirtyBits)
+{
+    g_RenderStateCache.Flush();
+    g_RenderStateCache.SetDevice(nullptr);
+    g_RenderStateCache.dirty = RSC_SHADER;
+    g_RenderStateCache.Flush();
+    EXPECT_EQ(g_RenderStateCache.dirty, RSC_SHADER);
+    g_RenderStateCache.SetDevice(device_);
+}
+
 TEST_F(RenderStateCacheTest, ANullTextureTransformOnlyActsOnTheLastGivenMode)
 {
     const float t[6] = {1, 0, 0, 1, 0.5f, 0.25f};

@@ -2,10 +2,12 @@
 
 #include "pc/render/renderstatecache.h"
 #include "pc/render/shadertext.h"
+#include "platform/d3d9_control.h"
 #include "platform/d3dx.h"
 #include "tests/pc/render/renderer_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -139,6 +141,43 @@ TEST_F(VertexShaderMgrTest, KeysDifferingInWordTwoShareOneShader)
     g_VertexShaderMgr.SetShader({VSK_UNTRANSFORMED, 0, 2});
     EXPECT_EQ(Current(), first);
     EXPECT_EQ(g_VertexShaderMgr.CachedCount(), 1u);
+}
+
+TEST_F(VertexShaderMgrTest, EachKeyGetsItsOwnShaderBackWhateverCameBetween)
+{
+    // More keys than the manager remembers slots for, so that some share a slot.
+    constexpr std::uint32_t kKeys = 300;
+    std::vector<IDirect3DVertexShader9*> made;
+    for (std::uint32_t i = 0; i < kKeys; ++i)
+    {
+        g_VertexShaderMgr.SetShader({VSK_UNTRANSFORMED, i, 0});
+        made.push_back(Current());
+        ASSERT_NE(made.back(), nullptr);
+    }
+    std::uint32_t k = 0;
+    for (int pass = 0; pass < 3 * static_cast<int>(kKeys); ++pass)
+    {
+        k = (k * 37 + 11) % kKeys;
+        g_VertexShaderMgr.SetShader({VSK_UNTRANSFORMED, k, 0});
+        ASSERT_EQ(Current(), made[k]) << "key " << k << " at pass " << pass;
+    }
+    EXPECT_EQ(g_VertexShaderMgr.CachedCount(), static_cast<std::size_t>(kKeys));
+}
+
+TEST_F(VertexShaderMgrTest, AfterAReleaseAKeyGetsANewShader)
+{
+    const VertexShaderKey key{VSK_UNTRANSFORMED | VSK_COLOUR, 0, 0};
+    // Made, then found again: the manager remembers it.
+    g_VertexShaderMgr.SetShader(key);
+    g_VertexShaderMgr.SetShader({VSK_UNTRANSFORMED, 0, 0});
+    g_VertexShaderMgr.SetShader(key);
+    device_->SetVertexShader(nullptr);
+    g_VertexShaderMgr.Release();
+    g_VertexShaderMgr.SetDevice(device_);
+    g_VertexShaderMgr.SetShader(key);
+    EXPECT_EQ(g_VertexShaderMgr.CachedCount(), 1u) << "made again, not taken from the released shaders";
+    EXPECT_NE(Current(), nullptr);
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
 TEST_F(VertexShaderMgrTest, TheWaterBitSetsTheWaterShaderWithoutGenerating)
