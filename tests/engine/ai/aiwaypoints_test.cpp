@@ -194,19 +194,23 @@ std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const 
     return {};
 }
 
-// Grids with small whole costs, where equal costs abound, one way or both: every path is the literal form's,
-// node for node. The largest grid outgrows the first work arrays while many entries are open.
+// Grids with small whole costs, where equal costs abound, one way or both, some with zero and negative
+// costs: every path is the literal form's, node for node. The largest grid outgrows the first work arrays
+// while many entries are open.
 TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
 {
     struct Grid
     {
         int side;
+        int minCost;
         int maxCost;
         bool bothWays;
         unsigned seed;
         int pairs;
     };
-    const Grid grids[] = {{4, 1, true, 1, 40}, {7, 2, true, 2, 40}, {9, 3, false, 3, 40}, {40, 2, true, 4, 6}};
+    const Grid grids[] = {{4, 1, 1, true, 1, 40},  {7, 1, 2, true, 2, 40},   {9, 1, 3, false, 3, 40},
+                          {40, 1, 2, true, 4, 6},  {8, -3, 3, true, 5, 40},  {8, -2, 6, false, 6, 40},
+                          {46, 1, 2, true, 7, 2}};
     for (const Grid& grid : grids)
     {
         SCOPED_TRACE(grid.side);
@@ -219,7 +223,7 @@ TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
                                                  m_objects.end());
         LST_Pair* net = Network(nodes[0]);
         std::mt19937 random(grid.seed);
-        std::uniform_int_distribution<int> cost(1, grid.maxCost);
+        std::uniform_int_distribution<int> cost(grid.minCost, grid.maxCost);
         for (int i = 0; i < grid.side * grid.side; ++i)
         {
             const int x = i % grid.side;
