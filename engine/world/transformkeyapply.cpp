@@ -200,8 +200,8 @@ namespace
 {
 // EVE_InterpolateKeyRotation with the formats of both keys already read (EVE_KF_NONE for a next event
 // that is no key).
-void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint16_t format, const EVE_Event* next,
-                         std::uint16_t nextFormat, float t)
+void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint16_t format,
+                         const EVE_Event* next, std::uint16_t nextFormat, float t)
 {
     if (format == EVE_KF_NONE || !(format & (EVE_KF_MATRIX | EVE_KF_ROTATION)))
     {
@@ -245,8 +245,8 @@ void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint1
 
 void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, const EVE_Event* next, float t)
 {
-    InterpolateRotation(matrix, event, EVE_GetKeyFormat(event), next, IsKey(next) ? EVE_GetKeyFormat(next) : EVE_KF_NONE,
-                        t);
+    InterpolateRotation(matrix, event, EVE_GetKeyFormat(event), next,
+                        IsKey(next) ? EVE_GetKeyFormat(next) : EVE_KF_NONE, t);
 }
 
 namespace
@@ -471,7 +471,7 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     {
         MATH_Matrix rotation = MATH_IdentityMatrix;
         InterpolateRotation(&rotation, event, format, nextKey, nextFormat, t);
-        const MATH_Matrix* against = boneAgainstReference    ? &boneReference
+        const MATH_Matrix* against = boneAgainstReference     ? &boneReference
                                      : targetAgainstReference ? context->referenceMatrix
                                                               : nullptr;
         MATH_Matrix placed;

@@ -178,7 +178,10 @@ private:
         return std::uint64_t{OrderedBits(cost < kCostBound ? cost : kNever)} << 32 |
                static_cast<std::uint32_t>(position);
     }
-    static std::int32_t PositionOf(std::uint64_t key) { return static_cast<std::int32_t>(key & kPositionMask); }
+    static std::int32_t PositionOf(std::uint64_t key)
+    {
+        return static_cast<std::int32_t>(key & kPositionMask);
+    }
 
     void Place(std::int32_t at, std::uint64_t key)
     {

@@ -935,12 +935,12 @@ TEST_P(AnimCuts, TheNewPoseHoldsAtOnce)
     // Action 0 reaches 1 with blend byte 0 and 3 with a 4-frame blend; 2 has no entry; 3 has no table.
     ActItemDesc first = ItemOf(kSlow);
     first.transitions = {{1, 1, 0, 0}, {3, 3, 0, 3}};
-    ASSERT_TRUE(OpenKit(KitOf({Action({first}), Action({ItemOf(kFast)}), Action({ItemOf(kEmpty)}),
-                               Action({ItemOf(kHeldAtThree)})},
-                              {{kSlow, BoneHeldAt(0.0f)},
-                               {kFast, BoneHeldAt(2.0f)},
-                               {kEmpty, BoneHeldAt(-1.0f)},
-                               {kHeldAtThree, BoneHeldAt(3.0f)}})));
+    ASSERT_TRUE(OpenKit(KitOf(
+        {Action({first}), Action({ItemOf(kFast)}), Action({ItemOf(kEmpty)}), Action({ItemOf(kHeldAtThree)})},
+        {{kSlow, BoneHeldAt(0.0f)},
+         {kFast, BoneHeldAt(2.0f)},
+         {kEmpty, BoneHeldAt(-1.0f)},
+         {kHeldAtThree, BoneHeldAt(3.0f)}})));
     OBJ_GameObject* actor = Actor(LoadKit(false));
     ANI_AnimData* animation = Record(actor);
     Frame(actor, kDt);
@@ -966,10 +966,10 @@ TEST_P(AnimCuts, TheNewPoseHoldsAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, AnimCuts,
-    testing::Values(CutRow{"BlendByteZero", -1, 0, false, 1, 2.0f},
-                    CutRow{"TargetNotInTheTable", -1, 0, false, 2, -1.0f},
-                    CutRow{"ItemWithoutATable", 3, 10, false, 1, 2.0f},
-                    CutRow{"DuringABlend", 3, 1, true, 2, -1.0f}),
-    [](const testing::TestParamInfo<CutRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, AnimCuts,
+                         testing::Values(CutRow{"BlendByteZero", -1, 0, false, 1, 2.0f},
+                                         CutRow{"TargetNotInTheTable", -1, 0, false, 2, -1.0f},
+                                         CutRow{"ItemWithoutATable", 3, 10, false, 1, 2.0f},
+                                         CutRow{"DuringABlend", 3, 1, true, 2, -1.0f}),
+                         [](const testing::TestParamInfo<CutRow>& info)
+                         { return std::string(info.param.name); });
