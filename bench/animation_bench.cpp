@@ -4,8 +4,9 @@
 // loop doing the same key interpolation over the same decoded keys with the same maths: per object and
 // channel a time cursor, the two packed rotations unpacked and slerped, the matrix built and composed with
 // the father's and with the object's. Both sides are checked to give the same channel matrices before
-// timing. Counters: engine allocator calls and operator new calls over 1000 steady frames, in the looping
-// scene and with half the objects changing action with a blend every 2 s.
+// timing. Counters: engine allocator calls and C heap calls (malloc and its kin, which operator new goes
+// through) over 1000 steady frames, in the looping scene and with half the objects changing action with a
+// blend every 2 s.
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/quaternion.h"
@@ -19,70 +20,59 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace
 {
-std::atomic<std::int64_t> g_news{0};
+std::atomic<std::int64_t> g_heapCalls{0};
+} // namespace
+
+// The C heap's allocating entry points, counted and passed on to the C library's own (operator new and
+// the C++ library's containers come through them too).
+extern "C"
+{
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+void* malloc(std::size_t size) noexcept
+{
+    ++g_heapCalls;
+    return __libc_malloc(size);
 }
 
-// Every plain form of new and delete goes through malloc and free, the news counted.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+void* calloc(std::size_t count, std::size_t size) noexcept
 {
-    ++g_news;
-    return std::malloc(size ? size : 1);
+    ++g_heapCalls;
+    return __libc_calloc(count, size);
 }
 
-void* operator new(std::size_t size)
+void* realloc(void* block, std::size_t size) noexcept
 {
-    if (void* block = operator new(size, std::nothrow))
+    ++g_heapCalls;
+    return __libc_realloc(block, size);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+{
+    ++g_heapCalls;
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) noexcept
+{
+    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
     {
-        return block;
+        return EINVAL;
     }
-    throw std::bad_alloc();
+    ++g_heapCalls;
+    *block = __libc_memalign(alignment, size);
+    return *block ? 0 : ENOMEM;
 }
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
 }
 
 namespace
@@ -263,13 +253,13 @@ void BM_SteadyAllocations(benchmark::State& state)
     for (auto _ : state)
     {
         CountingAllocator counting;
-        const std::int64_t news = g_news.load();
+        const std::int64_t before = g_heapCalls.load();
         run(1000);
         engineCalls = counting.Calls();
-        heapCalls = g_news.load() - news;
+        heapCalls = g_heapCalls.load() - before;
     }
     state.counters["engine_allocator_calls"] = static_cast<double>(engineCalls);
-    state.counters["operator_new_calls"] = static_cast<double>(heapCalls);
+    state.counters["heap_calls"] = static_cast<double>(heapCalls);
 }
 BENCHMARK(BM_SteadyAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

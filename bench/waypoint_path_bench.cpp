@@ -4,7 +4,8 @@
 //
 // The baseline is std::priority_queue with lazy deletion over a flat adjacency array of the same graph,
 // stopping at the goal. Before timing, both answer every pair with the same cost and the same node list
-// (the program stops otherwise). Compare BM_WaypointFindPath / BM_HeapDijkstra; the target is at most 1.5.
+// (the program stops otherwise), and so does the search's literal linear form, timed too for reference.
+// Compare BM_WaypointFindPath / BM_HeapDijkstra; the target is at most 1.5.
 #include "engine/ai/natives/aiwaypoints.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
@@ -143,11 +144,14 @@ void Check(const Scene& s)
         const int n = HeapDijkstra(s, start, goal, cost, from, path, &total);
         const int m = AI_Net_FindPath(nullptr, s.network, words.data(), kNodes, s.nodes[static_cast<std::size_t>(start)],
                                       s.nodes[static_cast<std::size_t>(goal)]);
-        bool same = n == m;
+        const std::vector<OBJ_GameObject*> literal = NetLiteralPath(
+            s.network, s.nodes[static_cast<std::size_t>(start)], s.nodes[static_cast<std::size_t>(goal)]);
+        bool same = n == m && literal.size() == static_cast<std::size_t>(n);
         for (int i = 0; same && i < n; ++i)
         {
-            same = ADDR32_ToPtrAs<OBJ_GameObject>(words[static_cast<std::size_t>(i)]) ==
-                   s.nodes[static_cast<std::size_t>(path[static_cast<std::size_t>(i)])];
+            OBJ_GameObject* node = s.nodes[static_cast<std::size_t>(path[static_cast<std::size_t>(i)])];
+            same = ADDR32_ToPtrAs<OBJ_GameObject>(words[static_cast<std::size_t>(i)]) == node &&
+                   literal[static_cast<std::size_t>(i)] == node;
         }
         if (!same)
         {
@@ -187,7 +191,22 @@ void BM_HeapDijkstra(benchmark::State& state)
         }
     }
 }
+
+// The search's literal linear form (scans for the smallest entry and for membership), for reference.
+void BM_LiteralSearch(benchmark::State& state)
+{
+    const Scene& s = TheScene();
+    for (auto _ : state)
+    {
+        for (const auto& [start, goal] : s.pairs)
+        {
+            benchmark::DoNotOptimize(NetLiteralPath(s.network, s.nodes[static_cast<std::size_t>(start)],
+                                                    s.nodes[static_cast<std::size_t>(goal)]));
+        }
+    }
+}
 } // namespace
 
 BENCHMARK(BM_WaypointFindPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapDijkstra)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMillisecond);

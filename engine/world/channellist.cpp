@@ -34,32 +34,13 @@ ANI_ChannelList* ANI_CreateChannelList()
     return list;
 }
 
-std::uint32_t ANI_GetChannelCount(const ANI_ChannelList* list)
-{
-    if (!list || !list->objects.start)
-    {
-        return 0;
-    }
-    return static_cast<std::uint32_t>(static_cast<const MEM_Pair*>(list->objects.end) -
-                                      static_cast<const MEM_Pair*>(list->objects.start));
-}
-
-OBJ_GameObject* ANI_GetChannel(const ANI_ChannelList* list, std::uint32_t i)
-{
-    if (i >= ANI_GetChannelCount(list))
-    {
-        return nullptr;
-    }
-    const MEM_Pair& entry = static_cast<const MEM_Pair*>(list->objects.start)[i];
-    return ENG_IsFreeSlot(&entry) ? nullptr : static_cast<OBJ_GameObject*>(entry.ptr);
-}
-
 std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameObject* object)
 {
     const std::uint32_t count = ANI_GetChannelCount(list);
+    const auto* entries = count ? static_cast<const MEM_Pair*>(list->objects.start) : nullptr;
     for (std::uint32_t i = 0; i < count; ++i)
     {
-        if (ANI_GetChannel(list, i) == object)
+        if ((ENG_IsFreeSlot(&entries[i]) ? nullptr : entries[i].ptr) == object)
         {
             return i;
         }

@@ -18,10 +18,27 @@ struct ANI_ChannelList
 
 // An empty list: a table of capacity 0 growing by a tenth.
 ANI_ChannelList* ANI_CreateChannelList();
-// Entries in the table, free slots included.
-std::uint32_t ANI_GetChannelCount(const ANI_ChannelList* list);
+// Entries in the table, free slots included. Inline: the pose pass asks for every channel of every frame.
+inline std::uint32_t ANI_GetChannelCount(const ANI_ChannelList* list)
+{
+    if (!list || !list->objects.start)
+    {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(static_cast<const MEM_Pair*>(list->objects.end) -
+                                      static_cast<const MEM_Pair*>(list->objects.start));
+}
+
 // The channel object of position i; null for a free slot or a position at or past the count.
-OBJ_GameObject* ANI_GetChannel(const ANI_ChannelList* list, std::uint32_t i);
+inline OBJ_GameObject* ANI_GetChannel(const ANI_ChannelList* list, std::uint32_t i)
+{
+    if (i >= ANI_GetChannelCount(list))
+    {
+        return nullptr;
+    }
+    const MEM_Pair& entry = static_cast<const MEM_Pair*>(list->objects.start)[i];
+    return ENG_IsFreeSlot(&entry) ? nullptr : static_cast<OBJ_GameObject*>(entry.ptr);
+}
 
 struct LST_TableRef;
 struct WOR_World;

@@ -35,10 +35,10 @@ void Mirror(MATH_Quaternion* q)
 }
 
 // The key's rotation as a quaternion, from its matrix when it has one.
-MATH_Quaternion KeyQuaternion(const EVE_Event* event)
+MATH_Quaternion KeyQuaternion(const EVE_Event* event, std::uint16_t format)
 {
     MATH_Quaternion q{0.0f, 0.0f, 0.0f, 1.0f};
-    if (EVE_GetKeyFormat(event) & EVE_KF_MATRIX)
+    if (format & EVE_KF_MATRIX)
     {
         if (const MATH_Matrix* m = EVE_GetKeyMatrix(event))
         {
@@ -64,11 +64,15 @@ void Capture(const MATH_Quaternion& q)
     }
 }
 
+// Float by float: the source was just written that way, and wider reads of it would wait for the stores.
 void Copy3x3(MATH_Matrix* to, const MATH_Matrix* from)
 {
     for (int row = 0; row < 3; ++row)
     {
-        std::memcpy(to->m[row], from->m[row], 3 * sizeof(float));
+        for (int column = 0; column < 3; ++column)
+        {
+            to->m[row][column] = from->m[row][column];
+        }
     }
 }
 
@@ -192,15 +196,18 @@ void EVE_ApplyKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, int useOu
     Capture(q);
 }
 
-void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, const EVE_Event* next, float t)
+namespace
 {
-    const std::uint16_t format = EVE_GetKeyFormat(event);
+// EVE_InterpolateKeyRotation with the formats of both keys already read (EVE_KF_NONE for a next event
+// that is no key).
+void InterpolateRotation(MATH_Matrix* matrix, const EVE_Event* event, std::uint16_t format,
+                         const EVE_Event* next, std::uint16_t nextFormat, float t)
+{
     if (format == EVE_KF_NONE || !(format & (EVE_KF_MATRIX | EVE_KF_ROTATION)))
     {
         return;
     }
     const bool out = format & EVE_KF_OUT_VALUE;
-    const std::uint16_t nextFormat = IsKey(next) ? EVE_GetKeyFormat(next) : EVE_KF_NONE;
     const bool nextTurns = nextFormat != EVE_KF_NONE && (nextFormat & (EVE_KF_MATRIX | EVE_KF_ROTATION));
     const float d = event->duration / 60.0f;
     if (event->duration == 0 || (!out && !nextTurns) || (event->flags & EVE_EF_COLLISION))
@@ -213,7 +220,7 @@ void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, con
         out ? EVE_ApplyKeyRotation(matrix, event, 1) : EVE_ApplyKeyRotation(matrix, next, 0);
         return;
     }
-    const MATH_Quaternion q1 = KeyQuaternion(event);
+    const MATH_Quaternion q1 = KeyQuaternion(event, format);
     MATH_Quaternion q2{0.0f, 0.0f, 0.0f, 1.0f};
     if (out)
     {
@@ -227,12 +234,19 @@ void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, con
     }
     else
     {
-        q2 = KeyQuaternion(next);
+        q2 = KeyQuaternion(next, nextFormat);
     }
     MATH_Quaternion q;
     MATH_QuatSlerpShortest(&q, &q1, &q2, t / d);
     MATH_MatrixFromQuaternion(matrix, &q);
     Capture(q);
+}
+} // namespace
+
+void EVE_InterpolateKeyRotation(MATH_Matrix* matrix, const EVE_Event* event, const EVE_Event* next, float t)
+{
+    InterpolateRotation(matrix, event, EVE_GetKeyFormat(event), next,
+                        IsKey(next) ? EVE_GetKeyFormat(next) : EVE_KF_NONE, t);
 }
 
 namespace
@@ -456,17 +470,17 @@ void EVE_ApplyTransformKey(EVE_Event* event)
     if (format & (EVE_KF_MATRIX | EVE_KF_ROTATION))
     {
         MATH_Matrix rotation = MATH_IdentityMatrix;
-        EVE_InterpolateKeyRotation(&rotation, event, nextKey, t);
-        MATH_Matrix placed = rotation;
-        if (boneAgainstReference)
+        InterpolateRotation(&rotation, event, format, nextKey, nextFormat, t);
+        const MATH_Matrix* against = boneAgainstReference     ? &boneReference
+                                     : targetAgainstReference ? context->referenceMatrix
+                                                              : nullptr;
+        MATH_Matrix placed;
+        if (against)
         {
-            MATH_MatrixMul3x3(&placed, &rotation, &boneReference, false);
+            placed = rotation;
+            MATH_MatrixMul3x3(&placed, &rotation, against, false);
         }
-        else if (targetAgainstReference)
-        {
-            MATH_MatrixMul3x3(&placed, &rotation, context->referenceMatrix, false);
-        }
-        Copy3x3(matrix, &placed);
+        Copy3x3(matrix, against ? &placed : &rotation);
         matrix->flags |= MATH_MF_ROTATION;
     }
     if (isBone && (format & EVE_KF_CHAIN_END) && vectors)

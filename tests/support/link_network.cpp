@@ -5,6 +5,8 @@
 #include "engine/world/objlists.h"
 #include "engine/world/objparts.h"
 
+#include <algorithm>
+
 OBJ_GameObject* NetNode(float x, float y, float z)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
@@ -40,4 +42,60 @@ LST_Pair* NetNewNetwork(OBJ_GameObject* root)
     auto* network = static_cast<LST_Pair*>(OBJ_AllocZeroed(sizeof(LST_Pair)));
     network->object = root;
     return network;
+}
+
+std::vector<OBJ_GameObject*> NetLiteralPath(const LST_Pair* network, OBJ_GameObject* start,
+                                            const OBJ_GameObject* goal)
+{
+    struct Item
+    {
+        OBJ_GameObject* node;
+        float cost;
+        int predecessor;
+    };
+    std::vector<Item> open{{start, 0.0f, -1}};
+    std::vector<Item> closed;
+    while (!open.empty())
+    {
+        std::size_t taken = 0;
+        for (std::size_t i = 1; i < open.size(); ++i)
+        {
+            taken = open[i].cost < open[taken].cost ? i : taken;
+        }
+        const Item current = open[taken];
+        closed.push_back(current);
+        open[taken] = open.back();
+        open.pop_back();
+        if (current.node == goal)
+        {
+            std::vector<OBJ_GameObject*> path;
+            for (int i = static_cast<int>(closed.size()) - 1; i >= 0;
+                 i = closed[static_cast<std::size_t>(i)].predecessor)
+            {
+                path.push_back(closed[static_cast<std::size_t>(i)].node);
+            }
+            return path;
+        }
+        const LST_LinkEntry* entry = OBJ_Links_FindEntry(current.node, network);
+        for (std::uint32_t l = 0; entry && l < entry->subEntryCount; ++l)
+        {
+            const LST_LinkSubEntry& link = entry->subEntries[l];
+            const float cost = current.cost + link.distance;
+            const auto same = [&](const Item& item) { return item.node == link.target; };
+            if (std::any_of(closed.begin(), closed.end(), same))
+            {
+                continue;
+            }
+            const auto at = std::find_if(open.begin(), open.end(), same);
+            if (at == open.end())
+            {
+                open.push_back({link.target, cost, static_cast<int>(closed.size()) - 1});
+            }
+            else if (cost < at->cost)
+            {
+                *at = {link.target, cost, static_cast<int>(closed.size()) - 1};
+            }
+        }
+    }
+    return {};
 }

@@ -13,6 +13,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -93,10 +94,19 @@ struct Entry
     std::int32_t slot;        // the node's slot in the search's node index
 };
 
+// The float's bits as an unsigned number in the floats' order (-0 taken as +0, which it equals).
+constexpr std::uint32_t OrderedBits(float cost)
+{
+    const auto bits = std::bit_cast<std::uint32_t>(cost + 0.0f);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+constexpr std::uint32_t kNeverBits = OrderedBits(kNever);
+
 // The open list in the order the search keeps it (an entry taken is replaced by the last one), with a
-// binary heap over its positions keyed by (cost, position): its top is exactly the first smallest cost a
-// scan in array order finds. Costs that are not below the bound (or not numbers) are never taken. The heap
-// holds each key beside its position, so that sifting reads no entry.
+// four-way heap over its positions keyed by (cost, position): its top is exactly the first smallest cost a
+// scan in array order finds. Costs that are not below the bound (or not numbers) are never taken. A key is
+// one 64-bit word, the cost's bits turned so that they order as the floats do above the position, so that
+// sifting compares integers and reads no entry.
 class OpenList
 {
 public:
@@ -107,7 +117,7 @@ public:
     {
         const std::int32_t position = m_entries.Size();
         m_entries.Push(entry);
-        m_heap.Push({KeyOf(entry.cost), position});
+        m_heap.Push(KeyOf(entry.cost, position));
         m_slot.Push(position);
         Up(position);
         return position;
@@ -120,12 +130,15 @@ public:
         m_entries[position].cost = cost;
         m_entries[position].predecessor = predecessor;
         const std::int32_t at = m_slot[position];
-        m_heap[at].key = KeyOf(cost);
+        m_heap[at] = KeyOf(cost, position);
         Up(at);
     }
 
     // The first smallest entry below the bound; -1 when no entry can be taken.
-    std::int32_t Smallest() const { return m_heap.Size() && m_heap[0].key != kNever ? m_heap[0].position : -1; }
+    std::int32_t Smallest() const
+    {
+        return m_heap.Size() && (m_heap[0] >> 32) != kNeverBits ? PositionOf(m_heap[0]) : -1;
+    }
 
     // Removes the smallest entry (at the position) by moving the last entry into its place; the moved
     // entry, or null.
@@ -133,9 +146,9 @@ public:
     {
         const std::int32_t last = m_entries.Size() - 1;
         // Out of the heap: the heap's last item takes the top, and sinks.
-        const Item tail = m_heap[m_heap.Size() - 1];
+        const std::uint64_t tail = m_heap[m_heap.Size() - 1];
         m_heap.Pop();
-        if (m_heap.Size() > 0 && tail.position != position)
+        if (m_heap.Size() > 0 && PositionOf(tail) != position)
         {
             Place(0, tail);
             Down(0);
@@ -151,74 +164,75 @@ public:
         const std::int32_t at = m_slot[last];
         m_entries.Pop();
         m_slot.Pop();
-        Place(at, {m_heap[at].key, position});
+        Place(at, (m_heap[at] & ~kPositionMask) | static_cast<std::uint32_t>(position));
         Up(at);
         return &m_entries[position];
     }
 
 private:
-    struct Item
-    {
-        float key;
-        std::int32_t position;
-    };
+    static constexpr std::uint64_t kPositionMask = 0xFFFFFFFFu;
+    static constexpr int kWays = 4;
 
-    static float KeyOf(float cost) { return cost < kCostBound ? cost : kNever; }
-
-    static bool Before(const Item& a, const Item& b)
+    static std::uint64_t KeyOf(float cost, std::int32_t position)
     {
-        return a.key < b.key || (a.key == b.key && a.position < b.position);
+        return std::uint64_t{OrderedBits(cost < kCostBound ? cost : kNever)} << 32 |
+               static_cast<std::uint32_t>(position);
+    }
+    static std::int32_t PositionOf(std::uint64_t key)
+    {
+        return static_cast<std::int32_t>(key & kPositionMask);
     }
 
-    void Place(std::int32_t at, const Item& item)
+    void Place(std::int32_t at, std::uint64_t key)
     {
-        m_heap[at] = item;
-        m_slot[item.position] = at;
+        m_heap[at] = key;
+        m_slot[PositionOf(key)] = at;
     }
 
     void Up(std::int32_t at)
     {
-        const Item item = m_heap[at];
+        const std::uint64_t key = m_heap[at];
         while (at > 0)
         {
-            const std::int32_t parent = (at - 1) / 2;
-            if (!Before(item, m_heap[parent]))
+            const std::int32_t parent = (at - 1) / kWays;
+            if (key >= m_heap[parent])
             {
                 break;
             }
             Place(at, m_heap[parent]);
             at = parent;
         }
-        Place(at, item);
+        Place(at, key);
     }
 
     void Down(std::int32_t at)
     {
         const std::int32_t size = m_heap.Size();
-        const Item item = m_heap[at];
+        const std::uint64_t key = m_heap[at];
         for (;;)
         {
-            std::int32_t child = 2 * at + 1;
-            if (child >= size)
+            const std::int32_t first = kWays * at + 1;
+            if (first >= size)
             {
                 break;
             }
-            if (child + 1 < size && Before(m_heap[child + 1], m_heap[child]))
+            std::int32_t child = first;
+            for (std::int32_t c = first + 1; c < std::min(first + kWays, size); ++c)
             {
-                ++child;
+                child = m_heap[c] < m_heap[child] ? c : child;
             }
-            if (!Before(m_heap[child], item))
+            if (m_heap[child] >= key)
             {
                 break;
             }
             Place(at, m_heap[child]);
             at = child;
         }
-        Place(at, item);
+        Place(at, key);
     }
 
     WorkArray<Entry> m_entries;
-    WorkArray<Item> m_heap;
+    WorkArray<std::uint64_t> m_heap;
     WorkArray<std::int32_t> m_slot; // per position, its place in the heap
 };
 
@@ -227,7 +241,9 @@ private:
 class NodeIndex
 {
 public:
-    NodeIndex() { Grow(kFirstCapacity); }
+    // Room for a couple of thousand nodes at once: a growth in the middle of a search rehashes every slot
+    // and finds every open entry's again.
+    NodeIndex() { Grow(4 * kFirstCapacity); }
 
     // The node's slot: its own, or the empty one it would take.
     std::int32_t Probe(const OBJ_GameObject* node) const
@@ -243,9 +259,9 @@ public:
     bool Holds(std::int32_t slot) const { return m_slots[slot].node != nullptr; }
     std::int32_t& Value(std::int32_t slot) { return m_slots[slot].value; }
 
-    // Gives the node (without a slot yet) its slot and value. A growth moves every slot: the open entries
-    // get their nodes' new ones.
-    std::int32_t Insert(const OBJ_GameObject* node, std::int32_t value, OpenList& open)
+    // Gives the node (without a slot yet) the empty slot that Probe found for it, and its value; the slot
+    // it holds. A growth moves every slot: the open entries get their nodes' new ones.
+    std::int32_t Insert(std::int32_t slot, const OBJ_GameObject* node, std::int32_t value, OpenList& open)
     {
         if (2 * (m_used + 1) > m_slots.Capacity())
         {
@@ -254,8 +270,8 @@ public:
             {
                 open.SetSlot(i, Probe(open[i].node));
             }
+            slot = Probe(node);
         }
-        const std::int32_t slot = Probe(node);
         ++m_used;
         m_slots[slot] = {node, value};
         return slot;
@@ -560,7 +576,7 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
     WorkArray<Entry> closed;
     // Where each node stands: an open position (0 and up) or a closed index (-1 - index).
     NodeIndex where;
-    open.Add({start, 0.0f, -1, where.Insert(start, 0, open)});
+    open.Add({start, 0.0f, -1, where.Insert(where.Probe(start), start, 0, open)});
     for (;;)
     {
         const std::int32_t taken = open.Smallest();
@@ -593,7 +609,7 @@ std::int32_t AI_Net_FindPath(const OBJ_GameObject* object, const LST_Pair* netwo
             if (!where.Holds(slot))
             {
                 const std::int32_t position = open.Size();
-                open.Add({link.target, cost, closedIndex, where.Insert(link.target, position, open)});
+                open.Add({link.target, cost, closedIndex, where.Insert(slot, link.target, position, open)});
             }
             else if (const std::int32_t at = where.Value(slot); at >= 0 && cost < open[at].cost)
             {

@@ -132,81 +132,36 @@ TEST_F(AiWaypointsTest, EqualCostsFollowTheOpenListOrderAfterASwap)
     EXPECT_EQ(result, 3);
 }
 
-// The search in its literal form: the first smallest cost in open-array order, the last open entry moved into
-// a taken one's place, membership found by scanning both arrays. The node indices of the path, goal first.
+// The literal search's path as node indices, goal first.
 std::vector<int> LiteralPath(const std::vector<OBJ_GameObject*>& objects, const LST_Pair* network, int start,
                              int goal)
 {
-    struct Item
+    std::vector<int> path;
+    for (const OBJ_GameObject* node : NetLiteralPath(network, objects[static_cast<std::size_t>(start)],
+                                                     objects[static_cast<std::size_t>(goal)]))
     {
-        int node;
-        float cost;
-        int predecessor;
-    };
-    std::vector<Item> open{{start, 0.0f, -1}};
-    std::vector<Item> closed;
-    const auto indexOf = [&](const OBJ_GameObject* node)
-    { return static_cast<int>(std::find(objects.begin(), objects.end(), node) - objects.begin()); };
-    while (!open.empty())
-    {
-        std::size_t taken = 0;
-        for (std::size_t i = 1; i < open.size(); ++i)
-        {
-            taken = open[i].cost < open[taken].cost ? i : taken;
-        }
-        const Item current = open[taken];
-        closed.push_back(current);
-        open[taken] = open.back();
-        open.pop_back();
-        if (current.node == goal)
-        {
-            std::vector<int> path;
-            for (int i = static_cast<int>(closed.size()) - 1; i >= 0;)
-            {
-                const Item& item = closed[static_cast<std::size_t>(i)];
-                path.push_back(item.node);
-                i = item.predecessor;
-            }
-            return path;
-        }
-        const LST_LinkEntry* entry = OBJ_Links_FindEntry(objects[static_cast<std::size_t>(current.node)], network);
-        for (std::uint32_t l = 0; entry && l < entry->subEntryCount; ++l)
-        {
-            const LST_LinkSubEntry& link = entry->subEntries[l];
-            const int target = indexOf(link.target);
-            const float cost = current.cost + link.distance;
-            const auto same = [&](const Item& item) { return item.node == target; };
-            if (std::any_of(closed.begin(), closed.end(), same))
-            {
-                continue;
-            }
-            const auto at = std::find_if(open.begin(), open.end(), same);
-            if (at == open.end())
-            {
-                open.push_back({target, cost, static_cast<int>(closed.size()) - 1});
-            }
-            else if (cost < at->cost)
-            {
-                *at = {target, cost, static_cast<int>(closed.size()) - 1};
-            }
-        }
+        path.push_back(static_cast<int>(std::find(objects.begin(), objects.end(), node) - objects.begin()));
     }
-    return {};
+    return path;
 }
 
-// Grids with small whole costs, where equal costs abound, one way or both: every path is the literal form's,
-// node for node. The largest grid outgrows the first work arrays while many entries are open.
+// Grids with small whole costs, where equal costs abound, one way or both, some with zero and negative
+// costs: every path is the literal form's, node for node. The largest grid outgrows the first work arrays
+// while many entries are open.
 TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
 {
     struct Grid
     {
         int side;
+        int minCost;
         int maxCost;
         bool bothWays;
         unsigned seed;
         int pairs;
     };
-    const Grid grids[] = {{4, 1, true, 1, 40}, {7, 2, true, 2, 40}, {9, 3, false, 3, 40}, {40, 2, true, 4, 6}};
+    const Grid grids[] = {{4, 1, 1, true, 1, 40}, {7, 1, 2, true, 2, 40},  {9, 1, 3, false, 3, 40},
+                          {40, 1, 2, true, 4, 6}, {8, -3, 3, true, 5, 40}, {8, -2, 6, false, 6, 40},
+                          {46, 1, 2, true, 7, 2}};
     for (const Grid& grid : grids)
     {
         SCOPED_TRACE(grid.side);
@@ -219,7 +174,7 @@ TEST_F(AiWaypointsTest, PathsMatchTheLiteralSearchOnGridsFullOfTies)
                                                  m_objects.end());
         LST_Pair* net = Network(nodes[0]);
         std::mt19937 random(grid.seed);
-        std::uniform_int_distribution<int> cost(1, grid.maxCost);
+        std::uniform_int_distribution<int> cost(grid.minCost, grid.maxCost);
         for (int i = 0; i < grid.side * grid.side; ++i)
         {
             const int x = i % grid.side;

@@ -906,3 +906,70 @@ TEST_F(AnimTest, InterruptingBlendApproachesByTheShareOfTheTimeLeft)
     EXPECT_FALSE(Record(actor)->playFlags & ANI_PLAY_TRANSITION);
     EXPECT_NEAR(BoneX(actor), kTarget, 1e-5f);
 }
+
+namespace
+{
+constexpr std::uint32_t kHeldAtThree = kListKeyBase + 10;
+
+struct CutRow
+{
+    const char* name;
+    int before;       // an action set first, or -1
+    int framesBefore; // frames played after it
+    bool blending;    // a blend in progress at the change
+    int to;
+    float x; // bone 1 from the first frame after the change on
+};
+
+class AnimCuts : public AnimTest, public testing::WithParamInterface<CutRow>
+{
+};
+} // namespace
+
+// Changes without a blend: a transition whose blend byte is 0, a target missing from the item's table, an
+// item without a table, and such a change while a blend is in progress, which ends it. The new action's
+// pose holds from the first frame on, and the transition player never plays.
+TEST_P(AnimCuts, TheNewPoseHoldsAtOnce)
+{
+    const CutRow& row = GetParam();
+    // Action 0 reaches 1 with blend byte 0 and 3 with a 4-frame blend; 2 has no entry; 3 has no table.
+    ActItemDesc first = ItemOf(kSlow);
+    first.transitions = {{1, 1, 0, 0}, {3, 3, 0, 3}};
+    ASSERT_TRUE(OpenKit(KitOf(
+        {Action({first}), Action({ItemOf(kFast)}), Action({ItemOf(kEmpty)}), Action({ItemOf(kHeldAtThree)})},
+        {{kSlow, BoneHeldAt(0.0f)},
+         {kFast, BoneHeldAt(2.0f)},
+         {kEmpty, BoneHeldAt(-1.0f)},
+         {kHeldAtThree, BoneHeldAt(3.0f)}})));
+    OBJ_GameObject* actor = Actor(LoadKit(false));
+    ANI_AnimData* animation = Record(actor);
+    Frame(actor, kDt);
+    if (row.before >= 0)
+    {
+        ACT_SetAction(actor, row.before, 0, nullptr);
+    }
+    for (int f = 0; f < row.framesBefore; ++f)
+    {
+        Frame(actor, kDt);
+    }
+    ASSERT_EQ(ANI_IsBlending(animation), row.blending);
+    ACT_SetAction(actor, row.to, 0, nullptr);
+    EXPECT_EQ(animation->actionId, row.to);
+    EXPECT_FALSE(animation->playFlags & ANI_PLAY_TRANSITION);
+    EXPECT_EQ(animation->transition.action, ACT_NONE);
+    EXPECT_EQ(animation->nextAction, ACT_NONE);
+    for (int f = 1; f <= 3; ++f)
+    {
+        Frame(actor, kDt);
+        EXPECT_FALSE(animation->playFlags & ANI_PLAY_TRANSITION) << "frame " << f;
+        EXPECT_NEAR(BoneX(actor), row.x, 1e-5f) << "frame " << f;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AnimCuts,
+                         testing::Values(CutRow{"BlendByteZero", -1, 0, false, 1, 2.0f},
+                                         CutRow{"TargetNotInTheTable", -1, 0, false, 2, -1.0f},
+                                         CutRow{"ItemWithoutATable", 3, 10, false, 1, 2.0f},
+                                         CutRow{"DuringABlend", 3, 1, true, 2, -1.0f}),
+                         [](const testing::TestParamInfo<CutRow>& info)
+                         { return std::string(info.param.name); });
