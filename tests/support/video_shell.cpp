@@ -5,11 +5,23 @@
 #include "pc/app/videostate.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
+#include "platform/d3d9_control.h"
 #include "tests/support/video_files.h"
 
 void VideoShellTest::SetUp()
 {
     D3DDeviceTest::SetUp();
+    if (maxTextureSide_ != 0)
+    {
+        PLAT_D3DProfile profile = PLAT_D3D_Profile(PLAT_D3DProfileId::Default);
+        profile.caps.MaxTextureWidth = maxTextureSide_;
+        profile.caps.MaxTextureHeight = maxTextureSide_;
+        PLAT_D3D_SetProfile(profile);
+        // The adapter object takes the profile when it is made.
+        d3d_->Release();
+        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d_, nullptr);
+    }
     ASSERT_TRUE(CreateDevice(0x46, 800, 600));
     g_PCRender.device = device_;
     g_PCRender.presentation.BackBufferWidth = 800;

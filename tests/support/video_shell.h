@@ -29,6 +29,8 @@ protected:
                const videow::Knobs& knobs = {});
     static videow::SyntheticOptions Frames(unsigned frames, unsigned width = 64, unsigned height = 48);
 
+    // The device's largest texture side; 0 keeps the default profile's.
+    UINT maxTextureSide_ = 0;
     FakeClockScope clock_;
     TempDir folder_;
     LanguageSettings local_;

@@ -2,6 +2,7 @@
 // headless device and the fake clock.
 #include "pc/app/video.h"
 
+#include "engine/ai/natives/aisave.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/gfx/effect.h"
 #include "engine/world/engglobals.h"
@@ -76,7 +77,14 @@ bool Near(std::uint32_t pixel, const mpeg2w::Rgb& c)
 }
 } // namespace
 
-TEST_F(VideoTest, TextureSizeAndScales)
+// A device that takes textures larger than the layer's largest power of two.
+class VideoWideDeviceTest : public VideoTest
+{
+protected:
+    VideoWideDeviceTest() { maxTextureSide_ = 8192; }
+};
+
+TEST_F(VideoWideDeviceTest, TextureSizeAndScales)
 {
     const std::uint32_t capabilities = PC_Settings().capabilities;
     struct Case
@@ -88,11 +96,17 @@ TEST_F(VideoTest, TextureSizeAndScales)
     };
     for (const Case& c :
          {Case{640, 480, 0, 1024, 512, 0.625f, 0.9375f}, Case{640, 480, 0x4000, 640, 480, 1.0f, 1.0f},
-          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}})
+          Case{80, 33, 0, 128, 64, 0.625f, 33.0f / 64.0f}, Case{4097, 16, 0, 4097, 16, 1.0f, 1.0f}})
     {
         SCOPED_TRACE(c.width);
         PC_Settings().capabilities = c.capabilities;
-        Write("size.bik", Frames(1, c.width, c.height));
+        // The writer's streams stop at 4095 wide: a wider video is a narrower stream under a header that
+        // gives the wider size.
+        videow::Knobs knobs;
+        const unsigned streamWidth = std::min(c.width, 4095u);
+        if (streamWidth != c.width)
+            knobs.patch = [&c](videow::Header& header) { header.width = c.width; };
+        Write("size.bik", Frames(1, streamWidth, c.height), knobs);
         ASSERT_EQ(VIDEO_RequestPlay("size.bik", 1, 0, 0), 1);
         VIDEO_Update();
         ASSERT_TRUE(VIDEO_Playing);
@@ -199,6 +213,55 @@ TEST_F(VideoTest, LoadFailuresReleaseEverything)
 TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
 {
     Write("draw.bik", Frames(3, 320, 240));
+    // The device starts from states that the video's draw must change.
+    enum Kind
+    {
+        RENDER,
+        SAMPLER,
+        STAGE
+    };
+    struct Row
+    {
+        const char* name;
+        Kind kind;
+        DWORD state, before, expected;
+    };
+    const Row states[] = {
+        {"alpha blend", RENDER, D3DRS_ALPHABLENDENABLE, TRUE, FALSE},
+        {"alpha test", RENDER, D3DRS_ALPHATESTENABLE, TRUE, FALSE},
+        {"depth", RENDER, D3DRS_ZENABLE, TRUE, FALSE},
+        {"colour writes", RENDER, D3DRS_COLORWRITEENABLE, 0x1, 0xF},
+        {"culling", RENDER, D3DRS_CULLMODE, D3DCULL_CCW, D3DCULL_NONE},
+        {"min filter", SAMPLER, D3DSAMP_MINFILTER, D3DTEXF_POINT, D3DTEXF_LINEAR},
+        {"mag filter", SAMPLER, D3DSAMP_MAGFILTER, D3DTEXF_POINT, D3DTEXF_LINEAR},
+        {"mip filter", SAMPLER, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR, D3DTEXF_NONE},
+        {"colour op", STAGE, D3DTSS_COLOROP, D3DTOP_MODULATE, D3DTOP_SELECTARG1},
+        {"colour arg", STAGE, D3DTSS_COLORARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE},
+        {"alpha op", STAGE, D3DTSS_ALPHAOP, D3DTOP_MODULATE, D3DTOP_SELECTARG1},
+        {"alpha arg", STAGE, D3DTSS_ALPHAARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE},
+    };
+    const auto set = [this](const Row& row)
+    {
+        if (row.kind == RENDER)
+            device_->SetRenderState(D3DRENDERSTATETYPE(row.state), row.before);
+        else if (row.kind == SAMPLER)
+            device_->SetSamplerState(0, D3DSAMPLERSTATETYPE(row.state), row.before);
+        else
+            device_->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(row.state), row.before);
+    };
+    const auto get = [this](const Row& row)
+    {
+        DWORD value = 0;
+        if (row.kind == RENDER)
+            device_->GetRenderState(D3DRENDERSTATETYPE(row.state), &value);
+        else if (row.kind == SAMPLER)
+            device_->GetSamplerState(0, D3DSAMPLERSTATETYPE(row.state), &value);
+        else
+            device_->GetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(row.state), &value);
+        return value;
+    };
+    for (const Row& row : states)
+        set(row);
     const unsigned presentsBefore = PLAT_D3D_PresentCount(device_);
     VIDEO_SkipNextClear();
     VIDEO_RequestPlay("draw.bik", 1, 0, 0);
@@ -215,13 +278,8 @@ TEST_F(VideoTest, RenderDrawsTheQuadOverTheWholeBackBuffer)
     EXPECT_EQ(draws[0].fvf, DWORD(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
     EXPECT_EQ(draws[0].streams[0].stride, 28u);
     EXPECT_EQ(draws[0].textures[0], VIDEO_GetTexture());
-    DWORD value = 0;
-    device_->GetRenderState(D3DRS_ZENABLE, &value);
-    EXPECT_EQ(value, DWORD(FALSE));
-    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value);
-    EXPECT_EQ(value, DWORD(FALSE));
-    device_->GetRenderState(D3DRS_CULLMODE, &value);
-    EXPECT_EQ(value, DWORD(D3DCULL_NONE));
+    for (const Row& row : states)
+        EXPECT_EQ(get(row), row.expected) << row.name;
     const void* data = VIDEO_GetQuadVertices();
     ASSERT_NE(data, nullptr);
     float vertices[4][7];
@@ -417,23 +475,30 @@ TEST_F(VideoTest, PlayMovieNames)
         int result;
         const char* file;
         const char* subfolder; // null: none
+        int galleryFlag;       // the profile flag of word 0 that the video unlocks; -1: none
     };
     const Case cases[] = {
-        {13, 3, 1, "CINE0102.bik", "CINE"},
-        {13, 10, 1, "VIDEO03.bik", "ARTWORKS\\VIDEOS"},
-        {13, 1, 1, "VIDEO01.bik", "ARTWORKS\\VIDEOS"},
-        {1, 400, 1, "CINE0400.bik", "CINE"},
-        {4, 2, 1, "SWORD02.bik", "WEAPONS\\SWORDS"},
-        {8, 3, 1, "MAIN030.bik", "WEAPONS\\MAINS\\0"},
-        {14, 0, 1, "CREDITS.BIK", nullptr},
-        {3, 1, 0, nullptr, nullptr},
-        {15, 1, 0, nullptr, nullptr},
+        {13, 3, 1, "CINE0102.bik", "CINE", 56},
+        {13, 10, 1, "VIDEO03.bik", "ARTWORKS\\VIDEOS", -1},
+        {13, 1, 1, "VIDEO01.bik", "ARTWORKS\\VIDEOS", -1},
+        {1, 400, 1, "CINE0400.bik", "CINE", 57},
+        {1, 5, 1, "CINE0005.bik", "CINE", 61},
+        {1, 401, 1, "CINE0401.bik", "CINE", -1},
+        {4, 2, 1, "SWORD02.bik", "WEAPONS\\SWORDS", -1},
+        {8, 3, 1, "MAIN030.bik", "WEAPONS\\MAINS\\0", -1},
+        {14, 0, 1, "CREDITS.BIK", nullptr, -1},
+        {3, 1, 0, nullptr, nullptr, -1},
+        {15, 1, 0, nullptr, nullptr, -1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.kind * 1000 + c.number);
         VIDEO_Playback().fileName[0] = '\0';
+        for (int word = 0; word < AI_kFlagWords; ++word)
+            AI_Save_ClearFlagWord(word);
         EXPECT_EQ(VIDEO_PlayMovie(c.kind, c.number, 1, 0), c.result);
+        for (int bit = 0; bit < 32 * AI_kFlagWords; ++bit)
+            EXPECT_EQ(AI_Save_GetProfileFlag(0, bit) != 0, bit == c.galleryFlag) << bit;
         if (!c.file)
         {
             EXPECT_STREQ(VIDEO_Playback().fileName, "");
