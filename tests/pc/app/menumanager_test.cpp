@@ -5,7 +5,10 @@
 #include "menu/menupage.h"
 #include "menu/menupagestack.h"
 #include "menu/menusystem.h"
+#include "pc/app/commonmenuhandlers.h"
 #include "pc/app/errorcode.h"
+#include "pc/app/menuhandlers.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/menu_fixture.h"
 #include "tools/menu/menuwriter.h"
 
@@ -118,8 +121,9 @@ TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
     // The table's index outside 0..35 is no page, and no error.
     manager.ShowPage(36, false, true);
     EXPECT_EQ(0, APP_GetErrorCode());
-    manager.ShowPage(9, false, true);
+    const std::string log = LogLinesOf([&] { manager.ShowPage(9, false, true); });
     EXPECT_EQ(APP_ERROR_MENU_PACKAGE, APP_GetErrorCode());
+    EXPECT_EQ("[Error] ZelMenu_Manager::GetPage() - Unable to find page 'P_ProfileMenu'\n", log);
     EXPECT_TRUE(APP_IsMenuStackEmpty());
 }
 
@@ -157,5 +161,44 @@ TEST_F(MenuManagerTest, RequestedUnloadsDropTheirPackages)
     EXPECT_EQ(nullptr, manager.packages[1]);
     EXPECT_EQ(nullptr, manager.packages[2]);
     EXPECT_FALSE(manager.unloadMainMenu || manager.unloadInGameMenu);
+}
+// Handler objects of each kind, counted while they live.
+int g_liveHandlers = 0;
+template <class Base> struct CountedHandler : Base
+{
+    CountedHandler() { ++g_liveHandlers; }
+    ~CountedHandler() override { --g_liveHandlers; }
+};
+template <class Base> MenuRefCounted* NewCounted()
+{
+    return new CountedHandler<Base>();
+}
+
+TEST_F(MenuManagerTest, HandlersLiveExactlyAsLongAsThePageListsHoldingThem)
+{
+    WriteAll();
+    g_ZelMenuManager = &manager;
+    manager.RegisterHandler(NewCounted<MenuPageHandler>, ZelMenu_Manager::HANDLER_PAGE, 8);
+    manager.RegisterHandler(NewCounted<MenuControlHandler>, ZelMenu_Manager::HANDLER_CONTROL, 8);
+    manager.RegisterHandler(NewCounted<ListControlHandler>, ZelMenu_Manager::HANDLER_WIDGET_HOOK, 8);
+    MenuPage* page = manager.GetPage(8);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(3, g_liveHandlers);
+    // Each list holds one reference and the manager none: both buttons share one control handler and
+    // one hook, the page's listener list holds the page handler.
+    for (const char* name : {"First", "Second"})
+    {
+        MenuControlLayer* button = page->FindLayer(name)->AsControl();
+        ASSERT_NE(nullptr, button) << name;
+        ASSERT_EQ(1u, button->Handlers().size()) << name;
+        EXPECT_EQ(2u, button->Handlers()[0]->RefCount()) << name;
+    }
+    // The common package's page has no registration and takes no handler.
+    ASSERT_NE(nullptr, manager.GetPage(6));
+    EXPECT_EQ(3, g_liveHandlers);
+    manager.unloadMainMenu = true;
+    manager.ApplyUnloads();
+    EXPECT_EQ(0, g_liveHandlers);
+    g_ZelMenuManager = nullptr;
 }
 } // namespace
