@@ -39,6 +39,7 @@
 #include "tools/demo/demomenus.h"
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,6 +132,19 @@ protected:
     std::u16string NameField() const
     {
         return dynamic_cast<EditBoxContent&>(TopPage()->FindLayer("ProfileName")->Content()).text;
+    }
+    // The plays of the sound event of the editor id since the last look.
+    static int SoundsPlayed(std::uint32_t editorId)
+    {
+        char event[16];
+        std::snprintf(event, sizeof event, " %#x ", EventOf(editorId));
+        int count = 0;
+        for (const std::string& call : SNDG_TakeGlueCalls())
+        {
+            if (call.rfind("PlayEvent ", 0) == 0 && call.find(event) != std::string::npos)
+                ++count;
+        }
+        return count;
     }
     // The text of the box on top, or "" without one.
     static std::string BoxText()

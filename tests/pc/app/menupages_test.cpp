@@ -91,6 +91,49 @@ TEST(MenuHandlers, PercentSliders)
     EXPECT_EQ(0, MENU_PercentOf(0.0f));
 }
 
+// The hover sound skips the decorations and hidden widgets, the click sound hidden widgets; neither handles
+// the event nor changes the widget.
+TEST_F(MenuPagesTest, HoverAndClickSoundsOnlyForVisibleWidgetsAndChangeNothing)
+{
+    InTemp(
+        [&]
+        {
+            manager->Start();
+            manager->ShowPage(7, false, true);
+            MenuControlLayer* widget = MENU_FindWidget("NewGame");
+            ASSERT_NE(nullptr, widget);
+            struct Row
+            {
+                const char* name;
+                bool visible;
+                int hoverSounds, clickSounds;
+            };
+            const Row rows[] = {
+                {"NewGame", true, 1, 1},
+                {"Shmue2", true, 0, 1},
+                {"BlackRectangle", true, 0, 1},
+                {"NewGame", false, 0, 0},
+            };
+            HoverSoundHandler hover;
+            ClickSoundHandler click;
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(std::string(row.name) + (row.visible ? "" : " hidden"));
+                widget->name = row.name;
+                widget->visible = row.visible;
+                SNDG_TakeGlueCalls();
+                EXPECT_FALSE(hover.OnPointerEnter(*widget));
+                EXPECT_EQ(row.hoverSounds, SoundsPlayed(0xE0006));
+                EXPECT_FALSE(click.OnActivate(*widget));
+                EXPECT_EQ(row.clickSounds, SoundsPlayed(0xE0005));
+                EXPECT_EQ(row.visible, widget->visible != 0);
+                EXPECT_TRUE(widget->IsEnabled());
+            }
+            widget->name = "NewGame";
+            widget->visible = true;
+        });
+}
+
 TEST_F(MenuPagesTest, EscapePressesBackAndNothingWhileARequestIsPending)
 {
     InTemp(

@@ -159,18 +159,7 @@ protected:
     }
 
     // The selection sounds (menu sound 0) played since the last look.
-    static int SelectionSounds()
-    {
-        char event[16];
-        std::snprintf(event, sizeof event, " %#x ", EventOf(0xE0006));
-        int count = 0;
-        for (const std::string& call : SNDG_TakeGlueCalls())
-        {
-            if (call.rfind("PlayEvent ", 0) == 0 && call.find(event) != std::string::npos)
-                ++count;
-        }
-        return count;
-    }
+    static int SelectionSounds() { return SoundsPlayed(0xE0006); }
 
     std::u16string Text(const char* label) const
     {
