@@ -199,6 +199,10 @@ TEST_F(MenuPagesTest, MessageBoxButtonsFollowTheKindAndCaptions)
                 manager->CloseAllPages();
                 APP_MessageBoxCount = 0;
             }
+            // The text shows its first 511 characters.
+            ASSERT_EQ(1, APP_OpenMessageBox(std::string(600, 'x').c_str(), 1, 0, "OK", "", "", 0));
+            EXPECT_EQ(std::u16string(511, u'x'),
+                      dynamic_cast<TextContent&>(TopPage()->FindLayer("Text")->Content()).string);
         });
 }
 
