@@ -41,6 +41,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,17 @@ protected:
     std::u16string NameField() const
     {
         return dynamic_cast<EditBoxContent&>(TopPage()->FindLayer("ProfileName")->Content()).text;
+    }
+    // The profiles' files, then the interface's first page.
+    void OpenOverProfiles(const TempDir& folder, std::initializer_list<const char16_t*> names)
+    {
+        for (const char16_t* name : names)
+            CreateProfileFile(folder, name);
+        Open(4);
+    }
+    ListContent& ProfileList() const
+    {
+        return dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
     }
     // The plays of the sound event of the editor id since the last look.
     static int SoundsPlayed(std::uint32_t editorId)

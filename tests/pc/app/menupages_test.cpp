@@ -382,11 +382,9 @@ TEST_F(MenuPagesTest, TheProfilePageSelectsDeletesAndQuits)
     InFolder(folder,
              [&]
              {
-                 CreateProfileFile(folder, u"Ann");
-                 CreateProfileFile(folder, u"Bob");
-                 Open(4);
+                 OpenOverProfiles(folder, {u"Ann", u"Bob"});
                  ASSERT_EQ("P_ProfileMenu ", Stack());
-                 auto& list = dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
+                 ListContent& list = ProfileList();
                  ASSERT_EQ(2u, list.rows.size());
                  // Quit with No leaves the list as it was.
                  Press("Quit");
@@ -415,6 +413,33 @@ TEST_F(MenuPagesTest, TheProfilePageSelectsDeletesAndQuits)
                  Answer("Yes");
                  EXPECT_EQ("P_CreateProfile ", Stack());
                  EXPECT_EQ(0u, PROF_GetProfileCount());
+             });
+}
+
+TEST_F(MenuPagesTest, TheChosenProfileIsSelectedAgainAfterOthersAreAddedBeforeIt)
+{
+    const TempDir folder;
+    InFolder(folder,
+             [&]
+             {
+                 OpenOverProfiles(folder, {u"Bob", u"Cid"});
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 ListContent& list = ProfileList();
+                 ASSERT_EQ(2u, list.rows.size());
+                 // Cid chosen on the list, then "Select".
+                 list.selectedRow = list.rows[0].label == u"Cid" ? 0 : 1;
+                 Press("ProfileList");
+                 Press("Select");
+                 ASSERT_EQ("P_MainMenu ", Stack());
+                 CreateProfileFile(folder, u"Abe");
+                 CreateProfileFile(folder, u"Ace");
+                 PROF_RefreshProfileList();
+                 Press("Back");
+                 ASSERT_EQ("P_ProfileMenu ", Stack());
+                 ASSERT_EQ(4u, list.rows.size());
+                 ASSERT_LE(0, list.selectedRow);
+                 EXPECT_NE(0, list.selectedRow) << "the listing puts the chosen one first: the row tells nothing";
+                 EXPECT_EQ(u"Cid", list.rows[static_cast<std::size_t>(list.selectedRow)].label);
              });
 }
 
@@ -449,8 +474,7 @@ TEST_F(MenuPagesTest, ADamagedProfileIsRewrittenAndAnUnreadableOneIsLeftAlone)
                  EXPECT_TRUE(PCHD_LoadProfileFile((folder.Path() / annFile).c_str(), PCHD_MASK_ALL));
                  EXPECT_EQ("P_ProfileMenu ", Stack());
 
-                 auto& list = dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
-                 list.selectedRow = 1;
+                 ProfileList().selectedRow = 1;
                  const std::string quiet = LogLinesOf(
                      [&]
                      {

@@ -143,11 +143,6 @@ protected:
         manager->profileLoaded = true;
     }
 
-    ListContent& ProfileList() const
-    {
-        return dynamic_cast<ListContent&>(TopPage()->FindLayer("ProfileList")->Content());
-    }
-
     std::size_t SaveRows() const
     {
         return dynamic_cast<ListContent&>(TopPage()->FindLayer("SaveList")->Content()).rows.size();
