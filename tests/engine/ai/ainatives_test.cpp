@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,6 +46,8 @@ struct NativeRow
     int code = -1;
     // Empties the value stack (the marker below the arguments goes too).
     bool clearsStack = false;
+    // The fixed number an inert native pushes, checked when given.
+    std::optional<float> value = std::nullopt;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
@@ -517,24 +520,27 @@ const std::vector<NativeRow>& OtherRows()
         {{12512, 12513}, {Kind::Int}, Kind::Int, true},
         {{12518}, {Kind::Int, Kind::Float, Kind::Float}, Kind::None, true},
         // Inert natives.
-        {{12522, 15104}, {Kind::Any}, Kind::Int, false},
-        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
-        {{12013}, {}, Kind::Float, false},
+        {{12522, 15104}, {Kind::Any}, Kind::Int, false, -1, false, 0.0f},
+        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true, -1, false, -1.0f},
+        {{12013}, {}, Kind::Float, false, -1, false, 0.0f},
         {{12014, 12015, 12020, 12027, 12028, 12031, 12040, 12047, 12049, 12052, 12053, 12075, 12077, 12079},
          {Kind::Any},
          Kind::Int,
-         false},
-        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false},
+         false,
+         -1,
+         false,
+         -1.0f},
+        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false, -1, false, 0.0f},
         {{8455, 12008, 12009, 12036, 12037, 12058, 12059, 12060}, {Kind::Any}, Kind::None, true},
         {drop2, two, Kind::None, false},
         {{12061, 12080}, two, Kind::None, true},
-        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false},
-        {{12018, 12038, 12022, 12039}, two, Kind::Int, true},
-        {{12076}, two, Kind::Float, false},
+        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false, -1, false, -1.0f},
+        {{12018, 12038, 12022, 12039}, two, Kind::Int, true, -1, false, -1.0f},
+        {{12076}, two, Kind::Float, false, -1, false, 0.0f},
         {drop3, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
         {{12069}, four, Kind::None, false},
-        {{12033, 12034}, four, Kind::Int, false},
-        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false},
+        {{12033, 12034}, four, Kind::Int, false, -1, false, 0.0f},
+        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false, -1, false, 0.0f},
         // Natives without effect.
         {Join({{4100, 4107, 4127, 4128, 6506},
                Range(12081, 12084),
@@ -898,6 +904,8 @@ class NativeTableTest : public AiTest
 public:
     using AiTest::Function;
     using AiTest::Instance;
+    using AiTest::TopFloat;
+    using AiTest::TopInt;
 };
 
 TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
@@ -992,6 +1000,10 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
             {
                 EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
             }
+            if (row.value)
+            {
+                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()), *row.value);
+            }
             if (target)
             {
                 EXPECT_EQ(AI_CallObject, row.resetsTarget ? actor : target);
@@ -1044,6 +1056,16 @@ TEST_F(NativeTableTest, UnregisteredInertIdsAreRefusedAtLoad)
     {
         EXPECT_EQ(Function(AiAssembler().Int(1).Native(id).Finish()), nullptr) << id;
     }
+}
+
+TEST_F(NativeTableTest, TheFloatZeroStubNeedsNothingBelowIt)
+{
+    AI_Function* f = Function(AiAssembler().Native(12013).Finish());
+    ASSERT_NE(f, nullptr);
+    Run(f, Instance(AiVariablesFile{}, {f}));
+    EXPECT_EQ(AI_StackCount, 1u);
+    EXPECT_EQ(Top().type, AI_kTypeFloat);
+    EXPECT_EQ(TopFloat(), 0.0f);
 }
 
 TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
