@@ -1,5 +1,6 @@
 // One row per registered function native: its arguments in push order, its result, whether it resets
 // the target pair. Rows come from the natives' own tables, not from the registration code.
+#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/world/gameobject.h"
@@ -1072,6 +1073,7 @@ TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
 {
     const int count = AI_GetRegistryCount();
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed) << "the sound library's body";
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
     EXPECT_EQ(AI_GetRegistryCount(), count);
 }
