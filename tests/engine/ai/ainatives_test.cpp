@@ -1003,7 +1003,8 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
             }
             if (row.value)
             {
-                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()), *row.value);
+                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()),
+                          *row.value);
             }
             if (target)
             {
@@ -1028,8 +1029,10 @@ std::size_t IdCount(const std::vector<NativeRow>& rows)
 TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
 {
     OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
-    // The target has dynamics with every optional record, so that the dynamics natives reach them.
-    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4);
+    // The target has dynamics with every optional record, so that the dynamics natives reach them, and a
+    // visual, a hierarchy part, zone sets and a message queue.
+    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4 | OBJ_ID_VISUAL |
+                                                  OBJ_ID_ATTACHED | OBJ_ID_ZONE_SETS | OBJ_ID_MESSAGE_QUEUE);
     AI_Dyn_SetFlags(other, 0x4 | 0x10000 | 0x20000 | 0x200000, 0);
     int runs = RunRows(*this, Rows(), actor, other, "on an object");
     runs += RunRows(*this, Rows(), actor, nullptr, "without an object");
@@ -1073,7 +1076,8 @@ TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
 {
     const int count = AI_GetRegistryCount();
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
-    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed) << "the sound library's body";
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed)
+        << "the sound library's body";
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
     EXPECT_EQ(AI_GetRegistryCount(), count);
 }
