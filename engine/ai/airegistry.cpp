@@ -59,6 +59,8 @@
 #include "engine/gfx/interfacenatives.h"
 #include "platform/fatal.h"
 
+#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
+
 #include <cstring>
 
 AI_RegistryEntry AI_Registry[AI_kRegistrySize];
@@ -72,11 +74,6 @@ std::uint32_t AI_CompiledMode = 1;
 
 namespace
 {
-int SentinelFunction()
-{
-    return 0;
-}
-
 struct TypeRow
 {
     std::uint16_t id;
@@ -317,7 +314,7 @@ void AI_InstallNatives(AI_NativeKind kind, const AI_NativeRow* rows, std::size_t
 void AI_RegisterNatives()
 {
     std::memset(AI_IdMap, 0xFF, sizeof AI_IdMap);
-    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SentinelFunction}};
+    AI_Registry[AI_kSentinelPosition] = {0xFFFFFFFFu, {.script = SND_fn_bIsScriptModeUsed}};
     for (int i = 0; i < AI_kControlCount; ++i)
     {
         AI_ControlNodes[i] = {AI_kControlIds[i], {.handler = kControlHandlers[i]}};

@@ -282,7 +282,7 @@ int WOR_World_Close(WOR_World* world)
     CloseYield(1);
     // Every mode removes the world's objects; the loader's yield switches decide whether removals yield.
     RemoveObjects(world);
-    // An object moved into this world by key is not in its table: it falls back to the global world
+    // An object of the global world moved into this world by key is not in its table: it falls back to it
     // instead of keeping a world that is about to be freed.
     if (g_SuperWorld && world != g_SuperWorld)
     {

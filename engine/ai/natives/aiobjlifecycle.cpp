@@ -100,6 +100,16 @@ void LeaveWorld(OBJ_GameObject* object, WOR_World* world)
     }
 }
 
+// Takes the object out of one world's table of all objects and enters it once into another's.
+void MoveToTable(OBJ_GameObject* object, WOR_World* from, WOR_World* to)
+{
+    WOR_Table_Remove(&from->allObjects, object);
+    if (!WOR_Table_Contains(&to->allObjects, object))
+    {
+        WOR_Table_Push(&to->allObjects, object);
+    }
+}
+
 // An object attached at run time (no initial father) leaves its father where it stands.
 void DetachRunTimeAttachment(OBJ_GameObject* object)
 {
@@ -411,11 +421,7 @@ void AI_Obj_SetWorldToMain(OBJ_GameObject* object)
     }
     if (object->identityFlags & OBJ_ID_GENERATED)
     {
-        WOR_Table_Remove(&object->world->allObjects, object);
-        if (!WOR_Table_Contains(&global->allObjects, object))
-        {
-            WOR_Table_Push(&global->allObjects, object);
-        }
+        MoveToTable(object, object->world, global);
     }
     object->world = global;
 }
@@ -431,9 +437,11 @@ void AI_Obj_SetWorldByKey(OBJ_GameObject* object, std::int32_t key)
     {
         return;
     }
+    // The new world's table owns it from now on, so that the world updates it and frees it on closing.
+    // An object of the global world stays in that table and falls back to it when the new world closes.
     if (object->world != g_SuperWorld)
     {
-        WOR_Table_Remove(&object->world->allObjects, object);
+        MoveToTable(object, object->world, target);
     }
     object->world = target;
 }

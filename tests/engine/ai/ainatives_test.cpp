@@ -1,5 +1,6 @@
 // One row per registered function native: its arguments in push order, its result, whether it resets
 // the target pair. Rows come from the natives' own tables, not from the registration code.
+#include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/natives/aidynamics.h"
 #include "engine/world/gameobject.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,6 +47,8 @@ struct NativeRow
     int code = -1;
     // Empties the value stack (the marker below the arguments goes too).
     bool clearsStack = false;
+    // The fixed number an inert native pushes, checked when given.
+    std::optional<float> value = std::nullopt;
 };
 
 std::vector<std::uint32_t> Range(std::uint32_t first, std::uint32_t last)
@@ -517,24 +521,27 @@ const std::vector<NativeRow>& OtherRows()
         {{12512, 12513}, {Kind::Int}, Kind::Int, true},
         {{12518}, {Kind::Int, Kind::Float, Kind::Float}, Kind::None, true},
         // Inert natives.
-        {{12522, 15104}, {Kind::Any}, Kind::Int, false},
-        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true},
-        {{12013}, {}, Kind::Float, false},
+        {{12522, 15104}, {Kind::Any}, Kind::Int, false, -1, false, 0.0f},
+        {{13005, 15350, 12054, 12063}, {Kind::Any}, Kind::Int, true, -1, false, -1.0f},
+        {{12013}, {}, Kind::Float, false, -1, false, 0.0f},
         {{12014, 12015, 12020, 12027, 12028, 12031, 12040, 12047, 12049, 12052, 12053, 12075, 12077, 12079},
          {Kind::Any},
          Kind::Int,
-         false},
-        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false},
+         false,
+         -1,
+         false,
+         -1.0f},
+        {{12016, 12021, 12048, 12051}, {Kind::Any}, Kind::Float, false, -1, false, 0.0f},
         {{8455, 12008, 12009, 12036, 12037, 12058, 12059, 12060}, {Kind::Any}, Kind::None, true},
         {drop2, two, Kind::None, false},
         {{12061, 12080}, two, Kind::None, true},
-        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false},
-        {{12018, 12038, 12022, 12039}, two, Kind::Int, true},
-        {{12076}, two, Kind::Float, false},
+        {{12029, 12030, 12045, 12046, 12050, 12066, 12078}, two, Kind::Int, false, -1, false, -1.0f},
+        {{12018, 12038, 12022, 12039}, two, Kind::Int, true, -1, false, -1.0f},
+        {{12076}, two, Kind::Float, false, -1, false, 0.0f},
         {drop3, {Kind::Any, Kind::Any, Kind::Any}, Kind::None, false},
         {{12069}, four, Kind::None, false},
-        {{12033, 12034}, four, Kind::Int, false},
-        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false},
+        {{12033, 12034}, four, Kind::Int, false, -1, false, 0.0f},
+        {{12032}, {Kind::Any, Kind::Any, Kind::Any, Kind::Any, Kind::Any}, Kind::Int, false, -1, false, 0.0f},
         // Natives without effect.
         {Join({{4100, 4107, 4127, 4128, 6506},
                Range(12081, 12084),
@@ -898,6 +905,8 @@ class NativeTableTest : public AiTest
 public:
     using AiTest::Function;
     using AiTest::Instance;
+    using AiTest::TopFloat;
+    using AiTest::TopInt;
 };
 
 TEST_F(NativeTableTest, RegisteredIdsAreTheTablesIds)
@@ -992,6 +1001,11 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
             {
                 EXPECT_EQ(AI_StackTags[1].type, TypeOf(row.result));
             }
+            if (row.value)
+            {
+                EXPECT_EQ(row.result == Kind::Float ? test.TopFloat() : static_cast<float>(test.TopInt()),
+                          *row.value);
+            }
             if (target)
             {
                 EXPECT_EQ(AI_CallObject, row.resetsTarget ? actor : target);
@@ -1015,8 +1029,10 @@ std::size_t IdCount(const std::vector<NativeRow>& rows)
 TEST_F(NativeTableTest, EachNativeTakesItsArgumentsAndPushesItsResult)
 {
     OBJ_GameObject* actor = OBJ_GameObject_Create(0x2000 | 0x40);
-    // The target has dynamics with every optional record, so that the dynamics natives reach them.
-    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4);
+    // The target has dynamics with every optional record, so that the dynamics natives reach them, and a
+    // visual, a hierarchy part, zone sets and a message queue.
+    OBJ_GameObject* other = OBJ_GameObject_Create(0x2000 | 0x40 | 0x1000 | 0x4 | OBJ_ID_VISUAL |
+                                                  OBJ_ID_ATTACHED | OBJ_ID_ZONE_SETS | OBJ_ID_MESSAGE_QUEUE);
     AI_Dyn_SetFlags(other, 0x4 | 0x10000 | 0x20000 | 0x200000, 0);
     int runs = RunRows(*this, Rows(), actor, other, "on an object");
     runs += RunRows(*this, Rows(), actor, nullptr, "without an object");
@@ -1046,10 +1062,22 @@ TEST_F(NativeTableTest, UnregisteredInertIdsAreRefusedAtLoad)
     }
 }
 
+TEST_F(NativeTableTest, TheFloatZeroStubNeedsNothingBelowIt)
+{
+    AI_Function* f = Function(AiAssembler().Native(12013).Finish());
+    ASSERT_NE(f, nullptr);
+    Run(f, Instance(AiVariablesFile{}, {f}));
+    EXPECT_EQ(AI_StackCount, 1u);
+    EXPECT_EQ(Top().type, AI_kTypeFloat);
+    EXPECT_EQ(TopFloat(), 0.0f);
+}
+
 TEST_F(NativeTableTest, TheEntryOfTheEmptyKeyAnswersZero)
 {
     const int count = AI_GetRegistryCount();
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].key, 0xFFFFFFFFu);
+    EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script, &SND_fn_bIsScriptModeUsed)
+        << "the sound library's body";
     EXPECT_EQ(AI_Registry[AI_kSentinelPosition].fn.script(), 0);
     EXPECT_EQ(AI_GetRegistryCount(), count);
 }

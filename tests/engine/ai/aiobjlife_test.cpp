@@ -1,6 +1,7 @@
 // Duplicate, destroy and the destroyed list, deactivation and suspension.
 #include "engine/ai/natives/aiobjlifecycle.h"
 
+#include "engine/loading/loadermaps.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -256,6 +257,12 @@ TEST_F(ObjLifeTest, KeysTimeFactorAndWorlds)
     OBJ_GameObject* object = Plain();
     EXPECT_STREQ(AI_Obj_GetKeyText(object), "Invalid Key");
     EXPECT_EQ(AI_Obj_GetKey(object), -1);
+    // A loaded object: its position in lower-case hexadecimal without leading zeros.
+    LOA_ResetAddressMaps();
+    LOA_AddLoadedAddress(0x1A2B, object, nullptr);
+    EXPECT_EQ(AI_Obj_GetKey(object), 0x1A2B);
+    EXPECT_STREQ(AI_Obj_GetKeyText(object), "(1a2b)");
+    LOA_FreeAddressMaps();
     OBJ_GameObject* bare = OBJ_GameObject_Create(0);
     m_plain.push_back(bare);
     EXPECT_EQ(AI_Obj_GetTimeFactor(bare), 1.0f);

@@ -208,7 +208,13 @@ TEST_F(WorldListNativeTest, AnObjectMovesIntoALoadedWorldByKey)
     AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW2));
     EXPECT_EQ(object->world, w2);
     EXPECT_FALSE(WOR_Table_Contains(&w1->allObjects, object));
-    EXPECT_EQ(WOR_Table_Count(&w2->allObjects), inW2);
+    // Entered once: the new world updates it and frees it when it closes.
+    EXPECT_TRUE(WOR_Table_Contains(&w2->allObjects, object));
+    EXPECT_EQ(WOR_Table_Count(&w2->allObjects), inW2 + 1);
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW1));
+    AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW2));
+    EXPECT_EQ(WOR_Table_Count(&w2->allObjects), inW2 + 1);
+    EXPECT_FALSE(WOR_Table_Contains(&w1->allObjects, object));
     object->world = nullptr;
     AI_Obj_SetWorldByKey(object, static_cast<std::int32_t>(wlfix::kW1));
     EXPECT_EQ(object->world, nullptr);

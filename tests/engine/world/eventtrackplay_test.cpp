@@ -1,6 +1,7 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aiobjlifecycle.h"
 #include "engine/base/engclock.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
@@ -9,6 +10,7 @@
 #include "engine/world/worldtables.h"
 #include "platform/addr32.h"
 #include "tests/engine/world/track_fixture.h"
+#include "tests/support/alloc_balance.h"
 #include "tools/ai/aiassembler.h"
 
 #include <cmath>
@@ -178,6 +180,29 @@ TEST_F(PlayTest, AIWaitsOnItsResult)
         EXPECT_EQ(State(owner).eventIndex, 0);
         EVE_GetContext()->aiRestricted = 0;
     }
+}
+
+// A copy made at run time whose own track destroys it: the call ends at the destroy, the player finishes
+// its step on the object, and the object is freed only when the destroyed list is emptied.
+TEST_F(PlayTest, AnAICallThatDestroysItsOwnCopyEndsThereAndTheCopyGoesAtTheEndOfTheUpdate)
+{
+    AiAssembler destroy;
+    destroy.Native(8113).Float(0).Float(0).Float(1).Native(6000).Native(8100);
+    EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, destroy), Plain(60)}), false);
+    ASSERT_NE(list, nullptr);
+
+    const AllocBalance balance;
+    OBJ_GameObject* copy = Owner(list, OBJ_ID_GENERATED);
+    m_objects.pop_back();
+    Step(copy, 0.15f);
+    EXPECT_TRUE(AI_Obj_WasDestroyed(copy));
+    EXPECT_EQ(copy->matrices[0].m[3][2], 0.0f) << "nothing after the destroy ran";
+    EXPECT_EQ(State(copy).eventIndex, 1);
+    EXPECT_EQ(AI_StackCount, 0u);
+    EXPECT_EQ(AI_CurObject, nullptr);
+    Step(copy, 0.15f);
+    AI_Obj_ClearDestroyedList();
+    EXPECT_TRUE(balance.AtStart());
 }
 
 TEST_F(PlayTest, TimeFactorScalesTheStepAndTheLeftover)

@@ -130,16 +130,21 @@ EveListDesc OneTrack(std::uint16_t flags, std::vector<EveEventDesc> events, std:
     return list;
 }
 
-EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t value)
+EveEventDesc AiCall(std::uint16_t duration, std::uint16_t flags, const AiAssembler& nodes)
 {
     EveEventDesc event;
     event.duration = duration;
     event.flags = static_cast<std::uint16_t>(0x0040 | flags);
     event.payload = EvePayload::AI;
+    event.nodes = AiNodeBytes(nodes.Finish().nodes);
+    return event;
+}
+
+EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t value)
+{
     AiAssembler assembler;
     assembler.Int(value);
-    event.nodes = AiNodeBytes(assembler.Finish().nodes);
-    return event;
+    return AiCall(duration, flags, assembler);
 }
 
 void PlayTest::SetUp()

@@ -4,6 +4,7 @@
 
 #include "engine/world/eventtracks.h"
 #include "tests/engine/world/load_fixture.h"
+#include "tools/ai/aiassembler.h"
 #include "tools/archive/eventtrackwriter.h"
 
 #include <cstdint>
@@ -44,6 +45,9 @@ struct OBJ_GameObject;
 // A list of one track without target record.
 tvm_tools::EveListDesc OneTrack(std::uint16_t flags, std::vector<tvm_tools::EveEventDesc> events,
                                 std::uint16_t listFlags = 0);
+// An AI call running the assembled nodes.
+tvm_tools::EveEventDesc AiCall(std::uint16_t duration, std::uint16_t flags,
+                               const tvm_tools::AiAssembler& nodes);
 // An AI call that pushes the int constant (the operand of its first node, at payload + 4).
 tvm_tools::EveEventDesc PushCall(std::uint16_t duration, std::uint16_t flags, std::int32_t value);
 
