@@ -18,6 +18,7 @@
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/pc/render/shadow_objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -455,6 +456,74 @@ TEST_F(ShadowManagerTest, ThePassDrawsEachCasterIntoEachMapByTechnique)
         D3DVIEWPORT9 viewport{};
         device_->GetViewport(&viewport);
         EXPECT_EQ(viewport.Width, 64u) << "the main viewport is back";
+    }
+}
+
+TEST_F(ShadowManagerTest, EachMapIsClearedInsideItsBorderByTechnique)
+{
+    struct Row
+    {
+        int technique;
+        bool colourCleared;
+        bool depthCleared;
+    };
+    for (const Row& row : {Row{0, false, true}, Row{1, true, true}, Row{2, true, false}})
+    {
+        UseTechnique(row.technique);
+        DISP_LightList_Clear(&context_->lightsB);
+        AI_GlobalObjects[0] = Object({0.0f, 0.0f, 0.0f});
+        // Mark the whole of the first map's surfaces, so that what the pass clears shows.
+        g_PCTextureManager.SetShadowTarget(0);
+        IDirect3DSurface9* colour = nullptr;
+        IDirect3DSurface9* depth = nullptr;
+        device_->GetRenderTarget(0, &colour);
+        device_->GetDepthStencilSurface(&depth);
+        ASSERT_NE(colour, nullptr) << row.technique;
+        ASSERT_EQ(depth != nullptr, row.technique != 2) << "technique 2 draws without depth";
+        const UINT z = g_PCTextureManager.ShadowSize();
+        const D3DVIEWPORT9 whole{0, 0, z, z, 0.0f, 1.0f};
+        device_->SetViewport(&whole);
+        device_->Clear(0, nullptr, depth ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF204060u, 0.25f,
+                       0);
+        PCSetRenderTarget(-1, 0);
+        const std::vector<BYTE> colourBefore = PLAT_D3D_SurfaceBytes(colour);
+        const std::vector<BYTE> depthBefore = depth ? PLAT_D3D_SurfaceBytes(depth) : std::vector<BYTE>{};
+
+        manager_.RenderShadowMaps();
+        ASSERT_EQ(manager_.lightCount, 1) << row.technique;
+
+        struct Surface
+        {
+            const char* name;
+            IDirect3DSurface9* surface;
+            const std::vector<BYTE>& before;
+            bool cleared;
+        };
+        for (const Surface& s : {Surface{"colour", colour, colourBefore, row.colourCleared},
+                                 Surface{"depth", depth, depthBefore, row.depthCleared}})
+        {
+            if (!s.surface)
+            {
+                continue;
+            }
+            const std::vector<BYTE> after = PLAT_D3D_SurfaceBytes(s.surface);
+            ASSERT_EQ(after.size(), s.before.size());
+            const std::size_t texel = after.size() / (static_cast<std::size_t>(z) * z);
+            auto changed = [&](UINT x, UINT y) {
+                const std::size_t at = (static_cast<std::size_t>(y) * z + x) * texel;
+                return !std::equal(after.begin() + at, after.begin() + at + texel, s.before.begin() + at);
+            };
+            EXPECT_EQ(changed(1, 1), s.cleared) << row.technique << ' ' << s.name;
+            EXPECT_EQ(changed(z - 2, z - 2), s.cleared) << row.technique << ' ' << s.name;
+            EXPECT_FALSE(changed(0, 0)) << row.technique << ' ' << s.name << " border";
+            EXPECT_FALSE(changed(z - 1, z - 1)) << row.technique << ' ' << s.name << " border";
+            EXPECT_FALSE(changed(z - 1, 1)) << row.technique << ' ' << s.name << " border";
+        }
+        colour->Release();
+        if (depth)
+        {
+            depth->Release();
+        }
     }
 }
 
