@@ -334,6 +334,23 @@ TEST_F(ShadowManagerTest, WithoutALightInRangeTheFallbackFadesWithTheNearestLigh
     EXPECT_FLOAT_EQ(manager_.strength, 0.625f) << "an empty list B keeps the strength";
 }
 
+TEST_F(ShadowManagerTest, WithoutAFocusTheFallbackLightStandsAboveTheCamera)
+{
+    // The actor 7 behind the camera and no caster: nothing gives a focus point.
+    context_->camera.placement.m[3][0] = 3.0f;
+    context_->camera.placement.m[3][1] = 2.0f;
+    context_->camera.placement.m[3][2] = 1.0f;
+    AI_GlobalObjects[0] = Object({3.0f, 2.0f, -6.0f});
+    MATH_Vector focus{};
+    ASSERT_FALSE(manager_.FindFocus(context_->camera, &focus));
+    manager_.RenderShadowMaps();
+    ASSERT_EQ(manager_.lightCount, 1);
+    const MATH_Vector at = Translation(manager_.slots[0].matrix);
+    EXPECT_FLOAT_EQ(at.x, 3.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, 11.0f);
+}
+
 TEST_F(ShadowManagerTest, ThreeLightsInRangeGiveTheTwoNearest)
 {
     AI_GlobalObjects[0] = Object({0.0f, 0.0f, 0.0f});
