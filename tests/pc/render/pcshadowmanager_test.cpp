@@ -96,12 +96,6 @@ protected:
         manager_.QueueCaster(owner, nullptr, bytes, 1);
     }
 
-    static IDirect3DPixelShader9* ShaderHandle(int id)
-    {
-        auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
-        return shader ? shader->handle : nullptr;
-    }
-
     PCShadowManager& manager_ = g_PCShadowManager;
     std::deque<TestObject> objects_;
     // One triangle facing the camera, as an element without an index list.
@@ -458,7 +452,7 @@ TEST_F(ShadowManagerTest, ThePassDrawsEachCasterIntoEachMapByTechnique)
         {
             EXPECT_EQ(draw.call, "DrawPrimitiveUP");
             EXPECT_EQ(draw.primitiveCount, 1u);
-            EXPECT_EQ(draw.pixelShader, ShaderHandle(row.shader)) << row.technique;
+            EXPECT_EQ(draw.pixelShader, FixedShaderHandle(row.shader)) << row.technique;
             ASSERT_EQ(draw.states.size(), 3u);
             EXPECT_EQ(draw.states[0].second, row.colourWrite) << row.technique;
             EXPECT_EQ(draw.states[1].second, row.depthWrite) << row.technique;
@@ -596,7 +590,7 @@ TEST_F(ShadowManagerTest, ReceiversPickTheirShaderAndSampleTheMaps)
         manager_.DrawReceiver(&element_, vertices_, nullptr);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.technique << ' ' << row.lights;
+        EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(row.shader)) << row.technique << ' ' << row.lights;
         EXPECT_EQ(draws[0].textures[1], g_PCTextureManager.Shadow(0).texture);
         const int maps = row.technique == 2 ? 1 : row.lights;
         EXPECT_EQ(draws[0].textures[2], maps == 2 ? g_PCTextureManager.Shadow(1).texture : nullptr);
@@ -627,7 +621,7 @@ TEST_F(ShadowManagerTest, BlendedReceiversPickTheirShaderAndBlendMode)
         manager_.DrawReceiverBlended(&element_, vertices_, nullptr, row.blend, row.colourPass, row.vertexColour);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.shader;
+        EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(row.shader)) << row.shader;
         EXPECT_EQ((g_RenderState.mode >> 16) & 0xF, row.blendMode) << row.shader;
     }
 }
@@ -680,7 +674,7 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
     context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].pixelShader, ShaderHandle(34));
+    EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(34));
     EXPECT_EQ(g_PCAlphaMaskList.count, 1u);
     EXPECT_EQ(manager_.casters.count, 1u);
     EXPECT_EQ(manager_.casters.entries[0]->owner, object);
