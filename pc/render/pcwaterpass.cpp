@@ -40,15 +40,38 @@ void SetWorld(const MATH_Matrix& matrix)
 
 constexpr int kWaterSwitch = 7;
 
-// The texture of the first level of the object's material (of its first sub-material for a list).
-std::int32_t FirstLevelTexture(const OBJ_GameObject* object)
+DISP_GraphicObject* SurfaceMaterial(const OBJ_GameObject* object)
 {
-    MAT_Level* level = nullptr;
     if (object && (object->identityFlags & OBJ_ID_VISUAL) && object->base && object->base->visual)
     {
-        DISP_VisualGetElement(object->base->visual->material, &level, 0, 0);
+        return object->base->visual->material;
+    }
+    return nullptr;
+}
+
+// The texture of the first level of the material (of its first sub-material for a list).
+std::int32_t FirstLevelTexture(DISP_GraphicObject* material)
+{
+    MAT_Level* level = nullptr;
+    if (material)
+    {
+        DISP_VisualGetElement(material, &level, 0, 0);
     }
     return level ? level->texture : -1;
+}
+
+// The material's colour bytes, red first, each / 255; white when there is no material to give one.
+void MaterialColour(DISP_GraphicObject* material, float out[4])
+{
+    std::uint32_t* colour = nullptr;
+    if (material)
+    {
+        DISP_MaterialGetColour(material, &colour, 0);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = colour ? static_cast<float>(*colour >> (8 * i) & 0xFFu) / 255.0f : 1.0f;
+    }
 }
 
 void CommonStates(IDirect3DDevice9* device)
@@ -186,9 +209,10 @@ void PCWaterPass::Render()
         SetWorld(matrices[i]);
         if (MDF_WaterData* water = MDF_Water_FindByObject(objects[i]))
         {
-            g_PCTextureManager.SetTexture(0, FirstLevelTexture(objects[i]));
-            // The materials carry no colour of their own yet: white.
-            const float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            DISP_GraphicObject* material = SurfaceMaterial(objects[i]);
+            g_PCTextureManager.SetTexture(0, FirstLevelTexture(material));
+            float colour[4];
+            MaterialColour(material, colour);
             g_RenderStateCache.SetWaterMatrices(colour, &water->waterMatrix.m[0][0]);
         }
         MDF_Water_Draw(objects[i]);

@@ -9,6 +9,7 @@
 #include "pc/render/renderoptions.h"
 #include "tests/pc/render/renderer_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -235,10 +236,15 @@ TEST_F(PostProcessTest, EffectsRunInTheFixedOrderUnderTheirConditions)
         manager_.effects[id] = saved[id] ? new RecordingEffect(id, &runs, id != 29) : nullptr;
     }
     manager_.optionBits = 0x7FFFFFFFu;
-    PC_Settings().switches[14] = 0; // the colour grading switch also stops 25 and 27
     manager_.RenderFrame();
     // 29 is unavailable; ids without a user switch never run.
+    EXPECT_EQ(runs, (std::vector<int>{8, 17, 21, 25, 26, 27, 4, 1, 22}));
+
+    runs.clear();
+    PC_Settings().switches[14] = 0; // the colour grading switch stops 25, 26 and 27
+    manager_.RenderFrame();
     EXPECT_EQ(runs, (std::vector<int>{8, 17, 21, 4, 1, 22}));
+    EXPECT_EQ(manager_.optionBits, 0x7FFFFFFFu) << "a skipped option stays on";
 
     runs.clear();
     PC_Settings().features &= ~PC_FEATURE_EFFECTS;
@@ -459,10 +465,30 @@ TEST_F(PostProcessTest, AResetKeepsOptionsAndParametersAndRestoresTheTargets)
 
 TEST_F(PostProcessTest, AvailabilityFollowsTheFixedShaders)
 {
-    for (const int id : {1, 4, 8, 17, 21, 22, 25, 26, 27, 29})
+    struct Row
     {
-        EXPECT_TRUE(manager_.effects[id]->IsAvailable()) << id;
+        PLAT_D3DProfileId profile;
+        std::vector<int> available;
+    };
+    // Without pixel shaders only the fixed programs of ids 1, 2, 4, 5 and 25 of those the effects use are
+    // there: the afterimage (5), camera blur and lens warp (4), soft glow (1, 4, 2) and contrast and tint (25).
+    const Row rows[] = {{PLAT_D3DProfileId::Default, {1, 4, 8, 17, 21, 22, 25, 26, 27, 29}},
+                        {PLAT_D3DProfileId::NoPixelShaders, {1, 4, 17, 22, 26}}};
+    for (const Row& row : rows)
+    {
+        Detach();
+        PLAT_D3D_SetProfile(PLAT_D3D_Profile(row.profile));
+        if (row.profile == PLAT_D3DProfileId::NoPixelShaders)
+        {
+            PC_Settings().capabilities &= ~(PC_CAPS_PIXEL_SHADERS_11 | PC_CAPS_FFP_HAS_TEMP_REG);
+        }
+        AttachForFrame();
+        for (const int id : {1, 4, 8, 17, 21, 22, 25, 26, 27, 29})
+        {
+            const bool expected = std::find(row.available.begin(), row.available.end(), id) != row.available.end();
+            EXPECT_EQ(manager_.effects[id]->IsAvailable(), expected) << static_cast<int>(row.profile) << ' ' << id;
+        }
+        EXPECT_TRUE(manager_.effects[0]->IsAvailable()); // a null effect
+        EXPECT_EQ(manager_.effects[3], nullptr);
     }
-    EXPECT_TRUE(manager_.effects[0]->IsAvailable()); // a null effect
-    EXPECT_EQ(manager_.effects[3], nullptr);
 }

@@ -18,6 +18,7 @@
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/pc/render/shadow_objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -93,12 +94,6 @@ protected:
             std::memcpy(bytes + i * PC_FORMAT9_STRIDE, positions[i], sizeof positions[i]);
         }
         manager_.QueueCaster(owner, nullptr, bytes, 1);
-    }
-
-    static IDirect3DPixelShader9* ShaderHandle(int id)
-    {
-        auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
-        return shader ? shader->handle : nullptr;
     }
 
     PCShadowManager& manager_ = g_PCShadowManager;
@@ -333,6 +328,23 @@ TEST_F(ShadowManagerTest, WithoutALightInRangeTheFallbackFadesWithTheNearestLigh
     EXPECT_FLOAT_EQ(manager_.strength, 0.625f) << "an empty list B keeps the strength";
 }
 
+TEST_F(ShadowManagerTest, WithoutAFocusTheFallbackLightStandsAboveTheCamera)
+{
+    // The actor 7 behind the camera and no caster: nothing gives a focus point.
+    context_->camera.placement.m[3][0] = 3.0f;
+    context_->camera.placement.m[3][1] = 2.0f;
+    context_->camera.placement.m[3][2] = 1.0f;
+    AI_GlobalObjects[0] = Object({3.0f, 2.0f, -6.0f});
+    MATH_Vector focus{};
+    ASSERT_FALSE(manager_.FindFocus(context_->camera, &focus));
+    manager_.RenderShadowMaps();
+    ASSERT_EQ(manager_.lightCount, 1);
+    const MATH_Vector at = Translation(manager_.slots[0].matrix);
+    EXPECT_FLOAT_EQ(at.x, 3.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_FLOAT_EQ(at.z, 11.0f);
+}
+
 TEST_F(ShadowManagerTest, ThreeLightsInRangeGiveTheTwoNearest)
 {
     AI_GlobalObjects[0] = Object({0.0f, 0.0f, 0.0f});
@@ -440,7 +452,7 @@ TEST_F(ShadowManagerTest, ThePassDrawsEachCasterIntoEachMapByTechnique)
         {
             EXPECT_EQ(draw.call, "DrawPrimitiveUP");
             EXPECT_EQ(draw.primitiveCount, 1u);
-            EXPECT_EQ(draw.pixelShader, ShaderHandle(row.shader)) << row.technique;
+            EXPECT_EQ(draw.pixelShader, FixedShaderHandle(row.shader)) << row.technique;
             ASSERT_EQ(draw.states.size(), 3u);
             EXPECT_EQ(draw.states[0].second, row.colourWrite) << row.technique;
             EXPECT_EQ(draw.states[1].second, row.depthWrite) << row.technique;
@@ -455,6 +467,74 @@ TEST_F(ShadowManagerTest, ThePassDrawsEachCasterIntoEachMapByTechnique)
         D3DVIEWPORT9 viewport{};
         device_->GetViewport(&viewport);
         EXPECT_EQ(viewport.Width, 64u) << "the main viewport is back";
+    }
+}
+
+TEST_F(ShadowManagerTest, EachMapIsClearedInsideItsBorderByTechnique)
+{
+    struct Row
+    {
+        int technique;
+        bool colourCleared;
+        bool depthCleared;
+    };
+    for (const Row& row : {Row{0, false, true}, Row{1, true, true}, Row{2, true, false}})
+    {
+        UseTechnique(row.technique);
+        DISP_LightList_Clear(&context_->lightsB);
+        AI_GlobalObjects[0] = Object({0.0f, 0.0f, 0.0f});
+        // Mark the whole of the first map's surfaces, so that what the pass clears shows.
+        g_PCTextureManager.SetShadowTarget(0);
+        IDirect3DSurface9* colour = nullptr;
+        IDirect3DSurface9* depth = nullptr;
+        device_->GetRenderTarget(0, &colour);
+        device_->GetDepthStencilSurface(&depth);
+        ASSERT_NE(colour, nullptr) << row.technique;
+        ASSERT_EQ(depth != nullptr, row.technique != 2) << "technique 2 draws without depth";
+        const UINT z = g_PCTextureManager.ShadowSize();
+        const D3DVIEWPORT9 whole{0, 0, z, z, 0.0f, 1.0f};
+        device_->SetViewport(&whole);
+        device_->Clear(0, nullptr, depth ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF204060u, 0.25f,
+                       0);
+        PCSetRenderTarget(-1, 0);
+        const std::vector<BYTE> colourBefore = PLAT_D3D_SurfaceBytes(colour);
+        const std::vector<BYTE> depthBefore = depth ? PLAT_D3D_SurfaceBytes(depth) : std::vector<BYTE>{};
+
+        manager_.RenderShadowMaps();
+        ASSERT_EQ(manager_.lightCount, 1) << row.technique;
+
+        struct Surface
+        {
+            const char* name;
+            IDirect3DSurface9* surface;
+            const std::vector<BYTE>& before;
+            bool cleared;
+        };
+        for (const Surface& s : {Surface{"colour", colour, colourBefore, row.colourCleared},
+                                 Surface{"depth", depth, depthBefore, row.depthCleared}})
+        {
+            if (!s.surface)
+            {
+                continue;
+            }
+            const std::vector<BYTE> after = PLAT_D3D_SurfaceBytes(s.surface);
+            ASSERT_EQ(after.size(), s.before.size());
+            const std::size_t texel = after.size() / (static_cast<std::size_t>(z) * z);
+            auto changed = [&](UINT x, UINT y) {
+                const std::size_t at = (static_cast<std::size_t>(y) * z + x) * texel;
+                return !std::equal(after.begin() + at, after.begin() + at + texel, s.before.begin() + at);
+            };
+            EXPECT_EQ(changed(1, 1), s.cleared) << row.technique << ' ' << s.name;
+            EXPECT_EQ(changed(z - 2, z - 2), s.cleared) << row.technique << ' ' << s.name;
+            EXPECT_FALSE(changed(0, 0)) << row.technique << ' ' << s.name << " border";
+            EXPECT_FALSE(changed(z - 1, z - 1)) << row.technique << ' ' << s.name << " border";
+            EXPECT_FALSE(changed(z - 1, 1)) << row.technique << ' ' << s.name << " border";
+        }
+        colour->Release();
+        if (depth)
+        {
+            depth->Release();
+        }
     }
 }
 
@@ -510,7 +590,7 @@ TEST_F(ShadowManagerTest, ReceiversPickTheirShaderAndSampleTheMaps)
         manager_.DrawReceiver(&element_, vertices_, nullptr);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.technique << ' ' << row.lights;
+        EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(row.shader)) << row.technique << ' ' << row.lights;
         EXPECT_EQ(draws[0].textures[1], g_PCTextureManager.Shadow(0).texture);
         const int maps = row.technique == 2 ? 1 : row.lights;
         EXPECT_EQ(draws[0].textures[2], maps == 2 ? g_PCTextureManager.Shadow(1).texture : nullptr);
@@ -541,7 +621,7 @@ TEST_F(ShadowManagerTest, BlendedReceiversPickTheirShaderAndBlendMode)
         manager_.DrawReceiverBlended(&element_, vertices_, nullptr, row.blend, row.colourPass, row.vertexColour);
         const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].pixelShader, ShaderHandle(row.shader)) << row.shader;
+        EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(row.shader)) << row.shader;
         EXPECT_EQ((g_RenderState.mode >> 16) & 0xF, row.blendMode) << row.shader;
     }
 }
@@ -594,7 +674,7 @@ TEST_F(ShadowManagerTest, AReceiverIsDrawnOnlyByTheShadowManagerAndStillReachesT
     context_->driver.v_DrawElement(&element_, vertices_, nullptr, 3);
     const std::vector<PLAT_D3DDrawRecord> draws = DrawsSince(before);
     ASSERT_EQ(draws.size(), 1u);
-    EXPECT_EQ(draws[0].pixelShader, ShaderHandle(34));
+    EXPECT_EQ(draws[0].pixelShader, FixedShaderHandle(34));
     EXPECT_EQ(g_PCAlphaMaskList.count, 1u);
     EXPECT_EQ(manager_.casters.count, 1u);
     EXPECT_EQ(manager_.casters.entries[0]->owner, object);

@@ -298,18 +298,12 @@ protected:
         return DrawsSince(before);
     }
 
-    static IDirect3DPixelShader9* Shader(int id)
-    {
-        auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
-        return shader ? shader->handle : nullptr;
-    }
-
     void ExpectShaders(const std::vector<PLAT_D3DDrawRecord>& draws, const std::vector<int>& ids)
     {
         ASSERT_EQ(draws.size(), ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
-            EXPECT_EQ(draws[i].pixelShader, Shader(ids[i])) << "draw " << i << " should use " << ids[i];
+            EXPECT_EQ(draws[i].pixelShader, FixedShaderHandle(ids[i])) << "draw " << i << " should use " << ids[i];
         }
     }
 

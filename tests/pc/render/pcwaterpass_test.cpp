@@ -90,7 +90,10 @@ TEST_F(WaterPassTest, EachSurfaceDrawsIntoTheMaskThenOverTheScene)
     EXPECT_EQ(water.Data()->drawnThisFrame, 1); // cleared after the mask, set again by the second draw
     std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
     ASSERT_EQ(frame.size() - before, 3u); // mask quad, scene copy, surface
+    EXPECT_EQ(frame[before].pixelShader, FixedShaderHandle(11)) << "the mask";
+    EXPECT_EQ(frame[before + 1].pixelShader, nullptr) << "the scene copy";
     const PLAT_D3DDrawRecord& surface = frame.back();
+    EXPECT_EQ(surface.pixelShader, FixedShaderHandle(10));
     EXPECT_EQ(surface.type, D3DPT_TRIANGLESTRIP);
     EXPECT_EQ(surface.primitiveCount, 2u);
     for (int stage = 1; stage < 4; ++stage)

@@ -19,12 +19,6 @@ protected:
         ASSERT_EQ(Attach(), 0);
     }
 
-    IDirect3DPixelShader9* Handle(int id)
-    {
-        auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
-        return shader ? shader->handle : nullptr;
-    }
-
     DWORD Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type)
     {
         DWORD value = 0;
@@ -47,7 +41,7 @@ TEST_F(PixelShaderTableTest, DepthMapShadowsGetThePs20Texts)
     for (int id = 1; id <= 40; ++id)
     {
         SCOPED_TRACE(id);
-        EXPECT_NE(Handle(id), nullptr);
+        EXPECT_NE(FixedShaderHandle(id), nullptr);
         EXPECT_EQ(g_PixelShaderTable.IsAvailable(id), 1);
     }
     EXPECT_EQ(std::string(PCPixelShaderText(13, true)).rfind("ps.2.0\n", 0), 0u);
@@ -65,7 +59,7 @@ TEST_F(PixelShaderTableTest, OtherTechniquesLeaveId13EmptyAndUseThePs11Texts)
     for (int id = 28; id <= 37; ++id)
     {
         EXPECT_EQ(std::string(PCPixelShaderText(id, false)).rfind("ps.1.1\n", 0), 0u) << id;
-        EXPECT_NE(Handle(id), nullptr) << id;
+        EXPECT_NE(FixedShaderHandle(id), nullptr) << id;
     }
 }
 
@@ -119,7 +113,7 @@ TEST_F(PixelShaderTableTest, AnAssemblyFailureKeepsTheIdWithANullHandle)
     AttachWith(PLAT_D3DProfileId::Default, 0, 0);
     PLAT_D3DX_FailAssemblyOf("");
     ASSERT_NE(g_PixelShaderTable.Shader(12), nullptr);
-    EXPECT_EQ(Handle(12), nullptr);
+    EXPECT_EQ(FixedShaderHandle(12), nullptr);
     EXPECT_EQ(g_PixelShaderTable.IsAvailable(12), 1);
     bool reported = false;
     for (const std::string& line : TakeLog())

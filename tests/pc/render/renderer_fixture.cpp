@@ -6,6 +6,7 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcshellhooks.h"
+#include "pc/render/pixelshadertable.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/support/window_journal.h"
 
@@ -114,4 +115,10 @@ std::vector<float> RendererTest::VertexConstants(int first, int count)
     std::vector<float> values(static_cast<std::size_t>(4 * count));
     device_->GetVertexShaderConstantF(static_cast<UINT>(first), values.data(), static_cast<UINT>(count));
     return values;
+}
+
+IDirect3DPixelShader9* RendererTest::FixedShaderHandle(int id)
+{
+    auto* shader = dynamic_cast<PCProgrammablePixelShader*>(g_PixelShaderTable.Shader(id));
+    return shader ? shader->handle : nullptr;
 }

@@ -34,6 +34,8 @@ protected:
     std::vector<std::string> TakeDebug();
     // The device's vertex shader constants, four floats each.
     std::vector<float> VertexConstants(int first, int count);
+    // The device shader made for a fixed pixel shader id; null for a fixed program or an empty id.
+    static IDirect3DPixelShader9* FixedShaderHandle(int id);
 
     DISP_DisplayContext* context_ = nullptr;
     HWND window_ = nullptr;

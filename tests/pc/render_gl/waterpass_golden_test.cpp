@@ -4,8 +4,10 @@
 // scene is untouched; inside it each pixel is the pass's blend of the scene under it with the material
 // colour; the picture against a reference. A device reset between two frames changes nothing.
 #include "engine/base/engclock.h"
+#include "engine/display/visual.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
+#include "engine/world/gameobject.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
@@ -13,11 +15,13 @@
 #include "pc/render/renderstatecache.h"
 #include "pc/render/vertexshadermgr.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
 #include "tests/support/water_surface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -37,13 +41,52 @@ D3DCOLOR QuarterAt(int x, int y)
 }
 
 // Channel c (0 blue, 1 green, 2 red) of a pixel over the water: the scene blended with the material colour
-// (white) by 0.085, then with the highlight by 0.1. The highlight, 1 - n.z^8 of the unit normal, is 0 for a
-// surface facing the view.
-int WaterChannel(D3DCOLOR scene, int c)
+// (0xAABBGGRR; white without a material) by 0.085, then with the highlight by 0.1. The highlight, 1 - n.z^8
+// of the unit normal, is 0 for a surface facing the view.
+int WaterChannel(D3DCOLOR scene, int c, std::uint32_t material = 0xFFFFFFFFu)
 {
     const float under = float((scene >> (8 * c)) & 0xFF) / 255.0f;
-    const float tinted = 0.085f * 1.0f + 0.915f * under;
+    const float tint = float((material >> (8 * (2 - c))) & 0xFF) / 255.0f;
+    const float tinted = 0.085f * tint + 0.915f * under;
     return int(std::lround(255.0f * (0.1f * 0.0f + 0.9f * tinted)));
+}
+
+// Checks every pixel of a frame with the surface over the middle: outside it the scene as it was, inside it
+// (away from the edges, where refraction reads across them) the scene tinted by the material colour. The
+// number of inside pixels checked.
+int CheckFrame(const std::vector<BYTE>& frame, std::uint32_t material)
+{
+    const auto near = [](int v, int edge) { return std::abs(v - edge) < kRefractionMargin; };
+    int checked = 0;
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const D3DCOLOR scene = QuarterAt(x, y);
+            const BYTE* pixel = &frame[(std::size_t(y) * kSize + x) * 4];
+            const bool inside = x >= kSurfaceFirst && x < kSurfaceEnd && y >= kSurfaceFirst && y < kSurfaceEnd;
+            const bool edge = x >= kSurfaceFirst - 1 && x <= kSurfaceEnd && y >= kSurfaceFirst - 1 && y <= kSurfaceEnd;
+            if (!edge)
+            {
+                EXPECT_EQ(D3DCOLOR(pixel[0] | pixel[1] << 8 | pixel[2] << 16) | 0xFF000000, scene)
+                    << "outside the surface at (" << x << ", " << y << ")";
+                continue;
+            }
+            // Where every read of the scene falls in this pixel's quarter, inside the surface.
+            if (!inside || near(x, kSurfaceFirst) || near(x, kSurfaceEnd) || near(y, kSurfaceFirst) ||
+                near(y, kSurfaceEnd) || near(x, kSize / 2) || near(y, kSize / 2))
+            {
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+            {
+                EXPECT_NEAR(pixel[c], WaterChannel(scene, c, material), kGoldenTolerance)
+                    << "channel " << c << " at (" << x << ", " << y << ")";
+            }
+            ++checked;
+        }
+    }
+    return checked;
 }
 
 class WaterPassOnGl : public RendererGlTest
@@ -108,38 +151,26 @@ TEST_F(WaterPassOnGl, TheSurfaceBlendsTheSceneUnderItAndLeavesTheRestAlone)
     Frame(water);
     const std::vector<BYTE> frame = Frame(water);
     ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
-    const auto near = [](int v, int edge) { return std::abs(v - edge) < kRefractionMargin; };
-    int checked = 0;
-    for (int y = 0; y < kSize; ++y)
-    {
-        for (int x = 0; x < kSize; ++x)
-        {
-            const D3DCOLOR scene = QuarterAt(x, y);
-            const BYTE* pixel = &frame[(std::size_t(y) * kSize + x) * 4];
-            const bool inside = x >= kSurfaceFirst && x < kSurfaceEnd && y >= kSurfaceFirst && y < kSurfaceEnd;
-            const bool edge = x >= kSurfaceFirst - 1 && x <= kSurfaceEnd && y >= kSurfaceFirst - 1 && y <= kSurfaceEnd;
-            if (!edge)
-            {
-                ASSERT_EQ(D3DCOLOR(pixel[0] | pixel[1] << 8 | pixel[2] << 16) | 0xFF000000, scene)
-                    << "outside the surface at (" << x << ", " << y << ")";
-                continue;
-            }
-            // Where every read of the scene falls in this pixel's quarter, inside the surface.
-            if (!inside || near(x, kSurfaceFirst) || near(x, kSurfaceEnd) || near(y, kSurfaceFirst) ||
-                near(y, kSurfaceEnd) || near(x, kSize / 2) || near(y, kSize / 2))
-            {
-                continue;
-            }
-            for (int c = 0; c < 3; ++c)
-            {
-                ASSERT_NEAR(pixel[c], WaterChannel(scene, c), kGoldenTolerance)
-                    << "channel " << c << " at (" << x << ", " << y << ")";
-            }
-            ++checked;
-        }
-    }
-    EXPECT_EQ(checked, 4 * 11 * 11);
+    EXPECT_EQ(CheckFrame(frame, 0xFFFFFFFFu), 4 * 11 * 11);
     EXPECT_TRUE(MatchesGolden(PngFromBgra(frame, kSize, kSize), "render/water-pass.png"));
+}
+
+// The material's colour goes to the surface, red first: a blue-first reading would tint the red and blue
+// channels the other way round.
+TEST_F(WaterPassOnGl, TheSurfaceIsTintedByItsMaterialColour)
+{
+    const TestWaterSurface water(
+        {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}});
+    constexpr std::uint32_t kOrange = 0xFF0080FFu;
+    MAT_Material* material = TEST_NewMaterial(nullptr, 0);
+    material->colour = kOrange;
+    water.object->base->visual->material = &material->header;
+    Frame(water);
+    const std::vector<BYTE> frame = Frame(water);
+    water.object->base->visual->material = nullptr;
+    TEST_FreeMaterial(&material->header);
+    ASSERT_EQ(frame.size(), std::size_t(kSize) * kSize * 4);
+    EXPECT_EQ(CheckFrame(frame, kOrange), 4 * 11 * 11);
 }
 
 // The surface's shaders, the post target that holds its mask and the scene copy, and the pass's device
