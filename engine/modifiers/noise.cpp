@@ -75,8 +75,10 @@ float MATH_GradientNoise1(float x)
     Split(t, &i, &r0);
     const float r1 = r0 - 1.0f;
     const MATH_NoiseTableSet& tables = MATH_NoiseTables;
-    const float u = r0 * tables.g1[tables.p[i & 255]];
-    const float v = r1 * tables.g1[tables.p[(i + 1) & 255]];
+    // Masked before the step: a saturated whole part is the int maximum.
+    const std::int32_t b0 = i & 255;
+    const float u = r0 * tables.g1[tables.p[b0]];
+    const float v = r1 * tables.g1[tables.p[(b0 + 1) & 255]];
     const float s = r0 * r0 * (3.0f - 2.0f * r0);
     return u + (v - u) * s;
 }

@@ -101,6 +101,21 @@ TEST_F(Noise, GradientNoiseIsZeroAtIntegersAndRepeatsEvery256)
     EXPECT_NEAR(MDF_GradientNoise2D(1.3f, 2.6f), MDF_GradientNoise2D(257.3f, 258.6f), 1e-4f);
 }
 
+// The gradient noises offset their inputs by 4096. Offset inputs below 0, from the int range's last float on,
+// infinite or NaN take the saturating split: the whole part clamped, the fraction held in [0, 1], which at an
+// integral point or a clamped fraction gives 0 in both noises (the other coordinate of the 2-D one whole).
+TEST_F(Noise, GradientNoiseOutsideTheFastRangeSaturates)
+{
+    const float inputs[] = {-4096.5f, -4096.25f, -5000.0f,  -1e30f,       1e30f,
+                            2147479424.0f, INFINITY, -INFINITY, std::nanf("")};
+    for (const float x : inputs)
+    {
+        EXPECT_EQ(MATH_GradientNoise1(x), 0.0f) << x;
+        EXPECT_EQ(MDF_GradientNoise2D(x, 3.0f), 0.0f) << x;
+        EXPECT_EQ(MDF_GradientNoise2D(3.0f, x), 0.0f) << x;
+    }
+}
+
 TEST_F(Noise, HashAndValueNoise)
 {
     EXPECT_FLOAT_EQ(MATH_HashNoise01(0), 1376312589.0f / 2147483648.0f);
