@@ -2,7 +2,9 @@
 
 #include "engine/base/fasttables.h"
 
+#include <bit>
 #include <cmath>
+#include <immintrin.h>
 
 namespace
 {
@@ -38,13 +40,17 @@ float Fraction(float x, std::int32_t whole)
 }
 
 // Truncate and Fraction together. The noises offset their inputs to be positive, so the common case
-// needs neither the saturation nor the clamp; one test selects it (NaN fails it too).
+// needs neither the saturation nor the clamp. The processor's truncation gives the int minimum for NaN and
+// past the range; with the input's sign bit or-ed in, one unsigned compare keeps a non-negative input below
+// the range's last float.
 void Split(float x, std::int32_t* whole, float* fraction)
 {
-    if (x >= 0.0f && x < 2147483520.0f) [[likely]]
+    const std::int32_t w = _mm_cvttss_si32(_mm_set_ss(x));
+    const std::int32_t sign = std::bit_cast<std::int32_t>(x) & (-2147483647 - 1);
+    if (static_cast<std::uint32_t>(w | sign) < 2147483520u) [[likely]]
     {
-        *whole = static_cast<std::int32_t>(x);
-        *fraction = x - static_cast<float>(*whole);
+        *whole = w;
+        *fraction = x - static_cast<float>(w);
         return;
     }
     *whole = Truncate(x);
