@@ -120,6 +120,14 @@ std::intptr_t Xbox_l_Request(std::uint32_t id, std::intptr_t parameter)
     return 0;
 }
 
+void PCColourBytesToFloats(std::uint32_t colour, float out[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = static_cast<float>(colour >> (8 * i) & 0xFFu) / 255.0f;
+    }
+}
+
 void PCConvertEngineMatrix(float out[16], const MATH_Matrix* matrix)
 {
     std::memcpy(out, matrix->m, sizeof(float) * 16);

@@ -19,6 +19,8 @@ inline std::uint32_t PCSwapRedBlue(std::uint32_t colour)
 {
     return (colour & 0xFF00FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
 }
+// The colour's four bytes, lowest first (red of an engine colour), each / 255: a shader constant.
+void PCColourBytesToFloats(std::uint32_t colour, float out[4]);
 // With the scale bit, each of rows 0-2 is multiplied by its fourth float, which becomes 0; the last
 // element is 1.0 in both cases.
 void PCConvertEngineMatrix(float out[16], const MATH_Matrix* matrix);

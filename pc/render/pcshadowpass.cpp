@@ -303,10 +303,9 @@ void PCShadowManager::DrawReceiver(const DISP_Element* element, const MATH_Vecto
     if (g_RenderState.mode & kModeTextureFactorColour)
     {
         g_PixelShaderTable.Select(maps == 1 ? 36 : 37);
-        const std::uint32_t f = g_RenderState.textureFactor;
-        SetPixelConstant(device, 2, static_cast<float>(f & 0xFF) / 255.0f,
-                         static_cast<float>((f >> 8) & 0xFF) / 255.0f, static_cast<float>((f >> 16) & 0xFF) / 255.0f,
-                         static_cast<float>(f >> 24) / 255.0f);
+        float f[4];
+        PCColourBytesToFloats(g_RenderState.textureFactor, f);
+        SetPixelConstant(device, 2, f[0], f[1], f[2], f[3]);
     }
     else
     {

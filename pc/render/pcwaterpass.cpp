@@ -68,10 +68,7 @@ void MaterialColour(DISP_GraphicObject* material, float out[4])
     {
         DISP_MaterialGetColour(material, &colour, 0);
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        out[i] = colour ? static_cast<float>(*colour >> (8 * i) & 0xFFu) / 255.0f : 1.0f;
-    }
+    PCColourBytesToFloats(colour ? *colour : 0xFFFFFFFFu, out);
 }
 
 void CommonStates(IDirect3DDevice9* device)
