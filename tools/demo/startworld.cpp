@@ -118,7 +118,9 @@ void AddMainWorld(WorldArchive& archive)
     world.objectNetworkKey = networks;
     world.networkKey = grids;
     world.textListKey = kMainText;
-    world.fadeThreshold = 32;
+    // No fade threshold: the display context's unit fade factor gives the small demo objects low levels,
+    // and a threshold would hide them from the second frame on.
+    world.fadeThreshold = 0;
     archive.Add(w, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
 
     GaoDesc rootProp = Prop({0, 0, 0});

@@ -470,7 +470,9 @@ void CheckDemoSimulation(const ModifierDump& objects, bool ballRolls, long long 
         const Vec3 rest = DemoCurtainPoint(kDemoCurtainColumns - 1, kDemoCurtainRows - 1);
         const auto away = [&rest](const DumpedModifier& strand)
         { return std::hypot(strand.values[1] - rest.x, strand.values[2] - rest.y, strand.values[3] - rest.z); };
-        EXPECT_LT(away(curtain.front().second), 0.05f) << "the tip at rest";
+        // The first line comes a few frames in: the tip has sagged under gravity by then, more when the first
+        // frames were long.
+        EXPECT_LT(away(curtain.front().second), 0.1f) << "the tip near rest";
         long long passed = -1;
         for (const auto& [milliseconds, strand] : curtain)
         {
