@@ -73,6 +73,9 @@ inline constexpr std::uint32_t OBJ_SF_HIDDEN = 0x200000;
 inline constexpr std::uint32_t OBJ_SF_REMOVED = 0x400000;
 inline constexpr std::uint32_t OBJ_SF_ACTIVATION_BLOCKED = 0x4000000;
 
+// State bits: merged into the super world, whose tables then hold the object.
+inline constexpr std::uint8_t OBJ_STATE_MERGED = 0x10;
+
 inline constexpr std::uint16_t OBJ_NO_BROAD_PHASE_INDEX = 0xFFFF;
 
 struct OBJ_GameObject

@@ -504,7 +504,8 @@ void OBJ_SetControlFlags(OBJ_GameObject* object, std::uint32_t flags)
     constexpr std::uint32_t kBroadPhaseBit = 0x80;
     const std::uint32_t old = object->secondFlags;
     object->secondFlags = (old & 0xFFFF) | (flags & 0xFFFF0000);
-    WOR_World* world = object->world ? object->world : WOR_CurrentWorld;
+    // A merged object's own world is the file it came from: the super world's tables hold it.
+    WOR_World* world = object->world && !(object->stateBits & OBJ_STATE_MERGED) ? object->world : WOR_CurrentWorld;
     if (!world)
     {
         return;

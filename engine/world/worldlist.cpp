@@ -48,7 +48,6 @@ std::uint32_t WOR_BankKey = 0xFFFFFFFFu;
 namespace
 {
 constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
-constexpr std::uint8_t kMerged = 0x10;
 constexpr std::uint8_t kSetUp = 0x4;
 // Nested lists deeper than this are not read.
 constexpr int kMaxListDepth = 16;
@@ -376,7 +375,7 @@ WOR_World* WOR_LoadWorldForMerge(std::uint32_t worldKey)
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {
-                          if (!(object->thirdFlags & kSetUp) && !(object->stateBits & kMerged))
+                          if (!(object->thirdFlags & kSetUp) && !(object->stateBits & OBJ_STATE_MERGED))
                           {
                               WOR_PrepareObject(world, object, 0, 0);
                           }
@@ -389,7 +388,7 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
 {
     // Its objects now run: the display, animation, hierarchy and track passes take only present ones.
     WOR_MarkObjectsPresent(world);
-    WOR_Table_ForEach(&superWorld->allObjects, [](OBJ_GameObject* object) { object->stateBits |= kMerged; });
+    WOR_Table_ForEach(&superWorld->allObjects, [](OBJ_GameObject* object) { object->stateBits |= OBJ_STATE_MERGED; });
     Yield("MergeWorld", 1);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
@@ -399,12 +398,12 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
                           {
                               object->world = world;
                           }
-                          if (!(object->stateBits & kMerged))
+                          if (!(object->stateBits & OBJ_STATE_MERGED))
                           {
                               object->world = world;
                               WOR_AddObject(superWorld, object, object->identityFlags);
                               Yield("MergeWorld", 2);
-                              object->stateBits |= kMerged;
+                              object->stateBits |= OBJ_STATE_MERGED;
                           }
                       });
     superWorld->placement = world->placement;
@@ -449,7 +448,7 @@ void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
                           }
                           WOR_RemoveObject(superWorld, object);
                           WOR_BroadPhase_Remove(object, superWorld);
-                          object->stateBits &= ~kMerged;
+                          object->stateBits &= ~OBJ_STATE_MERGED;
                       });
     Yield("WOR_RemoveWorld", 2);
     LST_PairList* into = superWorld->networks;

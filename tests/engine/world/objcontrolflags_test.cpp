@@ -24,6 +24,18 @@ OBJ_GameObject* Filed(WOR_World* world)
     return object;
 }
 
+bool Shown(const WOR_World* world, const OBJ_GameObject* object)
+{
+    for (const MEM_ListNode* node = world->displayOrder.head; node; node = node->next)
+    {
+        if (node->data == object)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Active(WOR_World* world, OBJ_GameObject* object)
 {
     return WOR_Table_Contains(&world->active, object) && (object->secondFlags & OBJ_SF_ACTIVE);
@@ -108,6 +120,28 @@ TEST(ControlFlags, WithoutAnyWorldOnlyTheWordChanges)
     OBJ_SetControlFlags(object, 0);
     EXPECT_EQ(object->secondFlags & 0xFFFF0000, 0u);
     OBJ_GameObject_Remove(object, 0);
+}
+
+// A merged object keeps the world file it came from as its world, but the super world's tables hold it:
+// switching its update off must take it out of the list the game shows from.
+TEST(ControlFlags, AMergedObjectLeavesTheCurrentWorldsLists)
+{
+    CurrentWorld current;
+    WOR_World* file = WOR_World_New();
+    WOR_World_Init(file, 16, true);
+    OBJ_GameObject* object = Filed(current.world);
+    object->world = file;
+    object->stateBits |= OBJ_STATE_MERGED;
+    OBJ_SetControlFlags(object, kUpdateOff | kDeactivated);
+    EXPECT_FALSE(Shown(current.world, object));
+    EXPECT_FALSE(Active(current.world, object));
+    OBJ_SetControlFlags(object, 0);
+    EXPECT_TRUE(Shown(current.world, object));
+    EXPECT_TRUE(Active(current.world, object));
+    EXPECT_FALSE(WOR_Table_Contains(&file->active, object));
+    object->world = current.world;
+    WOR_World_Destroy(file);
+    WOR_CurrentWorld = current.world;
 }
 
 TEST(ControlFlags, AnObjectOfAnotherWorldIsFiledInItsOwnWorld)
