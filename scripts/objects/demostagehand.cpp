@@ -1,9 +1,11 @@
 #include "scripts/objects/demostagehand.h"
 
 #include "engine/ai/aistack.h"
+#include "engine/ai/natives/aianimation.h"
 #include "engine/ai/natives/aimdfrope.h"
 #include "engine/ai/natives/aimdfseq.h"
 #include "engine/ai/natives/aimdfswitch.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aiworlddebug.h"
 #include "scripts/kit/keycache.h"
@@ -15,7 +17,10 @@ namespace scripts::DemoStagehand
 {
 namespace
 {
-KeyCache<2> g_keys({{type::Object, kCueKey}, {type::Object, kKnotKey}});
+KeyCache<4> g_keys({{type::Object, kCueKey},
+                    {type::Object, kKnotKey},
+                    {type::Object, kBaubleKey},
+                    {type::Object, kActorKey}});
 
 void PrintInt(std::int32_t value)
 {
@@ -33,6 +38,9 @@ void Run(StepOp op)
     OBJ_GameObject* knot = g_keys.Object(1);
     switch (op)
     {
+    case StepOp::HangBauble:
+        AI_Obj_AttachToFather(g_keys.Object(2), AI_Ani_GetChannelObject(g_keys.Object(3), kLastChannel));
+        break;
     case StepOp::Trigger:
         AI_Mdf_TriggerType47Entry(cue, kSequence);
         break;

@@ -1,9 +1,10 @@
 // The description of the demo's Stagehand: an object without a visual whose track 0 plays a timeline by
-// game time (seconds) on Cue, an object with an effect sequence modifier, and on the hanging rope through
-// its third knot. It prints what it reads under its world index (native 8005). The timeline is a table
-// that both twins read: the demo data tool writes the interpreted nodes from it, the compiled function
-// walks it. "stage" counts the steps done, so each step runs once, in the first frame at or after its
-// time. Its keys are the demo main world's, so its files travel in that world's bin.
+// game time (seconds): it hangs the bauble on the actor's last channel, and plays on Cue, an object with an
+// effect sequence modifier, and on the hanging rope through its third knot. It prints what it reads under
+// its world index (native 8005). The timeline is a table that both twins read: the demo data tool writes the
+// interpreted nodes from it, the compiled function walks it. "stage" counts the steps done, so each step runs
+// once, in the first frame at or after its time. Its keys are the demo main world's, so its files travel in
+// that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -11,9 +12,13 @@
 namespace scripts::DemoStagehand
 {
 
-// The objects it plays on: Cue and the rope's third knot (its segment 2).
+// The objects it plays on: Cue, the rope's third knot (its segment 2), the bauble on its spring and the
+// actor, whose last channel the bauble is hung on.
 inline constexpr std::uint32_t kCueKey = 0x0e001410;
 inline constexpr std::uint32_t kKnotKey = 0x0e001334;
+inline constexpr std::uint32_t kBaubleKey = 0x0e0012cd;
+inline constexpr std::uint32_t kActorKey = 0x0e000180;
+inline constexpr std::int32_t kLastChannel = 3;
 
 inline constexpr std::uint32_t kObjectKey = 0x0e001400;
 inline constexpr std::uint32_t kInstanceKey = 0x0e001401;
@@ -46,6 +51,8 @@ inline constexpr auto stage = VarOf<std::int32_t>(kVars, "stage");
 
 enum class StepOp : std::uint8_t
 {
+    HangBauble,  // the bauble's father becomes the actor's last channel object (8156, 13014): the channels
+                 // are made at run time, so no archive key can name one
     Trigger,     // Cue's sequence requested (15869 through the prefix)
     PrintActive, // prints whether Cue's sequence plays (15874)
     Disable,     // Cue's effect sequence modifiers disabled (8173: the type, key -1, on)
@@ -59,13 +66,14 @@ struct Step
     StepOp op;
 };
 
-// Each trigger is checked half a second later, while the sequence's emitters run, and two and a half
-// seconds later, when they have stopped; the last trigger finds the modifier disabled.
+// The bauble is hung in the first frame. Each trigger is checked half a second later, while the sequence's
+// emitters run, and two and a half seconds later, when they have stopped; the last trigger finds the
+// modifier disabled.
 inline constexpr Step kTimeline[] = {
-    {1.0f, StepOp::Trigger},     {1.5f, StepOp::PrintActive}, {2.0f, StepOp::GrabRope},
-    {3.5f, StepOp::PrintActive}, {4.0f, StepOp::Trigger},     {4.5f, StepOp::PrintActive},
-    {6.5f, StepOp::PrintActive}, {6.5f, StepOp::Disable},     {7.0f, StepOp::Trigger},
-    {7.5f, StepOp::PrintActive},
+    {0.0f, StepOp::HangBauble},  {1.0f, StepOp::Trigger},     {1.5f, StepOp::PrintActive},
+    {2.0f, StepOp::GrabRope},    {3.5f, StepOp::PrintActive}, {4.0f, StepOp::Trigger},
+    {4.5f, StepOp::PrintActive}, {6.5f, StepOp::PrintActive}, {6.5f, StepOp::Disable},
+    {7.0f, StepOp::Trigger},     {7.5f, StepOp::PrintActive},
 };
 
 } // namespace scripts::DemoStagehand

@@ -226,8 +226,9 @@ TEST_F(DemoObjectsTest, TheStagehandsCompiledTwinPlaysCuesSequenceAndGrabsTheRop
 {
     OBJ_GameObject* stagehand = LoadStartListAiObject(tvm_tools::kDemoStagehand);
     ExpectCompiledTracks(stagehand);
-    ExpectTheStagehandsTimeline(SuperWorldObject(tvm_tools::kDemoCue),
-                                SuperWorldObject(scripts::DemoStagehand::kKnotKey), stagehand->extended->ai);
+    ExpectTheStagehandsTimeline(
+        SuperWorldObject(tvm_tools::kDemoCue), SuperWorldObject(scripts::DemoStagehand::kKnotKey),
+        SuperWorldObject(scripts::DemoStagehand::kBaubleKey), stagehand->extended->ai);
 }
 
 // Closes the start list's worlds; the next load steps at 1/60 s again.

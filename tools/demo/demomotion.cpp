@@ -138,8 +138,9 @@ void AddChain(WorldArchive& archive, std::vector<uint32_t>& keys)
 
 void AddFollowers(WorldArchive& archive, std::vector<uint32_t>& keys)
 {
-    // Mounted one unit out and two up on the actor, it sags by one unit (stiffness 10, force 10), inside
-    // its box.
+    // Loaded on the actor, one unit out and two up; Stagehand hangs it on the actor's last channel in the
+    // first frame, where its spring keeps that offset in the channel's axes: it sags by one unit (stiffness
+    // 10, force 10), inside its box.
     const GaoDesc bauble =
         Attached(Object(kActorAt[0], kActorAt[1] + 1.0f, kActorAt[2] + 2.0f), kDemoActor, 0.0f, 1.0f, 2.0f);
     Add(archive, keys, kDemoBauble, Modified(bauble, 19, TypedBlock(SpringBlock{}, WriteSpringBlock)));

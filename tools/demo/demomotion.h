@@ -1,11 +1,11 @@
 // The demo's transform and motion modifiers, each on an object of its own: a lantern swinging from a post
 // (pendulum), a sign swinging about its x axis, a breathing prop, a fan turned by the transform animator, a
-// five-link chain hanging from the walking actor, a bauble on a spring on the actor, an antenna
-// lagging behind the circling prop, a billboard card, a signpost turned toward the actor, two markers
-// copying the circling prop's position and rotation, a beam of three chimes in the reach of "Gust" and
-// a waving flag. Only the flag carries a graphic (a cloth in the demo cube's material); they stand in
-// front of the view and are shown to the display pass whatever the fade threshold (second-flag bit
-// 0x10000000, faded against the first view).
+// five-link chain hanging from the walking actor, a bauble on a spring (which Stagehand hangs on the
+// actor's last channel), an antenna lagging behind the circling prop, a billboard card, a signpost turned
+// toward the actor, two markers copying the circling prop's position and rotation, a beam of three chimes in
+// the reach of "Gust" and a waving flag. Only the flag carries a graphic (a cloth in the demo cube's
+// material); they stand in front of the view and are shown to the display pass whatever the fade threshold
+// (second-flag bit 0x10000000, faded against the first view).
 #pragma once
 
 #include "tools/archive/worldwriter.h"

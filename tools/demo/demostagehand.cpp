@@ -5,6 +5,8 @@
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/effectblocks.h"
 #include "tools/archive/modifierblocks.h"
+#include "tools/demo/demoactor.h"
+#include "tools/demo/demomotion.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostrands.h"
 
@@ -18,6 +20,7 @@ namespace
 namespace stagehand = scripts::DemoStagehand;
 
 static_assert(stagehand::kKnotKey == kDemoFirstKnot + 2, "the rope's third knot");
+static_assert(stagehand::kBaubleKey == kDemoBauble && stagehand::kActorKey == kDemoActor);
 
 constexpr uint32_t kBase = 0x1000;
 constexpr uint32_t kVisual = 0x4000;
@@ -31,6 +34,7 @@ constexpr uint16_t kCallOnObject = 2054;
 constexpr uint16_t kDebugWorld = 8005, kSetDisabled = 8173;
 constexpr uint16_t kTrigger = 15869, kIsActive = 15874;
 constexpr uint16_t kGrab = 15712, kSetGrabDistance = 15784, kGetGrabDistance = 15783, kLength = 15719;
+constexpr uint16_t kChannelObject = 13014, kAttach = 8156;
 
 AiAssembler& On(AiAssembler& a, uint32_t key)
 {
@@ -47,6 +51,12 @@ void WriteStep(AiAssembler& a, stagehand::StepOp op)
 {
     switch (op)
     {
+    case stagehand::StepOp::HangBauble:
+        // The channel object first, then the bauble as the call object. The previous father that the attach
+        // pushes stays on the stack, which the function's end drops.
+        On(a, stagehand::kActorKey).Int(stagehand::kLastChannel).Native(kChannelObject);
+        On(a, stagehand::kBaubleKey).Native(kAttach);
+        break;
     case stagehand::StepOp::Trigger:
         On(a, stagehand::kCueKey).Int(stagehand::kSequence).Native(kTrigger);
         break;

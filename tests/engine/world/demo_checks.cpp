@@ -576,11 +576,16 @@ void ExpectTheFountainAddsItsEntries(OBJ_GameObject* fountain, const AI_Instance
     EXPECT_EQ(keys[2], keys[1] + 1);
 }
 
-void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, const AI_Instance* instance)
+void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, const OBJ_GameObject* bauble,
+                                 const AI_Instance* instance)
 {
     namespace hand = scripts::DemoStagehand;
     ASSERT_NE(cue, nullptr);
     ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(bauble && bauble->base && bauble->base->hierarchy);
+    const OBJ_HierarchyData* hung = bauble->base->hierarchy;
+    const OBJ_GameObject* lastChannel = AI_Ani_GetChannelObject(hung->initialFather, hand::kLastChannel);
+    ASSERT_NE(lastChannel, nullptr) << "the bauble is loaded on the actor, which has its channels";
     const MDF_Modifier* sequence = MDF_EffectSeq_Last(cue);
     ASSERT_NE(sequence, nullptr);
     const MDF_RopeData* rope = AI_Mdf_FatherRope(knot);
@@ -604,6 +609,7 @@ void ExpectTheStagehandsTimeline(OBJ_GameObject* cue, OBJ_GameObject* knot, cons
         MDF_UnapplyDisplayPass(cue);
         SCOPED_TRACE(testing::Message() << "frame " << frame << " at " << TIM_Clock.gameTimeSeconds << " s");
         const std::int32_t done = scripts::Get(instance, hand::stage);
+        EXPECT_EQ(hung->father, lastChannel);
         if (!grabbed && done >= stepsThrough(hand::StepOp::GrabRope))
         {
             grabbed = true;

@@ -135,6 +135,10 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     ASSERT_NE(animation, nullptr);
     ASSERT_NE(animation->channelList, nullptr);
     EXPECT_EQ(ANI_GetChannelCount(animation->channelList), 3u);
+    // One bone matrix per channel: the pose pass places the channels (and what hangs on them) from these.
+    EXPECT_EQ(actor->identityFlags & (OBJ_ID_BONE_ARRAY | OBJ_ID_BONE_LINKS), OBJ_ID_BONE_ARRAY);
+    ASSERT_NE(actor->base->bones, nullptr);
+    EXPECT_EQ(actor->base->bones->count, 3u);
     // 1.5 s: the idle item's counter has gone from 2 to 1.
     for (int frame = 0; frame < 90; ++frame)
     {

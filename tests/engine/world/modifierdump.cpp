@@ -187,16 +187,28 @@ ModifierDump ReadModifierDump(const std::filesystem::path& path)
     while (std::getline(file, text))
     {
         const std::vector<std::string> fields = DumpFields(text);
+        ModifierDumpLine line;
         std::size_t at = 11;
         while (at < fields.size() && fields[at] != "m")
         {
+            // "a", then the action id, item, repeat counter and elapsed time come before the channels.
+            if (fields[at] == "a" && at + 10 < fields.size())
+            {
+                line.animated = true;
+                for (int c = 0; c < 2; ++c)
+                {
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        line.channels[c][i] = std::stof(fields[at + 5 + 3 * c + i]);
+                    }
+                }
+            }
             ++at;
         }
         if (at + 1 >= fields.size())
         {
             continue;
         }
-        ModifierDumpLine line;
         line.frame = std::stoll(fields[0]);
         line.milliseconds = std::stoll(fields[1]);
         for (int i = 0; i < 3; ++i)

@@ -23,6 +23,9 @@ struct ModifierDumpLine
     long long milliseconds = 0;
     float translation[3] = {};
     float xAxis[3] = {};
+    // An animated object's line: the world translations of its channels 2 and 3.
+    bool animated = false;
+    float channels[2][3] = {};
     std::vector<DumpedModifier> modifiers;
 };
 

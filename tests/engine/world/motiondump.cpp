@@ -1,11 +1,14 @@
 #include "tests/engine/world/motiondump.h"
 
+#include "tools/demo/demoactor.h"
 #include "tools/demo/demomotion.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <numbers>
 
 using namespace tvm_tools;
@@ -47,6 +50,13 @@ std::vector<const ModifierDumpLine*> LinesOf(const ModifierDump& objects, std::u
 float Length(float x, float y, float z)
 {
     return std::sqrt(x * x + y * y + z * z);
+}
+
+// Where an animated object's last dumped channel lies from the object's origin, in world axes.
+std::array<float, 3> ChannelOffset(const ModifierDumpLine& line)
+{
+    return {line.channels[1][0] - line.translation[0], line.channels[1][1] - line.translation[1],
+            line.channels[1][2] - line.translation[2]};
 }
 
 double Wrapped(double angle)
@@ -152,8 +162,20 @@ void CheckDemoBauble(const ModifierDump& objects)
 {
     const auto lines = LinesOf(objects, kDemoBauble, 19);
     ASSERT_FALSE(lines.empty());
+    // The actor's lines by frame: its last channel (id 3) is the second one dumped.
+    const auto actor = objects.find(Hex(kDemoActor));
+    ASSERT_NE(actor, objects.end());
+    std::map<long long, const ModifierDumpLine*> actorAt;
+    for (const ModifierDumpLine& line : actor->second)
+    {
+        EXPECT_TRUE(line.animated) << "frame " << line.frame;
+        actorAt[line.frame] = &line;
+    }
+    ASSERT_FALSE(actorAt.empty());
     bool moved = false;
+    bool turned = false;
     const std::vector<float>& first = lines.front()->modifiers[0].values;
+    const std::array<float, 3> firstOffset = ChannelOffset(*actorAt.begin()->second);
     for (const ModifierDumpLine* line : lines)
     {
         const std::vector<float>& v = line->modifiers[0].values;
@@ -164,8 +186,21 @@ void CheckDemoBauble(const ModifierDump& objects)
             EXPECT_LE(v[a], kDemoBaubleBoxMax[a]) << "frame " << line->frame << ", axis " << a;
             moved = moved || v[a] != first[a];
         }
+        // Hung on the actor's last channel, the bauble lies as far from that channel's origin as its
+        // father-relative translation is long.
+        const auto found = actorAt.find(line->frame);
+        ASSERT_NE(found, actorAt.end()) << "frame " << line->frame;
+        const float* at = line->translation;
+        const float* channel = found->second->channels[1];
+        const float apart = Length(at[0] - channel[0], at[1] - channel[1], at[2] - channel[2]);
+        EXPECT_NEAR(apart, Length(v[0], v[1], v[2]), 1e-3f) << "frame " << line->frame;
+        // The channel rides the turning bones, not only the actor's walk.
+        const std::array<float, 3> offset = ChannelOffset(*found->second);
+        turned = turned || Length(offset[0] - firstOffset[0], offset[1] - firstOffset[1],
+                                  offset[2] - firstOffset[2]) > 0.1f;
     }
     EXPECT_TRUE(moved);
+    EXPECT_TRUE(turned);
 }
 
 void CheckDemoMotionRecords(const ModifierDump& objects)

@@ -15,7 +15,8 @@ void CheckDemoChain(const ModifierDump& objects);
 // line (1e-3 radians), and its matrix is turned by that angle about z.
 void CheckDemoFan(const ModifierDump& objects);
 // The bauble's father-relative translation stays inside its spring's box in every line, and the spring
-// moves it.
+// moves it; in every line it hangs on the actor's last channel (as far from the channel as that translation
+// is long), which the turning bones move about the actor.
 void CheckDemoBauble(const ModifierDump& objects);
 // Every other motion object lists its one record with finite values that change over the run.
 void CheckDemoMotionRecords(const ModifierDump& objects);

@@ -1384,8 +1384,9 @@ TEST(WorldRoad, ANIM44_TheActorsRootAndChannelsInTheRunningGame)
 // (six swings of the lantern, three walks of the actor): the lantern's rod keeps its length and swings
 // with the period of its length under the constant force; the chain keeps its links' rest lengths while
 // its head walks with the actor; the fan's angle is its ramp of the accumulated frame times; the bauble
-// stays in its spring's box; every other motion record moves its object (the flag's phase while its cloth
-// is drawn), but the card, which faces a camera that stands still.
+// stays in its spring's box, hanging on the actor's last channel as the bones turn; every other motion
+// record moves its object (the flag's phase while its cloth is drawn), but the card, which faces a camera
+// that stands still.
 TEST(WorldRoad, MDF49_ThePendulumTheChainTheFanAndTheSpringFollowTheirDefinitions)
 {
     GameFolder game;
