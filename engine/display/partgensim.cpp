@@ -326,9 +326,10 @@ void Kill(DISP_Particle* p)
 }
 
 // Works on copies of the moving fields and writes them back once: the particle's own fields would be
-// stored and read again at every operation.
-void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a, float h,
-          std::int32_t steps, float floor, float ceiling)
+// stored and read again at every operation. Inlined in the general step, which calls it for every particle.
+[[gnu::always_inline]] inline void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
+                                        const MATH_Vector& a, float h, std::int32_t steps, float floor,
+                                        float ceiling)
 {
     const DISP_ParticleGenerator* g = r.g;
     MATH_Vector position = p->position;
@@ -410,6 +411,15 @@ void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MA
     p->position = position;
     p->velocity = velocity;
     p->rotation = rotation;
+}
+
+// Move out of line, for the plain step's rare particles that die on a floor or a ceiling: inlined there,
+// it would take the registers of the common ones.
+[[gnu::noinline]] void MoveApart(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
+                                 const MATH_Vector& a, float h, std::int32_t steps, float floor,
+                                 float ceiling)
+{
+    Move(r, object, p, a, h, steps, floor, ceiling);
 }
 
 // The plain rules' motion (no swirl, forces or spin damping) works on vectors of the lanes x, y, z and an
@@ -699,9 +709,13 @@ void StepParticles(DISP_ParticleGenerator* g, DISP_PartGenEntry* entry, const Pa
         {
             if (!(p->pflags & kOnTriangle))
             {
-                if (!kPlain || !MovePlain(*plain, p, pass.steps))
+                if constexpr (!kPlain)
                 {
                     Move(rules, pass.object, p, pass.a, pass.h, pass.steps, pass.floor, pass.ceiling);
+                }
+                else if (!MovePlain(*plain, p, pass.steps))
+                {
+                    MoveApart(rules, pass.object, p, pass.a, pass.h, pass.steps, pass.floor, pass.ceiling);
                 }
             }
             else if (pass.mesh->geometry && pass.mesh->positions)
