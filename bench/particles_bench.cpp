@@ -197,5 +197,9 @@ static void BM_ParticleUpdateVsSoa(benchmark::State& state)
     }
     state.counters["speed_vs_soa"] =
         static_cast<double>(theirsTime) / static_cast<double>(oursTime > 0 ? oursTime : 1);
+    // Each arm's processor time per run of 600 frames: the ratio alone hides which arm the machine slowed.
+    const double runs = static_cast<double>(state.iterations()) * CLOCKS_PER_SEC / 1000.0;
+    state.counters["ours_ms"] = static_cast<double>(oursTime) / runs;
+    state.counters["soa_ms"] = static_cast<double>(theirsTime) / runs;
 }
 BENCHMARK(BM_ParticleUpdateVsSoa)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace
 {
@@ -51,6 +52,7 @@ constexpr float kAngleSteps = 162.97466f;
 constexpr float kSpinSteps = 10430.378f;
 
 std::uint32_t g_floorDeaths = 0;
+bool g_plainStep = true;
 
 struct Spawn
 {
@@ -109,11 +111,12 @@ float SwirlFraction(const DISP_ParticleGenerator* g, const DISP_Particle* p, flo
     return kTwoPi * p0 / period;
 }
 
+// Without a branch: the direction bit differs from particle to particle.
 std::uint32_t TurnedBySpeed(std::uint32_t word)
 {
-    const std::uint32_t angle = word >> 16;
-    const std::uint32_t moved = (word & 0x8000) ? angle - (word & 0x7FFF) : angle + (word & 0xFFFF);
-    return (moved << 16) | (word & 0xFFFF);
+    const std::uint32_t backwards = 0u - ((word >> 15) & 1);
+    const std::uint32_t turn = ((word & 0x7FFF) ^ backwards) - backwards;
+    return (((word >> 16) + turn) << 16) | (word & 0xFFFF);
 }
 
 std::uint32_t ScaledSpin(std::uint32_t word, float factor)
@@ -140,6 +143,8 @@ struct StepRules
     bool damping;
     bool spinDamping; // only with rotation
     bool extraRotations;
+    // None of swirl, forces, spin damping and extra rotations: the common generators' step.
+    bool plain;
     float floorBounce;
     float ceilingBounce;
     float floorSpin;
@@ -163,6 +168,7 @@ StepRules RulesOf(const DISP_ParticleGenerator* g)
     r.damping = g->flags & kF1Damping;
     r.spinDamping = (g->flags2 & kF2SpinDamping) && r.rotate;
     r.extraRotations = g->flags & DISP_PG_F1_EXTRA_ROTATIONS;
+    r.plain = !r.swirl && !r.forces && !r.spinDamping && !r.extraRotations;
     r.floorBounce = g->floorBounce;
     r.ceilingBounce = g->ceilingBounce;
     r.floorSpin = g->floorSpin;
@@ -178,7 +184,8 @@ bool SwirlActive(const StepRules& r, float bottom, float floor)
     return r.swirl && (!r.floor || bottom >= floor);
 }
 
-void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t frames, float frameTime)
+[[gnu::always_inline]] inline void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p,
+                                           std::int32_t frames, float frameTime)
 {
     const std::uint32_t ticks = (p->pflags & kTickMask) >> 16;
     if (ticks < g->frameTicks)
@@ -227,17 +234,18 @@ void Animate(const DISP_ParticleGenerator* g, DISP_Particle* p, std::int32_t fra
     p->pflags |= (static_cast<std::uint32_t>(std::clamp(f, 0, frames - 1)) << 8) & kFrameMask;
 }
 
-void Rotate(const StepRules& r, DISP_Particle* p, std::uint32_t* extra, float floor)
+// With kPlain the rules outside the plain set are known to be off, so their tests leave the step.
+template <bool kPlain> void Rotate(const StepRules& r, DISP_Particle* p, std::uint32_t* extra, float floor)
 {
     const DISP_ParticleGenerator* g = r.g;
-    if (SwirlActive(r, p->position.z - p->height, floor))
+    if (!kPlain && SwirlActive(r, p->position.z - p->height, floor))
     {
         const SwirlVariation v = VariationOf(p);
         const float angle = MATH_FastCos(SwirlFraction(g, p, v.m1)) * g->angleMax * kAngleSteps;
         const auto packed = static_cast<std::uint32_t>(MATH_SaturateToInt(angle)) << 22;
         p->rotation = packed != 0 ? packed : 0x10000;
     }
-    if (r.forces)
+    if (!kPlain && r.forces)
     {
         const auto w = static_cast<float>(p->rotation & 0xFFFF);
         const auto turn =
@@ -245,7 +253,7 @@ void Rotate(const StepRules& r, DISP_Particle* p, std::uint32_t* extra, float fl
         p->rotation = (((p->rotation >> 16) + turn) << 16) | (p->rotation & 0xFFFF);
     }
     p->rotation = TurnedBySpeed(p->rotation);
-    if (extra)
+    if (!kPlain && extra)
     {
         extra[0] = TurnedBySpeed(extra[0]);
         extra[1] = TurnedBySpeed(extra[1]);
@@ -318,9 +326,10 @@ void Kill(DISP_Particle* p)
 }
 
 // Works on copies of the moving fields and writes them back once: the particle's own fields would be
-// stored and read again at every operation.
-void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MATH_Vector& a, float h,
-          std::int32_t steps, float floor, float ceiling)
+// stored and read again at every operation. Inlined in the general step, which calls it for every particle.
+[[gnu::always_inline]] inline void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
+                                        const MATH_Vector& a, float h, std::int32_t steps, float floor,
+                                        float ceiling)
 {
     const DISP_ParticleGenerator* g = r.g;
     MATH_Vector position = p->position;
@@ -402,6 +411,91 @@ void Move(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p, const MA
     p->position = position;
     p->velocity = velocity;
     p->rotation = rotation;
+}
+
+// Move out of line, for the plain step's rare particles that die on a floor or a ceiling: inlined there,
+// it would take the registers of the common ones.
+[[gnu::noinline]] void MoveApart(const StepRules& r, OBJ_GameObject* object, DISP_Particle* p,
+                                 const MATH_Vector& a, float h, std::int32_t steps, float floor,
+                                 float ceiling)
+{
+    Move(r, object, p, a, h, steps, floor, ceiling);
+}
+
+// The plain rules' motion (no swirl, forces or spin damping) works on vectors of the lanes x, y, z and an
+// unused fourth, with each choice made by masks: whether a particle reaches the floor in a step follows no
+// pattern that the processor could predict. A ceiling counts only without a floor, so one level serves
+// both: the ceiling's test is the floor's on negated heights (exact, as negation is). Prepared once per
+// entry; without either, the test level is -infinity, which no particle reaches.
+struct PlainMotion
+{
+    __m128 acceleration; // a x h
+    __m128 bounce;       // 1, 1, -bounce
+    __m128 damping;
+    __m128 sign; // the sign bits: negates the heights for a ceiling
+    __m128 test; // floor, -ceiling or -infinity
+    __m128 level;
+    bool edges;
+    bool damp;
+    bool dies;
+};
+
+PlainMotion PlainMotionOf(const StepRules& r, const MATH_Vector& a, float h, float floor, float ceiling)
+{
+    PlainMotion m;
+    m.acceleration = _mm_setr_ps(a.x * h, a.y * h, a.z * h, 0.0f);
+    m.bounce = _mm_setr_ps(1.0f, 1.0f, r.ceiling ? -r.ceilingBounce : -r.floorBounce, 1.0f);
+    m.damping = _mm_set1_ps(r.velocityDamping);
+    m.sign = _mm_set1_ps(r.ceiling ? -0.0f : 0.0f);
+    m.test = _mm_set1_ps(r.floor ? floor : r.ceiling ? -ceiling : -INFINITY);
+    m.level = _mm_set1_ps(r.ceiling ? ceiling : floor);
+    m.edges = r.edges;
+    m.damp = r.damping;
+    m.dies = r.ceiling ? r.dieOnCeiling : r.dieOnFloor;
+    return m;
+}
+
+__m128 Blend(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// Move's results, bit for bit, under the plain rules. A particle that would die on the floor or the ceiling
+// in one of the steps is left untouched for Move (false).
+bool MovePlain(const PlainMotion& m, DISP_Particle* p, std::int32_t steps)
+{
+    const __m128 zLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+    // The position's fourth lane holds the velocity's x. The velocity is read without the rotation word
+    // after it, which was just stored: a load across a recent smaller store waits for it.
+    __m128 position = _mm_loadu_ps(&p->position.x);
+    __m128 velocity =
+        _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&p->velocity.x)),
+                      _mm_load_ss(&p->velocity.z));
+    const __m128 height = _mm_set1_ps(p->height);
+    // floor + height, or ceiling - height.
+    const __m128 stop = m.edges ? _mm_add_ps(m.level, _mm_xor_ps(height, m.sign)) : m.level;
+    for (std::int32_t step = 0; step < steps; ++step)
+    {
+        position = _mm_add_ps(position, _mm_mul_ps(velocity, _mm_set1_ps(DISP_PG_STEP)));
+        // z - height < floor, or -(z + height) < -ceiling.
+        const __m128 z = _mm_shuffle_ps(position, position, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 bounced = _mm_cmplt_ps(_mm_sub_ps(_mm_xor_ps(z, m.sign), height), m.test);
+        if (m.dies && _mm_movemask_ps(bounced))
+        {
+            return false;
+        }
+        position = Blend(_mm_and_ps(bounced, zLane), stop, position);
+        velocity = Blend(bounced, _mm_mul_ps(velocity, m.bounce), _mm_add_ps(velocity, m.acceleration));
+        if (m.damp)
+        {
+            velocity = _mm_mul_ps(velocity, m.damping);
+        }
+    }
+    // The position's fourth lane lands on the velocity's x, which the next store writes.
+    _mm_storeu_ps(&p->position.x, position);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&p->velocity.x), velocity);
+    _mm_store_ss(&p->velocity.z, _mm_movehl_ps(velocity, velocity));
+    return true;
 }
 
 float BaseHeight(OBJ_GameObject* object, const DISP_PartGenEntry& entry, std::int32_t index)
@@ -539,11 +633,109 @@ Mesh MeshOf(const DISP_ParticleGenerator* g, std::int32_t fromContext)
     mesh.matrix = source->matrices;
     return mesh;
 }
+
+// What an update hands to the step of an entry's particles.
+struct Pass
+{
+    const StepRules& rules;
+    OBJ_GameObject* object;
+    const Spawn* spawns;
+    const Mesh* mesh;
+    MATH_Vector a;
+    float h;
+    float frameTime;
+    std::int32_t frames;
+    float floor;
+    float ceiling;
+    std::int32_t steps;
+    float d;
+};
+
+// plain: the motion of the plain rules, for kPlain only.
+template <bool kPlain>
+void StepParticles(DISP_ParticleGenerator* g, DISP_PartGenEntry* entry, const Pass& pass,
+                   const PlainMotion* plain)
+{
+    const StepRules& rules = pass.rules;
+    const bool forces = !kPlain && rules.forces;
+    // Particles that spawned generators add to this entry during the pass wait for the next update:
+    // processing them now could spawn without end.
+    std::int32_t passEnd = entry->liveCount;
+    std::int32_t i = 0;
+    while (i < passEnd)
+    {
+        DISP_Particle* p = &entry->particles[i];
+        std::uint32_t* extra = entry->rotations ? &entry->rotations[2 * i] : nullptr;
+        if (pass.frames > 1)
+        {
+            Animate(g, p, pass.frames, pass.frameTime);
+        }
+        if (forces)
+        {
+            DISP_PartForce_Damp(p, g, pass.d);
+            if (entry->forces)
+            {
+                DISP_PartForce_Apply(p, g, entry->forces, pass.d);
+            }
+        }
+        if (p->life < pass.d && !EndPhases(g, pass.object, p, pass.d, pass.spawns))
+        {
+            const std::int32_t last = --entry->liveCount;
+            if (i != last)
+            {
+                MoveParticle(entry, last, i);
+            }
+            if (last < passEnd)
+            {
+                --passEnd;
+            }
+            else
+            {
+                ++i;
+            }
+            continue;
+        }
+        p->life -= pass.d;
+        if (!kPlain && rules.swirl)
+        {
+            p->phase += pass.d;
+        }
+        if (rules.rotate && !(p->pflags & kOrientedStatic))
+        {
+            Rotate<kPlain>(rules, p, rules.extraRotations ? extra : nullptr, pass.floor);
+        }
+        // Oriented static particles do not move.
+        if (!(p->pflags & kOrientedStatic))
+        {
+            if (!(p->pflags & kOnTriangle))
+            {
+                if constexpr (!kPlain)
+                {
+                    Move(rules, pass.object, p, pass.a, pass.h, pass.steps, pass.floor, pass.ceiling);
+                }
+                else if (!MovePlain(*plain, p, pass.steps))
+                {
+                    MoveApart(rules, pass.object, p, pass.a, pass.h, pass.steps, pass.floor, pass.ceiling);
+                }
+            }
+            else if (pass.mesh->geometry && pass.mesh->positions)
+            {
+                PlaceOnTriangle(g, p, *pass.mesh);
+            }
+        }
+        ++i;
+    }
+}
 } // namespace
 
 void DISP_PartGen_ResetFloorSoundCounter()
 {
     g_floorDeaths = 0;
+}
+
+void DISP_PartGen_AllowPlainStep(bool allowed)
+{
+    g_plainStep = allowed;
 }
 
 void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP_PartGenInstance* instance,
@@ -606,65 +798,15 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
         const std::int32_t steps = MATH_SaturateToInt(t * 60.0f);
         const float d = static_cast<float>(steps) * DISP_PG_STEP;
         entry->stepAccumulator = t - d;
-        // Particles that spawned generators add to this entry during the pass wait for the next update:
-        // processing them now could spawn without end.
-        std::int32_t passEnd = entry->liveCount;
-        std::int32_t i = 0;
-        while (i < passEnd)
+        const Pass pass{rules, object, spawns, &mesh, a, h, frameTime, frames, floor, ceiling, steps, d};
+        if (rules.plain && g_plainStep)
         {
-            DISP_Particle* p = &entry->particles[i];
-            std::uint32_t* extra = entry->rotations ? &entry->rotations[2 * i] : nullptr;
-            if (frames > 1)
-            {
-                Animate(g, p, frames, frameTime);
-            }
-            if (rules.forces)
-            {
-                DISP_PartForce_Damp(p, g, d);
-                if (entry->forces)
-                {
-                    DISP_PartForce_Apply(p, g, entry->forces, d);
-                }
-            }
-            if (!EndPhases(g, object, p, d, spawns))
-            {
-                const std::int32_t last = --entry->liveCount;
-                if (i != last)
-                {
-                    MoveParticle(entry, last, i);
-                }
-                if (last < passEnd)
-                {
-                    --passEnd;
-                }
-                else
-                {
-                    ++i;
-                }
-                continue;
-            }
-            p->life -= d;
-            if (rules.swirl)
-            {
-                p->phase += d;
-            }
-            if (rules.rotate && !(p->pflags & kOrientedStatic))
-            {
-                Rotate(rules, p, rules.extraRotations ? extra : nullptr, floor);
-            }
-            // Oriented static particles do not move.
-            if (!(p->pflags & kOrientedStatic))
-            {
-                if (!(p->pflags & kOnTriangle))
-                {
-                    Move(rules, object, p, a, h, steps, floor, ceiling);
-                }
-                else if (mesh.geometry && mesh.positions)
-                {
-                    PlaceOnTriangle(g, p, mesh);
-                }
-            }
-            ++i;
+            const PlainMotion motion = PlainMotionOf(rules, a, h, floor, ceiling);
+            StepParticles<true>(g, entry, pass, &motion);
+        }
+        else
+        {
+            StepParticles<false>(g, entry, pass, nullptr);
         }
         if (rules.forces)
         {

@@ -78,3 +78,6 @@ void DISP_PartGen_PushParticles(DISP_ParticleGenerator* generator, DISP_PartGenI
 std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float spinMin, float spinMax);
 // Test control: the floor deaths counted for the floor sound.
 void DISP_PartGen_ResetFloorSoundCounter();
+// Test control: false steps every generator by the general rules, even those that need only the plain ones
+// (no swirl, forces, spin damping or extra rotations). On by default.
+void DISP_PartGen_AllowPlainStep(bool allowed);

@@ -50,6 +50,7 @@ void ParticleObjectTest::SetUp()
     MATH_Init();
     DISP_SetParticleServices({});
     DISP_PartGen_ResetFloorSoundCounter();
+    DISP_PartGen_AllowPlainStep(true);
     m = std::make_unique<ParticleObject>();
     DISP_PartGen_SetNextKey(2);
 }

@@ -468,4 +468,147 @@ TEST_F(PartGenSimTest, ExhaustedPoolEmitsNothing)
     EXPECT_EQ(Entry().liveCount, 0);
     EXPECT_EQ(Entry().particles, nullptr);
 }
+
+// A rule set for the comparison of the plain step with the general one.
+struct RuleSet
+{
+    const char* name;
+    std::uint32_t flags;
+    std::uint32_t flags2;
+    float life;
+    std::uint8_t frameColumns;
+    std::uint8_t frameRows;
+};
+
+// The state of every entry every 20 updates of a run with emissions between them: particle records,
+// rotation words, counts and step carries.
+std::vector<std::uint8_t> RunRuleSet(ParticleObject& o, const RuleSet& row)
+{
+    DISP_ParticleGenerator* g = o.generator;
+    crt_srand(11);
+    TIM_Clock.frameTime = 1.0f / 60.0f;
+    g->flags = DISP_PG_F1_ENABLED | row.flags;
+    g->flags2 = row.flags2;
+    g->lifeMin = row.life;
+    g->lifeMax = 2.0f * row.life;
+    g->deathLifeMin = 0.05f;
+    g->deathLifeMax = 0.2f;
+    g->widthMin = g->widthMax = 0.1f;
+    g->heightMin = 0.05f;
+    g->heightMax = 0.2f;
+    g->shape = 4;
+    g->extentA = 1.0f;
+    g->velocityMode = 3;
+    g->speedMin = 1.0f;
+    g->speedMax = 6.0f;
+    g->angleMax = 1.0f;
+    g->spinMin = -0.05f;
+    g->spinMax = 0.05f;
+    for (int i = 0; i < 8; ++i)
+    {
+        g->extraRotations[i] = (i % 4 < 2 ? 1.0f : 0.03f) * (i % 2 ? 1.0f : -1.0f);
+    }
+    g->acceleration = {0.5f, -0.25f, (row.flags & 0x800) && !(row.flags & 0x400) ? 9.8f : -9.8f};
+    g->velocityDamping = 0.99f;
+    g->spinDamping = 0.9f;
+    g->floorLevel = -0.5f;
+    g->floorBounce = 0.7f;
+    g->floorSpin = 0.5f;
+    g->ceilingLevel = 0.5f;
+    g->ceilingBounce = 0.6f;
+    g->ceilingSpin = 0.25f;
+    g->swirlPeriodMin = 0.5f;
+    g->swirlPeriodMax = 1.5f;
+    g->angleMin = 0.2f;
+    g->forceDamping = 0.8f;
+    g->minSpeedFactor = 0.5f;
+    g->frameColumns = row.frameColumns;
+    g->frameRows = row.frameRows;
+    g->frameTicks = 3;
+    o.object.fadeLevel = 128;
+    o.Rebuild();
+    DISP_PartGen_AddEntry(g, &o.object, &MATH_ZeroVector, nullptr, nullptr, nullptr, nullptr, 0.25f);
+    DISP_PartGen_EmitAll(&o.object, g, o.Instance(), 0.0f, 30, 0, nullptr, 0);
+    // One particle stays where it is (oriented static).
+    o.Particles()[0].pflags |= 0x8;
+    std::vector<std::uint8_t> state;
+    const auto add = [&state](const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        state.insert(state.end(), bytes, bytes + size);
+    };
+    const float steps[] = {1.0f / 60.0f, 1.0f / 60.0f, 0.04f, 0.0f, 1.0f / 30.0f, 0.01f};
+    DISP_PartGenInstance* instance = o.Instance();
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        instance->frameStamp = frame;
+        DISP_PartGen_Update(&o.object, g, instance, steps[frame % 6], 0);
+        if (frame % 8 == 0)
+        {
+            DISP_PartGen_EmitAll(&o.object, g, instance, 0.0f, 3, 0, nullptr, 0);
+        }
+        if (frame % 20 != 19)
+        {
+            continue;
+        }
+        for (int e = 0; e < instance->entryCount; ++e)
+        {
+            const DISP_PartGenEntry& entry = instance->entries[e];
+            add(&entry.liveCount, sizeof entry.liveCount);
+            add(&entry.stepAccumulator, sizeof entry.stepAccumulator);
+            if (entry.particles)
+            {
+                add(entry.particles, entry.liveCount * sizeof(DISP_Particle));
+            }
+            if (entry.rotations)
+            {
+                add(entry.rotations, 2 * entry.liveCount * sizeof(std::uint32_t));
+            }
+        }
+    }
+    add(&o.object.thirdFlags, sizeof o.object.thirdFlags);
+    return state;
+}
+
+// The common generators take a shorter step; it must leave every particle as the general one does, bit for
+// bit, whatever the rules, floors, deaths and step counts.
+TEST_F(PartGenSimTest, ThePlainStepMovesParticlesAsTheGeneralOneDoes)
+{
+    const RuleSet rows[] = {
+        {"floor, rotation, damping, loop", 0x400 | 0x1000 | 0x2000, 0x1, 10.0f, 4, 2},
+        {"floor death", 0x400 | 0x20000000 | 0x1000, 0x0, 10.0f, 2, 2},
+        {"floor death, damping", 0x400 | 0x20000000 | 0x2000, 0x4, 10.0f, 1, 1},
+        {"floor at the edges", 0x400 | 0x80000000 | 0x2000, 0x4, 10.0f, 4, 1},
+        {"ceiling", 0x800 | 0x2000, 0x1, 10.0f, 1, 1},
+        {"ceiling at the edges", 0x800 | 0x80000000 | 0x1000, 0x0, 10.0f, 1, 1},
+        {"ceiling death, edges", 0x800 | 0x40000000 | 0x80000000, 0x2, 10.0f, 3, 3},
+        {"floor before ceiling", 0x400 | 0x800 | 0x1000, 0x1, 10.0f, 1, 1},
+        {"free flight", 0x0, 0x0, 10.0f, 1, 1},
+        {"short lives", 0x400 | 0x1000 | 0x2000, 0x1, 0.3f, 4, 2},
+        {"relative levels", 0x400 | 0x800 | 0x2000, 0x8000, 10.0f, 1, 1},
+        {"visibility speed", 0x400 | 0x1000, DISP_PG_F2_VISIBILITY_SPEED, 10.0f, 2, 1},
+        {"swirl", 0x400 | 0x1000 | 0x2000, 0x100000, 10.0f, 1, 1},
+        {"spin damping", 0x400 | 0x1000 | 0x2000, 0x20000, 10.0f, 1, 1},
+        {"forces", 0x400 | 0x1000, DISP_PG_F2_FORCES, 10.0f, 1, 1},
+        {"extra rotations", 0x400 | 0x1000 | DISP_PG_F1_EXTRA_ROTATIONS, 0x0, 0.5f, 1, 1},
+    };
+    for (const RuleSet& row : rows)
+    {
+        // One after the other, so that both runs take the same places in the pool.
+        std::vector<std::uint8_t> plain;
+        {
+            ParticleObject o;
+            plain = RunRuleSet(o, row);
+        }
+        DISP_PartGen_AllowPlainStep(false);
+        std::vector<std::uint8_t> general;
+        {
+            ParticleObject o;
+            general = RunRuleSet(o, row);
+        }
+        DISP_PartGen_AllowPlainStep(true);
+        EXPECT_GT(plain.size(), 2000u) << row.name;
+        EXPECT_TRUE(plain == general) << row.name;
+    }
+}
 } // namespace
