@@ -13,6 +13,7 @@
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcrender.h"
 #include "tests/pc/render_gl/captured_frame.h"
+#include "tests/pc/render_gl/halo_sprite.h"
 #include "tests/pc/render_gl/loaded_block.h"
 #include "tests/pc/render_gl/shown_object.h"
 #include "tests/support/png_golden.h"
@@ -22,15 +23,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
 constexpr int kSize = 64;
-// Additive (blend mode 4), without depth writes (0x200), untextured, in the material's colour.
-constexpr std::uint32_t kAdditive = 4u << 16 | 2u << 13 | 0x200;
 
 class HaloOcclusionOnGl : public CapturedFrameTest
 {
@@ -43,12 +41,6 @@ protected:
             return;
         }
         BeginFrame(0xFF000000);
-        material_ = MAT_DefaultMaterial;
-        material_.colour = 0xFF00C0FF; // orange
-        level_ = MAT_Level{};
-        level_.texture = -1;
-        level_.flags = kAdditive;
-        material_.levels = &level_;
     }
     void TearDown() override
     {
@@ -71,23 +63,6 @@ protected:
         CapturedFrameTest::TearDown();
     }
 
-    // In place: the sprite's list points into the record.
-    static void MakeHalo(MDF_HaloData& halo, OBJ_GameObject* owner, MAT_Material* material)
-    {
-        halo = MDF_HaloData{};
-        halo.registered = 1;
-        halo.haloSize = 0.6f;
-        halo.size = 0.6f;
-        halo.minimum = halo.maximum = 255.0f;
-        halo.material = &material->header;
-        halo.materialKey = 0xFFFFFFFF;
-        halo.owner = owner;
-        // The sprite as the halo makes it, drawn as a square: its list's width word is left 0 by the halo,
-        // which gives quads of no width unless the renderer draws point sprites.
-        MDF_Halo_SetPointSize(&halo, 1.0f);
-        halo.sprite.list.wordB = std::bit_cast<std::uint32_t>(1.0f);
-    }
-
     // The wall, then halo passes until the halo in view has been measured (its visibility starts at 0),
     // and one more: each pass adds its draws, so the halo in view is drawn twice at full intensity,
     // however many passes its measurement took.
@@ -97,8 +72,8 @@ protected:
         {
             behind_.matrices = &behindAt_;
             beside_.matrices = &besideAt_;
-            MakeHalo(hidden_, &behind_, &material_);
-            MakeHalo(shown_, &beside_, &material_);
+            TEST_MakeHalo(hidden_, &behind_, look_);
+            TEST_MakeHalo(shown_, &beside_, look_);
             geometry_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
             cubeMaterial_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
             ASSERT_NE(geometry_, nullptr);
@@ -131,8 +106,7 @@ protected:
 
     DISP_GraphicObject* geometry_ = nullptr;
     DISP_GraphicObject* cubeMaterial_ = nullptr;
-    MAT_Material material_{};
-    MAT_Level level_{};
+    TEST_HaloMaterial look_;
     // Camera space: x grows to the screen's left, the camera looks along -y.
     MATH_Matrix behindAt_ = TEST_ShownObject::At({0.0f, -3.0f, 0.0f});
     MATH_Matrix besideAt_ = TEST_ShownObject::At({-1.8f, -3.0f, 0.0f});
