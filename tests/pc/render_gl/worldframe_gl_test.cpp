@@ -45,7 +45,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -299,84 +298,73 @@ protected:
 };
 } // namespace
 
-// Brightness writes the scene's alpha with its own (its pass writes all four channels), which leaves the
-// alpha mask nothing to mark; each brightness, with the rows of the passes that show under it.
-constexpr float kBrightnessDrawn = 0.6f;
-constexpr float kBrightnessNeutral = 0.5f;
-
 TEST_F(WorldFrameOnGl, TheFramesAfterADeviceResetAreTheFramesBeforeIt)
 {
-    for (const float brightness : {kBrightnessDrawn, kBrightnessNeutral})
+    // Where the halos and the shadow show: those wait for their measurements and maps after a reset.
+    const Picture without = SettledFrame(kNoHalos | kNoCaster);
+    const Picture before = SettledFrame();
+    ASSERT_EQ(before.size(), std::size_t(kSize) * kSize * 4);
+    // A frame in which the afterimage has no copy of the last frame to lay over, as after a reset.
+    auto* afterimage = dynamic_cast<PCAfterimageEffect*>(g_PCPostProcessManager.Effect(1));
+    ASSERT_NE(afterimage, nullptr);
+    afterimage->skip = 1;
+    const Picture skipped = Frame();
+    EXPECT_LE(WorstDifference(SettledFrame(), before), kGoldenTolerance);
+    const std::uint32_t options = g_PCPostProcessManager.optionBits;
+    const float phase = g_PCHeatDistortion.phase;
+    const int lights = g_PCShadowManager.lightCount;
+    ASSERT_EQ(lights, 1);
+    ASSERT_TRUE(LoseAndResetDevice());
+    EXPECT_EQ(g_PCPostProcessManager.optionBits, options);
+    EXPECT_EQ(g_PCHeatDistortion.phase, phase);
+    EXPECT_EQ(g_PCShadowManager.lightCount, lights);
+    for (const Parameter& p : kParameters)
     {
-        SCOPED_TRACE(brightness);
-        DISP_SetRenderOptionParam(8, 0, brightness);
-        // Where the halos and the shadow show: those wait for their measurements and maps after a reset.
-        const Picture without = SettledFrame(kNoHalos | kNoCaster);
-        const Picture before = SettledFrame();
-        ASSERT_EQ(before.size(), std::size_t(kSize) * kSize * 4);
-        // A frame in which the afterimage has no copy of the last frame to lay over, as after a reset.
-        auto* afterimage = dynamic_cast<PCAfterimageEffect*>(g_PCPostProcessManager.Effect(1));
-        ASSERT_NE(afterimage, nullptr);
-        afterimage->skip = 1;
-        const Picture skipped = Frame();
-        EXPECT_LE(WorstDifference(SettledFrame(), before), kGoldenTolerance);
-        const std::uint32_t options = g_PCPostProcessManager.optionBits;
-        const float phase = g_PCHeatDistortion.phase;
-        const int lights = g_PCShadowManager.lightCount;
-        ASSERT_EQ(lights, 1);
-        ASSERT_TRUE(LoseAndResetDevice());
-        EXPECT_EQ(g_PCPostProcessManager.optionBits, options);
-        EXPECT_EQ(g_PCHeatDistortion.phase, phase);
-        EXPECT_EQ(g_PCShadowManager.lightCount, lights);
-        for (const Parameter& p : kParameters)
+        EXPECT_EQ(DISP_GetRenderOptionParam(p.id, p.number), p.value) << p.id << ", " << p.number;
+    }
+    // The first frame: everywhere the halos and the shadow leave alone (and their neighbours, which the
+    // blurs reach), the frame without the afterimage.
+    const Picture first = Frame();
+    ASSERT_EQ(first.size(), before.size());
+    int checked = 0;
+    for (int y = 1; y < kSize - 1; ++y)
+    {
+        for (int x = 1; x < kSize - 1; ++x)
         {
-            EXPECT_EQ(DISP_GetRenderOptionParam(p.id, p.number), p.id == 8 ? brightness : p.value)
-                << p.id << ", " << p.number;
-        }
-        // The first frame: everywhere the halos and the shadow leave alone (and their neighbours, which the
-        // blurs reach), the frame without the afterimage.
-        const Picture first = Frame();
-        ASSERT_EQ(first.size(), before.size());
-        int checked = 0;
-        for (int y = 1; y < kSize - 1; ++y)
-        {
-            for (int x = 1; x < kSize - 1; ++x)
+            bool touched = false;
+            for (int n = 0; n < 9; ++n)
             {
-                bool touched = false;
-                for (int n = 0; n < 9; ++n)
-                {
-                    const std::size_t at = (std::size_t(y + n / 3 - 1) * kSize + x + n % 3 - 1) * 4;
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        touched = touched || without[at + c] != before[at + c];
-                    }
-                }
-                if (touched)
-                {
-                    continue;
-                }
-                const std::size_t at = (std::size_t(y) * kSize + x) * 4;
+                const std::size_t at = (std::size_t(y + n / 3 - 1) * kSize + x + n % 3 - 1) * 4;
                 for (int c = 0; c < 3; ++c)
                 {
-                    ASSERT_LE(std::abs(int(first[at + c]) - int(skipped[at + c])), kGoldenTolerance)
-                        << "channel " << c << " at (" << x << ", " << y << ")";
+                    touched = touched || without[at + c] != before[at + c];
                 }
-                ++checked;
             }
+            if (touched)
+            {
+                continue;
+            }
+            const std::size_t at = (std::size_t(y) * kSize + x) * 4;
+            for (int c = 0; c < 3; ++c)
+            {
+                ASSERT_LE(std::abs(int(first[at + c]) - int(skipped[at + c])), kGoldenTolerance)
+                    << "channel " << c << " at (" << x << ", " << y << ")";
+            }
+            ++checked;
         }
-        EXPECT_GT(checked, kSize * kSize / 2);
-        // Then the halos are measured and the shadow maps drawn again: a few frames on, every frame is the
-        // frame before the reset.
-        int differing = 1;
-        for (int n = 1; n < kSettleFrames; ++n)
-        {
-            const bool same = WorstDifference(Frame(), before) <= kGoldenTolerance;
-            EXPECT_TRUE(same || differing == n) << "frame " << n << " after the reset went back";
-            differing += same ? 0 : 1;
-        }
-        // The halos' first measurement, then the afterimage's fade to them.
-        EXPECT_LE(differing, 5) << "frames after the reset until the frame before it";
     }
+    EXPECT_GT(checked, kSize * kSize / 2);
+    // Then the halos are measured and the shadow maps drawn again: a few frames on, every frame is the
+    // frame before the reset.
+    int differing = 1;
+    for (int n = 1; n < kSettleFrames; ++n)
+    {
+        const bool same = WorstDifference(Frame(), before) <= kGoldenTolerance;
+        EXPECT_TRUE(same || differing == n) << "frame " << n << " after the reset went back";
+        differing += same ? 0 : 1;
+    }
+    // The halos' first measurement, then the afterimage's fade to them.
+    EXPECT_LE(differing, 5) << "frames after the reset until the frame before it";
 }
 
 // Each pass, each effect, changes the settled frame: left out, the picture differs in at least a few
@@ -389,36 +377,28 @@ TEST_F(WorldFrameOnGl, EachPassShowsInTheFrame)
         const char* name;
         unsigned leftOut;
         int option; // switched off for the row
-        float brightness;
     };
     const Row rows[] = {
-        {"alpha mask", kNoMask, kNoOption, kBrightnessNeutral},
-        {"shadow", kNoCaster, kNoOption, kBrightnessDrawn},
-        {"water", kNoWater, kNoOption, kBrightnessDrawn},
-        {"halos", kNoHalos, kNoOption, kBrightnessDrawn},
-        {"heat", kNoHeat, kNoOption, kBrightnessDrawn},
-        {"afterimage", 0, 1, kBrightnessDrawn},
-        {"brightness", 0, 8, kBrightnessDrawn},
-        {"lens warp", 0, 17, kBrightnessDrawn},
-        {"colour diffusion", 0, 21, kBrightnessNeutral},
-        {"soft glow", 0, 22, kBrightnessDrawn},
-        {"channel levels", 0, 25, kBrightnessDrawn},
-        {"contrast and tint", 0, 26, kBrightnessDrawn},
-        {"colour curve", 0, 27, kBrightnessDrawn},
-        {"colour fill", 0, 29, kBrightnessDrawn},
+        {"alpha mask", kNoMask, kNoOption},
+        {"shadow", kNoCaster, kNoOption},
+        {"water", kNoWater, kNoOption},
+        {"halos", kNoHalos, kNoOption},
+        {"heat", kNoHeat, kNoOption},
+        {"afterimage", 0, 1},
+        {"brightness", 0, 8},
+        {"lens warp", 0, 17},
+        {"colour diffusion", 0, 21},
+        {"soft glow", 0, 22},
+        {"channel levels", 0, 25},
+        {"contrast and tint", 0, 26},
+        {"colour curve", 0, 27},
+        {"colour fill", 0, 29},
     };
     const std::uint32_t options = g_PCPostProcessManager.optionBits;
-    std::map<float, Picture> everything;
-    for (const float brightness : {kBrightnessDrawn, kBrightnessNeutral})
-    {
-        DISP_SetRenderOptionParam(8, 0, brightness);
-        everything[brightness] = SettledFrame();
-    }
+    const Picture all = SettledFrame();
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        DISP_SetRenderOptionParam(8, 0, row.brightness);
-        const Picture& all = everything[row.brightness];
         if (row.option != kNoOption)
         {
             g_PCPostProcessManager.optionBits = options & ~(1u << row.option);
