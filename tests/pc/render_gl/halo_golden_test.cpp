@@ -4,26 +4,17 @@
 // depth test: the hidden halo counts nothing and adds nothing over the cube, the one in view counts all of
 // its pixels and shows at full intensity. The picture against a golden. A device reset takes the queries
 // away: measured again, the halos draw the same picture.
-#include "engine/display/display.h"
-#include "engine/display/material.h"
-#include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/halomdf.h"
-#include "engine/world/gameobject.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcrender.h"
 #include "tests/pc/render_gl/captured_frame.h"
-#include "tests/pc/render_gl/halo_sprite.h"
-#include "tests/pc/render_gl/loaded_block.h"
-#include "tests/pc/render_gl/shown_object.h"
+#include "tests/pc/render_gl/halo_scene.h"
 #include "tests/support/png_golden.h"
-#include "tools/demo/democube.h"
-
-#include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -47,17 +38,7 @@ protected:
         if (available_)
         {
             g_PCOcclusionManager.ReleaseAll();
-            for (DISP_GraphicObject* item : {cubeMaterial_, geometry_})
-            {
-                if (item)
-                {
-                    DISP_ReleaseGraphicObject(item);
-                }
-            }
-            for (MDF_HaloData* halo : {&hidden_, &shown_})
-            {
-                MEM_Free(halo->sprite.points);
-            }
+            scene_.reset();
             EndFrame();
         }
         CapturedFrameTest::TearDown();
@@ -68,31 +49,22 @@ protected:
     // however many passes its measurement took.
     void DrawScene()
     {
-        if (!geometry_)
+        if (!scene_)
         {
-            behind_.matrices = &behindAt_;
-            beside_.matrices = &besideAt_;
-            TEST_MakeHalo(hidden_, &behind_, look_);
-            TEST_MakeHalo(shown_, &beside_, look_);
-            geometry_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
-            cubeMaterial_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
-            ASSERT_NE(geometry_, nullptr);
-            ASSERT_NE(cubeMaterial_, nullptr);
+            scene_ = std::make_unique<TEST_HaloScene>();
+            ASSERT_NE(scene_->geometry, nullptr);
+            ASSERT_NE(scene_->cubeMaterial, nullptr);
         }
-        {
-            TEST_ShownObject wall(geometry_, cubeMaterial_, TEST_ShownObject::At({0.0f, -2.0f, 0.0f}));
-            DISP_RenderObject(&wall.object);
-        }
+        scene_->DrawWall();
         const auto pass = [this]
         {
-            g_PCOcclusionManager.Request(&hidden_);
-            g_PCOcclusionManager.Request(&shown_);
+            scene_->Request();
             g_PCOcclusionManager.Render();
         };
         do
         {
             pass();
-        } while (g_PCOcclusionManager.previous->at(&shown_)->visibility == 0.0f);
+        } while (g_PCOcclusionManager.previous->at(&scene_->shown)->visibility == 0.0f);
         pass();
     }
 
@@ -100,20 +72,11 @@ protected:
     {
         const PCOcclusionManager::Map& measured = *g_PCOcclusionManager.previous;
         ASSERT_EQ(measured.size(), 2u);
-        EXPECT_EQ(measured.at(&hidden_)->visibility, 0.0f);
-        EXPECT_EQ(measured.at(&shown_)->visibility, 1.0f);
+        EXPECT_EQ(measured.at(&scene_->hidden)->visibility, 0.0f);
+        EXPECT_EQ(measured.at(&scene_->shown)->visibility, 1.0f);
     }
 
-    DISP_GraphicObject* geometry_ = nullptr;
-    DISP_GraphicObject* cubeMaterial_ = nullptr;
-    TEST_HaloMaterial look_;
-    // Camera space: x grows to the screen's left, the camera looks along -y.
-    MATH_Matrix behindAt_ = TEST_ShownObject::At({0.0f, -3.0f, 0.0f});
-    MATH_Matrix besideAt_ = TEST_ShownObject::At({-1.8f, -3.0f, 0.0f});
-    OBJ_GameObject behind_{};
-    OBJ_GameObject beside_{};
-    MDF_HaloData hidden_{};
-    MDF_HaloData shown_{};
+    std::unique_ptr<TEST_HaloScene> scene_;
 };
 
 TEST_F(HaloOcclusionOnGl, AHaloBehindAWallCountsNothingAndOneInViewCountsAll)

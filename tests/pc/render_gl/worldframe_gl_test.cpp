@@ -10,9 +10,7 @@
 #include "engine/display/effecthooks.h"
 #include "engine/display/light.h"
 #include "engine/display/material.h"
-#include "engine/display/renderobject.h"
 #include "engine/gfx/effect.h"
-#include "engine/modifiers/halomdf.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/watermdf.h"
 #include "pc/render/pcbuffers.h"
@@ -32,15 +30,10 @@
 #include "pc/render/worldframe.h"
 #include "tests/pc/render/format9_vertices.h"
 #include "tests/pc/render/shadow_objects.h"
-#include "tests/pc/render_gl/halo_sprite.h"
-#include "tests/pc/render_gl/loaded_block.h"
+#include "tests/pc/render_gl/halo_scene.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
-#include "tests/pc/render_gl/shown_object.h"
 #include "tests/support/png_golden.h"
 #include "tests/support/water_surface.h"
-#include "tools/demo/democube.h"
-
-#include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,17 +108,9 @@ protected:
         g_VertexShaderMgr.CreateWaterShader();
         ASSERT_TRUE(DISP_IsHaloPassOn());
 
-        geometry_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
-        cubeMaterial_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
-        ASSERT_NE(geometry_, nullptr);
-        ASSERT_NE(cubeMaterial_, nullptr);
-        cube_ = std::make_unique<TEST_ShownObject>(geometry_, cubeMaterial_,
-                                                   TEST_ShownObject::At({0.0f, -2.0f, 0.0f}));
-
-        behind_.matrices = &behindAt_;
-        beside_.matrices = &besideAt_;
-        TEST_MakeHalo(hidden_, &behind_, haloLook_);
-        TEST_MakeHalo(shown_, &beside_, haloLook_);
+        halos_ = std::make_unique<TEST_HaloScene>();
+        ASSERT_NE(halos_->geometry, nullptr);
+        ASSERT_NE(halos_->cubeMaterial, nullptr);
 
         // The light at the camera, the actor between it and the cube.
         light_ =
@@ -165,18 +150,7 @@ protected:
             AI_GlobalObjects[0] = nullptr;
             DISP_LightList_Free(&context_->lightsB);
             water_.reset();
-            cube_.reset();
-            for (DISP_GraphicObject* item : {cubeMaterial_, geometry_})
-            {
-                if (item)
-                {
-                    DISP_ReleaseGraphicObject(item);
-                }
-            }
-            for (MDF_HaloData* halo : {&hidden_, &shown_})
-            {
-                MEM_Free(halo->sprite.points);
-            }
+            halos_.reset();
             DISP_SetEffectHooks({});
         }
         RendererGlTest::TearDown();
@@ -184,7 +158,7 @@ protected:
 
     // The wall behind everything, 4 in front of the camera, drawn as a shadow receiver: white texture, grey
     // vertex colour (doubled by the receiver's shader to full white where lit).
-    void Wall()
+    void ShadowedWall()
     {
         context_->currentObject = wall_;
         context_->driver.v_SetObjectMatrix(&context_->camera.worldToView);
@@ -208,8 +182,8 @@ protected:
         MDF_Water_BeginFrame();
         DISP_LightList_Clear(&context_->lightsB);
         DISP_LightList_Push(&context_->lightsB, light_);
-        Wall();
-        DISP_RenderObject(&cube_->object);
+        ShadowedWall();
+        halos_->DrawWall();
         if (!(leftOut & kNoMask))
         {
             context_->driver.v_SetObjectMatrix(&maskAt_);
@@ -228,8 +202,7 @@ protected:
         }
         if (!(leftOut & kNoHalos))
         {
-            g_PCOcclusionManager.Request(&hidden_);
-            g_PCOcclusionManager.Request(&shown_);
+            halos_->Request();
         }
         if (!(leftOut & kNoHeat))
         {
@@ -270,17 +243,7 @@ protected:
         {26, 2, 64.0f}, {26, 3, 0.2f},   {27, 0, 0.2f},   {29, 0, 128.0f}, {29, 1, 128.0f}, {29, 2, 120.0f},
     };
 
-    DISP_GraphicObject* geometry_ = nullptr;
-    DISP_GraphicObject* cubeMaterial_ = nullptr;
-    std::unique_ptr<TEST_ShownObject> cube_;
-    TEST_HaloMaterial haloLook_;
-    // Camera space: x grows to the screen's left, the camera looks along -y.
-    MATH_Matrix behindAt_ = TEST_ShownObject::At({0.0f, -3.0f, 0.0f});
-    MATH_Matrix besideAt_ = TEST_ShownObject::At({-1.8f, -3.0f, 0.0f});
-    OBJ_GameObject behind_{};
-    OBJ_GameObject beside_{};
-    MDF_HaloData hidden_{};
-    MDF_HaloData shown_{};
+    std::unique_ptr<TEST_HaloScene> halos_;
     std::deque<ShadowTestObject> objects_;
     OBJ_GameObject* light_ = nullptr;
     OBJ_GameObject* actor_ = nullptr;
