@@ -15,7 +15,8 @@ public:
     void SetParam(int number, float value) override;
     float GetParam(int number) override;
     void Render() override;
-    void RestoreDevice() override {}
+    // The last frame's copy in render target B went with the device: the next frame has nothing to lay over.
+    void RestoreDevice() override { skip = 1; }
     void ReleaseDevice() override {}
 
     std::uint32_t skip = 1;
@@ -31,7 +32,7 @@ public:
     void SetParam(int number, float value) override;
     float GetParam(int number) override;
     void Render() override;
-    void RestoreDevice() override {}
+    void RestoreDevice() override { afterimage.RestoreDevice(); }
     void ReleaseDevice() override {}
     // The camera's current reference direction becomes the one the next frame compares with.
     void TakeReference();

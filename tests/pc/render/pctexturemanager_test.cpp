@@ -4,6 +4,7 @@
 #include "engine/display/texpalette.h"
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcrender.h"
+#include "platform/crtrand.h"
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/support/d3d_device.h"
 
@@ -229,6 +230,29 @@ TEST_F(PCTextureManagerTest, TexturesComeBackAfterAResetByteForByte)
     context_->driver.v_Flip();
     ASSERT_EQ(device_->TestCooperativeLevel(), D3D_OK);
     EXPECT_EQ(LevelBytes(g_PCTextureManager.Entry(9)->texture, 0), before);
+}
+
+// The heat shimmer's noise is the same after a reset, and the reset takes no numbers from the game's random
+// sequence.
+TEST_F(PCTextureManagerTest, TheNoiseComesBackAfterAResetWithoutNewRandomNumbers)
+{
+    PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
+    const auto reset = [this]
+    {
+        PLAT_D3D_LoseDevice(0);
+        context_->driver.v_Flip();
+        ASSERT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+    };
+    reset(); // the first reset with the capability makes the noise
+    ASSERT_NE(g_PCTextureManager.Noise().texture, nullptr);
+    const std::vector<BYTE> before = LevelBytes(g_PCTextureManager.Noise().texture, 0);
+    ASSERT_EQ(before.size(), 64u * 64u * 2u);
+    crt_srand(7);
+    const int next = crt_rand();
+    crt_srand(7);
+    reset();
+    EXPECT_EQ(LevelBytes(g_PCTextureManager.Noise().texture, 0), before);
+    EXPECT_EQ(crt_rand(), next);
 }
 
 TEST_F(PCTextureManagerTest, PowerRampsHoldTheirCurves)

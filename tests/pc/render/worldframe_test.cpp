@@ -9,6 +9,7 @@
 #include "pc/render/pcdriver.h"
 #include "pc/render/pcheatdistortion.h"
 #include "pc/render/pcocclusion.h"
+#include "pc/render/pcposteffects.h"
 #include "pc/render/pcpostprocess.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcshadowmanager.h"
@@ -149,8 +150,17 @@ TEST_F(WorldFrameTest, FramesAfterAResetEqualTheFramesBeforeIt)
     EXPECT_EQ(Frame(), before);
     EXPECT_NE(before.find("DrawPrimitive 5 2 4"), std::string::npos);     // the water surface
     EXPECT_NE(before.find("DrawPrimitiveUP 4 1 3 1"), std::string::npos); // the caster in a shadow map
+    // A frame in which the afterimage has no copy of the last frame to lay over.
+    auto* afterimage = dynamic_cast<PCAfterimageEffect*>(g_PCPostProcessManager.Effect(1));
+    ASSERT_NE(afterimage, nullptr);
+    afterimage->skip = 1;
+    const std::string skipped = Frame();
+    EXPECT_NE(skipped, before);
+    EXPECT_EQ(Frame(), before);
     g_PCRender.ResetDevice();
     g_PCRender.BeginScene();
+    // The copy went with the device.
+    EXPECT_EQ(Frame(), skipped);
     EXPECT_EQ(Frame(), before);
     EXPECT_EQ(Frame(), before);
     for (const int id : {1, 8, 17, 21, 22, 25, 26, 27, 29})

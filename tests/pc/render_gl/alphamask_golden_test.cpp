@@ -6,9 +6,9 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
+#include "tests/pc/render/format9_vertices.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
 
-#include <cstring>
 
 namespace
 {
@@ -18,19 +18,11 @@ constexpr D3DCOLOR kScene = 0xFF336699;
 // The vertex colour of the triangle: its alpha is what the mask gets, its red must never show.
 constexpr D3DCOLOR kVertexColour = 0x80FF0000;
 
-// A triangle of format 9 (position, normal, colour at byte 24, coordinates) over the middle of the view
-// under identity transforms: corners at x -0.5 and 0.5 along the bottom and its apex at the top middle,
-// in the order the default culling keeps; owned by the list once handed over.
+// A triangle over the middle of the view under identity transforms: corners at x -0.5 and 0.5 along the
+// bottom and its apex at the top middle, in the order the default culling keeps.
 std::uint8_t* Triangle()
 {
-    auto* bytes = new std::uint8_t[3 * PC_FORMAT9_STRIDE]();
-    const float positions[3][3] = {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.0f, 0.5f, 0.5f}};
-    for (int i = 0; i < 3; ++i)
-    {
-        std::memcpy(bytes + i * PC_FORMAT9_STRIDE, positions[i], sizeof positions[i]);
-        std::memcpy(bytes + i * PC_FORMAT9_STRIDE + 24, &kVertexColour, sizeof kVertexColour);
-    }
-    return bytes;
+    return TEST_Format9Vertices({{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.0f, 0.5f, 0.5f}}, kVertexColour);
 }
 
 class AlphaMaskOnGl : public RendererGlTest

@@ -4,33 +4,22 @@
 // depth test: the hidden halo counts nothing and adds nothing over the cube, the one in view counts all of
 // its pixels and shows at full intensity. The picture against a golden. A device reset takes the queries
 // away: measured again, the halos draw the same picture.
-#include "engine/display/display.h"
-#include "engine/display/material.h"
-#include "engine/display/renderobject.h"
 #include "engine/display/visual.h"
-#include "engine/modifiers/halomdf.h"
-#include "engine/world/gameobject.h"
 #include "pc/render/pcocclusion.h"
 #include "pc/render/pcrender.h"
 #include "tests/pc/render_gl/captured_frame.h"
-#include "tests/pc/render_gl/loaded_block.h"
-#include "tests/pc/render_gl/shown_object.h"
+#include "tests/pc/render_gl/halo_scene.h"
 #include "tests/support/png_golden.h"
-#include "tools/demo/democube.h"
-
-#include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
 {
 constexpr int kSize = 64;
-// Additive (blend mode 4), without depth writes (0x200), untextured, in the material's colour.
-constexpr std::uint32_t kAdditive = 4u << 16 | 2u << 13 | 0x200;
 
 class HaloOcclusionOnGl : public CapturedFrameTest
 {
@@ -43,49 +32,16 @@ protected:
             return;
         }
         BeginFrame(0xFF000000);
-        material_ = MAT_DefaultMaterial;
-        material_.colour = 0xFF00C0FF; // orange
-        level_ = MAT_Level{};
-        level_.texture = -1;
-        level_.flags = kAdditive;
-        material_.levels = &level_;
     }
     void TearDown() override
     {
         if (available_)
         {
             g_PCOcclusionManager.ReleaseAll();
-            for (DISP_GraphicObject* item : {cubeMaterial_, geometry_})
-            {
-                if (item)
-                {
-                    DISP_ReleaseGraphicObject(item);
-                }
-            }
-            for (MDF_HaloData* halo : {&hidden_, &shown_})
-            {
-                MEM_Free(halo->sprite.points);
-            }
+            scene_.reset();
             EndFrame();
         }
         CapturedFrameTest::TearDown();
-    }
-
-    // In place: the sprite's list points into the record.
-    static void MakeHalo(MDF_HaloData& halo, OBJ_GameObject* owner, MAT_Material* material)
-    {
-        halo = MDF_HaloData{};
-        halo.registered = 1;
-        halo.haloSize = 0.6f;
-        halo.size = 0.6f;
-        halo.minimum = halo.maximum = 255.0f;
-        halo.material = &material->header;
-        halo.materialKey = 0xFFFFFFFF;
-        halo.owner = owner;
-        // The sprite as the halo makes it, drawn as a square: its list's width word is left 0 by the halo,
-        // which gives quads of no width unless the renderer draws point sprites.
-        MDF_Halo_SetPointSize(&halo, 1.0f);
-        halo.sprite.list.wordB = std::bit_cast<std::uint32_t>(1.0f);
     }
 
     // The wall, then halo passes until the halo in view has been measured (its visibility starts at 0),
@@ -93,31 +49,22 @@ protected:
     // however many passes its measurement took.
     void DrawScene()
     {
-        if (!geometry_)
+        if (!scene_)
         {
-            behind_.matrices = &behindAt_;
-            beside_.matrices = &besideAt_;
-            MakeHalo(hidden_, &behind_, &material_);
-            MakeHalo(shown_, &beside_, &material_);
-            geometry_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeGeometry(tvm_tools::Form::Direct));
-            cubeMaterial_ = TEST_LoadBlock(tvm_tools::WriteDemoCubeMaterial(tvm_tools::Form::Direct));
-            ASSERT_NE(geometry_, nullptr);
-            ASSERT_NE(cubeMaterial_, nullptr);
+            scene_ = std::make_unique<TEST_HaloScene>();
+            ASSERT_NE(scene_->geometry, nullptr);
+            ASSERT_NE(scene_->cubeMaterial, nullptr);
         }
-        {
-            TEST_ShownObject wall(geometry_, cubeMaterial_, TEST_ShownObject::At({0.0f, -2.0f, 0.0f}));
-            DISP_RenderObject(&wall.object);
-        }
+        scene_->DrawWall();
         const auto pass = [this]
         {
-            g_PCOcclusionManager.Request(&hidden_);
-            g_PCOcclusionManager.Request(&shown_);
+            scene_->Request();
             g_PCOcclusionManager.Render();
         };
         do
         {
             pass();
-        } while (g_PCOcclusionManager.previous->at(&shown_)->visibility == 0.0f);
+        } while (g_PCOcclusionManager.previous->at(&scene_->shown)->visibility == 0.0f);
         pass();
     }
 
@@ -125,21 +72,11 @@ protected:
     {
         const PCOcclusionManager::Map& measured = *g_PCOcclusionManager.previous;
         ASSERT_EQ(measured.size(), 2u);
-        EXPECT_EQ(measured.at(&hidden_)->visibility, 0.0f);
-        EXPECT_EQ(measured.at(&shown_)->visibility, 1.0f);
+        EXPECT_EQ(measured.at(&scene_->hidden)->visibility, 0.0f);
+        EXPECT_EQ(measured.at(&scene_->shown)->visibility, 1.0f);
     }
 
-    DISP_GraphicObject* geometry_ = nullptr;
-    DISP_GraphicObject* cubeMaterial_ = nullptr;
-    MAT_Material material_{};
-    MAT_Level level_{};
-    // Camera space: x grows to the screen's left, the camera looks along -y.
-    MATH_Matrix behindAt_ = TEST_ShownObject::At({0.0f, -3.0f, 0.0f});
-    MATH_Matrix besideAt_ = TEST_ShownObject::At({-1.8f, -3.0f, 0.0f});
-    OBJ_GameObject behind_{};
-    OBJ_GameObject beside_{};
-    MDF_HaloData hidden_{};
-    MDF_HaloData shown_{};
+    std::unique_ptr<TEST_HaloScene> scene_;
 };
 
 TEST_F(HaloOcclusionOnGl, AHaloBehindAWallCountsNothingAndOneInViewCountsAll)

@@ -16,11 +16,11 @@
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 #include "platform/gl/gl_rasteriser.h"
+#include "tests/pc/render/format9_vertices.h"
 #include "tests/pc/render/renderer_fixture.h"
 #include "tests/pc/render/shadow_objects.h"
 
 #include <array>
-#include <cstring>
 #include <deque>
 
 namespace
@@ -84,14 +84,14 @@ protected:
         // As when an element is drawn: the snapshot's shader key has the element format's texture set.
         g_RenderState.SetStreams(9, g_PCRender.sharedVertices, nullptr, true);
         g_RenderState.BindStreams();
-        const float corners[6][3] = {{-1.5f, -1.5f, 0.0f}, {1.5f, -1.5f, 0.0f}, {-1.5f, 1.5f, 0.0f},
-                                     {-1.5f, 1.5f, 0.0f},  {1.5f, -1.5f, 0.0f}, {1.5f, 1.5f, 0.0f}};
-        auto* bytes = new std::uint8_t[6 * PC_FORMAT9_STRIDE]();
-        for (int i = 0; i < 6; ++i)
-        {
-            std::memcpy(bytes + i * PC_FORMAT9_STRIDE, corners[i], sizeof corners[i]);
-        }
-        g_PCShadowManager.QueueCaster(actor, nullptr, bytes, 2);
+        g_PCShadowManager.QueueCaster(actor, nullptr,
+                                      TEST_Format9Vertices({{-1.5f, -1.5f, 0.0f},
+                                                            {1.5f, -1.5f, 0.0f},
+                                                            {-1.5f, 1.5f, 0.0f},
+                                                            {-1.5f, 1.5f, 0.0f},
+                                                            {1.5f, -1.5f, 0.0f},
+                                                            {1.5f, 1.5f, 0.0f}}),
+                                      2);
     }
 
     // The wall at depth 10 across the whole view, drawn as a shadow receiver: white texture, grey vertex
