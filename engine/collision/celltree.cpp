@@ -15,7 +15,7 @@
 namespace
 {
 // Deep enough for any tree of COL_CELL_TREE_LIMIT cells split at the median: each level holds back at most
-// three slots.
+// all of a node's slots but one.
 constexpr int kStackDepth = 64;
 
 float Centre(const COL_Cell& cell, int axis)
@@ -64,8 +64,8 @@ void Split(const COL_CellList& list, std::int32_t* order, std::int32_t first, st
 
 struct Parts
 {
-    std::int32_t first[4];
-    std::int32_t count[4];
+    std::int32_t first[COL_CELL_TREE_WIDTH];
+    std::int32_t count[COL_CELL_TREE_WIDTH];
     int size = 0;
 };
 
@@ -98,23 +98,23 @@ void SetSlot(COL_CellTreeNode& node, int s, COL_Range box, std::int32_t slot)
     node.slot[s] = slot;
 }
 
-// The node over order[first .. first + count): four parts of the least subtree size (a power of four) that
-// holds them, a part of one cell as that cell's slot.
+// The node over order[first .. first + count): its slots' parts of the least subtree size (a power of the
+// width) that holds them, a part of one cell as that cell's slot.
 std::int32_t Build(COL_CellTree& tree, const COL_CellList& list, std::int32_t* order, std::int32_t first,
                    std::int32_t count)
 {
     const std::int32_t index = tree.nodeCount++;
     std::int32_t unit = 1;
-    while (4 * unit < count)
+    while (COL_CELL_TREE_WIDTH * unit < count)
     {
-        unit *= 4;
+        unit *= COL_CELL_TREE_WIDTH;
     }
     Parts parts;
     Cut(list, order, first, count, unit, parts);
     // Empty slots sit far away; the walk also refuses them by their index.
     constexpr float kFar = std::numeric_limits<float>::max();
     COL_CellTreeNode& node = tree.nodes[index];
-    for (int s = 0; s < 4; ++s)
+    for (int s = 0; s < COL_CELL_TREE_WIDTH; ++s)
     {
         for (int axis = 0; axis < 3; ++axis)
         {
@@ -278,7 +278,7 @@ void COL_BuildCellTree(const COL_Mesh* mesh)
 namespace
 {
 // Sets the bits of the cells that cellMeets accepts among the slots that meets accepts, pruning the subtrees
-// it refuses. meets(node) answers for the node's four slot boxes at once, one bit a slot; it sees each cell's
+// it refuses. meets(node) answers for all the node's slot boxes at once, one bit a slot; it sees each cell's
 // grown box too, as a cheap pre-test.
 void SetMark(COL_CellMarks& marks, std::int32_t cell)
 {
@@ -335,35 +335,49 @@ bool Mark(const COL_CellList* list, COL_CellMarks& marks, Meets meets, CellMeets
     }
 }
 
-// The segment against the node's four boxes by slabs, without branches. The inverse direction is finite
-// (see COL_CellTree_Mark), so no product is a NaN; a NaN start leaves the slab out, as it passes every box.
-// The operand order gives std::min and std::max's answers.
+// The segment against the node's boxes by slabs, four at a time, without branches. The inverse direction is
+// finite (see COL_CellTree_Mark), so no product is a NaN; a NaN start leaves the slab out, as it passes every
+// box. The operand order gives std::min and std::max's answers.
 unsigned SegmentMeetsSlots(const COL_CellTreeNode& node, const __m128 start[3], const __m128 inverse[3],
                            float distance)
 {
-    __m128 enter = _mm_setzero_ps();
-    __m128 leave = _mm_set1_ps(distance);
-    for (int axis = 0; axis < 3; ++axis)
+    unsigned mask = 0;
+    for (int quad = 0; quad < COL_CELL_TREE_WIDTH; quad += 4)
     {
-        const __m128 t0 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.low[axis]), start[axis]), inverse[axis]);
-        const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.high[axis]), start[axis]), inverse[axis]);
-        enter = _mm_max_ps(_mm_min_ps(t1, t0), enter);
-        leave = _mm_min_ps(_mm_max_ps(t1, t0), leave);
+        __m128 enter = _mm_setzero_ps();
+        __m128 leave = _mm_set1_ps(distance);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const __m128 t0 =
+                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.low[axis][quad]), start[axis]), inverse[axis]);
+            const __m128 t1 =
+                _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&node.high[axis][quad]), start[axis]), inverse[axis]);
+            enter = _mm_max_ps(_mm_min_ps(t1, t0), enter);
+            leave = _mm_min_ps(_mm_max_ps(t1, t0), leave);
+        }
+        mask |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(enter, leave))) << quad;
     }
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(enter, leave)));
+    return mask;
 }
 
-// The cube of the centre with the half side against the node's four boxes; touching counts as meeting.
+// The cube of the centre with the half side against the node's boxes; touching counts as meeting.
 unsigned CubeMeetsSlots(const COL_CellTreeNode& node, const MATH_Vector& centre, float half)
 {
-    __m128 apart = _mm_setzero_ps();
-    for (int axis = 0; axis < 3; ++axis)
+    unsigned mask = 0;
+    for (int quad = 0; quad < COL_CELL_TREE_WIDTH; quad += 4)
     {
-        const float c = COL_Component(centre, axis);
-        apart = _mm_or_ps(apart, _mm_cmplt_ps(_mm_set1_ps(c + half), _mm_loadu_ps(node.low[axis])));
-        apart = _mm_or_ps(apart, _mm_cmpgt_ps(_mm_set1_ps(c - half), _mm_loadu_ps(node.high[axis])));
+        __m128 apart = _mm_setzero_ps();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float c = COL_Component(centre, axis);
+            apart =
+                _mm_or_ps(apart, _mm_cmplt_ps(_mm_set1_ps(c + half), _mm_loadu_ps(&node.low[axis][quad])));
+            apart =
+                _mm_or_ps(apart, _mm_cmpgt_ps(_mm_set1_ps(c - half), _mm_loadu_ps(&node.high[axis][quad])));
+        }
+        mask |= (~static_cast<unsigned>(_mm_movemask_ps(apart)) & 0xFu) << quad;
     }
-    return ~static_cast<unsigned>(_mm_movemask_ps(apart)) & 0xFu;
+    return mask;
 }
 } // namespace
 

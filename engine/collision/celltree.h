@@ -8,8 +8,12 @@
 #include "engine/base/mathtypes.h"
 #include "engine/collision/colset.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <immintrin.h>
+#include <limits>
 
 // A range on each axis; a face's is the least and the most of its three vertices' coordinates.
 struct COL_Range
@@ -31,13 +35,18 @@ struct COL_FaceRange
 // The faces of an entry are also taken this many at a time, under the union of their ranges.
 inline constexpr std::uint16_t COL_RANGE_CHUNK = 8;
 
-// Four slots, each a child node or a cell, with their boxes side by side (grown by a margin, see
-// celltree.cpp) so that one four-wide pass tests them all.
+// The slots of a node. Eight keep the tree shallow: a walk's steps wait on one another, a node's slots do
+// not.
+inline constexpr int COL_CELL_TREE_WIDTH = 8;
+
+// The slots, each a child node or a cell, with their boxes side by side (grown by a margin, see
+// celltree.cpp) so that four-wide passes test them all.
 struct COL_CellTreeNode
 {
-    float low[3][4]; // per axis, each slot's least coordinate
-    float high[3][4];
-    std::int32_t slot[4]; // >= 0: a child node; -1 - c: cell c; COL_CELL_TREE_EMPTY: nothing
+    float low[3][COL_CELL_TREE_WIDTH]; // per axis, each slot's least coordinate
+    float high[3][COL_CELL_TREE_WIDTH];
+    // >= 0: a child node; -1 - c: cell c; COL_CELL_TREE_EMPTY: nothing
+    std::int32_t slot[COL_CELL_TREE_WIDTH];
 };
 
 inline constexpr std::int32_t COL_CELL_TREE_EMPTY = INT32_MIN;
@@ -109,17 +118,63 @@ template <class Visit> void COL_ForEachMarkedCell(std::int32_t count, const COL_
     }
 }
 
-// The range pre-test shared by the casts and the collision pass: false when the range lies wholly below the
-// box or wholly above it on some axis (touching counts as meeting). The six comparisons are combined
-// without branches: a face passes or fails about as often as not.
-inline bool COL_RangeMeets(const COL_Range& range, const COL_Range& box)
+// The range pre-test shared by the casts and the collision pass, against one box: false when a range lies
+// wholly below the box or wholly above it on some axis (touching counts as meeting; a comparison with a NaN
+// refuses nothing). The box's sides are laid out once, so that each range costs two loads and two four-wide
+// comparisons, without branches: a face passes or fails about as often as not.
+class COL_RangeBox
 {
-    return !(range.high.x < box.low.x) & !(range.low.x > box.high.x) & !(range.high.y < box.low.y) &
-           !(range.low.y > box.high.y) & !(range.high.z < box.low.z) & !(range.low.z > box.high.z);
+public:
+    explicit COL_RangeBox(const COL_Range& box)
+        : m_high(_mm_setr_ps(box.high.x, box.high.y, box.high.z, kHuge)),
+          m_low(_mm_setr_ps(-kHuge, box.low.x, box.low.y, box.low.z))
+    {
+    }
+
+    bool Meets(const COL_Range& range) const
+    {
+        // The range's six floats as (low.x, low.y, low.z, high.x) and (low.z, high.x, high.y, high.z); the
+        // lanes outside the box's three axes meet the infinities, which refuse nothing.
+        const auto* bytes = reinterpret_cast<const char*>(&range);
+        const __m128 lows = _mm_loadu_ps(reinterpret_cast<const float*>(bytes));
+        const __m128 highs = _mm_loadu_ps(reinterpret_cast<const float*>(bytes + 8));
+        return _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(lows, m_high), _mm_cmplt_ps(highs, m_low))) == 0;
+    }
+
+private:
+    static constexpr float kHuge = std::numeric_limits<float>::infinity();
+    __m128 m_high;
+    __m128 m_low;
+};
+static_assert(sizeof(COL_Range) == 24 && offsetof(COL_Range, high) == 12);
+
+// Asks for the faces' ranges of every chunk of the cell that meets the box, ahead of their reading, so that
+// the cell's misses overlap instead of following one another.
+inline void COL_PrefetchChunks(const COL_Cell& cell, const COL_FaceRange* ranges, const COL_Range* chunks,
+                               const COL_RangeBox& box)
+{
+    for (std::int32_t e = 0; e < cell.entryCount; ++e)
+    {
+        const std::uint16_t count = cell.entries[e].count;
+        for (std::uint16_t first = 0; first < count; first += COL_RANGE_CHUNK, ++chunks)
+        {
+            if (box.Meets(*chunks))
+            {
+                const auto* begin = reinterpret_cast<const char*>(ranges + first);
+                const auto* end =
+                    reinterpret_cast<const char*>(ranges + std::min<int>(count, first + COL_RANGE_CHUNK));
+                for (const char* line = begin; line < end; line += 64)
+                {
+                    __builtin_prefetch(line);
+                }
+            }
+        }
+        ranges += count;
+    }
 }
 
-// Calls test(face) for the faces of cell c (a cell of the mesh's tree's list) whose range meets box(), entry by
-// entry in the list's order, after enter(entry) accepts the entry. enter sees every entry, as the list's
+// Calls test(face) for the faces of cell c (a cell of the mesh's tree's list) whose range meets box(), entry
+// by entry in the list's order, after enter(entry) accepts the entry. enter sees every entry, as the list's
 // walk does; a cell or chunk whose union misses box() has its faces passed over, since each would miss it.
 // box() is read again before every test, so that it may shrink as the faces are tested (never grow). False
 // when test returns false, which ends the walk.
@@ -128,9 +183,14 @@ bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, cons
                             Box box, Enter enter, Test test)
 {
     const COL_CellRun& run = tree.runs[c];
-    const bool cellMeets = COL_RangeMeets(run.range, box());
+    const COL_RangeBox cellBox(box());
+    const bool cellMeets = cellBox.Meets(run.range);
     const COL_FaceRange* ranges = tree.ranges + run.firstRange;
     const COL_Range* chunks = tree.chunks + run.firstChunk;
+    if (cellMeets)
+    {
+        COL_PrefetchChunks(cell, ranges, chunks, cellBox);
+    }
     for (std::int32_t e = 0; e < cell.entryCount; ++e)
     {
         const auto& entry = cell.entries[e];
@@ -144,7 +204,9 @@ bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, cons
         }
         for (std::uint16_t first = 0; first < entry.count; first += COL_RANGE_CHUNK, ++chunk)
         {
-            if (!COL_RangeMeets(*chunk, box()))
+            // No test runs while the chunk's faces are filed: box() stays as it is until then.
+            const COL_RangeBox filing(box());
+            if (!filing.Meets(*chunk))
             {
                 continue;
             }
@@ -155,7 +217,7 @@ bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, cons
             for (std::uint16_t k = first; k < last; ++k)
             {
                 met[count] = k;
-                count += COL_RangeMeets(faces[k].range, box());
+                count += filing.Meets(faces[k].range);
             }
             // The faces' normals and records are read next: ask for all of them before the first is needed.
             for (int i = 0; i < count; ++i)
@@ -166,7 +228,7 @@ bool COL_ForEachFaceInRange(const COL_Mesh& mesh, const COL_CellTree& tree, cons
             // box() may have shrunk since: each face is tested against it again.
             for (int i = 0; i < count; ++i)
             {
-                if (COL_RangeMeets(faces[met[i]].range, box()) && !test(faces[met[i]]))
+                if (COL_RangeBox(box()).Meets(faces[met[i]].range) && !test(faces[met[i]]))
                 {
                     return false;
                 }

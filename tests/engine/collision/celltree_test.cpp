@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -158,4 +159,47 @@ TEST(CellTree, NotANumberStartAndNoTree)
     EXPECT_FALSE(COL_CellTree_MarkCube(&bare, &start, 1.0f, &none));
     EXPECT_TRUE(Marked(none).empty());
     COL_FreeElement(element);
+}
+
+// The range pre-test against a unit box: touching meets, lying apart on any one axis and side refuses, and a
+// comparison with a NaN (in the range or in the box) refuses nothing. Each range is read alone from the heap,
+// so that a read past its six floats is caught.
+TEST(CellTree, RangeBoxRefusesOnlyRangesApartOnSomeAxis)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const COL_Range unit{{0, 0, 0}, {1, 1, 1}};
+    struct Case
+    {
+        const char* name;
+        COL_Range range;
+        COL_Range box;
+        bool meets;
+    };
+    const Case cases[] = {
+        {"inside", {{0.2f, 0.2f, 0.2f}, {0.8f, 0.8f, 0.8f}}, unit, true},
+        {"around", {{-5, -5, -5}, {5, 5, 5}}, unit, true},
+        {"touching below on x", {{-1, 0, 0}, {0, 1, 1}}, unit, true},
+        {"touching above on z", {{0, 0, 1}, {1, 1, 2}}, unit, true},
+        {"below on x", {{-2, 0, 0}, {-0.5f, 1, 1}}, unit, false},
+        {"above on x", {{1.5f, 0, 0}, {2, 1, 1}}, unit, false},
+        {"below on y", {{0, -2, 0}, {1, -0.5f, 1}}, unit, false},
+        {"above on y", {{0, 1.5f, 0}, {1, 2, 1}}, unit, false},
+        {"below on z", {{0, 0, -2}, {1, 1, -0.5f}}, unit, false},
+        {"above on z", {{0, 0, 1.5f}, {1, 1, 2}}, unit, false},
+        {"not a number low, apart elsewhere", {{nan, 0, 3}, {1, 1, 4}}, unit, false},
+        {"not a number low", {{nan, 0, 0}, {1, 1, 1}}, unit, true},
+        {"not a number high", {{0, 0, 0}, {1, 1, nan}}, unit, true},
+        {"not a number in the box", {{3, 0, 0}, {4, 1, 1}}, {{0, 0, 0}, {nan, 1, 1}}, true},
+        {"empty range", {{inf, inf, inf}, {-inf, -inf, -inf}}, unit, false},
+        {"box without end", {{9, 9, 9}, {10, 10, 10}}, {{-inf, -inf, -inf}, {inf, inf, inf}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto alone = std::make_unique<COL_Range>(c.range);
+        EXPECT_EQ(COL_RangeBox(c.box).Meets(*alone), c.meets);
+        const auto face = std::make_unique<COL_FaceRange>(COL_FaceRange{c.range, 7, 3, 1});
+        EXPECT_EQ(COL_RangeBox(c.box).Meets(face->range), c.meets);
+    }
 }

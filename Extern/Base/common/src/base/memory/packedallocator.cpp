@@ -75,16 +75,18 @@ int UsableClass(std::uint32_t usable)
     return sizeClass < kCachedClasses ? sizeClass : -1;
 }
 
-// A thread keeps up to 16 blocks of a class and at most 128 KB of them (2 blocks of the largest
-// classes), about 2 MB in all at worst; an empty magazine takes a quarter of its capacity at once.
-constexpr std::uint32_t kClassBytes = 0x20000;
+// A thread keeps up to 32 blocks of a class and at most 256 KB of them (4 blocks of the largest
+// classes), about 4.5 MB in all at worst; an empty magazine takes a quarter of its capacity at once. Mixed
+// sizes spread a thread's frees over many classes: magazines of two or three blocks sent nearly every
+// large block through the lock.
+constexpr std::uint32_t kClassBytes = 0x40000;
 constexpr std::array<ThreadCache::ClassLimits, kCachedClasses> kCacheLimits = []
 {
     std::array<ThreadCache::ClassLimits, kCachedClasses> limits{};
     for (int i = 0; i < kCachedClasses; ++i)
     {
         const std::uint32_t blocks = kClassBytes / ClassSize(i);
-        const std::uint32_t capacity = blocks > 16 ? 16 : blocks;
+        const std::uint32_t capacity = blocks > 32 ? 32 : blocks;
         limits[i] = {static_cast<std::uint16_t>(capacity),
                      static_cast<std::uint16_t>(capacity / 4 ? capacity / 4 : 1)};
     }
