@@ -7,6 +7,7 @@
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/d3d_device.h"
 
 #include <cstring>
 #include <memory>
@@ -46,11 +47,15 @@ protected:
         float u, v;
     };
 
-    std::vector<Vertex> Drawn(const PLAT_D3DDrawRecord& draw, std::uint32_t count)
+    // The vertices as the device holds them.
+    static std::vector<Vertex> Drawn(const PLAT_D3DDrawRecord& draw, std::uint32_t count)
     {
         std::vector<Vertex> v(count);
-        std::memcpy(v.data(), g_PCRender.sharedVertices->host + static_cast<std::size_t>(draw.startVertex) * 36,
-                    count * 36);
+        const std::vector<BYTE> bytes = StreamBytes(draw, 0, draw.startVertex, count);
+        if (bytes.size() == count * sizeof(Vertex))
+        {
+            std::memcpy(v.data(), bytes.data(), bytes.size());
+        }
         return v;
     }
 
@@ -195,6 +200,42 @@ TEST_F(PCElementDrawTest, TheFirstLockOfAFrameDiscardsAndLaterOnesDoNot)
     EXPECT_EQ(g_PCRender.sharedVertices->UploadLockFlags() & D3DLOCK_DISCARD, D3DLOCK_DISCARD);
     context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
     EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).back().startVertex, 0u);
+}
+
+TEST_F(PCElementDrawTest, EveryDrawOfAFrameKeepsItsVerticesInTheDevice)
+{
+    struct Row
+    {
+        std::uint32_t flags;
+        float u3; // fourth vertex: the second face's first corner
+        std::uint32_t colour;
+    };
+    work_->baseColour = 0xFF0000FF;
+    const Row rows[] = {{0, 0.0f, 0xFFFF0000}, {0x2, 0.5f, 0xFFFF0000}, {0x2000, 0.75f, 0xFF808080}};
+    for (const Row& row : rows)
+    {
+        context_->renderStateFlags = row.flags;
+        context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
+    }
+    const std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
+    ASSERT_EQ(frame.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_EQ(frame[i].startVertex, 6 * i);
+        const std::vector<Vertex> v = Drawn(frame[i], 6);
+        EXPECT_EQ(v[3].position[0], 1.0f) << i;
+        EXPECT_EQ(v[3].position[1], 1.0f) << i;
+        EXPECT_EQ(v[3].u, rows[i].u3) << i;
+        EXPECT_EQ(v[5].colour, rows[i].colour) << i;
+        // The range was just discarded, and no geometry gives normals: zero, not the discarded bytes.
+        for (const Vertex& vertex : v)
+        {
+            EXPECT_EQ(vertex.normal[0], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[1], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[2], 0.0f) << i;
+        }
+    }
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
 TEST_F(PCElementDrawTest, IndexListsDrawTheSmallerStreamAndSplitChildrenWithTheirBones)
