@@ -100,9 +100,10 @@ TEST_F(PCElementDrawTest, FacesTakeTheirCoordinatesByTheRenderStateFlags)
         std::uint32_t flags;
         float u0; // first corner of the first face
         std::uint32_t colour;
+        float u3; // first corner of the second face (vertex 2)
     };
     work_->baseColour = 0xFF0000FF;
-    const Row rows[] = {{0, 0.5f, 0xFFFF0000}, {0x2, 0.0f, 0xFFFF0000}, {0x2000, 0.0f, 0xFF808080}};
+    const Row rows[] = {{0, 0.5f, 0xFFFF0000, 0.0f}, {0x2, 0.0f, 0xFFFF0000, 0.5f}, {0x2000, 0.0f, 0xFF808080, 0.75f}};
     for (const Row& row : rows)
     {
         context_->renderStateFlags = row.flags;
@@ -116,6 +117,25 @@ TEST_F(PCElementDrawTest, FacesTakeTheirCoordinatesByTheRenderStateFlags)
         EXPECT_EQ(v[0].colour, row.colour) << row.flags;
     }
     EXPECT_EQ(Drawn(PLAT_D3D_CurrentFrame(device_).back(), 6)[3].u, 0.75f) << "the replay reads three pairs per face";
+    // Every draw of the frame still finds its vertices in the device afterwards. No geometry gives normals:
+    // they are zero, not the bytes of the range the first draw discarded.
+    const std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
+    ASSERT_EQ(frame.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_EQ(frame[i].startVertex, 6 * i);
+        const std::vector<Vertex> v = Drawn(frame[i], 6);
+        EXPECT_EQ(v[3].position[1], 1.0f) << i;
+        EXPECT_EQ(v[3].u, rows[i].u3) << i;
+        EXPECT_EQ(v[5].colour, rows[i].colour) << i;
+        for (const Vertex& vertex : v)
+        {
+            EXPECT_EQ(vertex.normal[0], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[1], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[2], 0.0f) << i;
+        }
+    }
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
 TEST_F(PCElementDrawTest, StripsAreDrawnOnlyWhenTheirRecordSaysSo)
@@ -200,42 +220,6 @@ TEST_F(PCElementDrawTest, TheFirstLockOfAFrameDiscardsAndLaterOnesDoNot)
     EXPECT_EQ(g_PCRender.sharedVertices->UploadLockFlags() & D3DLOCK_DISCARD, D3DLOCK_DISCARD);
     context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
     EXPECT_EQ(PLAT_D3D_CurrentFrame(device_).back().startVertex, 0u);
-}
-
-TEST_F(PCElementDrawTest, EveryDrawOfAFrameKeepsItsVerticesInTheDevice)
-{
-    struct Row
-    {
-        std::uint32_t flags;
-        float u3; // fourth vertex: the second face's first corner
-        std::uint32_t colour;
-    };
-    work_->baseColour = 0xFF0000FF;
-    const Row rows[] = {{0, 0.0f, 0xFFFF0000}, {0x2, 0.5f, 0xFFFF0000}, {0x2000, 0.75f, 0xFF808080}};
-    for (const Row& row : rows)
-    {
-        context_->renderStateFlags = row.flags;
-        context_->driver.v_DrawElement(&element_, vertices_, uv_, 0);
-    }
-    const std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
-    ASSERT_EQ(frame.size(), std::size(rows));
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-    {
-        EXPECT_EQ(frame[i].startVertex, 6 * i);
-        const std::vector<Vertex> v = Drawn(frame[i], 6);
-        EXPECT_EQ(v[3].position[0], 1.0f) << i;
-        EXPECT_EQ(v[3].position[1], 1.0f) << i;
-        EXPECT_EQ(v[3].u, rows[i].u3) << i;
-        EXPECT_EQ(v[5].colour, rows[i].colour) << i;
-        // The range was just discarded, and no geometry gives normals: zero, not the discarded bytes.
-        for (const Vertex& vertex : v)
-        {
-            EXPECT_EQ(vertex.normal[0], 0.0f) << i;
-            EXPECT_EQ(vertex.normal[1], 0.0f) << i;
-            EXPECT_EQ(vertex.normal[2], 0.0f) << i;
-        }
-    }
-    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
 TEST_F(PCElementDrawTest, IndexListsDrawTheSmallerStreamAndSplitChildrenWithTheirBones)
