@@ -1,7 +1,9 @@
 // The renderer's vertex and index buffers. Each keeps its contents in a host copy, which is authoritative,
 // and a device buffer filled from it, so that every device buffer can be thrown away before a device
 // reset and rebuilt afterwards. Writers fill the host copy and set the dirty flag; Upload moves it to the
-// device. Users hold counted references and give them back with Release; the registry destroys buffers.
+// device. A dynamic buffer's contents last one frame and are never restored, so its writers may fill the
+// locked device range instead. Users hold counted references and give them back with Release; the registry
+// destroys buffers.
 #pragma once
 
 #include "Extern/Base/common/src/base/defaultallocated.h"
@@ -75,6 +77,10 @@ public:
     // Where the caller writes n vertices: at the cursor, or at 0 when they would pass the capacity; the
     // buffer grows to n first when it is smaller. The cursor moves at Upload.
     std::uint8_t* LockVertices(std::uint32_t n);
+    // The same range, but in the device buffer, locked with the upload's flags, so that Upload only unlocks:
+    // for writers that fill every byte of the range and upload before any other device call. The host copy
+    // stands in when there is no device buffer or it cannot be locked.
+    std::uint8_t* LockDeviceVertices(std::uint32_t n);
     // At least n vertices; the contents are lost.
     void Grow(std::uint32_t n);
     // The lock flags of the next Upload.
@@ -84,6 +90,11 @@ public:
     std::uint32_t firstVertex = 0;
     std::uint32_t cursor = 0;
     std::uint32_t rangeCount = 0;
+    // The range handed out is the device buffer's, still locked.
+    std::uint8_t deviceLocked = 0;
+
+private:
+    void UnlockDevice();
 };
 
 class PCIndexBuffer : public cvn::DefaultAllocated

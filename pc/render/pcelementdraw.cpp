@@ -40,15 +40,94 @@ void Fill(ElementVertex& out, const MATH_Vector* vertices, const MATH_Vector* no
     out.position[0] = vertices[vertex].x;
     out.position[1] = vertices[vertex].y;
     out.position[2] = vertices[vertex].z;
-    if (normals)
-    {
-        out.normal[0] = normals[vertex].x;
-        out.normal[1] = normals[vertex].y;
-        out.normal[2] = normals[vertex].z;
-    }
+    // Without normals the field is zero, as in a copy, not whatever the device range held.
+    const MATH_Vector normal = normals ? normals[vertex] : MATH_Vector{0.0f, 0.0f, 0.0f};
+    out.normal[0] = normal.x;
+    out.normal[1] = normal.y;
+    out.normal[2] = normal.z;
     out.colour = colour;
     out.u = u;
     out.v = v;
+}
+
+// A face corner's texture coordinates, one type per rule of the render state flags, so that the face loop
+// tests no rule per vertex.
+struct NoCoordinates
+{
+    void Of(const DISP_Face&, int, float& u, float& v) const { u = v = 0.0f; }
+};
+
+// The later-draw replay's: three pairs a face, in order.
+struct ReplayCoordinates
+{
+    const float* next;
+    void Of(const DISP_Face&, int, float& u, float& v)
+    {
+        u = next[0];
+        v = next[1];
+        next += 2;
+    }
+};
+
+struct VertexCoordinates
+{
+    const float* pairs;
+    void Of(const DISP_Face& face, int corner, float& u, float& v) const
+    {
+        u = pairs[2 * face.vertices[corner]];
+        v = pairs[2 * face.vertices[corner] + 1];
+    }
+};
+
+struct FaceCoordinates
+{
+    const float* pairs;
+    void Of(const DISP_Face& face, int corner, float& u, float& v) const
+    {
+        u = pairs[2 * face.coordinates[corner]];
+        v = pairs[2 * face.coordinates[corner] + 1];
+    }
+};
+
+// One colour for every vertex: the replay's grey, or the rule's when the work area has no vertex colours.
+struct UniformColour
+{
+    std::uint32_t value;
+    std::uint32_t Of(std::uint32_t) const { return value; }
+};
+
+// Three vertices a face, by the draw's coordinate and colour rules.
+template <typename Coordinates, typename Colours>
+void FillFacesWith(ElementVertex* out, const DISP_Face* faces, std::uint32_t faceCount, const MATH_Vector* vertices,
+               const MATH_Vector* normals, Coordinates coordinates, const Colours colours)
+{
+    for (std::uint32_t f = 0; f < faceCount; ++f)
+    {
+        const DISP_Face& face = faces[f];
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const std::uint16_t vertex = face.vertices[corner];
+            float u;
+            float v;
+            coordinates.Of(face, corner, u, v);
+            Fill(out[3 * f + corner], vertices, normals, vertex, colours.Of(vertex), u, v);
+        }
+    }
+}
+
+// The same, with one colour for all when the work area has no vertex colours.
+template <typename Coordinates>
+void FillFaces(ElementVertex* out, const DISP_Face* faces, std::uint32_t faceCount, const MATH_Vector* vertices,
+               const MATH_Vector* normals, Coordinates coordinates, const PCVertexColours& colours)
+{
+    if (colours.colours)
+    {
+        FillFacesWith(out, faces, faceCount, vertices, normals, coordinates, colours);
+    }
+    else
+    {
+        FillFacesWith(out, faces, faceCount, vertices, normals, coordinates, UniformColour{colours.Of(0)});
+    }
 }
 
 // The key while drawing already lit colours: vertex lighting and the light slots off.
@@ -116,7 +195,7 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
             {
                 continue;
             }
-            auto* out = reinterpret_cast<ElementVertex*>(shared->LockVertices(strip.pairCount));
+            auto* out = reinterpret_cast<ElementVertex*>(shared->LockDeviceVertices(strip.pairCount));
             for (std::uint32_t k = 0; k < strip.pairCount; ++k)
             {
                 const std::uint16_t vertex = strip.pairs[2 * k];
@@ -145,7 +224,6 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
         return nullptr;
     }
     const std::uint32_t faceCount = element->faceCount;
-    const DISP_Face* faces = element->faces;
     if (faceCount == 0)
     {
         return nullptr;
@@ -159,42 +237,24 @@ std::uint8_t* PCDrawElementFaces(const DISP_Element* element, const MATH_Vector*
     }
     else
     {
-        out = reinterpret_cast<ElementVertex*>(shared->LockVertices(3 * faceCount));
+        out = reinterpret_cast<ElementVertex*>(shared->LockDeviceVertices(3 * faceCount));
     }
-    const bool replay = coordinates && (flags & kFlagLaterDrawReplay);
-    const bool perVertex = coordinates && (flags & kFlagPerVertexCoordinates);
-    const float* sequential = coordinates;
-    for (std::uint32_t f = 0; f < faceCount; ++f)
+    if (coordinates && (flags & kFlagLaterDrawReplay))
     {
-        const DISP_Face& face = faces[f];
-        for (int corner = 0; corner < 3; ++corner)
-        {
-            const std::uint16_t vertex = face.vertices[corner];
-            std::uint32_t colour = kReplayGrey;
-            float u = 0.0f;
-            float v = 0.0f;
-            if (replay)
-            {
-                u = sequential[0];
-                v = sequential[1];
-                sequential += 2;
-            }
-            else
-            {
-                colour = colours.Of(vertex);
-                if (perVertex)
-                {
-                    u = coordinates[2 * vertex];
-                    v = coordinates[2 * vertex + 1];
-                }
-                else if (coordinates)
-                {
-                    u = coordinates[2 * face.coordinates[corner]];
-                    v = coordinates[2 * face.coordinates[corner] + 1];
-                }
-            }
-            Fill(out[3 * f + corner], vertices, normals, vertex, colour, u, v);
-        }
+        FillFacesWith(out, element->faces, faceCount, vertices, normals, ReplayCoordinates{coordinates},
+                      UniformColour{kReplayGrey});
+    }
+    else if (coordinates && (flags & kFlagPerVertexCoordinates))
+    {
+        FillFaces(out, element->faces, faceCount, vertices, normals, VertexCoordinates{coordinates}, colours);
+    }
+    else if (coordinates)
+    {
+        FillFaces(out, element->faces, faceCount, vertices, normals, FaceCoordinates{coordinates}, colours);
+    }
+    else
+    {
+        FillFaces(out, element->faces, faceCount, vertices, normals, NoCoordinates{}, colours);
     }
     if (!copy)
     {

@@ -170,7 +170,14 @@ void PCDynVertexBuffer::Upload()
     {
         return;
     }
-    CopyToDevice(firstVertex * stride, rangeCount * stride, UploadLockFlags());
+    if (deviceLocked)
+    {
+        UnlockDevice();
+    }
+    else
+    {
+        CopyToDevice(firstVertex * stride, rangeCount * stride, UploadLockFlags());
+    }
     cursor += rangeCount;
     dirty = 0;
 }
@@ -187,6 +194,8 @@ std::int32_t PCDynVertexBuffer::Release()
 
 std::uint8_t* PCDynVertexBuffer::LockVertices(std::uint32_t n)
 {
+    // A range handed out before and never uploaded is given up.
+    UnlockDevice();
     if (capacity < n)
     {
         Grow(n);
@@ -199,6 +208,31 @@ std::uint8_t* PCDynVertexBuffer::LockVertices(std::uint32_t n)
     rangeCount = n;
     dirty = 1;
     return host + std::size_t{firstVertex} * stride;
+}
+
+std::uint8_t* PCDynVertexBuffer::LockDeviceVertices(std::uint32_t n)
+{
+    std::uint8_t* hostRange = LockVertices(n);
+    void* data = nullptr;
+    if (device && SUCCEEDED(device->Lock(firstVertex * stride, n * stride, &data, UploadLockFlags())))
+    {
+        if (data)
+        {
+            deviceLocked = 1;
+            return static_cast<std::uint8_t*>(data);
+        }
+        device->Unlock();
+    }
+    return hostRange;
+}
+
+void PCDynVertexBuffer::UnlockDevice()
+{
+    if (deviceLocked && device)
+    {
+        device->Unlock();
+    }
+    deviceLocked = 0;
 }
 
 void PCDynVertexBuffer::Grow(std::uint32_t n)

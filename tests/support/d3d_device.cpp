@@ -38,6 +38,30 @@ std::vector<BYTE> LevelBytes(IDirect3DTexture9* texture, UINT level)
     return bytes;
 }
 
+std::vector<BYTE> StreamBytes(const PLAT_D3DDrawRecord& draw, UINT stream, UINT first, UINT count)
+{
+    const PLAT_D3DStreamRecord& record = draw.streams[stream];
+    D3DVERTEXBUFFER_DESC desc{};
+    if (!record.buffer || record.buffer->GetDesc(&desc) != D3D_OK)
+    {
+        ADD_FAILURE() << "stream " << stream << " has no buffer";
+        return {};
+    }
+    const std::size_t begin = record.offset + std::size_t{first} * record.stride;
+    const std::size_t length = std::size_t{count} * record.stride;
+    if (begin + length > desc.Size)
+    {
+        ADD_FAILURE() << "vertices " << first << " + " << count << " beyond the buffer";
+        return {};
+    }
+    void* data = nullptr;
+    EXPECT_EQ(record.buffer->Lock(0, 0, &data, D3DLOCK_READONLY), D3D_OK);
+    const BYTE* bytes = static_cast<const BYTE*>(data) + begin;
+    std::vector<BYTE> copy(bytes, bytes + length);
+    record.buffer->Unlock();
+    return copy;
+}
+
 void D3DDeviceTest::SetUp()
 {
     PLAT_D3D_ResetControl();

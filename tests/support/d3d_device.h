@@ -14,6 +14,9 @@ D3DPRESENT_PARAMETERS TestPresentParameters(HWND window, UINT width = 64, UINT h
 void FillLevel(IDirect3DTexture9* texture, UINT level, const std::vector<BYTE>& bytes);
 // The bytes of a texture level of any pool.
 std::vector<BYTE> LevelBytes(IDirect3DTexture9* texture, UINT level);
+// The bytes a draw's stream holds for `count` vertices from vertex `first`, as the device has them now;
+// empty (a failure) when the stream has no buffer or the vertices lie beyond it.
+std::vector<BYTE> StreamBytes(const PLAT_D3DDrawRecord& draw, UINT stream, UINT first, UINT count);
 
 class D3DDeviceTest : public ::testing::Test
 {

@@ -90,6 +90,83 @@ TEST_F(PCBuffersTest, TheRingWrapsOnlyPastTheCapacityAndThenDiscards)
     EXPECT_EQ(ring->cursor, 0u);
 }
 
+TEST_F(PCBuffersTest, ADeviceRangeIsWrittenInPlaceAndTheUploadOnlyUnlocks)
+{
+    Start();
+    PCDynVertexBuffer* ring = g_PCBufferRegistry.GetDynVertexBuffer(10, 4, 0x2);
+    std::memset(ring->host, 0x11, 40);
+    struct Row
+    {
+        std::uint32_t count;
+        std::uint32_t first;
+        std::uint8_t fill;
+        std::uint8_t beforeRange; // the device byte just before the range after the upload
+    };
+    // The discarding lock leaves the discarded pattern outside its range; the next keeps what came before.
+    const Row rows[] = {{6, 0, 0xA1, 0}, {4, 6, 0xB2, 0xA1}, {3, 0, 0xC3, 0}, {2, 3, 0xD4, 0xC3}};
+    for (const Row& row : rows)
+    {
+        std::uint8_t* range = ring->LockDeviceVertices(row.count);
+        ASSERT_NE(range, nullptr);
+        EXPECT_NE(range, ring->host + row.first * 4) << row.count;
+        EXPECT_EQ(ring->firstVertex, row.first);
+        std::memset(range, row.fill, row.count * 4);
+        ring->Upload();
+        EXPECT_EQ(ring->deviceLocked, 0);
+        EXPECT_EQ(ring->cursor, row.first + row.count);
+        const std::vector<std::uint8_t> device = DeviceBytes(ring->device);
+        EXPECT_EQ(std::vector<std::uint8_t>(device.begin() + row.first * 4,
+                                            device.begin() + (row.first + row.count) * 4),
+                  std::vector<std::uint8_t>(row.count * 4, row.fill))
+            << row.count;
+        if (row.first > 0)
+        {
+            EXPECT_EQ(device[row.first * 4 - 1], row.beforeRange) << row.count;
+        }
+        EXPECT_EQ(device[39], row.first + row.count == 10 ? row.fill : 0xDD) << row.count;
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(ring->host, ring->host + 40), std::vector<std::uint8_t>(40, 0x11))
+        << "the host copy is not written";
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
+TEST_F(PCBuffersTest, ADeviceRangeNeverUploadedIsGivenUpByTheNextLock)
+{
+    Start();
+    struct Row
+    {
+        const char* next;
+        bool device; // the next lock is of the device range too
+        DWORD fvf;   // a buffer of its own
+    };
+    const Row rows[] = {{"device range", true, 0x2}, {"host range", false, 0x42}};
+    for (const Row& row : rows)
+    {
+        PCDynVertexBuffer* ring = g_PCBufferRegistry.GetDynVertexBuffer(10, 4, row.fvf);
+        ring->LockDeviceVertices(2);
+        std::uint8_t* range = row.device ? ring->LockDeviceVertices(3) : ring->LockVertices(3);
+        std::memset(range, 0x5A, 12);
+        ring->Upload();
+        EXPECT_EQ(DeviceBytes(ring->device)[8], 0x5A) << row.next;
+        const std::uint32_t refusals = PLAT_D3D_RefusalCount();
+        // No lock is left: one more unlock is refused.
+        ring->device->Unlock();
+        EXPECT_EQ(PLAT_D3D_RefusalCount(), refusals + 1) << row.next;
+    }
+}
+
+TEST_F(PCBuffersTest, WithoutADeviceBufferTheHostRangeStandsIn)
+{
+    Start();
+    PCDynVertexBuffer* ring = g_PCBufferRegistry.GetDynVertexBuffer(10, 4, 0x2);
+    ring->ReleaseDeviceBuffer();
+    EXPECT_EQ(ring->LockDeviceVertices(3), ring->host);
+    EXPECT_EQ(ring->deviceLocked, 0);
+    ring->Upload();
+    EXPECT_EQ(ring->LockDeviceVertices(2), ring->host) << "nothing uploaded, so the cursor stayed";
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
+}
+
 TEST_F(PCBuffersTest, ALockAboveTheCapacityRecreatesWithExactlyThatMany)
 {
     Start();

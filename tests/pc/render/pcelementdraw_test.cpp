@@ -7,6 +7,7 @@
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/d3d_device.h"
 
 #include <cstring>
 #include <memory>
@@ -46,11 +47,15 @@ protected:
         float u, v;
     };
 
-    std::vector<Vertex> Drawn(const PLAT_D3DDrawRecord& draw, std::uint32_t count)
+    // The vertices as the device holds them.
+    static std::vector<Vertex> Drawn(const PLAT_D3DDrawRecord& draw, std::uint32_t count)
     {
         std::vector<Vertex> v(count);
-        std::memcpy(v.data(), g_PCRender.sharedVertices->host + static_cast<std::size_t>(draw.startVertex) * 36,
-                    count * 36);
+        const std::vector<BYTE> bytes = StreamBytes(draw, 0, draw.startVertex, count);
+        if (bytes.size() == count * sizeof(Vertex))
+        {
+            std::memcpy(v.data(), bytes.data(), bytes.size());
+        }
         return v;
     }
 
@@ -95,9 +100,10 @@ TEST_F(PCElementDrawTest, FacesTakeTheirCoordinatesByTheRenderStateFlags)
         std::uint32_t flags;
         float u0; // first corner of the first face
         std::uint32_t colour;
+        float u3; // first corner of the second face (vertex 2)
     };
     work_->baseColour = 0xFF0000FF;
-    const Row rows[] = {{0, 0.5f, 0xFFFF0000}, {0x2, 0.0f, 0xFFFF0000}, {0x2000, 0.0f, 0xFF808080}};
+    const Row rows[] = {{0, 0.5f, 0xFFFF0000, 0.0f}, {0x2, 0.0f, 0xFFFF0000, 0.5f}, {0x2000, 0.0f, 0xFF808080, 0.75f}};
     for (const Row& row : rows)
     {
         context_->renderStateFlags = row.flags;
@@ -111,6 +117,25 @@ TEST_F(PCElementDrawTest, FacesTakeTheirCoordinatesByTheRenderStateFlags)
         EXPECT_EQ(v[0].colour, row.colour) << row.flags;
     }
     EXPECT_EQ(Drawn(PLAT_D3D_CurrentFrame(device_).back(), 6)[3].u, 0.75f) << "the replay reads three pairs per face";
+    // Every draw of the frame still finds its vertices in the device afterwards. No geometry gives normals:
+    // they are zero, not the bytes of the range the first draw discarded.
+    const std::vector<PLAT_D3DDrawRecord> frame = PLAT_D3D_CurrentFrame(device_);
+    ASSERT_EQ(frame.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_EQ(frame[i].startVertex, 6 * i);
+        const std::vector<Vertex> v = Drawn(frame[i], 6);
+        EXPECT_EQ(v[3].position[1], 1.0f) << i;
+        EXPECT_EQ(v[3].u, rows[i].u3) << i;
+        EXPECT_EQ(v[5].colour, rows[i].colour) << i;
+        for (const Vertex& vertex : v)
+        {
+            EXPECT_EQ(vertex.normal[0], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[1], 0.0f) << i;
+            EXPECT_EQ(vertex.normal[2], 0.0f) << i;
+        }
+    }
+    EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
 }
 
 TEST_F(PCElementDrawTest, StripsAreDrawnOnlyWhenTheirRecordSaysSo)

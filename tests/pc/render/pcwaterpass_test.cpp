@@ -9,6 +9,7 @@
 #include "pc/render/pcrender.h"
 #include "pc/render/renderstate.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/d3d_device.h"
 #include "tests/support/water_surface.h"
 
 #include <cstring>
@@ -158,12 +159,12 @@ TEST_F(WaterPassTest, AwakePatchesDrawStripsAndAsleepOnesAQuad)
         EXPECT_EQ(strip.type, D3DPT_TRIANGLESTRIP);
         EXPECT_EQ(strip.primitiveCount, 2 * w - 2);
         const DISP_Strip& pairs = left->strips.strips[s];
+        const std::vector<BYTE> bytes = StreamBytes(strip, 0, strip.startVertex, pairs.pairCount);
+        ASSERT_EQ(bytes.size(), pairs.pairCount * 36u);
         for (std::uint32_t k = 0; k < pairs.pairCount; ++k)
         {
             WaterVertex vertex;
-            std::memcpy(&vertex,
-                        g_PCRender.sharedVertices->host + (static_cast<std::size_t>(strip.startVertex) + k) * 36,
-                        sizeof vertex);
+            std::memcpy(&vertex, &bytes[k * 36u], sizeof vertex);
             const std::uint16_t index = pairs.pairs[2 * k];
             EXPECT_EQ(index, k % 2 == 0 ? s * w + k / 2 + w : s * w + k / 2);
             EXPECT_EQ(vertex.z, left->mesh.positions[index].z);
