@@ -109,24 +109,11 @@ void PCTextureManager::AfterReset()
     {
         entry.RestoreAfterReset();
     }
-    // The noise comes back from its copy: a new one would change the heat shimmer across the reset and take
-    // numbers from the game's random sequence.
-    m_noise.RestoreAfterReset();
-    CreateRampTextures();
-    if (!m_noise.texture)
-    {
-        CreateNoiseTexture();
-    }
+    CreateInternalTextures();
     CreateShadowTargets();
 }
 
 void PCTextureManager::CreateInternalTextures()
-{
-    CreateRampTextures();
-    CreateNoiseTexture();
-}
-
-void PCTextureManager::CreateRampTextures()
 {
     if (!m_device)
     {
@@ -151,20 +138,15 @@ void PCTextureManager::CreateRampTextures()
     }
     std::vector<std::uint32_t> ramp(PCPostProcessColourTable(), PCPostProcessColourTable() + 256);
     m_ramp.Load(Descriptor(256, 1, 32, kFormatRgba, reinterpret_cast<std::uint8_t*>(ramp.data())));
-}
-
-void PCTextureManager::CreateNoiseTexture()
-{
-    if (!m_device || !(PC_Settings().capabilities2 & PC_CAPS2_HEAT_SHIMMERING))
+    if (PC_Settings().capabilities2 & PC_CAPS2_HEAT_SHIMMERING)
     {
-        return;
+        std::vector<std::uint8_t> noise(64 * 64 * 2);
+        for (std::uint8_t& byte : noise)
+        {
+            byte = static_cast<std::uint8_t>(crt_rand() & 0xFF);
+        }
+        m_noise.Load(Descriptor(64, 64, 16, kFormatBump, noise.data()));
     }
-    std::vector<std::uint8_t> noise(64 * 64 * 2);
-    for (std::uint8_t& byte : noise)
-    {
-        byte = static_cast<std::uint8_t>(crt_rand() & 0xFF);
-    }
-    m_noise.Load(Descriptor(64, 64, 16, kFormatBump, noise.data()));
 }
 
 HRESULT PCTextureManager::LoadTexture(std::int32_t index, const TEX_ImageInfo& descriptor)

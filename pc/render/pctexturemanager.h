@@ -53,10 +53,7 @@ public:
     std::uint32_t ShadowSize() const { return m_shadowSize; }
 
 private:
-    // The power ramps and the colour ramp, then the noise texture.
     void CreateInternalTextures();
-    void CreateRampTextures();
-    void CreateNoiseTexture();
     void ReleaseShadowTargets();
 
     IDirect3DDevice9* m_device = nullptr;

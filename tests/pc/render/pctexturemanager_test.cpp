@@ -232,9 +232,9 @@ TEST_F(PCTextureManagerTest, TexturesComeBackAfterAResetByteForByte)
     EXPECT_EQ(LevelBytes(g_PCTextureManager.Entry(9)->texture, 0), before);
 }
 
-// The heat shimmer's noise is the same after a reset, and the reset takes no numbers from the game's random
-// sequence.
-TEST_F(PCTextureManagerTest, TheNoiseComesBackAfterAResetWithoutNewRandomNumbers)
+// A reset makes the heat shimmer's noise again, as it made it first: 64 x 64 pairs of bytes, each the low byte
+// of the next number of the random sequence.
+TEST_F(PCTextureManagerTest, AResetMakesTheNoiseAgainFromTheRandomSequence)
 {
     PC_Settings().capabilities2 |= PC_CAPS2_HEAT_SHIMMERING;
     const auto reset = [this]
@@ -243,16 +243,18 @@ TEST_F(PCTextureManagerTest, TheNoiseComesBackAfterAResetWithoutNewRandomNumbers
         context_->driver.v_Flip();
         ASSERT_EQ(device_->TestCooperativeLevel(), D3D_OK);
     };
-    reset(); // the first reset with the capability makes the noise
-    ASSERT_NE(g_PCTextureManager.Noise().texture, nullptr);
-    const std::vector<BYTE> before = LevelBytes(g_PCTextureManager.Noise().texture, 0);
-    ASSERT_EQ(before.size(), 64u * 64u * 2u);
     crt_srand(7);
-    const int next = crt_rand();
+    std::vector<BYTE> expected(64u * 64u * 2u);
+    for (BYTE& byte : expected)
+    {
+        byte = static_cast<BYTE>(crt_rand() & 0xFF);
+    }
     crt_srand(7);
     reset();
-    EXPECT_EQ(LevelBytes(g_PCTextureManager.Noise().texture, 0), before);
-    EXPECT_EQ(crt_rand(), next);
+    ASSERT_NE(g_PCTextureManager.Noise().texture, nullptr);
+    EXPECT_EQ(LevelBytes(g_PCTextureManager.Noise().texture, 0), expected);
+    reset();
+    EXPECT_NE(LevelBytes(g_PCTextureManager.Noise().texture, 0), expected) << "the sequence went on";
 }
 
 TEST_F(PCTextureManagerTest, PowerRampsHoldTheirCurves)
