@@ -995,9 +995,8 @@ void CheckDemoEffects(const ModifierDump& objects, const std::map<long long, Dum
 // - the lamp's halo is measured by the halo pass, its visible fraction between 0 and 1 (the headless device
 //   counts no samples, so the fraction shows no occlusion);
 // - Glower's kind-6 effect has its owner drawn by the glow pass, the lamp's glare (kind 2) does not;
-// - the glow pass runs once a frame, and the channel's smooth trail has been drawn with its strip of 64
-//   points (only in the first frame so far: from its first display on the world's fade leaves the actor
-//   unshown, and the channels of an unshown actor register no trail);
+// - the glow pass runs once a frame, and the actor's channel trail is drawn with its smooth strip of 64
+//   points frame after frame while the actor is in view (the Dancer's, behind the camera, only in the first);
 // - the prop's burst adds a new entry to Sparks at least once every 1.5 s period: every new key comes with
 //   the cycle's fired flag, is never refused, and its entry is in Sparks' list.
 void CheckDemoEffectDraws(const ModifierDump& objects)
@@ -1018,6 +1017,7 @@ void CheckDemoEffectDraws(const ModifierDump& objects)
 
     constexpr float kSmoothStrip = 64.0f;
     bool drawn = false;
+    std::set<float> drawnIn;
     const ModifierDumpLine* previous = nullptr;
     for (const ModifierDumpLine& line : objects.at("ffffffff"))
     {
@@ -1034,6 +1034,7 @@ void CheckDemoEffectDraws(const ModifierDump& objects)
                 << "one glow pass a frame";
         }
         previous = &line;
+        drawnIn.insert(v[0]);
         if (v[0] > 0.0f)
         {
             drawn = true;
@@ -1042,6 +1043,8 @@ void CheckDemoEffectDraws(const ModifierDump& objects)
         }
     }
     EXPECT_TRUE(drawn);
+    // The actor walks in and out of view: its trail is drawn in many frames, not only the first.
+    EXPECT_GT(drawnIn.size(), 10u) << "frames the trail was drawn in";
 
     constexpr float kPeriod = 1.5f, kFrameMargin = 0.2f;
     // A new entry shows as a new key, or as the fired flag rising (a first entry may take the record's
