@@ -4,9 +4,10 @@
 //   against a plain loop calling the same operations through a flat array of {operation, modifier}
 //   ("walker_ratio", target at most 1.10; "walker_allocations" must stay 0);
 // - two-bone IK: MDF_IK_Solve on 10,000 bound chains of unattached objects, against a closed-form solver
-//   in plain floats over flat arrays (law of cosines, library square root) writing the same translation
-//   and rows ("ik_ratio", target at most 1.25; "ik_length_error", the largest difference of a bone length
-//   from the reference's, must stay within the table square root's error);
+//   in plain floats over flat arrays (law of cosines, library square root of the magnitude, as the table
+//   root takes it) writing the same translation and rows ("ik_ratio", target at most 1.25;
+//   "ik_length_error", the largest difference of a bone length from the reference's, must stay within the
+//   table square root's error);
 // - gradient noise: MATH_GradientNoise1 and MDF_GradientNoise2D against the reference noise1 and noise2
 //   written here from their published formulas over the same tables ("noise1_ratio", "noise2_ratio",
 //   target at most 1.05; "noise_mismatches" must stay 0).
@@ -200,7 +201,9 @@ struct FlatChains
         d = reach;
     }
     const float x = (a * a - b * b + d * d) / (2.0f * d);
-    const float h = std::sqrt(a * a - x * x);
+    // The square root of the magnitude, as the table root the solver uses: an end closer than the bones'
+    // difference gives a finite middle on both sides, not a NaN here.
+    const float h = std::sqrt(std::fabs(a * a - x * x));
     const Vec bend = Unit(Cross(c.middleRows[3 * i + 2], toEnd));
     const Vec along = Unit(toEnd);
     const Vec p1{p0.x + along.x * x + bend.x * h, p0.y + along.y * x + bend.y * h, p0.z + along.z * x + bend.z * h};

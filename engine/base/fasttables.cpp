@@ -133,27 +133,6 @@ void MATH_Init()
     MATH_InitNoiseTables();
 }
 
-float MATH_FastSqrt(float x)
-{
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
-    const std::uint32_t exponent = (((b & 0x7F800000u) + 0x3F800000u) >> 1) & 0x7F800000u;
-    return std::bit_cast<float>(exponent + MATH_FastSqrtTable[(b >> 13) & 0x7FF]);
-}
-
-float MATH_FastInvSqrt(float x)
-{
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
-    const std::uint32_t exponent = ((0xBD800000u - (b & 0x7F800000u)) >> 1) & 0x7F800000u;
-    return std::bit_cast<float>(exponent + MATH_FastInvSqrtTable[(b >> 13) & 0x7FF]);
-}
-
-float MATH_FastReciprocal(float x)
-{
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
-    return std::bit_cast<float>(MATH_FastReciprocalTable[(b >> 13) & 0x3FF] + 0x7E800000u -
-                                (b & 0xFF800000u));
-}
-
 float MATH_FastSin(float angle)
 {
     return MATH_SineTable[SineIndex(angle) & 1023];

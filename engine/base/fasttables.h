@@ -3,6 +3,7 @@
 // The mantissa tables hold values that are added to a prepared sign-and-exponent field.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 // Index (float bits >> 13) & 0x7FF: the lowest exponent bit, then the ten highest mantissa bits.
@@ -34,8 +35,27 @@ void MATH_Init();
 void MATH_InitNoiseTables();
 
 // The table forms. Square root and reciprocal square root are for x > 0, the reciprocal for x != 0.
-float MATH_FastSqrt(float x);
-float MATH_FastInvSqrt(float x);
-float MATH_FastReciprocal(float x);
+// inline: solvers call them per joint, and a call costs as much as the lookup.
+inline float MATH_FastSqrt(float x)
+{
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t exponent = (((b & 0x7F800000u) + 0x3F800000u) >> 1) & 0x7F800000u;
+    return std::bit_cast<float>(exponent + MATH_FastSqrtTable[(b >> 13) & 0x7FF]);
+}
+
+inline float MATH_FastInvSqrt(float x)
+{
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t exponent = ((0xBD800000u - (b & 0x7F800000u)) >> 1) & 0x7F800000u;
+    return std::bit_cast<float>(exponent + MATH_FastInvSqrtTable[(b >> 13) & 0x7FF]);
+}
+
+inline float MATH_FastReciprocal(float x)
+{
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+    return std::bit_cast<float>(MATH_FastReciprocalTable[(b >> 13) & 0x3FF] + 0x7E800000u -
+                                (b & 0xFF800000u));
+}
+
 float MATH_FastSin(float angle);
 float MATH_FastCos(float angle);

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cmath>
-#include <immintrin.h>
 
 namespace
 {
@@ -40,15 +39,14 @@ float Fraction(float x, std::int32_t whole)
 }
 
 // Truncate and Fraction together. The noises offset their inputs to be positive, so the common case
-// needs neither the saturation nor the clamp. The processor's truncation gives the int minimum for NaN and
-// past the range; with the input's sign bit or-ed in, one unsigned compare keeps a non-negative input below
-// the range's last float.
+// needs neither the saturation nor the clamp. Non-negative floats order as their bits do, and a negative
+// input (sign bit set) or NaN has bits above every such float: one unsigned compare of the bits keeps a
+// non-negative input below the range's last float, before any conversion.
 void Split(float x, std::int32_t* whole, float* fraction)
 {
-    const std::int32_t w = _mm_cvttss_si32(_mm_set_ss(x));
-    const std::int32_t sign = std::bit_cast<std::int32_t>(x) & (-2147483647 - 1);
-    if (static_cast<std::uint32_t>(w | sign) < 2147483520u) [[likely]]
+    if (std::bit_cast<std::uint32_t>(x) < std::bit_cast<std::uint32_t>(2147483520.0f)) [[likely]]
     {
+        const std::int32_t w = static_cast<std::int32_t>(x);
         *whole = w;
         *fraction = x - static_cast<float>(w);
         return;
@@ -67,6 +65,12 @@ float Knot(std::int32_t j, float jitter)
     return jitter * (MATH_HashNoise01(static_cast<std::int32_t>(17u * static_cast<std::uint32_t>(j))) - 0.5f);
 }
 
+// The permutation holds 0 to 255: read unsigned, its entries index the tables without sign extension.
+std::uint32_t Permuted(std::uint32_t k)
+{
+    return static_cast<std::uint32_t>(MATH_NoiseTables.p[k]);
+}
+
 std::int32_t Times97(std::int32_t n)
 {
     return static_cast<std::int32_t>(97u * static_cast<std::uint32_t>(n));
@@ -81,10 +85,10 @@ float MATH_GradientNoise1(float x)
     Split(t, &i, &r0);
     const float r1 = r0 - 1.0f;
     const MATH_NoiseTableSet& tables = MATH_NoiseTables;
-    // Masked before the step: a saturated whole part is the int maximum.
-    const std::int32_t b0 = i & 255;
-    const float u = r0 * tables.g1[tables.p[b0]];
-    const float v = r1 * tables.g1[tables.p[(b0 + 1) & 255]];
+    // Unsigned, so that a saturated whole part (the int maximum) steps to its next cell without overflow.
+    const std::uint32_t b = static_cast<std::uint32_t>(i);
+    const float u = r0 * tables.g1[Permuted(b & 255u)];
+    const float v = r1 * tables.g1[Permuted((b + 1u) & 255u)];
     const float s = r0 * r0 * (3.0f - 2.0f * r0);
     return u + (v - u) * s;
 }
@@ -179,21 +183,22 @@ float MDF_GradientNoise2D(float x, float y)
     float rx0, ry0;
     Split(tx, &ix, &rx0);
     Split(ty, &iy, &ry0);
-    const std::int32_t bx0 = ix & 255;
-    const std::int32_t bx1 = (bx0 + 1) & 255;
-    const std::int32_t by0 = iy & 255;
-    const std::int32_t by1 = (by0 + 1) & 255;
+    const std::uint32_t bx0 = static_cast<std::uint32_t>(ix) & 255u;
+    const std::uint32_t bx1 = (bx0 + 1u) & 255u;
+    const std::uint32_t by0 = static_cast<std::uint32_t>(iy) & 255u;
+    const std::uint32_t by1 = (by0 + 1u) & 255u;
     const float rx1 = rx0 - 1.0f;
     const float ry1 = ry0 - 1.0f;
-    const std::int32_t i = tables.p[bx0];
-    const std::int32_t j = tables.p[bx1];
-    const std::int32_t b00 = tables.p[i + by0];
-    const std::int32_t b10 = tables.p[j + by0];
-    const std::int32_t b01 = tables.p[i + by1];
-    const std::int32_t b11 = tables.p[j + by1];
+    const std::uint32_t i = Permuted(bx0);
+    const std::uint32_t j = Permuted(bx1);
+    const std::uint32_t b00 = Permuted(i + by0);
+    const std::uint32_t b10 = Permuted(j + by0);
+    const std::uint32_t b01 = Permuted(i + by1);
+    const std::uint32_t b11 = Permuted(j + by1);
     const float sx = Smooth(rx0);
     const float sy = Smooth(ry0);
-    const auto at = [&](std::int32_t b, float rx, float ry) { return rx * tables.g2[b][0] + ry * tables.g2[b][1]; };
+    const auto at = [&](std::uint32_t b, float rx, float ry)
+    { return rx * tables.g2[b][0] + ry * tables.g2[b][1]; };
     float u = at(b00, rx0, ry0);
     float v = at(b10, rx1, ry0);
     const float a = u + sx * (v - u);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -58,7 +59,10 @@ bool Normalised(MATH_Vector v, MATH_Vector* out)
     }
     MATH_Vec3ScaleInPlace(&v, 1.0f / std::sqrt(lengthSq));
     *out = v;
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    // A finite squared length bounds every component, so only an infinite one (scale 0, an infinite
+    // component turned NaN) needs the components tested.
+    return lengthSq <= std::numeric_limits<float>::max() ||
+           (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
 }
 
 // The solvers write orthonormal rows and a translation: the flags gain the rotation bit and follow the
@@ -98,6 +102,24 @@ const MATH_Matrix* LengthMatrix(OBJ_GameObject* object)
 OBJ_GameObject* LoadedFather(const OBJ_GameObject* object)
 {
     return object && object->base && object->base->hierarchy ? object->base->hierarchy->initialFather : nullptr;
+}
+
+// The hierarchy recomputes only an object with a current father, which an unattached one never has: a
+// chain of free-standing objects is spared the calls.
+void ComputeGlobal(OBJ_GameObject* joint)
+{
+    if (joint->identityFlags & OBJ_ID_ATTACHED)
+    {
+        OBJ_ComputeGlobalMatrix(joint);
+    }
+}
+
+void ComputeLocal(OBJ_GameObject* joint)
+{
+    if (joint->identityFlags & OBJ_ID_ATTACHED)
+    {
+        OBJ_ComputeLocalMatrix(joint);
+    }
 }
 
 float TranslationLength(OBJ_GameObject* object)
@@ -199,9 +221,9 @@ void MDF_IK_Solve(MDF_IKData* data)
     OBJ_GameObject* root = data->root;
     OBJ_GameObject* middle = data->middle;
     OBJ_GameObject* end = data->end;
-    OBJ_ComputeGlobalMatrix(root);
-    OBJ_ComputeGlobalMatrix(middle);
-    OBJ_ComputeGlobalMatrix(end);
+    ComputeGlobal(root);
+    ComputeGlobal(middle);
+    ComputeGlobal(end);
     MATH_Matrix* m0 = &root->matrices[0];
     MATH_Matrix* m1 = &middle->matrices[0];
     MATH_Matrix* m2 = &end->matrices[0];
@@ -251,13 +273,13 @@ void MDF_IK_Solve(MDF_IKData* data)
     SetRow(m0, 2, r0z);
     SetRow(m0, 1, Cross(r0z, r0x));
     MarkRowsWritten(m0);
-    OBJ_ComputeLocalMatrix(root);
+    ComputeLocal(root);
     SetRow(m1, 0, r1x);
     SetRow(m1, 2, r1z);
     SetRow(m1, 1, Cross(r1z, r1x));
     MarkRowsWritten(m1);
-    OBJ_ComputeLocalMatrix(middle);
-    OBJ_ComputeLocalMatrix(end);
+    ComputeLocal(middle);
+    ComputeLocal(end);
     if (root->base && root->base->hierarchy)
     {
         const MATH_Matrix* current = LengthMatrix(root);

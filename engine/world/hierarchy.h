@@ -14,8 +14,11 @@ MATH_Matrix* OBJ_GetLocalMatrix(OBJ_GameObject* object);
 // Local matrices up the chain of current fathers, times the root's current matrix with root set; false
 // when the object is not attached or has no current father.
 bool OBJ_ComputeHierarchyMatrix(OBJ_GameObject* object, MATH_Matrix* out, bool withRoot);
+// The world matrix from the local one and the father's; nothing for an object without a current father
+// (every unattached object).
 void OBJ_ComputeGlobalMatrix(OBJ_GameObject* object);
 void OBJ_ComputeGlobalMatrixChain(OBJ_GameObject* object);
+// The local matrix from the world one and the father's; nothing without a current father either.
 void OBJ_ComputeLocalMatrix(OBJ_GameObject* object);
 // The same from the inverse of the father's world matrix the caller already holds; nothing for an object
 // without a current father.

@@ -59,6 +59,54 @@ Reference BuildReference()
     return r;
 }
 
+// Perlin's noise1 and noise2 as published (B = 256, N = 4096, every intermediate a float), over the
+// engine's tables: the engine's noises must give the same values to the bit.
+float Curve(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float Lerp(float t, float a, float b)
+{
+    return a + t * (b - a);
+}
+
+// One coordinate's two cells and its offsets from them.
+struct Cell
+{
+    int b0, b1;
+    float r0, r1;
+};
+
+Cell Setup(float v)
+{
+    const float t = v + 4096.0f;
+    const int b0 = static_cast<int>(t) & 255;
+    const float r0 = t - static_cast<float>(static_cast<int>(t));
+    return {b0, (b0 + 1) & 255, r0, r0 - 1.0f};
+}
+
+float PublishedNoise1(float arg)
+{
+    const MATH_NoiseTableSet& g = MATH_NoiseTables;
+    const Cell x = Setup(arg);
+    return Lerp(Curve(x.r0), x.r0 * g.g1[g.p[x.b0]], x.r1 * g.g1[g.p[x.b1]]);
+}
+
+float PublishedNoise2(float vx, float vy)
+{
+    const MATH_NoiseTableSet& g = MATH_NoiseTables;
+    const Cell x = Setup(vx);
+    const Cell y = Setup(vy);
+    const int i = g.p[x.b0];
+    const int j = g.p[x.b1];
+    const auto at = [&](int b, float rx, float ry) { return rx * g.g2[b][0] + ry * g.g2[b][1]; };
+    const float sx = Curve(x.r0);
+    const float a = Lerp(sx, at(g.p[i + y.b0], x.r0, y.r0), at(g.p[j + y.b0], x.r1, y.r0));
+    const float b = Lerp(sx, at(g.p[i + y.b1], x.r0, y.r1), at(g.p[j + y.b1], x.r1, y.r1));
+    return Lerp(Curve(y.r0), a, b);
+}
+
 class Noise : public ::testing::Test
 {
 protected:
@@ -99,6 +147,40 @@ TEST_F(Noise, GradientNoiseIsZeroAtIntegersAndRepeatsEvery256)
     }
     EXPECT_EQ(MDF_GradientNoise2D(3.0f, 7.0f), 0.0f);
     EXPECT_NEAR(MDF_GradientNoise2D(1.3f, 2.6f), MDF_GradientNoise2D(257.3f, 258.6f), 1e-4f);
+}
+
+TEST_F(Noise, GradientNoisesMatchThePublishedFormulasToTheBit)
+{
+    struct Range
+    {
+        const char* name;
+        float from, to;
+    };
+    const Range ranges[] = {
+        {"around the origin", -3.0f, 3.0f},
+        {"negative cells", -300.0f, -1.0f},
+        {"just above the offset's floor", -4095.99f, -4090.0f},
+        {"far cells", 100000.0f, 100600.0f},
+    };
+    constexpr int kSamples = 997;
+    for (const Range& range : ranges)
+    {
+        int mismatches = 0;
+        float first = 0.0f;
+        for (int k = 0; k < kSamples; ++k)
+        {
+            // x runs through the range; y visits it in another order, so the two cells differ.
+            const float x = range.from + (range.to - range.from) * static_cast<float>(k) / kSamples;
+            const float y =
+                range.from + (range.to - range.from) * static_cast<float>(k * 389 % kSamples) / kSamples;
+            if (MATH_GradientNoise1(x) != PublishedNoise1(x) ||
+                MDF_GradientNoise2D(x, y) != PublishedNoise2(x, y))
+            {
+                first = mismatches++ ? first : x;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << range.name << ", first at x = " << first;
+    }
 }
 
 // The gradient noises offset their inputs by 4096. Offset inputs below 0, from the int range's last float on,
