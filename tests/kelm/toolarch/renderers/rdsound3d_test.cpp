@@ -23,6 +23,13 @@ namespace
 {
 constexpr SndFormat kStereo{1, 16, 2, 44100};
 
+// The reads the renderer made of the source, under the lock its mixing takes.
+int ReadsOf(FakeSource& input)
+{
+    SND_M_LOCK_TOOL();
+    return input.reads;
+}
+
 int LagLines(const std::string& output)
 {
     int count = 0;
@@ -364,6 +371,16 @@ TEST_F(RendererTest, AFullRingReportsItsWholeLengthAsTheLatency)
     }
     AdvanceMs(110);
     PLAT_WaitForDueTimers();
+    // A tick mixes only once the device's write cursor has moved, and on a loaded machine the device's thread
+    // can lag the fake clock: each turn gives it a moment of real time, and the first mix still measures one
+    // long step.
+    for (int tick = 0; tick < 1000 && ReadsOf(input) == 0; ++tick)
+    {
+        AdvanceMs(10);
+        PLAT_WaitForDueTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(ReadsOf(input), 0) << "no tick mixed";
     for (int i = 0; i < 20; ++i)
     {
         AdvanceMs(10);
@@ -382,35 +399,31 @@ TEST_F(RendererTest, DestroyingWhileATickWaitsAtTheSoundMutex)
         SND_M_LOCK_TOOL();
         ASSERT_EQ(renderer_->AddInput(&input), 0);
     }
-    const auto reads = [&input] {
-        SND_M_LOCK_TOOL();
-        return input.reads;
-    };
     // The first pulls come once the device's cursor nears the ring's end; the mixing thread may lag the
     // fake clock on a loaded machine, so each turn also gives it a moment of real time.
-    for (int tick = 0; tick < 1000 && reads() == 0; ++tick)
+    for (int tick = 0; tick < 1000 && ReadsOf(input) == 0; ++tick)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_GT(reads(), 0);
+    ASSERT_GT(ReadsOf(input), 0);
     SND_fn_vEnterCriticalSectionThreadSnd_();
-    const int readsBefore = reads();
+    const int readsBefore = ReadsOf(input);
     AdvanceMs(10);
     // Wait (real time: the timer thread wakes by itself) until the tick has mixed: it is then on its way
     // to the sound mutex.
-    while (reads() == readsBefore)
+    while (ReadsOf(input) == readsBefore)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     SND_DestroyRenderer(&renderer_);
     EXPECT_FALSE(SND_IsRendererRunning());
-    const int readsAtDestroy = reads();
+    const int readsAtDestroy = ReadsOf(input);
     SND_fn_vQuitCriticalSectionThreadSnd();
     AdvanceMs(50);
     PLAT_WaitForDueTimers();
-    EXPECT_EQ(reads(), readsAtDestroy);
+    EXPECT_EQ(ReadsOf(input), readsAtDestroy);
 }
 
 TEST_F(RendererTest, AHardwareStreamToolStartsRunsAndDrains)
