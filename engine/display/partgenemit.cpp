@@ -101,6 +101,20 @@ void SetColours(const DISP_ParticleGenerator* g, std::uint32_t* slot)
     }
 }
 
+// A pool slot still holds its last particle's force, phase and kept colour; forces and swirl read them,
+// so every new particle starts from rest whatever the slot held.
+void ClearMotionState(const DISP_ParticleGenerator* g, DISP_Particle* p)
+{
+    p->life = 0.0f;
+    p->force = MATH_ZeroVector;
+    if (g->flags2 & DISP_PG_F2_FORCES)
+    {
+        p->keptColour = 0;
+        p->phase = 0.0f;
+        p->pflags &= ~DISP_PARTICLE_COLOUR_KEPT;
+    }
+}
+
 void SetLifePhase(const DISP_ParticleGenerator* g, DISP_Particle* p)
 {
     if (g->birthLifeMax != 0.0f)
@@ -444,14 +458,7 @@ void DISP_PartGen_Emit(DISP_PartGenEntry* entry, std::int32_t count, DISP_Partic
             matrix->m[3][1] += trailStep->y;
             matrix->m[3][2] += trailStep->z;
         }
-        p->life = 0.0f;
-        p->force = MATH_ZeroVector;
-        if (g->flags2 & DISP_PG_F2_FORCES)
-        {
-            p->keptColour = 0;
-            p->phase = 0.0f;
-            p->pflags &= ~DISP_PARTICLE_COLOUR_KEPT;
-        }
+        ClearMotionState(g, p);
         if (colours)
         {
             SetColours(g, &colours[4 * index]);
@@ -564,7 +571,7 @@ void DISP_PartGen_SpawnParticle(DISP_ParticleGenerator* generator, OBJ_GameObjec
         return;
     }
     DISP_Particle* p = &entry->particles[entry->liveCount++];
-    p->life = 0.0f;
+    ClearMotionState(generator, p);
     SetLifePhase(generator, p);
     SetSize(generator, p);
     p->pflags |= extraFlags | 0x8;

@@ -449,6 +449,46 @@ TEST_F(PartGenSimTest, SpawnParticleRefusesTheLastPlace)
     EXPECT_EQ(p.position.z, 3.0f);
 }
 
+TEST_F(PartGenSimTest, ANewParticleStartsFromRestWhateverItsSlotHeld)
+{
+    const MATH_Vector position{1.0f, 2.0f, 3.0f};
+    struct Route
+    {
+        const char* name;
+        bool spawn;
+    };
+    const Route routes[] = {{"emission", false}, {"spawn", true}};
+    for (const Route& route : routes)
+    {
+        m->Rebuild();
+        g->flags2 |= DISP_PG_F2_FORCES;
+        Emit(1);
+        ASSERT_EQ(Entry().liveCount, 1);
+        // The slot's last particle was pushed, swung and had its colour kept, then died.
+        DISP_Particle& slot = m->Particles()[0];
+        slot.force = {5.0f, -4.0f, 3.0f};
+        slot.phase = 2.5f;
+        slot.keptColour = 0xFF00FF00u;
+        Entry().liveCount = 0;
+        if (route.spawn)
+        {
+            DISP_PartGen_SpawnParticle(g, &m->object, nullptr, &position, &MATH_XAxis, &MATH_YAxis,
+                                       &MATH_ZAxis, 0);
+        }
+        else
+        {
+            Emit(1);
+        }
+        ASSERT_EQ(Entry().liveCount, 1) << route.name;
+        EXPECT_EQ(slot.force.x, 0.0f) << route.name;
+        EXPECT_EQ(slot.force.y, 0.0f) << route.name;
+        EXPECT_EQ(slot.force.z, 0.0f) << route.name;
+        EXPECT_EQ(slot.phase, 0.0f) << route.name;
+        EXPECT_EQ(slot.keptColour, 0u) << route.name;
+        EXPECT_EQ(slot.pflags & DISP_PARTICLE_COLOUR_KEPT, 0u) << route.name;
+    }
+}
+
 TEST_F(PartGenSimTest, PausedEntriesEmitNothing)
 {
     g->flags |= DISP_PG_F1_PAUSE;
