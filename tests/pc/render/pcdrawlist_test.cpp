@@ -5,6 +5,7 @@
 #include "pc/render/pcrender.h"
 #include "platform/d3d9_rasteriser.h"
 #include "tests/pc/render/renderer_fixture.h"
+#include "tests/support/heap_calls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -434,6 +435,61 @@ TEST_F(DrawListCopiesTest, EachReplayedEntrySeesTheStatesOfAWholeCopy)
                 EXPECT_EQ(FirstDifference(kept[i].at(part), words), -1)
                     << "frame " << frame << ", " << rows[frames[frame][i]].name << ": " << part;
             }
+        }
+    }
+}
+
+// After the first frame, a frame of the same draws finds its entries, whole copies and register blocks
+// made: recording it reaches the heap not at all, and the replay only as much as the device itself does for
+// the alpha clear and each draw.
+TEST_F(DrawListTest, ASteadyFrameOfVariedDrawsAllocatesNothing)
+{
+    PLAT_D3D_KeepJournal(false);
+    void (*const draws[])() = {
+        [] { g_RenderStateCache.SetWorld(Matrix(1.0f)); },
+        [] { g_RenderStateCache.SetWorld(Matrix(2.0f)); },
+        [] { SetBones(2); },
+        [] { g_RenderStateCache.SetBoneCount(0); },
+        [] { g_RenderStateCache.SetWorld(Matrix(3.0f)); },
+    };
+    const long n = static_cast<long>(std::size(draws));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        std::vector<std::uint8_t*> copies;
+        for (long i = 0; i < n; ++i)
+        {
+            copies.push_back(Triangle());
+        }
+        long recording = 0;
+        long replay = 0;
+        long emptyReplay = 0;
+        long draw = 0;
+        {
+            const HeapCalls counting;
+            for (long i = 0; i < n; ++i)
+            {
+                draws[i]();
+                list_.Add(nullptr, nullptr, copies[i], 1);
+            }
+            recording = counting.Calls();
+            list_.FlushAlphaMask();
+            replay = counting.Calls() - recording;
+        }
+        {
+            const HeapCalls counting;
+            list_.FlushAlphaMask();
+            emptyReplay = counting.Calls();
+        }
+        const std::unique_ptr<std::uint8_t[]> triangle(Triangle());
+        {
+            const HeapCalls counting;
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle.get(), kStride);
+            draw = counting.Calls();
+        }
+        if (frame > 0)
+        {
+            EXPECT_EQ(recording, 0) << frame;
+            EXPECT_EQ(replay, emptyReplay + n * draw) << frame;
         }
     }
 }
