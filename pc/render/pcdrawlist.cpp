@@ -4,6 +4,7 @@
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
 
+#include <cstring>
 #include <new>
 
 PCDrawList g_PCAlphaMaskList;
@@ -18,6 +19,13 @@ constexpr int kFormat9 = 9;
 // The state saved around a replay.
 RenderStateCache s_savedCache;
 RenderState s_savedState;
+// What entries without whole copies are restored from.
+RenderStateCache s_copiedPart;
+
+bool ReplayMayChangeMoreThanTheCopy(const PCIndexList* element)
+{
+    return element || (RenderStateCache::DirtyMaskFromKey(g_RenderStateCache.key.word0) & RSC_BONES);
+}
 } // namespace
 
 PCDrawList::~PCDrawList()
@@ -51,17 +59,56 @@ void PCDrawList::Add(void* owner, PCIndexList* element, std::uint8_t* vertexCopy
             return;
         }
     }
+    if (!entry->copies && (m_wholeCopies || ReplayMayChangeMoreThanTheCopy(element)))
+    {
+        entry->copies.reset(new (std::nothrow) PCDrawListCopies);
+        if (!entry->copies)
+        {
+            delete[] vertexCopy;
+            return;
+        }
+    }
     entry->triangleCount = triangleCount;
     entry->element = element;
     entry->vertices = vertexCopy;
-    entry->cache.CopyFrom(g_RenderStateCache);
-    entry->state.CopyFrom(g_RenderState);
-    entry->state.colourWriteOverride = 0;
-    entry->state.overrideRGB = 0;
-    entry->state.overrideAlpha = 0;
+    if (entry->copies)
+    {
+        RenderState& state = entry->copies->state;
+        entry->copies->cache.CopyFrom(g_RenderStateCache);
+        state.CopyFrom(g_RenderState);
+        state.colourWriteOverride = 0;
+        state.overrideRGB = 0;
+        state.overrideAlpha = 0;
+    }
+    else
+    {
+        entry->key = g_RenderStateCache.key;
+        entry->boneCount = g_RenderStateCache.boneCount;
+        entry->fogOn = g_RenderStateCache.fogOn;
+        entry->registerBlock = KeepRegisters(g_RenderStateCache.constants);
+    }
+    entry->mode = g_RenderState.mode;
+    entry->alphaReference = g_RenderState.alphaReference;
+    entry->textureIndex = g_RenderState.textureIndex;
+    entry->textureFactor = g_RenderState.textureFactor;
     entry->owner = owner;
     entry->currentObject = DISP_CurrentContext ? DISP_CurrentContext->currentObject : nullptr;
     ++count;
+}
+
+std::uint32_t PCDrawList::KeepRegisters(const float (*registers)[4])
+{
+    const std::size_t size = sizeof(RegisterBlock::registers);
+    if (m_blockCount && std::memcmp(m_blocks[m_blockCount - 1].registers, registers, size) == 0)
+    {
+        return m_blockCount - 1;
+    }
+    if (m_blockCount == m_blocks.size())
+    {
+        m_blocks.emplace_back();
+    }
+    std::memcpy(m_blocks[m_blockCount].registers, registers, size);
+    return m_blockCount++;
 }
 
 void PCDrawList::Discard()
@@ -72,6 +119,7 @@ void PCDrawList::Discard()
         entries[i]->vertices = nullptr;
     }
     count = 0;
+    m_blockCount = 0;
 }
 
 void PCDrawList::FlushAlphaMask()
@@ -94,15 +142,24 @@ void PCDrawList::FlushAlphaMask()
         for (std::uint32_t i = 0; i < count; ++i)
         {
             PCDrawListEntry& entry = *entries[i];
-            g_RenderStateCache.RestoreFrom(entry.cache);
-            const std::uint32_t mode = (entry.state.mode & ~kBlendBits) | kNoColourWrite | kNoDepthWrite;
-            entry.state.mode = mode;
-            g_RenderState.SetMode(mode, entry.state.alphaReference, entry.state.textureIndex);
-            g_RenderState.textureFactor = entry.state.textureFactor;
+            if (entry.copies)
+            {
+                g_RenderStateCache.RestoreFrom(entry.copies->cache);
+            }
+            else
+            {
+                s_copiedPart.CopyFrom(entry.key, entry.boneCount, entry.fogOn,
+                                      m_blocks[entry.registerBlock].registers);
+                g_RenderStateCache.RestoreFrom(s_copiedPart);
+            }
+            const std::uint32_t mode = (entry.mode & ~kBlendBits) | kNoColourWrite | kNoDepthWrite;
+            entry.mode = mode;
+            g_RenderState.SetMode(mode, entry.alphaReference, entry.textureIndex);
+            g_RenderState.textureFactor = entry.textureFactor;
             g_RenderState.dirty |= RS_TEXTURE_FACTOR;
             if (entry.element)
             {
-                g_RenderState.CopyStreams(entry.state);
+                g_RenderState.CopyStreams(entry.copies->state);
                 g_RenderState.MarkStreamsDirty();
                 entry.element->Render(device);
             }
@@ -121,6 +178,7 @@ void PCDrawList::FlushAlphaMask()
             }
         }
         count = 0;
+        m_blockCount = 0;
         replaying = 0;
     }
     // The saved copy holds only the first registers; the main cache's own mirror was left untouched by the

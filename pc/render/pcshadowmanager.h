@@ -94,7 +94,8 @@ public:
     std::int32_t lightCount = 0;
     D3DMATRIX mapTransform{};
     D3DMATRIX textureMatrices[PC_SHADOW_LIGHTS]{};
-    PCDrawList casters;
+    // The shadow pass draws each caster once per light and changes the cache between.
+    PCDrawList casters{true};
     std::uint32_t recording = 0;
     float brightnessFloor = 0.2f;
     // Added to every slot's brightness: 0 with a real light, else the fallback's strength.

@@ -218,9 +218,10 @@ void PCShadowManager::RenderSlot(int slot, int technique, float fallbackHeight)
             continue;
         }
         context->currentObject = object;
-        g_RenderStateCache.RestoreFrom(entry.cache);
-        g_RenderState.SetMode(entry.state.mode, entry.state.alphaReference, entry.state.textureIndex);
-        g_RenderState.CopyFrom(entry.state);
+        const RenderState& recorded = entry.copies->state;
+        g_RenderStateCache.RestoreFrom(entry.copies->cache);
+        g_RenderState.SetMode(recorded.mode, recorded.alphaReference, recorded.textureIndex);
+        g_RenderState.CopyFrom(recorded);
         // The device holds the previous caster's states, not the snapshot's: everything is sent again. The
         // snapshot's alpha-write permission is the frame's, not the pass's.
         g_RenderState.Invalidate();
@@ -235,10 +236,10 @@ void PCShadowManager::RenderSlot(int slot, int technique, float fallbackHeight)
         g_RenderStateCache.SetWorld(Multiply(ObjectMatrix(object), light.view));
         g_RenderStateCache.SetProjection(light.projection);
 
-        const bool alphaTest = (entry.state.mode & kModeAlphaTest) != 0;
+        const bool alphaTest = (recorded.mode & kModeAlphaTest) != 0;
         std::uint32_t mode = alphaTest ? kModeTextureFactorColour | kModeAlphaTest : kModeTextureFactorColour;
-        const std::int32_t texture = alphaTest ? entry.state.textureIndex : -1;
-        const std::uint32_t colour = alphaTest ? entry.state.alphaReference << 24 : 0;
+        const std::int32_t texture = alphaTest ? recorded.textureIndex : -1;
+        const std::uint32_t colour = alphaTest ? recorded.alphaReference << 24 : 0;
         const int shader = alphaTest ? 12 : 11;
         switch (technique)
         {

@@ -598,17 +598,31 @@ std::uint32_t RenderStateCache::DirtyMaskFromKey(std::uint32_t word0)
 
 void RenderStateCache::CopyFrom(const RenderStateCache& source)
 {
-    key.word0 = source.key.word0;
-    key.word1 = source.key.word1;
-    lastKey.word0 = 0;
-    lastKey.word1 = 0;
-    dirty = DirtyMaskFromKey(key.word0);
-    boneCount = source.boneCount;
-    fogOn = source.fogOn;
-    std::memcpy(m_mirror, source.constants, 30 * sizeof m_mirror[0]);
+    CopyFrom(source.key, source.boneCount, source.fogOn, source.constants);
     if (dirty & RSC_BONES)
     {
         std::memcpy(m_palette, source.palette, sizeof m_palette);
+    }
+}
+
+void RenderStateCache::CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t sourceBoneCount,
+                                std::int32_t sourceFogOn, const float (*registers)[4])
+{
+    key.word0 = sourceKey.word0;
+    key.word1 = sourceKey.word1;
+    lastKey.word0 = 0;
+    lastKey.word1 = 0;
+    dirty = DirtyMaskFromKey(key.word0);
+    boneCount = sourceBoneCount;
+    fogOn = sourceFogOn;
+    // Register by register: the compiler makes this fixed-size copy a string move, slow to start, which
+    // the draw lists' replay would pay for every entry.
+    for (int r = 0; r < RSC_COPIED_REGISTERS; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            m_mirror[r][c] = registers[r][c];
+        }
     }
 }
 

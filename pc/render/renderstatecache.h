@@ -30,6 +30,9 @@ inline constexpr int RSC_FIRST_BONE_REGISTER = 47;
 inline constexpr int RSC_PALETTE_BONES = 100;
 inline constexpr int RSC_LIGHT_SET_REGISTERS = 17;
 inline constexpr int RSC_AMBIENT_REGISTER = 30;
+// The registers a copy of the state takes: the transforms, texture transforms, fog and offsets below the
+// lights.
+inline constexpr int RSC_COPIED_REGISTERS = 30;
 
 // A light as the display layer hands it over: positions and directions in object space, the engine
 // colour, the range and the cone angles (radians).
@@ -120,6 +123,9 @@ public:
     void ForgetSkinnedElement() { m_lastSkinnedElement = nullptr; }
 
     void CopyFrom(const RenderStateCache& source);
+    // What CopyFrom takes from a source whose key asks for no bones (the palette stays as it is).
+    void CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t sourceBoneCount, std::int32_t sourceFogOn,
+                  const float (*registers)[4]);
     void RestoreFrom(RenderStateCache& saved);
     // Back on this instance's own register mirror, palette and light blocks after RestoreFrom, all dirty.
     void UseOwnMirror();
