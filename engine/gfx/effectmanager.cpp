@@ -107,7 +107,7 @@ std::uint32_t FirstFree(const GFX_EffectList* list, std::uint32_t from, std::uin
 // The bitmap index of the first id at or after the counter that no live effect of the range holds,
 // wrapping once to the range's start; -1 when all are live.
 std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, std::uint32_t first,
-                           std::uint32_t end)
+                             std::uint32_t end)
 {
     const std::uint32_t from = counter < first || counter >= end ? first : counter;
     const std::uint32_t base = BitmapBase(list);

@@ -557,7 +557,8 @@ Target Find(GFX_EffectList* list, std::int32_t id, std::int32_t number, GFX_Valu
     return {effect, effect ? EntryOf(effect, type, number) : kNoEntry};
 }
 
-template <class Write> [[gnu::noinline]] void WriteAfterWalk(GFX_EffectList* list, std::int32_t id, Write write)
+template <class Write>
+[[gnu::noinline]] void WriteAfterWalk(GFX_EffectList* list, std::int32_t id, Write write)
 {
     if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
     {
@@ -567,7 +568,8 @@ template <class Write> [[gnu::noinline]] void WriteAfterWalk(GFX_EffectList* lis
 
 // Runs the write on the list's effect with the id. The current effect answers without a call, and the
 // walk for any other is out of line, so a script writing to the effect it just made saves no registers.
-template <class Write> [[gnu::always_inline]] inline void WriteById(GFX_EffectList* list, std::int32_t id, Write write)
+template <class Write>
+[[gnu::always_inline]] inline void WriteById(GFX_EffectList* list, std::int32_t id, Write write)
 {
     if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
     {

@@ -541,8 +541,9 @@ TEST_F(EffectManager, EffectsOfOnePassReachTheDriverInTheirOwnColours)
         GFX_RenderEffects(fx.automatic(), 0);
         DISP_Sort_FlushAll();
         // The newest effect heads the list and is drawn first.
-        EXPECT_EQ(g_drawnColours, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u,
-                                                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
+        EXPECT_EQ(g_drawnColours,
+                  (std::vector<std::uint32_t>{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu,
+                                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
         GFX_DestroyAllEffects(fx.automatic(), 0);
     }
     FreeHeldMaterial(material);
