@@ -110,26 +110,31 @@ std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t
 
 // Walks the list for the id and makes the node found current; clears the current effect when none is.
 GFX_Effect* GFX_FindEffectByWalk(GFX_EffectList* list, std::uint16_t id);
-// Through the current effect when it belongs to this list: scripts address the effect they just made.
+// The current effect when it is the list's node with the id: scripts address the effect they just made.
+// The current effect is always set together with a list, so a null list never matches.
+inline GFX_Effect* GFX_CurrentEffectFor(const GFX_EffectList* list, std::int32_t id)
+{
+    GFX_Effect* effect = GFX_Current.effect;
+    return effect && GFX_Current.list == list && effect->id == static_cast<std::uint16_t>(id) ? effect
+                                                                                              : nullptr;
+}
 inline GFX_Effect* GFX_FindEffect(GFX_EffectList* list, std::int32_t id)
 {
-    const std::uint16_t low = static_cast<std::uint16_t>(id);
-    if (list && GFX_Current.effect && GFX_Current.list == list && GFX_Current.effect->id == low)
+    if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
     {
-        return GFX_Current.effect;
+        return effect;
     }
-    return GFX_FindEffectByWalk(list, low);
+    return GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id));
 }
 // Leaves the current effect as it is; the current effect answers for its own list without a walk.
 GFX_Effect* GFX_WalkEffectList(const GFX_EffectList* list, std::uint16_t id);
 inline GFX_Effect* GFX_FindEffectInList(const GFX_EffectList* list, std::int32_t id)
 {
-    const std::uint16_t low = static_cast<std::uint16_t>(id);
-    if (list && GFX_Current.effect && GFX_Current.list == list && GFX_Current.effect->id == low)
+    if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
     {
-        return GFX_Current.effect;
+        return effect;
     }
-    return GFX_WalkEffectList(list, low);
+    return GFX_WalkEffectList(list, static_cast<std::uint16_t>(id));
 }
 void GFX_RemoveEffectById(GFX_EffectList* list, std::int32_t id);
 // 1 when only a glow's fade-out was started.

@@ -30,15 +30,19 @@ Allocator* Engine()
     return MEM_GetDefaultAllocator();
 }
 
-// The bitmap covers automatic ids from 1024 or every 16-bit id; fixed ids are never marked.
-bool BitOf(const GFX_EffectList* list, std::uint16_t id, std::uint32_t* word, std::uint32_t* mask)
+// The bitmap index of an id: the automatic list's map starts at its first id, the high list's at 0.
+std::uint32_t BitmapBase(const GFX_EffectList* list)
 {
-    if (!list->inUse || id < GFX_FIRST_AUTOMATIC_ID)
-    {
-        return false;
-    }
-    const std::uint32_t index = list->inUseBits == kHighBits ? id : id - GFX_FIRST_AUTOMATIC_ID;
-    if (index >= list->inUseBits)
+    return list->inUseBits == kHighBits ? 0 : GFX_FIRST_AUTOMATIC_ID;
+}
+
+// The bitmap covers automatic ids from 1024 or every 16-bit id; fixed ids are never marked. Inlined:
+// every link and unlink of a ranged list comes through here.
+[[gnu::always_inline]] inline bool BitOf(const GFX_EffectList* list, std::uint16_t id, std::uint32_t* word,
+                                         std::uint32_t* mask)
+{
+    const std::uint32_t index = std::uint32_t{id} - BitmapBase(list);
+    if (!list->inUse || id < GFX_FIRST_AUTOMATIC_ID || index >= list->inUseBits)
     {
         return false;
     }
@@ -53,7 +57,7 @@ bool IsLive(const GFX_EffectList* list, std::uint16_t id)
     return BitOf(list, id, &word, &mask) && (list->inUse[word] & mask);
 }
 
-void MarkId(GFX_EffectList* list, std::uint16_t id, bool live)
+[[gnu::always_inline]] inline void MarkId(GFX_EffectList* list, std::uint16_t id, bool live)
 {
     std::uint32_t word, mask;
     if (BitOf(list, id, &word, &mask))
@@ -62,18 +66,15 @@ void MarkId(GFX_EffectList* list, std::uint16_t id, bool live)
     }
 }
 
-void EnsureBitmap(GFX_EffectList* list, std::uint32_t bits)
+void MakeBitmap(GFX_EffectList* list, std::uint32_t bits)
 {
-    if (!list->inUse)
+    const std::size_t bytes = bits / 8;
+    list->inUse = static_cast<std::uint32_t*>(Engine()->MallocOrThrow(bytes));
+    std::memset(list->inUse, 0, bytes);
+    list->inUseBits = bits;
+    for (GFX_Effect* node = list->head; node; node = node->next)
     {
-        const std::size_t bytes = bits / 8;
-        list->inUse = static_cast<std::uint32_t*>(Engine()->MallocOrThrow(bytes));
-        std::memset(list->inUse, 0, bytes);
-        list->inUseBits = bits;
-        for (GFX_Effect* node = list->head; node; node = node->next)
-        {
-            MarkId(list, node->id, true);
-        }
+        MarkId(list, node->id, true);
     }
 }
 
@@ -103,18 +104,14 @@ std::uint32_t FirstFree(const GFX_EffectList* list, std::uint32_t from, std::uin
     return from < mapped ? FirstClearBit(list->inUse, from, mapped) : from;
 }
 
-// The first id at or after the counter that no live effect of the range holds, wrapping once to the
-// range's start; -1 when all are live. The counter moves past the id returned.
-std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std::uint32_t first,
-                        std::uint32_t end)
+// The bitmap index of the first id at or after the counter that no live effect of the range holds,
+// wrapping once to the range's start; -1 when all are live.
+std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, std::uint32_t first,
+                             std::uint32_t end)
 {
-    if (counter < first || counter >= end)
-    {
-        counter = static_cast<std::uint16_t>(first);
-    }
-    // Bitmap index of an id: the automatic list's map starts at its first id, the high list's at 0.
-    const std::uint32_t base = list->inUseBits == kHighBits ? 0 : GFX_FIRST_AUTOMATIC_ID;
-    const std::uint32_t start = counter - base;
+    const std::uint32_t from = counter < first || counter >= end ? first : counter;
+    const std::uint32_t base = BitmapBase(list);
+    const std::uint32_t start = from - base;
     std::uint32_t found = FirstFree(list, start, end - base);
     if (found == end - base)
     {
@@ -124,9 +121,20 @@ std::int32_t NextFreeId(const GFX_EffectList* list, std::uint16_t& counter, std:
             return -1;
         }
     }
-    const std::uint32_t id = found + base;
-    counter = static_cast<std::uint16_t>(id + 1);
-    return static_cast<std::int32_t>(id);
+    return found;
+}
+
+// SearchFreeIndex, answered inline when the counter's own id is free: scripts delete what they made.
+[[gnu::always_inline]] inline std::int64_t NextFreeIndex(const GFX_EffectList* list, std::uint16_t counter,
+                                                         std::uint32_t first, std::uint32_t end)
+{
+    const std::uint32_t index = std::uint32_t{counter} - BitmapBase(list);
+    if (counter >= first && counter < end && index < list->inUseBits &&
+        !(list->inUse[index >> 5] & (1u << (index & 31))))
+    {
+        return index;
+    }
+    return SearchFreeIndex(list, counter, first, end);
 }
 
 void* CreateData(int kind, bool withId, OBJ_GameObject* owner)
@@ -154,18 +162,22 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
     return node;
 }
 
-std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner, std::uint16_t& counter,
-                          std::uint32_t first, std::uint32_t end, std::uint32_t bits)
+// Inlined into the two ranged creators, so that each gets its range as constants.
+[[gnu::always_inline]] inline std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner,
+                                                        std::uint16_t& counter, std::uint32_t first,
+                                                        std::uint32_t end, std::uint32_t bits)
 {
     if (!list || !GFX_EnsureSharedGeometry())
     {
         return -1;
     }
-    EnsureBitmap(list, bits);
+    if (!list->inUse)
+    {
+        MakeBitmap(list, bits);
+    }
     // Checked before the kind's create step, so that a full range creates nothing.
-    std::uint16_t probe = counter;
-    const std::int32_t id = NextFreeId(list, probe, first, end);
-    if (id < 0)
+    const std::int64_t index = NextFreeIndex(list, counter, first, end);
+    if (index < 0)
     {
         return -1;
     }
@@ -174,11 +186,12 @@ std::int32_t CreateRanged(GFX_EffectList* list, int kind, OBJ_GameObject* owner,
     {
         return -1;
     }
-    counter = probe;
-    GFX_Effect* node = NewNode(kind, static_cast<std::uint16_t>(id), data, owner);
+    const auto id = static_cast<std::uint16_t>(index + BitmapBase(list));
+    counter = static_cast<std::uint16_t>(id + 1);
+    GFX_Effect* node = NewNode(kind, id, data, owner);
     node->next = list->head;
     list->head = node;
-    MarkId(list, node->id, true);
+    MarkId(list, id, true);
     GFX_Current = {node, list};
     return id;
 }

@@ -527,39 +527,72 @@ const GFX_ParamRow* RowsOf(GFX_ValueType type)
     }
 }
 
+constexpr GFX_ParamEntry kNoEntry{GFX_EntryKind::None, 0};
+
+// The entry that the number addresses for the effect's kind; kind None when the effect has no data or
+// the number is out of its row.
+[[gnu::always_inline]] inline GFX_ParamEntry EntryOf(const GFX_Effect* effect, GFX_ValueType type,
+                                                     std::int32_t number)
+{
+    if (!effect->data)
+    {
+        return kNoEntry;
+    }
+    const GFX_ParamRow& row = GFX_GetParamRow(type, effect->kind);
+    // One unsigned compare covers numbers below and above the row.
+    const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(row.first);
+    return index < static_cast<std::uint32_t>(row.count) ? row.entries[index] : kNoEntry;
+}
+
 struct Target
 {
     GFX_Effect* effect;
-    const GFX_ParamEntry* entry;
-    std::int32_t number;
+    GFX_ParamEntry entry;
 };
 
-// The effect and the entry that the number addresses for the effect's kind; a null entry when either
-// is missing or the number is out of range.
+// The effect and the entry that the number addresses; entry kind None when either is missing.
 Target Find(GFX_EffectList* list, std::int32_t id, std::int32_t number, GFX_ValueType type)
 {
     GFX_Effect* effect = GFX_FindEffect(list, id);
-    if (!effect || !effect->data)
+    return {effect, effect ? EntryOf(effect, type, number) : kNoEntry};
+}
+
+template <class Write>
+[[gnu::noinline]] void WriteAfterWalk(GFX_EffectList* list, std::int32_t id, Write write)
+{
+    if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
     {
-        return {effect, nullptr, number};
+        write(effect);
     }
-    const GFX_ParamRow& row = GFX_GetParamRow(type, effect->kind);
-    const std::int64_t index = std::int64_t{number} - row.first;
-    if (index < 0 || index >= row.count)
+}
+
+// Runs the write on the list's effect with the id. The current effect answers without a call, and the
+// walk for any other is out of line, so a script writing to the effect it just made saves no registers.
+template <class Write>
+[[gnu::always_inline]] inline void WriteById(GFX_EffectList* list, std::int32_t id, Write write)
+{
+    if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
     {
-        return {effect, nullptr, number};
+        write(effect);
+        return;
     }
-    return {effect, &row.entries[index], number};
+    WriteAfterWalk(list, id, write);
+}
+
+std::uint8_t* FieldOf(const GFX_Effect* effect, const GFX_ParamEntry& entry)
+{
+    return static_cast<std::uint8_t*>(effect->data) + entry.offset;
 }
 
 std::uint8_t* FieldOf(const Target& target)
 {
-    return static_cast<std::uint8_t*>(target.effect->data) + target.entry->offset;
+    return FieldOf(target.effect, target.entry);
 }
 
-const GFX_KindRow* KindOf(const Target& target)
+// Only reached with an entry, which only kinds 0-27 have.
+const GFX_KindRow& KindOf(const GFX_Effect* effect)
 {
-    return GFX_GetKindRow(target.effect->kind);
+    return GFX_KindTable[effect->kind];
 }
 } // namespace
 
@@ -577,7 +610,7 @@ float GFX_GetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_
 {
     const Target target = Find(list, id, number, GFX_ValueType::Float);
     float value = 0.0f;
-    if (target.entry && target.entry->kind == GFX_EntryKind::Float)
+    if (target.entry.kind == GFX_EntryKind::Float)
     {
         std::memcpy(&value, FieldOf(target), sizeof value);
     }
@@ -586,29 +619,25 @@ float GFX_GetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_
 
 void GFX_SetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, float value)
 {
-    const Target target = Find(list, id, number, GFX_ValueType::Float);
-    if (!target.entry)
-    {
-        return;
-    }
-    if (target.entry->kind == GFX_EntryKind::Float)
-    {
-        std::memcpy(FieldOf(target), &value, sizeof value);
-    }
-    else if (target.entry->kind == GFX_EntryKind::Setter && KindOf(target)->setFloat)
-    {
-        KindOf(target)->setFloat(target.effect->data, number, target.entry->offset, value);
-    }
+    WriteById(list, id,
+              [number, value](GFX_Effect* effect)
+              {
+                  const GFX_ParamEntry entry = EntryOf(effect, GFX_ValueType::Float, number);
+                  if (entry.kind == GFX_EntryKind::Float)
+                  {
+                      std::memcpy(FieldOf(effect, entry), &value, sizeof value);
+                  }
+                  else if (entry.kind == GFX_EntryKind::Setter && KindOf(effect).setFloat)
+                  {
+                      KindOf(effect).setFloat(effect->data, number, entry.offset, value);
+                  }
+              });
 }
 
 std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number)
 {
     const Target target = Find(list, id, number, GFX_ValueType::Int);
-    if (!target.entry)
-    {
-        return 0;
-    }
-    switch (target.entry->kind)
+    switch (target.entry.kind)
     {
     case GFX_EntryKind::Int8:
     {
@@ -635,30 +664,44 @@ std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::i
 
 void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, std::int32_t value)
 {
-    const Target target = Find(list, id, number, GFX_ValueType::Int);
-    if (!target.entry)
-    {
-        return;
-    }
-    const std::uint32_t width = Width(target.entry->kind);
-    if (target.entry->kind == GFX_EntryKind::Setter)
-    {
-        if (KindOf(target)->setInt)
-        {
-            KindOf(target)->setInt(target.effect->data, number, target.entry->offset, value);
-        }
-    }
-    else if (width > 0 && width <= 4)
-    {
-        // The low bytes of the value, little-endian.
-        std::memcpy(FieldOf(target), &value, width);
-    }
+    WriteById(list, id,
+              [number, value](GFX_Effect* effect)
+              {
+                  const GFX_ParamEntry entry = EntryOf(effect, GFX_ValueType::Int, number);
+                  // Narrow fields take the low bytes of the value, little-endian.
+                  switch (entry.kind)
+                  {
+                  case GFX_EntryKind::Int8:
+                  {
+                      const auto low = static_cast<std::uint8_t>(value);
+                      std::memcpy(FieldOf(effect, entry), &low, sizeof low);
+                      break;
+                  }
+                  case GFX_EntryKind::Int16:
+                  {
+                      const auto low = static_cast<std::uint16_t>(value);
+                      std::memcpy(FieldOf(effect, entry), &low, sizeof low);
+                      break;
+                  }
+                  case GFX_EntryKind::Int32:
+                      std::memcpy(FieldOf(effect, entry), &value, sizeof value);
+                      break;
+                  case GFX_EntryKind::Setter:
+                      if (KindOf(effect).setInt)
+                      {
+                          KindOf(effect).setInt(effect->data, number, entry.offset, value);
+                      }
+                      break;
+                  default:
+                      break;
+                  }
+              });
 }
 
 float* GFX_GetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number)
 {
     const Target target = Find(list, id, number, GFX_ValueType::Vector);
-    if (!target.entry || target.entry->kind != GFX_EntryKind::Vector)
+    if (target.entry.kind != GFX_EntryKind::Vector)
     {
         return nullptr;
     }
@@ -668,17 +711,17 @@ float* GFX_GetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int3
 void GFX_SetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, const float* value)
 {
     const Target target = Find(list, id, number, GFX_ValueType::Vector);
-    if (!target.entry || !value)
+    if (!value)
     {
         return;
     }
-    if (target.entry->kind == GFX_EntryKind::Vector)
+    if (target.entry.kind == GFX_EntryKind::Vector)
     {
         std::memcpy(FieldOf(target), value, 3 * sizeof(float));
     }
-    else if (target.entry->kind == GFX_EntryKind::Setter && KindOf(target)->setVector)
+    else if (target.entry.kind == GFX_EntryKind::Setter && KindOf(target.effect).setVector)
     {
-        KindOf(target)->setVector(target.effect->data, number, target.entry->offset, value);
+        KindOf(target.effect).setVector(target.effect->data, number, target.entry.offset, value);
     }
 }
 
@@ -686,7 +729,7 @@ void GFX_SetEffectObjectParam(GFX_EffectList* list, std::int32_t id, std::int32_
                               OBJ_GameObject* object)
 {
     const Target target = Find(list, id, number, GFX_ValueType::Object);
-    if (target.entry && target.entry->kind == GFX_EntryKind::ObjectWord)
+    if (target.entry.kind == GFX_EntryKind::ObjectWord)
     {
         const std::uint32_t word = ADDR32_FromPtr(object);
         std::memcpy(FieldOf(target), &word, sizeof word);

@@ -18,6 +18,7 @@
 #include "fuzz/display/noopdriver.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -182,6 +183,18 @@ void CallComponent(Reader& in)
     }
 }
 
+// Every list agrees with its in-use bitmap after every call; a disagreement ends the run as a fault.
+void CheckLists(WOR_World* world)
+{
+    for (int which = 0; which < 3; ++which)
+    {
+        if (!GFX_CheckEffectList(&world->effectLists[which], which))
+        {
+            std::abort();
+        }
+    }
+}
+
 void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
 {
     static const float kFrameTimes[] = {0.0f, 1.0f / 60, 0.066f, 1.0f};
@@ -323,6 +336,7 @@ void Run(Reader& in, WOR_World* world, OBJ_GameObject** owners)
         default:
             break;
         }
+        CheckLists(world);
     }
 }
 

@@ -443,17 +443,31 @@ TEST_F(EffectManager, RefreshingMinimapsAsksForThePaletteAgain)
 
 namespace
 {
+// An untextured one-level material with vertex colours and alpha blending, held by the test so that the
+// effects' references never free it; FreeHeldMaterial gives it back.
+MAT_Material* NewHeldBlendedMaterial(MAT_Level* level)
+{
+    *level = MAT_Level{};
+    level->texture = -1;
+    level->flags = (3u << 13) | (1u << 16); // vertex colours, alpha blending
+    MAT_Material* material = TEST_NewMaterial(level, 1);
+    MAT_ComputeFlags(material);
+    DISP_RetainGraphicObject(&material->header);
+    return material;
+}
+
+void FreeHeldMaterial(MAT_Material* material)
+{
+    material->levels = nullptr;
+    TEST_FreeMaterial(&material->header);
+}
+
 // The shared object is refilled by every draw, so it is drawn at once: deferred to the depth sort it would
 // be drawn at the sort's flush with whatever the geometry and the visual's material hold by then.
 TEST_F(EffectManager, ABlendedEffectIsDrawnInItsPassNeverDeferred)
 {
-    MAT_Level level{};
-    level.texture = -1;
-    level.flags = (3u << 13) | (1u << 16); // vertex colours, alpha blending
-    MAT_Material* material = TEST_NewMaterial(&level, 1);
-    MAT_ComputeFlags(material);
-    // Held by the test: the effects' references never free it.
-    DISP_RetainGraphicObject(&material->header);
+    MAT_Level level;
+    MAT_Material* material = NewHeldBlendedMaterial(&level);
     ASSERT_TRUE(DISP_MaterialElementFlags(&material->header, -1, nullptr) & 0xC0) << "a blended material";
     fx.InstallRecordingKind(kRecording);
     fx.onRender = [](GFX_Effect*)
@@ -477,7 +491,61 @@ TEST_F(EffectManager, ABlendedEffectIsDrawnInItsPassNeverDeferred)
         EXPECT_EQ(drawn(RecordingDriver_Take()), 0) << "nothing left for the flush";
         GFX_DestroyAllEffects(fx.automatic(), 0);
     }
-    material->levels = nullptr;
-    TEST_FreeMaterial(&material->header);
+    FreeHeldMaterial(material);
+}
+
+// The colours the driver was given with each element, read while it draws.
+std::vector<std::uint32_t> g_drawnColours;
+
+std::int32_t RecordColours(DISP_Element*, const MATH_Vector*, const float*, std::int32_t count)
+{
+    const std::uint32_t* colours = DISP_CurrentContext->work->coloursToDraw;
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        g_drawnColours.push_back(colours ? colours[i] : 0);
+    }
+    return 0;
+}
+
+TEST_F(EffectManager, EffectsOfOnePassReachTheDriverInTheirOwnColours)
+{
+    MAT_Level level;
+    MAT_Material* material = NewHeldBlendedMaterial(&level);
+    fx.InstallRecordingKind(kRecording);
+    // Each effect fills the shared geometry with its own colour; a draw kept for later would show the last.
+    static std::vector<std::pair<int, std::uint32_t>> s_colourOf;
+    fx.onRender = [](GFX_Effect* effect)
+    {
+        const MATH_Vector corners[4] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (const auto& [id, colour] : s_colourOf)
+        {
+            if (id == effect->id)
+            {
+                GFX_DrawQuad(corners, colour, 0, GFX_DRAW_CLEAR);
+            }
+        }
+    };
+    fx.display->driver.v_DrawElement = RecordColours;
+    for (const std::uint16_t flags : {0x1, 0x1 | 0x4})
+    {
+        SCOPED_TRACE(flags);
+        s_colourOf.clear();
+        for (const std::uint32_t colour : {0xFF0000FFu, 0xFFFF0000u})
+        {
+            const std::int32_t id = GFX_CreateEffect(fx.automatic(), kRecording, nullptr);
+            GFX_SetEffectMaterial(fx.automatic(), id, &material->header);
+            GFX_FindEffect(fx.automatic(), id)->flags = flags;
+            s_colourOf.emplace_back(id, colour);
+        }
+        g_drawnColours.clear();
+        GFX_RenderEffects(fx.automatic(), 0);
+        DISP_Sort_FlushAll();
+        // The newest effect heads the list and is drawn first.
+        EXPECT_EQ(g_drawnColours,
+                  (std::vector<std::uint32_t>{0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu,
+                                              0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
+        GFX_DestroyAllEffects(fx.automatic(), 0);
+    }
+    FreeHeldMaterial(material);
 }
 } // namespace
