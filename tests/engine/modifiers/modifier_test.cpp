@@ -127,6 +127,18 @@ protected:
         return MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object);
     }
 
+    // A chain of two unit bones from the root through the middle to the fixture's object, full reach.
+    MDF_IKData UnitChain(OBJ_GameObject* root, OBJ_GameObject* middle) const
+    {
+        MDF_IKData data{};
+        data.reachFactor = 1.0f;
+        data.root = root;
+        data.middle = middle;
+        data.end = m_object;
+        data.firstLength = data.secondLength = 1.0f;
+        return data;
+    }
+
     std::vector<std::uint32_t> Types() const
     {
         std::vector<std::uint32_t> out;
@@ -358,12 +370,7 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
 {
     OBJ_GameObject* root = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
     OBJ_GameObject* middle = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
-    MDF_IKData data{};
-    data.reachFactor = 1.0f;
-    data.root = root;
-    data.middle = middle;
-    data.end = m_object;
-    data.firstLength = data.secondLength = 1.0f;
+    MDF_IKData data = UnitChain(root, middle);
     middle->matrices[0].m[3][0] = 1.0f;
     m_object->matrices[0].m[3][0] = 1.5f;
     MDF_IK_Solve(&data);
@@ -422,12 +429,7 @@ TEST_F(ModifierList, IkRootLocalFollowsItsLengthMatrix)
         }
         middle->matrices[0].m[3][0] = 1.25f;
         m_object->matrices[0].m[3][0] = 1.75f;
-        MDF_IKData data{};
-        data.reachFactor = 1.0f;
-        data.root = root;
-        data.middle = middle;
-        data.end = m_object;
-        data.firstLength = data.secondLength = 1.0f;
+        MDF_IKData data = UnitChain(root, middle);
         MDF_IK_Solve(&data);
         // The chain was solved: the middle left the root-to-end line.
         EXPECT_NE(middle->matrices[0].m[3][1], 0.0f);
