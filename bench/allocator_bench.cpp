@@ -4,7 +4,7 @@
 //  - pairs: each step allocates a block and frees it at once;
 //  - replace: each step frees one live block, chosen at random, and allocates the next in its place.
 // Each benchmark reports the nanoseconds per malloc/free pair of the three and the engine's ratios
-// (engine / other: below 1 means the engine is faster).
+// (engine / other: below 1 means the engine is faster), all three measured after one untimed run each.
 //
 // mimalloc's library also defines malloc; the program links the C library ahead of it, so that malloc stays
 // the C library's, and each run checks that it does.
@@ -132,6 +132,12 @@ void Compare(benchmark::State& state, const std::vector<Step>& steps, Pattern pa
     EngineHeap engine;
     CHeap c;
     MiHeap mi;
+    // One untimed run each first: every heap then starts the timed runs with its pages touched and its
+    // caches filled, as a game's allocator is after its first frames. Without it, a benchmark given one or
+    // two iterations measures mostly first touches.
+    Run(engine, steps, pattern);
+    Run(c, steps, pattern);
+    Run(mi, steps, pattern);
     double engineTotal = 0;
     double cTotal = 0;
     double miTotal = 0;

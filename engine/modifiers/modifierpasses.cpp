@@ -44,6 +44,17 @@ void Walk(OBJ_GameObject* object, Operation operation, void* argument, bool setC
     }
 }
 
+// The apply of a phase, with the owner as the current object. The update pass takes it inline with its
+// selection fixed, one function for the whole table rather than one call per object.
+template <class Select>
+void ApplyPhaseOf(OBJ_GameObject* object, Select select)
+{
+    if (ListOf(object))
+    {
+        Walk(object, &MDF_TypeEntry::apply, GraphicObjectOf(object), true, select);
+    }
+}
+
 bool Drawing(std::uint32_t flags)
 {
     return !(flags & MDF_PASS_BITS);
@@ -52,6 +63,11 @@ bool Drawing(std::uint32_t flags)
 bool Display(std::uint32_t flags)
 {
     return flags & MDF_FLAG_DISPLAY;
+}
+
+bool Update(std::uint32_t flags)
+{
+    return flags & MDF_FLAG_UPDATE;
 }
 
 bool Frame(std::uint32_t flags)
@@ -78,11 +94,7 @@ void MDF_UnapplyAll(OBJ_GameObject* object)
 
 void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
 {
-    if (ListOf(object))
-    {
-        Walk(object, &MDF_TypeEntry::apply, GraphicObjectOf(object), true,
-             [mask](std::uint32_t flags) { return (flags & mask) != 0; });
-    }
+    ApplyPhaseOf(object, [mask](std::uint32_t flags) { return (flags & mask) != 0; });
 }
 
 void MDF_UnapplyDisplayPass(OBJ_GameObject* object)
@@ -100,7 +112,7 @@ void MDF_ApplyUpdatePass(WOR_World* world)
                       {
                           if (!(object->secondFlags & (OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN)))
                           {
-                              MDF_ApplyPhase(object, MDF_FLAG_UPDATE);
+                              ApplyPhaseOf(object, Update);
                           }
                       });
 }

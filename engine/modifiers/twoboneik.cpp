@@ -280,7 +280,9 @@ void MDF_IK_Solve(MDF_IKData* data)
     MarkRowsWritten(m1);
     ComputeLocal(middle);
     ComputeLocal(end);
-    if (root->base && root->base->hierarchy)
+    // Hierarchy data comes and goes with the attached bit, which lies in the object's own line: a
+    // free-standing root's base data is not read.
+    if ((root->identityFlags & OBJ_ID_ATTACHED) && root->base && root->base->hierarchy)
     {
         const MATH_Matrix* current = LengthMatrix(root);
         SetRow(&root->base->hierarchy->local, 3, Row(current, 3));

@@ -127,6 +127,18 @@ protected:
         return MDF_LoadModifierList(&m_object->extended->modifiers, &cursor, 1, m_object);
     }
 
+    // A chain of two unit bones from the root through the middle to the fixture's object, full reach.
+    MDF_IKData UnitChain(OBJ_GameObject* root, OBJ_GameObject* middle) const
+    {
+        MDF_IKData data{};
+        data.reachFactor = 1.0f;
+        data.root = root;
+        data.middle = middle;
+        data.end = m_object;
+        data.firstLength = data.secondLength = 1.0f;
+        return data;
+    }
+
     std::vector<std::uint32_t> Types() const
     {
         std::vector<std::uint32_t> out;
@@ -358,12 +370,7 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
 {
     OBJ_GameObject* root = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
     OBJ_GameObject* middle = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
-    MDF_IKData data{};
-    data.reachFactor = 1.0f;
-    data.root = root;
-    data.middle = middle;
-    data.end = m_object;
-    data.firstLength = data.secondLength = 1.0f;
+    MDF_IKData data = UnitChain(root, middle);
     middle->matrices[0].m[3][0] = 1.0f;
     m_object->matrices[0].m[3][0] = 1.5f;
     MDF_IK_Solve(&data);
@@ -391,6 +398,53 @@ TEST_F(ModifierList, IkSolvesTheWorkedExample)
     EXPECT_EQ(std::memcmp(&before, &middle->matrices[0], sizeof before), 0);
     OBJ_GameObject_Remove(middle, 0);
     OBJ_GameObject_Remove(root, 0);
+}
+
+// After a solve, a root with hierarchy data (an attached one) takes its bone-length matrix's translation as
+// its local translation; a free-standing root has none to write.
+TEST_F(ModifierList, IkRootLocalFollowsItsLengthMatrix)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t rootFlags;
+        float initialX; // the initial matrix's translation, when the root has one
+        float expectedLocalX;
+    };
+    const Row rows[] = {
+        {"attached, no father: the world translation", OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED, 0.0f, 0.25f},
+        {"attached with an initial matrix: its translation",
+         OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED | OBJ_ID_INITIAL_MATRIX, 4.0f, 4.0f},
+        {"free-standing: no hierarchy data", OBJ_ID_BASE_DATA, 0.0f, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OBJ_GameObject* root = OBJ_GameObject_Create(row.rootFlags);
+        OBJ_GameObject* middle = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+        root->matrices[0].m[3][0] = 0.25f;
+        if (row.rootFlags & OBJ_ID_INITIAL_MATRIX)
+        {
+            OBJ_GetInitialMatrix(root)->m[3][0] = row.initialX;
+        }
+        middle->matrices[0].m[3][0] = 1.25f;
+        m_object->matrices[0].m[3][0] = 1.75f;
+        MDF_IKData data = UnitChain(root, middle);
+        MDF_IK_Solve(&data);
+        // The chain was solved: the middle left the root-to-end line.
+        EXPECT_NE(middle->matrices[0].m[3][1], 0.0f);
+        if (row.rootFlags & OBJ_ID_ATTACHED)
+        {
+            ASSERT_NE(root->base->hierarchy, nullptr);
+            EXPECT_EQ(root->base->hierarchy->local.m[3][0], row.expectedLocalX);
+        }
+        else
+        {
+            EXPECT_EQ(root->base->hierarchy, nullptr);
+        }
+        OBJ_GameObject_Remove(middle, 0);
+        OBJ_GameObject_Remove(root, 0);
+    }
 }
 
 // Binding measures each bone from its joint's local matrix under its father (or its initial matrix when
