@@ -92,6 +92,13 @@ int bhv_Track()
     // The interpreted twin's "++" wraps at 32 bits; so does this one.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
+    std::int32_t inCycle = Get(self, cycle) + 1;
+    if (inCycle > kCycleFrames)
+    {
+        inCycle = 1;
+        Set(self, level, 0.0f);
+    }
+    Set(self, cycle, inCycle);
     for (const Step& step : kSteps)
     {
         if (step.frame == frame)
@@ -99,7 +106,14 @@ int bhv_Track()
             Run(step);
         }
     }
-    if (frame < kRiseFrames + 1)
+    for (const Step& step : kCycleSteps)
+    {
+        if (step.frame == inCycle)
+        {
+            Run(step);
+        }
+    }
+    if (inCycle < kRiseFrames + 1)
     {
         const float raised = Get(self, level) + kRiseStep;
         Set(self, level, raised);
