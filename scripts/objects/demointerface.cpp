@@ -89,10 +89,10 @@ int bhv_Track()
 {
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* me = AI_CurObject;
-    // The interpreted twin's "++" wraps at 32 bits; so does this one.
+    // The interpreted twin's "++" wraps at 32 bits; so do these counts.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
-    std::int32_t inCycle = Get(self, cycle) + 1;
+    std::int32_t inCycle = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, cycle)) + 1u);
     if (inCycle > kCycleFrames)
     {
         inCycle = 1;
