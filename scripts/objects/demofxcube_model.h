@@ -2,9 +2,9 @@
 // the cube every 3 s, from the first frame its world runs, with the effects materials object's
 // sub-materials. From frame 10 its rig (demofxrig.h) keeps a puff emitter above the cube emitting every
 // 0.2 s, adds a streak every 0.5 s and draws a capped beam from the cube upwards; from frame 20 a layered
-// glow stands at a lamp point beside the cube, a light burst above it, and the cube is drawn again near
-// the top right of the screen. Its keys are the demo
-// main world's, so its files travel in that world's bin.
+// glow stands at a lamp point beside the cube, a light burst above it with rays a tenth of their default
+// length, and the cube is drawn again near the top right of the screen. Its keys are the demo main
+// world's, so its files travel in that world's bin.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -79,6 +79,9 @@ inline constexpr std::int32_t kScreenPointFlagBit = 9;
 inline constexpr float kBurstAt[3] = {kCubeTop[0], kCubeTop[1], kCubeTop[2] + 1.5f};
 inline constexpr std::int32_t kBurstAtPosition = 0x4;
 inline constexpr std::uint32_t kBurstColour = 0xFFFFE0A0u;
+// Its rays' lengths and widths (the long rays' then the short ones'), a tenth of the defaults, which would
+// cross the whole view from the cube's distance; the rays are built again with them.
+inline constexpr float kBurstRays[8] = {1.0f, 1.5f, 0.1f, 0.2f, 0.2f, 0.4f, 0.2f, 0.3f};
 
 namespace rig = DemoFxRig;
 using rig::Op;
@@ -137,6 +140,15 @@ inline constexpr rig::Step kRig[] = {
     {kGlowStart, 0, Op::SetVector, burst, 18200, 0, {kBurstAt[0], kBurstAt[1], kBurstAt[2]}},
     {kGlowStart, 0, Op::SetInt, burst, 18103, kBurstAtPosition},
     {kGlowStart, 0, Op::SetInt, burst, 18102, rig::Argb(kBurstColour)},
+    {kGlowStart, 0, Op::SetFloat, burst, 18001, 0, {kBurstRays[0]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18002, 0, {kBurstRays[1]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18003, 0, {kBurstRays[2]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18004, 0, {kBurstRays[3]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18006, 0, {kBurstRays[4]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18007, 0, {kBurstRays[5]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18008, 0, {kBurstRays[6]}},
+    {kGlowStart, 0, Op::SetFloat, burst, 18009, 0, {kBurstRays[7]}},
+    {kGlowStart, 0, Op::SetInt, burst, 18100, 0},
     {kGlowStart, 0, Op::SwitchOn, burst},
 };
 

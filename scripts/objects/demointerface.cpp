@@ -89,9 +89,16 @@ int bhv_Track()
 {
     AI_Instance* self = AI_CurInstance;
     OBJ_GameObject* me = AI_CurObject;
-    // The interpreted twin's "++" wraps at 32 bits; so does this one.
+    // The interpreted twin's "++" wraps at 32 bits; so do these counts.
     const auto frame = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, frames)) + 1u);
     Set(self, frames, frame);
+    std::int32_t inCycle = static_cast<std::int32_t>(static_cast<std::uint32_t>(Get(self, cycle)) + 1u);
+    if (inCycle > kCycleFrames)
+    {
+        inCycle = 1;
+        Set(self, level, 0.0f);
+    }
+    Set(self, cycle, inCycle);
     for (const Step& step : kSteps)
     {
         if (step.frame == frame)
@@ -99,7 +106,14 @@ int bhv_Track()
             Run(step);
         }
     }
-    if (frame < kRiseFrames + 1)
+    for (const Step& step : kCycleSteps)
+    {
+        if (step.frame == inCycle)
+        {
+            Run(step);
+        }
+    }
+    if (inCycle < kRiseFrames + 1)
     {
         const float raised = Get(self, level) + kRiseStep;
         Set(self, level, raised);

@@ -3,9 +3,11 @@
 // state icon, an image quad and the cube itself as an object component placed on the screen right of the
 // centre, and a level
 // gauge at fixed id 21 drawn with the cube's own material), raises every level from 0 to 1 over 2 s and
-// restarts the bar's flash at 1 s; a fixed-mode minimap panel at fixed id 22 tracks the cube (its main
-// object) and the moving prop, its colour blocks switched by a mask set at the start and toggled at 3 s. The steps are a table that both twins read: the demo data tool writes
-// the interpreted nodes from it, the compiled function walks it. Its keys are the demo main world's.
+// restarts the bar's flash at 1 s, and does both again every 4 s (the start menus cover the first rise); a
+// fixed-mode minimap panel at fixed id 22 tracks the cube (its main object) and the moving prop, its colour
+// blocks switched by a mask set at the start and toggled at 3 s. The steps are tables that both twins read:
+// the demo data tool writes the interpreted nodes from them, the compiled function walks them. Its keys are
+// the demo main world's.
 #pragma once
 
 #include "scripts/kit/description.h"
@@ -22,8 +24,9 @@ inline constexpr std::uint32_t kMaterialsObjectKey = 0x0e001040;
 inline constexpr VarRow kVars[] = {
     {"frames", type::Int, 0},
     {"level", type::Float, 4},
+    {"cycle", type::Int, 8}, // the frame within the 4 s cycle, from 1
 };
-static_assert(LayoutIsSound(kVars, 8));
+static_assert(LayoutIsSound(kVars, 12));
 
 inline constexpr KeyRow kKeys[] = {{kTrackKey, "builds the interface and raises its levels (track 0)"}};
 
@@ -31,7 +34,7 @@ inline constexpr ModelDescription kModel = {
     .name = "DemoInterface",
     .key = 0x0e001063,
     .variablesKey = 0x0e001064,
-    .blockSize = 8,
+    .blockSize = 12,
     .vars = kVars,
     .keys = kKeys,
     .data = {.tracks = {kTrackKey}},
@@ -39,6 +42,7 @@ inline constexpr ModelDescription kModel = {
 
 inline constexpr auto frames = VarOf<std::int32_t>(kVars, "frames");
 inline constexpr auto level = VarOf<float>(kVars, "level");
+inline constexpr auto cycle = VarOf<std::int32_t>(kVars, "cycle");
 
 // The atlas's sub-materials.
 enum Atlas : std::int32_t
@@ -144,14 +148,19 @@ inline constexpr Step kSteps[] = {
     {1, StepOp::Int, kMinimap, 16102, 0},
     {1, StepOp::Track, kMinimap, 0, kTrackedCube},
     {1, StepOp::Track, kMinimap, 1, kTrackedProp},
-    // A flash's bits end with it: each restart gives them again.
-    {60, StepOp::SetFlags, kElement, 0, kFlashWhole | kGlow},
-    {60, StepOp::Restart, kElement, 0},
     {kMaskToggleFrame, StepOp::Int, kMinimap, 16103, ~kBlockMask},
 };
 
-// Frames 1 to kRiseFrames add 1 / kRiseFrames to the level, then give it to the quad components 0 to 3
-// and to the level gauge's fill.
+// The cycle of the rise and the flash, and its steps (their `frame` counts within the cycle). A flash's
+// bits end with it: each restart gives them again.
+inline constexpr std::int32_t kCycleFrames = 240;
+inline constexpr Step kCycleSteps[] = {
+    {60, StepOp::SetFlags, kElement, 0, kFlashWhole | kGlow},
+    {60, StepOp::Restart, kElement, 0},
+};
+
+// Frames 1 to kRiseFrames of each cycle add 1 / kRiseFrames to the level, then give it to the quad
+// components 0 to 3 and to the level gauge's fill; the level starts each cycle at 0.
 inline constexpr std::int32_t kRiseFrames = 120;
 inline constexpr float kRiseStep = 1.0f / kRiseFrames;
 inline constexpr std::int32_t kRisingComponents = 4;

@@ -24,6 +24,9 @@ uint32_t AddDemoGlowMaterials(WorldArchive& archive, uint32_t worldKey)
     materials.firstMaterialKey = 0x0E001448;
     materials.at = {4, -12, -6};
     materials.textures = DemoGlowTextures();
+    // The glows and the burst write their colours per vertex (colour source 3); the object's own colours,
+    // which no light fills for an effect, would leave them unseen.
+    materials.levelFlags = 3u << 13;
     AddDemoTextureCarrier(archive, worldKey, materials);
     return materials.objectKey;
 }

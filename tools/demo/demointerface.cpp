@@ -89,13 +89,20 @@ void WriteStep(AiAssembler& a, const ui::Step& step)
     }
 }
 
-// Counts the frame, runs each frame's steps behind one test of the count, then raises the levels.
+// Counts the frame and the frame within the cycle (back to 1, with the level to 0, past the cycle's
+// end), runs each frame's steps behind one test of the count, then raises the levels.
 AiFunctionFile TrackFunction(const AiVariablesFile& variables)
 {
     AiAssembler a(AiVariableMap(variables));
     a.Var("frames").Op("++");
+    a.Var("cycle").Op("++");
+    a.Var("cycle").Int(ui::kCycleFrames).Op(">").Jump(kJumpUnlessSet, "in cycle");
+    a.Var("cycle").Int(1).Op("=");
+    a.Var("level").Float(0.0f).Op("=");
+    a.Label("in cycle");
     WriteFrameSteps(a, ui::kSteps, WriteStep);
-    a.Var("frames").Int(ui::kRiseFrames + 1).Op("<").Jump(kJumpUnlessSet, "end");
+    WriteFrameSteps(a, ui::kCycleSteps, WriteStep, "cycle");
+    a.Var("cycle").Int(ui::kRiseFrames + 1).Op("<").Jump(kJumpUnlessSet, "end");
     a.Var("level").Float(ui::kRiseStep).Op("+=");
     for (int32_t i = 0; i < ui::kRisingComponents; ++i)
     {

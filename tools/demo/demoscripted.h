@@ -39,14 +39,15 @@ void AddDemoTrackObject(WorldArchive& archive, uint32_t objectKey, GaoDesc objec
                         const AiVariablesFile& variables, const AiFunctionFile& frame);
 
 // Writes a table of steps, each with the frame it runs in (`frame`), in table order: each frame's steps
-// behind one test of the variable "frames", so the table lists a frame's steps together.
-template <class Steps, class Write> void WriteFrameSteps(AiAssembler& a, const Steps& steps, Write write)
+// behind one test of the frame counter (the variable `counter`), so the table lists a frame's steps together.
+template <class Steps, class Write>
+void WriteFrameSteps(AiAssembler& a, const Steps& steps, Write write, const std::string& counter = "frames")
 {
     constexpr uint16_t kJumpUnlessSet = 2304;
     std::string label;
     for (const auto& step : steps)
     {
-        const std::string next = "after" + std::to_string(step.frame);
+        const std::string next = counter + " after " + std::to_string(step.frame);
         if (next != label)
         {
             if (!label.empty())
@@ -54,7 +55,7 @@ template <class Steps, class Write> void WriteFrameSteps(AiAssembler& a, const S
                 a.Label(label);
             }
             label = next;
-            a.Var("frames").Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
+            a.Var(counter).Int(step.frame).Op("==").Jump(kJumpUnlessSet, label);
         }
         write(a, step);
     }

@@ -510,6 +510,14 @@ void ExpectTheDemoInterface(const OBJ_GameObject* cube, const OBJ_GameObject* ma
     EXPECT_EQ(panel->blockMask, ui::kBlockMask);
     runTo(ui::kMaskToggleFrame);
     EXPECT_EQ(panel->blockMask, ~ui::kBlockMask) << "toggled at 3 s";
+    // Every 4 s the levels rise again from 0; the mask stays.
+    runTo(ui::kCycleFrames);
+    expectLevels(1.0f);
+    runTo(ui::kCycleFrames + 1);
+    expectLevels(1.0f / 120);
+    runTo(ui::kCycleFrames + 30);
+    expectLevels(0.25f);
+    EXPECT_EQ(panel->blockMask, ~ui::kBlockMask);
 }
 
 void ExpectTheClockShowsTheGameTime(OBJ_GameObject* clock)

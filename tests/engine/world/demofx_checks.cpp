@@ -277,6 +277,15 @@ void ExpectTheDemoGlows(const OBJ_GameObject* cube, const OBJ_GameObject* prop, 
     const MAT_MaterialList* discs = MAT_AsList(glowMaterials->base->visual->material);
     ASSERT_NE(discs, nullptr);
     ASSERT_EQ(discs->count, 8u);
+    // Each disc draws the colours the glow or the burst writes per vertex (colour source 3); the material's
+    // own colour, which no light fills for an effect, would leave them unseen.
+    for (std::int32_t i = 0; i < discs->count; ++i)
+    {
+        const MAT_Material* disc = MAT_AsMaterial(discs->subMaterials[i]);
+        ASSERT_NE(disc, nullptr) << i;
+        ASSERT_NE(disc->levels, nullptr) << i;
+        EXPECT_EQ(MAT_ColourSource(disc->levels->flags), 3u) << i;
+    }
     const auto effect = [](const OBJ_GameObject* of, int kind)
     {
         for (const GFX_Effect* node : RigEffects(of))
@@ -312,6 +321,15 @@ void ExpectTheDemoGlows(const OBJ_GameObject* cube, const OBJ_GameObject* prop, 
     EXPECT_EQ(burst->burstFlags, cube::kBurstAtPosition);
     EXPECT_EQ(burst->colour, cube::kBurstColour);
     EXPECT_EQ(burst->builtRays, 32);
+    // Built again with the short lengths and widths: long rays at even slots, short ones at odd.
+    for (std::int32_t i = 0; i < burst->builtRays; ++i)
+    {
+        const float* limits = &cube::kBurstRays[(i % 2) * 4];
+        EXPECT_GE(burst->rays[i].length, limits[0]) << i;
+        EXPECT_LE(burst->rays[i].length, limits[1]) << i;
+        EXPECT_GE(burst->rays[i].width, limits[2]) << i;
+        EXPECT_LE(burst->rays[i].width, limits[3]) << i;
+    }
     EXPECT_EQ(RigRecord<GFX_AxisGlow>(prop, 21)->colour, prop::kAxisGlowColour);
     const auto* tracer = RigRecord<GFX_MotionTracer>(prop, 8);
     EXPECT_EQ(tracer->timeLeft, prop::kTracerSeconds);

@@ -19,10 +19,12 @@ constexpr unsigned kScreenEffects[] = {1, 200, 435};
 // frame 30 was for the first); the rigs alone between explosions (frame 280, as frame 100 was).
 constexpr unsigned kWorldEffects[] = {200, 210, 280};
 // The interface (the interface cube): every level full and the minimap's block mask toggled in frame 180
-// (frame 200). The levels rise until frame 120 and the bar's flash peaks in frame 90, both under the menus.
-constexpr unsigned kInterface[] = {200};
-// The glows and overlays (the effects cube's glow, the Title's grid and snapshot): the snapshot at full
-// strength (from frame 131 to 419) with the layered glow shown (frame 300). The prop's path (a 2-unit
+// (frame 200). The levels rise every 4 s; the first rise and its flash run under the menus, so the second
+// (from frame 241) gives the levels at a quarter (frame 270) and the bar's flash at its peak, 0.5 s after
+// its restart in frame 300 (frame 330).
+constexpr unsigned kInterface[] = {200, 270, 330};
+// The glows and overlays (the effects cube's glow and burst, the Title's grid and snapshot): the snapshot at
+// full strength (from frame 131 to 419) with the layered glow shown (frame 300). The prop's path (a 2-unit
 // square about (11, 1, 0), behind the view at the origin) never passes in front of the glow, so no frame
 // shows it faded out.
 constexpr unsigned kGlowsAndOverlays[] = {300};
