@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ bool PLAT_TakeInjectedCreateFailure()
     return true;
 }
 
-int PLAT_OpenRegularToRead(const std::string& nativePath, std::uint64_t& size)
+int PLAT_OpenToRead(const std::string& nativePath)
 {
     int fd;
     do
@@ -90,6 +90,12 @@ int PLAT_OpenRegularToRead(const std::string& nativePath, std::uint64_t& size)
         // stays.
         fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int PLAT_OpenRegularToRead(const std::string& nativePath, std::uint64_t& size)
+{
+    const int fd = PLAT_OpenToRead(nativePath);
     if (fd < 0)
     {
         return -1;

@@ -6,8 +6,10 @@
 #include "platform/namecache.h"
 #include "platform/pathmodel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -167,9 +169,10 @@ enum class Opening
 
 // Opening an existing file to read is the common case, and its name is mostly written as it is on disk: the
 // name as written is opened at once, and a miss searches only its folder for the name in another case, as
-// the path model does. Undecided when the path model and the general opening must answer.
+// the path model does. Undecided when the path model and the general opening must answer. Without size the
+// name as written is opened whatever it is, and the caller finds out what it opened.
 Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAndAttributes, int& fd,
-                            std::optional<std::uint64_t>& size)
+                            std::optional<std::uint64_t>* size)
 {
     std::string path;
     if (!PLAT_ToWrittenNativePath(fileName, path))
@@ -181,10 +184,11 @@ Opening OpenToReadAsWritten(LPCSTR fileName, DWORD desiredAccess, DWORD flagsAnd
         return Opening::Failed;
     }
     std::uint64_t found = 0;
-    fd = PLAT_OpenRegularToRead(path, found);
+    fd = size ? PLAT_OpenRegularToRead(path, found) : PLAT_OpenToRead(path);
     if (fd >= 0)
     {
-        size = found;
+        if (size)
+            *size = found;
         return Opening::Opened;
     }
     if (errno != ENOENT || path.back() == '/')
@@ -217,7 +221,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     std::optional<std::uint64_t> size;
     const bool toRead = creationDisposition == OPEN_EXISTING && desiredAccess == GENERIC_READ &&
                         !(flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT);
-    const Opening quick = toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd, size)
+    const Opening quick = toRead ? OpenToReadAsWritten(fileName, desiredAccess, flagsAndAttributes, fd, &size)
                                  : Opening::Undecided;
     if (quick == Opening::Failed)
     {
@@ -238,6 +242,113 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
     }
     return new FileObject(fd, desiredAccess & GENERIC_READ, desiredAccess & GENERIC_WRITE,
                           shareMode & FILE_SHARE_WRITE ? std::nullopt : size);
+}
+
+namespace
+{
+// One positioned read, again when a signal interrupts it; -1 with errno on failure.
+ssize_t ReadAt(int fd, std::uint8_t* buffer, std::uint64_t count, std::uint64_t offset)
+{
+    ssize_t step;
+    do
+    {
+        step = pread(fd, buffer, count, static_cast<off_t>(offset));
+    } while (step < 0 && errno == EINTR);
+    return step;
+}
+
+PLAT_ReadStartResult ReadFailed(int error)
+{
+    PLAT_SetFileError(error, {});
+    return PLAT_ReadStartResult::ReadFailed;
+}
+
+PLAT_ReadStartResult NotAFile()
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return PLAT_ReadStartResult::NotOpened;
+}
+
+PLAT_ReadStartResult ReadStart(int fd, std::uint64_t expected, std::uint64_t limit, std::uint64_t head,
+                               PLAT_FileStart& file)
+{
+    // One byte more than expected, so that a file of the expected size is seen whole by the read stopping
+    // short.
+    const std::uint64_t first = std::min(expected, limit) + 1;
+    file.bytes.reset(new std::uint8_t[first]);
+    file.length = 0;
+    const ssize_t step = ReadAt(fd, file.bytes.get(), first, 0);
+    if (step < 0)
+    {
+        return errno == EISDIR || errno == ESPIPE ? NotAFile() : ReadFailed(errno);
+    }
+    file.length = static_cast<std::size_t>(step);
+    if (file.length > 0 && file.length < first)
+    {
+        file.size = file.length;
+        return PLAT_ReadStartResult::Read;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+    {
+        return ReadFailed(errno);
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        return NotAFile();
+    }
+    file.size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t wanted = file.size > limit ? head : file.size;
+    if (wanted > first)
+    {
+        std::unique_ptr<std::uint8_t[]> larger(new std::uint8_t[wanted]);
+        std::memcpy(larger.get(), file.bytes.get(), file.length);
+        file.bytes = std::move(larger);
+    }
+    while (file.length < wanted)
+    {
+        const ssize_t more = ReadAt(fd, file.bytes.get() + file.length, wanted - file.length, file.length);
+        if (more < 0)
+        {
+            return ReadFailed(errno);
+        }
+        if (more == 0)
+        {
+            break;
+        }
+        file.length += static_cast<std::size_t>(more);
+    }
+    file.length = static_cast<std::size_t>(std::min<std::uint64_t>(file.length, wanted));
+    return PLAT_ReadStartResult::Read;
+}
+} // namespace
+
+PLAT_ReadStartResult PLAT_ReadFileStart(LPCSTR fileName, std::uint64_t expected, std::uint64_t limit,
+                                        std::uint64_t head, PLAT_FileStart& file)
+{
+    int fd = -1;
+    const Opening quick = OpenToReadAsWritten(fileName, GENERIC_READ, 0, fd, nullptr);
+    if (quick == Opening::Failed)
+    {
+        return PLAT_ReadStartResult::NotOpened;
+    }
+    if (quick == Opening::Undecided)
+    {
+        // The path model and the general opening answer, as in CreateFileA.
+        std::string path;
+        if (!PLAT_ToNativePath(fileName, path))
+        {
+            return PLAT_ReadStartResult::NotOpened;
+        }
+        fd = PLAT_OpenNative(path, GENERIC_READ, OPEN_EXISTING, 0);
+        if (fd < 0)
+        {
+            return PLAT_ReadStartResult::NotOpened;
+        }
+    }
+    const PLAT_ReadStartResult result = ReadStart(fd, expected, limit, head, file);
+    close(fd);
+    return result;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped)

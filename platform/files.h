@@ -9,6 +9,7 @@
 #include "platform/wintypes.h"
 
 #include <cstdint>
+#include <memory>
 
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000u;
@@ -67,6 +68,28 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 // link wherever it points), found from the folder's kept listing: for names that are mostly absent, whose
 // search then opens nothing.
 bool PLAT_NameExists(LPCSTR fileName);
+// The start of a file taken in one piece by a loader: the bytes read and the file's size.
+struct PLAT_FileStart
+{
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
+    std::uint64_t size = 0;
+};
+enum class PLAT_ReadStartResult
+{
+    Read,
+    // As CreateFileA would fail, with its last error.
+    NotOpened,
+    // With the last error; length tells what was read before.
+    ReadFailed,
+};
+// Opens the file as CreateFileA(GENERIC_READ, OPEN_EXISTING) does and reads it from its start: all of it,
+// or only its first `head` bytes when it holds more than `limit`. A file shorter than expected + 1 bytes
+// (and not empty) costs its opening, one positioned read and its closing: a positioned read that stops
+// short has met the end of a regular file, since folders, pipes, sockets and terminals refuse one (as
+// CreateFileA refuses them). An empty or full first read asks the file's kind and size.
+PLAT_ReadStartResult PLAT_ReadFileStart(LPCSTR fileName, std::uint64_t expected, std::uint64_t limit,
+                                        std::uint64_t head, PLAT_FileStart& file);
 // Only the read-only attribute is kept: set, it clears every write bit; clear, it gives the owner write.
 BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes);
 // Refused (ERROR_ACCESS_DENIED) for folders and read-only files.

@@ -3,6 +3,7 @@
 #include "platform/pathmodel.h"
 
 #include <atomic>
+#include <cstdint>
 #include <dirent.h>
 #include <mutex>
 #include <pthread.h>
@@ -12,11 +13,19 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
 // Enough for the handful of folders the game reads from; the whole set is dropped when it fills.
 constexpr std::size_t kMaxListings = 64;
+
+// A watch on a folder on the way to a listed folder, and the name of the next step of the way.
+struct Guard
+{
+    int watch;
+    std::string next;
+};
 
 struct Listing
 {
@@ -27,6 +36,11 @@ struct Listing
     std::unordered_map<std::string, std::set<std::string>> byFoldedName;
     // The folder's change watch, or -1; while it is set, the listing follows the folder's changes.
     int watch = -1;
+    // Watches on every folder from the root down to this one (no step a link). While they are set and no
+    // notice has named a step of the way, the path still leads to the listed folder, so a question needs no
+    // look at the folder itself.
+    std::vector<Guard> guards;
+    bool guarded = false;
 };
 
 struct Cache
@@ -92,6 +106,20 @@ void ApplyNotice(Listing& listing, const inotify_event& notice)
     }
 }
 
+// A notice on a folder of the way that names its next step, or tells that the folder itself went, means the
+// path may lead elsewhere now.
+void ApplyToGuards(Listing& listing, const inotify_event& notice)
+{
+    for (const Guard& guard : listing.guards)
+    {
+        if (guard.watch == notice.wd && (notice.len == 0 || guard.next == notice.name))
+        {
+            listing.guarded = false;
+            return;
+        }
+    }
+}
+
 void TakeNotices(Cache& cache)
 {
     if (cache.notices >= 0 && cache.forks != g_forks.load(std::memory_order_relaxed))
@@ -101,6 +129,7 @@ void TakeNotices(Cache& cache)
         for (auto& [path, listing] : cache.listings)
         {
             listing.watch = -1;
+            listing.guarded = false;
         }
     }
     if (cache.notices < 0)
@@ -123,16 +152,27 @@ void TakeNotices(Cache& cache)
                 if (notice->mask & IN_Q_OVERFLOW)
                 {
                     listing.watch = -1;
+                    listing.guarded = false;
+                    continue;
                 }
-                else if (listing.watch >= 0 && listing.watch == notice->wd)
+                if (listing.watch >= 0 && listing.watch == notice->wd)
                 {
                     ApplyNotice(listing, *notice);
+                }
+                if (listing.guarded)
+                {
+                    ApplyToGuards(listing, *notice);
                 }
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
         }
     }
 }
+
+// Every watch asks for the same events, since a folder watched for its listing may also be on the way to
+// another listed folder, and a second watch of a folder replaces the first one's events.
+constexpr std::uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 int WatchFolder(Cache& cache, const std::string& folder)
 {
@@ -146,9 +186,39 @@ int WatchFolder(Cache& cache, const std::string& folder)
     {
         return -1;
     }
-    return inotify_add_watch(cache.notices, folder.c_str(),
-                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                 IN_MOVE_SELF | IN_ONLYDIR);
+    return inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents);
+}
+
+// Watches every folder of the way from the root to the listed folder. A step that is a link is refused by
+// the watch (a link's target can move without a notice on the way), as is a folder of a file system that
+// does not notify. The folder is looked at once more after the watches are set: a change of the way before
+// them shows there, every later one comes as a notice. The guards are kept only when every folder of the way
+// could be watched.
+void GuardTheWay(Cache& cache, const std::string& folder, Listing& listing)
+{
+    listing.guards.clear();
+    listing.guarded = false;
+    std::vector<Guard> guards;
+    for (std::size_t slash = 0; slash != std::string::npos && slash + 1 < folder.size();)
+    {
+        const std::size_t next = folder.find('/', slash + 1);
+        const std::string way = slash == 0 ? "/" : folder.substr(0, slash);
+        const int watch = IsLocalFileSystem(way)
+                              ? inotify_add_watch(cache.notices, way.c_str(), kWatchedEvents | IN_DONT_FOLLOW)
+                              : -1;
+        if (watch < 0)
+        {
+            return;
+        }
+        guards.push_back({watch, folder.substr(slash + 1, (next == std::string::npos ? folder.size() : next) -
+                                                              slash - 1)});
+        slash = next;
+    }
+    listing.guards = std::move(guards);
+    struct stat info;
+    listing.guarded =
+        inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents | IN_DONT_FOLLOW) == listing.watch &&
+        lstat(folder.c_str(), &info) == 0 && info.st_dev == listing.device && info.st_ino == listing.inode;
 }
 
 // Never destroyed: destructors of other statics may still open files at exit.
@@ -188,6 +258,13 @@ bool ReadListing(const std::string& folder, const struct stat& info, Listing& li
     return true;
 }
 
+std::optional<std::string> Answer(const Listing& listing, const std::string& folded)
+{
+    auto hit = listing.byFoldedName.find(folded);
+    return hit != listing.byFoldedName.end() ? std::optional<std::string>(*hit->second.begin())
+                                             : std::nullopt;
+}
+
 bool EntryExists(const std::string& folder, const std::string& name)
 {
     struct stat info;
@@ -201,6 +278,16 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     const std::string folded = PLAT_FoldName(name);
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
+    TakeNotices(cache);
+    if (auto guarded = cache.listings.find(folder);
+        guarded != cache.listings.end() && guarded->second.watch >= 0 && guarded->second.guarded)
+    {
+        if (folderFound)
+        {
+            *folderFound = true;
+        }
+        return Answer(guarded->second, folded);
+    }
     struct stat info;
     const bool isFolder = stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (folderFound)
@@ -211,21 +298,34 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     {
         return std::nullopt;
     }
-    TakeNotices(cache);
     auto kept = cache.listings.find(folder);
     if (kept != cache.listings.end() && SameFolder(kept->second, info))
     {
-        const Listing& listing = kept->second;
+        Listing& listing = kept->second;
         auto hit = listing.byFoldedName.find(folded);
         if (listing.watch >= 0)
         {
-            return hit != listing.byFoldedName.end() ? std::optional<std::string>(*hit->second.begin())
-                                                     : std::nullopt;
+            // A notice about the way, with the folder still there: its way is watched again.
+            if (!listing.guards.empty())
+            {
+                GuardTheWay(cache, folder, listing);
+            }
+            return Answer(listing, folded);
         }
         if (hit != listing.byFoldedName.end() && EntryExists(folder, *hit->second.begin()))
         {
             return *hit->second.begin();
         }
+    }
+    if (cache.listings.size() >= kMaxListings && kept == cache.listings.end())
+    {
+        // Watches are shared by the folders of a way, so the whole set goes with its queue.
+        if (cache.notices >= 0)
+        {
+            close(cache.notices);
+            cache.notices = -2;
+        }
+        cache.listings.clear();
     }
     // Without a watch a miss is never trusted: folder times are too coarse to show every change, so read the
     // folder again. The watch is set before the reading, so no change after it goes unnoticed.
@@ -237,22 +337,11 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
         return std::nullopt;
     }
     listing.watch = watch;
-    std::optional<std::string> found;
-    if (auto hit = listing.byFoldedName.find(folded); hit != listing.byFoldedName.end())
+    if (watch >= 0)
     {
-        found = *hit->second.begin();
+        GuardTheWay(cache, folder, listing);
     }
-    if (cache.listings.size() >= kMaxListings && kept == cache.listings.end())
-    {
-        for (const auto& [path, old] : cache.listings)
-        {
-            if (old.watch >= 0)
-            {
-                inotify_rm_watch(cache.notices, old.watch);
-            }
-        }
-        cache.listings.clear();
-    }
+    const std::optional<std::string> found = Answer(listing, folded);
     cache.listings[folder] = std::move(listing);
     return found;
 }

@@ -2,7 +2,9 @@
 // the folders searched are kept. A folder of a local file system is watched for changes (by anyone) while its
 // listing is kept, and the listing answers as long as no change came; otherwise a kept answer is checked
 // against the disk before it is given and a miss reads the folder again, so files that come and go never
-// make it wrong.
+// make it wrong. While every folder on the way to a listed one is watched as well (none of them a link) and
+// no notice has named a step of the way, the listing answers without a look at the folder itself; a mount
+// made over the way meanwhile goes unseen, as mounts send no notices.
 #pragma once
 
 #include <optional>

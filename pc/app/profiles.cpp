@@ -24,6 +24,8 @@ constexpr char kMagic[4] = {'T', 'V', 'M', '4'};
 constexpr const char* kProfileFile = "Profile.DAT";
 constexpr const char* kNewProfileFile = "Profile.DA1";
 constexpr const char* kTemporarySuffix = ".tmp";
+// Larger than any profile the game writes, so that one read takes a whole file.
+constexpr std::uint64_t kExpectedFileSize = 4096;
 constexpr std::uint32_t kChunkOrder[] = {PCHD_CHUNK_INPUT, PCHD_CHUNK_VIDEO, PCHD_CHUNK_AUDIO,
                                          PCHD_CHUNK_GAME, PCHD_CHUNK_FEATURES};
 
@@ -56,12 +58,6 @@ bool WriteAll(HANDLE file, const void* data, DWORD size)
 {
     DWORD written = 0;
     return WriteFile(file, data, size, &written, nullptr) && written == size;
-}
-
-bool ReadAll(HANDLE file, void* data, DWORD size, DWORD* got)
-{
-    *got = 0;
-    return ReadFile(file, data, size, got, nullptr) != FALSE;
 }
 
 // The default profile (mask exactly 6) stores one video value differently.
@@ -133,16 +129,9 @@ bool IsChunkType(std::uint32_t type)
     return false;
 }
 
-// A profile file read in one piece: its size when it was opened and the bytes read (the header at least).
-struct ProfileBytes
-{
-    std::uint64_t fileSize = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
 // Takes apart the chunks after the header; with apply, hands the selected ones to their readers; with quiet,
 // logs nothing (a verification).
-bool ParseChunks(const std::vector<std::uint8_t>& bytes, std::uint64_t fileSize, std::uint32_t mask,
+bool ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize, std::uint32_t mask,
                  bool apply, bool quiet)
 {
     auto fail = [quiet](const char* line)
@@ -160,12 +149,12 @@ bool ParseChunks(const std::vector<std::uint8_t>& bytes, std::uint64_t fileSize,
     {
         return fail("[Error] PCHD_ParseChunks() - Chunk is not valid\n");
     }
-    if (bytes.size() < PCHD_HEADER_SIZE)
+    if (length < PCHD_HEADER_SIZE)
     {
         return fail("[Error] PCHD_ParseChunks() - Error while reading a chunk header\n");
     }
-    const std::uint8_t* chunks = bytes.data() + PCHD_HEADER_SIZE;
-    const std::uint64_t got = bytes.size() - PCHD_HEADER_SIZE;
+    const std::uint8_t* chunks = bytes + PCHD_HEADER_SIZE;
+    const std::uint64_t got = length - PCHD_HEADER_SIZE;
     MemoryReadBuffer body;
     MemoryReadBuffer_Clear(&body);
     std::unique_ptr<MemoryReadBuffer, void (*)(MemoryReadBuffer*)> release(&body, MemoryReadBuffer_Release);
@@ -235,8 +224,9 @@ void AppendChunks(std::uint32_t mask, std::vector<std::uint8_t>& image)
     }
 }
 
-// Opens the file and reads it whole (one read: a profile is small), then checks the header.
-bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, ProfileBytes& file)
+// Opens the file and reads it whole, then checks the header. A file too large for one read is refused by the
+// chunk check; its header is still read.
+bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, PLAT_FileStart& file)
 {
     auto fail = [&](const char* line, PCHD_LoadFailure why)
     {
@@ -245,31 +235,18 @@ bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, Pr
         *failure = why;
         return false;
     };
-    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    switch (PLAT_ReadFileStart(path, kExpectedFileSize, 0xFFFFFFFFu, PCHD_HEADER_SIZE, file))
     {
+    case PLAT_ReadStartResult::NotOpened:
         return fail("[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n",
                     PCHD_LoadFailure::Unreadable);
-    }
-    FileCloser closer{handle};
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size))
-    {
+    case PLAT_ReadStartResult::ReadFailed:
         return fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
                     PCHD_LoadFailure::Unreadable);
+    case PLAT_ReadStartResult::Read:
+        break;
     }
-    file.fileSize = static_cast<std::uint64_t>(size.QuadPart);
-    // A file too large for one read is refused by the chunk check; its header is still read.
-    const std::uint64_t wanted = file.fileSize > 0xFFFFFFFFu ? PCHD_HEADER_SIZE : file.fileSize;
-    file.bytes.resize(wanted < PCHD_HEADER_SIZE ? PCHD_HEADER_SIZE : wanted);
-    DWORD got = 0;
-    if (!ReadAll(handle, file.bytes.data(), static_cast<DWORD>(file.bytes.size()), &got))
-    {
-        return fail("[Error] PCHD_LoadProfileFile() - Unable to read the profile file header\n",
-                    PCHD_LoadFailure::Unreadable);
-    }
-    file.bytes.resize(got);
-    if (got < PCHD_HEADER_SIZE || std::memcmp(file.bytes.data(), kMagic, sizeof kMagic) != 0)
+    if (file.length < PCHD_HEADER_SIZE || std::memcmp(file.bytes.get(), kMagic, sizeof kMagic) != 0)
     {
         return fail("[Error] PCHD_LoadProfileFile() - Invalid profile file\n", PCHD_LoadFailure::Invalid);
     }
@@ -277,20 +254,20 @@ bool ReadProfileFile(const char* path, bool quiet, PCHD_LoadFailure* failure, Pr
 }
 
 // Reads the file when it is there and verifies whole (header, every chunk header and check), quietly.
-bool ReadWhole(const std::string& path, ProfileBytes& file)
+bool ReadWhole(const std::string& path, PLAT_FileStart& file)
 {
     PCHD_LoadFailure failure = PCHD_LoadFailure::None;
     return PLAT_NameExists(path.c_str()) && ReadProfileFile(path.c_str(), true, &failure, file) &&
-           ParseChunks(file.bytes, file.fileSize, 0, false, true);
+           ParseChunks(file.bytes.get(), file.length, file.size, 0, false, true);
 }
 
 // Hands the selected chunks of a file read whole to their readers.
-bool ApplyProfileFile(const ProfileBytes& file, std::uint32_t mask, PCHD_LoadFailure& why)
+bool ApplyProfileFile(const PLAT_FileStart& file, std::uint32_t mask, PCHD_LoadFailure& why)
 {
     bool parsed = false;
     try
     {
-        parsed = PCHD_ParseChunks(file.bytes, file.fileSize, mask);
+        parsed = PCHD_ParseChunks(file.bytes.get(), file.length, file.size, mask);
     }
     catch (const cvn::MemoryException&)
     {
@@ -488,13 +465,14 @@ bool PCHD_LoadProfileFile(const char* path, std::uint32_t mask, PCHD_LoadFailure
     PCHD_LoadFailure ignored = PCHD_LoadFailure::None;
     PCHD_LoadFailure& why = failure ? *failure : ignored;
     why = PCHD_LoadFailure::None;
-    ProfileBytes file;
+    PLAT_FileStart file;
     return ReadProfileFile(path, false, &why, file) && ApplyProfileFile(file, mask, why);
 }
 
-bool PCHD_ParseChunks(const std::vector<std::uint8_t>& file, std::uint64_t fileSize, std::uint32_t mask)
+bool PCHD_ParseChunks(const std::uint8_t* bytes, std::size_t length, std::uint64_t fileSize,
+                      std::uint32_t mask)
 {
-    return ParseChunks(file, fileSize, mask, true, false);
+    return ParseChunks(bytes, length, fileSize, mask, true, false);
 }
 
 bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)
@@ -512,7 +490,7 @@ bool PCHD_LoadProfile(const WCHAR* name, PCHD_LoadFailure* failure)
     PCHD_LoadFailure ignored = PCHD_LoadFailure::None;
     PCHD_LoadFailure& why = failure ? *failure : ignored;
     why = PCHD_LoadFailure::None;
-    ProfileBytes newer;
+    PLAT_FileStart newer;
     const bool loaded =
         ReadWhole(PCHD_JoinPath(entry->folder, kNewProfileFile), newer)
             ? ApplyProfileFile(newer, mask, why)

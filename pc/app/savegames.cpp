@@ -320,30 +320,31 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
         return false;
     }
     const std::string path = entry->path;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    FileCloser closer{file};
-    if (file == INVALID_HANDLE_VALUE)
+    // Header and data in one read, into a buffer of this module: a damaged save must not reach the caller's
+    // block. A size too large for one read still opens the file, reading nothing.
+    const std::uint64_t wanted = std::uint64_t{PCHD_SAVE_HEADER_SIZE} + size;
+    const std::uint64_t taken = wanted > 0xFFFFFFFFu ? 0 : wanted;
+    PLAT_FileStart file;
+    const PLAT_ReadStartResult result = PLAT_ReadFileStart(path.c_str(), taken, taken, taken, file);
+    if (result == PLAT_ReadStartResult::NotOpened)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Unable to open '%s'\n", path, PCHD_SAVE_READ_FAILED);
     }
-    // Header and data in one read, into a buffer of this module: a damaged save must not reach the caller's
-    // block. Uninitialised, since the read fills what is used.
-    const std::uint64_t wanted = std::uint64_t{PCHD_SAVE_HEADER_SIZE} + size;
     if (wanted > 0xFFFFFFFFu)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
                         PCHD_SAVE_INVALID_DATA);
     }
-    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[wanted]);
-    DWORD got = 0;
-    const bool read = ReadFile(file, bytes.get(), static_cast<DWORD>(wanted), &got, nullptr) != FALSE;
+    const std::uint8_t* bytes = file.bytes.get();
+    const std::size_t got = file.length;
+    const bool read = result == PLAT_ReadStartResult::Read;
     PCHD_SaveHeader header{};
     if (got < PCHD_SAVE_HEADER_SIZE)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Error while reading the file header ('%s')\n", path,
                         PCHD_SAVE_READ_FAILED);
     }
-    if (!DecodeHeader(bytes.get(), &header))
+    if (!DecodeHeader(bytes, &header))
     {
         return FailLoad("[Error] PCHD_LoadGame() - Invalid save game file ('%s')\n", path,
                         PCHD_SAVE_INVALID_DATA);
@@ -353,7 +354,7 @@ bool PCHD_LoadGame(int index, void* destination, std::uint32_t size)
         return FailLoad("[Error] PCHD_LoadGame() - Invalid game data size ('%s')\n", path,
                         PCHD_SAVE_INVALID_DATA);
     }
-    const std::uint8_t* block = bytes.get() + PCHD_SAVE_HEADER_SIZE;
+    const std::uint8_t* block = bytes + PCHD_SAVE_HEADER_SIZE;
     if (!read || got < wanted)
     {
         return FailLoad("[Error] PCHD_LoadGame() - Error while reading the saved buffer ('%s')\n", path,

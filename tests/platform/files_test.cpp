@@ -145,6 +145,24 @@ TEST(Files, OpeningToReadFindsAnySpellingAndNamesWhatIsMissing)
             EXPECT_TRUE(CloseHandle(file));
         }
         EXPECT_EQ(PLAT_NameExists(c.path.c_str()), c.listed) << c.path;
+        // A loader's whole-file read opens what CreateFileA opens, whether its first read meets the end or
+        // fills its buffer.
+        for (const std::uint64_t expected : {4, 64})
+        {
+            PLAT_FileStart start;
+            SetLastError(0xDEAD);
+            const PLAT_ReadStartResult result = PLAT_ReadFileStart(c.path.c_str(), expected, 64, 64, start);
+            if (!c.content)
+            {
+                EXPECT_EQ(result, PLAT_ReadStartResult::NotOpened) << c.path;
+                EXPECT_EQ(GetLastError(), c.error) << c.path;
+                continue;
+            }
+            ASSERT_EQ(result, PLAT_ReadStartResult::Read) << c.path;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(start.bytes.get()), start.length), c.content)
+                << c.path << " " << expected;
+            EXPECT_EQ(start.size, std::string(c.content).size()) << c.path;
+        }
     }
     // The folder's kept listing follows what others make and remove there.
     const std::string newer = base + "\\Data\\Profile.DA1";
@@ -159,6 +177,65 @@ TEST(Files, OpeningToReadFindsAnySpellingAndNamesWhatIsMissing)
     const HANDLE again = Open(base + "\\Data\\Profile.DAT", GENERIC_READ, OPEN_EXISTING);
     EXPECT_NE(again, INVALID_HANDLE_VALUE);
     CloseHandle(again);
+}
+
+// The bytes and size of a whole-file read, whichever way the first read ends: short of its buffer (the end
+// of the file), filling it (the size is asked and the rest read), or nothing; a file larger than the limit
+// gives only its head.
+TEST(Files, AWholeFileReadTakesTheFileOrItsHead)
+{
+    struct Case
+    {
+        std::size_t fileSize;
+        std::uint64_t expected;
+        std::uint64_t limit;
+        std::uint64_t head;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {10, 64, 100, 26, 10},   {64, 64, 100, 26, 64},  {65, 64, 100, 26, 65},
+        {100, 64, 100, 26, 100}, {101, 64, 100, 26, 26}, {200, 64, 100, 26, 26},
+        {101, 200, 100, 26, 26}, {0, 64, 100, 26, 0},    {5000, 1, 8000, 26, 5000},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        std::string content(c.fileSize, '\0');
+        for (std::size_t i = 0; i < content.size(); ++i)
+        {
+            content[i] = static_cast<char>('a' + i % 23);
+        }
+        dir.Write("File.BIN", content);
+        PLAT_FileStart start;
+        ASSERT_EQ(PLAT_ReadFileStart((WindowsPath(dir.Path()) + "\\file.bin").c_str(), c.expected, c.limit,
+                                     c.head, start),
+                  PLAT_ReadStartResult::Read)
+            << c.fileSize;
+        EXPECT_EQ(start.size, c.fileSize);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(start.bytes.get()), start.length),
+                  content.substr(0, c.length))
+            << c.fileSize << " " << c.expected;
+    }
+}
+
+// Things that are no file are refused as CreateFileA refuses them, also when a positioned read of them fills
+// the buffer or gives nothing.
+TEST(Files, AWholeFileReadRefusesWhatIsNoFile)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir.Path() / "Pipe").c_str(), 0600), 0);
+    fs::create_directory(dir.Path() / "Folder");
+    fs::create_symlink("/dev/zero", dir.Path() / "Zeros");
+    fs::create_symlink("/dev/null", dir.Path() / "Nothing");
+    for (const char* name : {"Pipe", "Folder", "Zeros", "Nothing"})
+    {
+        PLAT_FileStart start;
+        SetLastError(0xDEAD);
+        EXPECT_EQ(PLAT_ReadFileStart((WindowsPath(dir.Path()) + "\\" + name).c_str(), 64, 100, 26, start),
+                  PLAT_ReadStartResult::NotOpened)
+            << name;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << name;
+    }
 }
 
 TEST(Files, OpeningWithoutLinksRefusesALinkAtTheName)

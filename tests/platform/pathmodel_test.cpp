@@ -1,4 +1,5 @@
 #include "platform/directories.h"
+#include "platform/namecache.h"
 #include "platform/pathmodel.h"
 
 #include "tests/support/child_process.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -195,6 +197,56 @@ TEST(PathModel, FoldingKeepsUtf8Whole)
 // A kept listing answers while its folder is watched: every change, by this process, a child or any other,
 // must show at the next lookup, whatever the folder's time says. A child shares the parent's queue of
 // notices at first and must neither take the parent's notices nor trust the parent's listings.
+// A kept listing answers without looking at its folder while the way to it is watched. Whatever changes the
+// way (a folder of it renamed and made again, the folder itself replaced, a link on it pointed elsewhere),
+// the answer is the one the path gives now.
+TEST(PathModel, KeptListingsFollowTheWayToTheirFolder)
+{
+    struct Case
+    {
+        const char* name;
+        // Moves the old way aside; the test then makes "Top/Mid/Data" again with the file.
+        std::function<void(const fs::path& root)> change;
+        bool throughLink;
+    };
+    const Case cases[] = {
+        {"the folder's parent", [](const fs::path& root) { fs::rename(root / "Top/Mid", root / "Top/Old"); },
+         false},
+        {"a farther folder of the way", [](const fs::path& root) { fs::rename(root / "Top", root / "Old"); },
+         false},
+        {"the folder itself",
+         [](const fs::path& root) { fs::rename(root / "Top/Mid/Data", root / "Top/Mid/Old"); }, false},
+        {"the folder removed", [](const fs::path& root) { fs::remove_all(root / "Top/Mid/Data"); }, false},
+        {"a link's target", [](const fs::path& root) { fs::rename(root / "Top", root / "Old"); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        dir.Write("Top/Mid/Data/Other.txt", "x");
+        fs::path way = dir.Path();
+        if (c.throughLink)
+        {
+            fs::create_directory_symlink(dir.Path() / "Top/Mid", dir.Path() / "Link");
+            way = dir.Path() / "Link";
+        }
+        else
+        {
+            way = dir.Path() / "Top/Mid";
+        }
+        const std::string folder = (way / "Data").string();
+        // Twice: the second answer comes from the kept listing.
+        EXPECT_EQ(PLAT_FindFoldedName(folder, "profile.da1"), std::nullopt) << c.name;
+        EXPECT_EQ(PLAT_FindFoldedName(folder, "profile.da1"), std::nullopt) << c.name;
+        EXPECT_EQ(PLAT_FindFoldedName(folder, "other.TXT"), "Other.txt") << c.name;
+        c.change(dir.Path());
+        dir.Write("Top/Mid/Data/PROFILE.da1", "newer");
+        bool found = false;
+        EXPECT_EQ(PLAT_FindFoldedName(folder, "profile.da1", &found), "PROFILE.da1") << c.name;
+        EXPECT_TRUE(found) << c.name;
+        EXPECT_EQ(PLAT_FindFoldedName(folder, "other.TXT"), std::nullopt) << c.name;
+    }
+}
+
 TEST(PathModel, KeptListingsSeeEveryChangeAcrossProcesses)
 {
     TempDir dir;

@@ -1,5 +1,5 @@
-#include "pc/app/profiles.h"
 #include "pc/app/profilefrontend.h"
+#include "pc/app/profiles.h"
 
 #include "pc/app/gamesettings.h"
 #include "pc/app/shellstate.h"
@@ -61,10 +61,16 @@ TEST(ProfileStorage, ParsingProfileFiles)
     };
     const Row rows[] = {
         {"exactly the header", ProfileFileBytes(u"P", {}), PCHD_MASK_ALL, true, "", "0/1.00"},
-        {"size 0 skipped although selected", ProfileFileBytes(u"P", {{16, ""}, {4, Audio(0.5f)}}), PCHD_MASK_ALL,
-         true, "", "0/0.50"},
+        {"size 0 skipped although selected", ProfileFileBytes(u"P", {{16, ""}, {4, Audio(0.5f)}}),
+         PCHD_MASK_ALL, true, "", "0/0.50"},
         {"other type with a good check skipped", ProfileFileBytes(u"P", {{32, "xyz"}, {16, Features(7)}}),
          PCHD_MASK_ALL, true, "", "7/1.00"},
+        {"a file longer than one first read",
+         ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7)}}), PCHD_MASK_ALL, true, "",
+         "7/1.00"},
+        {"a size past the end of a long file",
+         ProfileFileBytes(u"P", {{32, std::string(9000, 'x')}, {16, Features(7), 1000}}), PCHD_MASK_ALL,
+         false, invalidChunk, "0/1.00"},
         {"flipped body byte: earlier chunks stay applied", flipped, PCHD_MASK_ALL, false, invalidChunk,
          "7/1.00"},
         {"size past the end", ProfileFileBytes(u"P", {{16, Features(7), 1000}}), PCHD_MASK_ALL, false,
@@ -81,8 +87,8 @@ TEST(ProfileStorage, ParsingProfileFiles)
          "[Error] PCHD_LoadProfileFile() - Invalid profile file\n", "0/1.00"},
         {"a type twice is applied twice", ProfileFileBytes(u"P", {{16, Features(7)}, {16, Features(9)}}),
          PCHD_MASK_ALL, true, "", "9/1.00"},
-        {"out of order", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_MASK_ALL, true, "",
-         "7/0.25"},
+        {"out of order", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_MASK_ALL, true,
+         "", "7/0.25"},
         {"not in the mask", ProfileFileBytes(u"P", {{16, Features(7)}, {4, Audio(0.25f)}}), PCHD_CHUNK_AUDIO,
          true, "", "0/0.25"},
     };
@@ -347,8 +353,9 @@ TEST(ProfileStorage, DefaultAndSafeProfiles)
         bool written;
     };
     const Row rows[] = {
-        {"fresh folder", true, "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
-                               "[Error] Error while loading the default profile\n",
+        {"fresh folder", true,
+         "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
+         "[Error] Error while loading the default profile\n",
          true},
         {"no root folder", false,
          "[Error] PCHD_LoadProfileFile() - Unable to open the profile file\n"
