@@ -58,6 +58,8 @@ class TestFont : public MenuFont
 public:
     TestFont(MenuJournal* journal, int32_t kind) : m_journal(journal), m_kind(kind) { ++live; }
     ~TestFont() override { --live; }
+    // An External font reads its SIZE and OFFSETY, as the game's fonts do.
+    void Accept(MenuElementVisitor& visitor) override;
     bool Load(const std::string& directory, const std::string& fontName, MenuPackage* package) override;
     void DrawString(const MenuTextRun& run) override;
     float GetCharAdvance(char16_t character) override;
@@ -108,23 +110,28 @@ private:
     MenuJournal* m_journal;
 };
 
+// An action of one of the five kinds: it visits as its kind and, except PopPage, keeps the area it names.
 class TestAction : public MenuAction
 {
 public:
-    TestAction(MenuJournal* journal, std::string label) : m_journal(journal), m_label(std::move(label)) { ++live; }
+    TestAction(MenuJournal* journal, int32_t kind);
     ~TestAction() override { --live; }
+    void Accept(MenuElementVisitor& visitor) override;
     void Execute() override
     {
         m_journal->Add("action " + m_label);
         if (onExecute)
             onExecute();
     }
+    AreaLink* Link() override { return m_kind == MENU_ACTION_POPPAGE ? nullptr : &m_link; }
     std::function<void()> onExecute;
     static int live;
 
 private:
     MenuJournal* m_journal;
+    int32_t m_kind;
     std::string m_label;
+    AreaLink m_link;
 };
 
 // Journals "<name> <Event>" for each call and answers true for the events listed.
