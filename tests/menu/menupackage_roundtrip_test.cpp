@@ -109,12 +109,14 @@ protected:
         link.area = area;
     }
 
-    static void Action(MenuActionList& list, int32_t kind, MenuPackage* package = nullptr,
-                       MenuArea* area = nullptr)
+    static MenuActionTarget* Action(MenuActionList& list, int32_t kind, MenuPackage* package = nullptr,
+                                    MenuArea* area = nullptr)
     {
         list.push_back(MENU_GetElementFactory()->CreateAction(kind));
-        if (AreaLink* link = list.back()->Link())
-            Link(*link, package, area);
+        MenuActionTarget* target = list.back()->Target();
+        if (target)
+            Link(target->link, package, area);
+        return target;
     }
 
     static MenuActionEventHandler& ActionHandler(MenuControlLayer& layer)
@@ -505,19 +507,19 @@ void PackageRoundTrip::Actions(MenuPackage& p)
     MenuPage* menu = AddPage(p, "Menu");
     MenuLayer* glow = AddImage(*menu, "Glow", {0, 8, 0, 8});
     MenuActionList& first = glow->Keyframes()[0]->actions;
-    Action(first, MENU_ACTION_GOTOFRAME, &p, spin);
+    Action(first, MENU_ACTION_GOTOFRAME, &p, spin)->frame = 7;
     Action(first, MENU_ACTION_STOP, &p, spin);
     Action(first, MENU_ACTION_CONTINUE, &p, nullptr);
     Action(first, MENU_ACTION_POPPAGE);
-    Action(AddKeyframe(*glow, 10, 1)->actions, MENU_ACTION_PUSHPAGE, &p, next);
+    Action(AddKeyframe(*glow, 10, 1)->actions, MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
 
     MenuControlLayer* ok = BareControl(*menu, MENU_KIND_BUTTONINST, "Ok");
     Link(static_cast<ButtonInstContent&>(ok->Content()).link, &p, spin);
     MenuActionEventHandler& handler = ActionHandler(*ok);
-    Action(handler.Actions(MenuEvent::Activate), MENU_ACTION_PUSHPAGE, &p, next);
+    Action(handler.Actions(MenuEvent::Activate), MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
     Action(handler.Actions(MenuEvent::Activate), MENU_ACTION_POPPAGE);
     Action(handler.Actions(MenuEvent::Escape), MENU_ACTION_POPPAGE);
-    Action(handler.Actions(MenuEvent::MouseEnter), MENU_ACTION_GOTOFRAME, &p, spin);
+    Action(handler.Actions(MenuEvent::MouseEnter), MENU_ACTION_GOTOFRAME, &p, spin)->frame = 3;
     Action(handler.Actions(MenuEvent::SetFocus), MENU_ACTION_STOP);
 }
 

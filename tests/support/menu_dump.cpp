@@ -380,9 +380,12 @@ private:
 
     void Action(MenuAction& action, int32_t kind)
     {
-        Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind));
-        if (AreaLink* link = action.Link())
-            Nested([&] { Link(kind == MENU_ACTION_PUSHPAGE ? "PAGELINK" : "AREALINK", *link); });
+        MenuActionTarget* target = action.Target();
+        if (!target)
+            return Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind));
+        Line("action " + Vocabulary(MENU_VOCAB_ACTION_KINDS, kind) + " frame " + Int(target->frame) +
+             " top-level " + Int(target->topLevel));
+        Nested([&] { Link(kind == MENU_ACTION_PUSHPAGE ? "PAGELINK" : "AREALINK", target->link); });
     }
 
     std::string m_out;

@@ -110,7 +110,7 @@ private:
     MenuJournal* m_journal;
 };
 
-// An action of one of the five kinds: it visits as its kind and, except PopPage, keeps the area it names.
+// An action of one of the five kinds: it visits as its kind and, except PopPage, keeps its target.
 class TestAction : public MenuAction
 {
 public:
@@ -123,7 +123,7 @@ public:
         if (onExecute)
             onExecute();
     }
-    AreaLink* Link() override { return m_kind == MENU_ACTION_POPPAGE ? nullptr : &m_link; }
+    MenuActionTarget* Target() override { return m_kind == MENU_ACTION_POPPAGE ? nullptr : &m_target; }
     std::function<void()> onExecute;
     static int live;
 
@@ -131,7 +131,7 @@ private:
     MenuJournal* m_journal;
     int32_t m_kind;
     std::string m_label;
-    AreaLink m_link;
+    MenuActionTarget m_target;
 };
 
 // Journals "<name> <Event>" for each call and answers true for the events listed.
