@@ -674,9 +674,9 @@ void PackageRoundTrip::OldFonts(MenuPackage& p)
 }
 
 // A substitution for a FONTS entry replaces it: the entry adds no font and texts asking for it get the
-// substitute.
+// substitute. A font the font provider cannot make is left out.
 const std::string kSubstitutes = "package Subst 5.0\nsubstitute Vector Other Main\nfont External Main 24 2\n"
-                                 "font External Second 12 1\n" +
+                                 "font External missing 8 0\nfont External Second 12 1\n" +
                                  TextAsking("Main");
 
 void PackageRoundTrip::Substitutes(MenuPackage& p)
@@ -706,7 +706,8 @@ TEST_F(PackageRoundTrip, WrittenDocumentsReadBackAsTheSamePagesBuiltInCode)
         {"a missing block entered as the first child",
          {{"Bare", kFirstChild, &PackageRoundTrip::FirstChild}}},
         {"fonts named by their text below VERSION 4.0", {{"Old", kOldFonts, &PackageRoundTrip::OldFonts}}},
-        {"font substitutions", {{"Subst", kSubstitutes, &PackageRoundTrip::Substitutes}}},
+        {"font substitutions and a font that cannot be made",
+         {{"Subst", kSubstitutes, &PackageRoundTrip::Substitutes}}},
     };
     for (const Row& row : rows)
     {
