@@ -109,24 +109,6 @@ protected:
         link.area = area;
     }
 
-    static MenuActionTarget* Action(MenuActionList& list, int32_t kind, MenuPackage* package = nullptr,
-                                    MenuArea* area = nullptr)
-    {
-        list.push_back(MENU_GetElementFactory()->CreateAction(kind));
-        MenuActionTarget* target = list.back()->Target();
-        if (target)
-            Link(target->link, package, area);
-        return target;
-    }
-
-    static MenuActionEventHandler& ActionHandler(MenuControlLayer& layer)
-    {
-        MenuEventHandler* handler =
-            MENU_GetElementFactory()->CreateEventHandler(MENU_HANDLER_ACTIONEVENTHANDLER);
-        layer.AddEventHandler(handler);
-        return static_cast<MenuActionEventHandler&>(*handler);
-    }
-
     template <typename State> static State& KeyState(Keyframe& keyframe)
     {
         return static_cast<State&>(*keyframe.state);
@@ -262,7 +244,7 @@ void PackageRoundTrip::ButtonPage(MenuPackage& p)
     goContent.label = u"Go";
     goContent.material = back;
     go->flags |= MENU_FLAG_DEFAULT;
-    Action(ActionHandler(*go).Actions(MenuEvent::Activate), MENU_ACTION_POPPAGE);
+    AppendAction(AddActionHandler(*go).Actions(MenuEvent::Activate), MENU_ACTION_POPPAGE);
     MenuControlLayer* backButton = AddButton(*page, "Back", look, 10, 60);
     Link(static_cast<ButtonInstContent&>(backButton->Content()).link, &p, look);
     Chain(go, backButton, MENU_DIR_DOWN);
@@ -507,20 +489,20 @@ void PackageRoundTrip::Actions(MenuPackage& p)
     MenuPage* menu = AddPage(p, "Menu");
     MenuLayer* glow = AddImage(*menu, "Glow", {0, 8, 0, 8});
     MenuActionList& first = glow->Keyframes()[0]->actions;
-    Action(first, MENU_ACTION_GOTOFRAME, &p, spin)->frame = 7;
-    Action(first, MENU_ACTION_STOP, &p, spin);
-    Action(first, MENU_ACTION_CONTINUE, &p, nullptr);
-    Action(first, MENU_ACTION_POPPAGE);
-    Action(AddKeyframe(*glow, 10, 1)->actions, MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
+    AppendAction(first, MENU_ACTION_GOTOFRAME, &p, spin)->frame = 7;
+    AppendAction(first, MENU_ACTION_STOP, &p, spin);
+    AppendAction(first, MENU_ACTION_CONTINUE, &p, nullptr);
+    AppendAction(first, MENU_ACTION_POPPAGE);
+    AppendAction(AddKeyframe(*glow, 10, 1)->actions, MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
 
     MenuControlLayer* ok = BareControl(*menu, MENU_KIND_BUTTONINST, "Ok");
     Link(static_cast<ButtonInstContent&>(ok->Content()).link, &p, spin);
-    MenuActionEventHandler& handler = ActionHandler(*ok);
-    Action(handler.Actions(MenuEvent::Activate), MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
-    Action(handler.Actions(MenuEvent::Activate), MENU_ACTION_POPPAGE);
-    Action(handler.Actions(MenuEvent::Escape), MENU_ACTION_POPPAGE);
-    Action(handler.Actions(MenuEvent::MouseEnter), MENU_ACTION_GOTOFRAME, &p, spin)->frame = 3;
-    Action(handler.Actions(MenuEvent::SetFocus), MENU_ACTION_STOP);
+    MenuActionEventHandler& handler = AddActionHandler(*ok);
+    AppendAction(handler.Actions(MenuEvent::Activate), MENU_ACTION_PUSHPAGE, &p, next)->topLevel = true;
+    AppendAction(handler.Actions(MenuEvent::Activate), MENU_ACTION_POPPAGE);
+    AppendAction(handler.Actions(MenuEvent::Escape), MENU_ACTION_POPPAGE);
+    AppendAction(handler.Actions(MenuEvent::MouseEnter), MENU_ACTION_GOTOFRAME, &p, spin)->frame = 3;
+    AppendAction(handler.Actions(MenuEvent::SetFocus), MENU_ACTION_STOP);
 }
 
 const char* const kEarly = R"(

@@ -382,6 +382,26 @@ JournalHandler* MenuFixture::Handler(MenuControlLayer& layer, const std::string&
     return handler;
 }
 
+MenuActionEventHandler& MenuFixture::AddActionHandler(MenuControlLayer& layer)
+{
+    MenuEventHandler* handler = MENU_GetElementFactory()->CreateEventHandler(MENU_HANDLER_ACTIONEVENTHANDLER);
+    layer.AddEventHandler(handler);
+    return static_cast<MenuActionEventHandler&>(*handler);
+}
+
+MenuActionTarget* MenuFixture::AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package,
+                                            MenuArea* area)
+{
+    list.push_back(MENU_GetElementFactory()->CreateAction(kind));
+    MenuActionTarget* target = list.back()->Target();
+    if (target)
+    {
+        target->link.package = package;
+        target->link.area = area;
+    }
+    return target;
+}
+
 void MenuFixture::Chain(MenuControlLayer* a, MenuControlLayer* b, int32_t forward)
 {
     const int32_t back = forward ^ 1;

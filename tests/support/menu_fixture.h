@@ -291,6 +291,12 @@ protected:
     MenuArea* AddButtonLook(MenuPackage& package, const std::string& name, int16_t w = 100, int16_t h = 20);
     TestFont* MakeFont(const std::string& name, uint8_t nativeHeight = 10, bool scalable = false);
     JournalHandler* Handler(MenuControlLayer& layer, const std::string& name);
+    // An action handler of the factory, added to the layer.
+    static MenuActionEventHandler& AddActionHandler(MenuControlLayer& layer);
+    // An action of the kind appended to the list; its target (NULL for PopPage) leads to the area of the
+    // package.
+    static MenuActionTarget* AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package = nullptr,
+                                          MenuArea* area = nullptr);
     // Links each pair in order (a.down = b, b.up = a).
     static void Chain(MenuControlLayer* a, MenuControlLayer* b, int32_t forward);
 
