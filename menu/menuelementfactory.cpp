@@ -51,15 +51,15 @@ MenuAction* MenuActionProvider::CreateAction(int32_t kind)
 {
     switch (kind)
     {
-    case 0:
+    case MENU_ACTION_GOTOFRAME:
         return CreateGotoFrame();
-    case 1:
+    case MENU_ACTION_STOP:
         return CreateStop();
-    case 2:
+    case MENU_ACTION_CONTINUE:
         return CreateContinue();
-    case 3:
+    case MENU_ACTION_PUSHPAGE:
         return CreatePushPage();
-    case 4:
+    case MENU_ACTION_POPPAGE:
         return CreatePopPage();
     default:
         return nullptr;

@@ -1,6 +1,7 @@
 // Event handlers of control layers, and the handler that runs a package's own actions.
 #pragma once
 
+#include "menu/layercontent.h"
 #include "menu/menurefcounted.h"
 #include "menu/menutypes.h"
 
@@ -10,7 +11,6 @@
 
 class MenuControlLayer;
 class MenuElementVisitor;
-struct AreaLink;
 
 // The twelve events, in vocabulary order.
 enum class MenuEvent : int32_t
@@ -66,6 +66,15 @@ public:
     bool Dispatch(MenuEvent event, MenuControlLayer& layer, const MenuEventArgs& args);
 };
 
+// What an action of kind GotoFrame, Stop, Continue or PushPage reads from its element: the area it names, the
+// frame a GotoFrame goes to, and whether a PushPage opens its page as a new layer of the page stack.
+struct MenuActionTarget
+{
+    AreaLink link;
+    int32_t frame = 0;
+    bool topLevel = false;
+};
+
 // Actions are made by the application's action provider; keyframes and action handlers own them.
 class MenuAction
 {
@@ -73,9 +82,8 @@ public:
     virtual ~MenuAction() = default;
     virtual void Accept(MenuElementVisitor& visitor) {}
     virtual void Execute() = 0;
-    // The area an action of kind GotoFrame, Stop, Continue or PushPage names; NULL for actions that keep
-    // none.
-    virtual AreaLink* Link() { return nullptr; }
+    // NULL for actions that keep no target (PopPage, and the actions of the game's provider).
+    virtual MenuActionTarget* Target() { return nullptr; }
 };
 
 using MenuActionList = std::vector<std::unique_ptr<MenuAction>>;

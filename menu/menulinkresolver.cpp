@@ -157,8 +157,8 @@ void MenuLinkResolver::VisitSliderContent(SliderContent& content)
 
 void MenuLinkResolver::ResolveActionLink(MenuAction& action)
 {
-    if (AreaLink* link = action.Link())
-        ResolveLink(*link);
+    if (MenuActionTarget* target = action.Target())
+        ResolveLink(target->link);
 }
 
 void MenuLinkResolver::VisitGotoFrameAction(MenuAction& action)

@@ -90,7 +90,8 @@ void MenuPackageReader::ReadBlock(const char* tag, const std::function<void(cons
     m_document.OutOfElement();
 }
 
-void MenuPackageReader::ReadOptionalBlock(const char* tag, const std::function<void(const std::string&)>& each)
+void MenuPackageReader::ReadOptionalBlock(const char* tag,
+                                          const std::function<void(const std::string&)>& each)
 {
     if (m_document.FindChildElement(tag))
         ReadBlock(tag, each);
@@ -178,7 +179,8 @@ void MenuPackageReader::VisitPackage(MenuPackage& package)
                           m_document.OutOfElement();
                           const std::string name = m_document.GetChildData();
                           m_document.IntoElement();
-                          if (MenuFont* font = fonts ? fonts->GetFont(name, MENU_FONT_PIXMAP, &package) : nullptr)
+                          if (MenuFont* font =
+                                  fonts ? fonts->GetFont(name, MENU_FONT_PIXMAP, &package) : nullptr)
                               package.AddFont(font);
                           return;
                       }
@@ -536,9 +538,12 @@ void MenuPackageReader::VisitTextContent(TextContent& content)
         uint8_t bit;
     };
     static const StyleKeyword kStyles[] = {
-        {"BOLD", nullptr, MENU_TEXT_BOLD},           {"ITALICS", nullptr, MENU_TEXT_ITALICS},
-        {"UNDERLINED", nullptr, MENU_TEXT_UNDERLINED}, {"WRAPPING", "WRAP", MENU_TEXT_WRAPPING},
-        {"CLIPPING", nullptr, MENU_TEXT_CLIPPING},   {"ELLIPSIS", nullptr, MENU_TEXT_ELLIPSIS},
+        {"BOLD", nullptr, MENU_TEXT_BOLD},
+        {"ITALICS", nullptr, MENU_TEXT_ITALICS},
+        {"UNDERLINED", nullptr, MENU_TEXT_UNDERLINED},
+        {"WRAPPING", "WRAP", MENU_TEXT_WRAPPING},
+        {"CLIPPING", nullptr, MENU_TEXT_CLIPPING},
+        {"ELLIPSIS", nullptr, MENU_TEXT_ELLIPSIS},
         {"AUTOSIZED", nullptr, MENU_TEXT_AUTOSIZED},
     };
     for (const StyleKeyword& style : kStyles)
@@ -592,14 +597,17 @@ void MenuPackageReader::VisitAreaLink(AreaLink& link)
 
 void MenuPackageReader::VisitGotoFrameAction(MenuAction& action)
 {
-    if (AreaLink* link = action.Link())
-        ReadLink("AREALINK", *link);
+    MenuActionTarget* target = action.Target();
+    if (!target)
+        return;
+    ReadLink("AREALINK", target->link);
+    target->frame = MENU_ParseInteger(Required("FRAMEIDX"));
 }
 
 void MenuPackageReader::VisitStopAction(MenuAction& action)
 {
-    if (AreaLink* link = action.Link(); link && m_document.FindChildElement("AREALINK"))
-        ReadLink("AREALINK", *link);
+    if (MenuActionTarget* target = action.Target(); target && m_document.FindChildElement("AREALINK"))
+        ReadLink("AREALINK", target->link);
 }
 
 void MenuPackageReader::VisitContinueAction(MenuAction& action)
@@ -609,9 +617,10 @@ void MenuPackageReader::VisitContinueAction(MenuAction& action)
 
 void MenuPackageReader::VisitPushPageAction(MenuAction& action)
 {
-    AreaLink* link = action.Link();
-    if (!link || !m_document.FindChildElement("PAGELINK") || !m_document.IntoElement())
+    MenuActionTarget* target = action.Target();
+    if (!target || !m_document.FindChildElement("PAGELINK") || !m_document.IntoElement())
         return;
-    link->Accept(*this);
+    target->link.Accept(*this);
+    target->topLevel = ToBool(Required("TOPLEVEL"));
     m_document.OutOfElement();
 }

@@ -2,6 +2,7 @@
 
 #include "menu/layercontent.h"
 #include "menu/menuarea.h"
+#include "menu/menucontrollayer.h"
 #include "menu/menudrawcontext.h"
 #include "menu/menuelementfactory.h"
 #include "menu/menupackage.h"
@@ -15,7 +16,23 @@ namespace
 MenuSystem* g_system = nullptr;
 std::unique_ptr<MenuDrawContext> g_drawContext;
 
-// Clears every link of a package's layers that leads into the given package.
+bool LeadsInto(const AreaLink& link, const MenuPackage& target)
+{
+    return link.package == &target || (link.area && target.OwnsArea(link.area));
+}
+
+void ClearActionTargetsInto(const MenuActionList& actions, const MenuPackage& target)
+{
+    for (const auto& action : actions)
+    {
+        if (MenuActionTarget* actionTarget = action->Target();
+            actionTarget && LeadsInto(actionTarget->link, target))
+            actionTarget->link.Clear();
+    }
+}
+
+// Clears every link of a package's layers that leads into the given package: the contents' links and the
+// targets of the keyframes' and the action handlers' actions.
 void ClearLinksInto(MenuPackage& holder, const MenuPackage& target)
 {
     for (const auto& area : holder.Areas())
@@ -25,9 +42,18 @@ void ClearLinksInto(MenuPackage& holder, const MenuPackage& target)
             layer->Content().ForEachLink(
                 [&](AreaLink& link)
                 {
-                    if (link.package == &target || (link.area && target.OwnsArea(link.area)))
+                    if (LeadsInto(link, target))
                         link.Clear();
                 });
+            for (const auto& keyframe : layer->Keyframes())
+                ClearActionTargetsInto(keyframe->actions, target);
+            MenuControlLayer* control = layer->AsControl();
+            for (MenuEventHandler* handler : control ? control->Handlers() : std::vector<MenuEventHandler*>())
+            {
+                auto* actions = dynamic_cast<MenuActionEventHandler*>(handler);
+                for (int event = 0; actions && event < kMenuEventCount; ++event)
+                    ClearActionTargetsInto(actions->Actions(static_cast<MenuEvent>(event)), target);
+            }
         }
     }
 }

@@ -67,6 +67,15 @@ enum : int32_t
     MENU_STATE_CHKOVER = 9,
 };
 
+// Action kinds.
+enum : int32_t
+{
+    MENU_ACTION_GOTOFRAME = 0,
+    MENU_ACTION_STOP = 1,
+    MENU_ACTION_CONTINUE = 2,
+    MENU_ACTION_PUSHPAGE = 3,
+    MENU_ACTION_POPPAGE = 4,
+};
 // Mask modes.
 enum : int32_t
 {

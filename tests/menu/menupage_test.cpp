@@ -361,15 +361,23 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
                                          AddImage(*shared, "Picture", {0, 8, 0, 8});
                                      });
     ASSERT_NE(early, nullptr);
-    MenuPackage* late = LoadPackage("Late",
-                                    [&](MenuPackage& p)
-                                    {
-                                        MenuPage* page = AddPage(p, "LatePage");
-                                        MenuLayer* inst = AddLayer(*page, MENU_KIND_AREAINST, "Inst");
-                                        static_cast<AreaInstContent&>(inst->Content()).link.area =
-                                            early->GetAreaByName("shared");
-                                        static_cast<AreaInstContent&>(inst->Content()).link.package = early;
-                                    });
+    MenuActionTarget* jump = nullptr;
+    MenuActionTarget* push = nullptr;
+    MenuPackage* late =
+        LoadPackage("Late",
+                    [&](MenuPackage& p)
+                    {
+                        MenuPage* page = AddPage(p, "LatePage");
+                        MenuLayer* inst = AddLayer(*page, MENU_KIND_AREAINST, "Inst");
+                        static_cast<AreaInstContent&>(inst->Content()).link.area =
+                            early->GetAreaByName("shared");
+                        static_cast<AreaInstContent&>(inst->Content()).link.package = early;
+                        // Actions whose targets lead into the early package.
+                        jump = AppendAction(inst->Keyframes()[0]->actions, MENU_ACTION_GOTOFRAME, early);
+                        MenuControlLayer* button = AddControl(*page, MENU_KIND_BUTTONINST, "Go");
+                        push = AppendAction(AddActionHandler(*button).Actions(MenuEvent::Activate),
+                                            MENU_ACTION_PUSHPAGE, nullptr, early->GetAreaByName("EarlyPage"));
+                    });
     auto* latePage = static_cast<MenuPage*>(late->GetAreaByName("LatePage"));
     Stack().Push(static_cast<MenuPage*>(early->GetAreaByName("EarlyPage")), true);
     Stack().Push(latePage, false);
@@ -388,6 +396,8 @@ TEST_F(MenuPageScenarioTest, UnloadingAPackageInUseLeavesNothingDangling)
     EXPECT_EQ(Stack().count, 1);
     EXPECT_EQ(Stack().GetTopPage(true), latePage);
     EXPECT_TRUE(latePage->CursorAreas().empty());
+    EXPECT_EQ(jump->link.package, nullptr);
+    EXPECT_EQ(push->link.area, nullptr);
     EXPECT_TRUE(Stack().SetCursorPosition({5, 5}));
     journal.Clear();
     Stack().Update(0.1f);

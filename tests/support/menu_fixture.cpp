@@ -8,6 +8,7 @@
 #include "menu/menupackage.h"
 #include "menu/menupackagereader.h"
 #include "menu/menushellhooks.h"
+#include "menu/menuvisitor.h"
 #include "menu/menuvocabulary.h"
 #include "menu/textcontent.h"
 
@@ -50,11 +51,11 @@ public:
     explicit TestActionProvider(MenuJournal* journal) : m_journal(journal) {}
 
 protected:
-    MenuAction* CreateGotoFrame() override { return new TestAction(m_journal, "GotoFrame"); }
-    MenuAction* CreateContinue() override { return new TestAction(m_journal, "Continue"); }
-    MenuAction* CreateStop() override { return new TestAction(m_journal, "Stop"); }
-    MenuAction* CreatePushPage() override { return new TestAction(m_journal, "PushPage"); }
-    MenuAction* CreatePopPage() override { return new TestAction(m_journal, "PopPage"); }
+    MenuAction* CreateGotoFrame() override { return new TestAction(m_journal, MENU_ACTION_GOTOFRAME); }
+    MenuAction* CreateContinue() override { return new TestAction(m_journal, MENU_ACTION_CONTINUE); }
+    MenuAction* CreateStop() override { return new TestAction(m_journal, MENU_ACTION_STOP); }
+    MenuAction* CreatePushPage() override { return new TestAction(m_journal, MENU_ACTION_PUSHPAGE); }
+    MenuAction* CreatePopPage() override { return new TestAction(m_journal, MENU_ACTION_POPPAGE); }
 
 private:
     MenuJournal* m_journal;
@@ -129,9 +130,36 @@ std::unique_ptr<MenuFile> MemoryFileSystem::CreateFile()
     return std::make_unique<MemoryFile>(m_files);
 }
 
-namespace
+TestAction::TestAction(MenuJournal* journal, int32_t kind)
+    : m_journal(journal), m_kind(kind), m_label(MENU_GetEnumName(MENU_VOCAB_ACTION_KINDS, kind))
 {
-} // namespace
+    ++live;
+}
+
+void TestAction::Accept(MenuElementVisitor& visitor)
+{
+    switch (m_kind)
+    {
+    case MENU_ACTION_GOTOFRAME:
+        return visitor.VisitGotoFrameAction(*this);
+    case MENU_ACTION_STOP:
+        return visitor.VisitStopAction(*this);
+    case MENU_ACTION_CONTINUE:
+        return visitor.VisitContinueAction(*this);
+    case MENU_ACTION_PUSHPAGE:
+        return visitor.VisitPushPageAction(*this);
+    default:
+        return visitor.VisitPopPageAction(*this);
+    }
+}
+
+void TestFont::Accept(MenuElementVisitor& visitor)
+{
+    if (m_kind == MENU_FONT_EXTERNAL)
+        visitor.VisitExternalFont(*this);
+    else
+        MenuFont::Accept(visitor);
+}
 
 bool TestFont::Load(const std::string& directory, const std::string& fontName, MenuPackage*)
 {
@@ -234,8 +262,9 @@ void MenuFixture::TearDown()
 std::string LiveMenuTestObjects()
 {
     const std::pair<const char*, int> counts[] = {
-        {"handlers", JournalHandler::live}, {"listeners", JournalListener::live}, {"hooks", JournalHook::live},
-        {"fonts", TestFont::live},          {"images", TestImageContent::live},  {"materials", TestMaterial::live},
+        {"handlers", JournalHandler::live}, {"listeners", JournalListener::live},
+        {"hooks", JournalHook::live},       {"fonts", TestFont::live},
+        {"images", TestImageContent::live}, {"materials", TestMaterial::live},
         {"actions", TestAction::live},
     };
     std::string live;
@@ -351,6 +380,26 @@ JournalHandler* MenuFixture::Handler(MenuControlLayer& layer, const std::string&
     auto* handler = new JournalHandler(&journal, name);
     layer.AddEventHandler(handler);
     return handler;
+}
+
+MenuActionEventHandler& MenuFixture::AddActionHandler(MenuControlLayer& layer)
+{
+    MenuEventHandler* handler = MENU_GetElementFactory()->CreateEventHandler(MENU_HANDLER_ACTIONEVENTHANDLER);
+    layer.AddEventHandler(handler);
+    return static_cast<MenuActionEventHandler&>(*handler);
+}
+
+MenuActionTarget* MenuFixture::AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package,
+                                            MenuArea* area)
+{
+    list.push_back(MENU_GetElementFactory()->CreateAction(kind));
+    MenuActionTarget* target = list.back()->Target();
+    if (target)
+    {
+        target->link.package = package;
+        target->link.area = area;
+    }
+    return target;
 }
 
 void MenuFixture::Chain(MenuControlLayer* a, MenuControlLayer* b, int32_t forward)

@@ -58,6 +58,8 @@ class TestFont : public MenuFont
 public:
     TestFont(MenuJournal* journal, int32_t kind) : m_journal(journal), m_kind(kind) { ++live; }
     ~TestFont() override { --live; }
+    // An External font reads its SIZE and OFFSETY, as the game's fonts do.
+    void Accept(MenuElementVisitor& visitor) override;
     bool Load(const std::string& directory, const std::string& fontName, MenuPackage* package) override;
     void DrawString(const MenuTextRun& run) override;
     float GetCharAdvance(char16_t character) override;
@@ -108,23 +110,28 @@ private:
     MenuJournal* m_journal;
 };
 
+// An action of one of the five kinds: it visits as its kind and, except PopPage, keeps its target.
 class TestAction : public MenuAction
 {
 public:
-    TestAction(MenuJournal* journal, std::string label) : m_journal(journal), m_label(std::move(label)) { ++live; }
+    TestAction(MenuJournal* journal, int32_t kind);
     ~TestAction() override { --live; }
+    void Accept(MenuElementVisitor& visitor) override;
     void Execute() override
     {
         m_journal->Add("action " + m_label);
         if (onExecute)
             onExecute();
     }
+    MenuActionTarget* Target() override { return m_kind == MENU_ACTION_POPPAGE ? nullptr : &m_target; }
     std::function<void()> onExecute;
     static int live;
 
 private:
     MenuJournal* m_journal;
+    int32_t m_kind;
     std::string m_label;
+    MenuActionTarget m_target;
 };
 
 // Journals "<name> <Event>" for each call and answers true for the events listed.
@@ -284,6 +291,12 @@ protected:
     MenuArea* AddButtonLook(MenuPackage& package, const std::string& name, int16_t w = 100, int16_t h = 20);
     TestFont* MakeFont(const std::string& name, uint8_t nativeHeight = 10, bool scalable = false);
     JournalHandler* Handler(MenuControlLayer& layer, const std::string& name);
+    // An action handler of the factory, added to the layer.
+    static MenuActionEventHandler& AddActionHandler(MenuControlLayer& layer);
+    // An action of the kind appended to the list; its target (NULL for PopPage) leads to the area of the
+    // package.
+    static MenuActionTarget* AppendAction(MenuActionList& list, int32_t kind, MenuPackage* package = nullptr,
+                                          MenuArea* area = nullptr);
     // Links each pair in order (a.down = b, b.up = a).
     static void Chain(MenuControlLayer* a, MenuControlLayer* b, int32_t forward);
 
