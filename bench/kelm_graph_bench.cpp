@@ -223,7 +223,7 @@ void BM_ThirtyTwoVoiceGraph(benchmark::State& state)
 BENCHMARK(BM_ThirtyTwoVoiceGraph)->Arg(kQuarterEach)->Arg(kPcmOnly)->Arg(kGame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One voice of 44100 Hz stereo of the given decoder type: its source and decoder alone; at the end of the
-// sample the decoder is reset and given a new source, as the looping tool's next part does.
+// sample the decoder leaves its source, is reset and given a new one, as the looping tool's next part does.
 void BM_DecoderAlone(benchmark::State& state)
 {
     Voice v;
@@ -248,7 +248,12 @@ void BM_DecoderAlone(benchmark::State& state)
     {
         SSource* source = nullptr;
         SND_CreateByteSource(&source, block, &resource);
-        decoder->AddInput(source);
+        const int input = decoder->AddInput(source);
+        if (input < 0)
+        {
+            state.SkipWithError("the decoder took no source");
+            break;
+        }
         int status = SND_kReadMore;
         while (status == SND_kReadMore || status == SND_kReadNearEnd)
         {
@@ -258,6 +263,7 @@ void BM_DecoderAlone(benchmark::State& state)
             frames += produced;
             benchmark::DoNotOptimize(out.data());
         }
+        decoder->RemoveInput(input);
         decoder->Reset();
         decoder->SetFormat(format);
         SND_DestroyNode(&source);
