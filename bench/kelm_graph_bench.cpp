@@ -135,12 +135,15 @@ void PlainBlock(const std::vector<Voice>& voices, std::vector<std::uint32_t>& po
         const Voice& v = voices[i];
         const auto step = static_cast<std::uint32_t>(v.pitch * v.rate / kRate * 4096.0);
         const std::size_t frames = v.decoded.size() / v.channels;
+        // Positions wrap at the last frame by a subtraction (a step is always shorter than the sample).
+        const std::uint64_t wrap = std::uint64_t{frames - 1} << 12;
         std::uint64_t p = positions[i];
         const std::int32_t left = 0x2000;
         const std::int32_t right = 0x1800;
         for (std::uint32_t k = 0; k < kBlock; ++k, p += step)
         {
-            const std::size_t f = (p >> 12) % (frames - 1);
+            p = p >= wrap ? p - wrap : p;
+            const std::size_t f = p >> 12;
             const std::int32_t t = static_cast<std::int32_t>(p & 0xFFF);
             const std::int16_t* s = v.decoded.data() + f * v.channels;
             const std::int32_t l = s[0] + (((s[v.channels] - s[0]) * t) >> 12);
@@ -148,7 +151,7 @@ void PlainBlock(const std::vector<Voice>& voices, std::vector<std::uint32_t>& po
             sum[2 * k] += (l * left) >> 14;
             sum[2 * k + 1] += (r * right) >> 14;
         }
-        positions[i] = static_cast<std::uint32_t>(p % (std::uint64_t{frames - 1} << 12));
+        positions[i] = static_cast<std::uint32_t>(p % wrap);
     }
     for (std::size_t s = 0; s < sum.size(); ++s)
     {
