@@ -28,17 +28,44 @@ std::int16_t Word16(const std::uint8_t* at)
 
 namespace
 {
+// Every (step index, code) pair's signed difference and next index, so a code costs two loads, an add and
+// a clamp on the chain from one sample to the next.
+struct ImaTables
+{
+    std::int32_t difference[89][16];
+    std::uint8_t nextIndex[89][16];
+};
+
+constexpr ImaTables MakeImaTables()
+{
+    ImaTables t{};
+    for (int index = 0; index < 89; ++index)
+    {
+        for (int code = 0; code < 16; ++code)
+        {
+            const std::int32_t diff = (kSteps[index] * (2 * (code & 7) + 1)) >> 3;
+            t.difference[index][code] = (code & 8) ? -diff : diff;
+            t.nextIndex[index][code] =
+                static_cast<std::uint8_t>(std::clamp(index + kIndexSteps[code & 7], 0, 88));
+        }
+    }
+    return t;
+}
+
+constexpr ImaTables kIma = MakeImaTables();
+
 // One channel's state held in registers over a run of codes, written back once at the end of the run.
 struct ImaChannel
 {
-    explicit ImaChannel(const SndImaState& state) : predictor(state.predictor), index(state.index) {}
+    explicit ImaChannel(const SndImaState& state)
+        : predictor(state.predictor), index(static_cast<std::uint8_t>(state.index))
+    {
+    }
 
     std::int16_t Decode(std::uint32_t nibble)
     {
-        const std::int32_t step = kSteps[index];
-        index = std::clamp(index + kIndexSteps[nibble & 7], 0, 88);
-        const std::int32_t diff = (step * static_cast<std::int32_t>(2 * (nibble & 7) + 1)) >> 3;
-        predictor = std::clamp((nibble & 8) ? predictor - diff : predictor + diff, -32768, 32767);
+        predictor = std::clamp(predictor + kIma.difference[index][nibble & 15], -32768, 32767);
+        index = kIma.nextIndex[index][nibble & 15];
         return static_cast<std::int16_t>(predictor);
     }
 
@@ -49,7 +76,7 @@ struct ImaChannel
     }
 
     std::int32_t predictor;
-    std::int32_t index;
+    std::uint32_t index;
 };
 } // namespace
 
