@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -69,7 +69,9 @@ void Choose(Voice& v, std::uint32_t index, Mix mix)
     v.decoder = SND_kDecoderPcm;
     if (mix == kQuarterEach)
     {
-        v.decoder = index % 4 == 3 ? SND_kDecoderOggVorbis : index % 4 == 1 ? SND_kDecoderImaAdpcm : SND_kDecoderPcm;
+        v.decoder = index % 4 == 3   ? SND_kDecoderOggVorbis
+                    : index % 4 == 1 ? SND_kDecoderImaAdpcm
+                                     : SND_kDecoderPcm;
     }
     else if (mix == kGame && index < 2)
     {
@@ -85,7 +87,8 @@ void Choose(Voice& v, std::uint32_t index, Mix mix)
 
 void Encode(Voice& v, double frequency)
 {
-    const std::vector<std::uint8_t> pcm = tvm_tools::SoundTone({v.rate, v.channels, 16}, frequency, 0.05, v.rate);
+    const std::vector<std::uint8_t> pcm =
+        tvm_tools::SoundTone({v.rate, v.channels, 16}, frequency, 0.05, v.rate);
     v.decoded = Samples(pcm);
     if (v.decoder == SND_kDecoderPcm)
     {
@@ -223,7 +226,12 @@ void BM_ThirtyTwoVoiceGraph(benchmark::State& state)
         SND_DestroyToolVia(&v.tool);
     }
 }
-BENCHMARK(BM_ThirtyTwoVoiceGraph)->Arg(kQuarterEach)->Arg(kPcmOnly)->Arg(kGame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ThirtyTwoVoiceGraph)
+    ->Arg(kQuarterEach)
+    ->Arg(kPcmOnly)
+    ->Arg(kGame)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // One voice of 44100 Hz stereo of the given decoder type: its source and decoder alone; at the end of the
 // sample the decoder leaves its source, is reset and given a new one, as the looping tool's next part does.

@@ -98,7 +98,8 @@ TEST(TOggVorbis, WriterStreamsDecodeSampleForSampleLikeTheReference)
 }
 
 // A decoder reset and given another stream, as a looping sample's or a theme's next part is: streams of the
-// same encoding go on with the set-up already made, another one makes its own; each decodes like the reference.
+// same encoding go on with the set-up already made, another one makes its own; each decodes like the
+// reference.
 TEST(TOggVorbis, AResetDecoderDecodesEachNextStreamLikeTheReference)
 {
     struct Stream
@@ -134,7 +135,8 @@ TEST(TOggVorbis, AResetDecoderDecodesEachNextStreamLikeTheReference)
             }
             ASSERT_EQ(decoder->AddInput(feeds.back().get()), 0);
             int status = 0;
-            EXPECT_TRUE(DecodeAll(*decoder, 1, 3000, static_cast<std::uint32_t>(i), &status) == Reference(bytes));
+            EXPECT_TRUE(DecodeAll(*decoder, 1, 3000, static_cast<std::uint32_t>(i), &status) ==
+                        Reference(bytes));
             EXPECT_EQ(status, SND_kReadEndNow);
         }
     }

@@ -255,7 +255,8 @@ bool TOggVorbis::TakePcm(std::int16_t* out, std::uint32_t count, std::uint32_t& 
     while (produced < count && (available = vorbis_synthesis_pcmout(&dsp_, &pcm)) > 0)
     {
         const auto k = std::min(static_cast<std::uint32_t>(available), count - produced);
-        SND_ConvertVorbisFrames(pcm, setup_.channels, k, out + std::size_t{produced} * format.channels, packed_);
+        SND_ConvertVorbisFrames(pcm, setup_.channels, k, out + std::size_t{produced} * format.channels,
+                                packed_);
         vorbis_synthesis_read(&dsp_, static_cast<int>(k));
         produced += k;
         framesOut += k;
