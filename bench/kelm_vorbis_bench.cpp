@@ -18,8 +18,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace
@@ -92,10 +92,10 @@ private:
     TempDir dir_;
 };
 
-// The seconds taken; `frames` counts what came out.
+// The CPU seconds taken, the disk's read-ahead thread included; `frames` counts what came out.
 double DecodeOnce(const SndDataBlock& block, std::uint64_t* frames)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     SSource* source = nullptr;
     SSource* decoder = nullptr;
     SND_CreateByteSource(&source, block, nullptr);
@@ -118,7 +118,7 @@ double DecodeOnce(const SndDataBlock& block, std::uint64_t* frames)
     }
     SND_DestroyNode(&decoder);
     SND_DestroyNode(&source);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 struct Memory
@@ -138,7 +138,7 @@ double ReferenceOnce()
         m->at += n;
         return n / size;
     };
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     OggVorbis_File file;
     ov_open_callbacks(&memory, &file, nullptr, 0, callbacks);
     char out[kBlockFrames * 4];
@@ -148,7 +148,7 @@ double ReferenceOnce()
         benchmark::DoNotOptimize(out);
     }
     ov_clear(&file);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 void Compare(benchmark::State& state, const SndDataBlock& block)

@@ -28,27 +28,12 @@ std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames)
 }
 } // namespace
 
-int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t size)
+namespace
 {
-    if (size < kLead)
-    {
-        return 0;
-    }
-    const std::uint32_t channels = (data[0] & 1) + 1;
-    std::mt19937 random(data[1] | data[2] << 8 | data[3] << 16);
-    std::vector<std::uint8_t> bytes(data + kLead, data + size);
-    SndDataBlock block{};
-    block.data = bytes.data();
-    block.sizeBytes = static_cast<std::uint32_t>(bytes.size());
-    block.bufferSize = 4096;
-    SSource* source = nullptr;
-    SSource* decoder = nullptr;
-    if (SND_CreateByteSource(&source, block, nullptr) != 0 ||
-        Create_TDecoder(&decoder, {1, 16, channels, 22050}, decoderType, nullptr) != 0 ||
-        decoder->AddInput(source) != 0)
-    {
-        std::abort();
-    }
+// Reads in random request sizes until the decoder ends; aborts on a write past a request or a decoder that
+// does not end.
+void DecodeToEnd(SSource& decoder, std::uint32_t channels, std::mt19937& random)
+{
     std::vector<std::int16_t> out((kLargestRequest + 1) * channels);
     for (int reads = 0;; ++reads)
     {
@@ -60,18 +45,58 @@ int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t siz
         out[std::size_t{frames} * channels] = 0x7A7A;
         SndReadRequest request{frames, out.data()};
         std::uint32_t produced = 0;
-        const int status = decoder->ReadFrames(request, produced, nullptr);
+        const int status = decoder.ReadFrames(request, produced, nullptr);
         if (produced > frames || out[std::size_t{frames} * channels] != 0x7A7A)
         {
             std::abort();
         }
         if (status == SND_kReadError || status == SND_kReadEnded || status == SND_kReadEndNow)
         {
-            break;
+            return;
         }
     }
+}
+} // namespace
+
+// The data is decoded twice: the second time by the same decoder reset and given a new source, as a looping
+// sample's next part is.
+int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t size)
+{
+    if (size < kLead)
+    {
+        return 0;
+    }
+    const std::uint32_t channels = (data[0] & 1) + 1;
+    const SndFormat format{1, 16, channels, 22050};
+    std::mt19937 random(data[1] | data[2] << 8 | data[3] << 16);
+    std::vector<std::uint8_t> bytes(data + kLead, data + size);
+    SndDataBlock block{};
+    block.data = bytes.data();
+    block.sizeBytes = static_cast<std::uint32_t>(bytes.size());
+    block.bufferSize = 4096;
+    SSource* decoder = nullptr;
+    if (Create_TDecoder(&decoder, format, decoderType, nullptr) != 0)
+    {
+        std::abort();
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SSource* source = nullptr;
+        if (pass > 0 && !decoder->SetFormat(format))
+        {
+            std::abort();
+        }
+        const int input = SND_CreateByteSource(&source, block, nullptr) == 0 ? decoder->AddInput(source) : -1;
+        if (input < 0)
+        {
+            std::abort();
+        }
+        DecodeToEnd(*decoder, channels, random);
+        decoder->RemoveInput(input);
+        decoder->Reset();
+        SND_DestroyNode(&source);
+    }
     SND_DestroyNode(&decoder);
-    SND_DestroyNode(&source);
     return 0;
 }
 

@@ -97,6 +97,51 @@ TEST(TOggVorbis, WriterStreamsDecodeSampleForSampleLikeTheReference)
     }
 }
 
+// A decoder reset and given another stream, as a looping sample's or a theme's next part is: streams of the
+// same encoding go on with the set-up already made, another one makes its own; each decodes like the
+// reference.
+TEST(TOggVorbis, AResetDecoderDecodesEachNextStreamLikeTheReference)
+{
+    struct Stream
+    {
+        std::uint32_t rate;
+        double frequency;
+    };
+    const Stream a{22050, 660.0};
+    const Stream b{22050, 440.0};
+    const Stream c{44100, 660.0};
+    const std::vector<std::vector<Stream>> sequences = {{a, a, a}, {a, b, a}, {a, c, a}, {c, a, b, c}};
+    for (const std::vector<Stream>& sequence : sequences)
+    {
+        std::vector<std::unique_ptr<ByteFeed>> feeds;
+        std::unique_ptr<SSource> decoder;
+        for (std::size_t i = 0; i < sequence.size(); ++i)
+        {
+            const Stream& s = sequence[i];
+            SCOPED_TRACE(testing::Message() << "stream " << i << " at " << s.rate << " Hz");
+            const std::vector<std::uint8_t> bytes =
+                tvm_tools::EncodeSoundVorbis(Tone(1, s.rate, s.rate / 4, s.frequency), 1, s.rate);
+            feeds.push_back(std::make_unique<ByteFeed>(bytes, 700));
+            if (!decoder)
+            {
+                SSource* node = nullptr;
+                ASSERT_EQ(Create_TDecoder(&node, {1, 16, 1, s.rate}, SND_kDecoderOggVorbis, nullptr), 0);
+                decoder.reset(node);
+            }
+            else
+            {
+                decoder->Reset();
+                ASSERT_TRUE(decoder->SetFormat({1, 16, 1, s.rate}));
+            }
+            ASSERT_EQ(decoder->AddInput(feeds.back().get()), 0);
+            int status = 0;
+            EXPECT_TRUE(DecodeAll(*decoder, 1, 3000, static_cast<std::uint32_t>(i), &status) ==
+                        Reference(bytes));
+            EXPECT_EQ(status, SND_kReadEndNow);
+        }
+    }
+}
+
 TEST(TOggVorbis, TheConversionClampsGroupsOfFourAndSaturatesTheRest)
 {
     float left[5] = {1.0f, -1.0f, -1.5f, 1e10f, -1.5f};

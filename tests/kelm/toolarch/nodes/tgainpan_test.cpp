@@ -68,6 +68,8 @@ TEST(TGainPan, GroupsOfFourUseThePackedFormAndTheTailTheExactOne)
     ASSERT_EQ(out.size(), 10u);
     EXPECT_EQ(out[0], 500);
     EXPECT_EQ(out[2], 500); // 1003 packed
+    EXPECT_EQ(out[4], 500);
+    EXPECT_EQ(out[6], 500); // the group's last frame
     EXPECT_EQ(out[8], 501); // 1003 exact
     EXPECT_EQ(out[9], 1003);
 }

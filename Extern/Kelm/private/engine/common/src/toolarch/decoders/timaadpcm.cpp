@@ -26,14 +26,66 @@ std::int16_t Word16(const std::uint8_t* at)
 }
 } // namespace
 
+namespace
+{
+// Every (step index, code) pair's signed difference and next index, so a code costs two loads, an add and
+// a clamp on the chain from one sample to the next.
+struct ImaTables
+{
+    std::int32_t difference[89][16];
+    std::uint8_t nextIndex[89][16];
+};
+
+constexpr ImaTables MakeImaTables()
+{
+    ImaTables t{};
+    for (int index = 0; index < 89; ++index)
+    {
+        for (int code = 0; code < 16; ++code)
+        {
+            const std::int32_t diff = (kSteps[index] * (2 * (code & 7) + 1)) >> 3;
+            t.difference[index][code] = (code & 8) ? -diff : diff;
+            t.nextIndex[index][code] =
+                static_cast<std::uint8_t>(std::clamp(index + kIndexSteps[code & 7], 0, 88));
+        }
+    }
+    return t;
+}
+
+constexpr ImaTables kIma = MakeImaTables();
+
+// One channel's state held in registers over a run of codes, written back once at the end of the run.
+struct ImaChannel
+{
+    explicit ImaChannel(const SndImaState& state)
+        : predictor(state.predictor), index(static_cast<std::uint8_t>(state.index))
+    {
+    }
+
+    std::int16_t Decode(std::uint32_t nibble)
+    {
+        predictor = std::clamp(predictor + kIma.difference[index][nibble & 15], -32768, 32767);
+        index = kIma.nextIndex[index][nibble & 15];
+        return static_cast<std::int16_t>(predictor);
+    }
+
+    void Store(SndImaState& state) const
+    {
+        state.predictor = static_cast<std::int16_t>(predictor);
+        state.index = static_cast<std::int8_t>(index);
+    }
+
+    std::int32_t predictor;
+    std::uint32_t index;
+};
+} // namespace
+
 std::int16_t SND_DecodeImaNibble(std::uint8_t nibble, SndImaState& state)
 {
-    const std::int32_t step = kSteps[state.index];
-    state.index = static_cast<std::int8_t>(std::clamp(state.index + kIndexSteps[nibble & 7], 0, 88));
-    const std::int32_t diff = (step * (2 * (nibble & 7) + 1)) >> 3;
-    const std::int32_t predictor = (nibble & 8) ? state.predictor - diff : state.predictor + diff;
-    state.predictor = static_cast<std::int16_t>(std::clamp(predictor, -32768, 32767));
-    return state.predictor;
+    ImaChannel channel(state);
+    const std::int16_t sample = channel.Decode(nibble);
+    channel.Store(state);
+    return sample;
 }
 
 void SND_DecodeImaAdpcm(const std::uint8_t* codes, std::int16_t* output, std::uint32_t count, bool stereo,
@@ -41,18 +93,30 @@ void SND_DecodeImaAdpcm(const std::uint8_t* codes, std::int16_t* output, std::ui
 {
     if (stereo)
     {
+        ImaChannel left(state[0]);
+        ImaChannel right(state[1]);
         for (std::uint32_t i = 0; i < count; ++i)
         {
-            output[2 * i] = SND_DecodeImaNibble(codes[i] >> 4, state[0]);
-            output[2 * i + 1] = SND_DecodeImaNibble(codes[i] & 15, state[1]);
+            output[2 * i] = left.Decode(codes[i] >> 4);
+            output[2 * i + 1] = right.Decode(codes[i] & 15);
         }
+        left.Store(state[0]);
+        right.Store(state[1]);
         return;
     }
-    for (std::uint32_t i = 0; i < count; ++i)
+    ImaChannel mono(state[0]);
+    std::uint32_t i = 0;
+    for (; i + 2 <= count; i += 2)
     {
         const std::uint8_t byte = codes[i / 2];
-        output[i] = SND_DecodeImaNibble((i & 1) ? byte & 15 : byte >> 4, state[0]);
+        output[i] = mono.Decode(byte >> 4);
+        output[i + 1] = mono.Decode(byte & 15);
     }
+    if (i < count)
+    {
+        output[i] = mono.Decode(codes[i / 2] >> 4);
+    }
+    mono.Store(state[0]);
 }
 
 TImaAdpcm::TImaAdpcm() = default;
@@ -158,14 +222,18 @@ int TImaAdpcm::Consume(const std::uint8_t* bytes, std::uint32_t count, std::int1
             partialGot_ = 0;
         }
     }
-    for (; at < count; ++at)
+    if (stereo)
     {
-        if (stereo)
-        {
-            SND_DecodeImaAdpcm(bytes + at, out + std::size_t{produced} * 2, 1, true, adpcmState);
-            ++produced;
-            continue;
-        }
+        SND_DecodeImaAdpcm(bytes + at, out + std::size_t{produced} * 2, count - at, true, adpcmState);
+        produced += count - at;
+        return 0;
+    }
+    // Mono: two samples a byte while both have room; a second sample without room waits for the next call.
+    const std::uint32_t whole = std::min(count - at, (room - std::min(room, produced)) / 2);
+    SND_DecodeImaAdpcm(bytes + at, out + produced, 2 * whole, false, adpcmState);
+    produced += 2 * whole;
+    for (at += whole; at < count; ++at)
+    {
         const std::int16_t first = SND_DecodeImaNibble(bytes[at] >> 4, adpcmState[0]);
         const std::int16_t second = SND_DecodeImaNibble(bytes[at] & 15, adpcmState[0]);
         out[produced++] = first;

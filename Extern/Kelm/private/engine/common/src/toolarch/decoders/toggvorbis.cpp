@@ -46,17 +46,41 @@ TOggVorbis::TOggVorbis()
 
 TOggVorbis::~TOggVorbis()
 {
+    ReleaseSetup();
     ClearLibraries();
 }
 
-void TOggVorbis::ClearLibraries()
+void TOggVorbis::ReleaseSetup()
 {
     if (dspReady_)
     {
         vorbis_block_clear(&block_);
         vorbis_dsp_clear(&dsp_);
+        vorbis_info_clear(&setup_);
+        setupBytes_.clear();
         dspReady_ = false;
     }
+}
+
+void TOggVorbis::UseSetup()
+{
+    if (dspReady_ && headerBytes_ == setupBytes_)
+    {
+        vorbis_synthesis_restart(&dsp_);
+        return;
+    }
+    ReleaseSetup();
+    // The set-up takes the headers' info over; the stream's own is left empty.
+    setup_ = info_;
+    info_ = vorbis_info{};
+    setupBytes_.swap(headerBytes_);
+    vorbis_synthesis_init(&dsp_, &setup_);
+    vorbis_block_init(&dsp_, &block_);
+    dspReady_ = true;
+}
+
+void TOggVorbis::ClearLibraries()
+{
     if (streamReady_)
     {
         ogg_stream_clear(&stream_);
@@ -72,6 +96,7 @@ void TOggVorbis::ClearLibraries()
     headersInProgress = false;
     headersDone = false;
     headersRead_ = 0;
+    headerBytes_.clear();
 }
 
 void TOggVorbis::Reset()
@@ -168,6 +193,7 @@ TOggVorbis::Step TOggVorbis::ReadHeaders()
             SND_fn_vDisplayError(kCode, "This Ogg bitstream does not contain Vorbis audio data.");
             return Step::Failed;
         }
+        headerBytes_.assign(packet_.packet, packet_.packet + packet_.bytes);
         headersRead_ = 1;
     }
     while (headersRead_ < 3)
@@ -179,6 +205,11 @@ TOggVorbis::Step TOggVorbis::ReadHeaders()
             {
                 Report("Corrupt secondary header in OggVorbis resource 0x%x.");
                 return Step::Failed;
+            }
+            // The comments do not change the decoding.
+            if (headersRead_ == 2)
+            {
+                headerBytes_.insert(headerBytes_.end(), packet_.packet, packet_.packet + packet_.bytes);
             }
             ++headersRead_;
         }
@@ -211,9 +242,7 @@ TOggVorbis::Step TOggVorbis::ReadHeaders()
         SND_fn_vDisplayError(kCode, message);
         return Step::Failed;
     }
-    vorbis_synthesis_init(&dsp_, &info_);
-    vorbis_block_init(&dsp_, &block_);
-    dspReady_ = true;
+    UseSetup();
     headersInProgress = false;
     headersDone = true;
     return Step::Done;
@@ -226,7 +255,8 @@ bool TOggVorbis::TakePcm(std::int16_t* out, std::uint32_t count, std::uint32_t& 
     while (produced < count && (available = vorbis_synthesis_pcmout(&dsp_, &pcm)) > 0)
     {
         const auto k = std::min(static_cast<std::uint32_t>(available), count - produced);
-        SND_ConvertVorbisFrames(pcm, info_.channels, k, out + std::size_t{produced} * format.channels, packed_);
+        SND_ConvertVorbisFrames(pcm, setup_.channels, k, out + std::size_t{produced} * format.channels,
+                                packed_);
         vorbis_synthesis_read(&dsp_, static_cast<int>(k));
         produced += k;
         framesOut += k;

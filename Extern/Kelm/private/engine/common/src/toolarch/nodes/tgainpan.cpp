@@ -116,52 +116,57 @@ TGainPan::~TGainPan()
 void TGainPan::Convert(const std::int16_t* in, std::int16_t* out, std::uint32_t frames) const
 {
     const bool unity = gainLeft14 == kUnity14 && gainRight14 == kUnity14;
+    const std::int32_t left = gainLeft14;
+    const std::int32_t right = gainRight14;
+    // Indices in std::size_t, so the compiler may turn the loops into vector code.
+    const std::size_t count = frames;
     if (inputChannels == 1 && format.channels == 1)
     {
         if (unity)
         {
-            std::memcpy(out, in, frames * 2);
+            std::memcpy(out, in, count * 2);
             return;
         }
-        for (std::uint32_t i = 0; i < frames; ++i)
+        for (std::size_t i = 0; i < count; ++i)
         {
-            out[i] = Exact(in[i], gainLeft14);
+            out[i] = Exact(in[i], left);
         }
         return;
     }
     if (inputChannels == 1)
     {
-        std::uint32_t i = 0;
         if (unity)
         {
-            for (; i < frames; ++i)
+            for (std::size_t i = 0; i < count; ++i)
             {
                 out[2 * i] = in[i];
                 out[2 * i + 1] = in[i];
             }
             return;
         }
-        for (; i + 4 <= frames; ++i)
+        // Whole groups of four frames packed, the frames after the last group exact.
+        const std::size_t grouped = count / 4 * 4;
+        for (std::size_t i = 0; i < grouped; ++i)
         {
-            out[2 * i] = Packed(in[i], gainLeft14);
-            out[2 * i + 1] = Packed(in[i], gainRight14);
+            out[2 * i] = Packed(in[i], left);
+            out[2 * i + 1] = Packed(in[i], right);
         }
-        for (; i < frames; ++i)
+        for (std::size_t i = grouped; i < count; ++i)
         {
-            out[2 * i] = Exact(in[i], gainLeft14);
-            out[2 * i + 1] = Exact(in[i], gainRight14);
+            out[2 * i] = Exact(in[i], left);
+            out[2 * i + 1] = Exact(in[i], right);
         }
         return;
     }
     if (unity)
     {
-        std::memcpy(out, in, frames * 4);
+        std::memcpy(out, in, count * 4);
         return;
     }
-    for (std::uint32_t i = 0; i < frames; ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        out[2 * i] = Packed(in[2 * i], gainLeft14);
-        out[2 * i + 1] = Packed(in[2 * i + 1], gainRight14);
+        out[2 * i] = Packed(in[2 * i], left);
+        out[2 * i + 1] = Packed(in[2 * i + 1], right);
     }
 }
 
