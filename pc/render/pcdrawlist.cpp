@@ -3,6 +3,7 @@
 #include "engine/display/displaycontext.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
+#include "platform/d3d9_lock.h"
 
 #include <cstring>
 #include <new>
@@ -134,6 +135,8 @@ void PCDrawList::FlushAlphaMask()
         Discard();
         return;
     }
+    // One hold across the replay: the device's own calls then take their lock again without contending.
+    PLAT_D3DDeviceLock hold(device);
     g_RenderState.AllowAlphaWrites(true);
     RenderStateCache& saved = s_savedCache;
     saved.CopyFrom(g_RenderStateCache);
