@@ -3,6 +3,7 @@
 #include "engine/display/displaycontext.h"
 #include "pc/render/pcbuffers.h"
 #include "pc/render/pcrender.h"
+#include "platform/d3d9_lock.h"
 
 #include <cstring>
 #include <new>
@@ -85,7 +86,7 @@ void PCDrawList::Add(void* owner, PCIndexList* element, std::uint8_t* vertexCopy
         entry->key = g_RenderStateCache.key;
         entry->boneCount = g_RenderStateCache.boneCount;
         entry->fogOn = g_RenderStateCache.fogOn;
-        entry->registerBlock = KeepRegisters(g_RenderStateCache.constants);
+        entry->registerBlock = KeepRegisters();
     }
     entry->mode = g_RenderState.mode;
     entry->alphaReference = g_RenderState.alphaReference;
@@ -96,13 +97,18 @@ void PCDrawList::Add(void* owner, PCIndexList* element, std::uint8_t* vertexCopy
     ++count;
 }
 
-std::uint32_t PCDrawList::KeepRegisters(const float (*registers)[4])
+std::uint32_t PCDrawList::KeepRegisters()
 {
+    const std::uint64_t writes = g_RenderStateCache.RegisterWrites();
+    const float (*registers)[4] = g_RenderStateCache.constants;
     const std::size_t size = sizeof(RegisterBlock::registers);
-    if (m_blockCount && std::memcmp(m_blocks[m_blockCount - 1].registers, registers, size) == 0)
+    if (m_blockCount && (writes == m_lastBlockWrites ||
+                         std::memcmp(m_blocks[m_blockCount - 1].registers, registers, size) == 0))
     {
+        m_lastBlockWrites = writes;
         return m_blockCount - 1;
     }
+    m_lastBlockWrites = writes;
     if (m_blockCount == m_blocks.size())
     {
         m_blocks.emplace_back();
@@ -129,6 +135,8 @@ void PCDrawList::FlushAlphaMask()
         Discard();
         return;
     }
+    // One hold across the replay: the device's own calls then take their lock again without contending.
+    PLAT_D3DDeviceLock hold(device);
     g_RenderState.AllowAlphaWrites(true);
     RenderStateCache& saved = s_savedCache;
     saved.CopyFrom(g_RenderStateCache);
@@ -139,6 +147,9 @@ void PCDrawList::FlushAlphaMask()
     if (count)
     {
         replaying = 1;
+        // The block in the restoring instance, kept while the main cache writes none of its registers.
+        std::uint32_t loadedBlock = ~0u;
+        std::uint64_t loadedWrites = 0;
         for (std::uint32_t i = 0; i < count; ++i)
         {
             PCDrawListEntry& entry = *entries[i];
@@ -148,9 +159,14 @@ void PCDrawList::FlushAlphaMask()
             }
             else
             {
-                s_copiedPart.CopyFrom(entry.key, entry.boneCount, entry.fogOn,
-                                      m_blocks[entry.registerBlock].registers);
+                s_copiedPart.CopyFrom(entry.key, entry.boneCount, entry.fogOn);
+                if (entry.registerBlock != loadedBlock || g_RenderStateCache.RegisterWrites() != loadedWrites)
+                {
+                    s_copiedPart.CopyRegistersFrom(m_blocks[entry.registerBlock].registers);
+                    loadedBlock = entry.registerBlock;
+                }
                 g_RenderStateCache.RestoreFrom(s_copiedPart);
+                loadedWrites = g_RenderStateCache.RegisterWrites();
             }
             const std::uint32_t mode = (entry.mode & ~kBlendBits) | kNoColourWrite | kNoDepthWrite;
             entry.mode = mode;

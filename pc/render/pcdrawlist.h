@@ -76,8 +76,9 @@ public:
     std::uint32_t capacity = PC_DRAW_LIST_CAPACITY;
 
 private:
-    // The block holding these registers: the last one when it holds the same, else a new one.
-    std::uint32_t KeepRegisters(const float (*registers)[4]);
+    // The block holding the main cache's copied registers: the last one when it holds the same, else a new
+    // one.
+    std::uint32_t KeepRegisters();
 
     struct RegisterBlock
     {
@@ -86,6 +87,8 @@ private:
     bool m_wholeCopies;
     std::vector<RegisterBlock> m_blocks;
     std::uint32_t m_blockCount = 0;
+    // The main cache's register writes when the last block was kept.
+    std::uint64_t m_lastBlockWrites = 0;
 };
 
 extern PCDrawList g_PCAlphaMaskList;

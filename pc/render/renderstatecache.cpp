@@ -219,6 +219,7 @@ void RenderStateCache::SendChanges()
     {
         const float* light = specularLight[key.word1 & VSK1_FIRST_SLOT];
         SetRegister(constants[23], light[0] * specular[0], light[1] * specular[1], light[2] * specular[2], 0.0f);
+        ++m_registerWrites;
         Send(23, 1);
         if (PC_HasCapability(PC_CAPS_PIXEL_SHADERS_11))
         {
@@ -255,6 +256,8 @@ void RenderStateCache::RecomputeClip()
     D3DXMatrixMultiply(&clip, &world, &projection);
     StoreTransposed(&constants[0], clip);
     dirty |= RSC_TRANSFORMS;
+    // Also counts the world and projection registers its callers wrote.
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetWorld(const D3DMATRIX& matrix)
@@ -294,6 +297,7 @@ void RenderStateCache::SetTexTransform2D(const float* t)
     StoreTransposed(&constants[12], m);
     key.word0 = (key.word0 & ~VSK_TEXMODE_MASK) | 1;
     dirty |= RSC_SHADER | RSC_TEXTRANSFORM;
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetShadowTransforms(const D3DMATRIX* first, const D3DMATRIX* second)
@@ -317,6 +321,7 @@ void RenderStateCache::SetShadowTransforms(const D3DMATRIX* first, const D3DMATR
     }
     key.word0 = (key.word0 & ~VSK_TEXMODE_MASK) | mode;
     dirty |= RSC_SHADER | RSC_TEXTRANSFORM;
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetTexCoordMode(std::uint32_t mode)
@@ -334,6 +339,7 @@ void RenderStateCache::SetChromeMatrix(const float m[16])
     SetRegister(constants[21], -0.5f * m[0], -0.5f * m[4], -0.5f * m[8], 0.5f);
     SetRegister(constants[22], -0.5f * m[1], -0.5f * m[5], -0.5f * m[9], 0.5f);
     dirty |= RSC_CHROME;
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetWaterMatrices(const float c14[4], const float m[16])
@@ -357,12 +363,14 @@ void RenderStateCache::SetDepthOffset(float z)
 {
     SetRegister(constants[29], 0.0f, 0.0f, z, 0.0f);
     dirty |= RSC_DEPTH_OFFSET;
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetDepthScaleBias(float a, float b, float c, float d)
 {
     SetRegister(constants[23], a, b, c, d);
     dirty |= RSC_DEPTH_SCALE;
+    ++m_registerWrites;
 }
 
 void RenderStateCache::SetTexSetCount(std::uint32_t n)
@@ -487,6 +495,7 @@ void RenderStateCache::SetFog(bool on, float start, float end, float density)
     if (on)
     {
         SetRegister(constants[24], start, end, density, 1.0f / (end - start));
+        ++m_registerWrites;
     }
     dirty |= RSC_SHADER;
 }
@@ -598,7 +607,8 @@ std::uint32_t RenderStateCache::DirtyMaskFromKey(std::uint32_t word0)
 
 void RenderStateCache::CopyFrom(const RenderStateCache& source)
 {
-    CopyFrom(source.key, source.boneCount, source.fogOn, source.constants);
+    CopyFrom(source.key, source.boneCount, source.fogOn);
+    CopyRegistersFrom(source.constants);
     if (dirty & RSC_BONES)
     {
         std::memcpy(m_palette, source.palette, sizeof m_palette);
@@ -606,7 +616,7 @@ void RenderStateCache::CopyFrom(const RenderStateCache& source)
 }
 
 void RenderStateCache::CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t sourceBoneCount,
-                                std::int32_t sourceFogOn, const float (*registers)[4])
+                                std::int32_t sourceFogOn)
 {
     key.word0 = sourceKey.word0;
     key.word1 = sourceKey.word1;
@@ -615,6 +625,10 @@ void RenderStateCache::CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t 
     dirty = DirtyMaskFromKey(key.word0);
     boneCount = sourceBoneCount;
     fogOn = sourceFogOn;
+}
+
+void RenderStateCache::CopyRegistersFrom(const float (*registers)[4])
+{
     // Register by register: the compiler makes this fixed-size copy a string move, slow to start, which
     // the draw lists' replay would pay for every entry.
     for (int r = 0; r < RSC_COPIED_REGISTERS; ++r)
@@ -624,6 +638,7 @@ void RenderStateCache::CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t 
             m_mirror[r][c] = registers[r][c];
         }
     }
+    ++m_registerWrites;
 }
 
 void RenderStateCache::RestoreFrom(RenderStateCache& saved)
@@ -650,13 +665,18 @@ void RenderStateCache::RestoreFrom(RenderStateCache& saved)
     currentSet = &lightSets[saved.currentSet->number];
     lightSets[1].constants = saved.lightSets[1].constants;
     lightSets[0].constants = &m_mirror[RSC_AMBIENT_REGISTER];
-    constants = saved.constants;
+    if (constants != saved.constants)
+    {
+        constants = saved.constants;
+        ++m_registerWrites;
+    }
     palette = saved.palette;
 }
 
 void RenderStateCache::UseOwnMirror()
 {
     constants = m_mirror;
+    ++m_registerWrites;
     palette = m_palette;
     lightSets[0].constants = &m_mirror[RSC_AMBIENT_REGISTER];
     lightSets[1].constants = m_set1;

@@ -123,13 +123,17 @@ public:
     void ForgetSkinnedElement() { m_lastSkinnedElement = nullptr; }
 
     void CopyFrom(const RenderStateCache& source);
-    // What CopyFrom takes from a source whose key asks for no bones (the palette stays as it is).
-    void CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t sourceBoneCount, std::int32_t sourceFogOn,
-                  const float (*registers)[4]);
+    // What CopyFrom takes from a source whose key asks for no bones (the palette stays as it is), in two
+    // parts: the key, bone count and fog switch, and the copied registers.
+    void CopyFrom(const VertexShaderKey& sourceKey, std::uint32_t sourceBoneCount, std::int32_t sourceFogOn);
+    void CopyRegistersFrom(const float (*registers)[4]);
     void RestoreFrom(RenderStateCache& saved);
     // Back on this instance's own register mirror, palette and light blocks after RestoreFrom, all dirty.
     void UseOwnMirror();
     static std::uint32_t DirtyMaskFromKey(std::uint32_t word0);
+    // Changes whenever registers c0-c29 of `constants` may have changed (a write, or `constants` pointed
+    // elsewhere), so that a keeper of their copy knows it is still equal without comparing.
+    std::uint64_t RegisterWrites() const { return m_registerWrites; }
 
     std::uint32_t dirty = 0xFFFFFFFFu;
     VertexShaderKey key{};
@@ -163,6 +167,7 @@ private:
     const void* m_lastSkinnedElement = nullptr;
     // The flush last set the stage-0 texture-transform flag to 0 and nothing has changed it since.
     bool m_stageFlagsCleared = false;
+    std::uint64_t m_registerWrites = 0;
     float m_mirror[RSC_REGISTERS][4] = {};
     float m_palette[RSC_PALETTE_BONES * 3][4] = {};
     float m_set1[RSC_LIGHT_SET_REGISTERS][4] = {};

@@ -406,11 +406,30 @@ TEST_F(DrawListCopiesTest, EachReplayedEntrySeesTheStatesOfAWholeCopy)
         {"skinned, other bones", [] { SetBones(2); }},
         {"not skinned", [] { g_RenderStateCache.SetBoneCount(0); }},
         {"texture factor from the mode", [] { g_RenderState.SetMode(0x0001040Cu, 0x20, -1); }},
+        // Each of these changes only registers the list shares between entries.
+        {"projection", [] { g_RenderStateCache.SetProjection(Matrix(0.5f)); }},
+        {"shadow transforms",
+         []
+         {
+             const D3DMATRIX first = Matrix(0.25f);
+             const D3DMATRIX second = Matrix(0.75f);
+             g_RenderStateCache.SetShadowTransforms(&first, &second);
+         }},
+        {"shadow transforms off", [] { g_RenderStateCache.SetShadowTransforms(nullptr, nullptr); }},
+        {"chrome matrix",
+         []
+         {
+             const D3DMATRIX m = Matrix(1.5f);
+             g_RenderStateCache.SetChromeMatrix(&m.m[0][0]);
+         }},
+        {"depth scale and bias", [] { g_RenderStateCache.SetDepthScaleBias(0.5f, 0.25f, 2.0f, 1.0f); }},
+        {"world again", [] { g_RenderStateCache.SetWorld(Matrix(2.0f)); }},
     };
     // The second frame makes the first frame's plain slots 2 and 3 skinned and its skinned slots 11 and 12
     // plain, and adds a slot.
-    const std::vector<std::size_t> frames[2] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
-                                                {13, 0, 11, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}};
+    const std::vector<std::size_t> frames[2] = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+        {13, 0, 11, 12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20}};
     for (int frame = 0; frame < 2; ++frame)
     {
         for (const std::size_t r : frames[frame])

@@ -356,6 +356,51 @@ TEST_F(RenderStateCacheTest, ASavedStateIsSentAgainFromAnotherInstance)
     restorer.SetDevice(nullptr);
 }
 
+// The draw lists share a copy of registers c0-c29 between draws while the count stays the same: every way
+// those registers, or the instance `constants` points at, can change must move it.
+TEST_F(RenderStateCacheTest, EveryChangeOfTheCopiedRegistersMovesTheWriteCount)
+{
+    static RenderStateCache other;
+    static const D3DMATRIX kMatrix = [] {
+        D3DMATRIX m{};
+        m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 2.0f;
+        return m;
+    }();
+    static const float kTransform[6] = {0.5f, 0.0f, 0.0f, 2.0f, 0.25f, 0.75f};
+    struct Row
+    {
+        const char* name;
+        void (*change)();
+    };
+    const Row rows[] = {
+        {"world", [] { g_RenderStateCache.SetWorld(kMatrix); }},
+        {"projection", [] { g_RenderStateCache.SetProjection(kMatrix); }},
+        {"texture transform", [] { g_RenderStateCache.SetTexTransform2D(kTransform); }},
+        {"shadow transform", [] { g_RenderStateCache.SetShadowTransforms(&kMatrix, nullptr); }},
+        {"chrome matrix", [] { g_RenderStateCache.SetChromeMatrix(&kMatrix.m[0][0]); }},
+        {"water matrices", [] { g_RenderStateCache.SetWaterMatrices(kTransform, &kMatrix.m[0][0]); }},
+        {"depth offset", [] { g_RenderStateCache.SetDepthOffset(0.5f); }},
+        {"depth scale and bias", [] { g_RenderStateCache.SetDepthScaleBias(1.0f, 2.0f, 3.0f, 4.0f); }},
+        {"fog on", [] { g_RenderStateCache.SetFog(true, 1.0f, 3.0f, 1.0f); }},
+        {"specular of pixel lights sent",
+         []
+         {
+             g_RenderStateCache.SetPixelLights(1, true);
+             g_RenderStateCache.Flush();
+         }},
+        {"registers copied in", [] { g_RenderStateCache.CopyRegistersFrom(other.constants); }},
+        {"another instance's registers", [] { g_RenderStateCache.RestoreFrom(other); }},
+        {"its own registers again", [] { g_RenderStateCache.UseOwnMirror(); }},
+    };
+    for (const Row& row : rows)
+    {
+        const std::uint64_t before = g_RenderStateCache.RegisterWrites();
+        row.change();
+        EXPECT_NE(g_RenderStateCache.RegisterWrites(), before) << row.name;
+    }
+    g_RenderStateCache.UseOwnMirror();
+}
+
 TEST(RenderStateCacheMask, DirtyBitsFromAKey)
 {
     struct Row
