@@ -49,6 +49,13 @@ MATH_Vector GFX_ProjectViewPoint(const MATH_Vector& view)
     camera.currentMatrix = &MATH_IdentityMatrix;
     DISP_Camera_ProjectPoints(&out, &view, 1, &camera);
     camera.currentMatrix = saved;
+    // The projection counts rows upward from the view's centre (its script reader turns them back), while
+    // the picture and the depth image count them downward, as screen-to-world does: without the turn a
+    // sample would read the scene's depth at the row mirrored about the centre.
+    if (out.y != DISP_BEHIND_CAMERA)
+    {
+        out.y = 2.0f * camera.centreY - out.y;
+    }
     return out;
 }
 

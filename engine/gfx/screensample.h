@@ -17,7 +17,8 @@ struct GFX_SampleBounds
 GFX_SampleBounds GFX_GetSampleBounds();
 // Through the camera's current matrix (the effects pass loads the base transform).
 MATH_Vector GFX_WorldToView(const MATH_Vector& world);
-// x and y in screen pixels, z the projected depth (negative behind the camera).
+// x and y in screen pixels, rows counted downward as the picture is; z the projected depth (negative behind
+// the camera).
 MATH_Vector GFX_ProjectViewPoint(const MATH_Vector& view);
 // Whether a point at view depth `depth` shows at a screen pixel. Outside the bounds it is hidden. The
 // driver's answer becomes the process-wide depth threshold and the point shows when not deeper than it;

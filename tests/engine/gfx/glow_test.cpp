@@ -1,3 +1,4 @@
+#include "engine/display/camera.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
@@ -36,7 +37,7 @@ protected:
     }
 
     // A glow of the kind in the automatic list, active, at a point in view of the fixture's camera.
-    GFX_Glow* Make(int kind, MATH_Vector at = {100, -100, 5}, OBJ_GameObject* owner = nullptr)
+    GFX_Glow* Make(int kind, MATH_Vector at = {100, 100, 5}, OBJ_GameObject* owner = nullptr)
     {
         id = GFX_CreateEffect(fx.automatic(), kind, owner ? owner : &this->owner.object);
         GFX_Effect* effect = GFX_FindEffect(fx.automatic(), id);
@@ -206,7 +207,7 @@ TEST_F(Glow, ADeletedGlowEndsWithItsTestOffOrItsOwnerHidden)
         SCOPED_TRACE(row.name);
         EffectOwner shown;
         shown.object.fadeLevel = row.ownerShown ? 255 : 0;
-        GFX_Glow* glow = Make(4, {100, -100, 5}, &shown.object);
+        GFX_Glow* glow = Make(4, {100, 100, 5}, &shown.object);
         glow->fadeOutTime = 2.0f;
         glow->glowFlags = (glow->glowFlags | GFX_GLOW_FADE_ON_DELETE) & ~(row.tested ? 0u : GFX_GLOW_TESTED);
         // Shown once, at full strength where it can be.
@@ -257,16 +258,16 @@ TEST_F(Glow, SamplePatternsCountVisibleSamplesThroughTheDepthAnswer)
         int hidden;
     };
     const Row rows[] = {
-        {"one visible", 0, {100, -100, 5}, true, [](float, float) { return false; }, 1.0f, 0},
-        {"one hidden", 0, {100, -100, 5}, true, [](float, float) { return true; }, 0.0f, 1},
-        {"four, left half hidden", 0x100, {100, -100, 5}, true, [](float x, float) { return x < 100; }, 0.5f, 0},
-        {"nine, five hidden", 0x200, {100, -100, 5}, true,
+        {"one visible", 0, {100, 100, 5}, true, [](float, float) { return false; }, 1.0f, 0},
+        {"one hidden", 0, {100, 100, 5}, true, [](float, float) { return true; }, 0.0f, 1},
+        {"four, left half hidden", 0x100, {100, 100, 5}, true, [](float x, float) { return x < 100; }, 0.5f, 0},
+        {"nine, five hidden", 0x200, {100, 100, 5}, true,
          [](float x, float y) { return x < 95 || (x < 105 && y < 105); }, 4 * 0.1111f, 0},
-        {"nine by 0x300", 0x300, {100, -100, 5}, true,
+        {"nine by 0x300", 0x300, {100, 100, 5}, true,
          [](float x, float y) { return x < 95 || (x < 105 && y < 105); }, 4 * 0.1111f, 0},
-        {"unanswered counts as visible", 0x200, {100, -100, 5}, false, nullptr, 9 * 0.1111f, 0},
-        {"off the screen", 0, {-50, -100, 5}, false, nullptr, 0.0f, 1},
-        {"off the screen, nine", 0x200, {-500, -100, 5}, false, nullptr, 0.0f, 1},
+        {"unanswered counts as visible", 0x200, {100, 100, 5}, false, nullptr, 9 * 0.1111f, 0},
+        {"off the screen", 0, {-50, 100, 5}, false, nullptr, 0.0f, 1},
+        {"off the screen, nine", 0x200, {-500, 100, 5}, false, nullptr, 0.0f, 1},
     };
     for (const Row& row : rows)
     {
@@ -279,10 +280,27 @@ TEST_F(Glow, SamplePatternsCountVisibleSamplesThroughTheDepthAnswer)
         EXPECT_EQ(GFX_Glow_Test(GFX_FindEffect(fx.automatic(), id), glow), row.hidden);
         EXPECT_NEAR(glow->visibleFraction, row.fraction, 1e-5f);
     }
-    RecordingDriver_SetDepthAnswer([](float, float, float* depth) { *depth = 7.5f; return true; });
-    GFX_Glow* glow = Make(4);
+    // The sample is taken at the pixel the glow is drawn at, the one screen-to-world gives back for the
+    // point: rows count downward from the centre, so a point below the centre is not read above it.
+    float asked[2] = {-1.0f, -1.0f};
+    RecordingDriver_SetDepthAnswer(
+        [&asked](float x, float y, float* depth)
+        {
+            asked[0] = x;
+            asked[1] = y;
+            *depth = 7.5f;
+            return true;
+        });
+    fx.display->camera.centreY = 40.0f;
+    GFX_Glow* glow = Make(4, {100, 30, 5});
     GFX_Glow_Test(GFX_FindEffect(fx.automatic(), id), glow);
     EXPECT_EQ(GFX_DepthThreshold(), 7.5f);
+    EXPECT_EQ(asked[0], 100.0f);
+    EXPECT_EQ(asked[1], 70.0f);
+    MATH_Vector back;
+    const MATH_Vector screen{asked[0], asked[1], 5.0f};
+    DISP_Camera_ScreenToWorld(&fx.display->camera, &back, &screen);
+    EXPECT_EQ(back.y, 30.0f);
 }
 
 TEST_F(Glow, TheEndOfFrameStepRecordsTheTestResult)

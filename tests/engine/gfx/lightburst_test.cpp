@@ -31,7 +31,7 @@ protected:
         GFX_DestroyAllEffects(fx.fixed(), 0);
         EXPECT_EQ(GFX_CreateEffectWithId(fx.fixed(), 18, 1, nullptr), 1);
         auto* burst = static_cast<GFX_LightBurst*>(GFX_FindEffect(fx.fixed(), 1)->data);
-        burst->position = {100, -100, 5};
+        burst->position = {100, 100, 5};
         burst->lastPosition = burst->position;
         burst->colour = 0xFF8040C0;
         return burst;
@@ -96,7 +96,7 @@ TEST_F(LightBurst, WithTheTestOffEveryRayHasTheFullColour)
     const MATH_Vector* p = fx.geometryDraws()[0].positions.data();
     EXPECT_NEAR(p[0].x, 100 - ray.length * ray.cosine, 1e-3f);
     EXPECT_NEAR(p[1].x, 100 + 3 * ray.length * ray.cosine - ray.width * ray.sine, 1e-3f);
-    EXPECT_NEAR(p[2].y, -100 + 3 * ray.length * ray.sine - ray.width * ray.cosine, 1e-3f);
+    EXPECT_NEAR(p[2].y, 100 + 3 * ray.length * ray.sine - ray.width * ray.cosine, 1e-3f);
 }
 
 TEST_F(LightBurst, ForcedHiddenFadesOutOverAboutTheFollowTime)
@@ -122,11 +122,11 @@ TEST_F(LightBurst, NothingIsDrawnBehindTheCamera)
 {
     GFX_LightBurst* burst = Make();
     std::fill(std::begin(burst->weights), std::end(burst->weights), 1.0f);
-    burst->position = {100, -100, -5};
+    burst->position = {100, 100, -5};
     burst->lastPosition = burst->position;
     EXPECT_TRUE(Render(burst).empty());
     EXPECT_TRUE(burst->burstFlags & GFX_BURST_BEHIND);
-    burst->position = {100, -100, 5};
+    burst->position = {100, 100, 5};
     burst->lastPosition = burst->position;
     EXPECT_FALSE(Render(burst).empty());
     EXPECT_FALSE(burst->burstFlags & GFX_BURST_BEHIND);
