@@ -285,7 +285,7 @@ void ANI_CopyFromModel(OBJ_GameObject* object, OBJ_GameObject* model, int action
     if (from->skeleton)
     {
         animation->skeleton = from->skeleton;
-        ++from->skeleton->useCount;
+        ANI_UseSkeleton(from->skeleton);
         ANI_ChannelList* list = ANI_CreateChannelList();
         ANI_CopyChannelObjects(WOR_CurrentWorld, from->skeleton, list);
         ++list->useCount;

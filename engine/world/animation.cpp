@@ -574,7 +574,7 @@ void ANI_CopyAnimation(WOR_World* world, OBJ_GameObject* copy, OBJ_GameObject* s
         ANI_ChannelList* list = ANI_CreateChannelList();
         ANI_CopyChannelObjects(world, from->skeleton, list);
         ++list->useCount;
-        ++from->skeleton->useCount;
+        ANI_UseSkeleton(from->skeleton);
         to->channelList = list;
         ANI_AttachGroupToModifiers(copy, list);
         ANI_AttachChannels(list, copy);

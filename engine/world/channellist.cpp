@@ -8,6 +8,7 @@
 #include "engine/world/animation.h"
 #include "engine/world/channelmap.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/objgroup.h"
 #include "engine/world/objlists.h"
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
@@ -23,6 +24,10 @@ namespace
 constexpr float kGrowth = 0.1f;
 // A material with this flag keeps its geometry out of the skeleton's shared display data.
 constexpr std::uint32_t kNoSkinMaterialFlag = 0x40;
+
+// The lists not yet freed: an object going away leaves each of them, whoever owns the list and wherever
+// the owner lives.
+std::vector<ANI_ChannelList*> g_lists;
 } // namespace
 
 ANI_ChannelList* ANI_CreateChannelList()
@@ -31,7 +36,31 @@ ANI_ChannelList* ANI_CreateChannelList()
         static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
     std::memset(list, 0, sizeof *list);
     MEM_PairArray_Init(&list->objects, 0, kGrowth);
+    g_lists.push_back(list);
     return list;
+}
+
+void ANI_UseSkeleton(LST_TableRef* skeleton)
+{
+    ++skeleton->useCount;
+    GRP_TrackTable(skeleton);
+}
+
+void ANI_ForgetChannelObject(const OBJ_GameObject* object)
+{
+    for (ANI_ChannelList* list : g_lists)
+    {
+        auto* entries = static_cast<MEM_Pair*>(list->objects.start);
+        const std::uint32_t count = ANI_GetChannelCount(list);
+        for (std::uint32_t i = 0; i < count; ++i)
+        {
+            // The entry stays, as a free slot, so that the later channels keep their positions (and bones).
+            if (entries[i].ptr == object)
+            {
+                entries[i].ptr = nullptr;
+            }
+        }
+    }
 }
 
 std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameObject* object)
@@ -52,13 +81,14 @@ namespace
 {
 void RemoveChannel(OBJ_GameObject* object, int yield)
 {
-    WOR_RemoveObject(object->world ? object->world : WOR_CurrentWorld, object);
+    WOR_RemoveFromItsWorlds(object);
     OBJ_GameObject_Remove(object, yield);
 }
 
 // Removes a channel object; false, to end the walk of its table, at an object that is not one. A channel
 // taken out of a world's tables (second flag 0x400000, as a merged world's removal leaves it) is still
-// there to free: a world's close leaves channel objects to their owner, so nothing else frees it.
+// there to free: no world's close reaches it, so nothing else frees it. A freed object has left the
+// table (null).
 bool RemoveIfChannel(OBJ_GameObject* object, int yield)
 {
     if (!object)
@@ -171,6 +201,7 @@ void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield)
     {
     }
     MEM_PairArray_Free(&list->objects);
+    std::erase(g_lists, list);
     MEM_Free(list);
 }
 
@@ -185,57 +216,6 @@ void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield)
     {
     }
     LST_FreeWithTable(skeleton);
-}
-
-namespace
-{
-// The object and, when it is a group member, every member of its group, and theirs in turn: removing a
-// channel that is one removes its group's other channels.
-void AddWithGroup(const OBJ_GameObject* object, std::unordered_set<const OBJ_GameObject*>* owned)
-{
-    std::vector<const OBJ_GameObject*> pending{object};
-    while (!pending.empty())
-    {
-        const OBJ_GameObject* next = pending.back();
-        pending.pop_back();
-        if (!next || !owned->insert(next).second)
-        {
-            continue;
-        }
-        const LST_TableRef* group =
-            (next->identityFlags & OBJ_ID_GROUP) && next->extended ? next->extended->group : nullptr;
-        const LST_ObjectTable* members = group ? group->table : nullptr;
-        for (std::uint32_t m = 0; members && m < members->count; ++m)
-        {
-            pending.push_back(members->objects[m]);
-        }
-    }
-}
-
-void AddList(const ANI_ChannelList* list, std::unordered_set<const OBJ_GameObject*>* owned)
-{
-    const std::uint32_t count = ANI_GetChannelCount(list);
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        AddWithGroup(ANI_GetChannel(list, i), owned);
-    }
-}
-} // namespace
-
-void ANI_CollectOwnedChannels(const OBJ_GameObject* object, std::unordered_set<const OBJ_GameObject*>* owned)
-{
-    const ANI_AnimData* animation = ANI_Get(object);
-    if (!animation)
-    {
-        return;
-    }
-    AddList(animation->channelList, owned);
-    AddList(animation->ownChannelList, owned);
-    const LST_ObjectTable* skeleton = animation->skeleton ? animation->skeleton->table : nullptr;
-    for (std::uint32_t i = 0; skeleton && i < skeleton->count; ++i)
-    {
-        AddWithGroup(skeleton->objects[i], owned);
-    }
 }
 
 void ANI_UpdateSkinFlags(OBJ_GameObject* object)

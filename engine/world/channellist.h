@@ -5,7 +5,6 @@
 #include "engine/world/worldtables.h"
 
 #include <cstdint>
-#include <unordered_set>
 
 struct OBJ_GameObject;
 
@@ -64,10 +63,10 @@ OBJ_GameObject* ANI_FindChannelCopy(const LST_TableRef* skeleton, const ANI_Chan
 // and free the list.
 void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield);
 void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield);
-// Adds every object that the object's animation record may remove as a channel when it is freed: the
-// objects of its channel lists and of its skeleton, and the members of their groups. Nothing for an
-// object that is not animated.
-void ANI_CollectOwnedChannels(const OBJ_GameObject* object, std::unordered_set<const OBJ_GameObject*>* owned);
+// One more use of the skeleton by an animation record; its table forgets each object freed while it lives.
+void ANI_UseSkeleton(LST_TableRef* skeleton);
+// The object is being freed: its entries in the channel lists not yet freed become free slots.
+void ANI_ForgetChannelObject(const OBJ_GameObject* object);
 // Gives each channel the visual its map names and recomputes the skin flag.
 void ANI_ApplyChannelMap(OBJ_GameObject* object);
 void ANI_UpdateSkinFlags(OBJ_GameObject* object);

@@ -15,6 +15,7 @@
 #include "engine/sound/soundglue.h"
 #include "engine/world/animation.h"
 #include "engine/world/broadphase.h"
+#include "engine/world/channellist.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/forcefield.h"
@@ -517,6 +518,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     MEM_Free(object->volume);
     WOR_ForgetVisitedObject(object);
     GRP_ForgetObject(object);
+    ANI_ForgetChannelObject(object);
     LOA_ClearHandleAddress(object);
     LOA_ForgetAddress(object);
     MEM_Free(object);

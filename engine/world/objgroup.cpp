@@ -49,6 +49,11 @@ void GRP_UseGroup(LST_TableRef* group)
     Track(group);
 }
 
+void GRP_TrackTable(LST_TableRef* table)
+{
+    Track(table);
+}
+
 void GRP_ForgetObject(const OBJ_GameObject* object)
 {
     for (std::uint32_t i = 0; i < g_inUseCount; ++i)
@@ -135,10 +140,7 @@ void GRP_ObjDetachGroup(OBJ_GameObject* object, int yield)
                 member->extended->group = nullptr;
                 member->identityFlags &= ~OBJ_ID_GROUP;
             }
-            if (WOR_CurrentWorld)
-            {
-                WOR_RemoveObject(WOR_CurrentWorld, member);
-            }
+            WOR_RemoveFromItsWorlds(member);
             OBJ_GameObject_Remove(member, 0);
             GroupYield(yield, 1);
         }

@@ -11,6 +11,9 @@ void GRP_ObjAttachGroup(OBJ_GameObject* object, LST_TableRef* group);
 void GRP_ObjDetachGroup(OBJ_GameObject* object, int yield);
 // One more use of the group (an object attached, set up in a world or copied with it).
 void GRP_UseGroup(LST_TableRef* group);
+// A table that names objects without being a group's use (an animation's skeleton): it forgets an object
+// as it is freed, as the groups do, until it is freed itself.
+void GRP_TrackTable(LST_TableRef* table);
 // The object is being freed: its entries in the member tables of the groups in use become null.
 void GRP_ForgetObject(const OBJ_GameObject* object);
 // The group record is being freed (by its last user or as an animation's skeleton).

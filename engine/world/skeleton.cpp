@@ -62,7 +62,7 @@ void ANI_SetUpChannels(std::uint32_t trackKey, std::uint32_t mapKey, std::uint32
         ANI_AddChannelListToWorld(skeleton, world);
         ANI_CopyChannelObjects(world, skeleton, list);
         ++list->useCount;
-        ++skeleton->useCount;
+        ANI_UseSkeleton(skeleton);
         animation->channelList = list;
         animation->skeleton = skeleton;
     }

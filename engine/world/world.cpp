@@ -26,7 +26,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
 WOR_World* g_SuperWorld = nullptr;
 WOR_World* WOR_CurrentWorld = nullptr;
@@ -92,28 +91,36 @@ const OBJ_Visual* VisualOf(const OBJ_GameObject* object)
     return OBJ_GetGraphicObject(object) ? object->base->visual : nullptr;
 }
 
-// Channel objects go with the animated object that owns them. An object flagged as one that no animated
-// object of the world owns (damaged world data) has no one else to free it: it is closed as an ordinary
-// object, its group detached without taking the group's channels along.
-void DropOwnerlessChannelFlags(WOR_World* world)
+// Frees the live objects of the table that the filter accepts, in table order; an object removed on the
+// way by another (an owner's channels, a group's members) has left the table.
+template <typename Filter>
+void RemoveTableObjects(WOR_World* world, int yield, Filter accept)
 {
-    std::unordered_set<const OBJ_GameObject*> owned;
-    WOR_Table_ForEach(&world->allObjects,
-                      [&owned](OBJ_GameObject* object) { ANI_CollectOwnedChannels(object, &owned); });
-    WOR_Table_ForEach(&world->allObjects,
-                      [&owned](OBJ_GameObject* object)
-                      {
-                          if ((object->identityFlags & OBJ_ID_CHANNEL) && !owned.contains(object))
-                          {
-                              object->identityFlags &= ~OBJ_ID_CHANNEL;
-                          }
-                      });
+    for (std::size_t i = 0; world->allObjects.start; ++i)
+    {
+        auto* entry = static_cast<MEM_Pair*>(world->allObjects.start) + i;
+        if (entry >= static_cast<MEM_Pair*>(world->allObjects.end))
+        {
+            break;
+        }
+        CloseYield(2);
+        if (ENG_IsFreeSlot(entry) || !entry->ptr || !accept(static_cast<OBJ_GameObject*>(entry->ptr)))
+        {
+            continue;
+        }
+        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
+        MEM_PairArray_FreeEntry(&world->allObjects, entry);
+        OBJ_GameObject_Remove(object, yield);
+    }
 }
 
+// The objects that belong to the world go with it, each once. Channel objects are left to the animated
+// objects that own them; those that no owner removed (its walk stopped at an object that is not a
+// channel, its list or skeleton is still used elsewhere, it lives in another world, or there is none)
+// go last. Whatever still names a freed object forgets it.
 void RemoveObjects(WOR_World* world)
 {
-    const bool yield = DynamicLoading_RemovalsYield();
-    DropOwnerlessChannelFlags(world);
+    const int yield = DynamicLoading_RemovalsYield() ? 1 : 0;
     // A group's last user reads its members as it lets the group go: groups leave their objects while
     // every member is still there.
     WOR_Table_ForEach(&world->allObjects,
@@ -125,25 +132,9 @@ void RemoveObjects(WOR_World* world)
                               GRP_ObjDetachGroup(object, 0);
                           }
                       });
-    for (std::size_t i = 0; world->allObjects.start; ++i)
-    {
-        auto* entry = static_cast<MEM_Pair*>(world->allObjects.start) + i;
-        if (entry >= static_cast<MEM_Pair*>(world->allObjects.end))
-        {
-            break;
-        }
-        CloseYield(2);
-        if (ENG_IsFreeSlot(entry) || !entry->ptr)
-        {
-            continue;
-        }
-        auto* object = static_cast<OBJ_GameObject*>(entry->ptr);
-        MEM_PairArray_FreeEntry(&world->allObjects, entry);
-        if (!(object->identityFlags & OBJ_ID_CHANNEL))
-        {
-            OBJ_GameObject_Remove(object, yield ? 1 : 0);
-        }
-    }
+    RemoveTableObjects(world, yield,
+                       [](const OBJ_GameObject* object) { return !(object->identityFlags & OBJ_ID_CHANNEL); });
+    RemoveTableObjects(world, yield, [](const OBJ_GameObject*) { return true; });
 }
 } // namespace
 

@@ -385,6 +385,15 @@ void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object)
     }
 }
 
+void WOR_RemoveFromItsWorlds(OBJ_GameObject* object)
+{
+    WOR_RemoveObject(object->world, object);
+    if (WOR_CurrentWorld != object->world)
+    {
+        WOR_RemoveObject(WOR_CurrentWorld, object);
+    }
+}
+
 int WOR_CollectAttachedObjects(WOR_World* world, const OBJ_GameObject* father, OBJ_GameObject** output,
                                int capacity, bool (*accept)(const OBJ_GameObject*, const void*),
                                const void* context)

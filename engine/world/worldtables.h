@@ -59,6 +59,9 @@ void WOR_RemoveFromPassiveLists(OBJ_GameObject* object, WOR_World* world);
 bool WOR_NeedsPassiveListing(const OBJ_GameObject* object);
 void WOR_AddObject(WOR_World* world, OBJ_GameObject* object, std::uint32_t cachedFlags);
 void WOR_RemoveObject(WOR_World* world, OBJ_GameObject* object);
+// Takes an object that is about to be freed out of the tables of its own world and of the current world:
+// its own world may not be current (a world closing), and no table may keep it once it is freed.
+void WOR_RemoveFromItsWorlds(OBJ_GameObject* object);
 // Files the object, once each, into the world's update-pass and frame-bracket tables by its modifiers.
 void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world);
 // The active, not removed objects of the world whose current father is the given one, in table order, at

@@ -34,13 +34,7 @@ protected:
 
     void TearDown() override
     {
-        for (OBJ_GameObject* actor : m_actors)
-        {
-            ANI_AnimData* animation = ANI_Get(actor);
-            WOR_Table_Free(&animation->channelList->objects);
-            MEM_Free(animation->channelList);
-            animation->channelList = nullptr;
-        }
+        // Channels before their actor: each leaves the actor's list, which the actor then frees.
         for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
         {
             OBJ_GameObject_Remove(*it, 0);
@@ -63,14 +57,12 @@ protected:
         *channelVisual = Make(kVisualObject | OBJ_ID_CHANNEL);
         WOR_Table_Push(&animation->channelList->objects, *channelVisual);
         WOR_Table_Push(&animation->channelList->objects, Make(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
-        m_actors.push_back(actor);
         return actor;
     }
 
     static OBJ_DisplayRecord& Record(OBJ_GameObject* object) { return *AI_Obj_DisplayRecordOf(object); }
 
     std::vector<OBJ_GameObject*> m_objects;
-    std::vector<OBJ_GameObject*> m_actors;
 };
 
 TEST_F(DisplayLinkTest, TheARuleOnVisualsAndAnimationRecords)

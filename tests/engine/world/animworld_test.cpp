@@ -18,6 +18,7 @@
 #include "engine/world/worldload.h"
 #include "platform/addr32.h"
 #include "tests/engine/world/action_fixture.h"
+#include "tests/support/alloc_balance.h"
 
 using namespace tvm_tools;
 
@@ -52,8 +53,10 @@ protected:
         ActionTest::TearDown();
     }
 
-    // The actor, and the stray objects under kStray and the keys after it.
-    WorldArchive Archive(std::uint32_t skeletonKey, const std::vector<GaoDesc>& strays = {})
+    // The world lists the objects in order (the actor and any of its bones), then the stray objects under
+    // kStray and the keys after it.
+    WorldArchive Archive(std::uint32_t skeletonKey, const std::vector<GaoDesc>& strays = {},
+                         const std::vector<std::uint32_t>& order = {kActor})
     {
         WorldArchive archive;
         WowDesc world;
@@ -61,7 +64,7 @@ protected:
         world.capacity = 16;
         world.objectListKey = kObjects;
         archive.Add(kWorld, WriteWow(world, Form::Direct), WriteWow(world, Form::Streamed));
-        std::vector<std::uint32_t> objects = {kActor};
+        std::vector<std::uint32_t> objects = order;
         for (std::uint32_t i = 0; i < strays.size(); ++i)
         {
             objects.push_back(kStray + i);
@@ -118,6 +121,28 @@ protected:
     }
 
     WOR_World* m_world = nullptr;
+};
+
+// What happens between the load and the close.
+enum class BeforeClose
+{
+    Nothing,
+    // The middle channel of the actor's list loses its channel flag (as a track may change flags).
+    UnflagsAChannel,
+    // An object outside the world copies the actor's skeleton: its channels are made in the world.
+    OutsiderCopiesIntoTheWorld,
+    // An object outside the world, with channels of its own in another world, uses the actor's list.
+    OutsiderSharesTheList,
+};
+
+struct CloseCase
+{
+    const char* name;
+    std::vector<std::uint32_t> order; // what the world lists before the strays
+    std::vector<GaoDesc> strays;
+    std::vector<std::uint32_t> groupMembers; // the table of the group kStrayGroup
+    BeforeClose before;
+    bool closesAsCurrentWorld; // otherwise no world is current at the close
 };
 } // namespace
 
@@ -311,5 +336,126 @@ TEST_F(AnimWorldTest, ClosingTheWorldRemovesChannelObjectsThatNoActorOwns)
     for (std::uint32_t key = kBone; key < kBone + 3; ++key)
     {
         EXPECT_EQ(Loaded(key), nullptr) << std::hex << key;
+    }
+}
+
+// Every object of a closing world goes with it exactly once, whoever else names it: an owner whose walk of
+// its skeleton or list stops at a live object that is not a channel, or reads one freed before it; an
+// owner outside the world; a list and a skeleton still used by such an owner; a group's last user
+// removing a member that the close has not reached. The sanitizers see a second free or a read of a freed
+// object; the engine allocator must end a second load and close where it started.
+TEST_F(AnimWorldTest, ClosingTheWorldFreesEachOfItsObjectsOnce)
+{
+    GaoDesc channel;
+    channel.identity = OBJ_ID_CHANNEL | OBJ_ID_BASE_DATA;
+    GaoDesc grouped = channel;
+    grouped.identity |= OBJ_ID_EXTENDED_DATA | OBJ_ID_GROUP;
+    grouped.extended.groupKey = kStrayGroup;
+    const CloseCase cases[] = {
+        {"a skeleton object listed before its actor", {kBone + 1, kActor}, {}, {}, BeforeClose::Nothing, true},
+        {"a skeleton object listed after its actor", {kActor, kBone + 1}, {}, {}, BeforeClose::Nothing, true},
+        {"a list entry that is no channel any more", {kActor}, {}, {}, BeforeClose::UnflagsAChannel, true},
+        {"channels made in the world for an owner outside it",
+         {kActor},
+         {},
+         {},
+         BeforeClose::OutsiderCopiesIntoTheWorld,
+         true},
+        {"a list and a skeleton that an owner outside the world still uses",
+         {kActor},
+         {},
+         {},
+         BeforeClose::OutsiderSharesTheList,
+         true},
+        {"a group's last user removing a member, no world current",
+         {kActor},
+         {grouped, channel},
+         {kStray, kStray + 1},
+         BeforeClose::Nothing,
+         false},
+    };
+    for (const CloseCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BIG_Close();
+        LOA_ResetMaps();
+        WorldArchive archive = Archive(kSkeleton, c.strays, c.order);
+        if (!c.groupMembers.empty())
+        {
+            archive.Add(kStrayGroup, WriteTableRef(kStrayGroupTable, 0));
+            archive.Add(kStrayGroupTable, WriteKeyList(c.groupMembers, Form::Direct),
+                        WriteKeyList(c.groupMembers, Form::Streamed));
+        }
+        ASSERT_TRUE(Open(archive));
+        std::vector<std::uint32_t> keys = {kActor, kBone, kBone + 1, kBone + 2};
+        for (std::uint32_t i = 0; i < c.strays.size(); ++i)
+        {
+            keys.push_back(kStray + i);
+        }
+        // The first round warms the loader's buffers.
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            const AllocBalance balance;
+            OBJ_GameObject* actor = LoadActor();
+            ASSERT_NE(actor, nullptr);
+            ASSERT_EQ(ANI_GetChannelCount(ANI_Get(actor)->channelList), 3u);
+            OBJ_GameObject* outsider = nullptr;
+            WOR_World* elsewhere = nullptr;
+            if (c.before == BeforeClose::UnflagsAChannel)
+            {
+                ANI_GetChannel(ANI_Get(actor)->channelList, 1)->identityFlags &= ~OBJ_ID_CHANNEL;
+            }
+            if (c.before == BeforeClose::OutsiderSharesTheList)
+            {
+                elsewhere = WOR_World_New();
+                WOR_World_Init(elsewhere, 16, true);
+            }
+            if (c.before == BeforeClose::OutsiderCopiesIntoTheWorld || elsewhere)
+            {
+                WOR_CurrentWorld = elsewhere ? elsewhere : m_world;
+                outsider = OBJ_GameObject_Create(OBJ_ID_BASE_DATA);
+                ANI_CopyFromModel(outsider, actor, -1);
+                ASSERT_EQ(ANI_GetChannelCount(ANI_Get(outsider)->channelList), 3u);
+            }
+            if (elsewhere)
+            {
+                ANI_ShareChannels(outsider, actor);
+                ASSERT_EQ(ANI_Get(outsider)->channelList, ANI_Get(actor)->channelList);
+            }
+            WOR_CurrentWorld = c.closesAsCurrentWorld ? m_world : nullptr;
+            WOR_World_Destroy(m_world);
+            m_world = nullptr;
+            for (std::uint32_t key : keys)
+            {
+                EXPECT_EQ(Loaded(key), nullptr) << std::hex << key;
+            }
+            if (outsider)
+            {
+                // What the outsider still names is its own, in its own world.
+                const ANI_AnimData* animation = ANI_Get(outsider);
+                for (const ANI_ChannelList* list : {animation->channelList, animation->ownChannelList})
+                {
+                    for (std::uint32_t i = 0; i < ANI_GetChannelCount(list); ++i)
+                    {
+                        OBJ_GameObject* kept = ANI_GetChannel(list, i);
+                        EXPECT_TRUE(!kept || (elsewhere && WOR_Table_Contains(&elsewhere->allObjects, kept)))
+                            << i;
+                    }
+                }
+                for (std::uint32_t i = 0; i < ANI_GetChannelCount(animation->ownChannelList); ++i)
+                {
+                    EXPECT_NE(ANI_GetChannel(animation->ownChannelList, i), nullptr) << i;
+                }
+                WOR_CurrentWorld = elsewhere;
+                OBJ_GameObject_Remove(outsider, 0);
+                WOR_World_Destroy(elsewhere);
+            }
+            WOR_CurrentWorld = nullptr;
+            if (round == 1)
+            {
+                EXPECT_TRUE(balance.AtStart());
+            }
+        }
     }
 }

@@ -255,8 +255,7 @@ TEST(Layers, ChannelBlendsStayInTheirBuffer)
     ANI_BlendChannels(object, list, buffer.data(), 0.5f, &started, &extra);
     EXPECT_TRUE(started);
     EXPECT_EQ(buffer[64].m[3][0], 3.0f);
-    MEM_PairArray_Free(&list->objects);
-    MEM_Free(list);
+    ANI_ReleaseChannelList(list, 0);
     OBJ_GameObject_Remove(object, 0);
 }
 
