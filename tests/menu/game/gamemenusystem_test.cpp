@@ -1,6 +1,7 @@
 #include "engine/display/texture.h"
 #include "menu/buttoninstcontent.h"
 #include "menu/game/gamefont.h"
+#include "menu/game/gamemenuproviders.h"
 #include "menu/game/gamemenusystem.h"
 #include "menu/game/gametexturestage.h"
 #include "menu/game/menuimagetable.h"
@@ -9,8 +10,10 @@
 #include "menu/menudrawcontext.h"
 #include "menu/menuelementfactory.h"
 #include "menu/menufont.h"
+#include "menu/menuinterpolation.h"
 #include "menu/menupackage.h"
 #include "menu/textcontent.h"
+#include "tests/menu/game/failing_new.h"
 #include "tests/support/menu_fixture.h"
 #include "tests/support/texture_table.h"
 #include "tools/menu/menuwriter.h"
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace
@@ -151,8 +156,9 @@ TEST_F(GameMenuSystemTest, TheLastPackageLoadedSetsThePageSizeAndActionsAreInert
 }
 TEST_F(GameMenuSystemTest, TextLayersAndLaterPackagesFindTheExternalFontByItsName)
 {
-    MenuPackage* a = Load("A.ZKM", "package A 5.0\nfont External Main 24 0\narea PAGE P 10\nlayer TEXT Title\n"
-                                   "set FONT Main\nset STRING \"Hi\"\nkeyframe 0 None\n");
+    MenuPackage* a =
+        Load("A.ZKM", "package A 5.0\nfont External Main 24 0\narea PAGE P 10\nlayer TEXT Title\n"
+                      "set FONT Main\nset STRING \"Hi\"\nkeyframe 0 None\n");
     ASSERT_NE(nullptr, a);
     ASSERT_EQ(1u, a->Fonts().size());
     MenuFont* font = a->Fonts()[0];
@@ -165,5 +171,53 @@ TEST_F(GameMenuSystemTest, TextLayersAndLaterPackagesFindTheExternalFontByItsNam
     ASSERT_EQ(1u, b->Fonts().size());
     EXPECT_EQ(font, b->Fonts()[0]);
     EXPECT_EQ(1, GameFont::live);
+}
+
+TEST(GameMenuSystemConstruction, AnAllocationThatThrowsAtAnyStepLeavesNothingBehind)
+{
+    long failures = 0;
+    for (long allowed = 0;; ++allowed)
+    {
+        // Taken each round: a failed check keeps its message alive.
+        const long before = FailingNew::LiveBlocks();
+        std::unique_ptr<GameMenuSystem> system;
+        bool fired = false;
+        {
+            FailingNew failing(allowed);
+            try
+            {
+                system = std::make_unique<GameMenuSystem>();
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            fired = failing.Fired();
+        }
+        if (system)
+        {
+            EXPECT_FALSE(fired);
+            EXPECT_NE(nullptr, MENU_GetElementFactory());
+            EXPECT_NE(nullptr, MENU_GetInterpolation());
+            EXPECT_NE(nullptr, MENU_GetFontManager());
+            EXPECT_NE(nullptr, dynamic_cast<GameFileSystem*>(MENU_GetFileSystem()));
+            system.reset();
+            EXPECT_EQ(before, FailingNew::LiveBlocks());
+            break;
+        }
+        ++failures;
+        ASSERT_TRUE(fired) << allowed;
+        // Read before the checks below, which may allocate.
+        const long live = FailingNew::LiveBlocks();
+        EXPECT_EQ(before, live) << "blocks left alive when allocation " << allowed << " throws";
+        EXPECT_EQ(nullptr, MENU_GetElementFactory()) << allowed;
+        EXPECT_EQ(nullptr, MENU_GetInterpolation()) << allowed;
+        EXPECT_EQ(nullptr, MENU_GetFontManager()) << allowed;
+        // The getter makes a default file system when none is installed: it must not be the game's.
+        EXPECT_EQ(nullptr, dynamic_cast<GameFileSystem*>(MENU_GetFileSystem())) << allowed;
+        MENU_SetFileSystem(nullptr);
+    }
+    // The system itself, the draw context, the three providers, the factory, the tables, the font
+    // provider, the font manager and the file system are each at least one allocation.
+    EXPECT_GE(failures, 10);
 }
 } // namespace
