@@ -2,8 +2,11 @@
 // it, and its samples of every coding play, from memory and streamed from the disk.
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/files/sndarchives.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndchildpar.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndplay.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndrandom.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndsynth.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndthemeplayer.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndevent.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
@@ -11,6 +14,7 @@
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/chwstreamtoolpc.h"
+#include "platform/crtrand.h"
 #include "platform/mmsystem.h"
 #include "platform/sound_control.h"
 #include "tests/kelm/banks/sndbank_fixture.h"
@@ -21,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -61,13 +68,19 @@ protected:
         return par;
     }
 
-    void Capture(int milliseconds, std::vector<float>* left, std::vector<float>* right = nullptr)
+    // Runs the mixer's clock in 10-ms frames; `frame`, when given, runs after each as the game's frame would.
+    void Capture(int milliseconds, std::vector<float>* left, std::vector<float>* right = nullptr,
+                 const std::function<void()>& frame = {})
     {
         PLAT_SoundCaptureBegin();
         for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
         {
             sound_.Clock().AdvanceMilliseconds(10);
             PLAT_WaitForDueTimers();
+            if (frame)
+            {
+                frame();
+            }
         }
         *left = AudioChannel(PLAT_SoundCaptured(), 2, 0);
         if (right != nullptr)
@@ -112,6 +125,18 @@ protected:
         {
             ADD_FAILURE() << SND_ErrorReport(i).code << " " << SND_ErrorReport(i).text;
         }
+    }
+
+    // Writes the disk, loads the bank and runs the mixer past its start, with nothing reported.
+    void LoadAndWarmUp(const char* description, const char* name, SndBank** bank)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeDisk(description));
+        ASSERT_EQ(LoadBank(name), 3);
+        *bank = SND_fn_pstFindBankSnd(name, 0);
+        ASSERT_NE(*bank, nullptr);
+        ExpectNoReports();
+        std::vector<float> left;
+        Capture(400, &left);
     }
 
     void MakeDisk(const char* description)
@@ -535,6 +560,323 @@ extra 0 0 0 0 0 1 0 0 0 0
         EXPECT_LT(AudioToneLevel(left, middle, 4410, other, 44100.0), 160.0) << second;
     }
     Capture(300, &left);
+    ExpectNoReports();
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+} // namespace
+
+namespace
+{
+// Five one-shot tones of 100 ms and three looping ones at half their level (so that together they stay
+// below full scale); the containers over them; a theme with a repeated section and an extra part; a looping
+// theme with an extra part and a theme of two parts to follow it. The tones are whole multiples of 100 Hz, so
+// over a 10-ms window each leaves nothing in the others' filters.
+constexpr const char* kContainers = R"(project gamesnd
+loadtype BANK
+toc containers.sb0
+bankset containers containers
+bank containers
+data tone 44100 1 16 400 0.5 4410
+sample 0x000A0000 software
+data tone 44100 1 16 500 0.5 4410
+sample 0x000A0001 software
+data tone 44100 1 16 600 0.5 4410
+sample 0x000A0002 software
+data tone 44100 1 16 700 0.5 4410
+sample 0x000A0003 software
+data tone 44100 1 16 800 0.5 4410
+sample 0x000A0004 software
+data tone 44100 1 16 400 0.25 4410
+sample 0x000A0005 software looping
+data tone 44100 1 16 600 0.25 4410
+sample 0x000A0006 software looping
+data tone 44100 1 16 800 0.25 4410
+sample 0x000A0007 software looping
+resource 0x000A0008 2 here -6 24=1 28=1 32=2 36=2 40=4
+extra 0 1 2 3
+resource 0x000A0009 3 here 0 24=4 28=0 32=4
+extra 1 1 2 2 3 3 4 4
+resource 0x000A000A 4 here 0 24=3 36=1
+extra 0 0 0 0 2 0 0 0 4 0 0 0
+resource 0x000A000B 7 here 0 24=3
+extra 5 0 0 -1 0 0 0 6 0 0 0 0 0 0 7 1 180 -1 0 0 0
+extra 0 3 2 204 0 0
+extra 0 0 100 -12r
+resource 0x000A000C 5 here 0 28=4 32=1 40=4 44=80
+extra 0 0 0 0 0 1 1 0 2 0 2 0 1 0 0 3 0 0 0 0
+extra 4 0 0 0 0
+resource 0x000A000D 5 here 0 28=2 40=2 44=40
+extra 0 0 0 0 0 1 0 0 0 0 4 0 0 0 0
+resource 0x000A000E 5 here 0 28=2 32=1 40=2 44=-1
+extra 2 0 0 0 0 3 0 0 0 0
+)";
+
+constexpr double kTones[] = {400.0, 500.0, 600.0, 700.0, 800.0};
+constexpr std::size_t kWindow = 441;
+constexpr double kFullLevel = 16383.0;
+
+// A stretch of captured sound in which one tone is the loudest, in 10-ms windows: 0 for silence, -1 for
+// windows where no tone stands alone (where one part gives way to the next).
+struct HeardRun
+{
+    double tone;
+    std::size_t windows;
+    double level; // the tone's level in the run's middle window
+};
+
+// The runs of the loudest tone from `from` on, the trailing silence left out.
+std::vector<HeardRun> HeardRuns(const std::vector<float>& samples, std::size_t from)
+{
+    std::vector<HeardRun> runs;
+    std::vector<std::vector<double>> levels;
+    for (std::size_t at = from; at + kWindow <= samples.size(); at += kWindow)
+    {
+        double tone = 0.0;
+        double level = 0.0;
+        if (AudioRms(samples, at, kWindow) > 50.0)
+        {
+            for (double candidate : kTones)
+            {
+                const double heard = AudioToneLevel(samples, at, kWindow, candidate, 44100.0);
+                if (heard > level)
+                {
+                    tone = candidate;
+                    level = heard;
+                }
+            }
+            if (level < 0.8 * std::sqrt(2.0) * AudioRms(samples, at, kWindow))
+            {
+                tone = -1.0;
+            }
+        }
+        if (runs.empty() || runs.back().tone != tone)
+        {
+            runs.push_back({tone, 0, 0.0});
+            levels.emplace_back();
+        }
+        ++runs.back().windows;
+        levels.back().push_back(level);
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        runs[i].level = levels[i][levels[i].size() / 2];
+    }
+    if (!runs.empty() && runs.back().tone == 0.0)
+    {
+        runs.pop_back();
+    }
+    return runs;
+}
+
+std::string Describe(const std::vector<HeardRun>& runs)
+{
+    std::string text;
+    for (const HeardRun& run : runs)
+    {
+        text += std::to_string(static_cast<int>(run.tone)) + "x" + std::to_string(run.windows) + " ";
+    }
+    return text;
+}
+
+// Each container is played through the manager and polled every frame, as the game polls its sounds, until
+// it ends: the captured output holds its parts in order, each for its 100 ms, at the container's level, and
+// no silence falls between two parts, except that a sequence starts its next element at the poll that finds
+// the last one ended, and the element is heard from the mixer's next block: less than two 10-ms frames.
+TEST_F(SoundToolRoundTrip, EveryContainerIsHeardPlayingItsPartsInOrder)
+{
+    SndBank* bank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadAndWarmUp(kContainers, "containers", &bank));
+    const struct
+    {
+        const char* what;
+        int index;
+        std::int32_t switchValue;
+        std::vector<double> tones;
+        double decibels;
+        std::size_t longestSilence; // frames
+    } cases[] = {
+        {"sequence looping over its middle twice", 8, 0, {400, 500, 600, 500, 600, 500, 600, 700}, -6.0, 882},
+        {"switch on its value", 9, 2, {600}, 0.0, 0},
+        {"switch falling to its default", 9, 9, {800}, 0.0, 0},
+        {"theme: a section twice, then its extra part", 12, 0, {400, 500, 600, 500, 600, 700, 800}, 0.0, 0},
+    };
+    std::vector<float> left;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SndResource* container = &bank->instances[c.index];
+        ASSERT_EQ(container->loaded, 1u);
+        SndPar par = Centred();
+        par.switchValues[0] = c.switchValue;
+        SndPlayHandle* handle = SND_fn_vPlaySnd(container, -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        bool playing = true;
+        Capture(static_cast<int>(c.tones.size()) * 150 + 600, &left, nullptr,
+                [&]
+                {
+                    if (playing)
+                    {
+                        playing = SND_fn_vIsSndPlaying(handle) != 0;
+                    }
+                });
+        EXPECT_FALSE(playing);
+        const long start = AudioFirstSound(left, 100.0f);
+        ASSERT_GE(start, 0);
+        const std::vector<HeardRun> runs = HeardRuns(left, static_cast<std::size_t>(start));
+        std::vector<double> heard;
+        std::size_t windows = 0;
+        for (const HeardRun& run : runs)
+        {
+            windows += run.windows;
+            if (run.tone <= 0.0)
+            {
+                EXPECT_NE(run.tone, 0.0) << Describe(runs);
+                EXPECT_LE(run.windows, 2u) << Describe(runs);
+                continue;
+            }
+            heard.push_back(run.tone);
+            EXPECT_GE(run.windows, 9u) << run.tone << ": " << Describe(runs);
+            EXPECT_LE(run.windows, 11u) << run.tone << ": " << Describe(runs);
+            EXPECT_NEAR(AudioDecibels(run.level, kFullLevel), c.decibels, 1.0) << run.tone;
+        }
+        EXPECT_EQ(heard, c.tones) << Describe(runs);
+        for (const auto& [at, length] : SilentRuns(left, start, start + windows * kWindow))
+        {
+            EXPECT_LE(length, c.longestSilence) << " silent frames at " << at - start;
+        }
+    }
+    ExpectNoReports();
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+
+// A theme started on the link of a looping one takes over once the looping theme's part in play has ended
+// and its extra part has played between them, without a gap.
+TEST_F(SoundToolRoundTrip, ANewThemeOnALinkFollowsTheExtraPartOfTheThemeItReplaces)
+{
+    SndBank* bank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadAndWarmUp(kContainers, "containers", &bank));
+    SndPar par = Centred();
+    SndPlayHandle* looping = SND_fn_vPlaySnd(&bank->instances[13], 7, &par, 10, 0, nullptr);
+    ASSERT_NE(looping, SND_C_INVALID_PLAY_HANDLE);
+    std::vector<float> captured;
+    Capture(250, &captured);
+    // No entry named: the new theme starts at its beginning, after the extra part.
+    const std::int32_t noEntry = SND_C_NO_NEXT_PART;
+    std::memcpy(par.eventTail, &noEntry, sizeof noEntry);
+    SndPlayHandle* following = SND_fn_vPlaySnd(&bank->instances[14], 7, &par, 10, 0, nullptr);
+    ASSERT_NE(following, SND_C_INVALID_PLAY_HANDLE);
+    std::vector<float> left;
+    Capture(1000, &left);
+    captured.insert(captured.end(), left.begin(), left.end());
+    EXPECT_EQ(SND_fn_vIsSndPlaying(following), 0);
+    const long start = AudioFirstSound(captured, 100.0f);
+    ASSERT_GE(start, 0);
+    const std::vector<HeardRun> runs = HeardRuns(captured, static_cast<std::size_t>(start));
+    std::vector<double> heard;
+    for (const HeardRun& run : runs)
+    {
+        EXPECT_EQ(run.windows, 10u) << Describe(runs);
+        heard.push_back(run.tone);
+    }
+    ASSERT_GE(heard.size(), 4u) << Describe(runs);
+    for (std::size_t i = 0; i + 3 < heard.size(); ++i)
+    {
+        EXPECT_EQ(heard[i], i % 2 == 0 ? 400.0 : 500.0) << Describe(runs);
+    }
+    EXPECT_EQ(std::vector<double>(heard.end() - 3, heard.end()), (std::vector<double>{800, 600, 700}))
+        << Describe(runs);
+    for (const auto& [at, length] : SilentRuns(captured, start, start + heard.size() * 4410))
+    {
+        ADD_FAILURE() << length << " silent frames at " << at - start;
+    }
+    // The replaced theme ended with its extra part.
+    EXPECT_EQ(SND_fn_vIsSndPlaying(looping), 0);
+    ExpectNoReports();
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+
+// A shuffled random plays one of its elements per play, the one it picked, and each once in a round.
+TEST_F(SoundToolRoundTrip, AShuffledRandomIsHeardPlayingEachOfItsElementsOncePerRound)
+{
+    SndBank* bank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadAndWarmUp(kContainers, "containers", &bank));
+    crt_srand(5);
+    std::vector<double> round;
+    std::vector<float> left;
+    for (int play = 0; play < 3; ++play)
+    {
+        SndPar par = Centred();
+        SndPlayHandle* handle = SND_fn_vPlaySnd(&bank->instances[10], -1, &par, 10, 0, nullptr);
+        ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+        const SndResource* picked =
+            reinterpret_cast<const SndRandomRecord*>(handle->record)->handle->resource;
+        const double tone = kTones[picked - bank->instances];
+        Capture(600, &left);
+        const long start = AudioFirstSound(left, 100.0f);
+        ASSERT_GE(start, 0);
+        const std::vector<HeardRun> runs = HeardRuns(left, static_cast<std::size_t>(start));
+        ASSERT_EQ(runs.size(), 1u) << Describe(runs);
+        EXPECT_EQ(runs[0].tone, tone);
+        EXPECT_EQ(runs[0].windows, 10u);
+        round.push_back(tone);
+        EXPECT_EQ(SND_fn_vIsSndPlaying(handle), 0);
+    }
+    std::sort(round.begin(), round.end());
+    EXPECT_EQ(round, (std::vector<double>{400, 600, 800}));
+    ExpectNoReports();
+    EXPECT_EQ(SND_PlayHandlesInUse(), 0);
+}
+
+// A MultiLayer plays its layers together: a layer whose condition fails is silent, a volume curve sets its
+// layer's level from the game's value, and an update with other values changes both.
+TEST_F(SoundToolRoundTrip, AMultiLayerIsHeardWithEachLayerAtItsConditionAndCurve)
+{
+    SndBank* bank = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadAndWarmUp(kContainers, "containers", &bank));
+    const struct
+    {
+        std::int32_t value;
+        std::uint32_t conditions;
+        double decibels[3]; // of the 400, 600 and 800 Hz layers; below -40 means not heard
+    } cases[] = {
+        {50, 0, {0.0, -96.0, -6.0}},
+        {0, 1, {0.0, 0.0, 0.0}},
+        {100, 1, {0.0, 0.0, -12.0}},
+    };
+    std::vector<float> left;
+    SndPar par = Centred();
+    SndDynamicValues values{};
+    values.values[3] = cases[0].value;
+    values.conditionMask = cases[0].conditions;
+    SndPlayHandle* handle = SND_fn_vPlaySnd(&bank->instances[11], -1, &par, 10, 0, &values);
+    ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        values.values[3] = c.value;
+        values.conditionMask = c.conditions;
+        ASSERT_EQ(SND_fn_vUpdateSnd(handle, &par, &values), 1);
+        // The level set by the update is in place after the mixer's next blocks.
+        Capture(500, &left);
+        ASSERT_GE(left.size(), 4410u * 2);
+        const std::size_t at = left.size() - 4410;
+        const double layers[] = {400.0, 600.0, 800.0};
+        for (int i = 0; i < 3; ++i)
+        {
+            const double level =
+                AudioDecibels(AudioToneLevel(left, at, 4410, layers[i], 44100.0), kFullLevel / 2.0);
+            if (c.decibels[i] < -40.0)
+            {
+                EXPECT_LT(level, -40.0) << layers[i];
+            }
+            else
+            {
+                EXPECT_NEAR(level, c.decibels[i], 1.0) << layers[i];
+            }
+        }
+    }
+    EXPECT_EQ(SND_fn_vStopSnd(handle), 1);
+    Capture(200, &left);
     ExpectNoReports();
     EXPECT_EQ(SND_PlayHandlesInUse(), 0);
 }
