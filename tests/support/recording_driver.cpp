@@ -15,6 +15,7 @@ bool g_journalOn = true;
 std::int32_t g_attachStatus = 0;
 void* g_reattachResult = nullptr;
 std::function<bool(float, float, float*)> g_depthAnswer;
+std::function<std::string(const DISP_Element*, std::int32_t)> g_drawDetail;
 
 void Write(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Write(const char* format, ...)
@@ -47,6 +48,7 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
 {
     g_journal.clear();
     g_depthAnswer = nullptr;
+    g_drawDetail = nullptr;
     DISP_DriverInterface& d = context->driver;
     d.p_CreateDriverData = [](DISP_DisplayContext* c) -> void*
     {
@@ -87,7 +89,9 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
     d.v_DrawElement =
         [](DISP_Element* element, const MATH_Vector* vertices, const float* coordinates, std::int32_t count)
     {
-        Write("v_DrawElement(%s, %s, %s, %d)", Name(element), Name(vertices), Name(coordinates), count);
+        const std::string detail = g_drawDetail ? " | " + g_drawDetail(element, count) : std::string();
+        Write("v_DrawElement(%s, %s, %s, %d)%s", Name(element), Name(vertices), Name(coordinates), count,
+              detail.c_str());
         return std::int32_t{0};
     };
     d.l_Request = [](std::uint32_t id, std::intptr_t parameter)
@@ -183,4 +187,9 @@ void RecordingDriver_SetReattachResult(void* result)
 void RecordingDriver_SetDepthAnswer(std::function<bool(float x, float y, float* depth)> answer)
 {
     g_depthAnswer = std::move(answer);
+}
+
+void RecordingDriver_SetDrawDetail(std::function<std::string(const DISP_Element* element, std::int32_t count)> detail)
+{
+    g_drawDetail = std::move(detail);
 }

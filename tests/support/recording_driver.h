@@ -10,6 +10,7 @@
 #include <vector>
 
 struct DISP_DisplayContext;
+struct DISP_Element;
 
 // Writes the recording slots into the context's driver interface and empties the journal.
 void RecordingDriver_Install(DISP_DisplayContext* context);
@@ -24,3 +25,6 @@ void RecordingDriver_SetReattachResult(void* result);
 // Request 27's answer: writes the scene's view depth at a screen pixel and answers 1, or leaves it
 // unanswered (0) when the function returns false. No answer until set; every install clears it.
 void RecordingDriver_SetDepthAnswer(std::function<bool(float x, float y, float* depth)> answer);
+// Text written after each v_DrawElement line (" | text"): what the draw hands the renderer besides its
+// arguments (colours, bones, lights). None until set; every install clears it.
+void RecordingDriver_SetDrawDetail(std::function<std::string(const DISP_Element* element, std::int32_t count)> detail);

@@ -9,7 +9,11 @@
 #include "tests/support/hand_materials.h"
 #include "tests/support/recording_driver.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 std::vector<const DISP_Element*> g_drawnElements;
 std::vector<const void*> g_fogEntries;
@@ -81,6 +85,36 @@ void FreeGeometry(DISP_Geometry* geometry)
 {
     DISP_Geometry_FreeContents(geometry);
     DISP_FreeGraphicObject(&geometry->header);
+}
+
+std::uint32_t SkinWeight(std::uint32_t vertex, float weight)
+{
+    return std::bit_cast<std::uint32_t>(weight) | vertex;
+}
+
+DISP_Skin* MakeSkin(const std::vector<std::vector<std::uint32_t>>& weightsPerBone)
+{
+    Allocator* allocator = MEM_GetDefaultAllocator();
+    auto* skin = static_cast<DISP_Skin*>(allocator->MallocOrThrow(sizeof(DISP_Skin)));
+    const std::size_t count = weightsPerBone.size();
+    skin->word = 0;
+    skin->boneCount = static_cast<std::uint16_t>(count);
+    skin->bones = static_cast<DISP_Bone*>(allocator->MallocOrThrow(count * sizeof(DISP_Bone)));
+    std::memset(skin->bones, 0, count * sizeof(DISP_Bone));
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::vector<std::uint32_t>& weights = weightsPerBone[i];
+        DISP_Bone& bone = skin->bones[i];
+        bone.channel = static_cast<std::uint16_t>(i);
+        MATH_MatrixSetIdentity(&bone.bind);
+        bone.weightCount = static_cast<std::uint16_t>(weights.size());
+        // The stored form's four closing zero words.
+        bone.weights = static_cast<std::uint32_t*>(
+            allocator->MallocOrThrow((weights.size() + 4) * sizeof(std::uint32_t)));
+        std::fill_n(bone.weights, weights.size() + 4, 0u);
+        std::copy(weights.begin(), weights.end(), bone.weights);
+    }
+    return skin;
 }
 
 GeometryDrawTest::GeometryDrawTest()

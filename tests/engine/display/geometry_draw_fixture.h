@@ -6,6 +6,7 @@
 #include "engine/base/mathtypes.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/geometryskin.h"
 #include "engine/display/light.h"
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
@@ -42,6 +43,11 @@ struct DrawnObject
 // three vertices, element i with material number i.
 DISP_Geometry* MakeGeometry(std::uint32_t vertices, std::uint32_t elements, std::uint32_t colours = 0);
 void FreeGeometry(DISP_Geometry* geometry);
+// A skin weight word: the weight's float bits with the vertex index in the low 16 bits.
+std::uint32_t SkinWeight(std::uint32_t vertex, float weight);
+// A skin with one bone per weight list: bone i reads channel i and has the identity bind matrix. The
+// geometry's free gives it back.
+DISP_Skin* MakeSkin(const std::vector<std::vector<std::uint32_t>>& weightsPerBone);
 
 class GeometryDrawTest : public ::testing::Test
 {

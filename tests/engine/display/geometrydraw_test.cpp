@@ -14,9 +14,6 @@
 #include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/support/vector_expect.h"
 
-#include "Extern/Base/common/src/base/memory/allocator.h"
-
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -386,35 +383,13 @@ protected:
         m_geometry->positions[0] = {1, 0, 0};
         m_geometry->positions[1] = {0, 1, 0};
         m_geometry->positions[2] = {0, 0, 1};
-        auto* skin = static_cast<DISP_Skin*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_Skin)));
-        skin->word = 0;
-        skin->boneCount = 2;
-        skin->bones =
-            static_cast<DISP_Bone*>(MEM_GetDefaultAllocator()->MallocOrThrow(2 * sizeof(DISP_Bone)));
-        std::memset(skin->bones, 0, 2 * sizeof(DISP_Bone));
-        Bone(skin->bones[0], 0, {Weight(0, 1.0f), Weight(1, 0.5f)});
-        Bone(skin->bones[1], 1, {Weight(1, 0.5f), Weight(2, 1.0f)});
-        m_geometry->skin = skin;
+        m_geometry->skin = MakeSkin({{SkinWeight(0, 1.0f), SkinWeight(1, 0.5f)},
+                                     {SkinWeight(1, 0.5f), SkinWeight(2, 1.0f)}});
         m_bones[0] = Translation(10, 0, 0);
         m_bones[1] = Translation(0, 20, 0);
         m_array = {2, m_bones};
     }
     ~SkinTest() override { FreeGeometry(m_geometry); }
-
-    static std::uint32_t Weight(std::uint32_t vertex, float weight)
-    {
-        return std::bit_cast<std::uint32_t>(weight) | vertex;
-    }
-
-    static void Bone(DISP_Bone& bone, std::uint16_t channel, std::vector<std::uint32_t> weights)
-    {
-        bone.channel = channel;
-        MATH_MatrixSetIdentity(&bone.bind);
-        bone.weightCount = static_cast<std::uint16_t>(weights.size());
-        bone.weights = static_cast<std::uint32_t*>(
-            MEM_GetDefaultAllocator()->MallocOrThrow((weights.size() + 4) * sizeof(std::uint32_t)));
-        std::copy(weights.begin(), weights.end(), bone.weights);
-    }
 
     void Skeleton(DrawnObject& drawn)
     {
