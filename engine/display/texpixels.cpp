@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <immintrin.h>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -315,25 +316,124 @@ void AddRowOf(const std::uint8_t* line, const std::vector<Span>& columns, const 
     }
 }
 
-void AddRow(const std::uint8_t* line, std::uint32_t bytes, const std::vector<Span>& columns, const Channels& c,
-            std::uint64_t rowWeight, bool store, std::uint64_t* sums)
+// The largest total of a span's weights (the last span's may pass the step).
+std::uint64_t LargestTotal(const std::vector<Span>& spans)
+{
+    std::uint64_t largest = 0;
+    for (const Span& s : spans)
+    {
+        std::uint64_t total = 0;
+        for (std::uint32_t k = s.first; k <= s.last; ++k)
+        {
+            total += Weight(s, k);
+        }
+        largest = std::max(largest, total);
+    }
+    return largest;
+}
+
+// Whole-byte channels whose weighted sums fit 32 bits: the bytes of a target row's source rows are first
+// summed down with their row weights, then across once per target row. Plain loops the compiler vectorises.
+void SumDown(const std::uint8_t* line, std::size_t count, std::uint32_t weight, bool store, std::uint32_t* down)
+{
+    // A byte times a weight of at most 256 fits 16 bits: the products are taken in 16-bit lanes.
+    const auto w = static_cast<std::uint16_t>(weight);
+    if (store)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            down[i] = static_cast<std::uint16_t>(line[i] * w);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        down[i] += static_cast<std::uint16_t>(line[i] * w);
+    }
+}
+
+// Sums the column sums across each span into the four lanes (bytes) of each target column; inner columns
+// weigh 256: they are summed plainly and scaled once.
+template <std::uint32_t Bytes>
+void SumAcross(const std::uint32_t* down, const std::vector<Span>& columns, std::uint32_t* sums)
+{
+    for (const Span& span : columns)
+    {
+        std::uint32_t edges[4] = {};
+        std::uint32_t inner[4] = {};
+        for (std::uint32_t b = 0; b < Bytes; ++b)
+        {
+            edges[b] = down[std::size_t{span.first} * Bytes + b] * span.firstWeight;
+        }
+        for (std::uint32_t x = span.first + 1; x < span.last; ++x)
+        {
+            for (std::uint32_t b = 0; b < Bytes; ++b)
+            {
+                inner[b] += down[std::size_t{x} * Bytes + b];
+            }
+        }
+        if (span.last > span.first)
+        {
+            for (std::uint32_t b = 0; b < Bytes; ++b)
+            {
+                edges[b] += down[std::size_t{span.last} * Bytes + b] * span.lastWeight;
+            }
+        }
+        for (std::uint32_t b = 0; b < 4; ++b)
+        {
+            sums[b] = edges[b] + (inner[b] << 8);
+        }
+        sums += 4;
+    }
+}
+
+// Calls `f` with the pixel size as a constant, so that pixel reads and writes are of a fixed size.
+template <class F> void WithPixelBytes(std::uint32_t bytes, F f)
 {
     switch (bytes)
     {
     case 1:
-        AddRowOf<1, false>(line, columns, c, rowWeight, store, sums);
+        f(std::integral_constant<std::uint32_t, 1>{});
         break;
     case 2:
-        AddRowOf<2, false>(line, columns, c, rowWeight, store, sums);
+        f(std::integral_constant<std::uint32_t, 2>{});
         break;
     case 3:
-        c.wholeBytes ? AddRowOf<3, true>(line, columns, c, rowWeight, store, sums)
-                     : AddRowOf<3, false>(line, columns, c, rowWeight, store, sums);
+        f(std::integral_constant<std::uint32_t, 3>{});
         break;
     default:
-        c.wholeBytes ? AddRowOf<4, true>(line, columns, c, rowWeight, store, sums)
-                     : AddRowOf<4, false>(line, columns, c, rowWeight, store, sums);
+        f(std::integral_constant<std::uint32_t, 4>{});
         break;
+    }
+}
+
+// Writes a target row from the four sums of each target column, keeping the target's bits outside its
+// masks.
+struct TargetFormat
+{
+    std::uint32_t mask[4];
+    std::uint32_t shift[4];
+    std::uint32_t outside;
+    std::uint64_t divisor;
+    int divisorShift;
+};
+
+template <std::uint32_t Bytes, class Sum>
+void WriteRow(const Sum* sums, std::uint32_t width, const Channels& c, const TargetFormat& t, std::uint8_t* out)
+{
+    for (std::uint32_t tx = 0; tx < width; ++tx, out += Bytes)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, out, Bytes);
+        word &= t.outside;
+        for (int k = 0; k < 4; ++k)
+        {
+            const int lane = c.lane[k];
+            const std::uint64_t sum = lane < 0 ? 0 : sums[std::size_t{tx} * 4 + static_cast<std::size_t>(lane)];
+            const std::uint64_t value = t.divisorShift >= 0 ? sum >> t.divisorShift : sum / t.divisor;
+            word |= static_cast<std::uint32_t>(value << t.shift[k]) & t.mask[k];
+        }
+        std::memcpy(out, &word, Bytes);
     }
 }
 
@@ -507,42 +607,69 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
     }
     const Channels channels = ChannelsOf(source, sourceBytes);
-    const std::uint32_t targetMasks[4] = {target->redMask, target->greenMask, target->blueMask,
-                                          target->alphaMask};
-    const std::uint32_t outside = ~(targetMasks[0] | targetMasks[1] | targetMasks[2] | targetMasks[3]);
-    std::uint32_t targetShifts[4];
+    TargetFormat format{{target->redMask, target->greenMask, target->blueMask, target->alphaMask}, {}, 0,
+                        std::uint64_t{stepX} * stepY, -1};
+    format.outside = ~(format.mask[0] | format.mask[1] | format.mask[2] | format.mask[3]);
     for (int k = 0; k < 4; ++k)
     {
-        targetShifts[k] = Shift(targetMasks[k]);
+        format.shift[k] = Shift(format.mask[k]);
     }
-    // The box filter is separable: each source row of a target row is filtered across and added with its
-    // row weight. The integer sums equal those of weighting every source pixel by column x row weight.
+    format.divisorShift = std::has_single_bit(format.divisor) ? std::countr_zero(format.divisor) : -1;
+    const std::uint64_t rowBytes = std::uint64_t{source->width} * sourceBytes;
+    // The box filter is separable: the integer sums equal those of weighting every source pixel by column x
+    // row weight, whichever way round they are summed.
+    if (channels.wholeBytes && 255 * LargestTotal(columns) * LargestTotal(rows) <= UINT32_MAX)
+    {
+        std::vector<std::uint32_t> down(rowBytes);
+        std::vector<std::uint32_t> sums(std::size_t{target->width} * 4);
+        for (std::uint32_t ty = 0; ty < target->height; ++ty)
+        {
+            const Span& r = rows[ty];
+            for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
+            {
+                SumDown(source->pixels + sy * rowBytes, rowBytes, Weight(r, sy), sy == r.first, down.data());
+            }
+            WithPixelBytes(sourceBytes, [&](auto bytes) { SumAcross<bytes>(down.data(), columns, sums.data()); });
+            WithPixelBytes(targetBytes,
+                           [&](auto bytes)
+                           {
+                               WriteRow<bytes>(sums.data(), target->width, channels, format,
+                                               target->pixels + std::uint64_t{ty} * target->width * bytes);
+                           });
+        }
+        return 1;
+    }
+    // Otherwise each source row of a target row is filtered across and added with its row weight, in
+    // 64-bit sums.
     std::vector<std::uint64_t> sums(std::size_t{target->width} * 4);
-    const std::uint64_t divisor = std::uint64_t{stepX} * stepY;
-    const int divisorShift = std::has_single_bit(divisor) ? std::countr_zero(divisor) : -1;
     for (std::uint32_t ty = 0; ty < target->height; ++ty)
     {
         const Span& r = rows[ty];
         for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
         {
-            const std::uint8_t* line = source->pixels + std::uint64_t{sy} * source->width * sourceBytes;
-            AddRow(line, sourceBytes, columns, channels, Weight(r, sy), sy == r.first, sums.data());
+            const std::uint8_t* line = source->pixels + sy * rowBytes;
+            WithPixelBytes(sourceBytes,
+                           [&](auto bytes)
+                           {
+                               // Whole bytes are summed in vector lanes only where a pixel has 3 or 4.
+                               if (bytes >= 3 && channels.wholeBytes)
+                               {
+                                   AddRowOf<bytes, bytes >= 3>(line, columns, channels, Weight(r, sy), sy == r.first,
+                                                               sums.data());
+                               }
+                               else
+                               {
+                                   AddRowOf<bytes, false>(line, columns, channels, Weight(r, sy), sy == r.first,
+                                                          sums.data());
+                               }
+                           });
         }
-        std::uint8_t* out = target->pixels + std::uint64_t{ty} * target->width * targetBytes;
-        for (std::uint32_t tx = 0; tx < target->width; ++tx, out += targetBytes)
-        {
-            std::uint32_t word = 0;
-            std::memcpy(&word, out, targetBytes);
-            word &= outside;
-            for (int k = 0; k < 4; ++k)
-            {
-                const int lane = channels.lane[k];
-                const std::uint64_t sum = lane < 0 ? 0 : sums[std::size_t{tx} * 4 + static_cast<std::size_t>(lane)];
-                const std::uint64_t value = divisorShift >= 0 ? sum >> divisorShift : sum / divisor;
-                word |= static_cast<std::uint32_t>(value << targetShifts[k]) & targetMasks[k];
-            }
-            std::memcpy(out, &word, targetBytes);
-        }
+        WithPixelBytes(targetBytes,
+                       [&](auto bytes)
+                       {
+                           WriteRow<bytes>(sums.data(), target->width, channels, format,
+                                           target->pixels + std::uint64_t{ty} * target->width * bytes);
+                       });
     }
     return 1;
 }

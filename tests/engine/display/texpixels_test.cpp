@@ -1,5 +1,7 @@
 #include "engine/display/teximage.h"
 
+#include "tests/engine/loading/loader_fixture.h"
+
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <gtest/gtest.h>
@@ -164,14 +166,30 @@ std::vector<ReferenceSpan> ReferenceSpans(std::uint32_t source, std::uint32_t ta
     return spans;
 }
 
-std::vector<std::uint32_t> ReferenceResample(const std::vector<std::uint8_t>& in, std::uint32_t w, std::uint32_t h,
-                                             std::uint32_t bytes, std::uint32_t tw, std::uint32_t th)
+std::uint32_t MaskShift(std::uint32_t mask)
+{
+    std::uint32_t shift = 0;
+    while (mask && !(mask >> shift & 1))
+    {
+        ++shift;
+    }
+    return shift;
+}
+
+// The source's pixels (the masks and depth of `from`) resampled to the size, masks and depth of `to`; the
+// target's bits outside its masks stay 0.
+std::vector<std::uint8_t> ReferenceResample(const std::vector<std::uint8_t>& in, const TEX_ImageInfo& from,
+                                            const TEX_ImageInfo& to)
 {
     std::uint32_t sx;
     std::uint32_t sy;
-    const std::vector<ReferenceSpan> columns = ReferenceSpans(w, tw, &sx);
-    const std::vector<ReferenceSpan> rows = ReferenceSpans(h, th, &sy);
-    std::vector<std::uint32_t> out;
+    const std::vector<ReferenceSpan> columns = ReferenceSpans(from.width, to.width, &sx);
+    const std::vector<ReferenceSpan> rows = ReferenceSpans(from.height, to.height, &sy);
+    const std::uint32_t bytes = from.depth / 8;
+    const std::uint32_t targetBytes = to.targetDepth / 8;
+    const std::uint32_t masks[4] = {from.redMask, from.greenMask, from.blueMask, from.alphaMask};
+    const std::uint32_t targetMasks[4] = {to.redMask, to.greenMask, to.blueMask, to.alphaMask};
+    std::vector<std::uint8_t> out;
     for (const ReferenceSpan& r : rows)
     {
         for (const ReferenceSpan& c : columns)
@@ -182,23 +200,48 @@ std::vector<std::uint32_t> ReferenceResample(const std::vector<std::uint8_t>& in
                 for (std::uint32_t x = c.first; x <= c.last; ++x)
                 {
                     std::uint32_t word = 0;
-                    std::memcpy(&word, &in[(std::size_t{y} * w + x) * bytes], bytes);
+                    std::memcpy(&word, &in[(std::size_t{y} * from.width + x) * bytes], bytes);
                     const std::uint64_t weight = std::uint64_t{r.weights[y - r.first]} * c.weights[x - c.first];
                     for (int k = 0; k < 4; ++k)
                     {
-                        sums[k] += (word >> (8 * k) & 0xFF) * weight;
+                        sums[k] += ((word & masks[k]) >> MaskShift(masks[k])) * weight;
                     }
                 }
             }
             std::uint32_t word = 0;
             for (int k = 0; k < 4; ++k)
             {
-                word |= static_cast<std::uint32_t>(sums[k] / (std::uint64_t{sx} * sy) & 0xFF) << (8 * k);
+                word |= static_cast<std::uint32_t>(sums[k] / (std::uint64_t{sx} * sy) << MaskShift(targetMasks[k])) &
+                        targetMasks[k];
             }
-            out.push_back(word);
+            out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&word),
+                       reinterpret_cast<const std::uint8_t*>(&word) + targetBytes);
         }
     }
     return out;
+}
+
+// Resamples the noise into a new target of the given size in the source's format or a 32-bit one.
+std::vector<std::uint8_t> Resampled(Image& source, std::uint16_t tw, std::uint16_t th, bool to32,
+                                    TEX_ImageInfo* target)
+{
+    *target = source.info;
+    target->width = tw;
+    target->height = th;
+    if (to32)
+    {
+        target->targetDepth = 32;
+        target->alphaMask = 0xFF000000;
+    }
+    target->pixels = nullptr;
+    EXPECT_EQ(TEX_Resample(&source.info, target), 1);
+    std::vector<std::uint8_t> bytes(std::size_t{tw} * th * target->targetDepth / 8);
+    if (target->pixels)
+    {
+        std::memcpy(bytes.data(), target->pixels, bytes.size());
+    }
+    TEX_FreeImage(target);
+    return bytes;
 }
 
 TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
@@ -213,25 +256,51 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
     {
         SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h) + " to " + std::to_string(row.tw) + "x" +
                      std::to_string(row.th) + " at " + std::to_string(row.depth));
-        std::vector<std::uint8_t> bytes(std::size_t{row.w} * row.h * row.depth / 8);
-        std::uint32_t seed = 12345;
-        for (std::uint8_t& b : bytes)
-        {
-            seed = seed * 1103515245 + 12345;
-            b = static_cast<std::uint8_t>(seed >> 16);
-        }
+        const std::vector<std::uint8_t> bytes = Noise(std::size_t{row.w} * row.h * row.depth / 8, 12345);
         Image source(row.w, row.h, row.depth, bytes);
-        TEX_ImageInfo target = source.info;
-        target.width = row.tw;
-        target.height = row.th;
-        target.targetDepth = 32;
-        target.alphaMask = 0xFF000000;
-        target.pixels = nullptr;
-        ASSERT_EQ(TEX_Resample(&source.info, &target), 1);
-        std::vector<std::uint32_t> words(std::size_t{row.tw} * row.th);
-        std::memcpy(words.data(), target.pixels, words.size() * 4);
-        TEX_FreeImage(&target);
-        EXPECT_EQ(words, ReferenceResample(bytes, row.w, row.h, row.depth / 8, row.tw, row.th));
+        TEX_ImageInfo target;
+        const std::vector<std::uint8_t> out = Resampled(source, row.tw, row.th, true, &target);
+        EXPECT_EQ(out, ReferenceResample(bytes, source.info, target));
+    }
+}
+
+// Whole-byte and packed channels, steps of a whole and of odd fractions, shrinking and growing, sums just
+// within 32 bits (16 x 16 to 1) and past them: every output byte as the box filter gives it.
+TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
+{
+    struct Masks
+    {
+        const char* name;
+        std::uint8_t depth;
+        std::uint32_t red, green, blue, alpha;
+    };
+    const Masks masks[] = {{"argb", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                           {"abgr", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
+                           {"rgb24", 24, 0xFF0000, 0xFF00, 0xFF, 0},
+                           {"565", 16, 0xF800, 0x7E0, 0x1F, 0},
+                           {"4444", 16, 0xF00, 0xF0, 0xF, 0xF000}};
+    struct Size
+    {
+        std::uint16_t w, h, tw, th;
+    };
+    const Size sizes[] = {{1000, 9, 333, 3}, {7, 7, 3, 3}, {256, 4, 256, 4}, {64, 64, 16, 16}, {5, 3, 13, 11},
+                          {16, 16, 1, 1}, {17, 16, 1, 1}, {4000, 300, 1, 1}, {3, 4000, 2, 1}};
+    for (const Masks& m : masks)
+    {
+        for (const Size& size : sizes)
+        {
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) +
+                         " to " + std::to_string(size.tw) + "x" + std::to_string(size.th));
+            const std::vector<std::uint8_t> bytes = Noise(std::size_t{size.w} * size.h * m.depth / 8, size.w);
+            Image source(size.w, size.h, m.depth, bytes);
+            source.info.redMask = m.red;
+            source.info.greenMask = m.green;
+            source.info.blueMask = m.blue;
+            source.info.alphaMask = m.alpha;
+            TEX_ImageInfo target;
+            const std::vector<std::uint8_t> out = Resampled(source, size.tw, size.th, false, &target);
+            EXPECT_EQ(out, ReferenceResample(bytes, source.info, target));
+        }
     }
 }
 
