@@ -352,6 +352,24 @@ void SumDown(const std::uint8_t* line, std::size_t count, std::uint32_t weight, 
     }
 }
 
+// Rows of weight 256 are summed plainly in 16-bit lanes (at most 257 of them per target row) and scaled
+// once, into the weighted sums or in their place.
+void SumPlain(const std::uint8_t* line, std::size_t count, bool store, std::uint16_t* plain)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        plain[i] = static_cast<std::uint16_t>((store ? 0 : plain[i]) + line[i]);
+    }
+}
+
+void AddPlain(const std::uint16_t* plain, std::size_t count, bool keep, std::uint32_t* down)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        down[i] = (keep ? down[i] : 0) + (std::uint32_t{plain[i]} << 8);
+    }
+}
+
 // Sums the column sums across each span into the four lanes (bytes) of each target column; inner columns
 // weigh 256: they are summed plainly and scaled once.
 template <std::uint32_t Bytes>
@@ -618,16 +636,35 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
     const std::uint64_t rowBytes = std::uint64_t{source->width} * sourceBytes;
     // The box filter is separable: the integer sums equal those of weighting every source pixel by column x
     // row weight, whichever way round they are summed.
-    if (channels.wholeBytes && 255 * LargestTotal(columns) * LargestTotal(rows) <= UINT32_MAX)
+    const std::uint64_t rowTotal = LargestTotal(rows);
+    if (channels.wholeBytes && 255 * LargestTotal(columns) * rowTotal <= UINT32_MAX && rowTotal <= 257 * 256)
     {
         std::vector<std::uint32_t> down(rowBytes);
+        std::vector<std::uint16_t> plain(rowBytes);
         std::vector<std::uint32_t> sums(std::size_t{target->width} * 4);
         for (std::uint32_t ty = 0; ty < target->height; ++ty)
         {
             const Span& r = rows[ty];
+            bool plainRows = false;
+            bool weightedRows = false;
             for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
             {
-                SumDown(source->pixels + sy * rowBytes, rowBytes, Weight(r, sy), sy == r.first, down.data());
+                const std::uint8_t* line = source->pixels + sy * rowBytes;
+                const std::uint32_t weight = Weight(r, sy);
+                if (weight == 256)
+                {
+                    SumPlain(line, rowBytes, !plainRows, plain.data());
+                    plainRows = true;
+                }
+                else
+                {
+                    SumDown(line, rowBytes, weight, !weightedRows, down.data());
+                    weightedRows = true;
+                }
+            }
+            if (plainRows)
+            {
+                AddPlain(plain.data(), rowBytes, weightedRows, down.data());
             }
             WithPixelBytes(sourceBytes, [&](auto bytes) { SumAcross<bytes>(down.data(), columns, sums.data()); });
             WithPixelBytes(targetBytes,
