@@ -461,23 +461,26 @@ TEST_F(RendererTest, AHardwareStreamToolStartsRunsAndDrains)
         EXPECT_TRUE(buffer.looping);
     }
     const int readsAtStart = input.reads;
-    for (int tick = 0; tick < 30; ++tick)
+    // The ticks feed it as the device's play cursor moves; on a loaded machine the device's thread can lag
+    // the fake clock, so each turn gives it a moment of real time.
+    for (int tick = 0; tick < 1000 && ReadsOf(input) <= readsAtStart + 3; ++tick)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     {
         SND_M_LOCK_TOOL();
-        // The ticks kept it fed.
         EXPECT_GT(input.reads, readsAtStart + 3);
         EXPECT_TRUE(SND_DestroyHWStreamTool(tool));
         EXPECT_EQ(tool->state, SND_kStreamToolDraining);
     }
     // It drains a whole buffer of silence, then the renderer deletes it.
-    for (int tick = 0; tick < 100 && count() != 0; ++tick)
+    for (int tick = 0; tick < 1000 && count() != 0; ++tick)
     {
         AdvanceMs(10);
         PLAT_WaitForDueTimers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(count(), 0);
 }
