@@ -6,7 +6,7 @@
 // the father's and with the object's. Both sides are checked to give the same channel matrices before
 // timing. Counters: engine allocator calls and C heap calls (malloc and its kin, which operator new goes
 // through) over 1000 steady frames, in the looping scene and with half the objects changing action with a
-// blend every 2 s.
+// blend every 2 s. Also the removal of actors with channels of their own from the running scene.
 #include "engine/base/matrix.h"
 #include "engine/base/matrixrotation.h"
 #include "engine/base/quaternion.h"
@@ -262,4 +262,42 @@ void BM_SteadyAllocations(benchmark::State& state)
     state.counters["heap_calls"] = static_cast<double>(heapCalls);
 }
 BENCHMARK(BM_SteadyAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Removing 20 actors, each with a list of 32 channel objects that go with it, while the scene's actors keep
+// their lists: what freeing an object costs in the lists of others.
+void BM_ActorRemoval(benchmark::State& state)
+{
+    constexpr int kRemoved = 20;
+    Scene scene;
+    if (!scene.Ok())
+    {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    std::vector<OBJ_GameObject*> actors;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < kRemoved; ++i)
+        {
+            OBJ_GameObject* actor =
+                OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED);
+            ANI_ChannelList* list = ANI_CreateChannelList();
+            for (int c = 0; c < kChannels; ++c)
+            {
+                WOR_Table_Push(&list->objects, OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
+            }
+            ++list->useCount;
+            ANI_Get(actor)->channelList = list;
+            actors.push_back(actor);
+        }
+        state.ResumeTiming();
+        for (OBJ_GameObject* actor : actors)
+        {
+            OBJ_GameObject_Remove(actor, 0);
+        }
+        actors.clear();
+    }
+}
+BENCHMARK(BM_ActorRemoval)->Unit(benchmark::kMicrosecond);
 } // namespace
