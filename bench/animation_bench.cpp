@@ -285,7 +285,7 @@ void BM_ActorRemoval(benchmark::State& state)
             ANI_ChannelList* list = ANI_CreateChannelList();
             for (int c = 0; c < kChannels; ++c)
             {
-                WOR_Table_Push(&list->objects, OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
+                ANI_AddChannel(list, OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
             }
             ++list->useCount;
             ANI_Get(actor)->channelList = list;

@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <unordered_map>
 
 namespace
 {
@@ -25,9 +25,19 @@ constexpr float kGrowth = 0.1f;
 // A material with this flag keeps its geometry out of the skeleton's shared display data.
 constexpr std::uint32_t kNoSkinMaterialFlag = 0x40;
 
-// The lists not yet freed: an object going away leaves each of them, whoever owns the list and wherever
-// the owner lives.
-std::vector<ANI_ChannelList*> g_lists;
+// The lists not yet freed that hold each object, one pair per list however often it is there: an object
+// going away leaves each of them, whoever owns the list and wherever the owner lives, and costs nothing
+// in the others.
+using Holders = std::unordered_multimap<const OBJ_GameObject*, ANI_ChannelList*>;
+Holders g_holders;
+
+// The pair of the object and the list; end() when the list does not hold the object.
+Holders::iterator FindHolder(const OBJ_GameObject* object, const ANI_ChannelList* list)
+{
+    const auto [first, last] = g_holders.equal_range(object);
+    const auto holder = std::find_if(first, last, [list](const auto& h) { return h.second == list; });
+    return holder == last ? g_holders.end() : holder;
+}
 } // namespace
 
 ANI_ChannelList* ANI_CreateChannelList()
@@ -36,7 +46,6 @@ ANI_ChannelList* ANI_CreateChannelList()
         static_cast<ANI_ChannelList*>(MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(ANI_ChannelList)));
     std::memset(list, 0, sizeof *list);
     MEM_PairArray_Init(&list->objects, 0, kGrowth);
-    g_lists.push_back(list);
     return list;
 }
 
@@ -46,10 +55,21 @@ void ANI_UseSkeleton(LST_TableRef* skeleton)
     GRP_TrackTable(skeleton);
 }
 
+void ANI_AddChannel(ANI_ChannelList* list, OBJ_GameObject* object)
+{
+    WOR_Table_Push(&list->objects, object);
+    if (FindHolder(object, list) == g_holders.end())
+    {
+        g_holders.emplace(object, list);
+    }
+}
+
 void ANI_ForgetChannelObject(const OBJ_GameObject* object)
 {
-    for (ANI_ChannelList* list : g_lists)
+    const auto [first, last] = g_holders.equal_range(object);
+    for (auto holder = first; holder != last; ++holder)
     {
+        ANI_ChannelList* list = holder->second;
         auto* entries = static_cast<MEM_Pair*>(list->objects.start);
         const std::uint32_t count = ANI_GetChannelCount(list);
         for (std::uint32_t i = 0; i < count; ++i)
@@ -61,6 +81,7 @@ void ANI_ForgetChannelObject(const OBJ_GameObject* object)
             }
         }
     }
+    g_holders.erase(first, last);
 }
 
 std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameObject* object)
@@ -173,7 +194,7 @@ void ANI_CopyChannelObjects(WOR_World* world, LST_TableRef* skeleton, ANI_Channe
         }
         if (copy)
         {
-            WOR_Table_Push(&list->objects, copy);
+            ANI_AddChannel(list, copy);
         }
     }
     for (std::uint32_t i = 0; i < table->count; ++i)
@@ -200,8 +221,16 @@ void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield)
     for (std::uint32_t i = 0; i < count && RemoveIfChannel(ANI_GetChannel(list, i), yield); ++i)
     {
     }
+    // The objects that the walk left alive stay; they no longer name this list.
+    for (std::uint32_t i = 0; i < ANI_GetChannelCount(list); ++i)
+    {
+        const auto holder = FindHolder(ANI_GetChannel(list, i), list);
+        if (holder != g_holders.end())
+        {
+            g_holders.erase(holder);
+        }
+    }
     MEM_PairArray_Free(&list->objects);
-    std::erase(g_lists, list);
     MEM_Free(list);
 }
 

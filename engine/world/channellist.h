@@ -50,6 +50,9 @@ inline OBJ_GameObject* const ANI_FATHER_MARK_2 = reinterpret_cast<OBJ_GameObject
 inline constexpr std::uint32_t ANI_SF_KEEP_PLACEMENT = 0x80000000;
 inline constexpr std::uint8_t ANI_SKIN_FLAG = 0x01;
 
+// Puts the object at the list's next position. Entries go in only this way: freeing the object must find
+// the list.
+void ANI_AddChannel(ANI_ChannelList* list, OBJ_GameObject* object);
 // The position of the object in the list; ANI_NO_CHANNEL when absent.
 std::uint32_t ANI_FindChannelIndex(const ANI_ChannelList* list, const OBJ_GameObject* object);
 // Puts the skeleton's objects that are not in the world into it as channel objects, group members with
@@ -65,7 +68,8 @@ void ANI_ReleaseChannelList(ANI_ChannelList* list, int yield);
 void ANI_ReleaseSkeleton(LST_TableRef* skeleton, int yield);
 // One more use of the skeleton by an animation record; its table forgets each object freed while it lives.
 void ANI_UseSkeleton(LST_TableRef* skeleton);
-// The object is being freed: its entries in the channel lists not yet freed become free slots.
+// The object is being freed: its entries in the channel lists not yet freed become free slots. Only the
+// lists that hold it are visited.
 void ANI_ForgetChannelObject(const OBJ_GameObject* object);
 // Gives each channel the visual its map names and recomputes the skin flag.
 void ANI_ApplyChannelMap(OBJ_GameObject* object);

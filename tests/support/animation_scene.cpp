@@ -215,7 +215,7 @@ OBJ_GameObject* Scene::Actor()
         OBJ_ChangeIdentityFlags(channel, channel->identityFlags | OBJ_ID_INITIAL_MATRIX, OBJ_CURRENT_FLAGS);
         *OBJ_GetInitialMatrix(channel) = offset;
         channel->base->hierarchy->local = offset;
-        WOR_Table_Push(&list->objects, channel);
+        ANI_AddChannel(list, channel);
     }
     ++list->useCount;
     animation->channelList = list;

@@ -55,8 +55,8 @@ protected:
         ANI_AnimData* animation = ANI_Get(actor);
         animation->channelList = ANI_CreateChannelList();
         *channelVisual = Make(kVisualObject | OBJ_ID_CHANNEL);
-        WOR_Table_Push(&animation->channelList->objects, *channelVisual);
-        WOR_Table_Push(&animation->channelList->objects, Make(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
+        ANI_AddChannel(animation->channelList, *channelVisual);
+        ANI_AddChannel(animation->channelList, Make(OBJ_ID_BASE_DATA | OBJ_ID_CHANNEL));
         return actor;
     }
 

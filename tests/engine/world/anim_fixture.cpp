@@ -60,7 +60,7 @@ OBJ_GameObject* AnimTest::Actor(ACT_ActionKit* kit, std::uint32_t extraIdentity)
         MATH_MatrixUpdateFlags(&offset);
         *OBJ_GetInitialMatrix(channel) = offset;
         channel->base->hierarchy->local = offset;
-        WOR_Table_Push(&list->objects, channel);
+        ANI_AddChannel(list, channel);
         father = channel;
     }
     ++list->useCount;
