@@ -74,6 +74,68 @@ TEST(TGainPan, GroupsOfFourUseThePackedFormAndTheTailTheExactOne)
     EXPECT_EQ(out[9], 1003);
 }
 
+// Gains below 2.0 and from 2.0 up (the 14-bit gain no longer fits 16 bits), alone and mixed; counts with
+// and without a tail after the groups of four. Samples stay small enough that no product leaves 16 bits.
+TEST(TGainPan, EverySampleFollowsThePackedAndExactFormsWhateverTheGainsAndCount)
+{
+    struct Layout
+    {
+        std::uint32_t in;
+        std::uint32_t out;
+    };
+    struct Gains
+    {
+        SndReal left;
+        SndReal right;
+    };
+    const Gains gains[] = {{SND_C_ONE / 2, SND_C_ONE / 3},
+                           {0x1FFFC, 0x4},
+                           {2 * SND_C_ONE, 0x2A3F4},
+                           {SND_C_ONE / 5, 2 * SND_C_ONE + 4},
+                           {0x3FFFF, SND_C_ONE}};
+    // What a sample becomes through a 14-bit gain, in 64 bits.
+    const auto exact = [](std::int16_t s, std::int64_t g)
+    { return static_cast<std::int16_t>((s * g) >> 14); };
+    const auto packed = [](std::int16_t s, std::int64_t g)
+    { return static_cast<std::int16_t>(((s * g) >> 16) * 4); };
+    std::uint32_t seed = 7;
+    for (const Layout layout : {Layout{1, 1}, Layout{1, 2}, Layout{2, 2}})
+    {
+        for (const Gains g : gains)
+        {
+            for (const std::uint32_t frames : {1u, 4u, 7u, 8u, 33u, 441u})
+            {
+                SCOPED_TRACE(testing::Message() << layout.in << "->" << layout.out << " gains " << g.left
+                                                << "," << g.right << " frames " << frames);
+                std::vector<std::int16_t> samples(std::size_t{frames} * layout.in);
+                for (std::int16_t& s : samples)
+                {
+                    seed = seed * 1103515245u + 12345u;
+                    s = static_cast<std::int16_t>(static_cast<std::int32_t>(seed >> 16) % 8192 - 4096);
+                }
+                auto pan = Make<TGainPan>(SND_CreateGainPan, {1, 16, layout.out, kRate});
+                FakeSource source(layout.in, kRate, samples);
+                ASSERT_EQ(pan->AddInput(&source), 0);
+                pan->SetGains(g.left, g.right);
+                std::vector<std::int16_t> expected;
+                const std::uint32_t grouped = layout.in == 2 ? frames : layout.out == 1 ? 0 : frames / 4 * 4;
+                for (std::uint32_t f = 0; f < frames; ++f)
+                {
+                    const auto form = f < grouped ? +packed : +exact;
+                    expected.push_back(form(samples[std::size_t{f} * layout.in], g.left >> 2));
+                    if (layout.out == 2)
+                    {
+                        expected.push_back(
+                            form(samples[std::size_t{f} * layout.in + layout.in - 1], g.right >> 2));
+                    }
+                }
+                int status = 0;
+                EXPECT_EQ(Read(*pan, frames, layout.out, status), expected);
+            }
+        }
+    }
+}
+
 TEST(TGainPan, SilenceAndRefusedInputs)
 {
     auto pan = Make<TGainPan>(SND_CreateGainPan, {1, 16, 1, kRate});
@@ -119,7 +181,8 @@ TEST(TFade, AOneSecondFadeSetsItsProgressPerBlockAndEndsAfterTheEleventhRead)
     ASSERT_EQ(probe.levels.size(), 12u);
     for (int read = 0; read <= 10; ++read)
     {
-        const SndReal progress = SND_C_ONE - static_cast<SndReal>((std::int64_t{44100 - 4410 * read} << 16) / 44100);
+        const SndReal progress =
+            SND_C_ONE - static_cast<SndReal>((std::int64_t{44100 - 4410 * read} << 16) / 44100);
         EXPECT_EQ(probe.levels[read], SND_fn_rCrossFadeSnd(progress, 0, from, to)) << read;
     }
     EXPECT_EQ(probe.levels[11], to);

@@ -10,15 +10,63 @@ namespace
 {
 constexpr std::int32_t kUnity14 = 0x4000;
 
-inline std::int16_t Exact(std::int16_t sample, std::int32_t gain)
+// Gain is std::int16_t when both gains fit 16 bits (below 2.0): the products are then 16-bit lanes whose
+// high halves the compiler takes eight at a time; larger gains take 32-bit products.
+template <typename Gain> inline std::int16_t Exact(std::int16_t sample, Gain gain)
 {
-    return static_cast<std::int16_t>((sample * gain) >> 14);
+    return static_cast<std::int16_t>((std::int32_t{sample} * gain) >> 14);
 }
 
-// The grouped form drops the two lowest bits of the exact one.
-inline std::int16_t Packed(std::int16_t sample, std::int32_t gain)
+// The grouped form drops the two lowest bits of the exact one; only the low 14 bits of the high half
+// reach the result, so the high half may be cut to 16 bits first.
+template <typename Gain> inline std::int16_t Packed(std::int16_t sample, Gain gain)
 {
-    return static_cast<std::int16_t>(static_cast<std::uint32_t>((sample * gain) >> 16) << 2);
+    const auto high = static_cast<std::int16_t>((std::int32_t{sample} * gain) >> 16);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(high) << 2);
+}
+
+// Indices in std::size_t and no aliasing between input and output, so the loops become vector code. Kept
+// out of line: inlined, the compiler sees that a 16-bit gain widens back to the 32-bit one and merges both
+// forms into the slower one.
+template <typename Gain>
+[[gnu::noinline]] void Scale(const std::int16_t* __restrict in, std::int16_t* __restrict out,
+                             std::size_t count, std::uint32_t inputChannels, std::uint32_t outputChannels,
+                             Gain left, Gain right)
+{
+    if (inputChannels == 1 && outputChannels == 1)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            out[i] = Exact(in[i], left);
+        }
+        return;
+    }
+    if (inputChannels == 1)
+    {
+        // Whole groups of four frames packed, the frames after the last group exact.
+        const std::size_t grouped = count / 4 * 4;
+        for (std::size_t i = 0; i < grouped; ++i)
+        {
+            out[2 * i] = Packed(in[i], left);
+            out[2 * i + 1] = Packed(in[i], right);
+        }
+        for (std::size_t i = grouped; i < count; ++i)
+        {
+            out[2 * i] = Exact(in[i], left);
+            out[2 * i + 1] = Exact(in[i], right);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        out[2 * i] = Packed(in[2 * i], left);
+        out[2 * i + 1] = Packed(in[2 * i + 1], right);
+    }
+}
+
+bool Fits16(std::int32_t gain)
+{
+    return gain >= -32768 && gain <= 32767;
 }
 } // namespace
 
@@ -115,59 +163,28 @@ TGainPan::~TGainPan()
 
 void TGainPan::Convert(const std::int16_t* in, std::int16_t* out, std::uint32_t frames) const
 {
-    const bool unity = gainLeft14 == kUnity14 && gainRight14 == kUnity14;
-    const std::int32_t left = gainLeft14;
-    const std::int32_t right = gainRight14;
-    // Indices in std::size_t, so the compiler may turn the loops into vector code.
     const std::size_t count = frames;
-    if (inputChannels == 1 && format.channels == 1)
+    if (gainLeft14 == kUnity14 && gainRight14 == kUnity14)
     {
-        if (unity)
+        if (inputChannels == format.channels)
         {
-            std::memcpy(out, in, count * 2);
+            std::memcpy(out, in, count * outputBytesPerFrame);
             return;
         }
         for (std::size_t i = 0; i < count; ++i)
         {
-            out[i] = Exact(in[i], left);
+            out[2 * i] = in[i];
+            out[2 * i + 1] = in[i];
         }
         return;
     }
-    if (inputChannels == 1)
+    if (Fits16(gainLeft14) && Fits16(gainRight14))
     {
-        if (unity)
-        {
-            for (std::size_t i = 0; i < count; ++i)
-            {
-                out[2 * i] = in[i];
-                out[2 * i + 1] = in[i];
-            }
-            return;
-        }
-        // Whole groups of four frames packed, the frames after the last group exact.
-        const std::size_t grouped = count / 4 * 4;
-        for (std::size_t i = 0; i < grouped; ++i)
-        {
-            out[2 * i] = Packed(in[i], left);
-            out[2 * i + 1] = Packed(in[i], right);
-        }
-        for (std::size_t i = grouped; i < count; ++i)
-        {
-            out[2 * i] = Exact(in[i], left);
-            out[2 * i + 1] = Exact(in[i], right);
-        }
+        Scale(in, out, count, inputChannels, format.channels, static_cast<std::int16_t>(gainLeft14),
+              static_cast<std::int16_t>(gainRight14));
         return;
     }
-    if (unity)
-    {
-        std::memcpy(out, in, count * 4);
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        out[2 * i] = Packed(in[2 * i], left);
-        out[2 * i + 1] = Packed(in[2 * i + 1], right);
-    }
+    Scale(in, out, count, inputChannels, format.channels, gainLeft14, gainRight14);
 }
 
 int TGainPan::ReadFrames(SndReadRequest& request, std::uint32_t& produced, SSource*)
@@ -220,7 +237,8 @@ int TGainPan::ReadFrames(SndReadRequest& request, std::uint32_t& produced, SSour
     {
         return status;
     }
-    Convert(static_cast<const std::int16_t*>(forwarded_.buffer), static_cast<std::int16_t*>(request.buffer), got);
+    Convert(static_cast<const std::int16_t*>(forwarded_.buffer), static_cast<std::int16_t*>(request.buffer),
+            got);
     produced = got;
     return status;
 }
