@@ -112,6 +112,32 @@ TEST(TImaAdpcm, NibblesSaturateAtTheTopStepAndStereoSplitsItsByte)
     EXPECT_EQ(stereo[1].index, 16);
 }
 
+// A mono byte is decoded whole; it must give what its two nibbles give one after the other, from every step
+// index and near both ends of the range (where the sums saturate).
+TEST(TImaAdpcm, EveryMonoByteFromEveryIndexDecodesAsItsTwoNibbles)
+{
+    for (const std::int16_t predictor : {std::int16_t{0}, std::int16_t{-32768}, std::int16_t{-31000},
+                                         std::int16_t{31000}, std::int16_t{32767}})
+    {
+        for (std::int8_t index = 0; index <= 88; ++index)
+        {
+            for (int value = 0; value < 256; ++value)
+            {
+                const auto byte = static_cast<std::uint8_t>(value);
+                SndImaState whole{predictor, index, 0};
+                std::int16_t out[2] = {};
+                SND_DecodeImaAdpcm(&byte, out, 2, false, &whole);
+                SndImaState nibbles{predictor, index, 0};
+                const std::int16_t first = SND_DecodeImaNibble(byte >> 4, nibbles);
+                const std::int16_t second = SND_DecodeImaNibble(byte & 15, nibbles);
+                ASSERT_TRUE(out[0] == first && out[1] == second && whole.predictor == nibbles.predictor &&
+                            whole.index == nibbles.index)
+                    << "predictor " << predictor << " index " << int{index} << " byte " << value;
+            }
+        }
+    }
+}
+
 TEST(TImaAdpcm, DamagedFilesEndWithoutWritingPastTheRequest)
 {
     const tvm_tools::SoundImaEncoded good = tvm_tools::EncodeSoundIma(Tone(1, 301), 1);

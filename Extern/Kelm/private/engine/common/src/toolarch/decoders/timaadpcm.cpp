@@ -28,12 +28,14 @@ std::int16_t Word16(const std::uint8_t* at)
 
 namespace
 {
-// Every (step index, code) pair's signed difference and next index, so a code costs two loads, an add and
-// a clamp on the chain from one sample to the next.
+// Every (step index, code) pair's signed difference and next index, so a code costs a load and an add on
+// the chain of predictors and a load on the chain of indices.
 struct ImaTables
 {
     std::int32_t difference[89][16];
     std::uint8_t nextIndex[89][16];
+    // The index after both codes of a byte, high nibble first: a mono byte costs one load on the chain.
+    std::uint8_t nextIndexOfByte[89][256];
 };
 
 constexpr ImaTables MakeImaTables()
@@ -49,10 +51,28 @@ constexpr ImaTables MakeImaTables()
                 static_cast<std::uint8_t>(std::clamp(index + kIndexSteps[code & 7], 0, 88));
         }
     }
+    for (int index = 0; index < 89; ++index)
+    {
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            t.nextIndexOfByte[index][byte] = t.nextIndex[t.nextIndex[index][byte >> 4]][byte & 15];
+        }
+    }
     return t;
 }
 
 constexpr ImaTables kIma = MakeImaTables();
+
+// The predictor after adding a difference. Saturation is rare in sound, so a branch the processor predicts
+// keeps the clamp off the chain from one sample to the next, where compares and conditional moves would sit.
+inline std::int32_t Saturated(std::int32_t sum)
+{
+    if (static_cast<std::uint32_t>(sum + 32768) > 65535u) [[unlikely]]
+    {
+        return sum < 0 ? -32768 : 32767;
+    }
+    return sum;
+}
 
 // One channel's state held in registers over a run of codes, written back once at the end of the run.
 struct ImaChannel
@@ -64,9 +84,23 @@ struct ImaChannel
 
     std::int16_t Decode(std::uint32_t nibble)
     {
-        predictor = std::clamp(predictor + kIma.difference[index][nibble & 15], -32768, 32767);
+        predictor = Saturated(predictor + kIma.difference[index][nibble & 15]);
         index = kIma.nextIndex[index][nibble & 15];
         return static_cast<std::int16_t>(predictor);
+    }
+
+    // Both codes of a mono byte, high nibble first. The second code's difference comes from the index
+    // between the two, which is off the chain of indices from byte to byte.
+    void DecodeByte(std::uint32_t byte, std::int16_t* out)
+    {
+        const std::uint32_t high = byte >> 4;
+        const std::uint32_t low = byte & 15;
+        const std::uint32_t middle = kIma.nextIndex[index][high];
+        predictor = Saturated(predictor + kIma.difference[index][high]);
+        out[0] = static_cast<std::int16_t>(predictor);
+        predictor = Saturated(predictor + kIma.difference[middle][low]);
+        out[1] = static_cast<std::int16_t>(predictor);
+        index = kIma.nextIndexOfByte[index][byte];
     }
 
     void Store(SndImaState& state) const
@@ -108,9 +142,7 @@ void SND_DecodeImaAdpcm(const std::uint8_t* codes, std::int16_t* output, std::ui
     std::uint32_t i = 0;
     for (; i + 2 <= count; i += 2)
     {
-        const std::uint8_t byte = codes[i / 2];
-        output[i] = mono.Decode(byte >> 4);
-        output[i + 1] = mono.Decode(byte & 15);
+        mono.DecodeByte(codes[i / 2], output + i);
     }
     if (i < count)
     {
