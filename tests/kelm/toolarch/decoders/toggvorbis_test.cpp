@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -156,6 +157,51 @@ TEST(TOggVorbis, TheConversionClampsGroupsOfFourAndSaturatesTheRest)
     SND_ConvertVorbisFrames(channels, 1, 5, out, false);
     EXPECT_EQ(out[2], -32768);
     EXPECT_EQ(out[3], 32767);
+}
+
+// Every frame of one and two channels, for counts with and without a tail after the groups of four:
+// values inside the range, at and past its ends, infinities and not-a-number.
+TEST(TOggVorbis, EveryFrameOfOneOrTwoChannelsConvertsByItsRule)
+{
+    const float values[] = {0.0f,   -0.0f,   0.5f,    -0.5f,          0.99999f,  -0.99999f, 1.0f,     -1.0f,
+                            1.5f,   -1.5f,   1e10f,   -1e10f,         3e-5f,     -3e-5f,    0.25f,    -0.7f,
+                            INFINITY, -INFINITY, NAN, 1.0000001f, -1.0000001f, 0.123456f, -0.654321f};
+    const std::size_t count = sizeof values / sizeof values[0];
+    const auto cut = [](double scaled) {
+        return static_cast<std::int16_t>(std::isnan(scaled) ? 0 : std::clamp(std::trunc(scaled), -32768.0, 32767.0));
+    };
+    for (const int channelCount : {1, 2})
+    {
+        for (const bool packed : {true, false})
+        {
+            for (const std::uint32_t frames : {1u, 3u, 4u, 5u, 8u, 11u, 23u})
+            {
+                SCOPED_TRACE(testing::Message() << channelCount << " channels, packed " << packed << ", " << frames);
+                std::vector<float> planes[2];
+                for (int c = 0; c < channelCount; ++c)
+                {
+                    for (std::uint32_t f = 0; f < frames; ++f)
+                    {
+                        planes[c].push_back(values[(f * 7 + c * 5) % count]);
+                    }
+                }
+                float* channels[2] = {planes[0].data(), planes[1].data()};
+                std::vector<std::int16_t> out(std::size_t{frames} * channelCount + 1, 0x5555);
+                SND_ConvertVorbisFrames(channels, channelCount, frames, out.data(), packed);
+                const std::uint32_t grouped = packed ? frames / 4 * 4 : 0;
+                for (std::uint32_t f = 0; f < frames; ++f)
+                {
+                    for (int c = 0; c < channelCount; ++c)
+                    {
+                        const float x = planes[c][f];
+                        const float scaled = f < grouped ? std::clamp(x, -1.0f, 1.0f) * 32767.0f : x * 32767.0f;
+                        EXPECT_EQ(out[std::size_t{f} * channelCount + c], cut(scaled)) << f << " " << c << " " << x;
+                    }
+                }
+                EXPECT_EQ(out.back(), 0x5555);
+            }
+        }
+    }
 }
 
 TEST(TOggVorbis, BadStartsEndTheDecoder)

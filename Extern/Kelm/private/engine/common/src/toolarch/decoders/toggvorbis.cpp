@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr std::uint32_t kFeedBytes = 512;
@@ -22,19 +24,44 @@ inline std::int16_t Saturated(float scaled)
     }
     return scaled >= 32767.0f ? 32767 : static_cast<std::int16_t>(scaled);
 }
+
+// Four frames of one channel for the packed path: clamped to [-1, 1] (not a number gives 0), scaled and
+// truncated to 32 bits.
+inline __m128i Grouped(const float* x)
+{
+    const __m128 read = _mm_loadu_ps(x);
+    const __m128 known = _mm_and_ps(read, _mm_cmpord_ps(read, read));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(known, _mm_set1_ps(-1.0f)), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(32767.0f)));
+}
 } // namespace
 
 void SND_ConvertVorbisFrames(float** channels, int channelCount, std::uint32_t frames, std::int16_t* out,
                              bool packed)
 {
-    const std::uint32_t grouped = packed ? frames / 4 * 4 : 0;
-    for (std::uint32_t f = 0; f < frames; ++f)
+    // The groups of four frames four at a time in vector registers (the values are within 16 bits, so the
+    // saturating packs change nothing), the frames after them one by one.
+    const std::size_t grouped = packed ? frames / 4 * 4 : 0;
+    for (std::size_t f = 0; f < grouped; f += 4)
+    {
+        if (channelCount == 1)
+        {
+            const __m128i mono = Grouped(channels[0] + f);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + f), _mm_packs_epi32(mono, mono));
+        }
+        else
+        {
+            const __m128i left = Grouped(channels[0] + f);
+            const __m128i right = Grouped(channels[1] + f);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * f),
+                             _mm_unpacklo_epi16(_mm_packs_epi32(left, left), _mm_packs_epi32(right, right)));
+        }
+    }
+    for (std::size_t f = grouped; f < frames; ++f)
     {
         for (int c = 0; c < channelCount; ++c)
         {
-            const float x = channels[c][f];
-            out[std::size_t{f} * channelCount + c] =
-                f < grouped ? Saturated(std::clamp(x, -1.0f, 1.0f) * 32767.0f) : Saturated(x * 32767.0f);
+            out[f * channelCount + c] = Saturated(channels[c][f] * 32767.0f);
         }
     }
 }

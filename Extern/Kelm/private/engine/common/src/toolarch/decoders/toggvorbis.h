@@ -14,7 +14,7 @@
 
 // Converts frames of float channels into interleaved 16-bit frames: with the packed flag, groups of four
 // frames are clamped to -1.0..1.0 before the scaling by 32767 and the cut toward zero; other frames are
-// scaled, cut and saturated.
+// scaled, cut and saturated. One or two channels, as the decoder plays.
 void SND_ConvertVorbisFrames(float** channels, int channelCount, std::uint32_t frames, std::int16_t* out,
                              bool packed);
 
