@@ -235,6 +235,52 @@ TEST(TPitchLinear, TheGeneralKernelFollowsTheInterpolationAndStaysContinuousAcro
     }
 }
 
+// With a quality word, each read takes the frame nearest each position (4.12, halves up) except for its
+// last count % 4 frames, which are interpolated; the next read goes on from where this one ended.
+TEST(TPitchLinear, WithAQualityWordReadsTakeTheNearestFrameAndInterpolateTheirLastFrames)
+{
+    std::vector<std::int16_t> noise(40000);
+    std::mt19937 random(11);
+    for (std::int16_t& v : noise)
+    {
+        v = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+    }
+    for (const std::uint32_t channels : {1u, 2u})
+    {
+        for (const double factor : {0.37, 0.73, 1.37, 2.9})
+        {
+            SCOPED_TRACE(testing::Message() << channels << " channels, step " << factor);
+            auto pitch = MakePitch(channels, 44100);
+            FakeSource source(channels, 44100, noise);
+            pitch->AddInput(&source);
+            pitch->SetDynamicPitch(Real(factor));
+            pitch->SetExact(1);
+            pitch->SetQuality(1);
+            const std::uint64_t step = pitch->step;
+            std::uint64_t position = 0;
+            for (const std::uint32_t frames : {441u, 7u, 100u, 3u, 64u})
+            {
+                const Converted got = Read(*pitch, frames);
+                ASSERT_EQ(got.produced, frames);
+                for (std::uint32_t k = 0; k < frames; ++k, position += step)
+                {
+                    const std::size_t at = position >> 12;
+                    const auto fraction = static_cast<std::int32_t>(position & 0xFFF);
+                    for (std::uint32_t c = 0; c < channels; ++c)
+                    {
+                        const std::int32_t a = noise[at * channels + c];
+                        const std::int32_t b = noise[(at + 1) * channels + c];
+                        const std::int32_t expected = k < frames - frames % 4
+                                                          ? noise[((position + 2048) >> 12) * channels + c]
+                                                          : a + (((b - a) * fraction) >> 12);
+                        ASSERT_EQ(got.samples[std::size_t{k} * channels + c], expected) << frames << " " << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(TPitchLinear, TheLastFramesOfASoundAreConverted)
 {
     auto pitch = MakePitch(1, 44100);

@@ -166,16 +166,14 @@ void InterpolateRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, s
     }
 }
 
+// A whole frame moves as one word: a load and a store per frame whatever the channel count.
 template <std::uint32_t Channels>
 void NearestRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, std::uint32_t step, std::uint32_t to)
 {
-    for (std::uint32_t k = 0; k < to; ++k, p += step)
+    constexpr std::size_t frameBytes = Channels * sizeof(std::int16_t);
+    for (std::size_t k = 0; k < to; ++k, p += step)
     {
-        const std::int16_t* frame = s + ((p + 2048) >> 12) * Channels;
-        for (std::uint32_t c = 0; c < Channels; ++c)
-        {
-            out[std::size_t{k} * Channels + c] = frame[c];
-        }
+        std::memcpy(out + k * Channels, s + ((p + 2048) >> 12) * Channels, frameBytes);
     }
 }
 
