@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -112,9 +113,10 @@ TEST(TImaAdpcm, NibblesSaturateAtTheTopStepAndStereoSplitsItsByte)
     EXPECT_EQ(stereo[1].index, 16);
 }
 
-// A mono byte is decoded whole; it must give what its two nibbles give one after the other, from every step
-// index and near both ends of the range (where the sums saturate).
-TEST(TImaAdpcm, EveryMonoByteFromEveryIndexDecodesAsItsTwoNibbles)
+// Codes are decoded two at a time per channel (a mono byte; the left or the right nibbles of two stereo
+// bytes). Each pair must give what its codes give one after the other, from every step index, for every
+// pair of codes, and near both ends of the range (where the sums saturate).
+TEST(TImaAdpcm, EveryPairOfCodesFromEveryIndexDecodesAsItsNibblesOneByOne)
 {
     for (const std::int16_t predictor : {std::int16_t{0}, std::int16_t{-32768}, std::int16_t{-31000},
                                          std::int16_t{31000}, std::int16_t{32767}})
@@ -124,15 +126,31 @@ TEST(TImaAdpcm, EveryMonoByteFromEveryIndexDecodesAsItsTwoNibbles)
             for (int value = 0; value < 256; ++value)
             {
                 const auto byte = static_cast<std::uint8_t>(value);
-                SndImaState whole{predictor, index, 0};
-                std::int16_t out[2] = {};
-                SND_DecodeImaAdpcm(&byte, out, 2, false, &whole);
-                SndImaState nibbles{predictor, index, 0};
-                const std::int16_t first = SND_DecodeImaNibble(byte >> 4, nibbles);
-                const std::int16_t second = SND_DecodeImaNibble(byte & 15, nibbles);
-                ASSERT_TRUE(out[0] == first && out[1] == second && whole.predictor == nibbles.predictor &&
-                            whole.index == nibbles.index)
-                    << "predictor " << predictor << " index " << int{index} << " byte " << value;
+                SndImaState mono{predictor, index, 0};
+                std::int16_t out[4] = {};
+                SND_DecodeImaAdpcm(&byte, out, 2, false, &mono);
+                SndImaState one{predictor, index, 0};
+                const std::int16_t first = SND_DecodeImaNibble(byte >> 4, one);
+                const std::int16_t second = SND_DecodeImaNibble(byte & 15, one);
+                ASSERT_TRUE(out[0] == first && out[1] == second && mono.predictor == one.predictor &&
+                            mono.index == one.index)
+                    << "mono, predictor " << predictor << " index " << int{index} << " byte " << value;
+
+                // The left codes of the two bytes are the value's nibbles, the right ones another pair's.
+                const int other = (value * 37 + 11) & 255;
+                const std::uint8_t bytes[2] = {static_cast<std::uint8_t>((value & 0xF0) | other >> 4),
+                                               static_cast<std::uint8_t>((value & 15) << 4 | (other & 15))};
+                SndImaState stereo[2] = {{predictor, index, 0}, {predictor, static_cast<std::int8_t>(88 - index), 0}};
+                SND_DecodeImaAdpcm(bytes, out, 2, true, stereo);
+                SndImaState left{predictor, index, 0};
+                SndImaState right{predictor, static_cast<std::int8_t>(88 - index), 0};
+                const std::int16_t expected[4] = {
+                    SND_DecodeImaNibble(bytes[0] >> 4, left), SND_DecodeImaNibble(bytes[0] & 15, right),
+                    SND_DecodeImaNibble(bytes[1] >> 4, left), SND_DecodeImaNibble(bytes[1] & 15, right)};
+                ASSERT_TRUE(std::equal(out, out + 4, expected) && stereo[0].predictor == left.predictor &&
+                            stereo[0].index == left.index && stereo[1].predictor == right.predictor &&
+                            stereo[1].index == right.index)
+                    << "stereo, predictor " << predictor << " index " << int{index} << " value " << value;
             }
         }
     }

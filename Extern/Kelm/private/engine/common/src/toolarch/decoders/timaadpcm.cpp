@@ -34,8 +34,9 @@ struct ImaTables
 {
     std::int32_t difference[89][16];
     std::uint8_t nextIndex[89][16];
-    // The index after both codes of a byte, high nibble first: a mono byte costs one load on the chain.
-    std::uint8_t nextIndexOfByte[89][256];
+    // The index after two codes of a channel, the first in the high nibble of the key: a pair of codes
+    // costs one load on the chain.
+    std::uint8_t nextIndexOfPair[89][256];
 };
 
 constexpr ImaTables MakeImaTables()
@@ -53,9 +54,9 @@ constexpr ImaTables MakeImaTables()
     }
     for (int index = 0; index < 89; ++index)
     {
-        for (int byte = 0; byte < 256; ++byte)
+        for (int pair = 0; pair < 256; ++pair)
         {
-            t.nextIndexOfByte[index][byte] = t.nextIndex[t.nextIndex[index][byte >> 4]][byte & 15];
+            t.nextIndexOfPair[index][pair] = t.nextIndex[t.nextIndex[index][pair >> 4]][pair & 15];
         }
     }
     return t;
@@ -89,18 +90,18 @@ struct ImaChannel
         return static_cast<std::int16_t>(predictor);
     }
 
-    // Both codes of a mono byte, high nibble first. The second code's difference comes from the index
-    // between the two, which is off the chain of indices from byte to byte.
-    void DecodeByte(std::uint32_t byte, std::int16_t* out)
+    // Two codes, the first in the high nibble of the pair; their samples go stride apart. The second code's
+    // difference comes from the index between the two, which is off the chain of indices.
+    void DecodePair(std::uint32_t pair, std::int16_t* out, std::size_t stride)
     {
-        const std::uint32_t high = byte >> 4;
-        const std::uint32_t low = byte & 15;
-        const std::uint32_t middle = kIma.nextIndex[index][high];
-        predictor = Saturated(predictor + kIma.difference[index][high]);
+        const std::uint32_t first = pair >> 4;
+        const std::uint32_t second = pair & 15;
+        const std::uint32_t middle = kIma.nextIndex[index][first];
+        predictor = Saturated(predictor + kIma.difference[index][first]);
         out[0] = static_cast<std::int16_t>(predictor);
-        predictor = Saturated(predictor + kIma.difference[middle][low]);
-        out[1] = static_cast<std::int16_t>(predictor);
-        index = kIma.nextIndexOfByte[index][byte];
+        predictor = Saturated(predictor + kIma.difference[middle][second]);
+        out[stride] = static_cast<std::int16_t>(predictor);
+        index = kIma.nextIndexOfPair[index][pair];
     }
 
     void Store(SndImaState& state) const
@@ -129,7 +130,16 @@ void SND_DecodeImaAdpcm(const std::uint8_t* codes, std::int16_t* output, std::ui
     {
         ImaChannel left(state[0]);
         ImaChannel right(state[1]);
-        for (std::uint32_t i = 0; i < count; ++i)
+        // Two frames a step: the left codes of both bytes make one pair, the right codes the other.
+        std::size_t i = 0;
+        for (; i + 2 <= count; i += 2)
+        {
+            const std::uint32_t a = codes[i];
+            const std::uint32_t b = codes[i + 1];
+            left.DecodePair((a & 0xF0) | (b >> 4), output + 2 * i, 2);
+            right.DecodePair((a & 15) << 4 | (b & 15), output + 2 * i + 1, 2);
+        }
+        if (i < count)
         {
             output[2 * i] = left.Decode(codes[i] >> 4);
             output[2 * i + 1] = right.Decode(codes[i] & 15);
@@ -142,7 +152,7 @@ void SND_DecodeImaAdpcm(const std::uint8_t* codes, std::int16_t* output, std::ui
     std::uint32_t i = 0;
     for (; i + 2 <= count; i += 2)
     {
-        mono.DecodeByte(codes[i / 2], output + i);
+        mono.DecodePair(codes[i / 2], output + i, 1);
     }
     if (i < count)
     {
