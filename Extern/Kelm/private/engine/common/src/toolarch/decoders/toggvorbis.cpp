@@ -228,15 +228,18 @@ TOggVorbis::Step TOggVorbis::ReadHeaders()
         int taken;
         while (headersRead_ < 3 && (taken = ogg_stream_packetout(&stream_, &packet_)) != 0)
         {
-            if (taken < 0 || vorbis_synthesis_headerin(&info_, &comment_, &packet_) < 0)
+            // The comments do not change the decoding.
+            if (taken > 0 && headersRead_ == 2)
+            {
+                headerBytes_.insert(headerBytes_.end(), packet_.packet, packet_.packet + packet_.bytes);
+            }
+            // A set-up kept from the same header bytes is not read again: unpacking its codebooks at every
+            // loop of a short sample is wasted work.
+            const bool kept = taken > 0 && headersRead_ == 2 && dspReady_ && headerBytes_ == setupBytes_;
+            if (taken < 0 || (!kept && vorbis_synthesis_headerin(&info_, &comment_, &packet_) < 0))
             {
                 Report("Corrupt secondary header in OggVorbis resource 0x%x.");
                 return Step::Failed;
-            }
-            // The comments do not change the decoding.
-            if (headersRead_ == 2)
-            {
-                headerBytes_.insert(headerBytes_.end(), packet_.packet, packet_.packet + packet_.bytes);
             }
             ++headersRead_;
         }
