@@ -166,14 +166,19 @@ void InterpolateRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, s
     }
 }
 
-// A whole frame moves as one word: a load and a store per frame whatever the channel count.
+// Frames [0, to), to a multiple of four: the main loop's groups of four, each frame's position counted from
+// its group's first so the four do not wait on one another. A whole frame moves as one word.
 template <std::uint32_t Channels>
 void NearestRun(const std::int16_t* s, std::int16_t* out, std::uint64_t p, std::uint32_t step, std::uint32_t to)
 {
     constexpr std::size_t frameBytes = Channels * sizeof(std::int16_t);
-    for (std::size_t k = 0; k < to; ++k, p += step)
+    const std::uint64_t group = std::uint64_t{step} * 4;
+    for (std::size_t k = 0; k < to; k += 4, p += group)
     {
-        std::memcpy(out + k * Channels, s + ((p + 2048) >> 12) * Channels, frameBytes);
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            std::memcpy(out + (k + j) * Channels, s + ((p + j * step + 2048) >> 12) * Channels, frameBytes);
+        }
     }
 }
 
