@@ -2,6 +2,7 @@
 
 #include "platform/pathmodel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <dirent.h>
@@ -34,8 +35,9 @@ struct Listing
     timespec modified;
     // Every spelling of each folded name; the first in order answers.
     std::unordered_map<std::string, std::set<std::string>> byFoldedName;
-    // The folder's change watch, or -1; while it is set, the listing follows the folder's changes.
+    // The folder's change watch, or -1. The listing follows the folder's changes while following is set.
     int watch = -1;
+    bool following = false;
     // Watches on every folder from the root down to this one (no step a link). While they are set and no
     // notice has named a step of the way, the path still leads to the listed folder, so a question needs no
     // look at the folder itself.
@@ -84,12 +86,12 @@ bool IsLocalFileSystem(const std::string& folder)
 }
 
 // A name made or removed in a watched folder changes the kept listing; the folder itself going, or a lost
-// notice, forgets its watch (every watch when notices were lost).
+// notice, ends the following (of every listing when notices were lost).
 void ApplyNotice(Listing& listing, const inotify_event& notice)
 {
     if (notice.len == 0 || !(notice.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
     {
-        listing.watch = -1;
+        listing.following = false;
         return;
     }
     const std::string name = notice.name;
@@ -126,9 +128,12 @@ void TakeNotices(Cache& cache)
     {
         close(cache.notices);
         cache.notices = -2;
+        // The numbers of the parent's watches mean nothing in a new queue.
         for (auto& [path, listing] : cache.listings)
         {
             listing.watch = -1;
+            listing.following = false;
+            listing.guards.clear();
             listing.guarded = false;
         }
     }
@@ -151,11 +156,11 @@ void TakeNotices(Cache& cache)
             {
                 if (notice->mask & IN_Q_OVERFLOW)
                 {
-                    listing.watch = -1;
+                    listing.following = false;
                     listing.guarded = false;
                     continue;
                 }
-                if (listing.watch >= 0 && listing.watch == notice->wd)
+                if (listing.following && listing.watch == notice->wd)
                 {
                     ApplyNotice(listing, *notice);
                 }
@@ -189,13 +194,43 @@ int WatchFolder(Cache& cache, const std::string& folder)
     return inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents);
 }
 
-// Watches every folder of the way from the root to the listed folder. A step that is a link is refused by
-// the watch (a link's target can move without a notice on the way), as is a folder of a file system that
-// does not notify. The folder is looked at once more after the watches are set: a change of the way before
-// them shows there, every later one comes as a notice. The guards are kept only when every folder of the way
-// could be watched.
+std::vector<int> WatchesOf(const Listing& listing)
+{
+    std::vector<int> watches{listing.watch};
+    for (const Guard& guard : listing.guards)
+    {
+        watches.push_back(guard.watch);
+    }
+    return watches;
+}
+
+// Removes those of the watches that no kept listing holds. A folder has one watch however many listings
+// watch it or pass it on their way, so it goes only with its last holder.
+void GiveBack(Cache& cache, const std::vector<int>& watches)
+{
+    for (const int watch : watches)
+    {
+        bool held = watch < 0;
+        for (auto listing = cache.listings.begin(); !held && listing != cache.listings.end(); ++listing)
+        {
+            const std::vector<int> holds = WatchesOf(listing->second);
+            held = std::find(holds.begin(), holds.end(), watch) != holds.end();
+        }
+        if (!held)
+        {
+            inotify_rm_watch(cache.notices, watch);
+        }
+    }
+}
+
+// Watches every folder of the way from the root to the listed folder, a kept listing. A step that is a
+// link is refused by the watch (a link's target can move without a notice on the way), as is a folder of a
+// file system that does not notify. The folder is looked at once more after the watches are set: a change
+// of the way before them shows there, every later one comes as a notice. The guards are kept only when
+// every folder of the way could be watched; the watches no longer needed are given back.
 void GuardTheWay(Cache& cache, const std::string& folder, Listing& listing)
 {
+    std::vector<int> spare = WatchesOf(listing);
     listing.guards.clear();
     listing.guarded = false;
     std::vector<Guard> guards;
@@ -208,6 +243,11 @@ void GuardTheWay(Cache& cache, const std::string& folder, Listing& listing)
                               : -1;
         if (watch < 0)
         {
+            for (const Guard& guard : guards)
+            {
+                spare.push_back(guard.watch);
+            }
+            GiveBack(cache, spare);
             return;
         }
         guards.push_back({watch, folder.substr(slash + 1, (next == std::string::npos ? folder.size() : next) -
@@ -215,10 +255,12 @@ void GuardTheWay(Cache& cache, const std::string& folder, Listing& listing)
         slash = next;
     }
     listing.guards = std::move(guards);
+    const int itself = inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents | IN_DONT_FOLLOW);
     struct stat info;
-    listing.guarded =
-        inotify_add_watch(cache.notices, folder.c_str(), kWatchedEvents | IN_DONT_FOLLOW) == listing.watch &&
-        lstat(folder.c_str(), &info) == 0 && info.st_dev == listing.device && info.st_ino == listing.inode;
+    listing.guarded = itself == listing.watch && lstat(folder.c_str(), &info) == 0 &&
+                      info.st_dev == listing.device && info.st_ino == listing.inode;
+    spare.push_back(itself);
+    GiveBack(cache, spare);
 }
 
 // Never destroyed: destructors of other statics may still open files at exit.
@@ -233,8 +275,8 @@ Cache& TheCache()
 bool SameFolder(const Listing& listing, const struct stat& info)
 {
     return listing.device == info.st_dev && listing.inode == info.st_ino &&
-           (listing.watch >= 0 || (listing.modified.tv_sec == info.st_mtim.tv_sec &&
-                                   listing.modified.tv_nsec == info.st_mtim.tv_nsec));
+           (listing.following || (listing.modified.tv_sec == info.st_mtim.tv_sec &&
+                                  listing.modified.tv_nsec == info.st_mtim.tv_nsec));
 }
 
 bool ReadListing(const std::string& folder, const struct stat& info, Listing& listing)
@@ -244,7 +286,10 @@ bool ReadListing(const std::string& folder, const struct stat& info, Listing& li
     {
         return false;
     }
-    listing = Listing{info.st_dev, info.st_ino, info.st_mtim, {}};
+    listing = Listing{};
+    listing.device = info.st_dev;
+    listing.inode = info.st_ino;
+    listing.modified = info.st_mtim;
     while (const dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
@@ -280,7 +325,7 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     std::lock_guard lock(cache.mutex);
     TakeNotices(cache);
     if (auto guarded = cache.listings.find(folder);
-        guarded != cache.listings.end() && guarded->second.watch >= 0 && guarded->second.guarded)
+        guarded != cache.listings.end() && guarded->second.following && guarded->second.guarded)
     {
         if (folderFound)
         {
@@ -303,7 +348,7 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     {
         Listing& listing = kept->second;
         auto hit = listing.byFoldedName.find(folded);
-        if (listing.watch >= 0)
+        if (listing.following)
         {
             // A notice about the way, with the folder still there: its way is watched again.
             if (!listing.guards.empty())
@@ -334,14 +379,19 @@ std::optional<std::string> PLAT_FindFoldedName(const std::string& folder, const 
     Listing listing;
     if (!ReadListing(folder, info, listing))
     {
+        GiveBack(cache, {watch});
         return std::nullopt;
     }
     listing.watch = watch;
-    if (watch >= 0)
+    listing.following = watch >= 0;
+    // The listing replaced gives back what the new one does not hold.
+    Listing& slot = cache.listings[folder];
+    const std::vector<int> replaced = WatchesOf(slot);
+    slot = std::move(listing);
+    if (slot.following)
     {
-        GuardTheWay(cache, folder, listing);
+        GuardTheWay(cache, folder, slot);
     }
-    const std::optional<std::string> found = Answer(listing, folded);
-    cache.listings[folder] = std::move(listing);
-    return found;
+    GiveBack(cache, replaced);
+    return Answer(slot, folded);
 }

@@ -22,6 +22,26 @@ std::string Native(const std::string& windowsPath)
     EXPECT_TRUE(PLAT_ToNativePath(windowsPath.c_str(), native)) << windowsPath;
     return native;
 }
+
+// The folder watches the process holds, over all its change-notice queues, as the system lists them.
+int HeldWatches()
+{
+    int watches = 0;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error).string() != "anon_inode:inotify")
+        {
+            continue;
+        }
+        std::ifstream about("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(about, line);)
+        {
+            watches += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
+        }
+    }
+    return watches;
+}
 } // namespace
 
 TEST(PathModel, ResolvesWindowsPathsAgainstMixedCaseNames)
@@ -245,6 +265,68 @@ TEST(PathModel, KeptListingsFollowTheWayToTheirFolder)
         EXPECT_TRUE(found) << c.name;
         EXPECT_EQ(PLAT_FindFoldedName(folder, "other.TXT"), std::nullopt) << c.name;
     }
+}
+
+TEST(PathModel, KeptListingsGiveBackTheWatchesTheyNoLongerNeed)
+{
+    struct Case
+    {
+        const char* name;
+        // Moves a folder of the way aside, where it stays (a removed folder loses its watch by itself).
+        const char* moved;
+        // Folders moved aside that the other listing's way still holds.
+        int stillHeld;
+    };
+    const Case cases[] = {
+        {"the folder itself", "Top/Mid/Data", 0},
+        {"the folder's parent", "Top/Mid", 1},
+        {"a farther folder of the way", "Top", 2},
+    };
+    for (const Case& c : cases)
+    {
+        TempDir dir;
+        dir.Write("Top/Mid/Data/Other.txt", "x");
+        dir.Write("Top/Mid/Near/Other.txt", "x");
+        const std::string data = (dir.Path() / "Top/Mid/Data").string();
+        const std::string near = (dir.Path() / "Top/Mid/Near").string();
+        const int before = HeldWatches();
+        EXPECT_EQ(PLAT_FindFoldedName(data, "x.txt"), std::nullopt) << c.name;
+        const int one = HeldWatches();
+        EXPECT_EQ(PLAT_FindFoldedName(near, "x.txt"), std::nullopt) << c.name;
+        // The two ways share every folder down to Mid: the second listing adds only its own folder's watch.
+        EXPECT_EQ(HeldWatches(), one + 1) << c.name;
+        for (int round = 0; round < 3; ++round)
+        {
+            const fs::path aside = dir.Path() / ("Aside" + std::to_string(round));
+            fs::rename(dir.Path() / c.moved, aside);
+            dir.Write("Top/Mid/Data/FILE.txt", "new");
+            EXPECT_EQ(PLAT_FindFoldedName(data, "file.TXT"), "FILE.txt") << c.name << " round " << round;
+            EXPECT_EQ(HeldWatches(), one + 1 + c.stillHeld) << c.name << " round " << round;
+        }
+        // The other listing still hears of its way: a watch it shares was not taken with the replaced ones.
+        fs::rename(dir.Path() / "Top", dir.Path() / "Gone");
+        dir.Write("Top/Mid/Near/FILE.txt", "new");
+        EXPECT_EQ(PLAT_FindFoldedName(near, "file.TXT"), "FILE.txt") << c.name;
+        EXPECT_GT(one, before) << c.name;
+    }
+}
+
+TEST(PathModel, AFullSetOfListingsGivesBackEveryWatch)
+{
+    TempDir dir;
+    dir.Write("First/Other.txt", "x");
+    const int before = HeldWatches();
+    EXPECT_EQ(PLAT_FindFoldedName((dir.Path() / "First").string(), "x.txt"), std::nullopt);
+    const int one = HeldWatches();
+    // Enough listings to fill the set more than once: it is dropped whole when full.
+    for (int n = 0; n < 100; ++n)
+    {
+        const std::string name = "F" + std::to_string(n);
+        dir.Write(name + "/Other.txt", "x");
+        EXPECT_EQ(PLAT_FindFoldedName((dir.Path() / name).string(), "x.txt"), std::nullopt) << name;
+    }
+    EXPECT_LE(HeldWatches(), one + 63);
+    EXPECT_GT(one, before);
 }
 
 TEST(PathModel, KeptListingsSeeEveryChangeAcrossProcesses)
