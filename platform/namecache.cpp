@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <dirent.h>
 #include <mutex>
@@ -142,9 +143,11 @@ void TakeNotices(Cache& cache)
         return;
     }
     alignas(inotify_event) char buffer[4096];
-    for (;;)
+    // A read that left room for the longest notice emptied the queue: no second read to learn that.
+    constexpr ssize_t kFullRead = sizeof buffer - (sizeof(inotify_event) + NAME_MAX + 1);
+    for (ssize_t got = sizeof buffer; got > kFullRead;)
     {
-        const ssize_t got = read(cache.notices, buffer, sizeof buffer);
+        got = read(cache.notices, buffer, sizeof buffer);
         if (got <= 0)
         {
             return;

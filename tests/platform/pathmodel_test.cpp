@@ -311,6 +311,22 @@ TEST(PathModel, KeptListingsGiveBackTheWatchesTheyNoLongerNeed)
     }
 }
 
+TEST(PathModel, KeptListingsTakeEveryNoticeOfABurst)
+{
+    TempDir dir;
+    dir.Write("Data/Other.txt", "x");
+    const std::string data = (dir.Path() / "Data").string();
+    EXPECT_EQ(PLAT_FindFoldedName(data, "x.txt"), std::nullopt);
+    // More notices than one read of the queue takes.
+    std::string last;
+    for (int n = 0; n < 60; ++n)
+    {
+        last = std::string(200, 'N') + std::to_string(n) + ".TXT";
+        dir.Write("Data/" + last, "x");
+    }
+    EXPECT_EQ(PLAT_FindFoldedName(data, PLAT_FoldName(last)), last);
+}
+
 TEST(PathModel, AFullSetOfListingsGivesBackEveryWatch)
 {
     TempDir dir;
