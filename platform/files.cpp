@@ -505,17 +505,23 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* fileSize)
 DWORD GetFileAttributesA(LPCSTR fileName)
 {
     std::string path;
-    if (!PLAT_ToNativePath(fileName, path))
+    PLAT_PathSeen seen;
+    if (!PLAT_ToNativePath(fileName, path, seen))
     {
         return INVALID_FILE_ATTRIBUTES;
     }
+    if (seen.missing)
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
     struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+    if (!seen.status && stat(path.c_str(), &info) != 0)
     {
         PLAT_SetFileError(errno, path);
         return INVALID_FILE_ATTRIBUTES;
     }
-    return PLAT_AttributesOfMode(info.st_mode);
+    return PLAT_AttributesOfMode(seen.status ? seen.status->st_mode : info.st_mode);
 }
 
 bool PLAT_NameExists(LPCSTR fileName)
@@ -623,7 +629,8 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         return MoveFileA(existingFileName, newFileName);
     }
     std::string from, to;
-    if (!PLAT_ToNativePath(existingFileName, from) || !PLAT_ToNativePath(newFileName, to))
+    PLAT_PathSeen target;
+    if (!PLAT_ToNativePath(existingFileName, from) || !PLAT_ToNativePath(newFileName, to, target))
     {
         return FALSE;
     }
@@ -633,7 +640,11 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
     }
     // A POSIX rename ignores the target's mode; the system refuses to replace a read-only file.
     struct stat info;
-    if (stat(to.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR)))
+    if (!target.missing && !target.status && stat(to.c_str(), &info) == 0)
+    {
+        target.status = info;
+    }
+    if (target.status && (S_ISDIR(target.status->st_mode) || !(target.status->st_mode & S_IWUSR)))
     {
         return Fail(ERROR_ACCESS_DENIED);
     }

@@ -48,22 +48,30 @@ bool Exists(const std::string& path)
 
 // Follows the components of the joined path on disk: the exact name first, then a name that differs only
 // in ASCII case.
-std::string ResolveOnDisk(const std::string& joined)
+std::string ResolveOnDisk(const std::string& joined, PLAT_PathSeen& seen)
 {
     const std::string exact = joined.empty() ? "/" : joined;
-    if (Exists(exact))
+    struct stat info;
+    if (lstat(exact.c_str(), &info) == 0)
     {
+        if (!S_ISLNK(info.st_mode))
+        {
+            seen.status = info;
+        }
         return exact;
     }
     // Most paths that miss name a file of a folder that exists as written: only the last name is searched.
+    // The search tells whether that folder is there, often from its kept listing without a look at the disk.
     const std::size_t last = joined.rfind('/');
     if (last != std::string::npos && last > 0)
     {
         const std::string parent = joined.substr(0, last);
-        if (Exists(parent))
+        const std::string name = joined.substr(last + 1);
+        bool folderFound = false;
+        const std::optional<std::string> real = PLAT_FindFoldedName(parent, name, &folderFound);
+        if (folderFound)
         {
-            const std::string name = joined.substr(last + 1);
-            const std::optional<std::string> real = PLAT_FindFoldedName(parent, name);
+            seen.missing = !real;
             return parent + '/' + (real ? *real : name);
         }
     }
@@ -164,7 +172,8 @@ bool WrittenPath(LPCSTR windowsPath, std::string& joined, bool& trailing)
     return true;
 }
 
-bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
+// The path resolved on disk when seen is given, else as written.
+bool ToNative(LPCSTR windowsPath, std::string& nativePath, PLAT_PathSeen* seen)
 {
     std::string joined;
     bool trailing = false;
@@ -172,9 +181,10 @@ bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
     {
         return false;
     }
-    if (onDisk)
+    if (seen)
     {
-        nativePath = ResolveOnDisk(joined);
+        *seen = {};
+        nativePath = ResolveOnDisk(joined, *seen);
     }
     else
     {
@@ -183,6 +193,10 @@ bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
     if (trailing && nativePath != "/")
     {
         nativePath += '/';
+        if (seen)
+        {
+            *seen = {};
+        }
     }
     return true;
 }
@@ -190,12 +204,18 @@ bool ToNative(LPCSTR windowsPath, std::string& nativePath, bool onDisk)
 
 bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath)
 {
-    return ToNative(windowsPath, nativePath, true);
+    PLAT_PathSeen seen;
+    return ToNative(windowsPath, nativePath, &seen);
+}
+
+bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath, PLAT_PathSeen& seen)
+{
+    return ToNative(windowsPath, nativePath, &seen);
 }
 
 bool PLAT_ToWrittenNativePath(LPCSTR windowsPath, std::string& nativePath)
 {
-    return ToNative(windowsPath, nativePath, false);
+    return ToNative(windowsPath, nativePath, nullptr);
 }
 
 std::string PLAT_ToWindowsPath(const std::string& nativePath)

@@ -7,13 +7,25 @@
 
 #include "platform/wintypes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // The Linux path of a Windows path. False, with the last error set, when the path names no place: NULL
 // (ERROR_INVALID_PARAMETER), empty or on a drive other than C: (ERROR_PATH_NOT_FOUND). A trailing separator
 // is kept.
 bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath);
+// What the resolution of a path learnt of its last name, which spares the caller a look of its own.
+struct PLAT_PathSeen
+{
+    // The status of the file there, when the name was found as written and is no link: what stat tells.
+    std::optional<struct stat> status;
+    // No entry of the folder, which is there, has the name in any case.
+    bool missing = false;
+};
+// The same, telling what it saw (nothing for a path that ends with a separator).
+bool PLAT_ToNativePath(LPCSTR windowsPath, std::string& nativePath, PLAT_PathSeen& seen);
 // The same path with every component as written, without looking at the disk: what the model gives when the
 // names exist as written.
 bool PLAT_ToWrittenNativePath(LPCSTR windowsPath, std::string& nativePath);

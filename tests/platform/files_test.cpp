@@ -457,6 +457,58 @@ TEST(Files, TheReadOnlyAttributeHoldsForRootToo)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+// The attributes, and the refusal to replace a read-only file, are those of what a link leads to.
+TEST(Files, AttributesAndReplacingLookThroughLinks)
+{
+    TempDir dir;
+    dir.Write("Saves/Locked.SAV", "locked");
+    dir.Write("Saves/Open.SAV", "open");
+    fs::permissions(dir.Path() / "Saves/Locked.SAV", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_symlink(dir.Path() / "Saves/Locked.SAV", dir.Path() / "Saves/ToLocked.SAV");
+    fs::create_symlink(dir.Path() / "Saves/Open.SAV", dir.Path() / "Saves/ToOpen.SAV");
+    fs::create_symlink(dir.Path() / "Saves/Nothing", dir.Path() / "Saves/Dangling.SAV");
+    fs::create_directory_symlink(dir.Path() / "Saves", dir.Path() / "Saves/Folder.SAV");
+    const std::string folder = WindowsPath(dir.Path()) + "\\Saves\\";
+
+    struct Case
+    {
+        const char* name;
+        DWORD attributes;
+        DWORD error; // when the attributes are INVALID_FILE_ATTRIBUTES
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"Locked.SAV", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0, false},
+        {"LOCKED.sav", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0, false},
+        {"ToLocked.SAV", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 0, false},
+        {"ToOpen.SAV", FILE_ATTRIBUTE_ARCHIVE, 0, true},
+        {"Folder.SAV", FILE_ATTRIBUTE_DIRECTORY, 0, false},
+        {"Dangling.SAV", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND, true},
+        {"None.SAV", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = folder + c.name;
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesA(path.c_str()), c.attributes) << c.name;
+        if (c.attributes == INVALID_FILE_ATTRIBUTES)
+        {
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
+        }
+        dir.Write("Saves/New.tmp", "new");
+        EXPECT_EQ(MoveFileExA((folder + "New.tmp").c_str(), path.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+                  c.replaced ? TRUE : FALSE)
+            << c.name;
+        if (!c.replaced)
+        {
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << c.name;
+            fs::remove(dir.Path() / "Saves/New.tmp");
+        }
+    }
+    EXPECT_EQ(dir.Read("Saves/Locked.SAV"), "locked");
+}
+
 TEST(Files, DeleteAndRename)
 {
     TempDir dir;
