@@ -29,8 +29,9 @@ void Prepare()
     {
         // The machine offers the usual display modes, as the game's start-up finds them: without one every
         // load would fall back and store an error code.
-        std::ofstream("Hardware.INI") << "[VIDEO]\nResolutions=640,480,32,800,600,32,1024,768,32,1280,960,32\n"
-                                         "AdapterFormats=D3DFMT_X8R8G8B8\n";
+        std::ofstream("Hardware.INI")
+            << "[VIDEO]\nResolutions=640,480,32,800,600,32,1024,768,32,1280,960,32\n"
+               "AdapterFormats=D3DFMT_X8R8G8B8\n";
         APP_Shell().settings = new GameSettingsMgr;
         APP_Shell().settings->ReadHardwareIni();
         std::filesystem::create_directories(kFolder);
@@ -74,7 +75,9 @@ std::vector<char> SaveBytes()
     return FileBytes(kSavePath);
 }
 
-void PlainWrite(benchmark::State& state, const std::vector<char>& bytes)
+// With flushFolder the folder is flushed after the rename as well, as a save does so that the rename
+// survives a power cut: a figure that tells how much of a save's time that flush takes.
+void PlainWrite(benchmark::State& state, const std::vector<char>& bytes, bool flushFolder = false)
 {
     const std::string temporary = kFolder + "/Plain.tmp";
     for (auto _ : state)
@@ -84,6 +87,12 @@ void PlainWrite(benchmark::State& state, const std::vector<char>& bytes)
         fsync(fd);
         close(fd);
         rename(temporary.c_str(), (kFolder + "/Plain.DAT").c_str());
+        if (flushFolder)
+        {
+            const int folder = open(kFolder.c_str(), O_RDONLY | O_DIRECTORY);
+            fsync(folder);
+            close(folder);
+        }
     }
 }
 
@@ -132,6 +141,11 @@ void BM_PlainWriteFsyncRename(benchmark::State& state)
     PlainWrite(state, ProfileBytes());
 }
 
+void BM_PlainWriteFsyncRenameFsyncFolder(benchmark::State& state)
+{
+    PlainWrite(state, ProfileBytes(), true);
+}
+
 void BM_LoadProfile(benchmark::State& state)
 {
     ProfileBytes();
@@ -165,6 +179,11 @@ void BM_SaveGamePlainWriteFsyncRename(benchmark::State& state)
     PlainWrite(state, SaveBytes());
 }
 
+void BM_SaveGamePlainWriteFsyncRenameFsyncFolder(benchmark::State& state)
+{
+    PlainWrite(state, SaveBytes(), true);
+}
+
 // The list that the load page builds is made outside the timing; the baseline is timed the same way.
 void BM_LoadGame(benchmark::State& state)
 {
@@ -185,9 +204,11 @@ void BM_LoadGamePlainOpenReadClose(benchmark::State& state)
 
 BENCHMARK(BM_SaveProfile);
 BENCHMARK(BM_PlainWriteFsyncRename);
+BENCHMARK(BM_PlainWriteFsyncRenameFsyncFolder);
 BENCHMARK(BM_LoadProfile);
 BENCHMARK(BM_PlainOpenReadClose);
 BENCHMARK(BM_SaveGame);
 BENCHMARK(BM_SaveGamePlainWriteFsyncRename);
+BENCHMARK(BM_SaveGamePlainWriteFsyncRenameFsyncFolder);
 BENCHMARK(BM_LoadGame)->UseManualTime();
 BENCHMARK(BM_LoadGamePlainOpenReadClose)->UseManualTime();
