@@ -27,6 +27,10 @@ constexpr SubFormat kSubFormats[] = {
     {80, 4, 0, 0, 0, 0},
 };
 
+// Chosen at start-up rather than through an ifunc resolver: a resolver runs while the program is being
+// relocated, before a sanitizer's runtime is ready.
+const bool g_hasAvx2 = __builtin_cpu_supports("avx2");
+
 bool IsPow2(std::uint32_t v)
 {
     return v && !(v & (v - 1));
@@ -352,54 +356,228 @@ void SumDown(const std::uint8_t* line, std::size_t count, std::uint32_t weight, 
     }
 }
 
-// Rows of weight 256 are summed plainly in 16-bit lanes (at most 257 of them per target row) and scaled
-// once, into the weighted sums or in their place.
-void SumPlain(const std::uint8_t* line, std::size_t count, bool store, std::uint16_t* plain)
+// Whether every pixel of the span weighs 256.
+bool Plain(const Span& s)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    return s.firstWeight == 256 && (s.last == s.first || s.lastWeight == 256);
+}
+
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Lanes16 = std::uint16_t __attribute__((vector_size(32)));
+
+// Adds 16 bytes to 16-bit lanes.
+struct Widen
+{
+    void operator()(Lanes16& lanes, const std::uint8_t* p) const
     {
-        plain[i] = static_cast<std::uint16_t>((store ? 0 : plain[i]) + line[i]);
+        Bytes16 bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        lanes += __builtin_convertvector(bytes, Lanes16);
+    }
+};
+
+// The same with the widening in one instruction, which the compiler does not find by itself.
+struct WidenAvx2
+{
+    __attribute__((target("avx2"))) void operator()(Lanes16& lanes, const std::uint8_t* p) const
+    {
+        lanes += reinterpret_cast<Lanes16>(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+};
+
+// Consecutive rows of weight 256 (at most 257) are summed plainly in 16-bit lanes, 16 bytes at a time over
+// all the rows, two rows at a time, so that the lanes stay in registers and are stored once. Returns where
+// it stopped.
+template <class W>
+[[gnu::always_inline]] inline std::size_t SumRowsPlainBy(const std::uint8_t* first, std::uint64_t rowBytes,
+                                                         std::uint32_t rows, std::size_t count, std::uint16_t* plain)
+{
+    const W widen;
+    std::size_t from = 0;
+    for (; from + sizeof(Bytes16) <= count; from += sizeof(Bytes16))
+    {
+        Lanes16 lanes = {};
+        const std::uint8_t* line = first + from;
+        std::uint32_t r = 0;
+        for (; r + 2 <= rows; r += 2, line += 2 * rowBytes)
+        {
+            widen(lanes, line);
+            widen(lanes, line + rowBytes);
+        }
+        if (r < rows)
+        {
+            widen(lanes, line);
+        }
+        std::memcpy(plain + from, &lanes, sizeof lanes);
+    }
+    return from;
+}
+
+// Out of line, so that the lanes have the registers to themselves.
+[[gnu::noinline]] std::size_t SumRowsPlainSse2(const std::uint8_t* first, std::uint64_t rowBytes, std::uint32_t rows,
+                                               std::size_t count, std::uint16_t* plain)
+{
+    return SumRowsPlainBy<Widen>(first, rowBytes, rows, count, plain);
+}
+
+__attribute__((target("avx2"))) std::size_t SumRowsPlainAvx2(const std::uint8_t* first, std::uint64_t rowBytes,
+                                                             std::uint32_t rows, std::size_t count,
+                                                             std::uint16_t* plain)
+{
+    return SumRowsPlainBy<WidenAvx2>(first, rowBytes, rows, count, plain);
+}
+
+void SumRowsPlain(const std::uint8_t* first, std::uint64_t rowBytes, std::uint32_t rows, std::size_t count,
+                  std::uint16_t* plain)
+{
+    std::size_t i = g_hasAvx2 ? SumRowsPlainAvx2(first, rowBytes, rows, count, plain)
+                              : SumRowsPlainSse2(first, rowBytes, rows, count, plain);
+    for (; i < count; ++i)
+    {
+        std::uint16_t sum = 0;
+        for (std::uint32_t r = 0; r < rows; ++r)
+        {
+            sum = static_cast<std::uint16_t>(sum + first[r * rowBytes + i]);
+        }
+        plain[i] = sum;
     }
 }
 
-void AddPlain(const std::uint16_t* plain, std::size_t count, bool keep, std::uint32_t* down)
+// Adds the plain sums, scaled by 256, to the weighted sums.
+void AddPlain(const std::uint16_t* plain, std::size_t count, std::uint32_t* down)
 {
     for (std::size_t i = 0; i < count; ++i)
     {
-        down[i] = (keep ? down[i] : 0) + (std::uint32_t{plain[i]} << 8);
+        down[i] += std::uint32_t{plain[i]} << 8;
     }
 }
 
-// Sums the column sums across each span into the four lanes (bytes) of each target column; inner columns
-// weigh 256: they are summed plainly and scaled once.
-template <std::uint32_t Bytes>
-void SumAcross(const std::uint32_t* down, const std::vector<Span>& columns, std::uint32_t* sums)
+// The first N bytes at p in a vector, the others 0.
+template <std::size_t N> __m128i LoadBytes(const void* p)
 {
-    for (const Span& span : columns)
+    if constexpr (N == 16)
     {
+        return _mm_loadu_si128(static_cast<const __m128i*>(p));
+    }
+    else
+    {
+        alignas(16) std::uint8_t bytes[16] = {};
+        std::memcpy(bytes, p, N);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    }
+}
+
+// Spans side by side: plain ones of one length (all but a last one have the step's), or one other span
+// (length 0).
+struct Run
+{
+    std::uint32_t span, spans, length;
+};
+
+std::vector<Run> Runs(const std::vector<Span>& spans)
+{
+    std::vector<Run> runs;
+    for (std::uint32_t i = 0; i < spans.size(); ++i)
+    {
+        const std::uint32_t length = Plain(spans[i]) ? spans[i].last - spans[i].first + 1 : 0;
+        if (length > 0 && !runs.empty() && runs.back().length == length)
+        {
+            ++runs.back().spans;
+        }
+        else
+        {
+            runs.push_back({i, 1, length});
+        }
+    }
+    return runs;
+}
+
+// The sums of plain spans side by side, kept in the column sums' own lanes: with rows of weight 256 only,
+// 16-bit lanes hold at most 257 x 255 (the bound that keeps the weighted sums within 32 bits).
+template <std::uint32_t Bytes, class T>
+void SumPlainSpans(const T* column, const Run& run, int shift, std::uint32_t* sums)
+{
+    for (std::uint32_t s = 0; s < run.spans; ++s, sums += 4)
+    {
+        if constexpr (std::is_same_v<T, std::uint16_t>)
+        {
+            // The lanes of two pixels are added at a time as one vector, then the second pixel's onto the
+            // first's, and widened to 32 bits once; lanes past the pixel's hold other sums and are not read.
+            __m128i pairs = _mm_setzero_si128();
+            std::uint32_t x = 0;
+            for (; x + 2 <= run.length; x += 2, column += 2 * Bytes)
+            {
+                pairs = _mm_add_epi16(pairs, LoadBytes<4 * Bytes>(column));
+            }
+            __m128i lanes = _mm_add_epi16(pairs, _mm_srli_si128(pairs, 2 * Bytes));
+            if (x < run.length)
+            {
+                lanes = _mm_add_epi16(lanes, LoadBytes<2 * Bytes>(column));
+                column += Bytes;
+            }
+            const __m128i wide = _mm_unpacklo_epi16(lanes, _mm_setzero_si128());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_sll_epi32(wide, _mm_cvtsi32_si128(shift)));
+        }
+        else
+        {
+            std::uint32_t lanes[4] = {};
+            for (std::uint32_t x = 0; x < run.length; ++x, column += Bytes)
+            {
+                for (std::uint32_t b = 0; b < Bytes; ++b)
+                {
+                    lanes[b] += column[b];
+                }
+            }
+            for (std::uint32_t b = 0; b < 4; ++b)
+            {
+                sums[b] = lanes[b] << shift;
+            }
+        }
+    }
+}
+
+// Sums the column sums across each span into the four lanes (bytes) of each target column, shifted left by
+// `scale`; inner columns, and every column of a plain span, weigh 256: they are summed plainly and scaled
+// once.
+template <std::uint32_t Bytes, class T>
+void SumAcross(const T* down, const std::vector<Span>& columns, const std::vector<Run>& runs, int scale,
+               std::uint32_t* sums)
+{
+    for (const Run& run : runs)
+    {
+        const Span& span = columns[run.span];
+        const T* column = down + std::size_t{span.first} * Bytes;
+        if (run.length > 0)
+        {
+            SumPlainSpans<Bytes>(column, run, 8 + scale, sums);
+            sums += 4 * run.spans;
+            continue;
+        }
         std::uint32_t edges[4] = {};
         std::uint32_t inner[4] = {};
         for (std::uint32_t b = 0; b < Bytes; ++b)
         {
-            edges[b] = down[std::size_t{span.first} * Bytes + b] * span.firstWeight;
+            edges[b] = column[b] * span.firstWeight;
         }
         for (std::uint32_t x = span.first + 1; x < span.last; ++x)
         {
+            column += Bytes;
             for (std::uint32_t b = 0; b < Bytes; ++b)
             {
-                inner[b] += down[std::size_t{x} * Bytes + b];
+                inner[b] += column[b];
             }
         }
         if (span.last > span.first)
         {
+            column = down + std::size_t{span.last} * Bytes;
             for (std::uint32_t b = 0; b < Bytes; ++b)
             {
-                edges[b] += down[std::size_t{span.last} * Bytes + b] * span.lastWeight;
+                edges[b] += column[b] * span.lastWeight;
             }
         }
         for (std::uint32_t b = 0; b < 4; ++b)
         {
-            sums[b] = edges[b] + (inner[b] << 8);
+            sums[b] = (edges[b] + (inner[b] << 8)) << scale;
         }
         sums += 4;
     }
@@ -425,33 +603,52 @@ template <class F> void WithPixelBytes(std::uint32_t bytes, F f)
     }
 }
 
-// Writes a target row from the four sums of each target column, keeping the target's bits outside its
-// masks.
+// How a target row is written: each target channel's mask and shift and the lane of the sums it takes (an
+// empty source channel has mask 0), the target's bits outside its masks, which are kept, and the divisor
+// of the sums, a shift when a power of two.
 struct TargetFormat
 {
     std::uint32_t mask[4];
     std::uint32_t shift[4];
+    int lane[4];
     std::uint32_t outside;
     std::uint64_t divisor;
     int divisorShift;
 };
 
-template <std::uint32_t Bytes, class Sum>
-void WriteRow(const Sum* sums, std::uint32_t width, const Channels& c, const TargetFormat& t, std::uint8_t* out)
+template <std::uint32_t Bytes, class Sum, class Divide>
+void WriteRowBy(const Sum* sums, std::uint32_t width, const TargetFormat& format, Divide divide, std::uint8_t* out)
 {
-    for (std::uint32_t tx = 0; tx < width; ++tx, out += Bytes)
+    // A copy: as far as the compiler knows, the byte stores below could change the caller's.
+    const TargetFormat t = format;
+    for (std::uint32_t tx = 0; tx < width; ++tx, out += Bytes, sums += 4)
     {
         std::uint32_t word = 0;
         std::memcpy(&word, out, Bytes);
         word &= t.outside;
         for (int k = 0; k < 4; ++k)
         {
-            const int lane = c.lane[k];
-            const std::uint64_t sum = lane < 0 ? 0 : sums[std::size_t{tx} * 4 + static_cast<std::size_t>(lane)];
-            const std::uint64_t value = t.divisorShift >= 0 ? sum >> t.divisorShift : sum / t.divisor;
-            word |= static_cast<std::uint32_t>(value << t.shift[k]) & t.mask[k];
+            word |= static_cast<std::uint32_t>(divide(sums[t.lane[k]]) << t.shift[k]) & t.mask[k];
         }
         std::memcpy(out, &word, Bytes);
+    }
+}
+
+// Writes a target row from the four sums of each target column.
+template <std::uint32_t Bytes, class Sum>
+void WriteRow(const Sum* sums, std::uint32_t width, const TargetFormat& t, std::uint8_t* out)
+{
+    const int shift = t.divisorShift;
+    const std::uint64_t divisor = t.divisor;
+    if (shift >= 0)
+    {
+        WriteRowBy<Bytes>(
+            sums, width, t, [shift](auto sum) { return sum >> shift; }, out);
+    }
+    else
+    {
+        WriteRowBy<Bytes>(
+            sums, width, t, [divisor](auto sum) { return sum / divisor; }, out);
     }
 }
 
@@ -625,14 +822,28 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         std::memset(target->pixels, 0, std::uint64_t{target->width} * target->height * targetBytes);
     }
     const Channels channels = ChannelsOf(source, sourceBytes);
-    TargetFormat format{{target->redMask, target->greenMask, target->blueMask, target->alphaMask}, {}, 0,
+    TargetFormat format{{target->redMask, target->greenMask, target->blueMask, target->alphaMask}, {}, {}, 0,
                         std::uint64_t{stepX} * stepY, -1};
     format.outside = ~(format.mask[0] | format.mask[1] | format.mask[2] | format.mask[3]);
     for (int k = 0; k < 4; ++k)
     {
         format.shift[k] = Shift(format.mask[k]);
+        format.lane[k] = std::max(channels.lane[k], 0);
+        if (channels.lane[k] < 0)
+        {
+            format.mask[k] = 0;
+        }
     }
     format.divisorShift = std::has_single_bit(format.divisor) ? std::countr_zero(format.divisor) : -1;
+    const auto writeRow = [&](std::uint32_t ty, const auto* sums)
+    {
+        WithPixelBytes(targetBytes,
+                       [&](auto bytes)
+                       {
+                           WriteRow<bytes>(sums, target->width, format,
+                                           target->pixels + std::uint64_t{ty} * target->width * bytes);
+                       });
+    };
     const std::uint64_t rowBytes = std::uint64_t{source->width} * sourceBytes;
     // The box filter is separable: the integer sums equal those of weighting every source pixel by column x
     // row weight, whichever way round they are summed.
@@ -642,37 +853,48 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         std::vector<std::uint32_t> down(rowBytes);
         std::vector<std::uint16_t> plain(rowBytes);
         std::vector<std::uint32_t> sums(std::size_t{target->width} * 4);
+        const std::vector<Run> runs = Runs(columns);
         for (std::uint32_t ty = 0; ty < target->height; ++ty)
         {
             const Span& r = rows[ty];
-            bool plainRows = false;
+            // The rows of weight 256 are consecutive: all but a first and a last of other weights.
+            const std::uint32_t plainFirst = r.firstWeight == 256 ? r.first : r.first + 1;
+            const std::uint32_t plainEnd = r.last > r.first && r.lastWeight != 256 ? r.last : r.last + 1;
             bool weightedRows = false;
-            for (std::uint32_t sy = r.first; sy <= r.last; ++sy)
+            const auto sumDown = [&](std::uint32_t sy)
             {
-                const std::uint8_t* line = source->pixels + sy * rowBytes;
-                const std::uint32_t weight = Weight(r, sy);
-                if (weight == 256)
-                {
-                    SumPlain(line, rowBytes, !plainRows, plain.data());
-                    plainRows = true;
-                }
-                else
-                {
-                    SumDown(line, rowBytes, weight, !weightedRows, down.data());
-                    weightedRows = true;
-                }
-            }
-            if (plainRows)
+                SumDown(source->pixels + sy * rowBytes, rowBytes, Weight(r, sy), !weightedRows, down.data());
+                weightedRows = true;
+            };
+            if (plainFirst > r.first)
             {
-                AddPlain(plain.data(), rowBytes, weightedRows, down.data());
+                sumDown(r.first);
             }
-            WithPixelBytes(sourceBytes, [&](auto bytes) { SumAcross<bytes>(down.data(), columns, sums.data()); });
-            WithPixelBytes(targetBytes,
+            if (plainEnd <= r.last)
+            {
+                sumDown(r.last);
+            }
+            if (plainEnd > plainFirst)
+            {
+                const std::uint8_t* first = source->pixels + plainFirst * rowBytes;
+                SumRowsPlain(first, rowBytes, plainEnd - plainFirst, rowBytes, plain.data());
+            }
+            WithPixelBytes(sourceBytes,
                            [&](auto bytes)
                            {
-                               WriteRow<bytes>(sums.data(), target->width, channels, format,
-                                               target->pixels + std::uint64_t{ty} * target->width * bytes);
+                               // Only rows of weight 256: their plain sums are summed across, scaled by 256.
+                               if (!weightedRows)
+                               {
+                                   SumAcross<bytes>(plain.data(), columns, runs, 8, sums.data());
+                                   return;
+                               }
+                               if (plainEnd > plainFirst)
+                               {
+                                   AddPlain(plain.data(), rowBytes, down.data());
+                               }
+                               SumAcross<bytes>(down.data(), columns, runs, 0, sums.data());
                            });
+            writeRow(ty, sums.data());
         }
         return 1;
     }
@@ -701,12 +923,7 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
                                }
                            });
         }
-        WithPixelBytes(targetBytes,
-                       [&](auto bytes)
-                       {
-                           WriteRow<bytes>(sums.data(), target->width, channels, format,
-                                           target->pixels + std::uint64_t{ty} * target->width * bytes);
-                       });
+        writeRow(ty, sums.data());
     }
     return 1;
 }
@@ -764,10 +981,6 @@ __attribute__((target("avx2"))) void SwapRedBlueAvx2(std::uint8_t* pixels, std::
 {
     SwapRedBlueWords(pixels, count);
 }
-
-// Chosen at start-up rather than through an ifunc resolver: a resolver runs while the program is being
-// relocated, before a sanitizer's runtime is ready.
-const bool g_hasAvx2 = __builtin_cpu_supports("avx2");
 } // namespace
 
 void TEX_SwapRedBlue(std::uint8_t* pixels, std::uint32_t count)

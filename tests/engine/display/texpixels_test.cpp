@@ -265,7 +265,10 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
 }
 
 // Whole-byte and packed channels, steps of a whole and of odd fractions, shrinking and growing, sums just
-// within 32 bits (16 x 16 to 1) and past them: every output byte as the box filter gives it.
+// within 32 bits (16 x 16 to 1, 32 x 32 to 2 x 2, 257 rows to 1) and past them: every output byte as the
+// box filter gives it. Whole steps of 1 to 16 (rows and columns all of weight 256, odd counts of them,
+// widths that leave bytes after the last 16) in one direction or both; a last column span of 3 with a
+// step of 2 columns; white images reach the largest sums.
 TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
 {
     struct Masks
@@ -282,16 +285,26 @@ TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
     struct Size
     {
         std::uint16_t w, h, tw, th;
+        bool white = false;
     };
-    const Size sizes[] = {{1000, 9, 333, 3}, {7, 7, 3, 3}, {256, 4, 256, 4}, {64, 64, 16, 16}, {5, 3, 13, 11},
-                          {16, 16, 1, 1}, {17, 16, 1, 1}, {4000, 300, 1, 1}, {3, 4000, 2, 1}};
+    const Size sizes[] = {{1000, 9, 333, 3},     {7, 7, 3, 3},          {256, 4, 256, 4},      {64, 64, 16, 16},
+                          {5, 3, 13, 11},        {16, 16, 1, 1},        {17, 16, 1, 1},        {4000, 300, 1, 1},
+                          {3, 4000, 2, 1},       {256, 256, 64, 64},    {30, 12, 10, 4},       {40, 30, 10, 7},
+                          {30, 40, 7, 10},       {1027, 6, 513, 3},     {66, 2, 33, 1},        {32, 32, 2, 2},
+                          {34, 34, 2, 2},        {3, 514, 3, 2},        {32, 32, 2, 2, true},  {3, 514, 3, 2, true},
+                          {30, 12, 10, 4, true}};
     for (const Masks& m : masks)
     {
         for (const Size& size : sizes)
         {
             SCOPED_TRACE(std::string(m.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h) +
-                         " to " + std::to_string(size.tw) + "x" + std::to_string(size.th));
-            const std::vector<std::uint8_t> bytes = Noise(std::size_t{size.w} * size.h * m.depth / 8, size.w);
+                         " to " + std::to_string(size.tw) + "x" + std::to_string(size.th) +
+                         (size.white ? " white" : ""));
+            std::vector<std::uint8_t> bytes = Noise(std::size_t{size.w} * size.h * m.depth / 8, size.w);
+            if (size.white)
+            {
+                std::fill(bytes.begin(), bytes.end(), 0xFF);
+            }
             Image source(size.w, size.h, m.depth, bytes);
             source.info.redMask = m.red;
             source.info.greenMask = m.green;
