@@ -385,7 +385,7 @@ struct WidenAvx2
     }
 };
 
-// Consecutive rows of weight 256 (at most 257) are summed plainly in 16-bit lanes, 16 bytes at a time over
+// Consecutive rows of weight 256 (at most 257) are summed plainly in 16-bit lanes, 32 bytes at a time over
 // all the rows, two rows at a time, so that the lanes stay in registers and are stored once. Returns where
 // it stopped.
 template <class W>
@@ -393,22 +393,28 @@ template <class W>
                                                          std::uint32_t rows, std::size_t count, std::uint16_t* plain)
 {
     const W widen;
+    constexpr std::size_t Width = 2 * sizeof(Bytes16);
     std::size_t from = 0;
-    for (; from + sizeof(Bytes16) <= count; from += sizeof(Bytes16))
+    for (; from + Width <= count; from += Width)
     {
-        Lanes16 lanes = {};
+        Lanes16 low = {};
+        Lanes16 high = {};
         const std::uint8_t* line = first + from;
         std::uint32_t r = 0;
         for (; r + 2 <= rows; r += 2, line += 2 * rowBytes)
         {
-            widen(lanes, line);
-            widen(lanes, line + rowBytes);
+            widen(low, line);
+            widen(high, line + sizeof(Bytes16));
+            widen(low, line + rowBytes);
+            widen(high, line + rowBytes + sizeof(Bytes16));
         }
         if (r < rows)
         {
-            widen(lanes, line);
+            widen(low, line);
+            widen(high, line + sizeof(Bytes16));
         }
-        std::memcpy(plain + from, &lanes, sizeof lanes);
+        std::memcpy(plain + from, &low, sizeof low);
+        std::memcpy(plain + from + sizeof(Bytes16), &high, sizeof high);
     }
     return from;
 }
