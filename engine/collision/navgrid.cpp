@@ -5,6 +5,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "platform/dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,12 +79,17 @@ public:
 
     bool Full() const { return m_next >= m_total; }
 
+    // Row segment by row segment: a segment never passes its row, nor so the block's end.
     void Run(std::uint32_t length, std::uint8_t value)
     {
         const std::uint8_t cell = value ? static_cast<std::uint8_t>(value | NAV_CELL_FIXED) : 0;
-        for (; length && !Full(); --length, ++m_next)
+        while (length && !Full())
         {
-            m_first[(m_next / m_size) * NAV_WindowWidth(m_grid) + m_next % m_size] = cell;
+            const int column = m_next % m_size;
+            const auto count = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(m_size - column));
+            std::memset(m_first + (m_next / m_size) * NAV_WindowWidth(m_grid) + column, cell, count);
+            m_next += static_cast<int>(count);
+            length -= count;
         }
     }
 

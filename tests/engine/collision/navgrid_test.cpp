@@ -224,6 +224,23 @@ TEST(NavCodec, StoredRunsDecodeWithTheFixedBit)
     EXPECT_EQ(NAV_GetCell(grid.get(), 2, 2), 0x81);
 }
 
+// Runs that start inside a row and cross into the next ones fill their own block only: the right block's
+// runs would otherwise spill over the window's row end into the left block's next row.
+TEST(NavCodec, RunsCrossingRowsStayInTheirBlock)
+{
+    const std::vector<std::string> picture = {"123799", "456999", "781555"};
+    const GridPtr grid = ReadGrid(tvm_tools::GridFromPicture(picture, 3));
+    const std::vector<std::uint8_t> cells = tvm_tools::CellsFromPicture(picture);
+    for (int y = 0; y < 3; ++y)
+    {
+        for (int x = 0; x < 6; ++x)
+        {
+            const std::uint8_t stored = cells[static_cast<std::size_t>(y * 6 + x)];
+            EXPECT_EQ(NAV_GetCell(grid.get(), x, y), stored | NAV_CELL_FIXED) << x << "," << y;
+        }
+    }
+}
+
 // Blocks of runs of the lengths that change the code form, crossing rows: the engine's encoder and the
 // writer's give the same record, and the record decodes to the block.
 TEST(NavCodec, EncoderRoundTripAndWriterAgreement)
