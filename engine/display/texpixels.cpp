@@ -640,6 +640,50 @@ void WriteRowBy(const Sum* sums, std::uint32_t width, const TargetFormat& format
     }
 }
 
+// Each target byte is the sum of its lane shifted, cut to a byte as the masks would cut it.
+template <std::uint32_t Bytes, class Sum>
+void WriteBytes(const Sum* sums, std::uint32_t width, int shift, std::uint8_t* out)
+{
+    for (std::uint32_t tx = 0; tx < width; ++tx, out += Bytes, sums += 4)
+    {
+        for (std::uint32_t b = 0; b < Bytes; ++b)
+        {
+            out[b] = static_cast<std::uint8_t>(sums[b] >> shift);
+        }
+    }
+}
+
+// Whether the bytes can be written so: every target byte one whole channel taken from the lane of the same
+// number, no two masks overlapping, and the divisor a shift.
+bool ByteForLane(const TargetFormat& t, std::uint32_t bytes)
+{
+    // Overlapping masks would combine channels in a byte.
+    std::uint32_t all = 0;
+    int bits = 0;
+    for (const std::uint32_t mask : t.mask)
+    {
+        all |= mask;
+        bits += std::popcount(mask);
+    }
+    if (t.divisorShift < 0 || bits != std::popcount(all))
+    {
+        return false;
+    }
+    for (std::uint32_t b = 0; b < bytes; ++b)
+    {
+        bool found = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            found = found || (t.mask[k] == 0xFFu << (8 * b) && t.lane[k] == static_cast<int>(b));
+        }
+        if (!found)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes a target row from the four sums of each target column.
 template <std::uint32_t Bytes, class Sum>
 void WriteRow(const Sum* sums, std::uint32_t width, const TargetFormat& t, std::uint8_t* out)
@@ -648,13 +692,11 @@ void WriteRow(const Sum* sums, std::uint32_t width, const TargetFormat& t, std::
     const std::uint64_t divisor = t.divisor;
     if (shift >= 0)
     {
-        WriteRowBy<Bytes>(
-            sums, width, t, [shift](auto sum) { return sum >> shift; }, out);
+        WriteRowBy<Bytes>(sums, width, t, [shift](auto sum) { return sum >> shift; }, out);
     }
     else
     {
-        WriteRowBy<Bytes>(
-            sums, width, t, [divisor](auto sum) { return sum / divisor; }, out);
+        WriteRowBy<Bytes>(sums, width, t, [divisor](auto sum) { return sum / divisor; }, out);
     }
 }
 
@@ -841,13 +883,21 @@ int TEX_Resample(const TEX_ImageInfo* source, TEX_ImageInfo* target)
         }
     }
     format.divisorShift = std::has_single_bit(format.divisor) ? std::countr_zero(format.divisor) : -1;
+    const bool byteForLane = ByteForLane(format, targetBytes);
     const auto writeRow = [&](std::uint32_t ty, const auto* sums)
     {
         WithPixelBytes(targetBytes,
                        [&](auto bytes)
                        {
-                           WriteRow<bytes>(sums, target->width, format,
-                                           target->pixels + std::uint64_t{ty} * target->width * bytes);
+                           std::uint8_t* out = target->pixels + std::uint64_t{ty} * target->width * bytes;
+                           if (byteForLane)
+                           {
+                               WriteBytes<bytes>(sums, target->width, format.divisorShift, out);
+                           }
+                           else
+                           {
+                               WriteRow<bytes>(sums, target->width, format, out);
+                           }
                        });
     };
     const std::uint64_t rowBytes = std::uint64_t{source->width} * sourceBytes;

@@ -221,17 +221,34 @@ std::vector<std::uint8_t> ReferenceResample(const std::vector<std::uint8_t>& in,
     return out;
 }
 
-// Resamples the noise into a new target of the given size in the source's format or a 32-bit one.
-std::vector<std::uint8_t> Resampled(Image& source, std::uint16_t tw, std::uint16_t th, bool to32,
+struct Masks
+{
+    const char* name;
+    std::uint8_t depth;
+    std::uint32_t red, green, blue, alpha;
+};
+
+void SetMasks(TEX_ImageInfo* info, const Masks& m)
+{
+    info->depth = info->targetDepth = m.depth;
+    info->redMask = m.red;
+    info->greenMask = m.green;
+    info->blueMask = m.blue;
+    info->alphaMask = m.alpha;
+}
+
+const Masks kArgb{"argb", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
+// Resamples the noise into a new target of the given size in the source's layout or the given one.
+std::vector<std::uint8_t> Resampled(Image& source, std::uint16_t tw, std::uint16_t th, const Masks* layout,
                                     TEX_ImageInfo* target)
 {
     *target = source.info;
     target->width = tw;
     target->height = th;
-    if (to32)
+    if (layout)
     {
-        target->targetDepth = 32;
-        target->alphaMask = 0xFF000000;
+        SetMasks(target, *layout);
     }
     target->pixels = nullptr;
     EXPECT_EQ(TEX_Resample(&source.info, target), 1);
@@ -259,7 +276,7 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
         const std::vector<std::uint8_t> bytes = Noise(std::size_t{row.w} * row.h * row.depth / 8, 12345);
         Image source(row.w, row.h, row.depth, bytes);
         TEX_ImageInfo target;
-        const std::vector<std::uint8_t> out = Resampled(source, row.tw, row.th, true, &target);
+        const std::vector<std::uint8_t> out = Resampled(source, row.tw, row.th, &kArgb, &target);
         EXPECT_EQ(out, ReferenceResample(bytes, source.info, target));
     }
 }
@@ -271,12 +288,6 @@ TEST(TexPixels, ResamplingMatchesTheBoxFilterOfTheFormat)
 // step of 2 columns; white images reach the largest sums.
 TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
 {
-    struct Masks
-    {
-        const char* name;
-        std::uint8_t depth;
-        std::uint32_t red, green, blue, alpha;
-    };
     const Masks masks[] = {{"argb", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
                            {"abgr", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000},
                            {"rgb24", 24, 0xFF0000, 0xFF00, 0xFF, 0},
@@ -306,12 +317,40 @@ TEST(TexPixels, ResamplingAnyMasksAndRatioGivesTheBoxFilterByteForByte)
                 std::fill(bytes.begin(), bytes.end(), 0xFF);
             }
             Image source(size.w, size.h, m.depth, bytes);
-            source.info.redMask = m.red;
-            source.info.greenMask = m.green;
-            source.info.blueMask = m.blue;
-            source.info.alphaMask = m.alpha;
+            SetMasks(&source.info, m);
             TEX_ImageInfo target;
-            const std::vector<std::uint8_t> out = Resampled(source, size.tw, size.th, false, &target);
+            const std::vector<std::uint8_t> out = Resampled(source, size.tw, size.th, nullptr, &target);
+            EXPECT_EQ(out, ReferenceResample(bytes, source.info, target));
+        }
+    }
+}
+
+// Into another layout: bytes in another order, fewer bytes, an alpha byte the source lacks, two channels
+// in one byte, packed channels; with a divisor that is a shift (4 x 4) and one that is not (3 x 3).
+TEST(TexPixels, ResamplingIntoOtherLayoutsGivesTheBoxFilterByteForByte)
+{
+    const Masks abgr{"abgr", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+    const Masks rgb24{"rgb24", 24, 0xFF0000, 0xFF00, 0xFF, 0};
+    struct Row
+    {
+        Masks from, to;
+    };
+    const Row rows[] = {{kArgb, abgr},
+                        {abgr, kArgb},
+                        {kArgb, rgb24},
+                        {rgb24, kArgb},
+                        {kArgb, {"rgb24 with alpha over blue", 24, 0xFF0000, 0xFF00, 0xFF, 0xFF}},
+                        {kArgb, {"565", 16, 0xF800, 0x7E0, 0x1F, 0}}};
+    for (const Row& row : rows)
+    {
+        for (const std::uint16_t step : {std::uint16_t{4}, std::uint16_t{3}})
+        {
+            SCOPED_TRACE(std::string(row.from.name) + " to " + row.to.name + " by " + std::to_string(step));
+            const std::vector<std::uint8_t> bytes = Noise(std::size_t{48} * 24 * row.from.depth / 8, step);
+            Image source(48, 24, row.from.depth, bytes);
+            SetMasks(&source.info, row.from);
+            TEX_ImageInfo target;
+            const std::vector<std::uint8_t> out = Resampled(source, 48 / step, 24 / step, &row.to, &target);
             EXPECT_EQ(out, ReferenceResample(bytes, source.info, target));
         }
     }
