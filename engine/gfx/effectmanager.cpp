@@ -18,8 +18,11 @@ namespace
 {
 // The lifetime of a new effect: no frame time changes it.
 constexpr std::uint32_t kEndlessBits = 0x7F7FFFF8;
-constexpr std::uint32_t kAutomaticBits = GFX_FIRST_HIGH_ID - GFX_FIRST_AUTOMATIC_ID;
-constexpr std::uint32_t kHighBits = 0x10000;
+// Every bitmap starts at the first automatic id: fixed ids are never marked.
+constexpr std::uint32_t kBitmapBase = GFX_FIRST_AUTOMATIC_ID;
+constexpr std::uint32_t kIdEnd = 0x10000;
+constexpr std::uint32_t kAutomaticBits = GFX_FIRST_HIGH_ID - kBitmapBase;
+constexpr std::uint32_t kHighBits = kIdEnd - kBitmapBase;
 constexpr std::uint32_t kReasonKeepOwners = 20;
 
 std::uint16_t g_automaticCounter = GFX_FIRST_AUTOMATIC_ID;
@@ -30,19 +33,13 @@ Allocator* Engine()
     return MEM_GetDefaultAllocator();
 }
 
-// The bitmap index of an id: the automatic list's map starts at its first id, the high list's at 0.
-std::uint32_t BitmapBase(const GFX_EffectList* list)
-{
-    return list->inUseBits == kHighBits ? 0 : GFX_FIRST_AUTOMATIC_ID;
-}
-
-// The bitmap covers automatic ids from 1024 or every 16-bit id; fixed ids are never marked. Inlined:
-// every link and unlink of a ranged list comes through here.
+// The bitmap covers the automatic ids or every id from 1024; a fixed id wraps to an index past either.
+// Inlined: every link and unlink of a ranged list comes through here.
 [[gnu::always_inline]] inline bool BitOf(const GFX_EffectList* list, std::uint16_t id, std::uint32_t* word,
                                          std::uint32_t* mask)
 {
-    const std::uint32_t index = std::uint32_t{id} - BitmapBase(list);
-    if (!list->inUse || id < GFX_FIRST_AUTOMATIC_ID || index >= list->inUseBits)
+    const std::uint32_t index = std::uint32_t{id} - kBitmapBase;
+    if (!list->inUse || index >= list->inUseBits)
     {
         return false;
     }
@@ -110,12 +107,11 @@ std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, 
                              std::uint32_t end)
 {
     const std::uint32_t from = counter < first || counter >= end ? first : counter;
-    const std::uint32_t base = BitmapBase(list);
-    const std::uint32_t start = from - base;
-    std::uint32_t found = FirstFree(list, start, end - base);
-    if (found == end - base)
+    const std::uint32_t start = from - kBitmapBase;
+    std::uint32_t found = FirstFree(list, start, end - kBitmapBase);
+    if (found == end - kBitmapBase)
     {
-        found = FirstFree(list, first - base, start);
+        found = FirstFree(list, first - kBitmapBase, start);
         if (found == start)
         {
             return -1;
@@ -128,7 +124,7 @@ std::int64_t SearchFreeIndex(const GFX_EffectList* list, std::uint16_t counter, 
 [[gnu::always_inline]] inline std::int64_t NextFreeIndex(const GFX_EffectList* list, std::uint16_t counter,
                                                          std::uint32_t first, std::uint32_t end)
 {
-    const std::uint32_t index = std::uint32_t{counter} - BitmapBase(list);
+    const std::uint32_t index = std::uint32_t{counter} - kBitmapBase;
     if (counter >= first && counter < end && index < list->inUseBits &&
         !(list->inUse[index >> 5] & (1u << (index & 31))))
     {
@@ -176,8 +172,8 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
         MakeBitmap(list, bits);
     }
     // Checked before the kind's create step, so that a full range creates nothing.
-    const std::int64_t index = NextFreeIndex(list, counter, first, end);
-    if (index < 0)
+    const std::int64_t found = NextFreeIndex(list, counter, first, end);
+    if (found < 0)
     {
         return -1;
     }
@@ -186,12 +182,17 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
     {
         return -1;
     }
-    const auto id = static_cast<std::uint16_t>(index + BitmapBase(list));
+    const auto index = static_cast<std::uint32_t>(found);
+    const auto id = static_cast<std::uint16_t>(index + kBitmapBase);
     counter = static_cast<std::uint16_t>(id + 1);
     GFX_Effect* node = NewNode(kind, id, data, owner);
     node->next = list->head;
     list->head = node;
-    MarkId(list, id, true);
+    // The id's bit is the index found, when the map covers it.
+    if (index < list->inUseBits)
+    {
+        list->inUse[index >> 5] |= 1u << (index & 31);
+    }
     GFX_Current = {node, list};
     return id;
 }
@@ -209,14 +210,38 @@ GFX_Effect** LinkOf(GFX_EffectList* list, std::uint16_t id)
     return nullptr;
 }
 
-// Takes the node out of its list and frees it.
-void UnlinkAndDestroy(GFX_EffectList* list, GFX_Effect** link)
+// Frees the kind data and the node. MEM_Free hands each block straight to the allocator that owns it.
+[[gnu::always_inline]] inline void FreeNode(GFX_Effect* effect)
+{
+    if (effect->data)
+    {
+        // A node's kind is always 0-27: create refuses any other.
+        if (const auto release = GFX_KindTable[effect->kind].release)
+        {
+            release(effect, effect->data);
+        }
+        MEM_Free(effect->data);
+    }
+    if (effect->material)
+    {
+        DISP_ReleaseGraphicObject(effect->material);
+    }
+    MEM_Free(effect);
+}
+
+// Takes the node out of its list and unmarks its id; the caller frees it.
+[[gnu::always_inline]] inline GFX_Effect* Unlink(GFX_EffectList* list, GFX_Effect** link)
 {
     GFX_Effect* node = *link;
     *link = node->next;
     MarkId(list, node->id, false);
     GFX_NoteUnlinked(node);
-    GFX_DestroyEffect(node);
+    return node;
+}
+
+void UnlinkAndDestroy(GFX_EffectList* list, GFX_Effect** link)
+{
+    GFX_DestroyEffect(Unlink(list, link));
 }
 
 void ForgetInList(GFX_EffectList* list, const OBJ_GameObject* object)
@@ -289,7 +314,7 @@ std::int32_t GFX_CreateEffect(GFX_EffectList* list, int kind, OBJ_GameObject* ow
 
 std::int32_t GFX_CreateEffectHighId(GFX_EffectList* list, int kind, OBJ_GameObject* owner)
 {
-    return CreateRanged(list, kind, owner, g_highCounter, GFX_FIRST_HIGH_ID, kHighBits, kHighBits);
+    return CreateRanged(list, kind, owner, g_highCounter, GFX_FIRST_HIGH_ID, kIdEnd, kHighBits);
 }
 
 std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t id, OBJ_GameObject* owner)
@@ -390,7 +415,7 @@ int GFX_DeleteEffectWithId(GFX_EffectList* list, std::int32_t id)
         return 1;
     }
     GFX_Current = {};
-    UnlinkAndDestroy(list, link);
+    FreeNode(Unlink(list, link));
     return 0;
 }
 
@@ -404,21 +429,7 @@ void GFX_DestroyEffect(GFX_Effect* effect)
     {
         GFX_Current = {};
     }
-    Allocator* engine = Engine();
-    if (effect->data)
-    {
-        const GFX_KindRow* row = GFX_GetKindRow(effect->kind);
-        if (row && row->release)
-        {
-            row->release(effect, effect->data);
-        }
-        engine->Free(effect->data);
-    }
-    if (effect->material)
-    {
-        DISP_ReleaseGraphicObject(effect->material);
-    }
-    engine->Free(effect);
+    FreeNode(effect);
 }
 
 void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason)

@@ -185,6 +185,40 @@ TEST_F(EffectManager, TheHighCounterWrapsBackTo2048)
     EXPECT_NE(GFX_FindEffect(fx.high(), 65535), nullptr);
 }
 
+// The high range's map ends at 65535: ids at its top are marked, skipped while live and unmarked again.
+TEST_F(EffectManager, HighIdsSkipLiveOnesUpToTheTopOfTheRange)
+{
+    struct Row
+    {
+        std::uint16_t counter;
+        std::vector<int> live;
+        int expected;
+    };
+    const Row rows[] = {
+        {65535, {65535}, 2048},         {65534, {65534, 65535}, 2048}, {65535, {65535, 2048}, 2049},
+        {2048, {2048, 2049}, 2050},     {100, {2048}, 2049},           {2079, {2079, 2080}, 2081},
+        {65504, {65504, 65505}, 65506},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.counter);
+        for (const int id : row.live)
+        {
+            GFX_HighCounter() = static_cast<std::uint16_t>(id);
+            ASSERT_EQ(GFX_CreateEffectHighId(fx.high(), 25, nullptr), id);
+        }
+        GFX_HighCounter() = row.counter;
+        EXPECT_EQ(GFX_CreateEffectHighId(fx.high(), 25, nullptr), row.expected);
+        EXPECT_TRUE(fx.ListsConsistent());
+        for (const int id : row.live)
+        {
+            EXPECT_EQ(GFX_DeleteEffectWithId(fx.high(), id), 0);
+            EXPECT_TRUE(fx.ListsConsistent()) << id;
+        }
+        GFX_DestroyAllEffects(fx.high(), 0);
+    }
+}
+
 TEST_F(EffectManager, TheCurrentEffectAnswersOnlyForItsOwnList)
 {
     // Two worlds holding fixed id 5.
