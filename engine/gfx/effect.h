@@ -2,6 +2,7 @@
 // dispatches create, render and free by kind number, the per-frame render pass and the removal rules.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct OBJ_GameObject;
@@ -95,11 +96,20 @@ inline const GFX_KindRow* GFX_GetKindRow(int kind)
 }
 GFX_KindRow GFX_SetKindRow(int kind, const GFX_KindRow& row);
 
-// The list index an id selects by its low 16 bits: fixed, automatic or high.
+// The list index an id selects by its low 16 bits: fixed, automatic or high. Looked up by block of 1024
+// ids, as every call by id starts here.
+inline constexpr std::array<std::uint8_t, 64> GFX_ListOfIdBlock = []
+{
+    std::array<std::uint8_t, 64> lists{};
+    lists.fill(GFX_LIST_HIGH);
+    lists[0] = GFX_LIST_FIXED;
+    lists[1] = GFX_LIST_AUTOMATIC;
+    return lists;
+}();
+static_assert(GFX_FIRST_AUTOMATIC_ID == 1024 && GFX_FIRST_HIGH_ID == 2048);
 inline int GFX_ListIndexForId(std::int32_t id)
 {
-    const std::uint32_t low = static_cast<std::uint32_t>(id) & 0xFFFF;
-    return low < GFX_FIRST_AUTOMATIC_ID ? GFX_LIST_FIXED : low < GFX_FIRST_HIGH_ID ? GFX_LIST_AUTOMATIC : GFX_LIST_HIGH;
+    return GFX_ListOfIdBlock[(static_cast<std::uint32_t>(id) & 0xFFFF) >> 10];
 }
 // The list of the world that an id selects.
 GFX_EffectList* GFX_ListForId(WOR_World* world, std::int32_t id);
@@ -147,7 +157,16 @@ void GFX_DestroyEffect(GFX_Effect* effect);
 void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason);
 // Destroys the three lists of a world and frees their bitmaps (world closing and destruction).
 void GFX_DestroyWorldEffects(WOR_World* world);
-void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on);
+inline void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on)
+{
+    GFX_Effect* effect = GFX_FindEffect(list, id);
+    if (!effect)
+    {
+        return;
+    }
+    const std::uint32_t mask = 1u << (static_cast<std::uint32_t>(bit) & 31);
+    effect->flags = static_cast<std::uint16_t>(on ? effect->flags | mask : effect->flags & ~mask);
+}
 // The effect holds a reference on the material while it is set.
 void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, DISP_GraphicObject* material);
 

@@ -472,17 +472,6 @@ void GFX_DestroyWorldEffects(WOR_World* world)
     }
 }
 
-void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on)
-{
-    GFX_Effect* effect = GFX_FindEffect(list, id);
-    if (!effect)
-    {
-        return;
-    }
-    const std::uint32_t mask = 1u << (static_cast<std::uint32_t>(bit) & 31);
-    effect->flags = static_cast<std::uint16_t>(on ? effect->flags | mask : effect->flags & ~mask);
-}
-
 void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, DISP_GraphicObject* material)
 {
     GFX_Effect* effect = GFX_FindEffect(list, id);

@@ -336,7 +336,9 @@ constexpr GFX_ParamEntry kObjectKind26[] = {
     {GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, state)},
     {GFX_EntryKind::ObjectWord, offsetof(GFX_ScreenEffect, flashFlags)}};
 
-constexpr GFX_ParamRow kFloatRows[GFX_KIND_COUNT] = {
+} // namespace
+
+constexpr GFX_ParamRow GFX_FloatRows[GFX_KIND_COUNT] = {
     kNoRow,
     Row(1000, kFloatKind1),
     Row(2000, kFloatKind2),
@@ -367,7 +369,7 @@ constexpr GFX_ParamRow kFloatRows[GFX_KIND_COUNT] = {
     kNoRow,
 };
 
-constexpr GFX_ParamRow kIntRows[GFX_KIND_COUNT] = {
+constexpr GFX_ParamRow GFX_IntRows[GFX_KIND_COUNT] = {
     kNoRow,
     Row(1100, kIntKind1),
     Row(2100, kIntKind2),
@@ -398,7 +400,7 @@ constexpr GFX_ParamRow kIntRows[GFX_KIND_COUNT] = {
     kNoRow,
 };
 
-constexpr GFX_ParamRow kVectorRows[GFX_KIND_COUNT] = {
+constexpr GFX_ParamRow GFX_VectorRows[GFX_KIND_COUNT] = {
     kNoRow,
     Row(1200, kVectorKind1),
     Row(2200, kVectorKind2),
@@ -429,12 +431,15 @@ constexpr GFX_ParamRow kVectorRows[GFX_KIND_COUNT] = {
     kNoRow,
 };
 
-constexpr GFX_ParamRow kObjectRows[GFX_KIND_COUNT] = {
+constexpr GFX_ParamRow GFX_ObjectRows[GFX_KIND_COUNT] = {
     kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow,
     kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow,
     kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, kNoRow, Row(26300, kObjectKind26),
     kNoRow,
 };
+
+namespace
+{
 
 constexpr std::size_t kRecordSizes[GFX_KIND_COUNT] = {
     0,
@@ -502,8 +507,8 @@ constexpr bool RowsInside(const GFX_ParamRow* rows)
     }
     return true;
 }
-static_assert(RowsInside(kFloatRows) && RowsInside(kIntRows) && RowsInside(kVectorRows) &&
-              RowsInside(kObjectRows));
+static_assert(RowsInside(GFX_FloatRows) && RowsInside(GFX_IntRows) && RowsInside(GFX_VectorRows) &&
+              RowsInside(GFX_ObjectRows));
 
 // The puns kept from the number tables: the fields they span must be contiguous.
 static_assert(offsetof(GFX_MotionTracer, lastViewPoint) == offsetof(GFX_MotionTracer, colour) + 4,
@@ -511,38 +516,6 @@ static_assert(offsetof(GFX_MotionTracer, lastViewPoint) == offsetof(GFX_MotionTr
 static_assert(offsetof(GFX_Glow, fadedColour) == offsetof(GFX_Glow, colour) + 4);
 static_assert(sizeof(GFX_RibbonTrail::gravity) == 4 && offsetof(GFX_RibbonTrail, gravity) == 0);
 static_assert(sizeof(GFX_ScreenEffect::state) == 4 && sizeof(GFX_ScreenEffect::flashFlags) == 4);
-
-const GFX_ParamRow* RowsOf(GFX_ValueType type)
-{
-    switch (type)
-    {
-    case GFX_ValueType::Float:
-        return kFloatRows;
-    case GFX_ValueType::Int:
-        return kIntRows;
-    case GFX_ValueType::Vector:
-        return kVectorRows;
-    default:
-        return kObjectRows;
-    }
-}
-
-constexpr GFX_ParamEntry kNoEntry{GFX_EntryKind::None, 0};
-
-// The entry that the number addresses for the effect's kind; kind None when the effect has no data or
-// the number is out of its row.
-[[gnu::always_inline]] inline GFX_ParamEntry EntryOf(const GFX_Effect* effect, GFX_ValueType type,
-                                                     std::int32_t number)
-{
-    if (!effect->data)
-    {
-        return kNoEntry;
-    }
-    const GFX_ParamRow& row = GFX_GetParamRow(type, effect->kind);
-    // One unsigned compare covers numbers below and above the row.
-    const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(row.first);
-    return index < static_cast<std::uint32_t>(row.count) ? row.entries[index] : kNoEntry;
-}
 
 struct Target
 {
@@ -554,39 +527,12 @@ struct Target
 Target Find(GFX_EffectList* list, std::int32_t id, std::int32_t number, GFX_ValueType type)
 {
     GFX_Effect* effect = GFX_FindEffect(list, id);
-    return {effect, effect ? EntryOf(effect, type, number) : kNoEntry};
-}
-
-template <class Write>
-[[gnu::noinline]] void WriteAfterWalk(GFX_EffectList* list, std::int32_t id, Write write)
-{
-    if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
-    {
-        write(effect);
-    }
-}
-
-// Runs the write on the list's effect with the id. The current effect answers without a call, and the
-// walk for any other is out of line, so a script writing to the effect it just made saves no registers.
-template <class Write>
-[[gnu::always_inline]] inline void WriteById(GFX_EffectList* list, std::int32_t id, Write write)
-{
-    if (GFX_Effect* effect = GFX_CurrentEffectFor(list, id))
-    {
-        write(effect);
-        return;
-    }
-    WriteAfterWalk(list, id, write);
-}
-
-std::uint8_t* FieldOf(const GFX_Effect* effect, const GFX_ParamEntry& entry)
-{
-    return static_cast<std::uint8_t*>(effect->data) + entry.offset;
+    return {effect, effect ? GFX_ParamEntryOf(effect, type, number) : GFX_ParamEntry{GFX_EntryKind::None, 0}};
 }
 
 std::uint8_t* FieldOf(const Target& target)
 {
-    return FieldOf(target.effect, target.entry);
+    return static_cast<std::uint8_t*>(target.effect->data) + target.entry.offset;
 }
 
 // Only reached with an entry, which only kinds 0-27 have.
@@ -598,7 +544,7 @@ const GFX_KindRow& KindOf(const GFX_Effect* effect)
 
 const GFX_ParamRow& GFX_GetParamRow(GFX_ValueType type, int kind)
 {
-    return kind >= 0 && kind < GFX_KIND_COUNT ? RowsOf(type)[kind] : kNoRow;
+    return kind >= 0 && kind < GFX_KIND_COUNT ? GFX_RowsOf(type)[kind] : kNoRow;
 }
 
 std::uint32_t GFX_EntryWidth(GFX_EntryKind kind)
@@ -617,21 +563,12 @@ float GFX_GetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_
     return value;
 }
 
-void GFX_SetEffectFloatParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, float value)
+void GFX_SetEffectFloatParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number, float value)
 {
-    WriteById(list, id,
-              [number, value](GFX_Effect* effect)
-              {
-                  const GFX_ParamEntry entry = EntryOf(effect, GFX_ValueType::Float, number);
-                  if (entry.kind == GFX_EntryKind::Float)
-                  {
-                      std::memcpy(FieldOf(effect, entry), &value, sizeof value);
-                  }
-                  else if (entry.kind == GFX_EntryKind::Setter && KindOf(effect).setFloat)
-                  {
-                      KindOf(effect).setFloat(effect->data, number, entry.offset, value);
-                  }
-              });
+    if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
+    {
+        GFX_WriteFloatParam(effect, number, value);
+    }
 }
 
 std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number)
@@ -662,40 +599,13 @@ std::int32_t GFX_GetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::i
     }
 }
 
-void GFX_SetEffectIntParam(GFX_EffectList* list, std::int32_t id, std::int32_t number, std::int32_t value)
+void GFX_SetEffectIntParamByWalk(GFX_EffectList* list, std::int32_t id, std::int32_t number,
+                                 std::int32_t value)
 {
-    WriteById(list, id,
-              [number, value](GFX_Effect* effect)
-              {
-                  const GFX_ParamEntry entry = EntryOf(effect, GFX_ValueType::Int, number);
-                  // Narrow fields take the low bytes of the value, little-endian.
-                  switch (entry.kind)
-                  {
-                  case GFX_EntryKind::Int8:
-                  {
-                      const auto low = static_cast<std::uint8_t>(value);
-                      std::memcpy(FieldOf(effect, entry), &low, sizeof low);
-                      break;
-                  }
-                  case GFX_EntryKind::Int16:
-                  {
-                      const auto low = static_cast<std::uint16_t>(value);
-                      std::memcpy(FieldOf(effect, entry), &low, sizeof low);
-                      break;
-                  }
-                  case GFX_EntryKind::Int32:
-                      std::memcpy(FieldOf(effect, entry), &value, sizeof value);
-                      break;
-                  case GFX_EntryKind::Setter:
-                      if (KindOf(effect).setInt)
-                      {
-                          KindOf(effect).setInt(effect->data, number, entry.offset, value);
-                      }
-                      break;
-                  default:
-                      break;
-                  }
-              });
+    if (GFX_Effect* effect = GFX_FindEffectByWalk(list, static_cast<std::uint16_t>(id)))
+    {
+        GFX_WriteIntParam(effect, number, value);
+    }
 }
 
 float* GFX_GetEffectVectorParam(GFX_EffectList* list, std::int32_t id, std::int32_t number)

@@ -23,12 +23,6 @@ constexpr int kOptionWarp = 17;
 constexpr int kOptionFour = 4;
 constexpr std::uint32_t kShadeMode = 0x400000;
 
-// GFX_ListForId of the current world, inline: every script call starts here.
-GFX_EffectList* ListOf(std::int32_t id)
-{
-    return WOR_CurrentWorld ? &WOR_CurrentWorld->effectLists[GFX_ListIndexForId(id)] : nullptr;
-}
-
 bool HasVisual(const OBJ_GameObject* object)
 {
     return object && (object->identityFlags & OBJ_ID_VISUAL) && object->base && object->base->visual;
@@ -58,11 +52,6 @@ void RemoveKind(GFX_EffectList* list, int kind)
 }
 } // namespace
 
-std::int32_t GFX_CreateEffectForObject(OBJ_GameObject* me, std::int32_t kind)
-{
-    return GFX_CreateEffect(WorldList(GFX_LIST_AUTOMATIC), kind, me);
-}
-
 std::int32_t GFX_CreateEffectForObjectWithId(OBJ_GameObject* me, std::int32_t kind, std::int32_t id)
 {
     return GFX_CreateEffectWithId(WorldList(GFX_LIST_FIXED), kind, id, me);
@@ -73,59 +62,31 @@ std::int32_t GFX_CreateEffectHighIdForObject(OBJ_GameObject* me, std::int32_t ki
     return GFX_CreateEffectHighId(WorldList(GFX_LIST_HIGH), kind, me);
 }
 
-void GFX_DeleteEffectById(OBJ_GameObject*, std::int32_t id)
-{
-    GFX_DeleteEffectWithId(ListOf(id), id);
-}
-
-void GFX_SetEffectLifetime(OBJ_GameObject*, std::int32_t id, float seconds)
-{
-    if (GFX_Effect* effect = GFX_FindEffectInList(ListOf(id), id))
-    {
-        effect->lifetime = seconds;
-    }
-}
-
 float GFX_GetEffectFloat(OBJ_GameObject*, std::int32_t id, std::int32_t number)
 {
-    return GFX_GetEffectFloatParam(ListOf(id), id, number);
-}
-
-void GFX_SetEffectFloat(OBJ_GameObject*, std::int32_t id, std::int32_t number, float value)
-{
-    GFX_SetEffectFloatParam(ListOf(id), id, number, value);
+    return GFX_GetEffectFloatParam(GFX_ScriptList(id), id, number);
 }
 
 std::int32_t GFX_GetEffectInt(OBJ_GameObject*, std::int32_t id, std::int32_t number)
 {
-    return GFX_GetEffectIntParam(ListOf(id), id, number);
-}
-
-void GFX_SetEffectInt(OBJ_GameObject*, std::int32_t id, std::int32_t number, std::int32_t value)
-{
-    GFX_SetEffectIntParam(ListOf(id), id, number, value);
+    return GFX_GetEffectIntParam(GFX_ScriptList(id), id, number);
 }
 
 MATH_Vector GFX_GetEffectVector(OBJ_GameObject*, std::int32_t id, std::int32_t number)
 {
-    const float* value = GFX_GetEffectVectorParam(ListOf(id), id, number);
+    const float* value = GFX_GetEffectVectorParam(GFX_ScriptList(id), id, number);
     return value ? MATH_Vector{value[0], value[1], value[2]} : MATH_Vector{0, 0, 0};
 }
 
 void GFX_SetEffectVector(OBJ_GameObject*, std::int32_t id, std::int32_t number, const MATH_Vector& value)
 {
     const float floats[3] = {value.x, value.y, value.z};
-    GFX_SetEffectVectorParam(ListOf(id), id, number, floats);
+    GFX_SetEffectVectorParam(GFX_ScriptList(id), id, number, floats);
 }
 
 void GFX_SetEffectObject(OBJ_GameObject*, std::int32_t id, std::int32_t number, OBJ_GameObject* object)
 {
-    GFX_SetEffectObjectParam(ListOf(id), id, number, object);
-}
-
-void GFX_SetEffectFlagById(OBJ_GameObject*, std::int32_t id, std::int32_t bit, std::int32_t on)
-{
-    GFX_SetEffectFlag(ListOf(id), id, bit, on);
+    GFX_SetEffectObjectParam(GFX_ScriptList(id), id, number, object);
 }
 
 void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameObject* object, std::int32_t n)
@@ -141,7 +102,7 @@ void GFX_SetEffectMaterialFromObject(OBJ_GameObject*, std::int32_t id, OBJ_GameO
     {
         material = list->subMaterials[n % list->count];
     }
-    GFX_SetEffectMaterial(ListOf(id), id, material);
+    GFX_SetEffectMaterial(GFX_ScriptList(id), id, material);
 }
 
 void GFX_CreateExplosionForObject(OBJ_GameObject* me, float size, float duration, MATH_Vector position,

@@ -4,25 +4,58 @@
 #pragma once
 
 #include "engine/base/mathtypes.h"
+#include "engine/gfx/effect.h"
+#include "engine/gfx/effectparams.h"
+#include "engine/world/world.h"
 
 #include <cstdint>
 
 struct OBJ_GameObject;
 
-std::int32_t GFX_CreateEffectForObject(OBJ_GameObject* me, std::int32_t kind);
+// The current world's list that the id selects; null without a current world. Every call by id starts
+// here, and the calls that scripts make most are inline, so that writes to the effect just made cost no
+// call.
+inline GFX_EffectList* GFX_ScriptList(std::int32_t id)
+{
+    return WOR_CurrentWorld ? &WOR_CurrentWorld->effectLists[GFX_ListIndexForId(id)] : nullptr;
+}
+
+inline std::int32_t GFX_CreateEffectForObject(OBJ_GameObject* me, std::int32_t kind)
+{
+    return WOR_CurrentWorld ? GFX_CreateEffect(&WOR_CurrentWorld->effectLists[GFX_LIST_AUTOMATIC], kind, me)
+                            : -1;
+}
 std::int32_t GFX_CreateEffectForObjectWithId(OBJ_GameObject* me, std::int32_t kind, std::int32_t id);
 std::int32_t GFX_CreateEffectHighIdForObject(OBJ_GameObject* me, std::int32_t kind);
-void GFX_DeleteEffectById(OBJ_GameObject* me, std::int32_t id);
-void GFX_SetEffectLifetime(OBJ_GameObject* me, std::int32_t id, float seconds);
+inline void GFX_DeleteEffectById(OBJ_GameObject*, std::int32_t id)
+{
+    GFX_DeleteEffectWithId(GFX_ScriptList(id), id);
+}
+inline void GFX_SetEffectLifetime(OBJ_GameObject*, std::int32_t id, float seconds)
+{
+    if (GFX_Effect* effect = GFX_FindEffectInList(GFX_ScriptList(id), id))
+    {
+        effect->lifetime = seconds;
+    }
+}
 float GFX_GetEffectFloat(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
-void GFX_SetEffectFloat(OBJ_GameObject* me, std::int32_t id, std::int32_t number, float value);
+inline void GFX_SetEffectFloat(OBJ_GameObject*, std::int32_t id, std::int32_t number, float value)
+{
+    GFX_SetEffectFloatParam(GFX_ScriptList(id), id, number, value);
+}
 std::int32_t GFX_GetEffectInt(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
-void GFX_SetEffectInt(OBJ_GameObject* me, std::int32_t id, std::int32_t number, std::int32_t value);
+inline void GFX_SetEffectInt(OBJ_GameObject*, std::int32_t id, std::int32_t number, std::int32_t value)
+{
+    GFX_SetEffectIntParam(GFX_ScriptList(id), id, number, value);
+}
 // A copy of the vector parameter; (0, 0, 0) for a missing effect or number.
 MATH_Vector GFX_GetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
 void GFX_SetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t number, const MATH_Vector& value);
 void GFX_SetEffectObject(OBJ_GameObject* me, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
-void GFX_SetEffectFlagById(OBJ_GameObject* me, std::int32_t id, std::int32_t bit, std::int32_t on);
+inline void GFX_SetEffectFlagById(OBJ_GameObject*, std::int32_t id, std::int32_t bit, std::int32_t on)
+{
+    GFX_SetEffectFlag(GFX_ScriptList(id), id, bit, on);
+}
 // The visual's material of the object, or sub-material n (modulo their count) of a multi-material.
 void GFX_SetEffectMaterialFromObject(OBJ_GameObject* me, std::int32_t id, OBJ_GameObject* object,
                                      std::int32_t n);

@@ -219,6 +219,30 @@ TEST_F(EffectManager, HighIdsSkipLiveOnesUpToTheTopOfTheRange)
     }
 }
 
+TEST_F(EffectManager, AnIdPicksItsListByItsLowSixteenBits)
+{
+    struct Row
+    {
+        std::int32_t id;
+        int list;
+    };
+    const Row rows[] = {
+        {0, GFX_LIST_FIXED},
+        {1023, GFX_LIST_FIXED},
+        {1024, GFX_LIST_AUTOMATIC},
+        {2047, GFX_LIST_AUTOMATIC},
+        {2048, GFX_LIST_HIGH},
+        {65535, GFX_LIST_HIGH},
+        {65536 + 1023, GFX_LIST_FIXED},
+        {-65536 + 1024, GFX_LIST_AUTOMATIC},
+        {-1, GFX_LIST_HIGH},
+    };
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(GFX_ListForId(fx.world, row.id), &fx.world->effectLists[row.list]) << row.id;
+    }
+}
+
 TEST_F(EffectManager, TheCurrentEffectAnswersOnlyForItsOwnList)
 {
     // Two worlds holding fixed id 5.

@@ -301,6 +301,45 @@ TEST_F(EffectNatives, LifetimeAndFlagsById)
     GFX_DeleteEffectById(nullptr, id);
     EXPECT_EQ(m_fx->automatic()->head, nullptr);
 }
+
+// The writes by id that scripts make to an effect other than the one just made: found by a walk of the
+// id's own list, which makes it current; the newer effect keeps its values.
+TEST_F(EffectNatives, WritesByIdReachAnOlderEffect)
+{
+    struct Row
+    {
+        int kind;
+        std::int32_t floatNumber;
+        std::int32_t intNumber;
+    };
+    const Row rows[] = {{25, 25001, 25100}, {14, 14003, 14101}, {15, 15002, 15100}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        const std::int32_t older = GFX_CreateEffectForObject(nullptr, row.kind);
+        const std::int32_t newer = GFX_CreateEffectForObject(nullptr, row.kind);
+        ASSERT_GE(older, 0);
+        ASSERT_NE(older, newer);
+        GFX_SetEffectFloat(nullptr, older, row.floatNumber, 2.5f);
+        EXPECT_EQ(GFX_CurrentEffect(), GFX_FindEffectInList(m_fx->automatic(), older));
+        GFX_SetEffectInt(nullptr, newer, row.intNumber, 7);
+        GFX_SetEffectInt(nullptr, older, row.intNumber, 0x11223344);
+        GFX_SetEffectFlagById(nullptr, newer, 0, 1);
+        GFX_SetEffectLifetime(nullptr, older, 4.0f);
+        EXPECT_EQ(GFX_GetEffectFloat(nullptr, older, row.floatNumber), 2.5f);
+        EXPECT_EQ(GFX_GetEffectFloat(nullptr, newer, row.floatNumber), 0.0f);
+        EXPECT_EQ(GFX_GetEffectInt(nullptr, older, row.intNumber), 0x11223344);
+        EXPECT_EQ(GFX_GetEffectInt(nullptr, newer, row.intNumber), 7);
+        EXPECT_EQ(GFX_FindEffectInList(m_fx->automatic(), older)->lifetime, 4.0f);
+        EXPECT_TRUE(GFX_FindEffectInList(m_fx->automatic(), newer)->flags & GFX_EF_ACTIVE);
+        // The same low bits in the fixed list's range address nothing there.
+        GFX_SetEffectFloat(nullptr, older - GFX_FIRST_AUTOMATIC_ID, row.floatNumber, 9.0f);
+        EXPECT_EQ(GFX_GetEffectFloat(nullptr, older, row.floatNumber), 2.5f);
+        GFX_DeleteEffectById(nullptr, newer);
+        GFX_DeleteEffectById(nullptr, older);
+        EXPECT_EQ(m_fx->automatic()->head, nullptr);
+    }
+}
 } // namespace
 
 TEST_F(EffectNatives, ComponentsThroughTheNatives)
