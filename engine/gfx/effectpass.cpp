@@ -22,11 +22,6 @@ constexpr int kKindRedraw = 17;
 constexpr int kKindMinimap = 16;
 
 GFX_EffectList* g_passList = nullptr;
-// The node the running walk visits next; moved on when that node is unlinked under the walk.
-GFX_Effect* g_walkNext = nullptr;
-// The node whose render step runs, and whether the step unlinked it.
-const GFX_Effect* g_rendering = nullptr;
-bool g_renderingRemoved = false;
 
 // The base transform made current and handed to the driver.
 void LoadBaseTransform(DISP_DisplayContext* context)
@@ -113,32 +108,22 @@ void RenderNode(GFX_EffectList* list, GFX_Effect* node, int mode, std::uint32_t 
     context->renderStateFlags = EffectRenderFlags(mode, renderFlags, node->flags);
     GFX_SetCurrentEffect(node, list);
     const int kind = node->kind;
-    g_rendering = node;
-    g_renderingRemoved = false;
+    GFX_Walk.rendering = node;
+    GFX_Walk.renderingRemoved = false;
     const int result = row->render(node, node->data);
-    g_rendering = nullptr;
+    GFX_Walk.rendering = nullptr;
     if (kind == kKindRedraw)
     {
         LoadBaseTransform(context);
     }
-    if (row->resultUsed && result == 0 && !g_renderingRemoved)
+    if (row->resultUsed && result == 0 && !GFX_Walk.renderingRemoved)
     {
         node->flags |= GFX_EF_FINISHED;
     }
 }
 } // namespace
 
-void GFX_NoteUnlinked(const GFX_Effect* effect)
-{
-    if (effect == g_walkNext)
-    {
-        g_walkNext = effect->next;
-    }
-    if (effect == g_rendering)
-    {
-        g_renderingRemoved = true;
-    }
-}
+GFX_PassWalk GFX_Walk = {};
 
 GFX_EffectList* GFX_CurrentList()
 {
@@ -153,7 +138,7 @@ void GFX_RenderEffects(GFX_EffectList* list, int mode)
         return;
     }
     GFX_EffectList* outerList = g_passList;
-    GFX_Effect* outerNext = g_walkNext;
+    GFX_Effect* outerNext = GFX_Walk.next;
     g_passList = list;
     const std::uint32_t savedRender = context->renderStateFlags;
     const std::uint32_t savedDraw = context->baseRenderFlags;
@@ -179,9 +164,9 @@ void GFX_RenderEffects(GFX_EffectList* list, int mode)
             renderFlags = context->renderStateFlags;
         }
         g_RenderStateCache.Reset();
-        for (GFX_Effect* node = list->head; node; node = g_walkNext)
+        for (GFX_Effect* node = list->head; node; node = GFX_Walk.next)
         {
-            g_walkNext = node->next;
+            GFX_Walk.next = node->next;
             RenderNode(list, node, mode, renderFlags, context);
         }
     }
@@ -197,7 +182,7 @@ void GFX_RenderEffects(GFX_EffectList* list, int mode)
     {
         DISP_Sort_SetEnabled();
     }
-    g_walkNext = outerNext;
+    GFX_Walk.next = outerNext;
     g_passList = outerList;
 }
 
@@ -208,13 +193,13 @@ void GFX_EndFrameEffects(GFX_EffectList* list)
     {
         return;
     }
-    GFX_Effect* outerNext = g_walkNext;
+    GFX_Effect* outerNext = GFX_Walk.next;
     {
         BaseLevel level(context);
         context->camera.currentMatrix = context->stack.top;
-        for (GFX_Effect* node = list->head; node; node = g_walkNext)
+        for (GFX_Effect* node = list->head; node; node = GFX_Walk.next)
         {
-            g_walkNext = node->next;
+            GFX_Walk.next = node->next;
             const GFX_KindRow* row = GFX_GetKindRow(node->kind);
             if ((node->flags & GFX_EF_ACTIVE) && !(node->flags & GFX_EF_FINISHED) &&
                 (node->kind == 4 || node->kind == 5) && row && row->endFrame)
@@ -224,7 +209,7 @@ void GFX_EndFrameEffects(GFX_EffectList* list)
             }
         }
     }
-    g_walkNext = outerNext;
+    GFX_Walk.next = outerNext;
 }
 
 void GFX_RefreshMinimapEffects(GFX_EffectList* list)

@@ -18,7 +18,6 @@ constexpr std::size_t kColourLeadWords = 3;
 constexpr std::uint32_t kSharedIdentity = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
 constexpr std::int32_t kFirstVertices = 4, kFirstCoordinates = 4, kFirstElements = 1, kFirstTriangles = 2;
 
-OBJ_GameObject* g_object = nullptr;
 DISP_Geometry* g_geometry = nullptr;
 std::uint32_t* g_colourBlock = nullptr;
 GFX_SharedCapacities g_capacity{};
@@ -61,12 +60,12 @@ void CreatePair(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n, 
         g_geometry->elements[0].faceCount = static_cast<std::uint32_t>(n);
         DISP_Geometry_AllocFaces(&g_geometry->elements[0]);
     }
-    g_object = OBJ_GameObject_Create(kSharedIdentity);
-    g_object->base->visual->graphicObject = &g_geometry->header;
+    GFX_SharedPairObject = OBJ_GameObject_Create(kSharedIdentity);
+    GFX_SharedPairObject->base->visual->graphicObject = &g_geometry->header;
     DISP_RetainGraphicObject(&g_geometry->header);
     if (DISP_CurrentContext)
     {
-        DISP_CurrentContext->currentObject = g_object;
+        DISP_CurrentContext->currentObject = GFX_SharedPairObject;
     }
     g_capacity.vertices = v;
     g_capacity.coordinates = t;
@@ -132,12 +131,14 @@ void ResizeLater(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n,
 }
 } // namespace
 
+OBJ_GameObject* GFX_SharedPairObject = nullptr;
+
 bool GFX_ReserveSharedGeometry(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n, bool colours)
 {
     ++g_reservations;
     if (v == 0)
     {
-        return g_object != nullptr;
+        return GFX_SharedPairObject != nullptr;
     }
     if (v < 0 || t < 0 || e < 0 || n < 0 || v > GFX_SHARED_MAX_VERTICES || e > GFX_SHARED_MAX_ELEMENTS)
     {
@@ -148,7 +149,7 @@ bool GFX_ReserveSharedGeometry(std::int32_t v, std::int32_t t, std::int32_t e, s
     {
         EnsureColours(v);
     }
-    if (!g_object)
+    if (!GFX_SharedPairObject)
     {
         CreatePair(v, t, e, n, colours);
     }
@@ -195,19 +196,19 @@ void GFX_ReserveElementTriangles(std::int32_t i, std::int32_t n)
 void GFX_FreeSharedGeometry()
 {
     ++g_reservations;
-    if (g_object)
+    if (GFX_SharedPairObject)
     {
         // The visual's material is the drawing effect's, not a reference of the object.
-        g_object->base->visual->material = nullptr;
+        GFX_SharedPairObject->base->visual->material = nullptr;
         g_geometry->colours = nullptr;
         // Every allocated element goes with the geometry.
         g_geometry->elementCount = static_cast<std::uint32_t>(g_capacity.elements);
-        if (DISP_CurrentContext && DISP_CurrentContext->currentObject == g_object)
+        if (DISP_CurrentContext && DISP_CurrentContext->currentObject == GFX_SharedPairObject)
         {
             DISP_CurrentContext->currentObject = nullptr;
         }
-        OBJ_GameObject* object = g_object;
-        g_object = nullptr;
+        OBJ_GameObject* object = GFX_SharedPairObject;
+        GFX_SharedPairObject = nullptr;
         g_geometry = nullptr;
         OBJ_GameObject_Remove(object, 0);
     }
@@ -219,20 +220,15 @@ void GFX_FreeSharedGeometry()
     g_capacity = {};
 }
 
-bool GFX_EnsureSharedGeometry()
+bool GFX_BuildSharedGeometry()
 {
-    return g_object || GFX_ReserveSharedGeometry(kFirstVertices, kFirstCoordinates, kFirstElements,
-                                                 kFirstTriangles, true);
+    return GFX_ReserveSharedGeometry(kFirstVertices, kFirstCoordinates, kFirstElements, kFirstTriangles,
+                                     true);
 }
 
 std::uint32_t GFX_SharedReservations()
 {
     return g_reservations;
-}
-
-OBJ_GameObject* GFX_SharedObject()
-{
-    return g_object;
 }
 
 DISP_Geometry* GFX_SharedGeometry()

@@ -21,14 +21,24 @@ bool GFX_ReserveSharedGeometry1(std::int32_t vertices, std::int32_t coordinates,
 void GFX_ReserveElementTriangles(std::int32_t element, std::int32_t triangles);
 // Removes the object (with the geometry) and frees the colour block; the next reserve builds anew.
 void GFX_FreeSharedGeometry();
-// Builds the pair with the manager's first reservation when it does not exist; false when refused.
-bool GFX_EnsureSharedGeometry();
+// The pair's object; null until a reservation builds it.
+extern OBJ_GameObject* GFX_SharedPairObject;
+// Builds the pair with the manager's first reservation; false when refused.
+bool GFX_BuildSharedGeometry();
+// GFX_BuildSharedGeometry when the pair does not exist. Inline: every effect create asks.
+inline bool GFX_EnsureSharedGeometry()
+{
+    return GFX_SharedPairObject || GFX_BuildSharedGeometry();
+}
 
 // Counts the reservations (and frees) of the pair. Every writer reserves before it writes, so a writer
 // that finds the count one above the value after its own last reservation knows its data is still there.
 std::uint32_t GFX_SharedReservations();
 
-OBJ_GameObject* GFX_SharedObject();
+inline OBJ_GameObject* GFX_SharedObject()
+{
+    return GFX_SharedPairObject;
+}
 DISP_Geometry* GFX_SharedGeometry();
 // The capacities kept beside the pair.
 struct GFX_SharedCapacities
