@@ -23,7 +23,7 @@ void* GraphicObjectOf(const OBJ_GameObject* object)
     return object->base && object->base->visual ? object->base->visual->graphicObject : nullptr;
 }
 
-// Runs the operation of every enabled modifier that the selection accepts.
+// Runs the operation of every modifier that the selection accepts; a selection refuses disabled ones.
 template <class Select>
 void Walk(OBJ_GameObject* object, Operation operation, void* argument, bool setCurrent, Select select)
 {
@@ -32,7 +32,7 @@ void Walk(OBJ_GameObject* object, Operation operation, void* argument, bool setC
     for (MDF_Modifier* m = ListOf(object); m; m = m->next)
     {
         const auto call = m->type->*operation;
-        if ((m->flags & MDF_FLAG_DISABLED) || !select(m->flags) || !call)
+        if (!select(m->flags) || !call)
         {
             continue;
         }
@@ -55,25 +55,21 @@ void ApplyPhaseOf(OBJ_GameObject* object, Select select)
     }
 }
 
+// The pass bits include the disabled bit.
 bool Drawing(std::uint32_t flags)
 {
     return !(flags & MDF_PASS_BITS);
 }
 
-bool Display(std::uint32_t flags)
+// Enabled with the pass bit: one test of the two bits together.
+template <std::uint32_t Pass> bool Enabled(std::uint32_t flags)
 {
-    return flags & MDF_FLAG_DISPLAY;
+    return (flags & (Pass | MDF_FLAG_DISABLED)) == Pass;
 }
 
-bool Update(std::uint32_t flags)
-{
-    return flags & MDF_FLAG_UPDATE;
-}
-
-bool Frame(std::uint32_t flags)
-{
-    return flags & MDF_FLAG_FRAME;
-}
+constexpr auto Display = Enabled<MDF_FLAG_DISPLAY>;
+constexpr auto Update = Enabled<MDF_FLAG_UPDATE>;
+constexpr auto Frame = Enabled<MDF_FLAG_FRAME>;
 } // namespace
 
 void MDF_ApplyAll(OBJ_GameObject* object)
@@ -94,7 +90,14 @@ void MDF_UnapplyAll(OBJ_GameObject* object)
 
 void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
 {
-    ApplyPhaseOf(object, [mask](std::uint32_t flags) { return (flags & mask) != 0; });
+    // The display pass, by far the most frequent mask, takes the single-bit test.
+    if (mask == MDF_FLAG_DISPLAY)
+    {
+        ApplyPhaseOf(object, Display);
+        return;
+    }
+    ApplyPhaseOf(object,
+                 [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
 }
 
 void MDF_UnapplyDisplayPass(OBJ_GameObject* object)

@@ -1,4 +1,5 @@
 #include "engine/modifiers/modifier.h"
+#include "engine/modifiers/modifierpasses.h"
 #include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
@@ -153,6 +154,58 @@ TEST(WorldUpdatePass, FrameBracketAndUpdatePassModifiersBothRun)
     {
         m->data = nullptr;
     }
+}
+
+// Each walker runs, in list order, the enabled modifiers of its pass only: a disabled one never runs,
+// whichever pass bits it carries, and the drawing pass takes those without any pass bit.
+TEST(WorldUpdatePass, WalkersSelectEnabledModifiersOfTheirPass)
+{
+    static const MDF_TypeEntry type = FrameType();
+    OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
+    const std::uint32_t flags[] = {MDF_FLAG_DISPLAY,
+                                   MDF_FLAG_DISPLAY | MDF_FLAG_DISABLED,
+                                   MDF_FLAG_UPDATE,
+                                   MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE,
+                                   0,
+                                   MDF_FLAG_DISABLED,
+                                   MDF_FLAG_UPDATE | MDF_FLAG_DISABLED,
+                                   MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE | MDF_FLAG_DISABLED};
+    std::uintptr_t tag = 0;
+    for (std::uint32_t f : flags)
+    {
+        MDF_Modifier* node = AddModifier(object, 7, f);
+        node->type = &type;
+        node->data = reinterpret_cast<void*>(++tag);
+    }
+    struct Row
+    {
+        const char* name;
+        void (*walk)(OBJ_GameObject*);
+        Calls expected;
+    };
+    const Row rows[] = {
+        {"display phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY); }, {"apply 1", "apply 4"}},
+        {"update phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_UPDATE); }, {"apply 3", "apply 4"}},
+        {"display and update phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE); },
+         {"apply 1", "apply 3", "apply 4"}},
+        {"no phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, 0); }, {}},
+        {"display unapply", MDF_UnapplyDisplayPass, {"unapply 1", "unapply 4"}},
+        {"drawing apply", MDF_ApplyAll, {"apply 5"}},
+        {"drawing unapply", MDF_UnapplyAll, {"unapply 5"}},
+    };
+    for (const Row& row : rows)
+    {
+        Calls operations;
+        g_operations = &operations;
+        row.walk(object);
+        g_operations = nullptr;
+        EXPECT_EQ(operations, row.expected) << row.name;
+    }
+    for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
+    {
+        m->data = nullptr;
+    }
+    OBJ_GameObject_Remove(object, 0);
 }
 
 TEST(WorldUpdatePass, HierarchyMatricesFollowTheirMovedRoots)
