@@ -48,21 +48,27 @@ MATH_Vector Scaled(MATH_Vector v, float s)
     return v;
 }
 
-// False for a vector too short to give a direction (its normalisation would not be finite).
-bool Normalised(MATH_Vector v, MATH_Vector* out)
+// False for a vector too short to give a direction (its normalisation would not be finite). The caller
+// gives its squared length and length when it has them already.
+bool NormalisedBy(MATH_Vector v, float lengthSq, float length, MATH_Vector* out)
 {
-    // One square root: a length above 1e-12 is a squared length above 1e-24.
-    const float lengthSq = MATH_Vec3LengthSq(&v);
+    // A length above 1e-12 is a squared length above 1e-24.
     if (!(lengthSq > 1e-24f))
     {
         return false;
     }
-    MATH_Vec3ScaleInPlace(&v, 1.0f / std::sqrt(lengthSq));
+    MATH_Vec3ScaleInPlace(&v, 1.0f / length);
     *out = v;
     // A finite squared length bounds every component, so only an infinite one (scale 0, an infinite
     // component turned NaN) needs the components tested.
     return lengthSq <= std::numeric_limits<float>::max() ||
            (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
+bool Normalised(MATH_Vector v, MATH_Vector* out)
+{
+    const float lengthSq = MATH_Vec3LengthSq(&v);
+    return NormalisedBy(v, lengthSq, std::sqrt(lengthSq), out);
 }
 
 // The solvers write orthonormal rows and a translation: the flags gain the rotation bit and follow the
@@ -230,7 +236,8 @@ void MDF_IK_Solve(MDF_IKData* data)
     const MATH_Vector p0 = Row(m0, 3);
     MATH_Vector p2 = Row(m2, 3);
     MATH_Vector toEnd = Sub(p2, p0);
-    float d = MATH_Vec3Length(&toEnd);
+    float dSq = MATH_Vec3LengthSq(&toEnd);
+    float d = std::sqrt(dSq);
     // An end on the root gives no direction to bend in.
     if (!(d > 0.0f))
     {
@@ -245,12 +252,14 @@ void MDF_IK_Solve(MDF_IKData* data)
         MATH_Vec3Add(&p2, &p0, &toEnd);
         SetRow(m2, 3, p2);
         d = reach;
+        dSq = reach * reach;
     }
     const float x = (a * a - b * b + d * d) / (2.0f * d);
     const float h = MATH_FastSqrt(a * a - x * x);
     MATH_Vector bend;
     MATH_Vector along;
-    if (!Normalised(Cross(Row(m1, 2), toEnd), &bend) || !Normalised(toEnd, &along))
+    // The line to the end is normalised by the length already taken.
+    if (!Normalised(Cross(Row(m1, 2), toEnd), &bend) || !NormalisedBy(toEnd, dSq, d, &along))
     {
         return;
     }
