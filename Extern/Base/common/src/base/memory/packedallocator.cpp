@@ -224,17 +224,32 @@ void* PackedAllocator::Malloc(std::size_t size)
 {
     if (size - kSmallestCached <= kLargestCached - kSmallestCached)
     {
-        const int sizeClass = RequestClass(size);
-        void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(sizeClass);
-        if (block || (block = m_cache.Take(sizeClass)))
+        if (void* block = m_cache.Pop<ThreadCache::kPackedBlocks>(RequestClass(size)))
         {
-            auto* header = static_cast<PackedBlockHeader*>(block) - 1;
-            MEM_Unpoison(header, kBlockHeader);
-            header->magic = PackedBlockHeader::kMagic;
-            m_live.Add(1, header->usable);
-            MEM_Poison(header, kBlockHeader);
-            MEM_Unpoison(block, size);
-            return block;
+            return HandOut(block, size);
+        }
+    }
+    return MallocUncached(size);
+}
+
+void* PackedAllocator::HandOut(void* block, std::size_t size)
+{
+    auto* header = static_cast<PackedBlockHeader*>(block) - 1;
+    MEM_Unpoison(header, kBlockHeader);
+    header->magic = PackedBlockHeader::kMagic;
+    m_live.Add(1, header->usable);
+    MEM_Poison(header, kBlockHeader);
+    MEM_Unpoison(block, size);
+    return block;
+}
+
+void* PackedAllocator::MallocUncached(std::size_t size)
+{
+    if (size - kSmallestCached <= kLargestCached - kSmallestCached)
+    {
+        if (void* block = m_cache.Take(RequestClass(size)))
+        {
+            return HandOut(block, size);
         }
     }
     void* block = nullptr;
@@ -310,7 +325,8 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     return header + 1;
 }
 
-PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, void** first)
+// Inline in each caller: the free path then keeps everything in registers.
+[[gnu::always_inline]] inline PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, void** first)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const PageOwnerEntry* entry = m_pages.Entry(block);
@@ -318,10 +334,13 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, void** first)
     // Checked against the owner table, without reading the chunk's header a few pages away: the block
     // follows the chunk header and ends inside the same run of pages.
     bool valid = entry && entry->owner == this && entry->State() == MEM_kPageInUse && address % 16 == 0;
+    // Given to the caller once at the end: a store through the pointer here would have the page
+    // manager's fields read again below.
+    void* firstPage = nullptr;
     if (valid)
     {
-        *first = m_pages.PageAddress(entry->FirstPage());
-        valid = reinterpret_cast<char*>(header) >= static_cast<char*>(*first) + kChunkHeader;
+        firstPage = m_pages.PageAddress(entry->FirstPage());
+        valid = reinterpret_cast<char*>(header) >= static_cast<char*>(firstPage) + kChunkHeader;
     }
     if (valid)
     {
@@ -337,6 +356,7 @@ PackedBlockHeader* PackedAllocator::CheckedHeader(void* block, void** first)
     {
         ReportInvalidBlock(block);
     }
+    *first = firstPage;
     return header;
 }
 

@@ -120,6 +120,11 @@ private:
     void ReturnBlocks(void* const* blocks, int count) override;
 
     bool IsRetired(const PackedChunk* chunk, std::uint32_t key) const;
+    // A cached block made the caller's: its header marked in use.
+    void* HandOut(void* block, std::size_t size);
+    // Malloc when this thread's cache holds no block of the size: a refill, else a block under the lock.
+    // Kept out of Malloc, so that a cache hit saves no registers.
+    [[gnu::noinline]] void* MallocUncached(std::size_t size);
     void* MallocLocked(std::size_t size);
     void FreeLocked(void* block);
     PackedChunk* NewChunk(std::uint64_t length);
