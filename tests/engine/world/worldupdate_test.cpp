@@ -184,9 +184,14 @@ TEST(WorldUpdatePass, WalkersSelectEnabledModifiersOfTheirPass)
         Calls expected;
     };
     const Row rows[] = {
-        {"display phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY); }, {"apply 1", "apply 4"}},
-        {"update phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_UPDATE); }, {"apply 3", "apply 4"}},
-        {"display and update phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE); },
+        {"display phase",
+         [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY); },
+         {"apply 1", "apply 4"}},
+        {"update phase",
+         [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_UPDATE); },
+         {"apply 3", "apply 4"}},
+        {"display and update phase",
+         [](OBJ_GameObject* o) { MDF_ApplyPhase(o, MDF_FLAG_DISPLAY | MDF_FLAG_UPDATE); },
          {"apply 1", "apply 3", "apply 4"}},
         {"no phase", [](OBJ_GameObject* o) { MDF_ApplyPhase(o, 0); }, {}},
         {"display unapply", MDF_UnapplyDisplayPass, {"unapply 1", "unapply 4"}},
