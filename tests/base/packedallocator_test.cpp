@@ -338,6 +338,10 @@ TEST_F(PackedTest, FreeingWhatIsNotALiveBlockIsFatal)
         "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x[0-9A-F]{8}";
     EXPECT_EXIT(packed.Free(block + 16), testing::ExitedWithCode(255), pattern);
     EXPECT_EXIT(packed.Free(block + 8), testing::ExitedWithCode(255), pattern);
+    // The caller's bytes look like a header, of a block that would reach past the chunk's pages.
+    const PackedBlockHeader forged{PackedBlockHeader::kMagic, 4 * PageManager::kPageSize, 0, 0};
+    std::memcpy(block + 64, &forged, sizeof forged);
+    EXPECT_EXIT(packed.Free(block + 80), testing::ExitedWithCode(255), pattern);
     PackedAllocator other("Other", 256, own.pages);
     EXPECT_EXIT(other.Free(block), testing::ExitedWithCode(255), pattern);
     packed.Free(block);

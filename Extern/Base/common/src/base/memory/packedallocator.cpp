@@ -332,7 +332,8 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     const PageOwnerEntry* entry = m_pages.Entry(block);
     auto* header = static_cast<PackedBlockHeader*>(block) - 1;
     // Checked against the owner table, without reading the chunk's header a few pages away: the block
-    // follows the chunk header and ends inside the same run of pages.
+    // follows the chunk header and ends inside the same run of pages, whose length the block's own entry
+    // gives, so that no second entry is read.
     bool valid = entry && entry->owner == this && entry->State() == MEM_kPageInUse && address % 16 == 0;
     // Given to the caller once at the end: a store through the pointer here would have the page
     // manager's fields read again below.
@@ -349,8 +350,10 @@ void* PackedAllocator::MallocLocked(std::size_t size)
     }
     if (valid)
     {
-        const PageOwnerEntry* last = m_pages.Entry(static_cast<char*>(block) + header->usable - 1);
-        valid = last && last->owner == this && last->firstPageAndState == entry->firstPageAndState;
+        // The header lies past the first page's start, so the difference cannot wrap.
+        const std::uintptr_t lastByte = address + header->usable - 1;
+        valid = (lastByte - reinterpret_cast<std::uintptr_t>(firstPage)) / PageManager::kPageSize <
+                entry->runPages;
     }
     if (!valid)
     {

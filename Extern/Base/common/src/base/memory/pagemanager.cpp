@@ -95,10 +95,12 @@ void PageManager::Mark(std::uintptr_t address, std::size_t count, Allocator* own
 {
     const auto first = static_cast<std::uint32_t>((address - m_base) / kPageSize);
     const std::uint32_t word = state == MEM_kPageInUse ? (state << 24) | first : state << 24;
+    const auto runPages = static_cast<std::uint32_t>(state == MEM_kPageInUse ? count : 0);
     PageOwnerEntry* entry = &EntryOfPage(address);
     for (std::size_t i = 0; i < count; ++i, ++entry)
     {
         entry->firstPageAndState = word;
+        entry->runPages = runPages;
         std::atomic_ref<Allocator*>(entry->owner).store(owner, std::memory_order_release);
     }
 }

@@ -24,7 +24,8 @@ struct PageOwnerEntry
 {
     Allocator* owner;
     std::uint32_t firstPageAndState; // bits 0-23: first page of the run; bits 24-31: state
-    std::uint32_t unused;
+    // In use: the pages of the run, so that an allocator bounds a block by one entry; 0 otherwise.
+    std::uint32_t runPages;
 
     std::uint32_t FirstPage() const { return firstPageAndState & 0xFFFFFF; }
     std::uint32_t State() const { return firstPageAndState >> 24; }
