@@ -2,6 +2,7 @@
 
 #include "tools/archive/actionwriter.h"
 #include "tools/archive/eventtrackwriter.h"
+#include "tools/demo/democube.h"
 #include "tools/demo/demoeffects.h"
 #include "tools/demo/demomodifiers.h"
 
@@ -93,7 +94,7 @@ GaoDesc DemoActorObject(uint32_t base)
     return actor;
 }
 
-void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint32_t trailMaterialKey)
+void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base)
 {
     const uint32_t kit = base;
     const uint32_t actions[3] = {base + 1, base + 2, base + 3};
@@ -103,6 +104,7 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint3
     const uint32_t skeleton = base + 7;
     const uint32_t table = base + 8;
     const uint32_t bones[3] = {base + 9, base + 10, base + 11};
+    const uint32_t trailMaterial = base + 12;
 
     GaoDesc actor = DemoActorObject(base);
     actor.extended.modifiers = DemoActorModifiers();
@@ -143,11 +145,12 @@ void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint3
         {
             bone.identity |= 0x2000;
             bone.extended.modifiers = DemoLastBoneModifiers();
-            bone.extended.modifiers.push_back(DemoBoneTrail(trailMaterialKey));
+            bone.extended.modifiers.push_back(DemoBoneTrail(trailMaterial));
         }
         AddBoth(archive, bones[i], WriteGao(bone, Form::Direct), WriteGao(bone, Form::Streamed));
     }
-    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2]});
+    archive.Add(trailMaterial, WriteDemoCubeMaterial(Form::Direct), WriteDemoCubeMaterial(Form::Streamed));
+    archive.AppendToBin(worldKey, {map, skeleton, table, bones[0], bones[1], bones[2], trailMaterial});
 }
 
 } // namespace tvm_tools

@@ -21,7 +21,8 @@ GaoDesc DemoActorObject(uint32_t base);
 
 // Adds the actor's items under keys from base on; the actor's key is kDemoActor. The items its set-up
 // reads after the world has loaded go at the end of the world's bin. The last bone's trail is drawn with
-// the given material.
-void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base, uint32_t trailMaterialKey);
+// a material of its own in the demo cube's colour: the trail makes its material a decal, which writes no
+// depth, so no shown object may share it.
+void AddDemoActor(WorldArchive& archive, uint32_t worldKey, uint32_t base);
 
 } // namespace tvm_tools

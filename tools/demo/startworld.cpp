@@ -177,7 +177,7 @@ void AddMainWorld(WorldArchive& archive)
     keys.push_back(kDemoProbe);
     keys.push_back(kDemoTrigger);
     AddDemoGrid(archive, grids);
-    AddDemoActor(archive, w, w + 0x400, kMaterial);
+    AddDemoActor(archive, w, w + 0x400);
     keys.push_back(kDemoActor);
     AddDemoDancer(archive, w + 0x400);
     keys.push_back(kDemoDancer);

@@ -3,15 +3,22 @@
 // while idling and moves along x at 1 unit a second while walking, carried from cycle to cycle; the
 // last channel keeps its distance from the one before while the bones turn.
 #include "engine/base/engclock.h"
+#include "engine/display/visual.h"
+#include "engine/loading/bigfile.h"
+#include "engine/loading/loadermaps.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/modifiers/trailmdf.h"
 #include "engine/world/animation.h"
 #include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
+#include "engine/world/worldtables.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demoactor.h"
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,4 +156,35 @@ TEST_F(DemoActorTest, PlaysWhenLoadedWithTheStartList)
     EXPECT_EQ(animation->actionId, 0);
     EXPECT_EQ(animation->item, 0);
     EXPECT_EQ(animation->repeat, 1);
+}
+
+// The trail marks the material it draws with as a decal, which writes no depth: an object shown with that
+// material would hide nothing behind it from then on, glows included.
+TEST_F(DemoActorTest, TheBoneTrailDrawsWithAMaterialNoObjectShows)
+{
+    LoadMainWorld(&WOR_World::animated, OBJ_ID_ANIMATED);
+    std::set<const DISP_GraphicObject*> trailMaterials;
+    WOR_Table_ForEach(&m_world->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          if (const MDF_Modifier* trail = MDF_FindModifier(object, MDF_TYPE_TRAIL, 0, 0))
+                          {
+                              trailMaterials.insert(static_cast<const MDF_TrailData*>(trail->data)->material);
+                          }
+                      });
+    ASSERT_EQ(trailMaterials.size(), 1u);
+    ASSERT_EQ(trailMaterials.count(nullptr), 0u);
+    std::size_t shown = 0;
+    WOR_Table_ForEach(&m_world->allObjects,
+                      [&](OBJ_GameObject* object)
+                      {
+                          const OBJ_Visual* visual = OBJ_VisualOf(object);
+                          if (visual && visual->graphicObject)
+                          {
+                              ++shown;
+                              EXPECT_EQ(trailMaterials.count(visual->material), 0u)
+                                  << std::hex << BIG_GetKeyOfPos(LOA_GetPositionOfAddress(object));
+                          }
+                      });
+    EXPECT_GT(shown, 0u);
 }
