@@ -2,7 +2,7 @@
 // the cube every 3 s, from the first frame its world runs, with the effects materials object's
 // sub-materials. From frame 10 its rig (demofxrig.h) keeps a puff emitter above the cube emitting every
 // 0.2 s, adds a streak every 0.5 s and draws a capped beam from the cube upwards; from frame 20 a layered
-// glow stands at a lamp point beside the cube, a light burst above it with rays a tenth of their default
+// glow stands behind the demo lamp's path, a light burst above the cube with rays a tenth of their default
 // length, and the cube is drawn again near the top right of the screen. Its keys are the demo main
 // world's, so its files travel in that world's bin.
 #pragma once
@@ -68,8 +68,14 @@ inline constexpr std::int32_t kStreakPeriod = 30; // 0.5 s
 // The glows and the redraw come after the rest of the rig.
 inline constexpr std::int32_t kGlowStart = 20;
 
-// The lamp point of the layered glow, beside the cube; its size, and its fade-out time.
-inline constexpr float kLampAt[3] = {kCubeAt[0] + 1.2f, kCubeAt[1], kCubeAt[2] + 0.7f};
+// A point of the demo lamp's path near its turn at x = -2 (the lamp shuttles along x at this height and
+// depth; there the view at the origin sees it clear of the cube), and the layered glow's lamp point on the
+// line of sight through it, a little farther: the passing lamp hides the glow, which fades out and back in.
+// Then the glow's size and its fade-out time.
+inline constexpr float kLampPassesAt[3] = {-2.3f, -12.0f, 0.67f};
+inline constexpr float kBehindLamp = 13.0f / 12.0f;
+inline constexpr float kLampAt[3] = {kLampPassesAt[0] * kBehindLamp, kLampPassesAt[1] * kBehindLamp,
+                                     kLampPassesAt[2] * kBehindLamp};
 inline constexpr float kLampSize = 20.0f;
 inline constexpr float kLampFadeOut = 0.2f;
 // The redraw's screen point (x and y across the view, then the depth), with node flag bit 9 (0x0200).

@@ -1,5 +1,6 @@
 #include "tools/demo/demoeffects.h"
 
+#include "scripts/objects/demofxcube_model.h"
 #include "scripts/objects/demofxprop_model.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democube.h"
@@ -25,9 +26,12 @@ constexpr uint32_t kSequenceType = 47;
 constexpr uint32_t kOption8Flag = 0x100;
 // Sparks' generator takes entries only from its drivers (the budget flag the burst asks for).
 constexpr uint32_t kGeneratorBudget = 0x10000;
-// The lamp rides at the height and depth where the view at the origin sees it behind the effects cube.
-constexpr float kLampY = -12.0f;
-constexpr float kLampZ = 0.67f;
+// The lamp rides at the height and depth where the view at the origin sees it behind the effects cube, and
+// passes in front of the cube's layered glow.
+constexpr float kLampY = scripts::DemoFxCube::kLampPassesAt[1];
+constexpr float kLampZ = scripts::DemoFxCube::kLampPassesAt[2];
+static_assert(kDemoLampFromX <= scripts::DemoFxCube::kLampPassesAt[0] &&
+              scripts::DemoFxCube::kLampPassesAt[0] <= kDemoLampToX);
 // The cubes' box about their place.
 constexpr Vec3 kCubeMin{-0.5f, -0.5f, -0.5f};
 constexpr Vec3 kCubeMax{0.5f, 0.5f, 0.5f};

@@ -23,11 +23,15 @@ constexpr unsigned kWorldEffects[] = {200, 210, 280};
 // (from frame 241) gives the levels at a quarter (frame 270) and the bar's flash at its peak, 0.5 s after
 // its restart in frame 300 (frame 330).
 constexpr unsigned kInterface[] = {200, 270, 330};
-// The glows and overlays (the effects cube's glow and burst, the Title's grid and snapshot): the snapshot at
-// full strength (from frame 131 to 419) with the layered glow shown (frame 300). The prop's path (a 2-unit
-// square about (11, 1, 0), behind the view at the origin) never passes in front of the glow, so no frame
-// shows it faded out.
-constexpr unsigned kGlowsAndOverlays[] = {300};
+// The glows and overlays (the effects cube's glow and burst, the Title's grid and snapshot), all with the
+// snapshot at full strength (from frame 131 to 419). The layered glow stands just behind the path of the
+// shuttling "Lamp", seen from the view at the origin, near the lamp's turn at x = -2. The lamp, a unit cube
+// moving about 0.03 units a frame, covers the glow's point while its centre lies within about half a unit
+// of it: from frame 216 to 264, either side of the turn. Hidden, the glow fades out in 0.2 s (12
+// frames), so it is gone from about frame 228 (the second explosion's flash lights the view until about
+// frame 250): frame 255 shows the lamp in front and no glow, 9 frames before the lamp uncovers it. In
+// frame 300 the lamp is near x = -4, away from the glow, which shows.
+constexpr unsigned kGlowsAndOverlays[] = {255, 300};
 constexpr unsigned kLastFrame = 450;
 } // namespace
 
