@@ -237,6 +237,17 @@ MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector
     return out;
 }
 
+MATH_Vector DISP_Camera_ProjectPointInRows(const DISP_Camera* camera, const MATH_Vector& point)
+{
+    MATH_Vector out;
+    DISP_Camera_ProjectPoints(&out, &point, 1, camera);
+    if (out.y != DISP_BEHIND_CAMERA)
+    {
+        out.y = 2.0f * camera->centreY - out.y;
+    }
+    return out;
+}
+
 void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
                                const DISP_Camera* camera)
 {

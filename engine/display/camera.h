@@ -67,6 +67,10 @@ void DISP_Camera_ViewToCamera(const DISP_Camera* camera, MATH_Vector* out, const
 // camera plane get DISP_BEHIND_CAMERA in x and y and their depth in z.
 void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
                                const DISP_Camera* camera);
+// One point as DISP_Camera_ProjectPoints gives it, with y as the picture's row: the projection counts rows
+// upward from the view's centre, while the picture, the depth image and screen-to-world count them
+// downward. A point on or behind the camera plane keeps its marks.
+MATH_Vector DISP_Camera_ProjectPointInRows(const DISP_Camera* camera, const MATH_Vector& point);
 // The same for points already in camera space, without the behind-the-camera test (callers pass points in
 // front of it); the position after the last output.
 MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,

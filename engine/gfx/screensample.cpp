@@ -39,23 +39,16 @@ MATH_Vector GFX_WorldToView(const MATH_Vector& world)
 
 MATH_Vector GFX_ProjectViewPoint(const MATH_Vector& view)
 {
-    MATH_Vector out{DISP_BEHIND_CAMERA, DISP_BEHIND_CAMERA, -1.0f};
     if (!DISP_CurrentContext)
     {
-        return out;
+        return {DISP_BEHIND_CAMERA, DISP_BEHIND_CAMERA, -1.0f};
     }
     DISP_Camera& camera = DISP_CurrentContext->camera;
     const MATH_Matrix* saved = camera.currentMatrix;
     camera.currentMatrix = &MATH_IdentityMatrix;
-    DISP_Camera_ProjectPoints(&out, &view, 1, &camera);
+    // In the picture's rows, or a sample would read the scene's depth at the row mirrored about the centre.
+    const MATH_Vector out = DISP_Camera_ProjectPointInRows(&camera, view);
     camera.currentMatrix = saved;
-    // The projection counts rows upward from the view's centre (its script reader turns them back), while
-    // the picture and the depth image count them downward, as screen-to-world does: without the turn a
-    // sample would read the scene's depth at the row mirrored about the centre.
-    if (out.y != DISP_BEHIND_CAMERA)
-    {
-        out.y = 2.0f * camera.centreY - out.y;
-    }
     return out;
 }
 

@@ -247,8 +247,7 @@ MATH_Vector AI_View_ProjectPoint(std::int32_t n, const MATH_Vector& point)
     // A world point goes through the world-to-view matrix, not the last drawn object's.
     DISP_Camera worldCamera = *camera;
     worldCamera.currentMatrix = &worldCamera.worldToView;
-    MATH_Vector projected;
-    DISP_Camera_ProjectPoints(&projected, &point, 1, &worldCamera);
+    const MATH_Vector projected = DISP_Camera_ProjectPointInRows(&worldCamera, point);
     // A camera without size has no screen fractions: the same marks as a point behind it.
     if (projected.x == DISP_BEHIND_CAMERA || projected.y == DISP_BEHIND_CAMERA || camera->viewWidth == 0.0f ||
         camera->viewHeight == 0.0f)
@@ -256,7 +255,7 @@ MATH_Vector AI_View_ProjectPoint(std::int32_t n, const MATH_Vector& point)
         return {DISP_BEHIND_CAMERA, DISP_BEHIND_CAMERA, DISP_BEHIND_CAMERA};
     }
     return {(projected.x - camera->centreX) / camera->viewWidth + 0.5f,
-            (camera->centreY - projected.y) / camera->viewHeight + 0.5f, projected.z};
+            (projected.y - camera->centreY) / camera->viewHeight + 0.5f, projected.z};
 }
 
 MATH_Vector AI_View_UnprojectPoint(std::int32_t n, const MATH_Vector& screen)

@@ -78,7 +78,8 @@ TEST(CameraProjection, SidePlanesFollowTheHalfAngle)
     EXPECT_EQ(camera.sidePlanes[3].z, 0.0f);
 }
 
-TEST(CameraProjection, ProjectedPointsComeBackThroughScreenToCamera)
+// A perspective camera over 640 x 480 at the origin, projecting camera-space points.
+DISP_Camera Camera640x480()
 {
     MATH_Init();
     DISP_Camera camera{};
@@ -87,6 +88,13 @@ TEST(CameraProjection, ProjectedPointsComeBackThroughScreenToCamera)
     const DISP_ProjectionBlock projection{0, 1.0f, 1.0f, 2};
     DISP_Camera_ComputeProjection(&projection, &camera, 640, 480);
     camera.currentMatrix = &MATH_IdentityMatrix;
+    camera.placement = MATH_IdentityMatrix;
+    return camera;
+}
+
+TEST(CameraProjection, ProjectedPointsComeBackThroughScreenToCamera)
+{
+    DISP_Camera camera = Camera640x480();
     const MATH_Vector points[] = {{1.0f, 2.0f, 10.0f},
                                   {-30.0f, 5.0f, 100.0f},
                                   {0.0f, 0.0f, 0.5f},
@@ -111,6 +119,29 @@ TEST(CameraProjection, ProjectedPointsComeBackThroughScreenToCamera)
         EXPECT_EQ(projected[i].y, DISP_BEHIND_CAMERA);
         EXPECT_EQ(projected[i].z, points[i].z);
     }
+}
+
+// In the picture's rows, which screen-to-world counts downward as well, the points come back; a point above
+// the view's centre lies in a row above it.
+TEST(CameraProjection, PointsInPictureRowsComeBackThroughScreenToWorld)
+{
+    DISP_Camera camera = Camera640x480();
+    const MATH_Vector points[] = {{1.0f, 2.0f, 10.0f}, {-30.0f, 5.0f, 100.0f}, {0.5f, -3.0f, 4.0f}};
+    for (const MATH_Vector& point : points)
+    {
+        const MATH_Vector row = DISP_Camera_ProjectPointInRows(&camera, point);
+        const MATH_Vector screen{row.x, row.y, point.z};
+        MATH_Vector back;
+        DISP_Camera_ScreenToWorld(&camera, &back, &screen);
+        const float tolerance = 2e-3f * (std::fabs(point.x) + std::fabs(point.y) + 1.0f);
+        EXPECT_NEAR(back.x, point.x, tolerance);
+        EXPECT_NEAR(back.y, point.y, tolerance);
+        EXPECT_EQ(row.y < camera.centreY, point.y < 0.0f);
+    }
+    const MATH_Vector behind = DISP_Camera_ProjectPointInRows(&camera, {1.0f, 1.0f, -3.0f});
+    EXPECT_EQ(behind.x, DISP_BEHIND_CAMERA);
+    EXPECT_EQ(behind.y, DISP_BEHIND_CAMERA);
+    EXPECT_EQ(behind.z, -3.0f);
 }
 
 TEST(CameraPlacement, SetFromMatrixTakesNegatedRowsInTheOrder0_2_1)
