@@ -80,11 +80,14 @@ struct GFX_KindRow
 // The kind table, read by the inline lookups below; changed only through GFX_SetKindRow.
 extern GFX_KindRow GFX_KindTable[GFX_KIND_COUNT];
 
-// The current effect (last found, created or being rendered) and the list it was found in.
+// The current effect (last found, created or being rendered) and the list it was found in. A script's
+// create also notes its world, whose list by the effect's id is that list, so that script calls by id
+// match it without working out the list.
 struct GFX_CurrentEffectState
 {
     GFX_Effect* effect;
     GFX_EffectList* list;
+    WOR_World* scriptWorld;
 };
 extern GFX_CurrentEffectState GFX_Current;
 
@@ -157,15 +160,17 @@ void GFX_DestroyEffect(GFX_Effect* effect);
 void GFX_DestroyAllEffects(GFX_EffectList* list, std::uint32_t reason);
 // Destroys the three lists of a world and frees their bitmaps (world closing and destruction).
 void GFX_DestroyWorldEffects(WOR_World* world);
-inline void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on)
+inline void GFX_ApplyEffectFlag(GFX_Effect* effect, std::int32_t bit, int on)
 {
-    GFX_Effect* effect = GFX_FindEffect(list, id);
-    if (!effect)
-    {
-        return;
-    }
     const std::uint32_t mask = 1u << (static_cast<std::uint32_t>(bit) & 31);
     effect->flags = static_cast<std::uint16_t>(on ? effect->flags | mask : effect->flags & ~mask);
+}
+inline void GFX_SetEffectFlag(GFX_EffectList* list, std::int32_t id, std::int32_t bit, int on)
+{
+    if (GFX_Effect* effect = GFX_FindEffect(list, id))
+    {
+        GFX_ApplyEffectFlag(effect, bit, on);
+    }
 }
 // The effect holds a reference on the material while it is set.
 void GFX_SetEffectMaterial(GFX_EffectList* list, std::int32_t id, DISP_GraphicObject* material);

@@ -193,7 +193,7 @@ GFX_Effect* NewNode(int kind, std::uint16_t id, void* data, OBJ_GameObject* owne
     {
         list->inUse[index >> 5] |= 1u << (index & 31);
     }
-    GFX_Current = {node, list};
+    GFX_Current = {node, list, nullptr};
     return id;
 }
 
@@ -288,7 +288,7 @@ bool GFX_StartGlowFadeOut(GFX_Effect* effect)
 
 void GFX_SetCurrentEffect(GFX_Effect* effect, GFX_EffectList* list)
 {
-    GFX_Current = {effect, list};
+    GFX_Current = {effect, list, nullptr};
 }
 
 std::uint16_t& GFX_AutomaticCounter()
@@ -345,7 +345,7 @@ std::int32_t GFX_CreateEffectWithId(GFX_EffectList* list, int kind, std::int32_t
     GFX_Effect* node = NewNode(kind, low, data, owner);
     node->next = *link;
     *link = node;
-    GFX_Current = {node, list};
+    GFX_Current = {node, list, nullptr};
     return low;
 }
 
@@ -356,7 +356,7 @@ GFX_Effect* GFX_FindEffectByWalk(GFX_EffectList* list, std::uint16_t id)
         return nullptr;
     }
     GFX_Effect** link = LinkOf(list, id);
-    GFX_Current = link ? GFX_CurrentEffectState{*link, list} : GFX_CurrentEffectState{};
+    GFX_Current = link ? GFX_CurrentEffectState{*link, list, nullptr} : GFX_CurrentEffectState{};
     return GFX_Current.effect;
 }
 

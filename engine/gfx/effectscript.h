@@ -20,10 +20,30 @@ inline GFX_EffectList* GFX_ScriptList(std::int32_t id)
     return WOR_CurrentWorld ? &WOR_CurrentWorld->effectLists[GFX_ListIndexForId(id)] : nullptr;
 }
 
+// The current effect when a script's create in the current world made it and it has the id; every
+// other case goes the list's way. The script world is set only with a current effect.
+inline GFX_Effect* GFX_ScriptCurrentEffect(std::int32_t id)
+{
+    const WOR_World* world = GFX_Current.scriptWorld;
+    return world && world == WOR_CurrentWorld && GFX_Current.effect->id == static_cast<std::uint16_t>(id)
+               ? GFX_Current.effect
+               : nullptr;
+}
+
 inline std::int32_t GFX_CreateEffectForObject(OBJ_GameObject* me, std::int32_t kind)
 {
-    return WOR_CurrentWorld ? GFX_CreateEffect(&WOR_CurrentWorld->effectLists[GFX_LIST_AUTOMATIC], kind, me)
-                            : -1;
+    WOR_World* world = WOR_CurrentWorld;
+    if (!world)
+    {
+        return -1;
+    }
+    const std::int32_t id = GFX_CreateEffect(&world->effectLists[GFX_LIST_AUTOMATIC], kind, me);
+    if (id >= 0)
+    {
+        // The new node is current, in the automatic list that its id selects.
+        GFX_Current.scriptWorld = world;
+    }
+    return id;
 }
 std::int32_t GFX_CreateEffectForObjectWithId(OBJ_GameObject* me, std::int32_t kind, std::int32_t id);
 std::int32_t GFX_CreateEffectHighIdForObject(OBJ_GameObject* me, std::int32_t kind);
@@ -33,7 +53,8 @@ inline void GFX_DeleteEffectById(OBJ_GameObject*, std::int32_t id)
 }
 inline void GFX_SetEffectLifetime(OBJ_GameObject*, std::int32_t id, float seconds)
 {
-    if (GFX_Effect* effect = GFX_FindEffectInList(GFX_ScriptList(id), id))
+    GFX_Effect* effect = GFX_ScriptCurrentEffect(id);
+    if (effect || (effect = GFX_FindEffectInList(GFX_ScriptList(id), id)))
     {
         effect->lifetime = seconds;
     }
@@ -41,11 +62,21 @@ inline void GFX_SetEffectLifetime(OBJ_GameObject*, std::int32_t id, float second
 float GFX_GetEffectFloat(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
 inline void GFX_SetEffectFloat(OBJ_GameObject*, std::int32_t id, std::int32_t number, float value)
 {
+    if (GFX_Effect* effect = GFX_ScriptCurrentEffect(id))
+    {
+        GFX_WriteFloatParam(effect, number, value);
+        return;
+    }
     GFX_SetEffectFloatParam(GFX_ScriptList(id), id, number, value);
 }
 std::int32_t GFX_GetEffectInt(OBJ_GameObject* me, std::int32_t id, std::int32_t number);
 inline void GFX_SetEffectInt(OBJ_GameObject*, std::int32_t id, std::int32_t number, std::int32_t value)
 {
+    if (GFX_Effect* effect = GFX_ScriptCurrentEffect(id))
+    {
+        GFX_WriteIntParam(effect, number, value);
+        return;
+    }
     GFX_SetEffectIntParam(GFX_ScriptList(id), id, number, value);
 }
 // A copy of the vector parameter; (0, 0, 0) for a missing effect or number.
@@ -54,6 +85,11 @@ void GFX_SetEffectVector(OBJ_GameObject* me, std::int32_t id, std::int32_t numbe
 void GFX_SetEffectObject(OBJ_GameObject* me, std::int32_t id, std::int32_t number, OBJ_GameObject* object);
 inline void GFX_SetEffectFlagById(OBJ_GameObject*, std::int32_t id, std::int32_t bit, std::int32_t on)
 {
+    if (GFX_Effect* effect = GFX_ScriptCurrentEffect(id))
+    {
+        GFX_ApplyEffectFlag(effect, bit, on);
+        return;
+    }
     GFX_SetEffectFlag(GFX_ScriptList(id), id, bit, on);
 }
 // The visual's material of the object, or sub-material n (modulo their count) of a multi-material.

@@ -340,6 +340,57 @@ TEST_F(EffectNatives, WritesByIdReachAnOlderEffect)
         EXPECT_EQ(m_fx->automatic()->head, nullptr);
     }
 }
+
+// An effect that a script just made answers writes by its id only while its world is the current one:
+// another world's effect with the same id takes them there, and with no current world nothing does.
+TEST_F(EffectNatives, WritesByIdFollowTheCurrentWorld)
+{
+    struct Row
+    {
+        const char* name;
+        void (*write)(std::int32_t id);
+        bool (*written)(const GFX_Effect* effect);
+    };
+    const Row rows[] = {
+        {"float", [](std::int32_t id) { GFX_SetEffectFloat(nullptr, id, 25001, 2.5f); },
+         [](const GFX_Effect* e) { return static_cast<const GFX_ScreenFade*>(e->data)->hold == 2.5f; }},
+        {"int", [](std::int32_t id) { GFX_SetEffectInt(nullptr, id, 25100, 0x11223344); },
+         [](const GFX_Effect* e) { return static_cast<const GFX_ScreenFade*>(e->data)->colour == 0x11223344u; }},
+        {"flag", [](std::int32_t id) { GFX_SetEffectFlagById(nullptr, id, 6, 1); },
+         [](const GFX_Effect* e) { return (e->flags & 0x40) != 0; }},
+        {"lifetime", [](std::int32_t id) { GFX_SetEffectLifetime(nullptr, id, 4.0f); },
+         [](const GFX_Effect* e) { return e->lifetime == 4.0f; }},
+    };
+    WOR_World* other = WOR_World_New();
+    WOR_World_Init(other, 16, true);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        GFX_AutomaticCounter() = GFX_FIRST_AUTOMATIC_ID;
+        const std::int32_t there = GFX_CreateEffect(&other->effectLists[GFX_LIST_AUTOMATIC], 25, nullptr);
+        GFX_AutomaticCounter() = GFX_FIRST_AUTOMATIC_ID;
+        const std::int32_t here = GFX_CreateEffectForObject(nullptr, 25);
+        ASSERT_EQ(here, there);
+        const GFX_Effect* mine = GFX_FindEffectInList(m_fx->automatic(), here);
+        const GFX_Effect* theirs = GFX_WalkEffectList(&other->effectLists[GFX_LIST_AUTOMATIC], there);
+
+        WOR_CurrentWorld = nullptr;
+        row.write(here);
+        EXPECT_FALSE(row.written(mine)) << "no current world";
+        WOR_CurrentWorld = other;
+        row.write(here);
+        WOR_CurrentWorld = m_fx->world;
+        EXPECT_FALSE(row.written(mine)) << "the other world was current";
+        EXPECT_TRUE(row.written(theirs));
+        row.write(here);
+        EXPECT_TRUE(row.written(mine));
+
+        GFX_DeleteEffectById(nullptr, here);
+        GFX_RemoveEffectById(&other->effectLists[GFX_LIST_AUTOMATIC], there);
+    }
+    WOR_World_Destroy(other);
+    EXPECT_TRUE(m_fx->ListsConsistent());
+}
 } // namespace
 
 TEST_F(EffectNatives, ComponentsThroughTheNatives)
