@@ -1180,12 +1180,14 @@ TEST(WorldRoad, MDF51_TheGateTheTintZoneTheGrassTheRibbonAndTheProximityBlendRun
 
 // The simulated modifiers in the running game over 10 s of game time: the curtain strand, the hanging
 // rope, the rainy pond and the box floating on the calm pool (CheckDemoSimulation); the ball rolls through
-// the curtain; the rope hangs free until Stagehand grabs it.
+// the curtain; the rope hangs free until Stagehand grabs it. The frames are fixed at 1/60 s: the curtain's
+// link relaxation damps its swing more the longer the frames are, so on a loaded machine real frames would
+// change how far the ball swings the tip.
 TEST(WorldRoad, MDF50_TheStrandRopeWaterAndFloatingBoxRunInTheGame)
 {
     GameFolder game;
     const std::filesystem::path dump = game.Path() / "objects.tsv";
-    RunDumping(game, dump, {kDemoCurtain}, 10000);
+    RunDumping(game, dump, {kDemoCurtain}, 10000, true);
     const auto objects = ReadModifierDump(dump);
     const auto curtain = objects.find(KeyText(kDemoCurtain));
     ASSERT_NE(curtain, objects.end());
