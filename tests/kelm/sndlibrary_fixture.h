@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 inline SndReal LibraryReal(double value)
@@ -113,6 +116,30 @@ protected:
     {
         PLAT_SoundCaptureBegin();
         RunMs(milliseconds);
+        std::vector<std::int16_t> captured = PLAT_SoundCaptured();
+        PLAT_SoundCaptureEnd();
+        return captured;
+    }
+
+    // What the mixer wrote from before its first sound until `after` milliseconds of its clock past it. A
+    // voice starts once its preparation job has run on its own thread, which takes real time whatever the
+    // mixer's clock says: until something sounds, each 10 ms tick also waits a real millisecond (within
+    // 1,000 ticks), so a loaded machine cannot push the start out of the capture.
+    std::vector<std::int16_t> CaptureFromFirstSound(int after)
+    {
+        PLAT_SoundCaptureBegin();
+        const auto sounds = [](std::int16_t sample) { return sample > 100 || sample < -100; };
+        for (int tick = 0; tick < 1000; ++tick)
+        {
+            const std::vector<std::int16_t> sofar = PLAT_SoundCaptured();
+            if (std::any_of(sofar.begin(), sofar.end(), sounds))
+            {
+                break;
+            }
+            RunMs(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        RunMs(after);
         std::vector<std::int16_t> captured = PLAT_SoundCaptured();
         PLAT_SoundCaptureEnd();
         return captured;

@@ -345,7 +345,7 @@ TEST_F(SoundManagerTest, ASoftwareMixedSampleEndsByItself)
     SndPlayHandle* handle = SND_fn_vPlaySnd(resource, -1, &par, 10, 0, nullptr);
     ASSERT_NE(handle, SND_C_INVALID_PLAY_HANDLE);
     SND_fn_vReArbitrateSnd();
-    const std::vector<std::int16_t> captured = Capture(400);
+    const std::vector<std::int16_t> captured = CaptureFromFirstSound(300);
     const std::vector<float> right = AudioChannel(captured, 2, 1);
     const long start = AudioFirstSound(right, 100.0f);
     ASSERT_GE(start, 0);
