@@ -3,9 +3,10 @@
 // the update pass of a world and the frame bracket around a world's update.
 #pragma once
 
+#include "engine/modifiers/modifierwalk.h"
+
 #include <cstdint>
 
-struct OBJ_GameObject;
 struct WOR_World;
 struct WOR_ObjectTable;
 
@@ -14,9 +15,26 @@ void MDF_ApplyAll(OBJ_GameObject* object);
 void MDF_UnapplyAll(OBJ_GameObject* object);
 // Apply of every enabled modifier whose flags share a bit with the mask; the owner is made the display
 // context's current object before each call.
-void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask);
+inline void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
+{
+    // The display pass, by far the most frequent mask, takes the single-bit test.
+    if (mask == MDF_FLAG_DISPLAY)
+    {
+        MDF_ApplyPhaseOf(object, MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
+        return;
+    }
+    MDF_ApplyPhaseOf(object,
+                     [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
+}
 // Unapply of every enabled display-pass modifier.
-void MDF_UnapplyDisplayPass(OBJ_GameObject* object);
+inline void MDF_UnapplyDisplayPass(OBJ_GameObject* object)
+{
+    if (MDF_ListOf(object))
+    {
+        MDF_Walk(object, &MDF_TypeEntry::unapply, MDF_GraphicObjectOf(object), true,
+                 MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
+    }
+}
 // The update pass over the world's update-pass table (objects hidden or not shown skipped).
 void MDF_ApplyUpdatePass(WOR_World* world);
 

@@ -1,0 +1,64 @@
+// The walk of one object's modifier list, inline: the display runs it twice for every object it draws,
+// where a call per object would cost as much as the walk itself.
+#pragma once
+
+#include "engine/display/displaycontext.h"
+#include "engine/display/visual.h"
+#include "engine/modifiers/modifier.h"
+#include "engine/world/gameobject.h"
+
+#include <cstdint>
+
+using MDF_Operation = void (*MDF_TypeEntry::*)(MDF_Modifier*, void*);
+
+inline MDF_Modifier* MDF_ListOf(const OBJ_GameObject* object)
+{
+    return object && (object->identityFlags & OBJ_ID_EXTENDED_DATA) && object->extended
+               ? object->extended->modifiers
+               : nullptr;
+}
+
+inline void* MDF_GraphicObjectOf(const OBJ_GameObject* object)
+{
+    return object->base && object->base->visual ? object->base->visual->graphicObject : nullptr;
+}
+
+// Enabled with the pass bit: one test of the two bits together. A type of its own for each pass, so that
+// every walk is compiled with its test in place.
+template <std::uint32_t Pass> struct MDF_EnabledFor
+{
+    bool operator()(std::uint32_t flags) const
+    {
+        return (flags & (Pass | MDF_FLAG_DISABLED)) == Pass;
+    }
+};
+
+// Runs the operation of every modifier that the selection accepts; a selection refuses disabled ones.
+template <class Select>
+void MDF_Walk(OBJ_GameObject* object, MDF_Operation operation, void* argument, bool setCurrent, Select select)
+{
+    // The context is read once: no modifier operation replaces it, though one may name another object.
+    DISP_DisplayContext* context = setCurrent ? DISP_CurrentContext : nullptr;
+    for (MDF_Modifier* m = MDF_ListOf(object); m; m = m->next)
+    {
+        const auto call = m->type->*operation;
+        if (!select(m->flags) || !call)
+        {
+            continue;
+        }
+        if (context)
+        {
+            context->currentObject = object;
+        }
+        call(m, argument);
+    }
+}
+
+// The apply of a phase, with the owner as the current object and its graphic object as the argument.
+template <class Select> void MDF_ApplyPhaseOf(OBJ_GameObject* object, Select select)
+{
+    if (MDF_ListOf(object))
+    {
+        MDF_Walk(object, &MDF_TypeEntry::apply, MDF_GraphicObjectOf(object), true, select);
+    }
+}
