@@ -655,14 +655,21 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
     }
     if (flags & MOVEFILE_WRITE_THROUGH)
     {
+        // The new name is in place but may not outlast a power cut: a folder that cannot be flushed fails
+        // the call, so that a caller does not take the replacement for a finished one.
         const std::size_t slash = to.find_last_of('/');
         const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : to.substr(0, slash);
         const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
+        if (fd < 0 || fsync(fd) != 0)
         {
-            fsync(fd);
-            close(fd);
+            PLAT_SetFileError(errno, folder);
+            if (fd >= 0)
+            {
+                close(fd);
+            }
+            return FALSE;
         }
+        close(fd);
     }
     return TRUE;
 }

@@ -101,7 +101,8 @@ inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 // With MOVEFILE_REPLACE_EXISTING the new name is replaced in one step (a read-only target is refused with
 // ERROR_ACCESS_DENIED, as the system does); with MOVEFILE_WRITE_THROUGH the folder is flushed to disk
-// before the call returns.
+// before the call returns, and a folder that cannot be flushed fails the call (the file is renamed all the
+// same).
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 // Writes the file's data to disk.
 BOOL FlushFileBuffers(HANDLE file);

@@ -10,7 +10,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -507,6 +512,43 @@ TEST(Files, AttributesAndReplacingLookThroughLinks)
         }
     }
     EXPECT_EQ(dir.Read("Saves/Locked.SAV"), "locked");
+}
+
+TEST(Files, ReplacingFailsWhenTheFolderCannotBeFlushed)
+{
+    TempDir dir;
+    dir.Write("Saves/Slot.SAV", "old");
+    dir.Write("Saves/Slot.TMP", "new");
+    const std::string folder = WindowsPath(dir.Path()) + "\\Saves\\";
+    // The folder's listing is read while descriptors are still free.
+    ASSERT_NE(GetFileAttributesA((folder + "Slot.SAV").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // With every descriptor taken, the folder cannot be opened for its flush once the rename is done.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    {
+        taken.push_back(fd);
+    }
+    SetLastError(0);
+    const BOOL moved = MoveFileExA((folder + "Slot.TMP").c_str(), (folder + "Slot.SAV").c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const DWORD error = GetLastError();
+    for (int fd : taken)
+    {
+        close(fd);
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+    // The rename itself took place: only its lasting is in doubt.
+    EXPECT_EQ(dir.Read("Saves/Slot.SAV"), "new");
+    EXPECT_FALSE(fs::exists(dir.Path() / "Saves/Slot.TMP"));
 }
 
 TEST(Files, DeleteAndRename)
