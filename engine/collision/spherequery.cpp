@@ -327,7 +327,7 @@ void COL_WalkMeshEdge(OBJ_GameObject* object, MATH_Vector* out, float margin, in
     {
         return;
     }
-    MATH_Vector point;
+    MATH_Vector point{};
     OBJ_GameObject* owner = nullptr;
     std::int32_t group = -1;
     std::int32_t faceIndex = -1;
