@@ -534,19 +534,57 @@ TEST_F(ReaderTest, TheSystemIsAskedToReadTwoReadAheadsBeyondTheRequests)
 {
     auto file = PatternedFile(10 * kBlock);
     // The first update requests one read-ahead; the hint reaches two more past it, cut at the range's end.
+    // The read thread gives it, as a request of its own queued behind the reads.
     struct Row
     {
         std::uint32_t offset;
         std::uint32_t size;
-        std::uint64_t hintedTo; // block
+        std::uint64_t hintedTo;  // block
+        std::uint32_t hintFrom;  // block
+        std::uint32_t hintCount; // blocks; 0 for no hint
     };
     cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 2 * kBlock);
-    for (const Row& row : {Row{0, 10 * kBlock, 6}, Row{kBlock + 5, 2 * kBlock, 4}, Row{9 * kBlock, kBlock, 10}})
+    for (const Row& row : {Row{0, 10 * kBlock, 6, 2, 4}, Row{kBlock + 5, 2 * kBlock, 4, 3, 1},
+                           Row{9 * kBlock, kBlock, 10, 0, 0}})
     {
         reader->OpenStream(stream, row.offset, row.size);
         reader->Update();
         EXPECT_EQ(stream->prefetchedTo, row.hintedTo) << row.offset;
+        if (row.hintCount == 0)
+        {
+            EXPECT_EQ(stream->hint, nullptr) << row.offset;
+        }
+        else
+        {
+            ASSERT_NE(stream->hint, nullptr) << row.offset;
+            EXPECT_EQ(stream->hint->GetFirstBlock(), row.hintFrom) << row.offset;
+            EXPECT_EQ(stream->hint->GetBlockCount(), row.hintCount) << row.offset;
+            ASSERT_TRUE(stream->hint->Wait(0));
+            EXPECT_EQ(stream->hint->GetStatus(), REQ_kDone) << row.offset;
+            EXPECT_TRUE(stream->hint->Blocks().empty()) << row.offset;
+        }
         WaitForRequests(stream);
     }
+    reader->DestroyStream(stream);
+}
+
+TEST_F(ReaderTest, AHintQueuedBehindReadsGoesWithItsStream)
+{
+    // The gate holds the first read on the read thread, and the hint queued behind it waits too.
+    auto file = PatternedFile(40 * kBlock, true);
+    cvn::AsyncReadStream* stream = reader->CreateStream(file.get(), 2 * kBlock);
+    reader->OpenStream(stream, 0, 40 * kBlock);
+    reader->Update();
+    ASSERT_NE(stream->hint, nullptr);
+    file->WaitUntilArrived(1);
+    EXPECT_FALSE(stream->hint->HasEnded());
+    reader->CloseStream(stream);
+    EXPECT_EQ(stream->hint, nullptr);
+    file->OpenGate();
+
+    // Reopened, the stream hints afresh and reads the file whole.
+    reader->OpenStream(stream, 0, 40 * kBlock);
+    EXPECT_TRUE(ReadToEnd(stream, kBlock) == PatternBytes(0, 40 * kBlock));
+    EXPECT_EQ(stream->prefetchedTo, 40u);
     reader->DestroyStream(stream);
 }

@@ -191,18 +191,29 @@ void AsyncReader::Issue(AsyncReadStream* stream)
 void AsyncReader::Prefetch(AsyncReadStream* stream)
 {
     // The read thread takes the blocks one at a time: the system reads the next stretch meanwhile. A
-    // hint covers two read-aheads and is renewed once the requests reach into its second half.
+    // hint covers two read-aheads and is renewed once the requests reach into its second half. The read
+    // thread gives it, since setting up that much reading can take the system milliseconds; one at a time.
     const std::uint32_t stretch = std::max<std::uint32_t>(stream->readAhead / m_unit, 1);
     const std::uint64_t endBlock = (stream->end + m_unit - 1) / m_unit;
     if (std::uint64_t{stream->nextBlock} + stretch <= stream->prefetchedTo || stream->prefetchedTo >= endBlock)
     {
         return;
     }
+    if (stream->hint)
+    {
+        if (!stream->hint->HasEnded())
+        {
+            return;
+        }
+        delete stream->hint;
+        stream->hint = nullptr;
+    }
     const std::uint64_t from = std::max<std::uint64_t>(stream->prefetchedTo, stream->nextBlock);
     const std::uint64_t to = std::min<std::uint64_t>(from + 2 * std::uint64_t{stretch}, endBlock);
     if (to > from)
     {
-        stream->file->Prefetch(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
+        stream->hint =
+            stream->file->PrefetchAsync(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from));
     }
     stream->prefetchedTo = to;
 }
@@ -409,6 +420,11 @@ void AsyncReader::CloseLocked(AsyncReadStream* stream)
         m_streams.erase(listed);
         // A reader asleep in WaitForData looks again and finds the stream ended.
         SetEvent(stream->wake);
+    }
+    if (stream->hint)
+    {
+        stream->file->GetDevice()->Cancel(stream->hint);
+        stream->hint = nullptr;
     }
     stream->nextBlock = 0;
     stream->end = 0;

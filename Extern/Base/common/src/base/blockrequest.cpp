@@ -7,15 +7,22 @@
 
 BlockRequest::BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count)
     : m_ended(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_count(count), m_file(file), m_first(first),
-      m_write(false)
+      m_kind(Kind::Read)
 {
     InitializeCriticalSection(&m_lock);
     m_blocks.reserve(count);
 }
 
+BlockRequest::BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count, AheadHint)
+    : m_ended(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_count(count), m_file(file), m_first(first),
+      m_kind(Kind::Hint)
+{
+    InitializeCriticalSection(&m_lock);
+}
+
 BlockRequest::BlockRequest(Win32File* file, cvn::CacheBlock* const* blocks, std::uint32_t count)
     : m_ended(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_blocks(blocks, blocks + count), m_count(count),
-      m_file(file), m_first(0), m_write(true)
+      m_file(file), m_first(0), m_kind(Kind::Write)
 {
     InitializeCriticalSection(&m_lock);
 }
@@ -74,13 +81,17 @@ void BlockRequest::InvokeCallback()
 void BlockRequest::Execute()
 {
     m_status.store(REQ_kRunning, std::memory_order_release);
-    if (m_write)
+    switch (m_kind)
     {
-        ExecuteWrite();
-    }
-    else
-    {
+    case Kind::Read:
         ExecuteRead();
+        break;
+    case Kind::Write:
+        ExecuteWrite();
+        break;
+    case Kind::Hint:
+        ExecuteHint();
+        break;
     }
 }
 
@@ -136,6 +147,12 @@ void BlockRequest::ExecuteWrite()
         block = nullptr;
     }
     m_blocks.clear();
+    Complete();
+}
+
+void BlockRequest::ExecuteHint()
+{
+    m_file->Prefetch(m_first, m_count);
     Complete();
 }
 

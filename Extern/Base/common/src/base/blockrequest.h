@@ -30,6 +30,12 @@ public:
 
     // A read of count blocks from first.
     BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count);
+    // Asks the system to start reading count blocks from first in the background, and holds no block: the
+    // read thread waits out the system's setting up of those reads, the caller does not.
+    struct AheadHint
+    {
+    };
+    BlockRequest(Win32File* file, std::uint32_t first, std::uint32_t count, AheadHint);
     // A write of the given blocks, one reference each handed over by the caller.
     BlockRequest(Win32File* file, cvn::CacheBlock* const* blocks, std::uint32_t count);
     // Waits until the request has ended and releases the blocks it still holds.
@@ -69,6 +75,7 @@ public:
 private:
     void ExecuteRead();
     void ExecuteWrite();
+    void ExecuteHint();
     void Complete();
     void ReleaseBlocks();
 
@@ -84,5 +91,10 @@ private:
     std::uint32_t m_count;
     Win32File* m_file;
     std::uint32_t m_first;
-    bool m_write;
+    enum class Kind
+    {
+        Read,
+        Write,
+        Hint,
+    } m_kind;
 };

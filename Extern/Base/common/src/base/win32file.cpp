@@ -92,6 +92,11 @@ BlockRequest* Win32File::WriteAsync(cvn::CacheBlock* const* blocks, std::uint32_
     return Start(new BlockRequest(this, blocks, count));
 }
 
+BlockRequest* Win32File::PrefetchAsync(std::uint32_t first, std::uint32_t count)
+{
+    return Start(new BlockRequest(this, first, count, BlockRequest::AheadHint{}));
+}
+
 std::uint64_t Win32File::GetSize()
 {
     LARGE_INTEGER size;

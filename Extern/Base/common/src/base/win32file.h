@@ -27,6 +27,8 @@ public:
     virtual BlockRequest* ReadAsync(std::uint32_t first, std::uint32_t count,
                                     BlockRequest::Completion completion, void* userValue);
     virtual BlockRequest* WriteAsync(cvn::CacheBlock* const* blocks, std::uint32_t count);
+    // Prefetch on the read thread, in turn with the file's other requests.
+    BlockRequest* PrefetchAsync(std::uint32_t first, std::uint32_t count);
     // 0 when the size cannot be read.
     virtual std::uint64_t GetSize();
     // Moves to that position and ends the file there.
