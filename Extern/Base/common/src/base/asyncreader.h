@@ -39,8 +39,9 @@ public:
     bool failed = false;
     // Block requests asked again in a row because every cache block was in use.
     std::uint32_t retries = 0;
-    // The system has been asked to read ahead up to this block, by this request while it has not ended.
+    // The system has been asked to read ahead up to this block.
     std::uint64_t prefetchedTo = 0;
+    // The request that asks it, kept until it has ended; null when none is kept.
     BlockRequest* hint = nullptr;
     // Set (auto-reset) whenever a block request of the stream ends, and when the stream closes.
     HANDLE wake;
