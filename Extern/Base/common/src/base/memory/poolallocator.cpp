@@ -159,10 +159,12 @@ constexpr std::array<std::uint32_t, PoolAllocator::kClasses + 1> kBlockGrid = []
                     static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
 }
 
-// A thread keeps up to 32 free blocks of a class (8 KB at most for the largest) and takes 16 at once.
+// A thread keeps up to 64 free blocks of a class (16 KB at most for the largest) and takes 32 at once. Frees
+// and requests that wander over the classes walk each magazine at random between empty and full, and each
+// end costs a trip through the lock: with 32 blocks, twice as many blocks made that trip.
 constexpr ThreadCache::ClassLimits kCacheLimits[PoolAllocator::kClasses] = {
-    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16},
-    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}};
+    {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32},
+    {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}};
 } // namespace
 
 PoolAllocator::PoolAllocator(PageManager& pages, bool keepFreeMemory)
