@@ -48,7 +48,7 @@ void HybridAllocator::Free(void* block)
 {
     if (block)
     {
-        MEM_FindAllocatorOwner(block)->Free(block);
+        MEM_FindAllocatorOwner(block)->FreeOwned(block);
     }
 }
 

@@ -328,13 +328,22 @@ void PoolAllocator::ReturnBlocks(void* const* blocks, int count)
 
 MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* block)
 {
+    if (m_pages.FindOwner(block) != this)
+    {
+        ReportInvalidBlock(block);
+    }
+    return OwnedBlockSize(block);
+}
+
+MEM_READS_POISONED inline std::uint32_t PoolAllocator::OwnedBlockSize(void* block)
+{
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const PoolPage* page = PageOf(block);
     const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(page);
     // A page this allocator owns has a header it wrote, whose fields stay as they are while the page
     // holds a live block: no lock is needed to read them.
-    if (m_pages.FindOwner(block) == this && offset >= kHeaderSize && offset % 16 == 0 &&
-        page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)
+    if (offset >= kHeaderSize && offset % 16 == 0 && page->magic == PoolPage::kMagic &&
+        page->endMagic == PoolPage::kEndMagic)
     {
         const std::uint32_t blockSize = page->blockSize;
         const std::uint32_t classUnits = blockSize / 16;
@@ -358,7 +367,16 @@ void PoolAllocator::Free(void* block)
     {
         return;
     }
-    const std::uint32_t blockSize = CheckedBlockSize(block);
+    if (m_pages.FindOwner(block) != this)
+    {
+        ReportInvalidBlock(block);
+    }
+    PoolAllocator::FreeOwned(block);
+}
+
+void PoolAllocator::FreeOwned(void* block)
+{
+    const std::uint32_t blockSize = OwnedBlockSize(block);
     m_live.Add(-1, -std::int64_t{blockSize});
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.

@@ -57,6 +57,7 @@ public:
     // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL.
     void* Malloc(std::size_t size) override;
     void Free(void* block) override;
+    void FreeOwned(void* block) override;
     void FreeAll() override;
     void* Realloc(void* block, std::size_t size) override;
     std::uint32_t GetMaxBlockSize() override;
@@ -97,6 +98,8 @@ private:
     // The block size of a live block of this allocator, read without the lock; any other address is
     // fatal.
     std::uint32_t CheckedBlockSize(void* block);
+    // As CheckedBlockSize, for an address on a page that the owner table gives to this allocator.
+    std::uint32_t OwnedBlockSize(void* block);
 
     SizeClass m_classes[kClasses];
     PageManager& m_pages;
