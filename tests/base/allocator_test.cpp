@@ -261,7 +261,8 @@ TEST(AllocatorDeathTest, FreeingThroughTheOwnerTableStillChecksTheBlock)
     ASSERT_TRUE(pooled && packed && freedPooled && freedPacked);
     MEM_Free(freedPooled);
     MEM_Free(freedPacked);
-    auto* pageStart = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pooled) & ~std::uintptr_t{4095});
+    auto* pageStart =
+        reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pooled) & ~std::uintptr_t{4095});
     const char* poolText = "PoolAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
     const char* packedText = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
     const struct

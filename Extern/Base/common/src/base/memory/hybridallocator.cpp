@@ -1,7 +1,8 @@
 #include "Extern/Base/common/src/base/memory/hybridallocator.h"
 
 HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* second, bool ownsSecond)
-    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst}, {second, second->GetMaxBlockSize(), ownsSecond}},
+    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst},
+                {second, second->GetMaxBlockSize(), ownsSecond}},
       m_firstLimit(m_entries[0].maxBlockSize & ~std::uint32_t{15})
 {
 }

@@ -363,20 +363,19 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::OwnedBlockSize(void* bloc
 
 void PoolAllocator::Free(void* block)
 {
-    if (!block)
+    if (block)
     {
-        return;
+        FreeChecked(block, CheckedBlockSize(block));
     }
-    if (m_pages.FindOwner(block) != this)
-    {
-        ReportInvalidBlock(block);
-    }
-    PoolAllocator::FreeOwned(block);
 }
 
 void PoolAllocator::FreeOwned(void* block)
 {
-    const std::uint32_t blockSize = OwnedBlockSize(block);
+    FreeChecked(block, OwnedBlockSize(block));
+}
+
+inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
+{
     m_live.Add(-1, -std::int64_t{blockSize});
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.

@@ -100,6 +100,8 @@ private:
     std::uint32_t CheckedBlockSize(void* block);
     // As CheckedBlockSize, for an address on a page that the owner table gives to this allocator.
     std::uint32_t OwnedBlockSize(void* block);
+    // Free once the block is checked.
+    void FreeChecked(void* block, std::uint32_t blockSize);
 
     SizeClass m_classes[kClasses];
     PageManager& m_pages;
