@@ -250,6 +250,41 @@ TEST(AllocatorDeathTest, FreeingAnAddressNoAllocatorOwnsIsFatal)
     std::free(cHeap);
 }
 
+// MEM_Free finds the owner in the owner table, and the owner may then skip its own look-up: every other check
+// of the block still holds there.
+TEST(AllocatorDeathTest, FreeingThroughTheOwnerTableStillChecksTheBlock)
+{
+    char* pooled = static_cast<char*>(MEM_GetDefaultAllocator()->Malloc(48));
+    char* packed = static_cast<char*>(MEM_GetDefaultAllocator()->Malloc(1000));
+    char* freedPooled = static_cast<char*>(MEM_GetDefaultAllocator()->Malloc(48));
+    char* freedPacked = static_cast<char*>(MEM_GetDefaultAllocator()->Malloc(1000));
+    ASSERT_TRUE(pooled && packed && freedPooled && freedPacked);
+    MEM_Free(freedPooled);
+    MEM_Free(freedPacked);
+    auto* pageStart =
+        reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(pooled) & ~std::uintptr_t{4095});
+    const char* poolText = "PoolAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
+    const char* packedText = "PackedAllocator::Free\\(\\): Invalid or already freed block at address: 0x";
+    const struct
+    {
+        const char* name;
+        void* address;
+        const char* text;
+    } cases[] = {
+        {"inside a pool block", pooled + 16, poolText},
+        {"a pool page's header", pageStart, poolText},
+        {"a pool block freed before", freedPooled, poolText},
+        {"inside a packed block", packed + 16, packedText},
+        {"a packed block freed before", freedPacked, packedText},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EXIT(MEM_Free(c.address), testing::ExitedWithCode(255), c.text) << c.name;
+    }
+    MEM_Free(pooled);
+    MEM_Free(packed);
+}
+
 TEST(AllocatorDeathTest, AReleasedRegionHasNoOwner)
 {
     // A chunk of 49 pages is given back to the page manager as soon as its block is freed.

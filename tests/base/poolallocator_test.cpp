@@ -232,9 +232,9 @@ TEST_F(PoolDoubleFreeTest, IsFatalThroughTheThreadCacheAndThePages)
         void* again = pool.Malloc(size);
         ASSERT_EQ(again, block) << size;
         pool.Free(again);
-        // Forty frees overflow the magazine: the older half goes back to the pages, still tagged.
+        // Eighty frees overflow the magazine: the older half goes back to the pages, still tagged.
         std::vector<void*> blocks;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 80; ++i)
         {
             blocks.push_back(pool.Malloc(size));
         }

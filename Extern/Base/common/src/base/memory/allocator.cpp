@@ -123,6 +123,11 @@ Allocator::Allocator()
 
 Allocator::~Allocator() = default;
 
+void Allocator::FreeOwned(void* block)
+{
+    Free(block);
+}
+
 void Allocator::Report(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
 
 std::uint32_t Allocator::SpareQuery()

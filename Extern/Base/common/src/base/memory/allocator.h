@@ -53,6 +53,9 @@ public:
 
     virtual void* Malloc(std::size_t size) = 0;
     virtual void Free(void* block) = 0;
+    // Free for a block whose page the owner table gives to this allocator, as MEM_Free found it: an
+    // allocator may then skip its own look-up of the owner. Free by default.
+    virtual void FreeOwned(void* block);
     // Gives all the allocator's memory back: every block it handed out becomes invalid. No other thread may
     // be inside the allocator while it runs: it empties every thread's cache of free blocks, which their
     // owners read and write without a lock.
@@ -135,7 +138,7 @@ inline int MEM_Free(void* block)
 {
     if (block)
     {
-        MEM_FindAllocatorOwner(block)->Free(block);
+        MEM_FindAllocatorOwner(block)->FreeOwned(block);
     }
     return 0;
 }

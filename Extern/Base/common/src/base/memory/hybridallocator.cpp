@@ -1,7 +1,9 @@
 #include "Extern/Base/common/src/base/memory/hybridallocator.h"
 
 HybridAllocator::HybridAllocator(Allocator* first, bool ownsFirst, Allocator* second, bool ownsSecond)
-    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst}, {second, second->GetMaxBlockSize(), ownsSecond}}
+    : m_entries{{first, first->GetMaxBlockSize(), ownsFirst},
+                {second, second->GetMaxBlockSize(), ownsSecond}},
+      m_firstLimit(m_entries[0].maxBlockSize & ~std::uint32_t{15})
 {
 }
 
@@ -35,6 +37,10 @@ int HybridAllocator::Route(std::size_t size) const
 
 void* HybridAllocator::Malloc(std::size_t size)
 {
+    if (size <= m_firstLimit)
+    {
+        return m_entries[0].allocator->Malloc(size);
+    }
     const int i = Route(size);
     return i < kEntries ? m_entries[i].allocator->Malloc(size) : nullptr;
 }
@@ -43,7 +49,7 @@ void HybridAllocator::Free(void* block)
 {
     if (block)
     {
-        MEM_FindAllocatorOwner(block)->Free(block);
+        MEM_FindAllocatorOwner(block)->FreeOwned(block);
     }
 }
 

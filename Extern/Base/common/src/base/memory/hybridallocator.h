@@ -42,4 +42,7 @@ private:
     int Route(std::size_t size) const;
 
     Entry m_entries[kEntries];
+    // Requests up to this go to the first allocator: its maximum rounded down to 16 bytes, where Route
+    // always answers 0.
+    std::size_t m_firstLimit;
 };

@@ -528,10 +528,15 @@ void PackedAllocator::ReturnBlocks(void* const* blocks, int count)
 
 void PackedAllocator::Free(void* block)
 {
-    if (!block)
+    if (block)
     {
-        return;
+        PackedAllocator::FreeOwned(block);
     }
+}
+
+// The owner is checked again with the rest of the block's entry, which the checks read anyway.
+void PackedAllocator::FreeOwned(void* block)
+{
     // The block's header and the owner table: no lock needed to check them.
     void* first;
     PackedBlockHeader* header = CheckedHeader(block, &first);

@@ -103,6 +103,7 @@ public:
 
     void* Malloc(std::size_t size) override;
     void Free(void* block) override;
+    void FreeOwned(void* block) override;
     void FreeAll() override;
     void* Realloc(void* block, std::size_t size) override;
     // Walks every chunk: blocks and free ranges tile it, keys match, each chunk sits in the right tree;

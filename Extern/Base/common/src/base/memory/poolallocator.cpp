@@ -159,10 +159,12 @@ constexpr std::array<std::uint32_t, PoolAllocator::kClasses + 1> kBlockGrid = []
                     static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
 }
 
-// A thread keeps up to 32 free blocks of a class (8 KB at most for the largest) and takes 16 at once.
+// A thread keeps up to 64 free blocks of a class (16 KB at most for the largest) and takes 32 at once. Frees
+// and requests that wander over the classes walk each magazine at random between empty and full, and each
+// end costs a trip through the lock: with 32 blocks, twice as many blocks made that trip.
 constexpr ThreadCache::ClassLimits kCacheLimits[PoolAllocator::kClasses] = {
-    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16},
-    {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}, {32, 16}};
+    {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32},
+    {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}, {64, 32}};
 } // namespace
 
 PoolAllocator::PoolAllocator(PageManager& pages, bool keepFreeMemory)
@@ -326,13 +328,22 @@ void PoolAllocator::ReturnBlocks(void* const* blocks, int count)
 
 MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* block)
 {
+    if (m_pages.FindOwner(block) != this)
+    {
+        ReportInvalidBlock(block);
+    }
+    return OwnedBlockSize(block);
+}
+
+MEM_READS_POISONED inline std::uint32_t PoolAllocator::OwnedBlockSize(void* block)
+{
     const auto address = reinterpret_cast<std::uintptr_t>(block);
     const PoolPage* page = PageOf(block);
     const std::uintptr_t offset = address - reinterpret_cast<std::uintptr_t>(page);
     // A page this allocator owns has a header it wrote, whose fields stay as they are while the page
     // holds a live block: no lock is needed to read them.
-    if (m_pages.FindOwner(block) == this && offset >= kHeaderSize && offset % 16 == 0 &&
-        page->magic == PoolPage::kMagic && page->endMagic == PoolPage::kEndMagic)
+    if (offset >= kHeaderSize && offset % 16 == 0 && page->magic == PoolPage::kMagic &&
+        page->endMagic == PoolPage::kEndMagic)
     {
         const std::uint32_t blockSize = page->blockSize;
         const std::uint32_t classUnits = blockSize / 16;
@@ -352,11 +363,19 @@ MEM_READS_POISONED inline std::uint32_t PoolAllocator::CheckedBlockSize(void* bl
 
 void PoolAllocator::Free(void* block)
 {
-    if (!block)
+    if (block)
     {
-        return;
+        FreeChecked(block, CheckedBlockSize(block));
     }
-    const std::uint32_t blockSize = CheckedBlockSize(block);
+}
+
+void PoolAllocator::FreeOwned(void* block)
+{
+    FreeChecked(block, OwnedBlockSize(block));
+}
+
+inline void PoolAllocator::FreeChecked(void* block, std::uint32_t blockSize)
+{
     m_live.Add(-1, -std::int64_t{blockSize});
     MarkFreed(m_tagKey, block);
     // Cached blocks stay poisoned: a second free, or a write after the free, is caught as it is here.

@@ -57,6 +57,7 @@ public:
     // A request of 0 bytes gets a 16-byte block; one above 256 bytes gets NULL.
     void* Malloc(std::size_t size) override;
     void Free(void* block) override;
+    void FreeOwned(void* block) override;
     void FreeAll() override;
     void* Realloc(void* block, std::size_t size) override;
     std::uint32_t GetMaxBlockSize() override;
@@ -97,6 +98,10 @@ private:
     // The block size of a live block of this allocator, read without the lock; any other address is
     // fatal.
     std::uint32_t CheckedBlockSize(void* block);
+    // As CheckedBlockSize, for an address on a page that the owner table gives to this allocator.
+    std::uint32_t OwnedBlockSize(void* block);
+    // Free once the block is checked.
+    void FreeChecked(void* block, std::uint32_t blockSize);
 
     SizeClass m_classes[kClasses];
     PageManager& m_pages;

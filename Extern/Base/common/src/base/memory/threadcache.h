@@ -28,7 +28,7 @@ class ThreadCache
 {
 public:
     static constexpr int kMaxClasses = 32;
-    static constexpr int kMaxCapacity = 32;
+    static constexpr int kMaxCapacity = 64;
 
     // One cache of each kind is live at a time, so that a thread finds its magazines at a fixed place
     // without waiting for the allocator object's address (the free path learns it last).
