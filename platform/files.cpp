@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace
@@ -676,9 +677,18 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
 
 void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length)
 {
-    if (FileObject* object = PLAT_HandleAs<FileObject>(file))
+    FileObject* object = PLAT_HandleAs<FileObject>(file);
+    if (!object)
     {
-        posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length),
-                      POSIX_FADV_WILLNEED);
+        return;
     }
+    // Where the system's own read-ahead has already brought the range's start in, it is reading ahead
+    // at least as far: a hint would only redo that work in smaller pieces, slowing every read after it.
+    char first;
+    iovec probe{&first, 1};
+    if (preadv2(object->fd, &probe, 1, static_cast<off_t>(offset), RWF_NOWAIT) == 1)
+    {
+        return;
+    }
+    posix_fadvise(object->fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_WILLNEED);
 }

@@ -121,5 +121,6 @@ void PLAT_FailNextCreate(DWORD error);
 void PLAT_FailCreates(DWORD error, unsigned letThrough, unsigned failing);
 
 // Asks the system to start reading that range of the file in the background, so that later reads find it
-// in memory. Only a hint: nothing is reported.
+// in memory, unless the range's start is in memory already. Only a hint: nothing is reported, and the
+// file's position stays where it was.
 void PLAT_PrefetchFile(HANDLE file, std::uint64_t offset, std::uint64_t length);

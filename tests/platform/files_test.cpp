@@ -551,6 +551,36 @@ TEST(Files, ReplacingFailsWhenTheFolderCannotBeFlushed)
     EXPECT_FALSE(fs::exists(dir.Path() / "Saves/Slot.TMP"));
 }
 
+TEST(Files, APrefetchHintLeavesThePositionAndTheReadsAlone)
+{
+    TempDir dir;
+    dir.Write("Data/Stream.bin", "0123456789abcdef");
+    const std::string path = WindowsPath(dir.Path()) + "\\Data\\Stream.bin";
+    HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char head[4];
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file, head, sizeof head, &got, nullptr));
+    // Ranges whose start is in memory (the hint looks there first), past the end, empty, and the whole file.
+    const struct
+    {
+        std::uint64_t offset;
+        std::uint64_t length;
+    } ranges[] = {{4, 8}, {100, 4096}, {0, 0}, {0, 1ull << 40}};
+    for (const auto& range : ranges)
+    {
+        PLAT_PrefetchFile(file, range.offset, range.length);
+        LARGE_INTEGER none{};
+        LARGE_INTEGER at{};
+        ASSERT_TRUE(SetFilePointerEx(file, none, &at, FILE_CURRENT));
+        EXPECT_EQ(at.QuadPart, 4) << range.offset;
+    }
+    EXPECT_EQ(ReadAll(file), "456789abcdef");
+    CloseHandle(file);
+    // A closed handle is ignored.
+    PLAT_PrefetchFile(file, 0, 16);
+}
+
 TEST(Files, DeleteAndRename)
 {
     TempDir dir;
