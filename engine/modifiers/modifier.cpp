@@ -101,7 +101,8 @@ void MDF_RegisterType(const MDF_TypeEntry& entry)
 
 const MDF_TypeEntry* MDF_GetTypeEntry(std::uint32_t id)
 {
-    if (id == 0 || id >= MDF_TYPE_COUNT || g_table[id].id != id || !g_table[id].create || !g_table[id].load)
+    if (id == 0 || id >= MDF_TYPE_COUNT || g_table[id].id != id || !g_table[id].create || !g_table[id].load ||
+        !g_table[id].apply)
     {
         return nullptr;
     }

@@ -58,7 +58,8 @@ void MDF_RegisterModifierTypes();
 void MDF_ClearTypeTable();
 // Writes one entry (its id picks the slot); ids outside the table are ignored.
 void MDF_RegisterType(const MDF_TypeEntry& entry);
-// The entry of a registered id, null for any other id.
+// The entry of a registered id, null for any other id. A registered type has a create, a load and an
+// apply (the shared empty operation where it does nothing).
 const MDF_TypeEntry* MDF_GetTypeEntry(std::uint32_t id);
 
 // The shared operations of types with nothing to do, and the two generic destroys (the second also

@@ -16,7 +16,7 @@ void MDF_ApplyAll(OBJ_GameObject* object)
 {
     if (MDF_ListOf(object))
     {
-        MDF_Walk(object, &MDF_TypeEntry::apply, MDF_GraphicObjectOf(object), false, Drawing);
+        MDF_Walk<&MDF_TypeEntry::apply>(object, MDF_GraphicObjectOf(object), false, Drawing);
     }
 }
 
@@ -24,7 +24,7 @@ void MDF_UnapplyAll(OBJ_GameObject* object)
 {
     if (MDF_ListOf(object))
     {
-        MDF_Walk(object, &MDF_TypeEntry::unapply, MDF_GraphicObjectOf(object), false, Drawing);
+        MDF_Walk<&MDF_TypeEntry::unapply>(object, MDF_GraphicObjectOf(object), false, Drawing);
     }
 }
 
@@ -42,12 +42,12 @@ void MDF_ApplyUpdatePass(WOR_World* world)
 
 void WOR_ApplyFrameModifiers(OBJ_GameObject* object)
 {
-    MDF_Walk(object, &MDF_TypeEntry::apply, object, false, MDF_EnabledFor<MDF_FLAG_FRAME>{});
+    MDF_Walk<&MDF_TypeEntry::apply>(object, object, false, MDF_EnabledFor<MDF_FLAG_FRAME>{});
 }
 
 void WOR_UnapplyFrameModifiers(OBJ_GameObject* object)
 {
-    MDF_Walk(object, &MDF_TypeEntry::unapply, object, false, MDF_EnabledFor<MDF_FLAG_FRAME>{});
+    MDF_Walk<&MDF_TypeEntry::unapply>(object, object, false, MDF_EnabledFor<MDF_FLAG_FRAME>{});
 }
 
 void WOR_ApplyFrameModifierTable(WOR_ObjectTable* table)

@@ -31,7 +31,7 @@ inline void MDF_UnapplyDisplayPass(OBJ_GameObject* object)
 {
     if (MDF_ListOf(object))
     {
-        MDF_Walk(object, &MDF_TypeEntry::unapply, MDF_GraphicObjectOf(object), true,
+        MDF_Walk<&MDF_TypeEntry::unapply>(object, MDF_GraphicObjectOf(object), true,
                  MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
     }
 }

@@ -33,18 +33,26 @@ template <std::uint32_t Pass> struct MDF_EnabledFor
     }
 };
 
-// Runs the operation of every modifier that the selection accepts; a selection refuses disabled ones.
-template <class Select>
-void MDF_Walk(OBJ_GameObject* object, MDF_Operation operation, void* argument, bool setCurrent, Select select)
+// Runs the operation of every modifier that the selection accepts; a selection refuses disabled ones. Every
+// registered type has an apply, so only the other operations are tested for null.
+template <MDF_Operation Operation, class Select>
+void MDF_Walk(OBJ_GameObject* object, void* argument, bool setCurrent, Select select)
 {
     // The context is read once: no modifier operation replaces it, though one may name another object.
     DISP_DisplayContext* context = setCurrent ? DISP_CurrentContext : nullptr;
     for (MDF_Modifier* m = MDF_ListOf(object); m; m = m->next)
     {
-        const auto call = m->type->*operation;
-        if (!select(m->flags) || !call)
+        const auto call = m->type->*Operation;
+        if (!select(m->flags))
         {
             continue;
+        }
+        if constexpr (Operation != &MDF_TypeEntry::apply)
+        {
+            if (!call)
+            {
+                continue;
+            }
         }
         if (context)
         {
@@ -59,6 +67,6 @@ template <class Select> void MDF_ApplyPhaseOf(OBJ_GameObject* object, Select sel
 {
     if (MDF_ListOf(object))
     {
-        MDF_Walk(object, &MDF_TypeEntry::apply, MDF_GraphicObjectOf(object), true, select);
+        MDF_Walk<&MDF_TypeEntry::apply>(object, MDF_GraphicObjectOf(object), true, select);
     }
 }
