@@ -20,6 +20,11 @@ HybridAllocator::~HybridAllocator()
 
 int HybridAllocator::Route(std::size_t size) const
 {
+    // Most requests fit the first allocator: one compare, no rounding.
+    if (size <= m_firstLimit)
+    {
+        return 0;
+    }
     // Above this, the rounded size exceeds every 32-bit maximum; checked before rounding, which would wrap
     // the largest sizes to a small class.
     if (size > 0xFFFFFFF0u)
@@ -37,10 +42,6 @@ int HybridAllocator::Route(std::size_t size) const
 
 void* HybridAllocator::Malloc(std::size_t size)
 {
-    if (size <= m_firstLimit)
-    {
-        return m_entries[0].allocator->Malloc(size);
-    }
     const int i = Route(size);
     return i < kEntries ? m_entries[i].allocator->Malloc(size) : nullptr;
 }

@@ -42,7 +42,7 @@ private:
     int Route(std::size_t size) const;
 
     Entry m_entries[kEntries];
-    // Requests up to this go to the first allocator: its maximum rounded down to 16 bytes, where Route
-    // always answers 0.
+    // Requests up to this go to the first allocator: its maximum rounded down to 16 bytes, below which
+    // the rounded size always fits it.
     std::size_t m_firstLimit;
 };
