@@ -53,6 +53,43 @@ struct Call
     void (*operation)(MDF_Modifier*, void*);
     MDF_Modifier* modifier;
 };
+
+// Each side in a function of its own, aligned alike, so that a change to the walkers does not move the
+// baseline's loops: where a loop of indirect calls lies in the code changes its speed by up to a fifth.
+[[gnu::noinline, gnu::aligned(64)]] void RunWalkers(const std::vector<OBJ_GameObject*>& objects, WOR_World* world)
+{
+    for (int frame = 0; frame < kWalkerFrames; ++frame)
+    {
+        for (OBJ_GameObject* object : objects)
+        {
+            MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
+            MDF_UnapplyDisplayPass(object);
+        }
+        MDF_ApplyUpdatePass(world);
+    }
+}
+
+[[gnu::noinline, gnu::aligned(64)]] void RunFlat(const std::vector<Call>& display, const std::vector<Call>& update)
+{
+    for (int frame = 0; frame < kWalkerFrames; ++frame)
+    {
+        // Per object its display applies then unapplies, as the walkers run them; then the update pass.
+        for (std::size_t i = 0; i < display.size(); i += kModifiersEach)
+        {
+            for (int twice = 0; twice < 2; ++twice)
+            {
+                for (int k = 0; k < kModifiersEach; ++k)
+                {
+                    display[i + k].operation(display[i + k].modifier, nullptr);
+                }
+            }
+        }
+        for (const Call& call : update)
+        {
+            call.operation(call.modifier, nullptr);
+        }
+    }
+}
 } // namespace
 
 static void BM_WalkersVsFlat(benchmark::State& state)
@@ -84,13 +121,6 @@ static void BM_WalkersVsFlat(benchmark::State& state)
         WOR_RegisterModifierTables(object, world);
         objects.push_back(object);
     }
-    const auto run = [](const std::vector<Call>& calls)
-    {
-        for (const Call& call : calls)
-        {
-            call.operation(call.modifier, nullptr);
-        }
-    };
     Clock::duration ours{};
     Clock::duration theirs{};
     const std::int64_t blocks = MEM_GetDefaultAllocator()->LiveCount().blocks;
@@ -98,31 +128,9 @@ static void BM_WalkersVsFlat(benchmark::State& state)
     for (auto _ : state)
     {
         const auto t0 = Clock::now();
-        for (int frame = 0; frame < kWalkerFrames; ++frame)
-        {
-            for (OBJ_GameObject* object : objects)
-            {
-                MDF_ApplyPhase(object, MDF_FLAG_DISPLAY);
-                MDF_UnapplyDisplayPass(object);
-            }
-            MDF_ApplyUpdatePass(world);
-        }
+        RunWalkers(objects, world);
         const auto t1 = Clock::now();
-        for (int frame = 0; frame < kWalkerFrames; ++frame)
-        {
-            // Per object its display applies then unapplies, as the walkers run them; then the update pass.
-            for (std::size_t i = 0; i < display.size(); i += kModifiersEach)
-            {
-                for (int twice = 0; twice < 2; ++twice)
-                {
-                    for (int k = 0; k < kModifiersEach; ++k)
-                    {
-                        display[i + k].operation(display[i + k].modifier, nullptr);
-                    }
-                }
-            }
-            run(update);
-        }
+        RunFlat(display, update);
         const auto t2 = Clock::now();
         ours += t1 - t0;
         theirs += t2 - t1;

@@ -40,18 +40,18 @@ void MDF_Walk(OBJ_GameObject* object, void* argument, bool setCurrent, Select se
 {
     // The context is read once: no modifier operation replaces it, though one may name another object.
     DISP_DisplayContext* context = setCurrent ? DISP_CurrentContext : nullptr;
-    for (MDF_Modifier* m = MDF_ListOf(object); m; m = m->next)
+    const auto step = [&](MDF_Modifier* m)
     {
         const auto call = m->type->*Operation;
         if (!select(m->flags))
         {
-            continue;
+            return;
         }
         if constexpr (Operation != &MDF_TypeEntry::apply)
         {
             if (!call)
             {
-                continue;
+                return;
             }
         }
         if (context)
@@ -59,6 +59,20 @@ void MDF_Walk(OBJ_GameObject* object, void* argument, bool setCurrent, Select se
             context->currentObject = object;
         }
         call(m, argument);
+    };
+    // Two modifiers a turn: each one's call and return are taken branches already, a jump back for each
+    // would be a third, and taken branches are what a walk of empty or short operations is paced by.
+    MDF_Modifier* m = MDF_ListOf(object);
+    while (m)
+    {
+        step(m);
+        m = m->next;
+        if (!m)
+        {
+            break;
+        }
+        step(m);
+        m = m->next;
     }
 }
 
