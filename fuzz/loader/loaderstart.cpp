@@ -9,9 +9,9 @@
 
 void FUZZ_StartLoader()
 {
+    LOA_SpeedModeEnabled = 1;
     static const bool started = []
     {
-        LOA_SpeedModeEnabled = 1;
         LOA_ResetMaps();
         LOA_InitAsyncReader();
         BIG_InitBinSizes(0);

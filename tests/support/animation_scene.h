@@ -6,6 +6,7 @@
 
 #include "engine/base/matrix.h"
 #include "engine/base/quaternion.h"
+#include "tests/support/speed_mode_scope.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>
@@ -48,6 +49,7 @@ public:
 private:
     OBJ_GameObject* Actor();
 
+    SpeedModeScope m_speedMode;
     TempDir m_dir;
     bool m_ok = false;
     ACT_ActionKit* m_kit = nullptr;

@@ -6,7 +6,20 @@
 
 #include <gtest/gtest.h>
 
-TEST(ClockHooks, TheClockSeesTheDisplaysFixedStep)
+// The hooks, the engine clock and the AI clock go back to their start state: the paused time the AI clock
+// added up would shift it in every later test of the process.
+class ClockHooks : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        TIM_SetClockHooks(TIM_ClockHooks{});
+        TIM_Clock = TIM_EngineClock{};
+        AI_Time_Reset();
+    }
+};
+
+TEST_F(ClockHooks, TheClockSeesTheDisplaysFixedStep)
 {
     ENG_InstallClockHooks();
     DISP_DisplayContext context{};
@@ -19,7 +32,7 @@ TEST(ClockHooks, TheClockSeesTheDisplaysFixedStep)
     ENG_DisplayContext = nullptr;
 }
 
-TEST(ClockHooks, PlayTimeLeavesOutWhatTheAIClockSpentPaused)
+TEST_F(ClockHooks, PlayTimeLeavesOutWhatTheAIClockSpentPaused)
 {
     ENG_InstallClockHooks();
     TIM_Clock = TIM_EngineClock{};

@@ -89,9 +89,21 @@ std::size_t DemoTest::LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint
     return WOR_Table_Count(&(m_super->*m_table));
 }
 
+namespace
+{
+// The engine reads the dump's path once per process: every test of the process writes the same file.
+const std::filesystem::path& DumpFile()
+{
+    static const TempDir folder;
+    static const std::filesystem::path file = folder.Path() / "objects.tsv";
+    return file;
+}
+} // namespace
+
 std::filesystem::path DemoTest::Play(int frames, const std::function<void()>& eachFrame)
 {
-    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
+    const std::filesystem::path& dump = DumpFile();
+    std::filesystem::remove(dump);
     setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
     // Steps of 16 and 17 ms, as a 60 Hz frame on the clock's 1-ms grid gives.
     for (int frame = 0; frame < frames; ++frame)

@@ -1,10 +1,13 @@
 #include "fuzz/world/eventtrack_target.h"
 
+#include "tests/support/speed_mode_scope.h"
+
 #include <gtest/gtest.h>
 
 // The seed corpus, and each seed cut short and with its bytes turned, loads or is refused cleanly.
 TEST(EventTrackFuzzSeeds, ReplayWithDamagedCopies)
 {
+    const SpeedModeScope speedMode;
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_EventTrackSeeds();
     ASSERT_EQ(seeds.size(), 4u);
     for (const std::vector<std::uint8_t>& seed : seeds)

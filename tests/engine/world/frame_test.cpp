@@ -1,6 +1,8 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aitime.h"
+#include "engine/base/engclock.h"
 #include "engine/display/display.h"
+#include "engine/loading/loaderhooks.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/passjournal.h"
@@ -246,6 +248,7 @@ TEST_F(Frame, FocusChangesPauseAndResumeOnlyWhatTheyShould)
 TEST(EngineClose, ClosesTheEnginesPartsInOrder)
 {
     const ENG_ShellHooks saved = ENG_GetShellHooks();
+    const LOA_EngineHooks savedLoaderHooks = LOA_GetEngineHooks();
     ENG_ShellHooks hooks{};
     hooks.closeLog = [] { Note("log closed"); };
     ENG_SetShellHooks(hooks);
@@ -275,6 +278,10 @@ TEST(EngineClose, ClosesTheEnginesPartsInOrder)
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(ENG_Recorder, nullptr);
     ENG_SetShellHooks(saved);
+    // Left installed, the base initialisation's loader hooks would reread the world tables at every later
+    // archive opening.
+    LOA_SetEngineHooks(savedLoaderHooks);
+    TIM_SetClockHooks(TIM_ClockHooks{});
 }
 
 // With several active worlds playing back, the recorder still steps once a frame.

@@ -401,6 +401,8 @@ protected:
     void SetUp() override
     {
         OBJ_FlushDeferredVisuals(1);
+        // Buffers released before the test, still waiting for a frame's flush, would be counted as its own.
+        g_PCBufferRegistry.Flush(false);
         OBJ_SetDeferredVisualDeletion(true);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include "engine/loading/loadrequest.h"
 #include "tests/engine/world/object_fixture.h"
+#include "tests/support/speed_mode_scope.h"
 #include "tests/support/temp_dir.h"
 #include "tools/archive/worldwriter.h"
 
@@ -30,6 +31,9 @@ protected:
 
     TempDir m_dir;
     tvm_tools::BigLayout m_layout;
+
+private:
+    SpeedModeScope m_speedMode;
 };
 
 // An archive of one item under the key in both forms, with a bin for the key.

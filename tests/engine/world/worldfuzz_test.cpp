@@ -1,10 +1,13 @@
 #include "fuzz/world/world_target.h"
 
+#include "tests/support/speed_mode_scope.h"
+
 #include <gtest/gtest.h>
 
 // The seed corpus, and each seed cut short and with its bytes turned, load or are refused cleanly.
 TEST(WorldFuzzSeeds, ReplayWithDamagedCopies)
 {
+    const SpeedModeScope speedMode;
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_WorldSeeds();
     ASSERT_EQ(seeds.size(), 6u);
     for (const std::vector<std::uint8_t>& seed : seeds)
