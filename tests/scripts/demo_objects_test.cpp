@@ -357,8 +357,8 @@ std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::pat
 // out-of-update bit from the frame at which Echo's duration ends, and the copy does not move after it.
 TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
 {
-    const std::filesystem::path dump = m_dir.Path() / "objects.tsv";
-    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
+    const std::filesystem::path& dump = DumpFile();
+    std::filesystem::remove(dump);
     OBJ_GameObject* effect = LoadStartListAiObject(tvm_tools::kDemoEcho);
     ASSERT_NE(effect, nullptr);
     for (int frame = 0; frame < 90; ++frame)
@@ -367,7 +367,6 @@ TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
         ENG_EngineUpdate();
         ENG_DumpObjects();
     }
-    unsetenv("TVM_OBJECT_DUMP");
     const std::map<std::string, std::vector<DumpLine>> lines = ReadDump(dump);
     char echoKey[16];
     std::snprintf(echoKey, sizeof echoKey, "%08x", tvm_tools::kDemoEcho);

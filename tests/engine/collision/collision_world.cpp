@@ -97,6 +97,9 @@ void StartTestContext(WOR_World* world)
     COL_Context.useFirstReport = 0;
     COL_Context.lastIteration = 0;
     COL_Context.droppedContacts = 0;
+    COL_Context.collisionSet = nullptr;
+    COL_Context.element = nullptr;
+    COL_Context.faceRecord = nullptr;
 }
 
 void Link(OBJ_GameObject* a, OBJ_GameObject* b)

@@ -31,7 +31,8 @@ struct CollisionWorld
     WOR_World* world;
 };
 
-// The test context at the start of a pass of the world: no reports, nothing noted, the first iteration.
+// The test context at the start of a pass of the world: no reports, nothing noted, the first iteration, no
+// element or face under test (an earlier test's may have gone with its world).
 void StartTestContext(WOR_World* world);
 // Each object enters the other's candidate list.
 void Link(OBJ_GameObject* a, OBJ_GameObject* b);

@@ -45,6 +45,19 @@ MATH_Vector CellPoint(const NAV_Grid* grid, int x, int y)
 {
     return NAV_CellCentre(grid, x, y);
 }
+
+// The cell filter and the write flag are the process's: they go back to how a program starts (an empty
+// filter of mode 0, so the next path or mark takes the default; flags not written).
+struct CellFilterTest : testing::Test
+{
+    void TearDown() override
+    {
+        NAV_ClearCellFilter(0);
+        NAV_WriteFlags = 0;
+    }
+};
+using NavFilter = CellFilterTest;
+using NavCells = CellFilterTest;
 } // namespace
 
 TEST(NavConversion, PointsToGridAndWindowCells)
@@ -97,7 +110,7 @@ TEST(NavConversion, CellReadsOutsideTheWindow)
     EXPECT_EQ(NAV_GetCellTypeAtPoint(grid.get(), &outside), 0);
 }
 
-TEST(NavFilter, ModesAndMatchRule)
+TEST_F(NavFilter, ModesAndMatchRule)
 {
     struct Case
     {
@@ -129,7 +142,7 @@ TEST(NavFilter, ModesAndMatchRule)
     }
 }
 
-TEST(NavFilter, HoldsTwentyEightValuesAndRefusesMore)
+TEST_F(NavFilter, HoldsTwentyEightValuesAndRefusesMore)
 {
     NAV_ClearCellFilter(0);
     for (int i = 0; i < NAV_FILTER_CAPACITY; ++i)
@@ -141,7 +154,7 @@ TEST(NavFilter, HoldsTwentyEightValuesAndRefusesMore)
     EXPECT_EQ(NAV_Filter.count, NAV_FILTER_CAPACITY);
 }
 
-TEST(NavCells, MarkAddsTheDefaultFilterAndSparesWallsAndFixedCells)
+TEST_F(NavCells, MarkAddsTheDefaultFilterAndSparesWallsAndFixedCells)
 {
     const GridPtr grid = PictureGrid({"#.", ".."});
     NAV_ClearCellFilter(0);

@@ -47,6 +47,12 @@ NAV_Grid* ReadBytes(const std::vector<std::uint8_t>& bytes, bool compact)
     return NAV_ReadGrid(bytes.data(), static_cast<std::uint32_t>(bytes.size()), compact);
 }
 
+// The table of active grids is the process's: emptied after each test, whose grids are freed with it.
+struct NavActiveTable : testing::Test
+{
+    void TearDown() override { NAV_Active = {}; }
+};
+
 // A grid record alone (no block data) with the cells of its window, for the active table.
 GridPtr Bare(float originX, float originY, float height, std::int16_t blocks)
 {
@@ -239,7 +245,7 @@ TEST(NavGridResource, MalformedBlockData)
     }
 }
 
-TEST(NavActiveTable, DeactivationMovesTheLastEntry)
+TEST_F(NavActiveTable, DeactivationMovesTheLastEntry)
 {
     GridPtr a = Bare(0, 0, 0, 2), b = Bare(10, 0, 0, 2), c = Bare(20, 0, 0, 2);
     NAV_Grid* grids[] = {a.get(), b.get(), c.get()};
@@ -259,7 +265,7 @@ TEST(NavActiveTable, DeactivationMovesTheLastEntry)
     EXPECT_EQ(NAV_Active.count, 3);
 }
 
-TEST(NavActiveTable, TheHundredAndFirstGridIsRefused)
+TEST_F(NavActiveTable, TheHundredAndFirstGridIsRefused)
 {
     std::vector<GridPtr> owned;
     std::vector<NAV_Grid*> grids;
@@ -282,7 +288,7 @@ TEST(NavActiveTable, TheHundredAndFirstGridIsRefused)
     EXPECT_EQ(NAV_Active.count, 0);
 }
 
-TEST(NavActiveTable, GridChoiceForAPoint)
+TEST_F(NavActiveTable, GridChoiceForAPoint)
 {
     EXPECT_EQ(NAV_FindGridForPoint(&MATH_ZeroVector), nullptr);
     // Both contain (1, 1); B's spread is the smaller (3.83 against A's 3.92).

@@ -186,6 +186,8 @@ TEST(DisplayWindow, ANonNullReattachAttachesTheWorldAgain)
 {
     DisplayContextScope context;
     context->attachedWorld = FakeWorld();
+    // A texture pass left pending by an earlier test would walk the fake world's objects.
+    TEX_ClearPassPending();
     int token = 0;
     RecordingDriver_SetReattachResult(&token);
     EXPECT_EQ(DISP_SetWindow(context.get(), FakeWindow(4)), 1);

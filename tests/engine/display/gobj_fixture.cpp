@@ -15,6 +15,8 @@ void GobjFormTest::SetUp()
 {
     LoaderTest::SetUp();
     SetScreenSize(640, 480);
+    // The lines the tests count are their own, not those an earlier test left untaken.
+    TakeDisplayOutput();
 }
 
 void GobjFormTest::TearDown()

@@ -24,6 +24,7 @@
 #include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/engine/display/partgen_fixture.h"
 #include "tests/support/hand_materials.h"
+#include "tests/support/type_table_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +651,7 @@ TEST_F(PartGenRenderTest, MeshModeDrawsTheMeshPerParticle)
 
 TEST(PartGenAmbientTest, LightsAddByKindAndDistance)
 {
+    const TypeTableScope typeTable;
     DISP_InitTypeTable();
     DISP_RegisterTypes();
     struct Row

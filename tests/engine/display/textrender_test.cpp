@@ -20,6 +20,7 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/text_rig.h"
+#include "tests/support/type_table_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,7 @@ protected:
 
     std::uint32_t Colour(int vertex) { return Shared()->colours[1 + vertex]; }
 
+    TypeTableScope typeTable;
     DisplayContextScope context;
     TextRig rig;
     std::optional<TextFont> fonts;

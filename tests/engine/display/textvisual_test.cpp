@@ -15,6 +15,7 @@
 #include "tests/engine/display/gobj_fixture.h"
 #include "tests/support/text_rig.h"
 #include "tests/support/texture_table.h"
+#include "tests/support/type_table_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
     DISP_TextLetter& Letter(int n, int i) { return rig.text->letters[rig.text->strings[n].firstLetter + i]; }
     void Set(int n, const char* text) { DISP_Text_SetString(&rig.object, n, text); }
 
+    TypeTableScope typeTable;
     TextRig rig;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/airegistry.h"
+#include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/loading/bigfile.h"
@@ -27,6 +28,10 @@
 void DemoTest::SetUp()
 {
     LoadTest::SetUp();
+    // The plays count their frames' times from a game time of 0 and an AI clock never paused, whatever an
+    // earlier test left.
+    TIM_Clock = TIM_EngineClock{};
+    AI_Time_Reset();
     MEM_PairArray_Init(&ENG_LoadedWorlds, 4, 0.1f);
     AI_CompiledMode = 1;
     AI_InitGlobals();
@@ -91,20 +96,27 @@ std::size_t DemoTest::LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint
 
 namespace
 {
-// The engine reads the dump's path once per process: every test of the process writes the same file.
-const std::filesystem::path& DumpFile()
+const std::filesystem::path& ProcessDumpFile()
 {
     static const TempDir folder;
     static const std::filesystem::path file = folder.Path() / "objects.tsv";
     return file;
 }
+
+// The engine reads the dump's path once per process, at the first frame of any test: the variable names
+// one file from the start, and each play empties it first.
+[[maybe_unused]] const bool g_dumpNamed = (setenv("TVM_OBJECT_DUMP", ProcessDumpFile().c_str(), 1), true);
 } // namespace
+
+const std::filesystem::path& DemoTest::DumpFile()
+{
+    return ProcessDumpFile();
+}
 
 std::filesystem::path DemoTest::Play(int frames, const std::function<void()>& eachFrame)
 {
     const std::filesystem::path& dump = DumpFile();
     std::filesystem::remove(dump);
-    setenv("TVM_OBJECT_DUMP", dump.c_str(), 1);
     // Steps of 16 and 17 ms, as a 60 Hz frame on the clock's 1-ms grid gives.
     for (int frame = 0; frame < frames; ++frame)
     {
@@ -118,7 +130,6 @@ std::filesystem::path DemoTest::Play(int frames, const std::function<void()>& ea
         }
         ENG_DumpObjects();
     }
-    unsetenv("TVM_OBJECT_DUMP");
     return dump;
 }
 

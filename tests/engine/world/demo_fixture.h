@@ -30,6 +30,8 @@ protected:
     std::size_t LoadMainWorld(WOR_ObjectTable WOR_World::*table, std::uint32_t identity);
     // Plays the frames, calling eachFrame (when given) after each frame's update; the dump file.
     std::filesystem::path Play(int frames, const std::function<void()>& eachFrame = {});
+    // The object dump's file, the one for the whole process (the engine reads its name once).
+    static const std::filesystem::path& DumpFile();
     // Loads the start list as the game does, into a new super world; the object of the archive key among
     // its AI objects (null when it is not there).
     OBJ_GameObject* LoadStartListAiObject(std::uint32_t key);
