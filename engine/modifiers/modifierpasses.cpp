@@ -14,18 +14,12 @@ bool Drawing(std::uint32_t flags)
 
 void MDF_ApplyAll(OBJ_GameObject* object)
 {
-    if (MDF_ListOf(object))
-    {
-        MDF_Walk<&MDF_TypeEntry::apply>(object, MDF_GraphicObjectOf(object), false, Drawing);
-    }
+    MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(object, false, Drawing);
 }
 
 void MDF_UnapplyAll(OBJ_GameObject* object)
 {
-    if (MDF_ListOf(object))
-    {
-        MDF_Walk<&MDF_TypeEntry::unapply>(object, MDF_GraphicObjectOf(object), false, Drawing);
-    }
+    MDF_WalkWithGraphicObject<&MDF_TypeEntry::unapply>(object, false, Drawing);
 }
 
 void MDF_ApplyUpdatePass(WOR_World* world)
@@ -35,7 +29,8 @@ void MDF_ApplyUpdatePass(WOR_World* world)
                       {
                           if (!(object->secondFlags & (OBJ_SF_HIDDEN | OBJ_SF_NOT_SHOWN)))
                           {
-                              MDF_ApplyPhaseOf(object, MDF_EnabledFor<MDF_FLAG_UPDATE>{});
+                              MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(
+                                  object, true, MDF_EnabledFor<MDF_FLAG_UPDATE>{});
                           }
                       });
 }

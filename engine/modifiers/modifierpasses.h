@@ -20,20 +20,17 @@ inline void MDF_ApplyPhase(OBJ_GameObject* object, std::uint32_t mask)
     // The display pass, by far the most frequent mask, takes the single-bit test.
     if (mask == MDF_FLAG_DISPLAY)
     {
-        MDF_ApplyPhaseOf(object, MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
+        MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(object, true, MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
         return;
     }
-    MDF_ApplyPhaseOf(object,
-                     [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
+    MDF_WalkWithGraphicObject<&MDF_TypeEntry::apply>(
+        object, true,
+        [mask](std::uint32_t flags) { return (flags & mask) != 0 && !(flags & MDF_FLAG_DISABLED); });
 }
 // Unapply of every enabled display-pass modifier.
 inline void MDF_UnapplyDisplayPass(OBJ_GameObject* object)
 {
-    if (MDF_ListOf(object))
-    {
-        MDF_Walk<&MDF_TypeEntry::unapply>(object, MDF_GraphicObjectOf(object), true,
-                 MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
-    }
+    MDF_WalkWithGraphicObject<&MDF_TypeEntry::unapply>(object, true, MDF_EnabledFor<MDF_FLAG_DISPLAY>{});
 }
 // The update pass over the world's update-pass table (objects hidden or not shown skipped).
 void MDF_ApplyUpdatePass(WOR_World* world);

@@ -27,10 +27,7 @@ inline void* MDF_GraphicObjectOf(const OBJ_GameObject* object)
 // every walk is compiled with its test in place.
 template <std::uint32_t Pass> struct MDF_EnabledFor
 {
-    bool operator()(std::uint32_t flags) const
-    {
-        return (flags & (Pass | MDF_FLAG_DISABLED)) == Pass;
-    }
+    bool operator()(std::uint32_t flags) const { return (flags & (Pass | MDF_FLAG_DISABLED)) == Pass; }
 };
 
 // Runs the operation of every modifier that the selection accepts; a selection refuses disabled ones. Every
@@ -76,11 +73,13 @@ void MDF_Walk(OBJ_GameObject* object, void* argument, bool setCurrent, Select se
     }
 }
 
-// The apply of a phase, with the owner as the current object and its graphic object as the argument.
-template <class Select> void MDF_ApplyPhaseOf(OBJ_GameObject* object, Select select)
+// The walk of the display, drawing and update passes, with the owner's graphic object as the argument
+// (looked up only when there is a list).
+template <MDF_Operation Operation, class Select>
+void MDF_WalkWithGraphicObject(OBJ_GameObject* object, bool setCurrent, Select select)
 {
     if (MDF_ListOf(object))
     {
-        MDF_Walk<&MDF_TypeEntry::apply>(object, MDF_GraphicObjectOf(object), true, select);
+        MDF_Walk<Operation>(object, MDF_GraphicObjectOf(object), setCurrent, select);
     }
 }
