@@ -6,7 +6,8 @@
 
 #include "engine/base/matrix.h"
 #include "engine/base/quaternion.h"
-#include "tests/support/speed_mode_scope.h"
+#include "engine/loading/loaderflags.h"
+#include "tests/support/restore_on_exit.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
 private:
     OBJ_GameObject* Actor();
 
-    SpeedModeScope m_speedMode;
+    RestoreOnExit<std::uint32_t> m_speedMode{LOA_SpeedModeEnabled};
     TempDir m_dir;
     bool m_ok = false;
     ACT_ActionKit* m_kit = nullptr;

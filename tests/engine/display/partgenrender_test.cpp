@@ -11,6 +11,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/effecthooks.h"
 #include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
 #include "engine/display/material.h"
 #include "engine/display/partgensim.h"
@@ -24,7 +25,7 @@
 #include "tests/engine/display/geometry_draw_fixture.h"
 #include "tests/engine/display/partgen_fixture.h"
 #include "tests/support/hand_materials.h"
-#include "tests/support/type_table_scope.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -651,7 +652,7 @@ TEST_F(PartGenRenderTest, MeshModeDrawsTheMeshPerParticle)
 
 TEST(PartGenAmbientTest, LightsAddByKindAndDistance)
 {
-    const TypeTableScope typeTable;
+    const RestoreOnExit typeTable(DISP_GraphicObjectTypes);
     DISP_InitTypeTable();
     DISP_RegisterTypes();
     struct Row

@@ -17,7 +17,7 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/loading/loader_fixture.h"
 #include "tests/support/recording_driver.h"
-#include "tests/support/type_table_scope.h"
+#include "tests/support/restore_on_exit.h"
 #include "tools/display/texblockwriter.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ protected:
     void NoDevicePalettes() { (*m_context)->textureSettings.flags &= ~TEX_SETTINGS_PALETTES; }
 
     std::map<std::uint32_t, Bytes8> m_blocks;
-    TypeTableScope m_typeTable;
+    RestoreOnExit<decltype(DISP_GraphicObjectTypes)> m_typeTable{DISP_GraphicObjectTypes};
     std::unique_ptr<DisplayContextScope> m_context;
     std::unique_ptr<WOR_World> m_world;
     std::deque<TestObject> m_objects;

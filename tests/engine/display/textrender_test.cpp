@@ -9,6 +9,7 @@
 #include "engine/display/effecthooks.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texteffects.h"
@@ -20,7 +21,7 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/text_rig.h"
-#include "tests/support/type_table_scope.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ protected:
 
     std::uint32_t Colour(int vertex) { return Shared()->colours[1 + vertex]; }
 
-    TypeTableScope typeTable;
+    RestoreOnExit<decltype(DISP_GraphicObjectTypes)> typeTable{DISP_GraphicObjectTypes};
     DisplayContextScope context;
     TextRig rig;
     std::optional<TextFont> fonts;

@@ -5,6 +5,7 @@
 #include "engine/display/displayhooks.h"
 #include "engine/display/font.h"
 #include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/material.h"
 #include "engine/display/teximage.h"
 #include "engine/display/textlayout.h"
@@ -15,7 +16,7 @@
 #include "tests/engine/display/gobj_fixture.h"
 #include "tests/support/text_rig.h"
 #include "tests/support/texture_table.h"
-#include "tests/support/type_table_scope.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
     DISP_TextLetter& Letter(int n, int i) { return rig.text->letters[rig.text->strings[n].firstLetter + i]; }
     void Set(int n, const char* text) { DISP_Text_SetString(&rig.object, n, text); }
 
-    TypeTableScope typeTable;
+    RestoreOnExit<decltype(DISP_GraphicObjectTypes)> typeTable{DISP_GraphicObjectTypes};
     TextRig rig;
 };
 

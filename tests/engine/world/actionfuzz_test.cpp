@@ -1,13 +1,14 @@
+#include "engine/loading/loaderflags.h"
 #include "fuzz/world/action_target.h"
 
-#include "tests/support/speed_mode_scope.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
 // The seed corpus, and each seed cut short and with its bytes turned, loads or is refused cleanly.
 TEST(ActionFuzzSeeds, ReplayWithDamagedCopies)
 {
-    const SpeedModeScope speedMode;
+    const RestoreOnExit speedMode(LOA_SpeedModeEnabled);
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_ActionSeeds();
     ASSERT_EQ(seeds.size(), 8u);
     for (const std::vector<std::uint8_t>& seed : seeds)

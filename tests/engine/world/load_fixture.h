@@ -3,9 +3,10 @@
 // written from item descriptions, loaded directly or in speed mode from their bins.
 #pragma once
 
+#include "engine/loading/loaderflags.h"
 #include "engine/loading/loadrequest.h"
 #include "tests/engine/world/object_fixture.h"
-#include "tests/support/speed_mode_scope.h"
+#include "tests/support/restore_on_exit.h"
 #include "tests/support/temp_dir.h"
 #include "tools/archive/worldwriter.h"
 
@@ -33,7 +34,7 @@ protected:
     tvm_tools::BigLayout m_layout;
 
 private:
-    SpeedModeScope m_speedMode;
+    RestoreOnExit<std::uint32_t> m_speedMode{LOA_SpeedModeEnabled};
 };
 
 // An archive of one item under the key in both forms, with a bin for the key.

@@ -1,13 +1,14 @@
+#include "engine/loading/loaderflags.h"
 #include "fuzz/world/world_target.h"
 
-#include "tests/support/speed_mode_scope.h"
+#include "tests/support/restore_on_exit.h"
 
 #include <gtest/gtest.h>
 
 // The seed corpus, and each seed cut short and with its bytes turned, load or are refused cleanly.
 TEST(WorldFuzzSeeds, ReplayWithDamagedCopies)
 {
-    const SpeedModeScope speedMode;
+    const RestoreOnExit speedMode(LOA_SpeedModeEnabled);
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_WorldSeeds();
     ASSERT_EQ(seeds.size(), 6u);
     for (const std::vector<std::uint8_t>& seed : seeds)
