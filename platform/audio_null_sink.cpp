@@ -26,7 +26,7 @@ std::uint64_t Now()
 class NullSink final : public AudioSink
 {
 public:
-    bool Open(SoundDevice& device, const OutputFormat& format) override
+    bool Open(SoundDevice& device, const OutputFormat& format, std::string*) override
     {
         Rebase(device, format);
         m_thread = std::thread([this, &device] { Run(device); });

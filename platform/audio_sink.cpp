@@ -37,6 +37,18 @@ const char* ChosenName()
     }
     return PLAT_Backend() == PLAT_BackendKind::Headless ? "null" : "sdl";
 }
+AudioSinkFactory Factory(const char* name)
+{
+    std::lock_guard<std::mutex> hold(RegistryLock());
+    for (const Registered& entry : Registry())
+    {
+        if (entry.name == name)
+        {
+            return entry.factory;
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 void PLAT_RegisterAudioSink(const char* name, AudioSinkFactory factory)
@@ -53,23 +65,36 @@ void PLAT_RegisterAudioSink(const char* name, AudioSinkFactory factory)
     Registry().push_back({name, factory});
 }
 
-std::unique_ptr<AudioSink> PLAT_CreateAudioSink()
+bool PLAT_CheckAudioChoice(std::string* problem)
+{
+    const char* name = ChosenName();
+    if (std::strcmp(name, "null") == 0 || Factory(name))
+    {
+        return true;
+    }
+    std::string choices = "null";
+    {
+        std::lock_guard<std::mutex> hold(RegistryLock());
+        for (const Registered& entry : Registry())
+        {
+            choices += ", " + entry.name;
+        }
+    }
+    *problem = std::string("TVM_AUDIO=\"") + name + "\" is not an audio output (available: " + choices + ")";
+    return false;
+}
+
+std::unique_ptr<AudioSink> PLAT_CreateAudioSink(std::string* problem)
 {
     const char* name = ChosenName();
     if (std::strcmp(name, "null") == 0)
     {
         return PLAT_CreateNullAudioSink();
     }
-    AudioSinkFactory factory = nullptr;
+    if (const AudioSinkFactory factory = Factory(name))
     {
-        std::lock_guard<std::mutex> hold(RegistryLock());
-        for (const Registered& entry : Registry())
-        {
-            if (entry.name == name)
-            {
-                factory = entry.factory;
-            }
-        }
+        return factory();
     }
-    return factory ? factory() : nullptr;
+    PLAT_CheckAudioChoice(problem);
+    return nullptr;
 }

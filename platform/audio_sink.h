@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class SoundDevice;
 
@@ -19,8 +20,8 @@ class AudioSink
 {
 public:
     virtual ~AudioSink() = default;
-    // Opens the output; false when there is none (no driver). The device is not locked.
-    virtual bool Open(SoundDevice& device, const OutputFormat& format) = 0;
+    // Opens the output; false when there is none (no driver), with the reason. The device is not locked.
+    virtual bool Open(SoundDevice& device, const OutputFormat& format, std::string* problem) = 0;
     // Closes the output and ends every thread of the sink. The device is not locked.
     virtual void Close() = 0;
     // With the device lock held, on every entry into the device: renders what the sink's clock says is due.
@@ -35,8 +36,16 @@ using AudioSinkFactory = std::unique_ptr<AudioSink> (*)();
 
 // Registers a sink under a name ("sdl"); a later registration of the same name replaces the earlier one.
 void PLAT_RegisterAudioSink(const char* name, AudioSinkFactory factory);
+// Whether TVM_AUDIO names a sink of this program (unset or empty: the default); false with the reason
+// (the name and the choices). A program checks it at its start, as it checks the backend.
+bool PLAT_CheckAudioChoice(std::string* problem);
 // The sink chosen by TVM_AUDIO ("null" or a registered name; by default "null" with the headless backend
-// and "sdl" with the others). Null when the name is unknown or not linked into this program.
-std::unique_ptr<AudioSink> PLAT_CreateAudioSink();
+// and "sdl" with the others). Null, with the reason of PLAT_CheckAudioChoice, when the name is unknown or
+// not linked into this program.
+std::unique_ptr<AudioSink> PLAT_CreateAudioSink(std::string* problem);
+// Told why the sound output cannot start, each time the sound device fails to start (while the device's
+// lifetime lock is held: the hook must not call the sound device). The game's shell says it on stderr
+// and in its log; without a hook the reason goes to stderr.
+void PLAT_SetSoundOutputFailureHook(void (*hook)(const char* cause));
 // The sink that follows the layer's clock.
 std::unique_ptr<AudioSink> PLAT_CreateNullAudioSink();

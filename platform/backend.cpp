@@ -10,7 +10,7 @@
 
 namespace
 {
-bool Always()
+bool Always(std::string*)
 {
     return true;
 }
@@ -76,18 +76,57 @@ bool PLAT_ParseBackend(const char* name, PLAT_BackendKind* kind)
     return true;
 }
 
+namespace
+{
+// The choice, made once per process: a kind, or what stands in its way.
+struct Selection
+{
+    PLAT_BackendKind kind = PLAT_BackendKind::Headless;
+    std::string problem;
+};
+
+const Selection& Selected()
+{
+    static const Selection selection = []
+    {
+        Selection chosen;
+        const char* value = std::getenv("TVM_BACKEND");
+        const char* name = value && *value ? value : "headless";
+        PLAT_BackendEntry entry{};
+        std::string why;
+        if (!FindEntry(name, &entry))
+        {
+            chosen.problem = std::string("TVM_BACKEND=\"") + name + "\" is not a backend (available: " +
+                             Choices() + ")";
+        }
+        else if (!entry.available(&why))
+        {
+            chosen.problem = std::string("TVM_BACKEND=\"") + name + "\" cannot start: " + why;
+        }
+        else
+        {
+            entry.activate();
+            chosen.kind = entry.kind;
+        }
+        return chosen;
+    }();
+    return selection;
+}
+} // namespace
+
+bool PLAT_CheckBackend(std::string* problem)
+{
+    const Selection& selection = Selected();
+    *problem = selection.problem;
+    return selection.problem.empty();
+}
+
 PLAT_BackendKind PLAT_Backend()
 {
-    static const PLAT_BackendKind selected = []
+    const Selection& selection = Selected();
+    if (!selection.problem.empty())
     {
-        const char* name = std::getenv("TVM_BACKEND");
-        PLAT_BackendEntry entry{};
-        if (!FindEntry(name && *name ? name : "headless", &entry) || !entry.available())
-        {
-            PLAT_Fatal("TVM_BACKEND=\"%s\" is not a backend (available: %s)", name, Choices().c_str());
-        }
-        entry.activate();
-        return entry.kind;
-    }();
-    return selected;
+        PLAT_Fatal("%s", selection.problem.c_str());
+    }
+    return selection.kind;
 }

@@ -13,13 +13,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs 
 void OnCloseSignal(int)
 {
     const int savedErrno = errno;
+    // Only an interrupt is a person's "now": SIGTERM and SIGHUP come in copies (to the launcher and to its
+    // group, from the shell and from the kernel when a terminal closes), and each copy is the same request.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    for (const int signal : kCloseSignals)
-    {
-        sigaction(signal, &fallback, nullptr);
-    }
+    sigaction(SIGINT, &fallback, nullptr);
     PLAT_RequestClose();
     errno = savedErrno;
 }
@@ -41,7 +40,7 @@ void PLAT_InstallCloseSignals()
     struct sigaction action = {};
     action.sa_handler = OnCloseSignal;
     action.sa_flags = SA_RESTART;
-    // A second close signal during the handler waits, and then meets the default action.
+    // A close signal during the handler waits for it.
     action.sa_mask = PLAT_CloseSignalSet();
     for (const int signal : kCloseSignals)
     {

@@ -1,8 +1,9 @@
 // Ending the headless game from outside: SIGINT, SIGTERM and SIGHUP ask it to close the normal way. The
 // first of them sets a close request; the next message pump of any thread (platform/message.h) turns it
 // into WM_CLOSE posted to the main window, once there is a main window, so the window procedure decides
-// and the normal shutdown runs. The first signal also gives the three back their default action: a second
-// one ends the process at once, killed by that signal (a shell or the launcher reports 128 + its number).
+// and the normal shutdown runs. The first signal also gives SIGINT back its default action: a second Ctrl-C
+// ends the process at once, killed by it (a shell or the launcher reports 130). A later SIGTERM or SIGHUP is
+// the same request again: a group, a terminal that closes and `timeout` deliver them more than once.
 #pragma once
 
 #include <csignal>

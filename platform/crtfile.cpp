@@ -111,6 +111,11 @@ std::size_t ReadText(unsigned char* out, std::size_t total, CRT_FILE* stream)
     }
     return got;
 }
+// A failed write, flush or close tells its cause as the other file calls do (a full disk: 39).
+void SetStreamError()
+{
+    PLAT_SetFileError(errno, std::string());
+}
 } // namespace
 
 CRT_FILE* crt_fopen(const char* fileName, const char* mode)
@@ -162,7 +167,12 @@ std::size_t crt_fread(void* buffer, std::size_t size, std::size_t count, CRT_FIL
 
 std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, CRT_FILE* stream)
 {
-    return std::fwrite(buffer, size, count, stream->stream);
+    const std::size_t written = std::fwrite(buffer, size, count, stream->stream);
+    if (written != count)
+    {
+        SetStreamError();
+    }
+    return written;
 }
 
 int crt_fseek(CRT_FILE* stream, LONGLONG offset, int origin)
@@ -182,12 +192,21 @@ LONGLONG crt_ftell(CRT_FILE* stream)
 
 int crt_fflush(CRT_FILE* stream)
 {
-    return std::fflush(stream->stream);
+    const int result = std::fflush(stream->stream);
+    if (result != 0)
+    {
+        SetStreamError();
+    }
+    return result;
 }
 
 int crt_fclose(CRT_FILE* stream)
 {
     const int result = std::fclose(stream->stream);
+    if (result != 0)
+    {
+        SetStreamError();
+    }
     delete stream;
     return result;
 }

@@ -14,6 +14,7 @@ struct CRT_FILE;
 // NULL on failure (bad mode, missing file, read-only file opened for writing), with the last error set.
 CRT_FILE* crt_fopen(const char* fileName, const char* mode);
 std::size_t crt_fread(void* buffer, std::size_t size, std::size_t count, CRT_FILE* stream);
+// A short write, and a flush or close that fails, set the last error from the system's cause.
 std::size_t crt_fwrite(const void* buffer, std::size_t size, std::size_t count, CRT_FILE* stream);
 // Positions are bytes of the file; origin is SEEK_SET, SEEK_CUR or SEEK_END. 0 on success, -1 on failure.
 int crt_fseek(CRT_FILE* stream, LONGLONG offset, int origin);

@@ -121,6 +121,11 @@ const Mpeg2Picture* Mpeg2Decoder::NextPicture()
             width_ = sequence->picture_width;
             height_ = sequence->picture_height;
             framePeriod_ = sequence->frame_period;
+            if (width_ > maxWidth_ || height_ > maxHeight_)
+            {
+                refused_ = true;
+                return nullptr;
+            }
             if (output_ == Mpeg2Output::Rgb32)
                 mpeg2_convert(decoder_, mpeg2convert_rgb32, nullptr);
             else if (output_ == Mpeg2Output::Bgr32)

@@ -49,6 +49,15 @@ public:
     const Mpeg2Picture* NextPicture();
     // Forgets every picture and partial data, before the source is moved to another sequence header.
     void Reset();
+    // Pictures wider or taller than this are refused: a sequence header that declares one ends the stream
+    // there, before any of its pictures is decoded, until Reset. No limit by default.
+    void LimitPictureSize(unsigned width, unsigned height)
+    {
+        maxWidth_ = width;
+        maxHeight_ = height;
+    }
+    // The stream ended because it broke the format or declared too large a picture.
+    bool Refused() const { return refused_; }
     // Size and picture period (in 1/27 000 000 s) of the last sequence header seen; 0 before one.
     unsigned Width() const { return width_; }
     unsigned Height() const { return height_; }
@@ -71,6 +80,8 @@ private:
     bool flushed_ = false;
     bool rewoundWithoutPicture_ = false;
     bool refused_ = false;
+    unsigned maxWidth_ = ~0u;
+    unsigned maxHeight_ = ~0u;
     // A picture was started since the decoder last (re)started a sequence. When a sequence of another size
     // restarts the decoder, libmpeg2 frees its frame buffers; should the new sequence end before any picture
     // of its own, the frame it reports on ending is one of the freed ones.

@@ -2,14 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
 std::mutex g_lifetime; // taken before the device lock, never after it
 std::atomic<SoundDevice*> g_device{nullptr};
 int g_users = 0;
+std::atomic<void (*)(const char*)> g_failureHook{nullptr};
+
+HRESULT NoOutput(const std::string& cause)
+{
+    if (const auto hook = g_failureHook.load())
+    {
+        hook(cause.c_str());
+    }
+    else
+    {
+        std::fprintf(stderr, "sound: no output: %s\n", cause.c_str());
+    }
+    return DSERR_NODRIVER;
+}
 
 bool ReverbWanted()
 {
@@ -17,6 +33,11 @@ bool ReverbWanted()
     return !(value && std::strcmp(value, "0") == 0);
 }
 } // namespace
+
+void PLAT_SetSoundOutputFailureHook(void (*hook)(const char* cause))
+{
+    g_failureHook.store(hook);
+}
 
 SoundTestSettings& PLAT_SoundTestSettings()
 {
@@ -29,10 +50,11 @@ HRESULT SoundDevice::AddUser(SoundDevice** device)
     std::lock_guard<std::mutex> hold(g_lifetime);
     if (!g_device)
     {
-        std::unique_ptr<AudioSink> sink = PLAT_CreateAudioSink();
+        std::string problem;
+        std::unique_ptr<AudioSink> sink = PLAT_CreateAudioSink(&problem);
         if (!sink)
         {
-            return DSERR_NODRIVER;
+            return NoOutput(problem);
         }
         auto created = std::unique_ptr<SoundDevice>(new SoundDevice);
         created->m_period = std::max<std::uint32_t>(1, PLAT_SoundTestSettings().period.load());
@@ -44,9 +66,9 @@ HRESULT SoundDevice::AddUser(SoundDevice** device)
         }
         // The sink is in place before it opens: its thread may enter the device at once.
         created->m_sink = std::move(sink);
-        if (!created->m_sink->Open(*created, created->m_format))
+        if (!created->m_sink->Open(*created, created->m_format, &problem))
         {
-            return DSERR_NODRIVER;
+            return NoOutput(problem);
         }
         g_device = created.release();
     }

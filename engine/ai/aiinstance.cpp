@@ -270,7 +270,11 @@ void AI_MergeInstanceVars(AI_Instance* instance)
     {
         return;
     }
-    std::memcpy(instance->initCopy, model->block, model->blockSize);
+    // A damaged model or variables file can leave either block empty, and then without an address.
+    if (model->blockSize != 0)
+    {
+        std::memcpy(instance->initCopy, model->block, model->blockSize);
+    }
     AI_ResolveVarRefs(own->block, own->descs, own->descCount, true);
     std::uint32_t matched = 0;
     for (std::uint32_t i = 0; i < model->descCount && model->nameCount && own->nameCount; ++i)
@@ -296,8 +300,11 @@ void AI_MergeInstanceVars(AI_Instance* instance)
         const std::uint64_t available =
             fromOffset < own->blockSize ? (own->blockSize - fromOffset) / size : 0;
         count = std::min(count, available);
-        std::memcpy(instance->initCopy + to.offset + 4 * AI_ShapeDims(to.shape), own->block + fromOffset,
-                    count * size);
+        if (count != 0)
+        {
+            std::memcpy(instance->initCopy + to.offset + 4 * AI_ShapeDims(to.shape), own->block + fromOffset,
+                        count * size);
+        }
         if (++matched == own->descCount)
         {
             break;

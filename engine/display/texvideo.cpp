@@ -17,10 +17,14 @@ namespace
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 constexpr std::uint32_t kOptionFlags = 0xC00;
 constexpr std::uint16_t kWidestTexture = 1024;
+// How many times the texture's size a stream's pictures may be: each update decodes a whole picture, and
+// nearest sampling shows no more of a larger one.
+constexpr std::uint32_t kLargestPictureScale = 2;
 
 // The stream the callbacks serve: set by the init and by every update.
 TEX_VideoStream* g_current = nullptr;
 bool g_reportedWide = false;
+bool g_reportedLarge = false;
 
 void OpenStream(TEX_VideoStream* stream, const std::uint8_t* data)
 {
@@ -117,7 +121,20 @@ std::int32_t TEX_VideoUpdate(TEX_DynamicTexture* texture)
     {
         return 0;
     }
-    const Mpeg2Picture* picture = stream->decoder->NextPicture();
+    Mpeg2Decoder& decoder = *stream->decoder;
+    const std::uint32_t widest = kLargestPictureScale * texture->width;
+    const std::uint32_t tallest = kLargestPictureScale * texture->height;
+    decoder.LimitPictureSize(widest, tallest);
+    const Mpeg2Picture* picture = decoder.NextPicture();
+    if (!picture && decoder.Refused() && (decoder.Width() > widest || decoder.Height() > tallest) &&
+        !g_reportedLarge)
+    {
+        g_reportedLarge = true;
+        DISP_DebugPrintf("Video texture %d: the stream's pictures (%u x %u) are too large for the texture "
+                         "(%u x %u): not played\n",
+                         texture->textureIndex, decoder.Width(), decoder.Height(), texture->width,
+                         texture->height);
+    }
     // Pictures without a size are skipped.
     if (!picture || picture->width == 0 || picture->height == 0 || !picture->planes[0])
     {

@@ -17,6 +17,8 @@ struct LOA_EngineHooks
     int (*quitRequested)();
     // The engine's diagnostic hook.
     void (*diagnostic)(const char* text);
+    // Writes a line to the game's log: what a user must hear of (an archive cut short).
+    void (*logLine)(const char* text);
     // Lets the streaming loader finish its work when called on another thread than the loader's, so that
     // a resolve or a pass over a bin never starts while a load is parked half done.
     void (*runLoaderToIdle)();

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -184,6 +186,56 @@ void AllocateWindows()
     }
 }
 
+// A bin that runs past the archive's end is said once in the log: the archive was cut short.
+void SayCut(std::uint32_t binKey, std::uint32_t position, std::uint32_t length)
+{
+    static std::mutex lock;
+    static std::vector<std::uint32_t> said;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (std::find(said.begin(), said.end(), binKey) != said.end())
+        {
+            return;
+        }
+        said.push_back(binKey);
+    }
+    if (const auto logLine = LOA_GetEngineHooks().logLine)
+    {
+        char line[192];
+        std::snprintf(line, sizeof line,
+                      "[Error] LOA_BeginSpeedMode() - Bin 0x%08X (0x%08X bytes at 0x%08X) runs past the end of "
+                      "the engine archive (0x%llX bytes)\n",
+                      binKey, length, position, static_cast<unsigned long long>(BIG_GetArchiveSize()));
+        logLine(line);
+    }
+}
+
+// Where a bin lies in the open archive (its length from the bin-size table, else from its length word),
+// or why it cannot be streamed from there.
+const char* BinExtent(std::uint32_t binKey, std::uint32_t* position, std::uint32_t* length)
+{
+    *position = BIG_GetFilePos(binKey);
+    *length = BIG_GetBinSize(binKey);
+    std::uint8_t word[kLengthWord];
+    if (*position != LOA_kNone && *length == LOA_kNone && BIG_ReadAt(*position, word, kLengthWord))
+    {
+        *length = LOA_Field32(word);
+    }
+    if (*position == LOA_kNone)
+    {
+        return "not in the archive";
+    }
+    if (*length < kLengthWord || std::uint64_t{*position} + *length > BIG_GetArchiveSize())
+    {
+        if (std::uint64_t{*position} + std::max(*length, kLengthWord) > BIG_GetArchiveSize())
+        {
+            SayCut(binKey, *position, *length);
+        }
+        return "length beyond the archive";
+    }
+    return nullptr;
+}
+
 // The bin key of a key, and whether its bin is compressed; false when there is none to start.
 bool BinOf(std::uint32_t key, std::uint32_t* binKey, bool* compressed)
 {
@@ -235,17 +287,9 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     s_speed.outputSize = 0;
     s_speed.readOffset = 0;
 
-    const std::uint32_t position = BIG_GetFilePos(binKey);
-    std::uint32_t length = BIG_GetBinSize(binKey);
-    std::uint8_t word[kLengthWord];
-    if (position != LOA_kNone && length == LOA_kNone && BIG_ReadAt(position, word, kLengthWord))
-    {
-        length = LOA_Field32(word);
-    }
-    const char* refusal = position == LOA_kNone ? "not in the archive"
-                          : length < kLengthWord || std::uint64_t{position} + length > BIG_GetArchiveSize()
-                              ? "length beyond the archive"
-                              : nullptr;
+    std::uint32_t position;
+    std::uint32_t length;
+    const char* refusal = BinExtent(binKey, &position, &length);
     AllocateWindows();
     if (!refusal && !BIG_StartStreaming(position, length))
     {
@@ -271,6 +315,20 @@ void LOA_BeginSpeedMode(std::uint32_t key)
     {
         LOA_GetEngineHooks().enterEditorIdMode();
     }
+}
+
+LOA_BinPlace LOA_PlaceOfBin(std::uint32_t key)
+{
+    std::uint32_t binKey;
+    bool compressed;
+    std::uint32_t position;
+    std::uint32_t length;
+    if (!BinOf(key, &binKey, &compressed))
+    {
+        return LOA_BinPlace::Absent;
+    }
+    const char* refusal = BinExtent(binKey, &position, &length);
+    return position == LOA_kNone ? LOA_BinPlace::Absent : refusal ? LOA_BinPlace::Broken : LOA_BinPlace::Whole;
 }
 
 void LOA_EndSpeedMode()

@@ -23,6 +23,15 @@ inline constexpr std::uint32_t LOA_kMaxStreamRead = 0x180000;
 // streams, or when the bin is not in the archive or its length does not fit the file: reads stay direct.
 void LOA_BeginSpeedMode(std::uint32_t key);
 void LOA_EndSpeedMode();
+// Whether the open archive lists the bin of the key, and holds it whole: a bin whose length runs past the
+// archive's end (an archive cut short) is broken, which the log is told once a bin.
+enum class LOA_BinPlace
+{
+    Absent,
+    Whole,
+    Broken,
+};
+LOA_BinPlace LOA_PlaceOfBin(std::uint32_t key);
 // The calling thread streams a bin.
 bool LOA_IsSpeedMode();
 // Whether the data being read is in its compact (streamed) form, the one whose streamed-absent fields

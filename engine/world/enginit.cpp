@@ -45,6 +45,11 @@ int LoaderQuitRequested()
     return QuitRequested;
 }
 
+void LoaderLogLine(const char* text)
+{
+    ENG_CallShell(ENG_GetShellHooks().logLine, text);
+}
+
 void InstallLoaderHooks()
 {
     LOA_EngineHooks hooks{};
@@ -54,6 +59,7 @@ void InstallLoaderHooks()
     hooks.quitRequested = LoaderQuitRequested;
     hooks.yieldPoint = DYN_YieldPoint;
     hooks.runLoaderToIdle = DYN_RunLoaderToIdle;
+    hooks.logLine = LoaderLogLine;
     LOA_SetEngineHooks(hooks);
 }
 

@@ -11,15 +11,13 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
+#include "fuzz/loader/scratch.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/display/texblockwriter.h"
 #include "tools/video/mpeg2writer.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 using namespace tvm_tools;
@@ -98,18 +96,10 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
     const bool streamed = (data[0] & 1) && !video;
     const bool swapped = (data[0] & 2) && !streamed && !video;
     const std::vector<std::uint8_t> bytes = Archive({data + 1, data + size}, streamed, swapped);
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("tvm-texblock-fuzz-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "Talvan.bf";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    const std::string path = FUZZ_WriteScratchArchive("tvm-texblock-fuzz-", bytes.data(), bytes.size());
     try
     {
-        if (!BIG_Open(("C:" + file.string()).c_str()))
+        if (!BIG_Open(path.c_str()))
         {
             return 0;
         }

@@ -9,13 +9,13 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "fuzz/loader/scratch.h"
 #include "platform/directories.h"
 #include "tools/archive/patch.h"
 #include "tools/sound/soundproject.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 namespace
@@ -44,8 +44,7 @@ tvm_tools::SoundProject Full()
 void FUZZ_StartSound()
 {
     static const bool started = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("tvm-sound-fuzz-" + std::to_string(std::random_device{}()));
+        const std::filesystem::path folder = FUZZ_ScratchFolder("tvm-sound-fuzz-");
         std::filesystem::create_directories(folder / "sound");
         SetCurrentDirectoryA(folder.string().c_str());
         char path[256];

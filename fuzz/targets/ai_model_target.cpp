@@ -7,6 +7,7 @@
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/speedmode.h"
+#include "fuzz/loader/scratch.h"
 #include "fuzz/targets/big_archive_target.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/lebytes.h"
@@ -69,7 +70,7 @@ void Exercise(const AiFileSet& set, bool streamed)
     const std::vector<std::uint8_t> bytes = LayOutBig(archive).bytes;
     try
     {
-        if (!BIG_Open(FUZZ_WriteScratchArchive(bytes.data(), bytes.size()).c_str()))
+        if (!BIG_Open(FUZZ_WriteScratchArchive("tvm-fuzz-", bytes.data(), bytes.size()).c_str()))
         {
             return;
         }

@@ -12,11 +12,9 @@
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
 #include "fuzz/loader/loaderstart.h"
+#include "fuzz/loader/scratch.h"
 #include "tools/archive/bigwriter.h"
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace
@@ -146,23 +144,9 @@ void FUZZ_ExerciseBigArchive(const char* path)
     BIG_Close();
 }
 
-std::string FUZZ_WriteScratchArchive(const std::uint8_t* data, std::size_t size)
-{
-    // One folder per process: test processes replay seeds side by side.
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tvm-fuzz-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "Talvan.bf";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    return "C:" + file.string();
-}
-
 int FUZZ_BigArchive(const std::uint8_t* data, std::size_t size)
 {
-    FUZZ_ExerciseBigArchive(FUZZ_WriteScratchArchive(data, size).c_str());
+    FUZZ_ExerciseBigArchive(FUZZ_WriteScratchArchive("tvm-fuzz-", data, size).c_str());
     return 0;
 }
 

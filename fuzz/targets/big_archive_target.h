@@ -12,8 +12,6 @@
 
 // Opens the archive at the path (Windows form) and reads everything in it; closes it again.
 void FUZZ_ExerciseBigArchive(const char* path);
-// Writes the bytes to this process's scratch archive file; its path in Windows form.
-std::string FUZZ_WriteScratchArchive(const std::uint8_t* data, std::size_t size);
 // Writes the bytes to this process's scratch file and exercises them. Always returns 0.
 int FUZZ_BigArchive(const std::uint8_t* data, std::size_t size);
 // Small valid archives of every kind of content, written by the archive writer: the seed corpus.

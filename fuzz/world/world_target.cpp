@@ -11,11 +11,9 @@
 #include "engine/world/world.h"
 #include "engine/world/worldload.h"
 #include "fuzz/loader/loaderstart.h"
+#include "fuzz/loader/scratch.h"
 #include "tools/archive/worldwriter.h"
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 using namespace tvm_tools;
@@ -91,13 +89,6 @@ WorldArchive Scenario(std::uint32_t replaced, const std::vector<std::uint8_t>& i
     archive.AddWorldBin(kWorld);
     return archive;
 }
-
-// A random number drawn once: the process's folders are named with it.
-unsigned ProcessTag()
-{
-    static const unsigned tag = std::random_device{}();
-    return tag;
-}
 } // namespace
 
 void FUZZ_WorldStart()
@@ -114,18 +105,10 @@ void FUZZ_WorldStart()
 
 bool FUZZ_OpenArchive(const std::vector<std::uint8_t>& bytes, const char* prefix)
 {
-    // One folder per process and target: test processes replay seeds side by side.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / (prefix + std::to_string(ProcessTag()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "Talvan.bf";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    const std::string path = FUZZ_WriteScratchArchive(prefix, bytes.data(), bytes.size());
     try
     {
-        return BIG_Open(("C:" + file.string()).c_str());
+        return BIG_Open(path.c_str());
     }
     catch (const cvn::Exception&)
     {

@@ -1,6 +1,7 @@
 #include "pc/app/shellstate.h"
 
 #include "pc/app/singleappmutex.h"
+#include "platform/folder_lock.h"
 
 ShellState& APP_Shell()
 {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class PLAT_FolderLock;
 class SingleAppMutex;
 struct DISP_DisplayContext;
 
@@ -22,6 +23,8 @@ struct ShellState
     std::string videoFolder;
     std::int32_t archiveOnly = 1;
     std::unique_ptr<SingleAppMutex> gameMutex;
+    // Held with the single-instance mutex, on the game folder: see start-up.
+    std::unique_ptr<PLAT_FolderLock> folderLock;
     // Whether the watchdog's pause event was already set when start-up began, so that a start refused
     // because another game runs can leave that game's pause state as it found it.
     bool pauseWasSet = false;

@@ -4,6 +4,7 @@
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loaderflags.h"
 #include "engine/loading/nfa.h"
+#include "engine/loading/speedmode.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/engine.h"
 #include "pc/app/enginehooks.h"
@@ -19,11 +20,14 @@
 #include "pc/app/staticinit.h"
 #include "pc/app/video.h"
 #include "pc/render/vertexshadermgr.h"
+#include "platform/audio_sink.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/close_signals.h"
 #include "platform/dialog.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/process.h"
 
 #include <cstdio>
@@ -109,6 +113,47 @@ bool OpenEngineArchive()
     return false;
 }
 
+// The sound library's box names no cause: the user reads it on stderr, and the log keeps it.
+void SaySoundOutputFailure(const char* cause)
+{
+    std::fprintf(stderr, "%s: no sound output: %s\n", APP_TITLE, cause);
+    APP_LogPrintf("[Error] DirectSoundCreate8() - No sound output: %s\n", cause);
+}
+
+// A backend or sound output that cannot be had stops the start before the crash marker exists: the next
+// start must not take a mistyped setting for a crash.
+bool CheckPlatformChoices()
+{
+    std::string problem;
+    if (PLAT_CheckBackend(&problem) && PLAT_CheckAudioChoice(&problem))
+    {
+        return true;
+    }
+    std::fprintf(stderr, "%s: %s\n", APP_TITLE, problem.c_str());
+    APP_LogPrintf("[Fatal] APP_Init() - %s\n", problem.c_str());
+    APP_SetErrorCode(APP_ERROR_START_UP);
+    return false;
+}
+
+// The first frame loads the universe, from its bin or else from its own item: from an archive cut short (an
+// interrupted copy) the game would start showing nothing and doing nothing.
+bool UniverseReadable()
+{
+    const std::uint32_t universe = BIG_GetHeader()->universeKey;
+    const LOA_BinPlace bin = LOA_PlaceOfBin(universe);
+    std::uint32_t size;
+    const std::uint32_t position = BIG_GetFilePos(universe);
+    if (universe == 0xFFFFFFFFu || bin == LOA_BinPlace::Whole ||
+        (bin == LOA_BinPlace::Absent && position != 0xFFFFFFFFu && BIG_ReadSizeWord(position, &size)))
+    {
+        return true;
+    }
+    APP_LogPrintf("[Fatal] APP_Init() - Unable to read the universe 0x%08X from the engine archive '%s'\n",
+                  universe, APP_Shell().engineArchiveName);
+    APP_SetErrorCode(APP_ERROR_ARCHIVE_READ);
+    return false;
+}
+
 void LoadProfiles()
 {
     PCHD_LoadDefaultProfile();
@@ -142,7 +187,10 @@ void APP_Init()
     // The instance is tested before the log and the error file are replaced: when another game runs, they
     // may be its own (in this folder), which it still writes and reads at its end.
     shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
-    if (shell.gameMutex->AlreadyExisted())
+    // The mutex lives in the runtime folder, the files it protects (the log, the crash marker, the
+    // profiles) in the game folder: a game started with another runtime folder meets this lock instead.
+    shell.folderLock = std::make_unique<PLAT_FolderLock>(".");
+    if (shell.gameMutex->AlreadyExisted() || shell.folderLock->HeldElsewhere())
     {
         MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);
         APP_KeepErrorCode(APP_ERROR_ALREADY_RUNNING);
@@ -165,6 +213,11 @@ void APP_Init()
         APP_SetErrorCode(APP_ERROR_NO_LAUNCHER);
         return;
     }
+    if (!CheckPlatformChoices())
+    {
+        return;
+    }
+    PLAT_SetSoundOutputFailureHook(SaySoundOutputFailure);
 
     SNDG_SilentMode = 0;
     LOA_SpeedModeEnabled = 1;
@@ -193,7 +246,7 @@ void APP_Init()
     CreateCrashMarker();
 
     BIG_SetLanguage(4);
-    if (!OpenEngineArchive())
+    if (!OpenEngineArchive() || !UniverseReadable())
     {
         return;
     }
@@ -271,6 +324,7 @@ void APP_Shutdown()
     delete shell.localSettings;
     shell.localSettings = nullptr;
     shell.gameMutex.reset();
+    shell.folderLock.reset();
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show)

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -56,14 +57,16 @@ bool ShowsAWindow()
     return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
-bool Available()
+bool Available(std::string* problem)
 {
     // The devices draw through EGL on the presenting thread; the window's context must be an EGL one too,
     // since a thread cannot hold a GLX and an EGL context in turn.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     g_videoStarts = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string noWindow = g_videoStarts ? "" : SDL_GetError();
     if (g_videoStarts && !ShowsAWindow())
     {
+        noWindow = std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows nothing";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_videoStarts = false;
     }
@@ -72,7 +75,12 @@ bool Available()
         return true;
     }
     TheOffscreen().context = PLAT_GlOffscreen::Create();
-    return TheOffscreen().context != nullptr;
+    if (!TheOffscreen().context)
+    {
+        *problem = "no display (" + noWindow + ") and EGL cannot start";
+        return false;
+    }
+    return true;
 }
 
 void Activate()

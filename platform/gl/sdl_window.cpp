@@ -2,6 +2,7 @@
 
 #include "platform/gl/gl_caps.h"
 #include "platform/gl/gl_present.h"
+#include "platform/gl/x_display_loss.h"
 #include "platform/message.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
@@ -68,6 +69,11 @@ void OnEvent(const SDL_Event& event, void* user)
 // thread presents next can take it. The caller holds the state's lock.
 void DrawFrame(SdlWindowState& state, const BYTE* pixels, UINT width, UINT height, const D3DGAMMARAMP& gamma)
 {
+    // A swap into a lost display could wait for ever.
+    if (PLAT_DisplayLost())
+    {
+        return;
+    }
     SDL_GL_MakeCurrent(state.window, state.context);
     if (!state.pass)
     {
@@ -115,6 +121,7 @@ void PLAT_SdlWindow_Show(HWND window, int width, int height, bool popup)
     // The adapter reports what this context can do.
     PLAT_D3D_SetProfile(
         PLAT_Gl_AdjustProfile(PLAT_D3D_Profile(PLAT_D3DProfileId::Default), PLAT_Gl_QueryFeatures()));
+    PLAT_WatchDisplayLoss(state.window);
     state.owner = window;
     state.ownerThread = std::this_thread::get_id();
     PLAT_Sdl_AddEventListener(OnEvent, &state);
@@ -134,11 +141,20 @@ void PLAT_SdlWindow_Destroy(HWND window)
     }
     PLAT_Sdl_StopInput();
     PLAT_Sdl_RemoveEventListener(OnEvent, &state);
-    SDL_GL_MakeCurrent(state.window, state.context);
-    state.pass.reset();
-    SDL_GL_MakeCurrent(state.window, nullptr);
-    SDL_GL_DeleteContext(state.context);
-    SDL_DestroyWindow(state.window);
+    if (PLAT_DisplayLost())
+    {
+        // Nothing can be released on a lost display: the context and the window are dropped, and the pass's
+        // GL calls go nowhere without a current context.
+        state.pass.reset();
+    }
+    else
+    {
+        SDL_GL_MakeCurrent(state.window, state.context);
+        state.pass.reset();
+        SDL_GL_MakeCurrent(state.window, nullptr);
+        SDL_GL_DeleteContext(state.context);
+        SDL_DestroyWindow(state.window);
+    }
     state.context = nullptr;
     state.window = nullptr;
     state.owner = nullptr;
@@ -149,7 +165,7 @@ void PLAT_SdlWindow_Pump()
     SdlWindowState& state = State();
     {
         std::lock_guard<std::mutex> hold(state.lock);
-        if (!state.window || state.ownerThread != std::this_thread::get_id())
+        if (!state.window || state.ownerThread != std::this_thread::get_id() || PLAT_DisplayLost())
         {
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <vector>
 
 int PLAT_Sdl_AudioSinkAnchor = 0;
@@ -17,10 +18,11 @@ constexpr Uint16 kFramesPerCallback = 512;
 class SdlAudioSink final : public AudioSink
 {
 public:
-    bool Open(SoundDevice& device, const OutputFormat& format) override
+    bool Open(SoundDevice& device, const OutputFormat& format, std::string* problem) override
     {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         {
+            *problem = std::string("SDL's audio cannot start: ") + SDL_GetError();
             return false;
         }
         m_device = &device;
@@ -35,6 +37,8 @@ public:
         m_id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
         if (m_id == 0)
         {
+            *problem = std::string("no SDL audio device opens (driver \"") + SDL_GetCurrentAudioDriver() +
+                       "\"): " + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }

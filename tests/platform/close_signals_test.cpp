@@ -73,14 +73,19 @@ TEST(CloseSignals, ARequestBecomesOneCloseToTheMainWindowOnceThereIsOne)
         });
 }
 
-TEST(CloseSignals, TheFirstSignalAsksToCloseAndTheSecondEnds)
+TEST(CloseSignals, TheFirstSignalAsksToCloseAndASecondInterruptEnds)
 {
+    // A second SIGTERM or SIGHUP is a copy of the same request (a group, a closing terminal and `timeout`
+    // send more than one): one close more, the process lives on. A second interrupt ends it.
     struct Case
     {
         int first;
         int second;
+        bool ends;
     };
-    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}, {SIGTERM, SIGINT}};
+    const Case cases[] = {{SIGTERM, SIGTERM, false}, {SIGHUP, SIGHUP, false}, {SIGHUP, SIGTERM, false},
+                          {SIGINT, SIGTERM, false},  {SIGINT, SIGINT, true},   {SIGTERM, SIGINT, true},
+                          {SIGHUP, SIGINT, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
@@ -95,10 +100,10 @@ TEST(CloseSignals, TheFirstSignalAsksToCloseAndTheSecondEnds)
                     return 3;
                 }
                 kill(getpid(), c.second);
-                return 4;
+                return PumpedCloseMessages(main) == 1 && PumpedCloseMessages(main) == 0 ? 0 : 4;
             });
-        EXPECT_FALSE(result.exited) << "status " << result.status;
-        EXPECT_EQ(result.status, c.second);
+        EXPECT_EQ(result.exited, !c.ends) << "status " << result.status;
+        EXPECT_EQ(result.status, c.ends ? c.second : 0);
     }
 }
 

@@ -179,3 +179,24 @@ TEST(CrtFiles, AnInjectedFailureStopsTheNextOpen)
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(crt_fclose(stream), 0);
 }
+
+// A write the disk cannot take tells why, as the other file calls do: the log's reader says "error 39".
+TEST(CrtFiles, AFullDiskSetsTheLastErrorOnWriteFlushAndClose)
+{
+    if (!fs::exists("/dev/full"))
+    {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    CRT_FILE* stream = crt_fopen("C:\\dev\\FULL", "wb");
+    ASSERT_NE(stream, nullptr);
+    const std::string line(100, 'x');
+    SetLastError(0);
+    // Buffered: the write may take the bytes and the flush meet the full disk.
+    const bool written = crt_fwrite(line.data(), 1, line.size(), stream) == line.size();
+    EXPECT_TRUE(!written || crt_fflush(stream) != 0);
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
+    SetLastError(0);
+    crt_fwrite(line.data(), 1, line.size(), stream);
+    EXPECT_NE(crt_fclose(stream), 0);
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_DISK_FULL);
+}

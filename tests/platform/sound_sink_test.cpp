@@ -1,3 +1,4 @@
+#include "platform/audio_sink.h"
 #include "platform/dsound.h"
 #include "platform/sound_control.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,12 +52,23 @@ TEST(SoundNullSink, TheDumpHoldsTheMixInTheRightFrames)
     EXPECT_NEAR(AudioToneLevel(left, 256 * 10, 44100, 440, 44100), 16384, 100);
 }
 
-TEST(SoundNullSink, AnUnknownSinkMeansNoDriver)
+// The device says why it has no output to the failure hook, in the words of the start-up check.
+TEST(SoundNullSink, AnUnknownSinkMeansNoDriverAndSaysWhy)
 {
     EnvironmentScope sink("TVM_AUDIO", "nonexistent");
     SoundScope scope;
+    static std::vector<std::string> causes;
+    causes.clear();
+    PLAT_SetSoundOutputFailureHook([](const char* cause) { causes.push_back(cause); });
+    std::string problem;
+    EXPECT_FALSE(PLAT_CheckAudioChoice(&problem));
+    EXPECT_EQ(problem, "TVM_AUDIO=\"nonexistent\" is not an audio output (available: null)");
     IDirectSound8* object = reinterpret_cast<IDirectSound8*>(1);
     EXPECT_EQ(DirectSoundCreate8(nullptr, &object, nullptr), DSERR_NODRIVER);
     EXPECT_EQ(object, nullptr);
+    PLAT_SetSoundOutputFailureHook(nullptr);
+    EXPECT_EQ(causes, std::vector<std::string>{problem});
+    EnvironmentScope known("TVM_AUDIO", "null");
+    EXPECT_TRUE(PLAT_CheckAudioChoice(&problem));
 }
 } // namespace

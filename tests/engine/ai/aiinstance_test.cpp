@@ -265,6 +265,33 @@ TEST_F(InstanceTest, InitialCopyFormsAndReset)
     }
 }
 
+// A damaged model or variables file whose variables item comes with no bytes leaves the model a variables
+// record without a block: an instance's own variables merge into it without a copy from a null block.
+TEST_F(InstanceTest, OwnVariablesMergeIntoAModelWhoseVariablesHaveNoBlock)
+{
+    AiVariablesFile vars;
+    vars.variables = {AiScalar("value", 33, {3})};
+    AI_Instance* instance = Instance(vars);
+    AI_Variables* const kept = instance->model->variables;
+    instance->model->variables = AI_ReadVariables(nullptr, 0, 1, nullptr);
+    ASSERT_NE(instance->model->variables, nullptr);
+    ASSERT_EQ(instance->model->variables->block, nullptr);
+    AiVariablesFile own;
+    own.variables = {AiScalar("value", 33, {5})};
+    const auto ownLayout = LayOutAiVariables(own, AiLayout::Full);
+    FreeInitCopy(instance);
+    instance->own =
+        AI_ReadVariables(ownLayout.bytes.data(), static_cast<std::uint32_t>(ownLayout.bytes.size()), 1, nullptr);
+    instance->initCopy = static_cast<std::uint8_t*>(AI_Alloc(0));
+    instance->initCopySize = 0;
+    AI_MergeInstanceVars(instance);
+    EXPECT_EQ(instance->initCompressed, 0);
+    AI_FreeVariables(instance->own);
+    instance->own = nullptr;
+    AI_FreeVariables(instance->model->variables);
+    instance->model->variables = kept;
+}
+
 TEST_F(InstanceTest, UniverseKeepsItsTracksAndOnlyReinitVariablesOnAPlainReset)
 {
     OpenTwoModels();

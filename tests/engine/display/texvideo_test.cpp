@@ -2,6 +2,7 @@
 
 #include "engine/display/dyntexture.h"
 #include "engine/display/texture.h"
+#include "platform/mpeg2_decoder.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/loading/loader_fixture.h"
 #include "tests/support/texture_table.h"
@@ -198,6 +199,42 @@ TEST_F(TexVideoTest, TruncatedOrDamagedStreamsNeverCrash)
         }
         TEX_CloseDynamicTextures(m_context.get());
     }
+}
+
+// A stream may declare pictures up to 4095 x 4095 whatever the texture: up to twice the texture's size it
+// plays, beyond that it is refused at its sequence header, before a picture is decoded, and said once.
+TEST_F(TexVideoTest, PicturesLargerThanTwiceTheTextureAreRefused)
+{
+    struct Case
+    {
+        unsigned width;
+        unsigned height;
+        bool plays;
+    };
+    for (const Case& c : {Case{64, 32, true}, Case{32, 16, true}, Case{80, 32, false}, Case{64, 48, false},
+                          Case{1024, 1024, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        mpeg2w::StreamOptions options;
+        options.width = c.width;
+        options.height = c.height;
+        options.frames = 2;
+        OpenStream(mpeg2w::Encode(options).bytes);
+        TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
+        for (int step = 0; step < 3; ++step)
+        {
+            EXPECT_EQ(texture->generator->update(texture), 1);
+        }
+        const auto* stream = static_cast<const TEX_VideoStream*>(texture->state);
+        EXPECT_EQ(stream->pictureWidth, c.plays ? c.width : 0u);
+        EXPECT_EQ(stream->picture != nullptr, c.plays);
+        EXPECT_EQ(stream->decoder->Refused(), !c.plays);
+        TEX_CloseDynamicTextures(m_context.get());
+    }
+    const std::vector<std::string> said = TakeDisplayOutput();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Video texture 0: the stream's pictures (80 x 32) are too large for the texture (32 x 16): "
+                       "not played\n");
 }
 
 TEST_F(TexVideoTest, TheReadCallbackServesChunksOfTheStreamAndRewinds)

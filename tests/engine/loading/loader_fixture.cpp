@@ -27,6 +27,7 @@ void InstallRecordingHooks()
     hooks.enterEditorIdMode = [] { ++Hooks().editorIdMode; };
     hooks.quitRequested = [] { return Hooks().quitting ? 1 : 0; };
     hooks.diagnostic = [](const char* text) { Hooks().diagnostics.push_back(text); };
+    hooks.logLine = [](const char* text) { Hooks().logLines.push_back(text); };
     LOA_SetEngineHooks(hooks);
 }
 

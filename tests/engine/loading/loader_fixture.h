@@ -27,6 +27,7 @@ struct HookRecord
     int listKeyTables = 0;
     int editorIdMode = 0;
     std::vector<std::string> diagnostics;
+    std::vector<std::string> logLines;
     bool quitting = false;
 };
 

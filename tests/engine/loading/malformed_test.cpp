@@ -7,16 +7,20 @@
 #include "engine/loading/loadrequest.h"
 #include "engine/loading/sortedpairs.h"
 #include "engine/loading/speedmode.h"
+#include "fuzz/loader/scratch.h"
 #include "fuzz/targets/big_archive_target.h"
 #include "tests/engine/loading/loader_fixture.h"
 #include "tests/support/big_archive_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 #include "tools/archive/lebytes.h"
 #include "tools/archive/patch.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 using namespace tvm_tools;
@@ -300,4 +304,27 @@ TEST(FuzzSeeds, EveryPrefixOfASeedIsHandled)
     {
         FUZZ_BigArchive(seed.data(), size);
     }
+}
+
+// A fuzzer or a seed replay that ends normally leaves nothing in the temporary folder.
+TEST(FuzzSeeds, AProcessRemovesItsScratchFoldersAtItsEnd)
+{
+    TempDir temporary;
+    const ChildResult child = RunInChild(
+        [&]
+        {
+            setenv("TMPDIR", temporary.Path().c_str(), 1);
+            FUZZ_StartLoader();
+            const std::vector<std::uint8_t> seed = FUZZ_BigArchiveSeeds()[1];
+            FUZZ_ExerciseBigArchive(FUZZ_WriteScratchArchive("tvm-test-fuzz-", seed.data(), seed.size()).c_str());
+            FUZZ_ScratchFolder("tvm-other-fuzz-");
+            const bool made = std::distance(std::filesystem::directory_iterator(temporary.Path()),
+                                            std::filesystem::directory_iterator()) == 2;
+            std::exit(made ? 0 : 2);
+            return 3;
+        },
+        kTimeoutSeconds);
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }

@@ -207,6 +207,37 @@ TEST_F(SpeedModeTest, BinLengthComesFromTheStreamWithoutABinSizeTable)
     EXPECT_EQ(Read(0x01000004, &size), Bytes("last"));
 }
 
+// An archive cut short (an interrupted copy) holds a bin's start but not its end: the bin is not
+// streamed, its place says so, and the log hears of it once however often it is asked for.
+TEST_F(SpeedModeTest, ABinThatRunsPastTheArchiveIsBrokenAndSaidOnce)
+{
+    BigArchive archive;
+    archive.bins = {SmallBin()};
+    archive.fatBlocks = {{{kBin, BinTarget(0)}, {kBinSizeTableKey, BinSizeTableTarget()}}};
+    BigLayout layout = LayOutBig(archive);
+    const std::uint32_t binStart = layout.BinLengthWord(0);
+    ASSERT_TRUE(Open(archive));
+    EXPECT_EQ(LOA_PlaceOfBin(kBin), LOA_BinPlace::Whole);
+    EXPECT_EQ(LOA_PlaceOfBin(0xFD000002), LOA_BinPlace::Absent);
+    EXPECT_TRUE(Hooks().logLines.empty());
+    // Cut where the bin's blocks begin: the table keeps the bin's length.
+    layout.bytes.resize(binStart + 40);
+    ASSERT_TRUE(OpenBytes(layout.bytes));
+    EXPECT_EQ(LOA_PlaceOfBin(kBin), LOA_BinPlace::Broken);
+    for (int ask = 0; ask < 3; ++ask)
+    {
+        LOA_BeginSpeedMode(kBin);
+        EXPECT_FALSE(LOA_IsSpeedMode());
+    }
+    ASSERT_EQ(Hooks().logLines.size(), 1u);
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "[Error] LOA_BeginSpeedMode() - Bin 0x%08X (0x%08X bytes at 0x%08X) runs past the end of the "
+                  "engine archive (0x%X bytes)\n",
+                  kBin, layout.bins[0].length, binStart, binStart + 40);
+    EXPECT_EQ(Hooks().logLines[0], expected);
+}
+
 TEST_F(SpeedModeTest, EndingGivesTheReadersBudgetBack)
 {
     BigBin bin;

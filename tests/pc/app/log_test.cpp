@@ -183,6 +183,7 @@ TEST(Log, ALogThatCannotBeWrittenIsSaidOnceOnStderr)
                                                  APP_LogClose();
                                              });
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("TVM.LOG could not be written"), std::string::npos) << errors;
+    // The file-size limit is the system's "file too large": a full disk to the log's reader.
+    EXPECT_NE(errors.find("TVM.LOG could not be written (error 39)"), std::string::npos) << errors;
     EXPECT_LE(folder.Read("TVM.LOG").size(), 200u);
 }

@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -59,4 +63,50 @@ bool XWindowTitled(const char* title)
     const bool found = Titled(display, DefaultRootWindow(display), title);
     XCloseDisplay(display);
     return found;
+}
+
+PrivateXServer::PrivateXServer()
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+    {
+        return;
+    }
+    m_pid = fork();
+    if (m_pid == 0)
+    {
+        close(ends[0]);
+        const std::string fd = std::to_string(ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    char c;
+    while (m_pid > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
+    {
+        number += c;
+    }
+    close(ends[0]);
+    if (!number.empty())
+    {
+        m_display = ":" + number;
+    }
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    End(SIGKILL);
+}
+
+void PrivateXServer::End(int signal)
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, signal);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
 }

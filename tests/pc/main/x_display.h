@@ -6,3 +6,26 @@
 bool XDisplayAvailable();
 // Whether a window of that title exists on the display.
 bool XWindowTitled(const char* title);
+
+#include <string>
+#include <sys/types.h>
+
+// An X server of the test's own (Xvfb, on a display number it chooses), so that a test may end it.
+class PrivateXServer
+{
+public:
+    // Waits until the server takes connections; Display() stays empty where Xvfb cannot start.
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // ":N", or empty.
+    const std::string& Display() const { return m_display; }
+    // Ends the server with the signal and waits for its end.
+    void End(int signal);
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};

@@ -1,0 +1,43 @@
+#include "platform/folder_lock.h"
+
+#include "platform/pathmodel.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+PLAT_FolderLock::PLAT_FolderLock(const char* folder)
+{
+    std::string path;
+    if (!PLAT_ToNativePath(folder, path))
+    {
+        return;
+    }
+    // The folder's own descriptor carries the lock: nothing is written into the folder for it.
+    m_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+    {
+        return;
+    }
+    int result;
+    do
+    {
+        result = flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+    {
+        m_heldElsewhere = errno == EWOULDBLOCK;
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+PLAT_FolderLock::~PLAT_FolderLock()
+{
+    if (m_fd >= 0)
+    {
+        close(m_fd);
+    }
+}
