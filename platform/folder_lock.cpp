@@ -1,22 +1,14 @@
 #include "platform/folder_lock.h"
 
-#include "platform/pathmodel.h"
-
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <unistd.h>
 
-PLAT_FolderLock::PLAT_FolderLock(const char* folder)
+PLAT_FolderLock::PLAT_FolderLock()
 {
-    std::string path;
-    if (!PLAT_ToNativePath(folder, path))
-    {
-        return;
-    }
     // The folder's own descriptor carries the lock: nothing is written into the folder for it.
-    m_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
     {
         return;

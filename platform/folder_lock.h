@@ -5,9 +5,9 @@
 class PLAT_FolderLock
 {
 public:
-    // Takes the lock on the folder (a Windows path; "." is the current folder) without waiting. A folder
-    // that cannot be opened gives no lock, and none held elsewhere.
-    explicit PLAT_FolderLock(const char* folder);
+    // Takes the lock on the current folder without waiting. A folder that cannot be opened gives no lock,
+    // and none held elsewhere.
+    PLAT_FolderLock();
     ~PLAT_FolderLock();
     PLAT_FolderLock(const PLAT_FolderLock&) = delete;
     PLAT_FolderLock& operator=(const PLAT_FolderLock&) = delete;

@@ -17,9 +17,9 @@ namespace
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
 constexpr std::uint32_t kOptionFlags = 0xC00;
 constexpr std::uint16_t kWidestTexture = 1024;
-// How many times the texture's size a stream's pictures may be: each update decodes a whole picture, and
-// nearest sampling shows no more of a larger one.
-constexpr std::uint32_t kLargestPictureScale = 2;
+// How many times the texture's size, each way, a stream's pictures may be: each update decodes a whole
+// picture, and nearest sampling shows no more of a larger one.
+constexpr std::uint32_t kLargestPictureScale = 4;
 
 // The stream the callbacks serve: set by the init and by every update.
 TEX_VideoStream* g_current = nullptr;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace
@@ -186,18 +187,20 @@ void AllocateWindows()
     }
 }
 
-// A bin that runs past the archive's end is said once in the log: the archive was cut short.
+// A bin that runs past the archive's end is said once in the log (once for each archive size it is met
+// in): the archive was cut short.
 void SayCut(std::uint32_t binKey, std::uint32_t position, std::uint32_t length)
 {
     static std::mutex lock;
-    static std::vector<std::uint32_t> said;
+    static std::vector<std::pair<std::uint32_t, std::uint64_t>> said;
     {
+        const std::pair<std::uint32_t, std::uint64_t> cut{binKey, BIG_GetArchiveSize()};
         std::lock_guard<std::mutex> hold(lock);
-        if (std::find(said.begin(), said.end(), binKey) != said.end())
+        if (std::find(said.begin(), said.end(), cut) != said.end())
         {
             return;
         }
-        said.push_back(binKey);
+        said.push_back(cut);
     }
     if (const auto logLine = LOA_GetEngineHooks().logLine)
     {

@@ -189,7 +189,7 @@ void APP_Init()
     shell.gameMutex = std::make_unique<SingleAppMutex>(APP_GAME_MUTEX_NAME);
     // The mutex lives in the runtime folder, the files it protects (the log, the crash marker, the
     // profiles) in the game folder: a game started with another runtime folder meets this lock instead.
-    shell.folderLock = std::make_unique<PLAT_FolderLock>(".");
+    shell.folderLock = std::make_unique<PLAT_FolderLock>();
     if (shell.gameMutex->AlreadyExisted() || shell.folderLock->HeldElsewhere())
     {
         MessageBoxA(nullptr, "The game is already running", APP_TITLE, MB_ICONERROR);

@@ -201,9 +201,10 @@ TEST_F(TexVideoTest, TruncatedOrDamagedStreamsNeverCrash)
     }
 }
 
-// A stream may declare pictures up to 4095 x 4095 whatever the texture: up to twice the texture's size it
-// plays, beyond that it is refused at its sequence header, before a picture is decoded, and said once.
-TEST_F(TexVideoTest, PicturesLargerThanTwiceTheTextureAreRefused)
+// A stream may declare pictures up to 4095 x 4095 whatever the texture: up to four times the texture's size
+// each way it plays, beyond that it is refused at its sequence header, before a picture is decoded, and
+// said once.
+TEST_F(TexVideoTest, PicturesLargerThanFourTimesTheTextureAreRefused)
 {
     struct Case
     {
@@ -211,14 +212,16 @@ TEST_F(TexVideoTest, PicturesLargerThanTwiceTheTextureAreRefused)
         unsigned height;
         bool plays;
     };
-    for (const Case& c : {Case{64, 32, true}, Case{32, 16, true}, Case{80, 32, false}, Case{64, 48, false},
+    for (const Case& c : {Case{128, 64, true}, Case{32, 16, true}, Case{144, 64, false}, Case{128, 80, false},
                           Case{1024, 1024, false}})
     {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         mpeg2w::StreamOptions options;
         options.width = c.width;
         options.height = c.height;
-        options.frames = 2;
+        options.frames = 3;
+        options.groupLength = 3;
+        options.anchorDistance = 1;
         OpenStream(mpeg2w::Encode(options).bytes);
         TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
         for (int step = 0; step < 3; ++step)
@@ -233,7 +236,7 @@ TEST_F(TexVideoTest, PicturesLargerThanTwiceTheTextureAreRefused)
     }
     const std::vector<std::string> said = TakeDisplayOutput();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0], "Video texture 0: the stream's pictures (80 x 32) are too large for the texture (32 x 16): "
+    EXPECT_EQ(said[0], "Video texture 0: the stream's pictures (144 x 64) are too large for the texture (32 x 16): "
                        "not played\n");
 }
 

@@ -21,6 +21,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 using namespace tvm_tools;
@@ -306,25 +308,32 @@ TEST(FuzzSeeds, EveryPrefixOfASeedIsHandled)
     }
 }
 
+// What a seed replay does, run by the next test in a process of its own.
+TEST(FuzzSeeds, DISABLED_ReplayInAProcessOfItsOwn)
+{
+    FUZZ_StartLoader();
+    const std::vector<std::uint8_t> seed = FUZZ_BigArchiveSeeds()[1];
+    FUZZ_BigArchive(seed.data(), seed.size());
+    FUZZ_ScratchFolder("tvm-other-fuzz-");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::temp_directory_path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
 // A fuzzer or a seed replay that ends normally leaves nothing in the temporary folder.
 TEST(FuzzSeeds, AProcessRemovesItsScratchFoldersAtItsEnd)
 {
     TempDir temporary;
-    const ChildResult child = RunInChild(
-        [&]
-        {
-            setenv("TMPDIR", temporary.Path().c_str(), 1);
-            FUZZ_StartLoader();
-            const std::vector<std::uint8_t> seed = FUZZ_BigArchiveSeeds()[1];
-            FUZZ_ExerciseBigArchive(FUZZ_WriteScratchArchive("tvm-test-fuzz-", seed.data(), seed.size()).c_str());
-            FUZZ_ScratchFolder("tvm-other-fuzz-");
-            const bool made = std::distance(std::filesystem::directory_iterator(temporary.Path()),
-                                            std::filesystem::directory_iterator()) == 2;
-            std::exit(made ? 0 : 2);
-            return 3;
-        },
-        kTimeoutSeconds);
-    EXPECT_TRUE(child.exited);
-    EXPECT_EQ(child.status, 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        setenv("TMPDIR", temporary.Path().c_str(), 1);
+        execl("/proc/self/exe", "engine_loading_tests", "--gtest_also_run_disabled_tests",
+              "--gtest_filter=FuzzSeeds.DISABLED_ReplayInAProcessOfItsOwn", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
