@@ -7,10 +7,21 @@
 
 #include <atomic>
 #include <cstdio>
+#include <poll.h>
 
 namespace
 {
 std::atomic<bool> g_lost{false};
+std::atomic<int> g_connection{-1};
+
+void Lost()
+{
+    if (!g_lost.exchange(true))
+    {
+        std::fprintf(stderr, "the X display was lost: the game closes\n");
+        PLAT_RequestClose();
+    }
+}
 
 // Said once, by the exit handler; the default handler would end the process here.
 int OnIoError(Display*)
@@ -21,11 +32,7 @@ int OnIoError(Display*)
 // Runs on the thread whose X call met the loss, perhaps holding Xlib's lock: it only records and asks.
 void OnIoErrorExit(Display*, void*)
 {
-    if (!g_lost.exchange(true))
-    {
-        std::fprintf(stderr, "the X display was lost: the game closes\n");
-        PLAT_RequestClose();
-    }
+    Lost();
 }
 } // namespace
 
@@ -37,11 +44,21 @@ void PLAT_WatchDisplayLoss(SDL_Window* window)
     {
         return;
     }
+    g_connection.store(ConnectionNumber(info.info.x11.display));
     XSetIOErrorHandler(OnIoError);
     XSetIOErrorExitHandler(info.info.x11.display, OnIoErrorExit, nullptr);
 }
 
 bool PLAT_DisplayLost()
 {
+    // A server that ended has closed its end of the connection: seen without reading, before a swap,
+    // since the driver's image upload loops for ever on a connection that broke under it.
+    const int connection = g_connection.load();
+    pollfd end{connection, POLLRDHUP, 0};
+    if (!g_lost.load() && connection >= 0 && poll(&end, 1, 0) == 1 &&
+        (end.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+    {
+        Lost();
+    }
     return g_lost.load();
 }

@@ -8,5 +8,6 @@ struct SDL_Window;
 
 // Watches the connection of the window's display (an X11 window; nothing for other drivers).
 void PLAT_WatchDisplayLoss(SDL_Window* window);
-// True once the watched display was lost.
+// True once the watched display was lost: Xlib met the loss, or the server closed the connection (asked
+// without a round trip; the first answer true is also a close request).
 bool PLAT_DisplayLost();

@@ -28,29 +28,36 @@ bool CatchesSignal(pid_t process, int signal)
     }
     return false;
 }
-} // namespace
 
 // The game gets the signal from the kernel and again from the launcher, which forwards it: both copies are
 // one close request, and the shutdown runs.
-TEST(AdverseRuns, OneCloseSignalToTheProcessGroupIsOneRequest)
+void ExpectGroupSignalsEndTheGameNormally(int signal)
 {
-    for (const int signal : {SIGTERM, SIGHUP})
+    for (int attempt = 0; attempt < 20; ++attempt)
     {
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            SCOPED_TRACE(testing::Message() << "signal " << signal << ", attempt " << attempt);
-            GameFolder game;
-            RunningProgram launcher(game.Path(), game.Launch(true));
-            ASSERT_TRUE(game.WaitUntilRunning(launcher));
-            launcher.SignalGroup(signal);
-            const ProgramRun run = launcher.Finish();
-            EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_FALSE(game.Exists("TalvanSM"));
-            EXPECT_FALSE(game.Exists("TVMError.DAT"));
-            EXPECT_TRUE(game.PauseIsSet());
-        }
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        GameFolder game;
+        RunningProgram launcher(game.Path(), game.Launch(true));
+        ASSERT_TRUE(game.WaitUntilRunning(launcher));
+        launcher.SignalGroup(signal);
+        const ProgramRun run = launcher.Finish();
+        EXPECT_TRUE(run.exited) << "ended by signal " << run.status;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(game.Exists("TalvanSM"));
+        EXPECT_FALSE(game.Exists("TVMError.DAT"));
+        EXPECT_TRUE(game.PauseIsSet());
     }
+}
+} // namespace
+
+TEST(AdverseRuns, OneSigtermToTheProcessGroupIsOneRequest)
+{
+    ExpectGroupSignalsEndTheGameNormally(SIGTERM);
+}
+
+TEST(AdverseRuns, OneSighupToTheProcessGroupIsOneRequest)
+{
+    ExpectGroupSignalsEndTheGameNormally(SIGHUP);
 }
 
 // The first Ctrl-C asks the game to close; a second one, once the first was taken, ends it at once (the
