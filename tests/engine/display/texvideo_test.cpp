@@ -222,6 +222,7 @@ TEST_F(TexVideoTest, PicturesLargerThanFourTimesTheTextureAreRefused)
         options.frames = 3;
         options.groupLength = 3;
         options.anchorDistance = 1;
+        options.colour = [](unsigned, unsigned, unsigned) { return mpeg2w::FromRgb(255, 0, 0); };
         OpenStream(mpeg2w::Encode(options).bytes);
         TEX_DynamicTexture* texture = AddVideo(GeneratorData(8, kStreamKey));
         for (int step = 0; step < 3; ++step)
