@@ -8,16 +8,24 @@ source ./packages.sh
 # that the cost of a run stays visible as the code grows.
 phase_lines=()
 phase_times=$(mktemp)
+phase_name=
 phase() {
-    local name=$1 start=${EPOCHREALTIME/./} cpu_start
+    phase_name=$1
+    phase_start=${EPOCHREALTIME/./}
+    children_cpu_ms
+    phase_cpu_start=$cpu_ms
     shift
-    children_cpu_ms
-    cpu_start=$cpu_ms
     "$@"
+    phase_end
+}
+# Adds the line of the phase that ran last, if any.
+phase_end() {
+    [ -n "$phase_name" ] || return 0
     children_cpu_ms
-    local wall_ms=$(((${EPOCHREALTIME/./} - start) / 1000)) phase_cpu_ms=$((cpu_ms - cpu_start))
-    phase_lines+=("$(printf 'phase %-14s %6d.%d s wall %7d.%d s CPU' "$name" $((wall_ms / 1000)) \
+    local wall_ms=$(((${EPOCHREALTIME/./} - phase_start) / 1000)) phase_cpu_ms=$((cpu_ms - phase_cpu_start))
+    phase_lines+=("$(printf 'phase %-14s %6d.%d s wall %7d.%d s CPU' "$phase_name" $((wall_ms / 1000)) \
         $((wall_ms % 1000 / 100)) $((phase_cpu_ms / 1000)) $((phase_cpu_ms % 1000 / 100)))")
+    phase_name=
 }
 # Sets cpu_ms to the user and system milliseconds of the finished child processes, from this shell's own
 # accounting (a subshell would start its count afresh).
@@ -34,6 +42,7 @@ to_ms() {
     echo $((minutes * 60000 + ${seconds%.*} * 1000 + 10#${seconds#*.}))
 }
 print_phases() {
+    phase_end
     [ ${#phase_lines[@]} -eq 0 ] || printf '%s\n' "${phase_lines[@]}"
     rm -f "$phase_times"
 }
