@@ -21,12 +21,18 @@ tvm_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures the build folder once, then builds the given targets (all when none).
-tvm_build() {
+# Configures the build folder once.
+tvm_configure() {
     local dir=$1 type=$2 sanitize=$3
-    shift 3
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTVM_SANITIZE="$sanitize"
     fi
+}
+
+# Configures the build folder once, then builds the given targets (all when none).
+tvm_build() {
+    tvm_configure "$1" "$2" "$3"
+    local dir=$1
+    shift 3
     cmake --build "$dir" ${1:+--target "$@"}
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the game, makes the demo data set when it is missing, and starts the game through its launcher.
+# Builds the game (and the benchmarks, which need an optimised build), makes the demo data set when it is
+# missing, and starts the game through its launcher.
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./packages.sh
 tvm_install_packages
-tvm_build build/game RelWithDebInfo OFF TVMGame TalvanOfMeravo tvm-demo-data
+tvm_build build/game RelWithDebInfo OFF TVMGame TalvanOfMeravo tvm-demo-data benchmarks
 
 run=build/game/run
 tool=build/game/tools/cli/tvm-demo-data

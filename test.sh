@@ -3,9 +3,55 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source ./packages.sh
-tvm_install_packages
-tvm_build build/test Debug ON
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+# Each phase's wall time and the CPU time of its processes, printed at the end (also after a failure), so
+# that the cost of a run stays visible as the code grows.
+phase_lines=()
+phase_times=$(mktemp)
+phase_name=
+phase() {
+    phase_name=$1
+    phase_start=${EPOCHREALTIME/./}
+    children_cpu_ms
+    phase_cpu_start=$cpu_ms
+    shift
+    "$@"
+    phase_end
+}
+# Adds the line of the phase that ran last, if any.
+phase_end() {
+    [ -n "$phase_name" ] || return 0
+    children_cpu_ms
+    local wall_ms=$(((${EPOCHREALTIME/./} - phase_start) / 1000)) phase_cpu_ms=$((cpu_ms - phase_cpu_start))
+    phase_lines+=("$(printf 'phase %-14s %6d.%d s wall %7d.%d s CPU' "$phase_name" $((wall_ms / 1000)) \
+        $((wall_ms % 1000 / 100)) $((phase_cpu_ms / 1000)) $((phase_cpu_ms % 1000 / 100)))")
+    phase_name=
+}
+# Sets cpu_ms to the user and system milliseconds of the finished child processes, from this shell's own
+# accounting (a subshell would start its count afresh).
+children_cpu_ms() {
+    local shell_times user sys
+    times >"$phase_times"
+    { read -r shell_times; read -r user sys; } <"$phase_times"
+    cpu_ms=$(($(to_ms "$user") + $(to_ms "$sys")))
+}
+# "1m2.345s" in milliseconds.
+to_ms() {
+    local minutes=${1%%m*} seconds=${1#*m}
+    seconds=${seconds%s}
+    echo $((minutes * 60000 + ${seconds%.*} * 1000 + 10#${seconds#*.}))
+}
+print_phases() {
+    phase_end
+    [ ${#phase_lines[@]} -eq 0 ] || printf '%s\n' "${phase_lines[@]}"
+    rm -f "$phase_times"
+}
+trap print_phases EXIT
+
+phase packages tvm_install_packages
+phase configure tvm_configure build/test Debug ON
+phase build cmake --build build/test
+phase tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 
 # The threaded suites once more under ThreadSanitizer: platform synchronisation and threads, the
 # allocators and their thread caches, the file services with the read-ahead reader, the loader and speed
@@ -19,9 +65,9 @@ ctest --test-dir build/test --output-on-failure -j "$(nproc)"
 # there without a fault of ours.
 tsan_suites='^(Event|Semaphore|Mutex|Wait|CriticalSection|Thread|Timers|PoolTest|PackedTest|ThreadCacheTest|ThreadCache|PageManagerTest|Allocator|ReaderTest|AsyncReaderGlobal|DiskCacheTest|DeviceTest|FileManagerTest|FilePages|PagedReadStream|LoaderTest|SpeedModeTest|ResolveTest|ReadTest|SoundDisk|LoaderMaps|Handles|Sound[A-Za-z]*|MultimediaTimer|SdlAudio[A-Za-z]*|SndThreadTest|SndFileTest|SndStreamAsyncTest|SndDeferredQueue|SndSound3DStressTest|RendererTest|LoadingPlayerTest)\.|^VideoTest\.LoadingScreenPlaysOpeningLoopAndClosing$'
 tsan_left_out='DeathTest|^Thread\.AForkedChild|^(Crash|CrashReport|CrashReporter|CloseSignals|RunProgram|Launcher|Game)\.'
-if [ ! -f build/tsan/build.ninja ]; then
-    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVM_TSAN=ON -DTVM_BENCH=OFF
-fi
-cmake --build build/tsan --target platform_tests platform_sdl_tests base_tests engine_loading_tests kelm_tests \
-    engine_soundglue_tests app_tests
-ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R "$tsan_suites" -E "$tsan_left_out"
+# The test programs compile only the files that define these suites.
+phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVM_TSAN=ON \
+    -DTVM_TSAN_SUITES="$tsan_suites"
+phase tsan-build cmake --build build/tsan --target platform_tests platform_sdl_tests base_tests engine_loading_tests \
+    kelm_tests engine_soundglue_tests app_tests
+phase tsan-tests ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" -R "$tsan_suites" -E "$tsan_left_out"
