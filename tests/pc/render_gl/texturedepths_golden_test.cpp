@@ -3,6 +3,7 @@
 // texel for pixel over the whole screen, each shows the colours of its source image.
 #include "engine/display/displaycontext.h"
 #include "engine/display/driverinterface.h"
+#include "engine/display/texblock.h"
 #include "engine/display/teximage.h"
 #include "engine/display/texpass.h"
 #include "engine/display/texture.h"
