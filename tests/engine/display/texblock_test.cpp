@@ -374,16 +374,19 @@ TEST_F(TexBlockTest, BlockFormatsKeepTheirMipChain)
         texture.code = row.code;
         texture.width = texture.height = 256;
         texture.levels = 8;
-        for (std::uint64_t i = 0; i < size * copies - 1; ++i)
+        for (std::uint64_t i = 0; i < size * copies; ++i)
         {
             texture.pixels.push_back(static_cast<std::uint8_t>(i % 251));
         }
-        ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
+        // The word behind the pixels (version 2) is the payload's last 4 bytes: 5 fewer pixel bytes leave
+        // the chain one byte short.
+        FormattedTexture cut = texture;
+        cut.pixels.resize(cut.pixels.size() - 5);
+        ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(cut, {})));
         ASSERT_EQ(ReadAll(), 0) << "one byte short of the chain";
         TearDown();
         SetUp();
 
-        texture.pixels.push_back(static_cast<std::uint8_t>((size * copies - 1) % 251));
         ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
         ASSERT_EQ(ReadAll(), 1);
         EXPECT_EQ(m_info.mipLevels, 8);

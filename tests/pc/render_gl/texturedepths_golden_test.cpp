@@ -12,10 +12,10 @@
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
 #include "tools/display/texblockwriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace
