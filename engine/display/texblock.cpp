@@ -316,7 +316,7 @@ struct Formatted
     std::uint8_t depth;
     std::uint8_t subFormat;   // 0: unchanged
     std::uint32_t paletteKey; // 0: none; 1: in the block
-    // Image bytes: width x height x numerator / denominator, or 4 x 4 blocks of that many bytes.
+    // Bytes of a 4 x 4 block; 0: the image takes width x height x depth / 8 bytes.
     std::uint32_t blockBytes;
 };
 
@@ -410,14 +410,12 @@ bool ReadFormatted(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
     {
         return true;
     }
-    const std::uint64_t image = f.blockBytes ? std::uint64_t{width / 4} * (height / 4) * f.blockBytes
-                                             : std::uint64_t{width} * height * f.depth / 8;
     // The record keeps the count in 8 bits.
     if (levels > 0xFF)
     {
         return Fail("TEX_ReadFormatted", key);
     }
-    const std::uint64_t size = (f.blockBytes ? 0 : TEX_MipChainSize(width, height, f.depth, levels)) + image;
+    const std::uint64_t size = TEX_StoredImageSize(width, height, f.depth, f.blockBytes, levels);
     const std::uint64_t copies = code == 12 ? 2 : 1;
     if (size == 0 || offset + size * copies > b.payloadSize)
     {
@@ -439,9 +437,41 @@ bool ReadFormatted(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
     return true;
 }
 
-bool RunReader(const Block& b, TEX_ImageInfo* info, std::uint32_t key)
+// The header's fields in the record, in the current or the old layout.
+void ReadHeaderFields(const std::uint8_t* header, bool current, TEX_ImageInfo* info)
 {
-    switch (info->type)
+    info->headerWord0 = LOA_Field32(header);
+    std::uint16_t flags;
+    if (current)
+    {
+        flags = Field16(header + 4);
+        info->type = header[6];
+        info->subFormat = header[7];
+        info->headerWord3 = LOA_Field32(header + 12);
+        info->typeWord1 = LOA_Field32(header + 16);
+        info->typeWord2 = TEX_MAGIC_A;
+        info->typeWord3 = TEX_MAGIC_B;
+        info->headerWord7 = TEX_MAGIC_C;
+    }
+    else
+    {
+        flags = static_cast<std::uint16_t>(info->headerWord0);
+        info->type = static_cast<std::uint8_t>(info->headerWord0 >> 28);
+        info->subFormat = 0;
+        info->headerWord3 = LOA_Field32(header + 4);
+    }
+    if ((flags & 7) == 4 && !(flags & 0x240))
+    {
+        flags = 6;
+    }
+    info->headerFlags = flags;
+    info->headerWidth = Field16(header + 8);
+    info->headerHeight = Field16(header + 10);
+}
+
+bool RunReader(std::uint8_t type, const Block& b, TEX_ImageInfo* info, std::uint32_t key)
+{
+    switch (type)
     {
     case 1:
         return ReadTga(b, info, key);
@@ -528,34 +558,13 @@ int TEX_ReadBlock(std::uint32_t key, TEX_ImageInfo* info)
 
     const bool current = LOA_Field32(header + 20) == TEX_MAGIC_A && LOA_Field32(header + 24) == TEX_MAGIC_B &&
                          LOA_Field32(header + 28) == TEX_MAGIC_C;
-    info->headerWord0 = LOA_Field32(header);
-    std::uint16_t flags;
-    if (current)
+    // The header fills the record only on a header read: a pixel-only read keeps what the header read and
+    // the readers settled (the sub-format of a block format, the flags the pass cleared).
+    if (info->control & TEX_CONTROL_HEADER)
     {
-        flags = Field16(header + 4);
-        info->type = header[6];
-        info->subFormat = header[7];
-        info->headerWord3 = LOA_Field32(header + 12);
-        info->typeWord1 = LOA_Field32(header + 16);
-        info->typeWord2 = TEX_MAGIC_A;
-        info->typeWord3 = TEX_MAGIC_B;
-        info->headerWord7 = TEX_MAGIC_C;
+        ReadHeaderFields(header, current, info);
     }
-    else
-    {
-        flags = static_cast<std::uint16_t>(info->headerWord0);
-        info->type = static_cast<std::uint8_t>(info->headerWord0 >> 28);
-        info->subFormat = 0;
-        info->headerWord3 = LOA_Field32(header + 4);
-    }
-    if ((flags & 7) == 4 && !(flags & 0x240))
-    {
-        flags = 6;
-    }
-    info->headerFlags = flags;
-    info->headerWidth = Field16(header + 8);
-    info->headerHeight = Field16(header + 10);
-    const std::uint8_t type = info->type;
+    const std::uint8_t type = current ? header[6] : static_cast<std::uint8_t>(LOA_Field32(header) >> 28);
     if (!current || type == 4 || type == 5 || type == 7 || type == 9 || type == 10)
     {
         info->control &= ~TEX_CONTROL_HEADER_ONLY;
@@ -568,7 +577,7 @@ int TEX_ReadBlock(std::uint32_t key, TEX_ImageInfo* info)
             return 1;
         }
     }
-    if (!RunReader(block, info, key))
+    if (!RunReader(type, block, info, key))
     {
         return 0;
     }
@@ -576,7 +585,7 @@ int TEX_ReadBlock(std::uint32_t key, TEX_ImageInfo* info)
     {
         TEX_RegisterFont(key, info);
     }
-    if (!current)
+    if (!current && (info->control & TEX_CONTROL_HEADER))
     {
         info->subFormat = info->depth == 32 ? 16 : 32;
         info->headerWidth = info->width;

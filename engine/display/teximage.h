@@ -52,10 +52,16 @@ void TEX_DeriveFormat(TEX_ImageInfo* info);
 // Frees the colour map (when its length is non-zero), the pixels and the second pixels.
 void TEX_FreeImage(TEX_ImageInfo* info);
 
+// A side of the stored mip level (0 the full image): halved per level while it exceeds 8, never below 8.
+std::uint32_t TEX_MipSide(std::uint32_t side, std::uint32_t level);
 // Bytes of the mip levels below a width x height image of that depth: each level halves both sides while
 // they exceed 8 (never below 8), summed as a float and truncated after each level.
 std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                std::uint32_t levels);
+// Bytes of a stored image and the mip levels below it, as the formatted-image reader holds them: the full
+// image in 4 x 4 blocks of blockBytes each (0: width x height x depth / 8 bytes), then the chain.
+std::uint64_t TEX_StoredImageSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                  std::uint32_t blockBytes, std::uint32_t levels);
 // Run-length decoding of TGA pixels of the given byte size; never reads past in or writes past out.
 // False when the input ends first.
 bool TEX_DecodeRle(std::uint8_t* out, std::uint64_t outBytes, const std::uint8_t* in, std::uint64_t inBytes,

@@ -304,9 +304,10 @@ void FreePass(Pass& pass)
     MEM_Free(pass.palettes);
 }
 
-// Widens each channel of 16-bit pixels to 8 bits through the masks, from the end of the buffer so that
-// it runs in place (the buffer holds count x 4 bytes).
-void Widen16To32(TEX_ImageInfo* info, std::uint64_t count, bool argb)
+// Widens each channel of 16-bit pixels to 8 bits through the masks into the 32-bit pixels of the file's
+// order (the word 0xAARRGGBB), from the end of the buffer so that it runs in place (the buffer holds
+// count x 4 bytes).
+void Widen16To32(const TEX_ImageInfo* info, std::uint64_t count)
 {
     const std::uint32_t masks[4] = {info->redMask, info->greenMask, info->blueMask, info->alphaMask};
     for (std::uint64_t i = count; i-- > 0;)
@@ -324,10 +325,15 @@ void Widen16To32(TEX_ImageInfo* info, std::uint64_t count, bool argb)
             const std::uint32_t top = masks[k] >> std::countr_zero(masks[k]);
             channels[k] = ((pixel & masks[k]) >> std::countr_zero(masks[k])) * 255 / top;
         }
-        const std::uint32_t word = argb ? channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2]
-                                        : channels[3] << 24 | channels[2] << 16 | channels[1] << 8 | channels[0];
+        const std::uint32_t word = channels[3] << 24 | channels[0] << 16 | channels[1] << 8 | channels[2];
         std::memcpy(info->pixels + i * 4, &word, 4);
     }
+}
+
+// A widened image is a 32-bit image from here on: the renderer keys its format and row size on the depth.
+void SetDepth32(TEX_ImageInfo* info)
+{
+    info->depth = 32;
     info->redMask = 0xFF0000;
     info->greenMask = 0xFF00;
     info->blueMask = 0xFF;
@@ -335,9 +341,10 @@ void Widen16To32(TEX_ImageInfo* info, std::uint64_t count, bool argb)
 }
 
 // Brings the image to its target size: powers of two by halving and doubling when allowed, else by
-// resampling into a new buffer.
+// resampling into a new buffer. Only the full image is resized: the mip levels below it are gone.
 bool Resize(DISP_DisplayContext* context, TEX_ImageInfo* info, std::int32_t index)
 {
+    info->mipLevels = 0;
     if ((Settings(context) & TEX_SETTINGS_POW2_RESIZE) && TEX_ResizePow2(info))
     {
         return true;
@@ -439,15 +446,20 @@ void TEX_CreateTexture(DISP_DisplayContext* context, TEX_Texture* texture, TEX_I
         if (info->depth == 24 && info->targetDepth == 32)
         {
             TEX_Widen24To32(info->pixels, static_cast<std::uint32_t>(count), argb);
+            SetDepth32(info);
         }
-        else if (info->depth == 16 && info->targetDepth == 32)
+        else
         {
-            // The renderer takes the buffer as 32-bit pixels: hand it over converted.
-            Widen16To32(info, count, argb);
-        }
-        else if (info->depth == 32 && info->targetDepth == 32 && argb)
-        {
-            TEX_SwapRedBlue(info->pixels, static_cast<std::uint32_t>(count));
+            // 16-bit pixels widen to the file's 32-bit order and then go as any 32-bit image.
+            if (info->depth == 16 && info->targetDepth == 32)
+            {
+                Widen16To32(info, count);
+                SetDepth32(info);
+            }
+            if (info->depth == 32 && info->targetDepth == 32 && argb)
+            {
+                TEX_SwapRedBlue(info->pixels, static_cast<std::uint32_t>(count));
+            }
         }
     }
     if (info->type != 7 && info->type != 10)

@@ -743,25 +743,34 @@ void TEX_FreeImage(TEX_ImageInfo* info)
     info->secondPixels = nullptr;
 }
 
+std::uint32_t TEX_MipSide(std::uint32_t side, std::uint32_t level)
+{
+    for (std::uint32_t l = 0; l < level && side > 8; ++l)
+    {
+        side = std::max<std::uint32_t>(side / 2, 8);
+    }
+    return side;
+}
+
 std::uint64_t TEX_MipChainSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                                std::uint32_t levels)
 {
     std::uint64_t total = 0;
-    for (std::uint32_t level = 0; level < levels; ++level)
+    for (std::uint32_t level = 1; level <= levels; ++level)
     {
-        if (width > 8)
-        {
-            width = std::max<std::uint32_t>(width / 2, 8);
-        }
-        if (height > 8)
-        {
-            height = std::max<std::uint32_t>(height / 2, 8);
-        }
-        const float bytes =
-            static_cast<float>(width) * static_cast<float>(height) * (static_cast<float>(depth) / 8.0f);
+        const float bytes = static_cast<float>(TEX_MipSide(width, level)) *
+                            static_cast<float>(TEX_MipSide(height, level)) * (static_cast<float>(depth) / 8.0f);
         total = static_cast<std::uint64_t>(static_cast<float>(total) + bytes);
     }
     return total;
+}
+
+std::uint64_t TEX_StoredImageSize(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                  std::uint32_t blockBytes, std::uint32_t levels)
+{
+    const std::uint64_t image = blockBytes ? std::uint64_t{width / 4} * (height / 4) * blockBytes
+                                           : std::uint64_t{width} * height * depth / 8;
+    return image + TEX_MipChainSize(width, height, depth, levels);
 }
 
 bool TEX_DecodeRle(std::uint8_t* out, std::uint64_t outBytes, const std::uint8_t* in, std::uint64_t inBytes,

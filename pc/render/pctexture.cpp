@@ -73,40 +73,78 @@ bool FormatOf(const TEX_ImageInfo& d, LoadFormat* out)
     }
 }
 
-// Bytes of one level of the source data.
-std::uint64_t LevelBytes(const LoadFormat& f, std::uint32_t w, std::uint32_t h, std::uint32_t depth)
+// One level of the descriptor's pixels as stored: where it starts, the bytes it holds and its width.
+struct StoredLevel
 {
-    if (f.texelBytes == 0)
+    std::uint64_t offset;
+    std::uint64_t bytes;
+    std::uint32_t width;
+};
+
+// The levels the descriptor holds, as its reader laid them out: the full image, then each mip level
+// halved while a side exceeds 8. A sub-format that names blocks for pixels stored by depth takes the
+// smaller full image of the two, so that no level reaches past the bytes the reader held.
+std::vector<StoredLevel> StoredLevels(const TEX_ImageInfo& d, const LoadFormat& f)
+{
+    const std::uint64_t byDepth = TEX_StoredImageSize(d.width, d.height, d.depth, 0, 0);
+    const std::uint64_t top =
+        f.texelBytes ? byDepth : std::min(byDepth, TEX_StoredImageSize(d.width, d.height, d.depth, f.blockBytes, 0));
+    std::vector<StoredLevel> levels{{0, top, d.width}};
+    std::uint64_t before = 0;
+    for (std::uint32_t l = 1; l <= d.mipLevels; ++l)
     {
-        return static_cast<std::uint64_t>(std::max(w / 4, 1u)) * std::max(h / 4, 1u) * f.blockBytes;
+        const std::uint64_t chain = TEX_MipChainSize(d.width, d.height, d.depth, l);
+        levels.push_back({top + before, chain - before, TEX_MipSide(d.width, l)});
+        before = chain;
     }
-    if (f.palettised)
-    {
-        return static_cast<std::uint64_t>(w) * h; // unpacked to one byte per texel
-    }
-    return static_cast<std::uint64_t>(w) * h * (depth / 8);
+    return levels;
 }
 
-// Copies one level row by row (never more than the source holds); the bytes taken.
-std::uint64_t FillLevel(IDirect3DTexture9* target, UINT level, const std::uint8_t* source, std::uint64_t available,
-                        std::uint32_t rowBytes, std::uint32_t rows)
+// Row bytes of a level of that width on the device: block rows for the block formats.
+std::uint64_t RowBytes(const LoadFormat& f, std::uint32_t width)
+{
+    return f.texelBytes ? std::uint64_t{width} * f.texelBytes : std::uint64_t{std::max(width / 4, 1u)} * f.blockBytes;
+}
+
+// Bytes between two rows of a stored level of that width: one byte per index once 4-bit data is unpacked.
+std::uint64_t SourcePitch(const LoadFormat& f, std::uint32_t depth, std::uint32_t width)
+{
+    if (!f.texelBytes)
+    {
+        return RowBytes(f, width);
+    }
+    return f.palettised ? width : std::uint64_t{width} * (depth / 8);
+}
+
+std::uint32_t Rows(const LoadFormat& f, std::uint32_t height)
+{
+    return f.texelBytes ? height : std::max(height / 4, 1u);
+}
+
+// Copies the top-left rows x rowBytes of a stored level, whose rows lie pitch bytes apart, to rows
+// destinationPitch bytes apart; nothing beyond the level's bytes is read, and what it lacks stays as it
+// was.
+void CopyRows(std::uint8_t* destination, std::uint64_t destinationPitch, const std::uint8_t* level,
+              std::uint64_t levelBytes, std::uint64_t pitch, std::uint32_t rows, std::uint64_t rowBytes)
+{
+    for (std::uint32_t row = 0; row < rows && row * pitch < levelBytes; ++row)
+    {
+        const std::uint64_t n = std::min({rowBytes, pitch, levelBytes - row * pitch});
+        std::memcpy(destination + row * destinationPitch, level + row * pitch, static_cast<std::size_t>(n));
+    }
+}
+
+void FillLevel(IDirect3DTexture9* target, UINT level, const std::uint8_t* source, std::uint64_t sourceBytes,
+               std::uint64_t pitch, std::uint32_t rows, std::uint64_t rowBytes)
 {
     D3DLOCKED_RECT locked{};
     if (target->LockRect(level, &locked, nullptr, 0) != D3D_OK || !locked.pBits)
     {
-        return 0;
+        return;
     }
-    std::uint64_t taken = 0;
-    auto* destination = static_cast<std::uint8_t*>(locked.pBits);
-    for (std::uint32_t row = 0; row < rows && taken < available; ++row)
-    {
-        const std::uint64_t n = std::min<std::uint64_t>(rowBytes, available - taken);
-        std::memcpy(destination + static_cast<std::size_t>(row) * static_cast<std::size_t>(locked.Pitch),
-                    source + taken, static_cast<std::size_t>(n));
-        taken += n;
-    }
+    CopyRows(static_cast<std::uint8_t*>(locked.pBits), static_cast<std::uint64_t>(locked.Pitch), source,
+             sourceBytes, pitch, rows, rowBytes);
     target->UnlockRect(level);
-    return taken;
 }
 } // namespace
 
@@ -209,39 +247,38 @@ HRESULT PCTexture::Load(const TEX_ImageInfo& d)
     {
         return D3DERR_INVALIDCALL;
     }
-    std::uint32_t w = d.width;
-    std::uint32_t h = d.height;
     std::uint32_t levels = (d.headerFlags & TEX_HEADER_MIP_CHAIN) ? d.mipLevels + 1u : 1u;
-    // The bytes the descriptor holds: the top level and the chain below it as the block readers size them.
-    std::uint64_t available = static_cast<std::uint64_t>(w) * h * d.depth / 8;
-    if (levels > 1)
-    {
-        available += TEX_MipChainSize(w, h, d.depth, levels - 1);
-    }
+    std::vector<StoredLevel> stored = StoredLevels(d, f);
+    const std::uint64_t held = stored.back().offset + stored.back().bytes;
     std::vector<std::uint8_t> unpacked;
     const std::uint8_t* source = d.pixels;
     if (f.palettised && d.depth == 4)
     {
-        unpacked.resize(available * 2);
-        TEX_Unpack4To8(unpacked.data(), d.pixels, static_cast<std::uint32_t>(available * 2), 1);
+        // One byte per texel from here on: offsets and sizes double.
+        unpacked.resize(held * 2);
+        TEX_Unpack4To8(unpacked.data(), d.pixels, static_cast<std::uint32_t>(held * 2), 1);
         source = unpacked.data();
-        available *= 2;
+        for (StoredLevel& level : stored)
+        {
+            level.offset *= 2;
+            level.bytes *= 2;
+        }
     }
-    else if (!f.palettised && d.depth >= 24)
+    else if (f.texelBytes && !f.palettised && d.depth >= 24)
     {
         const std::uint32_t step = d.depth / 8;
-        const std::uint64_t top = std::min<std::uint64_t>(static_cast<std::uint64_t>(w) * h * step, available);
-        for (std::uint64_t i = 0; i + 2 < top; i += step)
+        for (std::uint64_t i = 0; i + 2 < held; i += step)
         {
             std::swap(d.pixels[i], d.pixels[i + 2]);
         }
     }
+    // Device level l is stored level first + l; first is 1 when the top level is skipped.
+    std::uint32_t first = 0;
+    std::uint32_t w = d.width;
+    std::uint32_t h = d.height;
     if (levels >= 3 && PC_Settings().switches[kSwitchTextureDetail] == 0)
     {
-        // The top level is skipped: the source moves past it (in unpacked bytes for 4-bit data).
-        const std::uint64_t top = LevelBytes(f, w, h, d.depth);
-        source += top;
-        available -= std::min(available, top);
+        first = 1;
         --levels;
         w = std::max(w / 2, 1u);
         h = std::max(h / 2, 1u);
@@ -259,37 +296,30 @@ HRESULT PCTexture::Load(const TEX_ImageInfo& d)
     }
     if (f.palettised)
     {
-        std::uint64_t total = 0;
-        for (std::uint32_t l = 0, lw = w, lh = h; l < levels; ++l, lw = std::max(lw / 2, 1u), lh = std::max(lh / 2, 1u))
+        indices.clear();
+        for (std::uint32_t l = 0; l < levels; ++l)
         {
-            total += static_cast<std::uint64_t>(lw) * lh;
+            const std::uint32_t lw = std::max(w >> l, 1u);
+            const std::uint32_t lh = std::max(h >> l, 1u);
+            const std::size_t at = indices.size();
+            indices.resize(at + std::size_t{lw} * lh, 0);
+            const StoredLevel& level = stored[first + l];
+            CopyRows(indices.data() + at, lw, source + level.offset, level.bytes, level.width, lh, lw);
         }
-        indices.assign(source, source + std::min(total, available));
-        indices.resize(static_cast<std::size_t>(total), 0);
         palettised = 1;
         paletteDirty = 1;
         return D3D_OK;
     }
     IDirect3DTexture9* target = kind == PCT_KIND_MANAGED ? texture : copy;
-    std::uint64_t offset = 0;
-    const bool block = f.texelBytes == 0;
-    const std::uint32_t rows0 = block ? std::max(h / 4, 1u) : h;
-    const std::uint32_t rowBytes0 = block ? std::max(w / 4, 1u) * f.blockBytes : w * f.texelBytes;
-    offset += FillLevel(target, 0, source, available, rowBytes0, rows0);
+    for (std::uint32_t l = 0; l < levels; ++l)
+    {
+        const StoredLevel& level = stored[first + l];
+        FillLevel(target, l, source + level.offset, level.bytes, SourcePitch(f, d.depth, level.width),
+                  Rows(f, std::max(h >> l, 1u)), RowBytes(f, std::max(w >> l, 1u)));
+    }
     if (levels > 1 && d.mipLevels == 0)
     {
         D3DXFilterTexture(target, nullptr, 0, D3DX_DEFAULT);
-    }
-    else
-    {
-        for (UINT l = 1; l < levels; ++l)
-        {
-            const std::uint32_t lw = std::max(w >> l, 1u);
-            const std::uint32_t lh = std::max(h >> l, 1u);
-            const std::uint32_t rows = block ? std::max(lh / 4, 1u) : lh;
-            const std::uint32_t rowBytes = block ? std::max(lw / 4, 1u) * f.blockBytes : lw * f.texelBytes;
-            offset += FillLevel(target, l, source + offset, available - std::min(available, offset), rowBytes, rows);
-        }
     }
     if (kind == PCT_KIND_COPIED)
     {

@@ -123,8 +123,9 @@ void RecordingDriver_Install(DISP_DisplayContext* context)
             std::snprintf(hex, sizeof hex, "%02x", image->pixels[i]);
             pixels += hex;
         }
-        Write("l_LoadTexture(%d, %ux%ux%u, %s)", index, image->targetWidth, image->targetHeight,
-              image->targetDepth, pixels.c_str());
+        // The depth the renderer keys its format and row size on, which must agree with the pixels.
+        Write("l_LoadTexture(%d, %ux%ux%u, %s)", index, image->targetWidth, image->targetHeight, image->depth,
+              pixels.c_str());
         return std::int32_t{0};
     };
     d.l_PreloadTexture = [](DISP_DisplayContext*, TEX_Texture*, TEX_ImageInfo*, std::int32_t index)

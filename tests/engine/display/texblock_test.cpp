@@ -348,6 +348,82 @@ TEST_F(TexBlockTest, FormattedMipChainAndVersionZero)
     EXPECT_EQ(m_info.pixels, nullptr);
 }
 
+// The block formats hold a mip chain like every other code: a 256 x 256 image with 8 levels is the blocks
+// of the full image, then levels of 128 down to 8 x 8 (sizes by depth), each whole image twice for code 12.
+TEST_F(TexBlockTest, BlockFormatsKeepTheirMipChain)
+{
+    struct Row
+    {
+        std::uint32_t code;
+        std::uint64_t image; // the full image's blocks
+        std::uint64_t chain; // 128 x 128 down to four levels of 8 x 8 at the code's depth
+    };
+    const std::uint64_t texels = 128 * 128 + 64 * 64 + 32 * 32 + 16 * 16 + 4 * 8 * 8;
+    const Row rows[] = {
+        {5, 64 * 64 * 8, texels / 2},
+        {6, 64 * 64 * 16, texels},
+        {7, 64 * 64 * 16, texels},
+        {12, 64 * 64 * 8, texels / 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        const std::uint64_t size = row.image + row.chain;
+        const std::uint64_t copies = row.code == 12 ? 2 : 1;
+        FormattedTexture texture;
+        texture.code = row.code;
+        texture.width = texture.height = 256;
+        texture.levels = 8;
+        for (std::uint64_t i = 0; i < size * copies; ++i)
+        {
+            texture.pixels.push_back(static_cast<std::uint8_t>(i % 251));
+        }
+        // The word behind the pixels (version 2) is the payload's last 4 bytes: 5 fewer pixel bytes leave
+        // the chain one byte short.
+        FormattedTexture cut = texture;
+        cut.pixels.resize(cut.pixels.size() - 5);
+        ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(cut, {})));
+        ASSERT_EQ(ReadAll(), 0) << "one byte short of the chain";
+        TearDown();
+        SetUp();
+
+        ASSERT_TRUE(OpenBlock(HeaderOf(10), FormattedPayload(texture, {})));
+        ASSERT_EQ(ReadAll(), 1);
+        EXPECT_EQ(m_info.mipLevels, 8);
+        ASSERT_NE(m_info.pixels, nullptr);
+        EXPECT_TRUE(std::equal(m_info.pixels, m_info.pixels + size, texture.pixels.begin()));
+        if (row.code == 12)
+        {
+            ASSERT_NE(m_info.secondPixels, nullptr);
+            EXPECT_TRUE(std::equal(m_info.secondPixels, m_info.secondPixels + size, texture.pixels.begin() + size));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A pixel read after the header read keeps what the header read settled: the sub-format that a block code
+// sets whatever the header's byte, and the flags the texture pass cleared.
+TEST_F(TexBlockTest, APixelReadKeepsTheHeaderReadsFields)
+{
+    FormattedTexture texture;
+    texture.code = 5;
+    texture.width = texture.height = 8;
+    texture.pixels.assign(32, 7);
+    TexHeader header = HeaderOf(10, 0, 8, 8);
+    header.flags = TEX_HEADER_MIP_CHAIN;
+    ASSERT_TRUE(OpenBlock(header, FormattedPayload(texture, {})));
+    ASSERT_EQ(TEX_ReadHeader(kKey, &m_info, true), 1);
+    EXPECT_EQ(m_info.subFormat, 96);
+    m_info.headerFlags &= ~TEX_HEADER_MIP_CHAIN;
+    ASSERT_EQ(TEX_ReadPixels(kKey, &m_info), 1);
+    EXPECT_EQ(m_info.subFormat, 96);
+    EXPECT_EQ(m_info.headerFlags, 0);
+    EXPECT_EQ(m_info.type, 10);
+    ASSERT_NE(m_info.pixels, nullptr);
+    EXPECT_EQ(m_info.pixels[31], 7);
+}
+
 TEST_F(TexBlockTest, JpegAndUnknownTypesFail)
 {
     ASSERT_TRUE(OpenBlock(HeaderOf(3), {1, 2, 3}));

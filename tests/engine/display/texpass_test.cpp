@@ -179,7 +179,7 @@ TEST_F(TexturePassTest, OrdinaryTexturesReachTheDeviceAtTheirTargetDepth)
     EXPECT_TRUE(TEX_IsPassPending());
     EXPECT_EQ(Pass(), (Lines{"l_LoadTexture(1, 2x1x32, 0302010407060508)", // red and blue swapped
                              "l_LoadTexture(2, 2x1x32, 1e140aff3c3228ff)", // widened to 0xFFRRGGBB
-                             "l_LoadTexture(0, 2x1x32, 0000ffff00ff00ff)"})) // 16 bits converted
+                             "l_LoadTexture(0, 2x1x32, ff0000ff00ff00ff)"})) // 16 bits widened alike
         << "ascending keys";
     EXPECT_FALSE(TEX_IsPassPending());
     for (const std::int32_t index : {a, b, c})

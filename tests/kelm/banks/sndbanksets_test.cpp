@@ -9,6 +9,7 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndevent.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndproject.h"
 #include "tests/kelm/banks/sndbank_fixture.h"
+#include "tests/support/counting_allocator.h"
 
 #include <string>
 #include <vector>
@@ -117,6 +118,35 @@ TEST_F(SharedBanks, ASetWithAFailingMemberEndsFailedAndReleasesTheOthers)
     ASSERT_TRUE(ServeQueue());
     EXPECT_EQ(Bank("shared")->state, SND_kBankLoaded);
     EXPECT_EQ(Bank("shared")->setCount, 1);
+}
+
+// A commit that stops when a bank record cannot be made counts nothing: the requests it leaves queued are
+// counted once by the next commit, and the banks leave with their last set.
+TEST_F(SharedBanks, ACommitStoppedByAFailedBankRecordCountsItsSetsOnce)
+{
+    ASSERT_EQ(SND_fn_bLoadBankSetSyncSnd("b"), 1);
+    ASSERT_EQ(SND_fn_bUnLoadBankSetSyncSnd("b"), 1);
+    ASSERT_EQ(Bank("own"), nullptr) << "only the shared bank has a record";
+    ASSERT_NE(SND_fn_hLoadBankSetSnd("b", 1), nullptr);
+    ASSERT_NE(SND_fn_hLoadBankSetSnd("a", 1), nullptr);
+    {
+        CountingAllocator allocator;
+        allocator.RefuseSize(sizeof(SndBank));
+        SND_fn_vCommitBankSetRequestsSnd();
+    }
+    EXPECT_EQ(LastReport(), "Error while loading a bank of a BankSet.");
+    EXPECT_EQ(Bank("own"), nullptr);
+    EXPECT_EQ(Bank("shared")->pendingSetChange, 0);
+    SND_fn_vCommitBankSetRequestsSnd();
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_EQ(SND_FindBankSet("a")->state, SND_kBankSetLoaded);
+    EXPECT_EQ(Bank("shared")->setCount, 2);
+    EXPECT_EQ(Bank("own")->setCount, 1);
+    ASSERT_EQ(SND_fn_bUnLoadBankSetSyncSnd("a"), 1);
+    ASSERT_EQ(SND_fn_bUnLoadBankSetSyncSnd("b"), 1);
+    EXPECT_EQ(Bank("shared")->state, SND_kBankUnloaded);
+    EXPECT_EQ(Bank("own")->state, SND_kBankUnloaded);
+    EXPECT_EQ(Bank("shared")->setCount, 0);
 }
 
 TEST_F(SharedBanks, BankRequestsFollowTheirStateTable)

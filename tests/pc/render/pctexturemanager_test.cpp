@@ -117,6 +117,103 @@ TEST_F(PCTextureManagerTest, FourBitDataSkipsAWholeUnpackedLevel)
     EXPECT_EQ(entry->indices.front(), 2) << "the new top level is the old second level";
 }
 
+// The readers store every mip level at 8 x 8 at least: a device level below that takes the top-left texels
+// (or the first block) of its own stored level, rows as far apart as the stored level's.
+TEST_F(PCTextureManagerTest, LevelsBelowEightTakeTheTopLeftOfTheirStoredLevel)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint16_t size;
+        std::uint8_t depth;
+        std::uint8_t code;
+        std::uint8_t mipLevels;
+        std::uint32_t unit;      // bytes of a texel, or of a 4 x 4 block
+        std::uint32_t unitSide;  // texels along a side of that unit
+    };
+    const Row rows[] = {
+        {"32 bits, 16 down to 2", 16, 32, 0x10, 3, 4, 1},
+        {"DXT1, 32 down to 2", 32, 4, 0x60, 4, 8, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // Stored level l starts where the levels before it end; each of its units holds its level, column
+        // and row (the swap of bytes 0 and 2 leaves them as they are).
+        std::vector<std::uint8_t> pixels;
+        std::vector<std::size_t> starts;
+        std::vector<std::uint32_t> storedUnits;
+        for (std::uint32_t l = 0; l <= row.mipLevels; ++l)
+        {
+            const std::uint32_t side = TEX_MipSide(row.size, l) / row.unitSide;
+            starts.push_back(pixels.size());
+            storedUnits.push_back(side);
+            for (std::uint32_t y = 0; y < side; ++y)
+            {
+                for (std::uint32_t x = 0; x < side; ++x)
+                {
+                    for (std::uint32_t b = 0; b < row.unit; ++b)
+                    {
+                        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(x),
+                                                       static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(y)};
+                        pixels.push_back(bytes[b % 4]);
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(pixels.size(), row.size * row.size * row.depth / 8 +
+                                     TEX_MipChainSize(row.size, row.size, row.depth, row.mipLevels));
+        ASSERT_EQ(g_PCTextureManager.LoadTexture(8, Info(row.size, row.size, row.depth, row.code, pixels.data(),
+                                                         row.mipLevels)),
+                  D3D_OK);
+        for (std::uint32_t l = 0; l <= row.mipLevels; ++l)
+        {
+            SCOPED_TRACE(l);
+            const std::uint32_t side = std::max<std::uint32_t>((row.size >> l) / row.unitSide, 1);
+            std::vector<std::uint8_t> expected;
+            for (std::uint32_t y = 0; y < side; ++y)
+            {
+                const std::size_t from = starts[l] + std::size_t{y} * storedUnits[l] * row.unit;
+                expected.insert(expected.end(), pixels.begin() + from, pixels.begin() + from + side * row.unit);
+            }
+            EXPECT_EQ(LevelBytes(g_PCTextureManager.Entry(8)->texture, l), expected);
+        }
+    }
+}
+
+// Load reads no byte beyond those the reader held: the full image and the chain, sized as the reader sizes
+// them, in blocks for the block formats (the sanitizer watches each buffer's end).
+TEST_F(PCTextureManagerTest, LoadReadsOnlyTheBytesTheReaderHeld)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint16_t width, height;
+        std::uint8_t depth;
+        std::uint8_t code;
+        std::uint8_t mipLevels;
+        std::uint32_t blockBytes;
+    };
+    const Row rows[] = {
+        {"DXT1 256 x 256, 8 levels", 256, 256, 4, 0x60, 8, 8},
+        {"DXT5 64 x 64, 6 levels", 64, 64, 8, 0x80, 6, 16},
+        {"DXT1 6 x 6, 1 level", 6, 6, 4, 0x60, 1, 8},
+        {"DXT3 named for 4-bit indices", 16, 16, 4, 0x70, 2, 0},
+        {"32 bits 16 x 8, 4 levels", 16, 8, 32, 0x10, 4, 0},
+        {"8-bit indices 32 x 32, 5 levels", 32, 32, 8, 0x40, 5, 0},
+        {"4-bit indices 16 x 16, 3 levels", 16, 16, 4, 0x50, 3, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::vector<std::uint8_t> pixels(
+            TEX_StoredImageSize(row.width, row.height, row.depth, row.blockBytes, row.mipLevels), 0x5A);
+        EXPECT_EQ(g_PCTextureManager.LoadTexture(9, Info(row.width, row.height, row.depth, row.code, pixels.data(),
+                                                         row.mipLevels)),
+                  D3D_OK);
+    }
+}
+
 TEST_F(PCTextureManagerTest, FormatsByDepthAndCode)
 {
     std::vector<std::uint8_t> pixels(8 * 8 * 4, 1);

@@ -228,18 +228,27 @@ extern "C" void SND_fn_vCommitBankSetRequestsSnd()
     {
         return;
     }
+    // Every member's bank record exists before any change is counted: a commit that stops on a failed
+    // creation leaves its requests queued, and the next commit must not count them a second time.
     for (SndListNode<SetRequest>* node = g_requests.head; node != nullptr; node = node->next)
     {
-        SndBankSet* set = node->value.set;
+        const SndBankSet* set = node->value.set;
         for (std::uint32_t m = 0; m < set->memberCount; ++m)
         {
-            SndBank* bank = SND_fn_pstFindBankSnd(set->members[m].bankName, 1);
-            if (bank == nullptr)
+            if (SND_fn_pstFindBankSnd(set->members[m].bankName, 1) == nullptr)
             {
                 SND_fn_vDisplayError(8, "Error while loading a bank of a BankSet.");
                 return;
             }
-            bank->pendingSetChange += node->value.kind == kLoad ? 1 : -1;
+        }
+    }
+    for (SndListNode<SetRequest>* node = g_requests.head; node != nullptr; node = node->next)
+    {
+        const SndBankSet* set = node->value.set;
+        for (std::uint32_t m = 0; m < set->memberCount; ++m)
+        {
+            SND_fn_pstFindBankSnd(set->members[m].bankName, 0)->pendingSetChange +=
+                node->value.kind == kLoad ? 1 : -1;
         }
     }
     while (g_requests.head != nullptr)
