@@ -1,6 +1,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airegistry.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace tvm_tools;
 
@@ -190,6 +192,86 @@ TEST_F(InstanceTest, SecondInstanceOfALinkedModelAddsAReference)
     m_instances.push_back(second);
     EXPECT_EQ(first->model->refCount, 3);
     EXPECT_EQ(std::memcmp(&linked, first->model->functions[0]->nodes, sizeof linked), 0);
+}
+
+// One variables file named by two holders (an instance's own key equal to its model's variables key, two
+// models naming one file): the loader hands both the same record. Its types are converted once, the
+// instances start from its values, and it is freed once, by the last model that holds it.
+TEST_F(InstanceTest, AVariablesFileNamedByTwoHoldersIsConvertedAndFreedOnce)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t ownOfA;
+        std::uint32_t ovaOfB;
+    };
+    for (const Row row : {Row{"own key of an instance is its model's", kOvaA, kOvaB},
+                          Row{"two models name one file", 0, kOvaA}})
+    {
+        for (bool sameResolve : {true, false})
+        {
+            SCOPED_TRACE(std::string(row.name) + (sameResolve ? ", same resolve" : ", later resolve"));
+            BigArchive archive;
+            AiFileSet a;
+            a.instanceKey = kInstanceA;
+            a.instance = WriteAiInstanceFile(kModelA, row.ownOfA);
+            a.modelKey = kModelA;
+            a.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
+            a.parts = {{kOvaA, LayOutAiVariables(Vars(), AiLayout::Full).bytes}, {kShared, SharedFunction()}};
+            PlaceAiFilesAsItems(archive, a);
+            AiFileSet b;
+            b.instanceKey = kInstanceB;
+            b.instance = WriteAiInstanceFile(kModelB, 0);
+            b.modelKey = kModelB;
+            b.model = WriteAiModelFile({{kShared, ".ofc"}, {row.ovaOfB, ".ova"}});
+            if (row.ovaOfB != kOvaA)
+            {
+                b.parts = {{row.ovaOfB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+            }
+            PlaceAiFilesAsItems(archive, b);
+            ASSERT_TRUE(Open(archive));
+            AI_Instance* first = nullptr;
+            AI_Instance* second = nullptr;
+            if (sameResolve)
+            {
+                void* loadedA = nullptr;
+                void* loadedB = nullptr;
+                LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
+                LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
+                LOA_Resolve();
+                first = static_cast<AI_Instance*>(loadedA);
+                second = static_cast<AI_Instance*>(loadedB);
+                AI_PrepareInstance(first);
+                AI_PrepareInstance(second);
+            }
+            else
+            {
+                first = AI_LoadInstanceByKey(kInstanceA);
+                second = AI_LoadInstanceByKey(kInstanceB);
+            }
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            const auto map = AiVariableMap(Vars());
+            for (const AI_Instance* instance : {first, second})
+            {
+                const AI_Variables* v = instance->model->variables;
+                ASSERT_NE(v, nullptr);
+                EXPECT_EQ(instance->own, nullptr);
+                EXPECT_EQ(v->descs[0].type, AI_TypeIndexOf(33));
+                EXPECT_EQ(v->descs[3].type, AI_TypeIndexOf(37));
+                EXPECT_EQ(Word(instance, map.at("keep").offset), 1);
+                EXPECT_EQ(Word(instance, map.at("list").offset + 8), 5);
+            }
+            AI_Model* modelA = first->model;
+            AI_Model* modelB = second->model;
+            AI_FreeInstance(first);
+            AI_FreeInstance(second);
+            AI_FreeModel(modelA);
+            AI_FreeModel(modelB);
+            BIG_Close();
+            LOA_ResetMaps();
+        }
+    }
 }
 
 TEST_F(InstanceTest, OwnVariablesMergeByName)
