@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 using namespace tvm_tools;
 
@@ -58,13 +59,15 @@ void FreeInitCopy(AI_Instance* instance)
 class InstanceTest : public AiTest
 {
 protected:
-    // Two models that both list the shared function; instance A may have own variables.
-    void OpenTwoModels(const std::vector<std::uint8_t>& own = {})
+    // Two models that both list the shared function; instance A may have own variables, or name as its own
+    // another file of the archive; model B may name model A's variables file.
+    void OpenTwoModels(const std::vector<std::uint8_t>& own = {}, std::uint32_t ownKeyOfA = 0,
+                       std::uint32_t ovaOfB = kOvaB)
     {
         BigArchive archive;
         AiFileSet a;
         a.instanceKey = kInstanceA;
-        a.instance = WriteAiInstanceFile(kModelA, own.empty() ? 0 : kOwn);
+        a.instance = WriteAiInstanceFile(kModelA, own.empty() ? ownKeyOfA : kOwn);
         a.modelKey = kModelA;
         a.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
         a.ownVariablesKey = own.empty() ? 0 : kOwn;
@@ -75,10 +78,33 @@ protected:
         b.instanceKey = kInstanceB;
         b.instance = WriteAiInstanceFile(kModelB, 0);
         b.modelKey = kModelB;
-        b.model = WriteAiModelFile({{kShared, ".ofc"}, {kOvaB, ".ova"}});
-        b.parts = {{kOvaB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+        b.model = WriteAiModelFile({{kShared, ".ofc"}, {ovaOfB, ".ova"}});
+        if (ovaOfB != kOvaA)
+        {
+            b.parts = {{ovaOfB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+        }
         PlaceAiFilesAsItems(archive, b);
         ASSERT_TRUE(Open(archive));
+    }
+
+    // Instances A and B: queued in one resolve and then prepared, or each loaded by key in turn.
+    static std::pair<AI_Instance*, AI_Instance*> LoadBoth(bool sameResolve)
+    {
+        if (!sameResolve)
+        {
+            AI_Instance* a = AI_LoadInstanceByKey(kInstanceA);
+            return {a, AI_LoadInstanceByKey(kInstanceB)};
+        }
+        void* loadedA = nullptr;
+        void* loadedB = nullptr;
+        LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
+        LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
+        LOA_Resolve();
+        auto* a = static_cast<AI_Instance*>(loadedA);
+        auto* b = static_cast<AI_Instance*>(loadedB);
+        AI_PrepareInstance(a);
+        AI_PrepareInstance(b);
+        return {a, b};
     }
 
     std::int32_t Word(const AI_Instance* instance, std::uint32_t offset) const
@@ -95,25 +121,7 @@ TEST_F(InstanceTest, SharedFunctionIsCountedPerModelAndLinkedOnce)
     {
         SCOPED_TRACE(sameResolve ? "same resolve" : "later resolve");
         OpenTwoModels();
-        AI_Instance* a = nullptr;
-        AI_Instance* b = nullptr;
-        if (sameResolve)
-        {
-            void* loadedA = nullptr;
-            void* loadedB = nullptr;
-            LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
-            LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
-            LOA_Resolve();
-            a = static_cast<AI_Instance*>(loadedA);
-            b = static_cast<AI_Instance*>(loadedB);
-            AI_PrepareInstance(a);
-            AI_PrepareInstance(b);
-        }
-        else
-        {
-            a = AI_LoadInstanceByKey(kInstanceA);
-            b = AI_LoadInstanceByKey(kInstanceB);
-        }
+        const auto [a, b] = LoadBoth(sameResolve);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         AI_Function* shared = a->model->functions[0];
@@ -211,44 +219,8 @@ TEST_F(InstanceTest, AVariablesFileNamedByTwoHoldersIsConvertedAndFreedOnce)
         for (bool sameResolve : {true, false})
         {
             SCOPED_TRACE(std::string(row.name) + (sameResolve ? ", same resolve" : ", later resolve"));
-            BigArchive archive;
-            AiFileSet a;
-            a.instanceKey = kInstanceA;
-            a.instance = WriteAiInstanceFile(kModelA, row.ownOfA);
-            a.modelKey = kModelA;
-            a.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
-            a.parts = {{kOvaA, LayOutAiVariables(Vars(), AiLayout::Full).bytes}, {kShared, SharedFunction()}};
-            PlaceAiFilesAsItems(archive, a);
-            AiFileSet b;
-            b.instanceKey = kInstanceB;
-            b.instance = WriteAiInstanceFile(kModelB, 0);
-            b.modelKey = kModelB;
-            b.model = WriteAiModelFile({{kShared, ".ofc"}, {row.ovaOfB, ".ova"}});
-            if (row.ovaOfB != kOvaA)
-            {
-                b.parts = {{row.ovaOfB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
-            }
-            PlaceAiFilesAsItems(archive, b);
-            ASSERT_TRUE(Open(archive));
-            AI_Instance* first = nullptr;
-            AI_Instance* second = nullptr;
-            if (sameResolve)
-            {
-                void* loadedA = nullptr;
-                void* loadedB = nullptr;
-                LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
-                LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
-                LOA_Resolve();
-                first = static_cast<AI_Instance*>(loadedA);
-                second = static_cast<AI_Instance*>(loadedB);
-                AI_PrepareInstance(first);
-                AI_PrepareInstance(second);
-            }
-            else
-            {
-                first = AI_LoadInstanceByKey(kInstanceA);
-                second = AI_LoadInstanceByKey(kInstanceB);
-            }
+            OpenTwoModels({}, row.ownOfA, row.ovaOfB);
+            const auto [first, second] = LoadBoth(sameResolve);
             ASSERT_NE(first, nullptr);
             ASSERT_NE(second, nullptr);
             const auto map = AiVariableMap(Vars());
