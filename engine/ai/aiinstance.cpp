@@ -79,11 +79,13 @@ std::uint8_t* Duplicate(const void* block, std::uint32_t size)
     std::memcpy(copy, block, size);
     return copy;
 }
+} // namespace
 
-AI_Variables* DuplicateVariables(const AI_Variables* source)
+AI_Variables* AI_CopyVariables(const AI_Variables* source)
 {
     auto* copy = static_cast<AI_Variables*>(AI_Alloc(sizeof(AI_Variables)));
     *copy = *source;
+    copy->modelOwners = 0;
     copy->block = Duplicate(source->block, source->blockSize);
     copy->descs =
         reinterpret_cast<AI_VarDesc*>(Duplicate(source->descs, source->descCount * sizeof(AI_VarDesc)));
@@ -93,6 +95,8 @@ AI_Variables* DuplicateVariables(const AI_Variables* source)
     return copy;
 }
 
+namespace
+{
 void FreeIf(void* block)
 {
     if (block)
@@ -113,6 +117,21 @@ std::uint32_t ResolvedVariableWord(std::uint32_t typeId, std::uint32_t key)
     }
     const bool actorSlot = typeId == 40 && (key == 1 || key == 2);
     return word == 0xFFFFFFFFu || (word == key && !actorSlot) ? 0 : word;
+}
+
+void ConvertOnce(AI_Variables* v)
+{
+    if (!v->converted)
+    {
+        AI_ResolveVarRefs(v->block, v->descs, v->descCount, true);
+        v->converted = 1;
+    }
+}
+
+// An instance's own record is its alone unless a model holds it too (one file named by both).
+bool HeldByAModel(const AI_Instance* instance, const AI_Variables* own)
+{
+    return own->modelOwners > 0 || (instance->model && instance->model->variables == own);
 }
 } // namespace
 
@@ -222,14 +241,18 @@ void AI_PrepareInstance(AI_Instance* instance)
         {
             ++function->refCount;
         }
+        if (model->variables)
+        {
+            ++model->variables->modelOwners;
+        }
         model->counted = 1;
     }
     if (!model->linked)
     {
         AI_LinkModel(model);
-        if (AI_Variables* v = model->variables)
+        if (model->variables)
         {
-            AI_ResolveVarRefs(v->block, v->descs, v->descCount, true);
+            ConvertOnce(model->variables);
         }
         model->linked = 1;
     }
@@ -250,16 +273,21 @@ void AI_AllocInstanceVars(AI_Instance* instance)
     instance->initCopy = static_cast<std::uint8_t*>(AI_Alloc(size));
     instance->initCopySize = size;
     instance->initCompressed = 0;
-    if (instance->own)
+    AI_Variables* own = instance->own;
+    if (own && own != v)
     {
         AI_MergeInstanceVars(instance);
-        AI_FreeVariables(instance->own);
-        instance->own = nullptr;
     }
     else if (v && size)
     {
         std::memcpy(instance->initCopy, v->block, size);
     }
+    // Its values are in the initial copy now: the record goes, unless a model holds it too.
+    if (own && !HeldByAModel(instance, own))
+    {
+        AI_FreeVariables(own);
+    }
+    instance->own = nullptr;
 }
 
 void AI_MergeInstanceVars(AI_Instance* instance)
@@ -275,7 +303,7 @@ void AI_MergeInstanceVars(AI_Instance* instance)
     {
         std::memcpy(instance->initCopy, model->block, model->blockSize);
     }
-    AI_ResolveVarRefs(own->block, own->descs, own->descCount, true);
+    ConvertOnce(own);
     std::uint32_t matched = 0;
     for (std::uint32_t i = 0; i < model->descCount && model->nameCount && own->nameCount; ++i)
     {
@@ -393,7 +421,7 @@ AI_Instance* AI_CopyInstance(const AI_Instance* source)
     const AI_Variables* v = source->model && source->model->variables ? source->model->variables : nullptr;
     copy->live = static_cast<std::uint8_t*>(AI_Alloc(v ? v->blockSize : 0));
     copy->initCopy = Duplicate(source->initCopy, source->initCopySize);
-    copy->own = source->own ? DuplicateVariables(source->own) : nullptr;
+    copy->own = source->own ? AI_CopyVariables(source->own) : nullptr;
     if (copy->model && source->live)
     {
         ++copy->model->refCount;
@@ -415,7 +443,15 @@ void AI_FreeModel(AI_Model* model, bool report)
         Report(report, "AI_FreeModel", 0);
     }
     LOA_ForgetAddress(model);
-    AI_FreeVariables(model->variables);
+    AI_Variables* v = model->variables;
+    if (v && model->counted)
+    {
+        --v->modelOwners;
+    }
+    if (v && v->modelOwners <= 0)
+    {
+        AI_FreeVariables(v);
+    }
     Report(report, "AI_FreeModel", 1);
     if (model->counted)
     {
@@ -449,7 +485,10 @@ void AI_FreeInstance(AI_Instance* instance, bool report)
     AI_RefPatch_Unregister(reinterpret_cast<void**>(&instance->model));
     AI_InstRec_Detach(instance);
     FreeIf(instance->listeners);
-    AI_FreeVariables(instance->own);
+    if (instance->own && !HeldByAModel(instance, instance->own))
+    {
+        AI_FreeVariables(instance->own);
+    }
     Report(report, "AI_FreeInstance", 2);
     FreeIf(instance->initCopy);
     FreeIf(instance->live);

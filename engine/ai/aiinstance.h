@@ -33,6 +33,8 @@ void AI_MergeInstanceVars(AI_Instance* instance);
 // (for the universe only those with flag 0x20 unless full). Returns the model's variables; null without
 // model or variables.
 AI_Variables* AI_ResetInstance(AI_Instance* instance, bool full);
+// A copy of a variables record with blocks of its own, held by no model.
+AI_Variables* AI_CopyVariables(const AI_Variables* source);
 // A copy of the instance with blocks of its own, no listeners and no record, reset (not fully).
 AI_Instance* AI_CopyInstance(const AI_Instance* source);
 // Gives the new object a copy of the source object's instance (nothing when the source has none or the

@@ -95,6 +95,10 @@ struct AI_Variables
     AI_Function* tracks[AI_kTrackCount];
     std::uint32_t eventCount;
     AI_Function** events;
+    // The loader hands one record to every request of its file position: the models that hold it count
+    // themselves in (at their first preparation), and its type ids become table indices once.
+    std::int16_t modelOwners;
+    std::uint8_t converted;
 };
 
 struct AI_Model

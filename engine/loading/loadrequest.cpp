@@ -102,6 +102,9 @@ void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback ca
         }
         return;
     }
+    // The streaming loader serves the whole ring when it resolves: a request queued while it has work left
+    // would be served on its thread, inside the bin it streams, where the request's data is not.
+    LOA_RunLoaderToIdle();
     LOA_LockGuard lock;
     if (s_capacity == 0 || (s_tail + 1) % s_capacity == s_head)
     {

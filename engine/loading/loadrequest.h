@@ -19,7 +19,8 @@ inline constexpr std::uint8_t LOA_kDoNotRecord = 4;      // the loaded address i
 inline constexpr std::uint8_t LOA_kOnlyIfLoaded = 8;     // take an address already loaded, never load
 
 // Keys 0 and 0xFFFFFFFF queue nothing and write NULL through the out-pointer (when given). The ring grows
-// when it is full, so no request is ever dropped.
+// when it is full, so no request is ever dropped. Outside the streaming loader's thread (and outside a
+// resolve), the loader is run to idle first.
 void LOA_AddLoadRequest(std::uint32_t key, void** address, LOA_LoaderCallback callback, std::uint8_t flags);
 void LOA_Resolve();
 // The key of the request being served (at the head of the ring); 0xFFFFFFFF when the ring is empty.

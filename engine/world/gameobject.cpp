@@ -494,6 +494,7 @@ void OBJ_GameObject_Remove(OBJ_GameObject* object, int yield)
     {
         VCR_RemoveObject(ENG_Recorder, object);
     }
+    VCR_ForgetObject(ENG_Recorder, object);
     RemoveYield(yield, 2);
     SNDG_StopObjectSounds(object, 1);
     SNDG_StopObjectSounds(object, 2);

@@ -332,6 +332,29 @@ void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object)
     }
 }
 
+void VCR_ForgetObject(VCR_Recorder* recorder, const OBJ_GameObject* object)
+{
+    static constexpr std::uint32_t kNaming[] = {VCR_ASPECT_FATHER_LINK, VCR_ASPECT_FATHER_SAMPLE, VCR_ASPECT_AI};
+    for (int i = 0; recorder && i < recorder->entryCount; ++i)
+    {
+        VCR_Entry* entry = recorder->entries[i];
+        for (const std::uint32_t aspect : kNaming)
+        {
+            EVE_Track* track;
+            EVE_RunState* state;
+            if (!Recording(entry) || !VCR_TrackOf(entry, aspect, &track, &state))
+            {
+                continue;
+            }
+            // Every slot of the ring: a rewind can uncover slots past the events in use.
+            for (int e = 0; e < state->ringCapacity; ++e)
+            {
+                EVE_ForgetObject(EVE_GetRecord(&track->events[e]), entry->object, object);
+            }
+        }
+    }
+}
+
 void VCR_ClearEntries(VCR_Recorder* recorder)
 {
     recorder->state = VCR_STATE_IDLE;

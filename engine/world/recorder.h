@@ -98,6 +98,9 @@ void VCR_Destroy(VCR_Recorder* recorder);
 void VCR_AddObject(VCR_Recorder* recorder, OBJ_GameObject* object);
 // Frees the object's entry; the last entry takes its place.
 void VCR_RemoveObject(VCR_Recorder* recorder, OBJ_GameObject* object);
+// Called for every removed object: the records of other entries that name it (as father, or in their
+// captured AI variables) name no object from then on, so that no rewind brings it back.
+void VCR_ForgetObject(VCR_Recorder* recorder, const OBJ_GameObject* object);
 void VCR_ClearEntries(VCR_Recorder* recorder);
 VCR_Entry* VCR_FindEntry(const VCR_Recorder* recorder, const OBJ_GameObject* object);
 void VCR_MarkObject(VCR_Recorder* recorder, OBJ_GameObject* object);

@@ -107,20 +107,48 @@ float ItemLength(const ACT_ActionItem& item)
     return static_cast<float>(sum) / item.speed;
 }
 
+bool Lists(AI_Function* const* functions, std::uint32_t count, const AI_Function* function)
+{
+    return functions && std::find(functions, functions + count, function) != functions + count;
+}
+
+// Whether a recorded track still names code of the instance's model, with a cursor inside it: the model
+// may have been left, or the function freed, since the capture.
+bool TrackStillValid(const AI_Model* model, AI_Function* function, AI_Word cursor)
+{
+    if (!function)
+    {
+        return cursor == 0;
+    }
+    const AI_Variables* v = model->variables;
+    if (!Lists(model->functions, model->functionCount, function) &&
+        !(v && (Lists(v->tracks, AI_kTrackCount, function) || Lists(v->events, v->eventCount, function))))
+    {
+        return false;
+    }
+    if (cursor == 0 || cursor == AI_kCompiledStart)
+    {
+        return true;
+    }
+    return function->nodes && cursor >= AI_NodeWord(function->nodes) &&
+           cursor < AI_NodeWord(function->nodes + function->nodeCount);
+}
+
 void ApplyAI(const EVE_AIRecord* record, OBJ_GameObject* object)
 {
     AI_Instance* instance = object->extended ? object->extended->ai : nullptr;
-    if (!instance)
+    // Captured from an instance or model the object no longer runs: nothing of it fits.
+    if (!instance || instance != record->instance || !instance->model || instance->model != record->model)
     {
         return;
     }
     for (int i = 0; i < AI_kTrackCount; ++i)
     {
-        instance->tracks[i].cursor = record->cursors[i];
-        instance->tracks[i].function = record->functions[i];
+        const bool valid = TrackStillValid(instance->model, record->functions[i], record->cursors[i]);
+        instance->tracks[i].cursor = valid ? record->cursors[i] : 0;
+        instance->tracks[i].function = valid ? record->functions[i] : nullptr;
     }
-    const std::uint32_t size =
-        instance->model && instance->model->variables ? instance->model->variables->blockSize : 0;
+    const std::uint32_t size = instance->model->variables ? instance->model->variables->blockSize : 0;
     if (record->variables && instance->live && size && size <= record->variableSize)
     {
         std::memcpy(instance->live, record->variables, size);

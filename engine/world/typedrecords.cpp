@@ -18,6 +18,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -263,6 +264,8 @@ void EVE_CaptureAI(EVE_AIRecord* record, OBJ_GameObject* object, const EVE_Actio
     {
         return;
     }
+    record->instance = instance;
+    record->model = instance->model;
     for (int i = 0; i < AI_kTrackCount; ++i)
     {
         record->cursors[i] = instance->tracks[i].cursor;
@@ -424,5 +427,74 @@ void EVE_CaptureRunStates(EVE_CursorRecord* record, OBJ_GameObject* object)
     {
         const EVE_RunState& state = object->extended->eventTracks->runStates[i];
         record->entries[i] = {state.time, state.eventIndex, state.flags};
+    }
+}
+
+namespace
+{
+void ClearWord(std::uint8_t* at, std::uint32_t removed)
+{
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    if (word == removed)
+    {
+        std::memset(at, 0, 4);
+    }
+}
+
+// The object words of the captured variables, laid out by the descriptions of the model they came from.
+void ForgetInVariables(EVE_AIRecord* record, const AI_Instance* instance, std::uint32_t removed)
+{
+    const AI_Variables* v = instance->model->variables;
+    if (!record->variables || !v || !instance->model->linked)
+    {
+        return;
+    }
+    for (std::uint32_t i = 0; i < v->descCount; ++i)
+    {
+        const AI_VarDesc& desc = v->descs[i];
+        if (desc.type != AI_kTypeObject && desc.type != AI_kTypeMessage)
+        {
+            continue;
+        }
+        const std::uint32_t size = AI_TypeSize(desc.type);
+        const std::uint64_t first = std::uint64_t{desc.offset} + 4 * AI_ShapeDims(desc.shape);
+        for (std::uint64_t at = first, e = 0; e < AI_ShapeCount(desc.shape) && at + size <= record->variableSize;
+             ++e, at += size)
+        {
+            ClearWord(record->variables + at, removed);
+            if (desc.type == AI_kTypeMessage)
+            {
+                ClearWord(record->variables + at + offsetof(AI_Message, object), removed);
+            }
+        }
+    }
+}
+} // namespace
+
+void EVE_ForgetObject(EVE_RecordHeader* header, const OBJ_GameObject* owner, const OBJ_GameObject* removed)
+{
+    const std::uint32_t word = ADDR32_FromPtr(removed);
+    if (!header)
+    {
+        return;
+    }
+    if (header->subtype == EVE_REC_FATHER || header->subtype == EVE_REC_FATHER_ANY_TIME)
+    {
+        auto* record = reinterpret_cast<EVE_FatherRecord*>(header);
+        if (record->father == word)
+        {
+            record->father = EVE_NO_OBJECT;
+        }
+    }
+    else if (header->subtype == EVE_REC_AI)
+    {
+        auto* record = reinterpret_cast<EVE_AIRecord*>(header);
+        const AI_Instance* instance = AI_InstanceOfObject(owner);
+        // A record of another instance or model is never applied, so its words are left as they are.
+        if (instance && record->instance == instance && record->model == instance->model && instance->model)
+        {
+            ForgetInVariables(record, instance, word);
+        }
     }
 }

@@ -62,6 +62,9 @@ static_assert(sizeof(EVE_ActionRecord) == 20);
 struct EVE_AIRecord
 {
     EVE_RecordHeader header;
+    // The instance and model captured: the record applies only while the object still runs them.
+    AI_Instance* instance;
+    AI_Model* model;
     AI_Word cursors[AI_kTrackCount];
     AI_Function* functions[AI_kTrackCount];
     EVE_ActionRecord action; // the object's last action record
@@ -180,6 +183,11 @@ void EVE_CapturePoseEntries(EVE_PoseRecord* record, OBJ_GameObject* object);
 void EVE_CaptureFieldOfView(EVE_FieldOfViewRecord* record, std::uint32_t view);
 void EVE_CaptureTimeFactor(EVE_TimeFactorRecord* record, OBJ_GameObject* object);
 void EVE_CaptureRunStates(EVE_CursorRecord* record, OBJ_GameObject* object);
+
+// Rewrites every mention of a removed object in the record of the owner's track to "no object": a
+// father becomes none, and object words of an AI record's variables (objects, and messages' sender and
+// object) become 0.
+void EVE_ForgetObject(EVE_RecordHeader* header, const OBJ_GameObject* owner, const OBJ_GameObject* removed);
 
 // The father an object has for the records: its hierarchy's father while attached, else null.
 OBJ_GameObject* EVE_RecordedFather(OBJ_GameObject* object);

@@ -247,9 +247,69 @@ void* WOR_LoadObjectKeyList(std::uint32_t position)
     return nullptr;
 }
 
+namespace
+{
+// Claims the records the object owns; with drop set, a record owned already is let go. The variables of
+// its AI model are claimed too (models are shared by design), so that an instance's own variables record
+// that is also a model's is told apart.
+void ClaimOwned(std::unordered_set<const void*>& owned, OBJ_GameObject* object, bool drop)
+{
+    OBJ_ExtendedData* extended = object->extended;
+    if (!extended)
+    {
+        return;
+    }
+    auto claim = [&](auto*& record)
+    {
+        if (record && !owned.insert(record).second && drop)
+        {
+            record = nullptr;
+        }
+    };
+    claim(extended->linkTable);
+    claim(extended->ai);
+    if (OBJ_CollisionRecord* collision = extended->collision)
+    {
+        claim(collision->zones);
+        claim(collision->map);
+    }
+    if (extended->ai && extended->ai->model && extended->ai->model->variables)
+    {
+        owned.insert(extended->ai->model->variables);
+    }
+}
+
+// An instance's own variables record is merged into the instance and freed when it is prepared: one
+// that another instance or a model holds too becomes a copy of its own.
+void SeparateOwnVariables(std::unordered_set<const void*>& owned, OBJ_GameObject* object)
+{
+    AI_Instance* instance = AI_InstanceOfObject(object);
+    if (instance && instance->own && !owned.insert(instance->own).second)
+    {
+        instance->own = AI_CopyVariables(instance->own);
+        owned.insert(instance->own);
+    }
+}
+} // namespace
+
 void WOR_DropSharedOwnership(WOR_World* world)
 {
+    // The loader hands out one address per file position across every world it loaded: what the other
+    // loaded worlds own stays theirs.
     std::unordered_set<const void*> owned;
+    ENG_ForEachLoadedWorld(
+        [&](WOR_World* other, std::uint32_t)
+        {
+            if (other != world)
+            {
+                WOR_Table_ForEach(&other->allObjects,
+                                  [&](OBJ_GameObject* object)
+                                  {
+                                      owned.insert(object);
+                                      ClaimOwned(owned, object, false);
+                                  });
+            }
+        });
     for (auto* entry = static_cast<MEM_Pair*>(world->allObjects.start);
          entry && entry != static_cast<MEM_Pair*>(world->allObjects.end); ++entry)
     {
@@ -263,27 +323,9 @@ void WOR_DropSharedOwnership(WOR_World* world)
             entry->ptr = nullptr;
             continue;
         }
-        OBJ_ExtendedData* extended = object->extended;
-        if (!extended)
-        {
-            continue;
-        }
-        if (extended->linkTable && !owned.insert(extended->linkTable).second)
-        {
-            extended->linkTable = nullptr;
-        }
-        if (OBJ_CollisionRecord* collision = extended->collision)
-        {
-            if (collision->zones && !owned.insert(collision->zones).second)
-            {
-                collision->zones = nullptr;
-            }
-            if (collision->map && !owned.insert(collision->map).second)
-            {
-                collision->map = nullptr;
-            }
-        }
+        ClaimOwned(owned, object, true);
     }
+    WOR_Table_ForEach(&world->allObjects, [&](OBJ_GameObject* object) { SeparateOwnVariables(owned, object); });
 }
 
 WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)

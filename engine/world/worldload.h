@@ -21,8 +21,9 @@ void* WOR_LoadWorldFile(std::uint32_t position);
 void* WOR_LoadObjectKeyList(std::uint32_t position);
 
 WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup);
-// Keys that name one item twice (an object listed twice, two objects naming one link table, zone set or
-// collision map) would leave it owned twice and freed twice: the second owner lets go.
+// Keys that name one item twice (an object listed twice, two objects naming one link table, AI instance,
+// zone set or collision map), in this world or against another loaded world, would leave it owned twice
+// and freed twice: the second owner lets go.
 void WOR_DropSharedOwnership(WOR_World* world);
 WOR_World* ENG_LoadWorldByKey(std::uint32_t key, int ignored, int setup);
 void WOR_PrepareObject(WOR_World* world, OBJ_GameObject* object, int init, int registerArgument);

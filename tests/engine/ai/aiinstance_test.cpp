@@ -1,6 +1,7 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airegistry.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/loading/loadrequest.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 using namespace tvm_tools;
 
@@ -56,13 +59,15 @@ void FreeInitCopy(AI_Instance* instance)
 class InstanceTest : public AiTest
 {
 protected:
-    // Two models that both list the shared function; instance A may have own variables.
-    void OpenTwoModels(const std::vector<std::uint8_t>& own = {})
+    // Two models that both list the shared function; instance A may have own variables, or name as its own
+    // another file of the archive; model B may name model A's variables file.
+    void OpenTwoModels(const std::vector<std::uint8_t>& own = {}, std::uint32_t ownKeyOfA = 0,
+                       std::uint32_t ovaOfB = kOvaB)
     {
         BigArchive archive;
         AiFileSet a;
         a.instanceKey = kInstanceA;
-        a.instance = WriteAiInstanceFile(kModelA, own.empty() ? 0 : kOwn);
+        a.instance = WriteAiInstanceFile(kModelA, own.empty() ? ownKeyOfA : kOwn);
         a.modelKey = kModelA;
         a.model = WriteAiModelFile({{kOvaA, ".ova"}, {kShared, ".ofc"}});
         a.ownVariablesKey = own.empty() ? 0 : kOwn;
@@ -73,10 +78,33 @@ protected:
         b.instanceKey = kInstanceB;
         b.instance = WriteAiInstanceFile(kModelB, 0);
         b.modelKey = kModelB;
-        b.model = WriteAiModelFile({{kShared, ".ofc"}, {kOvaB, ".ova"}});
-        b.parts = {{kOvaB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+        b.model = WriteAiModelFile({{kShared, ".ofc"}, {ovaOfB, ".ova"}});
+        if (ovaOfB != kOvaA)
+        {
+            b.parts = {{ovaOfB, LayOutAiVariables(Vars(), AiLayout::Full).bytes}};
+        }
         PlaceAiFilesAsItems(archive, b);
         ASSERT_TRUE(Open(archive));
+    }
+
+    // Instances A and B: queued in one resolve and then prepared, or each loaded by key in turn.
+    static std::pair<AI_Instance*, AI_Instance*> LoadBoth(bool sameResolve)
+    {
+        if (!sameResolve)
+        {
+            AI_Instance* a = AI_LoadInstanceByKey(kInstanceA);
+            return {a, AI_LoadInstanceByKey(kInstanceB)};
+        }
+        void* loadedA = nullptr;
+        void* loadedB = nullptr;
+        LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
+        LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
+        LOA_Resolve();
+        auto* a = static_cast<AI_Instance*>(loadedA);
+        auto* b = static_cast<AI_Instance*>(loadedB);
+        AI_PrepareInstance(a);
+        AI_PrepareInstance(b);
+        return {a, b};
     }
 
     std::int32_t Word(const AI_Instance* instance, std::uint32_t offset) const
@@ -93,25 +121,7 @@ TEST_F(InstanceTest, SharedFunctionIsCountedPerModelAndLinkedOnce)
     {
         SCOPED_TRACE(sameResolve ? "same resolve" : "later resolve");
         OpenTwoModels();
-        AI_Instance* a = nullptr;
-        AI_Instance* b = nullptr;
-        if (sameResolve)
-        {
-            void* loadedA = nullptr;
-            void* loadedB = nullptr;
-            LOA_AddLoadRequest(kInstanceA, &loadedA, AI_LoadInstance, 17);
-            LOA_AddLoadRequest(kInstanceB, &loadedB, AI_LoadInstance, 17);
-            LOA_Resolve();
-            a = static_cast<AI_Instance*>(loadedA);
-            b = static_cast<AI_Instance*>(loadedB);
-            AI_PrepareInstance(a);
-            AI_PrepareInstance(b);
-        }
-        else
-        {
-            a = AI_LoadInstanceByKey(kInstanceA);
-            b = AI_LoadInstanceByKey(kInstanceB);
-        }
+        const auto [a, b] = LoadBoth(sameResolve);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
         AI_Function* shared = a->model->functions[0];
@@ -190,6 +200,50 @@ TEST_F(InstanceTest, SecondInstanceOfALinkedModelAddsAReference)
     m_instances.push_back(second);
     EXPECT_EQ(first->model->refCount, 3);
     EXPECT_EQ(std::memcmp(&linked, first->model->functions[0]->nodes, sizeof linked), 0);
+}
+
+// One variables file named by two holders (an instance's own key equal to its model's variables key, two
+// models naming one file): the loader hands both the same record. Its types are converted once, the
+// instances start from its values, and it is freed once, by the last model that holds it.
+TEST_F(InstanceTest, AVariablesFileNamedByTwoHoldersIsConvertedAndFreedOnce)
+{
+    struct Row
+    {
+        const char* name;
+        std::uint32_t ownOfA;
+        std::uint32_t ovaOfB;
+    };
+    for (const Row row : {Row{"own key of an instance is its model's", kOvaA, kOvaB},
+                          Row{"two models name one file", 0, kOvaA}})
+    {
+        for (bool sameResolve : {true, false})
+        {
+            SCOPED_TRACE(std::string(row.name) + (sameResolve ? ", same resolve" : ", later resolve"));
+            OpenTwoModels({}, row.ownOfA, row.ovaOfB);
+            const auto [first, second] = LoadBoth(sameResolve);
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            const auto map = AiVariableMap(Vars());
+            for (const AI_Instance* instance : {first, second})
+            {
+                const AI_Variables* v = instance->model->variables;
+                ASSERT_NE(v, nullptr);
+                EXPECT_EQ(instance->own, nullptr);
+                EXPECT_EQ(v->descs[0].type, AI_TypeIndexOf(33));
+                EXPECT_EQ(v->descs[3].type, AI_TypeIndexOf(37));
+                EXPECT_EQ(Word(instance, map.at("keep").offset), 1);
+                EXPECT_EQ(Word(instance, map.at("list").offset + 8), 5);
+            }
+            AI_Model* modelA = first->model;
+            AI_Model* modelB = second->model;
+            AI_FreeInstance(first);
+            AI_FreeInstance(second);
+            AI_FreeModel(modelA);
+            AI_FreeModel(modelB);
+            BIG_Close();
+            LOA_ResetMaps();
+        }
+    }
 }
 
 TEST_F(InstanceTest, OwnVariablesMergeByName)

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace tvm_tools;
 
@@ -234,6 +236,50 @@ TEST_F(ResolveTest, NoYieldWhileTheStreamingFlagIsClear)
     LOA_AddLoadRequest(0x01000001, &a, Load, 0);
     LOA_Resolve();
     EXPECT_TRUE(Hooks().yields.empty());
+}
+
+// The streaming loader, run to idle, resolves its own requests and with them whatever the ring holds: a
+// request another thread queues must wait until the loader has finished, so the loader never serves it.
+TEST_F(ResolveTest, ARequestQueuedWhileTheLoaderHasWorkIsServedByItsOwnThread)
+{
+    struct Loader
+    {
+        bool hasWork = true;
+        bool inside = false;
+        std::vector<std::uint32_t> servedInside;
+        void* own = nullptr;
+    };
+    static Loader loader;
+    loader = {};
+    static auto record = [](std::uint32_t position) -> void*
+    {
+        if (loader.inside)
+        {
+            loader.servedInside.push_back(LOA_GetResolvingKey());
+        }
+        return Load(position);
+    };
+    LOA_EngineHooks hooks = LOA_GetEngineHooks();
+    hooks.runLoaderToIdle = []
+    {
+        if (!std::exchange(loader.hasWork, false))
+        {
+            return;
+        }
+        loader.inside = true;
+        LOA_AddLoadRequest(0x01000002, &loader.own, record, 0);
+        LOA_Resolve();
+        loader.inside = false;
+    };
+    LOA_SetEngineHooks(hooks);
+    void* mine = nullptr;
+    LOA_AddLoadRequest(0x01000001, &mine, record, 0);
+    LOA_Resolve();
+    EXPECT_EQ(loader.servedInside, (std::vector<std::uint32_t>{0x01000002}));
+    EXPECT_NE(mine, nullptr);
+    EXPECT_NE(loader.own, nullptr);
+    hooks.runLoaderToIdle = nullptr;
+    LOA_SetEngineHooks(hooks);
 }
 
 TEST_F(ResolveTest, TwoThreadsResolvingNeverRunCallbacksAtOnce)

@@ -100,6 +100,8 @@ struct Scenario
     std::vector<std::pair<std::uint32_t, GaoDesc>> objects;
     std::vector<LinkDesc> links;
     std::vector<std::uint32_t> listedAgain; // keys the object key list names a second time
+    std::vector<std::pair<std::uint32_t, GaoDesc>> otherObjects{{kOtherObject, Prop(3, 3, 3)}};
+    std::vector<std::pair<std::uint32_t, WrittenItem>> items; // further items by key
 };
 
 Scenario MainScenario()
@@ -173,9 +175,17 @@ WorldArchive BuildArchive(const Scenario& s, const Overrides& worldOverrides = {
     second.blockDataKey = kGridBlocks + 1;
     AddGrids(archive, kGridList, {kGridA, kGridB}, {grid, second});
     archive.Add(kOtherWorld, WriteWow(other, Form::Direct), WriteWow(other, Form::Streamed));
-    archive.Add(kOtherObjectList, WriteKeyList({kOtherObject}, Form::Direct),
-                WriteKeyList({kOtherObject}, Form::Streamed));
-    AddBoth(archive, kOtherObject, Prop(3, 3, 3));
+    std::vector<std::uint32_t> otherKeys;
+    for (const auto& [key, d] : s.otherObjects)
+    {
+        AddBoth(archive, key, d);
+        otherKeys.push_back(key);
+    }
+    archive.Add(kOtherObjectList, WriteKeyList(otherKeys, Form::Direct), WriteKeyList(otherKeys, Form::Streamed));
+    for (const auto& [key, item] : s.items)
+    {
+        archive.Add(key, item);
+    }
     archive.AddWorldBin(kOtherWorld);
     return archive;
 }
@@ -460,6 +470,48 @@ TEST_F(WorldLoadTest, ItemsNamedTwiceAreOwnedOnce)
     EXPECT_EQ(TableSlotCount(world) - 1, 10u); // the second entry of A is left empty
     EXPECT_NE(ObjectOf(kLinkedA)->extended->linkTable, nullptr);
     EXPECT_EQ(ObjectOf(0x0E00010A)->extended->linkTable, nullptr);
+}
+
+// Two objects naming one AI instance, in one world or in two loaded worlds, and an object of a second world
+// naming a link table of the first: the first owner keeps each record, so that removing either world frees
+// it once and leaves nothing freed under the other.
+TEST_F(WorldLoadTest, RecordsNamedAgainInThisOrAnotherLoadedWorldAreOwnedOnce)
+{
+    constexpr std::uint32_t kInstance = 0x0E00001A;
+    constexpr std::uint32_t kSecondActor = 0x0E00010D;
+    constexpr std::uint32_t kOtherActor = 0x0E010102;
+    Scenario s = MainScenario();
+    auto actor = [&](float x)
+    {
+        GaoDesc d = Linked(x, s.links);
+        d.identity |= OBJ_ID_AI;
+        d.extended.aiKey = kInstance;
+        return d;
+    };
+    s.objects[6].second = actor(10);
+    s.objects.push_back({kSecondActor, actor(11)});
+    s.otherObjects.push_back({kOtherActor, actor(12)});
+    // An instance of a model the archive lacks: nothing to run, only a record to own.
+    WrittenItem instance;
+    instance.bytes = {0xFE, 0x09, 0x00, 0x0E, 0, 0, 0, 0};
+    s.items.push_back({kInstance, instance});
+    ASSERT_TRUE(Open(BuildArchive(s)));
+    WOR_World* first = ENG_LoadWorldByKey(kWorld, 0, 1);
+    ASSERT_NE(first, nullptr);
+    const OBJ_ExtendedData* owner = ObjectOf(kLinkedA)->extended;
+    ASSERT_NE(owner->ai, nullptr);
+    ASSERT_NE(owner->linkTable, nullptr);
+    EXPECT_EQ(ObjectOf(kSecondActor)->extended->ai, nullptr);
+    WOR_World* second = ENG_LoadWorldByKey(kOtherWorld, 0, 1);
+    ASSERT_NE(second, nullptr);
+    m_worlds.push_back(second);
+    OBJ_GameObject* other = ObjectOf(kOtherActor);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->extended->ai, nullptr);
+    EXPECT_EQ(other->extended->linkTable, nullptr);
+    MEM_PairArray_RemovePtr(&ENG_LoadedWorlds, first);
+    WOR_World_Destroy(first);
+    EXPECT_EQ(other->extended->ai, nullptr);
 }
 
 TEST_F(WorldLoadTest, KeysNamingOtherItemsGiveNoObject)
