@@ -4,8 +4,9 @@
 // EAX 3.0 ranges (and NaN) are refused with DSERR_INVALIDPARAM and change nothing.
 //
 // A reverb of the layer's own makes the properties audible: one stereo reverb per object, fed by the
-// object's hardware 3-D buffers. Send level = buffer room + listener room (hundredths of a dB); direct path
-// gain = obstruction + occlusion x direct ratio (low-frequency ratios kept, not filtered). The listener
+// object's hardware 3-D buffers. Send level = buffer room + occlusion x room ratio + listener room
+// (hundredths of a dB); direct path gain = obstruction + occlusion x direct ratio (low-frequency ratios
+// kept, not filtered). The listener
 // block drives reflections level and delay, late reverb level and delay, decay time with the HF ratio (a
 // one-pole damping in each delay loop), room HF as a high-shelf cut on the send, environment diffusion as
 // the input all-pass gains and environment size as the scale of the delay lengths. TVM_AUDIO_REVERB=0

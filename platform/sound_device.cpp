@@ -210,14 +210,15 @@ void SoundDevice::MixBuffer(BufferState& b, std::uint32_t count)
         }
         if (owner.eax && b.location == BufferLocation::Hardware)
         {
+            const auto occlusion = static_cast<float>(b.occlusion.lOcclusion);
             const float direct = MIX_MillibelsToGain(static_cast<float>(b.obstruction.lObstruction) +
-                                                     static_cast<float>(b.occlusion.lOcclusion) *
-                                                         b.occlusion.flOcclusionDirectRatio);
+                                                     occlusion * b.occlusion.flOcclusionDirectRatio);
             left *= direct;
             right *= direct;
             if (owner.reverbActive)
             {
-                send = volume * distance * MIX_MillibelsToGain(static_cast<float>(b.room)) *
+                send = volume * distance *
+                       MIX_MillibelsToGain(static_cast<float>(b.room) + occlusion * b.occlusion.flOcclusionRoomRatio) *
                        owner.reverb.ListenerRoomGain();
             }
         }

@@ -29,7 +29,6 @@
 #include "engine/world/scriptmenuhooks.h"
 #include "engine/world/soundlistener.h"
 #include "engine/world/streamingyield.h"
-#include "engine/world/trackedobjects.h"
 #include "engine/world/visualring.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
@@ -175,10 +174,8 @@ void FreeBaseData(OBJ_GameObject* object)
 void FreeExtendedData(OBJ_GameObject* object)
 {
     OBJ_ExtendedData* extended = object->extended;
-    if (extended->globalRegistration)
-    {
-        ENG_ForgetTrackedObject(object);
-    }
+    // The engine keeps no table of tracked objects (nothing sets the global registration word), so no
+    // reference to the object is left to clear.
     if (object->identityFlags & OBJ_ID_GROUP)
     {
         GRP_ObjDetachGroup(object, 0);
@@ -198,6 +195,7 @@ void FreeExtendedData(OBJ_GameObject* object)
         DISP_ReleaseGraphicObject(extended->graphicObject);
     }
     MEM_Free(extended->customData);
+    MEM_Free(extended->soundData);
     MEM_Free(extended->messageQueue);
     if (extended->forceReceiver)
     {

@@ -14,6 +14,7 @@ struct DYN_DynamicsData;
 struct AI_Instance;
 struct AI_MessageQueue;
 struct OBJ_CustomData;
+struct OBJ_SoundData;
 struct LST_TableRef;
 struct LST_LinkTable;
 struct DISP_GraphicObject;
@@ -176,6 +177,8 @@ struct OBJ_ExtendedData
     float timeFactor;
     ForceReceiver* forceReceiver;
     std::uint32_t globalRegistration;
+    // The sound callbacks' record of the object (roll-off distances and the sound flags word), owned.
+    OBJ_SoundData* soundData;
     // The object's type-6 render record, which the renderer reads while drawing it.
     MDF_Modifier* renderRecord;
 };

@@ -1,17 +1,14 @@
-// stand-in: see soundobjects.h.
 #include "engine/world/soundobjects.h"
 
-#include <map>
+#include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/world/gameobject.h"
+#include "engine/world/objparts.h"
+
 #include <vector>
 
 namespace
 {
-std::map<const OBJ_GameObject*, OBJ_SoundData*>& SoundData()
-{
-    static std::map<const OBJ_GameObject*, OBJ_SoundData*> data;
-    return data;
-}
-
+// stand-in: see soundobjects.h.
 std::vector<std::uint32_t>& WorldIds()
 {
     static std::vector<std::uint32_t> ids;
@@ -21,22 +18,30 @@ std::vector<std::uint32_t>& WorldIds()
 
 OBJ_SoundData* OBJ_GetSoundData(const OBJ_GameObject* object)
 {
-    const auto found = SoundData().find(object);
-    return found == SoundData().end() ? nullptr : found->second;
+    return object != nullptr && object->extended != nullptr ? object->extended->soundData : nullptr;
 }
 
-void OBJ_SetSoundData(const OBJ_GameObject* object, OBJ_SoundData* data)
+void OBJ_SetSoundData(OBJ_GameObject* object, const OBJ_SoundData* data)
 {
-    if (data)
+    OBJ_ExtendedData* extended = object->extended;
+    if (extended == nullptr)
     {
-        SoundData()[object] = data;
+        return;
     }
-    else
+    if (data == nullptr)
     {
-        SoundData().erase(object);
+        MEM_Free(extended->soundData);
+        extended->soundData = nullptr;
+        return;
     }
+    if (extended->soundData == nullptr)
+    {
+        extended->soundData = static_cast<OBJ_SoundData*>(OBJ_AllocZeroed(sizeof(OBJ_SoundData)));
+    }
+    *extended->soundData = *data;
 }
 
+// stand-in: see soundobjects.h.
 const std::uint32_t* ENG_MainActorWorldIds(int* count)
 {
     *count = static_cast<int>(WorldIds().size());
@@ -48,6 +53,7 @@ void ENG_SetMainActorWorldIds(const std::uint32_t* ids, int count)
     WorldIds().assign(ids, ids + count);
 }
 
+// stand-in: see soundobjects.h.
 float VCR_GetLevelWord()
 {
     return 0.0f;

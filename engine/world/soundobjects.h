@@ -1,6 +1,7 @@
-// stand-in: the game object's sound data record, the main actor's list of world identifiers and the rewind
-// recorder's level word are not built yet: objects get sound data only when attached here, the list is
-// empty and the level is 0.
+// The sound side's data of the engine: the game object's sound data record, held by its extended data;
+// and two stand-ins.
+// stand-in: the main actor's list of world identifiers and the rewind recorder's level word are not built
+// yet: the list is empty and the level is 0.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,11 @@ struct OBJ_SoundData
     float inaudible;
 };
 
-// Null for an object without sound data.
+// Null for an object without sound data (or without extended data).
 OBJ_SoundData* OBJ_GetSoundData(const OBJ_GameObject* object);
-// Attaches (or, with null, detaches) the object's sound data; the caller keeps the record.
-void OBJ_SetSoundData(const OBJ_GameObject* object, OBJ_SoundData* data);
+// Gives the object (which has extended data) a copy of the record, or with null frees its record; the
+// object's removal frees it too.
+void OBJ_SetSoundData(OBJ_GameObject* object, const OBJ_SoundData* data);
 // The sorted world identifiers of the main actor.
 const std::uint32_t* ENG_MainActorWorldIds(int* count);
 // Tests set the list; the array is copied.

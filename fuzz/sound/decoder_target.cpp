@@ -30,11 +30,12 @@ std::vector<std::int16_t> Tone(std::uint32_t channels, std::uint32_t frames)
 
 namespace
 {
-// Reads in random request sizes until the decoder ends; aborts on a write past a request or a decoder that
-// does not end.
-void DecodeToEnd(SSource& decoder, std::uint32_t channels, std::mt19937& random)
+// Reads in random request sizes until the decoder ends and answers the frames it gave; aborts on a write
+// past a request or a decoder that does not end.
+std::uint64_t DecodeToEnd(SSource& decoder, std::uint32_t channels, std::mt19937& random)
 {
     std::vector<std::int16_t> out((kLargestRequest + 1) * channels);
+    std::uint64_t decoded = 0;
     for (int reads = 0;; ++reads)
     {
         if (reads == kMostReads)
@@ -50,9 +51,10 @@ void DecodeToEnd(SSource& decoder, std::uint32_t channels, std::mt19937& random)
         {
             std::abort();
         }
+        decoded += produced;
         if (status == SND_kReadError || status == SND_kReadEnded || status == SND_kReadEndNow)
         {
-            return;
+            return decoded;
         }
     }
 }
@@ -62,9 +64,16 @@ void DecodeToEnd(SSource& decoder, std::uint32_t channels, std::mt19937& random)
 // sample's next part is.
 int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t size)
 {
+    FUZZ_SoundDecodedFrames(decoderType, data, size);
+    return 0;
+}
+
+std::vector<std::uint64_t> FUZZ_SoundDecodedFrames(int decoderType, const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint64_t> passes;
     if (size < kLead)
     {
-        return 0;
+        return passes;
     }
     const std::uint32_t channels = (data[0] & 1) + 1;
     const SndFormat format{1, 16, channels, 22050};
@@ -91,13 +100,13 @@ int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t siz
         {
             std::abort();
         }
-        DecodeToEnd(*decoder, channels, random);
+        passes.push_back(DecodeToEnd(*decoder, channels, random));
         decoder->RemoveInput(input);
         decoder->Reset();
         SND_DestroyNode(&source);
     }
     SND_DestroyNode(&decoder);
-    return 0;
+    return passes;
 }
 
 std::vector<std::vector<std::uint8_t>> FUZZ_SoundDecoderSeeds(int decoderType)

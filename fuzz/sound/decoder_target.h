@@ -10,5 +10,7 @@
 
 // Always returns 0.
 int FUZZ_SoundDecoder(int decoderType, const std::uint8_t* data, std::size_t size);
+// The same run, answering the frames each of its two passes decoded (none for an input without its lead).
+std::vector<std::uint64_t> FUZZ_SoundDecodedFrames(int decoderType, const std::uint8_t* data, std::size_t size);
 // Streams of the writers for that decoder type, mono and stereo, with their four leading bytes.
 std::vector<std::vector<std::uint8_t>> FUZZ_SoundDecoderSeeds(int decoderType);

@@ -20,9 +20,15 @@ constexpr int kMostRounds = 100000;
 
 int FUZZ_SoundMultiTrack(const std::uint8_t* data, std::size_t size)
 {
+    FUZZ_SoundMultiTrackFrames(data, size);
+    return 0;
+}
+
+std::vector<std::uint64_t> FUZZ_SoundMultiTrackFrames(const std::uint8_t* data, std::size_t size)
+{
     if (size < kLead)
     {
-        return 0;
+        return {};
     }
     const std::uint32_t tracks = 2 + data[0] % 7;
     std::mt19937 random(data[1] | data[2] << 8 | data[3] << 16);
@@ -50,6 +56,7 @@ int FUZZ_SoundMultiTrack(const std::uint8_t* data, std::size_t size)
     reader->largestTrackRequest = kLargestRequest * 2;
     std::vector<std::int16_t> out(kLargestRequest + 1);
     std::vector<bool> ended(tracks, false);
+    std::vector<std::uint64_t> decoded(tracks, 0);
     for (int round = 0;; ++round)
     {
         if (round == kMostRounds)
@@ -73,6 +80,7 @@ int FUZZ_SoundMultiTrack(const std::uint8_t* data, std::size_t size)
             {
                 std::abort();
             }
+            decoded[t] += produced;
             ended[t] = status == SND_kReadError || status == SND_kReadEnded || status == SND_kReadEndNow;
         }
         if (all)
@@ -87,7 +95,7 @@ int FUZZ_SoundMultiTrack(const std::uint8_t* data, std::size_t size)
     SSource* node = reader;
     SND_DestroyNode(&node);
     SND_DestroyNode(&source);
-    return 0;
+    return decoded;
 }
 
 std::vector<std::vector<std::uint8_t>> FUZZ_SoundMultiTrackSeeds()

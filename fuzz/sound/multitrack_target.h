@@ -10,5 +10,7 @@
 
 // Always returns 0.
 int FUZZ_SoundMultiTrack(const std::uint8_t* data, std::size_t size);
+// The same run, answering the frames each track gave (none for an input without its lead).
+std::vector<std::uint64_t> FUZZ_SoundMultiTrackFrames(const std::uint8_t* data, std::size_t size);
 // Files of the writer for 2, 3 and 8 tracks with their four leading bytes.
 std::vector<std::vector<std::uint8_t>> FUZZ_SoundMultiTrackSeeds();

@@ -12,7 +12,7 @@ constexpr const char* kErrorFile = "TVMError.DAT";
 constexpr const char* kErrorFileNew = "TVMError.DAT.new";
 
 // Whole or not at all: the code goes to a new file (never through a link planted under its name), which
-// then takes the place of the old one. A failed write leaves the previous file as it was.
+// then takes the place of the old one in one step. A failed write or rename leaves the previous file.
 bool StoreErrorCode(std::uint32_t code)
 {
     DeleteFileA(kErrorFileNew);
@@ -31,8 +31,7 @@ bool StoreErrorCode(std::uint32_t code)
         DeleteFileA(kErrorFileNew);
         return false;
     }
-    DeleteFileA(kErrorFile);
-    if (!MoveFileA(kErrorFileNew, kErrorFile))
+    if (!MoveFileExA(kErrorFileNew, kErrorFile, MOVEFILE_REPLACE_EXISTING))
     {
         DeleteFileA(kErrorFileNew);
         return false;

@@ -6,6 +6,7 @@
 #include "Extern/Kelm/private/engine/common/src/project/sndbinary.h"
 #include "Extern/Kelm/private/engine/common/src/sound3d/sndsound3d.h"
 #include "engine/ai/aiglobals.h"
+#include "engine/base/vec3.h"
 #include "engine/sound/musicmanager.h"
 #include "engine/sound/soundglue.h"
 #include "engine/world/shellhooks.h"
@@ -314,6 +315,42 @@ TEST_F(SoundGlueEndToEnd, TheFourthTypeAndThe3DSoundsAnswerFromTheirObjects)
     const Heard music = Listen();
     EXPECT_GT(std::max(voice.left, voice.right) / std::min(voice.left, voice.right), 2.0);
     EXPECT_NEAR(music.left / music.right, 1.0, 0.05);
+}
+
+// The listener is the main actor: a 3-D sound beside it is heard on that side, and on the other side once
+// the actor has walked past it.
+TEST_F(SoundGlueEndToEnd, TheListenerFollowsTheMainActor)
+{
+    OBJ_GameObject* source = At(5.0f, 0.0f, 0.0f);
+    ASSERT_NE(SNDG_PlayEventById(source, 2, kLeft3D, 0), -1);
+    const Heard before = Listen();
+    const MATH_Vector past{10.0f, 0.0f, 0.0f};
+    MATH_SetTranslation(AI_GlobalObjects[0]->matrices, &past);
+    const Heard after = Listen();
+    ASSERT_GT(before.left + before.right, 0.0);
+    ASSERT_GT(after.left + after.right, 0.0);
+    const double was = before.left / before.right;
+    const double is = after.left / after.right;
+    EXPECT_NE(was > 1.0, is > 1.0) << was << " then " << is;
+    EXPECT_GT(std::max(was, is) / std::min(was, is), 2.0) << was << " then " << is;
+}
+
+// An object with sound data removed while its sounds play: its sounds stop with it, its record goes with
+// its extended data, and the frames and mixing ticks after it read nothing of it (the sanitizers watch).
+TEST_F(SoundGlueEndToEnd, AnObjectRemovedMidSoundIsNotReadAgain)
+{
+    OBJ_GameObject* object = At(2.0f, 0.0f, 0.0f);
+    const OBJ_SoundData data{2, 1.0f, 2.0f, 3.0f, 4.0f};
+    OBJ_SetSoundData(object, &data);
+    ASSERT_NE(SNDG_PlayEventById(object, 2, kLeft3D, 0), -1);
+    ASSERT_NE(SNDG_PlayEventById(object, 1, kBySwitch, 0), -1);
+    Frame(40);
+    objects_.erase(std::find(objects_.begin(), objects_.end(), object));
+    OBJ_GameObject_Remove(object, 0);
+    const Heard heard = Listen();
+    EXPECT_LT(heard.left + heard.right, 1.0) << "silent once the object is gone";
+    OBJ_GameObject* next = At(2.0f, 0.0f, 0.0f);
+    EXPECT_EQ(OBJ_GetSoundData(next), nullptr) << "a new object has no sound data of its own";
 }
 
 TEST_F(SoundGlueEndToEnd, EffectAndVolumeEventsReachTheLibrary)

@@ -37,7 +37,15 @@ void Snd3DFixture::LoadEvents(const std::vector<Snd3DEvent>& events, const std::
     constexpr std::uint32_t kShotFrames = 441;
     bank.descriptors.push_back(SndToneDescriptor(0x00010000, kLoopFrames, 0, true, false));
     bank.descriptors.push_back(SndToneDescriptor(0x00010001, kShotFrames, kLoopFrames * 2, false, false));
-    bank.descriptors.push_back(SndToneDescriptor(0x00010002, kLoopFrames, 0, true, true));
+    tvm_tools::SoundSampleDescriptor heard3D;
+    heard3D.id = 0x00010002;
+    heard3D.totalBytes = kLoopFrames * 2;
+    heard3D.totalFrames = kLoopFrames;
+    heard3D.looping = true;
+    heard3D.is3D = true;
+    heard3D.reverb = 1;
+    heard3D.kind2Right = 2; // the data is in sub-block 0
+    bank.descriptors.push_back(tvm_tools::WriteSampleDescriptor(heard3D));
     std::vector<std::uint8_t> data = Tone(kLoopFrames);
     const std::vector<std::uint8_t> shot = Tone(kShotFrames);
     data.insert(data.end(), shot.begin(), shot.end());

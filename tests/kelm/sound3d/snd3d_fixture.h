@@ -1,7 +1,7 @@
 // The 3-D interface started over a loaded bank project: the bank "events" holds the events a test gives
 // (their records by editor id, sorted as the library expects) over three resources: 0 a looping tone of
-// 0.1 s, 1 a one-shot tone of 10 ms, 2 a looping 3-D tone; the extra data holds what the test gives (case
-// tables). Objects are small numbers that the test's callbacks answer from.
+// 0.1 s, 1 a one-shot tone of 10 ms, 2 a looping 3-D tone that asks for the listener's reverb; the extra
+// data holds what the test gives (case tables). Objects are small numbers that the test's callbacks answer from.
 #pragma once
 
 #include "Extern/Kelm/private/engine/common/src/project/sndevent.h"

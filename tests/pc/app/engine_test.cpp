@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -57,6 +58,8 @@ void StopEngine()
 }
 } // namespace
 
+// Closing what was never opened writes nothing, sets no error, and leaves an engine that starts and closes
+// as usual.
 TEST(Engine, ClosingANeverInitialisedEngineIsSafe)
 {
     InChild(
@@ -65,6 +68,13 @@ TEST(Engine, ClosingANeverInitialisedEngineIsSafe)
             ENG_Close();
             ENG_CloseInterface();
             ENG_Close();
+            EXPECT_EQ(APP_GetErrorCode(), 0u);
+            EXPECT_TRUE(std::filesystem::is_empty(".")) << "nothing written";
+            StartEngine();
+            EXPECT_EQ(ENG_WorldRequest, ENG_REQUEST_START_WORLD);
+            EXPECT_EQ(ENG_EngineCallback, &ENG_EngineUpdate);
+            StopEngine();
+            EXPECT_EQ(APP_GetErrorCode(), 0u);
         });
 }
 

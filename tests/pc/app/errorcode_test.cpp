@@ -106,3 +106,20 @@ TEST(ErrorCode, AFailedWriteKeepsThePreviousFileAndALinkIsNotFollowed)
     EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "TVMError.DAT"));
     EXPECT_EQ(folder.Read("TVMError.DAT"), k300);
 }
+
+// The new file takes the old one's place in one step: a run killed before that step leaves the previous code.
+TEST(ErrorCode, AKillBeforeTheRenameKeepsThePreviousCode)
+{
+    TempDir folder;
+    folder.Write("TVMError.DAT", k1000);
+    const ChildResult killed = RunInFolder(folder.Path(),
+                                           []
+                                           {
+                                               PLAT_DieBeforeNextReplace();
+                                               APP_SetErrorCode(300);
+                                               return 0;
+                                           });
+    EXPECT_TRUE(killed.exited);
+    EXPECT_EQ(killed.status, 99);
+    EXPECT_EQ(folder.Read("TVMError.DAT"), k1000);
+}

@@ -129,8 +129,11 @@ TEST_F(MenuManagerTest, AMissingPageSetsError302AndPushesNothing)
 
 TEST_F(MenuManagerTest, APageIsFoundWhateverTheCaseOfItsName)
 {
-    Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("p_messagebox"));
-    EXPECT_NE(nullptr, manager.GetPage(6));
+    Write("TVM5Common.ZKM", "package Common 5.0\n" + Page("P_Other") + Page("p_messagebox"));
+    MenuPage* page = manager.GetPage(6);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ("p_messagebox", page->name) << "the page of that name, not another one";
+    EXPECT_EQ(0, APP_GetErrorCode());
 }
 
 TEST_F(MenuManagerTest, APageLoadsTheCommonPackageAndItsOwnOnly)

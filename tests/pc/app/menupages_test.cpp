@@ -1,4 +1,5 @@
 // The game's menu pages driven through the menu system.
+#include "menu/menucontrollayer.h"
 #include "pc/app/savelist.h"
 #include "tests/engine/loading/text_banks.h"
 #include "tests/pc/app/menupages_fixture.h"
@@ -65,12 +66,31 @@ TEST_F(MenuPagesTest, WidgetHelpersOnAPageWithoutTheWidgetDoNothing)
             manager->Start();
             manager->ShowPage(23, false, true);
             ASSERT_EQ("P_PreInGameMenu ", Stack());
+            // What the helpers could change on the page's widgets, one line a widget.
+            const auto widgets = [&]
+            {
+                std::string lines;
+                for (const auto& layer : TopPage()->Layers())
+                {
+                    MenuControlLayer* control = layer->AsControl();
+                    auto* toggle = dynamic_cast<MenuToggleLayer*>(control);
+                    lines += layer->name + " " + std::to_string(layer->visible) + std::to_string(layer->hidden) +
+                             std::to_string(layer->currentKeyframe) + " " +
+                             std::to_string(control ? control->flags : -1) + " " +
+                             std::to_string(toggle ? toggle->checked : -1) + "\n";
+                }
+                return lines;
+            };
+            const std::string before = widgets();
+            ASSERT_NE(before.find("Title"), std::string::npos);
             MENU_SetWidgetChecked("Nothing", true);
             MENU_SetWidgetEnabled("Nothing", false);
             MENU_SetWidgetVisible("Nothing", false);
             MENU_SetSliderValue("Nothing", 5);
             MENU_SetWidgetText("Nothing", u"x");
             MENU_SetWidgetCaption("Nothing", u"x");
+            EXPECT_EQ(before, widgets());
+            EXPECT_EQ("P_PreInGameMenu ", Stack());
             MENU_SelectWidget("Nothing");
             EXPECT_EQ(0, MENU_GetSliderValue("Nothing"));
             EXPECT_EQ(nullptr, MENU_FindWidget("Nothing"));

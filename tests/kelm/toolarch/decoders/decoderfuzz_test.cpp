@@ -26,7 +26,13 @@ TEST(SoundDecoderFuzzSeeds, EverySeedItsCutsAndItsDamageDecodeCleanly)
                 damaged[at] ^= 0xA5;
                 FUZZ_SoundDecoder(type, damaged.data(), damaged.size());
             }
-            FUZZ_SoundDecoder(type, seed.data(), seed.size());
+            // Whole, the seed gives back its 3001 frames, twice; the ADPCM writer keeps whole groups of
+            // eight samples of the last block, so up to 15 frames less there.
+            const std::vector<std::uint64_t> passes = FUZZ_SoundDecodedFrames(type, seed.data(), seed.size());
+            ASSERT_EQ(passes.size(), 2u);
+            EXPECT_LE(passes[0], 3001u);
+            EXPECT_GE(passes[0], type == SND_kDecoderAdpcm ? 3001u - 15u : 3001u);
+            EXPECT_EQ(passes[1], passes[0]) << "the reset decoder gives the same again";
         }
     }
 }
@@ -49,7 +55,13 @@ TEST(SoundMultiTrackFuzzSeeds, EverySeedItsCutsAndItsDamageReadCleanly)
             damaged[at] ^= 0xA5;
             FUZZ_SoundMultiTrack(damaged.data(), damaged.size());
         }
-        FUZZ_SoundMultiTrack(seed.data(), seed.size());
+        // Whole, each track gives back its frames.
+        const std::vector<std::uint64_t> frames = FUZZ_SoundMultiTrackFrames(seed.data(), seed.size());
+        ASSERT_EQ(frames.size(), seed[0] + 2u);
+        for (std::size_t t = 0; t < frames.size(); ++t)
+        {
+            EXPECT_EQ(frames[t], 2000u + 300u * t) << "track " << t;
+        }
     }
 }
 } // namespace

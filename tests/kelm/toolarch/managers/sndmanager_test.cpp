@@ -3,6 +3,7 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndlevels.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/nodes/ctool.h"
 
+#include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/hwsamplejob.h"
@@ -459,6 +460,48 @@ TEST_F(SoundManagerTest, RendererQuestionsAboutResources)
     ASSERT_EQ(SND_ErrorReportCount(), 1u);
     EXPECT_EQ(SND_ErrorReport(0).code, 20);
     EXPECT_EQ(SND_ErrorReport(0).text, "The resource 9 is not currently loaded in the project");
+}
+
+// The per-type names answer for their own type only; the loaded word stands for the resource's data.
+TEST_F(SoundManagerTest, PerTypeQuestionsAnswerForTheirTypeOnly)
+{
+    Start();
+    SndResource silence{0x00080001, SND_C_RES_SILENCE, 0, 1, {}};
+    silence.silence.duration = LibraryReal(1.5);
+    SndResource track{0x00060001, SND_C_RES_MULTITRACK, 0, 1, {}};
+    SndTrack tracks[1] = {{22050, 16, 1, 1, 0, 11025}};
+    track.multiTrack.tracks = tracks;
+    track.multiTrack.trackEntryCount = 1;
+    track.multiTrack.block.streamed = 1;
+    EXPECT_EQ(SND_fn_rGetSilenceLengthSnd(&silence), LibraryReal(1.5));
+    EXPECT_EQ(SND_fn_rGetSilenceLengthSnd(&track), LibraryReal(-1.0));
+    EXPECT_EQ(SND_fn_rGetMultiTrackLengthSnd(&track), LibraryReal(0.5));
+    EXPECT_EQ(SND_fn_rGetMultiTrackLengthSnd(&silence), LibraryReal(-1.0));
+    std::uint32_t flags = 0;
+    SND_fn_vGetMultiTrackRenderFlagsSnd(&track, &flags);
+    EXPECT_EQ(flags, 1u) << "streamed";
+    flags = 0;
+    SND_fn_vGetMultiTrackRenderFlagsSnd(&silence, &flags);
+    EXPECT_EQ(flags, 0u);
+    flags = 0;
+    SND_fn_vGetMultiTrackRenderFlagsSnd(nullptr, &flags);
+    EXPECT_EQ(flags, SND_C_NO_RENDER_FLAGS);
+    SndResDescriptor stored{};
+    stored.words[36 / 4] = 1;
+    EXPECT_EQ(SND_fn_lIsSampleStreamedSnd(&stored), 1);
+    EXPECT_EQ(SND_fn_lIsMultiTrackStreamedSnd(&stored), 0);
+    stored.words[44 / 4] = 1;
+    EXPECT_EQ(SND_fn_lIsMultiTrackStreamedSnd(&stored), 1);
+    EXPECT_EQ(SND_fn_pGetResDataSnd(nullptr), nullptr);
+    EXPECT_EQ(SND_fn_pGetResDataSnd(&silence), reinterpret_cast<void*>(1));
+    SndResDescriptor quiet{};
+    quiet.words[0] = 0x00080002;
+    quiet.words[1] = SND_C_RES_SILENCE;
+    quiet.words[24 / 4] = static_cast<std::uint32_t>(LibraryReal(2.0));
+    SndResource made{};
+    EXPECT_EQ(SND_fn_bFixUpMultiTrackSnd(&quiet, &made, nullptr, nullptr, 0), 0) << "not a MultiTrack";
+    EXPECT_EQ(SND_fn_bFixUpSilenceSnd(&quiet, &made, nullptr), 1);
+    EXPECT_EQ(made.silence.duration, LibraryReal(2.0));
 }
 
 TEST_F(SoundManagerTest, TransitionsTakeOnlyPartsMixedInSoftware)

@@ -10,37 +10,6 @@
 
 namespace
 {
-// A valid hall as the 232 property bytes of a reverb table entry (its words by entry offset).
-std::vector<std::uint8_t> Hall()
-{
-    std::vector<std::uint8_t> properties(232, 0);
-    auto put = [&](std::size_t at, auto value) {
-        std::memcpy(properties.data() + at - 4, &value, 4);
-    };
-    put(128, std::int32_t{-1000});
-    put(132, std::int32_t{-100});
-    put(136, std::int32_t{0});
-    put(140, 0.0f);
-    put(144, 1.49f);
-    put(148, 0.83f);
-    put(152, 1.0f);
-    put(156, std::int32_t{-2602});
-    put(160, 0.007f);
-    put(176, std::int32_t{200});
-    put(180, 0.011f);
-    put(196, 7.5f);
-    put(200, 1.0f);
-    put(204, 0.25f);
-    put(208, 0.0f);
-    put(212, 0.25f);
-    put(216, 0.0f);
-    put(220, 5000.0f);
-    put(224, 250.0f);
-    put(228, -5.0f);
-    put(232, std::uint32_t{0x3F});
-    return properties;
-}
-
 class RendererEaxTest : public SoundLibraryFixture
 {
 protected:
@@ -48,7 +17,7 @@ protected:
     {
         SND_fn_bInitProjectSettings();
         tvm_tools::SoundProject project;
-        project.reverbs = {{9, Hall()}};
+        project.reverbs = {{9, SndHallReverb()}};
         tables_ = tvm_tools::WriteSoundProjectTables(project);
         SND_fn_vLoadReverbTable(tables_.reverbs.data(), 1);
     }

@@ -98,6 +98,12 @@ protected:
     RDSound3D* idle_ = nullptr;
 };
 
+// Nothing in this program chooses an algorithm: the one the process starts with is no virtualisation.
+TEST(RendererAlgorithm, TheProcessStartsWithoutVirtualisation)
+{
+    EXPECT_TRUE(SND_GetAlgorithm3D() == DS3DALG_NO_VIRTUALIZATION);
+}
+
 TEST(RendererSizes, ToolBufferIs400MsInWholeKilobytes)
 {
     EXPECT_EQ(SND_ToolBufferBytes({1, 16, 2, 44100}), 69632u);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -125,6 +126,29 @@ TEST_F(ThemeToolTest, TheLastPartEndsAndALatePartIsPreparedAtOnce)
     ASSERT_TRUE(theme.SetNextPart(&silence));
     EXPECT_NE(theme.next, nullptr);
     EXPECT_EQ(theme.nextPart, &silence);
+}
+
+// A part handed over after the near-end notice is prepared at once: when that fails (its stream cannot be
+// opened) the theme says so.
+TEST_F(ThemeToolTest, APartThatCannotBePreparedIsRefused)
+{
+    Start();
+    SndResource* a = Tone(0x00010025, 2 * kRate, 440.0);
+    a->sample.block.bufferSize = 8192;
+    ThemePtr tool = Make(a, nullptr);
+    ASSERT_TRUE(tool);
+    auto& theme = static_cast<CToolTheme&>(*tool);
+    for (int i = 0; i < 200 && !theme.nearEnd; ++i)
+    {
+        Read(*tool, 441);
+    }
+    ASSERT_TRUE(theme.nearEnd);
+    SndResource missing = *a;
+    missing.id = 0x00010026;
+    missing.sample.block.streamed = 1;
+    std::memcpy(missing.sample.block.fileName, "missing.ogg", sizeof "missing.ogg");
+    EXPECT_FALSE(theme.SetNextPart(&missing));
+    theme.nextPart = nullptr;
 }
 
 // A 2-s fade stops the theme once 2 s of sound were read, then calls its done function.

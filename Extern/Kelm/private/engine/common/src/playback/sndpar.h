@@ -5,6 +5,7 @@
 
 #include "Extern/Kelm/private/engine/common/src/runtime/snd3d.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct SndMicrophone;
@@ -15,6 +16,8 @@ inline constexpr std::uint32_t SND_C_PAR_NO_DOPPLER = 2;
 inline constexpr std::uint32_t SND_C_PAR_OWN_ROLLOFF = 4;
 
 inline constexpr int SND_C_SWITCH_VALUES = 7;
+// Where the environment part (the occlusion data the renderer reads) begins in the event layer's fields.
+inline constexpr std::size_t SND_C_PAR_ENVIRONMENT = 4;
 
 struct SndParMicrophone
 {
@@ -31,7 +34,7 @@ struct SndPar
     SndVector velocity;
     std::uint32_t flags;
     std::int32_t microphoneCount;
-    // The event layer's fields, carried along unchanged.
+    // The event layer's fields, carried along unchanged: its priority mask, then the environment part.
     std::uint8_t eventFields[100];
     // Room for one entry: the 3-D interface allows one microphone.
     SndParMicrophone microphones[1];

@@ -43,6 +43,8 @@ struct SndSample
     std::uint32_t pairCount;
     std::int32_t voiceLimit; // -1: none
     SndRequestList* requests; // with a voice limit
+    // Set when the data was read from the sample's own file: its release frees it.
+    std::int32_t ownsData;
 };
 
 struct SndResource;

@@ -119,17 +119,27 @@ extern "C" std::int32_t SND_fn_lGetVoiceCostSnd(const SndResource* resource)
     return type == SND_C_RES_SAMPLE || type == SND_C_RES_MULTITRACK || type == SND_C_RES_SYNTH ? 1 : 0;
 }
 
-extern "C" std::int32_t SND_fn_bIsStreamedSnd(const SndResDescriptor* descriptor)
+std::int32_t SND_StreamedWord(const SndResDescriptor& descriptor, std::int32_t type)
 {
-    switch (descriptor->Type())
+    switch (type)
     {
     case SND_C_RES_SAMPLE:
-        return descriptor->Word(36) != 0;
+        return descriptor.Word(36) != 0;
     case SND_C_RES_MULTITRACK:
-        return descriptor->Word(44) != 0;
+        return descriptor.Word(44) != 0;
     default:
         return 0;
     }
+}
+
+extern "C" std::int32_t SND_fn_bIsStreamedSnd(const SndResDescriptor* descriptor)
+{
+    return SND_StreamedWord(*descriptor, descriptor->Type());
+}
+
+extern "C" void* SND_fn_pGetResDataSnd(const SndResource* resource)
+{
+    return resource != nullptr ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(resource->loaded)) : nullptr;
 }
 
 extern "C" std::int32_t SND_fn_lGetSubBlockKindSnd(const SndResDescriptor* descriptor)

@@ -9,12 +9,18 @@
 
 struct SndResource;
 
+// The streamed word of a descriptor read as one of the given type: a sample's word 36, a MultiTrack's word
+// 44; 0 for other types.
+std::int32_t SND_StreamedWord(const SndResDescriptor& descriptor, std::int32_t type);
+
 extern "C"
 {
 // 1 for samples, MultiTracks and synths (each takes one hardware voice), else 0.
 std::int32_t SND_fn_lGetVoiceCostSnd(const SndResource* resource);
 // Whether the data is streamed from a file of its own: a sample's word 36, a MultiTrack's word 44.
 std::int32_t SND_fn_bIsStreamedSnd(const SndResDescriptor* descriptor);
+// The loaded word of the resource (as the data it stands for); null for null.
+void* SND_fn_pGetResDataSnd(const SndResource* resource);
 // Which sub-block holds the data: 0, 1 or 2; -2 with a report when there is none.
 std::int32_t SND_fn_lGetSubBlockKindSnd(const SndResDescriptor* descriptor);
 // 1 one-shot, 2 looping, 0 undetermined; containers combine their children.

@@ -26,9 +26,6 @@ constexpr std::int32_t kStopPair = 5;
 constexpr std::int32_t kVolumePair = 6;
 constexpr SndReal kPanRight = 129 * SND_C_ONE;
 
-// The event layer's bytes of the block: the priority mask, then the environment block.
-constexpr std::size_t kEnvironmentOffset = 4;
-
 SndReal RealAt(const SndEvent* event, std::size_t offset)
 {
     return static_cast<SndReal>(event->Word(offset));
@@ -72,7 +69,7 @@ void AddCurveLevel(SndPar& par, SndReal fraction, std::int32_t curve)
 
 void* EnvironmentBlock(SndPar& par)
 {
-    return par.eventFields + kEnvironmentOffset;
+    return par.eventFields + SND_C_PAR_ENVIRONMENT;
 }
 
 void SetPriorityMask(SndPar& par, std::int32_t mask)
@@ -703,7 +700,7 @@ void SND_ComputeInstanceParameters(const SndInstance& instance, SndPar& par, Snd
     }
     if (callbacks->environment(instance.object, EnvironmentBlock(par)) == 0)
     {
-        std::memset(EnvironmentBlock(par), 0, sizeof par.eventFields - kEnvironmentOffset);
+        std::memset(EnvironmentBlock(par), 0, sizeof par.eventFields - SND_C_PAR_ENVIRONMENT);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/runtime/sndreal.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
+#include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 
 namespace
 {
@@ -58,8 +59,14 @@ extern "C" std::int32_t SND_fn_hCreateMicrophone3D()
         SND_fn_vDisplayError(8, "Too many microphone");
         return -1;
     }
-    g_listener.microphone = SND_CreateMicrophone(nullptr);
-    return g_listener.microphone != nullptr ? kHandle : -1;
+    // Through the manager, so that the renderer's listener is enabled with the playback microphone.
+    SndMicrophone* microphone = SND_fn_hCreateMicrophoneSnd(nullptr);
+    if (microphone == SND_C_INVALID_MICROPHONE)
+    {
+        return -1;
+    }
+    g_listener.microphone = microphone;
+    return kHandle;
 }
 
 extern "C" void SND_fn_vDestroyMicrophones3D()
@@ -67,7 +74,7 @@ extern "C" void SND_fn_vDestroyMicrophones3D()
     SND_M_LOCK_SOUND();
     if (g_listener.microphone != nullptr)
     {
-        SND_RemoveMicrophone(g_listener.microphone);
+        SND_fn_vRemoveMicrophoneSnd(g_listener.microphone);
         g_listener.microphone = nullptr;
     }
 }
@@ -104,7 +111,7 @@ void SND_SynchroMicrophones3D()
     {
         data.top = {0, SND_C_ONE, 0};
     }
-    SND_UpdateMicrophone(g_listener.microphone, data);
+    SND_fn_vUpdateMicrophoneSnd(g_listener.microphone, &data);
 }
 
 SndMicrophone* SND_GetMicrophone3D()

@@ -1038,7 +1038,7 @@ SndSampleTransfer* CSndManager::CreateTransfer(const SndResDescriptor& source, S
 std::int32_t CSndManager::StepTransfer(SndSampleTransfer* transfer)
 {
     SND_M_LOCK_TOOL();
-    return RDSound3D::StepTransfer(transfer);
+    return renderer != nullptr ? renderer->StepTransfer(transfer) : 0;
 }
 
 void CSndManager::ReleaseResourceData(SndResource* resource)

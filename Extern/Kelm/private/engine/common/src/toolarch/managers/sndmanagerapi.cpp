@@ -1,6 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/managers/sndmanagerapi.h"
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/resources/sndfixup.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresquery.h"
 #include "Extern/Kelm/private/engine/common/src/threads/sndthread.h"
@@ -14,6 +15,23 @@ namespace
 SndListener ToListener(const SndMicrophoneData& data)
 {
     return SndListener{data.position, data.velocity, data.front, data.top};
+}
+
+std::int32_t FixUpOfType(std::int32_t type, const SndResDescriptor* descriptor, SndResource* resource, const void* data,
+                         const std::uint8_t* blockBase, std::uint64_t blockBytes)
+{
+    if (descriptor->Type() != type)
+    {
+        return 0;
+    }
+    return SND_fn_lFixUpResSnd(descriptor, resource, data, blockBase, blockBytes) != 0 ? 1 : 0;
+}
+
+SndReal LengthOfType(std::int32_t type, const SndResource* resource)
+{
+    SND_M_LOCK_TOOL();
+    return resource != nullptr && resource->type == type ? SND_fn_rGetDurationSnd(resource)
+                                                         : static_cast<SndReal>(0xFFFF0000);
 }
 
 bool IsLoaded(const SndResource* resource, std::uint32_t* flags)
@@ -113,7 +131,7 @@ SndMicrophone* SND_fn_hCreateMicrophoneSnd(const SndMicrophoneData* data)
     CSndManager& manager = SND_GetManager();
     if (!manager.IsInitialised())
     {
-        return reinterpret_cast<SndMicrophone*>(~std::uintptr_t{0});
+        return SND_C_INVALID_MICROPHONE;
     }
     const SndListener listener = data != nullptr ? ToListener(*data) : SndListener{};
     manager.EnableListener(&listener);
@@ -208,6 +226,54 @@ SndReal SND_fn_rGetSampleLengthSnd(const SndResource* resource)
         return static_cast<SndReal>(0xFFFF0000);
     }
     return SND_GetSampleDuration(resource->sample);
+}
+
+std::int32_t SND_fn_bFixUpMultiTrackSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
+                                        const std::uint8_t* blockBase, std::uint64_t blockBytes)
+{
+    SND_M_LOCK_TOOL();
+    return FixUpOfType(SND_C_RES_MULTITRACK, descriptor, resource, data, blockBase, blockBytes);
+}
+
+std::int32_t SND_fn_bFixUpSilenceSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data)
+{
+    SND_M_LOCK_TOOL();
+    return FixUpOfType(SND_C_RES_SILENCE, descriptor, resource, data, nullptr, 0);
+}
+
+void SND_fn_vGetMultiTrackRenderFlagsSnd(const SndResource* resource, std::uint32_t* flags)
+{
+    if (resource == nullptr)
+    {
+        *flags |= SND_C_NO_RENDER_FLAGS;
+        return;
+    }
+    if (resource->type == SND_C_RES_MULTITRACK || !resource->loaded)
+    {
+        SND_fn_vGetResRenderFlagsSnd(resource, flags);
+    }
+}
+
+SndReal SND_fn_rGetMultiTrackLengthSnd(const SndResource* resource)
+{
+    return LengthOfType(SND_C_RES_MULTITRACK, resource);
+}
+
+SndReal SND_fn_rGetSilenceLengthSnd(const SndResource* resource)
+{
+    return LengthOfType(SND_C_RES_SILENCE, resource);
+}
+
+std::int32_t SND_fn_lIsSampleStreamedSnd(const SndResDescriptor* descriptor)
+{
+    SND_M_LOCK_TOOL();
+    return SND_StreamedWord(*descriptor, SND_C_RES_SAMPLE);
+}
+
+std::int32_t SND_fn_lIsMultiTrackStreamedSnd(const SndResDescriptor* descriptor)
+{
+    SND_M_LOCK_TOOL();
+    return SND_StreamedWord(*descriptor, SND_C_RES_MULTITRACK);
 }
 
 std::int32_t SND_fn_lGetResChannelCountSnd(const SndResource* resource)

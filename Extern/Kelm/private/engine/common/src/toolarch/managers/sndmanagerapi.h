@@ -8,6 +8,9 @@
 struct SndMicrophone;
 struct SndMicrophoneData;
 
+// What the microphone creation answers while the manager is not started.
+inline SndMicrophone* const SND_C_INVALID_MICROPHONE = reinterpret_cast<SndMicrophone*>(~std::uintptr_t{0});
+
 // Render flags of a resource that is not loaded, or of a type that has none.
 inline constexpr std::uint32_t SND_C_NO_RENDER_FLAGS = 0x04C4B400;
 
@@ -45,6 +48,16 @@ void SND_fn_vReleaseResDataSnd(SndResource* resource);
 std::int32_t SND_fn_lGetResLoopModeSnd(const SndResource* resource);
 void SND_fn_vGetResRenderFlagsSnd(const SndResource* resource, std::uint32_t* flags);
 SndReal SND_fn_rGetSampleLengthSnd(const SndResource* resource);
+// The fix-ups and questions of one resource type under their own names; 0, or no answer, for a resource
+// of another type.
+std::int32_t SND_fn_bFixUpMultiTrackSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data,
+                                        const std::uint8_t* blockBase, std::uint64_t blockBytes);
+std::int32_t SND_fn_bFixUpSilenceSnd(const SndResDescriptor* descriptor, SndResource* resource, const void* data);
+void SND_fn_vGetMultiTrackRenderFlagsSnd(const SndResource* resource, std::uint32_t* flags);
+SndReal SND_fn_rGetMultiTrackLengthSnd(const SndResource* resource);
+SndReal SND_fn_rGetSilenceLengthSnd(const SndResource* resource);
+std::int32_t SND_fn_lIsSampleStreamedSnd(const SndResDescriptor* descriptor);
+std::int32_t SND_fn_lIsMultiTrackStreamedSnd(const SndResDescriptor* descriptor);
 std::int32_t SND_fn_lGetResChannelCountSnd(const SndResource* resource);
 
 SndToolVoice* SND_fn_hPlayVoiceSnd(SndResource* resource, std::int32_t link, const SndPar* par,

@@ -59,7 +59,8 @@ protected:
 class CToolStream : public CTool
 {
 public:
-    virtual void PrepareNextPart(const void* descriptor, SndResource* next) = 0;
+    // 1 when the next part was prepared (or needs nothing), 0 when it could not be.
+    virtual std::int32_t PrepareNextPart(const void* descriptor, SndResource* next) = 0;
     virtual void StartNextPart(const void* descriptor, SndResource* next) = 0;
 
     void (*destroy)(CTool** tool) = nullptr;

@@ -39,8 +39,9 @@ protected:
 };
 
 // A tool's next part: the current byte source prepares it when its data comes the same way (streamed or
-// in memory) as the current part's, else a second byte source is made for it (once).
-void SND_PrepareNextByteSource(SSource* source, SSource*& nextSource, const SndDataBlock& current,
+// in memory) as the current part's, else a second byte source is made for it (once). 0 when there is no
+// byte source or the preparation failed.
+std::int32_t SND_PrepareNextByteSource(SSource* source, SSource*& nextSource, const SndDataBlock& current,
                                const void* descriptor, SndResource* owner);
 // Kind 0 in the block: an SMemory, else an SStream. 0 and the node in *out, or -1.
 int SND_CreateByteSource(SSource** out, const SndDataBlock& block, SndResource* resource);

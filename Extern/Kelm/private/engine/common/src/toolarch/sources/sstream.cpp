@@ -198,22 +198,23 @@ int SND_CreateStreamSource(SSource** out, const SndDataBlock& block, SndResource
     return 0;
 }
 
-void SND_PrepareNextByteSource(SSource* source, SSource*& nextSource, const SndDataBlock& current,
-                               const void* descriptor, SndResource* owner)
+std::int32_t SND_PrepareNextByteSource(SSource* source, SSource*& nextSource, const SndDataBlock& current,
+                                       const void* descriptor, SndResource* owner)
 {
     if (!source || !descriptor)
     {
-        return;
+        return 0;
     }
     const auto& block = *static_cast<const SndDataBlock*>(descriptor);
     if (block.streamed == current.streamed)
     {
-        static_cast<SByteSource*>(source)->OpenStream(block);
+        return static_cast<SByteSource*>(source)->OpenStream(block) != 0 ? 1 : 0;
     }
-    else if (!nextSource)
+    if (!nextSource)
     {
-        SND_CreateByteSource(&nextSource, block, owner);
+        return SND_CreateByteSource(&nextSource, block, owner) == 0 ? 1 : 0;
     }
+    return 1;
 }
 
 int SND_CreateByteSource(SSource** out, const SndDataBlock& block, SndResource* resource)

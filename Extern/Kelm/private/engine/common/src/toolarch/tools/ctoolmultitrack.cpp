@@ -397,9 +397,9 @@ void CToolMultiTrack::SetFadeState(const SndFadeState& in)
     }
 }
 
-void CToolMultiTrack::PrepareNextPart(const void* descriptor, SndResource* next)
+std::int32_t CToolMultiTrack::PrepareNextPart(const void* descriptor, SndResource* next)
 {
-    SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
+    return SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
 }
 
 bool CToolMultiTrack::RemoveInputs()

@@ -33,7 +33,7 @@ public:
     void FadeTrackOther(SndReal target, SndReal duration, SndReal curve, int track, void* owner) override;
     void GetFadeState(SndFadeState& out) override;
     void SetFadeState(const SndFadeState& in) override;
-    void PrepareNextPart(const void* descriptor, SndResource* next) override;
+    std::int32_t PrepareNextPart(const void* descriptor, SndResource* next) override;
     void StartNextPart(const void* descriptor, SndResource* next) override;
 
     // The nodes for the current resource and descriptor; false leaves nothing made.

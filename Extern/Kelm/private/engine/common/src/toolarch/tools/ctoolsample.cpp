@@ -155,9 +155,9 @@ void CToolSample::SetFadeState(const SndFadeState& in)
     }
 }
 
-void CToolSample::PrepareNextPart(const void* descriptor, SndResource* next)
+std::int32_t CToolSample::PrepareNextPart(const void* descriptor, SndResource* next)
 {
-    SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
+    return SND_PrepareNextByteSource(source, nextSource, part, descriptor, next ? next : resource);
 }
 
 void CToolSample::StartNextPart(const void* descriptor, SndResource* next)

@@ -24,7 +24,7 @@ public:
     void SetParams(const SndPar& params) override;
     void GetFadeState(SndFadeState& out) override;
     void SetFadeState(const SndFadeState& in) override;
-    void PrepareNextPart(const void* descriptor, SndResource* next) override;
+    std::int32_t PrepareNextPart(const void* descriptor, SndResource* next) override;
     void StartNextPart(const void* descriptor, SndResource* next) override;
 
     // Source and chain for the current descriptor; false leaves nothing made.

@@ -22,7 +22,7 @@ public:
     void SetParams(const SndPar&) override {}
     void GetFadeState(SndFadeState&) override {}
     void SetFadeState(const SndFadeState&) override {}
-    void PrepareNextPart(const void*, SndResource*) override {}
+    std::int32_t PrepareNextPart(const void*, SndResource*) override { return 1; }
     void StartNextPart(const void* descriptor, SndResource* next) override;
 
     // A silence node for the resource's duration; false when it cannot be made.

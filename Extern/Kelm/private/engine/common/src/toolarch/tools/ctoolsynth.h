@@ -54,7 +54,7 @@ public:
     void SetParams(const SndPar& params) override;
     void GetFadeState(SndFadeState& out) override;
     void SetFadeState(const SndFadeState& in) override;
-    void PrepareNextPart(const void*, SndResource*) override {}
+    std::int32_t PrepareNextPart(const void*, SndResource*) override { return 0; }
     void StartNextPart(const void*, SndResource*) override {}
 
     // False for an unknown kind, a slot that cannot be found, a damping that is not positive or an

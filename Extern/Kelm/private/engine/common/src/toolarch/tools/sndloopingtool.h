@@ -29,7 +29,7 @@ public:
     void FadeTrackOther(SndReal a, SndReal b, SndReal c, int track, void* owner) override;
     void GetFadeState(SndFadeState&) override {}
     void SetFadeState(const SndFadeState&) override {}
-    void PrepareNextPart(const void*, SndResource*) override {}
+    std::int32_t PrepareNextPart(const void*, SndResource*) override { return 0; }
     void StartNextPart(const void*, SndResource*) override {}
 
     static void NearEndOfPart(void* user);

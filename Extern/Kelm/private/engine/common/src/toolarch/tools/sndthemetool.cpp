@@ -65,17 +65,19 @@ bool CToolTheme::Connect(CTool* tool)
     return playerInputId >= 0;
 }
 
-// The next part goes into the current sub-tool when the types match, else into a sub-tool of its own.
-void CToolTheme::Prepare()
+// The next part goes into the current sub-tool when the types match (its answer is the result), else into
+// a sub-tool of its own.
+bool CToolTheme::Prepare()
 {
     if (SameType(nextPart, currentPart) && current)
     {
-        static_cast<CToolStream*>(current)->PrepareNextPart(&SND_DataDescriptor(*nextPart), nextPart);
+        return static_cast<CToolStream*>(current)->PrepareNextPart(&SND_DataDescriptor(*nextPart), nextPart) != 0;
     }
-    else if (!next)
+    if (!next)
     {
         MakeSubTool(&next, nextPart);
     }
+    return true;
 }
 
 bool CToolTheme::SetNextPart(SndResource* part)
@@ -110,8 +112,7 @@ bool CToolTheme::SetNextPart(SndResource* part)
         return true;
     }
     nextPart = part;
-    Prepare();
-    return true;
+    return Prepare();
 }
 
 void CToolTheme::NearEnd(void* user)

@@ -32,7 +32,7 @@ public:
     void FadeTrackOther(SndReal a, SndReal b, SndReal c, int track, void* owner) override;
     void GetFadeState(SndFadeState&) override {}
     void SetFadeState(const SndFadeState&) override {}
-    void PrepareNextPart(const void*, SndResource*) override {}
+    std::int32_t PrepareNextPart(const void*, SndResource*) override { return 0; }
     void StartNextPart(const void*, SndResource*) override {}
 
     // The part after the ones already given; false when it cannot start.
@@ -64,7 +64,7 @@ public:
     bool Connect(CTool* tool);
 
 private:
-    void Prepare();
+    bool Prepare();
 };
 
 // A null first part answers -1; the next part may be null.

@@ -81,7 +81,8 @@ bool CHWStreamToolPC::CreateSoundBuffer()
         return false;
     }
     buffer = new DSBufferEx();
-    const bool attached = buffer->Attach(created, 1, 0);
+    RDSound3D* renderer = SND_GetRenderer();
+    const bool attached = buffer->Attach(created, 1, renderer != nullptr && renderer->eax.IsUsable() ? 1 : 0);
     created->Release();
     if (!attached)
     {
@@ -119,6 +120,11 @@ bool CHWStreamToolPC::Play()
     buffer->AcquireResources(flags, 0, nullptr);
     DWORD status = 0;
     SND_CheckDS(buffer->GetStatus(&status), "m_pDSBufferEx->GetStatus(&dwStatus)");
+    RDSound3D* renderer = SND_GetRenderer();
+    if (renderer != nullptr && (status & DSBSTATUS_LOCHARDWARE) != 0)
+    {
+        renderer->ApplyBufferEax(buffer);
+    }
     return SND_CheckDS(buffer->Play(0, static_cast<DWORD>(priority), flags | DSBPLAY_LOOPING),
                        "m_pDSBufferEx->Play(0, m_lPrio, dwFlags)") != 0;
 }

@@ -69,7 +69,8 @@ DSBufferEx* DSBufferBuilder::Start(std::uint32_t bytes, std::uint32_t offset)
         return nullptr;
     }
     auto* buffer = new DSBufferEx();
-    const bool attached = buffer->Attach(created, is3D, 0);
+    RDSound3D* renderer = SND_GetRenderer();
+    const bool attached = buffer->Attach(created, is3D, renderer != nullptr && renderer->eax.IsUsable() ? 1 : 0);
     created->Release();
     if (!attached)
     {

@@ -114,6 +114,51 @@ void DSBufferEx::SetMode3D(std::int32_t on)
     mode3D = on ? 1 : 0;
 }
 
+bool DSBufferEx::SetRoom()
+{
+    if (eaxBuffer == nullptr)
+    {
+        return false;
+    }
+    LONG room = reverb != 0 ? 0 : -10000;
+    return SND_CheckDS(eaxBuffer->Set(DSPROPSETID_EAX_BufferProperties,
+                                      DSPROPERTY_EAXBUFFER_ROOM | DSPROPERTY_EAXBUFFER_IMMEDIATE, nullptr, 0, &room,
+                                      sizeof room),
+                       "m_lpEAXBuffer->Set(DSPROPSETID_EAX_BufferProperties, "
+                       "DSPROPERTY_EAXBUFFER_ROOM|DSPROPERTY_EAXBUFFER_IMMEDIATE, NULL,0,&lRoom,sizeof(long))") != 0;
+}
+
+std::int32_t DSBufferEx::ApplyObstructionOcclusion(std::int32_t force)
+{
+    if (eaxBuffer == nullptr || (!force && !eaxState.obstructionChanged && !eaxState.occlusionChanged))
+    {
+        return 0;
+    }
+    EAXOBSTRUCTIONPROPERTIES obstruction = SND_EaxObstruction(eaxState.obstruction);
+    const bool obstructed =
+        SND_CheckDS(eaxBuffer->Set(DSPROPSETID_EAX_BufferProperties,
+                                   DSPROPERTY_EAXBUFFER_OBSTRUCTIONPARAMETERS | DSPROPERTY_EAXBUFFER_IMMEDIATE,
+                                   nullptr, 0, &obstruction, sizeof obstruction),
+                    "m_lpEAXBuffer->Set(DSPROPSETID_EAX_BufferProperties, "
+                    "DSPROPERTY_EAXBUFFER_OBSTRUCTIONPARAMETERS|DSPROPERTY_EAXBUFFER_IMMEDIATE, NULL,0,"
+                    "&eaxObstruction,sizeof(EAXOBSTRUCTIONPROPERTIES))") != 0;
+    EAXOCCLUSIONPROPERTIES occlusion = eaxState.occlusion;
+    const bool occluded =
+        SND_CheckDS(eaxBuffer->Set(DSPROPSETID_EAX_BufferProperties,
+                                   DSPROPERTY_EAXBUFFER_OCCLUSIONPARAMETERS | DSPROPERTY_EAXBUFFER_IMMEDIATE,
+                                   nullptr, 0, &occlusion, sizeof occlusion),
+                    "m_lpEAXBuffer->Set(DSPROPSETID_EAX_BufferProperties, "
+                    "DSPROPERTY_EAXBUFFER_OCCLUSIONPARAMETERS|DSPROPERTY_EAXBUFFER_IMMEDIATE, NULL,0,"
+                    "&m_Occlusion,sizeof(EAXOCCLUSIONPROPERTIES))") != 0;
+    if (!obstructed || !occluded)
+    {
+        return 0;
+    }
+    eaxState.obstructionChanged = false;
+    eaxState.occlusionChanged = false;
+    return 1;
+}
+
 HRESULT DSBufferEx::Play(DWORD reserved, DWORD priority, DWORD flags)
 {
     return buffer ? buffer->Play(reserved, priority, flags) : DSERR_INVALIDCALL;

@@ -2,6 +2,7 @@
 // buffer a slice at a time so that loading interleaves with the game.
 #pragma once
 
+#include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdeax.h"
 #include "platform/dsound.h"
 
 #include <cstdint>
@@ -34,6 +35,13 @@ public:
     HRESULT GetStatus(LPDWORD status);
     HRESULT GetCaps(LPDSBCAPS caps);
 
+    // The buffer's EAX room: full when its sample asks for reverb, else muted. False without the EAX interface
+    // or when the device refuses it.
+    bool SetRoom();
+    // Sends the obstruction and occlusion when forced or when either changed; 1 when both were taken (the
+    // changed flags are then cleared), 0 otherwise.
+    std::int32_t ApplyObstructionOcclusion(std::int32_t force);
+
     // A write of bytes from data into the buffer from offset 0; SND_C_INVALID_WRITE with a report when
     // memory runs out.
     DSBufferWrite* CreateWrite(const void* data, std::uint32_t bytes);
@@ -48,6 +56,7 @@ public:
     IDirectSoundBuffer8* buffer = nullptr;
     IDirectSound3DBuffer8* buffer3D = nullptr;
     IKsPropertySet* eaxBuffer = nullptr;
+    SndEaxBufferState eaxState{};
 
 private:
     void ReleaseAll();

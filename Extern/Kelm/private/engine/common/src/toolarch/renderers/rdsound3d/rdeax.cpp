@@ -1,6 +1,7 @@
 #include "Extern/Kelm/private/engine/common/src/toolarch/renderers/rdsound3d/rdeax.h"
 
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
+#include "Extern/Kelm/private/engine/common/src/playback/sndpar.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojectsettings.h"
 #include "Extern/Kelm/private/engine/common/src/project/sndprojecttables.h"
 
@@ -284,6 +285,15 @@ void RDEaxEnvironment::TransitionStep(double now)
     current_ = target_;
     apply_(context_, current_);
     pending_ = false;
+}
+
+static_assert(sizeof(SndOcclusionData) <= sizeof(SndPar::eventFields) - SND_C_PAR_ENVIRONMENT);
+
+SndOcclusionData SND_ParOcclusion(const SndPar& par)
+{
+    SndOcclusionData data;
+    std::memcpy(&data, par.eventFields + SND_C_PAR_ENVIRONMENT, sizeof data);
+    return data;
 }
 
 bool SND_ComputeOcclusion(SndEaxBufferState& state, const SndOcclusionData& data, double now)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+struct SndPar;
 struct SndReverbEffect;
 
 inline constexpr ULONG SND_kEaxEnvironmentGeneric = 26;
@@ -58,7 +59,8 @@ private:
     std::int32_t step_ = 0; // 16.16
 };
 
-// The occlusion data of a sound: up to two paths of up to five material segments.
+// The occlusion data of a sound: up to two paths of up to five material segments. It is the environment
+// part of the sound's parameters, which the object type's environment callback fills.
 struct SndOcclusionSegment
 {
     std::uint32_t material; // 0: none
@@ -69,7 +71,7 @@ struct SndOcclusionData
 {
     std::uint32_t pathCount;
     float blend; // the weight of the second path
-    std::uint32_t segmentCount[2];
+    std::uint16_t segmentCount[2]; // 16 bits: the block fits the event layer's fields after its priority mask
     SndOcclusionSegment segments[2][5];
     float obstruction; // 0 to 1
 };
@@ -77,7 +79,6 @@ struct SndOcclusionData
 // A hardware buffer's EAX state: what was sent, what changed, and the glide of a large change.
 struct SndEaxBufferState
 {
-    std::int32_t reverb;
     float obstruction;
     bool obstructionChanged;
     EAXOCCLUSIONPROPERTIES occlusion;
@@ -89,6 +90,8 @@ struct SndEaxBufferState
     EAXOCCLUSIONPROPERTIES glideFrom;
 };
 
+// The occlusion data carried by the parameters.
+SndOcclusionData SND_ParOcclusion(const SndPar& par);
 // The occlusion of the data at time `now` (seconds) into the state; false, with a report and nothing
 // changed, for a material the project does not have.
 bool SND_ComputeOcclusion(SndEaxBufferState& state, const SndOcclusionData& data, double now);

@@ -19,7 +19,8 @@ IDirectSound8* g_dsObject = nullptr;
 std::atomic<bool> g_running{false};
 std::int32_t g_software3D = 0;
 std::int32_t g_legacy = 0;
-GUID g_algorithm3D{};
+// No virtualisation until the audio settings choose (the process starts with it, before any setting).
+GUID g_algorithm3D = DS3DALG_NO_VIRTUALIZATION;
 
 namespace
 {

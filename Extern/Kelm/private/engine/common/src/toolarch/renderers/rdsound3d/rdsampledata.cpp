@@ -1,6 +1,7 @@
 // The renderer's side of a sample's data: filling the resource from its descriptor, the buffer pairs made
 // in advance, the transfer that makes them a step at a time, and the release.
 #include "Extern/Base/common/src/base/exception.h"
+#include "Extern/Kelm/private/engine/common/src/directories/sndfilename.h"
 #include "Extern/Kelm/private/engine/common/src/errors/snderror.h"
 #include "Extern/Kelm/private/engine/common/src/playback/sndrequest.h"
 #include "Extern/Kelm/private/engine/common/src/resources/sndresource.h"
@@ -118,15 +119,16 @@ void FreeRequests(SndSample& s)
 }
 
 // The data pointer, the voice limit with its request list, and room for the pairs to come.
-bool TakeData(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block)
+bool TakeData(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* data)
 {
     const SndSampleWords w = SND_GetSampleWords(record);
     SndSample& s = resource->sample;
-    s.block.data = const_cast<std::uint8_t*>(block) + w.dataOffset;
+    s.block.data = const_cast<std::uint8_t*>(data);
     s.voiceLimit = w.voiceLimit;
     s.pairCount = 0;
     s.pairs = nullptr;
     s.requests = nullptr;
+    s.ownsData = 0;
     try
     {
         if (!g_legacy && w.pairs != 0)
@@ -167,32 +169,37 @@ void Forget(SndResource* resource)
 }
 } // namespace
 
-bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* resource,
-                                const std::uint8_t* block, std::uint64_t blockBytes)
+bool RDSound3D::PrepareSample(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* data,
+                             std::uint64_t room, bool owned)
 {
     void* const had = resource->sample.block.data;
-    if (!Fill(record, resource, blockBytes))
+    if (!Fill(record, resource, room))
     {
         return false;
     }
-    if (resource->sample.block.streamed)
+    SndSample& s = resource->sample;
+    if (s.block.streamed)
     {
         resource->loaded = 1;
         return true;
     }
     if (had != nullptr)
     {
-        resource->sample.block.data =
-            const_cast<std::uint8_t*>(block) + SND_GetSampleWords(record).dataOffset;
+        if (s.ownsData)
+        {
+            SND_fn_vFreeSnd(had);
+        }
+        s.block.data = const_cast<std::uint8_t*>(data);
+        s.ownsData = owned ? 1 : 0;
         resource->loaded = 1;
         return true;
     }
-    if (!TakeData(record, resource, block))
+    if (!TakeData(record, resource, data))
     {
         return false;
     }
     const std::uint32_t wanted = PairsWanted(record);
-    for (SndSample& s = resource->sample; s.pairCount < wanted; ++s.pairCount)
+    for (; s.pairCount < wanted; ++s.pairCount)
     {
         s.pairs[s.pairCount] = SND_PrepareHwSampleNow(this, resource, 1);
         if (s.pairs[s.pairCount] == nullptr)
@@ -201,7 +208,56 @@ bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* res
             return false;
         }
     }
+    s.ownsData = owned ? 1 : 0;
     resource->loaded = 1;
+    return true;
+}
+
+bool RDSound3D::PrepareResource(const SndResDescriptor& record, SndResource* resource,
+                                const std::uint8_t* block, std::uint64_t blockBytes)
+{
+    // An offset beyond the block points nowhere; the fill refuses it before the data is used.
+    const std::uint32_t offset = SND_GetSampleWords(record).dataOffset;
+    const std::uint8_t* data = block != nullptr && offset <= blockBytes ? block + offset : nullptr;
+    return PrepareSample(record, resource, data, blockBytes, false);
+}
+
+bool RDSound3D::LoadResourceData(const SndResDescriptor& record, SndResource* resource)
+{
+    const SndSampleWords w = SND_GetSampleWords(record);
+    if (w.streamed)
+    {
+        return PrepareSample(record, resource, nullptr, 0, false);
+    }
+    // In memory the data begins the buffer: the range it is checked against starts at the file's offset.
+    const std::uint64_t room = std::uint64_t{w.dataOffset} + w.totalBytes;
+    if (!SND_CheckSampleWords(record, w, room))
+    {
+        return false;
+    }
+    std::uint8_t* data = nullptr;
+    try
+    {
+        data = static_cast<std::uint8_t*>(SND_fn_pvMallocSnd(std::max<std::uint32_t>(w.totalBytes, 1)));
+    }
+    catch (const cvn::MemoryException&)
+    {
+        SND_fn_vDisplayErrorEx(10, "Problem while Allocating memory.", 3);
+        return false;
+    }
+    char path[256];
+    SND_fn_vResolveFileName(w.fileName, path, sizeof path);
+    if (!SND_fn_bLoadDataInMem(data, w.totalBytes, path, w.dataOffset))
+    {
+        SND_fn_vDisplayError(13, path);
+        SND_fn_vFreeSnd(data);
+        return false;
+    }
+    if (!PrepareSample(record, resource, data, room, true))
+    {
+        SND_fn_vFreeSnd(data);
+        return false;
+    }
     return true;
 }
 
@@ -212,7 +268,14 @@ void RDSound3D::ReleaseResourceData(SndResource* resource)
     {
         return;
     }
+    void* const data = s.block.data;
+    const bool owned = s.ownsData != 0;
     Forget(resource);
+    s.ownsData = 0;
+    if (owned)
+    {
+        SND_fn_vFreeSnd(data);
+    }
     if (cache != nullptr)
     {
         cache->Drop(resource);
@@ -255,7 +318,9 @@ std::int32_t RDSound3D::StepTransfer(SndSampleTransfer* t)
         }
         else
         {
-            t->state = TakeData(t->source, t->target, t->block) ? kNextPair : kFailed;
+            t->state = TakeData(t->source, t->target, t->block + SND_GetSampleWords(t->source).dataOffset)
+                           ? kNextPair
+                           : kFailed;
         }
         break;
     case kNextPair:

@@ -66,8 +66,24 @@ public:
     virtual void DisableListener() = 0;
     virtual int IsReady() = 0;
     virtual void EndLoading() = 0;
+    // Null selects the disabled preset; an unknown effect is reported and answers false.
+    virtual bool SetReverbEffect(const std::int32_t* effectId) = 0;
     virtual bool SetProjectSettings(void* settings) = 0;
+    // A sample whose data sits in a file of its own: read into memory, then prepared; false, with a report,
+    // when the file cannot give it (nothing is kept).
+    virtual bool LoadResourceData(const SndResDescriptor& record, SndResource* resource) = 0;
     virtual int Query(int a, int b, int c, int d) = 0;
+    // The block holds the sample's data at the descriptor's offset; false, with a report, when a word of
+    // the descriptor is out of range or a buffer pair cannot be made (nothing is left behind).
+    virtual bool PrepareResource(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block,
+                                 std::uint64_t blockBytes) = 0;
+    virtual void ReleaseResourceData(SndResource* resource) = 0;
+    // A transfer that fills the resource, then makes its buffer pairs one step at a time; null when
+    // memory runs out.
+    virtual SndSampleTransfer* CreateTransfer(const SndResDescriptor& source, SndResource* target,
+                                              const std::uint8_t* block, std::uint64_t blockBytes) = 0;
+    // 2 running, 3 done, 1 failed (the transfer is freed on 3 and 1), 0 for a null or invalid handle.
+    virtual std::int32_t StepTransfer(SndSampleTransfer* transfer) = 0;
     virtual bool SetFormat(const SndFormat& format);
 
     void GetFormat(SndFormat& out) const { out = format; }
@@ -109,8 +125,16 @@ public:
     void DisableListener() override;
     int IsReady() override;
     void EndLoading() override;
+    bool SetReverbEffect(const std::int32_t* effectId) override;
     bool SetProjectSettings(void* settings) override;
+    bool LoadResourceData(const SndResDescriptor& record, SndResource* resource) override;
     int Query(int a, int b, int c, int d) override;
+    bool PrepareResource(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block,
+                         std::uint64_t blockBytes) override;
+    void ReleaseResourceData(SndResource* resource) override;
+    SndSampleTransfer* CreateTransfer(const SndResDescriptor& source, SndResource* target,
+                                      const std::uint8_t* block, std::uint64_t blockBytes) override;
+    std::int32_t StepTransfer(SndSampleTransfer* transfer) override;
     bool SetFormat(const SndFormat& format) override;
 
     // 0 or -1; on failure nothing of the device is left open.
@@ -151,20 +175,10 @@ public:
     // Switches every voice whose attack has reached its loop point to its loop buffer (the tick).
     void SwitchToLoops();
     void ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t frequency);
+    // A 3-D buffer that plays in hardware gets its EAX room, obstruction and occlusion, when EAX is usable.
+    void ApplyBufferEax(DSBufferEx* buffer);
     // The nearest and farthest distances of a 3-D buffer: the sound's own roll-off, else the defaults.
     void SetDistances(DSBufferEx* buffer, const SndPar& par);
-
-    // Sample data. The block holds the sample's data at the descriptor's offset; false, with a report, when
-    // a word of the descriptor is out of range or a buffer pair cannot be made (nothing is left behind).
-    bool PrepareResource(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* block,
-                         std::uint64_t blockBytes);
-    void ReleaseResourceData(SndResource* resource);
-    // A transfer that fills the resource, then makes its buffer pairs one step at a time; null when
-    // memory runs out.
-    SndSampleTransfer* CreateTransfer(const SndResDescriptor& source, SndResource* target,
-                                      const std::uint8_t* block, std::uint64_t blockBytes);
-    // 2 running, 3 done, 1 failed (the transfer is freed on 3 and 1), 0 for a null or invalid handle.
-    static std::int32_t StepTransfer(SndSampleTransfer* transfer);
 
     std::int32_t cacheSize = 0;
     int listenerState = -1;
@@ -211,14 +225,15 @@ public:
     IKsPropertySet* eaxListener = nullptr;
     RDEaxEnvironment eax{&RDSound3D::ApplyEaxListener, this};
 
-    // Null selects the disabled preset; an unknown effect is reported and answers false.
-    bool SetReverbEffect(const std::int32_t* effectId);
-
 private:
     static bool ApplyEaxListener(void* context, const EAXLISTENERPROPERTIES& properties);
     bool CreateDummyListener(IDirectSound8* object);
     bool CheckEAXSupport();
     void ReleaseEax();
+    // The resource filled from the record with `data`, its sample's bytes (null when streamed); `room` is
+    // what the record's data range is checked against. An owned buffer is freed by the release.
+    bool PrepareSample(const SndResDescriptor& record, SndResource* resource, const std::uint8_t* data,
+                       std::uint64_t room, bool owned);
     SndHwSample* GetPair(SndResource* resource, const SndPar& par);
     void ReleasePair(SndHwSample* pair);
     SndPar VoiceParams(const SndResource* resource, const SndPar& par) const;

@@ -353,6 +353,23 @@ void RDSound3D::ApplyParams(DSBufferEx* buffer, const SndPar& par, std::uint32_t
                                                   -RealToFloat(par.velocity.z), DS3D_DEFERRED),
                     "lpDS3DBuffer->SetVelocity(vx, vy, vz, DS3D_DEFERRED)");
     }
+    DWORD status = 0;
+    SND_CheckDS(buffer->GetStatus(&status), "lpDSBufferEx->GetStatus(&dwStatus)");
+    const double now = transitionTimer != SND_C_NO_TIMER ? SND_fn_fGetCurrentTime(transitionTimer) : 0.0;
+    SND_ComputeOcclusion(buffer->eaxState, SND_ParOcclusion(par), now);
+    if (eax.IsUsable() && (status & DSBSTATUS_LOCHARDWARE) != 0)
+    {
+        buffer->ApplyObstructionOcclusion(0);
+    }
+}
+
+void RDSound3D::ApplyBufferEax(DSBufferEx* buffer)
+{
+    if (eax.IsUsable() && buffer->is3D)
+    {
+        buffer->SetRoom();
+        buffer->ApplyObstructionOcclusion(1);
+    }
 }
 
 std::int32_t RDSound3D::PlayBuffers(DSBufferEx* attack, DSBufferEx* loop, std::int32_t priority)
@@ -368,13 +385,30 @@ std::int32_t RDSound3D::PlayBuffers(DSBufferEx* attack, DSBufferEx* loop, std::i
         flags = !buffer->mode3D || g_software3D ? DSBPLAY_LOCSOFTWARE : 0;
         SND_CheckDS(buffer->AcquireResources(flags, 0, nullptr),
                     "lpDSBufferEx->AcquireResources(dwFlags, 0, NULL)");
+        DWORD status = 0;
+        SND_CheckDS(buffer->GetStatus(&status), "m_pDSBufferEx->GetStatus(&dwStatus)");
+        if ((status & DSBSTATUS_LOCHARDWARE) != 0)
+        {
+            ApplyBufferEax(buffer);
+        }
     }
     if (buffer == loop)
     {
         flags |= DSBPLAY_LOOPING;
     }
-    return SND_CheckDS(buffer->Play(0, static_cast<DWORD>(priority), flags),
-                       "lpDSBufferEx->Play(0, lPrio, dwFlags)");
+    const std::int32_t played = SND_CheckDS(buffer->Play(0, static_cast<DWORD>(priority), flags),
+                                            "lpDSBufferEx->Play(0, lPrio, dwFlags)");
+    if (played && g_legacy)
+    {
+        DSBCAPS caps{};
+        caps.dwSize = sizeof caps;
+        if (SND_CheckDS(buffer->GetCaps(&caps), "lpDSBufferEx->GetCaps(&caps)") &&
+            (caps.dwFlags & DSBCAPS_LOCHARDWARE) != 0)
+        {
+            ApplyBufferEax(buffer);
+        }
+    }
+    return played;
 }
 
 void RDSound3D::StartPreparedVoices()
