@@ -55,7 +55,7 @@ std::vector<std::vector<std::uint8_t>> Unframe(const std::uint8_t* data, std::si
     return files;
 }
 
-void Exercise(const AiFileSet& set, bool streamed)
+bool Exercise(const AiFileSet& set, bool streamed)
 {
     BigArchive archive;
     if (streamed)
@@ -71,12 +71,12 @@ void Exercise(const AiFileSet& set, bool streamed)
     {
         if (!BIG_Open(FUZZ_WriteScratchArchive(bytes.data(), bytes.size()).c_str()))
         {
-            return;
+            return false;
         }
     }
     catch (const cvn::Exception&)
     {
-        return;
+        return false;
     }
     if (streamed)
     {
@@ -87,6 +87,7 @@ void Exercise(const AiFileSet& set, bool streamed)
     {
         LOA_EndSpeedMode();
     }
+    const bool loaded = instance != nullptr;
     if (instance)
     {
         AI_ResetInstance(instance, true);
@@ -102,6 +103,7 @@ void Exercise(const AiFileSet& set, bool streamed)
     AI_FreeDynFunctions();
     BIG_Close();
     LOA_ResetMaps();
+    return loaded;
 }
 
 std::vector<std::uint8_t> Frame(bool streamed, const std::vector<std::vector<std::uint8_t>>& files)
@@ -118,10 +120,16 @@ std::vector<std::uint8_t> Frame(bool streamed, const std::vector<std::vector<std
 
 int FUZZ_AiModel(const std::uint8_t* data, std::size_t size)
 {
+    FUZZ_AiModelLoads(data, size);
+    return 0;
+}
+
+bool FUZZ_AiModelLoads(const std::uint8_t* data, std::size_t size)
+{
     StartAi();
     if (size == 0)
     {
-        return 0;
+        return false;
     }
     const auto files = Unframe(data, size);
     AiFileSet set;
@@ -130,8 +138,7 @@ int FUZZ_AiModel(const std::uint8_t* data, std::size_t size)
     set.modelKey = kModel;
     set.model = files[1];
     set.parts = {{kVariables, files[2]}, {kFirst, files[3]}, {kSecond, files[4]}, {kTable, files[5]}};
-    Exercise(set, data[0] & 1);
-    return 0;
+    return Exercise(set, data[0] & 1);
 }
 
 std::vector<std::vector<std::uint8_t>> FUZZ_AiModelSeeds()
