@@ -44,8 +44,8 @@ float MenuInterpolation::Interpolate(float from, float to, const MenuBlendRecord
     // The index comes from the single-precision product (0.01 picks sample 3, not 2), cut to the table.
     const float scaled = f * static_cast<float>(kSampleCount);
     const int32_t index = scaled >= static_cast<float>(kSampleCount - 1) ? kSampleCount - 1
-                          : scaled > 0.0f                                 ? static_cast<int32_t>(scaled)
-                                                                          : 0;
+                          : scaled > 0.0f                                ? static_cast<int32_t>(scaled)
+                                                                         : 0;
     return from + (to - from) * Sample(record.curve, index);
 }
 

@@ -15,7 +15,8 @@ TEST(MenuDocumentFuzzTarget, SeedsAndTheirPrefixesRunClean)
     const auto areas = [](const std::string& text)
     {
         int loaded = -1;
-        FUZZ_WithMenuPackage(text, [&loaded](MenuPackage& package) { loaded = static_cast<int>(package.Areas().size()); });
+        FUZZ_WithMenuPackage(text, [&loaded](MenuPackage& package)
+                             { loaded = static_cast<int>(package.Areas().size()); });
         return loaded;
     };
     EXPECT_EQ(areas(seeds[0]), 5) << "every area of the full package";

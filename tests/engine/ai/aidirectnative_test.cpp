@@ -168,7 +168,8 @@ struct InputScene
         std::fill(std::begin(g_block), std::end(g_block), 0u);
         g_block[1] = 7;
         AI_ShellHooks hooks{};
-        hooks.isButtonDown = [](int pad, int bit) { return pad == 0 && (g_current >> (bit & 31) & 1) ? 1 : 0; };
+        hooks.isButtonDown = [](int pad, int bit)
+        { return pad == 0 && (g_current >> (bit & 31) & 1) ? 1 : 0; };
         hooks.isButtonPressed = [](int pad, int bit)
         { return pad == 0 && (g_current & ~g_previous) >> (bit & 31) & 1 ? 1 : 0; };
         hooks.isButtonReleased = [](int pad, int bit)
@@ -180,7 +181,8 @@ struct InputScene
             v[2] = 9.0f;
         };
         hooks.clearButtons = [] { g_current = g_previous = 0; };
-        hooks.inputControlWord = [](int index) { return index >= 0 && index < 5 ? &g_block[index] : nullptr; };
+        hooks.inputControlWord = [](int index)
+        { return index >= 0 && index < 5 ? &g_block[index] : nullptr; };
         AI_SetShellHooks(hooks);
     }
     ~InputScene() { AI_SetShellHooks({}); }
@@ -296,25 +298,55 @@ TEST_F(DirectAndNative, EdgeQueryHits)
         return text;
     };
     const std::vector<Row<S>> rows = {
-        {"AI_Col_GetQueryHitType", 11163, [](S&) { return Args{0, 1}; },
+        {"AI_Col_GetQueryHitType", 11163,
+         [](S&) {
+             return Args{0, 1};
+         },
          [](S&) { return I(AI_Col_GetQueryHitType(0, 1)); }},
-        {"AI_Col_GetQueryHitType invalid", 11163, [](S&) { return Args{0, 3}; },
+        {"AI_Col_GetQueryHitType invalid", 11163,
+         [](S&) {
+             return Args{0, 3};
+         },
          [](S&) { return I(AI_Col_GetQueryHitType(0, 3)); }},
-        {"AI_Col_GetQueryHitInfo", 11170, [](S&) { return Args{0, 2}; },
+        {"AI_Col_GetQueryHitInfo", 11170,
+         [](S&) {
+             return Args{0, 2};
+         },
          [](S&) { return I(AI_Col_GetQueryHitInfo(0, 2)); }},
-        {"AI_Col_GetQueryHitObject", 11168, [](S&) { return Args{0, 1}; },
+        {"AI_Col_GetQueryHitObject", 11168,
+         [](S&) {
+             return Args{0, 1};
+         },
          [](S& s) { return Texts::Object(s.Objects(), AI_Col_GetQueryHitObject(0, 1)); }},
-        {"AI_Col_GetQueryHitPoint", 11165, [](S&) { return Args{0, 1, 1}; },
+        {"AI_Col_GetQueryHitPoint", 11165,
+         [](S&) {
+             return Args{0, 1, 1};
+         },
          [&](S&) { return vector([](MATH_Vector* v) { AI_Col_GetQueryHitPoint(0, 1, 1, v); }); }},
-        {"AI_Col_GetQueryHitNormal", 11166, [](S&) { return Args{0, 2}; },
+        {"AI_Col_GetQueryHitNormal", 11166,
+         [](S&) {
+             return Args{0, 2};
+         },
          [&](S&) { return vector([](MATH_Vector* v) { AI_Col_GetQueryHitNormal(0, 2, v); }); }},
-        {"AI_Col_GetQueryHitValue", 11167, [](S&) { return Args{0, 1}; },
+        {"AI_Col_GetQueryHitValue", 11167,
+         [](S&) {
+             return Args{0, 1};
+         },
          [](S&) { return F(AI_Col_GetQueryHitValue(0, 1)); }},
-        {"AI_Col_GetQueryHitExtra", 11184, [](S&) { return Args{0, 2}; },
+        {"AI_Col_GetQueryHitExtra", 11184,
+         [](S&) {
+             return Args{0, 2};
+         },
          [](S&) { return I(AI_Col_GetQueryHitExtra(0, 2)); }},
-        {"AI_Col_GetQueryHitNearQuery", 11164, [](S&) { return Args{0, 1}; },
+        {"AI_Col_GetQueryHitNearQuery", 11164,
+         [](S&) {
+             return Args{0, 1};
+         },
          [&](S&) { return vector([](MATH_Vector* v) { AI_Col_GetQueryHitNearQuery(0, 1, v); }); }},
-        {"AI_Col_GetQueryHitClosestTo", 11175, [&](S&) { return Args{0, 0, p}; },
+        {"AI_Col_GetQueryHitClosestTo", 11175,
+         [&](S&) {
+             return Args{0, 0, p};
+         },
          [&](S&) { return vector([&](MATH_Vector* v) { AI_Col_GetQueryHitClosestTo(0, 0, p, v); }); }},
         {"AI_Col_FindConnectedQueryHitAlong", 11182, [&](S&) { return Args{0, 0, 1, 0, along, 0}; },
          [&](S&) { return I(AI_Col_FindConnectedQueryHitAlong(0, 0, 1, 0, along, 0)); }, flips},
@@ -365,7 +397,7 @@ TEST_F(DirectAndNative, EdgeQueryCrossingsFromALocalPoint)
             const AI_ColInts ints{reinterpret_cast<std::int32_t*>(words(kInts)), kCount};
             const AI_ColVectors vectors{reinterpret_cast<MATH_Vector*>(words(kVectors)), kCount};
             direct = I((id == 11181 ? AI_Col_RunQueryLocal : AI_Col_RunQuery)(0, point, 0.6f, 0, 0, ints,
-                                                                                vectors, kCount));
+                                                                              vectors, kCount));
             directArrays = contents();
         }
         EdgeScene scene;
@@ -406,15 +438,38 @@ TEST_F(DirectAndNative, StrandDescent)
         return V(v);
     };
     const std::vector<Row<S>> rows = {
-        {"AI_Mdf_Type18ComputePoint", 15765, [](S& s) { return Args{s.owner, MATH_Vector{1, 2, 2}, MATH_Vector{0, 1, 0}}; },
-         [&](S& s) { return out([&](MATH_Vector* v) { AI_Mdf_Type18ComputePoint(s.owner, {1, 2, 2}, {0, 1, 0}, v); }); },
+        {"AI_Mdf_Type18ComputePoint", 15765,
+         [](S& s) {
+             return Args{s.owner, MATH_Vector{1, 2, 2}, MATH_Vector{0, 1, 0}};
+         },
+         [&](S& s) {
+             return out([&](MATH_Vector* v) { AI_Mdf_Type18ComputePoint(s.owner, {1, 2, 2}, {0, 1, 0}, v); });
+         },
          descent},
-        {"AI_Mdf_SetStrandDescentMode", 15781, [](S& s) { return Args{s.owner, 1}; },
-         [](S& s) { AI_Mdf_SetStrandDescentMode(s.owner, 1); return kNone; }, descent},
+        {"AI_Mdf_SetStrandDescentMode", 15781,
+         [](S& s) {
+             return Args{s.owner, 1};
+         },
+         [](S& s)
+         {
+             AI_Mdf_SetStrandDescentMode(s.owner, 1);
+             return kNone;
+         },
+         descent},
         {"AI_Mdf_StartStrandDescent", 15767, [](S& s) { return Args{s.owner}; },
-         [](S& s) { AI_Mdf_StartStrandDescent(s.owner); return kNone; }, descent},
+         [](S& s)
+         {
+             AI_Mdf_StartStrandDescent(s.owner);
+             return kNone;
+         },
+         descent},
         {"AI_Mdf_StopStrandDescent", 15768, [](S& s) { return Args{s.owner}; },
-         [](S& s) { AI_Mdf_StopStrandDescent(s.owner); return kNone; }, descent},
+         [](S& s)
+         {
+             AI_Mdf_StopStrandDescent(s.owner);
+             return kNone;
+         },
+         descent},
         {"AI_Mdf_GetStrandDescentPoint", 15766, [](S& s) { return Args{s.owner}; },
          [&](S& s) { return out([&](MATH_Vector* v) { AI_Mdf_GetStrandDescentPoint(s.owner, v); }); }},
         {"AI_Mdf_GetStrandPhaseProgress", 15769, [](S& s) { return Args{s.owner}; },
@@ -425,8 +480,16 @@ TEST_F(DirectAndNative, StrandDescent)
          [](S& s) { return I(AI_Mdf_IsStrandDescentActive(s.owner)); }},
         {"AI_Mdf_GetStrandDescentSpeed", 15773, [](S& s) { return Args{s.owner}; },
          [](S& s) { return F(AI_Mdf_GetStrandDescentSpeed(s.owner)); }},
-        {"AI_Mdf_SetStrandDescentSpeed", 15774, [](S& s) { return Args{s.owner, 4.5f}; },
-         [](S& s) { AI_Mdf_SetStrandDescentSpeed(s.owner, 4.5f); return kNone; }, descent},
+        {"AI_Mdf_SetStrandDescentSpeed", 15774,
+         [](S& s) {
+             return Args{s.owner, 4.5f};
+         },
+         [](S& s)
+         {
+             AI_Mdf_SetStrandDescentSpeed(s.owner, 4.5f);
+             return kNone;
+         },
+         descent},
     };
     Compare(rows);
     S scene;
@@ -469,15 +532,28 @@ TEST_F(DirectAndNative, SegmentedRope)
     };
     const MATH_Vector d{1, 0, 0};
     const std::vector<Row<S>> rows = {
-        {"AI_Mdf_FatherStrandProject", 15776, [&](S& s) { return Args{s.Held(), MATH_Vector{0, 0, -3}, d}; },
-         none([&](S& s) { AI_Mdf_FatherStrandProject(s.Held(), {0, 0, -3}, d); }), rope},
-        {"AI_Mdf_HangRope", 15782, [](S& s) { return Args{s.Held(), 0.5f}; },
+        {"AI_Mdf_FatherStrandProject", 15776,
+         [&](S& s) {
+             return Args{s.Held(), MATH_Vector{0, 0, -3}, d};
+         },
+         none(
+             [&](S& s) {
+                 AI_Mdf_FatherStrandProject(s.Held(), {0, 0, -3}, d);
+             }),
+         rope},
+        {"AI_Mdf_HangRope", 15782,
+         [](S& s) {
+             return Args{s.Held(), 0.5f};
+         },
          none([](S& s) { AI_Mdf_HangRope(s.Held(), 0.5f); }), rope},
         {"AI_Mdf_ReleaseRope", 15718, [](S& s) { return Args{s.Held()}; },
          none([](S& s) { AI_Mdf_ReleaseRope(s.Held()); }), rope},
         {"AI_Mdf_FatherStrandReset", 15713, [](S& s) { return Args{s.Held()}; },
          none([](S& s) { AI_Mdf_FatherStrandReset(s.Held()); }), rope},
-        {"AI_Mdf_GetRopeHangPoint", 15779, [](S& s) { return Args{s.Held(), 0.25f}; },
+        {"AI_Mdf_GetRopeHangPoint", 15779,
+         [](S& s) {
+             return Args{s.Held(), 0.25f};
+         },
          [](S& s)
          {
              MATH_Vector v{7, 7, 7};
@@ -485,17 +561,35 @@ TEST_F(DirectAndNative, SegmentedRope)
              return V(v);
          },
          rope},
-        {"AI_Mdf_StartRopeSwing", 15603, [](S& s) { return Args{s.Held(), 1, 0.5f, 0.25f, 0.75f}; },
+        {"AI_Mdf_StartRopeSwing", 15603,
+         [](S& s) {
+             return Args{s.Held(), 1, 0.5f, 0.25f, 0.75f};
+         },
          none([](S& s) { AI_Mdf_StartRopeSwing(s.Held(), 1, 0.5f, 0.25f, 0.75f); }), rope},
-        {"AI_Mdf_EaseRopeSwing", 15709, [](S& s) { return Args{s.Held(), 0.5f}; },
+        {"AI_Mdf_EaseRopeSwing", 15709,
+         [](S& s) {
+             return Args{s.Held(), 0.5f};
+         },
          none([](S& s) { AI_Mdf_EaseRopeSwing(s.Held(), 0.5f); }), rope},
-        {"AI_Mdf_SetupRopePush", 15711, [&](S& s) { return Args{s.Held(), d, 2.0f, 0.5f}; },
+        {"AI_Mdf_SetupRopePush", 15711,
+         [&](S& s) {
+             return Args{s.Held(), d, 2.0f, 0.5f};
+         },
          none([&](S& s) { AI_Mdf_SetupRopePush(s.Held(), d, 2.0f, 0.5f); }), rope},
-        {"AI_Mdf_SetRopePivotBelowRoot", 15780, [](S& s) { return Args{s.Held(), 1.5f}; },
+        {"AI_Mdf_SetRopePivotBelowRoot", 15780,
+         [](S& s) {
+             return Args{s.Held(), 1.5f};
+         },
          none([](S& s) { AI_Mdf_SetRopePivotBelowRoot(s.Held(), 1.5f); }), rope},
-        {"AI_Mdf_SetRopeFrozen", 15732, [](S& s) { return Args{s.Held(), 1}; },
+        {"AI_Mdf_SetRopeFrozen", 15732,
+         [](S& s) {
+             return Args{s.Held(), 1};
+         },
          none([](S& s) { AI_Mdf_SetRopeFrozen(s.Held(), 1); }), rope},
-        {"AI_Mdf_IsRopeSettled", 15731, [](S& s) { return Args{s.Held(), 10.0f}; },
+        {"AI_Mdf_IsRopeSettled", 15731,
+         [](S& s) {
+             return Args{s.Held(), 10.0f};
+         },
          [](S& s) { return I(AI_Mdf_IsRopeSettled(s.Held(), 10.0f)); }},
         {"AI_Mdf_IsRopePushActive", 15714, [](S& s) { return Args{s.Held()}; },
          [](S& s) { return I(AI_Mdf_IsRopePushActive(s.Held())); }},
@@ -507,15 +601,27 @@ TEST_F(DirectAndNative, SegmentedRope)
          [](S& s) { return F(AI_Mdf_GetRopeSwingAmplitude(s.Held())); }},
         {"AI_Mdf_GetRopeSwingRamp", 15606, [](S& s) { return Args{s.Held()}; },
          [](S& s) { return F(AI_Mdf_GetRopeSwingRamp(s.Held())); }},
-        {"AI_Mdf_SetRopeSwingAmplitude", 15777, [](S& s) { return Args{s.Held(), 3.5f}; },
+        {"AI_Mdf_SetRopeSwingAmplitude", 15777,
+         [](S& s) {
+             return Args{s.Held(), 3.5f};
+         },
          none([](S& s) { AI_Mdf_SetRopeSwingAmplitude(s.Held(), 3.5f); }), rope},
-        {"AI_Mdf_SetRopeSwingQuarterPeriod", 15778, [](S& s) { return Args{s.Held(), 0.125f}; },
+        {"AI_Mdf_SetRopeSwingQuarterPeriod", 15778,
+         [](S& s) {
+             return Args{s.Held(), 0.125f};
+         },
          none([](S& s) { AI_Mdf_SetRopeSwingQuarterPeriod(s.Held(), 0.125f); }), rope},
-        {"AI_Mdf_SetRopeSpinGain", 15730, [](S& s) { return Args{s.Held(), 2.5f}; },
+        {"AI_Mdf_SetRopeSpinGain", 15730,
+         [](S& s) {
+             return Args{s.Held(), 2.5f};
+         },
          none([](S& s) { AI_Mdf_SetRopeSpinGain(s.Held(), 2.5f); }), rope},
         {"AI_Mdf_GetRopeSpinSpeed", 15733, [](S& s) { return Args{s.Held()}; },
          [](S& s) { return F(AI_Mdf_GetRopeSpinSpeed(s.Held())); }},
-        {"AI_Mdf_AddRopeAcceleration", 15734, [&](S& s) { return Args{s.Held(), d}; },
+        {"AI_Mdf_AddRopeAcceleration", 15734,
+         [&](S& s) {
+             return Args{s.Held(), d};
+         },
          [&](S& s)
          {
              AI_Mdf_AddRopeAcceleration(s.Held(), d);
@@ -528,7 +634,10 @@ TEST_F(DirectAndNative, SegmentedRope)
          [](S& s) { return Texts::Object(s.Objects(), AI_Mdf_FindRopeHolder(s.segments[1])); }},
         {"AI_Mdf_RopeStubA", 15715, [](S& s) { return Args{s.Held()}; },
          [](S& s) { return I(AI_Mdf_RopeStubA(s.Held())); }},
-        {"AI_Mdf_RopeStubB", 15716, [&](S& s) { return Args{s.Held(), d}; },
+        {"AI_Mdf_RopeStubB", 15716,
+         [&](S& s) {
+             return Args{s.Held(), d};
+         },
          [&](S& s) { return I(AI_Mdf_RopeStubB(s.Held(), d)); }},
     };
     Compare(rows);
@@ -578,7 +687,8 @@ TEST_F(DirectAndNative, InputQueries)
              return kNone;
          },
          block},
-        {"AI_Inp_GetOptionWord", 7016, [](S&) { return Args{}; }, [](S&) { return I(AI_Inp_GetOptionWord()); }},
+        {"AI_Inp_GetOptionWord", 7016, [](S&) { return Args{}; },
+         [](S&) { return I(AI_Inp_GetOptionWord()); }},
     };
     struct Button
     {
@@ -588,10 +698,13 @@ TEST_F(DirectAndNative, InputQueries)
     for (const Button b : {Button{7004, AI_Inp_IsButtonDown}, Button{7006, AI_Inp_IsButtonJustPressed},
                            Button{7007, AI_Inp_IsButtonJustReleased}})
     {
-        for (const auto& [player, button] : {std::pair{0, 3}, std::pair{0, 5}, std::pair{0, 6}, std::pair{0, 38},
-                                             std::pair{1, 3}})
+        for (const auto& [player, button] :
+             {std::pair{0, 3}, std::pair{0, 5}, std::pair{0, 6}, std::pair{0, 38}, std::pair{1, 3}})
         {
-            rows.push_back({"a button test", b.id, [=](S&) { return Args{player, button}; },
+            rows.push_back({"a button test", b.id,
+                            [=](S&) {
+                                return Args{player, button};
+                            },
                             [=](S&) { return I(b.direct(player, button)); }});
         }
     }

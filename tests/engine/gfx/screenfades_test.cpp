@@ -103,9 +103,8 @@ TEST_F(ScreenFades, TheBlendWalksItsPhases)
         std::uint32_t colour;
     };
     // Delay 1, rise 2, hold 1, fall 2, final hold 1; colour A black, colour B white.
-    const Row rows[] = {
-        {0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.0f, 0xFFFFFFFF}, {3.5f, 0xFFFFFFFF},
-        {5.0f, 0xFF7F7F7F}, {6.5f, 0xFF000000}, {7.0f, 0xFF000000}};
+    const Row rows[] = {{0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.0f, 0xFFFFFFFF}, {3.5f, 0xFFFFFFFF},
+                        {5.0f, 0xFF7F7F7F}, {6.5f, 0xFF000000}, {7.0f, 0xFF000000}};
     for (const Row& row : rows)
     {
         GFX_ScreenBlend blend{0xFF000000, 0xFFFFFFFF, 1, 2, 1, 2, 1, row.clock, 0.055f};
