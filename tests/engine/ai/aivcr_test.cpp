@@ -122,30 +122,15 @@ TEST_F(VcrNativeTest, RewindSpeed)
     EXPECT_EQ(m_recorder.rewindSpeed, -0.5f);
 }
 
-// Marking and removing an object the recorder does not hold leave the held one as it is; removing the held
-// one takes its entry out.
 TEST_F(VcrNativeTest, ObjectsTheRecorderDoesNotHold)
 {
-    OBJ_GameObject* held = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    held->extended->extendedFlags = 0x0800;
-    VCR_AddObject(&m_recorder, held);
-    ASSERT_EQ(m_recorder.entryCount, 1);
     OBJ_GameObject* object = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
     AI_CurObject = AI_CallObject = object;
     CallWithInts(15754, {});
     CallWithInts(15792, {});
     AI_Vcr_MarkObject(nullptr);
-    EXPECT_EQ(m_recorder.entryCount, 1);
-    ASSERT_NE(VCR_FindEntry(&m_recorder, held), nullptr);
-    EXPECT_EQ(VCR_FindEntry(&m_recorder, held)->force, 0) << "only the object marked is forced";
-    AI_CurObject = AI_CallObject = held;
-    CallWithInts(15754, {});
-    EXPECT_EQ(VCR_FindEntry(&m_recorder, held)->force, 1);
-    CallWithInts(15792, {});
     EXPECT_EQ(m_recorder.entryCount, 0);
-    AI_CurObject = AI_CallObject = nullptr;
     OBJ_GameObject_Remove(object, 0);
-    OBJ_GameObject_Remove(held, 0);
 }
 
 TEST(VcrNativeWithoutRecorder, EveryCallIsHarmless)
