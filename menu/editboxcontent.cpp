@@ -70,6 +70,11 @@ void EditBoxContent::EndEditing()
     cursor = End();
 }
 
+void EditBoxContent::Advance(float, float frameTime)
+{
+    Update(frameTime);
+}
+
 void EditBoxContent::Update(float frameTime)
 {
     if (frameTime <= 0.0f || !cursorLink.area)

@@ -23,6 +23,9 @@ public:
     bool OnMouseLeave(MenuControlLayer& layer) override;
     void OnStateChanged(MenuControlLayer& layer) override;
     void ForEachLink(const std::function<void(AreaLink&)>& visit) override;
+    // The layer's advance runs the cursor area's own timeline, so that the cursor blinks while the page
+    // plays.
+    void Advance(float layerTime, float frameTime) override;
     // Advances the cursor area.
     virtual void Update(float frameTime);
 

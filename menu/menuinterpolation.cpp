@@ -41,8 +41,12 @@ float MenuInterpolation::Interpolate(float from, float to, const MenuBlendRecord
     const float f = record.duration > 0.0f ? record.elapsed / record.duration : 1.0f;
     if (record.curve == MENU_CURVE_LINEAR)
         return from + (to - from) * f;
-    const double scaled = std::clamp(static_cast<double>(f) * kSampleCount, 0.0, kSampleCount - 1.0);
-    return from + (to - from) * Sample(record.curve, static_cast<int32_t>(scaled));
+    // The index comes from the single-precision product (0.01 picks sample 3, not 2), cut to the table.
+    const float scaled = f * static_cast<float>(kSampleCount);
+    const int32_t index = scaled >= static_cast<float>(kSampleCount - 1) ? kSampleCount - 1
+                          : scaled > 0.0f                                ? static_cast<int32_t>(scaled)
+                                                                         : 0;
+    return from + (to - from) * Sample(record.curve, index);
 }
 
 MenuInterpolation* MENU_GetInterpolation()

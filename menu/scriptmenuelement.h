@@ -4,6 +4,8 @@
 // references to them, so that no page, item, action or slot holds a freed element.
 #pragma once
 
+#include "engine/base/enginealloc.h"
+
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -12,7 +14,7 @@ struct OBJ_GameObject;
 
 using ScriptMenuDoomed = std::unordered_set<const void*>;
 
-class ScriptMenuElement
+class ScriptMenuElement : public ENG_DefaultAllocated
 {
 public:
     explicit ScriptMenuElement(OBJ_GameObject* owner) : m_owner(owner) {}

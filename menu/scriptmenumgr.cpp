@@ -13,7 +13,7 @@
 
 namespace
 {
-struct Manager
+struct Manager : ENG_DefaultAllocated
 {
     std::vector<ScriptMenuPage*> pages;
     std::vector<ScriptMenuAction*> actions;

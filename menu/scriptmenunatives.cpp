@@ -149,23 +149,18 @@ AI_Word CreateStickPush(AI_Node* node)
     return PushInt(node, AI_Gui_CreateStickPush(AI_TakeTarget(), pad, stick, direction));
 }
 
-AI_Word OpenPage(AI_Node* node)
+AI_Word IsPageActive(AI_Node* node)
+{
+    const ScriptMenuPage* page = ScriptMenuMgr::Page(TakeInt());
+    return PushInt(node, page && page->IsActive() ? 1 : 0);
+}
+
+AI_Word CheckPageState(AI_Node* node)
 {
     const int b = TakeInt();
     const int a = TakeInt();
-    ScriptMenuPage* page = ScriptMenuMgr::Page(TakeInt());
-    if (page && !page->IsActive())
-    {
-        page->Open(a, b, nullptr);
-    }
-    return AI_Next(node);
-}
-
-AI_Word ClosePage(AI_Node* node)
-{
-    const int value = TakeInt();
-    AI_Gui_ClosePage(TakeInt(), value);
-    return AI_Next(node);
+    const ScriptMenuPage* page = ScriptMenuMgr::Page(TakeInt());
+    return PushInt(node, page && page->CheckState(a, b) ? 1 : 0);
 }
 
 AI_Word AddItemToPage(AI_Node* node)
@@ -468,8 +463,8 @@ const AI_NativeRow ScriptMenu_NativeRows[] = {
     {16115, CreateSoundAction},
     {16116, CreateReturnAction},
     {16120, CreateAlphaFade},
-    {16130, OpenPage},
-    {16131, ClosePage},
+    {16130, IsPageActive},
+    {16131, CheckPageState},
     {16132, AddItemToPage},
     {16134, AddPageAction},
     {16135, AddPageTransition},

@@ -20,13 +20,13 @@ constexpr std::uint8_t kProcessed = 0x20;
 
 bool Processed(const OBJ_GameObject* object, std::uint32_t stamp)
 {
-    return ((object->stateBits & kProcessed) != 0) == ((stamp & 1) == 0);
+    return ((object->passBits & kProcessed) != 0) == ((stamp & 1) == 0);
 }
 
 void MarkProcessed(OBJ_GameObject* object, std::uint32_t stamp)
 {
-    object->stateBits = (stamp & 1) == 0 ? static_cast<std::uint8_t>(object->stateBits | kProcessed)
-                                         : static_cast<std::uint8_t>(object->stateBits & ~kProcessed);
+    object->passBits = (stamp & 1) == 0 ? static_cast<std::uint8_t>(object->passBits | kProcessed)
+                                        : static_cast<std::uint8_t>(object->passBits & ~kProcessed);
 }
 
 OBJ_GameObject* FatherOf(const OBJ_GameObject* object)

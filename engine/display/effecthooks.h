@@ -1,5 +1,5 @@
 // What the display layer asks of the special effects, which are built on top of it: the end-of-frame
-// step of the attached world's effects, the shared effect geometry for its batched drawing, the marker
+// step of the attached world's effects, the refresh of a newly attached world's effect lists, the shared effect geometry for its batched drawing, the marker
 // shapes of its diagnostic modes, and their release at shutdown. The effects install them at start-up; a hook left NULL does nothing (and a
 // reservation then answers that nothing can be drawn).
 #pragma once
@@ -22,6 +22,8 @@ struct DISP_EffectHooks
     // Marker shape index (null for 30 and above), and the release of all of them.
     struct DISP_GraphicObject* (*shape)(std::uint32_t index);
     void (*freeShapes)();
+    // A world was attached to a display context: its effect lists refresh what they cached.
+    void (*worldAttached)(WOR_World* world) = nullptr;
 };
 
 void DISP_SetEffectHooks(const DISP_EffectHooks& hooks);

@@ -4,6 +4,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/displayhooks.h"
 #include "engine/display/dyntexture.h"
+#include "engine/display/effecthooks.h"
 #include "engine/display/font.h"
 #include "engine/display/texanimation.h"
 #include "engine/display/texblock.h"
@@ -590,6 +591,10 @@ std::int32_t TEX_AttachWorld(DISP_DisplayContext* context, WOR_World* world)
     if (world && TEX_IsPassPending())
     {
         TEX_LoadPendingTextures(context, world);
+    }
+    if (world && DISP_GetEffectHooks().worldAttached)
+    {
+        DISP_GetEffectHooks().worldAttached(world);
     }
     return 1;
 }

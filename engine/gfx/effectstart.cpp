@@ -15,5 +15,6 @@ void EndFrame(WOR_World* world)
 void GFX_InstallDisplayHooks()
 {
     DISP_SetEffectHooks({EndFrame, GFX_ReserveSharedGeometry, GFX_FreeSharedGeometry, GFX_SharedGeometry,
-                         GFX_ReserveElementTriangles, GFX_SharedObject, GFX_GetShape, GFX_FreeShapes});
+                         GFX_ReserveElementTriangles, GFX_SharedObject, GFX_GetShape, GFX_FreeShapes,
+                         WOR_ResetEffectCaches});
 }

@@ -43,13 +43,13 @@ void DrawFullScreen(std::uint32_t colour, std::int32_t mode)
     }
 }
 
-// The phase a clock lies in among consecutive durations, and the time inside it; count when past all, so
-// that a sequence of zero durations ends at once.
+// The phase a clock lies in among consecutive durations, and the time inside it: a phase lasts while the
+// time is not above its duration, so the last phase ends only past the total; count when past all.
 int Phase(const float* durations, int count, float* t)
 {
     for (int k = 0; k < count; ++k)
     {
-        if (!(*t >= durations[k]))
+        if (!(*t > durations[k]))
         {
             return k;
         }

@@ -37,6 +37,9 @@ struct MDF_TypeEntry
     std::uint32_t (*load)(MDF_Modifier* modifier, LOA_Cursor* cursor);
     void (*reinit)(MDF_Modifier* modifier);
     void (*markTextures)(MDF_Modifier* modifier, std::uint8_t* usage);
+    // Runs when the modifier receives its owner's channel list; optional (none of the registered types has
+    // one).
+    void (*attach)(MDF_Modifier* modifier, void* channelList) = nullptr;
 };
 
 struct MDF_Modifier

@@ -343,7 +343,8 @@ OBJ_GameObject* OBJ_GameObject_Duplicate(WOR_World* world, OBJ_GameObject* sourc
     OBJ_GameObject* copy = OBJ_GameObject_Create(source->identityFlags | OBJ_ID_GENERATED);
     copy->identityFlags &= ~OBJ_ID_LINK_TABLE;
 
-    copy->stateBits = source->stateBits & ~0x10;
+    copy->stateBits = source->stateBits;
+    copy->passBits = source->passBits & ~OBJ_STATE_MERGED;
     copy->byteA = source->byteA;
     copy->byteB = source->byteB;
     copy->byte16 = source->byte16;

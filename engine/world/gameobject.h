@@ -74,7 +74,7 @@ inline constexpr std::uint32_t OBJ_SF_HIDDEN = 0x200000;
 inline constexpr std::uint32_t OBJ_SF_REMOVED = 0x400000;
 inline constexpr std::uint32_t OBJ_SF_ACTIVATION_BLOCKED = 0x4000000;
 
-// State bits: merged into the super world, whose tables then hold the object.
+// Pass bits: merged into the super world, whose tables then hold the object.
 inline constexpr std::uint8_t OBJ_STATE_MERGED = 0x10;
 
 inline constexpr std::uint16_t OBJ_NO_BROAD_PHASE_INDEX = 0xFFFF;
@@ -88,6 +88,9 @@ struct OBJ_GameObject
     std::uint8_t thirdFlags;
     std::uint8_t byte16; // 16 when the block gives 0
     std::uint16_t broadPhaseIndex;
+    // The engine's own marks, out of the scripts' reach: the merge marker 0x10 and the parity of the
+    // world's three pass counters (0x20 AI, 0x40 dynamics, 0x80 hierarchy).
+    std::uint8_t passBits;
     // Current matrix, then the initial matrix (0x10000), then the reference matrix (0x4000000).
     MATH_Matrix* matrices;
     struct OBJ_BoundingVolume* volume;
@@ -96,7 +99,7 @@ struct OBJ_GameObject
     std::uint8_t fadeLevel;
     std::uint8_t byteA;
     std::uint8_t byteB;
-    // Script state bits 0x0F, merge marker 0x10, and the parity of the world's three pass counters.
+    // The scripts' byte ("second misc flags"): 0x0F loaded state bits, the rest free for scripts.
     std::uint8_t stateBits;
     std::int16_t worldCount;
     std::uint16_t passiveFlags;

@@ -54,13 +54,13 @@ bool Near(float value, float target)
 
 bool Done(const OBJ_GameObject* object, std::uint32_t parity)
 {
-    return ((object->stateBits & kHierarchyDone) != 0) == (parity == 0);
+    return ((object->passBits & kHierarchyDone) != 0) == (parity == 0);
 }
 
 void MarkDone(OBJ_GameObject* object, std::uint32_t parity)
 {
-    object->stateBits = parity == 0 ? static_cast<std::uint8_t>(object->stateBits | kHierarchyDone)
-                                    : static_cast<std::uint8_t>(object->stateBits & ~kHierarchyDone);
+    object->passBits = parity == 0 ? static_cast<std::uint8_t>(object->passBits | kHierarchyDone)
+                                   : static_cast<std::uint8_t>(object->passBits & ~kHierarchyDone);
 }
 
 void AfterScaleChange(OBJ_GameObject* object)

@@ -261,7 +261,7 @@ void OBJ_ChangeIdentityFlags(OBJ_GameObject* object, std::uint32_t newFlags, std
         base->dynamics = DYN_Create();
         DYN_InitForObject(base->dynamics, OBJ_TranslationOf(object->matrices));
         const std::uint8_t parity = world && (world->passCounters[WOR_PASS_DYNAMICS] & 1) ? 0x40 : 0;
-        object->stateBits = static_cast<std::uint8_t>((object->stateBits & ~0x40) | parity);
+        object->passBits = static_cast<std::uint8_t>((object->passBits & ~0x40) | parity);
     }
     else if (Leaves(OBJ_ID_DYNAMIC, newFlags, oldFlags) && base && base->dynamics)
     {
@@ -505,7 +505,7 @@ void OBJ_SetControlFlags(OBJ_GameObject* object, std::uint32_t flags)
     const std::uint32_t old = object->secondFlags;
     object->secondFlags = (old & 0xFFFF) | (flags & 0xFFFF0000);
     // A merged object's own world is the file it came from: the super world's tables hold it.
-    WOR_World* world = object->world && !(object->stateBits & OBJ_STATE_MERGED) ? object->world : WOR_CurrentWorld;
+    WOR_World* world = object->world && !(object->passBits & OBJ_STATE_MERGED) ? object->world : WOR_CurrentWorld;
     if (!world)
     {
         return;

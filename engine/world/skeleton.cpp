@@ -111,6 +111,10 @@ void AttachModifiers(OBJ_GameObject* object, ANI_ChannelList* list)
          modifier = modifier->next)
     {
         modifier->group = list;
+        if (modifier->type && modifier->type->attach)
+        {
+            modifier->type->attach(modifier, list);
+        }
     }
 }
 } // namespace

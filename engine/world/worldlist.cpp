@@ -375,7 +375,7 @@ WOR_World* WOR_LoadWorldForMerge(std::uint32_t worldKey)
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
                       {
-                          if (!(object->thirdFlags & kSetUp) && !(object->stateBits & OBJ_STATE_MERGED))
+                          if (!(object->thirdFlags & kSetUp) && !(object->passBits & OBJ_STATE_MERGED))
                           {
                               WOR_PrepareObject(world, object, 0, 0);
                           }
@@ -388,7 +388,7 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
 {
     // Its objects now run: the display, animation, hierarchy and track passes take only present ones.
     WOR_MarkObjectsPresent(world);
-    WOR_Table_ForEach(&superWorld->allObjects, [](OBJ_GameObject* object) { object->stateBits |= OBJ_STATE_MERGED; });
+    WOR_Table_ForEach(&superWorld->allObjects, [](OBJ_GameObject* object) { object->passBits |= OBJ_STATE_MERGED; });
     Yield("MergeWorld", 1);
     WOR_Table_ForEach(&world->allObjects,
                       [&](OBJ_GameObject* object)
@@ -398,12 +398,12 @@ void MergeWorld(WOR_World* superWorld, WOR_World* world)
                           {
                               object->world = world;
                           }
-                          if (!(object->stateBits & OBJ_STATE_MERGED))
+                          if (!(object->passBits & OBJ_STATE_MERGED))
                           {
                               object->world = world;
                               WOR_AddObject(superWorld, object, object->identityFlags);
                               Yield("MergeWorld", 2);
-                              object->stateBits |= OBJ_STATE_MERGED;
+                              object->passBits |= OBJ_STATE_MERGED;
                           }
                       });
     superWorld->placement = world->placement;
@@ -448,7 +448,7 @@ void WOR_RemoveWorld(WOR_World* superWorld, WOR_World* world)
                           }
                           WOR_RemoveObject(superWorld, object);
                           WOR_BroadPhase_Remove(object, superWorld);
-                          object->stateBits &= ~OBJ_STATE_MERGED;
+                          object->passBits &= ~OBJ_STATE_MERGED;
                       });
     Yield("WOR_RemoveWorld", 2);
     LST_PairList* into = superWorld->networks;

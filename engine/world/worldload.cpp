@@ -358,12 +358,12 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
     const bool merge = target != loaded;
     if (merge)
     {
-        WOR_Table_ForEach(&target->allObjects, [](OBJ_GameObject* object) { object->stateBits |= kMarked; });
+        WOR_Table_ForEach(&target->allObjects, [](OBJ_GameObject* object) { object->passBits |= kMarked; });
         target->userValue = loaded->userValue;
         target->fadeThreshold = loaded->fadeThreshold;
     }
     WOR_Table_ForEach(&loaded->allObjects, [&](OBJ_GameObject* object) {
-        if (!(object->stateBits & kMarked))
+        if (!(object->passBits & kMarked))
         {
             WOR_CurrentWorld = target;
             WOR_PrepareObject(target, object, setup, 1);
@@ -372,10 +372,10 @@ WOR_World* WOR_LoadWorld(WOR_World* target, std::uint32_t key, int setup)
     if (merge)
     {
         WOR_Table_ForEach(&target->allObjects, [&](OBJ_GameObject* object) {
-            if (object->stateBits & kMarked)
+            if (object->passBits & kMarked)
             {
                 OBJ_ResetForReason(object, kResetLoadedWorld);
-                object->stateBits &= ~kMarked;
+                object->passBits &= ~kMarked;
                 WOR_AddObject(target, object, object->identityFlags);
             }
         });

@@ -217,8 +217,8 @@ void OBJ_ResetForReason(OBJ_GameObject* object, std::uint32_t reason)
     {
         for (int i = 0; i < 3; ++i)
         {
-            object->stateBits =
-                static_cast<std::uint8_t>((object->stateBits & ~kStatePassBits[i]) |
+            object->passBits =
+                static_cast<std::uint8_t>((object->passBits & ~kStatePassBits[i]) |
                                           ((world->passCounters[i] & 1) ? kStatePassBits[i] : 0));
         }
     }

@@ -233,7 +233,8 @@ void WOR_RegisterModifierTables(OBJ_GameObject* object, WOR_World* world)
     {
         PushUnlessListed(&world->updatePassTable, object);
     }
-    if (MDF_HasFlag(object, MDF_FLAG_FRAME))
+    // The frame bracket takes only objects that the update pass does not already hold.
+    if (MDF_HasFlag(object, MDF_FLAG_FRAME) && !WOR_Table_Contains(&world->updatePassTable, object))
     {
         PushUnlessListed(&world->frameTable, object);
     }

@@ -56,7 +56,7 @@ std::vector<std::vector<std::uint8_t>> Unframe(const std::uint8_t* data, std::si
     return files;
 }
 
-void Exercise(const AiFileSet& set, bool streamed)
+bool Exercise(const AiFileSet& set, bool streamed)
 {
     BigArchive archive;
     if (streamed)
@@ -72,12 +72,12 @@ void Exercise(const AiFileSet& set, bool streamed)
     {
         if (!BIG_Open(FUZZ_WriteScratchArchive("tvm-fuzz-", bytes.data(), bytes.size()).c_str()))
         {
-            return;
+            return false;
         }
     }
     catch (const cvn::Exception&)
     {
-        return;
+        return false;
     }
     if (streamed)
     {
@@ -88,6 +88,7 @@ void Exercise(const AiFileSet& set, bool streamed)
     {
         LOA_EndSpeedMode();
     }
+    const bool loaded = instance != nullptr;
     if (instance)
     {
         AI_ResetInstance(instance, true);
@@ -103,6 +104,7 @@ void Exercise(const AiFileSet& set, bool streamed)
     AI_FreeDynFunctions();
     BIG_Close();
     LOA_ResetMaps();
+    return loaded;
 }
 
 std::vector<std::uint8_t> Frame(bool streamed, const std::vector<std::vector<std::uint8_t>>& files)
@@ -119,10 +121,16 @@ std::vector<std::uint8_t> Frame(bool streamed, const std::vector<std::vector<std
 
 int FUZZ_AiModel(const std::uint8_t* data, std::size_t size)
 {
+    FUZZ_AiModelLoads(data, size);
+    return 0;
+}
+
+bool FUZZ_AiModelLoads(const std::uint8_t* data, std::size_t size)
+{
     StartAi();
     if (size == 0)
     {
-        return 0;
+        return false;
     }
     const auto files = Unframe(data, size);
     AiFileSet set;
@@ -131,8 +139,7 @@ int FUZZ_AiModel(const std::uint8_t* data, std::size_t size)
     set.modelKey = kModel;
     set.model = files[1];
     set.parts = {{kVariables, files[2]}, {kFirst, files[3]}, {kSecond, files[4]}, {kTable, files[5]}};
-    Exercise(set, data[0] & 1);
-    return 0;
+    return Exercise(set, data[0] & 1);
 }
 
 std::vector<std::vector<std::uint8_t>> FUZZ_AiModelSeeds()

@@ -10,5 +10,7 @@
 #include <vector>
 
 int FUZZ_AiModel(const std::uint8_t* data, std::size_t size);
+// The same run; true when the instance loaded (and was then reset and freed).
+bool FUZZ_AiModelLoads(const std::uint8_t* data, std::size_t size);
 // Models written by the AI writer in both layouts, framed as the target reads them: the seed corpus.
 std::vector<std::vector<std::uint8_t>> FUZZ_AiModelSeeds();

@@ -83,6 +83,18 @@ TEST_F(EditBoxContentTest, EditingKeysTable)
     }
 }
 
+// The page's update advances its layers, and the edit box's advance runs the cursor area's timeline.
+TEST_F(EditBoxContentTest, ThePageUpdateRunsTheCursorArea)
+{
+    page->SetPlaying(true);
+    cursorArea->SetPlaying(true);
+    page->Update(0.25f);
+    page->Update(0.25f);
+    EXPECT_FLOAT_EQ(cursorArea->time, 0.5f);
+    page->Update(0.0f);
+    EXPECT_FLOAT_EQ(cursorArea->time, 0.5f) << "no time, no step";
+}
+
 TEST_F(EditBoxContentTest, SetTextKeepsTheLimit)
 {
     edit->limit = 3;

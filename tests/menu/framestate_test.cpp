@@ -40,6 +40,10 @@ TEST(MenuInterpolationTest, CurveSamplesAndBlends)
     EXPECT_FLOAT_EQ(curves.Interpolate(0.0f, 1.0f, Record(MENU_CURVE_SIN, -1.0f, 1.0f, a, b)), 0.0f);
     EXPECT_FLOAT_EQ(curves.Interpolate(0.0f, 1.0f, Record(MENU_CURVE_LINEAR, 0.0f, 0.0f, a, b)), 1.0f);
     // A curve without a table gives the from value.
+    // The sample index is the truncated single-precision product: 0.01 x 300 rounds to 3.0 first.
+    EXPECT_EQ(curves.Interpolate(0.0f, 1.0f, Record(MENU_CURVE_SQUARE, 0.01f, 1.0f, a, b)),
+              curves.Sample(MENU_CURVE_SQUARE, 3));
+    EXPECT_EQ(curves.Interpolate(0.0f, 1.0f, Record(MENU_CURVE_SQUARE, NAN, 1.0f, a, b)), 0.0f);
     EXPECT_FLOAT_EQ(curves.Interpolate(3.0f, 9.0f, Record(-1, 0.5f, 1.0f, a, b)), 3.0f);
     EXPECT_FLOAT_EQ(curves.Interpolate(3.0f, 9.0f, Record(7, 0.5f, 1.0f, a, b)), 3.0f);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using ScriptMenuMgrTest = ScriptMenuTest;
@@ -124,6 +126,27 @@ TEST_F(ScriptMenuMgrTest, RemovingEverythingAndDestroyingGiveEveryBlockBack)
     EXPECT_FALSE(ScriptMenuMgr::Exists());
     EXPECT_TRUE(balance.AtStart());
     ScriptMenuMgr::Create();
+}
+
+// Every element, fade and condition takes its storage from the default engine allocator and gives it back.
+TEST_F(ScriptMenuMgrTest, ElementsLiveInEngineMemory)
+{
+    const auto one = [this](const char* name, const std::function<int()>& create)
+    {
+        SCOPED_TRACE(name);
+        const AllocBalance balance;
+        ASSERT_GE(create(), 0);
+        EXPECT_GE(balance.Blocks(), 1);
+        ScriptMenuMgr::RemoveElements(&m_a.object);
+        EXPECT_TRUE(balance.AtStart());
+    };
+    one("page", [this] { return ScriptMenuMgr::CreatePage(&m_a.object); });
+    one("grid page", [this] { return ScriptMenuMgr::CreateGridPage(&m_a.object, 1, 1); });
+    one("item", [this] { return ScriptMenuMgr::CreateItem(&m_a.object); });
+    one("text element", [this] { return ScriptMenuMgr::CreateTextElement(&m_a.object); });
+    one("navigate action", [this] { return ScriptMenuMgr::CreateNavigateAction(&m_a.object); });
+    one("fade", [this] { return MakeFade(m_a, 10); });
+    one("condition", [this] { return ScriptMenuMgr::CreateStickPush(&m_a.object, 0, 0, 1); });
 }
 
 // Owner A's elements named by owner B's: after A goes, B's page is updated and navigated (the sanitizer

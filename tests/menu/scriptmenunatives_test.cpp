@@ -103,9 +103,9 @@ TEST_F(ScriptMenuNatives, AGridPageBuiltOpenedNavigatedAndClosedThroughTheNative
     Call(16150, {navigate, stick});
     Call(16134, {grid, navigate});
 
-    Call(16130, {grid, 1, 0});
-    Frame();
     ScriptMenuPage* page = ScriptMenuMgr::Page(grid);
+    page->Open(1, 0, nullptr);
+    Frame();
     ASSERT_EQ(page->State(), ScriptMenuPage::kOpen);
     EXPECT_EQ(Call(16169, {grid}), second);
     EXPECT_TRUE(ScriptMenuMgr::Text(secondText)->Focused());
@@ -117,7 +117,7 @@ TEST_F(ScriptMenuNatives, AGridPageBuiltOpenedNavigatedAndClosedThroughTheNative
     EXPECT_FALSE(ScriptMenuMgr::Text(secondText)->Focused());
     g_stickY = 0.0f;
 
-    Call(16131, {-1, 0}); // the top page
+    AI_Gui_ClosePage(-1, 0); // the top page
     Frame();
     EXPECT_EQ(page->State(), ScriptMenuPage::kClosed);
     EXPECT_FALSE(Frame());
@@ -144,7 +144,8 @@ TEST_F(ScriptMenuNatives, IndicesThatNameNothingReachNoElement)
         Call(16160, {bad, "text", 0, -1, 0, 0, 0, MATH_Vector{}, MATH_Vector{}});
         Call(16164, {bad, 0, "text"});
         Call(16182, {bad, page});
-        Call(16130, {bad, 1, 0});
+        EXPECT_EQ(Call(16130, {bad}), 0);
+        EXPECT_EQ(Call(16131, {bad, 1, 0}), 0);
         EXPECT_EQ(Call(16169, {bad}), 0);
         EXPECT_EQ(Call(16214, {bad}), 0);
         EXPECT_EQ(Call(16214, {page}), 0); // not a list page
@@ -224,8 +225,10 @@ const std::vector<TableRow>& TableRows()
         {{16120}, {K::Text, K::Int, K::Int, K::Int, K::Float, K::Float, K::Float}, K::Int, true},
         {{16151, 16166}, {K::Int, K::Int}, K::Int, true},
         {{16152}, {K::Int, K::Int, K::Int}, K::Int, true},
-        {{16130, 16135, 16141, 16170}, {K::Int, K::Int, K::Int}, K::None, false},
-        {{16131, 16134, 16180, 16140, 16142, 16143, 16181, 16149, 16150, 16162, 16182},
+        {{16130}, {K::Int}, K::Int, false},
+        {{16131}, {K::Int, K::Int, K::Int}, K::Int, false},
+        {{16135, 16141, 16170}, {K::Int, K::Int, K::Int}, K::None, false},
+        {{16134, 16180, 16140, 16142, 16143, 16181, 16149, 16150, 16162, 16182},
          {K::Int, K::Int},
          K::None,
          false},
@@ -375,7 +378,7 @@ TEST_F(ScriptMenuNatives, EachNativeTakesItsArgumentsAndPushesItsResult)
 TEST_F(ScriptMenuNatives, PagesOpenCloseAndReportTheTopState)
 {
     EXPECT_EQ(Call(16106, {}), -1);
-    Call(16131, {-1, 0}); // an empty stack: nothing
+    AI_Gui_ClosePage(-1, 0); // an empty stack: nothing
     EXPECT_EQ(ScriptMenuMgr::StackCount(), 0);
 
     const int first = Call(16102, {"first"});
@@ -387,16 +390,12 @@ TEST_F(ScriptMenuNatives, PagesOpenCloseAndReportTheTopState)
     Call(16142, {item, text});
     Call(16132, {first, item, 0, 1});
 
-    Call(16130, {first, 1, 0});
+    ScriptMenuMgr::Page(first)->Open(1, 0, nullptr);
     EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpening);
     while (ScriptMenuMgr::Page(first)->State() != ScriptMenuPage::kOpen)
     {
         ASSERT_TRUE(Frame());
     }
-    EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpen);
-    // A page that is not closed does not open again.
-    Call(16130, {first, 1, 3});
-    EXPECT_EQ(ScriptMenuMgr::StackCount(), 1);
     EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kOpen);
 
     // Show and hide leave the item's transitions out.
@@ -406,14 +405,41 @@ TEST_F(ScriptMenuNatives, PagesOpenCloseAndReportTheTopState)
     EXPECT_TRUE(ScriptMenuMgr::Text(text)->Focused());
 
     // Only an open page closes: the list page was never opened.
-    Call(16131, {list, 0});
+    AI_Gui_ClosePage(list, 0);
     EXPECT_EQ(ScriptMenuMgr::Page(list)->State(), ScriptMenuPage::kClosed);
-    Call(16131, {-1, 0});
+    AI_Gui_ClosePage(-1, 0);
     EXPECT_EQ(Call(16106, {}), ScriptMenuPage::kClosing);
     for (int frame = 0; frame < 200 && Frame(); ++frame)
     {
     }
     EXPECT_EQ(Call(16106, {}), -1);
+}
+
+// 16130 asks whether a page is active (any state but closed); 16131 whether it is open, or suspended when
+// its first flag is set.
+TEST_F(ScriptMenuNatives, PageStateQueries)
+{
+    const int page = Call(16102, {"page"});
+    ScriptMenuPage* p = ScriptMenuMgr::Page(page);
+    struct Row
+    {
+        int state;
+        int active;
+        int open;
+        int openOrSuspended;
+    };
+    for (const Row& row : {Row{ScriptMenuPage::kClosed, 0, 0, 0}, Row{ScriptMenuPage::kOpening, 1, 0, 0},
+                           Row{ScriptMenuPage::kOpen, 1, 1, 1}, Row{ScriptMenuPage::kSuspended, 1, 0, 1},
+                           Row{ScriptMenuPage::kClosing, 1, 0, 0}})
+    {
+        SCOPED_TRACE(row.state);
+        p->SetState(row.state);
+        EXPECT_EQ(Call(16130, {page}), row.active);
+        EXPECT_EQ(Call(16131, {page, 0, 1}), row.open);
+        EXPECT_EQ(Call(16131, {page, 1, 0}), row.openOrSuspended);
+        EXPECT_EQ(ScriptMenuMgr::StackCount(), 0) << "a query opens nothing";
+    }
+    p->SetState(ScriptMenuPage::kClosed);
 }
 
 TEST_F(ScriptMenuNatives, AnOwnersRemovalFreesItsEntriesForTheNextCreation)

@@ -269,7 +269,7 @@ void ScriptTest::List(OBJ_GameObject* object)
     // Not yet run in the coming pass, whatever the parity of the pass counter.
     constexpr std::uint8_t kProcessedBit = 0x20;
     const bool odd = (World()->passCounters[WOR_PASS_AI] & 1) != 0;
-    object->stateBits = odd ? object->stateBits | kProcessedBit : object->stateBits & ~kProcessedBit;
+    object->passBits = odd ? object->passBits | kProcessedBit : object->passBits & ~kProcessedBit;
     WOR_Table_Push(&World()->ai, object);
 }
 

@@ -21,73 +21,17 @@ bool Valid(std::int32_t slot)
     return Slot(slot) != nullptr;
 }
 
-std::int32_t HitKind(std::int32_t slot, std::int32_t hit)
+// An out vector that a failed read leaves as the zero vector.
+int Read(int found, MATH_Vector* out)
 {
-    return COL_ItemQuery_GetKind(Slot(slot), hit);
-}
-
-std::int32_t HitInfo(std::int32_t slot, std::int32_t hit)
-{
-    return static_cast<std::int32_t>(COL_ItemQuery_GetMask(Slot(slot), hit));
-}
-
-OBJ_GameObject* HitObject(std::int32_t slot, std::int32_t hit)
-{
-    return COL_ItemQuery_GetObject(Slot(slot), hit);
-}
-
-MATH_Vector HitNormal(std::int32_t slot, std::int32_t hit)
-{
-    MATH_Vector v{};
-    COL_ItemQuery_GetReference(Slot(slot), hit, &v);
-    return v;
-}
-
-float HitValue(std::int32_t slot, std::int32_t hit)
-{
-    return COL_ItemQuery_GetSize(Slot(slot), hit);
-}
-
-std::int32_t HitExtra(std::int32_t slot, std::int32_t hit)
-{
-    return static_cast<std::int32_t>(COL_ItemQuery_GetValue(Slot(slot), hit));
-}
-
-MATH_Vector NearQuery(std::int32_t slot, std::int32_t hit)
-{
-    MATH_Vector v{};
-    if (!COL_ItemQuery_ClosestPoint(Slot(slot), hit, &v))
+    if (!found)
     {
-        v = MATH_Vector{};
+        *out = MATH_Vector{};
     }
-    return v;
+    return found ? 1 : 0;
 }
 
-MATH_Vector ClosestTo(std::int32_t slot, std::int32_t hit, MATH_Vector point)
-{
-    COL_ItemShape shape;
-    shape.sphere = {point, 0.0f};
-    MATH_Vector v{};
-    if (!COL_ItemQuery_ClosestPointTo(Slot(slot), hit, COL_ITEM_SHAPE_SPHERE, &shape, &v))
-    {
-        v = MATH_Vector{};
-    }
-    return v;
-}
-
-std::int32_t ConnectedAlong(std::int32_t slot, std::int32_t hit, std::int32_t kind, std::int32_t mask,
-                            MATH_Vector direction, std::int32_t end)
-{
-    if (end != 0 && end != 1)
-    {
-        return -1;
-    }
-    return COL_ItemQuery_FindConnectedAlong(Slot(slot), hit, kind, static_cast<std::uint32_t>(mask), &direction,
-                                            end);
-}
-
-template <bool Local>
-std::int32_t Crossings(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind, std::int32_t mask,
+std::int32_t Crossings(bool local, std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind, std::int32_t mask,
                        AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
 {
     const std::int32_t room = std::max(0, std::min({capacity, indices.capacity, points.capacity}));
@@ -97,7 +41,7 @@ std::int32_t Crossings(std::int32_t slot, MATH_Vector point, float radius, std::
     }
     const COL_ItemQuery* query = Slot(slot);
     const auto m = static_cast<std::uint32_t>(mask);
-    return Local ? COL_ItemQuery_SphereHitsLocal(query, &point, radius, kind, m, indices.items, points.items, room)
+    return local ? COL_ItemQuery_SphereHitsLocal(query, &point, radius, kind, m, indices.items, points.items, room)
                  : COL_ItemQuery_SphereHits(query, &point, radius, kind, m, indices.items, points.items, room);
 }
 } // namespace
@@ -157,14 +101,51 @@ std::int32_t AI_Col_GetQueryHitCount(std::int32_t slot)
     return static_cast<std::int32_t>(COL_ItemQuery_GetCount(Slot(slot)));
 }
 
-MATH_Vector AI_Col_GetQueryHitPoint(std::int32_t slot, std::int32_t hit, std::int32_t side)
+void AI_Col_GetQueryHitPoint(std::int32_t slot, std::int32_t hit, std::int32_t side, MATH_Vector* out)
 {
-    MATH_Vector v{};
-    if ((side != 0 && side != 1) || !COL_ItemQuery_GetEnd(Slot(slot), hit, side, &v))
-    {
-        return MATH_Vector{};
-    }
-    return v;
+    Read((side == 0 || side == 1) && COL_ItemQuery_GetEnd(Slot(slot), hit, side, out), out);
+}
+
+std::int32_t AI_Col_GetQueryHitType(std::int32_t slot, std::int32_t hit)
+{
+    return COL_ItemQuery_GetKind(Slot(slot), hit);
+}
+
+std::int32_t AI_Col_GetQueryHitInfo(std::int32_t slot, std::int32_t hit)
+{
+    return static_cast<std::int32_t>(COL_ItemQuery_GetMask(Slot(slot), hit));
+}
+
+OBJ_GameObject* AI_Col_GetQueryHitObject(std::int32_t slot, std::int32_t hit)
+{
+    return COL_ItemQuery_GetObject(Slot(slot), hit);
+}
+
+void AI_Col_GetQueryHitNormal(std::int32_t slot, std::int32_t hit, MATH_Vector* out)
+{
+    Read(COL_ItemQuery_GetReference(Slot(slot), hit, out), out);
+}
+
+float AI_Col_GetQueryHitValue(std::int32_t slot, std::int32_t hit)
+{
+    return COL_ItemQuery_GetSize(Slot(slot), hit);
+}
+
+std::int32_t AI_Col_GetQueryHitExtra(std::int32_t slot, std::int32_t hit)
+{
+    return static_cast<std::int32_t>(COL_ItemQuery_GetValue(Slot(slot), hit));
+}
+
+std::int32_t AI_Col_GetQueryHitNearQuery(std::int32_t slot, std::int32_t hit, MATH_Vector* out)
+{
+    return Read(COL_ItemQuery_ClosestPoint(Slot(slot), hit, out), out);
+}
+
+void AI_Col_GetQueryHitClosestTo(std::int32_t slot, std::int32_t hit, MATH_Vector point, MATH_Vector* out)
+{
+    COL_ItemShape shape;
+    shape.sphere = {point, 0.0f};
+    Read(COL_ItemQuery_ClosestPointTo(Slot(slot), hit, COL_ITEM_SHAPE_SPHERE, &shape, out), out);
 }
 
 std::int32_t AI_Col_FindNearestQueryHit(std::int32_t slot, MATH_Vector point, std::int32_t kind, std::int32_t mask)
@@ -180,6 +161,17 @@ std::int32_t AI_Col_FindConnectedQueryHit(std::int32_t slot, std::int32_t hit, s
         return -1;
     }
     return COL_ItemQuery_FindConnected(Slot(slot), hit, kind, static_cast<std::uint32_t>(mask), end);
+}
+
+std::int32_t AI_Col_FindConnectedQueryHitAlong(std::int32_t slot, std::int32_t hit, std::int32_t kind,
+                                               std::int32_t mask, MATH_Vector direction, std::int32_t end)
+{
+    if (end != 0 && end != 1)
+    {
+        return -1;
+    }
+    return COL_ItemQuery_FindConnectedAlong(Slot(slot), hit, kind, static_cast<std::uint32_t>(mask), &direction,
+                                            end);
 }
 
 void AI_Col_ChainQueryHits(std::int32_t slot, std::int32_t first, std::int32_t second)
@@ -201,7 +193,13 @@ void AI_Col_OrientQueryHit(std::int32_t slot, std::int32_t hit, MATH_Vector dire
 std::int32_t AI_Col_RunQuery(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
                              std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
 {
-    return Crossings<false>(slot, point, radius, kind, mask, indices, points, capacity);
+    return Crossings(false, slot, point, radius, kind, mask, indices, points, capacity);
+}
+
+std::int32_t AI_Col_RunQueryLocal(std::int32_t slot, MATH_Vector point, float radius, std::int32_t kind,
+                                  std::int32_t mask, AI_ColInts indices, AI_ColVectors points, std::int32_t capacity)
+{
+    return Crossings(true, slot, point, radius, kind, mask, indices, points, capacity);
 }
 
 const AI_NativeRow AI_ColEdgeRows[] = {
@@ -212,21 +210,21 @@ const AI_NativeRow AI_ColEdgeRows[] = {
     {11178, AI_Col_Native<AI_Col_QueryVolumeAlongAxes>},
     {11179, AI_Col_Native<AI_Col_QueryOrientedVolume>},
     {11162, AI_Col_FreeNative<AI_Col_GetQueryHitCount>},
-    {11163, AI_Col_FreeNative<HitKind>},
-    {11170, AI_Col_FreeNative<HitInfo>},
-    {11168, AI_Col_FreeNative<HitObject>},
-    {11165, AI_Col_FreeNative<AI_Col_GetQueryHitPoint>},
-    {11166, AI_Col_FreeNative<HitNormal>},
-    {11167, AI_Col_FreeNative<HitValue>},
-    {11184, AI_Col_FreeNative<HitExtra>},
-    {11164, AI_Col_FreeNative<NearQuery>},
-    {11175, AI_Col_FreeNative<ClosestTo>},
+    {11163, AI_Col_FreeNative<AI_Col_GetQueryHitType>},
+    {11170, AI_Col_FreeNative<AI_Col_GetQueryHitInfo>},
+    {11168, AI_Col_FreeNative<AI_Col_GetQueryHitObject>},
+    {11165, AI_Col_FreeVectorNative<AI_Col_GetQueryHitPoint>},
+    {11166, AI_Col_FreeVectorNative<AI_Col_GetQueryHitNormal>},
+    {11167, AI_Col_FreeNative<AI_Col_GetQueryHitValue>},
+    {11184, AI_Col_FreeNative<AI_Col_GetQueryHitExtra>},
+    {11164, AI_Col_FreeVectorNative<AI_Col_GetQueryHitNearQuery>},
+    {11175, AI_Col_FreeVectorNative<AI_Col_GetQueryHitClosestTo>},
     {11171, AI_Col_FreeNative<AI_Col_FindNearestQueryHit>},
     {11172, AI_Col_FreeNative<AI_Col_FindConnectedQueryHit>},
-    {11182, AI_Col_FreeNative<ConnectedAlong>},
+    {11182, AI_Col_FreeNative<AI_Col_FindConnectedQueryHitAlong>},
     {11173, AI_Col_FreeNative<AI_Col_ChainQueryHits>},
     {11174, AI_Col_FreeNative<AI_Col_OrientQueryHit>},
     {11180, AI_Col_FreeNative<AI_Col_RunQuery>},
-    {11181, AI_Col_FreeNative<Crossings<true>>},
+    {11181, AI_Col_FreeNative<AI_Col_RunQueryLocal>},
 };
 const std::size_t AI_ColEdgeRowCount = std::size(AI_ColEdgeRows);

@@ -112,3 +112,26 @@ template <auto Implementation> AI_Word AI_Col_FreeNative(AI_Node* node)
     AI_Col_CallAndPush<AI_ColFreeTraits<decltype(Implementation)>>([](auto&... a) { return Implementation(a...); });
     return AI_Next(node);
 }
+
+template <typename F> struct AI_ColOutTraits;
+template <typename R, typename... A> struct AI_ColOutTraits<R (*)(A...)>
+{
+    using All = std::tuple<std::remove_cvref_t<A>...>;
+    static constexpr std::size_t kTaken = sizeof...(A) - 1;
+};
+template <typename All, std::size_t... I>
+auto AI_Col_Leading(std::index_sequence<I...>) -> std::tuple<std::tuple_element_t<I, All>...>;
+
+// A native that acts on no object and whose implementation gives its vector through an out vector given
+// last (its own result, if any, is not pushed): the other arguments taken, the vector pushed.
+template <auto Implementation> AI_Word AI_Col_FreeVectorNative(AI_Node* node)
+{
+    using Traits = AI_ColOutTraits<decltype(Implementation)>;
+    using Taken = std::make_index_sequence<Traits::kTaken>;
+    decltype(AI_Col_Leading<typename Traits::All>(Taken{})) args;
+    AI_Frame_TakeAll(args, Taken{});
+    MATH_Vector out{};
+    std::apply([&out](auto&... a) { Implementation(a..., &out); }, args);
+    AI_Stack_PushVector(out);
+    return AI_Next(node);
+}

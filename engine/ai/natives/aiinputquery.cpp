@@ -16,7 +16,8 @@ void Stick(std::int32_t player, int stick, MATH_Vector* out)
     {
         hook(player, stick, v);
     }
-    *out = {v[0], v[1], v[2]};
+    // The sticks lie in the plane: whatever the shell puts in z, scripts read 0.
+    *out = {v[0], v[1], 0.0f};
 }
 } // namespace
 

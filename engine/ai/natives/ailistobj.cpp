@@ -71,16 +71,16 @@ std::int32_t FindNearestIn(const std::uint32_t* objects, std::int32_t n, const M
     return answer;
 }
 
-std::int32_t FindBestIn(const std::uint32_t* objects, std::int32_t count, std::int32_t n,
-                        const MATH_Vector& point, const MATH_Vector& direction, float k, PositionFn position)
+std::int32_t FindBestIn(const std::uint32_t* objects, std::int32_t n, const MATH_Vector& point,
+                        const MATH_Vector& direction, float k, PositionFn position)
 {
-    if (count <= 0)
+    if (n <= 0)
     {
         return -1;
     }
     MATH_Vector d;
     D3DXVec3Normalize(&d, &direction);
-    std::int32_t answer = count - 1;
+    std::int32_t answer = n - 1;
     float best = -kLargest;
     for (std::int32_t i = n - 1; i >= 0; --i)
     {
@@ -147,8 +147,7 @@ AI_Word FindBestNative(AI_Node* node, PositionFn position)
     const MATH_Vector point = AI_Stack_TakeVector();
     const std::int32_t count = AI_Stack_TakeInt();
     const AI_ArrayRef array = AI_Stack_TakeArray();
-    const std::int32_t n = std::min(count, array.capacity);
-    AI_Stack_PushInt(n < count ? -1 : FindBestIn(array.words, count, n, point, direction, k, position));
+    AI_Stack_PushInt(FindBestIn(array.words, std::min(count, array.capacity), point, direction, k, position));
     return AI_Next(node);
 }
 
@@ -223,7 +222,8 @@ AI_Word AI_List_Partition_Native(AI_Node* node)
     const auto required = static_cast<std::uint32_t>(AI_Stack_TakeInt());
     const std::int32_t count = AI_Stack_TakeInt();
     const AI_ArrayRef array = AI_Stack_TakeArray();
-    AI_Stack_PushInt(PartitionIn(array.words, std::min(count, array.capacity), required, excluded, selector));
+    AI_Stack_PushInt(
+        PartitionIn(array.words, std::max(0, std::min(count, array.capacity)), required, excluded, selector));
     return AI_Next(node);
 }
 } // namespace
@@ -236,16 +236,14 @@ std::int32_t AI_List_FindNearest(const std::uint32_t* objects, std::int32_t coun
 std::int32_t AI_List_FindBestInDirection(const std::uint32_t* objects, std::int32_t count,
                                          const MATH_Vector* point, const MATH_Vector* direction, float k)
 {
-    const std::int32_t n = AI_ArrayClampCount(objects, count);
-    return n < count ? -1 : FindBestIn(objects, count, n, *point, *direction, k, PositionOf);
+    return FindBestIn(objects, AI_ArrayClampCount(objects, count), *point, *direction, k, PositionOf);
 }
 
 std::int32_t AI_List_FindBestInDirectionByBounds(const std::uint32_t* objects, std::int32_t count,
                                                  const MATH_Vector* point, const MATH_Vector* direction,
                                                  float k)
 {
-    const std::int32_t n = AI_ArrayClampCount(objects, count);
-    return n < count ? -1 : FindBestIn(objects, count, n, *point, *direction, k, BoundsCentreOf);
+    return FindBestIn(objects, AI_ArrayClampCount(objects, count), *point, *direction, k, BoundsCentreOf);
 }
 
 std::int32_t AI_List_Partition(std::uint32_t* objects, std::int32_t count, std::uint32_t required,

@@ -116,16 +116,6 @@ std::int32_t IsSettled(MDF_RopeData* rope, float threshold)
     return MDF_Rope_IsSettled(rope, threshold) ? 1 : 0;
 }
 
-std::int32_t Stub(OBJ_GameObject*)
-{
-    return 0;
-}
-
-std::int32_t VectorStub(OBJ_GameObject*, MATH_Vector)
-{
-    return 0;
-}
-
 // The index of the first held segment, the segment count without one.
 std::uint32_t HeldIndex(const MDF_RopeData* rope)
 {
@@ -267,38 +257,164 @@ float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object)
     return OnRope<SwingRatio>(object);
 }
 
+void AI_Mdf_FatherStrandProject(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction)
+{
+    OnRope<ProjectAndGrab>(object, point, direction);
+}
+
+void AI_Mdf_HangRope(OBJ_GameObject* object, float rate)
+{
+    OnRope<MDF_Rope_Hang>(object, rate);
+}
+
+void AI_Mdf_ReleaseRope(OBJ_GameObject* object)
+{
+    OnRope<MDF_Rope_Release>(object);
+}
+
+void AI_Mdf_FatherStrandReset(OBJ_GameObject* object)
+{
+    OnRope<MDF_Rope_Reset>(object);
+}
+
+void AI_Mdf_GetRopeHangPoint(OBJ_GameObject* object, float step, MATH_Vector* out)
+{
+    *out = OnRope<MDF_Rope_GetHangPoint>(object, step);
+}
+
+void AI_Mdf_StartRopeSwing(OBJ_GameObject* object, std::int32_t direction, float rampTime, float initialRamp,
+                           float quarterPeriod)
+{
+    OnRope<MDF_Rope_StartSwing>(object, direction, rampTime, initialRamp, quarterPeriod);
+}
+
+void AI_Mdf_EaseRopeSwing(OBJ_GameObject* object, float value)
+{
+    OnRope<MDF_Rope_EaseSwing>(object, value);
+}
+
+void AI_Mdf_SetupRopePush(OBJ_GameObject* object, MATH_Vector direction, float total, float push)
+{
+    OnRope<SetupPush>(object, direction, total, push);
+}
+
+void AI_Mdf_SetRopePivotBelowRoot(OBJ_GameObject* object, float distance)
+{
+    OnRope<MDF_Rope_SetPivotBelowRoot>(object, distance);
+}
+
+void AI_Mdf_SetRopeFrozen(OBJ_GameObject* object, std::int32_t on)
+{
+    OnRope<MDF_Rope_SetFrozen>(object, on);
+}
+
+std::int32_t AI_Mdf_IsRopeSettled(OBJ_GameObject* object, float threshold)
+{
+    return OnRope<IsSettled>(object, threshold);
+}
+
+std::int32_t AI_Mdf_IsRopePushActive(OBJ_GameObject* object)
+{
+    return OnRope<PushActive>(object);
+}
+
+float AI_Mdf_GetRopeSwingRate(OBJ_GameObject* object)
+{
+    return OnRope<MDF_Rope_GetSwingRate>(object);
+}
+
+std::int32_t AI_Mdf_GetRopeSwingCrossing(OBJ_GameObject* object)
+{
+    return OnRope<SwingCrossing>(object);
+}
+
+float AI_Mdf_GetRopeSwingAmplitude(OBJ_GameObject* object)
+{
+    return OnRope<SwingAmplitude>(object);
+}
+
+float AI_Mdf_GetRopeSwingRamp(OBJ_GameObject* object)
+{
+    return OnRope<SwingRamp>(object);
+}
+
+void AI_Mdf_SetRopeSwingAmplitude(OBJ_GameObject* object, float value)
+{
+    OnRope<SetSwingAmplitude>(object, value);
+}
+
+void AI_Mdf_SetRopeSwingQuarterPeriod(OBJ_GameObject* object, float value)
+{
+    OnRope<SetSwingQuarterPeriod>(object, value);
+}
+
+void AI_Mdf_SetRopeSpinGain(OBJ_GameObject* object, float gain)
+{
+    OnRope<MDF_Rope_SetSpinGain>(object, gain);
+}
+
+float AI_Mdf_GetRopeSpinSpeed(OBJ_GameObject* object)
+{
+    return OnRope<MDF_Rope_GetSpinSpeed>(object);
+}
+
+void AI_Mdf_AddRopeAcceleration(OBJ_GameObject* object, MATH_Vector acceleration)
+{
+    WithObject<AddAcceleration>(object, acceleration);
+}
+
+std::int32_t AI_Mdf_FindRopeFixedBelow(OBJ_GameObject* object)
+{
+    return WithObject<MDF_Rope_FindFixedBelow>(object);
+}
+
+OBJ_GameObject* AI_Mdf_FindRopeHolder(OBJ_GameObject* object)
+{
+    return WithObject<FindHolder>(object);
+}
+
+std::int32_t AI_Mdf_RopeStubA(OBJ_GameObject*)
+{
+    return 0;
+}
+
+std::int32_t AI_Mdf_RopeStubB(OBJ_GameObject*, MATH_Vector)
+{
+    return 0;
+}
+
 const AI_NativeRow AI_MdfRopeRows[] = {
     {15712, AI_Col_FreeNative<AI_Mdf_GrabRope>},
-    {15776, AI_Col_FreeNative<OnRope<ProjectAndGrab, MATH_Vector, MATH_Vector>>},
+    {15776, AI_Col_FreeNative<AI_Mdf_FatherStrandProject>},
     {15784, AI_Col_FreeNative<AI_Mdf_SetRopeGrabDistance>},
     {15783, AI_Col_FreeNative<AI_Mdf_GetRopeGrabDistance>},
-    {15782, AI_Col_FreeNative<OnRope<MDF_Rope_Hang, float>>},
-    {15718, AI_Col_FreeNative<OnRope<MDF_Rope_Release>>},
-    {15713, AI_Col_FreeNative<OnRope<MDF_Rope_Reset>>},
-    {15779, AI_Col_FreeNative<OnRope<MDF_Rope_GetHangPoint, float>>},
-    {15603, AI_Col_FreeNative<OnRope<MDF_Rope_StartSwing, std::int32_t, float, float, float>>},
-    {15709, AI_Col_FreeNative<OnRope<MDF_Rope_EaseSwing, float>>},
-    {15711, AI_Col_FreeNative<OnRope<SetupPush, MATH_Vector, float, float>>},
-    {15780, AI_Col_FreeNative<OnRope<MDF_Rope_SetPivotBelowRoot, float>>},
-    {15732, AI_Col_FreeNative<OnRope<MDF_Rope_SetFrozen, std::int32_t>>},
-    {15731, AI_Col_FreeNative<OnRope<IsSettled, float>>},
-    {15714, AI_Col_FreeNative<OnRope<PushActive>>},
-    {15708, AI_Col_FreeNative<OnRope<MDF_Rope_GetSwingRate>>},
-    {15710, AI_Col_FreeNative<OnRope<SwingCrossing>>},
+    {15782, AI_Col_FreeNative<AI_Mdf_HangRope>},
+    {15718, AI_Col_FreeNative<AI_Mdf_ReleaseRope>},
+    {15713, AI_Col_FreeNative<AI_Mdf_FatherStrandReset>},
+    {15779, AI_Col_FreeVectorNative<AI_Mdf_GetRopeHangPoint>},
+    {15603, AI_Col_FreeNative<AI_Mdf_StartRopeSwing>},
+    {15709, AI_Col_FreeNative<AI_Mdf_EaseRopeSwing>},
+    {15711, AI_Col_FreeNative<AI_Mdf_SetupRopePush>},
+    {15780, AI_Col_FreeNative<AI_Mdf_SetRopePivotBelowRoot>},
+    {15732, AI_Col_FreeNative<AI_Mdf_SetRopeFrozen>},
+    {15731, AI_Col_FreeNative<AI_Mdf_IsRopeSettled>},
+    {15714, AI_Col_FreeNative<AI_Mdf_IsRopePushActive>},
+    {15708, AI_Col_FreeNative<AI_Mdf_GetRopeSwingRate>},
+    {15710, AI_Col_FreeNative<AI_Mdf_GetRopeSwingCrossing>},
     {15605, AI_Col_FreeNative<AI_Mdf_GetRopeSwingRatio>},
-    {15604, AI_Col_FreeNative<OnRope<SwingAmplitude>>},
-    {15606, AI_Col_FreeNative<OnRope<SwingRamp>>},
-    {15777, AI_Col_FreeNative<OnRope<SetSwingAmplitude, float>>},
-    {15778, AI_Col_FreeNative<OnRope<SetSwingQuarterPeriod, float>>},
-    {15730, AI_Col_FreeNative<OnRope<MDF_Rope_SetSpinGain, float>>},
-    {15733, AI_Col_FreeNative<OnRope<MDF_Rope_GetSpinSpeed>>},
-    {15734, AI_Col_FreeNative<WithObject<AddAcceleration, MATH_Vector>>},
-    {15717, AI_Col_FreeNative<WithObject<MDF_Rope_FindFixedBelow>>},
-    {15720, AI_Col_FreeNative<WithObject<FindHolder>>},
+    {15604, AI_Col_FreeNative<AI_Mdf_GetRopeSwingAmplitude>},
+    {15606, AI_Col_FreeNative<AI_Mdf_GetRopeSwingRamp>},
+    {15777, AI_Col_FreeNative<AI_Mdf_SetRopeSwingAmplitude>},
+    {15778, AI_Col_FreeNative<AI_Mdf_SetRopeSwingQuarterPeriod>},
+    {15730, AI_Col_FreeNative<AI_Mdf_SetRopeSpinGain>},
+    {15733, AI_Col_FreeNative<AI_Mdf_GetRopeSpinSpeed>},
+    {15734, AI_Col_FreeNative<AI_Mdf_AddRopeAcceleration>},
+    {15717, AI_Col_FreeNative<AI_Mdf_FindRopeFixedBelow>},
+    {15720, AI_Col_FreeNative<AI_Mdf_FindRopeHolder>},
     {15719, AI_Col_FreeNative<AI_Mdf_GetStrandLength>},
     {15775, AI_Col_FreeNative<AI_Mdf_SetRopeSegmentKindBits>},
     {15796, AI_Col_FreeNative<AI_Mdf_SetRopeSegmentPosition>},
-    {15715, AI_Col_FreeNative<Stub>},
-    {15716, AI_Col_FreeNative<VectorStub>},
+    {15715, AI_Col_FreeNative<AI_Mdf_RopeStubA>},
+    {15716, AI_Col_FreeNative<AI_Mdf_RopeStubB>},
 };
 const std::size_t AI_MdfRopeRowCount = sizeof AI_MdfRopeRows / sizeof AI_MdfRopeRows[0];

@@ -33,5 +33,37 @@ void AI_Mdf_SetRopeSegmentPosition(OBJ_GameObject* object, std::int32_t index, M
 // v / (r x a) below a ramp of 1, else v / a, by the sign rule; 0 when the divisor is 0.
 float AI_Mdf_GetRopeSwingRatio(OBJ_GameObject* object);
 
+// Thin calls of the rope operations on the father's rope; without one they change nothing and give 0,
+// 0.0, null or the zero vector.
+void AI_Mdf_FatherStrandProject(OBJ_GameObject* object, MATH_Vector point, MATH_Vector direction);
+void AI_Mdf_HangRope(OBJ_GameObject* object, float rate);
+void AI_Mdf_ReleaseRope(OBJ_GameObject* object);
+void AI_Mdf_FatherStrandReset(OBJ_GameObject* object);
+void AI_Mdf_GetRopeHangPoint(OBJ_GameObject* object, float step, MATH_Vector* out);
+void AI_Mdf_StartRopeSwing(OBJ_GameObject* object, std::int32_t direction, float rampTime, float initialRamp,
+                           float quarterPeriod);
+void AI_Mdf_EaseRopeSwing(OBJ_GameObject* object, float value);
+void AI_Mdf_SetupRopePush(OBJ_GameObject* object, MATH_Vector direction, float total, float push);
+void AI_Mdf_SetRopePivotBelowRoot(OBJ_GameObject* object, float distance);
+void AI_Mdf_SetRopeFrozen(OBJ_GameObject* object, std::int32_t on);
+std::int32_t AI_Mdf_IsRopeSettled(OBJ_GameObject* object, float threshold);
+// 0x10 while a push spin is active, else 0.
+std::int32_t AI_Mdf_IsRopePushActive(OBJ_GameObject* object);
+float AI_Mdf_GetRopeSwingRate(OBJ_GameObject* object);
+std::int32_t AI_Mdf_GetRopeSwingCrossing(OBJ_GameObject* object);
+float AI_Mdf_GetRopeSwingAmplitude(OBJ_GameObject* object);
+float AI_Mdf_GetRopeSwingRamp(OBJ_GameObject* object);
+void AI_Mdf_SetRopeSwingAmplitude(OBJ_GameObject* object, float value);
+void AI_Mdf_SetRopeSwingQuarterPeriod(OBJ_GameObject* object, float value);
+void AI_Mdf_SetRopeSpinGain(OBJ_GameObject* object, float gain);
+float AI_Mdf_GetRopeSpinSpeed(OBJ_GameObject* object);
+// The operations that also take the object itself (the segment it holds or is).
+void AI_Mdf_AddRopeAcceleration(OBJ_GameObject* object, MATH_Vector acceleration);
+std::int32_t AI_Mdf_FindRopeFixedBelow(OBJ_GameObject* object);
+OBJ_GameObject* AI_Mdf_FindRopeHolder(OBJ_GameObject* object);
+// Always 0.
+std::int32_t AI_Mdf_RopeStubA(OBJ_GameObject* object);
+std::int32_t AI_Mdf_RopeStubB(OBJ_GameObject* object, MATH_Vector vector);
+
 extern const AI_NativeRow AI_MdfRopeRows[];
 extern const std::size_t AI_MdfRopeRowCount;

@@ -50,21 +50,21 @@ template <typename F> void EachTrail(OBJ_GameObject* object, std::int32_t key, F
     }
 }
 
-// The first trail of key 0 on the object itself.
-MDF_TrailData* KeyZeroTrail(OBJ_GameObject* object)
+} // namespace
+
+MDF_TrailData* AI_Mdf_FindType9(OBJ_GameObject* object, std::int32_t key)
 {
     MDF_TrailData* found = nullptr;
-    EachTrailOf(object, 0,
-                [&found](MDF_Modifier* m)
+    EachTrailOf(object, key,
+                [&found, key](MDF_Modifier* m)
                 {
-                    if (!found)
+                    if (!found && DataOf(m)->trailKey == key)
                     {
                         found = DataOf(m);
                     }
                 });
     return found;
 }
-} // namespace
 
 void AI_Mdf_EnableType9(OBJ_GameObject* object, std::int32_t key, std::int32_t enable)
 {
@@ -101,8 +101,8 @@ void AI_Mdf_SetType9EntryValue(OBJ_GameObject* object, std::int32_t key, std::in
 
 void AI_Mdf_ShareType9Resource(OBJ_GameObject* object, OBJ_GameObject* other)
 {
-    MDF_TrailData* own = KeyZeroTrail(object);
-    const MDF_TrailData* theirs = KeyZeroTrail(other);
+    MDF_TrailData* own = AI_Mdf_FindType9(object, 0);
+    const MDF_TrailData* theirs = AI_Mdf_FindType9(other, 0);
     if (own && theirs && theirs->material)
     {
         MDF_Trail_ShareMaterial(own, theirs->material);
@@ -111,7 +111,7 @@ void AI_Mdf_ShareType9Resource(OBJ_GameObject* object, OBJ_GameObject* other)
 
 std::int32_t AI_Mdf_GetType9MaterialKey(OBJ_GameObject* object)
 {
-    const MDF_TrailData* trail = KeyZeroTrail(object);
+    const MDF_TrailData* trail = AI_Mdf_FindType9(object, 0);
     return trail ? static_cast<std::int32_t>(trail->materialKey) : 0;
 }
 

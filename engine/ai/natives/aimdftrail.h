@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+struct MDF_TrailData;
 struct OBJ_GameObject;
+
+// The object's own first trail whose trail key is the key; null without one.
+MDF_TrailData* AI_Mdf_FindType9(OBJ_GameObject* object, std::int32_t key);
 
 // On the object and every bone object of its skeleton, each trail whose trail key is the key (every one
 // for -1): the disabled flag set when enable is 0, cleared otherwise.

@@ -77,11 +77,6 @@ void RaiseWakeEvents(OBJ_GameObject* object)
     }
 }
 
-WOR_World* WorldOf(const OBJ_GameObject* object)
-{
-    return object->world ? object->world : WOR_CurrentWorld;
-}
-
 // Takes the object out of every table of the world and out of its broad phase.
 void LeaveWorld(OBJ_GameObject* object, WOR_World* world)
 {
@@ -269,7 +264,9 @@ std::int32_t AI_Obj_Destroy(OBJ_GameObject* object)
     const std::uint32_t control = object->secondFlags & kControlMask;
     OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN);
     OBJ_SetControlFlags(object, control | OBJ_SF_HIDDEN | OBJ_SF_REMOVED);
-    if (WOR_World* world = WorldOf(object))
+    // The control flags left the object's own world (for a merged object, the current one); the destroy
+    // takes it out of the current world as well.
+    if (WOR_World* world = WOR_CurrentWorld)
     {
         WOR_RemoveFromPassiveLists(object, world);
         WOR_DeactivateObject(object, world);
@@ -305,8 +302,8 @@ void AI_Obj_ClearDestroyedList()
 
 void AI_Obj_Reinit(OBJ_GameObject* object, std::int32_t reason)
 {
-    // The reset files the object into the current world's tables.
-    if (!object || !WOR_CurrentWorld)
+    // The reset files the object back into its own world's tables: an object of no world has none.
+    if (!object || !object->world)
     {
         return;
     }

@@ -46,7 +46,7 @@ void Place(OBJ_GameObject* object, WOR_World* target, WOR_World* listWorld)
     WOR_PrepareObject(target, object, 0, 0);
     AI_Wor_AddObject(object, target);
     WOR_AddObject(listWorld, object, object->identityFlags);
-    object->stateBits |= kPlacedByList;
+    object->passBits |= kPlacedByList;
     if (target != listWorld)
     {
         TEX_LoadPendingTextures(ENG_DisplayContext, target);

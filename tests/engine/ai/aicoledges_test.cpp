@@ -23,6 +23,13 @@ struct EdgeNatives : testing::Test
     CollisionWorld scene;
 };
 
+MATH_Vector Point(std::int32_t slot, std::int32_t hit, std::int32_t side)
+{
+    MATH_Vector v{7, 7, 7};
+    AI_Col_GetQueryHitPoint(slot, hit, side, &v);
+    return v;
+}
+
 bool Equal(const MATH_Vector& a, const MATH_Vector& b)
 {
     return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
@@ -53,14 +60,14 @@ TEST_F(EdgeNatives, BadSlotsAndHitsGiveNoneValues)
     for (auto [slot, hit] : {std::pair{2, 0}, std::pair{0, 10}, std::pair{0, -1}, std::pair{0, 1}})
     {
         SCOPED_TRACE(slot * 100 + hit);
-        EXPECT_TRUE(Equal(AI_Col_GetQueryHitPoint(slot, hit, 0), {0, 0, 0}));
+        EXPECT_TRUE(Equal(Point(slot, hit, 0), {0, 0, 0}));
         EXPECT_EQ(AI_Col_FindConnectedQueryHit(slot, hit, 1, 0, 0), -1);
         AI_Col_OrientQueryHit(slot, hit, {-1, 0, 0});
         AI_Col_ChainQueryHits(slot, hit, 0);
     }
     EXPECT_EQ(AI_Col_GetQueryHitCount(2), 0);
-    EXPECT_TRUE(Equal(AI_Col_GetQueryHitPoint(0, 0, 2), {0, 0, 0})) << "side 2 names no end";
-    EXPECT_TRUE(Equal(AI_Col_GetQueryHitPoint(0, 0, 0), {0, 0, 0})) << "the flags stayed";
+    EXPECT_TRUE(Equal(Point(0, 0, 2), {0, 0, 0})) << "side 2 names no end";
+    EXPECT_TRUE(Equal(Point(0, 0, 0), {0, 0, 0})) << "the flags stayed";
 }
 
 TEST_F(EdgeNatives, OrientingFlipsTheEndsAndKindsFilter)
@@ -68,7 +75,7 @@ TEST_F(EdgeNatives, OrientingFlipsTheEndsAndKindsFilter)
     OBJ_GameObject* holder = Holder({LineItem({0, 0, 0}, {1, 0, 0}), LineItem({1, 0, 0}, {2, 0, 0})});
     ASSERT_EQ(AI_Col_QuerySphere(holder, 1, {1, 0, 0}, 3.0f), 1);
     AI_Col_OrientQueryHit(1, 0, {-1, 0, 0});
-    EXPECT_TRUE(Equal(AI_Col_GetQueryHitPoint(1, 0, 0), {1, 0, 0})) << "side 0 is end B";
+    EXPECT_TRUE(Equal(Point(1, 0, 0), {1, 0, 0})) << "side 0 is end B";
     AI_Col_OrientQueryHit(1, 0, {1, 0, 0});
     EXPECT_EQ(AI_Col_FindConnectedQueryHit(1, 0, 0, 0, 0), -1) << "kind 0 connects nothing";
     EXPECT_EQ(AI_Col_FindConnectedQueryHit(1, 0, 1, 0, 0), 1);

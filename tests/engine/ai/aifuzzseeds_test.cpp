@@ -4,13 +4,14 @@
 
 namespace
 {
-// The fuzz target's seeds, and damaged copies of them, run through load, link, reset and free.
+// The fuzz target's seeds, and damaged copies of them, run through load, link, reset and free; the seeds
+// themselves load.
 TEST(AiFuzzSeeds, ReplayCleanly)
 {
     std::uint32_t state = 12345;
     for (const std::vector<std::uint8_t>& seed : FUZZ_AiModelSeeds())
     {
-        EXPECT_EQ(FUZZ_AiModel(seed.data(), seed.size()), 0);
+        EXPECT_TRUE(FUZZ_AiModelLoads(seed.data(), seed.size())) << "every seed is a whole model";
         for (int round = 0; round < 60; ++round)
         {
             std::vector<std::uint8_t> damaged = seed;

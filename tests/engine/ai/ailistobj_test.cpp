@@ -66,7 +66,7 @@ TEST_F(AiListObjTest, FindBestInDirection)
 
     ScriptArray ties({At(0, 1, 0), At(0, -1, 0), 0});
     EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 3, &origin, &alongX, 0.0f), 1);
-    EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 4, &origin, &alongX, 0.0f), -1); // past the dimension
+    EXPECT_EQ(AI_List_FindBestInDirection(ties.words(), 4, &origin, &alongX, 0.0f), 1) << "cut to the dimension";
 }
 
 TEST_F(AiListObjTest, FindBestInDirectionByBoundingCentres)
@@ -94,7 +94,7 @@ TEST_F(AiListObjTest, FindBestInDirectionByBoundingCentres)
     ScriptArray spheres({sphere, plain});
     EXPECT_EQ(AI_List_FindBestInDirection(spheres.words(), 2, &origin, &alongX, 0.0f), 1);
     EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 2, &origin, &alongX, 0.0f), 0);
-    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 3, &origin, &alongX, 0.0f), -1);
+    EXPECT_EQ(AI_List_FindBestInDirectionByBounds(spheres.words(), 3, &origin, &alongX, 0.0f), 0) << "cut to the dimension";
 }
 
 TEST_F(AiListObjTest, PartitionMovesRejectedEntriesBehind)
@@ -110,6 +110,54 @@ TEST_F(AiListObjTest, PartitionMovesRejectedEntriesBehind)
     EXPECT_EQ(AI_List_Partition(withNull.words(), 3, 0x2000, 0, 0), 2);
     EXPECT_EQ(withNull.elements(), (std::vector<std::uint32_t>{a, c, 0}));
     EXPECT_EQ(AI_List_Partition(withNull.words(), 0, 0x2000, 0, 0), 0);
+}
+
+// The natives cut a count beyond the array's dimension to the dimension, and a negative count to 0.
+TEST_F(AiListObjTest, NativeCountsAreCutToTheArray)
+{
+    const std::uint32_t near = At(0, 1, 0);
+    const std::uint32_t far = At(5, 0, 0);
+    const std::uint32_t rejected = At(0, 0, 0, 0);
+    // An array of three in the locals area, where the natives find script arrays.
+    const auto array = [&](std::vector<std::uint32_t> elements)
+    {
+        const std::uint32_t dimension = static_cast<std::uint32_t>(elements.size());
+        std::memcpy(AI_Locals, &dimension, 4);
+        std::memcpy(AI_Locals + 4, elements.data(), elements.size() * 4);
+    };
+    const auto call = [&](std::uint32_t id, std::int32_t count, bool search)
+    {
+        AI_ClearStacks();
+        AI_Stack_PushValue({AI_kTypeInt, AI_Locals + 4});
+        AI_Stack_PushInt(count);
+        if (search)
+        {
+            AI_Stack_PushVector({0, 0, 0});
+            AI_Stack_PushVector({1, 0, 0});
+            AI_Stack_PushFloat(0.0f);
+        }
+        else
+        {
+            AI_Stack_PushInt(0x2000);
+            AI_Stack_PushInt(0);
+            AI_Stack_PushInt(0);
+        }
+        CallNative(id);
+        return TopInt();
+    };
+    struct Row
+    {
+        std::uint32_t id;
+        std::int32_t count;
+        std::int32_t expected;
+    };
+    for (const Row& row : {Row{10505, 3, 1}, Row{10505, 7, 1}, Row{10505, -2, -1}, Row{10516, 7, 1},
+                           Row{10521, 3, 2}, Row{10521, 9, 2}, Row{10521, -4, 0}})
+    {
+        SCOPED_TRACE(std::to_string(row.id) + " count " + std::to_string(row.count));
+        array({near, far, rejected});
+        EXPECT_EQ(call(row.id, row.count, row.id != 10521), row.expected);
+    }
 }
 
 TEST_F(AiListObjTest, FiltersKeepPassingEntriesInFront)

@@ -9,70 +9,39 @@
 #include "engine/modifiers/rope.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objlists.h"
+#include "tests/engine/ai/rope_rig.h"
 #include "tests/support/alloc_balance.h"
-#include "tools/archive/simblocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
 {
-constexpr int kSegments = 8;
-constexpr float kLength = 0.5f;
+constexpr int kSegments = RopeRig::kSegments;
+constexpr float kLength = RopeRig::kLength;
 
-// A rope of eight segments of length 0.5 over segment objects hanging straight down from the owner at the
-// origin; each segment object's initial father is the owner.
 class MdfRope : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        MATH_Init();
-        MDF_RegisterModifierTypes();
-        m_owner = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA | OBJ_ID_BASE_DATA);
-        for (int i = 0; i < kSegments; ++i)
-        {
-            OBJ_GameObject* segment = OBJ_GameObject_Create(OBJ_ID_BASE_DATA | OBJ_ID_ATTACHED);
-            ASSERT_NE(segment->base->hierarchy, nullptr);
-            segment->base->hierarchy->initialFather = m_owner;
-            segment->matrices->m[3][2] = -kLength * static_cast<float>(i + 1);
-            m_segments.push_back(segment);
-        }
-        m_table = {static_cast<std::uint32_t>(m_segments.size()), m_segments.data()};
-        m_group = {&m_table, 0, 1};
-        m_owner->extended->group = &m_group;
-        tvm_tools::RopeBlockDesc block;
-        block.segmentLength = kLength;
-        for (int i = 0; i < kSegments; ++i)
-        {
-            block.segments.push_back({MDF_RS_FREE, static_cast<std::uint32_t>(i)});
-        }
-        const std::vector<std::uint32_t> words = tvm_tools::RopeBlockWords(block);
-        m_rope = MDF_CreateModifier(m_owner, MDF_TYPE_ROPE, nullptr);
-        m_owner->extended->modifiers = m_rope;
-        LOA_Cursor cursor = LOA_MakeCursor(words.data(), static_cast<std::uint32_t>(words.size() * 4));
-        m_rope->type->load(m_rope, &cursor);
-        ASSERT_FALSE(cursor.overrun);
-        m_rope->type->reinit(m_rope);
+        m_rig = std::make_unique<RopeRig>();
+        ASSERT_TRUE(m_rig->loaded);
         ASSERT_EQ(R()->segmentCount, static_cast<std::uint32_t>(kSegments));
+        m_owner = m_rig->owner;
+        m_segments = m_rig->segments;
     }
 
     void TearDown() override
     {
-        m_owner->extended->group = nullptr;
-        m_owner->extended->modifiers = nullptr;
-        MDF_DestroyModifier(m_rope);
-        for (OBJ_GameObject* object : m_segments)
-        {
-            OBJ_GameObject_Remove(object, 0);
-        }
-        OBJ_GameObject_Remove(m_owner, 0);
+        m_rig.reset();
         EXPECT_TRUE(m_balance.AtStart());
     }
 
-    MDF_RopeData* R() { return static_cast<MDF_RopeData*>(m_rope->data); }
+    MDF_RopeData* R() { return m_rig->R(); }
 
     void SetKinds(const std::vector<std::uint32_t>& kinds)
     {
@@ -101,11 +70,9 @@ protected:
     }
 
     AllocBalance m_balance;
+    std::unique_ptr<RopeRig> m_rig;
     OBJ_GameObject* m_owner = nullptr;
     std::vector<OBJ_GameObject*> m_segments;
-    LST_ObjectTable m_table{};
-    LST_TableRef m_group{};
-    MDF_Modifier* m_rope = nullptr;
 };
 
 constexpr std::uint32_t F = MDF_RS_FREE;

@@ -107,6 +107,12 @@ TEST_F(ObjFlagTest, TogglesTestsAndReadings)
     EXPECT_EQ(Call(object, 8162, {}), -16);
     Call(object, 8141, {0xFF});
     EXPECT_EQ(object->stateBits, 0xFC) << "only 0x04 and 0x08";
+    // The engine's merge marker and pass parities are not in the scripts' byte.
+    object->passBits = OBJ_STATE_MERGED | 0xE0;
+    Call(object, 8140, {0, 0xFF});
+    EXPECT_EQ(object->stateBits, 0);
+    EXPECT_EQ(object->passBits, OBJ_STATE_MERGED | 0xE0);
+    object->passBits = 0;
     EXPECT_EQ(AI_Obj_ChangeMiscFlags(nullptr, 1, 0), -1);
     object->byteB = 0;
     EXPECT_EQ(AI_Obj_ChangeMiscFlags(object, 0x80, 0), 128);

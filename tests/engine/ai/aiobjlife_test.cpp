@@ -164,6 +164,16 @@ TEST_F(ObjLifeTest, ALevelObjectStaysAllocatedSwitchedOff)
     EXPECT_EQ(object->secondFlags & (kUpdateOff | kDeactivated), kUpdateOff | kDeactivated);
 }
 
+// The reset needs no current world: the object is filed back into its own world.
+TEST_F(ObjLifeTest, ReinitWithoutACurrentWorld)
+{
+    OBJ_GameObject* object = Woken();
+    WOR_CurrentWorld = nullptr;
+    AI_Obj_Reinit(object, 0x1FE);
+    WOR_CurrentWorld = World();
+    EXPECT_EQ(g_events, (std::vector<std::pair<OBJ_GameObject*, int>>{{object, 5}, {object, 4}}));
+}
+
 TEST_F(ObjLifeTest, RunTimeAttachmentsAreDetachedLevelOnesKept)
 {
     for (bool level : {false, true})

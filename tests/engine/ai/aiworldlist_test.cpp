@@ -165,7 +165,7 @@ TEST_F(WorldListNativeTest, ThePendingObjectGoesToTheListsMainWorldAndTheKeyIsCl
         EXPECT_EQ(object->world, main);
         EXPECT_TRUE(WOR_Table_Contains(&main->allObjects, object));
         EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
-        EXPECT_NE(object->stateBits & 0x10, 0);
+        EXPECT_NE(object->passBits & 0x10, 0);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "engine/display/displaycontext.h"
+#include "engine/display/effecthooks.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/material.h"
 #include "engine/display/visual.h"
 #include "engine/display/sort.h"
+#include "engine/display/texpass.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/effectdraw.h"
 #include "engine/gfx/effectrecords.h"
@@ -491,11 +493,23 @@ TEST_F(EffectManager, DeletingAFadingGlowOnlyStartsItsFadeOut)
     EXPECT_EQ(GFX_DeleteEffect(fx.fixed(), nullptr), 0);
 }
 
+// A panel that applied its palette applies it again after a world attach: the refresh of the lists, and the
+// display layer's attach that runs it.
 TEST_F(EffectManager, RefreshingMinimapsAsksForThePaletteAgain)
 {
     const std::int32_t id = GFX_CreateEffect(fx.automatic(), 16, nullptr);
+    auto* panel = static_cast<GFX_MinimapPanel*>(GFX_FindEffect(fx.automatic(), id)->data);
+    panel->appliedMask = 0x5;
     WOR_ResetEffectCaches(fx.world);
-    EXPECT_EQ(static_cast<GFX_MinimapPanel*>(GFX_FindEffect(fx.automatic(), id)->data)->appliedMask, -1);
+    EXPECT_EQ(panel->appliedMask, -1);
+
+    const DISP_EffectHooks saved = DISP_GetEffectHooks();
+    GFX_InstallDisplayHooks();
+    panel->appliedMask = 0x5;
+    TEX_AttachWorld(fx.display.get(), fx.world);
+    EXPECT_EQ(panel->appliedMask, -1) << "attaching the world refreshes its lists";
+    TEX_AttachWorld(fx.display.get(), nullptr);
+    DISP_SetEffectHooks(saved);
 }
 } // namespace
 

@@ -88,7 +88,12 @@ TEST_F(ScreenFades, AFadeInTheFixedListIsRemovedOnceFinished)
 
 TEST_F(ScreenFades, TheBlendWalksItsPhases)
 {
+    // A phase lasts up to its end: zero durations still draw colour A at clock 0, and end just after.
+    fx.SetFrameTime(0.0f);
     GFX_ScreenBlend zero{0xFF000000, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 0.055f};
+    EXPECT_EQ(GFX_RenderScreenBlend(nullptr, &zero), 1);
+    EXPECT_EQ(RecordingDriver_Take().size(), 1u);
+    zero.clock = 0.001f;
     EXPECT_EQ(GFX_RenderScreenBlend(nullptr, &zero), 0);
     EXPECT_TRUE(RecordingDriver_Take().empty());
 
@@ -98,9 +103,8 @@ TEST_F(ScreenFades, TheBlendWalksItsPhases)
         std::uint32_t colour;
     };
     // Delay 1, rise 2, hold 1, fall 2, final hold 1; colour A black, colour B white.
-    const Row rows[] = {
-        {0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.5f, 0xFFFFFFFF}, {5.0f, 0xFF7F7F7F}, {6.5f, 0xFF000000}};
-    fx.SetFrameTime(0.0f);
+    const Row rows[] = {{0.5f, 0xFF000000}, {2.0f, 0xFF7F7F7F}, {3.0f, 0xFFFFFFFF}, {3.5f, 0xFFFFFFFF},
+                        {5.0f, 0xFF7F7F7F}, {6.5f, 0xFF000000}, {7.0f, 0xFF000000}};
     for (const Row& row : rows)
     {
         GFX_ScreenBlend blend{0xFF000000, 0xFFFFFFFF, 1, 2, 1, 2, 1, row.clock, 0.055f};
@@ -278,6 +282,8 @@ TEST_F(ScreenFades, TheIrisCoversTheViewOnlyWhenClosed)
         }
         EXPECT_EQ(centreCovered, row.covered) << row.clock;
     }
+    GFX_Iris last{0, 0, 1, 1, 1, 3.0f};
+    EXPECT_EQ(GFX_RenderIris(nullptr, &last), 1) << "the opening lasts up to the total time";
     GFX_Iris over{0, 0, 1, 1, 1, 3.5f};
     EXPECT_EQ(GFX_RenderIris(nullptr, &over), 0);
 }

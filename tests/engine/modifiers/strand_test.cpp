@@ -326,8 +326,17 @@ TEST_F(Strand, AStrandThatCannotBindIsNotApplied)
     LOA_Cursor cursor = LOA_MakeCursor(words.data(), static_cast<std::uint32_t>(words.size() * 4));
     strand->type->load(strand, &cursor);
     strand->type->reinit(strand);
-    EXPECT_EQ(static_cast<MDF_StrandData*>(strand->data)->bound, 0u);
+    auto* data = static_cast<MDF_StrandData*>(strand->data);
+    EXPECT_EQ(data->bound, 0u);
+    // An applied step would clear the collided object and smooth the step time.
+    data->collidedObject = bare;
+    const float smoothed = data->smoothedStep;
+    TIM_Clock.frameTime = 0.02f;
     strand->type->apply(strand, nullptr);
+    TIM_Clock.frameTime = 0.0f;
+    EXPECT_EQ(data->collidedObject, bare);
+    EXPECT_EQ(data->smoothedStep, smoothed);
+    data->collidedObject = nullptr;
     MDF_DestroyModifier(strand);
     OBJ_GameObject_Remove(bare, 0);
 }
@@ -630,10 +639,25 @@ TEST_F(Descent, TheStoppingStepMovesNoPinnedPoint)
     D().lengthBelowTop = 2.99f;
     D().speed = 0.6f;
     D().acceleration = 0.0f; // the step passes 3.0 and reaches the lowest pair
+    std::vector<MATH_Vector> before;
+    for (std::uint32_t i = 0; i < Data()->pointCount; ++i)
+    {
+        before.push_back(Data()->points[i].position ? *Data()->points[i].position : MATH_Vector{});
+    }
     m_strand->type->apply(m_strand, nullptr);
     ASSERT_FALSE(D().active);
     EXPECT_EQ(At(6).z, -3.0f);
     EXPECT_EQ(At(7).z, -3.0f);
+    ASSERT_GT(D().pinnedCount, 0u);
+    for (std::uint32_t i = 0; i < D().pinnedCount; ++i)
+    {
+        const MDF_StrandPoint* p = D().pinned[i];
+        const MATH_Vector& was = before[static_cast<std::size_t>(p - Data()->points)];
+        ASSERT_NE(p->position, nullptr);
+        EXPECT_EQ(p->position->x, was.x) << "pinned point " << (p - Data()->points);
+        EXPECT_EQ(p->position->y, was.y);
+        EXPECT_EQ(p->position->z, was.z);
+    }
 }
 
 TEST_F(Descent, EqualRestHeightsPlaceNoNextPoint)

@@ -27,6 +27,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace tvm_tools;
 
@@ -263,11 +265,20 @@ TEST_F(ChannelShareTest, ModifiersOfTheObjectAndItsChannelsTakeTheListAsTheirGro
     MDF_Modifier* first = AddModifier(actor, 3, 0);
     MDF_Modifier* second = AddModifier(actor, 4, 0);
     MDF_Modifier* onChannel = AddModifier(channel, 5, 0);
+    // The modifiers of a type with an attach operation run it with the list; the others only store it.
+    static std::vector<std::pair<const MDF_Modifier*, void*>> attached;
+    attached.clear();
+    static MDF_TypeEntry withAttach{};
+    withAttach = *second->type;
+    withAttach.attach = [](MDF_Modifier* m, void* l) { attached.emplace_back(m, l); };
+    second->type = &withAttach;
+    onChannel->type = &withAttach;
     ANI_AttachGroupToModifiers(actor, list);
     for (const MDF_Modifier* m : {first, second, onChannel})
     {
         EXPECT_EQ(MDF_GetGroup(m), list);
     }
+    EXPECT_EQ(attached, (std::vector<std::pair<const MDF_Modifier*, void*>>{{second, list}, {onChannel, list}}));
 }
 
 // Channel 0 shows a visual, channel 1 a hidden one, channel 2 is skinned over two bones.

@@ -169,6 +169,7 @@ OBJ_GameObject* FullSource()
     AddModifier(source, 5, 0);
     source->secondFlags = 0x0080FF00 | 0x60000000 | 0x1000000 | 0x80 | 0x100000 | 0x1;
     source->stateBits = 0x13;
+    source->passBits = OBJ_STATE_MERGED | 0x20;
     MATH_Vector t{1, 2, 3};
     MATH_SetTranslation(source->matrices, &t);
     return source;
@@ -196,7 +197,8 @@ TEST(GameObject, DuplicateCopiesEveryPartAndBothRemovalOrdersReachTheStart)
             EXPECT_EQ(copy->secondFlags & 0x1000080, 0x1000080u);
             EXPECT_EQ(copy->secondFlags & 0x100020, 0x100020u);
             EXPECT_EQ(copy->secondFlags & 0x1, 0u);
-            EXPECT_EQ(copy->stateBits, 0x03);
+            EXPECT_EQ(copy->stateBits, 0x13) << "the scripts' byte is copied whole";
+            EXPECT_EQ(copy->passBits, 0x20) << "a copy is not merged";
             EXPECT_EQ(copy->extended->words[0], 0xFFFF);
             EXPECT_EQ(copy->extended->words[1], 0xFFFF);
             EXPECT_EQ(copy->extended->extendedFlags, 0x14);

@@ -197,8 +197,8 @@ TEST(Hierarchy, PassComputesFathersFirstOnceEachAndAlternatesParity)
         ExpectNear(chain.b->matrices[0], expected);
         EXPECT_EQ(current.world->passCounters[2], static_cast<std::uint32_t>(pass + 1));
         const std::uint8_t done = pass % 2 == 0 ? 0x80 : 0;
-        EXPECT_EQ(chain.a->stateBits & 0x80, done);
-        EXPECT_EQ(chain.b->stateBits & 0x80, done);
+        EXPECT_EQ(chain.a->passBits & 0x80, done);
+        EXPECT_EQ(chain.b->passBits & 0x80, done);
     }
     // An object not present in a running world is skipped.
     chain.b->secondFlags &= ~0x40000u;

@@ -131,7 +131,7 @@ TEST(ControlFlags, AMergedObjectLeavesTheCurrentWorldsLists)
     WOR_World_Init(file, 16, true);
     OBJ_GameObject* object = Filed(current.world);
     object->world = file;
-    object->stateBits |= OBJ_STATE_MERGED;
+    object->passBits |= OBJ_STATE_MERGED;
     OBJ_SetControlFlags(object, kUpdateOff | kDeactivated);
     EXPECT_FALSE(Shown(current.world, object));
     EXPECT_FALSE(Active(current.world, object));

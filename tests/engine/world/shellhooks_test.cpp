@@ -1,8 +1,13 @@
 #include "engine/world/engine.h"
+#include "engine/world/passjournal.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -61,9 +66,19 @@ TEST(ShellHooks, TheShellsErrorCodeMeansNoTurnAtAll)
     EXPECT_EQ(g_SuperWorld, nullptr);
 }
 
+// The shell's steps are skipped and every engine step after them still runs, to the last.
 TEST(ShellHooks, WithoutAShellTheEngineStillClosesSafely)
 {
     ENG_SetShellHooks(ENG_ShellHooks{});
+    std::vector<std::string> journal;
+    ENG_Journal_Open(&journal);
     ENG_Close();
     ENG_CloseInterface();
+    ENG_Journal_Open(nullptr);
+    const auto at = [&journal](const char* step)
+    { return std::find(journal.begin(), journal.end(), step) - journal.begin(); };
+    ASSERT_FALSE(journal.empty());
+    EXPECT_LT(at("closeLog"), at("LOA_FreeMaps"));
+    EXPECT_LT(at("AI_CloseGlobals"), at("DISP_CloseModule"));
+    EXPECT_EQ(journal.back(), "recorder");
 }

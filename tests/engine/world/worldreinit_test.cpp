@@ -173,8 +173,9 @@ TEST(ObjectReset, ReturnsALoadedObjectToItsInitialState)
     EXPECT_EQ(std::bit_cast<std::uint32_t>(dynamics->limit1), DYN_LIMIT_BITS);
     EXPECT_EQ(std::bit_cast<std::uint32_t>(dynamics->limit2), DYN_LIMIT_BITS);
     EXPECT_EQ(dynamics->momentum.x, 0.0f);
-    // Bits 2-3 into 0-1; the dynamics pass's parity into 0x40.
-    EXPECT_EQ(object->stateBits, 0x08 | 0x02 | 0x40);
+    // Bits 2-3 into 0-1; the dynamics pass's parity into the engine's own byte.
+    EXPECT_EQ(object->stateBits, 0x08 | 0x02);
+    EXPECT_EQ(object->passBits, 0x40);
     EXPECT_EQ(object->thirdFlags & 0x1, 0);
     EXPECT_EQ(object->secondFlags & (0x20000 | 0x80000000), 0u);
     // Removed at load (0x40000000): removed again.

@@ -144,7 +144,8 @@ TEST(WorldTables, PassiveListsAndTheHiddenObject)
     OBJ_GameObject_Remove(lit, 0);
 }
 
-// Each table is filled by its own flag: an object with both kinds of modifier is in both.
+// Each table is filled by its own flag, except that an object with both kinds of modifier is kept out of the
+// frame-bracket table.
 TEST(WorldTables, UpdatePassAndFrameBracketTablesAndPassiveFlags)
 {
     CurrentWorld current;
@@ -156,7 +157,7 @@ TEST(WorldTables, UpdatePassAndFrameBracketTablesAndPassiveFlags)
     WOR_AddObject(current.world, both, both->identityFlags);
     WOR_AddObject(current.world, onlyB, onlyB->identityFlags);
     EXPECT_TRUE(WOR_Table_Contains(&current.world->updatePassTable, both));
-    EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, both));
+    EXPECT_FALSE(WOR_Table_Contains(&current.world->frameTable, both));
     EXPECT_TRUE(WOR_Table_Contains(&current.world->frameTable, onlyB));
     EXPECT_EQ(both->passiveFlags, 0x2 | 0x10);
     EXPECT_EQ(onlyB->passiveFlags, 0x4);

@@ -121,9 +121,9 @@ MDF_TypeEntry FrameType()
 }
 } // namespace
 
-// An object with frame-bracket and update-pass modifiers is in both tables: the frame bracket runs first
-// and last (with the owner as the argument), the update pass between; disabled modifiers never run.
-TEST(WorldUpdatePass, FrameBracketAndUpdatePassModifiersBothRun)
+// An object with frame-bracket and update-pass modifiers is filed in the update-pass table only, so only
+// its update-pass modifiers run; disabled modifiers never run.
+TEST(WorldUpdatePass, AnObjectWithBothPassesIsFiledForTheUpdatePassOnly)
 {
     CurrentWorld current;
     WOR_World* world = current.world;
@@ -143,13 +143,13 @@ TEST(WorldUpdatePass, FrameBracketAndUpdatePassModifiersBothRun)
         node->data = reinterpret_cast<void*>(mod.tag);
     }
     WOR_AddObject(world, object, object->identityFlags);
-    ASSERT_TRUE(WOR_Table_Contains(&world->frameTable, object));
+    ASSERT_FALSE(WOR_Table_Contains(&world->frameTable, object));
     ASSERT_TRUE(WOR_Table_Contains(&world->updatePassTable, object));
     Calls operations;
     g_operations = &operations;
     WOR_UpdatePass(world);
     g_operations = nullptr;
-    EXPECT_EQ(operations, (Calls{"apply 1 owner", "apply 3", "unapply 1"}));
+    EXPECT_EQ(operations, (Calls{"apply 3"}));
     for (MDF_Modifier* m = object->extended->modifiers; m; m = m->next)
     {
         m->data = nullptr;
