@@ -158,12 +158,18 @@ TEST(BoundingVolumes, EachSourceGivesItsVolume)
         bool sphere;
     };
     // The object's own point light: the sphere of its reach; other light kinds a point.
-    OBJ_GameObject* pointLight = scene.Add({}, Placement({1, 1, 1}), 0.0f, 0x10);
-    auto* light = reinterpret_cast<DISP_Light*>(pointLight->extended->graphicObject);
-    ASSERT_NE(light, nullptr);
-    light->farRadius = 6.0f;
-    OBJ_GameObject* spotLight = scene.Add({}, Placement({1, 1, 1}), 0.0f, 0x10);
-    reinterpret_cast<DISP_Light*>(spotLight->extended->graphicObject)->flags |= DISP_LIGHT_SPOT;
+    const auto holdLight = [&](std::uint32_t kind, float farRadius)
+    {
+        OBJ_GameObject* object = scene.Add({}, Placement({1, 1, 1}), 0.0f, 0x10);
+        auto* light = reinterpret_cast<DISP_Light*>(DISP_Light_Create());
+        light->header.referenceCount = 1;
+        light->flags = kind;
+        light->farRadius = farRadius;
+        object->extended->graphicObject = &light->header;
+        return object;
+    };
+    OBJ_GameObject* pointLight = holdLight(DISP_LIGHT_POINT, 6.0f);
+    OBJ_GameObject* spotLight = holdLight(DISP_LIGHT_SPOT, 6.0f);
     spotLight->volume->max.x = 3.0f; // not empty: only-if-empty 0 recomputes all the same
     spotLight->volume->max.z = kSphereWord;
 
