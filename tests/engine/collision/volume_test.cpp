@@ -3,6 +3,7 @@
 
 #include "engine/base/fasttables.h"
 #include "engine/display/geometry.h"
+#include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
 #include "engine/display/smalltypes.h"
 #include "engine/display/visual.h"
@@ -11,6 +12,7 @@
 #include "engine/world/gameobject.h"
 #include "tests/engine/collision/collision_world.h"
 #include "tests/support/alloc_balance.h"
+#include "tests/support/restore_on_exit.h"
 #include "tests/support/collision_fixture.h"
 
 #include <gtest/gtest.h>
@@ -132,14 +134,16 @@ std::vector<MATH_Vector> Spread()
     return {{-1, 0, 0}, {3, 0, 0}, {0, 2, 0}, {0, 0, -2}, {0, 0, 1}, {1, 1, 1}};
 }
 
-// A level-of-detail selector whose first slot holds the geometry (or nothing).
-DISP_DetailSelector* Selector(DISP_GraphicObject* first)
+// A level-of-detail selector whose first slot holds the geometry (or nothing), in the caller's storage; its
+// holders never free it.
+DISP_DetailSelector* Selector(DISP_DetailSelector* storage, DISP_GraphicObject* first)
 {
-    auto* selector = reinterpret_cast<DISP_DetailSelector*>(DISP_NewGraphicObject(DISP_TYPE_LEVEL_OF_DETAIL));
-    selector->header.referenceCount = 1;
-    selector->count = 1;
-    selector->children[0] = first;
-    return selector;
+    *storage = {};
+    storage->header.type = &DISP_GraphicObjectTypes[DISP_TYPE_LEVEL_OF_DETAIL];
+    storage->header.referenceCount = 1 << 20;
+    storage->count = 1;
+    storage->children[0] = first;
+    return storage;
 }
 } // namespace
 
@@ -148,6 +152,9 @@ DISP_DetailSelector* Selector(DISP_GraphicObject* first)
 TEST(BoundingVolumes, EachSourceGivesItsVolume)
 {
     MATH_Init();
+    const RestoreOnExit typeTable(DISP_GraphicObjectTypes);
+    DISP_InitTypeTable();
+    DISP_RegisterTypes();
     CollisionWorld scene;
     struct Row
     {
@@ -196,18 +203,19 @@ TEST(BoundingVolumes, EachSourceGivesItsVolume)
     OBJ_GameObject* ball2 = scene.AddVisual({{-2, 0, 0}, {2, 0, 0}, {0, 1, 0}}, Placement({0, 0, 0}));
     OBJ_GameObject* flat = scene.AddVisual({{0, 0, 0}, {2, 0, 0}, {0, 3, 0}}, Placement({0, 0, 0}));
     // A level-of-detail selector: its first child's geometry; an empty first slot gives nothing.
+    static DISP_DetailSelector selectors[2];
     OBJ_GameObject* detailed = scene.AddVisual(Spread(), Placement({0, 0, 0}));
     OBJ_Visual* detailedVisual = detailed->base->visual;
-    detailedVisual->graphicObject = &Selector(detailedVisual->graphicObject)->header;
+    detailedVisual->graphicObject = &Selector(&selectors[0], detailedVisual->graphicObject)->header;
     OBJ_GameObject* emptyDetail = scene.AddVisual(Spread(), Placement({0, 0, 0}));
     OBJ_Visual* emptyVisual = emptyDetail->base->visual;
     DISP_ReleaseGraphicObject(emptyVisual->graphicObject);
-    emptyVisual->graphicObject = &Selector(nullptr)->header;
+    emptyVisual->graphicObject = &Selector(&selectors[1], nullptr)->header;
 
     for (OBJ_GameObject* o :
          {pointLight, puppet, roundPuppet, box, scaledTurned, ball2, flat, detailed, emptyDetail})
     {
-        *o->volume = OBJ_BoundingVolume{};
+        std::memset(o->volume, 0, OBJ_SMALL_VOLUME_SIZE);
     }
     const Row rows[] = {
         {"point light", pointLight, COL_VOLUME_BOX, {0, 0, 0}, {6, 0, 0}, true},
