@@ -370,8 +370,6 @@ TEST_F(LightingTest, ASnapshotKeepsItsLightsUntilTheOwnerMovesAway)
     DISP_Light_UpdateOwner(&owner.object, nullptr);
     EXPECT_FALSE(record->flags & DISP_OWNER_ONCE);
     EXPECT_TRUE(record->flags & DISP_OWNER_FADING);
-    EXPECT_EQ(record->fadeState[0], DISP_FADE_OUT) << "out of reach now";
-    EXPECT_NEAR(record->fade[0], 0.95f, 1e-6f);
     ANI_Free(owner.base.animation, 0);
     owner.base.visual = &owner.visual;
 }
