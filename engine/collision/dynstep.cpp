@@ -8,6 +8,7 @@
 #include "engine/collision/reportqueries.h"
 #include "engine/collision/reports.h"
 #include "engine/world/animation.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/hierarchy.h"
 #include "engine/world/objflags.h"
@@ -37,6 +38,8 @@ constexpr std::uint32_t DYN_FORCE_IS_MOMENTUM = 0x10000000;
 constexpr std::uint32_t DYN_NOT_STEPPED = 0x20000000;
 constexpr std::uint32_t DYN_AWAKE = 0x80000000;
 constexpr std::uint8_t STEPPED_BIT = 0x40;
+// Extended flag of a father: the dynamics pass records its children's positions.
+constexpr std::uint16_t RECORDS_CHILDREN = 0x20;
 
 OBJ_GameObject* Father(const OBJ_GameObject* object)
 {
@@ -77,6 +80,21 @@ void Step(OBJ_GameObject* object, std::uint32_t counter)
     }
 }
 
+// The zone set's previous position becomes the object's matrix, under the collision-history flag or a
+// father that records its children's positions.
+void RecordPreviousPosition(OBJ_GameObject* object)
+{
+    const OBJ_GameObject* father = Father(object);
+    const bool recorded =
+        (ENG_CollisionHistory && (object->identityFlags & OBJ_ID_ZONE_SETS)) ||
+        (father && father->extended && (father->extended->extendedFlags & RECORDS_CHILDREN));
+    const OBJ_CollisionRecord* record = object->extended ? object->extended->collision : nullptr;
+    if (recorded && record && record->zones && record->zones->previous)
+    {
+        *record->zones->previous = object->matrices[0];
+    }
+}
+
 bool Stepped(const OBJ_GameObject* object, std::uint32_t counter)
 {
     return OBJ_TestStateBits(object, static_cast<int>(counter), STEPPED_BIT);
@@ -89,7 +107,12 @@ void DYN_StepWorld(WOR_World* world)
     WOR_Table_ForEach(&world->dynamic,
                       [counter](OBJ_GameObject* object)
                       {
-                          if (!(object->secondFlags & 0x40000u) || Stepped(object, counter))
+                          if (!(object->secondFlags & 0x40000u))
+                          {
+                              return;
+                          }
+                          RecordPreviousPosition(object);
+                          if (Stepped(object, counter))
                           {
                               return;
                           }
@@ -259,6 +282,13 @@ void DYN_IntegratePosition(OBJ_GameObject* object, DYN_DynamicsData* record, flo
             d = COL_Sub(target, before);
             position = target;
         }
+    }
+    // An attached object's references live in its father's space.
+    if (const OBJ_GameObject* father = Father(object))
+    {
+        MATH_Matrix inverse;
+        MATH_MatrixInvert(&inverse, &father->matrices[0]);
+        MATH_TransformVector(&d, &inverse, &d);
     }
     ANI_ShiftReferences(object, &d, 3);
 }

@@ -4,8 +4,13 @@
 #include "engine/base/matrix.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/colvec.h"
+#include "engine/display/geometry.h"
+#include "engine/display/light.h"
 #include "engine/display/visual.h"
+#include "engine/world/animation.h"
+#include "engine/world/channellist.h"
 #include "engine/world/gameobject.h"
+#include "engine/world/hierarchy.h"
 #include "engine/world/objparts.h"
 
 #include <bit>
@@ -131,6 +136,17 @@ void VolumeFromCollisionMesh(OBJ_GameObject* object, int kind)
     {
         Widen(box);
         SetBox(v, box[0], box[1]);
+    }
+}
+
+// The object's own light stands for it: a point light by the sphere of its reach, other shapes by a point.
+void VolumeFromLight(OBJ_GameObject* object, const DISP_Light* light)
+{
+    const std::uint32_t kind = light->flags & DISP_LIGHT_KIND_MASK;
+    if (kind <= DISP_LIGHT_FOG_VOLUME)
+    {
+        COL_SphereFromPoint(object->volume, &MATH_ZeroVector,
+                            kind == DISP_LIGHT_POINT ? light->farRadius : 0.0f, nullptr);
     }
 }
 
@@ -293,6 +309,108 @@ void COL_SphereFromExtBox(OBJ_GameObject* object)
     COL_SphereFromPoint(v, &centre, COL_Length(COL_Sub(v->large[1], v->large[0])) / 2.0f, nullptr);
 }
 
+void COL_UnionChildBox(OBJ_GameObject* object, const OBJ_GameObject* child)
+{
+    OBJ_BoundingVolume* v = object->volume;
+    const OBJ_BoundingVolume* c = child->volume;
+    if (!c || COL_GetVolumeKind(v) != COL_VOLUME_BOX || COL_GetVolumeKind(c) != COL_VOLUME_BOX)
+    {
+        return;
+    }
+    const MATH_Vector offset =
+        COL_Sub(COL_Translation(child->matrices[0]), COL_Translation(object->matrices[0]));
+    MATH_Vector box[2] = {v->min, v->max};
+    Grow(box, COL_Add(c->min, offset));
+    Grow(box, COL_Add(c->max, offset));
+    v->min = box[0];
+    v->max = box[1];
+}
+
+void COL_VolumeFromChildren(OBJ_GameObject* object)
+{
+    SetBox(object->volume, MATH_ZeroVector, MATH_ZeroVector);
+    const ANI_AnimData* animation = ANI_Get(object);
+    const ANI_ChannelList* channels = animation ? animation->channelList : nullptr;
+    const std::uint32_t count = ANI_GetChannelCount(channels);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        OBJ_GameObject* child = ANI_GetChannel(channels, i);
+        if (!child || !child->volume)
+        {
+            continue;
+        }
+        if (child->identityFlags & OBJ_ID_LARGE_VOLUME)
+        {
+            COL_ExtBoxWorldBounds(child);
+        }
+        OBJ_ComputeGlobalMatrix(child);
+        COL_UnionChildBox(object, child);
+    }
+    object->volume->loadedMin = object->volume->min;
+    object->volume->loadedMax = object->volume->max;
+}
+
+void COL_VolumeFromGeometry(OBJ_GameObject* object, int kind)
+{
+    const DISP_Geometry* geometry = DISP_GeometryOf(OBJ_GetGraphicObject(object));
+    if (!geometry || geometry->vertexCount == 0 || !geometry->positions)
+    {
+        return;
+    }
+    MATH_Vector storage;
+    const MATH_Vector* scale = ObjectScale(object, storage);
+    OBJ_BoundingVolume* v = object->volume;
+    const MATH_Vector* positions = geometry->positions;
+    const std::uint32_t count = geometry->vertexCount;
+    const bool extended = object->identityFlags & OBJ_ID_LARGE_VOLUME;
+    const bool withMesh = object->identityFlags & OBJ_ID_COLLISION_MAP;
+    if (extended)
+    {
+        COL_ExtBoxFromPoint(v, &positions[0], scale);
+        for (std::uint32_t i = 1; i < count; ++i)
+        {
+            COL_GrowExtBox(v, &positions[i], scale);
+        }
+        if (withMesh)
+        {
+            ForEachMeshVertex(object, [&](const MATH_Vector& p) { COL_GrowExtBox(v, &p, nullptr); });
+        }
+        Widen(v->large);
+    }
+    if (kind == COL_VOLUME_KIND_SPHERE)
+    {
+        if (extended)
+        {
+            COL_SphereFromExtBox(object);
+            return;
+        }
+        COL_SphereFromPoint(v, &positions[0], 0.0f, scale);
+        for (std::uint32_t i = 1; i < count; ++i)
+        {
+            COL_GrowSphere(v, &positions[i], scale);
+        }
+        return;
+    }
+    if (extended)
+    {
+        COL_ExtBoxWorldBounds(object);
+        return;
+    }
+    const MATH_Matrix* matrix = &object->matrices[0];
+    MATH_Vector box[2];
+    COL_BoxFromPoint(box, matrix, &positions[0]);
+    for (std::uint32_t i = 1; i < count; ++i)
+    {
+        COL_GrowBox(box, matrix, &positions[i], false);
+    }
+    if (withMesh)
+    {
+        ForEachMeshVertex(object, [&](const MATH_Vector& p) { COL_GrowBox(box, matrix, &p, true); });
+    }
+    Widen(box);
+    SetBox(v, box[0], box[1]);
+}
+
 int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
 {
     if (!object || !object->volume)
@@ -313,11 +431,21 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
     {
         return 0;
     }
-    // Animation channels give an animated object its volume: the world layer does not offer them yet,
-    // so such an object keeps its volume.
+    if (const DISP_Light* light = DISP_ObjectLight(object))
+    {
+        if (Recompute(object, onlyIfEmpty))
+        {
+            VolumeFromLight(object, light);
+        }
+        return 1;
+    }
     if (object->identityFlags & OBJ_ID_ANIMATED)
     {
-        return 0;
+        if (Recompute(object, onlyIfEmpty))
+        {
+            COL_VolumeFromChildren(object);
+        }
+        return 1;
     }
     const OBJ_Visual* visual =
         (object->identityFlags & OBJ_ID_VISUAL) && object->base ? object->base->visual : nullptr;
@@ -331,9 +459,16 @@ int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind)
     }
     if (visual)
     {
-        if (DISP_GraphicObjectTypeIndex(visual->graphicObject) == DISP_TYPE_MARKER && Recompute(object, onlyIfEmpty))
+        const std::uint32_t type = DISP_GraphicObjectTypeIndex(visual->graphicObject);
+        if (type == DISP_TYPE_MARKER && Recompute(object, onlyIfEmpty))
         {
             HalfUnitVolume(object, kind);
+        }
+        else if ((type == DISP_TYPE_GEOMETRY || type == DISP_TYPE_LEVEL_OF_DETAIL) &&
+                 Recompute(object, onlyIfEmpty))
+        {
+            // A selector gives the volume of its first child; an empty first slot gives nothing.
+            COL_VolumeFromGeometry(object, kind);
         }
     }
     else if ((object->identityFlags & OBJ_ID_COLLISION_MAP) && Recompute(object, onlyIfEmpty))

@@ -19,8 +19,10 @@ int COL_GetVolumeKind(const OBJ_BoundingVolume* volume);
 bool COL_IsVolumeEmpty(const OBJ_GameObject* object);
 // Converts the volume to the kind (box from the reference box; the cube around a sphere as the new box).
 void COL_ConvertVolume(OBJ_BoundingVolume* volume, int kind);
-// Recomputes the object's volume (kind 0 box, 1 sphere, 2 cylinder, 3 its current kind) from its collision
-// mesh, a marker visual or the unit volume of identity 0x80. Returns 1 when it wrote the volume.
+// Recomputes the object's volume (kind 0 box, 1 sphere, 2 cylinder, 3 its current kind) from the first
+// source it carries: its own light, its animation channels, its visual's geometry (a level-of-detail
+// selector's first child) or marker, or its collision mesh; then the unit volume of identity 0x80.
+// Returns 0 when it leaves a frozen volume alone.
 int COL_ComputeBoundingVolume(OBJ_GameObject* object, int onlyIfEmpty, int kind);
 // The world-space centre of the volume.
 void COL_GetBoundingCentre(const OBJ_GameObject* object, MATH_Vector* out);
@@ -41,3 +43,11 @@ void COL_GrowExtBox(OBJ_BoundingVolume* volume, const MATH_Vector* point, const 
 void COL_ExtBoxWorldBounds(OBJ_GameObject* object);
 // The volume becomes the sphere around the extended box.
 void COL_SphereFromExtBox(OBJ_GameObject* object);
+// The volume from the display geometry of the object's visual (scaled by its matrix), grown by its
+// collision meshes; nothing for a visual without a geometry with vertices.
+void COL_VolumeFromGeometry(OBJ_GameObject* object, int kind);
+// The box around the object's channel objects (their matrices refreshed first); starts from the zero box.
+void COL_VolumeFromChildren(OBJ_GameObject* object);
+// Grows the object's box by the child's box moved by the offset between them; spheres and cylinders on
+// either side are left out.
+void COL_UnionChildBox(OBJ_GameObject* object, const OBJ_GameObject* child);

@@ -3,8 +3,14 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/base/vec3.h"
+#include "engine/collision/colset.h"
+#include "engine/collision/intersect.h"
+#include "engine/collision/volume.h"
+#include "engine/world/gameobject.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 DISP_Camera DISP_ScreenCamera{};
 
@@ -262,4 +268,61 @@ void DISP_Camera_ProjectPoints(MATH_Vector* out, const MATH_Vector* in, std::int
         }
         DISP_Camera_ProjectCameraPoints(&out[i], &p, 1, camera);
     }
+}
+
+namespace
+{
+constexpr float kFarProbe = 1000.0f;
+
+MATH_Vector RowOf(const MATH_Matrix& m, int row)
+{
+    return {m.m[row][0], m.m[row][1], m.m[row][2]};
+}
+
+// Where the ray from start along direction enters the object's world box; false when it misses.
+bool EntersWorldBox(const OBJ_GameObject* object, const MATH_Vector& start, const MATH_Vector& direction,
+                    MATH_Vector* hit)
+{
+    if (!object->volume)
+    {
+        return false;
+    }
+    OBJ_BoundingVolume box{};
+    std::memcpy(&box, object->volume, OBJ_SMALL_VOLUME_SIZE);
+    COL_ConvertVolume(&box, COL_VOLUME_BOX);
+    const MATH_Vector at = RowOf(object->matrices[0], 3);
+    COL_AxisBox world;
+    MATH_Vec3Add(&world.min, &box.min, &at);
+    MATH_Vec3Add(&world.max, &box.max, &at);
+    return COL_RayHitsBox(&start, &direction, &world, hit, FLT_MAX, nullptr) != 0;
+}
+} // namespace
+
+float DISP_Camera_BoxEntryDepth(const DISP_Camera* camera, const OBJ_GameObject* object)
+{
+    const MATH_Vector eye = RowOf(camera->placement, 3);
+    const MATH_Vector at = RowOf(object->matrices[0], 3);
+    MATH_Vector direction;
+    MATH_Vec3Sub(&direction, &at, &eye);
+    MATH_Vector hit;
+    if (!EntersWorldBox(object, eye, direction, &hit))
+    {
+        return 0.0f;
+    }
+    const MATH_Vector forward = RowOf(camera->placement, 2);
+    MATH_Vector offset;
+    MATH_Vec3Sub(&offset, &hit, &eye);
+    return MATH_Vec3Dot(&offset, &forward);
+}
+
+float DISP_Camera_BoxFarDistance(const DISP_Camera* camera, const OBJ_GameObject* object)
+{
+    const MATH_Vector eye = RowOf(camera->placement, 3);
+    const MATH_Vector forward = RowOf(camera->placement, 2);
+    MATH_Vector start;
+    MATH_Vec3AddScaled(&start, &eye, &forward, kFarProbe);
+    MATH_Vector back;
+    MATH_Vec3Sub(&back, &eye, &start);
+    MATH_Vector hit;
+    return EntersWorldBox(object, start, back, &hit) ? MATH_Vec3Distance(&eye, &hit) : 0.0f;
 }

@@ -75,3 +75,11 @@ MATH_Vector DISP_Camera_ProjectPointInRows(const DISP_Camera* camera, const MATH
 // front of it); the position after the last output.
 MATH_Vector* DISP_Camera_ProjectCameraPoints(MATH_Vector* out, const MATH_Vector* in, std::int32_t count,
                                              const DISP_Camera* camera);
+
+struct OBJ_GameObject;
+// Distances of the object's world bounding box (its volume as a box, offset by its position), along a ray
+// without limit: the entry depth of the ray from the camera towards the object, measured along the
+// camera's forward axis; and the distance from the camera to where the ray from 1000 units ahead back to
+// the camera enters the box. 0 when the ray misses or the object has no volume.
+float DISP_Camera_BoxEntryDepth(const DISP_Camera* camera, const OBJ_GameObject* object);
+float DISP_Camera_BoxFarDistance(const DISP_Camera* camera, const OBJ_GameObject* object);

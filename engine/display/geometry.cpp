@@ -73,6 +73,53 @@ void DISP_Geometry_AllocFaces(DISP_Element* element)
     element->indexList = nullptr;
 }
 
+void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx,
+                             float ny, float nz)
+{
+    if (!geometry || i >= geometry->vertexCount)
+    {
+        return;
+    }
+    geometry->positions[i] = {x, y, z};
+    if (geometry->normals)
+    {
+        geometry->normals[i] = {nx, ny, nz};
+    }
+}
+
+void DISP_Geometry_SetUV(DISP_Geometry* geometry, std::uint32_t i, float u, float v)
+{
+    if (!geometry || i >= geometry->coordinateCount)
+    {
+        return;
+    }
+    geometry->coordinates[2 * i] = u;
+    geometry->coordinates[2 * i + 1] = v;
+}
+
+void DISP_Geometry_SetElement(DISP_Geometry* geometry, std::uint32_t i, std::uint32_t materialNumber,
+                              std::uint32_t faceCount)
+{
+    if (!geometry || i >= geometry->elementCount)
+    {
+        return;
+    }
+    DISP_Element& element = geometry->elements[i];
+    MEM_Free(element.faces);
+    element.materialNumber = materialNumber;
+    element.faceCount = faceCount;
+    DISP_Geometry_AllocFaces(&element);
+}
+
+void DISP_Element_SetFace(DISP_Element* element, std::uint32_t i, const DISP_Face* face)
+{
+    if (!element || i >= element->faceCount)
+    {
+        return;
+    }
+    element->faces[i] = *face;
+}
+
 DISP_Geometry* DISP_GeometryOf(DISP_GraphicObject* object)
 {
     // By record, not by index: an element set lends the geometry type index 12 while it draws.

@@ -152,6 +152,15 @@ bool DISP_Geometry_SplitBones(DISP_Geometry* geometry, std::uint32_t limit, bool
 void DISP_Geometry_ReadFace(LOA_Cursor* cursor, DISP_Face* face);
 // faceCount + 1 faces, the extra face's word -1; no strips and no index list.
 void DISP_Geometry_AllocFaces(DISP_Element* element);
+// Construction of geometries built in code; each does nothing for a null geometry (element) or an index
+// at or beyond its count. The vertex's normal is written when the geometry has normals.
+void DISP_Geometry_SetVertex(DISP_Geometry* geometry, std::uint32_t i, float x, float y, float z, float nx,
+                             float ny, float nz);
+void DISP_Geometry_SetUV(DISP_Geometry* geometry, std::uint32_t i, float u, float v);
+// Element i with the material number and faceCount fresh faces (its former faces freed).
+void DISP_Geometry_SetElement(DISP_Geometry* geometry, std::uint32_t i, std::uint32_t materialNumber,
+                              std::uint32_t faceCount);
+void DISP_Element_SetFace(DISP_Element* element, std::uint32_t i, const DISP_Face* face);
 // Every normal the sum of the unit normals of the faces around its vertex, normalised; a vertex without a
 // face with an area keeps (0, 0, 0). Faces count alike whatever their area.
 void DISP_Geometry_AverageFaceNormals(DISP_Geometry* geometry);

@@ -269,6 +269,18 @@ void DISP_GetObjectLightRange(OBJ_GameObject* object, float* nearRadius, float* 
     }
 }
 
+int DISP_GetObjectLightColour(const OBJ_GameObject* object, std::uint32_t* colour, std::uint32_t* flag)
+{
+    const DISP_Light* light = DISP_ObjectLight(object);
+    if (!light)
+    {
+        return 0;
+    }
+    *colour = light->colour;
+    *flag = (light->flags >> 22) & 1;
+    return 1;
+}
+
 OBJ_GameObject* DISP_IsLightOfKind(OBJ_GameObject* object, std::uint32_t kind)
 {
     const DISP_Light* light = DISP_ObjectLight(object);

@@ -79,5 +79,7 @@ DISP_Light* DISP_ObjectLight(const OBJ_GameObject* object);
 // Near and far of the object's own point light; near, far and the outer half-angle of its spot light;
 // nothing for other kinds or objects without a light.
 void DISP_GetObjectLightRange(OBJ_GameObject* object, float* nearRadius, float* farRadius, float* outerAngle);
+// For an object with its own light: the light's colour and bit 22 of its flags, and 1; else 0.
+int DISP_GetObjectLightColour(const OBJ_GameObject* object, std::uint32_t* colour, std::uint32_t* flag);
 // The object when its own light is of the kind, else null.
 OBJ_GameObject* DISP_IsLightOfKind(OBJ_GameObject* object, std::uint32_t kind);

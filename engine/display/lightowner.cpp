@@ -291,6 +291,16 @@ void DISP_Light_UpdateOwner(OBJ_GameObject* owner, OBJ_GameObject** from)
     record->ambient = GroundValue(owner, GroundObject(owner, context->attachedWorld), &g_sharedGround);
 }
 
+void DISP_Light_Snapshot(OBJ_GameObject* owner)
+{
+    if (ANI_AnimData* animation = ANI_Get(owner))
+    {
+        DISP_OwnerLightRecord* record = OwnRecord(animation);
+        record->flags |= DISP_OWNER_ONCE;
+        record->position = Position(owner);
+    }
+}
+
 void DISP_Light_FillDirection(const OBJ_GameObject* owner, const MATH_Matrix* inverse, MATH_Vector* out)
 {
     const MATH_Matrix& camera = DISP_CurrentContext->camera.placement;

@@ -43,6 +43,9 @@ OBJ_GameObject* DISP_Light_OwnerLight(const DISP_OwnerLightRecord* record, int i
 // that shares another's channel list takes that object's record when it was brought up to this frame
 // already (the same channels are lit the same); *from, when given, gets that object, else null.
 void DISP_Light_UpdateOwner(OBJ_GameObject* owner, OBJ_GameObject** from);
+// Makes the animated owner's record (in use) one taken once at the owner's position: it keeps the lights
+// it holds (or takes at its first refresh) until the owner moves more than 10 units from there.
+void DISP_Light_Snapshot(OBJ_GameObject* owner);
 // Gathers and picks up to three lights; those already held fade, new ones enter.
 void DISP_Light_RefreshOwner(const DISP_LightList* list, OBJ_GameObject* owner, DISP_OwnerLightRecord* record,
                              std::uint32_t mask, const MATH_Vector* point, float radius);

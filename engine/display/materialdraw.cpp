@@ -2,11 +2,16 @@
 
 #include "engine/base/engclock.h"
 #include "engine/display/displaycontext.h"
+#include "engine/display/displayhooks.h"
 #include "engine/display/geometry.h"
 #include "engine/display/matcoordmodes.h"
 #include "engine/display/matscatter.h"
 #include "engine/display/mattransform.h"
+#include "engine/display/partgensim.h"
 #include "engine/display/texture.h"
+#include "engine/world/gameobject.h"
+#include "pc/render/pcrender.h"
+#include "pc/render/pcsettings.h"
 #include "pc/render/renderstate.h"
 #include "pc/render/renderstatecache.h"
 
@@ -28,6 +33,9 @@ constexpr float kDegreeTenths = 0.0017453333f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr std::uint16_t kKindDescriptor = 0x20;
 constexpr std::uint32_t kModeChromeGenerated = 10;
+constexpr std::uint8_t kObjectPerPixel = 0x2;
+// Diffuse or specular per-pixel lighting allowed.
+constexpr std::uint32_t kFeaturePerPixel = 0x18;
 
 // sin(k x 22.5 degrees); the cosine is entry (k + 4) & 15.
 constexpr float kSine[16] = {0.0f,       0.3826834f,  0.7071067f,  0.9238795f,  1.0f,        0.9238795f,
@@ -140,6 +148,15 @@ void VertexLightingUnlessOff(const DISP_DisplayContext* context)
     g_RenderStateCache.SetVertexLighting(!(context->currentRenderFlags & kRenderNoVertexLighting), false);
 }
 
+// The settings let optional levels be drawn per pixel for the object being drawn (its flag byte's bit 0x2).
+bool PerPixelAllowed(const DISP_DisplayContext* context)
+{
+    const std::uint32_t features = PC_Settings().features;
+    const OBJ_GameObject* object = context->currentObject;
+    return features != 0 && DISP_IsOptionalLevelSwitchOn() && object &&
+           (object->thirdFlags & kObjectPerPixel) && (features & kFeaturePerPixel);
+}
+
 void Draw(DISP_DisplayContext* context, DISP_Geometry* geometry, DISP_Element* element)
 {
     context->driver.v_DrawElement(element, context->currentVertices, context->work->coordinatePointer,
@@ -213,15 +230,23 @@ void DrawLevels(DISP_DisplayContext* context, DISP_Geometry* geometry, MAT_Mater
             ++context->materialPassCounter;
             drawn = level = next;
         }
+        else if (next && (next->parameter & MAT_PARAMETER_OPTIONAL) && PerPixelAllowed(context))
+        {
+            // The renderer lights the element per pixel with light set 1; when it cannot, the element is
+            // drawn plainly. Either way the optional partner counts as drawn.
+            g_RenderStateCache.SetVertexLighting(true, false);
+            g_RenderStateCache.SelectLightSet(1);
+            if (!g_PCRender.DrawPerPixelLit(context, geometry, element, level))
+            {
+                VertexLightingUnlessOff(context);
+                g_RenderStateCache.SelectLightSet(0);
+                Draw(context, geometry, element);
+            }
+            ++context->materialPassCounter;
+            drawn = level = next;
+        }
         else
         {
-            // An optional partner level is drawn per pixel by the renderer when it can; until it does, the
-            // element is drawn plainly and the partner counts as drawn.
-            if (next && (next->parameter & MAT_PARAMETER_OPTIONAL))
-            {
-                ++context->materialPassCounter;
-                drawn = level = next;
-            }
             VertexLightingUnlessOff(context);
             Draw(context, geometry, element);
         }
@@ -264,7 +289,8 @@ void MAT_LevelTransform(MAT_Level* level, MAT_Transform* out)
     float tv = MAT_GetOffset(level->vWord) * sv;
     const std::uint32_t stamp = context->frameCounter & 0xF;
     const bool newFrame = (level->colourWord >> 16 & 0xF) != stamp;
-    const float frameTime = TIM_Clock.frameTime;
+    // Scrolls and turns run backwards while time does.
+    const float frameTime = DISP_PlayingBack() ? -TIM_Clock.frameTime : TIM_Clock.frameTime;
     if (level->flags & MAT_LEVEL_SCROLL_U)
     {
         if (newFrame)

@@ -8,6 +8,7 @@
 #include "engine/display/colour.h"
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
+#include "engine/display/light.h"
 #include "engine/display/partgen.h"
 #include "engine/display/partgenentries.h"
 #include "engine/display/partshared.h"
@@ -331,6 +332,21 @@ void DISP_SetParticleServices(const DISP_ParticleServices& services)
 const DISP_ParticleServices& DISP_GetParticleServices()
 {
     return g_services;
+}
+
+bool DISP_PlayingBack()
+{
+    return g_services.playingBack && g_services.playingBack();
+}
+
+const DISP_Light* DISP_PartGen_GlobalLight()
+{
+    OBJ_GameObject* global = g_services.globalLightObject ? g_services.globalLightObject() : nullptr;
+    const OBJ_Visual* visual = OBJ_VisualOf(global);
+    DISP_GraphicObject* carried = visual ? visual->graphicObject : nullptr;
+    return DISP_GraphicObjectTypeIndex(carried) == DISP_TYPE_LIGHT
+               ? reinterpret_cast<const DISP_Light*>(carried)
+               : nullptr;
 }
 
 std::uint32_t DISP_PartGen_PackRotation(float angleMin, float angleMax, float spinMin, float spinMax)

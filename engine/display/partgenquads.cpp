@@ -95,14 +95,10 @@ std::uint32_t TintOf(const DISP_ParticleGenerator* g, OBJ_GameObject* object)
         return 0;
     }
     const DISP_ParticleServices& services = DISP_GetParticleServices();
-    OBJ_GameObject* global = services.globalLightObject ? services.globalLightObject() : nullptr;
-    if ((g->flags2 & kF2GlobalLight) && global)
+    if ((g->flags2 & kF2GlobalLight) && services.globalLightObject && services.globalLightObject())
     {
-        const OBJ_Visual* visual = (global->identityFlags & OBJ_ID_VISUAL) && global->base ? global->base->visual : nullptr;
-        DISP_GraphicObject* carried = visual ? visual->graphicObject : nullptr;
-        return DISP_GraphicObjectTypeIndex(carried) == DISP_TYPE_LIGHT
-                   ? reinterpret_cast<const DISP_Light*>(carried)->colour & 0x00FFFFFFu
-                   : 0;
+        const DISP_Light* light = DISP_PartGen_GlobalLight();
+        return light ? light->colour & 0x00FFFFFFu : 0;
     }
     const MAT_Material* material = MAT_AsMaterial(object->base->visual->material);
     return material && (material->materialFlags & kMaterialTint) ? material->colour & 0x00FFFFFFu : 0;

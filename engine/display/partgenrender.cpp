@@ -12,6 +12,7 @@
 #include "engine/display/partshared.h"
 #include "engine/display/renderobject.h"
 #include "engine/display/sort.h"
+#include "engine/loading/handles.h"
 #include "engine/world/gameobject.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ constexpr std::uint32_t kF1MeshMode = 0x10000000;
 constexpr std::uint32_t kF2FollowTranslation = 0x200;
 constexpr std::uint32_t kF2FollowRotation = 0x400;
 constexpr std::uint32_t kF2Ambient = 0x1000000;
+constexpr std::uint32_t kF2GlobalLight = 0x2000000;
 // Object bits.
 constexpr std::uint8_t kIdleBit = 0x08;
 constexpr std::uint32_t kNoSimulation = 0x4000000;
@@ -48,6 +50,15 @@ constexpr float kAngleStep = 0.0061359233f;
 constexpr int kMaxNesting = 8;
 
 // The generators being drawn: a mesh drawn per particle may show one of them again.
+// The ambient of the global light's set, shared by every generator of one display frame.
+struct LightSetAmbient
+{
+    const DISP_Light* light;
+    std::uint32_t frame;
+    std::uint32_t ambient;
+};
+LightSetAmbient g_lightSetAmbient{nullptr, 0, 0};
+
 const DISP_ParticleGenerator* g_drawing[kMaxNesting];
 int g_depth = 0;
 
@@ -136,9 +147,22 @@ void Step(DISP_DisplayContext* context, OBJ_GameObject* object, DISP_ParticleGen
     }
     if (g->flags2 & kF2Ambient)
     {
-        DISP_Light_Select(&context->lightsA, object, &context->selectionA, nullptr);
-        instance->ambient =
-            DISP_PartGen_AmbientFromLights(context->selectionA.lights, context->selectionA.count, object);
+        const DISP_Light* global = (g->flags2 & kF2GlobalLight) ? DISP_PartGen_GlobalLight() : nullptr;
+        if (global && global->fogHandles && global->fogHandles->count > 0)
+        {
+            LightSetAmbient& cache = g_lightSetAmbient;
+            if (cache.light != global || cache.frame != context->frameCounter)
+            {
+                cache = {global, context->frameCounter, DISP_PartGen_AmbientFromLightSet(global, object)};
+            }
+            instance->ambient = cache.ambient;
+        }
+        else
+        {
+            DISP_Light_Select(&context->lightsA, object, &context->selectionA, nullptr);
+            instance->ambient =
+                DISP_PartGen_AmbientFromLights(context->selectionA.lights, context->selectionA.count, object);
+        }
     }
     instance->frameStamp = static_cast<std::int32_t>(context->frameCounter);
 }
@@ -361,6 +385,24 @@ void DISP_PartGen_DrawMeshes(OBJ_GameObject* object)
         }
     }
     *mesh->matrices = saved;
+}
+
+std::uint32_t DISP_PartGen_AmbientFromLightSet(const DISP_Light* light, const OBJ_GameObject* object)
+{
+    OBJ_GameObject* members[DISP_FOG_VOLUME_ENTRIES];
+    std::int32_t count = 0;
+    const DISP_FogVolumeHandles* set = light->fogHandles;
+    const std::uint32_t n = set ? std::min<std::uint32_t>(set->count, DISP_FOG_VOLUME_ENTRIES) : 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+    {
+        void* address = nullptr;
+        LOA_GetHandleAddress(set->handles[i], &address);
+        if (address)
+        {
+            members[count++] = static_cast<OBJ_GameObject*>(address);
+        }
+    }
+    return DISP_PartGen_AmbientFromLights(members, count, object);
 }
 
 std::uint32_t DISP_PartGen_AmbientFromLights(OBJ_GameObject* const* lights, std::int32_t count,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct DISP_DisplayContext;
+struct DISP_Light;
 struct DISP_ParticleGenerator;
 struct DISP_PartGenEntry;
 struct OBJ_GameObject;
@@ -37,6 +38,8 @@ void DISP_PartGen_DrawMeshes(OBJ_GameObject* object);
 // 255.
 std::uint32_t DISP_PartGen_AmbientFromLights(OBJ_GameObject* const* lights, std::int32_t count,
                                              const OBJ_GameObject* object);
+// The same over the light set of a light (its members named by loader handles; unresolved ones left out).
+std::uint32_t DISP_PartGen_AmbientFromLightSet(const DISP_Light* light, const OBJ_GameObject* object);
 // The world view pass's particle-grid step. Generators simulate and emit when they are drawn, and this
 // display layer keeps no particle grid, so the step has nothing to do.
 void DISP_ParticleGridStep(DISP_DisplayContext* context);

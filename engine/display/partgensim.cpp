@@ -776,8 +776,7 @@ void DISP_PartGen_Update(OBJ_GameObject* object, DISP_ParticleGenerator* g, DISP
     if (g->forceFactor != 0.0f && services.computeForce &&
         services.computeForce(object, OBJ_GetForceSource(object), &field))
     {
-        const bool playingBack = services.playingBack && services.playingBack();
-        MATH_Vec3AddScaled(&a, &a, &field, playingBack ? -g->forceFactor : g->forceFactor);
+        MATH_Vec3AddScaled(&a, &a, &field, DISP_PlayingBack() ? -g->forceFactor : g->forceFactor);
     }
     const float frameTime = DISP_ObjFrameTimeAbs(object);
     const StepRules rules = RulesOf(g);

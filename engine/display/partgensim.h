@@ -9,6 +9,7 @@
 
 class ForceReceiver;
 struct DISP_Geometry;
+struct DISP_Light;
 struct DISP_Particle;
 struct DISP_ParticleGenerator;
 struct DISP_PartGenEntry;
@@ -35,6 +36,10 @@ struct DISP_ParticleServices
 // Services left null answer 0 and play nothing.
 void DISP_SetParticleServices(const DISP_ParticleServices& services);
 const DISP_ParticleServices& DISP_GetParticleServices();
+// While the rewind recorder plays back, time runs backwards for what the display moves by itself.
+bool DISP_PlayingBack();
+// The light that the global light object's visual carries; null when there is none.
+const DISP_Light* DISP_PartGen_GlobalLight();
 
 // A particle on a mesh triangle keeps its speed and place in its velocity record.
 struct DISP_TrianglePlace

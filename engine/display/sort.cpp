@@ -90,6 +90,11 @@ void DISP_Sort_Reset()
 {
     for (DISP_SortBucket& bucket : g_buckets)
     {
+        // Only keys inside the used range can hold a head; a stale head would be linked behind a reused node.
+        for (std::uint32_t key = bucket.lowestKey; key <= bucket.highestKey && key < DISP_SORT_KEYS; ++key)
+        {
+            bucket.heads[key] = nullptr;
+        }
         bucket.lowestKey = DISP_SORT_KEYS;
         bucket.highestKey = 0;
     }
@@ -162,7 +167,9 @@ void DISP_Sort_FlushBucket()
     DISP_SortBucket& bucket = *g_current;
     for (std::uint32_t key = bucket.lowestKey; key <= bucket.highestKey && key < DISP_SORT_KEYS; ++key)
     {
-        for (const DISP_SortNode* node = bucket.heads[key]; node; node = node->next)
+        // A node that is its own successor ends its list.
+        for (const DISP_SortNode* node = bucket.heads[key]; node;
+             node = node->next == node ? nullptr : node->next)
         {
             if (node->record)
             {

@@ -42,7 +42,8 @@ struct DISP_SortBucket
 
 // Clears the table, selects bucket 0, resets the buckets and the arena (module start-up).
 void DISP_Sort_Init();
-// Every bucket empty (lowest key 8192, highest 0), bucket 0 current, the arena's cursors at its start.
+// Every bucket empty (lowest key 8192, highest 0, no heads), bucket 0 current, the arena's cursors at its
+// start.
 void DISP_Sort_Reset();
 // Bucket indices outside 0..7 are clamped into it.
 void DISP_Sort_SelectBucket(int bucket);

@@ -311,19 +311,18 @@ DISP_Geometry* GFX_ShapeMesh_ToGeometry(const GFX_ShapeMesh& mesh, float factor,
     for (std::uint32_t i = 0; i < vertices; ++i)
     {
         const MATH_Vector& v = mesh.vertices[i];
-        geometry->positions[i] = {v.x * factor, v.y * factor, v.z * factor};
+        DISP_Geometry_SetVertex(geometry, i, v.x * factor, v.y * factor, v.z * factor, 0.0f, 0.0f, 0.0f);
     }
-    DISP_Element& element = geometry->elements[0];
-    element.materialNumber = 0;
-    element.faceCount = triangles;
-    DISP_Geometry_AllocFaces(&element);
+    DISP_Geometry_SetElement(geometry, 0, 0, triangles);
     for (std::uint32_t f = 0; f < triangles; ++f)
     {
+        DISP_Face face{};
         for (int k = 0; k < 3; ++k)
         {
-            element.faces[f].vertices[k] = static_cast<std::uint16_t>(mesh.triangles[f][k]);
-            element.faces[f].coordinates[k] = mesh.coordinates[f][k];
+            face.vertices[k] = static_cast<std::uint16_t>(mesh.triangles[f][k]);
+            face.coordinates[k] = mesh.coordinates[f][k];
         }
+        DISP_Element_SetFace(&geometry->elements[0], f, &face);
     }
     DISP_Geometry_AverageFaceNormals(geometry);
     return geometry;

@@ -57,8 +57,7 @@ void CreatePair(std::int32_t v, std::int32_t t, std::int32_t e, std::int32_t n, 
                                       static_cast<std::uint32_t>(e), 0);
     if (e > 0)
     {
-        g_geometry->elements[0].faceCount = static_cast<std::uint32_t>(n);
-        DISP_Geometry_AllocFaces(&g_geometry->elements[0]);
+        DISP_Geometry_SetElement(g_geometry, 0, 0, static_cast<std::uint32_t>(n));
     }
     GFX_SharedPairObject = OBJ_GameObject_Create(kSharedIdentity);
     GFX_SharedPairObject->base->visual->graphicObject = &g_geometry->header;

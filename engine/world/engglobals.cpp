@@ -11,6 +11,7 @@ std::uint8_t ENG_SoundPausedByFocus = 0;
 std::int32_t ENG_WorldChangePending = 0;
 std::int32_t ENG_InitEventsPending = 0;
 std::int32_t ENG_FullBroadPhase = 0;
+std::int32_t ENG_CollisionHistory = 0;
 std::uint32_t ENG_FrameOptionWord = 0;
 ENG_EngineCallbackFn ENG_EngineCallback = nullptr;
 ENG_DisplayCallbackFn ENG_DisplayCallback = nullptr;

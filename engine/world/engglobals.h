@@ -41,6 +41,9 @@ extern std::int32_t ENG_WorldChangePending;
 extern std::int32_t ENG_InitEventsPending;
 // The next world update pass sorts the broad phase on all three axes.
 extern std::int32_t ENG_FullBroadPhase;
+// While set, the dynamics pass copies each zone-carrying object's matrix into its zone set's previous
+// matrix before stepping it.
+extern std::int32_t ENG_CollisionHistory;
 // An option word of the frame loop that the scripts store; nothing in the engine reads it.
 extern std::uint32_t ENG_FrameOptionWord;
 extern ENG_EngineCallbackFn ENG_EngineCallback;

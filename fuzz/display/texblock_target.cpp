@@ -85,11 +85,11 @@ void PlayVideo()
 }
 } // namespace
 
-int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
+int FUZZ_TexBlockRead(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
     {
-        return 0;
+        return -1;
     }
     FUZZ_StartLoader();
     const bool video = data[0] & 4;
@@ -101,12 +101,12 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
     {
         if (!BIG_Open(path.c_str()))
         {
-            return 0;
+            return -1;
         }
     }
     catch (const cvn::Exception&)
     {
-        return 0;
+        return -1;
     }
     if (streamed)
     {
@@ -117,12 +117,13 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
         PlayVideo();
         BIG_Close();
         LOA_ResetMaps();
-        return 0;
+        return -1;
     }
     LOA_ByteSwap = swapped;
     TEX_ImageInfo info{};
     info.control = TEX_CONTROL_HEADER | TEX_CONTROL_PIXELS;
-    if (TEX_ReadBlock(kKey, &info) && info.type == 9 && info.typeWord2)
+    const int read = TEX_ReadBlock(kKey, &info) ? 1 : 0;
+    if (read && info.type == 9 && info.typeWord2)
     {
         MEM_Free(reinterpret_cast<void*>(info.typeWord2));
     }
@@ -131,6 +132,12 @@ int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
     LOA_EndSpeedMode();
     BIG_Close();
     LOA_ResetMaps();
+    return read;
+}
+
+int FUZZ_TexBlock(const std::uint8_t* data, std::size_t size)
+{
+    FUZZ_TexBlockRead(data, size);
     return 0;
 }
 

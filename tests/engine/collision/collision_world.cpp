@@ -3,15 +3,19 @@
 #include "tests/support/collision_fixture.h"
 
 #include "engine/base/matrix.h"
+#include "engine/base/memlist.h"
 #include "engine/collision/intersect.h"
 #include "engine/collision/lineevents.h"
 #include "engine/collision/reports.h"
+#include "engine/display/geometry.h"
+#include "engine/display/visual.h"
 #include "engine/world/broadphase.h"
 #include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -118,6 +122,26 @@ OBJ_GameObject* CollisionWorld::Add(const std::vector<COL_Element*>& elements, c
     FillCollisionSet(object, elements);
     WOR_Table_Push(&world->allObjects, object);
     WOR_Table_Push(&world->active, object);
+    return object;
+}
+
+OBJ_GameObject* CollisionWorld::AddVisual(const std::vector<MATH_Vector>& vertices, const MATH_Matrix& matrix)
+{
+    OBJ_GameObject* object = Add({}, matrix, 5.0f, 0x1000 | 0x4000);
+    DISP_Geometry* geometry = DISP_Geometry_Create(static_cast<std::uint32_t>(vertices.size()), 0, 1, 0);
+    std::copy(vertices.begin(), vertices.end(), geometry->positions);
+    geometry->elements[0].faceCount = static_cast<std::uint32_t>(vertices.size() / 3);
+    DISP_Geometry_AllocFaces(&geometry->elements[0]);
+    for (std::uint32_t f = 0; f < geometry->elements[0].faceCount; ++f)
+    {
+        for (std::uint16_t k = 0; k < 3; ++k)
+        {
+            geometry->elements[0].faces[f].vertices[k] = static_cast<std::uint16_t>(3 * f + k);
+        }
+    }
+    geometry->header.referenceCount = 1;
+    object->base->visual->graphicObject = &geometry->header;
+    MEM_List_Insert(&world->displayOrder, object);
     return object;
 }
 

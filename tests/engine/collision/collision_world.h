@@ -28,6 +28,11 @@ struct CollisionWorld
     OBJ_GameObject* AddMover(const MATH_Vector& position, float radius, std::uint32_t extraIdentity = 0,
                              const std::vector<COL_Element*>& elements = {});
 
+    // A displayed object (in the display order) whose visual is a display geometry of the triangles
+    // (vertex triples, one element), with a box volume of +-5 around its position; its collision set is
+    // empty.
+    OBJ_GameObject* AddVisual(const std::vector<MATH_Vector>& vertices, const MATH_Matrix& matrix);
+
     WOR_World* world;
 };
 

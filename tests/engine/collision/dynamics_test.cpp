@@ -11,6 +11,8 @@
 #include "engine/collision/colpass.h"
 #include "engine/collision/colset.h"
 #include "engine/collision/reports.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/gameobject.h"
 #include "engine/world/objflags.h"
 #include "engine/world/objparts.h"
 #include "engine/world/worldtables.h"
@@ -36,9 +38,10 @@ struct DynamicsScene : testing::Test
     void TearDown() override { TIM_Clock.frameTime = savedFrameTime; }
 
     // A body of the given mass with the flags (sub-records made), in the world's dynamic table.
-    OBJ_GameObject* Body(std::uint32_t flags, float mass = 1.0f, const MATH_Vector& position = {0, 0, 0})
+    OBJ_GameObject* Body(std::uint32_t flags, float mass = 1.0f, const MATH_Vector& position = {0, 0, 0},
+                         std::uint32_t extraIdentity = 0)
     {
-        OBJ_GameObject* object = scene.AddMover(position, 0.5f, 0x4);
+        OBJ_GameObject* object = scene.AddMover(position, 0.5f, 0x4 | extraIdentity);
         object->matrices[0] = Placement(position);
         DYN_DynamicsData* record = object->base->dynamics;
         record->inverseMass = 1.0f / mass;
@@ -449,4 +452,70 @@ TEST_F(DynamicsScene, RandomScenesStayFinite)
             EXPECT_TRUE(COL_IsFinite(record->rotation->angular));
         }
     }
+}
+
+// Before stepping, the world pass keeps a zone-carrying object's matrix as its zone set's previous position
+// under the collision-history flag, or when its father records its children's positions.
+TEST_F(DynamicsScene, TheWorldStepKeepsThePreviousPosition)
+{
+    struct Row
+    {
+        const char* name;
+        bool history;
+        bool fatherRecords;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"neither", false, false, false},
+        {"collision history", true, false, true},
+        {"father records its children", false, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        OBJ_GameObject* father = Body(0);
+        OBJ_GameObject* child = Body(0, 1.0f, {3, 4, 5});
+        child->secondFlags |= 0x40000;
+        child->identityFlags |= OBJ_ID_ATTACHED;
+        OBJ_HierarchyData hierarchy{};
+        hierarchy.father = father;
+        hierarchy.local = MATH_IdentityMatrix;
+        OBJ_HierarchyData* saved = child->base->hierarchy;
+        child->base->hierarchy = &hierarchy;
+        father->extended->extendedFlags = row.fatherRecords ? 0x20 : 0;
+        ENG_CollisionHistory = row.history ? 1 : 0;
+        MATH_Matrix* previous = child->extended->collision->zones->previous;
+        *previous = MATH_IdentityMatrix;
+        DYN_StepWorld(scene.world);
+        EXPECT_EQ(previous->m[3][0], row.kept ? 3.0f : 0.0f);
+        EXPECT_EQ(previous->m[3][2], row.kept ? 5.0f : 0.0f);
+        ENG_CollisionHistory = 0;
+        child->base->hierarchy = saved;
+        child->identityFlags &= ~OBJ_ID_ATTACHED;
+    }
+}
+
+// An attached body's displacement moves its reference matrix in its father's space.
+TEST_F(DynamicsScene, AnAttachedDisplacementIsTakenIntoTheFathersSpace)
+{
+    OBJ_GameObject* father = Body(0);
+    // A quarter turn about z with scale 2: father space (x, y) lies at world (-2y, 2x).
+    father->matrices[0] = Placement({1, 1, 0}, 1.5707964f, 2.0f);
+    OBJ_GameObject* child = Body(Awake | 0x2 | 0x8000000, 1.0f, {0, 0, 0}, 0x2 | 0x4000000);
+    MATH_Matrix* reference = OBJ_GetReferenceMatrix(child);
+    ASSERT_NE(reference, nullptr);
+    *reference = MATH_IdentityMatrix;
+    child->identityFlags |= OBJ_ID_ATTACHED;
+    OBJ_HierarchyData hierarchy{};
+    hierarchy.father = father;
+    hierarchy.local = MATH_IdentityMatrix;
+    OBJ_HierarchyData* saved = child->base->hierarchy;
+    child->base->hierarchy = &hierarchy;
+    Record(child)->acceleration = {0, 0, 0};
+    Record(child)->momentum = {120, 0, 0}; // two world units per frame along x
+    DYN_StepObject(child);
+    EXPECT_NEAR(child->matrices[0].m[3][0], 3.0f, 1e-5f) << "moved in the world";
+    ExpectNear({reference->m[3][0], reference->m[3][1], reference->m[3][2]}, {0, -1, 0});
+    child->base->hierarchy = saved;
+    child->identityFlags &= ~OBJ_ID_ATTACHED;
 }

@@ -459,28 +459,6 @@ TEST(RayCast, NonFiniteInputsAllocationsAndRemoval)
 
 namespace
 {
-// A displayed object whose visual is a display geometry of the triangles (vertex triples), with a box
-// volume of +-5 around its position; an empty element list leaves the collision set empty.
-OBJ_GameObject* AddVisual(CollisionWorld& scene, const std::vector<MATH_Vector>& vertices, const MATH_Matrix& matrix)
-{
-    OBJ_GameObject* object = scene.Add({}, matrix, 5.0f, 0x1000 | 0x4000);
-    DISP_Geometry* geometry = DISP_Geometry_Create(static_cast<std::uint32_t>(vertices.size()), 0, 1, 0);
-    std::copy(vertices.begin(), vertices.end(), geometry->positions);
-    geometry->elements[0].faceCount = static_cast<std::uint32_t>(vertices.size() / 3);
-    DISP_Geometry_AllocFaces(&geometry->elements[0]);
-    for (std::uint32_t f = 0; f < geometry->elements[0].faceCount; ++f)
-    {
-        for (std::uint16_t k = 0; k < 3; ++k)
-        {
-            geometry->elements[0].faces[f].vertices[k] = static_cast<std::uint16_t>(3 * f + k);
-        }
-    }
-    geometry->header.referenceCount = 1;
-    object->base->visual->graphicObject = &geometry->header;
-    MEM_List_Insert(&scene.world->displayOrder, object);
-    return object;
-}
-
 // The square x, y in [-1, 1] at z = 0, facing up.
 std::vector<MATH_Vector> Square()
 {
@@ -497,14 +475,14 @@ OBJ_GameObject* CastVisuals(WOR_World* world, const MATH_Vector& start, const MA
 TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
 {
     CollisionWorld scene;
-    OBJ_GameObject* big = AddVisual(scene, Square(), Placement({0, 0, 0}, 0.0f, 2.0f));
-    OBJ_GameObject* plain = AddVisual(scene, Square(), Placement({10, 0, 0}));
-    OBJ_GameObject* small = AddVisual(scene, Square(), Placement({50, 0, 0}, 0.0f, 0.5f));
+    OBJ_GameObject* big = scene.AddVisual(Square(), Placement({0, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* plain = scene.AddVisual(Square(), Placement({10, 0, 0}));
+    OBJ_GameObject* small = scene.AddVisual(Square(), Placement({50, 0, 0}, 0.0f, 0.5f));
     // The plane z = x over x, y in [-1, 1], scaled by 2.
     OBJ_GameObject* ramp =
-        AddVisual(scene, {{-1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {-1, 1, -1}},
-                  Placement({40, 0, 0}, 0.0f, 2.0f));
-    OBJ_GameObject* hidden = AddVisual(scene, Square(), Placement({30, 0, 0}));
+        scene.AddVisual({{-1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {-1, -1, -1}, {1, 1, 1}, {-1, 1, -1}},
+                        Placement({40, 0, 0}, 0.0f, 2.0f));
+    OBJ_GameObject* hidden = scene.AddVisual(Square(), Placement({30, 0, 0}));
     hidden->base->visual->flagByte &= static_cast<std::uint8_t>(~0x8);
     COL_Element* box = MakeBoxElement({-1, -1, -1}, {1, 1, 0}, 4);
     AttachTable(box, {4});
@@ -556,7 +534,7 @@ TEST(RayCastVisuals, DisplayGeometryAndAnimatedPrimitives)
     EXPECT_EQ(CastVisuals(scene.world, {10.5f, 0.5f, 10}, down, 50, nullptr, nullptr, 1), nullptr);
     EXPECT_EQ(CastVisuals(scene.world, {10.5f, 0.5f, 10}, down, 50, nullptr, nullptr, 0), plain);
     // Distances compare in world units: a larger object below is farther, though nearer in its own units.
-    AddVisual(scene, Square(), Placement({1, 0.5f, -2}, 0.0f, 4.0f));
+    scene.AddVisual(Square(), Placement({1, 0.5f, -2}, 0.0f, 4.0f));
     EXPECT_EQ(CastVisuals(scene.world, {1, 0.5f, 10}, down, 50), big);
     // Non-finite inputs: nothing, the record as it was; casts allocate nothing.
     const COL_RayHit before = scene.world->rayHit;

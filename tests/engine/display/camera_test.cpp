@@ -3,9 +3,11 @@
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
 #include "engine/display/matrixstack.h"
+#include "engine/world/gameobject.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -237,3 +239,52 @@ TEST(MatrixStack, AClearedStackRefusesPushAndReset)
     DISP_MatrixStack_Reset(nullptr, &step);
 }
 } // namespace
+
+// The default camera stands at (0, -20, 2) looking along +y. Objects on its forward axis and beside it,
+// with a box or a sphere volume, or none.
+TEST(CameraBoxDistances, EntryDepthAndFarSide)
+{
+    MATH_Init();
+    DISP_Camera camera{};
+    DISP_Camera_Init(&camera);
+    struct Row
+    {
+        const char* name;
+        MATH_Vector at;
+        bool sphere;
+        bool volume;
+        float entry;
+        float far;
+    };
+    const Row rows[] = {
+        {"box ahead", {0, 10, 2}, false, true, 29.0f, 31.0f},
+        {"sphere ahead (its cube)", {0, 10, 2}, true, true, 29.0f, 31.0f},
+        // Towards an object beside the axis the ray still enters its box; the far probe along the axis
+        // misses it.
+        {"box beside the axis", {10, 10, 2}, false, true, 29.0f, 0.0f},
+        {"no volume", {0, 10, 2}, false, false, 0.0f, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        MATH_Matrix matrix = MATH_IdentityMatrix;
+        matrix.m[3][0] = row.at.x;
+        matrix.m[3][1] = row.at.y;
+        matrix.m[3][2] = row.at.z;
+        OBJ_BoundingVolume volume{};
+        if (row.sphere)
+        {
+            volume.max = {1, 0, std::bit_cast<float>(0xFFFFFFFFu)};
+        }
+        else
+        {
+            volume.min = volume.loadedMin = {-1, -1, -1};
+            volume.max = volume.loadedMax = {1, 1, 1};
+        }
+        OBJ_GameObject object{};
+        object.matrices = &matrix;
+        object.volume = row.volume ? &volume : nullptr;
+        EXPECT_NEAR(DISP_Camera_BoxEntryDepth(&camera, &object), row.entry, 1e-3f);
+        EXPECT_NEAR(DISP_Camera_BoxFarDistance(&camera, &object), row.far, 1e-3f);
+    }
+}

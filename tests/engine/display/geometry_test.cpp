@@ -53,3 +53,37 @@ TEST(GeometryFaces, IndicesClampedToTheirArrays)
 }
 
 } // namespace
+
+// The construction helpers write inside the arrays only.
+TEST(GeometryConstruction, HelpersWriteWithinTheCounts)
+{
+    DISP_Geometry* geometry = DISP_Geometry_Create(2, 2, 1, 0);
+    DISP_Geometry_SetVertex(geometry, 1, 1, 2, 3, 0, 0, 1);
+    DISP_Geometry_SetVertex(geometry, 2, 9, 9, 9, 9, 9, 9);
+    DISP_Geometry_SetVertex(nullptr, 0, 9, 9, 9, 9, 9, 9);
+    EXPECT_EQ(geometry->positions[1].y, 2.0f);
+    EXPECT_EQ(geometry->normals[1].z, 1.0f);
+    DISP_Geometry_SetUV(geometry, 1, 0.25f, 0.75f);
+    DISP_Geometry_SetUV(geometry, 2, 9, 9);
+    EXPECT_EQ(geometry->coordinates[2], 0.25f);
+    EXPECT_EQ(geometry->coordinates[3], 0.75f);
+    DISP_Geometry_SetElement(geometry, 0, 3, 2);
+    DISP_Geometry_SetElement(geometry, 1, 9, 9);
+    DISP_Element& element = geometry->elements[0];
+    EXPECT_EQ(element.materialNumber, 3u);
+    ASSERT_EQ(element.faceCount, 2u);
+    EXPECT_EQ(element.faces[2].word, 0xFFFFFFFFu) << "the closing face";
+    const DISP_Face face{{0, 1, 0}, {1, 0, 1}, 7};
+    DISP_Element_SetFace(&element, 1, &face);
+    DISP_Element_SetFace(&element, 2, &face);
+    DISP_Element_SetFace(nullptr, 0, &face);
+    EXPECT_EQ(element.faces[1].vertices[1], 1);
+    EXPECT_EQ(element.faces[1].word, 7u);
+    EXPECT_EQ(element.faces[2].word, 0xFFFFFFFFu) << "a slot at the count is not written";
+    // Setting the element again gives it fresh faces.
+    DISP_Geometry_SetElement(geometry, 0, 4, 1);
+    EXPECT_EQ(element.faces[0].word, 0u);
+    EXPECT_EQ(element.faces[1].word, 0xFFFFFFFFu);
+    DISP_Geometry_FreeContents(geometry);
+    DISP_FreeGraphicObject(&geometry->header);
+}

@@ -5,6 +5,7 @@
 #include "engine/display/lightchoice.h"
 #include "engine/display/lightowner.h"
 #include "engine/loading/handles.h"
+#include "engine/world/animation.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/engine/display/geometry_draw_fixture.h"
 
@@ -341,6 +342,54 @@ TEST_F(LightingTest, OwnerRecordFadesLightsInAndOut)
 
 namespace
 {
+// A record taken once keeps the lights of its first refresh until its owner moves more than 10 units.
+TEST_F(LightingTest, ASnapshotKeepsItsLightsUntilTheOwnerMovesAway)
+{
+    LightScene scene(m_context.get());
+    scene.Add({0, 0, 0}, DISP_LIGHT_POINT, 0x101010);
+    DrawnObject owner(nullptr, {0, 0, 0});
+    owner.object.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_EXTENDED_DATA | OBJ_ID_ANIMATED;
+    owner.base.animation = ANI_Create();
+    DISP_Light_Snapshot(&owner.object);
+    const DISP_OwnerLightRecord* record = DISP_Light_OwnerRecordOf(&owner.object);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->flags & DISP_OWNER_ONCE);
+    m_context->frameCounter = 1;
+    DISP_Light_UpdateOwner(&owner.object, nullptr);
+    EXPECT_EQ(record->count, 1);
+    // A brighter light next to it later is not taken, nor while the owner stays within 10 units.
+    scene.Add({0, 0, 0}, DISP_LIGHT_POINT, 0x404040);
+    owner.matrix.m[3][0] = 9.0f;
+    m_context->frameCounter = 2;
+    DISP_Light_UpdateOwner(&owner.object, nullptr);
+    EXPECT_EQ(record->count, 1);
+    EXPECT_EQ(DISP_Light_OwnerLight(record, 0), scene.Object(0));
+    // Further away the record refreshes again, with fading on and its lights at full strength.
+    owner.matrix.m[3][0] = 10.5f;
+    m_context->frameCounter = 3;
+    DISP_Light_UpdateOwner(&owner.object, nullptr);
+    EXPECT_FALSE(record->flags & DISP_OWNER_ONCE);
+    EXPECT_TRUE(record->flags & DISP_OWNER_FADING);
+    ANI_Free(owner.base.animation, 0);
+    owner.base.visual = &owner.visual;
+}
+
+TEST_F(LightingTest, AnObjectsOwnLightColour)
+{
+    DrawnObject lit(nullptr, {0, 0, 0});
+    lit.HoldLight(DISP_LIGHT_POINT | 0x400000, 0x123456, 2.0f, 5.0f);
+    DrawnObject plain(nullptr, {0, 0, 0});
+    std::uint32_t colour = 0, flag = 7;
+    EXPECT_EQ(DISP_GetObjectLightColour(&plain.object, &colour, &flag), 0);
+    EXPECT_EQ(flag, 7u);
+    EXPECT_EQ(DISP_GetObjectLightColour(&lit.object, &colour, &flag), 1);
+    EXPECT_EQ(colour, 0x123456u);
+    EXPECT_EQ(flag, 1u);
+    lit.light->flags = DISP_LIGHT_POINT;
+    DISP_GetObjectLightColour(&lit.object, &colour, &flag);
+    EXPECT_EQ(flag, 0u);
+}
+
 TEST_F(LightingTest, ColourAtAPoint)
 {
     DISP_InitColourTables();

@@ -8,7 +8,11 @@
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/display/partgen_fixture.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -199,13 +203,56 @@ TEST_F(PartGenEntriesTest, EntryFlagsBySetOrClear)
     EXPECT_EQ(Instance()->entries[0].entryFlags, 0x40u);
 }
 
+// Two rotation words per particle with F1 0x10000000, four colours per particle with random or blood colours
+// (F2 0x200000, 0x800000); none of them without the flags.
 TEST_F(PartGenEntriesTest, EntryArraysFollowTheGeneratorFlags)
 {
-    m->generator->flags |= 0x10000000;
-    m->generator->flags2 |= 0x800000;
-    DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 0);
-    EXPECT_NE(Instance()->entries[0].rotations, nullptr);
-    EXPECT_NE(Instance()->entries[0].colours, nullptr);
+    struct Row
+    {
+        const char* name;
+        std::uint32_t flags;
+        std::uint32_t flags2;
+        std::int64_t rotationBytes;
+        std::int64_t colourBytes;
+    };
+    const std::int64_t n = Instance()->maxParticles;
+    ASSERT_GT(n, 0);
+    const Row rows[] = {
+        {"no flags", 0, 0, 0, 0},
+        {"extra rotations", 0x10000000, 0, 8 * n, 0},
+        {"random colours", 0, 0x200000, 0, 16 * n},
+        {"blood colours", 0, 0x800000, 0, 16 * n},
+        {"both", 0x10000000, 0x800000, 8 * n, 16 * n},
+    };
+    const std::uint32_t flags = m->generator->flags;
+    const std::uint32_t flags2 = m->generator->flags2;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m->generator->flags = (flags & ~0x10000000u) | row.flags;
+        m->generator->flags2 = (flags2 & ~0xA00000u) | row.flags2;
+        DISP_PartGenEntry& entry = Instance()->entries[0];
+        const MEM_LiveCount before = MEM_GetDefaultAllocator()->LiveCount();
+        DISP_PartGen_AllocEntryParticles(m->generator, Instance(), 0);
+        const MEM_LiveCount after = MEM_GetDefaultAllocator()->LiveCount();
+        ASSERT_NE(entry.particles, nullptr);
+        EXPECT_EQ(entry.rotations != nullptr, row.rotationBytes != 0);
+        EXPECT_EQ(entry.colours != nullptr, row.colourBytes != 0);
+        EXPECT_EQ(after.bytes - before.bytes, row.rotationBytes + row.colourBytes);
+        const std::vector<std::uint32_t> zeroRotations(static_cast<std::size_t>(row.rotationBytes / 4));
+        const std::vector<std::uint32_t> zeroColours(static_cast<std::size_t>(row.colourBytes / 4));
+        if (entry.rotations)
+        {
+            EXPECT_EQ(std::memcmp(entry.rotations, zeroRotations.data(), row.rotationBytes), 0);
+        }
+        if (entry.colours)
+        {
+            EXPECT_EQ(std::memcmp(entry.colours, zeroColours.data(), row.colourBytes), 0);
+        }
+        DISP_PartGen_FreeEntryData(&entry, Instance());
+    }
+    m->generator->flags = flags;
+    m->generator->flags2 = flags2;
 }
 
 TEST_F(PartGenEntriesTest, AGeneratorWithoutParticlesHasNoEntries)

@@ -3,6 +3,7 @@
 // deferral, batches, and the mesh mode.
 #include "engine/display/partgenrender.h"
 
+#include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/base/engclock.h"
 #include "engine/base/fasttables.h"
 #include "engine/base/matrix.h"
@@ -13,6 +14,7 @@
 #include "engine/display/geometry.h"
 #include "engine/display/gobjtypes.h"
 #include "engine/display/light.h"
+#include "engine/display/lightchoice.h"
 #include "engine/display/material.h"
 #include "engine/display/partgensim.h"
 #include "engine/display/renderobject.h"
@@ -20,6 +22,7 @@
 #include "engine/display/sort.h"
 #include "engine/gfx/effect.h"
 #include "engine/gfx/sharedgeometry.h"
+#include "engine/loading/handles.h"
 #include "platform/crtrand.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/engine/display/geometry_draw_fixture.h"
@@ -453,6 +456,99 @@ TEST_F(PartGenRenderTest, OwnColoursAmbientAndTint)
     EXPECT_EQ(OnlyDraw().material, &material->header) << "the host takes the object's material";
     EXPECT_EQ(OnlyDraw().renderFlags & (0x4000000 | 0x100 | 0x20 | 0x800), 0x800u);
     EXPECT_TRUE(OnlyDraw().stateFlags & 0x8);
+}
+
+// A light holder for the ambient: a game object at the origin that holds a light of the colour.
+struct LightHolder
+{
+    explicit LightHolder(std::uint32_t colour, std::uint32_t kind = DISP_LIGHT_DIRECTIONAL)
+    {
+        light = reinterpret_cast<DISP_Light*>(DISP_Light_Create());
+        light->flags = kind;
+        light->colour = colour;
+        extended.graphicObject = &light->header;
+        object.identityFlags = OBJ_ID_EXTENDED_DATA | OBJ_ID_GRAPHIC_OBJECT;
+        object.extended = &extended;
+        object.matrices = &matrix;
+    }
+    ~LightHolder() { DISP_ReleaseGraphicObject(&light->header); }
+
+    MATH_Matrix matrix = MATH_IdentityMatrix;
+    OBJ_ExtendedData extended{};
+    OBJ_GameObject object{};
+    DISP_Light* light;
+};
+
+OBJ_GameObject* g_globalLight = nullptr;
+
+// With F2 0x2000000 the ambient comes from the global light object's light set, once per display frame.
+TEST_F(PartGenRenderTest, AmbientFromTheGlobalLightSet)
+{
+    LightHolder red(0x000040), green(0x004000), unused(0x400000, DISP_LIGHT_POINT);
+    // The global object's visual carries a light whose set names both holders and one key never loaded.
+    LightHolder carrier(0);
+    carrier.light->fogHandles = static_cast<DISP_FogVolumeHandles*>(
+        MEM_GetDefaultAllocator()->MallocOrThrow(sizeof(DISP_FogVolumeHandles)));
+    *carrier.light->fogHandles = {};
+    DISP_FogVolumeHandles& set = *carrier.light->fogHandles;
+    set.count = 3;
+    set.handles[0] = LOA_GetHandleFromAddress(&red.object);
+    set.handles[1] = LOA_GetHandleFromKey(0x7E000001);
+    set.handles[2] = LOA_GetHandleFromAddress(&green.object);
+    OBJ_Visual globalVisual{};
+    globalVisual.graphicObject = &carrier.light->header;
+    OBJ_BaseData globalBase{};
+    globalBase.visual = &globalVisual;
+    OBJ_GameObject global{};
+    global.identityFlags = OBJ_ID_BASE_DATA | OBJ_ID_VISUAL;
+    global.base = &globalBase;
+    g_globalLight = &global;
+    DISP_ParticleServices services{};
+    services.logicRunning = [] { return g_logicRunning; };
+    services.globalLightObject = [] { return g_globalLight; };
+    DISP_SetParticleServices(services);
+    DISP_LightList_Clear(&context->lightsA);
+    DISP_LightList_Push(&context->lightsA, &unused.object);
+
+    struct Row
+    {
+        const char* name;
+        std::uint32_t flags2;
+        std::uint32_t greenColour;
+        bool nextFrame;
+        std::uint32_t want;
+    };
+    const Row rows[] = {
+        {"the set", 0x1000000 | 0x2000000, 0x004000, true, 0xFF004040},
+        {"once per frame", 0x1000000 | 0x2000000, 0x008000, false, 0xFF004040},
+        {"the next frame", 0x1000000 | 0x2000000, 0x008000, true, 0xFF008040},
+        {"without 0x2000000: list A", 0x1000000, 0x008000, true, 0xFF400000},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        g->flags2 = row.flags2;
+        green.light->colour = row.greenColour;
+        context->frameCounter += row.nextFrame ? 1 : 0;
+        Instance()->frameStamp = 0;
+        Render();
+        EXPECT_EQ(Instance()->ambient, row.want);
+    }
+    // A light without a set falls back to list A as well.
+    const std::vector<LOA_Handle*> handles(set.handles, set.handles + set.count);
+    MEM_Free(carrier.light->fogHandles);
+    carrier.light->fogHandles = nullptr;
+    g->flags2 = 0x1000000 | 0x2000000;
+    ++context->frameCounter;
+    Instance()->frameStamp = 0;
+    Render();
+    EXPECT_EQ(Instance()->ambient, 0xFF400000u);
+    DISP_LightList_Clear(&context->lightsA);
+    for (LOA_Handle* handle : handles)
+    {
+        LOA_ReleaseHandle(handle);
+    }
+    g_globalLight = nullptr;
 }
 
 TEST_F(PartGenRenderTest, CameraFollowingWorldMatrix)

@@ -62,6 +62,13 @@ TEST(PartSharedTest, ForceSourceNeedsExtendedData)
     OBJ_GameObject object{};
     EXPECT_EQ(OBJ_GetForceSource(&object), nullptr);
     EXPECT_EQ(OBJ_GetForceSource(nullptr), nullptr);
+    // With extended data: the receiver it holds, or none.
+    OBJ_ExtendedData extended{};
+    object.extended = &extended;
+    EXPECT_EQ(OBJ_GetForceSource(&object), nullptr);
+    ForceReceiver* receiver = reinterpret_cast<ForceReceiver*>(&extended.word);
+    extended.forceReceiver = receiver;
+    EXPECT_EQ(OBJ_GetForceSource(&object), receiver);
 }
 
 TEST(PartSharedTest, TruncationSaturates)

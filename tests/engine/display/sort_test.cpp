@@ -195,3 +195,41 @@ TEST_F(SortTest, ExplicitDepthAndAiEvent)
     EXPECT_EQ(TakeDisplayOutput(), std::vector<std::string>{"AI event 0"});
 }
 } // namespace
+
+// A reset between a deferral and its flush forgets the deferral; the next deferrals reuse its node.
+TEST_F(SortTest, ResetForgetsDeferralsThatWereNotFlushed)
+{
+    struct Row
+    {
+        const char* name;
+        float before;                // depth of the deferral the reset forgets
+        std::vector<float> after;    // depths deferred after the reset, in order
+        std::vector<int> drawnOrder; // indices into `after`, in drawing order
+    };
+    const Row rows[] = {
+        // Without emptying the heads the reused node links to itself and the flush never ends.
+        {"same key", 5.0f, {5.0f}, {0}},
+        // Without it the stale head sends the flush to the reused node a second time.
+        {"key inside the new range", 5.0f, {10.0f, 2.0f}, {0, 1}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Transparent forgotten;
+        Defer(forgotten, row.before);
+        DISP_Sort_Reset();
+        std::vector<std::unique_ptr<Transparent>> objects;
+        for (float z : row.after)
+        {
+            objects.push_back(std::make_unique<Transparent>());
+            Defer(*objects.back(), z);
+        }
+        g_drawn.clear();
+        DISP_Sort_FlushAll();
+        ASSERT_EQ(g_drawn.size(), row.drawnOrder.size());
+        for (std::size_t i = 0; i < row.drawnOrder.size(); ++i)
+        {
+            EXPECT_EQ(g_drawn[i].object, &objects[row.drawnOrder[i]]->object) << i;
+        }
+    }
+}

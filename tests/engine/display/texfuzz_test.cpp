@@ -1,6 +1,8 @@
 #include "fuzz/display/gobjblock_target.h"
 #include "fuzz/display/texblock_target.h"
 
+#include "tests/support/alloc_balance.h"
+
 #include <gtest/gtest.h>
 
 // The seed corpus, and each seed cut short and with its bytes turned, read or are refused cleanly.
@@ -61,10 +63,12 @@ TEST(TexBlockFuzzSeeds, VideoStreamsFoundByTheFuzzerPlayOrStopCleanly)
      0x22, 0x20, 0x00, 0x00, 0x01, 0xb7,
         },
     };
+    AllocBalance balance;
     for (const std::vector<std::uint8_t>& input : found)
     {
         EXPECT_EQ(FUZZ_TexBlock(input.data(), input.size()), 0);
     }
+    EXPECT_TRUE(balance.AtStart());
 }
 
 // A run-length TGA announcing 3.4 GB of pixels in a few bytes, found by the fuzzer: refused before the pixels
@@ -77,7 +81,9 @@ TEST(TexBlockFuzzSeeds, RunLengthTgaLargerThanItsBytesCanFillIsRefused)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x20, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x34, 0x12, 0xd0, 0xca, 0xff, 0x00, 0xff, 0x00, 0xde, 0xc0, 0xde, 0xc0,
     };
-    EXPECT_EQ(FUZZ_TexBlock(found.data(), found.size()), 0);
+    AllocBalance balance;
+    EXPECT_EQ(FUZZ_TexBlockRead(found.data(), found.size()), 0);
+    EXPECT_TRUE(balance.AtStart());
 }
 
 // The graphic-object block seeds, cut at every byte and with each byte turned.
