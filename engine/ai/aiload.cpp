@@ -144,7 +144,7 @@ const std::uint8_t* ReadItem(std::uint32_t position, std::uint32_t* size)
 }
 } // namespace
 
-void* AI_Alloc(std::uint32_t size)
+void* AI_Alloc(std::size_t size)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(size ? size : 1);
     std::memset(block, 0, size ? size : 1);
@@ -205,7 +205,7 @@ AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std:
     const char* reason = nullptr;
     function->frameSize = static_cast<std::int32_t>(in.U32());
     const std::uint32_t n = in.U32();
-    if (!in.ok || n % 8 != 0 || !in.Has(n))
+    if (!in.ok || n % 8 != 0 || !in.Has(n) || n / 8 > AI_kMaxNodes)
     {
         reason = "bad node bytes";
     }
@@ -458,7 +458,7 @@ AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, st
         else if (in.Left() > 0)
         {
             const std::uint32_t e = in.U32();
-            if (!in.ok || !in.Has(std::uint64_t{e} * 4))
+            if (!in.ok || e > AI_kMaxEvents || !in.Has(std::uint64_t{e} * 4))
             {
                 reason = "bad event count";
             }
