@@ -87,10 +87,7 @@ std::vector<std::uint8_t> Seed(int mode, const AiNodes& nodes)
     AiFunctionFile file;
     file.frameSize = 64;
     file.nodes = nodes;
-    std::vector<std::uint8_t> seed{static_cast<std::uint8_t>(mode)};
-    const std::vector<std::uint8_t> bytes = LayOutAiFunction(file, AiLayout::Full).bytes;
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    return seed;
+    return FUZZ_AiSeedBytes(static_cast<std::uint8_t>(mode), LayOutAiFunction(file, AiLayout::Full).bytes);
 }
 } // namespace
 

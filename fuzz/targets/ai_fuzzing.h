@@ -22,6 +22,15 @@ struct FUZZ_AiSeed
     FUZZ_AiOutcome expected;
 };
 
+// A seed: the selector byte, then the bytes.
+inline std::vector<std::uint8_t> FUZZ_AiSeedBytes(std::uint8_t selector,
+                                                  const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> seed{selector};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    return seed;
+}
+
 // Whether a target runs the nodes (in their stored form, all of them): not when one names a
 // function or field native, which act on the whole engine and have their own tests, nor when a jump goes
 // backwards, since a loop may never end.

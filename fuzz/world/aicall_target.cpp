@@ -3,8 +3,6 @@
 #include "engine/ai/aiglobals.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
-#include "engine/loading/loadrequest.h"
-#include "engine/loading/speedmode.h"
 #include "engine/world/eventtracks.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objparts.h"
@@ -68,14 +66,6 @@ void Play(EVE_TrackList* list)
     *context = saved;
     OBJ_GameObject_Remove(owner, 0);
 }
-
-std::vector<std::uint8_t> Seed(bool speed, int wait, const AiAssembler& nodes)
-{
-    std::vector<std::uint8_t> seed{static_cast<std::uint8_t>((speed ? 1 : 0) | wait << 1)};
-    const std::vector<std::uint8_t> bytes = AiNodeBytes(nodes.Finish().nodes);
-    seed.insert(seed.end(), bytes.begin(), bytes.end());
-    return seed;
-}
 } // namespace
 
 FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
@@ -96,15 +86,7 @@ FUZZ_AiOutcome FUZZ_AiCall(const std::uint8_t* data, std::size_t size)
     FUZZ_AiOutcome outcome = FUZZ_AiOutcome::Refused;
     if (FUZZ_OpenArchive(LayOutBig(archive.Build()).bytes, "tvm-aicall-fuzz-"))
     {
-        if (speed)
-        {
-            LOA_BeginSpeedMode(kList);
-        }
-        void* loaded = nullptr;
-        LOA_AddLoadRequest(kList, &loaded, EVE_LoadTrackList, LOA_kReportMissingKey);
-        LOA_Resolve();
-        LOA_EndSpeedMode();
-        if (auto* list = static_cast<EVE_TrackList*>(loaded))
+        if (auto* list = static_cast<EVE_TrackList*>(FUZZ_Request(kList, EVE_LoadTrackList, speed)))
         {
             outcome = runnable ? FUZZ_AiOutcome::Ran : FUZZ_AiOutcome::Read;
             if (runnable)
@@ -170,7 +152,10 @@ std::vector<FUZZ_AiSeed> FUZZ_AiCallSeeds()
         row.build(nodes);
         for (const bool speed : {false, true})
         {
-            seeds.push_back({row.name, Seed(speed, speed ? 1 : 0, nodes), row.expected});
+            // The streamed copy also waits while the call's result is set.
+            const auto selector = static_cast<std::uint8_t>(speed ? 3 : 0);
+            seeds.push_back(
+                {row.name, FUZZ_AiSeedBytes(selector, AiNodeBytes(nodes.Finish().nodes)), row.expected});
         }
     }
     return seeds;
