@@ -71,18 +71,18 @@ TEST_F(FieldTest, CustomDataFieldsArePushedByAddress)
     {
         SCOPED_TRACE(id);
         AI_Function* f =
-            Function(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(static_cast<std::uint16_t>(id)).Finish());
+            FunctionNamingRecords(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(static_cast<std::uint16_t>(id)).Finish());
         Run(f, nullptr);
         EXPECT_EQ(Top().address, data + offset);
     }
     AI_Function* assign =
-        Function(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(563).Int(5).Op("=").Finish());
+        FunctionNamingRecords(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(563).Int(5).Op("=").Finish());
     Run(assign, nullptr);
     EXPECT_EQ(object->extended->customData->integer3, 5);
 
     OBJ_GameObject* bare = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
     AI_Function* scratch =
-        Function(AiAssembler().Constant(40, ADDR32_FromPtr(bare)).Field(563).Int(5).Op("=").Finish());
+        FunctionNamingRecords(AiAssembler().Constant(40, ADDR32_FromPtr(bare)).Field(563).Int(5).Op("=").Finish());
     Run(scratch, nullptr);
     OBJ_GameObject_Remove(object, 0);
     OBJ_GameObject_Remove(bare, 0);

@@ -80,7 +80,7 @@ TEST_F(MessageTest, ASendWakesTheObjectRaisesEvent9NestedAndFillsTheSender)
     AiVariablesFile vars;
     vars.variables = {AiScalar("m", 41, std::vector<std::uint32_t>(13, 0))};
     vars.variables[0].flags = 0;
-    AI_Function* f = Function(AiAssembler(AiVariableMap(vars))
+    AI_Function* f = FunctionNamingRecords(AiAssembler(AiVariableMap(vars))
                                   .Var("m")
                                   .Constant(40, ADDR32_FromPtr(receiver))
                                   .Op(2054)
