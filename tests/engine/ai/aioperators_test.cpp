@@ -60,7 +60,7 @@ protected:
         const AiVariablesFile vars = Vars();
         AiAssembler a(tvm_tools::AiVariableMap(vars));
         build(a);
-        AI_Function* f = Function(a.Finish());
+        AI_Function* f = FunctionNamingRecords(a.Finish());
         EXPECT_NE(f, nullptr);
         m_instance = Instance(vars, {f});
         return Run(f, m_instance);
