@@ -372,7 +372,7 @@ AI_Code* AI_Code_Build(AI_Node* nodes)
     auto* code = static_cast<AI_Code*>(AI_Alloc(sizeof(AI_Code)));
     code->nodes = nodes;
     code->count = count;
-    code->steps = static_cast<AI_Step*>(AI_Alloc(static_cast<std::uint32_t>(sizeof(AI_Step) * count)));
+    code->steps = static_cast<AI_Step*>(AI_Alloc(sizeof(AI_Step) * std::size_t{count}));
     for (std::uint32_t i = 0; i < count; ++i)
     {
         code->steps[i] = Decode(*code, i);

@@ -401,6 +401,9 @@ AI_Word AI_Node_CallDynFunction(AI_Node* node)
         AI_Fault = true;
         return 1;
     }
+    // Each call pushes two context entries and runs one level deeper, and nothing else pushes them: the
+    // run-depth cap keeps the pushes inside the context stack, so they cannot fail here.
+    static_assert(2 * AI_kMaxRunDepth < AI_kContextEntries);
     ++AI_RunDepth;
     AI_Ctx_Push();
     AI_ResetTarget();

@@ -105,20 +105,6 @@ void FreeIf(void* block)
     }
 }
 
-// A variable is read as an address once linked, so a key that names nothing (the resolver hands the key
-// back, or 0xFFFFFFFF for a listed item that is not loaded) becomes 0. Sound keys keep their answer: with
-// sound off or in editor-id mode the key itself is what the sound natives expect.
-std::uint32_t ResolvedVariableWord(std::uint32_t typeId, std::uint32_t key)
-{
-    const std::uint32_t word = AI_ResolveKey(typeId, key);
-    if (typeId == 47)
-    {
-        return word;
-    }
-    const bool actorSlot = typeId == 40 && (key == 1 || key == 2);
-    return word == 0xFFFFFFFFu || (word == key && !actorSlot) ? 0 : word;
-}
-
 void ConvertOnce(AI_Variables* v)
 {
     if (!v->converted)
@@ -149,6 +135,16 @@ AI_Instance* AI_LoadInstanceByKey(std::uint32_t key)
     return instance;
 }
 
+void AI_LinkNodeIds(AI_Node* node)
+{
+    const std::uint32_t kind = node->kind;
+    if (!AI_IsKindOnlyNode(kind))
+    {
+        node->field = static_cast<std::int16_t>(AI_IdMap[static_cast<std::uint16_t>(node->field)]);
+    }
+    node->kind = static_cast<std::uint8_t>(AI_ControlPositionOf(kind));
+}
+
 void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function)
 {
     AI_Node* node = nodes;
@@ -163,7 +159,7 @@ void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function)
         else if (kind == AI_kKindConstant && AI_IsRefType(field))
         {
             AI_RefPatch_AddNode(node->operand, node);
-            node->operand = AI_ResolveKey(field, node->operand);
+            node->operand = AI_ResolveLinkedRef(field, node->operand);
         }
         if (kind == AI_kKindCall)
         {
@@ -173,11 +169,7 @@ void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function)
         {
             AI_AddBodyFixup(node);
         }
-        if (!AI_IsKindOnlyNode(kind))
-        {
-            node->field = static_cast<std::int16_t>(AI_IdMap[field]);
-        }
-        node->kind = static_cast<std::uint8_t>(AI_ControlPositionOf(kind));
+        AI_LinkNodeIds(node);
     }
     node->kind = AI_kPosEnd;
     if (function && function->nodes == nodes && !function->code)
@@ -215,7 +207,7 @@ void AI_ResolveVarRefs(std::uint8_t* block, AI_VarDesc* descs, std::uint32_t cou
             {
                 std::uint32_t word;
                 std::memcpy(&word, element, 4);
-                word = ResolvedVariableWord(typeId, word);
+                word = AI_ResolveLinkedRef(typeId, word);
                 std::memcpy(element, &word, 4);
             }
         }

@@ -22,9 +22,12 @@ AI_Instance* AI_LoadInstanceByKey(std::uint32_t key);
 void AI_PrepareInstance(AI_Instance* instance);
 void AI_AllocInstanceVars(AI_Instance* instance);
 void AI_LinkModel(AI_Model* model);
-// Turns ids into table positions and resolves reference constants; string constants point into the
-// function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists. The nodes of the function
-// itself get their pre-decoded form.
+// A checked node's field (unless its kind keeps it) and kind turned into table positions: the link of
+// function nodes and of event-track AI calls alike.
+void AI_LinkNodeIds(AI_Node* node);
+// Turns ids into table positions and resolves reference constants (AI_ResolveLinkedRef); string constants
+// point into the function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists. The nodes of the
+// function itself get their pre-decoded form.
 void AI_LinkFunctionNodes(AI_Node* nodes, AI_Function* function);
 void AI_ResolveVarRefs(std::uint8_t* block, AI_VarDesc* descs, std::uint32_t count, bool convert);
 void AI_MergeInstanceVars(AI_Instance* instance);

@@ -432,11 +432,16 @@ void AI_RunNodes(AI_Node* node)
     {
         node += 2;
     }
+    // The nodes keep no cursor: a yield, stop or return among them ends them without writing the cursor
+    // of whatever function ran last, which may be gone by the time an event plays.
+    AI_Word* const cursorAddress = AI_CursorAddress;
+    AI_CursorAddress = nullptr;
     if (EnterRun())
     {
         RunLoop(node, nullptr, nullptr);
         --AI_RunDepth;
     }
+    AI_CursorAddress = cursorAddress;
 }
 
 void AI_ResetInterpreter()

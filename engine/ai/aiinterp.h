@@ -70,7 +70,8 @@ inline AI_Word AI_Next(const AI_Node* node)
 AI_Word AI_RunFunction(AI_Function* function, AI_Word* cursorAddress, std::uint32_t frameBase,
                        std::uint32_t stackOffset, bool nested);
 // Runs nodes from a node until the end node or a code (event tracks' AI call); a leading {operand 0,
-// member access} pair is skipped so that the caller's target stays.
+// member access} pair is skipped so that the caller's target stays. The run has no cursor address: what
+// would write a cursor writes nothing, and the context's cursor address is back afterwards.
 void AI_RunNodes(AI_Node* node);
 // Runs handlers from node until a node of the given linked kind position, which is returned; a code
 // stops the walk and is returned instead.

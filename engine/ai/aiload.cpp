@@ -4,6 +4,7 @@
 #include "engine/ai/aicode.h"
 #include "engine/ai/aidynfunc.h"
 #include "engine/ai/aiinterp.h"
+#include "engine/ai/ainodecheck.h"
 #include "engine/ai/airefpatch.h"
 #include "engine/ai/airegistry.h"
 #include "engine/base/crc32.h"
@@ -110,83 +111,6 @@ bool IsExtension(const std::uint8_t* bytes, const char* extension)
     return true;
 }
 
-// The matching argument end of the call node at i, nested calls passed over; false when none.
-bool HasArgumentsEnd(const AI_Node* nodes, std::uint32_t count, std::uint32_t i)
-{
-    int depth = 0;
-    for (std::uint32_t j = i + 1; j < count; ++j)
-    {
-        if (nodes[j].kind == 27)
-        {
-            ++depth;
-        }
-        else if (nodes[j].kind == 16 && depth-- == 0)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsJump(std::uint32_t op)
-{
-    return op == 2053 || (op >= 2300 && op <= 2306);
-}
-
-// Null when the node array is safe to link and run; else the reason.
-const char* CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::uint8_t* data,
-                       std::uint32_t dataSize)
-{
-    if (count == 0 || nodes[count - 1].kind != 31)
-    {
-        return "the nodes do not end with an end node";
-    }
-    for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const AI_Node& node = nodes[i];
-        if (AI_ControlPositionOf(node.kind) < 0)
-        {
-            return "a node kind is not a control node";
-        }
-        const std::uint32_t field = static_cast<std::uint16_t>(node.field);
-        const AI_FieldTable table = AI_FieldTableOfKind(node.kind);
-        if (table != AI_FieldTable::None && !AI_IsRegisteredIn(table, field))
-        {
-            return "a node names an id that is not registered";
-        }
-        if (node.kind == 2 && IsJump(field))
-        {
-            const std::int64_t target = std::int64_t{i} + static_cast<std::int32_t>(node.operand);
-            if (target < 0 || target >= count)
-            {
-                return "a jump lands outside the nodes";
-            }
-        }
-        if (node.kind == 28)
-        {
-            std::uint32_t j = i + 1;
-            while (j < count && nodes[j].kind != 29)
-            {
-                ++j;
-            }
-            if (j >= count)
-            {
-                return "a function body has no end";
-            }
-        }
-        if (node.kind == 27 && !HasArgumentsEnd(nodes, count, i))
-        {
-            return "a call has no end of arguments";
-        }
-        if (node.kind == 1 && field == 38 &&
-            (node.operand >= dataSize || !std::memchr(data + node.operand, 0, dataSize - node.operand)))
-        {
-            return "a string constant lies outside the data block";
-        }
-    }
-    return nullptr;
-}
-
 // The bytes an element of the type takes in the packed initial values: 0 for the 12-byte types other
 // than vectors, which store nothing.
 std::uint32_t PackedSize(std::uint16_t typeId)
@@ -220,7 +144,7 @@ const std::uint8_t* ReadItem(std::uint32_t position, std::uint32_t* size)
 }
 } // namespace
 
-void* AI_Alloc(std::uint32_t size)
+void* AI_Alloc(std::size_t size)
 {
     void* block = MEM_GetDefaultAllocator()->MallocOrThrow(size ? size : 1);
     std::memset(block, 0, size ? size : 1);
@@ -281,7 +205,7 @@ AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std:
     const char* reason = nullptr;
     function->frameSize = static_cast<std::int32_t>(in.U32());
     const std::uint32_t n = in.U32();
-    if (!in.ok || n % 8 != 0 || !in.Has(n))
+    if (!in.ok || n % 8 != 0 || !in.Has(n) || n / 8 > AI_kMaxNodes)
     {
         reason = "bad node bytes";
     }
@@ -335,7 +259,7 @@ AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std:
     }
     if (!reason && function->nodes)
     {
-        reason = CheckNodes(function->nodes, function->nodeCount, function->data, function->dataSize);
+        reason = AI_CheckNodes(function->nodes, function->nodeCount, function->data, function->dataSize);
     }
     if (reason)
     {
@@ -534,7 +458,7 @@ AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, st
         else if (in.Left() > 0)
         {
             const std::uint32_t e = in.U32();
-            if (!in.ok || !in.Has(std::uint64_t{e} * 4))
+            if (!in.ok || e > AI_kMaxEvents || !in.Has(std::uint64_t{e} * 4))
             {
                 reason = "bad event count";
             }

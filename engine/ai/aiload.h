@@ -6,6 +6,7 @@
 
 #include "engine/ai/aitypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 void* AI_LoadModel(std::uint32_t position);
@@ -29,7 +30,12 @@ struct AI_FunctionKeys
 AI_Variables* AI_ReadVariables(const std::uint8_t* bytes, std::uint32_t size, std::uint32_t key,
                                AI_FunctionKeys* keys);
 
+// The most nodes a function file and the most events a variables file may hold: far above any script,
+// so that the sizes made from them (the pre-decoded steps of a function) stay well inside memory.
+inline constexpr std::uint32_t AI_kMaxNodes = 1u << 20;
+inline constexpr std::uint32_t AI_kMaxEvents = 1u << 16;
+
 // Allocations of the AI records: zeroed engine memory; a failure raises the memory exception.
-void* AI_Alloc(std::uint32_t size);
+void* AI_Alloc(std::size_t size);
 void AI_FreeFunction(AI_Function* function);
 void AI_FreeVariables(AI_Variables* variables);

@@ -358,13 +358,37 @@ template <class S> void PushVec(S& s, const MATH_Vector& v)
     s.Push(&v, AI_kTypeVector);
 }
 
+// A variable node checks its address for its own type's size only, so an assignment that writes more
+// than the left entry's type holds would pass its variable: such a pair comes from damaged script data
+// and is refused, ending the run.
+bool Writable(const AI_Tag& left, std::uint32_t width)
+{
+    if (AI_TypeSize(left.type) >= width)
+    {
+        return true;
+    }
+    AI_Diagnostic("assignment of %u bytes to a value of type %u", width, static_cast<unsigned>(left.type));
+    AI_Fault = true;
+    return false;
+}
+
+// Writes the vector to the left entry's address, or refuses a left too narrow for it.
+AI_Word AssignVec(const AI_Tag& left, const MATH_Vector& v, AI_Node* node)
+{
+    if (!Writable(left, sizeof v))
+    {
+        return AI_NodeWord(node);
+    }
+    WriteVec(left.address, v);
+    return AI_Next(node);
+}
+
 template <class S> AI_Word VecAssign(S& s, AI_Node* node)
 {
     const MATH_Vector right = TakeVec(s, nullptr);
     AI_Tag left;
     TakeVec(s, &left);
-    WriteVec(left.address, right);
-    return AI_Next(node);
+    return AssignVec(left, right, node);
 }
 
 template <int sign, class S> AI_Word VecAddAssign(S& s, AI_Node* node)
@@ -372,8 +396,7 @@ template <int sign, class S> AI_Word VecAddAssign(S& s, AI_Node* node)
     const MATH_Vector r = TakeVec(s, nullptr);
     AI_Tag tag;
     const MATH_Vector l = TakeVec(s, &tag);
-    WriteVec(tag.address, {l.x + sign * r.x, l.y + sign * r.y, l.z + sign * r.z});
-    return AI_Next(node);
+    return AssignVec(tag, {l.x + sign * r.x, l.y + sign * r.y, l.z + sign * r.z}, node);
 }
 
 template <bool divide, class S> AI_Word VecScaleAssign(S& s, AI_Node* node)
@@ -381,8 +404,7 @@ template <bool divide, class S> AI_Word VecScaleAssign(S& s, AI_Node* node)
     const float f = TakeNum(s).AsFloat();
     AI_Tag tag;
     const MATH_Vector l = TakeVec(s, &tag);
-    WriteVec(tag.address, Scale(l, divide ? 1.0f / f : f));
-    return AI_Next(node);
+    return AssignVec(tag, Scale(l, divide ? 1.0f / f : f), node);
 }
 
 template <int sign, class S> AI_Word VecAdd(S& s, AI_Node* node)
@@ -457,6 +479,10 @@ template <std::uint32_t size> AI_Word BytesAssign(AI_Node* node)
     std::uint8_t left[AI_kLargestValue];
     AI_Stack_Take(right);
     const AI_Tag tag = AI_Stack_Take(left);
+    if (!Writable(tag, size))
+    {
+        return AI_NodeWord(node);
+    }
     std::memcpy(tag.address, right, size);
     return AI_Next(node);
 }

@@ -63,6 +63,17 @@ std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key)
                         : LOA_GetLoadedAddress(position);
 }
 
+std::uint32_t AI_ResolveLinkedRef(std::uint32_t typeId, std::uint32_t key)
+{
+    const std::uint32_t word = AI_ResolveKey(typeId, key);
+    if (typeId == 47)
+    {
+        return word;
+    }
+    const bool actorSlot = typeId == 40 && (key == 1 || key == 2);
+    return word == kNone || (word == key && !actorSlot) ? 0 : word;
+}
+
 bool AI_IsRefType(std::uint32_t typeId)
 {
     return typeId == 39 || typeId == 40 || typeId == 42 || typeId == 43 || typeId == 47;

@@ -2,7 +2,7 @@
 // payload and reference and measures each track's key buffer; only a whole list is then allocated,
 // filled, and its targets requested. A bad list gives null and leaves nothing behind.
 #include "engine/ai/aiinterp.h"
-#include "engine/ai/airegistry.h"
+#include "engine/ai/ainodecheck.h"
 #include "engine/ai/aitypes.h"
 #include "engine/loading/bigread.h"
 #include "engine/loading/loadrequest.h"
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -242,7 +243,9 @@ private:
         return true;
     }
 
-    // {u32 n, n nodes} in the file; the byte count, then the nodes, in the key buffer.
+    // {u32 n, n nodes} in the file; the byte count, then the nodes, in the key buffer. The nodes up to
+    // their first end node, which are what the call links and runs, must pass the check of a function's
+    // nodes.
     bool ReadAICall(LOA_Cursor* c, EVE_KeyReadState* keys, std::uint8_t* keyBuffer, std::uint32_t* data)
     {
         const std::uint32_t n = LOA_ReadInt(c, 0);
@@ -251,18 +254,19 @@ private:
             return false;
         }
         const std::uint32_t bytes = n * kNodeSize;
-        // The nodes run up to their end node, and every node's kind must be one the interpreter has.
-        bool ended = false;
-        for (std::uint32_t i = 0; i < n && !ended; ++i)
+        std::uint32_t used = 0;
+        while (used < n && c->at[used * kNodeSize + 7] != AI_kKindEnd)
         {
-            const std::uint8_t kind = c->at[i * kNodeSize + 7];
-            if (AI_ControlPositionOf(kind) < 0)
-            {
-                return false;
-            }
-            ended = kind == AI_kKindEnd;
+            ++used;
         }
-        if (!ended || std::uint64_t{keys->keyBufferUsed} + 4 + bytes > keys->keyBufferEnd)
+        if (used == n)
+        {
+            return false;
+        }
+        std::vector<AI_Node> nodes(used + 1);
+        std::memcpy(nodes.data(), c->at, nodes.size() * kNodeSize);
+        if (AI_CheckNodes(nodes.data(), used + 1, nullptr, 0) ||
+            std::uint64_t{keys->keyBufferUsed} + 4 + bytes > keys->keyBufferEnd)
         {
             return false;
         }

@@ -1,5 +1,6 @@
 #include "engine/world/eventtracks.h"
 
+#include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/airegistry.h"
 #include "engine/ai/airesolve.h"
@@ -63,20 +64,16 @@ void EVE_RestoreContext(const EVE_Context* saved)
 
 void EVE_ResolveAICall(std::uint8_t* payload)
 {
+    // The loader checked the nodes as a function's are checked, so every id has its table position.
     auto* node = reinterpret_cast<AI_Node*>(payload + 4);
     for (; node->kind != AI_kKindEnd; ++node)
     {
-        const std::uint32_t kind = node->kind;
         const auto field = static_cast<std::uint16_t>(node->field);
-        if (kind == AI_kKindConstant && AI_IsRefType(field))
+        if (node->kind == AI_kKindConstant && AI_IsRefType(field))
         {
-            node->operand = AI_ResolveIfRef(field, node->operand);
+            node->operand = AI_ResolveLinkedRef(field, node->operand);
         }
-        if (!AI_IsKindOnlyNode(kind) && field < AI_kIdMapSize)
-        {
-            node->field = static_cast<std::int16_t>(AI_IdMap[field]);
-        }
-        node->kind = static_cast<std::uint8_t>(AI_ControlPositionOf(kind));
+        AI_LinkNodeIds(node);
     }
     node->kind = AI_kPosEnd;
 }

@@ -3,8 +3,6 @@
 #include "engine/ai/natives/aiaction.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
-#include "engine/loading/loadrequest.h"
-#include "engine/loading/speedmode.h"
 #include "engine/world/action.h"
 #include "engine/world/channelmap.h"
 #include "fuzz/world/world_target.h"
@@ -66,18 +64,6 @@ std::vector<std::vector<ChannelMapEntry>> Maps()
     return {{{0, 1, 0}, {64, 2, 1}, {2, 3, 255}}, many};
 }
 
-void* Request(std::uint32_t key, LOA_LoaderCallback callback, bool speed)
-{
-    if (speed)
-    {
-        LOA_BeginSpeedMode(key);
-    }
-    void* loaded = nullptr;
-    LOA_AddLoadRequest(key, &loaded, callback, LOA_kReportMissingKey);
-    LOA_Resolve();
-    LOA_EndSpeedMode();
-    return loaded;
-}
 } // namespace
 
 int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
@@ -113,10 +99,10 @@ int FUZZ_Actions(const std::uint8_t* data, std::size_t size)
     }
     if (map)
     {
-        auto* loaded = static_cast<ANI_ChannelMap*>(Request(kMap, ANI_LoadChannelMap, speed));
+        auto* loaded = static_cast<ANI_ChannelMap*>(FUZZ_Request(kMap, ANI_LoadChannelMap, speed));
         ACT_ReleaseSharedBlock(&loaded);
     }
-    else if (auto* kit = static_cast<ACT_ActionKit*>(Request(kKit, ACT_LoadActionKit, speed)))
+    else if (auto* kit = static_cast<ACT_ActionKit*>(FUZZ_Request(kKit, ACT_LoadActionKit, speed)))
     {
         ACT_UseActionKit(kit);
         for (std::uint16_t a = 0; a < kit->count; ++a)

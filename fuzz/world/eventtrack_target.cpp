@@ -2,8 +2,6 @@
 
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
-#include "engine/loading/loadrequest.h"
-#include "engine/loading/speedmode.h"
 #include "engine/world/eventtracks.h"
 #include "fuzz/world/world_target.h"
 #include "tools/archive/eventtrackwriter.h"
@@ -88,15 +86,7 @@ int FUZZ_EventTracks(const std::uint8_t* data, std::size_t size)
     {
         return 0;
     }
-    if (speed)
-    {
-        LOA_BeginSpeedMode(kList);
-    }
-    void* loaded = nullptr;
-    LOA_AddLoadRequest(kList, &loaded, EVE_LoadTrackList, LOA_kReportMissingKey);
-    LOA_Resolve();
-    LOA_EndSpeedMode();
-    if (auto* list = static_cast<EVE_TrackList*>(loaded))
+    if (auto* list = static_cast<EVE_TrackList*>(FUZZ_Request(kList, EVE_LoadTrackList, speed)))
     {
         EVE_ResolveListRefs(list);
         EVE_ReleaseTrackList(list);

@@ -116,6 +116,19 @@ bool FUZZ_OpenArchive(const std::vector<std::uint8_t>& bytes, const char* prefix
     }
 }
 
+void* FUZZ_Request(std::uint32_t key, LOA_LoaderCallback callback, bool speed)
+{
+    if (speed)
+    {
+        LOA_BeginSpeedMode(key);
+    }
+    void* loaded = nullptr;
+    LOA_AddLoadRequest(key, &loaded, callback, LOA_kReportMissingKey);
+    LOA_Resolve();
+    LOA_EndSpeedMode();
+    return loaded;
+}
+
 int FUZZ_World(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)

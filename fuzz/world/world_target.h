@@ -4,6 +4,8 @@
 // end without a crash or a sanitizer report.
 #pragma once
 
+#include "engine/loading/loadrequest.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,9 @@ void FUZZ_WorldStart();
 // Writes the archive bytes into this process's own folder (prefix names it) and opens them; false when
 // the archive is refused.
 bool FUZZ_OpenArchive(const std::vector<std::uint8_t>& bytes, const char* prefix);
+// Requests the key with the callback and resolves it (inside a pass over the key's bin when speed is
+// set); the address the loader gave, or null.
+void* FUZZ_Request(std::uint32_t key, LOA_LoaderCallback callback, bool speed);
 // Always returns 0.
 int FUZZ_World(const std::uint8_t* data, std::size_t size);
 // The writer's fixtures in both forms, each behind its selector byte: the seed corpus.

@@ -2,7 +2,9 @@
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
+#include "engine/ai/aiinterp.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airesolve.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/base/engclock.h"
 #include "engine/base/tolerance.h"
@@ -146,6 +148,21 @@ AI_Function* AiTest::Function(const tvm_tools::AiNodes& nodes, std::int32_t fram
     if (function)
     {
         m_loose.push_back(function);
+    }
+    return function;
+}
+
+AI_Function* AiTest::FunctionNamingRecords(const tvm_tools::AiNodes& nodes, std::int32_t frameSize)
+{
+    AI_Function* function = Function(nodes, frameSize);
+    for (std::size_t i = 0; function && function->nodes && i < nodes.nodes.size(); ++i)
+    {
+        const tvm_tools::AiNode& node = nodes.nodes[i];
+        const auto type = static_cast<std::uint16_t>(node.field);
+        if (node.kind == AI_kKindConstant && AI_IsRefType(type) && type != 47)
+        {
+            function->nodes[i].operand = node.operand;
+        }
     }
     return function;
 }

@@ -43,6 +43,9 @@ protected:
 
     // A function read from the writer's full layout and linked; null when the reader refuses it.
     AI_Function* Function(const tvm_tools::AiNodes& nodes, std::int32_t frameSize = 0);
+    // As Function, for nodes whose reference constants hold the addresses of records the test made rather
+    // than archive keys: linking turns what no archive lists into 0, so those words are put back.
+    AI_Function* FunctionNamingRecords(const tvm_tools::AiNodes& nodes, std::int32_t frameSize = 0);
     // An instance of a model with the variables and the functions (which it then owns), prepared and
     // reset.
     AI_Instance* Instance(const tvm_tools::AiVariablesFile& variables,

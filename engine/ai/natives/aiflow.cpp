@@ -66,11 +66,31 @@ std::uint32_t TakeWord()
     return word;
 }
 
-AI_Function* TakeFunction()
+// The function reference on top. Only a function entry's word is a function's address: an entry of
+// another type comes from damaged script data, so it is refused (false, with a diagnostic and the run
+// ended) and the native does nothing.
+bool TakeFunction(AI_Function** function)
 {
-    const std::uint32_t word = TakeWord();
-    return word == kNoFunctionWord ? reinterpret_cast<AI_Function*>(std::uintptr_t{kNoFunctionWord})
-                                   : ADDR32_ToPtrAs<AI_Function>(word);
+    std::uint8_t value[AI_kLargestValue];
+    const AI_Tag tag = AI_Stack_Take(value);
+    if (tag.type != AI_kTypeFunction)
+    {
+        AI_Diagnostic("function argument of type %u", static_cast<unsigned>(tag.type));
+        AI_Fault = true;
+        return false;
+    }
+    std::uint32_t word;
+    std::memcpy(&word, value, 4);
+    *function = word == kNoFunctionWord ? reinterpret_cast<AI_Function*>(std::uintptr_t{kNoFunctionWord})
+                                        : ADDR32_ToPtrAs<AI_Function>(word);
+    return true;
+}
+
+// A native whose first argument taken is a function reference; nothing runs when it is refused.
+template <AI_Word (*native)(AI_Node*, AI_Function*)> AI_Word WithFunction(AI_Node* node)
+{
+    AI_Function* function;
+    return TakeFunction(&function) ? native(node, function) : AI_NodeWord(node);
 }
 
 void PushFunction(const AI_Function* function)
@@ -112,24 +132,21 @@ AI_Word EveryEleventhFrame(AI_Node* node)
     return PushIntDone(node, AI_Flow_EveryEleventhFrame(Target()));
 }
 
-AI_Word IsTrackFunction(AI_Node* node)
+AI_Word IsTrackFunction(AI_Node* node, AI_Function* function)
 {
-    AI_Function* function = TakeFunction();
     const int track = AI_Stack_TakeInt();
     return PushIntDone(node, AI_Flow_IsTrackFunction(track, function));
 }
 
-AI_Word CallFunction(AI_Node* node)
+AI_Word CallFunction(AI_Node* node, AI_Function* function)
 {
-    AI_Function* function = TakeFunction();
     AI_ResetTarget();
     const int result = AI_Flow_CallFunction(function);
     return result == AI_kCompiledResult ? AI_Next(node) : static_cast<AI_Word>(result);
 }
 
-AI_Word SwitchTrack(AI_Node* node)
+AI_Word SwitchTrack(AI_Node* node, AI_Function* function)
 {
-    AI_Function* function = TakeFunction();
     AI_Flow_SwitchTrack(AI_Stack_TakeInt(), function);
     return Done(node);
 }
@@ -140,9 +157,9 @@ AI_Word StopTrack(AI_Node* node)
     return Done(node);
 }
 
-AI_Word SwitchCurrentTrack(AI_Node* node)
+AI_Word SwitchCurrentTrack(AI_Node* node, AI_Function* function)
 {
-    AI_Flow_SwitchCurrentTrack(TakeFunction());
+    AI_Flow_SwitchCurrentTrack(function);
     return Done(node);
 }
 
@@ -152,9 +169,8 @@ AI_Word StopCurrentTrack(AI_Node* node)
     return Done(node);
 }
 
-AI_Word JumpCurrentTrack(AI_Node* node)
+AI_Word JumpCurrentTrack(AI_Node* node, AI_Function* function)
 {
-    AI_Function* function = TakeFunction();
     AI_ResetTarget();
     const int result = AI_Flow_JumpCurrentTrack(function);
     return result == AI_kCompiledResult ? AI_Next(node) : static_cast<AI_Word>(result);
@@ -207,9 +223,8 @@ AI_Word GetGlobalObject(AI_Node* node)
     return AI_Next(node);
 }
 
-AI_Word SetEventListener(AI_Node* node)
+AI_Word SetEventListener(AI_Node* node, AI_Function* function)
 {
-    AI_Function* function = TakeFunction();
     const int event = AI_Stack_TakeInt();
     OBJ_GameObject* observed = AI_Stack_TakeObject();
     OBJ_GameObject* listener = Target();
@@ -276,14 +291,15 @@ int AI_Flow_CallFunction(AI_Function* function)
     }
     AI_SavedContext saved;
     AI_SaveContext(&saved);
-    const std::uint32_t frameBase = AI_CurFunction ? static_cast<std::uint32_t>(AI_CurFunction->frameSize) : 0;
+    const std::uint32_t frameBase =
+        AI_CurFunction ? static_cast<std::uint32_t>(AI_CurFunction->frameSize) : 0;
     AI_Word cursor = AI_Flow_StartCursor(function);
     ++AI_RunDepth;
     const AI_Word result = AI_RunFunction(function, &cursor, frameBase, 0, false);
     --AI_RunDepth;
     AI_RestoreContext(saved);
     return result == 1 || result == 3 || result == 4 || result == 5 ? static_cast<int>(result)
-                                                                     : AI_kCompiledResult;
+                                                                    : AI_kCompiledResult;
 }
 
 AI_Instance* AI_Flow_SwitchCurrentTrack(AI_Function* function)
@@ -335,7 +351,8 @@ void AI_Flow_StopCurrentTrack()
 
 int AI_Flow_IsTrackFunction(int track, AI_Function* function)
 {
-    return AI_CallInstance && ValidTrack(track) && AI_CallInstance->tracks[track].function == function ? 1 : 0;
+    return AI_CallInstance && ValidTrack(track) && AI_CallInstance->tracks[track].function == function ? 1
+                                                                                                       : 0;
 }
 
 AI_Instance* AI_Flow_SwitchTrack(int track, AI_Function* function)
@@ -387,7 +404,8 @@ void AI_Flow_SetEventListener(OBJ_GameObject* listener, OBJ_GameObject* observed
     {
         const std::size_t size = sizeof(AI_Listener) * (instance->listenerCount + 1);
         Allocator* allocator = MEM_GetDefaultAllocator();
-        void* grown = instance->listeners ? allocator->Realloc(instance->listeners, size) : allocator->Malloc(size);
+        void* grown =
+            instance->listeners ? allocator->Realloc(instance->listeners, size) : allocator->Malloc(size);
         if (!grown)
         {
             throw cvn::MemoryException("There is not enough memory!");
@@ -455,13 +473,28 @@ void AI_Inst_SetStateByte(OBJ_GameObject* object, int value)
 }
 
 const AI_NativeRow AI_FlowRows[] = {
-    {6016, EveryOtherFrame},   {6017, EveryFifthFrame},     {6018, EveryEleventhFrame},
-    {6019, IsTrackFunction},   {6020, CallFunction},        {6021, SwitchTrack},
-    {6022, StopTrack},         {6023, SwitchCurrentTrack},  {6024, StopCurrentTrack},
-    {6025, JumpCurrentTrack},  {6026, GetTrackFunction},    {6027, GetCurrentTrackFunction},
-    {6028, IsModel},           {6029, GetStateByte},        {6030, SetStateByte},
-    {6031, SetGlobalObject},   {6032, GetGlobalObject},     {6033, SetEventListener},
-    {6034, RemoveEventListener}, {6035, GetRunningTrack},   {6036, ClearGlobalObject},
-    {6037, ResetUniverse},     {6038, Reinit},
+    {6016, EveryOtherFrame},
+    {6017, EveryFifthFrame},
+    {6018, EveryEleventhFrame},
+    {6019, WithFunction<IsTrackFunction>},
+    {6020, WithFunction<CallFunction>},
+    {6021, WithFunction<SwitchTrack>},
+    {6022, StopTrack},
+    {6023, WithFunction<SwitchCurrentTrack>},
+    {6024, StopCurrentTrack},
+    {6025, WithFunction<JumpCurrentTrack>},
+    {6026, GetTrackFunction},
+    {6027, GetCurrentTrackFunction},
+    {6028, IsModel},
+    {6029, GetStateByte},
+    {6030, SetStateByte},
+    {6031, SetGlobalObject},
+    {6032, GetGlobalObject},
+    {6033, WithFunction<SetEventListener>},
+    {6034, RemoveEventListener},
+    {6035, GetRunningTrack},
+    {6036, ClearGlobalObject},
+    {6037, ResetUniverse},
+    {6038, Reinit},
 };
 const std::size_t AI_FlowRowCount = sizeof AI_FlowRows / sizeof AI_FlowRows[0];

@@ -291,4 +291,42 @@ TEST_F(BadFileTest, TranslationTableStopsAtItsCap)
                                        static_cast<std::uint32_t>(more.size())),
               AI_kTranslationFull);
 }
+// Counts that size memory (the node array and its pre-decoded steps, the event table) are held to fixed
+// limits far above any script: one past a limit is refused, the limit itself reads.
+TEST_F(BadFileTest, TablesPastTheirLimitsAreRefused)
+{
+    for (const std::uint32_t count : {AI_kMaxNodes, AI_kMaxNodes + 1})
+    {
+        SCOPED_TRACE(count);
+        AiFunctionFile f;
+        f.nodes.nodes.assign(count - 1, AiNode{0, 0, 0, 17});
+        f.nodes.nodes.push_back(AiNode{0, 0, 0, 31});
+        const auto bytes = LayOutAiFunction(f, AiLayout::Full).bytes;
+        AI_Function* read =
+            AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000002);
+        EXPECT_EQ(read != nullptr, count == AI_kMaxNodes);
+        if (read)
+        {
+            EXPECT_EQ(read->nodeCount, count);
+        }
+        AI_FreeFunction(read);
+    }
+    EXPECT_TRUE(Logged("AI function 47000002 refused: bad node bytes"));
+    for (const std::uint32_t count : {AI_kMaxEvents, AI_kMaxEvents + 1})
+    {
+        SCOPED_TRACE(count);
+        AiVariablesFile v = Variables();
+        v.events = std::vector<std::uint32_t>(count, 0);
+        const auto bytes = LayOutAiVariables(v, AiLayout::Full).bytes;
+        AI_Variables* read =
+            AI_ReadVariables(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x48000002, nullptr);
+        EXPECT_EQ(read != nullptr, count == AI_kMaxEvents);
+        if (read)
+        {
+            EXPECT_EQ(read->eventCount, count);
+        }
+        AI_FreeVariables(read);
+    }
+    EXPECT_TRUE(Logged("AI variables 48000002 refused: bad event count"));
+}
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(CodeTest, AnObjectConstantBeforeTheCallOperatorSetsTheTargetInOneStep)
     AiAssembler a(AiVariableMap(vars));
     a.Var("a").Constant(40, ADDR32_FromPtr(objects[0])).Op(2054).Native(8101).Op("=");
     a.Var("b").Constant(40, 1).Op(2054).Native(8101).Op("=");
-    AI_Function* f = Function(a.Finish());
+    AI_Function* f = FunctionNamingRecords(a.Finish());
     ASSERT_NE(f->code, nullptr);
     EXPECT_EQ(f->code->steps[1].kind, AI_StepKind::CallOnConstant);
     EXPECT_EQ(f->code->steps[6].kind, AI_StepKind::CallOnConstant);

@@ -70,19 +70,22 @@ TEST_F(FieldTest, CustomDataFieldsArePushedByAddress)
     for (const auto& [id, offset] : rows)
     {
         SCOPED_TRACE(id);
-        AI_Function* f =
-            Function(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(static_cast<std::uint16_t>(id)).Finish());
+        AiAssembler field;
+        field.Constant(40, ADDR32_FromPtr(object)).Field(static_cast<std::uint16_t>(id));
+        AI_Function* f = FunctionNamingRecords(field.Finish());
         Run(f, nullptr);
         EXPECT_EQ(Top().address, data + offset);
     }
-    AI_Function* assign =
-        Function(AiAssembler().Constant(40, ADDR32_FromPtr(object)).Field(563).Int(5).Op("=").Finish());
+    AiAssembler write;
+    write.Constant(40, ADDR32_FromPtr(object)).Field(563).Int(5).Op("=");
+    AI_Function* assign = FunctionNamingRecords(write.Finish());
     Run(assign, nullptr);
     EXPECT_EQ(object->extended->customData->integer3, 5);
 
     OBJ_GameObject* bare = OBJ_GameObject_Create(OBJ_ID_EXTENDED_DATA);
-    AI_Function* scratch =
-        Function(AiAssembler().Constant(40, ADDR32_FromPtr(bare)).Field(563).Int(5).Op("=").Finish());
+    AiAssembler missing;
+    missing.Constant(40, ADDR32_FromPtr(bare)).Field(563).Int(5).Op("=");
+    AI_Function* scratch = FunctionNamingRecords(missing.Finish());
     Run(scratch, nullptr);
     OBJ_GameObject_Remove(object, 0);
     OBJ_GameObject_Remove(bare, 0);

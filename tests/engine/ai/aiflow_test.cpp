@@ -142,13 +142,56 @@ TEST_F(FlowTest, CallFunctionMapsItsResults)
     EXPECT_EQ(AI_Flow_CallFunction(reinterpret_cast<AI_Function*>(std::uintptr_t{0xFFFFFFFF})),
               AI_kCompiledResult);
     EXPECT_TRUE(g_log.empty());
-    const std::pair<int, int> rows[] = {{0, 1000}, {1, 1}, {2, 1000}, {3, 3}, {4, 4},
+    const std::pair<int, int> rows[] = {{0, 1000}, {1, 1},    {2, 1000}, {3, 3},      {4, 4},
                                         {5, 5},    {6, 1000}, {7, 1000}, {1000, 1000}};
     for (const auto& [code, mapped] : rows)
     {
         g_code = code;
         EXPECT_EQ(AI_Flow_CallFunction(f), mapped) << code;
     }
+}
+
+// Only a function entry's word is a function's address: the natives that take a function refuse an
+// entry of another type, even one whose word names a real function, and end the run without acting.
+TEST_F(FlowTest, FunctionArgumentsOfAnotherTypeAreRefused)
+{
+    AI_Function* f = Compiled(Logs);
+    AI_Instance* instance = Tracks({f, nullptr});
+    AI_CurInstance = AI_CallInstance = instance;
+    AI_RunningTrack = 1;
+    const std::uint32_t word = ADDR32_FromPtr(f);
+    struct Row
+    {
+        std::uint32_t id;
+        int below; // int arguments pushed before the function
+    };
+    for (const Row row : {Row{6019, 1}, {6020, 0}, {6021, 1}, {6023, 0}, {6025, 0}, {6033, 2}})
+    {
+        SCOPED_TRACE(row.id);
+        AI_ClearStacks();
+        for (int i = 0; i < row.below; ++i)
+        {
+            AI_Stack_PushInt(1);
+        }
+        AI_Stack_PushInt(static_cast<std::int32_t>(word));
+        AI_Handler handler = nullptr;
+        for (int i = 0; i < AI_kFunctionNativeCount && AI_NativeTable[i].fn.handler; ++i)
+        {
+            if (AI_NativeTable[i].key == row.id)
+            {
+                handler = AI_NativeTable[i].fn.handler;
+            }
+        }
+        ASSERT_NE(handler, nullptr);
+        AI_Node nodes[2] = {};
+        EXPECT_EQ(handler(nodes), AI_NodeWord(nodes));
+        EXPECT_TRUE(AI_Fault);
+        AI_Fault = false;
+        EXPECT_TRUE(g_log.empty());
+        EXPECT_EQ(instance->tracks[1].function, nullptr);
+        EXPECT_EQ(instance->listenerCount, 0u);
+    }
+    EXPECT_TRUE(Logged("function argument of type 1"));
 }
 
 AI_Function* g_callee = nullptr;

@@ -35,7 +35,7 @@ protected:
     {
         AiAssembler a(AiVariableMap(Vars()));
         build(a);
-        m_function = Function(a.Finish(), frameSize);
+        m_function = FunctionNamingRecords(a.Finish(), frameSize);
         EXPECT_NE(m_function, nullptr);
         m_instance = Instance(Vars(), {m_function});
         return Run(m_function, m_instance);
@@ -334,7 +334,7 @@ TEST_F(InterpTest, ReferencePatchesOnlyInInterpretedMode)
     AI_RefPatch_Register(0x4B000001, &out);
     AI_RefPatch_Apply();
     EXPECT_EQ(g->nodes[0].operand, ADDR32_FromPtr(target));
-    EXPECT_EQ(f->nodes[0].operand, 0x4B000001u); // unlisted key: kept
+    EXPECT_EQ(f->nodes[0].operand, 0u); // unlisted key: names nothing
     AI_RefPatch_Unregister(&out);
     AI_RefPatch_Clear();
     AI_CompiledMode = 1;

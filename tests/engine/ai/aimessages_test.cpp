@@ -80,12 +80,9 @@ TEST_F(MessageTest, ASendWakesTheObjectRaisesEvent9NestedAndFillsTheSender)
     AiVariablesFile vars;
     vars.variables = {AiScalar("m", 41, std::vector<std::uint32_t>(13, 0))};
     vars.variables[0].flags = 0;
-    AI_Function* f = Function(AiAssembler(AiVariableMap(vars))
-                                  .Var("m")
-                                  .Constant(40, ADDR32_FromPtr(receiver))
-                                  .Op(2054)
-                                  .Native(8050)
-                                  .Finish());
+    AiAssembler send(AiVariableMap(vars));
+    send.Var("m").Constant(40, ADDR32_FromPtr(receiver)).Op(2054).Native(8050);
+    AI_Function* f = FunctionNamingRecords(send.Finish());
     AI_Instance* instance = Instance(vars, {f});
     AI_CurObject = AI_CallObject = sender;
     Run(f, instance);

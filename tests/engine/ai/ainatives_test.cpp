@@ -904,6 +904,7 @@ class NativeTableTest : public AiTest
 {
 public:
     using AiTest::Function;
+    using AiTest::FunctionNamingRecords;
     using AiTest::Instance;
     using AiTest::TopFloat;
     using AiTest::TopInt;
@@ -968,7 +969,7 @@ int RunRows(NativeTableTest& test, const std::vector<NativeRow>& rows, OBJ_GameO
                 a.Constant(40, ADDR32_FromPtr(target)).Op(2054);
             }
             a.Native(static_cast<std::uint16_t>(id));
-            AI_Function* f = test.Function(a.Finish());
+            AI_Function* f = test.FunctionNamingRecords(a.Finish());
             EXPECT_NE(f, nullptr);
             if (!f)
             {

@@ -133,7 +133,7 @@ protected:
         vars.variables = {AiScalar("n", 33, {0})};
         AiAssembler a(AiVariableMap(vars));
         nodes(a);
-        AI_Function* f = Function(a.Finish());
+        AI_Function* f = FunctionNamingRecords(a.Finish());
         EXPECT_NE(f, nullptr);
         AI_Instance* instance = Instance(vars, {f});
         AI_ResetInterpreter();

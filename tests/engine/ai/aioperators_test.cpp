@@ -1,10 +1,13 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
+#include "engine/ai/aicode.h"
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/aistackcache.h"
 #include "engine/base/engclock.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
+#include "platform/dialog.h"
 #include "tests/support/ai_fixture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +60,7 @@ protected:
         const AiVariablesFile vars = Vars();
         AiAssembler a(tvm_tools::AiVariableMap(vars));
         build(a);
-        AI_Function* f = Function(a.Finish());
+        AI_Function* f = FunctionNamingRecords(a.Finish());
         EXPECT_NE(f, nullptr);
         m_instance = Instance(vars, {f});
         return Run(f, m_instance);
@@ -460,5 +463,71 @@ TEST_F(OperatorTest, MemberAccessOnTheUniverseTargetsItsInstance)
     EXPECT_EQ(value, 42);
     EXPECT_EQ(Variable("i"), 7);
     EXPECT_EQ(AI_CallInstance, m_instance);
+}
+// An assignment writes the width of its own operation; a left entry whose type holds less (an int as the
+// last variable of a live block, or the last int of the locals area) is refused and ends the run, on the
+// value stack, on the held entries and through the pre-decoded steps alike.
+TEST_F(OperatorTest, AssignmentsWiderThanTheirLeftAreRefused)
+{
+    AiVariablesFile vars;
+    vars.variables = {tvm_tools::AiScalar("v", 37, {FloatWord(1), FloatWord(2), FloatWord(3)}),
+                      tvm_tools::AiScalar("last", 33, {7})};
+    const auto map = tvm_tools::AiVariableMap(vars);
+    ASSERT_EQ(tvm_tools::LayOutAiVariables(vars, tvm_tools::AiLayout::Full).blockSize,
+              map.at("last").offset + 4);
+    constexpr std::uint32_t kLastLocal = AI_kLocalsBytes - 4;
+    struct Row
+    {
+        std::uint16_t op;
+        std::uint32_t width;
+        std::function<void(AiAssembler&)> right;
+    };
+    const Row rows[] = {
+        {2400, 12, [](AiAssembler& x) { x.Var("v"); }},     {2401, 12, [](AiAssembler& x) { x.Var("v"); }},
+        {2402, 12, [](AiAssembler& x) { x.Var("v"); }},     {2403, 12, [](AiAssembler& x) { x.Float(2); }},
+        {2404, 12, [](AiAssembler& x) { x.Float(2); }},     {2500, 52, [](AiAssembler& x) { x.Var("v"); }},
+        {2550, 8, [](AiAssembler& x) { x.Text(0x22, 9); }},
+    };
+    struct Mode
+    {
+        const char* name;
+        bool held;
+        bool decoded;
+    };
+    for (const Mode mode :
+         {Mode{"plain", false, false}, Mode{"held", true, false}, Mode{"decoded", true, true}})
+    {
+        for (const Row& row : rows)
+        {
+            for (const bool local : {false, true})
+            {
+                SCOPED_TRACE(std::string(mode.name) + " " + std::to_string(row.op) +
+                             (local ? " local" : " variable"));
+                AI_ResetInterpreter();
+                std::memset(AI_Locals + kLastLocal, 0x5A, 4);
+                AiAssembler a(map);
+                local ? a.Local(kLastLocal, 33) : a.Var("last");
+                row.right(a);
+                a.Op(row.op).Int(99);
+                AI_Function* f = Function(a.Finish());
+                ASSERT_NE(f, nullptr);
+                m_instance = Instance(vars, {f});
+                PLAT_CaptureDebugOutput(true);
+                AI_StackCacheOn = mode.held;
+                AI_CodeOn = mode.decoded;
+                const AI_Word code = Run(f, m_instance);
+                AI_StackCacheOn = true;
+                AI_CodeOn = true;
+                EXPECT_EQ(code, 1u);
+                EXPECT_FALSE(AI_Fault);
+                EXPECT_TRUE(
+                    Logged("assignment of " + std::to_string(row.width) + " bytes to a value of type 1"));
+                std::int32_t left;
+                std::memcpy(&left, local ? AI_Locals + kLastLocal : m_instance->live + map.at("last").offset,
+                            4);
+                EXPECT_EQ(left, local ? 0x5A5A5A5A : 7);
+            }
+        }
+    }
 }
 } // namespace

@@ -64,6 +64,59 @@ TEST_F(ResolveTest, ResolverTable)
     EXPECT_FALSE(AI_IsKindOnlyNode(1));
 }
 
+// A linked reference constant is read as an address, so it follows the variables' rule: a key that names
+// nothing loaded becomes 0 instead of a word that member access or a function native would follow; the
+// actor slots and sound events keep the resolver's answer.
+TEST_F(ResolveTest, ReferenceConstantsNamingNothingAreZero)
+{
+    constexpr std::uint32_t kListed = 0x4C000001;
+    constexpr std::uint32_t kUnlisted = 0x0E00BEEF;
+    BigArchive archive;
+    archive.items = {{{1, 2, 3, 4}, false}};
+    archive.fatBlocks = {{{kListed, ItemTarget(0)}}};
+    ASSERT_TRUE(Open(archive));
+    struct Case
+    {
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t key;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"function unlisted", 39, kUnlisted, 0},
+        {"object unlisted", 40, kUnlisted, 0},
+        {"model unlisted", 42, kUnlisted, 0},
+        {"item unlisted", 43, kUnlisted, 0},
+        {"object listed, not loaded", 40, kListed, 0},
+        {"function listed, not loaded", 39, kListed, 0},
+        {"actor slot 1", 40, 1, 1},
+        {"actor slot 2", 40, 2, 2},
+        {"sound event", 47, 0xF0000012, 0xF0000012},
+    };
+    AiAssembler a;
+    for (const Case& c : cases)
+    {
+        a.Ref(c.type, c.key);
+    }
+    AI_Function* f = Function(a.Finish());
+    ASSERT_NE(f, nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(f->nodes[i].operand, cases[i].expected);
+        EXPECT_EQ(AI_ResolveLinkedRef(cases[i].type, cases[i].key), cases[i].expected);
+    }
+    // Member access on the unlisted object targets nothing; calling the unlisted function runs nothing.
+    AI_Function* access = Function(AiAssembler().Ref(40, kUnlisted).Op(2054).Finish());
+    AI_Function* call = Function(AiAssembler().Ref(39, kUnlisted).Native(6020).Finish());
+    AI_Instance* instance = Instance(AiVariablesFile{}, {access, call});
+    EXPECT_GE(Run(access, instance), AI_kCodeLimit);
+    EXPECT_EQ(AI_CallObject, nullptr);
+    EXPECT_EQ(AI_CallInstance, nullptr);
+    EXPECT_GE(Run(call, instance), AI_kCodeLimit);
+    EXPECT_EQ(AI_CurFunction, call);
+}
+
 TEST_F(ResolveTest, MatchFlagsTable)
 {
     OBJ_GameObject* object = OBJ_GameObject_Create(0x2000 | 0x40);

@@ -142,7 +142,7 @@ protected:
         {
             AI_ResetInstance(m_universe, true);
         }
-        AI_Function* function = Function(nodes);
+        AI_Function* function = FunctionNamingRecords(nodes);
         EXPECT_TRUE(function && function->code);
         AI_FixDynFunctions();
         AI_Instance* instance = Instance(Vars(), {function});

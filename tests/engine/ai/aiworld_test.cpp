@@ -385,7 +385,7 @@ TEST_F(WorldNativesTest, Native8026TakesTheListenersOfTheArrayUpToItsDimension)
         AiAssembler a(AiVariableMap(vars));
         a.Int(0x0E000001).Int(0x0F000002).Int(0).VarArray("listeners", 1).Int(c.count).Int(1);
         a.Constant(40, ADDR32_FromPtr(zone)).Op(2054).Native(8026);
-        AI_Function* f = Function(a.Finish());
+        AI_Function* f = FunctionNamingRecords(a.Finish());
         Run(f, Instance(vars, {f}));
         const WOR_TransitionZone* item = WOR_FindItem(zone);
         ASSERT_NE(item, nullptr);
@@ -400,7 +400,7 @@ TEST_F(WorldNativesTest, Native8026TakesTheListenersOfTheArrayUpToItsDimension)
         AI_ClearStacks();
         a = AiAssembler(AiVariableMap(vars));
         a.Constant(40, ADDR32_FromPtr(zone)).Op(2054).Native(8030);
-        AI_Function* remove = Function(a.Finish());
+        AI_Function* remove = FunctionNamingRecords(a.Finish());
         Run(remove, Instance(vars, {remove}));
         EXPECT_EQ(WOR_FindItem(zone), nullptr);
     }

@@ -1,3 +1,4 @@
+#include "engine/ai/aiinterp.h"
 #include "engine/loading/bigfile.h"
 #include "engine/loading/loadermaps.h"
 #include "engine/world/transformkeys.h"
@@ -5,6 +6,7 @@
 #include "tests/engine/world/track_fixture.h"
 #include "tests/support/alloc_balance.h"
 #include "tools/ai/aiassembler.h"
+#include "tools/ai/aiwriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -373,7 +375,7 @@ EveListDesc GoodList()
     EveEventDesc call;
     call.flags = 0x0040;
     call.payload = EvePayload::AI;
-    call.nodes = {7, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 31};
+    call.nodes = {7, 0, 0, 0, 33, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 31};
     refs.events = {ref, call};
     desc.tracks = {track, compact, refs};
     return desc;
@@ -425,6 +427,118 @@ TEST_F(TrackTest, BadListsFailCleanly)
         ASSERT_NE(list, nullptr) << "the undamaged list loads";
         Release(list);
     }
+}
+
+// An AI call's nodes reach the interpreter as a function's do, so they pass the same check before the list
+// loads: ids no table registers, jumps out of the call and unended calls or bodies refuse the list, and so
+// does a string constant, which a call cannot hold (it has no data block). Nodes after the first end node
+// are never linked or run.
+TEST_F(PlayTest, AICallsPassTheNodeCheck)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(AiAssembler&)> build;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"numbers and a parameter move", [](AiAssembler& a) { a.Int(1).Int(2).Op("+").Op(2102); }, true},
+        {"a jump inside the call", [](AiAssembler& a) { a.Jump(2300, "l").Int(1).Label("l").Int(2); }, true},
+        {"member access and a native", [](AiAssembler& a) { a.Constant(40, 0).Op(2054).Native(6016); }, true},
+        {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, false},
+        {"jump far past the nodes", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, false},
+        {"jump before the call", [](AiAssembler& a) { a.Int(1).Raw(0xFFFFFFFE, 2305, 0, 2); }, false},
+        {"unregistered native", [](AiAssembler& a) { a.Native(5000); }, false},
+        {"unregistered field native", [](AiAssembler& a) { a.Field(530); }, false},
+        {"type id that is no type", [](AiAssembler& a) { a.Constant(35, 0); }, false},
+        {"kind that is no control node", [](AiAssembler& a) { a.Raw(0, 0, 0, 9); }, false},
+        {"string constant", [](AiAssembler& a) { a.String("text"); }, false},
+
+        {"call without end of arguments", [](AiAssembler& a) { a.Call(1).Int(1); }, false},
+        {"body without end", [](AiAssembler& a) { a.Body(1).Int(1); }, false},
+    };
+    for (const Row& row : rows)
+    {
+        AiAssembler nodes;
+        row.build(nodes);
+        for (bool speed : {false, true})
+        {
+            SCOPED_TRACE(std::string(row.name) + (speed ? " speed" : " direct"));
+            EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, nodes)}), speed);
+            EXPECT_EQ(list != nullptr, row.loads);
+            Release(list);
+        }
+    }
+    EveEventDesc trailing = AiCall(6, 0, AiAssembler().Int(3));
+    const std::vector<std::uint8_t> garbage = AiNodeBytes({AiNode{0x40000000, 2999, 0, 2}});
+    trailing.nodes.insert(trailing.nodes.end(), garbage.begin(), garbage.end());
+    EVE_TrackList* list = LoadList(OneTrack(0x0001, {trailing}), false);
+    ASSERT_NE(list, nullptr);
+    EVE_ResolveListRefs(list);
+    const auto* payload =
+        reinterpret_cast<const AI_Node*>(ADDR32_ToPtrAs<std::uint8_t>(list->tracks[0].events[0].data) + 4);
+    EXPECT_EQ(payload[1].kind, AI_kPosEnd);
+    EXPECT_EQ(payload[2].field, 2999) << "the node after the end stays as it was read";
+    Release(list);
+}
+
+// The reference constants of an AI call follow the rule of linked function nodes: a key that names nothing
+// loaded (or no object, for an object reference) becomes 0, the actor slots and sound events keep the
+// resolver's answer. Member access on such a reference then targets nothing instead of following the key.
+TEST_F(PlayTest, AICallReferencesNamingNothingAreZero)
+{
+    constexpr std::uint32_t kUnlisted = 0x0E00BEEF;
+    constexpr std::uint32_t kTheList = 0xFFFFFFFF; // stands for the list's own address
+    struct Case
+    {
+        const char* name;
+        std::uint16_t type;
+        std::uint32_t key;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"function unlisted", 39, kUnlisted, 0},
+        {"object unlisted", 40, kUnlisted, 0},
+        {"model unlisted", 42, kUnlisted, 0},
+        {"item unlisted", 43, kUnlisted, 0},
+        {"object naming the track list", 40, kTrackListKey, 0},
+        {"item naming the track list", 43, kTrackListKey, kTheList},
+        {"actor slot 1", 40, 1, 1},
+        {"actor slot 2", 40, 2, 2},
+        {"sound event", 47, 0xF0000012, 0xF0000012},
+    };
+    AiAssembler refs;
+    for (const Case& c : cases)
+    {
+        refs.Ref(c.type, c.key);
+    }
+    for (bool speed : {false, true})
+    {
+        SCOPED_TRACE(speed ? "speed" : "direct");
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, refs)}), speed);
+        ASSERT_NE(list, nullptr);
+        EVE_ResolveListRefs(list);
+        const auto* nodes = reinterpret_cast<const AI_Node*>(
+            ADDR32_ToPtrAs<std::uint8_t>(list->tracks[0].events[0].data) + 4);
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+        {
+            SCOPED_TRACE(cases[i].name);
+            const std::uint32_t expected =
+                cases[i].expected == kTheList ? ADDR32_FromPtr(list) : cases[i].expected;
+            EXPECT_EQ(nodes[i].operand, expected);
+            EXPECT_EQ(nodes[i].kind, AI_kPosConstant);
+        }
+        EXPECT_EQ(nodes[std::size(cases)].kind, AI_kPosEnd);
+        Release(list);
+    }
+    AiAssembler access;
+    access.Ref(40, kUnlisted).Op(2054).Int(5);
+    EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, access), AiCall(60, 0, access)}), false);
+    ASSERT_NE(list, nullptr);
+    OBJ_GameObject* owner = Owner(list);
+    EVE_ResolveListRefs(list);
+    Step(owner, 0.15f);
+    EXPECT_EQ(State(owner).eventIndex, 1);
 }
 
 TEST_F(TrackTest, EveryPrefixOfAListIsRefused)

@@ -182,6 +182,28 @@ TEST_F(PlayTest, AIWaitsOnItsResult)
     }
 }
 
+// An AI call keeps no cursor: a yield, stop or return in it ends the call and leaves the cursor of the
+// function that ran last (which may be gone by then) as it was, and the context still names it afterwards.
+TEST_F(PlayTest, AnAICallWritesNoCursor)
+{
+    for (const std::uint16_t op : {2053, 2100, 2106, 2107})
+    {
+        SCOPED_TRACE(op);
+        AiAssembler nodes;
+        nodes.Raw(1, static_cast<std::int16_t>(op), 0, 2).Int(1);
+        EVE_TrackList* list = LoadList(OneTrack(0x0001, {AiCall(6, 0, nodes), Plain(60)}), false);
+        ASSERT_NE(list, nullptr);
+        OBJ_GameObject* owner = Owner(list);
+        AI_Word cursor = 0x5A5A5A5A;
+        AI_CursorAddress = &cursor;
+        Step(owner, 0.15f);
+        EXPECT_EQ(cursor, 0x5A5A5A5Au);
+        EXPECT_EQ(AI_CursorAddress, &cursor);
+        EXPECT_EQ(State(owner).eventIndex, 1);
+        AI_CursorAddress = nullptr;
+    }
+}
+
 // A copy made at run time whose own track destroys it: the call ends at the destroy, the player finishes
 // its step on the object, and the object is freed only when the destroyed list is emptied.
 TEST_F(PlayTest, AnAICallThatDestroysItsOwnCopyEndsThereAndTheCopyGoesAtTheEndOfTheUpdate)
