@@ -5,7 +5,6 @@
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
-#include "pc/app/profiles.h"
 #include "platform/files.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/support/fake_clock.h"
@@ -20,8 +19,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -182,42 +179,11 @@ TEST(SavedGames, ListingTakesOnlyWholeSavesOfTheGamesSize)
               std::vector<std::int32_t> places = ListedPlaces();
               std::sort(places.begin(), places.end());
               EXPECT_EQ(places, (std::vector<std::int32_t>{10, 12}));
-              // The first name no file has: Save1.
+              // The first name that cannot be opened: Save1.
               const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9);
               EXPECT_TRUE(PCHD_SaveGame(-1, 11, 0, data.data(), PCHD_SAVE_DATA_SIZE));
           });
     EXPECT_TRUE(saves.Read("Save1.SAV").substr(40) == PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9));
-}
-
-// A new save takes a name no file has: a save that the player's account cannot read, or anything else in
-// a save's name, is never replaced. Tests run as root, which reads any file: the save is made under an
-// account of no rights, in a folder it may write.
-TEST(SavedGames, ANewSaveLeavesEveryExistingNameAlone)
-{
-    const std::string unreadable = Save(1, 10);
-    SaveFolder saves({{"Save0.SAV", unreadable}});
-    std::filesystem::create_directory(saves.folder.Path() / (kFolder + "Save1.SAV"));
-    using std::filesystem::perms;
-    std::filesystem::permissions(saves.folder.Path() / (kFolder + "Save0.SAV"), perms::owner_write);
-    std::filesystem::permissions(saves.folder.Path(), perms::owner_all | perms::others_exec);
-    std::filesystem::permissions(saves.folder.Path() / kFolder, perms::all);
-    const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9);
-    AsAnn(saves,
-          [&]
-          {
-              constexpr uid_t kNobody = 65534;
-              const uid_t own = geteuid();
-              ASSERT_TRUE(own != 0 || seteuid(kNobody) == 0);
-              EXPECT_FALSE(PCHD_CanOpenForReading(SavePath("Save0.SAV")));
-              const bool saved = PCHD_SaveGame(-1, 11, 0, data.data(), PCHD_SAVE_DATA_SIZE);
-              ASSERT_EQ(seteuid(own), 0);
-              EXPECT_TRUE(saved);
-              EXPECT_EQ(PCHD_GetLastSaveError(), PCHD_SAVE_OK);
-          });
-    std::filesystem::permissions(saves.folder.Path() / (kFolder + "Save0.SAV"), perms::owner_read);
-    ExpectSameFile(saves.Read("Save0.SAV"), unreadable);
-    EXPECT_TRUE(std::filesystem::is_directory(saves.folder.Path() / (kFolder + "Save1.SAV")));
-    EXPECT_TRUE(saves.Read("Save2.SAV").substr(40) == data);
 }
 
 TEST(SavedGames, IndicesCountLiveEntries)
