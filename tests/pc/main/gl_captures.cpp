@@ -85,8 +85,10 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     }
     // No display, and SDL's offscreen video driver picked (it shows nothing): the frames are presented
-    // offscreen and the input is the scripted one.
+    // offscreen and the input is the scripted one. The null sound output, since a machine without a sound
+    // device would log that it has none.
     RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "gl"},
+                                                                {"TVM_AUDIO", "null"},
                                                                 {"DISPLAY", ""},
                                                                 {"WAYLAND_DISPLAY", ""},
                                                                 {"SDL_VIDEODRIVER", "offscreen"},
