@@ -63,6 +63,8 @@ TEST(TexBlockFuzzSeeds, VideoStreamsFoundByTheFuzzerPlayOrStopCleanly)
      0x22, 0x20, 0x00, 0x00, 0x01, 0xb7,
         },
     };
+    // The target's start-up, made once a process, is not what the balance counts.
+    FUZZ_TexBlock(found.front().data(), found.front().size());
     AllocBalance balance;
     for (const std::vector<std::uint8_t>& input : found)
     {
@@ -81,6 +83,8 @@ TEST(TexBlockFuzzSeeds, RunLengthTgaLargerThanItsBytesCanFillIsRefused)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x20, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x34, 0x12, 0xd0, 0xca, 0xff, 0x00, 0xff, 0x00, 0xde, 0xc0, 0xde, 0xc0,
     };
+    // The target's start-up, made once a process, is not what the balance counts.
+    FUZZ_TexBlockRead(found.data(), found.size());
     AllocBalance balance;
     EXPECT_EQ(FUZZ_TexBlockRead(found.data(), found.size()), 0);
     EXPECT_TRUE(balance.AtStart());
