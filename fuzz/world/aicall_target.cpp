@@ -46,7 +46,10 @@ EveListDesc CallList(std::vector<std::uint8_t> nodes, std::uint16_t waitFlags)
 bool Runnable(const std::vector<std::uint8_t>& bytes)
 {
     std::vector<AI_Node> nodes(bytes.size() / kNodeSize);
-    std::memcpy(nodes.data(), bytes.data(), nodes.size() * kNodeSize);
+    if (!nodes.empty())
+    {
+        std::memcpy(nodes.data(), bytes.data(), nodes.size() * kNodeSize);
+    }
     return FUZZ_AiRunnable(nodes.data(), static_cast<std::uint32_t>(nodes.size()));
 }
 
