@@ -421,7 +421,8 @@ TEST(TypedRecords, AIRecordsRestoreCursorsAndVariables)
         object->extended->byte = 0x41;
         one.Apply(0, 0.0f);
         EXPECT_EQ(live[5], 6);
-        EXPECT_EQ(instance.tracks[2].cursor, 42u);
+        // A cursor in no function of the model is not given back: the track is left without one.
+        EXPECT_EQ(instance.tracks[2].cursor, 0u);
         EXPECT_EQ(object->extended->byte, 0x01);
     }
     object->extended->ai = nullptr;
