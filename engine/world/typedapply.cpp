@@ -126,7 +126,8 @@ bool TrackStillValid(const AI_Model* model, AI_Function* function, AI_Word curso
     {
         return false;
     }
-    if (cursor == 0 || cursor == AI_kCompiledStart)
+    // A compiled function's cursor is its own resume point, not a node address.
+    if (cursor == 0 || cursor == AI_kCompiledStart || function->compiled)
     {
         return true;
     }
