@@ -243,19 +243,11 @@ private:
         return true;
     }
 
-    // {u32 n, n nodes} in the file; the byte count, then the nodes, in the key buffer. The nodes up to
-    // their first end node, which are what the call links and runs, must pass the check of a function's
-    // nodes.
-    bool ReadAICall(LOA_Cursor* c, EVE_KeyReadState* keys, std::uint8_t* keyBuffer, std::uint32_t* data)
+    // Whether the call's nodes up to their first end node pass the node check; a call without an end refuses.
+    static bool CallNodesPass(const std::uint8_t* at, std::uint32_t n)
     {
-        const std::uint32_t n = LOA_ReadInt(c, 0);
-        if (c->overrun || n == 0 || std::uint64_t{n} * kNodeSize > LOA_BytesLeft(c))
-        {
-            return false;
-        }
-        const std::uint32_t bytes = n * kNodeSize;
         std::uint32_t used = 0;
-        while (used < n && c->at[used * kNodeSize + 7] != AI_kKindEnd)
+        while (used < n && at[used * kNodeSize + 7] != AI_kKindEnd)
         {
             ++used;
         }
@@ -264,9 +256,26 @@ private:
             return false;
         }
         std::vector<AI_Node> nodes(used + 1);
-        std::memcpy(nodes.data(), c->at, nodes.size() * kNodeSize);
-        if (AI_CheckNodes(nodes.data(), used + 1, nullptr, 0) ||
-            std::uint64_t{keys->keyBufferUsed} + 4 + bytes > keys->keyBufferEnd)
+        std::memcpy(nodes.data(), at, nodes.size() * kNodeSize);
+        return AI_CheckNodes(nodes.data(), used + 1, nullptr, 0) == 0;
+    }
+
+    // {u32 n, n nodes} in the file; the byte count, then the nodes, in the key buffer. The nodes up to
+    // their first end node, which are what the call links and runs, must pass the check of a function's
+    // nodes: the measuring pass checks them, the filling pass reads the same bytes.
+    bool ReadAICall(LOA_Cursor* c, EVE_KeyReadState* keys, std::uint8_t* keyBuffer, std::uint32_t* data)
+    {
+        const std::uint32_t n = LOA_ReadInt(c, 0);
+        if (c->overrun || n == 0 || std::uint64_t{n} * kNodeSize > LOA_BytesLeft(c))
+        {
+            return false;
+        }
+        const std::uint32_t bytes = n * kNodeSize;
+        if (!keyBuffer && !CallNodesPass(c->at, n))
+        {
+            return false;
+        }
+        if (std::uint64_t{keys->keyBufferUsed} + 4 + bytes > keys->keyBufferEnd)
         {
             return false;
         }
