@@ -26,33 +26,50 @@ namespace
 {
 constexpr std::uint32_t kRawLimit = 32;
 
-// The distinct functions a model holds a reference to: its function slots, then the track and event
-// functions of its variables that the slots do not list.
-std::vector<AI_Function*> OwnedFunctions(const AI_Model* model)
+// Each function a model holds a reference to: its function slots, then the track and event functions of
+// its variables (a function may come more than once); stops when each answers true.
+template <typename F> bool AnyModelFunction(const AI_Model* model, F&& each)
 {
-    std::vector<AI_Function*> functions;
-    auto add = [&](AI_Function* f)
-    {
-        if (f && std::find(functions.begin(), functions.end(), f) == functions.end())
-        {
-            functions.push_back(f);
-        }
-    };
     for (std::uint32_t i = 0; i < model->functionCount; ++i)
     {
-        add(model->functions[i]);
+        if (each(model->functions[i]))
+        {
+            return true;
+        }
     }
     if (const AI_Variables* v = model->variables)
     {
         for (AI_Function* f : v->tracks)
         {
-            add(f);
+            if (each(f))
+            {
+                return true;
+            }
         }
-        for (std::uint32_t i = 0; i < v->eventCount; ++i)
+        for (std::uint32_t i = 0; v->events && i < v->eventCount; ++i)
         {
-            add(v->events[i]);
+            if (each(v->events[i]))
+            {
+                return true;
+            }
         }
     }
+    return false;
+}
+
+// The distinct functions a model holds a reference to.
+std::vector<AI_Function*> OwnedFunctions(const AI_Model* model)
+{
+    std::vector<AI_Function*> functions;
+    AnyModelFunction(model,
+                     [&](AI_Function* f)
+                     {
+                         if (f && std::find(functions.begin(), functions.end(), f) == functions.end())
+                         {
+                             functions.push_back(f);
+                         }
+                         return false;
+                     });
     return functions;
 }
 
@@ -80,6 +97,11 @@ std::uint8_t* Duplicate(const void* block, std::uint32_t size)
     return copy;
 }
 } // namespace
+
+bool AI_ModelOwnsFunction(const AI_Model* model, const AI_Function* function)
+{
+    return function && AnyModelFunction(model, [function](const AI_Function* f) { return f == function; });
+}
 
 AI_Variables* AI_CopyVariables(const AI_Variables* source)
 {

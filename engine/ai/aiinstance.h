@@ -25,6 +25,9 @@ void AI_LinkModel(AI_Model* model);
 // A checked node's field (unless its kind keeps it) and kind turned into table positions: the link of
 // function nodes and of event-track AI calls alike.
 void AI_LinkNodeIds(AI_Node* node);
+// Whether the function is one the model holds: a slot of its own, or a track or event function of its
+// variables.
+bool AI_ModelOwnsFunction(const AI_Model* model, const AI_Function* function);
 // Turns ids into table positions and resolves reference constants (AI_ResolveLinkedRef); string constants
 // point into the function's data block. Kinds 27 and 28 go to the dynamic-call fix-up lists. The nodes of the
 // function itself get their pre-decoded form.

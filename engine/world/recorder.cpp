@@ -1,6 +1,7 @@
 // The recorder's entries, its states and the recording step.
 #include "engine/world/recorder.h"
 
+#include "engine/ai/aiinstance.h"
 #include "engine/base/engclock.h"
 #include "engine/modifiers/modifier.h"
 #include "engine/modifiers/rope.h"
@@ -338,6 +339,7 @@ void VCR_ForgetObject(VCR_Recorder* recorder, const OBJ_GameObject* object)
     for (int i = 0; recorder && i < recorder->entryCount; ++i)
     {
         VCR_Entry* entry = recorder->entries[i];
+        const AI_Instance* instance = AI_InstanceOfObject(entry->object);
         for (const std::uint32_t aspect : kNaming)
         {
             EVE_Track* track;
@@ -349,7 +351,7 @@ void VCR_ForgetObject(VCR_Recorder* recorder, const OBJ_GameObject* object)
             // Every slot of the ring: a rewind can uncover slots past the events in use.
             for (int e = 0; e < state->ringCapacity; ++e)
             {
-                EVE_ForgetObject(EVE_GetRecord(&track->events[e]), entry->object, object);
+                EVE_ForgetObject(EVE_GetRecord(&track->events[e]), instance, object);
             }
         }
     }

@@ -107,11 +107,6 @@ float ItemLength(const ACT_ActionItem& item)
     return static_cast<float>(sum) / item.speed;
 }
 
-bool Lists(AI_Function* const* functions, std::uint32_t count, const AI_Function* function)
-{
-    return functions && std::find(functions, functions + count, function) != functions + count;
-}
-
 // Whether a recorded track still names code of the instance's model, with a cursor inside it: the model
 // may have been left, or the function freed, since the capture.
 bool TrackStillValid(const AI_Model* model, AI_Function* function, AI_Word cursor)
@@ -120,9 +115,7 @@ bool TrackStillValid(const AI_Model* model, AI_Function* function, AI_Word curso
     {
         return cursor == 0;
     }
-    const AI_Variables* v = model->variables;
-    if (!Lists(model->functions, model->functionCount, function) &&
-        !(v && (Lists(v->tracks, AI_kTrackCount, function) || Lists(v->events, v->eventCount, function))))
+    if (!AI_ModelOwnsFunction(model, function))
     {
         return false;
     }
@@ -139,7 +132,7 @@ void ApplyAI(const EVE_AIRecord* record, OBJ_GameObject* object)
 {
     AI_Instance* instance = object->extended ? object->extended->ai : nullptr;
     // Captured from an instance or model the object no longer runs: nothing of it fits.
-    if (!instance || instance != record->instance || !instance->model || instance->model != record->model)
+    if (!EVE_AIRecordFits(record, instance))
     {
         return;
     }

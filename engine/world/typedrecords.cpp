@@ -472,7 +472,7 @@ void ForgetInVariables(EVE_AIRecord* record, const AI_Instance* instance, std::u
 }
 } // namespace
 
-void EVE_ForgetObject(EVE_RecordHeader* header, const OBJ_GameObject* owner, const OBJ_GameObject* removed)
+void EVE_ForgetObject(EVE_RecordHeader* header, const AI_Instance* ownerInstance, const OBJ_GameObject* removed)
 {
     const std::uint32_t word = ADDR32_FromPtr(removed);
     if (!header)
@@ -490,11 +490,10 @@ void EVE_ForgetObject(EVE_RecordHeader* header, const OBJ_GameObject* owner, con
     else if (header->subtype == EVE_REC_AI)
     {
         auto* record = reinterpret_cast<EVE_AIRecord*>(header);
-        const AI_Instance* instance = AI_InstanceOfObject(owner);
         // A record of another instance or model is never applied, so its words are left as they are.
-        if (instance && record->instance == instance && record->model == instance->model && instance->model)
+        if (EVE_AIRecordFits(record, ownerInstance))
         {
-            ForgetInVariables(record, instance, word);
+            ForgetInVariables(record, ownerInstance, word);
         }
     }
 }

@@ -73,6 +73,12 @@ struct EVE_AIRecord
     std::uint32_t variableSize;
 };
 
+// Whether the AI record was captured from the instance, still running the same model.
+inline bool EVE_AIRecordFits(const EVE_AIRecord* record, const AI_Instance* instance)
+{
+    return instance && instance->model && record->instance == instance && record->model == instance->model;
+}
+
 struct EVE_DynamicsRecord
 {
     EVE_RecordHeader header;
@@ -184,10 +190,10 @@ void EVE_CaptureFieldOfView(EVE_FieldOfViewRecord* record, std::uint32_t view);
 void EVE_CaptureTimeFactor(EVE_TimeFactorRecord* record, OBJ_GameObject* object);
 void EVE_CaptureRunStates(EVE_CursorRecord* record, OBJ_GameObject* object);
 
-// Rewrites every mention of a removed object in the record of the owner's track to "no object": a
-// father becomes none, and object words of an AI record's variables (objects, and messages' sender and
-// object) become 0.
-void EVE_ForgetObject(EVE_RecordHeader* header, const OBJ_GameObject* owner, const OBJ_GameObject* removed);
+// Rewrites every mention of a removed object in a record of a track of the owner, whose AI instance is
+// given (null without one), to "no object": a father becomes none, and object words of an AI record's
+// variables (objects, and messages' sender and object) become 0.
+void EVE_ForgetObject(EVE_RecordHeader* header, const AI_Instance* ownerInstance, const OBJ_GameObject* removed);
 
 // The father an object has for the records: its hierarchy's father while attached, else null.
 OBJ_GameObject* EVE_RecordedFather(OBJ_GameObject* object);
