@@ -2,7 +2,6 @@
 
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiinterp.h"
-#include "engine/ai/airegistry.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aitypes.h"
 #include "engine/loading/loadermaps.h"

@@ -54,6 +54,7 @@ template <typename F> void EachTrail(OBJ_GameObject* object, std::int32_t key, F
 
 MDF_TrailData* AI_Mdf_FindType9(OBJ_GameObject* object, std::int32_t key)
 {
+    // The key as it stands: -1 names a trail of that key here, not any trail.
     MDF_TrailData* found = nullptr;
     EachTrailOf(object, key,
                 [&found, key](MDF_Modifier* m)
