@@ -105,7 +105,7 @@ void DISP_Geometry_SetElement(DISP_Geometry* geometry, std::uint32_t i, std::uin
         return;
     }
     DISP_Element& element = geometry->elements[i];
-    MEM_Free(element.faces);
+    DISP_Geometry_FreeElement(&element);
     element.materialNumber = materialNumber;
     element.faceCount = faceCount;
     DISP_Geometry_AllocFaces(&element);

@@ -34,8 +34,6 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr std::uint16_t kKindDescriptor = 0x20;
 constexpr std::uint32_t kModeChromeGenerated = 10;
 constexpr std::uint8_t kObjectPerPixel = 0x2;
-// Diffuse or specular per-pixel lighting allowed.
-constexpr std::uint32_t kFeaturePerPixel = 0x18;
 
 // sin(k x 22.5 degrees); the cosine is entry (k + 4) & 15.
 constexpr float kSine[16] = {0.0f,       0.3826834f,  0.7071067f,  0.9238795f,  1.0f,        0.9238795f,
@@ -153,8 +151,8 @@ bool PerPixelAllowed(const DISP_DisplayContext* context)
 {
     const std::uint32_t features = PC_Settings().features;
     const OBJ_GameObject* object = context->currentObject;
-    return features != 0 && DISP_IsOptionalLevelSwitchOn() && object &&
-           (object->thirdFlags & kObjectPerPixel) && (features & kFeaturePerPixel);
+    return DISP_IsOptionalLevelSwitchOn() && object && (object->thirdFlags & kObjectPerPixel) &&
+           (features & (PC_FEATURE_PER_PIXEL_DIFFUSE | PC_FEATURE_PER_PIXEL_SPECULAR));
 }
 
 void Draw(DISP_DisplayContext* context, DISP_Geometry* geometry, DISP_Element* element)

@@ -49,7 +49,6 @@ constexpr std::uint32_t kStateFlushing = 0x10000;
 constexpr float kAngleStep = 0.0061359233f;
 constexpr int kMaxNesting = 8;
 
-// The generators being drawn: a mesh drawn per particle may show one of them again.
 // The ambient of the global light's set, shared by every generator of one display frame.
 struct LightSetAmbient
 {
@@ -59,6 +58,7 @@ struct LightSetAmbient
 };
 LightSetAmbient g_lightSetAmbient{nullptr, 0, 0};
 
+// The generators being drawn: a mesh drawn per particle may show one of them again.
 const DISP_ParticleGenerator* g_drawing[kMaxNesting];
 int g_depth = 0;
 

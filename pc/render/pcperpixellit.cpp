@@ -24,8 +24,6 @@ namespace
 {
 constexpr std::uint32_t kParameterDiffuse = 0x20000;
 constexpr std::uint32_t kParameterSpecular = 0x40000;
-constexpr std::uint32_t kFeatureDiffuse = 0x8;
-constexpr std::uint32_t kFeatureSpecular = 0x10;
 constexpr int kFeatureLightShift = 5;
 constexpr std::uint32_t kModeAlphaTest = 0x10;
 constexpr std::uint32_t kModeNoDepthWrite = 0x200;
@@ -109,8 +107,8 @@ std::int32_t PCRender::DrawPerPixelLit(DISP_DisplayContext* context, DISP_Geomet
     const bool blendFirst = BlendMode(g_RenderState.mode) == 1 || (g_RenderState.mode & kModeAlphaTest);
 
     const MAT_Level* optional = level->next;
-    const bool diffuse = (optional->parameter & kParameterDiffuse) && (settings.features & kFeatureDiffuse);
-    const bool specular = (optional->parameter & kParameterSpecular) && (settings.features & kFeatureSpecular);
+    const bool diffuse = (optional->parameter & kParameterDiffuse) && (settings.features & PC_FEATURE_PER_PIXEL_DIFFUSE);
+    const bool specular = (optional->parameter & kParameterSpecular) && (settings.features & PC_FEATURE_PER_PIXEL_SPECULAR);
     if (!diffuse && !specular)
     {
         return 0;

@@ -26,6 +26,8 @@ inline constexpr std::uint32_t PC_CAPS2_DEST_ALPHA_BLEND = 0x8;
 // Renderer feature word.
 inline constexpr std::uint32_t PC_FEATURE_R5G6B5_TARGETS = 0x1;
 inline constexpr std::uint32_t PC_FEATURE_SHADOW_SCALING = 0x2;
+inline constexpr std::uint32_t PC_FEATURE_PER_PIXEL_DIFFUSE = 0x8;
+inline constexpr std::uint32_t PC_FEATURE_PER_PIXEL_SPECULAR = 0x10;
 inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_COLOUR = 0x100;
 inline constexpr std::uint32_t PC_FEATURE_SETTINGS_SPECULAR_POWER = 0x200;
 inline constexpr int PC_FEATURE_SHADOW_TECHNIQUE_SHIFT = 10;

@@ -317,10 +317,6 @@ HRESULT PCTexture::Load(const TEX_ImageInfo& d)
         FillLevel(target, l, source + level.offset, level.bytes, SourcePitch(f, d.depth, level.width),
                   Rows(f, std::max(h >> l, 1u)), RowBytes(f, std::max(w >> l, 1u)));
     }
-    if (levels > 1 && d.mipLevels == 0)
-    {
-        D3DXFilterTexture(target, nullptr, 0, D3DX_DEFAULT);
-    }
     if (kind == PCT_KIND_COPIED)
     {
         PCTextureDevice()->UpdateTexture(copy, texture);
