@@ -59,9 +59,12 @@ extern "C" std::int32_t SND_fn_hCreateMicrophone3D()
         SND_fn_vDisplayError(8, "Too many microphone");
         return -1;
     }
-    // Through the manager, so that the renderer's listener is enabled with the playback microphone.
-    SndMicrophone* microphone = SND_fn_hCreateMicrophoneSnd(nullptr);
-    if (microphone == SND_C_INVALID_MICROPHONE)
+    // Through the manager, so that the renderer's listener is enabled with the playback microphone. A manager
+    // not started answers no microphone for one it made all the same: the microphone is then made here, so
+    // that it has an owner (the listener calls do nothing until the manager starts).
+    SndMicrophone* microphone = SND_GetManager().IsInitialised() ? SND_fn_hCreateMicrophoneSnd(nullptr)
+                                                                 : SND_CreateMicrophone(nullptr);
+    if (microphone == nullptr || microphone == SND_C_INVALID_MICROPHONE)
     {
         return -1;
     }
