@@ -1,5 +1,7 @@
 #include "platform/folder_lock.h"
 
+#include "platform/named_object.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,12 +15,7 @@ PLAT_FolderLock::PLAT_FolderLock()
     {
         return;
     }
-    int result;
-    do
-    {
-        result = flock(m_fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0)
+    if (PLAT_FlockRetrying(m_fd, LOCK_EX | LOCK_NB) != 0)
     {
         m_heldElsewhere = errno == EWOULDBLOCK;
         close(m_fd);

@@ -13,6 +13,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int PLAT_FlockRetrying(int fd, int operation)
+{
+    int result;
+    do
+    {
+        result = flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
 namespace
 {
 // Leaves room for the kind's suffix within the 255 bytes of a file name.
@@ -82,16 +92,6 @@ std::string OwnFolderProblem(const std::string& path, mode_t forbidden)
     return {};
 }
 
-int FlockRetrying(int fd, int operation)
-{
-    int result;
-    do
-    {
-        result = flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
-    return result;
-}
-
 // Serialises takes of names between processes: testing whether anyone holds a name and taking it is then
 // one step, and turning the first holder's exclusive lock into a shared one cannot let another in.
 class FolderGuard
@@ -100,7 +100,7 @@ public:
     explicit FolderGuard(const std::string& folder)
         : m_fd(open((folder + "/.guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
     {
-        if (m_fd >= 0 && FlockRetrying(m_fd, LOCK_EX) != 0)
+        if (m_fd >= 0 && PLAT_FlockRetrying(m_fd, LOCK_EX) != 0)
         {
             m_error = errno;
             close(m_fd);
@@ -270,7 +270,7 @@ std::unique_ptr<SharedName> SharedName::Take(const char* kind, const std::string
             }
         }
     }
-    if (FlockRetrying(fd, LOCK_SH) != 0)
+    if (PLAT_FlockRetrying(fd, LOCK_SH) != 0)
     {
         return fail(ErrorFromErrno(errno));
     }

@@ -32,6 +32,9 @@ void PLAT_MakeRuntimeDirectoryAbsolute();
 // nor reach a file of another name. Empty when the result would be too long for a file name.
 std::string PLAT_SafeObjectFileName(const std::string& name);
 
+// flock, taken again when a signal interrupts it.
+int PLAT_FlockRetrying(int fd, int operation);
+
 // The calling process's hold on a name, with the state record mapped; released when destroyed.
 class SharedName
 {

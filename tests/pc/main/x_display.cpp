@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,16 +68,18 @@ bool XWindowTitled(const char* title)
 
 PrivateXServer::PrivateXServer()
 {
+    // Closed on exec, so that no other child holds the read end; made before the fork, since the child of a
+    // threaded process may only make async-signal-safe calls.
     int ends[2];
-    if (pipe(ends) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0)
     {
         return;
     }
+    const std::string fd = std::to_string(ends[1]);
     m_pid = fork();
     if (m_pid == 0)
     {
-        close(ends[0]);
-        const std::string fd = std::to_string(ends[1]);
+        fcntl(ends[1], F_SETFD, 0);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
                static_cast<char*>(nullptr));
         _exit(127);
