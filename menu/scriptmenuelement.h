@@ -4,7 +4,7 @@
 // references to them, so that no page, item, action or slot holds a freed element.
 #pragma once
 
-#include "engine/base/enginealloc.h"
+#include "Extern/Base/common/src/base/defaultallocated.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -14,7 +14,7 @@ struct OBJ_GameObject;
 
 using ScriptMenuDoomed = std::unordered_set<const void*>;
 
-class ScriptMenuElement : public ENG_DefaultAllocated
+class ScriptMenuElement : public cvn::DefaultAllocated
 {
 public:
     explicit ScriptMenuElement(OBJ_GameObject* owner) : m_owner(owner) {}

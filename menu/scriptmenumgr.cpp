@@ -1,5 +1,6 @@
 #include "menu/scriptmenumgr.h"
 
+#include "Extern/Base/common/src/base/defaultallocated.h"
 #include "engine/world/scriptmenutransitions.h"
 #include "menu/menushellhooks.h"
 #include "menu/scriptmenuaction.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-struct Manager : ENG_DefaultAllocated
+struct Manager : cvn::DefaultAllocated
 {
     std::vector<ScriptMenuPage*> pages;
     std::vector<ScriptMenuAction*> actions;

@@ -3,7 +3,7 @@
 // updates once a frame on its own clock.
 #pragma once
 
-#include "engine/base/enginealloc.h"
+#include "Extern/Base/common/src/base/defaultallocated.h"
 #include "engine/base/stopwatch.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ public:
     virtual void SetAltElementAlpha(std::uint8_t alpha) = 0;
 };
 
-class ScriptMenuTransition : public ENG_DefaultAllocated
+class ScriptMenuTransition : public cvn::DefaultAllocated
 {
 public:
     ScriptMenuTransition(void* owner, std::uint64_t duration, std::uint64_t delay, std::uint64_t end);
@@ -76,7 +76,7 @@ private:
     std::uint8_t m_endAlpha;
 };
 
-class ScriptMenuCondition : public ENG_DefaultAllocated
+class ScriptMenuCondition : public cvn::DefaultAllocated
 {
 public:
     ScriptMenuCondition(void* owner, int pad, int index) : m_owner(owner), m_pad(pad), m_index(index) {}
