@@ -2,6 +2,7 @@
 // and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
@@ -29,6 +30,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,
+    &Actor_Manager::kModel,
     &DemoProp::kModel,
     &DemoBody::kCrate,
     &DemoBody::kBall,

@@ -34,8 +34,18 @@ ObjRef RefOf(const OBJ_GameObject* object)
 
 AI_Instance* InstanceOf(ObjRef reference)
 {
+    if (ENG_UniverseInstance && reference == ADDR32_FromPtr(ENG_UniverseInstance))
+    {
+        return ENG_UniverseInstance;
+    }
     const OBJ_GameObject* object = ObjectOf(reference);
     return object && object->extended ? object->extended->ai : nullptr;
+}
+
+AI_Instance* GameStateOf(ObjRef resolved)
+{
+    AI_Instance* instance = InstanceOf(resolved);
+    return instance ? instance : ENG_UniverseInstance;
 }
 
 namespace

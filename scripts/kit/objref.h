@@ -23,8 +23,14 @@ inline constexpr ObjRef kNotLoaded = 0xFFFFFFFFu;
 OBJ_GameObject* ObjectOf(ObjRef reference);
 // The word that designates the object (0 for null).
 ObjRef RefOf(const OBJ_GameObject* object);
-// The AI instance of the object a reference designates; null where there is no object or no AI.
+// The AI instance of the object a reference designates (the universe's own for the universe's word); null
+// where there is no object or no AI.
 AI_Instance* InstanceOf(ObjRef reference);
+// The game-state object's block: the instance its resolved key designates, the universe's when that is
+// nothing.
+AI_Instance* GameStateOf(ObjRef resolved);
+// The game-state object's key.
+inline constexpr std::uint32_t kGameStateKey = 0xCC00008E;
 
 struct ModelDescription;
 // Whether the instance runs the described model (its variables are the model's loaded variables file):

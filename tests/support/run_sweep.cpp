@@ -3,9 +3,11 @@
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "engine/ai/aiinstance.h"
 #include "engine/ai/aiload.h"
+#include "engine/ai/airun.h"
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "scripts/all/models.h"
@@ -190,6 +192,8 @@ void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int fi
     ASSERT_NE(function, nullptr);
     AI_Instance* instance = AI_InstanceOfObject(actor);
     AI_ResetInstance(instance, true);
+    // A function run before may have left the actor waiting for a message, which would hold this one.
+    AI_Obj_ChangeExtendedBits(actor, 0, AI_kWaitForMessage);
     for (AI_Track& track : instance->tracks)
     {
         track.function = nullptr;

@@ -1,0 +1,34 @@
+// The actor manager: the lists of the actors in the fight by type (0 the player, 1 the enemies, 2 others),
+// which other models walk, and the saved value it keeps across loads.
+#pragma once
+
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/kit/objref.h"
+
+namespace scripts::Actor_Manager
+{
+
+int bhv_Listen();
+int bhv_Wait_Start();
+int bhv_Wait();
+int bhv_Init();
+int bhv_Start();
+int bhv_OnRemove();
+
+// Lists the actor, as given, in the first empty slot of the type's active list. A type outside 0 to 2,
+// an actor already listed and a full list are reported and change nothing.
+void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor);
+// Takes the actor off the type's active list, else off its inactive list; the last entry fills the hole.
+void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor);
+void fn_GetActiveCount(ObjRef manager, std::int32_t* count, std::int32_t type);
+// The entry of the type's active list at the slot; 0 outside the list.
+ObjRef fno_GetActiveActor(ObjRef manager, std::int32_t type, std::int32_t slot);
+void fn_OnActorAdded(ObjRef manager, ObjRef actor);
+// Each listed player drops its references to the removed actor.
+void fn_OnActorRemoved(ObjRef manager, ObjRef actor);
+// Takes the object off every list of every type.
+void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object);
+void fn_SavedValue_Restore(ObjRef manager);
+void fn_SavedValue_Store(ObjRef manager);
+
+} // namespace scripts::Actor_Manager

@@ -1,0 +1,228 @@
+#include "scripts/enemies/brute/actor_manager.h"
+
+#include "engine/world/engglobals.h"
+#include "platform/addr32.h"
+#include "scripts/player/talvan_standins.h"
+#include "tests/support/script_fixture.h"
+#include "tests/support/script_test_models.h"
+#include "tools/ai/aiwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+using namespace scripts::Actor_Manager;
+
+namespace
+{
+// An actor of the player's model key: the manager tells such entries of every removal.
+constexpr VarRow kPlayerVars[] = {{"unused", type::Int, 0}};
+constexpr ModelDescription kPlayerStandIn = {
+    .name = "PlayerStandIn",
+    .key = 0xCC000230,
+    .variablesKey = kOwnVariablesFirst + 0xF5,
+    .blockSize = 4,
+    .vars = kPlayerVars,
+    .keys = scene_models::kReceiverKeys,
+    .data = {},
+};
+
+class ActorManagerTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&kModel, &kPlayerStandIn});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        ENG_UniverseInstance = universe;
+        manager = RefOf(Actor(kModel));
+        m_diagnostics.clear(); // the test's manager is not the object of the manager's key
+        Talvan::RecordForgets(true);
+    }
+    void TearDown() override
+    {
+        Talvan::RecordForgets(false);
+        ENG_UniverseInstance = nullptr;
+        ScriptTest::TearDown();
+    }
+    std::int32_t Count(std::int32_t type)
+    {
+        std::int32_t count = -1;
+        fn_GetActiveCount(manager, &count, type);
+        return count;
+    }
+    std::vector<ObjRef> Listed(std::int32_t type)
+    {
+        std::vector<ObjRef> entries;
+        for (std::int32_t s = 0; s < Count(type); ++s)
+        {
+            entries.push_back(fno_GetActiveActor(manager, type, s));
+        }
+        return entries;
+    }
+    bool Reported(const std::string& text) const
+    {
+        return std::find(m_diagnostics.begin(), m_diagnostics.end(), text) != m_diagnostics.end();
+    }
+    AI_Instance* Self() const { return InstanceOf(manager); }
+
+    AI_Instance* universe = nullptr;
+    ObjRef manager = kNoObject;
+};
+
+TEST_F(ActorManagerTest, StartingRaisesTheReadyFlagAndRemovalLowersIt)
+{
+    EXPECT_EQ(Get(universe, kUniverseReady), 1);
+    EXPECT_EQ(Get(Self(), mf_Query_MaxAngleUp), 0.7f);
+    EXPECT_EQ(Get(Self(), mf_Query_MaxAngleDown), 0.7f);
+    bhv_OnRemove();
+    EXPECT_EQ(Get(universe, kUniverseReady), 0);
+}
+
+TEST_F(ActorManagerTest, FiftyActorsFillATypeAndTheFiftyFirstIsRefused)
+{
+    std::vector<ObjRef> actors;
+    for (int i = 0; i < 51; ++i)
+    {
+        actors.push_back(RefOf(Plain()));
+    }
+    for (int i = 0; i < 50; ++i)
+    {
+        fn_AddActor(manager, 1, actors[i]);
+    }
+    EXPECT_EQ(Count(1), 50);
+    EXPECT_TRUE(m_diagnostics.empty());
+    fn_AddActor(manager, 1, actors[50]);
+    EXPECT_TRUE(Reported("The {Actor_Manager} is FULL. No more actor can be added"));
+    EXPECT_EQ(Count(1), 50) << "the list and its count stay as they were";
+    EXPECT_EQ(Listed(1), std::vector<ObjRef>(actors.begin(), actors.begin() + 50));
+    EXPECT_EQ(Count(0), 0);
+}
+
+TEST_F(ActorManagerTest, TheLastEntryFillsTheHoleWithItsRayValues)
+{
+    const ObjRef a = RefOf(Plain()), b = RefOf(Plain()), c = RefOf(Plain());
+    for (ObjRef actor : {a, b, c})
+    {
+        fn_AddActor(manager, 1, actor);
+    }
+    SetAt(Self(), maf_RayCheck_Time, 2, 7.5f);
+    SetAt(Self(), mai_RayCheck_Clear, 2, 1);
+    fn_RemoveActor(manager, 1, a);
+    EXPECT_EQ(Listed(1), (std::vector<ObjRef>{c, b}));
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 0), 7.5f);
+    EXPECT_EQ(GetAt(Self(), mai_RayCheck_Clear, 0), 1);
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 2), 0.0f);
+    EXPECT_EQ(GetAt(Self(), mao_ActiveActors, {2, 1}), kNoObject);
+
+    fn_RemoveActor(manager, 1, c);
+    fn_RemoveActor(manager, 1, b);
+    EXPECT_EQ(Count(1), 0);
+    EXPECT_EQ(GetAt(Self(), mao_ActiveActors, {0, 1}), kNoObject);
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 0), 0.0f);
+}
+
+TEST_F(ActorManagerTest, OtherTypesMoveNoRayValues)
+{
+    const ObjRef a = RefOf(Plain()), b = RefOf(Plain());
+    fn_AddActor(manager, 2, a);
+    fn_AddActor(manager, 2, b);
+    SetAt(Self(), maf_RayCheck_Time, 1, 3.0f);
+    fn_RemoveActor(manager, 2, a);
+    EXPECT_EQ(Listed(2), std::vector<ObjRef>{b});
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 1), 3.0f);
+}
+
+TEST_F(ActorManagerTest, AnActorIsListedOnceAndComparedResolved)
+{
+    OBJ_GameObject* puppet = Puppet();
+    fn_AddActor(manager, 0, kMainActor);
+    fn_AddActor(manager, 0, RefOf(puppet));
+    EXPECT_TRUE(Reported("The Actor is already in the Actor_Manager"));
+    EXPECT_EQ(Listed(0), std::vector<ObjRef>{kMainActor}) << "stored as given";
+    fn_RemoveActor(manager, 0, RefOf(puppet));
+    EXPECT_EQ(Count(0), 0);
+}
+
+TEST_F(ActorManagerTest, InactiveActorsAreRefusedAndTakenOut)
+{
+    const ObjRef idle = RefOf(Plain());
+    SetAt(Self(), mao_InactiveActors, {0, 1}, idle);
+    SetAt(Self(), mai_InactiveCount, 1, 1);
+    fn_AddActor(manager, 1, idle);
+    EXPECT_TRUE(Reported("The Actor is already in the Actor_Manager with the inactive actors"));
+    EXPECT_EQ(Count(1), 0);
+    fn_RemoveActor(manager, 1, idle);
+    EXPECT_EQ(GetAt(Self(), mai_InactiveCount, 1), 0);
+    EXPECT_EQ(GetAt(Self(), mao_InactiveActors, {0, 1}), kNoObject);
+}
+
+TEST_F(ActorManagerTest, ATypeOutsideTheListsTouchesNothing)
+{
+    const ObjRef actor = RefOf(Plain());
+    fn_AddActor(manager, 1, actor);
+    for (std::int32_t type : {-1, 3, 1000})
+    {
+        SCOPED_TRACE(type);
+        m_diagnostics.clear();
+        fn_AddActor(manager, type, actor);
+        fn_RemoveActor(manager, type, actor);
+        EXPECT_EQ(std::count(m_diagnostics.begin(), m_diagnostics.end(), "Type Out of Bound"), 2);
+        EXPECT_EQ(Count(type), 0);
+        EXPECT_EQ(fno_GetActiveActor(manager, type, 0), kNoObject);
+    }
+    EXPECT_EQ(Listed(1), std::vector<ObjRef>{actor});
+    EXPECT_EQ(Count(0) + Count(2), 0);
+}
+
+TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
+{
+    const ObjRef player = RefOf(Actor(kPlayerStandIn, false));
+    const ObjRef enemy = RefOf(Plain()), idle = RefOf(Plain());
+    fn_AddActor(manager, 0, player);
+    fn_AddActor(manager, 1, enemy);
+    SetAt(Self(), mao_InactiveActors, {0, 2}, idle);
+    SetAt(Self(), mai_InactiveCount, 2, 1);
+    fn_RemoveActor(manager, 1, enemy);
+    fn_RemoveActor(manager, 2, idle);
+    fn_RemoveActor(manager, 1, RefOf(Plain()));
+    const std::vector<Talvan::ForgetCall>& log = Talvan::ForgetLog();
+    ASSERT_EQ(log.size(), 2u) << "an actor on neither list tells no one";
+    EXPECT_EQ(log[0].player, player);
+    EXPECT_EQ(log[0].object, enemy);
+    EXPECT_EQ(log[1].object, idle);
+}
+
+TEST_F(ActorManagerTest, AReferenceLeavesEveryList)
+{
+    const ObjRef actor = RefOf(Plain());
+    fn_AddActor(manager, 0, actor);
+    fn_AddActor(manager, 2, actor);
+    fn_Reference_RemoveFromActor(manager, actor);
+    EXPECT_EQ(Count(0) + Count(1) + Count(2), 0);
+}
+
+TEST_F(ActorManagerTest, TheSavedValueOutlivesTheInstanceThroughItsRecord)
+{
+    Set(Self(), mi_SavedValue_Key, 0x5C00F777);
+    Set(Self(), mi_SavedValue, 42);
+    AI_Message store{};
+    store.id = 7;
+    store.i1 = 1;
+    AI_Msg_Send(ObjectOf(manager), &store);
+    Frame();
+    OBJ_GameObject* next = Actor(kModel, false);
+    Set(InstanceOf(RefOf(next)), mi_SavedValue_Key, 0x5C00F777);
+    fn_SavedValue_Restore(RefOf(next));
+    EXPECT_EQ(Get(InstanceOf(RefOf(next)), mi_SavedValue), 42);
+
+    OBJ_GameObject* unkept = Actor(kModel, false);
+    fn_SavedValue_Restore(RefOf(unkept));
+    EXPECT_EQ(Get(InstanceOf(RefOf(unkept)), mi_SavedValue), 0) << "no key, no record";
+}
+
+} // namespace
