@@ -2,6 +2,7 @@
 // they are handed, while a test records, and answer what the test sets.
 #pragma once
 
+#include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -12,15 +13,32 @@ namespace scripts::Talvan
 
 // The player drops every reference it keeps to the object.
 void fn_ForgetObject(ObjRef player, ObjRef object);
+void fni_GetLife(ObjRef player, std::int32_t* out);
+void fn_GetMaxLife(ObjRef player, std::int32_t* out);
+// The player's weapon object of the id.
+void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
+// The stand-in gives the player's position.
+void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 
-struct ForgetCall
+struct StandInCall
 {
+    const char* procedure;
     ObjRef player;
-    ObjRef object;
+    ObjRef object;       // the object argument, 0 without one
+    std::int32_t value;  // the int argument, 0 without one
 };
 // The calls since recording was last turned on. Off by default, so that the running game keeps no log.
-std::vector<ForgetCall>& ForgetLog();
-// Turns recording on or off; either way the log starts empty.
-void RecordForgets(bool on);
+std::vector<StandInCall>& CallLog();
+// Turns recording on or off; either way the log starts empty and the answers are the defaults.
+void RecordCalls(bool on);
+
+// What the stand-ins answer.
+struct StandInAnswers
+{
+    std::int32_t life = 1;
+    std::int32_t maxLife = 1;
+    ObjRef weapon = kNoObject;
+};
+StandInAnswers& Answers();
 
 } // namespace scripts::Talvan

@@ -1,5 +1,6 @@
 #include "scripts/enemies/brute/surface.h"
 
+#include "scripts/enemies/brute/actor_manager.h"
 #include "scripts/enemies/brute/enemies_fxburst.h"
 
 namespace scripts::brute
@@ -13,8 +14,30 @@ void Emit(ObjRef actor, int k)
     Enemies_FXBurst::fn_Emit(actor, v, v, v, v);
 }
 
+// The listed actor is the manager itself or the main actor; the type comes from data.
+ObjRef Listed(ObjRef actor, int k)
+{
+    return k % 2 ? actor : kMainActor;
+}
+
 constexpr SurfaceRow kRows[] = {
     {"Enemies_FXBurst::fn_Emit", Emit},
+    {"Actor_Manager::fn_AddActor",
+     [](ObjRef actor, int k) { Actor_Manager::fn_AddActor(actor, HostileInt(k), Listed(actor, k)); }},
+    {"Actor_Manager::fn_RemoveActor",
+     [](ObjRef actor, int k) { Actor_Manager::fn_RemoveActor(actor, HostileInt(k), Listed(actor, k)); }},
+    {"Actor_Manager::fn_GetActiveCount",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t count = 0;
+         Actor_Manager::fn_GetActiveCount(actor, &count, HostileInt(k));
+     }},
+    {"Actor_Manager::fno_GetActiveActor",
+     [](ObjRef actor, int k) { Actor_Manager::fno_GetActiveActor(actor, HostileInt(k), HostileInt(k + 1)); }},
+    {"Actor_Manager::fn_Reference_RemoveFromActor",
+     [](ObjRef actor, int k) { Actor_Manager::fn_Reference_RemoveFromActor(actor, Listed(actor, k)); }},
+    {"Actor_Manager::fn_SavedValue_Restore", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Restore(actor); }},
+    {"Actor_Manager::fn_SavedValue_Store", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Store(actor); }},
 };
 } // namespace
 

@@ -1,14 +1,76 @@
 #include "scripts/enemies/coordination/surface.h"
 
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 
 namespace scripts::coordination
 {
 namespace
 {
+// The manager argument is the actor too: the dispatchers read nothing of the manager.
+template <void (*F)(ObjRef, std::int32_t*, ObjRef)> void AskRow(ObjRef actor, int)
+{
+    std::int32_t out = 0;
+    F(actor, &out, actor);
+}
+template <void (*F)(ObjRef, ObjRef, std::int32_t)> void OrderRow(ObjRef actor, int k)
+{
+    F(actor, actor, HostileInt(k));
+}
+template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, int)
+{
+    MATH_Vector out{};
+    F(actor, &out, actor);
+}
+
 constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
+    {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
+    {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
+    {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},
+    {"Combat_Manager::fni_ActorInfo_IsOtherAlliedType",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_ActorInfo_IsOtherAlliedType(actor, &out, HostileInt(k), actor);
+     }},
+    {"Combat_Manager::fni_ActorInfo_CanAttack", AskRow<Combat_Manager::fni_ActorInfo_CanAttack>},
+    {"Combat_Manager::fni_ActorInfo_CanPerformAttack", AskRow<Combat_Manager::fni_ActorInfo_CanPerformAttack>},
+    {"Combat_Manager::fn_ActorInfo_ToggleAttack", OrderRow<Combat_Manager::fn_ActorInfo_ToggleAttack>},
+    {"Combat_Manager::fn_ActorInfo_ToggleComboAttack", OrderRow<Combat_Manager::fn_ActorInfo_ToggleComboAttack>},
+    {"Combat_Manager::fn_ActorInfo_ToggleComboAttack_WithValue",
+     OrderRow<Combat_Manager::fn_ActorInfo_ToggleComboAttack_WithValue>},
+    {"Combat_Manager::fni_ActorInfo_CanPerformComboAttack",
+     AskRow<Combat_Manager::fni_ActorInfo_CanPerformComboAttack>},
+    {"Combat_Manager::fni_ActorInfo_CanPerformComboAttack_WithValue",
+     AskRow<Combat_Manager::fni_ActorInfo_CanPerformComboAttack_WithValue>},
+    {"Combat_Manager::fnv_GetActorInfoVector", PointRow<Combat_Manager::fnv_GetActorInfoVector>},
+    {"Combat_Manager::fnv_GetActorAimPoint", PointRow<Combat_Manager::fnv_GetActorAimPoint>},
+    {"Combat_Manager::fno_ActorInteraction_TakeWeapon",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fno_ActorInteraction_TakeWeapon(actor, &out, actor, HostileInt(k));
+     }},
+    {"Combat_Manager::fno_ActorInteraction_GiveWeapon",
+     [](ObjRef actor, int)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fno_ActorInteraction_GiveWeapon(actor, &out, actor);
+     }},
+    {"Combat_Manager::fni_ActorInteraction_Hurt",
+     [](ObjRef actor, int k)
+     {
+         AI_Message hurt{};
+         hurt.id = 1;
+         hurt.i1 = HostileInt(k);
+         std::int32_t out = 0;
+         Combat_Manager::fni_ActorInteraction_Hurt(actor, &out, actor, hurt);
+     }},
+    {"Combat_Manager::fn_Reference_RemoveFromActor",
+     [](ObjRef actor, int k)
+     { Combat_Manager::fn_Reference_RemoveFromActor(actor, actor, k % 2 ? actor : kMainActor); }},
 };
 } // namespace
 

@@ -3,8 +3,8 @@
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "scripts/player/talvan_standins.h"
+#include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
-#include "tests/support/script_test_models.h"
 #include "tools/ai/aiwriter.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,8 @@ using namespace scripts::Actor_Manager;
 
 namespace
 {
-// An actor of the player's model key: the manager tells such entries of every removal.
-constexpr VarRow kPlayerVars[] = {{"unused", type::Int, 0}};
-constexpr ModelDescription kPlayerStandIn = {
-    .name = "PlayerStandIn",
-    .key = 0xCC000230,
-    .variablesKey = kOwnVariablesFirst + 0xF5,
-    .blockSize = 4,
-    .vars = kPlayerVars,
-    .keys = scene_models::kReceiverKeys,
-    .data = {},
-};
+// Actors of the player's model key: the manager tells such entries of every removal.
+constexpr const ModelDescription& kPlayerStandIn = fighter_models::kTalvan;
 
 class ActorManagerTest : public ScriptTest
 {
@@ -41,11 +32,11 @@ protected:
         ENG_UniverseInstance = universe;
         manager = RefOf(Actor(kModel));
         m_diagnostics.clear(); // the test's manager is not the object of the manager's key
-        Talvan::RecordForgets(true);
+        Talvan::RecordCalls(true);
     }
     void TearDown() override
     {
-        Talvan::RecordForgets(false);
+        Talvan::RecordCalls(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }
@@ -190,8 +181,9 @@ TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
     fn_RemoveActor(manager, 1, enemy);
     fn_RemoveActor(manager, 2, idle);
     fn_RemoveActor(manager, 1, RefOf(Plain()));
-    const std::vector<Talvan::ForgetCall>& log = Talvan::ForgetLog();
+    const std::vector<Talvan::StandInCall>& log = Talvan::CallLog();
     ASSERT_EQ(log.size(), 2u) << "an actor on neither list tells no one";
+    EXPECT_STREQ(log[0].procedure, "Talvan::fn_ForgetObject");
     EXPECT_EQ(log[0].player, player);
     EXPECT_EQ(log[0].object, enemy);
     EXPECT_EQ(log[1].object, idle);

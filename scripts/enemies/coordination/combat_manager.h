@@ -1,0 +1,76 @@
+// The combat manager's questions and orders to the fighters: one entry point per question, whatever the
+// model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
+// dispatch.h) and calls that model's procedure; an actor of no row gets the dispatcher's default answer,
+// with its text where it has one. Every procedure takes the manager first.
+#pragma once
+
+#include "engine/ai/aimessages.h"
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/dispatch.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+namespace scripts::Combat_Manager
+{
+
+// The selectors of the fighters' information procedures.
+inline constexpr std::int32_t kInfoType = 0x1;
+inline constexpr std::int32_t kInfoHitPoints = 0x2;
+inline constexpr std::int32_t kInfoMaxHitPoints = 0x4;
+inline constexpr std::int32_t kInfoAlliedType = 0x10;
+
+// The procedure types of the tables: the actor first, then the dispatcher's own arguments.
+using InfoFn = void (*)(ObjRef actor, std::int32_t selector, std::int32_t* out);
+using AskFn = void (*)(ObjRef actor, std::int32_t* out);
+using OrderFn = void (*)(ObjRef actor, std::int32_t value);
+using PointFn = void (*)(ObjRef actor, MATH_Vector* out);
+using TakeWeaponFn = void (*)(ObjRef actor, ObjRef* out, std::int32_t weaponId);
+using GiveWeaponFn = void (*)(ObjRef actor, ObjRef* out);
+using HurtFn = void (*)(ObjRef actor, std::int32_t* out, const AI_Message& hurt);
+using ReferenceFn = void (*)(ObjRef actor, ObjRef object);
+
+// The tables, for the guards of the tests and the dispatch sweep.
+DispatchTable<InfoFn>& InfoTable();
+DispatchTable<AskFn>& CanAttackTable();
+DispatchTable<AskFn>& CanPerformAttackTable();
+DispatchTable<OrderFn>& ToggleAttackTable();
+DispatchTable<OrderFn>& ToggleComboAttackTable();
+DispatchTable<OrderFn>& ToggleComboAttackWithValueTable();
+DispatchTable<AskFn>& CanPerformComboAttackTable();
+DispatchTable<AskFn>& CanPerformComboAttackWithValueTable();
+DispatchTable<PointFn>& InfoVectorTable();
+DispatchTable<PointFn>& AimPointTable();
+DispatchTable<TakeWeaponFn>& TakeWeaponTable();
+DispatchTable<GiveWeaponFn>& GiveWeaponTable();
+DispatchTable<HurtFn>& HurtTable();
+DispatchTable<ReferenceFn>& ReferenceRemovalTable();
+
+void fni_GetActorType(ObjRef manager, std::int32_t* out, ObjRef actor);
+void fni_GetActorHP(ObjRef manager, std::int32_t* out, ObjRef actor);
+void fni_GetActorMaxHP(ObjRef manager, std::int32_t* out, ObjRef actor);
+// 1 when the actor's allied type differs from the value; 0 when equal, for an actor without identity
+// flag 32 and for an actor of no row.
+void fni_ActorInfo_IsOtherAlliedType(ObjRef manager, std::int32_t* out, std::int32_t value, ObjRef actor);
+
+void fni_ActorInfo_CanAttack(ObjRef manager, std::int32_t* out, ObjRef actor);
+void fni_ActorInfo_CanPerformAttack(ObjRef manager, std::int32_t* out, ObjRef actor);
+void fn_ActorInfo_ToggleAttack(ObjRef manager, ObjRef actor, std::int32_t value);
+void fn_ActorInfo_ToggleComboAttack(ObjRef manager, ObjRef actor, std::int32_t value);
+void fn_ActorInfo_ToggleComboAttack_WithValue(ObjRef manager, ObjRef actor, std::int32_t value);
+void fni_ActorInfo_CanPerformComboAttack(ObjRef manager, std::int32_t* out, ObjRef actor);
+void fni_ActorInfo_CanPerformComboAttack_WithValue(ObjRef manager, std::int32_t* out, ObjRef actor);
+
+// The actor's head position for the questions that need one; its position for a model of no row.
+void fnv_GetActorInfoVector(ObjRef manager, MATH_Vector* out, ObjRef actor);
+// Where others aim at the actor; its position one metre up for a model of no row.
+void fnv_GetActorAimPoint(ObjRef manager, MATH_Vector* out, ObjRef actor);
+void fno_ActorInteraction_TakeWeapon(ObjRef manager, ObjRef* out, ObjRef actor, std::int32_t weaponId);
+void fno_ActorInteraction_GiveWeapon(ObjRef manager, ObjRef* out, ObjRef actor);
+// The actor's model takes the hurt; an active actor of no row is sent the message (out 1), an inactive
+// one is left alone (out 0).
+void fni_ActorInteraction_Hurt(ObjRef manager, std::int32_t* out, ObjRef actor, const AI_Message& hurt);
+// The actor's model drops its reference to the object.
+void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef actor, ObjRef object);
+
+} // namespace scripts::Combat_Manager

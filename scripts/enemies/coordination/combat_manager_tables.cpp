@@ -1,0 +1,215 @@
+// The rows of the combat manager's dispatch tables, in each dispatcher's test order. The fighters'
+// folders add their models' rows here; the rows below are the models recognised and left alone and the
+// models built so far.
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/kit/diag.h"
+#include "scripts/player/talvan_standins.h"
+
+namespace scripts::Combat_Manager
+{
+namespace
+{
+using namespace model_keys;
+
+void AnswerOne(ObjRef, std::int32_t* out)
+{
+    *out = 1;
+}
+void AnswerNo(ObjRef, std::int32_t* out)
+{
+    *out = 0;
+}
+void Ignore(ObjRef, std::int32_t) {}
+void KeepReference(ObjRef, ObjRef) {}
+
+// The player: type -1, its life and its maximum, allied type 2.
+void TalvanInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
+{
+    if (selector & kInfoType)
+    {
+        *out = -1;
+    }
+    else if (selector & kInfoHitPoints)
+    {
+        Talvan::fni_GetLife(actor, out);
+    }
+    else if (selector & kInfoMaxHitPoints)
+    {
+        Talvan::fn_GetMaxLife(actor, out);
+    }
+    else
+    {
+        *out = 2;
+    }
+}
+
+void NoActorType(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = -1;
+}
+
+void TalvanAimPoint(ObjRef, MATH_Vector* out)
+{
+    *out = {};
+}
+
+// Whichever player is asked, the main actor answers.
+void TalvanTakeWeapon(ObjRef, ObjRef* out, std::int32_t weaponId)
+{
+    Talvan::fn_GetWeaponObject(RefOf(ObjectOf(kMainActor)), out, weaponId);
+}
+
+void CrowTakeWeapon(ObjRef, ObjRef* out, std::int32_t)
+{
+    Diag_Hook("Combat_Manager - Take Weapon - The Crow has no weapon....");
+    *out = kNoObject;
+}
+
+void NoWeapon(ObjRef, ObjRef* out, std::int32_t)
+{
+    *out = kNoObject;
+}
+
+void ActorManagerForget(ObjRef actor, ObjRef object)
+{
+    Actor_Manager::fn_Reference_RemoveFromActor(actor, object);
+}
+
+constexpr std::uint32_t kTalvanInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
+
+constexpr DispatchRow<InfoFn> kInfoRows[] = {
+    {kTalvan, TalvanInfo, kTalvanInfo},
+    {Actor_Manager::kModel.key, NoActorType, kInfoType},
+};
+constexpr DispatchRow<AskFn> kCanAttackRows[] = {
+    {kHordeBossBody, AnswerOne},
+};
+constexpr DispatchRow<AskFn> kCanPerformAttackRows[] = {
+    {kHordeBossBody, AnswerOne},
+};
+constexpr DispatchRow<OrderFn> kToggleAttackRows[] = {
+    {kAssassin, Ignore},
+    {kHordeBossBody, Ignore},
+};
+constexpr DispatchRow<OrderFn> kToggleComboAttackRows[] = {
+    {kDisciple, Ignore}, {kHorde, Ignore},          {kSivrena, Ignore},    {kAssassin, Ignore},
+    {kPouncer, Ignore},  {kHordeBossBody, Ignore}, {kCrowMaster, Ignore}, {kCrowManager, Ignore},
+};
+constexpr DispatchRow<OrderFn> kToggleComboAttackWithValueRows[] = {
+    {kHorde, Ignore},  {kSivrena, Ignore},       {kAssassin, Ignore},
+    {kPouncer, Ignore}, {kHordeBossBody, Ignore}, {kCrowMaster, Ignore},
+};
+constexpr DispatchRow<AskFn> kCanPerformComboAttackRows[] = {
+    {kDisciple, AnswerNo},      {kHorde, AnswerNo},      {kSivrena, AnswerNo},
+    {kAssassin, AnswerNo},      {kPouncer, AnswerNo},    {kHordeBossBody, AnswerNo},
+    {kCrowMaster, AnswerNo},    {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
+};
+constexpr DispatchRow<AskFn> kCanPerformComboAttackWithValueRows[] = {
+    {kHorde, AnswerNo},         {kSivrena, AnswerNo},     {kAssassin, AnswerNo}, {kPouncer, AnswerNo},
+    {kHordeBossBody, AnswerNo}, {kCrowManager, AnswerNo}, {kSilhouette, AnswerNo},
+};
+constexpr DispatchRow<PointFn> kInfoVectorRows[] = {
+    {kTalvan, Talvan::fnv_GetHeadPosition},
+};
+constexpr DispatchRow<PointFn> kAimPointRows[] = {
+    {kTalvan, TalvanAimPoint},
+};
+constexpr DispatchRow<TakeWeaponFn> kTakeWeaponRows[] = {
+    {kTalvan, TalvanTakeWeapon},
+    {kHordeBossBody, NoWeapon},
+    {kCrow, CrowTakeWeapon},
+};
+constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
+    {kTalvan, Talvan::fn_ForgetObject},
+    {Actor_Manager::kModel.key, ActorManagerForget},
+    {kHordeBossBody, KeepReference},
+};
+} // namespace
+
+DispatchTable<InfoFn>& InfoTable()
+{
+    static DispatchTable<InfoFn> table("InfoTable", kInfoRows);
+    return table;
+}
+
+DispatchTable<AskFn>& CanAttackTable()
+{
+    static DispatchTable<AskFn> table("CanAttackTable", kCanAttackRows);
+    return table;
+}
+
+DispatchTable<AskFn>& CanPerformAttackTable()
+{
+    static DispatchTable<AskFn> table("CanPerformAttackTable", kCanPerformAttackRows);
+    return table;
+}
+
+DispatchTable<OrderFn>& ToggleAttackTable()
+{
+    static DispatchTable<OrderFn> table("ToggleAttackTable", kToggleAttackRows);
+    return table;
+}
+
+DispatchTable<OrderFn>& ToggleComboAttackTable()
+{
+    static DispatchTable<OrderFn> table("ToggleComboAttackTable", kToggleComboAttackRows);
+    return table;
+}
+
+DispatchTable<OrderFn>& ToggleComboAttackWithValueTable()
+{
+    static DispatchTable<OrderFn> table("ToggleComboAttackWithValueTable", kToggleComboAttackWithValueRows);
+    return table;
+}
+
+DispatchTable<AskFn>& CanPerformComboAttackTable()
+{
+    static DispatchTable<AskFn> table("CanPerformComboAttackTable", kCanPerformComboAttackRows);
+    return table;
+}
+
+DispatchTable<AskFn>& CanPerformComboAttackWithValueTable()
+{
+    static DispatchTable<AskFn> table("CanPerformComboAttackWithValueTable", kCanPerformComboAttackWithValueRows);
+    return table;
+}
+
+DispatchTable<PointFn>& InfoVectorTable()
+{
+    static DispatchTable<PointFn> table("InfoVectorTable", kInfoVectorRows);
+    return table;
+}
+
+DispatchTable<PointFn>& AimPointTable()
+{
+    static DispatchTable<PointFn> table("AimPointTable", kAimPointRows);
+    return table;
+}
+
+DispatchTable<TakeWeaponFn>& TakeWeaponTable()
+{
+    static DispatchTable<TakeWeaponFn> table("TakeWeaponTable", kTakeWeaponRows);
+    return table;
+}
+
+DispatchTable<GiveWeaponFn>& GiveWeaponTable()
+{
+    static DispatchTable<GiveWeaponFn> table("GiveWeaponTable", {});
+    return table;
+}
+
+DispatchTable<HurtFn>& HurtTable()
+{
+    static DispatchTable<HurtFn> table("HurtTable", {});
+    return table;
+}
+
+DispatchTable<ReferenceFn>& ReferenceRemovalTable()
+{
+    static DispatchTable<ReferenceFn> table("ReferenceRemovalTable", kReferenceRemovalRows);
+    return table;
+}
+
+} // namespace scripts::Combat_Manager

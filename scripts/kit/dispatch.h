@@ -1,0 +1,113 @@
+// Dispatch by the actor's model: one constant table per dispatcher, a row per model it knows, in the
+// dispatcher's fixed test order. A row gives the model's key and the procedure that answers for it (a
+// model recognised and left alone has a procedure that gives the dispatcher's answer for it and nothing
+// else); a row may serve only some selectors of a shared table. The keys are resolved once per world
+// generation into the table's cache; an actor runs a row's model when its instance's model is the cached
+// one. No row: the caller gives its default. Other folders add their models' rows to the tables; tests add
+// rows of their own models through a guard, after the constant ones.
+#pragma once
+
+#include "engine/ai/aiscript.h"
+#include "scripts/kit/keycache.h"
+
+#include <cstdint>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace scripts
+{
+
+inline constexpr std::uint32_t kEverySelector = 0xFFFFFFFFu;
+
+template <class Fn> struct DispatchRow
+{
+    std::uint32_t modelKey;
+    Fn call;
+    std::uint32_t serves = kEverySelector; // the selector bits the row answers
+};
+
+template <class Fn> class DispatchTable
+{
+public:
+    DispatchTable(const char* name, std::span<const DispatchRow<Fn>> rows) : m_name(name), m_rows(rows) {}
+
+    // The first row whose model the object runs and that serves the selector; null when none.
+    const DispatchRow<Fn>* Find(const OBJ_GameObject* actor, std::uint32_t selector = kEverySelector)
+    {
+        const AI_Instance* instance = actor && actor->extended ? actor->extended->ai : nullptr;
+        if (!instance)
+        {
+            return nullptr;
+        }
+        Refresh();
+        for (std::size_t i = 0; i < m_models.size(); ++i)
+        {
+            const DispatchRow<Fn>& row = i < m_rows.size() ? m_rows[i] : m_testRows[i - m_rows.size()];
+            if (m_models[i] && instance->model == m_models[i] && (row.serves & selector))
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+    const char* name() const { return m_name; }
+    std::span<const DispatchRow<Fn>> rows() const { return m_rows; }
+
+    // Test rows, after the constant ones (TestDispatchRows).
+    void AddTestRows(std::span<const DispatchRow<Fn>> rows)
+    {
+        m_testRows.insert(m_testRows.end(), rows.begin(), rows.end());
+        m_stamp = kStale;
+    }
+    void ClearTestRows()
+    {
+        m_testRows.clear();
+        m_stamp = kStale;
+    }
+
+private:
+    static constexpr std::uint32_t kStale = 0xFFFFFFFFu;
+
+    void Refresh()
+    {
+        if (!AI_NeedsResolve(&m_stamp))
+        {
+            return;
+        }
+        m_models.clear();
+        for (const DispatchRow<Fn>& row : m_rows)
+        {
+            m_models.push_back(ADDR32_ToPtrAs<AI_Model>(ResolveChecked({42, row.modelKey})));
+        }
+        for (const DispatchRow<Fn>& row : m_testRows)
+        {
+            m_models.push_back(ADDR32_ToPtrAs<AI_Model>(ResolveChecked({42, row.modelKey})));
+        }
+    }
+
+    const char* m_name;
+    std::span<const DispatchRow<Fn>> m_rows;
+    std::vector<DispatchRow<Fn>> m_testRows;
+    std::vector<const AI_Model*> m_models;
+    std::uint32_t m_stamp = kStale;
+};
+
+// A test's rows in a table for the guard's life.
+template <class Fn> class TestDispatchRows
+{
+public:
+    TestDispatchRows(DispatchTable<Fn>& table, std::span<const DispatchRow<std::type_identity_t<Fn>>> rows)
+        : m_table(table)
+    {
+        m_table.AddTestRows(rows);
+    }
+    ~TestDispatchRows() { m_table.ClearTestRows(); }
+    TestDispatchRows(const TestDispatchRows&) = delete;
+    TestDispatchRows& operator=(const TestDispatchRows&) = delete;
+
+private:
+    DispatchTable<Fn>& m_table;
+};
+
+} // namespace scripts

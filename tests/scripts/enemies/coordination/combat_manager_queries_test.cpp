@@ -1,0 +1,290 @@
+#include "scripts/enemies/coordination/combat_manager.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/world/gameobject.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/player/talvan_standins.h"
+#include "tests/support/fighter_models.h"
+#include "tests/support/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+using namespace scripts::Combat_Manager;
+
+namespace
+{
+// The test fighter's answers: its type, life, maximum life and allied type.
+void TestInfo(ObjRef, std::int32_t selector, std::int32_t* out)
+{
+    *out = selector == kInfoType ? 77 : selector == kInfoHitPoints ? 5 : selector == kInfoMaxHitPoints ? 9 : 1;
+}
+void TestCanAttack(ObjRef, std::int32_t* out)
+{
+    *out = 1;
+}
+std::vector<std::int32_t> g_toggles;
+void TestToggle(ObjRef, std::int32_t value)
+{
+    g_toggles.push_back(value);
+}
+constexpr DispatchRow<InfoFn> kTestInfoRows[] = {{fighter_models::kTestFighter.key, TestInfo}};
+constexpr DispatchRow<AskFn> kTestAskRows[] = {{fighter_models::kTestFighter.key, TestCanAttack}};
+constexpr DispatchRow<OrderFn> kTestOrderRows[] = {{fighter_models::kTestFighter.key, TestToggle}};
+
+enum class Who
+{
+    Stranger,
+    None,
+    EmptySlot2,
+    Talvan,
+    HordeBoss,
+    ActorManager,
+    TestFighter,
+};
+
+class CombatQueriesTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&fighter_models::kTalvan, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
+                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel});
+        manager = RefOf(Plain());
+        actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
+        actors[Who::None] = kNoObject;
+        actors[Who::EmptySlot2] = kSecondSlot;
+        actors[Who::Talvan] = RefOf(Actor(fighter_models::kTalvan, false));
+        actors[Who::HordeBoss] = RefOf(Actor(fighter_models::kHordeBossBody, false));
+        actors[Who::ActorManager] = RefOf(Actor(Actor_Manager::kModel, false));
+        actors[Who::TestFighter] = RefOf(Actor(fighter_models::kTestFighter, false));
+        for (Who who : {Who::Talvan, Who::TestFighter})
+        {
+            ObjectOf(actors[who])->identityFlags |= 32;
+        }
+        Talvan::RecordCalls(true);
+        Talvan::Answers().life = 40;
+        Talvan::Answers().maxLife = 60;
+        g_toggles.clear();
+    }
+    void TearDown() override
+    {
+        Talvan::RecordCalls(false);
+        AI_Glob_ClearObject(0);
+        ScriptTest::TearDown();
+    }
+    std::map<Who, ObjRef> actors;
+    ObjRef manager = kNoObject;
+};
+
+TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOtherwise)
+{
+    TestDispatchRows info(InfoTable(), kTestInfoRows);
+    TestDispatchRows canAttack(CanAttackTable(), kTestAskRows);
+    TestDispatchRows toggle(ToggleAttackTable(), kTestOrderRows);
+    using Ask = std::function<std::int32_t(ObjRef manager, ObjRef actor)>;
+    const auto asking = [](void (*f)(ObjRef, std::int32_t*, ObjRef))
+    {
+        return Ask([f](ObjRef m, ObjRef a) { std::int32_t out = -99; f(m, &out, a); return out; });
+    };
+    const auto otherThan = [](std::int32_t value)
+    {
+        return Ask([value](ObjRef m, ObjRef a)
+                   { std::int32_t out = -99; fni_ActorInfo_IsOtherAlliedType(m, &out, value, a); return out; });
+    };
+    const char* kTypeText = "Combat_Manager::fni_GetActorType : Actor Type NOT Supported";
+    const char* kHpText = "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call";
+    const char* kMaxText = "Combat_Manager::fni_GetActorMaxHP :  The actor does NOT support this function call";
+    const char* kCanText = "Combat_Manager::fni_ActorInfo_CanAttack: The actor does NOT support this function call";
+    const char* kComboText =
+        "Combat_Manager::fni_ActorInfo_CanPerformComboAttack: The actor does NOT support this function call";
+    struct Case
+    {
+        const char* name;
+        Ask ask;
+        Who who;
+        std::int32_t answer;
+        const char* text; // null: nothing reported
+    };
+    const Case cases[] = {
+        {"type of a stranger", asking(fni_GetActorType), Who::Stranger, -1, kTypeText},
+        {"type of 0", asking(fni_GetActorType), Who::None, -1, kTypeText},
+        {"type of an empty slot 2", asking(fni_GetActorType), Who::EmptySlot2, -1, kTypeText},
+        {"type of the player", asking(fni_GetActorType), Who::Talvan, -1, nullptr},
+        {"type of the actor manager", asking(fni_GetActorType), Who::ActorManager, -1, nullptr},
+        {"type of the test fighter", asking(fni_GetActorType), Who::TestFighter, 77, nullptr},
+        {"life of a stranger", asking(fni_GetActorHP), Who::Stranger, 1, kHpText},
+        {"life of 0", asking(fni_GetActorHP), Who::None, 1, kHpText},
+        {"life of the actor manager", asking(fni_GetActorHP), Who::ActorManager, 1, kHpText},
+        {"life of the player", asking(fni_GetActorHP), Who::Talvan, 40, nullptr},
+        {"life of the test fighter", asking(fni_GetActorHP), Who::TestFighter, 5, nullptr},
+        {"maximum life of a stranger", asking(fni_GetActorMaxHP), Who::Stranger, 1, kMaxText},
+        {"maximum life of the player", asking(fni_GetActorMaxHP), Who::Talvan, 60, nullptr},
+        {"the player against allied type 1", otherThan(1), Who::Talvan, 1, nullptr},
+        {"the player against allied type 2", otherThan(2), Who::Talvan, 0, nullptr},
+        {"the test fighter against its own type", otherThan(1), Who::TestFighter, 0, nullptr},
+        {"a stranger's allied type", otherThan(1), Who::Stranger, 0, nullptr},
+        {"allied type of 0", otherThan(1), Who::None, 0, nullptr},
+        {"a stranger can attack", asking(fni_ActorInfo_CanAttack), Who::Stranger, 0, kCanText},
+        {"0 can attack", asking(fni_ActorInfo_CanAttack), Who::None, 0, kCanText},
+        {"the boss body can attack", asking(fni_ActorInfo_CanAttack), Who::HordeBoss, 1, nullptr},
+        {"the boss body can perform", asking(fni_ActorInfo_CanPerformAttack), Who::HordeBoss, 1, nullptr},
+        {"the test fighter can attack", asking(fni_ActorInfo_CanAttack), Who::TestFighter, 1, nullptr},
+        {"the boss body's combo", asking(fni_ActorInfo_CanPerformComboAttack), Who::HordeBoss, 0, nullptr},
+        {"a stranger's combo", asking(fni_ActorInfo_CanPerformComboAttack), Who::Stranger, 0, kComboText},
+        {"the boss body's combo with value", asking(fni_ActorInfo_CanPerformComboAttack_WithValue),
+         Who::HordeBoss, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_diagnostics.clear();
+        EXPECT_EQ(c.ask(manager, actors[c.who]), c.answer);
+        if (c.text)
+        {
+            EXPECT_EQ(m_diagnostics, std::vector<std::string>{c.text});
+        }
+        else
+        {
+            EXPECT_TRUE(m_diagnostics.empty());
+        }
+    }
+
+    m_diagnostics.clear();
+    fn_ActorInfo_ToggleAttack(manager, actors[Who::TestFighter], 1);
+    fn_ActorInfo_ToggleAttack(manager, actors[Who::HordeBoss], 1);
+    EXPECT_EQ(g_toggles, std::vector<std::int32_t>{1});
+    EXPECT_TRUE(m_diagnostics.empty()) << "the boss body is left alone";
+    fn_ActorInfo_ToggleAttack(manager, actors[Who::Stranger], 1);
+    EXPECT_EQ(m_diagnostics,
+              std::vector<std::string>{
+                  "Combat_Manager::fn_ActorInfo_ToggleAttack: The actor does NOT support this function call"});
+}
+
+TEST_F(CombatQueriesTest, TheTestRowsLeaveWithTheirGuard)
+{
+    {
+        TestDispatchRows info(InfoTable(), kTestInfoRows);
+        std::int32_t type = 0;
+        fni_GetActorType(manager, &type, actors[Who::TestFighter]);
+        EXPECT_EQ(type, 77);
+    }
+    std::int32_t type = 0;
+    fni_GetActorType(manager, &type, actors[Who::TestFighter]);
+    EXPECT_EQ(type, -1);
+}
+
+TEST_F(CombatQueriesTest, PointsComeFromThePlayerOrThePositionAndOneMetreUp)
+{
+    OBJ_GameObject* stranger = ObjectOf(actors[Who::Stranger]);
+    OBJ_GameObject* player = ObjectOf(actors[Who::Talvan]);
+    const MATH_Vector at{3.0f, -2.0f, 0.5f};
+    const MATH_Vector head{1.0f, 1.0f, 1.0f};
+    AI_Obj_SetPosition(stranger, at);
+    AI_Obj_SetPosition(player, head);
+    MATH_Vector out{};
+    fnv_GetActorAimPoint(manager, &out, actors[Who::Stranger]);
+    EXPECT_EQ(out.x, 3.0f);
+    EXPECT_EQ(out.y, -2.0f);
+    EXPECT_EQ(out.z, 1.5f);
+    fnv_GetActorInfoVector(manager, &out, actors[Who::Stranger]);
+    EXPECT_EQ(out.z, 0.5f);
+    fnv_GetActorAimPoint(manager, &out, actors[Who::Talvan]);
+    EXPECT_EQ(out.x + out.y + out.z, 0.0f) << "the player is aimed at its origin";
+    fnv_GetActorInfoVector(manager, &out, actors[Who::Talvan]);
+    EXPECT_EQ(out.z, 1.0f) << "the player's head position";
+    m_diagnostics.clear();
+    fnv_GetActorInfoVector(manager, &out, kNoObject);
+    fnv_GetActorAimPoint(manager, &out, kNoObject);
+    EXPECT_EQ(m_diagnostics, (std::vector<std::string>{"Invalid Actor", "Invalid Actor"}));
+}
+
+TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
+{
+    OBJ_GameObject* puppet = Puppet();
+    const ObjRef weapon = RefOf(Plain());
+    Talvan::Answers().weapon = weapon;
+    ObjRef out = kNoObject;
+    fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Talvan], 4);
+    EXPECT_EQ(out, weapon);
+    ASSERT_EQ(Talvan::CallLog().size(), 1u);
+    EXPECT_EQ(Talvan::CallLog()[0].player, RefOf(puppet)) << "the main actor answers for any player";
+    EXPECT_EQ(Talvan::CallLog()[0].value, 4);
+
+    m_diagnostics.clear();
+    fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::HordeBoss], 4);
+    EXPECT_EQ(out, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty());
+    fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Stranger], 4);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{
+                                 "Combat_Manager - Interaction {fno_GetActorWeapon_FromWeaponID}  - NOT Supported"});
+
+    AI_Message hurt{};
+    hurt.id = 1;
+    hurt.i1 = 26855;
+    std::int32_t taken = -1;
+    OBJ_GameObject* receiver = Receiver();
+    fni_ActorInteraction_Hurt(manager, &taken, RefOf(receiver), hurt);
+    Frame();
+    EXPECT_EQ(taken, 1) << "an active actor of no row is sent the message";
+    ASSERT_EQ(Received().size(), 1u);
+    EXPECT_EQ(Received()[0].message.i1, 26855);
+    OBJ_GameObject* absent = Plain();
+    absent->secondFlags &= ~OBJ_SF_PRESENT;
+    fni_ActorInteraction_Hurt(manager, &taken, RefOf(absent), hurt);
+    EXPECT_EQ(taken, 0) << "an actor without an active AI is left alone";
+
+    Talvan::RecordCalls(true);
+    const ObjRef object = RefOf(Plain());
+    fn_Reference_RemoveFromActor(manager, actors[Who::Talvan], object);
+    ASSERT_EQ(Talvan::CallLog().size(), 1u);
+    EXPECT_STREQ(Talvan::CallLog()[0].procedure, "Talvan::fn_ForgetObject");
+    EXPECT_EQ(Talvan::CallLog()[0].object, object);
+    m_diagnostics.clear();
+    fn_Reference_RemoveFromActor(manager, actors[Who::HordeBoss], object);
+    fn_Reference_RemoveFromActor(manager, actors[Who::Stranger], kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty());
+    fn_Reference_RemoveFromActor(manager, actors[Who::Stranger], object);
+    EXPECT_EQ(m_diagnostics.size(), 1u);
+}
+
+// Every row of every table names a model and a procedure, once per table.
+TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
+{
+    const auto check = [](auto& table)
+    {
+        SCOPED_TRACE(table.name());
+        std::set<std::uint32_t> keys;
+        for (const auto& row : table.rows())
+        {
+            EXPECT_NE(row.modelKey, 0u);
+            EXPECT_NE(row.call, nullptr);
+            EXPECT_NE(row.serves, 0u);
+            EXPECT_TRUE(keys.insert(row.modelKey).second) << "model 0x" << std::hex << row.modelKey << " twice";
+        }
+    };
+    check(InfoTable());
+    check(CanAttackTable());
+    check(CanPerformAttackTable());
+    check(ToggleAttackTable());
+    check(ToggleComboAttackTable());
+    check(ToggleComboAttackWithValueTable());
+    check(CanPerformComboAttackTable());
+    check(CanPerformComboAttackWithValueTable());
+    check(InfoVectorTable());
+    check(AimPointTable());
+    check(TakeWeaponTable());
+    check(GiveWeaponTable());
+    check(HurtTable());
+    check(ReferenceRemovalTable());
+}
+
+} // namespace

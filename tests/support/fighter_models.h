@@ -1,0 +1,30 @@
+// Models under the keys of fighters whose models are not built yet, so that tests place actors the
+// dispatch tables recognise: a bare block of one int and no registered function.
+#pragma once
+
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/kit/description.h"
+
+namespace fighter_models
+{
+
+inline constexpr scripts::VarRow kBareVars[] = {{"unused", scripts::type::Int, 0}};
+
+constexpr scripts::ModelDescription Bare(const char* name, std::uint32_t key, std::uint32_t variablesKey)
+{
+    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = 4, .vars = kBareVars, .keys = {}, .data = {}};
+}
+
+inline constexpr scripts::ModelDescription kTalvan =
+    Bare("TalvanStandIn", scripts::model_keys::kTalvan, scripts::kOwnVariablesFirst + 0xF5);
+inline constexpr scripts::ModelDescription kHordeBossBody =
+    Bare("HordeBossBodyStandIn", scripts::model_keys::kHordeBossBody, scripts::kOwnVariablesFirst + 0xF6);
+inline constexpr scripts::ModelDescription kCrow =
+    Bare("CrowStandIn", scripts::model_keys::kCrow, scripts::kOwnVariablesFirst + 0xF7);
+// A fighter of a model no table knows, and one that a test's rows serve.
+inline constexpr scripts::ModelDescription kStranger =
+    Bare("Stranger", scripts::kOwnKeyFirst + 0xF8, scripts::kOwnVariablesFirst + 0xF8);
+inline constexpr scripts::ModelDescription kTestFighter =
+    Bare("TestFighter", scripts::kOwnKeyFirst + 0xF9, scripts::kOwnVariablesFirst + 0xF9);
+
+} // namespace fighter_models
