@@ -29,6 +29,7 @@ using TakeWeaponFn = void (*)(ObjRef actor, ObjRef* out, std::int32_t weaponId);
 using GiveWeaponFn = void (*)(ObjRef actor, ObjRef* out);
 using HurtFn = void (*)(ObjRef actor, std::int32_t* out, const AI_Message& hurt);
 using ReferenceFn = void (*)(ObjRef actor, ObjRef object);
+using SetupObjectFn = void (*)(ObjRef actor, ObjRef value);
 
 // The tables, for the guards of the tests and the dispatch sweep.
 DispatchTable<InfoFn>& InfoTable();
@@ -45,6 +46,12 @@ DispatchTable<TakeWeaponFn>& TakeWeaponTable();
 DispatchTable<GiveWeaponFn>& GiveWeaponTable();
 DispatchTable<HurtFn>& HurtTable();
 DispatchTable<ReferenceFn>& ReferenceRemovalTable();
+DispatchTable<SetupObjectFn>& SetupSpawnerTable();
+DispatchTable<SetupObjectFn>& SetupWeaponTable();
+DispatchTable<SetupObjectFn>& SetupLocationTable();
+DispatchTable<OrderFn>& SetupFlagsTable();
+DispatchTable<OrderFn>& SetupAlliedTypeTable();
+DispatchTable<SetupObjectFn>& ReferenceAddTable();
 
 void fni_GetActorType(ObjRef manager, std::int32_t* out, ObjRef actor);
 void fni_GetActorHP(ObjRef manager, std::int32_t* out, ObjRef actor);
@@ -72,5 +79,14 @@ void fno_ActorInteraction_GiveWeapon(ObjRef manager, ObjRef* out, ObjRef actor);
 void fni_ActorInteraction_Hurt(ObjRef manager, std::int32_t* out, ObjRef actor, const AI_Message& hurt);
 // The actor's model drops its reference to the object.
 void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef actor, ObjRef object);
+
+// The set-up of a new fighter, passed to its model: nothing for an actor of 0 (or an object of 0 for the
+// reference), the dispatcher's text for a model of no row.
+void fn_Setup_Actor_Spawner(ObjRef manager, ObjRef actor, ObjRef spawner);
+void fn_Setup_Actor_Weapon(ObjRef manager, ObjRef actor, ObjRef weapon);
+void fn_Setup_Actor_Location(ObjRef manager, ObjRef actor, ObjRef location);
+void fn_Setup_Actor_Flags(ObjRef manager, ObjRef actor, std::int32_t flags);
+void fn_Setup_Actor_AlliedType(ObjRef manager, ObjRef actor, std::int32_t alliedType);
+void fn_Reference_AddToActor(ObjRef manager, ObjRef actor, ObjRef object);
 
 } // namespace scripts::Combat_Manager

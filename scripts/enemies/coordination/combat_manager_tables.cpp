@@ -23,6 +23,7 @@ void AnswerNo(ObjRef, std::int32_t* out)
 }
 void Ignore(ObjRef, std::int32_t) {}
 void KeepReference(ObjRef, ObjRef) {}
+void IgnoreObject(ObjRef, ObjRef) {}
 
 // The player: type -1, its life and its maximum, allied type 2.
 void TalvanInfo(ObjRef actor, std::int32_t selector, std::int32_t* out)
@@ -126,6 +127,28 @@ constexpr DispatchRow<ReferenceFn> kReferenceRemovalRows[] = {
     {Actor_Manager::kModel.key, ActorManagerForget},
     {kHordeBossBody, KeepReference},
 };
+constexpr DispatchRow<SetupObjectFn> kSetupSpawnerRows[] = {
+    {kHordeBossBody, IgnoreObject},
+};
+constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
+    {kHorde, IgnoreObject},
+    {kSivrena, IgnoreObject},
+    {kHordeBossBody, IgnoreObject},
+};
+constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
+    {kHordeBossBody, IgnoreObject},
+};
+constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
+    {kBrute, Ignore},
+    {kHordeBossBody, Ignore},
+    {kMorvek, Ignore},
+};
+constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
+    {kHordeBossBody, Ignore},
+};
+constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
+    {kHordeBossBody, IgnoreObject},
+};
 } // namespace
 
 DispatchTable<InfoFn>& InfoTable()
@@ -209,6 +232,42 @@ DispatchTable<HurtFn>& HurtTable()
 DispatchTable<ReferenceFn>& ReferenceRemovalTable()
 {
     static DispatchTable<ReferenceFn> table("ReferenceRemovalTable", kReferenceRemovalRows);
+    return table;
+}
+
+DispatchTable<SetupObjectFn>& SetupSpawnerTable()
+{
+    static DispatchTable<SetupObjectFn> table("SetupSpawnerTable", kSetupSpawnerRows);
+    return table;
+}
+
+DispatchTable<SetupObjectFn>& SetupWeaponTable()
+{
+    static DispatchTable<SetupObjectFn> table("SetupWeaponTable", kSetupWeaponRows);
+    return table;
+}
+
+DispatchTable<SetupObjectFn>& SetupLocationTable()
+{
+    static DispatchTable<SetupObjectFn> table("SetupLocationTable", kSetupLocationRows);
+    return table;
+}
+
+DispatchTable<OrderFn>& SetupFlagsTable()
+{
+    static DispatchTable<OrderFn> table("SetupFlagsTable", kSetupFlagsRows);
+    return table;
+}
+
+DispatchTable<OrderFn>& SetupAlliedTypeTable()
+{
+    static DispatchTable<OrderFn> table("SetupAlliedTypeTable", kSetupAlliedTypeRows);
+    return table;
+}
+
+DispatchTable<SetupObjectFn>& ReferenceAddTable()
+{
+    static DispatchTable<SetupObjectFn> table("ReferenceAddTable", kReferenceAddRows);
     return table;
 }
 

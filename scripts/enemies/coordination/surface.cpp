@@ -17,6 +17,10 @@ template <void (*F)(ObjRef, ObjRef, std::int32_t)> void OrderRow(ObjRef actor, i
 {
     F(actor, actor, HostileInt(k));
 }
+template <void (*F)(ObjRef, ObjRef, ObjRef)> void SetupRow(ObjRef actor, int k)
+{
+    F(actor, actor, k % 2 ? actor : kMainActor);
+}
 template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, int)
 {
     MATH_Vector out{};
@@ -71,6 +75,12 @@ constexpr SurfaceRow kRows[] = {
     {"Combat_Manager::fn_Reference_RemoveFromActor",
      [](ObjRef actor, int k)
      { Combat_Manager::fn_Reference_RemoveFromActor(actor, actor, k % 2 ? actor : kMainActor); }},
+    {"Combat_Manager::fn_Setup_Actor_Spawner", SetupRow<Combat_Manager::fn_Setup_Actor_Spawner>},
+    {"Combat_Manager::fn_Setup_Actor_Weapon", SetupRow<Combat_Manager::fn_Setup_Actor_Weapon>},
+    {"Combat_Manager::fn_Setup_Actor_Location", SetupRow<Combat_Manager::fn_Setup_Actor_Location>},
+    {"Combat_Manager::fn_Setup_Actor_Flags", OrderRow<Combat_Manager::fn_Setup_Actor_Flags>},
+    {"Combat_Manager::fn_Setup_Actor_AlliedType", OrderRow<Combat_Manager::fn_Setup_Actor_AlliedType>},
+    {"Combat_Manager::fn_Reference_AddToActor", SetupRow<Combat_Manager::fn_Reference_AddToActor>},
 };
 } // namespace
 

@@ -256,6 +256,64 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     EXPECT_EQ(m_diagnostics.size(), 1u);
 }
 
+std::vector<ObjRef> g_setups;
+void TestSetup(ObjRef, ObjRef value)
+{
+    g_setups.push_back(value);
+}
+constexpr DispatchRow<SetupObjectFn> kTestSetupRows[] = {{fighter_models::kTestFighter.key, TestSetup}};
+
+TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
+{
+    TestDispatchRows weapon(SetupWeaponTable(), kTestSetupRows);
+    const ObjRef value = RefOf(Plain());
+    using Call = void (*)(ObjRef, ObjRef, ObjRef);
+    const Call spawner = fn_Setup_Actor_Spawner;
+    const Call setWeapon = fn_Setup_Actor_Weapon;
+    const Call location = fn_Setup_Actor_Location;
+    const Call reference = fn_Reference_AddToActor;
+    struct Case
+    {
+        const char* name;
+        Call call;
+        Who who;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"spawner of 0", spawner, Who::None, false},
+        {"spawner of a stranger", spawner, Who::Stranger, true},
+        {"spawner of the boss body", spawner, Who::HordeBoss, false},
+        {"weapon of the boss body", setWeapon, Who::HordeBoss, false},
+        {"weapon of a stranger", setWeapon, Who::Stranger, true},
+        {"location of an empty slot 2", location, Who::EmptySlot2, false},
+        {"location of the player", location, Who::Talvan, true},
+        {"reference of the boss body", reference, Who::HordeBoss, false},
+        {"reference of a stranger", reference, Who::Stranger, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_diagnostics.clear();
+        c.call(manager, actors[c.who], value);
+        EXPECT_EQ(m_diagnostics.size(), c.reported ? 1u : 0u);
+    }
+    EXPECT_TRUE(g_setups.empty());
+    fn_Setup_Actor_Weapon(manager, actors[Who::TestFighter], value);
+    EXPECT_EQ(g_setups, std::vector<ObjRef>{value});
+
+    m_diagnostics.clear();
+    fn_Setup_Actor_Flags(manager, actors[Who::HordeBoss], 3);
+    fn_Setup_Actor_AlliedType(manager, actors[Who::HordeBoss], 1);
+    fn_Reference_AddToActor(manager, actors[Who::Stranger], kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty());
+    fn_Setup_Actor_Flags(manager, actors[Who::Stranger], 3);
+    fn_Setup_Actor_AlliedType(manager, actors[Who::Stranger], 1);
+    EXPECT_EQ(m_diagnostics,
+              (std::vector<std::string>{
+                  "Combat_Manager::fn_Setup_Actor_Flags: The actor does NOT support this function call",
+                  "Combat_Manager::fn_Setup_Actor_AlliedType: The actor does NOT support this function call"}));
+}
+
 // Every row of every table names a model and a procedure, once per table.
 TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
 {
@@ -285,6 +343,12 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     check(GiveWeaponTable());
     check(HurtTable());
     check(ReferenceRemovalTable());
+    check(SetupSpawnerTable());
+    check(SetupWeaponTable());
+    check(SetupLocationTable());
+    check(SetupFlagsTable());
+    check(SetupAlliedTypeTable());
+    check(ReferenceAddTable());
 }
 
 } // namespace
