@@ -5,6 +5,7 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
 #include "scripts/objects/democlock_model.h"
@@ -31,6 +32,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &Enemies_FXBurst::kModel,
     &MessageRelay::kModel,
     &Actor_Manager::kModel,
+    &Enemies_FightManager::kModel,
     &DemoProp::kModel,
     &DemoBody::kCrate,
     &DemoBody::kBall,

@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
+#include "scripts/enemies/coordination/registry.h"
 #include "scripts/enemies/coordination/surface.h"
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/objects/registry.h"
@@ -12,7 +13,7 @@ namespace scripts
 
 std::vector<Table> AllTables()
 {
-    return {objects::Registry(), brute::Registry(), pursuer::Registry()};
+    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <span>
-#include <type_traits>
 #include <vector>
 
 namespace scripts
@@ -30,6 +29,7 @@ template <class Fn> struct DispatchRow
 template <class Fn> class DispatchTable
 {
 public:
+    using RowType = DispatchRow<Fn>;
     DispatchTable(const char* name, std::span<const DispatchRow<Fn>> rows) : m_name(name), m_rows(rows) {}
 
     // The first row whose model the object runs and that serves the selector; null when none.
@@ -54,7 +54,7 @@ public:
     const char* name() const { return m_name; }
     std::span<const DispatchRow<Fn>> rows() const { return m_rows; }
 
-    // Test rows, after the constant ones (TestDispatchRows).
+    // Test rows, after the constant ones (TestRows).
     void AddTestRows(std::span<const DispatchRow<Fn>> rows)
     {
         m_testRows.insert(m_testRows.end(), rows.begin(), rows.end());
@@ -93,21 +93,20 @@ private:
     std::uint32_t m_stamp = kStale;
 };
 
-// A test's rows in a table for the guard's life.
-template <class Fn> class TestDispatchRows
+// A test's rows in a table for the guard's life: any table with AddTestRows and ClearTestRows.
+template <class Table> class TestRows
 {
 public:
-    TestDispatchRows(DispatchTable<Fn>& table, std::span<const DispatchRow<std::type_identity_t<Fn>>> rows)
-        : m_table(table)
+    TestRows(Table& table, std::span<const typename Table::RowType> rows) : m_table(table)
     {
         m_table.AddTestRows(rows);
     }
-    ~TestDispatchRows() { m_table.ClearTestRows(); }
-    TestDispatchRows(const TestDispatchRows&) = delete;
-    TestDispatchRows& operator=(const TestDispatchRows&) = delete;
+    ~TestRows() { m_table.ClearTestRows(); }
+    TestRows(const TestRows&) = delete;
+    TestRows& operator=(const TestRows&) = delete;
 
 private:
-    DispatchTable<Fn>& m_table;
+    Table& m_table;
 };
 
 } // namespace scripts

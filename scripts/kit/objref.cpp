@@ -42,6 +42,16 @@ AI_Instance* InstanceOf(ObjRef reference)
     return object && object->extended ? object->extended->ai : nullptr;
 }
 
+bool Designates(ObjRef entry, ObjRef actor)
+{
+    if (entry == kNoObject)
+    {
+        return false;
+    }
+    const OBJ_GameObject* wanted = ObjectOf(actor);
+    return entry == actor || (wanted && ObjectOf(entry) == wanted);
+}
+
 AI_Instance* GameStateOf(ObjRef resolved)
 {
     AI_Instance* instance = InstanceOf(resolved);

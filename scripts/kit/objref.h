@@ -26,6 +26,9 @@ ObjRef RefOf(const OBJ_GameObject* object);
 // The AI instance of the object a reference designates (the universe's own for the universe's word); null
 // where there is no object or no AI.
 AI_Instance* InstanceOf(ObjRef reference);
+// Whether a stored entry designates the actor: a non-zero entry that is the same word, or the same object
+// once both are resolved.
+bool Designates(ObjRef entry, ObjRef actor);
 // The game-state object's block: the instance its resolved key designates, the universe's when that is
 // nothing.
 AI_Instance* GameStateOf(ObjRef resolved);

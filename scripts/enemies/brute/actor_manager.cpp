@@ -36,12 +36,10 @@ std::int32_t CountOf(const AI_Instance* self, Array<std::int32_t> counts, std::i
 std::int32_t FindIn(const AI_Instance* self, Array2<std::uint32_t> list, Array<std::int32_t> counts,
                     std::int32_t type, ObjRef actor)
 {
-    const OBJ_GameObject* wanted = ObjectOf(actor);
     const std::int32_t count = CountOf(self, counts, type);
     for (std::int32_t s = 0; s < count; ++s)
     {
-        const ObjRef entry = GetAt(self, list, {s, type});
-        if (entry == actor || (wanted && ObjectOf(entry) == wanted))
+        if (Designates(GetAt(self, list, {s, type}), actor))
         {
             return s;
         }

@@ -2,6 +2,7 @@
 
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
 
 namespace scripts::coordination
 {
@@ -20,6 +21,32 @@ template <void (*F)(ObjRef, ObjRef, std::int32_t)> void OrderRow(ObjRef actor, i
 template <void (*F)(ObjRef, ObjRef, ObjRef)> void SetupRow(ObjRef actor, int k)
 {
     F(actor, actor, k % 2 ? actor : kMainActor);
+}
+// The fight manager's actor arguments: the manager itself or the main actor.
+ObjRef Other(ObjRef actor, int k)
+{
+    return k % 2 ? actor : kMainActor;
+}
+template <void (*F)(ObjRef, ObjRef)> void FightActorRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k));
+}
+template <void (*F)(ObjRef, ObjRef, std::int32_t)> void FightValueRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k), HostileInt(k));
+}
+template <void (*F)(ObjRef, ObjRef, ObjRef)> void FightPairRow(ObjRef actor, int k)
+{
+    F(actor, Other(actor, k), Other(actor, k + 1));
+}
+template <void (*F)(ObjRef, std::int32_t*, ObjRef)> void FightAskRow(ObjRef actor, int k)
+{
+    std::int32_t out = 0;
+    F(actor, &out, Other(actor, k));
+}
+template <void (*F)(ObjRef, std::int32_t)> void FightTimerRow(ObjRef actor, int k)
+{
+    F(actor, HostileInt(k));
 }
 template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, int)
 {
@@ -81,6 +108,68 @@ constexpr SurfaceRow kRows[] = {
     {"Combat_Manager::fn_Setup_Actor_Flags", OrderRow<Combat_Manager::fn_Setup_Actor_Flags>},
     {"Combat_Manager::fn_Setup_Actor_AlliedType", OrderRow<Combat_Manager::fn_Setup_Actor_AlliedType>},
     {"Combat_Manager::fn_Reference_AddToActor", SetupRow<Combat_Manager::fn_Reference_AddToActor>},
+    {"Enemies_FightManager::fn_RegisterActor", FightActorRow<Enemies_FightManager::fn_RegisterActor>},
+    {"Enemies_FightManager::fn_UnregisterActor", FightActorRow<Enemies_FightManager::fn_UnregisterActor>},
+    {"Enemies_FightManager::fni_IsFull",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_IsFull(actor, &out);
+     }},
+    {"Enemies_FightManager::fn_Actor_SetParamA", FightValueRow<Enemies_FightManager::fn_Actor_SetParamA>},
+    {"Enemies_FightManager::fn_Actor_SetParamB", FightPairRow<Enemies_FightManager::fn_Actor_SetParamB>},
+    {"Enemies_FightManager::fn_Actor_SetModeBits", FightValueRow<Enemies_FightManager::fn_Actor_SetModeBits>},
+    {"Enemies_FightManager::fn_Actor_SetFlags", FightValueRow<Enemies_FightManager::fn_Actor_SetFlags>},
+    {"Enemies_FightManager::fn_Actor_ClearFlags", FightValueRow<Enemies_FightManager::fn_Actor_ClearFlags>},
+    {"Enemies_FightManager::fni_Actor_TestFlags",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_Actor_TestFlags(actor, &out, Other(actor, k), HostileInt(k));
+     }},
+    {"Enemies_FightManager::fn_Actor_SetTarget", FightPairRow<Enemies_FightManager::fn_Actor_SetTarget>},
+    {"Enemies_FightManager::fn_Actor_ReleaseTarget", FightPairRow<Enemies_FightManager::fn_Actor_ReleaseTarget>},
+    {"Enemies_FightManager::fni_Target_HasAttackers",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_Target_HasAttackers(actor, &out, Other(actor, k), Other(actor, k + 1),
+                                                       HostileInt(k));
+     }},
+    {"Enemies_FightManager::fni_Target_HasCrowManagerAttacker",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_Target_HasCrowManagerAttacker(actor, &out, HostileInt(k), Other(actor, k));
+     }},
+    {"Enemies_FightManager::fn_Actor_Request", FightPairRow<Enemies_FightManager::fn_Actor_Request>},
+    {"Enemies_FightManager::fn_Actor_AttackDone", FightValueRow<Enemies_FightManager::fn_Actor_AttackDone>},
+    {"Enemies_FightManager::fni_Actor_GetRequestCount",
+     FightAskRow<Enemies_FightManager::fni_Actor_GetRequestCount>},
+    {"Enemies_FightManager::fn_Actor_ClearRequestCount",
+     FightValueRow<Enemies_FightManager::fn_Actor_ClearRequestCount>},
+    {"Enemies_FightManager::fni_Actor_IsAttackTimerZero",
+     FightAskRow<Enemies_FightManager::fni_Actor_IsAttackTimerZero>},
+    {"Enemies_FightManager::fn_Timer_Set",
+     [](ObjRef actor, int k) { Enemies_FightManager::fn_Timer_Set(actor, HostileInt(k), HostileFloat(k)); }},
+    {"Enemies_FightManager::fn_Timer_SetRandom",
+     [](ObjRef actor, int k)
+     { Enemies_FightManager::fn_Timer_SetRandom(actor, HostileInt(k), HostileFloat(k), HostileFloat(k + 1)); }},
+    {"Enemies_FightManager::fn_Timer_Disable", FightTimerRow<Enemies_FightManager::fn_Timer_Disable>},
+    {"Enemies_FightManager::fni_Timer_IsRunning",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_Timer_IsRunning(actor, &out, HostileInt(k));
+     }},
+    {"Enemies_FightManager::fni_IsIdle",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         Enemies_FightManager::fni_IsIdle(actor, &out);
+     }},
+    {"Enemies_FightManager::fn_ResetSharedDelay",
+     [](ObjRef actor, int) { Enemies_FightManager::fn_ResetSharedDelay(actor); }},
 };
 } // namespace
 

@@ -87,9 +87,9 @@ protected:
 
 TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOtherwise)
 {
-    TestDispatchRows info(InfoTable(), kTestInfoRows);
-    TestDispatchRows canAttack(CanAttackTable(), kTestAskRows);
-    TestDispatchRows toggle(ToggleAttackTable(), kTestOrderRows);
+    TestRows info(InfoTable(), kTestInfoRows);
+    TestRows canAttack(CanAttackTable(), kTestAskRows);
+    TestRows toggle(ToggleAttackTable(), kTestOrderRows);
     using Ask = std::function<std::int32_t(ObjRef manager, ObjRef actor)>;
     const auto asking = [](void (*f)(ObjRef, std::int32_t*, ObjRef))
     {
@@ -172,7 +172,7 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
 TEST_F(CombatQueriesTest, TheTestRowsLeaveWithTheirGuard)
 {
     {
-        TestDispatchRows info(InfoTable(), kTestInfoRows);
+        TestRows info(InfoTable(), kTestInfoRows);
         std::int32_t type = 0;
         fni_GetActorType(manager, &type, actors[Who::TestFighter]);
         EXPECT_EQ(type, 77);
@@ -265,7 +265,7 @@ constexpr DispatchRow<SetupObjectFn> kTestSetupRows[] = {{fighter_models::kTestF
 
 TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
 {
-    TestDispatchRows weapon(SetupWeaponTable(), kTestSetupRows);
+    TestRows weapon(SetupWeaponTable(), kTestSetupRows);
     const ObjRef value = RefOf(Plain());
     using Call = void (*)(ObjRef, ObjRef, ObjRef);
     const Call spawner = fn_Setup_Actor_Spawner;

@@ -1,0 +1,48 @@
+// The fight manager's family dispatch, keyed by the actor kinds the combat manager answers. Each enemy
+// family adds its row with its attack procedures.
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
+
+namespace scripts::Enemies_FightManager
+{
+namespace
+{
+// Kinds that take part in fights but start no attack through the manager.
+void NoAttack(ObjRef, ObjRef, std::int32_t) {}
+
+constexpr FamilyRow kRows[] = {
+    {0x8 | 0x80 | 0x2000 | 0x8000, NoAttack},
+};
+
+bool Serves(const FamilyRow& row, std::int32_t kind)
+{
+    const auto bits = static_cast<std::uint32_t>(kind);
+    return bits != 0 && (bits & ~row.kinds) == 0;
+}
+} // namespace
+
+const FamilyRow* FamilyTable::Find(std::int32_t kind) const
+{
+    for (const FamilyRow& row : m_rows)
+    {
+        if (Serves(row, kind))
+        {
+            return &row;
+        }
+    }
+    for (const FamilyRow& row : m_testRows)
+    {
+        if (Serves(row, kind))
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+FamilyTable& Families()
+{
+    static FamilyTable table(kRows);
+    return table;
+}
+
+} // namespace scripts::Enemies_FightManager
