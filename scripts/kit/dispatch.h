@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/ai/aiscript.h"
+#include "engine/world/gameobject.h"
 #include "scripts/kit/keycache.h"
 
 #include <cstdint>

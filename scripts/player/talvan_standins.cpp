@@ -48,6 +48,12 @@ void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out)
     AI_Obj_GetPosition(ObjectOf(player), out);
 }
 
+void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request)
+{
+    Log("Talvan::fnm_ActorComm", player, kNoObject, request->id);
+    AI_Msg_Reset(answer);
+}
+
 std::vector<StandInCall>& CallLog()
 {
     static std::vector<StandInCall> log;

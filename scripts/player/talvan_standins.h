@@ -2,6 +2,7 @@
 // they are handed, while a test records, and answer what the test sets.
 #pragma once
 
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/objref.h"
 
@@ -19,6 +20,8 @@ void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 // The stand-in gives the player's position.
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
+// The player's answer to another actor's request; the stand-in's is empty.
+void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
 
 struct StandInCall
 {

@@ -1,5 +1,6 @@
 #include "scripts/enemies/coordination/surface.h"
 
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies.h"
 #include "scripts/enemies/coordination/enemies_fightmanager.h"
@@ -108,6 +109,21 @@ constexpr SurfaceRow kRows[] = {
     {"Combat_Manager::fn_Setup_Actor_Flags", OrderRow<Combat_Manager::fn_Setup_Actor_Flags>},
     {"Combat_Manager::fn_Setup_Actor_AlliedType", OrderRow<Combat_Manager::fn_Setup_Actor_AlliedType>},
     {"Combat_Manager::fn_Reference_AddToActor", SetupRow<Combat_Manager::fn_Reference_AddToActor>},
+    {"Combat_Manager::fnm_ActorComm",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request{};
+         request.sender = Other(actor, k);
+         request.id = HostileInt(k);
+         AI_Message answer{};
+         Combat_Manager::fnm_ActorComm(&answer, actor, &request);
+     }},
+    {"Combat_Manager::fni_ActorCommInteract",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_ActorCommInteract(&out, Other(actor, k), actor, HostileInt(k));
+     }},
     {"Enemies_FightManager::fn_RegisterActor", FightActorRow<Enemies_FightManager::fn_RegisterActor>},
     {"Enemies_FightManager::fn_UnregisterActor", FightActorRow<Enemies_FightManager::fn_UnregisterActor>},
     {"Enemies_FightManager::fni_IsFull",

@@ -1,0 +1,86 @@
+#include "scripts/enemies/coordination/actorcomm.h"
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiflow.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "scripts/camera/camera.h"
+#include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/enemies/pouncer/pouncer.h"
+#include "scripts/kit/description.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/objects/hint_manager.h"
+#include "scripts/player/talvan_standins.h"
+
+namespace scripts::Combat_Manager
+{
+namespace
+{
+constexpr std::uint32_t kHintManagerKey = 0x0B004619;
+constexpr std::uint32_t kCameraKey = 0xCC000403;
+constexpr std::int32_t kCodeBits = 0xFFFFF;
+constexpr std::int32_t kInteraction = 0x100000;
+constexpr std::int32_t kIdentityFighter = 32;
+// The projectile's model: its objects take part in no conversation and are not reported.
+constexpr std::uint32_t kProjectileModelKey = 0x13018A62;
+
+constexpr DispatchRow<CommFn> kRows[] = {
+    {model_keys::kTalvan, Talvan::fnm_ActorComm},
+    {model_keys::kPouncer, Pouncer::fnm_ActorComm},
+};
+} // namespace
+
+DispatchTable<CommFn>& CommunicationTable()
+{
+    static DispatchTable<CommFn> table("CommunicationTable", kRows);
+    return table;
+}
+
+void fnm_ActorComm(AI_Message* answer, ObjRef receiver, AI_Message* request)
+{
+    static KeyCache keys({KeySpec{type::Object, kHintManagerKey}, KeySpec{type::Object, kCameraKey},
+                          KeySpec{type::Model, kProjectileModelKey}});
+    keys.Refresh();
+    AI_Msg_Reset(answer);
+    OBJ_GameObject* main = AI_Glob_GetObject(0);
+    if (main && ObjectOf(request->sender) == main)
+    {
+        AI_Message heard{};
+        Hint_Manager::fn_OnActorComm(keys[0], &heard, *request);
+    }
+    OBJ_GameObject* who = ObjectOf(receiver);
+    if (!who)
+    {
+        return;
+    }
+    if (const auto* row = CommunicationTable().Find(who))
+    {
+        row->call(RefOf(who), answer, request);
+        return;
+    }
+    if (who == keys.Object(1))
+    {
+        request->id &= kCodeBits;
+        Camera::fnm_ProcessRequest(RefOf(who), answer, request);
+        return;
+    }
+    const AI_Model* projectile = ADDR32_ToPtrAs<AI_Model>(keys[2]);
+    const bool isProjectile = projectile && AI_Inst_IsModel(who, projectile);
+    if (!isProjectile && AI_Obj_TestIdentityFlags(who, kIdentityFighter))
+    {
+        Diag_Hook("Combat_Manager - fnm_ActorComm  - NOT Supported");
+    }
+}
+
+void fni_ActorCommInteract(std::int32_t* out, ObjRef sender, ObjRef receiver, std::int32_t code)
+{
+    AI_Message request;
+    AI_Msg_Reset(&request);
+    request.sender = sender;
+    request.id = code | kInteraction;
+    AI_Message answer;
+    fnm_ActorComm(&answer, receiver, &request);
+    *out = answer.id;
+}
+
+} // namespace scripts::Combat_Manager

@@ -1,0 +1,157 @@
+#include "scripts/enemies/coordination/actorcomm.h"
+
+#include "engine/ai/aiglobals.h"
+#include "scripts/camera/camera.h"
+#include "scripts/enemies/pouncer/pouncer_standins.h"
+#include "scripts/objects/hint_manager.h"
+#include "scripts/player/talvan_standins.h"
+#include "tests/support/fighter_models.h"
+#include "tests/support/script_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace scripts;
+using namespace scripts::Combat_Manager;
+
+namespace
+{
+constexpr std::uint32_t kHintManagerKey = 0x0B004619;
+constexpr std::uint32_t kCameraKey = 0xCC000403;
+
+class ActorCommTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&fighter_models::kTalvan, &fighter_models::kPouncer, &fighter_models::kStranger},
+                  {kHintManagerKey, kCameraKey});
+        hint = Plain();
+        camera = Plain();
+        MapObject(kHintManagerKey, hint);
+        MapObject(kCameraKey, camera);
+        Hint_Manager::RecordHeard(true);
+        Camera::RecordRequests(true);
+        Pouncer::RecordSteps(true);
+        Talvan::RecordCalls(true);
+    }
+    void TearDown() override
+    {
+        Hint_Manager::RecordHeard(false);
+        Camera::RecordRequests(false);
+        Pouncer::RecordSteps(false);
+        Talvan::RecordCalls(false);
+        AI_Glob_ClearObject(0);
+        ScriptTest::TearDown();
+    }
+    static AI_Message Request(ObjRef sender, std::int32_t id)
+    {
+        AI_Message request;
+        AI_Msg_Reset(&request);
+        request.sender = sender;
+        request.id = id;
+        request.f1 = 2.5f;
+        return request;
+    }
+    static bool Empty(const AI_Message& message)
+    {
+        AI_Message none;
+        AI_Msg_Reset(&none);
+        return std::memcmp(&message, &none, sizeof none) == 0;
+    }
+    OBJ_GameObject* hint = nullptr;
+    OBJ_GameObject* camera = nullptr;
+};
+
+TEST_F(ActorCommTest, AReceiverWithoutARowAnswersNothing)
+{
+    OBJ_GameObject* quiet = Actor(fighter_models::kStranger, false);
+    OBJ_GameObject* fighter = Actor(fighter_models::kStranger, false);
+    fighter->identityFlags |= 32;
+    AI_Message answer;
+    answer.id = 5;
+    AI_Message request = Request(kNoObject, 0x10000001);
+    fnm_ActorComm(&answer, RefOf(quiet), &request);
+    EXPECT_TRUE(Empty(answer));
+    EXPECT_TRUE(m_diagnostics.empty()) << "no identity flag 32: silent";
+    fnm_ActorComm(&answer, RefOf(fighter), &request);
+    EXPECT_TRUE(Empty(answer));
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Combat_Manager - fnm_ActorComm  - NOT Supported"});
+    m_diagnostics.clear();
+    fnm_ActorComm(&answer, kNoObject, &request);
+    EXPECT_TRUE(Empty(answer));
+    EXPECT_TRUE(m_diagnostics.empty());
+}
+
+TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
+{
+    OBJ_GameObject* main = Plain();
+    AI_Glob_SetObject(main, 0);
+    OBJ_GameObject* player = Actor(fighter_models::kTalvan, false);
+    for (ObjRef sender : {kMainActor, RefOf(main), RefOf(player)})
+    {
+        AI_Message answer;
+        AI_Message request = Request(sender, 0x1000000);
+        fnm_ActorComm(&answer, RefOf(player), &request);
+        fnm_ActorComm(&answer, kNoObject, &request);
+    }
+    ASSERT_EQ(Hint_Manager::HeardLog().size(), 4u) << "twice for each of the main actor's two references";
+    EXPECT_EQ(Hint_Manager::HeardLog()[0].listener, RefOf(hint));
+    EXPECT_EQ(Hint_Manager::HeardLog()[0].request.f1, 2.5f);
+    EXPECT_EQ(Talvan::CallLog().size(), 3u) << "the player's row answers each";
+}
+
+TEST_F(ActorCommTest, TheCameraSeesItsIdCut)
+{
+    AI_Message answer;
+    AI_Message request = Request(kNoObject, static_cast<std::int32_t>(0xFFF00042u));
+    fnm_ActorComm(&answer, RefOf(camera), &request);
+    ASSERT_EQ(Camera::RequestLog().size(), 1u);
+    EXPECT_EQ(Camera::RequestLog()[0].id, 0x42);
+    EXPECT_EQ(request.id, 0x42) << "in the caller's request too";
+    EXPECT_EQ(answer.id, Camera::kUnhandledAnswer);
+    std::int32_t code = 0;
+    fni_ActorCommInteract(&code, kNoObject, RefOf(camera), 36);
+    EXPECT_EQ(code, Camera::kUnhandledAnswer);
+    EXPECT_EQ(Camera::RequestLog().back().id, 36) << "the interaction bit is cut as well";
+}
+
+TEST_F(ActorCommTest, ThePouncerAnswersByCategoryBetweenItsTwoSteps)
+{
+    const ObjRef pouncer = RefOf(Actor(fighter_models::kPouncer, false));
+    struct Case
+    {
+        std::uint32_t id;
+        const char* handler; // null: no category
+    };
+    const Case cases[] = {
+        {0x00100024, "Pouncer::fnm_ActorComm_Interact"},
+        {0x01100024, "Pouncer::fnm_ActorComm_Interact"},
+        {0x02000003, "Pouncer::fnm_ActorComm_Queries"},
+        {0x10000001, "Pouncer::fnm_ActorComm_State"},
+        {0x80000002, "Pouncer::fnm_ActorComm_State"},
+        {0x00000007, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Pouncer::RecordSteps(true);
+        AI_Message answer;
+        AI_Message request = Request(kNoObject, static_cast<std::int32_t>(c.id));
+        fnm_ActorComm(&answer, pouncer, &request);
+        std::vector<std::string> expected = {"Pouncer::fn_Sense"};
+        if (c.handler)
+        {
+            expected.push_back(c.handler);
+        }
+        expected.push_back("Pouncer::fn_Grid_Occupy");
+        EXPECT_EQ(Pouncer::StepLog(), expected);
+        EXPECT_TRUE(Empty(answer));
+    }
+}
+
+} // namespace
