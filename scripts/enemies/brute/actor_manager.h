@@ -3,6 +3,8 @@
 #pragma once
 
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
 
 namespace scripts::Actor_Manager
@@ -28,6 +30,14 @@ void fn_OnActorAdded(ObjRef manager, ObjRef actor);
 void fn_OnActorRemoved(ObjRef manager, ObjRef actor);
 // Takes the object off every list of every type.
 void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object);
+// The slide reaction of a fighter's model: away along the unit horizontal direction, over the distance,
+// with the limit.
+using SlideFn = void (*)(ObjRef actor, const MATH_Vector& direction, float distance, float limit);
+DispatchTable<SlideFn>& SlideTable();
+// Every active type-1 actor (but the excluded one and the main actor) strictly between the heights and
+// strictly within the radius of the point slides away from it; a model without a slide is reported.
+void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance,
+                   float limit, float lowest, float highest);
 void fn_SavedValue_Restore(ObjRef manager);
 void fn_SavedValue_Store(ObjRef manager);
 

@@ -36,6 +36,12 @@ constexpr SurfaceRow kRows[] = {
      [](ObjRef actor, int k) { Actor_Manager::fno_GetActiveActor(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"Actor_Manager::fn_Reference_RemoveFromActor",
      [](ObjRef actor, int k) { Actor_Manager::fn_Reference_RemoveFromActor(actor, Listed(actor, k)); }},
+    {"Actor_Manager::fn_Repulse_At",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         Actor_Manager::fn_Repulse_At(actor, Listed(actor, k), MATH_Vector{f, f, f}, f, f, f, -f, f);
+     }},
     {"Actor_Manager::fn_SavedValue_Restore", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Restore(actor); }},
     {"Actor_Manager::fn_SavedValue_Store", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Store(actor); }},
 };

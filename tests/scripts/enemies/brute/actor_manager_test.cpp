@@ -1,5 +1,6 @@
 #include "scripts/enemies/brute/actor_manager.h"
 
+#include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
 #include "scripts/player/talvan_standins.h"
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &kPlayerStandIn});
+        OpenScene({&kModel, &kPlayerStandIn, &fighter_models::kTestFighter, &fighter_models::kStranger});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         manager = RefOf(Actor(kModel));
@@ -215,6 +216,56 @@ TEST_F(ActorManagerTest, TheSavedValueOutlivesTheInstanceThroughItsRecord)
     OBJ_GameObject* unkept = Actor(kModel, false);
     fn_SavedValue_Restore(RefOf(unkept));
     EXPECT_EQ(Get(InstanceOf(RefOf(unkept)), mi_SavedValue), 0) << "no key, no record";
+}
+
+std::vector<ObjRef> g_slid;
+void TestSlide(ObjRef actor, const MATH_Vector& direction, float distance, float limit)
+{
+    g_slid.push_back(actor);
+    EXPECT_NEAR(direction.x * direction.x + direction.y * direction.y, 1.0f, 1e-5f);
+    EXPECT_EQ(direction.z, 0.0f);
+    EXPECT_EQ(distance, 0.1f);
+    EXPECT_EQ(limit, 100.0f);
+}
+constexpr DispatchRow<SlideFn> kSlideRows[] = {{fighter_models::kTestFighter.key, TestSlide}};
+
+TEST_F(ActorManagerTest, RepulsionBoundsAreStrictAndOtherModelsAreReported)
+{
+    TestRows slide(SlideTable(), kSlideRows);
+    g_slid.clear();
+    struct Case
+    {
+        const char* name;
+        MATH_Vector at;
+        bool slides;
+    };
+    const Case cases[] = {
+        {"inside", {1.0f, 0.0f, 0.0f}, true},
+        {"exactly at the radius", {1.3f, 0.0f, 0.0f}, false},
+        {"exactly at the highest height", {0.5f, 0.0f, 3.0f}, false},
+        {"exactly at the lowest height", {0.5f, 0.0f, -3.0f}, false},
+        {"just inside the heights", {0.0f, 0.5f, 2.9f}, true},
+        {"outside", {2.0f, 0.0f, 0.0f}, false},
+    };
+    std::vector<ObjRef> expected;
+    for (const Case& c : cases)
+    {
+        OBJ_GameObject* fighter = Actor(fighter_models::kTestFighter, false);
+        AI_Obj_SetPosition(fighter, c.at);
+        fn_AddActor(manager, 1, RefOf(fighter));
+        if (c.slides)
+        {
+            expected.push_back(RefOf(fighter));
+        }
+    }
+    OBJ_GameObject* other = Actor(fighter_models::kStranger, false);
+    fn_AddActor(manager, 1, RefOf(other));
+    const ObjRef excluded = RefOf(Actor(fighter_models::kTestFighter, false));
+    fn_AddActor(manager, 1, excluded);
+    m_diagnostics.clear();
+    fn_Repulse_At(manager, excluded, MATH_Vector{}, 1.3f, 0.1f, 100.0f, -3.0f, 3.0f);
+    EXPECT_EQ(g_slid, expected);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"AI Error: {fn_Repulse_At} Unsupported Actor. "});
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+
+#include <cmath>
+
+namespace scripts::Actor_Manager
+{
+namespace
+{
+constexpr std::int32_t kControlActive = 0x40000;
+constexpr std::int32_t kEnemies = 1;
+} // namespace
+
+// The Disciple, Horde and Sivrena folders add their slide rows, in that order.
+DispatchTable<SlideFn>& SlideTable()
+{
+    static DispatchTable<SlideFn> table("SlideTable", {});
+    return table;
+}
+
+void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, float radius, float distance,
+                   float limit, float lowest, float highest)
+{
+    Procedure frame(manager, kModel);
+    AI_Instance* self = frame.instance();
+    const std::int32_t raw = GetAt(self, mai_ActiveCount, kEnemies);
+    const std::int32_t count = raw < 0 ? 0 : raw > static_cast<std::int32_t>(kSlots) ? kSlots : raw;
+    const OBJ_GameObject* main = AI_Glob_GetObject(0);
+    for (std::int32_t s = 0; s < count; ++s)
+    {
+        const ObjRef entry = GetAt(self, mao_ActiveActors, {s, kEnemies});
+        OBJ_GameObject* actor = ObjectOf(entry);
+        if (!actor || !(AI_Obj_GetControlFlags(actor) & kControlActive) || entry == excluded || actor == main)
+        {
+            continue;
+        }
+        MATH_Vector d{};
+        AI_Obj_GetPosition(actor, &d);
+        d = {d.x - point.x, d.y - point.y, d.z - point.z};
+        if (!(lowest < d.z && d.z < highest))
+        {
+            continue;
+        }
+        const float sq = d.x * d.x + d.y * d.y;
+        if (!(sq < radius * radius))
+        {
+            continue;
+        }
+        const float length = std::sqrt(sq);
+        const MATH_Vector away = length > 0.0f ? MATH_Vector{d.x / length, d.y / length, 0.0f} : MATH_Vector{};
+        if (const auto* row = SlideTable().Find(actor))
+        {
+            row->call(entry, away, distance, limit);
+        }
+        else
+        {
+            Diag_Hook("AI Error: {fn_Repulse_At} Unsupported Actor. ", {static_cast<float>(entry)});
+        }
+    }
+}
+
+} // namespace scripts::Actor_Manager
