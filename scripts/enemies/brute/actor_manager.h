@@ -3,6 +3,7 @@
 #pragma once
 
 #include "scripts/enemies/brute/actor_manager_model.h"
+#include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
@@ -30,6 +31,17 @@ void fn_OnActorAdded(ObjRef manager, ObjRef actor);
 void fn_OnActorRemoved(ObjRef manager, ObjRef actor);
 // Takes the object off every list of every type.
 void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef object);
+// The best active actor of the type around the centre: answering the query message through the combat
+// manager, nearer than the largest distance, within the elevation limits and (unless the no-direction flag
+// is set) within the largest angle of the direction; the line from it to the viewer's eye is checked with
+// a ray, each slot's result kept for 0.25 s unless the no-cache flag is set. 0 when none.
+void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjRef viewer, const MATH_Vector& centre,
+                            ObjRef excluded, const MATH_Vector& direction, float largestAngle, float largestDistance,
+                            const AI_Message& query, std::int32_t noCache, std::int32_t noDirection);
+// The same around the actor's position, seen from the actor.
+void fn_QueryAroundActor(ObjRef manager, ObjRef* out, std::int32_t type, ObjRef actor, ObjRef excluded,
+                         const MATH_Vector& direction, float largestAngle, float largestDistance,
+                         const AI_Message& query, std::int32_t noCache, std::int32_t noDirection);
 // The slide reaction of a fighter's model: away along the unit horizontal direction, over the distance,
 // with the limit.
 using SlideFn = void (*)(ObjRef actor, const MATH_Vector& direction, float distance, float limit);

@@ -42,6 +42,27 @@ constexpr SurfaceRow kRows[] = {
          const float f = HostileFloat(k);
          Actor_Manager::fn_Repulse_At(actor, Listed(actor, k), MATH_Vector{f, f, f}, f, f, f, -f, f);
      }},
+    {"Actor_Manager::fn_QueryAroundPosition",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         AI_Message query{};
+         query.id = HostileInt(k);
+         ObjRef out = kNoObject;
+         Actor_Manager::fn_QueryAroundPosition(actor, &out, HostileInt(k), Listed(actor, k), MATH_Vector{f, f, f},
+                                               Listed(actor, k + 1), MATH_Vector{f, 0.0f, f}, f, f, query, k % 2,
+                                               k % 3 == 0);
+     }},
+    {"Actor_Manager::fn_QueryAroundActor",
+     [](ObjRef actor, int k)
+     {
+         const float f = HostileFloat(k);
+         AI_Message query{};
+         query.id = HostileInt(k);
+         ObjRef out = kNoObject;
+         Actor_Manager::fn_QueryAroundActor(actor, &out, HostileInt(k), Listed(actor, k), kNoObject,
+                                            MATH_Vector{f, f, 0.0f}, f, f, query, k % 2, 0);
+     }},
     {"Actor_Manager::fn_SavedValue_Restore", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Restore(actor); }},
     {"Actor_Manager::fn_SavedValue_Store", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Store(actor); }},
 };

@@ -3,6 +3,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
+#include "engine/ai/natives/aitime.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -266,6 +268,75 @@ TEST_F(ActorManagerTest, RepulsionBoundsAreStrictAndOtherModelsAreReported)
     fn_Repulse_At(manager, excluded, MATH_Vector{}, 1.3f, 0.1f, 100.0f, -3.0f, 3.0f);
     EXPECT_EQ(g_slid, expected);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"AI Error: {fn_Repulse_At} Unsupported Actor. "});
+}
+
+void AnswerQuery(ObjRef, AI_Message* answer, AI_Message*)
+{
+    answer->id = 1;
+}
+constexpr DispatchRow<Combat_Manager::CommFn> kAnswerRows[] = {{fighter_models::kTestFighter.key, AnswerQuery}};
+
+class ActorQueryTest : public ActorManagerTest
+{
+protected:
+    ObjRef Listed(MATH_Vector at)
+    {
+        OBJ_GameObject* fighter = Actor(fighter_models::kTestFighter, false);
+        AI_Obj_SetPosition(fighter, at);
+        fn_AddActor(manager, 1, RefOf(fighter));
+        return RefOf(fighter);
+    }
+    ObjRef Query(ObjRef viewer, bool noCache, bool noDirection = false)
+    {
+        AI_Message query{};
+        query.id = 0x1000000;
+        ObjRef out = 99;
+        fn_QueryAroundPosition(manager, &out, 1, viewer, MATH_Vector{}, kNoObject, MATH_Vector{1.0f, 0.0f, 0.0f},
+                               1.0f, 10.0f, query, noCache ? 1 : 0, noDirection ? 1 : 0);
+        return out;
+    }
+    TestRows<DispatchTable<Combat_Manager::CommFn>> answers{Combat_Manager::CommunicationTable(), kAnswerRows};
+};
+
+TEST_F(ActorQueryTest, TheLowerSlotWinsBetweenTheNearerAndTheBetterAligned)
+{
+    const ObjRef nearer = Listed({2.0f, 1.5f, 0.0f});
+    const ObjRef aligned = Listed({4.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Query(kNoObject, true), nearer);
+    fn_RemoveActor(manager, 1, nearer);
+    fn_AddActor(manager, 1, nearer);
+    EXPECT_EQ(Query(kNoObject, true), aligned) << "now in slot 0";
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 0), 0.0f) << "no ray without the cache";
+}
+
+TEST_F(ActorQueryTest, OnlyAnsweringActorsWithinTheLimitsCount)
+{
+    OBJ_GameObject* silent = Actor(fighter_models::kStranger, false);
+    AI_Obj_SetPosition(silent, MATH_Vector{1.0f, 0.0f, 0.0f});
+    fn_AddActor(manager, 1, RefOf(silent));
+    Listed({0.1f, 0.0f, 3.0f}); // steeper than the limit above
+    Listed({0.0f, -5.0f, 0.0f}); // off the direction
+    Listed({20.0f, 0.0f, 0.0f}); // too far
+    EXPECT_EQ(Query(kNoObject, true), kNoObject);
+}
+
+TEST_F(ActorQueryTest, AKeptRayResultDecidesForAQuarterOfASecond)
+{
+    OBJ_GameObject* viewer = Plain();
+    const ObjRef first = Listed({2.0f, 0.0f, 0.0f});
+    const ObjRef second = Listed({2.0f, 0.0f, 0.0f});
+    const float now = AI_Time_GetCurrent();
+    for (int slot : {0, 1})
+    {
+        SetAt(Self(), maf_RayCheck_Time, slot, now);
+    }
+    SetAt(Self(), mai_RayCheck_Clear, 0, 1);
+    SetAt(Self(), mai_RayCheck_Clear, 1, 0); // as a blocked ray leaves it
+    EXPECT_EQ(Query(RefOf(viewer), false), first) << "the blocked entry is passed over without a ray";
+    SetAt(Self(), mai_RayCheck_Clear, 1, 1);
+    EXPECT_EQ(Query(RefOf(viewer), false), second) << "of equal measures the later slot is kept";
+    EXPECT_EQ(GetAt(Self(), maf_RayCheck_Time, 1), now) << "a kept result casts no ray";
+    EXPECT_EQ(Query(kNoObject, true), second);
 }
 
 } // namespace
