@@ -206,7 +206,9 @@ TEST(SavedGames, ANewSaveLeavesEveryExistingNameAlone)
     EXPECT_TRUE(std::filesystem::is_directory(saves.folder.Path() / (kFolder + "Save0.SAV")));
     EXPECT_TRUE(std::filesystem::is_directory(saves.folder.Path() / (kFolder + "SAVE1.sav")));
     ExpectSameFile(saves.Read("Save2.SAV"), Save(1, 10));
-    EXPECT_TRUE(saves.Read("Save3.SAV").substr(40) == data);
+    const std::string written = saves.Read("Save3.SAV");
+    ASSERT_EQ(written.size(), PCHD_SAVE_HEADER_SIZE + data.size());
+    EXPECT_TRUE(written.substr(PCHD_SAVE_HEADER_SIZE) == data);
 }
 
 TEST(SavedGames, IndicesCountLiveEntries)
