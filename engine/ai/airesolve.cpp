@@ -79,11 +79,6 @@ bool AI_IsRefType(std::uint32_t typeId)
     return typeId == 39 || typeId == 40 || typeId == 42 || typeId == 43 || typeId == 47;
 }
 
-std::uint32_t AI_ResolveIfRef(std::uint32_t typeId, std::uint32_t value)
-{
-    return AI_IsRefType(typeId) ? AI_ResolveKey(typeId, value) : value;
-}
-
 bool AI_IsKindOnlyNode(std::uint32_t kindId)
 {
     switch (kindId)

@@ -11,7 +11,6 @@ struct OBJ_GameObject;
 std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key);
 // Type ids 39 (function), 40 (object), 42 (model), 43 (item) and 47 (sound event).
 bool AI_IsRefType(std::uint32_t typeId);
-std::uint32_t AI_ResolveIfRef(std::uint32_t typeId, std::uint32_t value);
 // A reference as linked nodes and variables hold it: they are read as addresses, so a key of types 39,
 // 40, 42 and 43 that names nothing loaded (the resolver hands the key back, or 0xFFFFFFFF for a listed
 // item not loaded) becomes 0; object references 1 and 2 stay, and sound events keep the resolver's answer.

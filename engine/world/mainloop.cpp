@@ -217,6 +217,7 @@ void ENG_Frame()
     {
         RunGameStep();
     }
+    ENG_LoadRequestedWorldList();
     if (ENG_DisplayCallback && ENG_DisplayContext && !VideoPlaying())
     {
         ENG_DisplayCallback(nullptr, ENG_DisplayContext);

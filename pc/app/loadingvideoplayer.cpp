@@ -21,7 +21,7 @@ void Request(const char* format, char (&name)[24], bool loop, bool fadeAfter)
     std::snprintf(name, sizeof name, format, TXT_GetEditionLanguage());
     VIDEO_SetBink(nullptr);
     VIDEO_SkipNextClear();
-    VIDEO_RequestPlay(name, 0, loop ? 1 : 0, fadeAfter ? 1 : 0);
+    VIDEO_PlayerRequest(name, loop, fadeAfter);
 }
 
 char g_openingName[24];
@@ -51,14 +51,14 @@ void LoadingVideoPlayer::Start()
     if (m_thread)
         return; // one loading screen at a time
     m_active = true;
+    VIDEO_SetPlayerOwns(true);
     Request("LoadIn%i.bik", g_openingName, false, false);
     m_loopPending = true;
     m_stopRequested = false;
-    VIDEO_SetDrivenByPlayer(true);
     m_thread = CreateThread(nullptr, kThreadStack, &LoadingVideoPlayer::ThreadMain, this, 0, nullptr);
     if (!m_thread)
     {
-        VIDEO_SetDrivenByPlayer(false);
+        VIDEO_SetPlayerOwns(false);
         m_active = false;
     }
 }
@@ -84,7 +84,7 @@ void LoadingVideoPlayer::Stop()
     CloseHandle(m_thread);
     m_thread = nullptr;
     m_active = false;
-    VIDEO_SetDrivenByPlayer(false);
+    VIDEO_SetPlayerOwns(false);
 }
 
 DWORD LoadingVideoPlayer::ThreadMain(LPVOID player)

@@ -252,11 +252,12 @@ bool PCHD_SaveGame(int index, std::int32_t place, std::int32_t progress, const v
         g_lastSaveError = PCHD_SAVE_WRITE_FAILED;
         return false;
     }
+    // A new save takes the first free name: a save that exists but cannot be read is still a save.
     for (unsigned int n = 0; target.empty(); ++n)
     {
         const std::string candidate =
             PCHD_JoinPath(profile->folder, ("Save" + std::to_string(n) + ".SAV").c_str());
-        if (!PCHD_CanOpenForReading(candidate))
+        if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES)
         {
             target = candidate;
         }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 std::atomic<std::uint8_t> VIDEO_Playing{0};
 
@@ -31,6 +32,26 @@ constexpr int kGalleryCinematics[7] = {100, 102, 400, 4000, 7100, 4, 5};
 
 VideoPlayback g_playback;
 bool g_aiClockPaused = false;
+// Set by the main thread before the loading-screen player's thread starts and cleared after it ended: the
+// thread then owns the playback record and touches the video layer only.
+bool g_playerOwns = false;
+// A loop ended early on the player's thread: its closing cue is the main thread's to play.
+bool g_loopEndCue = false;
+
+// A request from the main thread while the player owns the record: it waits for the player to stop. The
+// last one wins, as a second request replaces the first in the record.
+struct WaitingRequest
+{
+    bool waiting = false;
+    bool movie = false;
+    char name[VIDEO_NAME_CHARS] = "";
+    int kind = 0;
+    int number = 0;
+    int skippable = 0;
+    int loop = 0;
+    int fadeAfter = 0;
+};
+WaitingRequest g_waiting;
 
 struct MovieKind
 {
@@ -64,6 +85,15 @@ void ResumeSounds()
     }
 }
 
+void PauseAiClock()
+{
+    if (!g_aiClockPaused)
+    {
+        g_aiClockPaused = true;
+        AI_Time_Pause();
+    }
+}
+
 void ResumeAiClock()
 {
     if (g_aiClockPaused)
@@ -71,6 +101,48 @@ void ResumeAiClock()
         g_aiClockPaused = false;
         AI_Time_Resume();
     }
+}
+
+// The sound library may be loading a bank set: wait for it, sleeping between polls.
+void AwaitBankLoad()
+{
+    while (SNDG_SoundOn && SND_fn_bIsBankLoadBusySnd())
+    {
+        SND_fn_lPollBankSetLoadSnd();
+        Sleep(1);
+    }
+}
+
+// A name that does not fit is refused whole: the open then fails as for a missing file.
+void CopyName(char (&out)[VIDEO_NAME_CHARS], const char* name)
+{
+    const std::size_t length = name ? std::strlen(name) : 0;
+    if (length < sizeof out)
+        std::memcpy(out, name ? name : "", length + 1);
+    else
+        out[0] = '\0';
+}
+
+void WriteRequest(const char* name, int skippable, int loop, int fadeAfter)
+{
+    g_playback.openRequested = true;
+    VIDEO_Playing = 1;
+    g_playback.closed = false;
+    CopyName(g_playback.fileName, name);
+    g_playback.skippable = skippable != 0;
+    g_playback.loop = loop != 0;
+    g_playback.fadeAfter = fadeAfter != 0;
+    g_playback.gallerySnapshot = g_playback.gallery;
+    g_playback.gallery = false;
+    g_playback.holdAtEnd = false;
+    g_playback.seekToEnd = false;
+    g_playback.highestFrame = 0;
+    if (g_playback.subfolderGiven)
+        g_playback.subfolderGiven = false;
+    else
+        g_playback.hasSubfolder = false;
+    if (g_playback.loop)
+        g_playback.skippable = true;
 }
 
 bool SkipInput(bool gallery)
@@ -111,8 +183,14 @@ void EndVideo(bool now)
         VIDEO_StopSubtitles();
         VIDEO_Close();
     }
-    ResumeSounds();
     g_playback.closed = false;
+    if (g_playerOwns)
+    {
+        if (now && g_playback.loop)
+            g_loopEndCue = true;
+        return;
+    }
+    ResumeSounds();
     ResumeAiClock();
     if (now && g_playback.loop && !g_playback.keepSounds)
         SNDG_PlayEventById(nullptr, kEffectsChannel, kLoopEndEvent, 0);
@@ -142,7 +220,9 @@ bool HoldAtStop(int frameCount)
             VIDEO_Close();
             VIDEO_SkipNextClear();
             VIDEO_Update();
-            VIDEO_RequestPlay(formed ? followUp : "", 0, 0, 0);
+            WriteRequest(formed ? followUp : "", 0, 0, 0);
+            if (!g_playerOwns)
+                AwaitBankLoad();
         }
         VIDEO_SetKeepScreenTexts(0);
     }
@@ -164,42 +244,60 @@ double VIDEO_Now()
 
 int VIDEO_RequestPlay(const char* name, int skippable, int loop, int fadeAfter)
 {
-    g_playback.openRequested = true;
-    VIDEO_Playing = 1;
-    g_playback.closed = false;
-    // A name that does not fit is refused whole: the open then fails as for a missing file.
-    const std::size_t length = name ? std::strlen(name) : 0;
-    if (length < sizeof g_playback.fileName)
-        std::memcpy(g_playback.fileName, name ? name : "", length + 1);
-    else
-        g_playback.fileName[0] = '\0';
-    g_playback.skippable = skippable != 0;
-    g_playback.loop = loop != 0;
-    g_playback.fadeAfter = fadeAfter != 0;
-    g_playback.gallerySnapshot = g_playback.gallery;
-    g_playback.gallery = false;
-    g_playback.holdAtEnd = false;
-    g_playback.seekToEnd = false;
-    g_playback.highestFrame = 0;
-    if (g_playback.subfolderGiven)
-        g_playback.subfolderGiven = false;
-    else
-        g_playback.hasSubfolder = false;
-    if (g_playback.loop)
-        g_playback.skippable = true;
-    // The sound library may be loading a bank set: wait for it, sleeping between polls.
-    while (SNDG_SoundOn && SND_fn_bIsBankLoadBusySnd())
+    if (g_playerOwns)
     {
-        SND_fn_lPollBankSetLoadSnd();
-        Sleep(1);
+        g_waiting = WaitingRequest{true, false, "", 0, 0, skippable, loop, fadeAfter};
+        CopyName(g_waiting.name, name);
+        return 1;
     }
+    WriteRequest(name, skippable, loop, fadeAfter);
+    AwaitBankLoad();
     return 1;
+}
+
+void VIDEO_PlayerRequest(const char* name, bool loop, bool fadeAfter)
+{
+    WriteRequest(name, 0, loop ? 1 : 0, fadeAfter ? 1 : 0);
+}
+
+void VIDEO_SetPlayerOwns(bool owns)
+{
+    if (owns)
+    {
+        AwaitBankLoad();
+        PauseSounds();
+        PauseAiClock();
+        g_loopEndCue = false;
+        g_playerOwns = true;
+        VIDEO_SetDrivenByPlayer(true);
+        return;
+    }
+    VIDEO_SetDrivenByPlayer(false);
+    g_playerOwns = false;
+    ResumeSounds();
+    ResumeAiClock();
+    if (std::exchange(g_loopEndCue, false) && !g_playback.keepSounds)
+        SNDG_PlayEventById(nullptr, kEffectsChannel, kLoopEndEvent, 0);
+    if (g_waiting.waiting)
+    {
+        const WaitingRequest request = g_waiting;
+        g_waiting.waiting = false;
+        if (request.movie)
+            VIDEO_PlayMovie(request.kind, request.number, request.skippable, request.loop);
+        else
+            VIDEO_RequestPlay(request.name, request.skippable, request.loop, request.fadeAfter);
+    }
 }
 
 int VIDEO_PlayMovie(int kind, int number, int skippable, int loop)
 {
     if (kind != 1 && (kind < 4 || kind > 14))
         return 0;
+    if (g_playerOwns)
+    {
+        g_waiting = WaitingRequest{true, true, "", kind, number, skippable, loop, 0};
+        return 1;
+    }
     bool fadeAfter = true;
     char name[VIDEO_NAME_CHARS];
     if (kind == 13)
@@ -254,20 +352,20 @@ void VIDEO_Update()
 {
     if (g_playback.openRequested)
     {
-        PauseSounds();
+        // The player's thread found the sounds and the clock paused by the main thread.
+        if (!g_playerOwns)
+            PauseSounds();
         g_playback.openRequested = false;
         if (!VIDEO_Load())
         {
             VIDEO_Playing = 0;
-            ResumeSounds();
+            if (!g_playerOwns)
+                ResumeSounds();
             return;
         }
         g_playback.openTime = VIDEO_Now();
-        if (!g_aiClockPaused)
-        {
-            g_aiClockPaused = true;
-            AI_Time_Pause();
-        }
+        if (!g_playerOwns)
+            PauseAiClock();
     }
     if (!VIDEO_Playing)
         return;

@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(Open(archive));
     }
 
-    // Instances A and B: queued in one resolve and then prepared, or each loaded by key in turn.
+    // Instances A and B: queued in one resolve and then prepared and reset (as an object's set-up does), or
+    // each loaded by key in turn.
     static std::pair<AI_Instance*, AI_Instance*> LoadBoth(bool sameResolve)
     {
         if (!sameResolve)
@@ -102,8 +103,11 @@ protected:
         LOA_Resolve();
         auto* a = static_cast<AI_Instance*>(loadedA);
         auto* b = static_cast<AI_Instance*>(loadedB);
-        AI_PrepareInstance(a);
-        AI_PrepareInstance(b);
+        for (AI_Instance* instance : {a, b})
+        {
+            AI_PrepareInstance(instance);
+            AI_ResetInstance(instance, false);
+        }
         return {a, b};
     }
 
@@ -216,9 +220,7 @@ TEST_F(InstanceTest, AVariablesFileNamedByTwoHoldersIsConvertedAndFreedOnce)
     for (const Row row : {Row{"own key of an instance is its model's", kOvaA, kOvaB},
                           Row{"two models name one file", 0, kOvaA}})
     {
-        // Both loaded in one resolve, the instances do not yet start from the record's values: that case is
-        // left out until it is mended.
-        for (bool sameResolve : {false})
+        for (bool sameResolve : {true, false})
         {
             SCOPED_TRACE(std::string(row.name) + (sameResolve ? ", same resolve" : ", later resolve"));
             OpenTwoModels({}, row.ownOfA, row.ovaOfB);

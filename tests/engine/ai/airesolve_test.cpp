@@ -59,7 +59,6 @@ TEST_F(ResolveTest, ResolverTable)
     SNDG_SoundOn = 0;
     SNDG_EditorIdMode = 0;
     EXPECT_EQ(AI_Res_GetByKey(0x4C000001), nullptr);
-    EXPECT_EQ(AI_ResolveIfRef(33, 0x4C000099), 0x4C000099u);
     EXPECT_TRUE(AI_IsKindOnlyNode(27));
     EXPECT_FALSE(AI_IsKindOnlyNode(1));
 }

@@ -1,19 +1,23 @@
 // The loading-screen player against a streaming-loader double: the interstitial's withdrawn permission and
-// the wait for an idle loader, which only the main thread can run, and starts and stops in a row (the
-// thread sanitizer's run covers this suite).
+// the wait for an idle loader, which only the main thread can run, starts and stops in a row, and the
+// clock, sounds and script requests that stay the main thread's (the thread sanitizer's run covers this
+// suite).
 #include "pc/app/loadingvideoplayer.h"
 
+#include "engine/ai/natives/aitime.h"
 #include "pc/app/streamingloader.h"
 #include "pc/app/video.h"
 #include "pc/app/videostate.h"
 #include "pc/render/pcbuffers.h"
 #include "platform/d3d9_control.h"
+#include "tests/support/sound_glue_double/sound_glue_double.h"
 #include "tests/support/video_shell.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -201,6 +205,58 @@ TEST_F(LoadingPlayerTest, TheMainThreadsDeviceCallsNeverFallInsideTheVideosDraw)
     EXPECT_GT(videoDraws, 0u);
     EXPECT_EQ(PLAT_D3D_RefusalCount(), 0u);
     EXPECT_EQ(g_PCBufferRegistry.LiveVertexBuffers(), liveBuffers) << "the video's quad and the geometry are gone";
+}
+
+TEST_F(LoadingPlayerTest, TheMainThreadPausesTheClockAndSoundsAndHoldsScriptRequestsUntilThePlayerStops)
+{
+    // The game step runs on this thread while the player's thread plays: it reads the clock and the sound
+    // counts, and a script asks for a video, which must not reach the record the player's thread reads.
+    struct Case
+    {
+        const char* name;
+        std::function<int()> request;
+        const char* file;
+        bool skippable;
+    };
+    const Case cases[] = {
+        {"a video by name", [] { return VIDEO_RequestPlay("Script.bik", 1, 0, 0); }, "Script.bik", true},
+        {"a movie by kind", [] { return VIDEO_PlayMovie(14, 0, 0, 0); }, "CREDITS.BIK", false},
+    };
+    SNDG_SoundOn = 1;
+    LoadingVideoPlayer& player = LoadingVideoPlayer::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int clockPauses = AI_Time.pauseCount;
+        const int soundPauses = SNDG_PauseAllCount();
+        const int soundResumes = SNDG_ResumeAllCount();
+        PLAT_BinkJournal(true);
+        player.Start();
+        EXPECT_EQ(AI_Time.pauseCount, clockPauses + 1) << "Start paused the clock";
+        EXPECT_EQ(SNDG_PauseAllCount(), soundPauses + 1) << "Start paused the sounds";
+        WaitForLoop(player);
+        EXPECT_EQ(c.request(), 1);
+        EXPECT_EQ(AI_Time.pauseCount, clockPauses + 1);
+        EXPECT_EQ(SNDG_PauseAllCount(), soundPauses + 1) << "the player's videos pause nothing";
+        EXPECT_EQ(SNDG_ResumeAllCount(), soundResumes);
+        player.Stop();
+        EXPECT_EQ(AI_Time.pauseCount, clockPauses) << "Stop resumed the clock";
+        EXPECT_EQ(SNDG_ResumeAllCount(), soundResumes + 1) << "Stop resumed the sounds";
+        const std::vector<std::string> journal = PLAT_BinkJournalLines();
+        ASSERT_FALSE(journal.empty());
+        EXPECT_EQ(journal.back(), "close LoadOut0.bik at 3/3") << "the loading screen played to its end";
+        for (const std::string& line : journal)
+            EXPECT_EQ(line.find(c.file), std::string::npos) << line;
+        // The request waited and is the record's now, for the main thread's next update.
+        EXPECT_STREQ(VIDEO_Playback().fileName, c.file);
+        EXPECT_TRUE(VIDEO_Playback().openRequested);
+        EXPECT_EQ(VIDEO_Playback().skippable, c.skippable);
+        EXPECT_TRUE(VIDEO_Playing);
+        VIDEO_Playback().openRequested = false;
+        VIDEO_Playing = 0;
+    }
+    PLAT_BinkJournal(false);
+    SNDG_SoundOn = 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "pc/app/enginehooks.h"
 #include "pc/app/menumanager.h"
 #include "pc/app/profilefrontend.h"
+#include "pc/app/profiles.h"
 #include "platform/files.h"
 #include "tests/pc/app/settings_child.h"
 #include "tests/support/fake_clock.h"
@@ -179,11 +180,35 @@ TEST(SavedGames, ListingTakesOnlyWholeSavesOfTheGamesSize)
               std::vector<std::int32_t> places = ListedPlaces();
               std::sort(places.begin(), places.end());
               EXPECT_EQ(places, (std::vector<std::int32_t>{10, 12}));
-              // The first name that cannot be opened: Save1.
+              // The first name no file has: Save1.
               const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9);
               EXPECT_TRUE(PCHD_SaveGame(-1, 11, 0, data.data(), PCHD_SAVE_DATA_SIZE));
           });
     EXPECT_TRUE(saves.Read("Save1.SAV").substr(40) == PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9));
+}
+
+// A new save takes a name nothing has: what is there but cannot be opened for reading is never replaced.
+// Root reads any file whatever its modes, so the row takes what the file layer refuses to open for anyone:
+// a folder in a save's name, in the name's own case and in another.
+TEST(SavedGames, ANewSaveLeavesEveryExistingNameAlone)
+{
+    SaveFolder saves({{"Save2.SAV", Save(1, 10)}});
+    std::filesystem::create_directory(saves.folder.Path() / (kFolder + "Save0.SAV"));
+    std::filesystem::create_directory(saves.folder.Path() / (kFolder + "SAVE1.sav"));
+    const std::string data = PatternedSaveData(PCHD_SAVE_DATA_SIZE, 9);
+    AsAnn(saves,
+          [&]
+          {
+              EXPECT_FALSE(PCHD_CanOpenForReading(SavePath("Save0.SAV")));
+              EXPECT_TRUE(PCHD_SaveGame(-1, 11, 0, data.data(), PCHD_SAVE_DATA_SIZE));
+              EXPECT_EQ(PCHD_GetLastSaveError(), PCHD_SAVE_OK);
+          });
+    EXPECT_TRUE(std::filesystem::is_directory(saves.folder.Path() / (kFolder + "Save0.SAV")));
+    EXPECT_TRUE(std::filesystem::is_directory(saves.folder.Path() / (kFolder + "SAVE1.sav")));
+    ExpectSameFile(saves.Read("Save2.SAV"), Save(1, 10));
+    const std::string written = saves.Read("Save3.SAV");
+    ASSERT_EQ(written.size(), PCHD_SAVE_HEADER_SIZE + data.size());
+    EXPECT_TRUE(written.substr(PCHD_SAVE_HEADER_SIZE) == data);
 }
 
 TEST(SavedGames, IndicesCountLiveEntries)
