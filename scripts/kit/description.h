@@ -4,6 +4,7 @@
 // from the same table at compile time: an offset has one source.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -47,7 +48,7 @@ constexpr std::uint32_t TypeSize(std::uint16_t typeId)
 enum class Storage : std::uint8_t
 {
     Scalar,
-    AiArray,  // one 4-byte dimension word, then the elements
+    AiArray,  // one 4-byte dimension word per dimension, then the elements
     PlainRun, // a fixed run of elements at a fixed offset, no header
 };
 
@@ -64,12 +65,41 @@ struct VarRow
     std::uint16_t flags = 0;
     std::uint32_t init = 0; // the first word's initial value (the others start at 0)
     bool alias = false;     // shares its bytes with another row on purpose
+    // An AI array of two or three dimensions: their sizes, fastest first, whose product is `count`.
+    // None given is one dimension of `count` elements.
+    std::array<std::uint32_t, 3> dims = {};
 };
+
+// Dimension words of the row's header: 0 for a scalar or a run.
+constexpr std::uint32_t Dimensions(const VarRow& v)
+{
+    if (v.storage != Storage::AiArray)
+    {
+        return 0;
+    }
+    return v.dims[2] != 0 ? 3 : v.dims[1] != 0 ? 2 : 1;
+}
 
 // Bytes the row covers in the block, header included.
 constexpr std::uint32_t VarExtent(const VarRow& v)
 {
-    return (v.storage == Storage::AiArray ? 4 : 0) + v.count * TypeSize(v.type);
+    return 4 * Dimensions(v) + v.count * TypeSize(v.type);
+}
+
+// Given dimensions only on an AI array, without a gap, at least two of them, multiplying to `count`.
+constexpr bool DimensionsAreSound(const VarRow& v)
+{
+    const bool none = v.dims[0] == 0 && v.dims[1] == 0 && v.dims[2] == 0;
+    if (none)
+    {
+        return true;
+    }
+    if (v.storage != Storage::AiArray || v.dims[0] == 0 || v.dims[1] == 0)
+    {
+        return false;
+    }
+    const std::uint64_t product = std::uint64_t{v.dims[0]} * v.dims[1] * (v.dims[2] != 0 ? v.dims[2] : 1);
+    return product == v.count;
 }
 
 // A registered key of the model and what it does there.
@@ -129,7 +159,8 @@ constexpr bool LayoutIsSound(std::span<const VarRow> vars, std::uint32_t blockSi
     for (std::size_t i = 0; i < vars.size(); ++i)
     {
         const VarRow& a = vars[i];
-        if (a.offset % 4 != 0 || a.count == 0 || a.offset + VarExtent(a) > blockSize)
+        if (a.offset % 4 != 0 || a.count == 0 || !DimensionsAreSound(a) ||
+            std::uint64_t{a.offset} + VarExtent(a) > blockSize)
         {
             return false;
         }
@@ -163,6 +194,15 @@ template <class T> struct Array
     std::uint32_t offset; // of the dimension word
     std::uint32_t count;  // elements the layout gives it
 };
+// An AI array of N dimensions: its header holds N dimension words, the outermost first, as the engine's
+// element addressing reads them.
+template <class T, std::size_t N> struct ArrayN
+{
+    std::uint32_t offset;                 // of the first dimension word
+    std::array<std::uint32_t, N> dims;    // the layout's dimensions, fastest first
+};
+template <class T> using Array2 = ArrayN<T, 2>;
+template <class T> using Array3 = ArrayN<T, 3>;
 
 consteval const VarRow& FindVar(std::span<const VarRow> vars, std::string_view name)
 {
@@ -199,11 +239,34 @@ template <class T> consteval Run<T> RunOf(std::span<const VarRow> vars, std::str
 template <class T> consteval Array<T> ArrayOf(std::span<const VarRow> vars, std::string_view name)
 {
     const VarRow& v = FindVar(vars, name);
-    if (v.storage != Storage::AiArray || sizeof(T) != TypeSize(v.type))
+    if (v.storage != Storage::AiArray || Dimensions(v) != 1 || sizeof(T) != TypeSize(v.type))
     {
-        throw "the variable is not an AI array of that element size";
+        throw "the variable is not a one-dimensional AI array of that element size";
     }
     return {v.offset, v.count};
+}
+
+template <class T, std::size_t N> consteval ArrayN<T, N> ArrayNOf(std::span<const VarRow> vars, std::string_view name)
+{
+    const VarRow& v = FindVar(vars, name);
+    if (Dimensions(v) != N || sizeof(T) != TypeSize(v.type))
+    {
+        throw "the variable is not an AI array of those dimensions and that element size";
+    }
+    ArrayN<T, N> array{v.offset, {}};
+    for (std::size_t d = 0; d < N; ++d)
+    {
+        array.dims[d] = v.dims[d];
+    }
+    return array;
+}
+template <class T> consteval Array2<T> Array2Of(std::span<const VarRow> vars, std::string_view name)
+{
+    return ArrayNOf<T, 2>(vars, name);
+}
+template <class T> consteval Array3<T> Array3Of(std::span<const VarRow> vars, std::string_view name)
+{
+    return ArrayNOf<T, 3>(vars, name);
 }
 
 // The handle of a cross-model row, named in the writer's description.

@@ -8,8 +8,10 @@
 #include "engine/ai/aitypes.h"
 #include "scripts/kit/description.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace scripts
 {
@@ -83,6 +85,36 @@ bool ElementOffset(const AI_Instance* instance, Array<T> array, std::int64_t i, 
     return Fits(instance, *at, sizeof(T));
 }
 
+// An element of an AI array of several dimensions. Each index is bounded by its dimension word as the data
+// filled it and by the layout's dimension; the address follows the engine's rule (the fastest index plus
+// the dimension words' strides, the words outermost first), and never reaches past the layout's elements.
+template <class T, std::size_t N>
+bool ElementOffset(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N>& index,
+                   std::uint32_t* at)
+{
+    std::uint64_t linear = 0;
+    std::uint64_t elements = 1;
+    for (std::size_t d = N; d-- > 0;)
+    {
+        const std::uint32_t word = Get(instance, Var<std::uint32_t>{array.offset + 4 * static_cast<std::uint32_t>(N - 1 - d)});
+        const std::uint32_t count = word < array.dims[d] ? word : array.dims[d];
+        if (index[d] < 0 || index[d] >= count)
+        {
+            ReportIndexOutOfRange(index[d], count);
+            return false;
+        }
+        linear = linear * word + static_cast<std::uint64_t>(index[d]);
+        elements *= array.dims[d];
+    }
+    if (linear >= elements)
+    {
+        ReportIndexOutOfRange(static_cast<std::int64_t>(linear), static_cast<std::uint32_t>(elements));
+        return false;
+    }
+    *at = array.offset + 4 * static_cast<std::uint32_t>(N) + static_cast<std::uint32_t>(linear) * sizeof(T);
+    return Fits(instance, *at, sizeof(T));
+}
+
 template <class T, template <class> class Seq>
 T GetAt(const AI_Instance* instance, Seq<T> seq, std::int64_t i)
 {
@@ -95,6 +127,25 @@ void SetAt(AI_Instance* instance, Seq<T> seq, std::int64_t i, const T& value)
 {
     std::uint32_t at = 0;
     if (ElementOffset(instance, seq, i, &at))
+    {
+        Set(instance, Var<T>{at}, value);
+    }
+}
+
+// Indices fastest first: GetAt(instance, array, {i, j}).
+template <class T, std::size_t N>
+T GetAt(const AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N>& index)
+{
+    std::uint32_t at = 0;
+    return ElementOffset(instance, array, index, &at) ? Get(instance, Var<T>{at}) : T{};
+}
+
+template <class T, std::size_t N>
+void SetAt(AI_Instance* instance, ArrayN<T, N> array, const std::array<std::int64_t, N>& index,
+           const std::type_identity_t<T>& value)
+{
+    std::uint32_t at = 0;
+    if (ElementOffset(instance, array, index, &at))
     {
         Set(instance, Var<T>{at}, value);
     }

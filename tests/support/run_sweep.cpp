@@ -161,7 +161,7 @@ void RunSweepScene::Fill(const ModelDescription& model, OBJ_GameObject* actor, i
     AI_Instance* instance = AI_InstanceOfObject(actor);
     for (const VarRow& v : model.vars)
     {
-        const std::uint32_t first = v.offset + (v.storage == Storage::AiArray ? 4 : 0);
+        const std::uint32_t first = v.offset + 4 * Dimensions(v);
         const std::uint32_t words = v.count * TypeSize(v.type) / 4;
         for (std::uint32_t i = 0; i < words; ++i)
         {

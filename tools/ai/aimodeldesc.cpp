@@ -16,9 +16,14 @@ AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& mode
         v.typeId = row.type;
         v.count = row.count;
         v.flags = row.flags;
-        if (row.storage == scripts::Storage::AiArray)
+        const uint32_t dims = scripts::Dimensions(row);
+        if (dims == 1)
         {
             v.dims = {row.count};
+        }
+        for (uint32_t d = dims > 1 ? dims : 0; d > 0; --d)
+        {
+            v.dims.push_back(row.dims[d - 1]); // the file gives the outermost first
         }
         v.values = {row.init};
         v.offset = row.offset;

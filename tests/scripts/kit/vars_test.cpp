@@ -1,3 +1,5 @@
+#include "engine/ai/aiinterp.h"
+#include "engine/ai/airegistry.h"
 #include "platform/addr32.h"
 #include "scripts/kit/objref.h"
 #include "scripts/kit/vars.h"
@@ -6,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 using namespace scripts;
 
@@ -97,6 +101,149 @@ TEST_F(AccessorTest, ElementsAreBoundedByTheirArrayOrRun)
     SetAt(instance, maf_Run, 2, 9.0f);
     EXPECT_EQ(GetAt(instance, maf_Run, 2), 0.0f);
     EXPECT_EQ(m_diagnostics.size(), 2u);
+}
+
+// Arrays of two and three dimensions, fastest first, with a neighbour after each.
+constexpr VarRow kGridVars[] = {
+    {.name = "mai_Grid", .type = type::Int, .offset = 0, .storage = Storage::AiArray, .count = 6, .dims = {3, 2}},
+    {.name = "mi_AfterGrid", .type = type::Int, .offset = 32},
+    {.name = "maf_Cube", .type = type::Float, .offset = 36, .storage = Storage::AiArray, .count = 12,
+     .dims = {2, 3, 2}},
+    {.name = "mi_AfterCube", .type = type::Int, .offset = 96},
+};
+constexpr std::uint32_t kGridBlock = 100;
+static_assert(LayoutIsSound(kGridVars, kGridBlock));
+static_assert(VarExtent(kGridVars[0]) == 8 + 6 * 4, "a word per dimension");
+static_assert(VarExtent(kGridVars[2]) == 12 + 12 * 4);
+constexpr ModelDescription kGridModel = {
+    "GridModel", kOwnKeyFirst + 0xF4, kOwnVariablesFirst + 0xF4, kGridBlock, kGridVars, kNoKeys, {}};
+constexpr auto mai_Grid = Array2Of<std::int32_t>(kGridVars, "mai_Grid");
+constexpr auto maf_Cube = Array3Of<float>(kGridVars, "maf_Cube");
+constexpr auto mi_AfterGrid = VarOf<std::int32_t>(kGridVars, "mi_AfterGrid");
+constexpr auto mi_AfterCube = VarOf<std::int32_t>(kGridVars, "mi_AfterCube");
+
+// Dimensions that do not multiply to the count, have a gap or stand on a scalar.
+constexpr VarRow kBadProduct[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
+                                   .count = 5, .dims = {3, 2}}};
+constexpr VarRow kGap[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
+                            .count = 6, .dims = {6, 0, 1}}};
+constexpr VarRow kScalarDims[] = {{.name = "a", .type = type::Int, .offset = 0, .count = 6, .dims = {3, 2}}};
+static_assert(!LayoutIsSound(kBadProduct, 64));
+static_assert(!LayoutIsSound(kGap, 64));
+static_assert(!LayoutIsSound(kScalarDims, 64));
+constexpr VarRow kGridPastBlock[] = {{.name = "a", .type = type::Int, .offset = 0, .storage = Storage::AiArray,
+                                      .count = 6, .dims = {3, 2}}};
+static_assert(!LayoutIsSound(kGridPastBlock, 28), "both dimension words count");
+static_assert(LayoutIsSound(kGridPastBlock, 32));
+
+class GridAccessorTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        instance = Instance(tvm_tools::AiVariablesFromDescription(kGridModel));
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(BlockSize(instance), kGridBlock);
+    }
+    // The header's words, outermost first, as the data would give them.
+    void Words(std::uint32_t offset, const std::vector<std::uint32_t>& words)
+    {
+        for (std::size_t w = 0; w < words.size(); ++w)
+        {
+            Set(instance, Var<std::uint32_t>{offset + 4 * static_cast<std::uint32_t>(w)}, words[w]);
+        }
+    }
+    AI_Instance* instance = nullptr;
+};
+
+TEST_F(GridAccessorTest, TheLoaderGivesTheDimensionWordsOutermostFirst)
+{
+    EXPECT_EQ(Get(instance, Var<std::uint32_t>{0}), 2u);
+    EXPECT_EQ(Get(instance, Var<std::uint32_t>{4}), 3u);
+    EXPECT_EQ(Get(instance, Var<std::uint32_t>{36}), 2u);
+    EXPECT_EQ(Get(instance, Var<std::uint32_t>{40}), 3u);
+    EXPECT_EQ(Get(instance, Var<std::uint32_t>{44}), 2u);
+}
+
+TEST_F(GridAccessorTest, EachIndexIsBoundedByItsWordAndItsLayoutAndTheAddressIsTheEngines)
+{
+    const int intType = AI_TypeIndexOf(type::Int);
+    const int floatType = AI_TypeIndexOf(type::Float);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint32_t> words; // the header, outermost first
+        std::array<std::int64_t, 3> index; // fastest first; the grid reads the first two
+        bool reaches;
+    };
+    const Case grid[] = {
+        {"first element", {2, 3}, {0, 0}, true},
+        {"last element", {2, 3}, {2, 1}, true},
+        {"fastest one past", {2, 3}, {3, 0}, false},
+        {"slowest one past", {2, 3}, {0, 2}, false},
+        {"fastest negative", {2, 3}, {-1, 0}, false},
+        {"slowest negative", {2, 3}, {0, -1}, false},
+        {"fastest word shorter than the layout", {2, 2}, {1, 1}, true},
+        {"fastest index past the shorter word", {2, 2}, {2, 0}, false},
+        {"slowest word shorter than the layout", {1, 3}, {0, 1}, false},
+        {"words larger than the layout", {1000, 1000}, {3, 0}, false},
+        {"fastest word larger reaches past the elements", {2, 1000}, {0, 1}, false},
+        {"a zero word", {0, 3}, {0, 0}, false},
+    };
+    for (const Case& c : grid)
+    {
+        SCOPED_TRACE(c.name);
+        Words(mai_Grid.offset, c.words);
+        m_diagnostics.clear();
+        SetAt(instance, mai_Grid, {c.index[0], c.index[1]}, 77);
+        EXPECT_EQ(GetAt(instance, mai_Grid, {c.index[0], c.index[1]}), c.reaches ? 77 : 0);
+        EXPECT_EQ(m_diagnostics.size(), c.reaches ? 0u : 2u) << "one report per access";
+        EXPECT_EQ(Get(instance, mi_AfterGrid), 0) << "the neighbour is untouched";
+        if (c.reaches)
+        {
+            const void* engine = AI_Array_GetElement2(intType, instance->live + mai_Grid.offset,
+                                                      static_cast<std::int32_t>(c.index[0]),
+                                                      static_cast<std::int32_t>(c.index[1]));
+            std::int32_t there = 0;
+            std::memcpy(&there, engine, 4);
+            EXPECT_EQ(there, 77) << "the element the engine addresses";
+            std::memset(const_cast<void*>(engine), 0, 4);
+        }
+    }
+    const Case cube[] = {
+        {"first element", {2, 3, 2}, {0, 0, 0}, true},
+        {"last element", {2, 3, 2}, {1, 2, 1}, true},
+        {"middle element", {2, 3, 2}, {1, 1, 1}, true},
+        {"fastest one past", {2, 3, 2}, {2, 0, 0}, false},
+        {"middle one past", {2, 3, 2}, {0, 3, 0}, false},
+        {"slowest one past", {2, 3, 2}, {0, 0, 2}, false},
+        {"middle negative", {2, 3, 2}, {0, -1, 0}, false},
+        {"slowest negative", {2, 3, 2}, {0, 0, -1}, false},
+        {"middle word shorter than the layout", {2, 1, 2}, {1, 0, 1}, true},
+        {"middle index past the shorter word", {2, 1, 2}, {0, 1, 0}, false},
+        {"middle word larger reaches past the elements", {2, 100, 2}, {0, 2, 1}, false},
+    };
+    for (const Case& c : cube)
+    {
+        SCOPED_TRACE(c.name);
+        Words(maf_Cube.offset, c.words);
+        m_diagnostics.clear();
+        SetAt(instance, maf_Cube, c.index, 1.5f);
+        EXPECT_EQ(GetAt(instance, maf_Cube, c.index), c.reaches ? 1.5f : 0.0f);
+        EXPECT_EQ(m_diagnostics.size(), c.reaches ? 0u : 2u) << "one report per access";
+        EXPECT_EQ(Get(instance, mi_AfterCube), 0) << "the neighbour is untouched";
+        if (c.reaches)
+        {
+            const void* engine = AI_Array_GetElement3(
+                floatType, instance->live + maf_Cube.offset, static_cast<std::int32_t>(c.index[0]),
+                static_cast<std::int32_t>(c.index[1]), static_cast<std::int32_t>(c.index[2]));
+            float there = 0.0f;
+            std::memcpy(&there, engine, 4);
+            EXPECT_EQ(there, 1.5f) << "the element the engine addresses";
+            std::memset(const_cast<void*>(engine), 0, 4);
+        }
+    }
 }
 
 // Every type the descriptions hold, on a block that has it and through the same handles on another

@@ -208,10 +208,16 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
             EXPECT_EQ(AI_TypeId(desc.type), row.type);
             EXPECT_EQ(desc.offset, row.offset);
             EXPECT_EQ(AI_ShapeCount(desc.shape), row.count);
-            EXPECT_EQ(AI_ShapeDims(desc.shape), row.storage == Storage::AiArray ? 1u : 0u);
+            EXPECT_EQ(AI_ShapeDims(desc.shape), Dimensions(row));
             EXPECT_EQ(desc.flags, row.flags);
+            for (std::uint32_t d = 0; d < Dimensions(row); ++d)
+            {
+                std::uint32_t word = 0;
+                std::memcpy(&word, instance->live + row.offset + 4 * (Dimensions(row) - 1 - d), 4);
+                EXPECT_EQ(word, Dimensions(row) == 1 ? row.count : row.dims[d]) << "dimension " << d;
+            }
             std::uint32_t first = 0;
-            std::memcpy(&first, instance->live + row.offset + (row.storage == Storage::AiArray ? 4 : 0), 4);
+            std::memcpy(&first, instance->live + row.offset + 4 * Dimensions(row), 4);
             EXPECT_EQ(first, row.init);
         }
         for (int t = 0; t < 5; ++t)
