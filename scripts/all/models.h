@@ -20,6 +20,7 @@
 #include "scripts/objects/demostagehand_model.h"
 #include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/player/talvan_model.h"
 
 namespace scripts
 {
@@ -46,6 +47,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoFountain::kModel,
     &DemoTitle::kModel,
     &DemoStagehand::kModel,
+    &Talvan::kModel,
 };
 
 } // namespace scripts
