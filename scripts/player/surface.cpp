@@ -1,0 +1,197 @@
+#include "scripts/player/surface.h"
+
+#include "scripts/player/talvan.h"
+
+#include <iterator>
+
+namespace scripts::player
+{
+namespace
+{
+using namespace Talvan;
+
+MATH_Vector HostileVector(int k)
+{
+    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+}
+
+// References only ever hold 0, a slot, the resolver's miss or an object: the actor stands for the last.
+ObjRef R(ObjRef actor, int k)
+{
+    const ObjRef references[] = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, actor};
+    return references[static_cast<unsigned>(k) % std::size(references)];
+}
+
+float F(int k)
+{
+    return HostileFloat(k);
+}
+std::int32_t I(int k)
+{
+    return HostileInt(k);
+}
+
+constexpr SurfaceRow kRows[] = {
+    {"Talvan::fn_fGetTimeToTravelAtSpeed",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetTimeToTravelAtSpeed(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_fGetCoefNormWithBoundary",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetCoefNormWithBoundary(a, &out, F(k), F(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_fGetAngleDiff",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetAngleDiff(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fnb_IsWithinCube",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_IsWithinCube(a, &out, HostileVector(k), HostileVector(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_vProjectOnPlaneAlongDir",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vProjectOnPlaneAlongDir(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                    HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vProjectOnOriginPlaneAlongDir",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vProjectOnOriginPlaneAlongDir(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2));
+     }},
+    {"Talvan::fn_vIntersectLinePlane",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vIntersectLinePlane(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vIntersectSegmentPlane",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vIntersectSegmentPlane(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                   HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vGetSideDirXY",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         MATH_Vector p = HostileVector(k);
+         MATH_Vector q = HostileVector(k + 1);
+         fn_vGetSideDirXY(a, &out, &p, &q);
+     }},
+    {"Talvan::fn_vSnapDirToAxes",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         MATH_Vector direction = HostileVector(k);
+         fn_vSnapDirToAxes(a, &out, R(a, k), &direction);
+     }},
+    {"Talvan::fn_iGetTurnActionToChannel3",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_iGetTurnActionToChannel3(a, &out);
+     }},
+    {"Talvan::fn_SetAction", [](ObjRef a, int k) { fn_SetAction(a, I(k)); }},
+    {"Talvan::fn_SetActionWithParams",
+     [](ObjRef a, int k) { fn_SetActionWithParams(a, I(k), I(k + 1), I(k + 2), I(k + 3)); }},
+    {"Talvan::fn_SetLayerAction", [](ObjRef a, int k) { fn_SetLayerAction(a, I(k)); }},
+    {"Talvan::fn_SetLayer1Action", [](ObjRef a, int k) { fn_SetLayer1Action(a, I(k)); }},
+    {"Talvan::fn_StopLayerAction", [](ObjRef a, int k) { fn_StopLayerAction(a, I(k)); }},
+    {"Talvan::fn_GetLayerAction",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLayerAction(a, &out);
+     }},
+    {"Talvan::fn_IsLayerActionEnded",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsLayerActionEnded(a, &out);
+     }},
+    {"Talvan::fn_GetLayerItemFlags",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLayerItemFlags(a, &out);
+     }},
+    {"Talvan::fn_SetAnimFrequency", [](ObjRef a, int k) { fn_SetAnimFrequency(a, I(k), F(k)); }},
+    {"Talvan::fn_GetRealTime",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_GetRealTime(a, &out);
+     }},
+    {"Talvan::fn_IsRealTimeElapsed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsRealTimeElapsed(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_GetRealTimeRatio",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetRealTimeRatio(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_StartRealTimer", [](ObjRef a, int k) { fn_StartRealTimer(a, I(k), F(k)); }},
+    {"Talvan::fn_GetTimerLeft",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetTimerLeft(a, &out, I(k));
+     }},
+    {"Talvan::fn_SetState", [](ObjRef a, int k) { fn_SetState(a, I(k)); }},
+    {"Talvan::fn_SwitchBehaviour", [](ObjRef a, int) { fn_SwitchBehaviour(a, nullptr); }},
+    {"Talvan::fn_SwitchCurrentTrack", [](ObjRef a, int) { fn_SwitchCurrentTrack(a, nullptr); }},
+    {"Talvan::fn_ForceBehaviour", [](ObjRef a, int) { fn_ForceBehaviour(a, nullptr); }},
+    {"Talvan::fn_LeaveGroundDefault",
+     [](ObjRef a, int k) { fn_LeaveGroundDefault(a, I(k), I(k + 1), I(k + 2), I(k + 3), I(k + 4), I(k + 5), I(k + 6)); }},
+    {"Talvan::fn_SetWeaponState", [](ObjRef a, int k) { fn_SetWeaponState(a, I(k)); }},
+    {"Talvan::fn_SetSavedMode", [](ObjRef a, int k) { fn_SetSavedMode(a, I(k)); }},
+    {"Talvan::fn_WrapAngle",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_WrapAngle(a, &out, F(k));
+     }},
+    {"Talvan::fn_IsShapeOn",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsShapeOn(a, &out);
+     }},
+    {"Talvan::fn_IsShapeOff",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsShapeOff(a, &out);
+     }},
+    {"Talvan::fn_ExcludeObject",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_ExcludeObject(a, &out, R(a, k), R(a, k + 1));
+     }},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::player
