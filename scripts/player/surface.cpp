@@ -186,6 +186,119 @@ constexpr SurfaceRow kRows[] = {
          ObjRef out;
          fn_ExcludeObject(a, &out, R(a, k), R(a, k + 1));
      }},
+    {"Talvan::fn_SetPlayerState", [](ObjRef a, int k) { fn_SetPlayerState(a, I(k)); }},
+    {"Talvan::fn_LeaveGroundState", [](ObjRef a, int) { fn_LeaveGroundState(a); }},
+    {"Talvan::fn_AllowRewindRecording", [](ObjRef a, int k) { fn_AllowRewindRecording(a, I(k)); }},
+    {"Talvan::fn_ForbidRewindRecording", [](ObjRef a, int k) { fn_ForbidRewindRecording(a, I(k)); }},
+    {"Talvan::fn_UpdateBehaviourLock", [](ObjRef a, int) { fn_UpdateBehaviourLock(a); }},
+    {"Talvan::fnb_IsInitialised",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsInitialised(a, &out);
+     }},
+    {"Talvan::fnb_ActionDiffersFrom74",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_ActionDiffersFrom74(a, &out);
+     }},
+    {"Talvan::fnb_IsOnSplashGround",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsOnSplashGround(a, &out);
+     }},
+    {"Talvan::fni_GetInt1924",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fni_GetInt1924(a, &out);
+     }},
+    {"Talvan::fno_GetLinkedFigure",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fno_GetLinkedFigure(a, &out);
+     }},
+    {"Talvan::fno_GetLinkedPartner",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fno_GetLinkedPartner(a, &out);
+     }},
+    {"Talvan::fn_StampActionTime", [](ObjRef a, int) { fn_StampActionTime(a); }},
+    {"Talvan::fn_SetGrabPoint", [](ObjRef a, int k) { fn_SetGrabPoint(a, HostileVector(k)); }},
+    {"Talvan::fn_GotoBehaviour", [](ObjRef a, int k) { fn_GotoBehaviour(a, nullptr, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fnb_IsOnCarrier",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsOnCarrier(a, &out);
+     }},
+    {"Talvan::fnb_IsAliveInFreeMode",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsAliveInFreeMode(a, &out);
+     }},
+    {"Talvan::fnb_IsFree",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsFree(a, &out);
+     }},
+    {"Talvan::fnv_GetChannel1Pos",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fnv_GetChannel1Pos(a, &out);
+     }},
+    {"Talvan::fnv_GetChannel3Pos",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fnv_GetChannel3Pos(a, &out);
+     }},
+    {"Talvan::fn_AttachToCarrier", [](ObjRef a, int k) { fn_AttachToCarrier(a, R(a, k)); }},
+    {"Talvan::fn_TeleportAndFace", [](ObjRef a, int k) { fn_TeleportAndFace(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Talvan::fn_FaceDirectionInWait",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FaceDirectionInWait(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_StartFxRamp", [](ObjRef a, int k) { fn_StartFxRamp(a, F(k), I(k)); }},
+    {"Talvan::fn_IsInputAllowed",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsInputAllowed(a, &out);
+     }},
+    {"Talvan::fn_IsStickQuadrant",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickQuadrant(a, &out, I(k));
+     }},
+    {"Talvan::fn_IsStickWorldQuadrant",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickWorldQuadrant(a, &out, I(k));
+     }},
+    {"Talvan::fn_IsStickQuadrantEnteredWithin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickQuadrantEnteredWithin(a, &out, F(k), I(k));
+     }},
+    {"Talvan::fn_WasButtonPressedWithin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_WasButtonPressedWithin(a, &out, I(k), I(k + 1), F(k));
+     }},
 };
 } // namespace
 

@@ -69,7 +69,53 @@ void fn_IsShapeOn(ObjRef actor, std::int32_t* out);
 void fn_IsShapeOff(ObjRef actor, std::int32_t* out);
 void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef excluded);
 
-// Leaves the ground into a take-off or a fall (stand-in until the air behaviours are built).
+// State and bookkeeping.
+// Stores the sub-state step; leaving step 1000 (also for 1000 again) switches the weapons off first.
+void fn_SetPlayerState(ObjRef actor, std::int32_t state);
+// The clean-up when step 1000 is left: with the weapons active, every weapon and trail off; then the
+// weapon state 1050.
+void fn_LeaveGroundState(ObjRef actor);
+void fn_AllowRewindRecording(ObjRef actor, std::int32_t defer);
+void fn_ForbidRewindRecording(ObjRef actor, std::int32_t defer);
+// Clears the behaviour lock once track 2 runs the locked behaviour.
+void fn_UpdateBehaviourLock(ObjRef actor);
+std::int32_t fnb_IsInitialised(ObjRef actor, std::int32_t* out);
+void fnb_ActionDiffersFrom74(ObjRef actor, std::int32_t* out);
+void fnb_IsOnSplashGround(ObjRef actor, std::int32_t* out);
+std::int32_t fni_GetInt1924(ObjRef actor, std::int32_t* out);
+void fno_GetLinkedFigure(ObjRef actor, ObjRef* out);
+void fno_GetLinkedPartner(ObjRef actor, ObjRef* out);
+void fn_StampActionTime(ObjRef actor);
+void fn_SetGrabPoint(ObjRef actor, const MATH_Vector& point);
+void fn_GotoBehaviour(ObjRef actor, AI_Function* behaviour, std::int32_t action, std::int32_t state,
+                      std::int32_t subState);
+void fnb_IsOnCarrier(ObjRef actor, std::int32_t* out);
+void fnb_IsAliveInFreeMode(ObjRef actor, std::int32_t* out);
+void fnb_IsFree(ObjRef actor, std::int32_t* out);
+void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out);
+void fnv_GetChannel3Pos(ObjRef actor, MATH_Vector* out);
+void fn_AttachToCarrier(ObjRef actor, ObjRef target);
+ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction);
+void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+void fn_StartFxRamp(ObjRef actor, float duration, std::int32_t isShort);
+
+// The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
+// asks for any quadrant but 0 (released).
+void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);
+void fn_IsStickQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
+void fn_IsStickWorldQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
+void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float window, std::int32_t quadrant);
+// The pad is not read: the press times are those of the pad the input reading reads.
+void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
+                               float window);
+
+// Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
+// rewind recorder, the stick angle and the take-off or fall entry.
+void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
+void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
+void fn_UpdateRewindRecording(ObjRef actor);
+void fn_RequestRewindBudget(ObjRef actor, float seconds);
+void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);

@@ -7,7 +7,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 #include "scripts/player/talvan_states.h"
 
 #include <cmath>

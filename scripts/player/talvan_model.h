@@ -641,13 +641,4 @@ inline constexpr ModelDescription kModel = {
     .data = {},
 };
 
-// Handles of the variables the procedures of this folder use.
-inline constexpr auto mi_WeaponState = VarOf<std::int32_t>(kVars, "mi_WeaponState");
-inline constexpr auto mi_State = VarOf<std::int32_t>(kVars, "mi_State");
-inline constexpr auto mi_SavedMode = VarOf<std::int32_t>(kVars, "mi_SavedMode");
-inline constexpr auto mb_BehaviourLock = VarOf<std::int32_t>(kVars, "mb_BehaviourLock");
-inline constexpr auto mp_LockedBehaviour = VarOf<std::uint32_t>(kVars, "mp_LockedBehaviour");
-inline constexpr auto mi_Shape = VarOf<std::int32_t>(kVars, "mi_Shape");
-inline constexpr auto mo_PelvisObject = VarOf<std::uint32_t>(kVars, "mo_PelvisObject");
-
 } // namespace scripts::Talvan

@@ -2,7 +2,7 @@
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
-#include "scripts/player/talvan_model.h"
+#include "scripts/player/talvan_vars.h"
 
 #include <cmath>
 

@@ -1,0 +1,48 @@
+// Handles of the player's variables that the procedures of this folder use, made from the description.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/player/talvan_model.h"
+
+namespace scripts::Talvan
+{
+inline constexpr auto mi_WeaponState = VarOf<std::int32_t>(kVars, "mi_WeaponState");
+inline constexpr auto mi_State = VarOf<std::int32_t>(kVars, "mi_State");
+inline constexpr auto mi_SavedMode = VarOf<std::int32_t>(kVars, "mi_SavedMode");
+inline constexpr auto mb_BehaviourLock = VarOf<std::int32_t>(kVars, "mb_BehaviourLock");
+inline constexpr auto mp_LockedBehaviour = VarOf<std::uint32_t>(kVars, "mp_LockedBehaviour");
+inline constexpr auto mi_Shape = VarOf<std::int32_t>(kVars, "mi_Shape");
+inline constexpr auto mo_PelvisObject = VarOf<std::uint32_t>(kVars, "mo_PelvisObject");
+
+inline constexpr auto mi_SubState = VarOf<std::int32_t>(kVars, "mi_SubState");
+inline constexpr auto mb_RewindEnded = VarOf<std::int32_t>(kVars, "mb_RewindEnded");
+inline constexpr auto mb_InitDone = VarOf<std::int32_t>(kVars, "mb_InitDone");
+inline constexpr auto mi_CurrentAction = VarOf<std::int32_t>(kVars, "mi_CurrentAction");
+inline constexpr auto mb_MoveSetSpecial = VarOf<std::int32_t>(kVars, "mb_MoveSetSpecial");
+inline constexpr auto mi_StrandSwingLevel = VarOf<std::int32_t>(kVars, "mi_StrandSwingLevel");
+inline constexpr auto mf_ArmedMoveStart = VarOf<float>(kVars, "mf_ArmedMoveStart");
+inline constexpr auto mv_AnchorPoint = VarOf<MATH_Vector>(kVars, "mv_AnchorPoint");
+inline constexpr auto mi_Life = VarOf<std::int32_t>(kVars, "mi_Life");
+inline constexpr auto mi_LoopActionA = VarOf<std::int32_t>(kVars, "mi_LoopActionA");
+inline constexpr auto mi_LoopActionB = VarOf<std::int32_t>(kVars, "mi_LoopActionB");
+inline constexpr auto mi_LoopActionC = VarOf<std::int32_t>(kVars, "mi_LoopActionC");
+inline constexpr auto mo_Channel1Object = VarOf<std::uint32_t>(kVars, "mo_Channel1Object");
+inline constexpr auto mv_TurnTarget = VarOf<MATH_Vector>(kVars, "mv_TurnTarget");
+inline constexpr auto mv_TurnStart = VarOf<MATH_Vector>(kVars, "mv_TurnStart");
+inline constexpr auto mi_Movement = VarOf<std::int32_t>(kVars, "mi_Movement");
+inline constexpr auto mi_MoveEntryMark3 = VarOf<std::int32_t>(kVars, "mi_MoveEntryMark3");
+inline constexpr auto mf_FightZoneTime = VarOf<float>(kVars, "mf_FightZoneTime");
+inline constexpr auto mf_GroundProbeTime = VarOf<float>(kVars, "mf_GroundProbeTime");
+inline constexpr auto mf_FxRampTime = VarOf<float>(kVars, "mf_FxRampTime");
+inline constexpr auto mf_FxRampFade = VarOf<float>(kVars, "mf_FxRampFade");
+inline constexpr auto mf_FxRampHold = VarOf<float>(kVars, "mf_FxRampHold");
+inline constexpr auto mb_FxRampShort = VarOf<std::int32_t>(kVars, "mb_FxRampShort");
+inline constexpr auto mb_InputOn = VarOf<std::int32_t>(kVars, "mb_InputOn");
+
+inline constexpr auto mi_StickQuadrant = VarOf<std::int32_t>(kVars, "mi_StickQuadrant");
+inline constexpr auto mi_StickWorldQuadrant = VarOf<std::int32_t>(kVars, "mi_StickWorldQuadrant");
+inline constexpr auto mi_LastStickQuadrant = VarOf<std::int32_t>(kVars, "mi_LastStickQuadrant");
+inline constexpr auto mf_StickQuadrantTime = VarOf<float>(kVars, "mf_StickQuadrantTime");
+inline constexpr auto maf_ButtonPressTime = RunOf<float>(kVars, "maf_ButtonPressTime");
+
+} // namespace scripts::Talvan
