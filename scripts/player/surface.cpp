@@ -299,6 +299,34 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_WasButtonPressedWithin(a, &out, I(k), I(k + 1), F(k));
      }},
+    {"Talvan::SetupZde", [](ObjRef a, int k) { SetupZde(a, I(k)); }},
+    {"Talvan::fn_iGetMovementActionBasedOnJoy",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_iGetMovementActionBasedOnJoy(a, &out, F(k));
+     }},
+    {"Talvan::fn_ResetBodyZones", [](ObjRef a, int) { fn_ResetBodyZones(a); }},
+    {"Talvan::fn_ResetBodyZoneSizes", [](ObjRef a, int) { fn_ResetBodyZoneSizes(a); }},
+    {"Talvan::fn_MoveBodyZones", [](ObjRef a, int k) { fn_MoveBodyZones(a, HostileVector(k), F(k)); }},
+    {"Talvan::fn_UpdateBodyZones", [](ObjRef a, int) { fn_UpdateBodyZones(a); }},
+    {"Talvan::fn_ApplyBodyZones", [](ObjRef a, int) { fn_ApplyBodyZones(a); }},
+    {"Talvan::fn_StartZonePulse",
+     [](ObjRef a, int k) { fn_StartZonePulse(a, I(k), F(k), F(k + 1), F(k + 2), F(k + 3)); }},
+    {"Talvan::fn_UpdateZonePulse", [](ObjRef a, int) { fn_UpdateZonePulse(a); }},
+    {"Talvan::fn_ApplyZonePulse", [](ObjRef a, int) { fn_ApplyZonePulse(a); }},
+    {"Talvan::fn_SetSpeed", [](ObjRef a, int k) { fn_SetSpeed(a, HostileVector(k)); }},
+    {"Talvan::fn_ClampSpeed", [](ObjRef a, int k) { fn_ClampSpeed(a, F(k)); }},
+    {"Talvan::fn_RandomPush", [](ObjRef a, int k) { fn_RandomPush(a, F(k), F(k + 1)); }},
+    {"Talvan::fn_DampRise", [](ObjRef a, int) { fn_DampRise(a); }},
+    {"Talvan::fn_CancelRise", [](ObjRef a, int) { fn_CancelRise(a); }},
+    {"Talvan::fn_PushOutOfEnemy",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PushOutOfEnemy(a, &out, I(k));
+     }},
+    {"Talvan::fn_SlideToOrientTarget", [](ObjRef a, int k) { fn_SlideToOrientTarget(a, F(k)); }},
 };
 } // namespace
 

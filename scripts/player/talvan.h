@@ -99,6 +99,26 @@ ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_
 void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
 void fn_StartFxRamp(ObjRef actor, float duration, std::int32_t isShort);
 
+// Collision zones, stick levels and speed. Body zones 0, 1 and 4 keep fixed offsets from one reference
+// point, which moves linearly in time; a pulse jumps a zone to a big size and shrinks it back.
+void SetupZde(ObjRef actor, std::int32_t mode);
+void fn_iGetMovementActionBasedOnJoy(ObjRef actor, std::int32_t* out, float ratio);
+void fn_ResetBodyZones(ObjRef actor);
+void fn_ResetBodyZoneSizes(ObjRef actor);
+void fn_MoveBodyZones(ObjRef actor, const MATH_Vector& reference, float duration);
+void fn_UpdateBodyZones(ObjRef actor);
+void fn_ApplyBodyZones(ObjRef actor);
+void fn_StartZonePulse(ObjRef actor, std::int32_t zone, float factor, float delay1, float delay2, float backTime);
+void fn_UpdateZonePulse(ObjRef actor);
+void fn_ApplyZonePulse(ObjRef actor);
+std::int32_t fn_SetSpeed(ObjRef object, const MATH_Vector& speed);
+void fn_ClampSpeed(ObjRef actor, float maximum);
+void fn_RandomPush(ObjRef actor, float vertical, float horizontal);
+void fn_DampRise(ObjRef actor);
+void fn_CancelRise(ObjRef actor);
+void fn_PushOutOfEnemy(ObjRef actor, std::int32_t* out, std::int32_t reportMask);
+void fn_SlideToOrientTarget(ObjRef actor, float rate);
+
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
 // asks for any quadrant but 0 (released).
 void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);

@@ -44,5 +44,23 @@ inline constexpr auto mi_StickWorldQuadrant = VarOf<std::int32_t>(kVars, "mi_Sti
 inline constexpr auto mi_LastStickQuadrant = VarOf<std::int32_t>(kVars, "mi_LastStickQuadrant");
 inline constexpr auto mf_StickQuadrantTime = VarOf<float>(kVars, "mf_StickQuadrantTime");
 inline constexpr auto maf_ButtonPressTime = RunOf<float>(kVars, "maf_ButtonPressTime");
+inline constexpr auto mf_ZoneMoveStart = VarOf<float>(kVars, "mf_ZoneMoveStart");
+inline constexpr auto mi_ZdeMode = VarOf<std::int32_t>(kVars, "mi_ZdeMode");
+inline constexpr auto mv_ZoneRef = VarOf<MATH_Vector>(kVars, "mv_ZoneRef");
+inline constexpr auto mf_ZoneMoveRatio = VarOf<float>(kVars, "mf_ZoneMoveRatio");
+inline constexpr auto mf_ZoneMoveTime = VarOf<float>(kVars, "mf_ZoneMoveTime");
+inline constexpr auto mi_PulseZone = VarOf<std::int32_t>(kVars, "mi_PulseZone");
+inline constexpr auto mf_PulseBigSize = VarOf<float>(kVars, "mf_PulseBigSize");
+inline constexpr auto mf_PulseBaseSize = VarOf<float>(kVars, "mf_PulseBaseSize");
+inline constexpr auto mf_PulseBackTime = VarOf<float>(kVars, "mf_PulseBackTime");
+inline constexpr auto mf_PulseRatio = VarOf<float>(kVars, "mf_PulseRatio");
+inline constexpr auto mf_PulseShrinkStart = VarOf<float>(kVars, "mf_PulseShrinkStart");
+inline constexpr auto mav_BlendToPos = ArrayOf<MATH_Vector>(kVars, "mav_BlendToPos");
+// The body zones' move: "from" centres (zones 0, 1, 4) and "to" centres.
+inline constexpr auto mav_ZoneCentersA = ArrayOf<MATH_Vector>(kVars, "mav_ZoneCentersA");
+inline constexpr auto mav_ZoneCentersB = ArrayOf<MATH_Vector>(kVars, "mav_ZoneCentersB");
+inline constexpr auto mav_ZdeSize = ArrayOf<MATH_Vector>(kVars, "mav_ZdeSize");
+inline constexpr auto mav_ZdeCenter = ArrayOf<MATH_Vector>(kVars, "mav_ZdeCenter");
+inline constexpr auto maf_StickLevels = ArrayOf<float>(kVars, "maf_StickLevels");
 
 } // namespace scripts::Talvan
