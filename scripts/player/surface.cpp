@@ -327,6 +327,32 @@ constexpr SurfaceRow kRows[] = {
          fn_PushOutOfEnemy(a, &out, I(k));
      }},
     {"Talvan::fn_SlideToOrientTarget", [](ObjRef a, int k) { fn_SlideToOrientTarget(a, F(k)); }},
+    {"Talvan::fn_SetNbBhv_OrientToObjectTransitions",
+     [](ObjRef a, int k) { fn_SetNbBhv_OrientToObjectTransitions(a, I(k)); }},
+    {"Talvan::fn_TransitionToBhv_OrientToObject",
+     [](ObjRef a, int k)
+     {
+         fn_TransitionToBhv_OrientToObject(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                           F(k), I(k + 1), I(k + 2), nullptr, I(k + 3));
+     }},
+    {"Talvan::fn_StartOrientStep", [](ObjRef a, int k) { fn_StartOrientStep(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_ResetOrientSteps", [](ObjRef a, int) { fn_ResetOrientSteps(a); }},
+    {"Talvan::fn_FitAnimToTime", [](ObjRef a, int k) { fn_FitAnimToTime(a, I(k), F(k)); }},
+    {"Talvan::fn_PrepareAnimMotion",
+     [](ObjRef a, int k)
+     { fn_PrepareAnimMotion(a, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), HostileVector(k + 3)); }},
+    {"Talvan::fn_AnimMotionStep",
+     [](ObjRef a, int k)
+     {
+         fn_AnimMotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
+                           HostileVector(k + 3));
+     }},
+    {"Talvan::fn_MotionStep",
+     [](ObjRef a, int k)
+     {
+         fn_MotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
+                       HostileVector(k + 3), F(k + 2));
+     }},
 };
 } // namespace
 

@@ -119,6 +119,25 @@ void fn_CancelRise(ObjRef actor);
 void fn_PushOutOfEnemy(ObjRef actor, std::int32_t* out, std::int32_t reportMask);
 void fn_SlideToOrientTarget(ObjRef actor, float rate);
 
+// Orient-to-object steps (index 0 or 1, one or two of them) and animation-driven motion.
+void fn_SetNbBhv_OrientToObjectTransitions(ObjRef actor, std::int32_t count);
+void fn_TransitionToBhv_OrientToObject(ObjRef actor, std::int32_t step, const MATH_Vector& position,
+                                       const MATH_Vector& sight, const MATH_Vector& up, float duration,
+                                       std::int32_t startAction, std::int32_t fitAnimation, AI_Function* next,
+                                       std::int32_t endAction);
+void fn_StartOrientStep(ObjRef actor, std::int32_t stopMotion, std::int32_t stopMotionEveryFrame);
+void fn_ResetOrientSteps(ObjRef actor);
+void fn_FitAnimToTime(ObjRef actor, std::int32_t animationPlayer, float seconds);
+void fn_PrepareAnimMotion(ObjRef actor, const MATH_Vector& from, const MATH_Vector& to, const MATH_Vector& startSight,
+                          const MATH_Vector& direction);
+// Flags: bits 0-3 the position mode (1 approach, 2 displacement), bits 4-7 the turn mode (1, 2), bits
+// 8-11 equal to 1 reverse the direction. Nothing happens at progress 0.
+void fn_AnimMotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, const MATH_Vector& to,
+                       const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction);
+void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, const MATH_Vector& to,
+                   const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction,
+                   float progress);
+
 // The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
 // asks for any quadrant but 0 (released).
 void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);

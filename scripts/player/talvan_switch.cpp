@@ -1,5 +1,6 @@
 // The player's state and behaviour switches. The behaviour lock keeps a forced behaviour on track 2
 // against the ordinary switches made in the same update; switches from other tracks are never blocked.
+// A behaviour whose key named nothing (a null function) switches nothing: it would empty the track.
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
 #include "scripts/kit/procedure.h"
@@ -20,7 +21,7 @@ void fn_SetState(ObjRef actor, std::int32_t state)
 void fn_SwitchBehaviour(ObjRef actor, AI_Function* behaviour)
 {
     Procedure frame(actor, kModel);
-    if (Get(frame.instance(), mb_BehaviourLock) == 0)
+    if (behaviour && Get(frame.instance(), mb_BehaviourLock) == 0)
     {
         AI_Flow_SwitchTrack(kBehaviourTrack, behaviour);
     }
@@ -29,7 +30,7 @@ void fn_SwitchBehaviour(ObjRef actor, AI_Function* behaviour)
 void fn_SwitchCurrentTrack(ObjRef actor, AI_Function* behaviour)
 {
     Procedure frame(actor, kModel);
-    if (Get(frame.instance(), mb_BehaviourLock) == 0 || AI_Flow_GetRunningTrack() != kBehaviourTrack)
+    if (behaviour && (Get(frame.instance(), mb_BehaviourLock) == 0 || AI_Flow_GetRunningTrack() != kBehaviourTrack))
     {
         AI_Flow_SwitchCurrentTrack(behaviour);
     }
@@ -38,6 +39,10 @@ void fn_SwitchCurrentTrack(ObjRef actor, AI_Function* behaviour)
 void fn_ForceBehaviour(ObjRef actor, AI_Function* behaviour)
 {
     Procedure frame(actor, kModel);
+    if (!behaviour)
+    {
+        return;
+    }
     AI_Flow_SwitchTrack(kBehaviourTrack, behaviour);
     Set(frame.instance(), mb_BehaviourLock, 1);
     Set(frame.instance(), mp_LockedBehaviour, ADDR32_FromPtr(behaviour));

@@ -62,5 +62,29 @@ inline constexpr auto mav_ZoneCentersB = ArrayOf<MATH_Vector>(kVars, "mav_ZoneCe
 inline constexpr auto mav_ZdeSize = ArrayOf<MATH_Vector>(kVars, "mav_ZdeSize");
 inline constexpr auto mav_ZdeCenter = ArrayOf<MATH_Vector>(kVars, "mav_ZdeCenter");
 inline constexpr auto maf_StickLevels = ArrayOf<float>(kVars, "maf_StickLevels");
+// The orient steps (index 0 or 1) and the running step's start record.
+inline constexpr auto mav_OrientStepUp = ArrayOf<MATH_Vector>(kVars, "mav_OrientStepUp");
+inline constexpr auto mav_BlendToSight = ArrayOf<MATH_Vector>(kVars, "mav_BlendToSight");
+inline constexpr auto maf_JumpParams = ArrayOf<float>(kVars, "maf_JumpParams");
+inline constexpr auto map_BlendSlotBehaviour = ArrayOf<std::uint32_t>(kVars, "map_BlendSlotBehaviour");
+inline constexpr auto mai_BlendSlotActionA = RunOf<std::int32_t>(kVars, "mai_BlendSlotActionA");
+inline constexpr auto mai_BlendSlotActionB = RunOf<std::int32_t>(kVars, "mai_BlendSlotActionB");
+inline constexpr auto mai_BlendSlotCount = RunOf<std::int32_t>(kVars, "mai_BlendSlotCount");
+inline constexpr auto mo_OrientFather = VarOf<std::uint32_t>(kVars, "mo_OrientFather");
+inline constexpr auto mi_OrientStepCount = VarOf<std::int32_t>(kVars, "mi_OrientStepCount");
+inline constexpr auto mi_OrientStep = VarOf<std::int32_t>(kVars, "mi_OrientStep");
+inline constexpr auto mf_TurnStartTime = VarOf<float>(kVars, "mf_TurnStartTime");
+inline constexpr auto mv_BlendFromPos = VarOf<MATH_Vector>(kVars, "mv_BlendFromPos");
+inline constexpr auto mv_OrientFatherSight = VarOf<MATH_Vector>(kVars, "mv_OrientFatherSight");
+inline constexpr auto mv_BlendFromSight = VarOf<MATH_Vector>(kVars, "mv_BlendFromSight");
+inline constexpr auto mv_OrientStartUp = VarOf<MATH_Vector>(kVars, "mv_OrientStartUp");
+inline constexpr auto mi_OrientStopMotion = VarOf<std::int32_t>(kVars, "mi_OrientStopMotion");
+// The animation-driven motion.
+inline constexpr auto mv_GrabHoldPos = VarOf<MATH_Vector>(kVars, "mv_GrabHoldPos");
+inline constexpr auto mv_ClimbFrameSight = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameSight");
+inline constexpr auto mv_ClimbFrameTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameTarget");
+inline constexpr auto mv_ClimbFrameDir = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameDir");
+inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMoveProgress");
+inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress");
 
 } // namespace scripts::Talvan
