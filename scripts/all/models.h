@@ -22,6 +22,7 @@
 #include "scripts/objects/demostagehand_model.h"
 #include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
+#include "scripts/player/talvan_model.h"
 
 namespace scripts
 {
@@ -50,6 +51,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &DemoFountain::kModel,
     &DemoTitle::kModel,
     &DemoStagehand::kModel,
+    &Talvan::kModel,
 };
 
 } // namespace scripts

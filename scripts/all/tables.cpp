@@ -7,6 +7,7 @@
 #include "scripts/enemies/pursuer/registry.h"
 #include "scripts/objects/registry.h"
 #include "scripts/objects/surface.h"
+#include "scripts/player/surface.h"
 
 namespace scripts
 {
@@ -18,7 +19,7 @@ std::vector<Table> AllTables()
 
 std::vector<Surface> AllSurfaces()
 {
-    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable()};
+    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable(), player::SurfaceTable()};
 }
 
 void InstallAllTables()

@@ -68,7 +68,16 @@ struct VarRow
     // An AI array of two or three dimensions: their sizes, fastest first, whose product is `count`.
     // None given is one dimension of `count` elements.
     std::array<std::uint32_t, 3> dims = {};
+    // Every element word's initial value, for an array or a vector that starts with more than its first
+    // word set (then init stays 0); the words past it start at 0.
+    std::span<const std::uint32_t> words = {};
 };
+
+// The word a row starts with: its first element word.
+constexpr std::uint32_t FirstWord(const VarRow& v)
+{
+    return v.words.empty() ? v.init : v.words[0];
+}
 
 // Dimension words of the row's header: 0 for a scalar or a run.
 constexpr std::uint32_t Dimensions(const VarRow& v)
@@ -160,7 +169,7 @@ constexpr bool LayoutIsSound(std::span<const VarRow> vars, std::uint32_t blockSi
     {
         const VarRow& a = vars[i];
         if (a.offset % 4 != 0 || a.count == 0 || !DimensionsAreSound(a) ||
-            std::uint64_t{a.offset} + VarExtent(a) > blockSize)
+            std::uint64_t{a.offset} + VarExtent(a) > blockSize || a.words.size() * 4 > a.count * TypeSize(a.type))
         {
             return false;
         }

@@ -1,34 +1,70 @@
 #include "tools/ai/aimodeldesc.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
 namespace tvm_tools
 {
 
+std::string AiPaddingName(std::uint32_t offset)
+{
+    return "pad_" + std::to_string(offset);
+}
+
 AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model)
 {
-    AiVariablesFile file;
+    // The machine fills the block with the file's values from its start, in descriptor order: the rows
+    // go by offset, the bytes no row names get a padding run, and alias rows stay out of the file (the
+    // bytes they read belong to another row).
+    std::vector<const scripts::VarRow*> rows;
     for (const scripts::VarRow& row : model.vars)
     {
+        if (!row.alias)
+        {
+            rows.push_back(&row);
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const scripts::VarRow* a, const scripts::VarRow* b) { return a->offset < b->offset; });
+    AiVariablesFile file;
+    std::uint32_t filled = 0;
+    const auto pad = [&](std::uint32_t upTo)
+    {
+        if (upTo > filled)
+        {
+            AiVariable v;
+            v.name = AiPaddingName(filled);
+            v.typeId = scripts::type::Int;
+            v.count = (upTo - filled) / 4;
+            v.offset = filled;
+            file.variables.push_back(v);
+        }
+    };
+    for (const scripts::VarRow* row : rows)
+    {
+        pad(row->offset);
         AiVariable v;
-        v.name = row.name;
-        v.typeId = row.type;
-        v.count = row.count;
-        v.flags = row.flags;
-        const uint32_t dims = scripts::Dimensions(row);
+        v.name = row->name;
+        v.typeId = row->type;
+        v.count = row->count;
+        v.flags = row->flags;
+        const uint32_t dims = scripts::Dimensions(*row);
         if (dims == 1)
         {
-            v.dims = {row.count};
+            v.dims = {row->count};
         }
         for (uint32_t d = dims > 1 ? dims : 0; d > 0; --d)
         {
-            v.dims.push_back(row.dims[d - 1]); // the file gives the outermost first
+            v.dims.push_back(row->dims[d - 1]); // the file gives the outermost first
         }
-        v.values = {row.init};
-        v.offset = row.offset;
+        v.values = row->words.empty() ? std::vector<uint32_t>{row->init}
+                                      : std::vector<uint32_t>(row->words.begin(), row->words.end());
+        v.offset = row->offset;
         file.variables.push_back(v);
+        filled = std::max(filled, row->offset + scripts::VarExtent(*row));
     }
+    pad(model.blockSize);
     file.blockSize = model.blockSize;
     for (int t = 0; t < 5; ++t)
     {

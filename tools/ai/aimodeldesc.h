@@ -14,7 +14,11 @@
 namespace tvm_tools
 {
 
+// The rows by offset, without the alias rows, and a padding run of ints (named by AiPaddingName) over the
+// bytes that no row names, so that the values the machine lays from the block's start land at the rows'
+// offsets.
 AiVariablesFile AiVariablesFromDescription(const scripts::ModelDescription& model);
+std::string AiPaddingName(std::uint32_t offset);
 // The files of an instance of the model under the instance key.
 AiFileSet AiFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey);
 

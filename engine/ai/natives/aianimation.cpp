@@ -152,12 +152,6 @@ std::int32_t GetLayerActionItem(OBJ_GameObject* object)
     return slot ? slot->item : -1;
 }
 
-std::int32_t GetLayerItemFlags(OBJ_GameObject* object)
-{
-    const ACT_ActionItem* item = SlotItem(object);
-    return item ? item->flags : 0;
-}
-
 std::int32_t TestLayerItemBits(OBJ_GameObject* object, std::int32_t mask)
 {
     return mask & AI_Act_GetLayerItemBits(object);
@@ -367,9 +361,15 @@ void AI_Act_StopLayerAction(OBJ_GameObject* object, std::int32_t frames)
     }
 }
 
+std::int32_t AI_Act_GetLayerItemFlags(OBJ_GameObject* object)
+{
+    const ACT_ActionItem* item = SlotItem(object);
+    return item ? item->flags : 0;
+}
+
 std::int32_t AI_Act_TestLayerItemFlags(OBJ_GameObject* object, std::int32_t mask)
 {
-    return mask & GetLayerItemFlags(object);
+    return mask & AI_Act_GetLayerItemFlags(object);
 }
 
 std::int32_t AI_Act_GetLayerItemBits(OBJ_GameObject* object)
@@ -450,7 +450,7 @@ const AI_NativeRow AI_AnimationRows[] = {
     {13152, AI_Obj_Native<AI_Act_IsLayerActionEnded>},
     {13153, AI_Obj_Native<GetLayerActionItem>},
     {13154, AI_Obj_Native<AI_Act_StopLayerAction>},
-    {13155, AI_Obj_Native<GetLayerItemFlags>},
+    {13155, AI_Obj_Native<AI_Act_GetLayerItemFlags>},
     {13156, AI_Obj_Native<AI_Act_TestLayerItemFlags>},
     {13157, AI_Obj_Native<AI_Act_GetLayerItemBits>},
     {13158, AI_Obj_Native<TestLayerItemBits>},

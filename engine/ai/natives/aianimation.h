@@ -53,6 +53,8 @@ void AI_Act_SetLayerAction(OBJ_GameObject* object, std::int32_t action);
 // 1 while the controller is not in use.
 std::int32_t AI_Act_IsLayerActionEnded(OBJ_GameObject* object);
 void AI_Act_StopLayerAction(OBJ_GameObject* object, std::int32_t frames);
+// The flags word of the current item of the selected layer's action; 0 without one.
+std::int32_t AI_Act_GetLayerItemFlags(OBJ_GameObject* object);
 std::int32_t AI_Act_TestLayerItemFlags(OBJ_GameObject* object, std::int32_t mask);
 std::int32_t AI_Act_GetLayerItemBits(OBJ_GameObject* object);
 // Only slots 0 and 1: every later controller native indexes the two slots with it.

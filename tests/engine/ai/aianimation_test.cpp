@@ -263,3 +263,22 @@ TEST_F(AnimationNativeTest, PerFrameCallsAllocateNothing)
     EXPECT_GT(sink, 0.0f);
 }
 } // namespace
+
+// The flags word of the selected layer's current item, as native 13155 gives it: 0 without a playing
+// layer action or a layered controller.
+TEST_F(AnimationNativeTest, TheLayerItemFlagsAreTheCurrentItemsWord)
+{
+    constexpr std::uint32_t kTen = kListKeyBase + 1;
+    ActActionDesc action;
+    action.items = {ItemOf(kTen)};
+    action.items[0].flags = 0x5A;
+    ASSERT_TRUE(OpenKit(KitOf({action}, {{kTen, RootTrack(600, 1.0f)}})));
+    OBJ_GameObject* actor = Actor(LoadKit(false), OBJ_ID_LAYERED_CONTROLLER);
+    AI_Act_SelectLayer(actor, 0);
+    EXPECT_EQ(AI_Act_GetLayerItemFlags(actor), 0) << "nothing playing";
+    AI_Act_SetLayerAction(actor, 0);
+    EXPECT_EQ(AI_Act_GetLayerItemFlags(actor), 0x5A);
+    EXPECT_EQ(AI_Act_TestLayerItemFlags(actor, 0x0F), 0x0A);
+    EXPECT_EQ(AI_Act_GetLayerItemFlags(Actor(LoadKit(false))), 0) << "no layered controller";
+    EXPECT_EQ(AI_Act_GetLayerItemFlags(nullptr), 0);
+}

@@ -6,6 +6,7 @@
 #include "scripts/all/tables.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
+#include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"
 
 #include <gtest/gtest.h>
@@ -197,14 +198,24 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
         const AI_Variables* v = instance->model->variables;
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->blockSize, model->blockSize);
-        ASSERT_EQ(v->descCount, model->vars.size());
-        ASSERT_EQ(v->nameCount, model->vars.size());
-        for (std::size_t i = 0; i < model->vars.size(); ++i)
+        const tvm_tools::AiVariablesFile file = tvm_tools::AiVariablesFromDescription(*model);
+        ASSERT_EQ(v->descCount, file.variables.size());
+        ASSERT_EQ(v->nameCount, file.variables.size());
+        std::map<std::uint32_t, std::uint32_t> described; // name id to descriptor
+        for (std::uint32_t i = 0; i < v->descCount; ++i)
         {
-            const VarRow& row = model->vars[i];
-            const AI_VarDesc& desc = v->descs[i];
+            described[v->nameIds[i]] = i;
+        }
+        for (const VarRow& row : model->vars)
+        {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(v->nameIds[i], tvm_tools::AiNameId(row.name));
+            if (row.alias)
+            {
+                EXPECT_EQ(described.count(tvm_tools::AiNameId(row.name)), 0u) << "an alias row in the file";
+                continue;
+            }
+            ASSERT_EQ(described.count(tvm_tools::AiNameId(row.name)), 1u);
+            const AI_VarDesc& desc = v->descs[described[tvm_tools::AiNameId(row.name)]];
             EXPECT_EQ(AI_TypeId(desc.type), row.type);
             EXPECT_EQ(desc.offset, row.offset);
             EXPECT_EQ(AI_ShapeCount(desc.shape), row.count);
@@ -216,9 +227,16 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
                 std::memcpy(&word, instance->live + row.offset + 4 * (Dimensions(row) - 1 - d), 4);
                 EXPECT_EQ(word, Dimensions(row) == 1 ? row.count : row.dims[d]) << "dimension " << d;
             }
+            const std::uint32_t elements = row.offset + 4 * Dimensions(row);
             std::uint32_t first = 0;
-            std::memcpy(&first, instance->live + row.offset + 4 * Dimensions(row), 4);
-            EXPECT_EQ(first, row.init);
+            std::memcpy(&first, instance->live + elements, 4);
+            EXPECT_EQ(first, FirstWord(row));
+            for (std::size_t w = 1; w < row.words.size(); ++w)
+            {
+                std::uint32_t word = 0;
+                std::memcpy(&word, instance->live + elements + 4 * w, 4);
+                EXPECT_EQ(word, row.words[w]) << "word " << w;
+            }
         }
         for (int t = 0; t < 5; ++t)
         {

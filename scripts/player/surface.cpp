@@ -1,0 +1,364 @@
+#include "scripts/player/surface.h"
+
+#include "scripts/player/talvan.h"
+
+#include <iterator>
+
+namespace scripts::player
+{
+namespace
+{
+using namespace Talvan;
+
+MATH_Vector HostileVector(int k)
+{
+    return {HostileFloat(k), HostileFloat(k + 1), HostileFloat(k + 2)};
+}
+
+// References only ever hold 0, a slot, the resolver's miss or an object: the actor stands for the last.
+ObjRef R(ObjRef actor, int k)
+{
+    const ObjRef references[] = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, actor};
+    return references[static_cast<unsigned>(k) % std::size(references)];
+}
+
+float F(int k)
+{
+    return HostileFloat(k);
+}
+std::int32_t I(int k)
+{
+    return HostileInt(k);
+}
+
+constexpr SurfaceRow kRows[] = {
+    {"Talvan::fn_fGetTimeToTravelAtSpeed",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetTimeToTravelAtSpeed(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_fGetCoefNormWithBoundary",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetCoefNormWithBoundary(a, &out, F(k), F(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_fGetAngleDiff",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_fGetAngleDiff(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fnb_IsWithinCube",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_IsWithinCube(a, &out, HostileVector(k), HostileVector(k + 1), F(k + 2));
+     }},
+    {"Talvan::fn_vProjectOnPlaneAlongDir",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vProjectOnPlaneAlongDir(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                    HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vProjectOnOriginPlaneAlongDir",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vProjectOnOriginPlaneAlongDir(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2));
+     }},
+    {"Talvan::fn_vIntersectLinePlane",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vIntersectLinePlane(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vIntersectSegmentPlane",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         fn_vIntersectSegmentPlane(a, &out, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                   HostileVector(k + 3));
+     }},
+    {"Talvan::fn_vGetSideDirXY",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         MATH_Vector p = HostileVector(k);
+         MATH_Vector q = HostileVector(k + 1);
+         fn_vGetSideDirXY(a, &out, &p, &q);
+     }},
+    {"Talvan::fn_vSnapDirToAxes",
+     [](ObjRef a, int k)
+     {
+         MATH_Vector out;
+         MATH_Vector direction = HostileVector(k);
+         fn_vSnapDirToAxes(a, &out, R(a, k), &direction);
+     }},
+    {"Talvan::fn_iGetTurnActionToChannel3",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_iGetTurnActionToChannel3(a, &out);
+     }},
+    {"Talvan::fn_SetAction", [](ObjRef a, int k) { fn_SetAction(a, I(k)); }},
+    {"Talvan::fn_SetActionWithParams",
+     [](ObjRef a, int k) { fn_SetActionWithParams(a, I(k), I(k + 1), I(k + 2), I(k + 3)); }},
+    {"Talvan::fn_SetLayerAction", [](ObjRef a, int k) { fn_SetLayerAction(a, I(k)); }},
+    {"Talvan::fn_SetLayer1Action", [](ObjRef a, int k) { fn_SetLayer1Action(a, I(k)); }},
+    {"Talvan::fn_StopLayerAction", [](ObjRef a, int k) { fn_StopLayerAction(a, I(k)); }},
+    {"Talvan::fn_GetLayerAction",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLayerAction(a, &out);
+     }},
+    {"Talvan::fn_IsLayerActionEnded",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsLayerActionEnded(a, &out);
+     }},
+    {"Talvan::fn_GetLayerItemFlags",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_GetLayerItemFlags(a, &out);
+     }},
+    {"Talvan::fn_SetAnimFrequency", [](ObjRef a, int k) { fn_SetAnimFrequency(a, I(k), F(k)); }},
+    {"Talvan::fn_GetRealTime",
+     [](ObjRef a, int)
+     {
+         float out;
+         fn_GetRealTime(a, &out);
+     }},
+    {"Talvan::fn_IsRealTimeElapsed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsRealTimeElapsed(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_GetRealTimeRatio",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetRealTimeRatio(a, &out, F(k), F(k + 1));
+     }},
+    {"Talvan::fn_StartRealTimer", [](ObjRef a, int k) { fn_StartRealTimer(a, I(k), F(k)); }},
+    {"Talvan::fn_GetTimerLeft",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetTimerLeft(a, &out, I(k));
+     }},
+    {"Talvan::fn_SetState", [](ObjRef a, int k) { fn_SetState(a, I(k)); }},
+    {"Talvan::fn_SwitchBehaviour", [](ObjRef a, int) { fn_SwitchBehaviour(a, nullptr); }},
+    {"Talvan::fn_SwitchCurrentTrack", [](ObjRef a, int) { fn_SwitchCurrentTrack(a, nullptr); }},
+    {"Talvan::fn_ForceBehaviour", [](ObjRef a, int) { fn_ForceBehaviour(a, nullptr); }},
+    {"Talvan::fn_LeaveGroundDefault",
+     [](ObjRef a, int k) { fn_LeaveGroundDefault(a, I(k), I(k + 1), I(k + 2), I(k + 3), I(k + 4), I(k + 5), I(k + 6)); }},
+    {"Talvan::fn_SetWeaponState", [](ObjRef a, int k) { fn_SetWeaponState(a, I(k)); }},
+    {"Talvan::fn_SetSavedMode", [](ObjRef a, int k) { fn_SetSavedMode(a, I(k)); }},
+    {"Talvan::fn_WrapAngle",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_WrapAngle(a, &out, F(k));
+     }},
+    {"Talvan::fn_IsShapeOn",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsShapeOn(a, &out);
+     }},
+    {"Talvan::fn_IsShapeOff",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsShapeOff(a, &out);
+     }},
+    {"Talvan::fn_ExcludeObject",
+     [](ObjRef a, int k)
+     {
+         ObjRef out;
+         fn_ExcludeObject(a, &out, R(a, k), R(a, k + 1));
+     }},
+    {"Talvan::fn_SetPlayerState", [](ObjRef a, int k) { fn_SetPlayerState(a, I(k)); }},
+    {"Talvan::fn_LeaveGroundState", [](ObjRef a, int) { fn_LeaveGroundState(a); }},
+    {"Talvan::fn_AllowRewindRecording", [](ObjRef a, int k) { fn_AllowRewindRecording(a, I(k)); }},
+    {"Talvan::fn_ForbidRewindRecording", [](ObjRef a, int k) { fn_ForbidRewindRecording(a, I(k)); }},
+    {"Talvan::fn_UpdateBehaviourLock", [](ObjRef a, int) { fn_UpdateBehaviourLock(a); }},
+    {"Talvan::fnb_IsInitialised",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsInitialised(a, &out);
+     }},
+    {"Talvan::fnb_ActionDiffersFrom74",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_ActionDiffersFrom74(a, &out);
+     }},
+    {"Talvan::fnb_IsOnSplashGround",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsOnSplashGround(a, &out);
+     }},
+    {"Talvan::fni_GetInt1924",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fni_GetInt1924(a, &out);
+     }},
+    {"Talvan::fno_GetLinkedFigure",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fno_GetLinkedFigure(a, &out);
+     }},
+    {"Talvan::fno_GetLinkedPartner",
+     [](ObjRef a, int)
+     {
+         ObjRef out;
+         fno_GetLinkedPartner(a, &out);
+     }},
+    {"Talvan::fn_StampActionTime", [](ObjRef a, int) { fn_StampActionTime(a); }},
+    {"Talvan::fn_SetGrabPoint", [](ObjRef a, int k) { fn_SetGrabPoint(a, HostileVector(k)); }},
+    {"Talvan::fn_GotoBehaviour", [](ObjRef a, int k) { fn_GotoBehaviour(a, nullptr, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fnb_IsOnCarrier",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsOnCarrier(a, &out);
+     }},
+    {"Talvan::fnb_IsAliveInFreeMode",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsAliveInFreeMode(a, &out);
+     }},
+    {"Talvan::fnb_IsFree",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fnb_IsFree(a, &out);
+     }},
+    {"Talvan::fnv_GetChannel1Pos",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fnv_GetChannel1Pos(a, &out);
+     }},
+    {"Talvan::fnv_GetChannel3Pos",
+     [](ObjRef a, int)
+     {
+         MATH_Vector out;
+         fnv_GetChannel3Pos(a, &out);
+     }},
+    {"Talvan::fn_AttachToCarrier", [](ObjRef a, int k) { fn_AttachToCarrier(a, R(a, k)); }},
+    {"Talvan::fn_TeleportAndFace", [](ObjRef a, int k) { fn_TeleportAndFace(a, HostileVector(k), HostileVector(k + 1)); }},
+    {"Talvan::fn_FaceDirectionInWait",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_FaceDirectionInWait(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fn_StartFxRamp", [](ObjRef a, int k) { fn_StartFxRamp(a, F(k), I(k)); }},
+    {"Talvan::fn_IsInputAllowed",
+     [](ObjRef a, int)
+     {
+         std::int32_t out;
+         fn_IsInputAllowed(a, &out);
+     }},
+    {"Talvan::fn_IsStickQuadrant",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickQuadrant(a, &out, I(k));
+     }},
+    {"Talvan::fn_IsStickWorldQuadrant",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickWorldQuadrant(a, &out, I(k));
+     }},
+    {"Talvan::fn_IsStickQuadrantEnteredWithin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsStickQuadrantEnteredWithin(a, &out, F(k), I(k));
+     }},
+    {"Talvan::fn_WasButtonPressedWithin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_WasButtonPressedWithin(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::SetupZde", [](ObjRef a, int k) { SetupZde(a, I(k)); }},
+    {"Talvan::fn_iGetMovementActionBasedOnJoy",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_iGetMovementActionBasedOnJoy(a, &out, F(k));
+     }},
+    {"Talvan::fn_ResetBodyZones", [](ObjRef a, int) { fn_ResetBodyZones(a); }},
+    {"Talvan::fn_ResetBodyZoneSizes", [](ObjRef a, int) { fn_ResetBodyZoneSizes(a); }},
+    {"Talvan::fn_MoveBodyZones", [](ObjRef a, int k) { fn_MoveBodyZones(a, HostileVector(k), F(k)); }},
+    {"Talvan::fn_UpdateBodyZones", [](ObjRef a, int) { fn_UpdateBodyZones(a); }},
+    {"Talvan::fn_ApplyBodyZones", [](ObjRef a, int) { fn_ApplyBodyZones(a); }},
+    {"Talvan::fn_StartZonePulse",
+     [](ObjRef a, int k) { fn_StartZonePulse(a, I(k), F(k), F(k + 1), F(k + 2), F(k + 3)); }},
+    {"Talvan::fn_UpdateZonePulse", [](ObjRef a, int) { fn_UpdateZonePulse(a); }},
+    {"Talvan::fn_ApplyZonePulse", [](ObjRef a, int) { fn_ApplyZonePulse(a); }},
+    {"Talvan::fn_SetSpeed", [](ObjRef a, int k) { fn_SetSpeed(a, HostileVector(k)); }},
+    {"Talvan::fn_ClampSpeed", [](ObjRef a, int k) { fn_ClampSpeed(a, F(k)); }},
+    {"Talvan::fn_RandomPush", [](ObjRef a, int k) { fn_RandomPush(a, F(k), F(k + 1)); }},
+    {"Talvan::fn_DampRise", [](ObjRef a, int) { fn_DampRise(a); }},
+    {"Talvan::fn_CancelRise", [](ObjRef a, int) { fn_CancelRise(a); }},
+    {"Talvan::fn_PushOutOfEnemy",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_PushOutOfEnemy(a, &out, I(k));
+     }},
+    {"Talvan::fn_SlideToOrientTarget", [](ObjRef a, int k) { fn_SlideToOrientTarget(a, F(k)); }},
+    {"Talvan::fn_SetNbBhv_OrientToObjectTransitions",
+     [](ObjRef a, int k) { fn_SetNbBhv_OrientToObjectTransitions(a, I(k)); }},
+    {"Talvan::fn_TransitionToBhv_OrientToObject",
+     [](ObjRef a, int k)
+     {
+         fn_TransitionToBhv_OrientToObject(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2),
+                                           F(k), I(k + 1), I(k + 2), nullptr, I(k + 3));
+     }},
+    {"Talvan::fn_StartOrientStep", [](ObjRef a, int k) { fn_StartOrientStep(a, I(k), I(k + 1)); }},
+    {"Talvan::fn_ResetOrientSteps", [](ObjRef a, int) { fn_ResetOrientSteps(a); }},
+    {"Talvan::fn_FitAnimToTime", [](ObjRef a, int k) { fn_FitAnimToTime(a, I(k), F(k)); }},
+    {"Talvan::fn_PrepareAnimMotion",
+     [](ObjRef a, int k)
+     { fn_PrepareAnimMotion(a, HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), HostileVector(k + 3)); }},
+    {"Talvan::fn_AnimMotionStep",
+     [](ObjRef a, int k)
+     {
+         fn_AnimMotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
+                           HostileVector(k + 3));
+     }},
+    {"Talvan::fn_MotionStep",
+     [](ObjRef a, int k)
+     {
+         fn_MotionStep(a, I(k), HostileVector(k), HostileVector(k + 1), HostileVector(k + 2), F(k), F(k + 1),
+                       HostileVector(k + 3), F(k + 2));
+     }},
+};
+} // namespace
+
+Surface SurfaceTable()
+{
+    return kRows;
+}
+
+} // namespace scripts::player

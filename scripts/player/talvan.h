@@ -1,0 +1,162 @@
+// The player's procedures that its behaviours and other models call. Each takes the player first (an
+// object reference), makes it and its instance the script context for its run, and gives results
+// through its out-arguments.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/kit/objref.h"
+
+#include <cstdint>
+
+struct AI_Function;
+
+namespace scripts::Talvan
+{
+
+// Geometry and numbers.
+void fn_fGetTimeToTravelAtSpeed(ObjRef actor, float* out, float distance, float speed);
+void fn_fGetCoefNormWithBoundary(ObjRef actor, float* out, float coefficient, float minimum, float maximum);
+void fn_fGetAngleDiff(ObjRef actor, float* out, float a, float b);
+void fnb_IsWithinCube(ObjRef actor, std::int32_t* out, const MATH_Vector& p, const MATH_Vector& q, float halfSize);
+void fn_vProjectOnPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
+                                const MATH_Vector& planePoint, const MATH_Vector& normal,
+                                const MATH_Vector& direction);
+void fn_vProjectOnOriginPlaneAlongDir(ObjRef actor, MATH_Vector* out, const MATH_Vector& point,
+                                      const MATH_Vector& normal, const MATH_Vector& direction);
+void fn_vIntersectLinePlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint, const MATH_Vector& normal,
+                            const MATH_Vector& a, const MATH_Vector& b);
+void fn_vIntersectSegmentPlane(ObjRef actor, MATH_Vector* out, const MATH_Vector& planePoint,
+                               const MATH_Vector& normal, const MATH_Vector& a, const MATH_Vector& b);
+// Flattens both given vectors in place.
+void fn_vGetSideDirXY(ObjRef actor, MATH_Vector* out, MATH_Vector* p, MATH_Vector* q);
+// Flattens the direction in place.
+void fn_vSnapDirToAxes(ObjRef actor, MATH_Vector* out, ObjRef reference, MATH_Vector* direction);
+void fn_iGetTurnActionToChannel3(ObjRef actor, std::int32_t* out);
+
+// Actions and the second action layer.
+void fn_SetAction(ObjRef actor, std::int32_t action);
+void fn_SetActionWithParams(ObjRef actor, std::int32_t action, std::int32_t transition, std::int32_t flags,
+                            std::int32_t blend);
+void fn_SetLayerAction(ObjRef actor, std::int32_t action);
+void fn_SetLayer1Action(ObjRef actor, std::int32_t action);
+void fn_StopLayerAction(ObjRef actor, std::int32_t frames);
+void fn_GetLayerAction(ObjRef actor, std::int32_t* out);
+void fn_IsLayerActionEnded(ObjRef actor, std::int32_t* out);
+void fn_GetLayerItemFlags(ObjRef actor, std::int32_t* out);
+void fn_SetAnimFrequency(ObjRef actor, std::int32_t player, float frequency);
+
+// The unscaled clock and keyed timers.
+void fn_GetRealTime(ObjRef actor, float* out);
+void fn_IsRealTimeElapsed(ObjRef actor, std::int32_t* out, float start, float duration);
+void fn_GetRealTimeRatio(ObjRef actor, float* out, float start, float duration);
+void fn_StartRealTimer(ObjRef actor, std::int32_t timer, float duration);
+void fn_GetTimerLeft(ObjRef actor, float* out, std::int32_t timer);
+
+// State and behaviour switching under the behaviour lock.
+void fn_SetState(ObjRef actor, std::int32_t state);
+void fn_SwitchBehaviour(ObjRef actor, AI_Function* behaviour);
+void fn_SwitchCurrentTrack(ObjRef actor, AI_Function* behaviour);
+void fn_ForceBehaviour(ObjRef actor, AI_Function* behaviour);
+std::int32_t fn_LeaveGroundDefault(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                                   std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                                   std::int32_t options);
+
+// Setters and small procedures.
+void fn_SetWeaponState(ObjRef actor, std::int32_t state);
+void fn_SetSavedMode(ObjRef actor, std::int32_t mode);
+void fn_WrapAngle(ObjRef actor, float* out, float angle);
+void fn_IsShapeOn(ObjRef actor, std::int32_t* out);
+void fn_IsShapeOff(ObjRef actor, std::int32_t* out);
+void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef excluded);
+
+// State and bookkeeping.
+// Stores the sub-state step; leaving step 1000 (also for 1000 again) switches the weapons off first.
+void fn_SetPlayerState(ObjRef actor, std::int32_t state);
+// The clean-up when step 1000 is left: with the weapons active, every weapon and trail off; then the
+// weapon state 1050.
+void fn_LeaveGroundState(ObjRef actor);
+void fn_AllowRewindRecording(ObjRef actor, std::int32_t defer);
+void fn_ForbidRewindRecording(ObjRef actor, std::int32_t defer);
+// Clears the behaviour lock once track 2 runs the locked behaviour.
+void fn_UpdateBehaviourLock(ObjRef actor);
+std::int32_t fnb_IsInitialised(ObjRef actor, std::int32_t* out);
+void fnb_ActionDiffersFrom74(ObjRef actor, std::int32_t* out);
+void fnb_IsOnSplashGround(ObjRef actor, std::int32_t* out);
+std::int32_t fni_GetInt1924(ObjRef actor, std::int32_t* out);
+void fno_GetLinkedFigure(ObjRef actor, ObjRef* out);
+void fno_GetLinkedPartner(ObjRef actor, ObjRef* out);
+void fn_StampActionTime(ObjRef actor);
+void fn_SetGrabPoint(ObjRef actor, const MATH_Vector& point);
+void fn_GotoBehaviour(ObjRef actor, AI_Function* behaviour, std::int32_t action, std::int32_t state,
+                      std::int32_t subState);
+void fnb_IsOnCarrier(ObjRef actor, std::int32_t* out);
+void fnb_IsAliveInFreeMode(ObjRef actor, std::int32_t* out);
+void fnb_IsFree(ObjRef actor, std::int32_t* out);
+void fnv_GetChannel1Pos(ObjRef actor, MATH_Vector* out);
+void fnv_GetChannel3Pos(ObjRef actor, MATH_Vector* out);
+void fn_AttachToCarrier(ObjRef actor, ObjRef target);
+ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction);
+void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction);
+void fn_StartFxRamp(ObjRef actor, float duration, std::int32_t isShort);
+
+// Collision zones, stick levels and speed. Body zones 0, 1 and 4 keep fixed offsets from one reference
+// point, which moves linearly in time; a pulse jumps a zone to a big size and shrinks it back.
+void SetupZde(ObjRef actor, std::int32_t mode);
+void fn_iGetMovementActionBasedOnJoy(ObjRef actor, std::int32_t* out, float ratio);
+void fn_ResetBodyZones(ObjRef actor);
+void fn_ResetBodyZoneSizes(ObjRef actor);
+void fn_MoveBodyZones(ObjRef actor, const MATH_Vector& reference, float duration);
+void fn_UpdateBodyZones(ObjRef actor);
+void fn_ApplyBodyZones(ObjRef actor);
+void fn_StartZonePulse(ObjRef actor, std::int32_t zone, float factor, float delay1, float delay2, float backTime);
+void fn_UpdateZonePulse(ObjRef actor);
+void fn_ApplyZonePulse(ObjRef actor);
+std::int32_t fn_SetSpeed(ObjRef object, const MATH_Vector& speed);
+void fn_ClampSpeed(ObjRef actor, float maximum);
+void fn_RandomPush(ObjRef actor, float vertical, float horizontal);
+void fn_DampRise(ObjRef actor);
+void fn_CancelRise(ObjRef actor);
+void fn_PushOutOfEnemy(ObjRef actor, std::int32_t* out, std::int32_t reportMask);
+void fn_SlideToOrientTarget(ObjRef actor, float rate);
+
+// Orient-to-object steps (index 0 or 1, one or two of them) and animation-driven motion.
+void fn_SetNbBhv_OrientToObjectTransitions(ObjRef actor, std::int32_t count);
+void fn_TransitionToBhv_OrientToObject(ObjRef actor, std::int32_t step, const MATH_Vector& position,
+                                       const MATH_Vector& sight, const MATH_Vector& up, float duration,
+                                       std::int32_t startAction, std::int32_t fitAnimation, AI_Function* next,
+                                       std::int32_t endAction);
+void fn_StartOrientStep(ObjRef actor, std::int32_t stopMotion, std::int32_t stopMotionEveryFrame);
+void fn_ResetOrientSteps(ObjRef actor);
+void fn_FitAnimToTime(ObjRef actor, std::int32_t animationPlayer, float seconds);
+void fn_PrepareAnimMotion(ObjRef actor, const MATH_Vector& from, const MATH_Vector& to, const MATH_Vector& startSight,
+                          const MATH_Vector& direction);
+// Flags: bits 0-3 the position mode (1 approach, 2 displacement), bits 4-7 the turn mode (1, 2), bits
+// 8-11 equal to 1 reverse the direction. Nothing happens at progress 0.
+void fn_AnimMotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, const MATH_Vector& to,
+                       const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction);
+void fn_MotionStep(ObjRef actor, std::int32_t flags, const MATH_Vector& from, const MATH_Vector& to,
+                   const MATH_Vector& startSight, float angle, float distance, const MATH_Vector& direction,
+                   float progress);
+
+// The input gate: every test gives 0 while AI timer 37 runs or the player's input is off. Quadrant 5
+// asks for any quadrant but 0 (released).
+void fn_IsInputAllowed(ObjRef actor, std::int32_t* out);
+void fn_IsStickQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
+void fn_IsStickWorldQuadrant(ObjRef actor, std::int32_t* out, std::int32_t quadrant);
+void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float window, std::int32_t quadrant);
+// The pad is not read: the press times are those of the pad the input reading reads.
+void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
+                               float window);
+
+// Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
+// rewind recorder, the stick angle and the take-off or fall entry.
+void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
+void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
+void fn_UpdateRewindRecording(ObjRef actor);
+void fn_RequestRewindBudget(ObjRef actor, float seconds);
+void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
+std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                            std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);
+
+} // namespace scripts::Talvan

@@ -1,0 +1,29 @@
+// stand-in: the log that the player's stand-ins write while a test records, and the answers a test gives
+// them; it goes when the last player stand-in is replaced.
+#pragma once
+
+#include "scripts/kit/objref.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace scripts::Talvan
+{
+
+struct StandInCall
+{
+    std::string name;
+    ObjRef actor;
+    std::vector<float> values; // the arguments after the actor
+};
+// The calls since recording was last turned on. Off by default, so that the running game keeps no log.
+std::vector<StandInCall>& StandInLog();
+// Turns recording on or off; either way the log starts empty and every answer goes back to 0.
+void RecordStandIns(bool on);
+void LogStandIn(const char* name, ObjRef actor, std::initializer_list<float> values);
+// What the named stand-in answers (0 until a test sets it).
+void SetStandInAnswer(const char* name, float answer);
+float StandInAnswer(const char* name);
+
+} // namespace scripts::Talvan

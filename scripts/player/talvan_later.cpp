@@ -1,0 +1,37 @@
+// stand-in: weapon and trail activation, the rewind recorder and the stick angle are not built yet;
+// each logs its arguments (see talvan_calllog.h), and the stick angle answers what a test set (0
+// otherwise).
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+
+namespace scripts::Talvan
+{
+
+void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision)
+{
+    LogStandIn("fn_SetWeaponActivation", actor,
+               {static_cast<float>(weapon), static_cast<float>(on), static_cast<float>(withCollision)});
+}
+
+void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on)
+{
+    LogStandIn("fn_SetObjectTrailActivation", actor, {static_cast<float>(trail), static_cast<float>(on)});
+}
+
+void fn_UpdateRewindRecording(ObjRef actor)
+{
+    LogStandIn("fn_UpdateRewindRecording", actor, {});
+}
+
+void fn_RequestRewindBudget(ObjRef actor, float seconds)
+{
+    LogStandIn("fn_RequestRewindBudget", actor, {seconds});
+}
+
+void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
+{
+    LogStandIn("fn_GetStickAngle", actor, {static_cast<float>(mode)});
+    *out = StandInAnswer("fn_GetStickAngle");
+}
+
+} // namespace scripts::Talvan

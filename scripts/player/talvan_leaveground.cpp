@@ -1,0 +1,20 @@
+// stand-in: the take-off and fall entry is not built yet; it logs its arguments and answers what a test
+// set (0 otherwise).
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_calllog.h"
+
+namespace scripts::Talvan
+{
+
+std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
+                            std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
+                            std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind)
+{
+    LogStandIn("fn_LeaveGround", actor,
+               {static_cast<float>(action), static_cast<float>(takeOff), static_cast<float>(jump),
+                static_cast<float>(transition), static_cast<float>(transitionFlags), static_cast<float>(blend),
+                static_cast<float>(options), static_cast<float>(notifyCamera), static_cast<float>(attackKind)});
+    return static_cast<std::int32_t>(StandInAnswer("fn_LeaveGround"));
+}
+
+} // namespace scripts::Talvan

@@ -1,0 +1,102 @@
+// The player's placement procedures: riding a carrier, teleporting and facing a direction.
+#include "engine/ai/natives/aicolzones.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aiobjhierarchy.h"
+#include "engine/ai/natives/aiobjplace.h"
+#include "engine/ai/natives/aivector.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_states.h"
+#include "scripts/player/talvan_vars.h"
+
+namespace scripts::Talvan
+{
+namespace
+{
+constexpr MATH_Vector kUp{0.0f, 0.0f, 1.0f};
+
+bool IsNull(const MATH_Vector& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+// The direction flattened to a unit sight; false for one without a horizontal part, which has no
+// flat direction (flattening it would give the player a sight of non-numbers).
+bool Flattened(const MATH_Vector& direction, MATH_Vector* sight)
+{
+    *sight = direction;
+    if (!(direction.x != 0.0f || direction.y != 0.0f))
+    {
+        return false;
+    }
+    AI_Vec_NormalizeXY(sight);
+    return true;
+}
+} // namespace
+
+void fn_AttachToCarrier(ObjRef actor, ObjRef target)
+{
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* carrier = ObjectOf(target);
+    if (carrier && AI_Obj_TestExtendedBits(carrier, 1) != 0 && AI_Obj_TestExtendedBits(carrier, 16) == 0)
+    {
+        AI_Obj_AttachToFather(frame.object(), carrier);
+    }
+    else if (AI_Obj_GetFather(frame.object()))
+    {
+        AI_Obj_DetachFromFather(frame.object());
+    }
+}
+
+ObjRef fn_TeleportAndFace(ObjRef actor, const MATH_Vector& position, const MATH_Vector& direction)
+{
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* player = frame.object();
+    if (!IsNull(position))
+    {
+        AI_Obj_DetachFromFather(player);
+        AI_Obj_SetPosition(player, position);
+        AI_Col_SetZoneMatrixPosition(player, position);
+    }
+    MATH_Vector sight{};
+    if (!IsNull(direction) && Flattened(direction, &sight))
+    {
+        AI_Obj_SetUpAndSight(player, sight, kUp);
+        Set(frame.instance(), mv_TurnTarget, sight);
+        Set(frame.instance(), mv_TurnStart, sight);
+    }
+    return actor;
+}
+
+void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& direction)
+{
+    Procedure frame(actor, kModel);
+    AI_Instance* instance = frame.instance();
+    const std::int32_t state = Get(instance, mi_State);
+    if (state == state::Ground || state == state::Fight)
+    {
+        Set(instance, mv_TurnTarget, direction);
+        MATH_Vector sight{};
+        if (Flattened(direction, &sight))
+        {
+            Set(instance, mv_TurnStart, sight);
+            AI_Obj_SetSightAndUp(frame.object(), sight, kUp);
+        }
+    }
+    float scratch = 0.0f;
+    fn_GetStickAngle(actor, &scratch, 0);
+    if (state != state::Ground)
+    {
+        *out = 0;
+        return;
+    }
+    fn_SetAction(actor, 3);
+    fn_SetAction(actor, 1);
+    Set(instance, mi_Movement, 0);
+    Set(instance, mi_MoveEntryMark3, kNoAction);
+    fn_StampActionTime(actor);
+    *out = 1;
+}
+
+} // namespace scripts::Talvan

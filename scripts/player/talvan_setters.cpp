@@ -1,0 +1,60 @@
+// The player's one-line setters and small procedures.
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
+#include "scripts/player/talvan.h"
+#include "scripts/player/talvan_vars.h"
+
+#include <cmath>
+
+namespace scripts::Talvan
+{
+
+void fn_SetWeaponState(ObjRef actor, std::int32_t state)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mi_WeaponState, state);
+}
+
+void fn_SetSavedMode(ObjRef actor, std::int32_t mode)
+{
+    Procedure frame(actor, kModel);
+    Set(frame.instance(), mi_SavedMode, mode);
+}
+
+void fn_WrapAngle(ObjRef actor, float* out, float angle)
+{
+    Procedure frame(actor, kModel);
+    constexpr float kTwoPi = 6.283185f;
+    constexpr float kPi = 3.14159265f;
+    float r = std::fmod(angle, kTwoPi);
+    if (r > kPi)
+    {
+        r -= kTwoPi;
+    }
+    else if (r <= -kPi)
+    {
+        r += kTwoPi;
+    }
+    *out = r;
+}
+
+void fn_IsShapeOn(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mi_Shape) != 0;
+}
+
+void fn_IsShapeOff(ObjRef actor, std::int32_t* out)
+{
+    Procedure frame(actor, kModel);
+    *out = Get(frame.instance(), mi_Shape) == 0;
+}
+
+void fn_ExcludeObject(ObjRef actor, ObjRef* out, ObjRef reference, ObjRef excluded)
+{
+    Procedure frame(actor, kModel);
+    OBJ_GameObject* object = ObjectOf(reference);
+    *out = object && object == ObjectOf(excluded) ? kNoObject : reference;
+}
+
+} // namespace scripts::Talvan

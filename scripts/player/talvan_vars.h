@@ -1,0 +1,90 @@
+// Handles of the player's variables that the procedures of this folder use, made from the description.
+#pragma once
+
+#include "engine/base/mathtypes.h"
+#include "scripts/player/talvan_model.h"
+
+namespace scripts::Talvan
+{
+inline constexpr auto mi_WeaponState = VarOf<std::int32_t>(kVars, "mi_WeaponState");
+inline constexpr auto mi_State = VarOf<std::int32_t>(kVars, "mi_State");
+inline constexpr auto mi_SavedMode = VarOf<std::int32_t>(kVars, "mi_SavedMode");
+inline constexpr auto mb_BehaviourLock = VarOf<std::int32_t>(kVars, "mb_BehaviourLock");
+inline constexpr auto mp_LockedBehaviour = VarOf<std::uint32_t>(kVars, "mp_LockedBehaviour");
+inline constexpr auto mi_Shape = VarOf<std::int32_t>(kVars, "mi_Shape");
+inline constexpr auto mo_PelvisObject = VarOf<std::uint32_t>(kVars, "mo_PelvisObject");
+
+inline constexpr auto mi_SubState = VarOf<std::int32_t>(kVars, "mi_SubState");
+inline constexpr auto mb_RewindEnded = VarOf<std::int32_t>(kVars, "mb_RewindEnded");
+inline constexpr auto mb_InitDone = VarOf<std::int32_t>(kVars, "mb_InitDone");
+inline constexpr auto mi_CurrentAction = VarOf<std::int32_t>(kVars, "mi_CurrentAction");
+inline constexpr auto mb_MoveSetSpecial = VarOf<std::int32_t>(kVars, "mb_MoveSetSpecial");
+inline constexpr auto mi_StrandSwingLevel = VarOf<std::int32_t>(kVars, "mi_StrandSwingLevel");
+inline constexpr auto mf_ArmedMoveStart = VarOf<float>(kVars, "mf_ArmedMoveStart");
+inline constexpr auto mv_AnchorPoint = VarOf<MATH_Vector>(kVars, "mv_AnchorPoint");
+inline constexpr auto mi_Life = VarOf<std::int32_t>(kVars, "mi_Life");
+inline constexpr auto mi_LoopActionA = VarOf<std::int32_t>(kVars, "mi_LoopActionA");
+inline constexpr auto mi_LoopActionB = VarOf<std::int32_t>(kVars, "mi_LoopActionB");
+inline constexpr auto mi_LoopActionC = VarOf<std::int32_t>(kVars, "mi_LoopActionC");
+inline constexpr auto mo_Channel1Object = VarOf<std::uint32_t>(kVars, "mo_Channel1Object");
+inline constexpr auto mv_TurnTarget = VarOf<MATH_Vector>(kVars, "mv_TurnTarget");
+inline constexpr auto mv_TurnStart = VarOf<MATH_Vector>(kVars, "mv_TurnStart");
+inline constexpr auto mi_Movement = VarOf<std::int32_t>(kVars, "mi_Movement");
+inline constexpr auto mi_MoveEntryMark3 = VarOf<std::int32_t>(kVars, "mi_MoveEntryMark3");
+inline constexpr auto mf_FightZoneTime = VarOf<float>(kVars, "mf_FightZoneTime");
+inline constexpr auto mf_GroundProbeTime = VarOf<float>(kVars, "mf_GroundProbeTime");
+inline constexpr auto mf_FxRampTime = VarOf<float>(kVars, "mf_FxRampTime");
+inline constexpr auto mf_FxRampFade = VarOf<float>(kVars, "mf_FxRampFade");
+inline constexpr auto mf_FxRampHold = VarOf<float>(kVars, "mf_FxRampHold");
+inline constexpr auto mb_FxRampShort = VarOf<std::int32_t>(kVars, "mb_FxRampShort");
+inline constexpr auto mb_InputOn = VarOf<std::int32_t>(kVars, "mb_InputOn");
+
+inline constexpr auto mi_StickQuadrant = VarOf<std::int32_t>(kVars, "mi_StickQuadrant");
+inline constexpr auto mi_StickWorldQuadrant = VarOf<std::int32_t>(kVars, "mi_StickWorldQuadrant");
+inline constexpr auto mi_LastStickQuadrant = VarOf<std::int32_t>(kVars, "mi_LastStickQuadrant");
+inline constexpr auto mf_StickQuadrantTime = VarOf<float>(kVars, "mf_StickQuadrantTime");
+inline constexpr auto maf_ButtonPressTime = RunOf<float>(kVars, "maf_ButtonPressTime");
+inline constexpr auto mf_ZoneMoveStart = VarOf<float>(kVars, "mf_ZoneMoveStart");
+inline constexpr auto mi_ZdeMode = VarOf<std::int32_t>(kVars, "mi_ZdeMode");
+inline constexpr auto mv_ZoneRef = VarOf<MATH_Vector>(kVars, "mv_ZoneRef");
+inline constexpr auto mf_ZoneMoveRatio = VarOf<float>(kVars, "mf_ZoneMoveRatio");
+inline constexpr auto mf_ZoneMoveTime = VarOf<float>(kVars, "mf_ZoneMoveTime");
+inline constexpr auto mi_PulseZone = VarOf<std::int32_t>(kVars, "mi_PulseZone");
+inline constexpr auto mf_PulseBigSize = VarOf<float>(kVars, "mf_PulseBigSize");
+inline constexpr auto mf_PulseBaseSize = VarOf<float>(kVars, "mf_PulseBaseSize");
+inline constexpr auto mf_PulseBackTime = VarOf<float>(kVars, "mf_PulseBackTime");
+inline constexpr auto mf_PulseRatio = VarOf<float>(kVars, "mf_PulseRatio");
+inline constexpr auto mf_PulseShrinkStart = VarOf<float>(kVars, "mf_PulseShrinkStart");
+inline constexpr auto mav_BlendToPos = ArrayOf<MATH_Vector>(kVars, "mav_BlendToPos");
+// The body zones' move: "from" centres (zones 0, 1, 4) and "to" centres.
+inline constexpr auto mav_ZoneCentersA = ArrayOf<MATH_Vector>(kVars, "mav_ZoneCentersA");
+inline constexpr auto mav_ZoneCentersB = ArrayOf<MATH_Vector>(kVars, "mav_ZoneCentersB");
+inline constexpr auto mav_ZdeSize = ArrayOf<MATH_Vector>(kVars, "mav_ZdeSize");
+inline constexpr auto mav_ZdeCenter = ArrayOf<MATH_Vector>(kVars, "mav_ZdeCenter");
+inline constexpr auto maf_StickLevels = ArrayOf<float>(kVars, "maf_StickLevels");
+// The orient steps (index 0 or 1) and the running step's start record.
+inline constexpr auto mav_OrientStepUp = ArrayOf<MATH_Vector>(kVars, "mav_OrientStepUp");
+inline constexpr auto mav_BlendToSight = ArrayOf<MATH_Vector>(kVars, "mav_BlendToSight");
+inline constexpr auto maf_JumpParams = ArrayOf<float>(kVars, "maf_JumpParams");
+inline constexpr auto map_BlendSlotBehaviour = ArrayOf<std::uint32_t>(kVars, "map_BlendSlotBehaviour");
+inline constexpr auto mai_BlendSlotActionA = RunOf<std::int32_t>(kVars, "mai_BlendSlotActionA");
+inline constexpr auto mai_BlendSlotActionB = RunOf<std::int32_t>(kVars, "mai_BlendSlotActionB");
+inline constexpr auto mai_BlendSlotCount = RunOf<std::int32_t>(kVars, "mai_BlendSlotCount");
+inline constexpr auto mo_OrientFather = VarOf<std::uint32_t>(kVars, "mo_OrientFather");
+inline constexpr auto mi_OrientStepCount = VarOf<std::int32_t>(kVars, "mi_OrientStepCount");
+inline constexpr auto mi_OrientStep = VarOf<std::int32_t>(kVars, "mi_OrientStep");
+inline constexpr auto mf_TurnStartTime = VarOf<float>(kVars, "mf_TurnStartTime");
+inline constexpr auto mv_BlendFromPos = VarOf<MATH_Vector>(kVars, "mv_BlendFromPos");
+inline constexpr auto mv_OrientFatherSight = VarOf<MATH_Vector>(kVars, "mv_OrientFatherSight");
+inline constexpr auto mv_BlendFromSight = VarOf<MATH_Vector>(kVars, "mv_BlendFromSight");
+inline constexpr auto mv_OrientStartUp = VarOf<MATH_Vector>(kVars, "mv_OrientStartUp");
+inline constexpr auto mi_OrientStopMotion = VarOf<std::int32_t>(kVars, "mi_OrientStopMotion");
+// The animation-driven motion.
+inline constexpr auto mv_GrabHoldPos = VarOf<MATH_Vector>(kVars, "mv_GrabHoldPos");
+inline constexpr auto mv_ClimbFrameSight = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameSight");
+inline constexpr auto mv_ClimbFrameTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameTarget");
+inline constexpr auto mv_ClimbFrameDir = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameDir");
+inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMoveProgress");
+inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress");
+
+} // namespace scripts::Talvan

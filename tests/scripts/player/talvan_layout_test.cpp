@@ -1,0 +1,126 @@
+// The player's merged block: the slots that other models and both halves of the player's scripts rely
+// on lie where and as they are described, the reinterpretations are declared aliases over the bytes of
+// another row, and the effect-ramp group has bytes of its own.
+#include "scripts/player/talvan_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace scripts;
+
+namespace
+{
+const VarRow* Row(const char* name)
+{
+    for (const VarRow& v : Talvan::kVars)
+    {
+        if (std::strcmp(v.name, name) == 0)
+        {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+// The non-alias row that starts at the offset.
+const VarRow* At(std::uint32_t offset)
+{
+    for (const VarRow& v : Talvan::kVars)
+    {
+        if (v.offset == offset && !v.alias)
+        {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+TEST(TalvanLayout, SlotsOtherModelsUseHaveTheirTypes)
+{
+    const struct
+    {
+        std::uint32_t offset;
+        std::uint16_t type;
+    } cases[] = {
+        {24, type::Int},     {136, type::Int},    {232, type::Int},    {500, type::Int},    {1604, type::Int},
+        {1056, type::Object}, {1304, type::Float}, {2392, type::Float}, {3084, type::Float}, {4488, type::Float},
+        {4972, type::Float}, {4492, type::Float}, {2708, type::Int},   {4976, type::Int},
+    };
+    for (const auto& c : cases)
+    {
+        const VarRow* row = At(c.offset);
+        ASSERT_NE(row, nullptr) << c.offset;
+        EXPECT_EQ(row->type, c.type) << row->name;
+        EXPECT_EQ(row->storage, Storage::Scalar) << row->name;
+    }
+}
+
+TEST(TalvanLayout, ReinterpretationsAreAliasesOverAnotherRow)
+{
+    const struct
+    {
+        const char* alias;
+        const char* over;
+        std::uint16_t type;
+    } cases[] = {
+        {"mo_StrandObject", "mb_ColumnHoldFlag", type::Object}, {"mf_JumpHeight", "mi_TargetJumpValue", type::Float},
+        {"mi_DriveSlot", "mf_PushPullDistance", type::Int},     {"mf_GroundSpeed", "mi_MoveEntryClear2", type::Float},
+        {"mf_PushBlendCap", "mi_PushBlockMode", type::Float},   {"mi_Int1900", "mo_CarryObject", type::Int},
+        {"mf_BeamSway", "mi_State15Clear", type::Float},        {"mf_PushLimit", "mi_PushBlockEnd", type::Float},
+        {"mf_StickX", "mv_Stick", type::Float},                 {"mai_UTurnAction", "mi_InitCountA", type::Int},
+    };
+    for (const auto& c : cases)
+    {
+        const VarRow* alias = Row(c.alias);
+        const VarRow* over = Row(c.over);
+        ASSERT_NE(alias, nullptr) << c.alias;
+        ASSERT_NE(over, nullptr) << c.over;
+        EXPECT_TRUE(alias->alias) << c.alias;
+        EXPECT_FALSE(over->alias) << c.over;
+        EXPECT_EQ(alias->offset, over->offset) << c.alias;
+        EXPECT_EQ(alias->type, c.type) << c.alias;
+    }
+    EXPECT_EQ(Row("mf_StickY")->offset, Row("mv_Stick")->offset + 4);
+    // The run of three turnaround actions covers the three counters it shares bytes with.
+    EXPECT_EQ(VarExtent(*Row("mai_UTurnAction")), 12u);
+    EXPECT_EQ(Row("mi_InitCountC")->offset, Row("mi_InitCountA")->offset + 8);
+}
+
+TEST(TalvanLayout, EffectRampGroupLiesAfterTheLastSharedSlot)
+{
+    const VarRow* last = Row("maai_FigureIdle");
+    ASSERT_NE(last, nullptr);
+    const std::uint32_t end = last->offset + VarExtent(*last);
+    EXPECT_EQ(end, 5856u);
+    std::uint32_t next = end;
+    for (const char* name : {"mf_FxRampTime", "mf_FxRampFade", "mf_FxRampHold", "mb_FxRampShort"})
+    {
+        const VarRow* row = Row(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->offset, next) << name;
+        EXPECT_FALSE(row->alias) << name;
+        next += 4;
+    }
+    EXPECT_EQ(next, Talvan::kModel.blockSize);
+    // The ramp's level keeps the slot the ground probe stamps.
+    EXPECT_EQ(Row("mf_GroundProbeTime")->offset, 492u);
+    EXPECT_EQ(Row("mi_GroundMaterial")->offset, 1500u);
+    EXPECT_EQ(Row("mi_ProbeMaterial")->offset, 36u);
+}
+
+TEST(TalvanLayout, EveryListedSlotHasOneRow)
+{
+    std::size_t rows = 0;
+    std::size_t aliases = 0;
+    for (const VarRow& v : Talvan::kVars)
+    {
+        ++(v.alias ? aliases : rows);
+    }
+    // The 565 offsets the two halves list, less the stick's y axis (an alias), plus the three ramp slots
+    // whose first offsets start another half's row.
+    EXPECT_EQ(rows, 565u - 1 + 3);
+    EXPECT_EQ(aliases, 11u);
+}
+
+} // namespace
