@@ -347,14 +347,25 @@ void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>
 GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory)
 {
     GlBuffer& buffer = buffers_[owner];
-    if (buffer.name == 0)
+    const bool made = buffer.name == 0;
+    if (made)
     {
         glGenBuffers(1, &buffer.name);
     }
-    if (buffer.version != memory.Version())
+    if (made || buffer.version != memory.Version())
     {
         glBindBuffer(target, buffer.name);
-        glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+        // A copy one unlock behind takes only what that unlock changed: a dynamic buffer filled a draw at
+        // a time would otherwise be sent whole for every draw.
+        if (!made && buffer.version + 1 == memory.Version())
+        {
+            glBufferSubData(target, memory.ChangedOffset(), memory.ChangedLength(),
+                            memory.Bytes() + memory.ChangedOffset());
+        }
+        else
+        {
+            glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+        }
         buffer.version = memory.Version();
         if (target == GL_ELEMENT_ARRAY_BUFFER)
         {
