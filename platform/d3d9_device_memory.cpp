@@ -326,7 +326,7 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     {
         return PLAT_D3D_Refuse(kCall);
     }
-    if (Ignored())
+    if (Ignored() || (rasteriser_ && rasteriser_->Stretch(from, src, to, dst)))
     {
         return D3D_OK;
     }
@@ -344,8 +344,9 @@ HRESULT HeadlessDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourc
     std::vector<std::size_t> columns(static_cast<std::size_t>(dstWidth));
     for (LONG x = 0; x < dstWidth; ++x)
     {
-        columns[std::size_t(x)] =
-            std::size_t(src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth / (2 * std::int64_t(dstWidth)))) * pixel;
+        columns[std::size_t(x)] = std::size_t(src.left + LONG((std::int64_t(x) * 2 + 1) * srcWidth /
+                                                              (2 * std::int64_t(dstWidth)))) *
+                                  pixel;
     }
     for (LONG y = 0; y < dstHeight; ++y)
     {

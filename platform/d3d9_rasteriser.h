@@ -70,6 +70,10 @@ public:
     virtual void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) = 0;
     // Brings the host copy of a surface whose rasterised copy is newer up to date.
     virtual void Download(HeadlessSurface* surface) = 0;
+    // Copies the source rectangle of one surface into the destination rectangle of another of the same
+    // format, each destination pixel taking the source pixel under its centre, in the rasterised copies;
+    // false when it does not (the device then copies the host copies).
+    virtual bool Stretch(HeadlessSurface*, const RECT&, HeadlessSurface*, const RECT&) { return false; }
     // A surface, texture or buffer goes; what the rasteriser made for it goes with it.
     virtual void Forget(const HeadlessResource* resource) = 0;
     virtual void BeginQuery(const HeadlessQuery* query) = 0;

@@ -282,10 +282,15 @@ HRESULT HeadlessBufferMemory::Lock(UINT offset, UINT size, void** data, DWORD fl
     {
         return PLAT_D3D_Refuse(lockCall_.c_str());
     }
-    if (flags & D3DLOCK_DISCARD)
+    const bool whole = (flags & D3DLOCK_DISCARD) != 0;
+    if (whole)
     {
         std::fill(bytes_.begin(), bytes_.end(), kDiscardedByte);
     }
+    const UINT first = whole ? 0 : offset;
+    const UINT end = whole ? length : offset + span;
+    lockedOffset_ = locks_ == 0 ? first : std::min(lockedOffset_, first);
+    lockedEnd_ = locks_ == 0 ? end : std::max(lockedEnd_, end);
     ++locks_;
     *data = bytes_.data() + offset;
     return D3D_OK;
@@ -299,6 +304,8 @@ HRESULT HeadlessBufferMemory::Unlock()
     }
     --locks_;
     ++version_;
+    changedOffset_ = lockedOffset_;
+    changedEnd_ = lockedEnd_;
     return D3D_OK;
 }
 

@@ -159,10 +159,19 @@ public:
     const BYTE* Bytes() const { return bytes_.data(); }
     // Changes with every unlock: what a rasteriser compares with the copy it uploaded.
     unsigned Version() const { return version_; }
+    // The bytes the last unlock made new (all of them after a discard): a copy one version behind needs
+    // only these.
+    UINT ChangedOffset() const { return changedOffset_; }
+    UINT ChangedLength() const { return changedEnd_ - changedOffset_; }
 
 private:
     std::vector<BYTE> bytes_;
     unsigned version_ = 0;
+    // The span locked since the last unlock, and the span that unlock closed.
+    UINT lockedOffset_ = 0;
+    UINT lockedEnd_ = 0;
+    UINT changedOffset_ = 0;
+    UINT changedEnd_ = 0;
     DWORD usage_;
     std::string lockCall_;
     std::string unlockCall_;

@@ -41,6 +41,8 @@ public:
                float z, DWORD stencil) override;
     void Draw(const PLAT_D3DDrawState& state, const PLAT_D3DDraw& draw) override;
     void Download(HeadlessSurface* surface) override;
+    bool Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to,
+                 const RECT& destination) override;
     void Forget(const HeadlessResource* resource) override;
     void BeginQuery(const HeadlessQuery* query) override;
     void EndQuery(const HeadlessQuery* query) override;
@@ -208,6 +210,46 @@ void GlRasteriser::Download(HeadlessSurface* surface)
     surface->SetCopy(HeadlessSurface::Newer::Neither);
 }
 
+bool GlRasteriser::Stretch(HeadlessSurface* from, const RECT& source, HeadlessSurface* to,
+                           const RECT& destination)
+{
+    if (!Claim())
+    {
+        return false;
+    }
+    int fromLevel = 0;
+    int toLevel = 0;
+    PLAT_GlImage* fromImage = images_.Of(from, &fromLevel);
+    PLAT_GlImage* toImage = images_.Of(to, &toLevel);
+    // Only copies of the same size: GL's nearest texel for a pixel centre on a texel edge is not the one
+    // the device takes.
+    const bool sameSize = source.right - source.left == destination.right - destination.left &&
+                          source.bottom - source.top == destination.bottom - destination.top;
+    if (!sameSize || !fromImage || !toImage || fromImage->format.depth || fromImage->format.compressed)
+    {
+        return false;
+    }
+    images_.Upload(from);
+    images_.Upload(to);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fromImage->name,
+                           fromLevel);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // The destination alone: a smaller depth surface attached would cut the copy to its size.
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, toImage->name, toLevel);
+    attached_ = {toImage->name, toLevel, 0, 0};
+    // The scissor test is the one per-fragment operation a blit goes through.
+    glDisable(GL_SCISSOR_TEST);
+    renderStates_.Forget();
+    // Both images keep their top row first, so the rectangles need no turning over.
+    glBlitFramebuffer(source.left, source.top, source.right, source.bottom, destination.left, destination.top,
+                      destination.right, destination.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    to->SetCopy(HeadlessSurface::Newer::Rasterised);
+    return true;
+}
+
 bool GlRasteriser::ReadDepth(HeadlessSurface* surface, std::vector<float>* depths)
 {
     if (!Claim())
@@ -347,14 +389,25 @@ void GlRasteriser::Clear(const PLAT_D3DDrawState& state, const std::vector<RECT>
 GLuint GlRasteriser::Buffer(GLenum target, const HeadlessResource* owner, const HeadlessBufferMemory& memory)
 {
     GlBuffer& buffer = buffers_[owner];
-    if (buffer.name == 0)
+    const bool made = buffer.name == 0;
+    if (made)
     {
         glGenBuffers(1, &buffer.name);
     }
-    if (buffer.version != memory.Version())
+    if (made || buffer.version != memory.Version())
     {
         glBindBuffer(target, buffer.name);
-        glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+        // A copy one unlock behind takes only what that unlock changed: a dynamic buffer filled a draw at
+        // a time would otherwise be sent whole for every draw.
+        if (!made && buffer.version + 1 == memory.Version())
+        {
+            glBufferSubData(target, memory.ChangedOffset(), memory.ChangedLength(),
+                            memory.Bytes() + memory.ChangedOffset());
+        }
+        else
+        {
+            glBufferData(target, memory.Length(), memory.Bytes(), GL_DYNAMIC_DRAW);
+        }
         buffer.version = memory.Version();
         if (target == GL_ELEMENT_ARRAY_BUFFER)
         {

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -485,5 +486,51 @@ TEST_F(GlDraw, DepthBiasPullsACoplanarSurfaceInFront)
     const std::vector<BYTE> frame = Finish();
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "without bias");
     ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "with bias");
+}
+} // namespace
+
+namespace
+{
+// A dynamic vertex buffer filled a quad at a time, as the renderer fills its own: each draw sees what the
+// locks before it wrote, whether one unlock or several came since the draw before, and a range written
+// again shows its new content.
+TEST_F(GlDraw, ADynamicBufferFilledADrawAtATimeDrawsEachPart)
+{
+    Begin();
+    constexpr UINT kQuad = 6 * sizeof(TEST_ScreenVertex);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(4 * kQuad, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, TEST_SCREEN_FVF,
+                                          D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    device_->SetFVF(TEST_SCREEN_FVF);
+    device_->SetStreamSource(0, buffer, 0, sizeof(TEST_ScreenVertex));
+    auto write = [&](UINT slot, float left, D3DCOLOR colour, DWORD flags)
+    {
+        void* bytes = nullptr;
+        ASSERT_EQ(buffer->Lock(slot * kQuad, kQuad, &bytes, flags), D3D_OK);
+        const float right = left + 8.0f;
+        const TEST_ScreenVertex corners[6] = {
+            {left, 0, 0.5f, 1, colour, 0, 0},  {right, 0, 0.5f, 1, colour, 1, 0},
+            {left, 8, 0.5f, 1, colour, 0, 1},  {left, 8, 0.5f, 1, colour, 0, 1},
+            {right, 0, 0.5f, 1, colour, 1, 0}, {right, 8, 0.5f, 1, colour, 1, 1}};
+        std::memcpy(bytes, corners, sizeof corners);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    };
+    write(0, 0, 0xFFFF0000, D3DLOCK_DISCARD);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    write(1, 8, 0xFF00FF00, D3DLOCK_NOOVERWRITE);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2);
+    write(2, 16, 0xFF0000FF, D3DLOCK_NOOVERWRITE);
+    write(3, 24, 0xFFFFFFFF, D3DLOCK_NOOVERWRITE);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 12, 4);
+    write(0, 32, 0xFFFFFF00, 0);
+    device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+    const std::vector<BYTE> frame = Finish();
+    buffer->Release();
+    ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "the first quad");
+    ExpectPixel(Pixel(frame, 12, 4), {0, 255, 0, 255}, "the second, one unlock later");
+    ExpectPixel(Pixel(frame, 20, 4), {0, 0, 255, 255}, "the third, two unlocks later");
+    ExpectPixel(Pixel(frame, 28, 4), {255, 255, 255, 255}, "the fourth, in the same draw");
+    ExpectPixel(Pixel(frame, 36, 4), {255, 255, 0, 255}, "the first range written again");
 }
 } // namespace

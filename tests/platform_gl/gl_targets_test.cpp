@@ -245,7 +245,8 @@ TEST_F(GlTargets, AThreadThatOnlyReleasesResourcesLeavesTheContextToTheOneThatDr
     EXPECT_EQ(SmallQuadFrame(0xFFFF0000), D3D_OK);
     // The main thread loads a world meanwhile: it makes and releases resources and draws nothing.
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(SmallQuadFrameOnAnotherThread(0xFF00FF00), D3D_OK);
     IDirect3DSurface9* back = nullptr;
@@ -286,5 +287,50 @@ TEST_F(GlTargets, TwoDevicesDrawingInTurnKeepTheirOwnTargetsAndBuffers)
     ExpectPixel(Pixel(small, 12, 12, 16), {0, 0, 255, 255}, "second device's clear");
     ExpectPixel(Pixel(frame, 4, 4), {255, 0, 0, 255}, "first device, before");
     ExpectPixel(Pixel(frame, 12, 4), {255, 255, 0, 255}, "first device, after");
+}
+} // namespace
+
+namespace
+{
+// Under gl a copy of the same size is made between the rasterised copies, a scaled one between the host
+// copies: each destination pixel takes the source pixel under its centre either way.
+TEST_F(GlTargets, StretchRectSamplesThePixelCentresOfItsRectangles)
+{
+    Begin();
+    ASSERT_EQ(device_->GetRenderTarget(0, &back_), D3D_OK);
+    IDirect3DTexture9* a = MakeTexture(4, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DTexture9* b = MakeTexture(5, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
+    IDirect3DSurface9* sa = nullptr;
+    IDirect3DSurface9* sb = nullptr;
+    a->GetSurfaceLevel(0, &sa);
+    b->GetSurfaceLevel(0, &sb);
+    // Each source column its own colour, row 1 brighter than row 0.
+    ASSERT_EQ(device_->SetRenderTarget(0, sa), D3D_OK);
+    for (LONG x = 0; x < 4; ++x)
+        for (LONG y = 0; y < 2; ++y)
+        {
+            const D3DRECT pixel{x, y, x + 1, y + 1};
+            ASSERT_EQ(device_->Clear(1, &pixel, D3DCLEAR_TARGET, 0xFF000000u | (y + 1) << 8 | DWORD(x + 1),
+                                     1.0f, 0),
+                      D3D_OK);
+        }
+    ASSERT_EQ(device_->SetRenderTarget(0, sb), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    // Four columns onto three: centres 0, 2 and 3. Then two columns copied as they are, one row down.
+    const RECT narrow{0, 0, 3, 1};
+    ASSERT_EQ(device_->StretchRect(sa, nullptr, sb, &narrow, D3DTEXF_POINT), D3D_OK);
+    const RECT from{1, 0, 3, 1};
+    const RECT to{3, 1, 5, 2};
+    ASSERT_EQ(device_->StretchRect(sa, &from, sb, &to, D3DTEXF_NONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(0, back_), D3D_OK);
+    Finish();
+    const std::vector<BYTE> bytes = PLAT_D3D_SurfaceBytes(sb);
+    std::vector<DWORD> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    // Two rows onto one: the centre falls on row 1.
+    EXPECT_EQ(words, (std::vector<DWORD>{0xFF000201u, 0xFF000203u, 0xFF000204u, 0xFF000000u, 0xFF000000u, //
+                                         0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000102u, 0xFF000103u}));
+    sa->Release();
+    sb->Release();
 }
 } // namespace

@@ -1,9 +1,11 @@
 // tvm-demo-data: writes the demo data set into a folder, with its videos.
 #include "tools/demo/demodata.h"
+#include "tools/demo/demotextures.h"
 #include "tools/video/demovideos.h"
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
 
 int main(int argc, char** argv)
 {
@@ -11,6 +13,12 @@ int main(int argc, char** argv)
     {
         std::fputs("usage: tvm-demo-data FOLDER\n", stderr);
         return 2;
+    }
+    if (!std::ifstream(tvm_tools::kDemoFontFile))
+    {
+        std::fprintf(stderr,
+                     "tvm-demo-data: no font at %s (Debian's fonts-dejavu-core): the letters are boxes\n",
+                     tvm_tools::kDemoFontFile);
     }
     try
     {

@@ -1,5 +1,6 @@
 #include "tools/demo/demotextures.h"
 
+#include "tools/display/glyphraster.h"
 #include "tools/display/gobjwriter.h"
 #include "tools/display/materialwriter.h"
 #include "tools/display/texblockwriter.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tvm_tools
 {
@@ -22,11 +24,45 @@ constexpr uint8_t kIndexedSubFormat = 64;
 constexpr uint32_t kIndexedCode = 1; // 8-bit colour indices
 constexpr std::size_t kPaletteColours = 256;
 constexpr uint16_t kFontHeaderFlag = 0x40;
-constexpr int kFontColumns = 16;
-constexpr int kFontCellWidth = 8;
-constexpr int kFontCellHeight = 16;
-constexpr uint16_t kFontWidth = kFontColumns * kFontCellWidth;
+// The menus draw a glyph (v bottom - v top) x 0.32 high for every (u right - u left) wide: a texture about
+// 4 times as wide as high shows the letters in their own proportions on a 4:3 page.
+constexpr uint16_t kFontWidth = 1024;
 constexpr uint16_t kFontHeight = 256;
+// Letters 24 pixels high stand about 13 pixels high in the menus of an 800 x 600 page, as in the
+// 640 x 480 view of text objects.
+constexpr int kFontPixelSize = 24;
+// Empty texels around each cell, so that a filtered glyph never takes a neighbour's ink.
+constexpr int kFontGap = 2;
+
+// Without the font file: a white box for every printable code of Latin-1, the space empty.
+RasterFont BoxFont()
+{
+    constexpr int kAdvance = 12;
+    constexpr int kInk = 9;
+    constexpr int kAscent = 18;
+    RasterFont font;
+    font.ascent = kAscent;
+    font.descent = 6;
+    for (uint32_t code = kRasterFirstCode; code < kRasterFirstCode + kRasterCodes; ++code)
+    {
+        if (code >= 127 && code < 160)
+        {
+            continue;
+        }
+        RasterGlyph glyph;
+        glyph.advance = kAdvance;
+        if (code != ' ' && code != 160)
+        {
+            glyph.left = (kAdvance - kInk) / 2;
+            glyph.top = kAscent - 2;
+            glyph.width = kInk;
+            glyph.rows = kAscent - 2;
+            glyph.coverage.assign(static_cast<std::size_t>(glyph.width * glyph.rows), 255);
+        }
+        font.glyphs[code - kRasterFirstCode] = std::move(glyph);
+    }
+    return font;
+}
 
 // The image of the colour whose alpha the function gives at each pixel's centre (x and y in 0..1).
 DemoTexture Shaded(uint32_t key, uint16_t width, uint16_t height, uint32_t colour,
@@ -53,8 +89,8 @@ WrittenItem Item(std::vector<uint8_t> bytes, std::vector<uint32_t> keys = {})
 }
 
 // A TGA texture block of the image bytes at the depth.
-std::vector<uint8_t> TgaBlock(uint32_t key, const TexHeader& header, uint8_t depth, std::vector<uint8_t> pixels,
-                              bool streamed)
+std::vector<uint8_t> TgaBlock(uint32_t key, const TexHeader& header, uint8_t depth,
+                              std::vector<uint8_t> pixels, bool streamed)
 {
     TgaImage image;
     image.width = header.width;
@@ -102,9 +138,10 @@ void AddDemoMaterial(WorldArchive& archive, uint32_t materialKey, const std::vec
     {
         material.levels.push_back({-1, 0, level.flags, 0, 0, 0, level.textureKey});
     }
-    archive.Add(materialKey,
-                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
-                Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
+    archive.Add(
+        materialKey,
+        Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {false, false}))),
+        Item(DemoGraphicObject(kMaterialType, kMaterialVersion, MaterialBody(material, {true, false}))));
 }
 
 void AddDemoOneLevelMaterial(WorldArchive& archive, uint32_t materialKey, uint32_t textureKey,
@@ -138,32 +175,59 @@ DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t
     return Shaded(key, width, height, colour, [](double, double y) { return 1.0 - 2.0 * std::abs(y - 0.5); });
 }
 
-DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey)
+DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& fontPath)
 {
-    DemoTexture texture = Shaded(key, kFontWidth, kFontHeight, 0xFFFFFFFFu,
-                                 [](double x, double y)
-                                 {
-                                     const int column = static_cast<int>(x * kFontColumns);
-                                     const int row = static_cast<int>(y * (kFontHeight / kFontCellHeight));
-                                     const int code = 32 + row * kFontColumns + column;
-                                     // The box of a glyph leaves a pixel of its cell free on each side, two
-                                     // at the top and bottom.
-                                     const double cx = x * kFontWidth - column * kFontCellWidth;
-                                     const double cy = y * kFontHeight - row * kFontCellHeight;
-                                     const bool inside = cx > 1.0 && cx < kFontCellWidth - 1.0 && cy > 2.0 &&
-                                                         cy < kFontCellHeight - 2.0;
-                                     return code != ' ' && code < 256 && inside ? 1.0 : 0.0;
-                                 });
-    texture.fontDescKey = fontDescKey;
-    for (uint32_t code = 32; code < 256; ++code)
+    const std::optional<RasterFont> drawn = RasteriseFont(fontPath, kFontPixelSize);
+    const RasterFont font = drawn ? *drawn : BoxFont();
+    DemoTexture texture{key,         kFontWidth,
+                        kFontHeight, std::vector<uint32_t>(std::size_t{kFontWidth} * kFontHeight),
+                        fontDescKey, {}};
+    const int cellHeight = font.ascent + font.descent;
+    int x = kFontGap;
+    int y = kFontGap;
+    for (std::size_t i = 0; i < kRasterCodes; ++i)
     {
-        const uint32_t column = (code - 32) % kFontColumns;
-        const uint32_t row = (code - 32) / kFontColumns;
-        texture.font.glyphs.push_back({code,
-                                       {static_cast<float>(column * kFontCellWidth) / kFontWidth,
-                                        static_cast<float>(row * kFontCellHeight) / kFontHeight,
-                                        static_cast<float>((column + 1) * kFontCellWidth) / kFontWidth,
-                                        static_cast<float>((row + 1) * kFontCellHeight) / kFontHeight}});
+        if (!font.glyphs[i])
+        {
+            continue;
+        }
+        const RasterGlyph& glyph = *font.glyphs[i];
+        // The cell spans the pen advance and any ink reaching out of it, so that nothing is cut off; every
+        // cell of the font is one line high, the baseline at the same height in each.
+        const int inkLeft = std::min(0, glyph.left);
+        const int cellWidth = std::max(glyph.advance, glyph.left + glyph.width) - inkLeft;
+        if (x + cellWidth + kFontGap > kFontWidth)
+        {
+            x = kFontGap;
+            y += cellHeight + kFontGap;
+        }
+        if (y + cellHeight + kFontGap > kFontHeight)
+        {
+            break;
+        }
+        const int originX = x - inkLeft;
+        const int originY = y + font.ascent;
+        for (int row = 0; row < glyph.rows; ++row)
+        {
+            const int ty = originY - glyph.top + row;
+            for (int column = 0; column < glyph.width; ++column)
+            {
+                const int tx = originX + glyph.left + column;
+                if (ty >= y && ty < y + cellHeight)
+                {
+                    const uint32_t alpha =
+                        glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)];
+                    texture.pixels[static_cast<std::size_t>(ty) * kFontWidth + static_cast<std::size_t>(tx)] =
+                        alpha << 24 | 0x00FFFFFFu;
+                }
+            }
+        }
+        texture.font.glyphs.push_back(
+            {kRasterFirstCode + static_cast<uint32_t>(i),
+             {static_cast<float>(x) / kFontWidth, static_cast<float>(y) / kFontHeight,
+              static_cast<float>(x + cellWidth) / kFontWidth,
+              static_cast<float>(y + cellHeight) / kFontHeight}});
+        x += cellWidth + kFontGap;
     }
     return texture;
 }
@@ -258,9 +322,10 @@ void AddDemoTextureCarrier(WorldArchive& archive, uint32_t worldKey, const DemoT
     {
         geometry.elements.push_back({0, static_cast<uint32_t>(i), {}, 0, {}});
     }
-    archive.Add(carrier.geometryKey,
-                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
-                Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
+    archive.Add(
+        carrier.geometryKey,
+        Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {}))),
+        Item(DemoGraphicObject(kGeometryType, geometry.version, GeometryBody(geometry, {true, false}))));
     archive.Add(carrier.listKey,
                 Item(DemoGraphicObject(kMaterialListType, 0, MaterialListBody(list, {})), list.keys));
 

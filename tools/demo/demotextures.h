@@ -1,8 +1,8 @@
 // Small generated textures of the demo data and the objects that carry them. A texture is a 32-bit TGA
-// texture block (a font's with its FONTDESC block), or an 8-bit image seen through a palette of 256 colours. The texture pass loads only the textures that the
-// world's objects use, through their graphic object and material: a carrier is an object whose geometry
-// has one element (without faces, so it draws nothing) per sub-material of its material list, each
-// sub-material one level with one texture.
+// texture block (a font's with its FONTDESC block), or an 8-bit image seen through a palette of 256 colours.
+// The texture pass loads only the textures that the world's objects use, through their graphic object and
+// material: a carrier is an object whose geometry has one element (without faces, so it draws nothing) per
+// sub-material of its material list, each sub-material one level with one texture.
 #pragma once
 
 #include "tools/archive/worldwriter.h"
@@ -38,9 +38,14 @@ DemoTexture SoftDiscTexture(uint32_t key, uint16_t width, uint16_t height, uint3
 DemoTexture GradientTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
 // A strip bright along its middle row, fading to 0 at the top and the bottom.
 DemoTexture StripTexture(uint32_t key, uint16_t width, uint16_t height, uint32_t colour);
-// A 128 x 256 font of white glyphs for the codes 32 to 255, 16 to a row of 8 x 16 cells: each printable
-// glyph a box, the space empty. Its FONTDESC block gives every glyph its cell.
-DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey);
+// Debian's DejaVu Sans (the package fonts-dejavu-core), the demo's menu and text font.
+inline constexpr const char* kDemoFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A 1024 x 256 font texture of white glyphs, their coverage in the alpha, for the printable codes of
+// Latin-1 (32 to 126 and 160 to 255) drawn from the font file: each glyph in a cell of its own as wide as
+// its advance and one line high, the baseline at the same height in every cell. Its FONTDESC block gives
+// every glyph its cell, so the cell widths are the letters' advances. Without a readable font file the
+// glyphs are white boxes, the spaces empty.
+DemoTexture FontTexture(uint32_t key, uint32_t fontDescKey, const std::string& fontPath = kDemoFontFile);
 // An indexed texture of the indices through the palette, the palette under the key after the texture's.
 DemoTexture PaletteTexture(uint32_t key, uint16_t width, uint16_t height, std::vector<uint8_t> indices,
                            std::vector<uint32_t> palette);

@@ -147,7 +147,7 @@ TEST_F(GlowGoldens, ACellGridOfThreeRowsOfTwoCells)
     EXPECT_TRUE(MatchesGolden(FrameUntil(2), "effects/cell_grid_3x2.png"));
 }
 
-// The demo's font: a white box in each glyph's cell. The snapshot of a right-aligned string ends at the
+// The demo's font (white letters, their coverage in the alpha). The snapshot of a right-aligned string ends at the
 // string's position; at 0.5 s it shows at full strength, white at the letters' tops, cyan at their feet.
 TEST_F(GlowGoldens, ARightAlignedTextSnapshotInTheDemoFont)
 {

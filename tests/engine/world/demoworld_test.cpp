@@ -237,10 +237,10 @@ TEST_F(DemoWorldTest, TheTexturePassCreatesEveryTextureOfTheMainWorldInBothModes
                 EXPECT_TRUE(palette->colours[47] == c || palette->colours[47] == swapped) << palette->colours[47];
             }
         }
-        // The font's glyph table came with it: 'A' lies in the second cell of the third row.
+        // The font's glyph table came with it.
         const TEX_Font* font = TEX_FindFontByKey(textures[0].key);
         ASSERT_NE(font, nullptr);
-        EXPECT_EQ(font->textureWidth, 128);
+        EXPECT_EQ(font->textureWidth, 1024);
         const FontDescGlyph& a = textures[0].font.glyphs['A' - 32];
         EXPECT_NEAR(font->glyphs['A' - 32].uRight, a.rectangle[2], 1e-3f);
         EXPECT_NEAR(font->glyphs['A' - 32].vBottom, a.rectangle[3], 1e-3f);

@@ -32,12 +32,8 @@ struct MenuStep
 // in over 60 frames. The steps count frames from the one before, so a slow run never shortens a fade.
 constexpr MenuStep kCloseTheMenus[] = {
     {5, "type Ann"}, // the field takes it while the page is still fading in
-    {31, "key down RETURN"},
-    {3, "key up RETURN"},
-    {63, "key down RETURN"},
-    {3, "key up RETURN"},
-    {63, "key down RETURN"},
-    {3, "key up RETURN"},
+    {31, "key down RETURN"}, {3, "key up RETURN"},    {63, "key down RETURN"},
+    {3, "key up RETURN"},    {63, "key down RETURN"}, {3, "key up RETURN"},
 };
 constexpr std::size_t kSteps = std::size(kCloseTheMenus);
 
@@ -57,28 +53,24 @@ std::string CloseTheMenusInput(const GameFolder& game)
     return input;
 }
 
-std::string FrameName(unsigned frame)
+} // namespace
+
+std::string CapturedFrameName(unsigned frame)
 {
     char name[32];
     std::snprintf(name, sizeof name, "frame%04u.png", frame);
     return name;
 }
-} // namespace
 
-void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame)
+std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
+                                                  const std::filesystem::path& journal,
+                                                  const std::filesystem::path& shots,
+                                                  const std::set<unsigned>& frames, const std::string& input)
 {
-    GameFolder game;
-    game.Write("Hardware.INI", std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
-                                                  "Resolutions=800,600,32"));
-    // The journal tells how far the run has come.
-    const std::filesystem::path journal = game.Path() / "draws.txt";
-    const std::filesystem::path shots = game.Path() / "shots";
+    game.Write("Hardware.INI",
+               std::regex_replace(game.Read("Hardware.INI"), std::regex("Resolutions=[^\r\n]*"),
+                                  "Resolutions=800,600,32"));
     std::filesystem::create_directories(shots);
-    std::set<unsigned> frames;
-    for (const CapturedTimeline& timeline : timelines)
-    {
-        frames.insert(timeline.frames.begin(), timeline.frames.end());
-    }
     std::string list;
     for (const unsigned frame : frames)
     {
@@ -87,25 +79,53 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
     // No display, and SDL's offscreen video driver picked (it shows nothing): the frames are presented
     // offscreen and the input is the scripted one. The null sound output, since a machine without a sound
     // device would log that it has none.
-    RunningProgram launcher(game.Path(), game.Launch(true, {}, {{"TVM_BACKEND", "gl"},
-                                                                {"TVM_AUDIO", "null"},
-                                                                {"DISPLAY", ""},
-                                                                {"WAYLAND_DISPLAY", ""},
-                                                                {"SDL_VIDEODRIVER", "offscreen"},
-                                                                {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
-                                                                {"TVM_DRAW_JOURNAL", journal.string()},
-                                                                {"TVM_FIXED_FRAME", "1"},
-                                                                {"TVM_INPUT", CloseTheMenusInput(game)},
-                                                                {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}}));
-    if (!game.WaitUntilRunning(launcher))
+    auto launcher = std::make_unique<RunningProgram>(
+        game.Path(), game.Launch(true, {},
+                                 {{"TVM_BACKEND", "gl"},
+                                  {"TVM_AUDIO", "null"},
+                                  {"DISPLAY", ""},
+                                  {"WAYLAND_DISPLAY", ""},
+                                  {"SDL_VIDEODRIVER", "offscreen"},
+                                  {"LSAN_OPTIONS", TVM_LSAN_SUPPRESSIONS},
+                                  {"TVM_DRAW_JOURNAL", journal.string()},
+                                  {"TVM_FIXED_FRAME", "1"},
+                                  {"TVM_INPUT", input},
+                                  {"TVM_CAPTURE_FRAMES", list + ":" + shots.string()}}));
+    if (!game.WaitUntilRunning(*launcher))
     {
-        const ProgramRun run = launcher.Finish();
+        const ProgramRun run = launcher->Finish();
         if (run.err.find("TVM_BACKEND=\"gl\" is not a backend") != std::string::npos)
         {
-            GTEST_SKIP() << "no OpenGL 3.3 core context through EGL here";
+            // Skips the calling test (the macro returns from the lambda only).
+            [] { GTEST_SKIP() << "no OpenGL 3.3 core context through EGL here"; }();
         }
-        FAIL() << run.err;
+        else
+        {
+            ADD_FAILURE() << run.err;
+        }
+        return nullptr;
     }
+    return launcher;
+}
+
+void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame)
+{
+    GameFolder game;
+    // The journal tells how far the run has come.
+    const std::filesystem::path journal = game.Path() / "draws.txt";
+    const std::filesystem::path shots = game.Path() / "shots";
+    std::set<unsigned> frames;
+    for (const CapturedTimeline& timeline : timelines)
+    {
+        frames.insert(timeline.frames.begin(), timeline.frames.end());
+    }
+    const std::unique_ptr<RunningProgram> started =
+        StartGlCaptureRun(game, journal, shots, frames, CloseTheMenusInput(game));
+    if (!started)
+    {
+        return;
+    }
+    RunningProgram& launcher = *started;
     JournalFollower follower(journal);
     std::size_t step = 0;
     unsigned gateFrame = 0;
@@ -145,7 +165,7 @@ void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastF
         SCOPED_TRACE(timeline.name);
         for (const unsigned frame : timeline.frames)
         {
-            const std::string name = FrameName(frame);
+            const std::string name = CapturedFrameName(frame);
             const std::optional<PngImage> picture = ReadPngImage(shots / name);
             ASSERT_TRUE(picture.has_value()) << name;
             EXPECT_EQ(picture->width, 800u);

@@ -4,6 +4,11 @@
 // cover the world until scripted input closes them, about frame 175; the frames after that show the world.
 #pragma once
 
+#include "tests/pc/main/game_folder.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
 #include <span>
 #include <string>
 
@@ -19,3 +24,14 @@ struct CapturedTimeline
 // menus written (the scripted input reached the game), and each timeline's frames against the goldens
 // "game/frameNNNN.png" (relative to tests/golden/). Skips the test where the gl backend cannot start.
 void CheckGlCaptures(std::span<const CapturedTimeline> timelines, unsigned lastFrame);
+
+// Starts the game in the folder (made 800 x 600 first) on the gl backend offscreen with fixed frames and the
+// scripted input, its draw journal written to `journal` and the frames listed saved as "frameNNNN.png" under
+// `shots`. Null, with the test skipped, where the gl backend cannot start, and with a failure where the game
+// ended otherwise.
+std::unique_ptr<RunningProgram> StartGlCaptureRun(const GameFolder& game,
+                                                  const std::filesystem::path& journal,
+                                                  const std::filesystem::path& shots,
+                                                  const std::set<unsigned>& frames, const std::string& input);
+// "frameNNNN.png".
+std::string CapturedFrameName(unsigned frame);
