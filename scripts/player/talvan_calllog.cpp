@@ -9,9 +9,9 @@ namespace
 {
 bool g_recording = false;
 
-std::map<std::string, float>& Answers()
+std::map<std::string, double>& SetAnswers()
 {
-    static std::map<std::string, float> answers;
+    static std::map<std::string, double> answers;
     return answers;
 }
 } // namespace
@@ -26,10 +26,10 @@ void RecordStandIns(bool on)
 {
     g_recording = on;
     StandInLog().clear();
-    Answers().clear();
+    SetAnswers().clear();
 }
 
-void LogStandIn(const char* name, ObjRef actor, std::initializer_list<float> values)
+void LogStandIn(const char* name, ObjRef actor, std::initializer_list<double> values)
 {
     if (g_recording)
     {
@@ -37,15 +37,15 @@ void LogStandIn(const char* name, ObjRef actor, std::initializer_list<float> val
     }
 }
 
-void SetStandInAnswer(const char* name, float answer)
+void SetStandInAnswer(const char* name, double answer)
 {
-    Answers()[name] = answer;
+    SetAnswers()[name] = answer;
 }
 
-float StandInAnswer(const char* name)
+double StandInAnswer(const char* name, double fallback)
 {
-    const auto it = Answers().find(name);
-    return it == Answers().end() ? 0.0f : it->second;
+    const auto it = SetAnswers().find(name);
+    return it == SetAnswers().end() ? fallback : it->second;
 }
 
 } // namespace scripts::Talvan

@@ -15,15 +15,15 @@ struct StandInCall
 {
     std::string name;
     ObjRef actor;
-    std::vector<float> values; // the arguments after the actor
+    std::vector<double> values; // the arguments after the actor (a double holds a reference exactly)
 };
 // The calls since recording was last turned on. Off by default, so that the running game keeps no log.
 std::vector<StandInCall>& StandInLog();
 // Turns recording on or off; either way the log starts empty and every answer goes back to 0.
 void RecordStandIns(bool on);
-void LogStandIn(const char* name, ObjRef actor, std::initializer_list<float> values);
-// What the named stand-in answers (0 until a test sets it).
-void SetStandInAnswer(const char* name, float answer);
-float StandInAnswer(const char* name);
+void LogStandIn(const char* name, ObjRef actor, std::initializer_list<double> values);
+// What the named stand-in answers: its fallback until a test sets it.
+void SetStandInAnswer(const char* name, double answer);
+double StandInAnswer(const char* name, double fallback = 0.0);
 
 } // namespace scripts::Talvan

@@ -10,12 +10,12 @@ namespace scripts::Talvan
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision)
 {
     LogStandIn("fn_SetWeaponActivation", actor,
-               {static_cast<float>(weapon), static_cast<float>(on), static_cast<float>(withCollision)});
+               {static_cast<double>(weapon), static_cast<double>(on), static_cast<double>(withCollision)});
 }
 
 void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on)
 {
-    LogStandIn("fn_SetObjectTrailActivation", actor, {static_cast<float>(trail), static_cast<float>(on)});
+    LogStandIn("fn_SetObjectTrailActivation", actor, {static_cast<double>(trail), static_cast<double>(on)});
 }
 
 void fn_UpdateRewindRecording(ObjRef actor)
@@ -30,8 +30,8 @@ void fn_RequestRewindBudget(ObjRef actor, float seconds)
 
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode)
 {
-    LogStandIn("fn_GetStickAngle", actor, {static_cast<float>(mode)});
-    *out = StandInAnswer("fn_GetStickAngle");
+    LogStandIn("fn_GetStickAngle", actor, {static_cast<double>(mode)});
+    *out = static_cast<float>(StandInAnswer("fn_GetStickAngle"));
 }
 
 } // namespace scripts::Talvan

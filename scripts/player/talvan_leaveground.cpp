@@ -11,9 +11,9 @@ std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t take
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind)
 {
     LogStandIn("fn_LeaveGround", actor,
-               {static_cast<float>(action), static_cast<float>(takeOff), static_cast<float>(jump),
-                static_cast<float>(transition), static_cast<float>(transitionFlags), static_cast<float>(blend),
-                static_cast<float>(options), static_cast<float>(notifyCamera), static_cast<float>(attackKind)});
+               {static_cast<double>(action), static_cast<double>(takeOff), static_cast<double>(jump),
+                static_cast<double>(transition), static_cast<double>(transitionFlags), static_cast<double>(blend),
+                static_cast<double>(options), static_cast<double>(notifyCamera), static_cast<double>(attackKind)});
     return static_cast<std::int32_t>(StandInAnswer("fn_LeaveGround"));
 }
 

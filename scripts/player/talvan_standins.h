@@ -1,5 +1,6 @@
-// stand-in: the player model is not built yet. Its procedures that the coordination models call log what
-// they are handed, while a test records, and answer what the test sets.
+// stand-in: the player's procedures that the coordination models call are not built yet. They log what
+// they are handed in the player stand-ins' log while a test records, and answer what the test sets
+// (talvan_calllog.h): life and maximum life 1, weapon none.
 #pragma once
 
 #include "engine/ai/aimessages.h"
@@ -7,7 +8,6 @@
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace scripts::Talvan
 {
@@ -22,26 +22,5 @@ void fn_GetWeaponObject(ObjRef player, ObjRef* out, std::int32_t weaponId);
 void fnv_GetHeadPosition(ObjRef player, MATH_Vector* out);
 // The player's answer to another actor's request; the stand-in's is empty.
 void fnm_ActorComm(ObjRef player, AI_Message* answer, AI_Message* request);
-
-struct StandInCall
-{
-    const char* procedure;
-    ObjRef player;
-    ObjRef object;       // the object argument, 0 without one
-    std::int32_t value;  // the int argument, 0 without one
-};
-// The calls since recording was last turned on. Off by default, so that the running game keeps no log.
-std::vector<StandInCall>& CallLog();
-// Turns recording on or off; either way the log starts empty and the answers are the defaults.
-void RecordCalls(bool on);
-
-// What the stand-ins answer.
-struct StandInAnswers
-{
-    std::int32_t life = 1;
-    std::int32_t maxLife = 1;
-    ObjRef weapon = kNoObject;
-};
-StandInAnswers& Answers();
 
 } // namespace scripts::Talvan

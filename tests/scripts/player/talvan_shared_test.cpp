@@ -179,7 +179,7 @@ TEST_F(TalvanSharedTest, SettersAndSmallProcedures)
     Talvan::SetStandInAnswer("fn_LeaveGround", 1.0f);
     EXPECT_EQ(Talvan::fn_LeaveGroundDefault(m_ref, 40, 1, 0, 41, 2, 3, 8), 1);
     ASSERT_EQ(Talvan::StandInLog().size(), 1u);
-    EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<float>{40, 1, 0, 41, 2, 3, 8, 0, -1}));
+    EXPECT_EQ(Talvan::StandInLog()[0].values, (std::vector<double>{40, 1, 0, 41, 2, 3, 8, 0, -1}));
 }
 
 // Functions the player's tracks run in the lock test: the behaviour on track 2 tries both ordinary

@@ -78,8 +78,8 @@ TEST_F(TalvanStateTest, LeavingStepThousandSwitchesTheWeaponsOff)
         const auto& log = Talvan::StandInLog();
         if (log.size() == 2)
         {
-            EXPECT_EQ(log[0].values, (std::vector<float>{-1, 0, 1})) << "every weapon off, with its collision";
-            EXPECT_EQ(log[1].values, (std::vector<float>{-1, 0})) << "every trail off";
+            EXPECT_EQ(log[0].values, (std::vector<double>{-1, 0, 1})) << "every weapon off, with its collision";
+            EXPECT_EQ(log[1].values, (std::vector<double>{-1, 0})) << "every trail off";
             EXPECT_EQ(log[0].actor, m_ref);
         }
     }

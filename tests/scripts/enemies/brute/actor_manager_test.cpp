@@ -5,6 +5,7 @@
 #include "platform/addr32.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -35,11 +36,11 @@ protected:
         ENG_UniverseInstance = universe;
         manager = RefOf(Actor(kModel));
         m_diagnostics.clear(); // the test's manager is not the object of the manager's key
-        Talvan::RecordCalls(true);
+        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
-        Talvan::RecordCalls(false);
+        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         ScriptTest::TearDown();
     }
@@ -184,12 +185,12 @@ TEST_F(ActorManagerTest, EveryRemovalTellsEachListedPlayer)
     fn_RemoveActor(manager, 1, enemy);
     fn_RemoveActor(manager, 2, idle);
     fn_RemoveActor(manager, 1, RefOf(Plain()));
-    const std::vector<Talvan::StandInCall>& log = Talvan::CallLog();
+    const std::vector<Talvan::StandInCall>& log = Talvan::StandInLog();
     ASSERT_EQ(log.size(), 2u) << "an actor on neither list tells no one";
-    EXPECT_STREQ(log[0].procedure, "Talvan::fn_ForgetObject");
-    EXPECT_EQ(log[0].player, player);
-    EXPECT_EQ(log[0].object, enemy);
-    EXPECT_EQ(log[1].object, idle);
+    EXPECT_EQ(log[0].name, "fn_ForgetObject");
+    EXPECT_EQ(log[0].actor, player);
+    EXPECT_EQ(log[0].values, std::vector<double>{static_cast<double>(enemy)});
+    EXPECT_EQ(log[1].values, std::vector<double>{static_cast<double>(idle)});
 }
 
 TEST_F(ActorManagerTest, AReferenceLeavesEveryList)

@@ -4,6 +4,7 @@
 #include "scripts/camera/camera.h"
 #include "scripts/enemies/pouncer/pouncer_standins.h"
 #include "scripts/objects/hint_manager.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -37,14 +38,14 @@ protected:
         Hint_Manager::RecordHeard(true);
         Camera::RecordRequests(true);
         Pouncer::RecordSteps(true);
-        Talvan::RecordCalls(true);
+        Talvan::RecordStandIns(true);
     }
     void TearDown() override
     {
         Hint_Manager::RecordHeard(false);
         Camera::RecordRequests(false);
         Pouncer::RecordSteps(false);
-        Talvan::RecordCalls(false);
+        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }
@@ -102,7 +103,7 @@ TEST_F(ActorCommTest, TheMainActorsRequestsAreHeardWhateverTheReceiver)
     ASSERT_EQ(Hint_Manager::HeardLog().size(), 4u) << "twice for each of the main actor's two references";
     EXPECT_EQ(Hint_Manager::HeardLog()[0].listener, RefOf(hint));
     EXPECT_EQ(Hint_Manager::HeardLog()[0].request.f1, 2.5f);
-    EXPECT_EQ(Talvan::CallLog().size(), 3u) << "the player's row answers each";
+    EXPECT_EQ(Talvan::StandInLog().size(), 3u) << "the player's row answers each";
 }
 
 TEST_F(ActorCommTest, TheCameraSeesItsIdCut)

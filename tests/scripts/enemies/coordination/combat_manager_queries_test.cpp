@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -70,14 +71,14 @@ protected:
         {
             ObjectOf(actors[who])->identityFlags |= 32;
         }
-        Talvan::RecordCalls(true);
-        Talvan::Answers().life = 40;
-        Talvan::Answers().maxLife = 60;
+        Talvan::RecordStandIns(true);
+        Talvan::SetStandInAnswer("fni_GetLife", 40);
+        Talvan::SetStandInAnswer("fn_GetMaxLife", 60);
         g_toggles.clear();
     }
     void TearDown() override
     {
-        Talvan::RecordCalls(false);
+        Talvan::RecordStandIns(false);
         AI_Glob_ClearObject(0);
         ScriptTest::TearDown();
     }
@@ -211,13 +212,13 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
 {
     OBJ_GameObject* puppet = Puppet();
     const ObjRef weapon = RefOf(Plain());
-    Talvan::Answers().weapon = weapon;
+    Talvan::SetStandInAnswer("fn_GetWeaponObject", weapon);
     ObjRef out = kNoObject;
     fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Talvan], 4);
     EXPECT_EQ(out, weapon);
-    ASSERT_EQ(Talvan::CallLog().size(), 1u);
-    EXPECT_EQ(Talvan::CallLog()[0].player, RefOf(puppet)) << "the main actor answers for any player";
-    EXPECT_EQ(Talvan::CallLog()[0].value, 4);
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(Talvan::StandInLog()[0].actor, RefOf(puppet)) << "the main actor answers for any player";
+    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{4});
 
     m_diagnostics.clear();
     fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::HordeBoss], 4);
@@ -242,12 +243,12 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     fni_ActorInteraction_Hurt(manager, &taken, RefOf(absent), hurt);
     EXPECT_EQ(taken, 0) << "an actor without an active AI is left alone";
 
-    Talvan::RecordCalls(true);
+    Talvan::RecordStandIns(true);
     const ObjRef object = RefOf(Plain());
     fn_Reference_RemoveFromActor(manager, actors[Who::Talvan], object);
-    ASSERT_EQ(Talvan::CallLog().size(), 1u);
-    EXPECT_STREQ(Talvan::CallLog()[0].procedure, "Talvan::fn_ForgetObject");
-    EXPECT_EQ(Talvan::CallLog()[0].object, object);
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(Talvan::StandInLog()[0].name, "fn_ForgetObject");
+    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{static_cast<double>(object)});
     m_diagnostics.clear();
     fn_Reference_RemoveFromActor(manager, actors[Who::HordeBoss], object);
     fn_Reference_RemoveFromActor(manager, actors[Who::Stranger], kNoObject);
