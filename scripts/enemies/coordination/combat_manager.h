@@ -1,11 +1,12 @@
-// The combat manager's questions and orders to the fighters: one entry point per question, whatever the
-// model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
+// The combat manager: its registered functions, its membership, timers and counters, and its questions
+// and orders to the fighters: one entry point per question, whatever the model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
 // dispatch.h) and calls that model's procedure; an actor of no row gets the dispatcher's default answer,
 // with its text where it has one. Every procedure takes the manager first.
 #pragma once
 
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
 
@@ -19,6 +20,31 @@ inline constexpr std::int32_t kInfoType = 0x1;
 inline constexpr std::int32_t kInfoHitPoints = 0x2;
 inline constexpr std::int32_t kInfoMaxHitPoints = 0x4;
 inline constexpr std::int32_t kInfoAlliedType = 0x10;
+
+// Registered functions.
+int bhv_Start();
+int bhv_Messages();
+int bhv_Main();
+int bhv_StartUp();
+
+// The countdown counts runs of the main function, not seconds: 5 at start, down by one each run.
+void fn_Countdown_Start(ObjRef manager);
+void fni_Countdown_IsOver(ObjRef manager, std::int32_t* out);
+void fn_Countdown_Step(ObjRef manager);
+void fn_Counter_Increment(ObjRef manager);
+// Raises the target's counter (lower 0) or lowers it, never below 0; an actor outside the target table
+// changes nothing.
+void fn_ActorCounter_Update(ObjRef manager, ObjRef actor, std::int32_t lower);
+void fn_ActorCounter_Reset(ObjRef manager);
+void fn_TargetBusyTime_Step(ObjRef manager);
+// Ages the attack-turn entries and the ready declarations, and tells each target whether another turn
+// may start.
+void fn_AttackTimers_Update(ObjRef manager);
+void fn_AttackTimerLimit_Update(ObjRef manager);
+void fn_FrameCounters_Step(ObjRef manager);
+
+// Membership: the target table and the two lists by allied type.
+void fni_ActorArray_Find(ObjRef manager, std::int32_t* out, ObjRef actor);
 
 // The procedure types of the tables: the actor first, then the dispatcher's own arguments.
 using InfoFn = void (*)(ObjRef actor, std::int32_t selector, std::int32_t* out);

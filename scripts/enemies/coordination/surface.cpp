@@ -23,7 +23,7 @@ template <void (*F)(ObjRef, ObjRef, ObjRef)> void SetupRow(ObjRef actor, int k)
 {
     F(actor, actor, k % 2 ? actor : kMainActor);
 }
-// The fight manager's actor arguments: the manager itself or the main actor.
+// A manager procedure's actor arguments: the manager itself or the main actor.
 ObjRef Other(ObjRef actor, int k)
 {
     return k % 2 ? actor : kMainActor;
@@ -49,6 +49,15 @@ template <void (*F)(ObjRef, std::int32_t)> void FightTimerRow(ObjRef actor, int 
 {
     F(actor, HostileInt(k));
 }
+template <void (*F)(ObjRef)> void ManagerRow(ObjRef actor, int)
+{
+    F(actor);
+}
+template <void (*F)(ObjRef, std::int32_t*)> void ManagerAskRow(ObjRef actor, int)
+{
+    std::int32_t out = 0;
+    F(actor, &out);
+}
 template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, int)
 {
     MATH_Vector out{};
@@ -58,6 +67,17 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
+    {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
+    {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},
+    {"Combat_Manager::fn_Countdown_Step", ManagerRow<Combat_Manager::fn_Countdown_Step>},
+    {"Combat_Manager::fn_Counter_Increment", ManagerRow<Combat_Manager::fn_Counter_Increment>},
+    {"Combat_Manager::fn_ActorCounter_Update", FightValueRow<Combat_Manager::fn_ActorCounter_Update>},
+    {"Combat_Manager::fn_ActorCounter_Reset", ManagerRow<Combat_Manager::fn_ActorCounter_Reset>},
+    {"Combat_Manager::fn_TargetBusyTime_Step", ManagerRow<Combat_Manager::fn_TargetBusyTime_Step>},
+    {"Combat_Manager::fn_AttackTimers_Update", ManagerRow<Combat_Manager::fn_AttackTimers_Update>},
+    {"Combat_Manager::fn_AttackTimerLimit_Update", ManagerRow<Combat_Manager::fn_AttackTimerLimit_Update>},
+    {"Combat_Manager::fn_FrameCounters_Step", ManagerRow<Combat_Manager::fn_FrameCounters_Step>},
+    {"Combat_Manager::fni_ActorArray_Find", FightAskRow<Combat_Manager::fni_ActorArray_Find>},
     {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
     {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
     {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},
@@ -126,12 +146,7 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Enemies_FightManager::fn_RegisterActor", FightActorRow<Enemies_FightManager::fn_RegisterActor>},
     {"Enemies_FightManager::fn_UnregisterActor", FightActorRow<Enemies_FightManager::fn_UnregisterActor>},
-    {"Enemies_FightManager::fni_IsFull",
-     [](ObjRef actor, int)
-     {
-         std::int32_t out = 0;
-         Enemies_FightManager::fni_IsFull(actor, &out);
-     }},
+    {"Enemies_FightManager::fni_IsFull", ManagerAskRow<Enemies_FightManager::fni_IsFull>},
     {"Enemies_FightManager::fn_Actor_SetParamA", FightValueRow<Enemies_FightManager::fn_Actor_SetParamA>},
     {"Enemies_FightManager::fn_Actor_SetParamB", FightPairRow<Enemies_FightManager::fn_Actor_SetParamB>},
     {"Enemies_FightManager::fn_Actor_SetModeBits", FightValueRow<Enemies_FightManager::fn_Actor_SetModeBits>},
@@ -178,14 +193,8 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          Enemies_FightManager::fni_Timer_IsRunning(actor, &out, HostileInt(k));
      }},
-    {"Enemies_FightManager::fni_IsIdle",
-     [](ObjRef actor, int)
-     {
-         std::int32_t out = 0;
-         Enemies_FightManager::fni_IsIdle(actor, &out);
-     }},
-    {"Enemies_FightManager::fn_ResetSharedDelay",
-     [](ObjRef actor, int) { Enemies_FightManager::fn_ResetSharedDelay(actor); }},
+    {"Enemies_FightManager::fni_IsIdle", ManagerAskRow<Enemies_FightManager::fni_IsIdle>},
+    {"Enemies_FightManager::fn_ResetSharedDelay", ManagerRow<Enemies_FightManager::fn_ResetSharedDelay>},
 };
 } // namespace
 
