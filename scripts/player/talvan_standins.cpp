@@ -23,6 +23,11 @@ void fn_ForgetObject(ObjRef player, ObjRef object)
     Log("Talvan::fn_ForgetObject", player, object, 0);
 }
 
+void fn_ForgetTarget(ObjRef player, ObjRef actor)
+{
+    Log("Talvan::fn_ForgetTarget", player, actor, 0);
+}
+
 void fni_GetLife(ObjRef player, std::int32_t* out)
 {
     Log("Talvan::fni_GetLife", player, kNoObject, 0);

@@ -43,8 +43,31 @@ void fn_AttackTimers_Update(ObjRef manager);
 void fn_AttackTimerLimit_Update(ObjRef manager);
 void fn_FrameCounters_Step(ObjRef manager);
 
-// Membership: the target table and the two lists by allied type.
+// Membership: the target table and the two lists by allied type. An active fighter joins with its
+// allied type (out 1 when it is in, 0 when its list is full) and adds itself to the target table; an
+// inactive one leaves every slot and releases.
+inline constexpr std::int32_t kAlliedEnemy = 1;
+inline constexpr std::int32_t kAlliedPlayer = 2;
+void fn_Join(ObjRef manager, std::int32_t* out, std::int32_t alliedType, ObjRef actor);
+void fn_Release(ObjRef manager, std::int32_t alliedType, ObjRef actor);
+void fni_IsFull(ObjRef manager, std::int32_t* out, std::int32_t alliedType);
+// The actor's index in the target table; -1 when absent and for 0.
 void fni_ActorArray_Find(ObjRef manager, std::int32_t* out, ObjRef actor);
+// The actor's index, added when absent; -1 when the table is full.
+void fni_ActorArray_FindOrAdd(ObjRef manager, std::int32_t* out, ObjRef actor);
+// The target leaves the table; its attackers are told (message 2, 557) and keep their slots.
+void fn_ActorArray_Remove(ObjRef manager, ObjRef actor);
+void fn_Target_MessageAttackers(ObjRef manager, std::int32_t targetIndex, const AI_Message& message);
+void fn_RemoveAttackerFromAll(ObjRef manager, ObjRef attacker);
+void fn_Target_RemoveAttacker(ObjRef manager, ObjRef target, ObjRef attacker);
+void fn_Strategy_Attackers_SetAttackReady(ObjRef manager, ObjRef attacker, ObjRef target, std::int32_t ready);
+void fni_Target_CountAttackersExcept(ObjRef manager, std::int32_t* out, ObjRef target, ObjRef excluded);
+// The count leaves out crows and Horde actors.
+void fni_Target_CountOtherAttackers(ObjRef manager, std::int32_t* out, ObjRef target);
+void fni_Target_IsTaken(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t selector);
+void fn_SlotProbes_ToMainActor(ObjRef manager);
+void fn_CommunicationStorage_Get(ObjRef manager, AI_Message* out, std::int32_t slot);
+void fn_CommunicationStorage_Set(ObjRef manager, std::int32_t slot, const AI_Message& message);
 
 // The procedure types of the tables: the actor first, then the dispatcher's own arguments.
 using InfoFn = void (*)(ObjRef actor, std::int32_t selector, std::int32_t* out);

@@ -78,9 +78,7 @@ std::int32_t MainActorIndex(const AI_Instance* self)
 // seconds, the manager's own block after one.
 void UpdateMainActorRing(AI_Instance* self, std::int32_t m)
 {
-    const float angle = GetAt(self, maf_LayoutSpin, m) * kTwoPi * AI_Time_GetFrameTime() +
-                        GetAt(self, maf_LayoutAngle, m);
-    SetAt(self, maf_LayoutAngle, m, AI_Math_ModFloat(angle, kTwoPi));
+    AdvanceLayoutAngle(self, m);
     const std::int32_t slots = GetAt(self, mai_TargetSlotCount, m);
     if (slots > kSlots32)
     {
@@ -102,6 +100,13 @@ void UpdateMainActorRing(AI_Instance* self, std::int32_t m)
     }
 }
 } // namespace
+
+void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i)
+{
+    const float angle =
+        GetAt(self, maf_LayoutSpin, i) * kTwoPi * AI_Time_GetFrameTime() + GetAt(self, maf_LayoutAngle, i);
+    SetAt(self, maf_LayoutAngle, i, AI_Math_ModFloat(angle, kTwoPi));
+}
 
 int bhv_StartUp()
 {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct AI_Instance;
+
 namespace scripts::Combat_Manager
 {
 
@@ -67,6 +69,9 @@ inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatM
 // The table sizes as loop bounds.
 inline constexpr std::int32_t kTargets32 = static_cast<std::int32_t>(kTargets);
 inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarget);
+
+// The target's ring turns by its spin over the frame, kept within one turn.
+void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
 
 // Counters come from data and may hold any value: sums wrap as the machine's operators do.
 inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)

@@ -78,6 +78,65 @@ constexpr SurfaceRow kRows[] = {
     {"Combat_Manager::fn_AttackTimerLimit_Update", ManagerRow<Combat_Manager::fn_AttackTimerLimit_Update>},
     {"Combat_Manager::fn_FrameCounters_Step", ManagerRow<Combat_Manager::fn_FrameCounters_Step>},
     {"Combat_Manager::fni_ActorArray_Find", FightAskRow<Combat_Manager::fni_ActorArray_Find>},
+    {"Combat_Manager::fn_Join",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fn_Join(actor, &out, HostileInt(k), Other(actor, k));
+     }},
+    {"Combat_Manager::fn_Release",
+     [](ObjRef actor, int k) { Combat_Manager::fn_Release(actor, HostileInt(k), Other(actor, k)); }},
+    {"Combat_Manager::fni_IsFull",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_IsFull(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fni_ActorArray_FindOrAdd", FightAskRow<Combat_Manager::fni_ActorArray_FindOrAdd>},
+    {"Combat_Manager::fn_ActorArray_Remove", FightActorRow<Combat_Manager::fn_ActorArray_Remove>},
+    {"Combat_Manager::fn_Target_MessageAttackers",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.id = HostileInt(k);
+         Combat_Manager::fn_Target_MessageAttackers(actor, HostileInt(k), message);
+     }},
+    {"Combat_Manager::fn_RemoveAttackerFromAll", FightActorRow<Combat_Manager::fn_RemoveAttackerFromAll>},
+    {"Combat_Manager::fn_Target_RemoveAttacker", FightPairRow<Combat_Manager::fn_Target_RemoveAttacker>},
+    {"Combat_Manager::fn_Strategy_Attackers_SetAttackReady",
+     [](ObjRef actor, int k)
+     {
+         Combat_Manager::fn_Strategy_Attackers_SetAttackReady(actor, Other(actor, k), Other(actor, k + 1),
+                                                              HostileInt(k));
+     }},
+    {"Combat_Manager::fni_Target_CountAttackersExcept",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_Target_CountAttackersExcept(actor, &out, Other(actor, k), Other(actor, k + 1));
+     }},
+    {"Combat_Manager::fni_Target_CountOtherAttackers",
+     FightAskRow<Combat_Manager::fni_Target_CountOtherAttackers>},
+    {"Combat_Manager::fni_Target_IsTaken",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_Target_IsTaken(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Combat_Manager::fn_SlotProbes_ToMainActor", ManagerRow<Combat_Manager::fn_SlotProbes_ToMainActor>},
+    {"Combat_Manager::fn_CommunicationStorage_Get",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         Combat_Manager::fn_CommunicationStorage_Get(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fn_CommunicationStorage_Set",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.object = Other(actor, k);
+         Combat_Manager::fn_CommunicationStorage_Set(actor, HostileInt(k), message);
+     }},
     {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
     {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
     {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},
