@@ -69,6 +69,17 @@ void fn_SlotProbes_ToMainActor(ObjRef manager);
 void fn_CommunicationStorage_Get(ObjRef manager, AI_Message* out, std::int32_t slot);
 void fn_CommunicationStorage_Set(ObjRef manager, std::int32_t slot, const AI_Message& message);
 
+// Cry-for-help zones: a crier adds one round itself; it grows from nothing to its radius in a second and
+// then ends. Zones are numbered from 1 outside; 0 is none.
+void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre,
+                            float radius);
+void fni_CryForHelp_FindZone(ObjRef manager, std::int32_t* out, const MATH_Vector& point);
+void fni_CryForHelp_GetZoneTarget(ObjRef manager, ObjRef* out, std::int32_t zone);
+void fni_CryForHelp_GetZoneGroup(ObjRef manager, std::int32_t* out, std::int32_t zone);
+void fnv_CryForHelp_GetZonePosition(ObjRef manager, MATH_Vector* out, std::int32_t zone);
+// The zones age by the frame, except while a cinematic runs.
+void fn_CryForHelp_Update(ObjRef manager);
+
 // The procedure types of the tables: the actor first, then the dispatcher's own arguments.
 using InfoFn = void (*)(ObjRef actor, std::int32_t selector, std::int32_t* out);
 using AskFn = void (*)(ObjRef actor, std::int32_t* out);

@@ -23,7 +23,6 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-constexpr std::uint32_t kCinematicKey = 0x4E000254;
 constexpr std::int32_t kMsgStartMain = 110;
 constexpr std::int32_t kMsgStop = 111;
 constexpr int kMainTrack = 2;
@@ -219,6 +218,7 @@ int bhv_Main()
     AI_Instance* self = AI_CurInstance;
     const ObjRef manager = RefOf(AI_CurObject);
     fn_Countdown_Step(manager);
+    fn_CryForHelp_Update(manager);
     std::int32_t cinematic = 0;
     Cinematic::fni_IsCinematicRunning(keys[0], &cinematic);
     if (cinematic != 0)

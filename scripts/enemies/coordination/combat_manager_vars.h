@@ -16,6 +16,14 @@ namespace scripts::Combat_Manager
 inline constexpr auto maf_SlotAttackTimer = Array2Of<float>(kVars, "maf_SlotAttackTimer");
 inline constexpr auto maf_CommStorageTime = ArrayOf<float>(kVars, "maf_CommStorageTime");
 inline constexpr auto mf_AttackTimerLimit = VarOf<float>(kVars, "mf_AttackTimerLimit");
+inline constexpr auto mi_CryZoneCount = VarOf<std::int32_t>(kVars, "mi_CryZoneCount");
+inline constexpr auto maf_CryZoneRadius = ArrayOf<float>(kVars, "maf_CryZoneRadius");
+inline constexpr auto maf_CryZoneFade = ArrayOf<float>(kVars, "maf_CryZoneFade");
+inline constexpr auto mav_CryZonePosition = ArrayOf<MATH_Vector>(kVars, "mav_CryZonePosition");
+inline constexpr auto mao_CryZoneTarget = ArrayOf<std::uint32_t>(kVars, "mao_CryZoneTarget");
+inline constexpr auto mf_CryZoneTimer = VarOf<float>(kVars, "mf_CryZoneTimer");
+inline constexpr auto mai_CryZoneGroup = ArrayOf<std::int32_t>(kVars, "mai_CryZoneGroup");
+inline constexpr auto mi_CryZoneDebug = VarOf<std::int32_t>(kVars, "mi_CryZoneDebug");
 inline constexpr auto maf_TargetEngageTime = ArrayOf<float>(kVars, "maf_TargetEngageTime");
 inline constexpr auto mai_TargetAttackAllowed = ArrayOf<std::int32_t>(kVars, "mai_TargetAttackAllowed");
 inline constexpr auto mf_AttackTimerPhase = VarOf<float>(kVars, "mf_AttackTimerPhase");
@@ -65,6 +73,9 @@ inline constexpr auto mi_Counter2 = VarOf<std::int32_t>(kVars, "mi_Counter2");
 inline constexpr auto mi_FrameMod8 = VarOf<std::int32_t>(kVars, "mi_FrameMod8");
 inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatManagerPresent");
 
+
+// The cinematic object that tells whether a cinematic runs.
+inline constexpr std::uint32_t kCinematicKey = 0x4E000254;
 
 // The table sizes as loop bounds.
 inline constexpr std::int32_t kTargets32 = static_cast<std::int32_t>(kTargets);

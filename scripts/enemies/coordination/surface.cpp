@@ -137,6 +137,37 @@ constexpr SurfaceRow kRows[] = {
          message.object = Other(actor, k);
          Combat_Manager::fn_CommunicationStorage_Set(actor, HostileInt(k), message);
      }},
+    {"Combat_Manager::fni_CryForHelp_AddZone",
+     [](ObjRef actor, int k)
+     {
+         Combat_Manager::fni_CryForHelp_AddZone(actor, HostileInt(k), Other(actor, k), MATH_Vector{},
+                                                HostileFloat(k));
+     }},
+    {"Combat_Manager::fni_CryForHelp_FindZone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_CryForHelp_FindZone(actor, &out, MATH_Vector{HostileFloat(k), 0.0f, 0.0f});
+     }},
+    {"Combat_Manager::fni_CryForHelp_GetZoneTarget",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fni_CryForHelp_GetZoneTarget(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fni_CryForHelp_GetZoneGroup",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_CryForHelp_GetZoneGroup(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fnv_CryForHelp_GetZonePosition",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         Combat_Manager::fnv_CryForHelp_GetZonePosition(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fn_CryForHelp_Update", ManagerRow<Combat_Manager::fn_CryForHelp_Update>},
     {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
     {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
     {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},

@@ -325,4 +325,84 @@ TEST_F(CombatManagerTest, FrameCountersBusyTimesAndTheRayCycle)
     EXPECT_EQ(Get(Self(), mi_Counter2), 1);
 }
 
+// A new zone has no extent yet and grows to its radius as its fade falls over a second.
+TEST_F(CombatManagerTest, ACryForHelpZoneGrowsFromItsCentre)
+{
+    Start();
+    Frame();
+    const MATH_Vector centre{4.0f, 0.0f, 0.0f};
+    const ObjRef target = RefOf(Plain());
+    fni_CryForHelp_AddZone(manager, 7, target, centre, 10.0f);
+    std::int32_t zone = -1;
+    fni_CryForHelp_FindZone(manager, &zone, centre);
+    EXPECT_EQ(zone, 0);
+    EXPECT_EQ(Get(Self(), mf_CryZoneTimer), 10.0f);
+    Frame(0.5f);
+    fni_CryForHelp_FindZone(manager, &zone, MATH_Vector{4.0f, 3.9f, 0.0f});
+    EXPECT_EQ(zone, 1);
+    fni_CryForHelp_FindZone(manager, &zone, MATH_Vector{4.0f, 5.1f, 0.0f});
+    EXPECT_EQ(zone, 0);
+    EXPECT_FLOAT_EQ(Get(Self(), mf_CryZoneTimer), 9.5f);
+
+    ObjRef zoneTarget = kNoObject;
+    std::int32_t group = 0;
+    MATH_Vector position{};
+    fni_CryForHelp_GetZoneTarget(manager, &zoneTarget, 1);
+    fni_CryForHelp_GetZoneGroup(manager, &group, 1);
+    fnv_CryForHelp_GetZonePosition(manager, &position, 1);
+    EXPECT_EQ(zoneTarget, target);
+    EXPECT_EQ(group, 7);
+    EXPECT_EQ(position.x, 4.0f);
+    for (std::int32_t index : {0, -3})
+    {
+        fni_CryForHelp_GetZoneTarget(manager, &zoneTarget, index);
+        fni_CryForHelp_GetZoneGroup(manager, &group, index);
+        fnv_CryForHelp_GetZonePosition(manager, &position, index);
+        EXPECT_EQ(zoneTarget, kNoObject);
+        EXPECT_EQ(group, 0);
+        EXPECT_EQ(position.x, 0.0f);
+    }
+    EXPECT_TRUE(m_diagnostics.empty());
+}
+
+// Zone 0 ends: the last zone takes its place and ages in the same pass.
+TEST_F(CombatManagerTest, AnEndingZoneTakesTheLastOneAndTheCountDrops)
+{
+    Start();
+    Frame();
+    for (std::int32_t group : {10, 11, 12})
+    {
+        fni_CryForHelp_AddZone(manager, group, kNoObject, MATH_Vector{}, 5.0f);
+    }
+    SetAt(Self(), maf_CryZoneFade, 0, 0.1f);
+    SetAt(Self(), maf_CryZoneFade, 2, 0.8f);
+    Frame(0.25f);
+    EXPECT_EQ(Get(Self(), mi_CryZoneCount), 2);
+    EXPECT_EQ(GetAt(Self(), mai_CryZoneGroup, 0), 12);
+    EXPECT_FLOAT_EQ(GetAt(Self(), maf_CryZoneFade, 0), 0.55f);
+    EXPECT_EQ(GetAt(Self(), mai_CryZoneGroup, 1), 11);
+    EXPECT_EQ(GetAt(Self(), mai_CryZoneGroup, 2), 0);
+    EXPECT_EQ(GetAt(Self(), maf_CryZoneRadius, 2), 0.0f);
+
+    // Zones freeze while a cinematic runs.
+    Cinematic::RunningAnswer() = 1;
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(GetAt(Self(), maf_CryZoneFade, 0), 0.55f);
+    Cinematic::RunningAnswer() = 0;
+    Frames(3, 0.25f);
+    EXPECT_EQ(Get(Self(), mi_CryZoneCount), 0);
+}
+
+TEST_F(CombatManagerTest, ASixthZoneIsRefused)
+{
+    Start();
+    for (int k = 0; k < 6; ++k)
+    {
+        fni_CryForHelp_AddZone(manager, k, kNoObject, MATH_Vector{}, 5.0f);
+    }
+    EXPECT_EQ(Get(Self(), mi_CryZoneCount), 5);
+    EXPECT_EQ(GetAt(Self(), mai_CryZoneGroup, 4), 4);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"fni_CryForHelp_AddZone: Not Enough Place"});
+}
+
 } // namespace
