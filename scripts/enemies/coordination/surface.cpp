@@ -228,6 +228,14 @@ constexpr SurfaceRow kRows[] = {
          AI_Message answer{};
          Combat_Manager::fnm_ActorComm(&answer, actor, &request);
      }},
+    {"Combat_Manager::fnm_ActorComm_CombatManager",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request{};
+         request.id = HostileInt(k);
+         AI_Message answer{};
+         Combat_Manager::fnm_ActorComm_CombatManager(actor, &answer, &request);
+     }},
     {"Combat_Manager::fni_ActorCommInteract",
      [](ObjRef actor, int k)
      {

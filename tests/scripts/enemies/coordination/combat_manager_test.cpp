@@ -7,6 +7,7 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -403,6 +404,54 @@ TEST_F(CombatManagerTest, ASixthZoneIsRefused)
     EXPECT_EQ(Get(Self(), mi_CryZoneCount), 5);
     EXPECT_EQ(GetAt(Self(), mai_CryZoneGroup, 4), 4);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{"fni_CryForHelp_AddZone: Not Enough Place"});
+}
+
+// Requests to the manager reach its own answer: interactions store or return the shared requests, one
+// question reads the stored kind.
+TEST_F(CombatManagerTest, TheManagerAnswersItsOwnCommunicationCodes)
+{
+    Start();
+    const auto ask = [this](std::int32_t id, float f1 = 0.0f)
+    {
+        AI_Message request{};
+        request.id = id;
+        request.f1 = f1;
+        AI_Message answer{};
+        fnm_ActorComm(&answer, manager, &request);
+        return answer;
+    };
+    const auto stored = [this](std::int32_t slot)
+    {
+        AI_Message message{};
+        fn_CommunicationStorage_Get(manager, &message, slot);
+        return message;
+    };
+    EXPECT_EQ(ask(0x100000 | 300, 1.5f).id, 1);
+    EXPECT_EQ(stored(0).f1, 1.5f);
+    EXPECT_EQ(ask(0x200000 | 401, 2.5f).id, 1);
+    EXPECT_EQ(stored(2).f1, 2.5f);
+    EXPECT_EQ(stored(0).f1, 1.5f);
+    const AI_Message back = ask(0x100000 | 302);
+    EXPECT_EQ(back.id, 0x100000 | 300);
+    EXPECT_EQ(back.f1, 1.5f);
+    EXPECT_EQ(ask(0x100000 | 5).id, 1) << "any other interaction only answers";
+    EXPECT_EQ(stored(0).id, 0x100000 | 300);
+
+    EXPECT_EQ(ask(0x02000000 | 0x100).id, 0) << "the stored id lacks bits of 0x12D";
+    AI_Message kind{};
+    kind.id = 0x100000 | 0x12D;
+    fn_CommunicationStorage_Set(manager, 0, kind);
+    EXPECT_EQ(ask(0x02000000 | 0x100).id, 1);
+    EXPECT_TRUE(m_diagnostics.empty());
+
+    for (std::int32_t id : {0x02000000, 0x01000000 | 0x100, 0x40000000, 0})
+    {
+        const AI_Message answer = ask(id);
+        EXPECT_EQ(answer.id, 0);
+        EXPECT_EQ(answer.f1, 0.0f);
+    }
+    EXPECT_EQ(m_diagnostics,
+              std::vector<std::string>(4, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
 }
 
 } // namespace
