@@ -69,6 +69,16 @@ void fn_SlotProbes_ToMainActor(ObjRef manager);
 void fn_CommunicationStorage_Get(ObjRef manager, AI_Message* out, std::int32_t slot);
 void fn_CommunicationStorage_Set(ObjRef manager, std::int32_t slot, const AI_Message& message);
 
+// The slow motion has one owner at a time, kept as the reference given. The owner takes it again or
+// releases it; the main actor takes it over from the second global object; others are refused (out 0).
+void fni_SlowMotion_Toggle(ObjRef manager, std::int32_t* out, ObjRef requester, std::int32_t take);
+void fni_SlowMotion_IsActive(ObjRef manager, std::int32_t* out);
+void fno_SlowMotion_GetOwner(ObjRef manager, ObjRef* out);
+void fni_SlowMotion_IsOwnedByPlayer(ObjRef manager, std::int32_t* out);
+// Whether the main actor runs its special mode, as its model last said.
+void fn_MainActorSpecialMode_Set(ObjRef manager, std::int32_t value);
+void fni_MainActorSpecialMode_Get(ObjRef manager, std::int32_t* out);
+
 // Cry-for-help zones: a crier adds one round itself; it grows from nothing to its radius in a second and
 // then ends. Zones are numbered from 1 outside; 0 is none.
 void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre,

@@ -137,6 +137,22 @@ constexpr SurfaceRow kRows[] = {
          message.object = Other(actor, k);
          Combat_Manager::fn_CommunicationStorage_Set(actor, HostileInt(k), message);
      }},
+    {"Combat_Manager::fni_SlowMotion_Toggle",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_SlowMotion_Toggle(actor, &out, Other(actor, k), HostileInt(k));
+     }},
+    {"Combat_Manager::fni_SlowMotion_IsActive", ManagerAskRow<Combat_Manager::fni_SlowMotion_IsActive>},
+    {"Combat_Manager::fno_SlowMotion_GetOwner",
+     [](ObjRef actor, int)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fno_SlowMotion_GetOwner(actor, &out);
+     }},
+    {"Combat_Manager::fni_SlowMotion_IsOwnedByPlayer", ManagerAskRow<Combat_Manager::fni_SlowMotion_IsOwnedByPlayer>},
+    {"Combat_Manager::fn_MainActorSpecialMode_Set", FightTimerRow<Combat_Manager::fn_MainActorSpecialMode_Set>},
+    {"Combat_Manager::fni_MainActorSpecialMode_Get", ManagerAskRow<Combat_Manager::fni_MainActorSpecialMode_Get>},
     {"Combat_Manager::fni_CryForHelp_AddZone",
      [](ObjRef actor, int k)
      {

@@ -454,4 +454,61 @@ TEST_F(CombatManagerTest, TheManagerAnswersItsOwnCommunicationCodes)
               std::vector<std::string>(4, "{fnm_ActorComm_CombatManager} Communication NOT Supported"));
 }
 
+TEST_F(CombatManagerTest, TheSlowMotionHasOneOwnerAndTheMainActorTakesItFromTheSecondObject)
+{
+    Start();
+    const ObjRef a = RefOf(Plain());
+    const ObjRef b = RefOf(Plain());
+    const auto toggle = [this](ObjRef requester, std::int32_t take)
+    {
+        std::int32_t out = -7;
+        fni_SlowMotion_Toggle(manager, &out, requester, take);
+        return out;
+    };
+    const auto owner = [this]
+    {
+        ObjRef out = 7;
+        fno_SlowMotion_GetOwner(manager, &out);
+        return out;
+    };
+    const auto ownedByPlayer = [this]
+    {
+        std::int32_t out = -7;
+        fni_SlowMotion_IsOwnedByPlayer(manager, &out);
+        return out;
+    };
+    EXPECT_EQ(toggle(kNoObject, 0), 1) << "releasing without an owner";
+    EXPECT_EQ(toggle(a, 1), 1);
+    EXPECT_EQ(toggle(a, 1), 1);
+    EXPECT_EQ(toggle(b, 1), 0);
+    EXPECT_EQ(toggle(b, 0), 0);
+    EXPECT_EQ(owner(), a);
+    EXPECT_EQ(m_diagnostics.size(), 6u);
+    EXPECT_EQ(m_diagnostics[1], " can't gain access to Slow Motion cause ");
+    EXPECT_EQ(toggle(a, 0), 1);
+    std::int32_t active = -7;
+    fni_SlowMotion_IsActive(manager, &active);
+    EXPECT_EQ(active, 0);
+    EXPECT_EQ(owner(), kNoObject);
+
+    // The main actor takes it over from the second global object, and keeps its own reference.
+    OBJ_GameObject* second = Plain();
+    AI_Glob_SetObject(second, 1);
+    Puppet();
+    EXPECT_EQ(toggle(kSecondSlot, 1), 1);
+    EXPECT_EQ(toggle(b, 1), 0);
+    EXPECT_EQ(toggle(kMainActor, 1), 1);
+    EXPECT_EQ(owner(), kMainActor);
+    EXPECT_EQ(ownedByPlayer(), 1);
+    EXPECT_EQ(toggle(RefOf(second), 1), 0) << "not the other way round";
+    Set(Self(), mi_SlowMotionActive, 0);
+    EXPECT_EQ(ownedByPlayer(), 0);
+    AI_Glob_ClearObject(1);
+
+    fn_MainActorSpecialMode_Set(manager, 1);
+    std::int32_t mode = -7;
+    fni_MainActorSpecialMode_Get(manager, &mode);
+    EXPECT_EQ(mode, 1);
+}
+
 } // namespace
