@@ -5,6 +5,7 @@
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
 #include "scripts/objects/demobody_model.h"
@@ -34,6 +35,7 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &MessageRelay::kModel,
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
+    &Combat_Manager::kModel,
     &DemoProp::kModel,
     &DemoBody::kCrate,
     &DemoBody::kBall,

@@ -12,6 +12,11 @@ void fn_ForgetObject(ObjRef player, ObjRef object)
     LogStandIn("fn_ForgetObject", player, {static_cast<double>(object)});
 }
 
+void fn_ForgetTarget(ObjRef player, ObjRef actor)
+{
+    Log("Talvan::fn_ForgetTarget", player, actor, 0);
+}
+
 void fni_GetLife(ObjRef player, std::int32_t* out)
 {
     LogStandIn("fni_GetLife", player, {});

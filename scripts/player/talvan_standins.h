@@ -14,6 +14,8 @@ namespace scripts::Talvan
 
 // The player drops every reference it keeps to the object.
 void fn_ForgetObject(ObjRef player, ObjRef object);
+// The player stops fighting the actor, which leaves the fight.
+void fn_ForgetTarget(ObjRef player, ObjRef actor);
 void fni_GetLife(ObjRef player, std::int32_t* out);
 void fn_GetMaxLife(ObjRef player, std::int32_t* out);
 // The player's weapon object of the id.

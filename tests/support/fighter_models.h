@@ -21,6 +21,8 @@ inline constexpr scripts::ModelDescription kHordeBossBody =
     Bare("HordeBossBodyStandIn", scripts::model_keys::kHordeBossBody, scripts::kOwnVariablesFirst + 0xF6);
 inline constexpr scripts::ModelDescription kCrow =
     Bare("CrowStandIn", scripts::model_keys::kCrow, scripts::kOwnVariablesFirst + 0xF7);
+inline constexpr scripts::ModelDescription kHorde =
+    Bare("HordeStandIn", scripts::model_keys::kHorde, scripts::kOwnVariablesFirst + 0xFB);
 inline constexpr scripts::ModelDescription kPouncer =
     Bare("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA);
 // A fighter of a model no table knows, and one that a test's rows serve.

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiflow.h"
 #include "engine/ai/natives/aiobjflags.h"
 #include "scripts/camera/camera.h"
+#include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/enemies/pouncer/pouncer.h"
 #include "scripts/kit/description.h"
@@ -21,6 +22,11 @@ constexpr std::uint32_t kCameraKey = 0xCC000403;
 constexpr std::int32_t kCodeBits = 0xFFFFF;
 constexpr std::int32_t kInteraction = 0x100000;
 constexpr std::int32_t kIdentityFighter = 32;
+constexpr std::int32_t kInteractionBits = 0x00F00000;
+constexpr std::int32_t kQueryBits = 0x0F000000;
+constexpr std::int32_t kQueryAreYou = 0x02000000;
+constexpr std::int32_t kAskedStored = 0x100;
+constexpr std::int32_t kStoredKind = 0x12D;
 // The projectile's model: its objects take part in no conversation and are not reported.
 constexpr std::uint32_t kProjectileModelKey = 0x13018A62;
 
@@ -39,7 +45,7 @@ DispatchTable<CommFn>& CommunicationTable()
 void fnm_ActorComm(AI_Message* answer, ObjRef receiver, AI_Message* request)
 {
     static KeyCache keys({KeySpec{type::Object, kHintManagerKey}, KeySpec{type::Object, kCameraKey},
-                          KeySpec{type::Model, kProjectileModelKey}});
+                          KeySpec{type::Model, kProjectileModelKey}, KeySpec{type::Object, kObjectKey}});
     keys.Refresh();
     AI_Msg_Reset(answer);
     OBJ_GameObject* main = AI_Glob_GetObject(0);
@@ -58,6 +64,11 @@ void fnm_ActorComm(AI_Message* answer, ObjRef receiver, AI_Message* request)
         row->call(RefOf(who), answer, request);
         return;
     }
+    if (who == keys.Object(3))
+    {
+        fnm_ActorComm_CombatManager(RefOf(who), answer, request);
+        return;
+    }
     if (who == keys.Object(1))
     {
         request->id &= kCodeBits;
@@ -70,6 +81,41 @@ void fnm_ActorComm(AI_Message* answer, ObjRef receiver, AI_Message* request)
     {
         Diag_Hook("Combat_Manager - fnm_ActorComm  - NOT Supported");
     }
+}
+
+void fnm_ActorComm_CombatManager(ObjRef manager, AI_Message* answer, AI_Message* request)
+{
+    AI_Msg_Reset(answer);
+    const std::int32_t id = request->id;
+    if ((id & kInteractionBits) != 0)
+    {
+        switch (id & kCodeBits)
+        {
+        case 300:
+        case 301:
+            fn_CommunicationStorage_Set(manager, 0, *request);
+            break;
+        case 400:
+        case 401:
+            fn_CommunicationStorage_Set(manager, 2, *request);
+            break;
+        case 302:
+            fn_CommunicationStorage_Get(manager, answer, 0);
+            return;
+        default:
+            break;
+        }
+        answer->id = 1;
+        return;
+    }
+    if ((id & kQueryBits) != 0 && (id & kQueryAreYou) != 0 && (id & kAskedStored) != 0)
+    {
+        AI_Message stored{};
+        fn_CommunicationStorage_Get(manager, &stored, 0);
+        answer->id = (stored.id & kStoredKind) == kStoredKind ? 1 : 0;
+        return;
+    }
+    Diag_Hook("{fnm_ActorComm_CombatManager} Communication NOT Supported");
 }
 
 void fni_ActorCommInteract(std::int32_t* out, ObjRef sender, ObjRef receiver, std::int32_t code)

@@ -1,11 +1,12 @@
-// The combat manager's questions and orders to the fighters: one entry point per question, whatever the
-// model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
+// The combat manager: its registered functions, its membership, timers and counters, and its questions
+// and orders to the fighters: one entry point per question, whatever the model of the actor asked about. Each dispatcher finds the actor's model in its table (scripts/kit/
 // dispatch.h) and calls that model's procedure; an actor of no row gets the dispatcher's default answer,
 // with its text where it has one. Every procedure takes the manager first.
 #pragma once
 
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/dispatch.h"
 #include "scripts/kit/objref.h"
 
@@ -19,6 +20,75 @@ inline constexpr std::int32_t kInfoType = 0x1;
 inline constexpr std::int32_t kInfoHitPoints = 0x2;
 inline constexpr std::int32_t kInfoMaxHitPoints = 0x4;
 inline constexpr std::int32_t kInfoAlliedType = 0x10;
+
+// Registered functions.
+int bhv_Start();
+int bhv_Messages();
+int bhv_Main();
+int bhv_StartUp();
+
+// The countdown counts runs of the main function, not seconds: 5 at start, down by one each run.
+void fn_Countdown_Start(ObjRef manager);
+void fni_Countdown_IsOver(ObjRef manager, std::int32_t* out);
+void fn_Countdown_Step(ObjRef manager);
+void fn_Counter_Increment(ObjRef manager);
+// Raises the target's counter (lower 0) or lowers it, never below 0; an actor outside the target table
+// changes nothing.
+void fn_ActorCounter_Update(ObjRef manager, ObjRef actor, std::int32_t lower);
+void fn_ActorCounter_Reset(ObjRef manager);
+void fn_TargetBusyTime_Step(ObjRef manager);
+// Ages the attack-turn entries and the ready declarations, and tells each target whether another turn
+// may start.
+void fn_AttackTimers_Update(ObjRef manager);
+void fn_AttackTimerLimit_Update(ObjRef manager);
+void fn_FrameCounters_Step(ObjRef manager);
+
+// Membership: the target table and the two lists by allied type. An active fighter joins with its
+// allied type (out 1 when it is in, 0 when its list is full) and adds itself to the target table; an
+// inactive one leaves every slot and releases.
+inline constexpr std::int32_t kAlliedEnemy = 1;
+inline constexpr std::int32_t kAlliedPlayer = 2;
+void fn_Join(ObjRef manager, std::int32_t* out, std::int32_t alliedType, ObjRef actor);
+void fn_Release(ObjRef manager, std::int32_t alliedType, ObjRef actor);
+void fni_IsFull(ObjRef manager, std::int32_t* out, std::int32_t alliedType);
+// The actor's index in the target table; -1 when absent and for 0.
+void fni_ActorArray_Find(ObjRef manager, std::int32_t* out, ObjRef actor);
+// The actor's index, added when absent; -1 when the table is full.
+void fni_ActorArray_FindOrAdd(ObjRef manager, std::int32_t* out, ObjRef actor);
+// The target leaves the table; its attackers are told (message 2, 557) and keep their slots.
+void fn_ActorArray_Remove(ObjRef manager, ObjRef actor);
+void fn_Target_MessageAttackers(ObjRef manager, std::int32_t targetIndex, const AI_Message& message);
+void fn_RemoveAttackerFromAll(ObjRef manager, ObjRef attacker);
+void fn_Target_RemoveAttacker(ObjRef manager, ObjRef target, ObjRef attacker);
+void fn_Strategy_Attackers_SetAttackReady(ObjRef manager, ObjRef attacker, ObjRef target, std::int32_t ready);
+void fni_Target_CountAttackersExcept(ObjRef manager, std::int32_t* out, ObjRef target, ObjRef excluded);
+// The count leaves out crows and Horde actors.
+void fni_Target_CountOtherAttackers(ObjRef manager, std::int32_t* out, ObjRef target);
+void fni_Target_IsTaken(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t selector);
+void fn_SlotProbes_ToMainActor(ObjRef manager);
+void fn_CommunicationStorage_Get(ObjRef manager, AI_Message* out, std::int32_t slot);
+void fn_CommunicationStorage_Set(ObjRef manager, std::int32_t slot, const AI_Message& message);
+
+// The slow motion has one owner at a time, kept as the reference given. The owner takes it again or
+// releases it; the main actor takes it over from the second global object; others are refused (out 0).
+void fni_SlowMotion_Toggle(ObjRef manager, std::int32_t* out, ObjRef requester, std::int32_t take);
+void fni_SlowMotion_IsActive(ObjRef manager, std::int32_t* out);
+void fno_SlowMotion_GetOwner(ObjRef manager, ObjRef* out);
+void fni_SlowMotion_IsOwnedByPlayer(ObjRef manager, std::int32_t* out);
+// Whether the main actor runs its special mode, as its model last said.
+void fn_MainActorSpecialMode_Set(ObjRef manager, std::int32_t value);
+void fni_MainActorSpecialMode_Get(ObjRef manager, std::int32_t* out);
+
+// Cry-for-help zones: a crier adds one round itself; it grows from nothing to its radius in a second and
+// then ends. Zones are numbered from 1 outside; 0 is none.
+void fni_CryForHelp_AddZone(ObjRef manager, std::int32_t group, ObjRef target, const MATH_Vector& centre,
+                            float radius);
+void fni_CryForHelp_FindZone(ObjRef manager, std::int32_t* out, const MATH_Vector& point);
+void fni_CryForHelp_GetZoneTarget(ObjRef manager, ObjRef* out, std::int32_t zone);
+void fni_CryForHelp_GetZoneGroup(ObjRef manager, std::int32_t* out, std::int32_t zone);
+void fnv_CryForHelp_GetZonePosition(ObjRef manager, MATH_Vector* out, std::int32_t zone);
+// The zones age by the frame, except while a cinematic runs.
+void fn_CryForHelp_Update(ObjRef manager);
 
 // The procedure types of the tables: the actor first, then the dispatcher's own arguments.
 using InfoFn = void (*)(ObjRef actor, std::int32_t selector, std::int32_t* out);

@@ -23,7 +23,7 @@ template <void (*F)(ObjRef, ObjRef, ObjRef)> void SetupRow(ObjRef actor, int k)
 {
     F(actor, actor, k % 2 ? actor : kMainActor);
 }
-// The fight manager's actor arguments: the manager itself or the main actor.
+// A manager procedure's actor arguments: the manager itself or the main actor.
 ObjRef Other(ObjRef actor, int k)
 {
     return k % 2 ? actor : kMainActor;
@@ -49,6 +49,15 @@ template <void (*F)(ObjRef, std::int32_t)> void FightTimerRow(ObjRef actor, int 
 {
     F(actor, HostileInt(k));
 }
+template <void (*F)(ObjRef)> void ManagerRow(ObjRef actor, int)
+{
+    F(actor);
+}
+template <void (*F)(ObjRef, std::int32_t*)> void ManagerAskRow(ObjRef actor, int)
+{
+    std::int32_t out = 0;
+    F(actor, &out);
+}
 template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, int)
 {
     MATH_Vector out{};
@@ -58,6 +67,123 @@ template <void (*F)(ObjRef, MATH_Vector*, ObjRef)> void PointRow(ObjRef actor, i
 constexpr SurfaceRow kRows[] = {
     {"Enemies::fn_SetHolder",
      [](ObjRef actor, int k) { Enemies::fn_SetHolder(actor, static_cast<std::uint32_t>(HostileInt(k))); }},
+    {"Combat_Manager::fn_Countdown_Start", ManagerRow<Combat_Manager::fn_Countdown_Start>},
+    {"Combat_Manager::fni_Countdown_IsOver", ManagerAskRow<Combat_Manager::fni_Countdown_IsOver>},
+    {"Combat_Manager::fn_Countdown_Step", ManagerRow<Combat_Manager::fn_Countdown_Step>},
+    {"Combat_Manager::fn_Counter_Increment", ManagerRow<Combat_Manager::fn_Counter_Increment>},
+    {"Combat_Manager::fn_ActorCounter_Update", FightValueRow<Combat_Manager::fn_ActorCounter_Update>},
+    {"Combat_Manager::fn_ActorCounter_Reset", ManagerRow<Combat_Manager::fn_ActorCounter_Reset>},
+    {"Combat_Manager::fn_TargetBusyTime_Step", ManagerRow<Combat_Manager::fn_TargetBusyTime_Step>},
+    {"Combat_Manager::fn_AttackTimers_Update", ManagerRow<Combat_Manager::fn_AttackTimers_Update>},
+    {"Combat_Manager::fn_AttackTimerLimit_Update", ManagerRow<Combat_Manager::fn_AttackTimerLimit_Update>},
+    {"Combat_Manager::fn_FrameCounters_Step", ManagerRow<Combat_Manager::fn_FrameCounters_Step>},
+    {"Combat_Manager::fni_ActorArray_Find", FightAskRow<Combat_Manager::fni_ActorArray_Find>},
+    {"Combat_Manager::fn_Join",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fn_Join(actor, &out, HostileInt(k), Other(actor, k));
+     }},
+    {"Combat_Manager::fn_Release",
+     [](ObjRef actor, int k) { Combat_Manager::fn_Release(actor, HostileInt(k), Other(actor, k)); }},
+    {"Combat_Manager::fni_IsFull",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_IsFull(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fni_ActorArray_FindOrAdd", FightAskRow<Combat_Manager::fni_ActorArray_FindOrAdd>},
+    {"Combat_Manager::fn_ActorArray_Remove", FightActorRow<Combat_Manager::fn_ActorArray_Remove>},
+    {"Combat_Manager::fn_Target_MessageAttackers",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.id = HostileInt(k);
+         Combat_Manager::fn_Target_MessageAttackers(actor, HostileInt(k), message);
+     }},
+    {"Combat_Manager::fn_RemoveAttackerFromAll", FightActorRow<Combat_Manager::fn_RemoveAttackerFromAll>},
+    {"Combat_Manager::fn_Target_RemoveAttacker", FightPairRow<Combat_Manager::fn_Target_RemoveAttacker>},
+    {"Combat_Manager::fn_Strategy_Attackers_SetAttackReady",
+     [](ObjRef actor, int k)
+     {
+         Combat_Manager::fn_Strategy_Attackers_SetAttackReady(actor, Other(actor, k), Other(actor, k + 1),
+                                                              HostileInt(k));
+     }},
+    {"Combat_Manager::fni_Target_CountAttackersExcept",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_Target_CountAttackersExcept(actor, &out, Other(actor, k), Other(actor, k + 1));
+     }},
+    {"Combat_Manager::fni_Target_CountOtherAttackers",
+     FightAskRow<Combat_Manager::fni_Target_CountOtherAttackers>},
+    {"Combat_Manager::fni_Target_IsTaken",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_Target_IsTaken(actor, &out, HostileInt(k), HostileInt(k + 1));
+     }},
+    {"Combat_Manager::fn_SlotProbes_ToMainActor", ManagerRow<Combat_Manager::fn_SlotProbes_ToMainActor>},
+    {"Combat_Manager::fn_CommunicationStorage_Get",
+     [](ObjRef actor, int k)
+     {
+         AI_Message out{};
+         Combat_Manager::fn_CommunicationStorage_Get(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fn_CommunicationStorage_Set",
+     [](ObjRef actor, int k)
+     {
+         AI_Message message{};
+         message.object = Other(actor, k);
+         Combat_Manager::fn_CommunicationStorage_Set(actor, HostileInt(k), message);
+     }},
+    {"Combat_Manager::fni_SlowMotion_Toggle",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_SlowMotion_Toggle(actor, &out, Other(actor, k), HostileInt(k));
+     }},
+    {"Combat_Manager::fni_SlowMotion_IsActive", ManagerAskRow<Combat_Manager::fni_SlowMotion_IsActive>},
+    {"Combat_Manager::fno_SlowMotion_GetOwner",
+     [](ObjRef actor, int)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fno_SlowMotion_GetOwner(actor, &out);
+     }},
+    {"Combat_Manager::fni_SlowMotion_IsOwnedByPlayer", ManagerAskRow<Combat_Manager::fni_SlowMotion_IsOwnedByPlayer>},
+    {"Combat_Manager::fn_MainActorSpecialMode_Set", FightTimerRow<Combat_Manager::fn_MainActorSpecialMode_Set>},
+    {"Combat_Manager::fni_MainActorSpecialMode_Get", ManagerAskRow<Combat_Manager::fni_MainActorSpecialMode_Get>},
+    {"Combat_Manager::fni_CryForHelp_AddZone",
+     [](ObjRef actor, int k)
+     {
+         Combat_Manager::fni_CryForHelp_AddZone(actor, HostileInt(k), Other(actor, k), MATH_Vector{},
+                                                HostileFloat(k));
+     }},
+    {"Combat_Manager::fni_CryForHelp_FindZone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_CryForHelp_FindZone(actor, &out, MATH_Vector{HostileFloat(k), 0.0f, 0.0f});
+     }},
+    {"Combat_Manager::fni_CryForHelp_GetZoneTarget",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         Combat_Manager::fni_CryForHelp_GetZoneTarget(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fni_CryForHelp_GetZoneGroup",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_CryForHelp_GetZoneGroup(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fnv_CryForHelp_GetZonePosition",
+     [](ObjRef actor, int k)
+     {
+         MATH_Vector out{};
+         Combat_Manager::fnv_CryForHelp_GetZonePosition(actor, &out, HostileInt(k));
+     }},
+    {"Combat_Manager::fn_CryForHelp_Update", ManagerRow<Combat_Manager::fn_CryForHelp_Update>},
     {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
     {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
     {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},
@@ -118,6 +244,14 @@ constexpr SurfaceRow kRows[] = {
          AI_Message answer{};
          Combat_Manager::fnm_ActorComm(&answer, actor, &request);
      }},
+    {"Combat_Manager::fnm_ActorComm_CombatManager",
+     [](ObjRef actor, int k)
+     {
+         AI_Message request{};
+         request.id = HostileInt(k);
+         AI_Message answer{};
+         Combat_Manager::fnm_ActorComm_CombatManager(actor, &answer, &request);
+     }},
     {"Combat_Manager::fni_ActorCommInteract",
      [](ObjRef actor, int k)
      {
@@ -126,12 +260,7 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Enemies_FightManager::fn_RegisterActor", FightActorRow<Enemies_FightManager::fn_RegisterActor>},
     {"Enemies_FightManager::fn_UnregisterActor", FightActorRow<Enemies_FightManager::fn_UnregisterActor>},
-    {"Enemies_FightManager::fni_IsFull",
-     [](ObjRef actor, int)
-     {
-         std::int32_t out = 0;
-         Enemies_FightManager::fni_IsFull(actor, &out);
-     }},
+    {"Enemies_FightManager::fni_IsFull", ManagerAskRow<Enemies_FightManager::fni_IsFull>},
     {"Enemies_FightManager::fn_Actor_SetParamA", FightValueRow<Enemies_FightManager::fn_Actor_SetParamA>},
     {"Enemies_FightManager::fn_Actor_SetParamB", FightPairRow<Enemies_FightManager::fn_Actor_SetParamB>},
     {"Enemies_FightManager::fn_Actor_SetModeBits", FightValueRow<Enemies_FightManager::fn_Actor_SetModeBits>},
@@ -178,14 +307,8 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out = 0;
          Enemies_FightManager::fni_Timer_IsRunning(actor, &out, HostileInt(k));
      }},
-    {"Enemies_FightManager::fni_IsIdle",
-     [](ObjRef actor, int)
-     {
-         std::int32_t out = 0;
-         Enemies_FightManager::fni_IsIdle(actor, &out);
-     }},
-    {"Enemies_FightManager::fn_ResetSharedDelay",
-     [](ObjRef actor, int) { Enemies_FightManager::fn_ResetSharedDelay(actor); }},
+    {"Enemies_FightManager::fni_IsIdle", ManagerAskRow<Enemies_FightManager::fni_IsIdle>},
+    {"Enemies_FightManager::fn_ResetSharedDelay", ManagerRow<Enemies_FightManager::fn_ResetSharedDelay>},
 };
 } // namespace
 
