@@ -257,6 +257,9 @@ void ENG_EngineUpdate()
         ENG_AIRunning = 1;
         AI_RunInstance(ENG_UniverseInstance);
         ENG_AIRunning = 0;
+        // The universe's run has returned: a world list it asked for loads now, so that the new worlds
+        // start in this frame as they would have before the request was deferred.
+        ENG_LoadRequestedWorldList();
     }
     if (ENG_InitEventsPending || ENG_WorldChangePending)
     {
