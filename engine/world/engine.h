@@ -22,11 +22,6 @@ void ENG_PumpMessages();
 void ENG_EngineUpdate();
 void ENG_DisplayFrame(void* ignored, DISP_DisplayContext* context);
 void ENG_ApplyWorldChange();
-// A script's world list (native 8006) loads once the frame's game step has returned: the load destroys the
-// worlds the new list does not name, and the asking script may belong to one of them. The last request of
-// a frame wins; releasing the worlds drops it.
-void ENG_RequestWorldList(std::uint32_t key);
-void ENG_LoadRequestedWorldList();
 void ENG_RunInitEvents();
 // Opens the start state with the universe AI instance of the key (0xFFFFFFFF: none).
 void ENG_OpenStartWorld(std::uint32_t universeKey);

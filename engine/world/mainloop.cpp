@@ -217,7 +217,6 @@ void ENG_Frame()
     {
         RunGameStep();
     }
-    ENG_LoadRequestedWorldList();
     if (ENG_DisplayCallback && ENG_DisplayContext && !VideoPlaying())
     {
         ENG_DisplayCallback(nullptr, ENG_DisplayContext);
@@ -257,9 +256,6 @@ void ENG_EngineUpdate()
         ENG_AIRunning = 1;
         AI_RunInstance(ENG_UniverseInstance);
         ENG_AIRunning = 0;
-        // The universe's run has returned: a world list it asked for loads now, so that the new worlds
-        // start in this frame as they would have before the request was deferred.
-        ENG_LoadRequestedWorldList();
     }
     if (ENG_InitEventsPending || ENG_WorldChangePending)
     {

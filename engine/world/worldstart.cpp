@@ -1,7 +1,6 @@
 #include "engine/world/engine.h"
 
 #include "engine/ai/aiinstance.h"
-#include "engine/ai/natives/aiworldlist.h"
 #include "engine/loading/speedmode.h"
 #include "engine/world/dynamicloading.h"
 #include "engine/world/transitionzones.h"
@@ -11,13 +10,9 @@
 #include "engine/world/worldlist.h"
 #include "engine/world/scriptmenuhooks.h"
 
-#include <utility>
-
 namespace
 {
 constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
-bool g_worldListRequested = false;
-std::uint32_t g_worldListRequest = 0;
 constexpr std::uint32_t kReinitWorldChange = 15;
 constexpr int kEventInit = 5;
 constexpr int kEventStart = 4;
@@ -25,7 +20,6 @@ constexpr int kEventStart = 4;
 // Everything ENG_ResetWorlds does but freeing the loaded-worlds array.
 void ReleaseWorlds()
 {
-    g_worldListRequested = false;
     WOR_FreeLoadedKeyArrays();
     if (g_DynamicLoading)
     {
@@ -135,20 +129,6 @@ void ENG_ApplyWorldChange()
     if (ENG_LoopRunning)
     {
         ENG_RunInitEvents();
-    }
-}
-
-void ENG_RequestWorldList(std::uint32_t key)
-{
-    g_worldListRequested = true;
-    g_worldListRequest = key;
-}
-
-void ENG_LoadRequestedWorldList()
-{
-    if (std::exchange(g_worldListRequested, false))
-    {
-        AI_Wor_LoadWorldList(g_worldListRequest);
     }
 }
 

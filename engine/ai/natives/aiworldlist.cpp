@@ -4,7 +4,6 @@
 #include "engine/ai/aistack.h"
 #include "engine/ai/natives/aiworld.h"
 #include "engine/world/animtargets.h"
-#include "engine/world/engine.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
@@ -37,8 +36,7 @@ AI_Word AI_Wor_LoadWorldList_Native(AI_Node* node)
     {
         std::memcpy(&key, value, sizeof key);
     }
-    ENG_RequestWorldList(static_cast<std::uint32_t>(key));
-    AI_Stack_PushInt(0);
+    AI_Stack_PushInt(AI_Wor_LoadWorldList(static_cast<std::uint32_t>(key)));
     return AI_Next(node);
 }
 

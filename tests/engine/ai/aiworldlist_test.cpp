@@ -74,9 +74,8 @@ protected:
         ENG_SetShellHooks(ENG_ShellHooks{});
         AiTest::TearDown();
     }
-    // Runs a script that pushes the key and calls native 8006; the list loads at the frame's end, unless
-    // the test looks at the moment between.
-    void RunNative(const std::function<void(AiAssembler&)>& pushKey, bool frameEnds = true)
+    // Runs a script that pushes the key and calls native 8006.
+    void RunNative(const std::function<void(AiAssembler&)>& pushKey)
     {
         AiAssembler a;
         pushKey(a);
@@ -84,8 +83,6 @@ protected:
         AI_Function* function = Function(a.Finish());
         ASSERT_NE(function, nullptr);
         Run(function, Instance(AiVariablesFile{}, {function}));
-        if (frameEnds)
-            ENG_LoadRequestedWorldList();
     }
 };
 } // namespace
@@ -99,25 +96,6 @@ TEST_F(WorldListNativeTest, LoadsTheListAndPushesZero)
     EXPECT_NE(g_log[0].find("Loading WOL: 0XF000021="), std::string::npos);
     EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW1), nullptr);
     EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW2), nullptr);
-}
-
-// The load destroys the worlds the new list does not name, and the script that asks may be an object's of
-// one of them: its run ends first.
-TEST_F(WorldListNativeTest, TheListLoadsWhenTheFrameEndsNotWhileTheScriptRuns)
-{
-    RunNative([](AiAssembler& a) { a.Int(static_cast<std::int32_t>(wlfix::kListA)); });
-    ASSERT_NE(WOR_FindLoadedWorld(wlfix::kW1), nullptr);
-    RunNative([](AiAssembler& a) { a.Int(static_cast<std::int32_t>(wlfix::kListC)); }, false);
-    EXPECT_EQ(TopInt(), 0);
-    EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW1), nullptr) << "the run left the worlds as they were";
-    EXPECT_NE(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), nullptr);
-    EXPECT_EQ(WOR_FindLoadedWorld(wlfix::kW3), nullptr);
-    ENG_LoadRequestedWorldList();
-    EXPECT_EQ(WOR_FindLoadedWorld(wlfix::kW1), nullptr) << "list C does not name W1";
-    EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW3), nullptr);
-    const std::size_t logged = g_log.size();
-    ENG_LoadRequestedWorldList();
-    EXPECT_EQ(g_log.size(), logged) << "a request loads once";
 }
 
 TEST_F(WorldListNativeTest, AFloatKeyIsRoundedToTheNearestTiesToEven)
