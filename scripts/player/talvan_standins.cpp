@@ -14,7 +14,7 @@ void fn_ForgetObject(ObjRef player, ObjRef object)
 
 void fn_ForgetTarget(ObjRef player, ObjRef actor)
 {
-    Log("Talvan::fn_ForgetTarget", player, actor, 0);
+    LogStandIn("fn_ForgetTarget", player, {static_cast<double>(actor)});
 }
 
 void fni_GetLife(ObjRef player, std::int32_t* out)

@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
@@ -36,12 +37,12 @@ protected:
         manager = RefOf(object);
         MapObject(kObjectKey, object);
         AI_RaiseEvent(object, kEventInit);
-        Talvan::RecordCalls(true);
+        Talvan::RecordStandIns(true);
         m_diagnostics.clear();
     }
     void TearDown() override
     {
-        Talvan::RecordCalls(false);
+        Talvan::RecordStandIns(false);
         ENG_UniverseInstance = nullptr;
         AI_Glob_ClearObject(0);
         AI_Glob_ClearObject(1);
@@ -200,9 +201,9 @@ TEST_F(CombatManagerMembershipTest, ReleasingTellsThePlayerEmptiesTheListEntryAn
     Frame(0.5f);
 
     fn_Release(manager, kAlliedPlayer, ally);
-    ASSERT_EQ(Talvan::CallLog().size(), 1u);
-    EXPECT_STREQ(Talvan::CallLog()[0].procedure, "Talvan::fn_ForgetTarget");
-    EXPECT_EQ(Talvan::CallLog()[0].object, ally);
+    ASSERT_EQ(Talvan::StandInLog().size(), 1u);
+    EXPECT_EQ(Talvan::StandInLog()[0].name, "fn_ForgetTarget");
+    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{static_cast<double>(ally)});
     EXPECT_EQ(Find(ally), -1);
     EXPECT_EQ(GetAt(Self(), mao_Allies, 0), kNoObject);
     AI_Message now{};
