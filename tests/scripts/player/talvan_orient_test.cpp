@@ -8,7 +8,7 @@
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_registry.h"
 #include "scripts/player/talvan_vars.h"
-#include "tests/support/script_fixture.h"
+#include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,12 @@ namespace
 {
 constexpr MATH_Vector kNullPoint{100000.0f, 100000.0f, 100000.0f};
 
-class TalvanOrientTest : public ScriptTest
+class TalvanOrientTest : public TalvanTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel});
-        m_player = Actor(Talvan::kModel);
-        m_ref = RefOf(m_player);
-        m_instance = AI_InstanceOfObject(m_player);
+        TalvanTest::SetUp();
         AI_Obj_SetPosition(m_player, {1.0f, 2.0f, 0.0f});
         AI_Obj_SetUpAndSight(m_player, {0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     }
@@ -43,9 +39,6 @@ protected:
         AI_Obj_GetSight(m_player, &s);
         return s;
     }
-    OBJ_GameObject* m_player = nullptr;
-    ObjRef m_ref = 0;
-    AI_Instance* m_instance = nullptr;
 };
 
 TEST_F(TalvanOrientTest, StepsAreStoredRelativeToTheFatherExceptTheNullPoint)

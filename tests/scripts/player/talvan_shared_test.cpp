@@ -7,7 +7,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
-#include "tests/support/script_fixture.h"
+#include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,12 @@ using namespace scripts;
 
 namespace
 {
-class TalvanSharedTest : public ScriptTest
+class TalvanSharedTest : public TalvanTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel});
-        m_player = Actor(Talvan::kModel);
-        m_ref = RefOf(m_player);
+        TalvanTest::SetUp();
     }
     void TearDown() override
     {
@@ -32,8 +29,6 @@ protected:
         Talvan::RecordStandIns(false);
         ScriptTest::TearDown();
     }
-    OBJ_GameObject* m_player = nullptr;
-    ObjRef m_ref = 0;
 };
 
 TEST_F(TalvanSharedTest, RealTimeTestsCountUnscaledSeconds)

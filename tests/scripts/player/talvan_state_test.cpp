@@ -9,7 +9,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_model.h"
-#include "tests/support/script_fixture.h"
+#include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,12 @@ using namespace scripts;
 
 namespace
 {
-class TalvanStateTest : public ScriptTest
+class TalvanStateTest : public TalvanTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel});
-        m_player = Actor(Talvan::kModel);
-        m_ref = RefOf(m_player);
+        TalvanTest::SetUp();
         Talvan::RecordStandIns(true);
     }
     void TearDown() override
@@ -46,8 +43,6 @@ protected:
         }
         return names;
     }
-    OBJ_GameObject* m_player = nullptr;
-    ObjRef m_ref = 0;
 };
 
 TEST_F(TalvanStateTest, LeavingStepThousandSwitchesTheWeaponsOff)

@@ -5,7 +5,7 @@
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_model.h"
 #include "scripts/player/talvan_vars.h"
-#include "tests/support/script_fixture.h"
+#include "tests/scripts/player/talvan_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,12 @@ using namespace scripts;
 
 namespace
 {
-class TalvanZonesTest : public ScriptTest
+class TalvanZonesTest : public TalvanTest
 {
 protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        OpenScene({&Talvan::kModel});
-        m_player = Actor(Talvan::kModel);
-        m_ref = RefOf(m_player);
-        m_instance = AI_InstanceOfObject(m_player);
+        TalvanTest::SetUp();
         TIM_Clock.realTimeSeconds = 10.0f;
     }
     void TearDown() override
@@ -31,9 +27,6 @@ protected:
         AI_Time_StopTimer(28);
         ScriptTest::TearDown();
     }
-    OBJ_GameObject* m_player = nullptr;
-    ObjRef m_ref = 0;
-    AI_Instance* m_instance = nullptr;
 };
 
 TEST_F(TalvanZonesTest, ModesOutsideTheTableAreReportedAndStored)
