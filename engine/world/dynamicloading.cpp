@@ -23,6 +23,7 @@
 #include "engine/world/worldload.h"
 #include "engine/world/worldsetup.h"
 #include "engine/world/worldtables.h"
+#include "engine/world/worlddrop.h"
 #include "platform/clock.h"
 #include "platform/handle.h"
 #include "platform/sync.h"
@@ -491,7 +492,7 @@ void DynamicLoading::RemoveAndDestroy(std::uint32_t worldKey)
     if (WOR_World* world = WOR_FindLoadedWorld(worldKey))
     {
         WOR_RemoveWorld(m_superWorld, world);
-        WOR_World_Destroy(world);
+        WOR_DropWorld(world);
     }
 }
 
@@ -528,7 +529,7 @@ void DynamicLoading::PurgeLoadedWorlds(bool all)
     for (const auto& [key, world] : doomed)
     {
         Yield("PurgeLoadedWorlds", 1);
-        WOR_World_Destroy(world);
+        WOR_DropWorld(world);
         Yield("PurgeLoadedWorlds", 2);
         m_states.erase(key);
     }

@@ -28,6 +28,7 @@
 #include "engine/world/scriptmenuhooks.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/transitionzones.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/voicemessages.h"
 #include "engine/world/world.h"
 #include "platform/message.h"
@@ -216,6 +217,8 @@ void ENG_Frame()
     else
     {
         RunGameStep();
+        // No script runs now: the worlds that a script's list load dropped can go.
+        WOR_FreeDroppedWorlds();
     }
     if (ENG_DisplayCallback && ENG_DisplayContext && !VideoPlaying())
     {

@@ -318,13 +318,8 @@ int WOR_World_Close(WOR_World* world)
     return 0;
 }
 
-int WOR_World_Destroy(WOR_World* world)
+void WOR_World_Forget(WOR_World* world)
 {
-    if (!world)
-    {
-        return 0;
-    }
-    WOR_World_Close(world);
     LOA_ForgetAddress(world);
     // No frame may update a world that is gone.
     if (ENG_LoadedWorlds.start)
@@ -343,6 +338,16 @@ int WOR_World_Destroy(WOR_World* world)
     {
         WOR_CurrentWorld = nullptr;
     }
+}
+
+int WOR_World_Destroy(WOR_World* world)
+{
+    if (!world)
+    {
+        return 0;
+    }
+    WOR_World_Close(world);
+    WOR_World_Forget(world);
     WOR_FreeItems(world);
     WOR_FreeKeyList(&world->keyList);
     MEM_Free(world);

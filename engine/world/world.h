@@ -113,6 +113,8 @@ void WOR_ViewFollowCamera(WOR_View* view);
 // Negative when a is drawn before b.
 int WOR_CompareDisplayOrder(const void* a, const void* b);
 int WOR_World_Close(WOR_World* world);
+// Takes the world out of the loader's map, the loaded worlds and every current-world pointer.
+void WOR_World_Forget(WOR_World* world);
 int WOR_World_Destroy(WOR_World* world);
 
 // A full world of capacity 4000 named "SuperWorld %d", active in the loaded worlds; with the loader's

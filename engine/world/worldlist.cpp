@@ -1,6 +1,7 @@
 #include "engine/display/texpass.h"
 #include "engine/gfx/sharedgeometry.h"
 #include "engine/world/worldlist.h"
+#include "engine/world/worlddrop.h"
 
 #include "Extern/Base/common/src/base/memory/allocator.h"
 #include "Extern/Kelm/private/engine/common/src/banks/sndbanksets.h"
@@ -162,7 +163,7 @@ void DropLoadedAt(std::size_t index)
     {
         WOR_RemoveWorld(g_SuperWorld, g_loadedWorlds[index]);
     }
-    WOR_World_Destroy(g_loadedWorlds[index]);
+    WOR_DropWorld(g_loadedWorlds[index]);
     g_loadedKeys.erase(g_loadedKeys.begin() + static_cast<std::ptrdiff_t>(index));
     g_loadedWorlds.erase(g_loadedWorlds.begin() + static_cast<std::ptrdiff_t>(index));
 }

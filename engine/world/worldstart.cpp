@@ -7,6 +7,7 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/recorder.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
 #include "engine/world/scriptmenuhooks.h"
 
@@ -27,6 +28,7 @@ void ReleaseWorlds()
         DynamicLoading::Destroy(g_DynamicLoading);
         g_DynamicLoading = nullptr;
     }
+    WOR_FreeDroppedWorlds();
     if (g_SuperWorld)
     {
         if (ENG_LoadedWorlds.start)

@@ -6,6 +6,7 @@
 #include "engine/world/animtargets.h"
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldlist.h"
 
 #include <cmath>
@@ -14,7 +15,10 @@
 int AI_Wor_LoadWorldList(std::uint32_t key)
 {
     WOR_ClearAnimationTargets(WOR_CurrentWorld);
+    // The asking script goes on running after the load, perhaps in a world the new list drops.
+    WOR_BeginDropHold();
     WOR_World* listWorld = WOR_LoadWorldList(nullptr, key, 0);
+    WOR_EndDropHold();
     AI_Wor_PlacePendingObject(key, listWorld);
     AI_Wor_ClearPendingObject();
     ENG_CallShell(ENG_GetShellHooks().stopLoadingVideo);

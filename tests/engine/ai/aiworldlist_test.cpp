@@ -18,6 +18,7 @@
 #include "engine/world/shellhooks.h"
 #include "engine/world/world.h"
 #include "engine/world/worldlist.h"
+#include "engine/world/worlddrop.h"
 #include "engine/world/worldload.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/recording_driver.h"
@@ -96,6 +97,46 @@ TEST_F(WorldListNativeTest, LoadsTheListAndPushesZero)
     EXPECT_NE(g_log[0].find("Loading WOL: 0XF000021="), std::string::npos);
     EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW1), nullptr);
     EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW2), nullptr);
+}
+
+// The asking script may belong to a world its list drops and goes on running after the load: the dropped
+// world leaves the lists at once but is freed only where no script runs. A load that is not a script's
+// frees at once.
+TEST_F(WorldListNativeTest, AWorldAScriptsListDropsIsFreedOnceNoScriptRuns)
+{
+    const auto listKey = [](std::uint32_t key) { return static_cast<std::int32_t>(key); };
+    RunNative([&](AiAssembler& a) { a.Int(listKey(wlfix::kListA)); });
+    auto* object = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    ASSERT_NE(object, nullptr);
+    RunNative([&](AiAssembler& a) { a.Int(listKey(wlfix::kListC)); });
+    EXPECT_EQ(WOR_FindLoadedWorld(wlfix::kW1), nullptr) << "list C does not name W1";
+    EXPECT_NE(WOR_FindLoadedWorld(wlfix::kW3), nullptr);
+    EXPECT_EQ(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), object) << "kept until no script runs";
+    EXPECT_EQ(object->worldCount, 0);
+    EXPECT_FALSE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
+    WOR_FreeDroppedWorlds();
+    EXPECT_EQ(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), nullptr);
+
+    WOR_LoadWorldList(nullptr, wlfix::kListA, 0);
+    ASSERT_NE(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), nullptr);
+    WOR_LoadWorldList(nullptr, wlfix::kListC, 0);
+    EXPECT_EQ(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)), nullptr) << "no script asked: freed at once";
+}
+
+// A world dropped and loaded again in one run: the new world keeps what it took up when the old one goes.
+TEST_F(WorldListNativeTest, AWorldDroppedAndLoadedAgainInOneRunKeepsItsObject)
+{
+    const auto listKey = [](std::uint32_t key) { return static_cast<std::int32_t>(key); };
+    RunNative([&](AiAssembler& a) { a.Int(listKey(wlfix::kListA)); });
+    RunNative([&](AiAssembler& a) { a.Int(listKey(wlfix::kListC)).Native(8006).Int(listKey(wlfix::kListA)); });
+    WOR_FreeDroppedWorlds();
+    WOR_World* w1 = WOR_FindLoadedWorld(wlfix::kW1);
+    ASSERT_NE(w1, nullptr);
+    auto* object = static_cast<OBJ_GameObject*>(AI_Res_GetByKey(wlfix::ObjectKey(wlfix::kW1)));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(WOR_Table_Contains(&w1->allObjects, object));
+    EXPECT_TRUE(WOR_Table_Contains(&g_SuperWorld->allObjects, object));
+    EXPECT_EQ(object->worldCount, 1);
 }
 
 TEST_F(WorldListNativeTest, AFloatKeyIsRoundedToTheNearestTiesToEven)

@@ -1,0 +1,14 @@
+// Worlds that a list load drops while a script runs. The running function, its instance and the objects
+// it holds may belong to them, so while drops are held a dropped world leaves every list and the loader's
+// map at once but is freed only when the engine reaches a point where no script runs.
+#pragma once
+
+struct WOR_World;
+
+// Holds drops from here to the matching end (the calls nest).
+void WOR_BeginDropHold();
+void WOR_EndDropHold();
+// Destroys the world, or keeps it detached while drops are held.
+void WOR_DropWorld(WOR_World* world);
+// Frees the kept worlds; an object that a world loaded since took up again stays with that world.
+void WOR_FreeDroppedWorlds();
