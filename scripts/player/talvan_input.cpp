@@ -21,6 +21,8 @@ constexpr float kQuarterPi = 0.785398f;
 constexpr float kThreeQuarterPi = 2.356194f;
 constexpr float kTimerAbsent = -10.0f;
 constexpr float kSmoothingRate = 20.0f;
+// The rewind seconds asked for when the input comes back after its lock.
+constexpr float kRewindBudgetSeconds = 0.25f;
 constexpr std::int32_t kButton0LockTimer = 35;
 constexpr std::int32_t kTrackedButtons = 16;
 constexpr std::int32_t kButton5 = 5;
@@ -222,7 +224,7 @@ void fn_ReadInput(ObjRef actor)
     if (left <= 0.0f && left != kTimerAbsent)
     {
         AI_Time_StopTimer(kInputDelayTimer);
-        fn_RequestRewindBudget(actor, 0.25f);
+        fn_RequestRewindBudget(actor, kRewindBudgetSeconds);
         fn_AllowRewindRecording(actor, 1);
         return;
     }

@@ -453,6 +453,48 @@ TEST_F(TalvanInputTest, InputSwitchedOffResetsEveryFrameAndKeepsTheRewindAlone)
     EXPECT_EQ(Logged("fno_SnapFollowerToCamera"), 3);
 }
 
+TEST_F(TalvanInputTest, TheLockTimersEndCountsOnceWhateverTheInputSwitch)
+{
+    for (const std::int32_t on : {1, 0})
+    {
+        SCOPED_TRACE(on);
+        Talvan::RecordStandIns(true);
+        setVar<std::int32_t>(m_player, "mb_InputOn", on);
+        setVar<std::int32_t>(m_player, "mb_RewindEnded", 0);
+        AI_Time_StartRealTimer(37, 0.1f);
+        Read({});
+        EXPECT_EQ(Logged("fn_RequestRewindBudget"), 0) << "still running";
+        for (int i = 0; i < 4; ++i)
+        {
+            Read({}, 0.05f);
+        }
+        EXPECT_EQ(Logged("fn_RequestRewindBudget"), 1);
+        EXPECT_EQ(var<std::int32_t>(m_player, "mb_RewindEnded"), 1);
+        EXPECT_EQ(AI_Time_GetTimerLeft(37), -10.0f) << "stopped";
+    }
+}
+
+TEST_F(TalvanInputTest, ButtonsBeyondFifteenAnswerButKeepNoTimes)
+{
+    Read({Bit(20)});
+    std::int32_t down = 0;
+    Talvan::fn_IsButtonDown(m_ref, &down, 0, 20);
+    EXPECT_EQ(down, 255);
+    Read({0});
+    float charge = -5.0f;
+    Talvan::fn_GetButtonCharge(m_ref, &charge, 0, 20, 1.0f);
+    EXPECT_EQ(charge, 0.0f);
+    std::int32_t released = -1;
+    Talvan::fn_WasButtonReleasedWithin(m_ref, &released, 0, 20, 100.0f);
+    EXPECT_EQ(released, 0);
+    EXPECT_FALSE(m_diagnostics.empty()) << "a time outside the tracked buttons is reported";
+    for (int button = 0; button < 16; ++button)
+    {
+        EXPECT_EQ(PressTime(button), 0.0f) << button;
+        EXPECT_EQ(ReleaseTime(button), 0.0f) << button;
+    }
+}
+
 TEST_F(TalvanInputTest, TheResetTakesTheCameraReferenceAxes)
 {
     OBJ_GameObject* camera = Plain();
