@@ -1,5 +1,7 @@
 #include "scripts/demo/demoplayerdriver.h"
 
+#include "engine/ai/aiglobals.h"
+#include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/trackend.h"
 #include "scripts/kit/vars.h"
@@ -9,6 +11,10 @@
 
 namespace scripts::DemoPlayerDriver
 {
+namespace
+{
+KeyCache<1> g_actor({{type::Object, kActorKey}});
+} // namespace
 
 int bhv_Frame()
 {
@@ -27,6 +33,11 @@ int bhv_Frame()
 
 int bhv_Start()
 {
+    g_actor.Refresh();
+    if (OBJ_GameObject* actor = g_actor.Object(0))
+    {
+        AI_Glob_SetObject(actor, 0);
+    }
     Talvan::fn_StartRealTimer(kMainActor, Talvan::kInputDelayTimer, kStartHoldSeconds);
     return kGoOn;
 }

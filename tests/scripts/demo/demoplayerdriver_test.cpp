@@ -1,5 +1,5 @@
-// The demo's player driver on a player actor in slot 0: the input held for the first second, then the
-// actor turned to face the stick, and kept facing it once the stick is let go.
+// The demo's player driver on the demo's actor playing the player: made the main actor with its input held
+// for the first second, then turned to face the stick, and kept facing it once the stick is let go.
 #include "engine/ai/aiglobals.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
@@ -19,7 +19,9 @@ class DemoPlayerDriverTest : public TalvanTest
 protected:
     void SetUp() override
     {
-        TalvanTest::SetUp();
+        ScriptTest::SetUp();
+        OpenPlayerScene({DemoPlayerDriver::kActorKey});
+        MapObject(DemoPlayerDriver::kActorKey, m_player);
         AI_Time_Reset();
         TIM_Clock.realTimeSeconds = 10.0f;
         Talvan::RecordStandIns(true);
@@ -60,8 +62,8 @@ protected:
 
 TEST_F(DemoPlayerDriverTest, TheActorFacesTheStickAfterTheFirstSecond)
 {
-    AI_Glob_SetObject(m_player, 0);
     DemoPlayerDriver::bhv_Start();
+    EXPECT_EQ(AI_GetMainActor(), m_player);
     const MATH_Vector start = Sight(m_player);
     Stick(1.0f, 0.0f, 0.9f);
     ExpectVectorEq(Sight(m_player), start);

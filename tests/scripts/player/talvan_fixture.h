@@ -13,7 +13,13 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&scripts::Talvan::kModel});
+        OpenPlayerScene({});
+    }
+
+    // The scene, with a placeholder for each object key that the test maps (MapObject), and its player.
+    void OpenPlayerScene(std::initializer_list<std::uint32_t> objectKeys)
+    {
+        OpenScene({&scripts::Talvan::kModel}, objectKeys);
         m_player = Actor(scripts::Talvan::kModel);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
