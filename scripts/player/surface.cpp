@@ -299,6 +299,46 @@ constexpr SurfaceRow kRows[] = {
          std::int32_t out;
          fn_WasButtonPressedWithin(a, &out, I(k), I(k + 1), F(k));
      }},
+    {"Talvan::fn_ReadInput", [](ObjRef a, int) { fn_ReadInput(a); }},
+    {"Talvan::fn_ResetInputState", [](ObjRef a, int) { fn_ResetInputState(a); }},
+    {"Talvan::fn_IsButtonJustPressed",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsButtonJustPressed(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_IsButtonDown",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsButtonDown(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_IsButtonJustReleased",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_IsButtonJustReleased(a, &out, I(k), I(k + 1));
+     }},
+    {"Talvan::fn_GetButtonCharge",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_GetButtonCharge(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::fn_IsButtonHeldFor",
+     [](ObjRef a, int k)
+     {
+         float out;
+         fn_IsButtonHeldFor(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::fn_WasButtonReleasedWithin",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fn_WasButtonReleasedWithin(a, &out, I(k), I(k + 1), F(k));
+     }},
+    {"Talvan::fn_QueueAttackButtons", [](ObjRef a, int) { fn_QueueAttackButtons(a); }},
+    {"Talvan::fn_UpdateButton5Held", [](ObjRef a, int) { fn_UpdateButton5Held(a); }},
     {"Talvan::SetupZde", [](ObjRef a, int k) { SetupZde(a, I(k)); }},
     {"Talvan::fn_iGetMovementActionBasedOnJoy",
      [](ObjRef a, int k)

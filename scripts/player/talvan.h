@@ -148,13 +148,36 @@ void fn_IsStickQuadrantEnteredWithin(ObjRef actor, std::int32_t* out, float wind
 void fn_WasButtonPressedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
                                float window);
 
+// The input reading, once a frame: the stick, its quadrants and the button times into the variables the
+// behaviours read, the used latches cleared for released buttons. While the input is off everything is
+// reset with the latches set, so that a button held through it acts only after a new press.
+void fn_ReadInput(ObjRef actor);
+void fn_ResetInputState(ObjRef actor);
+// The button natives while the input is on, else 0. Down answers 255 for a held button.
+void fn_IsButtonJustPressed(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button);
+void fn_IsButtonDown(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button);
+void fn_IsButtonJustReleased(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button);
+// The hold time on release; while held, below 0 and falling until the maximum, which it then gives once
+// and starts again; 0 otherwise.
+void fn_GetButtonCharge(ObjRef actor, float* out, std::int32_t pad, std::int32_t button, float maximum);
+// -1 while not held; while held 0, and the period once every period.
+void fn_IsButtonHeldFor(ObjRef actor, float* out, std::int32_t pad, std::int32_t button, float period);
+// The pad is not read, as for the press test.
+void fn_WasButtonReleasedWithin(ObjRef actor, std::int32_t* out, std::int32_t pad, std::int32_t button,
+                                float window);
+// A fresh press of button 2, else of button 3, takes the first free slot of the attack queue.
+void fn_QueueAttackButtons(ObjRef actor);
+void fn_UpdateButton5Held(ObjRef actor);
+
 // Stand-ins of later parts of the player (see talvan_calllog.h): weapon and trail activation, the
-// rewind recorder, the stick angle and the take-off or fall entry.
+// rewind recorder, the stick angle, the camera reference object and the take-off or fall entry.
 void fn_SetWeaponActivation(ObjRef actor, std::int32_t weapon, std::int32_t on, std::int32_t withCollision);
 void fn_SetObjectTrailActivation(ObjRef actor, std::int32_t trail, std::int32_t on);
 void fn_UpdateRewindRecording(ObjRef actor);
 void fn_RequestRewindBudget(ObjRef actor, float seconds);
 void fn_GetStickAngle(ObjRef actor, float* out, std::int32_t mode);
+// The object the stick is read against: the camera object of view 0.
+void fno_SnapFollowerToCamera(ObjRef actor, ObjRef* out);
 std::int32_t fn_LeaveGround(ObjRef actor, std::int32_t action, std::int32_t takeOff, std::int32_t jump,
                             std::int32_t transition, std::int32_t transitionFlags, std::int32_t blend,
                             std::int32_t options, std::int32_t notifyCamera, std::int32_t attackKind);

@@ -87,4 +87,40 @@ inline constexpr auto mv_ClimbFrameDir = VarOf<MATH_Vector>(kVars, "mv_ClimbFram
 inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMoveProgress");
 inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress");
 
+// The input reading: the stick, its quadrants, the button times, the used latches and the attack queue.
+inline constexpr auto mi_PadIndex = VarOf<std::int32_t>(kVars, "mi_PadIndex");
+inline constexpr auto mv_Stick = VarOf<MATH_Vector>(kVars, "mv_Stick");
+inline constexpr auto mf_StickStrength = VarOf<float>(kVars, "mf_StickStrength");
+inline constexpr auto mf_PrevStickStrength = VarOf<float>(kVars, "mf_PrevStickStrength");
+inline constexpr auto mv_PrevStickDir = VarOf<MATH_Vector>(kVars, "mv_PrevStickDir");
+inline constexpr auto mf_PrevStickAmount = VarOf<float>(kVars, "mf_PrevStickAmount");
+inline constexpr auto mv_StickDir = VarOf<MATH_Vector>(kVars, "mv_StickDir");
+inline constexpr auto mv_StickDirCopy = VarOf<MATH_Vector>(kVars, "mv_StickDirCopy");
+inline constexpr auto mf_StickAmount = VarOf<float>(kVars, "mf_StickAmount");
+inline constexpr auto mf_StickAmountCopy = VarOf<float>(kVars, "mf_StickAmountCopy");
+inline constexpr auto mf_StickAngle = VarOf<float>(kVars, "mf_StickAngle");
+inline constexpr auto mf_StickAngleAlt = VarOf<float>(kVars, "mf_StickAngleAlt");
+inline constexpr auto mf_StickQuadrantAngle = VarOf<float>(kVars, "mf_StickQuadrantAngle");
+inline constexpr auto mf_StickWorldAngle = VarOf<float>(kVars, "mf_StickWorldAngle");
+inline constexpr auto mf_StickWorldQuadrantTime = VarOf<float>(kVars, "mf_StickWorldQuadrantTime");
+inline constexpr auto mf_StickReleaseTime = VarOf<float>(kVars, "mf_StickReleaseTime");
+inline constexpr auto maf_ButtonReleaseTime = RunOf<float>(kVars, "maf_ButtonReleaseTime");
+inline constexpr auto mb_Button0Used = VarOf<std::int32_t>(kVars, "mb_Button0Used");
+inline constexpr auto mb_Button1Used = VarOf<std::int32_t>(kVars, "mb_Button1Used");
+inline constexpr auto mb_Button2Used = VarOf<std::int32_t>(kVars, "mb_Button2Used");
+inline constexpr auto mb_Button3Used = VarOf<std::int32_t>(kVars, "mb_Button3Used");
+inline constexpr auto mb_Button4Used = VarOf<std::int32_t>(kVars, "mb_Button4Used");
+inline constexpr auto mb_Button5Used = VarOf<std::int32_t>(kVars, "mb_Button5Used");
+inline constexpr auto mb_Button5Held = VarOf<std::int32_t>(kVars, "mb_Button5Held");
+inline constexpr auto mi_UsedWorldQuadrant = VarOf<std::int32_t>(kVars, "mi_UsedWorldQuadrant");
+inline constexpr auto mai_AttackQueue = RunOf<std::int32_t>(kVars, "mai_AttackQueue");
+inline constexpr auto maf_AttackQueueTime = RunOf<float>(kVars, "maf_AttackQueueTime");
+inline constexpr auto mi_AttackQueueSize = VarOf<std::int32_t>(kVars, "mi_AttackQueueSize");
+inline constexpr auto mv_InputResetVec = VarOf<MATH_Vector>(kVars, "mv_InputResetVec");
+inline constexpr auto mb_StandInterrupt = VarOf<std::int32_t>(kVars, "mb_StandInterrupt");
+inline constexpr auto mf_InputFactor = VarOf<float>(kVars, "mf_InputFactor");
+inline constexpr auto mv_CameraAxisX = VarOf<MATH_Vector>(kVars, "mv_CameraAxisX");
+inline constexpr auto mv_CameraSight = VarOf<MATH_Vector>(kVars, "mv_CameraSight");
+inline constexpr auto mf_InputResetTime = VarOf<float>(kVars, "mf_InputResetTime");
+
 } // namespace scripts::Talvan
