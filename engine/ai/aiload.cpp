@@ -225,6 +225,8 @@ AI_Function* AI_ReadFunction(const std::uint8_t* bytes, std::uint32_t size, std:
             node.flags = in.U8();
             node.kind = in.U8();
         }
+        // Only the engine marks an array linked: a marked file would run its kinds and ids unmapped.
+        function->nodes[0].flags &= static_cast<std::uint8_t>(~AI_kNodeLinked);
     }
     if (!reason && !streamed)
     {

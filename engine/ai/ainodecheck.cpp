@@ -40,6 +40,11 @@ const char* AI_CheckNodes(const AI_Node* nodes, std::uint32_t count, const std::
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const AI_Node& node = nodes[i];
+        // Linking stops at the first end node: nodes after it would run with their ids unmapped.
+        if (node.kind == 31 && i + 1 < count)
+        {
+            return "an end node stands before the last node";
+        }
         if (AI_ControlPositionOf(node.kind) < 0)
         {
             return "a node kind is not a control node";

@@ -226,6 +226,9 @@ std::vector<FUZZ_AiSeed> FUZZ_AiFunctionSeeds()
          FUZZ_AiOutcome::Stopped},
         {"unregistered operator", [](AiAssembler& a) { a.Raw(0, 2999, 0, 2); }, FUZZ_AiOutcome::Refused},
         {"jump past the end", [](AiAssembler& a) { a.Raw(0x40000000, 2300, 0, 2); }, FUZZ_AiOutcome::Refused},
+        {"a jump over an end node before the last",
+         [](AiAssembler& a) { a.Jump(2300, "past").Raw(0, 0, 0, 31).Label("past").Int(1).Native(6016); },
+         FUZZ_AiOutcome::Refused},
     };
     std::vector<FUZZ_AiSeed> seeds;
     for (const Row& row : rows)

@@ -87,6 +87,8 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
          [&] { return withNodes([](AiAssembler& a) { a.Raw(0xFFFFFFFF, 2300, 0, 2); }); }},
         {"jump past the end", [&] { return withNodes([](AiAssembler& a) { a.Raw(5, 2053, 0, 2); }); }},
         {"body without end", [&] { return withNodes([](AiAssembler& a) { a.Body(1); }); }},
+        {"end node before the last",
+         [&] { return withNodes([](AiAssembler& a) { a.Jump(2300, "past").Raw(0, 0, 0, 31).Label("past").Int(1); }); }},
         {"call without end", [&] { return withNodes([](AiAssembler& a) { a.Call(1).Call(1).ArgsEnd(); }); }},
         {"string past the data",
          [&] { return withNodes([](AiAssembler& a) { a.String("x").Constant(38, 2); }); }},
@@ -134,6 +136,22 @@ TEST_F(BadFileTest, FunctionFilesAreRefusedCleanly)
     LOA_SpeedModeEnabled = 0;
     EXPECT_EQ(AI_ReadFunction(records.data(), size, 1), nullptr);
     LOA_SpeedModeEnabled = 1;
+}
+
+// The link mark is the engine's own: a file that sets it on its first node would run with its kinds and ids
+// as the file gives them.
+TEST_F(BadFileTest, AFileCannotMarkItsNodesLinked)
+{
+    AiAssembler a;
+    a.Int(1).Native(6016);
+    AiFunctionFile f;
+    f.nodes = a.Finish();
+    f.nodes.nodes[0].flags = 0xFF;
+    const std::vector<std::uint8_t> bytes = LayOutAiFunction(f, AiLayout::Full).bytes;
+    AI_Function* function = AI_ReadFunction(bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0x47000002);
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->nodes[0].flags, 0xFF & ~AI_kNodeLinked);
+    AI_FreeFunction(function);
 }
 
 TEST_F(BadFileTest, NoNodesGiveNoArray)
