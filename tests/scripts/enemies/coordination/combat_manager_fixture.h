@@ -10,7 +10,9 @@
 #include "engine/world/engglobals.h"
 #include "engine/world/world.h"
 #include "scripts/camera/cinematic.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "tests/engine/collision/nav_fixture.h"
 #include "tests/support/fighter_models.h"
@@ -34,7 +36,8 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kTestFighter, &fighter_models::kStranger, &fighter_models::kPouncer},
+        OpenScene({&kModel, &Enemies_FightManager::kModel, &Actor_Manager::kModel, &fighter_models::kTestFighter,
+                   &fighter_models::kStranger, &fighter_models::kPouncer},
                   {kObjectKey});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
