@@ -9,6 +9,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -68,7 +69,7 @@ struct Slot
     MATH_Vector middle; // from the centre to the slot's middle point
     ObjRef probe;
 
-    MATH_Vector Raised() const { return Plus(Plus(centre, middle), {0.0f, 0.0f, kRaise}); }
+    MATH_Vector Raised() const { return COL_Add(COL_Add(centre, middle), {0.0f, 0.0f, kRaise}); }
     float Time() const { return GetAt(self, maf_SlotTime, {i, t}); }
     bool Elapsed(float seconds) const { return AI_Time_IsElapsed(Time(), seconds) != 0; }
     void Hold(ObjRef occupant) const
@@ -108,8 +109,8 @@ void TestWithRays(const Slot& slot, OBJ_GameObject* target, ObjRef before)
     const bool wasBlocked = Designates(before, slot.me);
     if (slot.Ray(target, 0, slot.centre, slot.middle))
     {
-        const MATH_Vector wall = Minus(GetAt(slot.self, mav_RayHitPoint, {slot.i, 0, slot.t}), kUp);
-        if (Length(Minus(slot.centre, wall)) < kWallNearest)
+        const MATH_Vector wall = COL_Sub(GetAt(slot.self, mav_RayHitPoint, {slot.i, 0, slot.t}), kUp);
+        if (COL_Length(COL_Sub(slot.centre, wall)) < kWallNearest)
         {
             slot.Block();
         }
@@ -117,12 +118,12 @@ void TestWithRays(const Slot& slot, OBJ_GameObject* target, ObjRef before)
         {
             MATH_Vector inward{};
             AI_Vec_Normalize(&slot.middle, &inward);
-            MoveProbe(slot.probe, Minus(wall, inward));
+            MoveProbe(slot.probe, COL_Sub(wall, inward));
         }
     }
     else
     {
-        const MATH_Vector point = Plus(slot.centre, slot.middle);
+        const MATH_Vector point = COL_Add(slot.centre, slot.middle);
         const bool ground = slot.Ray(target, 1, point, {0.0f, 0.0f, -kGroundDepth});
         const MATH_Vector g = GetAt(slot.self, mav_RayHitPoint, {slot.i, 1, slot.t});
         if (ground)
@@ -137,7 +138,7 @@ void TestWithRays(const Slot& slot, OBJ_GameObject* target, ObjRef before)
         else if (!wasBlocked && slot.Elapsed(kHoldNoGround))
         {
             slot.Hold(slot.me);
-            MoveProbe(slot.probe, Plus(g, {0.0f, 0.0f, 2.0f}));
+            MoveProbe(slot.probe, COL_Add(g, {0.0f, 0.0f, 2.0f}));
         }
     }
     if (wasBlocked)
@@ -200,7 +201,7 @@ void fn_MatrixLayout_Build(ObjRef manager, std::int32_t targetIndex, std::int32_
                         i,
                         targetIndex,
                         Get(self, mo_Me),
-                        Plus(at, kUp),
+                        COL_Add(at, kUp),
                         {ringRadius * std::cos(phi), ringRadius * std::sin(phi), 0.0f},
                         GetAt(self, mao_SlotProbe, {i, targetIndex})};
         const ObjRef before = GetAt(self, mao_SlotOccupant, {i, targetIndex});
@@ -253,13 +254,13 @@ void fni_MatrixLayout_WalkProbe(ObjRef manager, std::int32_t* out, const MATH_Ve
     }
     MATH_Vector q{};
     AI_Obj_GetPosition(object, &q);
-    const float dist = Length(Minus(centre, q));
+    const float dist = COL_Length(COL_Sub(centre, q));
     const std::int32_t centreCell = AI_Grid_GetCellAtPoint(&centre);
     if (!OnGrid(q) || dist == 0.0f || (centreCell & kCellBlockedBits) == kCellBlockedBits)
     {
         return;
     }
-    MATH_Vector u = Minus(q, centre);
+    MATH_Vector u = COL_Sub(q, centre);
     if (u.x == 0.0f && u.y == 0.0f)
     {
         return;
@@ -270,7 +271,7 @@ void fni_MatrixLayout_WalkProbe(ObjRef manager, std::int32_t* out, const MATH_Ve
     // r grows by half a metre up to 4: at most seven points.
     while (r <= dist)
     {
-        const MATH_Vector p = Plus(centre, Times(u, r));
+        const MATH_Vector p = COL_Add(centre, COL_Mul(u, r));
         if (AI_Grid_IsPointInside(&p) != 0)
         {
             if (!Walkable(AI_Grid_GetCellAtPoint(&p)))
@@ -298,7 +299,7 @@ void fni_MatrixLayout_WalkProbe(ObjRef manager, std::int32_t* out, const MATH_Ve
         }
     }
     const float d = r < dist ? std::max(r - 0.5f, 1.25f) : dist - 0.5f;
-    const MATH_Vector end = Plus(centre, Times(u, d));
+    const MATH_Vector end = COL_Add(centre, COL_Mul(u, d));
     AI_Obj_SetPosition(object, end);
     *out = AI_Grid_GetCellAtPoint(&end) != kCellOutside ? 1 : 0;
 }

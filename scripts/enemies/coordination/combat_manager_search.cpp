@@ -5,6 +5,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -169,7 +170,7 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
 
     const MATH_Vector s = PositionOf(searcher);
     const MATH_Vector at = PositionOf(target);
-    const MATH_Vector away = Minus(s, at);
+    const MATH_Vector away = COL_Sub(s, at);
     MATH_Vector u{};
     AI_Vec_Normalize(&away, &u);
     if (u.x != 0.0f || u.y != 0.0f)
@@ -231,8 +232,8 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
         }
         else if (nl == nr && left != right)
         {
-            const float toLeft = Length(Minus(GetAt(self, mav_SlotDirection, {left, t}), away));
-            const float toRight = Length(Minus(GetAt(self, mav_SlotDirection, {right, t}), away));
+            const float toLeft = COL_Length(COL_Sub(GetAt(self, mav_SlotDirection, {left, t}), away));
+            const float toRight = COL_Length(COL_Sub(GetAt(self, mav_SlotDirection, {right, t}), away));
             found = toLeft <= toRight ? left : right;
         }
         if (found != w)
@@ -273,7 +274,7 @@ void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, st
         }
         const float resultA = others < 2 ? 0.0f : f / step;
         const float value =
-            (Length(away) - Length(Minus(s, Get(self, mv_FoundCornerA)))) / (spread * 0.5f);
+            (COL_Length(away) - COL_Length(COL_Sub(s, Get(self, mv_FoundCornerA)))) / (spread * 0.5f);
         ReportInfinite(resultA, "Infinite Angle number");
         ReportInfinite(value, "Infinite Dist number");
         Set(self, mf_LayoutResultA, resultA);

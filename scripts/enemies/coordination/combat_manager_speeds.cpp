@@ -1,5 +1,6 @@
 // The targets' speeds, smoothed over their last five samples for the fighters that lead their aim.
 #include "engine/ai/natives/aidynamics.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/procedure.h"
@@ -38,10 +39,10 @@ void fn_SmoothActorSpeed(ObjRef manager, std::int32_t targetIndex, const MATH_Ve
     {
         const MATH_Vector next = GetAt(self, mav_TargetSpeedHistory, {k + 1, targetIndex});
         SetAt(self, mav_TargetSpeedHistory, {k, targetIndex}, next);
-        sum = Plus(sum, next);
+        sum = COL_Add(sum, next);
     }
     SetAt(self, mav_TargetSpeedHistory, {kSamples - 1, targetIndex}, speed);
-    SetAt(self, mav_TargetMeanSpeed, targetIndex, Times(sum, 0.2f));
+    SetAt(self, mav_TargetMeanSpeed, targetIndex, COL_Mul(sum, 0.2f));
 }
 
 } // namespace scripts::Combat_Manager

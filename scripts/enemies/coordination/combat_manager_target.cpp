@@ -7,6 +7,7 @@
 #include "engine/ai/natives/aitime.h"
 #include "engine/ai/natives/aivector.h"
 #include "engine/base/vecangle.h"
+#include "engine/collision/colvec.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
@@ -106,7 +107,7 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
         }
         const MATH_Vector at = PositionOf(entry);
         const MATH_Vector from = PositionOf(searcher);
-        const float d = Length(Minus(at, point));
+        const float d = COL_Length(COL_Sub(at, point));
         if ((filters & kHeightBand) && !Between(at.z, firstHeight, secondHeight))
         {
             continue;
@@ -124,7 +125,7 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
                 continue;
             }
         }
-        if ((filters & kWithinReach) && d > Length(reference))
+        if ((filters & kWithinReach) && d > COL_Length(reference))
         {
             continue;
         }
@@ -134,10 +135,10 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
             MATH_Vector other{};
             fnv_GetActorInfoVector(manager, &eye, searcher);
             fnv_GetActorInfoVector(manager, &other, entry);
-            const MATH_Vector gap = Minus(other, eye);
+            const MATH_Vector gap = COL_Sub(other, eye);
             MATH_Vector ray{};
             AI_Vec_Normalize(&gap, &ray);
-            OBJ_GameObject* hit = AI_Col_RayCast(seeker, eye, Times(ray, d), -1, 3, 1, 1);
+            OBJ_GameObject* hit = AI_Col_RayCast(seeker, eye, COL_Mul(ray, d), -1, 3, 1, 1);
             if ((filters & kInSight) ? (hit && hit != candidate) : (!hit || hit == candidate))
             {
                 continue;
@@ -145,7 +146,7 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
         }
         if (filters & kVerticalCone)
         {
-            const MATH_Vector gap = Minus(at, from);
+            const MATH_Vector gap = COL_Sub(at, from);
             MATH_Vector t{};
             AI_Vec_Normalize(&gap, &t);
             MATH_Vector up{};
@@ -162,7 +163,7 @@ void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, Obj
         }
         if (filters & kSightCone)
         {
-            const MATH_Vector gap = Minus(at, from);
+            const MATH_Vector gap = COL_Sub(at, from);
             MATH_Vector h{};
             AI_Vec_Normalize(&gap, &h);
             AI_Vec_NormalizeXY(&h);
@@ -212,11 +213,11 @@ void fni_IsInFrontCone(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, fl
     }
     MATH_Vector sight{};
     AI_Obj_GetSight(front, &sight);
-    MATH_Vector gap = Minus(PositionOf(a), PositionOf(b));
+    MATH_Vector gap = COL_Sub(PositionOf(a), PositionOf(b));
     gap.z = sight.z;
     MATH_Vector v{};
     AI_Vec_Normalize(&gap, &v);
-    const MATH_Vector behind = Times(sight, -1.0f);
+    const MATH_Vector behind = COL_Mul(sight, -1.0f);
     const MATH_Vector up{0.0f, 0.0f, 1.0f};
     *out = std::fabs(AI_Vec_SignedAngle(&behind, &v, &up)) < angle ? 1 : 0;
 }

@@ -7,7 +7,6 @@
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/kit/objref.h"
 
-#include <cmath>
 #include <cstdint>
 
 struct AI_Instance;
@@ -104,23 +103,6 @@ inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarg
 // The target's ring turns by its spin over the frame, kept within one turn.
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
 
-// The vector arithmetic of the ring, the slot search and the target choice.
-inline MATH_Vector Plus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline MATH_Vector Minus(const MATH_Vector& a, const MATH_Vector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline MATH_Vector Times(const MATH_Vector& v, float k)
-{
-    return {v.x * k, v.y * k, v.z * k};
-}
-inline float Length(const MATH_Vector& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
 // The position of the object a reference designates; (0, 0, 0) for none.
 MATH_Vector PositionOf(ObjRef reference);
 
