@@ -69,6 +69,45 @@ void fn_SlotProbes_ToMainActor(ObjRef manager);
 void fn_CommunicationStorage_Get(ObjRef manager, AI_Message* out, std::int32_t slot);
 void fn_CommunicationStorage_Set(ObjRef manager, std::int32_t slot, const AI_Message& message);
 
+// Each target's speed, smoothed over its last five samples.
+void fn_UpdateActorSpeeds(ObjRef manager);
+void fn_SmoothActorSpeed(ObjRef manager, std::int32_t targetIndex, const MATH_Vector& speed);
+
+// The ring of attack slots round a target: each slot usable, held by an attacker, or blocked by the
+// manager (its own object as occupant), with a probe on the point where an attacker stands.
+void fn_MatrixLayout_Build(ObjRef manager, std::int32_t targetIndex, std::int32_t slots, float radius, float spread,
+                           float angle);
+// Walks the grid from the centre towards the probe and leaves the probe on the last reachable point; out
+// 1 when it ends on a cell other than 32. A missing probe walks nothing (out 0).
+void fni_MatrixLayout_WalkProbe(ObjRef manager, std::int32_t* out, const MATH_Vector& centre, ObjRef probe);
+void fn_Target_UpdateCell(ObjRef manager, std::int32_t targetIndex);
+void fn_MatrixLayout_SpinStep(ObjRef manager);
+void fn_MatrixLayout_DrawAttackKinds(ObjRef manager);
+
+// The slot search: the searcher gets the slot of its own direction or the nearest free one, the holders in
+// between moved aside; the flags choose which results are stored for the getters.
+void fn_MatrixLayout_FindSlot(ObjRef manager, ObjRef target, ObjRef searcher, std::int32_t flags);
+void fni_GetBestLayoutFromActor(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, ObjRef searcher);
+void fni_LayoutMatrix_IsFull(ObjRef manager, std::int32_t* out, std::int32_t targetIndex, std::int32_t ignored,
+                             ObjRef actor);
+void fn_MatrixLayout_QueryActor(ObjRef manager, std::int32_t* out, ObjRef attacker, ObjRef target,
+                                std::int32_t flags);
+void fnv_MatrixLayout_GetFoundCornerA(ObjRef manager, MATH_Vector* out);
+void fnv_MatrixLayout_GetFoundCornerB(ObjRef manager, MATH_Vector* out);
+void fni_MatrixLayout_GetFoundSlot(ObjRef manager, std::int32_t* out);
+// The results' float bits.
+void fni_MatrixLayout_GetResultA(ObjRef manager, std::int32_t* out);
+void fni_MatrixLayout_GetResultB(ObjRef manager, std::int32_t* out);
+void fnf_MatrixLayout_GetResultValue(ObjRef manager, float* out);
+
+// Target choice: the survivor of the filter bits among the targets, the nearest (0x20), the farthest
+// (0x40) or the last met; 0 when none survives.
+void fno_FindBestActor(ObjRef manager, ObjRef* out, std::int32_t alliedType, ObjRef searcher,
+                       const MATH_Vector& point, const MATH_Vector& reference, float firstAngle, float secondAngle,
+                       float firstHeight, float secondHeight, std::int32_t filters);
+// 1 when B stands within the angle in front of A.
+void fni_IsInFrontCone(ObjRef manager, std::int32_t* out, ObjRef a, ObjRef b, float angle);
+
 // The slow motion has one owner at a time, kept as the reference given. The owner takes it again or
 // releases it; the main actor takes it over from the second global object; others are refused (out 0).
 void fni_SlowMotion_Toggle(ObjRef manager, std::int32_t* out, ObjRef requester, std::int32_t take);
@@ -100,6 +139,11 @@ using GiveWeaponFn = void (*)(ObjRef actor, ObjRef* out);
 using HurtFn = void (*)(ObjRef actor, std::int32_t* out, const AI_Message& hurt);
 using ReferenceFn = void (*)(ObjRef actor, ObjRef object);
 using SetupObjectFn = void (*)(ObjRef actor, ObjRef value);
+// The model takes its own mark off its grid cell (on 0) or puts it back (on 1).
+using GridStatusFn = void (*)(ObjRef actor, std::int32_t on);
+// The lists of the grid status, as the rows' selector bits: the enemies and the allies.
+inline constexpr std::int32_t kGridListEnemies = 1;
+inline constexpr std::int32_t kGridListAllies = 2;
 
 // The tables, for the guards of the tests and the dispatch sweep.
 DispatchTable<InfoFn>& InfoTable();
@@ -122,6 +166,7 @@ DispatchTable<SetupObjectFn>& SetupLocationTable();
 DispatchTable<OrderFn>& SetupFlagsTable();
 DispatchTable<OrderFn>& SetupAlliedTypeTable();
 DispatchTable<SetupObjectFn>& ReferenceAddTable();
+DispatchTable<GridStatusFn>& GridStatusTable();
 
 void fni_GetActorType(ObjRef manager, std::int32_t* out, ObjRef actor);
 void fni_GetActorHP(ObjRef manager, std::int32_t* out, ObjRef actor);
@@ -149,6 +194,9 @@ void fno_ActorInteraction_GiveWeapon(ObjRef manager, ObjRef* out, ObjRef actor);
 void fni_ActorInteraction_Hurt(ObjRef manager, std::int32_t* out, ObjRef actor, const AI_Message& hurt);
 // The actor's model drops its reference to the object.
 void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef actor, ObjRef object);
+// Every member of the list (kGridListEnemies or kGridListAllies) takes its grid mark off (on 0) or puts
+// it back (on 1), so that the ring build sees the ground without the fighters.
+void fn_Strategy_SetActorsGridStatus(ObjRef manager, std::int32_t list, std::int32_t on);
 
 // The set-up of a new fighter, passed to its model: nothing for an actor of 0 (or an object of 0 for the
 // reference), the dispatcher's text for a model of no row.

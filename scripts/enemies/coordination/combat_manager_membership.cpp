@@ -203,6 +203,8 @@ void fni_ActorArray_FindOrAdd(ObjRef manager, std::int32_t* out, ObjRef actor)
     if (Designates(actor, kMainActor))
     {
         AdvanceLayoutAngle(self, *out);
+        fn_MatrixLayout_Build(manager, *out, Get(self, mi_SlotCount), Get(self, mf_SlotRadius),
+                              Get(self, mf_SlotSpread), GetAt(self, maf_LayoutAngle, *out));
     }
 }
 
@@ -339,7 +341,7 @@ void fni_Target_IsTaken(ObjRef manager, std::int32_t* out, std::int32_t targetIn
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    if (targetIndex > kTargets32 - 1 || selector == -1)
+    if (targetIndex < 0 || targetIndex > kTargets32 - 1 || selector == -1)
     {
         *out = -1;
         return;

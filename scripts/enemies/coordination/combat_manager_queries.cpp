@@ -1,8 +1,10 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 
 namespace scripts::Combat_Manager
 {
@@ -229,6 +231,37 @@ void fn_Reference_RemoveFromActor(ObjRef manager, ObjRef actor, ObjRef object)
     }
     Diag_Hook("Combat_Manager::fn_Reference_RemoveFromActor: The Object AI does NOT support The DeReferencing of: ",
               {AsValue(actor), AsValue(object)});
+}
+
+void fn_Strategy_SetActorsGridStatus(ObjRef manager, std::int32_t list, std::int32_t on)
+{
+    Procedure frame(manager, kModel);
+    const AI_Instance* self = frame.instance();
+    const bool enemies = list == kGridListEnemies;
+    if (!enemies && list != kGridListAllies)
+    {
+        return;
+    }
+    const auto members = enemies ? mao_Enemies : mao_Allies;
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(members.count); ++k)
+    {
+        const ObjRef member = GetAt(self, members, k);
+        if (member == kNoObject)
+        {
+            continue;
+        }
+        OBJ_GameObject* who = ObjectOf(member);
+        if (const auto* row = GridStatusTable().Find(who, static_cast<std::uint32_t>(list)))
+        {
+            row->call(RefOf(who), on);
+        }
+        else if (enemies)
+        {
+            Diag_Hook("Combat_Manager ----------------");
+            Diag_Hook("Combat_Manager::fn_Strategy_SetActorsGridStatus: The actor does NOT support this function call",
+                      {AsValue(member)});
+        }
+    }
 }
 
 } // namespace scripts::Combat_Manager

@@ -149,6 +149,12 @@ constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {
     {kHordeBossBody, IgnoreObject},
 };
+// Only the enemies' list knows these models; the allies' list serves Disciple rows alone.
+constexpr DispatchRow<GridStatusFn> kGridStatusRows[] = {
+    {kAssassin, Ignore, kGridListEnemies},
+    {kPouncer, Ignore, kGridListEnemies},
+    {kHordeBossBody, Ignore, kGridListEnemies},
+};
 } // namespace
 
 DispatchTable<InfoFn>& InfoTable()
@@ -268,6 +274,12 @@ DispatchTable<OrderFn>& SetupAlliedTypeTable()
 DispatchTable<SetupObjectFn>& ReferenceAddTable()
 {
     static DispatchTable<SetupObjectFn> table("ReferenceAddTable", kReferenceAddRows);
+    return table;
+}
+
+DispatchTable<GridStatusFn>& GridStatusTable()
+{
+    static DispatchTable<GridStatusFn> table("GridStatusTable", kGridStatusRows);
     return table;
 }
 

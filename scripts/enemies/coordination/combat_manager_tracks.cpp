@@ -73,11 +73,14 @@ std::int32_t MainActorIndex(const AI_Instance* self)
     return -1;
 }
 
-// The main actor's ring turns with its spin, and the holds of its slots lapse: an attacker's after five
-// seconds, the manager's own block after one.
-void UpdateMainActorRing(AI_Instance* self, std::int32_t m)
+// The main actor's ring follows its cell, turns with its spin and is built anew; the holds of its slots
+// lapse: an attacker's after five seconds, the manager's own block after one.
+void UpdateMainActorRing(ObjRef manager, AI_Instance* self, std::int32_t m)
 {
+    fn_Target_UpdateCell(manager, m);
     AdvanceLayoutAngle(self, m);
+    fn_MatrixLayout_Build(manager, m, Get(self, mi_SlotCount), Get(self, mf_SlotRadius), Get(self, mf_SlotSpread),
+                          GetAt(self, maf_LayoutAngle, m));
     const std::int32_t slots = GetAt(self, mai_TargetSlotCount, m);
     if (slots > kSlots32)
     {
@@ -219,6 +222,8 @@ int bhv_Main()
     const ObjRef manager = RefOf(AI_CurObject);
     fn_Countdown_Step(manager);
     fn_CryForHelp_Update(manager);
+    fn_MatrixLayout_SpinStep(manager);
+    fn_UpdateActorSpeeds(manager);
     std::int32_t cinematic = 0;
     Cinematic::fni_IsCinematicRunning(keys[0], &cinematic);
     if (cinematic != 0)
@@ -232,12 +237,18 @@ int bhv_Main()
         {
             fn_ActorCounter_Reset(manager);
         }
+        fn_MatrixLayout_DrawAttackKinds(manager);
     }
+    // The fighters' own marks leave the grid while the ring is built.
+    fn_Strategy_SetActorsGridStatus(manager, kGridListEnemies, 0);
+    fn_Strategy_SetActorsGridStatus(manager, kGridListAllies, 0);
     OBJ_GameObject* mainActor = AI_Glob_GetObject(0);
     if (m != -1 && mainActor && (AI_Obj_GetControlFlags(mainActor) & kControlActive) != 0)
     {
-        UpdateMainActorRing(self, m);
+        UpdateMainActorRing(manager, self, m);
     }
+    fn_Strategy_SetActorsGridStatus(manager, kGridListEnemies, 1);
+    fn_Strategy_SetActorsGridStatus(manager, kGridListAllies, 1);
     fn_AttackTimers_Update(manager);
     fn_TargetBusyTime_Step(manager);
     Set(self, mi_ForceUpdate, 0);

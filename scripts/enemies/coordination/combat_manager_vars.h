@@ -5,6 +5,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/objref.h"
 
 #include <cstdint>
 
@@ -49,6 +50,21 @@ inline constexpr auto mi_StartActive = VarOf<std::int32_t>(kVars, "mi_StartActiv
 inline constexpr auto mai_RayTurn = Array3Of<std::int32_t>(kVars, "mai_RayTurn");
 inline constexpr auto mao_RayHit = Array3Of<std::uint32_t>(kVars, "mao_RayHit");
 inline constexpr auto mi_Counter = VarOf<std::int32_t>(kVars, "mi_Counter");
+inline constexpr auto mav_TargetCellPosition = ArrayOf<MATH_Vector>(kVars, "mav_TargetCellPosition");
+inline constexpr auto mai_TargetCellFlags = ArrayOf<std::int32_t>(kVars, "mai_TargetCellFlags");
+inline constexpr auto mi_SpinPaused = VarOf<std::int32_t>(kVars, "mi_SpinPaused");
+inline constexpr auto mf_SpinTimer = VarOf<float>(kVars, "mf_SpinTimer");
+inline constexpr auto mav_TargetSpeedHistory = Array2Of<MATH_Vector>(kVars, "mav_TargetSpeedHistory");
+inline constexpr auto mav_TargetMeanSpeed = ArrayOf<MATH_Vector>(kVars, "mav_TargetMeanSpeed");
+inline constexpr auto mi_Debug = VarOf<std::int32_t>(kVars, "mi_Debug");
+inline constexpr auto mv_FoundCornerA = VarOf<MATH_Vector>(kVars, "mv_FoundCornerA");
+inline constexpr auto mv_FoundCornerB = VarOf<MATH_Vector>(kVars, "mv_FoundCornerB");
+inline constexpr auto mi_FoundSlotIndex = VarOf<std::int32_t>(kVars, "mi_FoundSlotIndex");
+inline constexpr auto mi_FoundNextSlot = VarOf<std::int32_t>(kVars, "mi_FoundNextSlot");
+inline constexpr auto mi_FoundSlot = VarOf<std::int32_t>(kVars, "mi_FoundSlot");
+inline constexpr auto mf_LayoutResultA = VarOf<float>(kVars, "mf_LayoutResultA");
+inline constexpr auto mf_LayoutResultB = VarOf<float>(kVars, "mf_LayoutResultB");
+inline constexpr auto mf_LayoutResultValue = VarOf<float>(kVars, "mf_LayoutResultValue");
 inline constexpr auto mo_Me = VarOf<std::uint32_t>(kVars, "mo_Me");
 inline constexpr auto mao_Enemies = ArrayOf<std::uint32_t>(kVars, "mao_Enemies");
 inline constexpr auto mi_SlotCount = VarOf<std::int32_t>(kVars, "mi_SlotCount");
@@ -86,6 +102,9 @@ inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarg
 
 // The target's ring turns by its spin over the frame, kept within one turn.
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
+
+// The position of the object a reference designates; (0, 0, 0) for none.
+MATH_Vector PositionOf(ObjRef reference);
 
 // Counters come from data and may hold any value: sums wrap as the machine's operators do.
 inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)

@@ -184,6 +184,83 @@ constexpr SurfaceRow kRows[] = {
          Combat_Manager::fnv_CryForHelp_GetZonePosition(actor, &out, HostileInt(k));
      }},
     {"Combat_Manager::fn_CryForHelp_Update", ManagerRow<Combat_Manager::fn_CryForHelp_Update>},
+    {"Combat_Manager::fn_UpdateActorSpeeds", ManagerRow<Combat_Manager::fn_UpdateActorSpeeds>},
+    {"Combat_Manager::fn_SmoothActorSpeed",
+     [](ObjRef actor, int k)
+     { Combat_Manager::fn_SmoothActorSpeed(actor, HostileInt(k), MATH_Vector{HostileFloat(k), 0.0f, 1.0f}); }},
+    {"Combat_Manager::fn_MatrixLayout_Build",
+     [](ObjRef actor, int k)
+     {
+         Combat_Manager::fn_MatrixLayout_Build(actor, HostileInt(k), HostileInt(k + 1), HostileFloat(k),
+                                               HostileFloat(k + 1), HostileFloat(k + 2));
+     }},
+    {"Combat_Manager::fni_MatrixLayout_WalkProbe",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_MatrixLayout_WalkProbe(actor, &out, MATH_Vector{HostileFloat(k), 1.0f, 0.0f},
+                                                    Other(actor, k));
+     }},
+    {"Combat_Manager::fn_Target_UpdateCell", FightTimerRow<Combat_Manager::fn_Target_UpdateCell>},
+    {"Combat_Manager::fn_MatrixLayout_SpinStep", ManagerRow<Combat_Manager::fn_MatrixLayout_SpinStep>},
+    {"Combat_Manager::fn_MatrixLayout_DrawAttackKinds", ManagerRow<Combat_Manager::fn_MatrixLayout_DrawAttackKinds>},
+    {"Combat_Manager::fn_MatrixLayout_FindSlot",
+     [](ObjRef actor, int k) { Combat_Manager::fn_MatrixLayout_FindSlot(actor, Other(actor, k), Other(actor, k + 1), HostileInt(k)); }},
+    {"Combat_Manager::fni_GetBestLayoutFromActor",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_GetBestLayoutFromActor(actor, &out, HostileInt(k), Other(actor, k));
+     }},
+    {"Combat_Manager::fni_LayoutMatrix_IsFull",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_LayoutMatrix_IsFull(actor, &out, HostileInt(k), HostileInt(k + 1), Other(actor, k));
+     }},
+    {"Combat_Manager::fn_MatrixLayout_QueryActor",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fn_MatrixLayout_QueryActor(actor, &out, Other(actor, k), Other(actor, k + 1),
+                                                    HostileInt(k));
+     }},
+    {"Combat_Manager::fnv_MatrixLayout_GetFoundCornerA",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Combat_Manager::fnv_MatrixLayout_GetFoundCornerA(actor, &out);
+     }},
+    {"Combat_Manager::fnv_MatrixLayout_GetFoundCornerB",
+     [](ObjRef actor, int)
+     {
+         MATH_Vector out{};
+         Combat_Manager::fnv_MatrixLayout_GetFoundCornerB(actor, &out);
+     }},
+    {"Combat_Manager::fni_MatrixLayout_GetFoundSlot", ManagerAskRow<Combat_Manager::fni_MatrixLayout_GetFoundSlot>},
+    {"Combat_Manager::fni_MatrixLayout_GetResultA", ManagerAskRow<Combat_Manager::fni_MatrixLayout_GetResultA>},
+    {"Combat_Manager::fni_MatrixLayout_GetResultB", ManagerAskRow<Combat_Manager::fni_MatrixLayout_GetResultB>},
+    {"Combat_Manager::fnf_MatrixLayout_GetResultValue",
+     [](ObjRef actor, int)
+     {
+         float out = 0.0f;
+         Combat_Manager::fnf_MatrixLayout_GetResultValue(actor, &out);
+     }},
+    {"Combat_Manager::fno_FindBestActor",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         const MATH_Vector point{HostileFloat(k), 0.0f, 0.0f};
+         Combat_Manager::fno_FindBestActor(actor, &out, HostileInt(k), Other(actor, k), point, point,
+                                           HostileFloat(k + 1), HostileFloat(k + 2), HostileFloat(k + 3),
+                                           HostileFloat(k + 4), HostileInt(k + 1) | 0x20);
+     }},
+    {"Combat_Manager::fni_IsInFrontCone",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Combat_Manager::fni_IsInFrontCone(actor, &out, Other(actor, k), Other(actor, k + 1), HostileFloat(k));
+     }},
     {"Combat_Manager::fni_GetActorType", AskRow<Combat_Manager::fni_GetActorType>},
     {"Combat_Manager::fni_GetActorHP", AskRow<Combat_Manager::fni_GetActorHP>},
     {"Combat_Manager::fni_GetActorMaxHP", AskRow<Combat_Manager::fni_GetActorMaxHP>},
@@ -229,6 +306,8 @@ constexpr SurfaceRow kRows[] = {
     {"Combat_Manager::fn_Reference_RemoveFromActor",
      [](ObjRef actor, int k)
      { Combat_Manager::fn_Reference_RemoveFromActor(actor, actor, k % 2 ? actor : kMainActor); }},
+    {"Combat_Manager::fn_Strategy_SetActorsGridStatus",
+     [](ObjRef actor, int k) { Combat_Manager::fn_Strategy_SetActorsGridStatus(actor, HostileInt(k), HostileInt(k + 1)); }},
     {"Combat_Manager::fn_Setup_Actor_Spawner", SetupRow<Combat_Manager::fn_Setup_Actor_Spawner>},
     {"Combat_Manager::fn_Setup_Actor_Weapon", SetupRow<Combat_Manager::fn_Setup_Actor_Weapon>},
     {"Combat_Manager::fn_Setup_Actor_Location", SetupRow<Combat_Manager::fn_Setup_Actor_Location>},

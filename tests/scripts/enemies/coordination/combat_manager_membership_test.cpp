@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,7 +310,7 @@ TEST_F(CombatManagerMembershipTest, ATargetIsTakenWhenEverySlotIsHeldOrTheSecond
         std::int32_t selector;
         std::int32_t taken;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {15, 0, -1}, {0, -1, -1}, {2, 0, 0}};
+    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {15, 0, -1}, {-1, 0, -1}, {INT_MIN, 0, -1}, {0, -1, -1}, {2, 0, 0}};
     for (const Case& c : cases)
     {
         std::int32_t out = -7;

@@ -350,6 +350,7 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     check(SetupFlagsTable());
     check(SetupAlliedTypeTable());
     check(ReferenceAddTable());
+    check(GridStatusTable());
 }
 
 } // namespace

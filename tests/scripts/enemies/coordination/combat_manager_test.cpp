@@ -1,75 +1,16 @@
-#include "scripts/enemies/coordination/combat_manager.h"
+#include "tests/scripts/enemies/coordination/combat_manager_fixture.h"
 
-#include "engine/ai/aiglobals.h"
-#include "engine/ai/airun.h"
-#include "engine/ai/natives/aiobjflags.h"
-#include "engine/ai/natives/aitime.h"
-#include "engine/world/engglobals.h"
-#include "engine/world/world.h"
-#include "scripts/camera/cinematic.h"
 #include "scripts/enemies/coordination/actorcomm.h"
-#include "scripts/enemies/coordination/combat_manager_vars.h"
-#include "tests/support/script_fixture.h"
-#include "tools/ai/aiwriter.h"
 
 #include <gtest/gtest.h>
 
 using namespace scripts;
 using namespace scripts::Combat_Manager;
+using combat_manager_fixture::CombatManagerTest;
+using combat_manager_fixture::kControlActive;
 
 namespace
 {
-constexpr std::int32_t kControlActive = 0x40000;
-
-class CombatManagerTest : public ScriptTest
-{
-protected:
-    void SetUp() override
-    {
-        ScriptTest::SetUp();
-        OpenScene({&kModel}, {kObjectKey});
-        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
-        ENG_UniverseInstance = universe;
-    }
-    void TearDown() override
-    {
-        Cinematic::RunningAnswer() = 0;
-        WOR_CurrentWorld = nullptr;
-        ENG_UniverseInstance = nullptr;
-        AI_Glob_ClearObject(0);
-        ScriptTest::TearDown();
-    }
-    // The manager, its object mapped to the manager's key before its events run; the starting values are
-    // the model's unless the test changes them first.
-    void Start(std::int32_t startActive = 1, ObjRef probeTemplate = kNoObject)
-    {
-        managerObject = Actor(kModel, false);
-        manager = RefOf(managerObject);
-        MapObject(kObjectKey, managerObject);
-        Set(Self(), mi_StartActive, startActive);
-        Set(Self(), mo_ProbeTemplate, probeTemplate);
-        AI_RaiseEvent(managerObject, kEventInit);
-        AI_RaiseEvent(managerObject, kEventStart);
-    }
-    // The main actor, active, in target entry 0.
-    ObjRef MainTarget()
-    {
-        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
-        SetAt(Self(), mao_Targets, 0, kMainActor);
-        return kMainActor;
-    }
-    AI_Instance* Self() const { return InstanceOf(manager); }
-    bool CountdownOver()
-    {
-        std::int32_t over = 0;
-        fni_Countdown_IsOver(manager, &over);
-        return over != 0;
-    }
-
-    AI_Instance* universe = nullptr;
-    OBJ_GameObject* managerObject = nullptr;
-    ObjRef manager = kNoObject;
-};
 
 TEST_F(CombatManagerTest, StartUpClearsTheTablesRaisesThePresentFlagAndNumbersTheRays)
 {
@@ -225,11 +166,12 @@ TEST_F(CombatManagerTest, ACinematicShiftsTheEngageTimesThatAreSet)
 // block one second after.
 TEST_F(CombatManagerTest, SlotHoldsLapseAfterTheirLimit)
 {
-    Start();
+    StartWithProbes();
     MainTarget();
-    Frame();
+    Floor();
+    Frames(2);
     const ObjRef attacker = RefOf(Plain());
-    SetAt(Self(), mai_TargetSlotCount, 0, 4);
+    EXPECT_EQ(GetAt(Self(), mai_TargetSlotCount, 0), 4) << "the running frame builds the main actor's ring";
     const float now = AI_Time_GetCurrent();
     SetAt(Self(), mao_SlotOccupant, {0, 0}, attacker);
     SetAt(Self(), maf_SlotTime, {0, 0}, now);

@@ -1,0 +1,130 @@
+// The combat manager's fixture: the manager object under its key, the universe as the game state, the
+// main actor in target entry 0, and a flat floor with a navigation grid for the ring.
+#pragma once
+
+#include "engine/ai/aiglobals.h"
+#include "engine/ai/airun.h"
+#include "engine/ai/natives/aiobjflags.h"
+#include "engine/ai/natives/aitime.h"
+#include "engine/collision/navtable.h"
+#include "engine/world/engglobals.h"
+#include "engine/world/world.h"
+#include "scripts/camera/cinematic.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "tests/engine/collision/nav_fixture.h"
+#include "tests/support/fighter_models.h"
+#include "tests/support/script_fixture.h"
+#include "tools/ai/aiwriter.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace combat_manager_fixture
+{
+using namespace scripts;
+using namespace scripts::Combat_Manager;
+
+inline constexpr std::int32_t kControlActive = 0x40000;
+
+class CombatManagerTest : public ScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        OpenScene({&kModel, &Enemies_FightManager::kModel, &Actor_Manager::kModel, &fighter_models::kTestFighter,
+                   &fighter_models::kStranger, &fighter_models::kPouncer},
+                  {kObjectKey});
+        universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
+        ENG_UniverseInstance = universe;
+    }
+    void TearDown() override
+    {
+        Cinematic::RunningAnswer() = 0;
+        NAV_Active = {};
+        WOR_CurrentWorld = nullptr;
+        ENG_UniverseInstance = nullptr;
+        AI_Glob_ClearObject(0);
+        ScriptTest::TearDown();
+    }
+    // The manager, its object mapped to the manager's key before its events run; the starting values are
+    // the model's unless the test changes them first.
+    void Start(std::int32_t startActive = 1, ObjRef probeTemplate = kNoObject)
+    {
+        managerObject = Actor(kModel, false);
+        manager = RefOf(managerObject);
+        MapObject(kObjectKey, managerObject);
+        Set(Self(), mi_StartActive, startActive);
+        Set(Self(), mo_ProbeTemplate, probeTemplate);
+        AI_RaiseEvent(managerObject, kEventInit);
+        AI_RaiseEvent(managerObject, kEventStart);
+    }
+    // The main actor, active, in target entry 0.
+    ObjRef MainTarget()
+    {
+        AI_Obj_ChangeControlFlags(Puppet(), kControlActive, 0);
+        SetAt(Self(), mao_Targets, 0, kMainActor);
+        return kMainActor;
+    }
+    // The manager with its four probes, made in the test's world.
+    void StartWithProbes()
+    {
+        WOR_CurrentWorld = World();
+        Start(1, RefOf(Plain()));
+    }
+    // A flat floor round the origin: a navigation grid of walkable cells from (-16, -16) to (16, 16), and
+    // the ground found below every slot of target 0, whose rays keep the results given here (they are never
+    // cast again).
+    void Floor()
+    {
+        tvm_tools::GridDesc desc = tvm_tools::GridFromPicture(std::vector<std::string>(32, std::string(32, '.')), 32);
+        desc.originX = -16.0f;
+        desc.originY = -16.0f;
+        grid = ReadGrid(desc);
+        NAV_Active.count = 1;
+        NAV_Active.slots[0] = grid.get();
+        ground = RefOf(Plain());
+        for (std::int32_t j = 0; j < 4; ++j)
+        {
+            const float angle = (static_cast<float>(j) + 0.5f) * 1.5707963f;
+            SetRay(j, 0, kNoObject, {});
+            SetRay(j, 1, ground, {2.25f * std::cos(angle), 2.25f * std::sin(angle), 0.0f});
+        }
+    }
+    // The stored result of a ray of target 0's slot, which is no longer cast.
+    void SetRay(std::int32_t slot, std::int32_t ray, ObjRef hit, const MATH_Vector& point)
+    {
+        SetAt(Self(), mai_RayTurn, {slot, ray, 0}, -1);
+        SetAt(Self(), mao_RayHit, {slot, ray, 0}, hit);
+        SetAt(Self(), mav_RayHitPoint, {slot, ray, 0}, point);
+    }
+    MATH_Vector ProbeAt(std::int32_t slot)
+    {
+        return PositionOf(GetAt(Self(), mao_SlotProbe, {slot, 0}));
+    }
+    ObjRef Occupant(std::int32_t slot) { return GetAt(Self(), mao_SlotOccupant, {slot, 0}); }
+    void Hold(std::int32_t slot, ObjRef occupant, float since = 0.0f)
+    {
+        SetAt(Self(), mao_SlotOccupant, {slot, 0}, occupant);
+        SetAt(Self(), maf_SlotTime, {slot, 0}, AI_Time_GetCurrent() - since);
+    }
+    AI_Instance* Self() const { return InstanceOf(manager); }
+    bool CountdownOver()
+    {
+        std::int32_t over = 0;
+        fni_Countdown_IsOver(manager, &over);
+        return over != 0;
+    }
+
+    AI_Instance* universe = nullptr;
+    OBJ_GameObject* managerObject = nullptr;
+    ObjRef manager = kNoObject;
+    GridPtr grid;
+    ObjRef ground = kNoObject;
+};
+
+} // namespace combat_manager_fixture
