@@ -2,6 +2,7 @@
 
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -112,7 +113,7 @@ void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor)
         SetAt(self, maf_RayCheck_Time, free, 0.0f);
     }
     fn_OnActorAdded(manager, actor);
-    SetAt(self, mai_ActiveCount, type, GetAt(self, mai_ActiveCount, type) + 1);
+    SetAt(self, mai_ActiveCount, type, WrappingSum(GetAt(self, mai_ActiveCount, type), 1));
 }
 
 void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)

@@ -5,6 +5,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/arith.h"
 
 #include <cstdint>
 
@@ -76,7 +77,6 @@ inline constexpr auto mi_Counter2 = VarOf<std::int32_t>(kVars, "mi_Counter2");
 inline constexpr auto mi_FrameMod8 = VarOf<std::int32_t>(kVars, "mi_FrameMod8");
 inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatManagerPresent");
 
-
 // The cinematic object that tells whether a cinematic runs.
 inline constexpr std::uint32_t kCinematicKey = 0x4E000254;
 
@@ -86,11 +86,5 @@ inline constexpr std::int32_t kSlots32 = static_cast<std::int32_t>(kSlotsPerTarg
 
 // The target's ring turns by its spin over the frame, kept within one turn.
 void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
-
-// Counters come from data and may hold any value: sums wrap as the machine's operators do.
-inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 } // namespace scripts::Combat_Manager

@@ -49,6 +49,8 @@ enum class Who
     HordeBoss,
     ActorManager,
     TestFighter,
+    Pouncer,
+    Assassin,
 };
 
 class CombatQueriesTest : public ScriptTest
@@ -58,7 +60,8 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&fighter_models::kTalvan, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
-                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel});
+                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel,
+                   &fighter_models::kPouncer, &fighter_models::kAssassin});
         manager = RefOf(Plain());
         actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
         actors[Who::None] = kNoObject;
@@ -67,6 +70,8 @@ protected:
         actors[Who::HordeBoss] = RefOf(Actor(fighter_models::kHordeBossBody, false));
         actors[Who::ActorManager] = RefOf(Actor(Actor_Manager::kModel, false));
         actors[Who::TestFighter] = RefOf(Actor(fighter_models::kTestFighter, false));
+        actors[Who::Pouncer] = RefOf(Actor(fighter_models::kPouncer, false));
+        actors[Who::Assassin] = RefOf(Actor(fighter_models::kAssassin, false));
         for (Who who : {Who::Talvan, Who::TestFighter})
         {
             ObjectOf(actors[who])->identityFlags |= 32;
@@ -170,17 +175,32 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
                   "Combat_Manager::fn_ActorInfo_ToggleAttack: The actor does NOT support this function call"});
 }
 
+void StrangerInfo(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = 55;
+}
+constexpr DispatchRow<InfoFn> kStrangerInfoRows[] = {{fighter_models::kStranger.key, StrangerInfo}};
+
+// A guard adds its rows after those already there and takes only its own away.
 TEST_F(CombatQueriesTest, TheTestRowsLeaveWithTheirGuard)
 {
+    const auto typeOf = [this](Who who)
     {
-        TestRows info(InfoTable(), kTestInfoRows);
         std::int32_t type = 0;
-        fni_GetActorType(manager, &type, actors[Who::TestFighter]);
-        EXPECT_EQ(type, 77);
+        fni_GetActorType(manager, &type, actors[who]);
+        return type;
+    };
+    {
+        TestRows outer(InfoTable(), kTestInfoRows);
+        {
+            TestRows inner(InfoTable(), kStrangerInfoRows);
+            EXPECT_EQ(typeOf(Who::TestFighter), 77) << "the outer guard's row stays beside the inner one's";
+            EXPECT_EQ(typeOf(Who::Stranger), 55);
+        }
+        EXPECT_EQ(typeOf(Who::TestFighter), 77) << "the inner guard's leaving keeps the outer guard's row";
+        EXPECT_EQ(typeOf(Who::Stranger), -1);
     }
-    std::int32_t type = 0;
-    fni_GetActorType(manager, &type, actors[Who::TestFighter]);
-    EXPECT_EQ(type, -1);
+    EXPECT_EQ(typeOf(Who::TestFighter), -1);
 }
 
 TEST_F(CombatQueriesTest, PointsComeFromThePlayerOrThePositionAndOneMetreUp)
@@ -313,6 +333,46 @@ TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
               (std::vector<std::string>{
                   "Combat_Manager::fn_Setup_Actor_Flags: The actor does NOT support this function call",
                   "Combat_Manager::fn_Setup_Actor_AlliedType: The actor does NOT support this function call"}));
+}
+
+// The Pouncer's location and the Assassin's allied type go through one body into byte 44 of the
+// fighter's block; the other set-up of each is not theirs.
+TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44)
+{
+    OBJ_GameObject* pouncer = ObjectOf(actors[Who::Pouncer]);
+    OBJ_GameObject* assassin = ObjectOf(actors[Who::Assassin]);
+    const ObjRef location = RefOf(Plain());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        OBJ_GameObject* fighter;
+        std::int32_t stored;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"the Pouncer's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Pouncer], location); },
+         pouncer, static_cast<std::int32_t>(location), false},
+        {"the Assassin's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], 2); },
+         assassin, 2, false},
+        {"the Assassin's allied type again", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], -7); },
+         assassin, -7, false},
+        {"the Pouncer's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Pouncer], 1); }, pouncer,
+         0, true},
+        {"the Assassin's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Assassin], location); },
+         assassin, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setVar<std::int32_t>(pouncer, "mi_SetupValue", 0);
+        setVar<std::int32_t>(assassin, "mi_SetupValue", 0);
+        m_diagnostics.clear();
+        c.call();
+        EXPECT_EQ(var<std::int32_t>(c.fighter, "mi_SetupValue"), c.stored);
+        EXPECT_EQ(m_diagnostics.size(), c.reported ? 1u : 0u);
+        EXPECT_EQ(var<std::int32_t>(c.fighter, "mai_Before"), 0) << "nothing before byte 44 is written";
+    }
 }
 
 // Every row of every table names a model and a procedure, once per table.

@@ -312,3 +312,34 @@ TEST_F(FightManagerTest, ThePeriodicResetReachesSlotsZeroToThreeOnly)
 }
 
 } // namespace
+
+namespace
+{
+void KindThree(ObjRef, ObjRef, std::int32_t) {}
+constexpr FamilyRow kKindThreeRows[] = {{3, KindThree}};
+
+// A kind is served by the row of that very kind: a union of served bits is no kind of its own.
+TEST(FamilyDispatch, ARowServesItsExactKind)
+{
+    TestRows<FamilyTable> test(Families(), kFamilyRows);
+    TestRows<FamilyTable> three(Families(), kKindThreeRows);
+    struct Case
+    {
+        std::int32_t kind;
+        FamilyFn served; // null: no row
+    };
+    const FamilyFn kNoAttack = Families().rows()[0].attack;
+    const Case cases[] = {
+        {0x8, kNoAttack},    {0x80, kNoAttack}, {0x2000, kNoAttack}, {0x8000, kNoAttack},
+        {0x88, nullptr},     {0x2008, nullptr}, {0x8080, nullptr},   {0, nullptr},
+        {1, nullptr},        {2, nullptr},      {3, KindThree},      {kTestKind, TestFamily},
+        {kTestKind | 8, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const FamilyRow* row = Families().Find(c.kind);
+        EXPECT_EQ(row ? row->attack : nullptr, c.served);
+    }
+}
+} // namespace
