@@ -77,6 +77,10 @@ inline constexpr auto mi_Counter2 = VarOf<std::int32_t>(kVars, "mi_Counter2");
 inline constexpr auto mi_FrameMod8 = VarOf<std::int32_t>(kVars, "mi_FrameMod8");
 inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatManagerPresent");
 
+// The scan flags that the fighters' scans read at fixed bytes.
+static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_FreeBehind").offset == 5236);
+static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_WallHit").offset == 5892);
+
 // The cinematic object that tells whether a cinematic runs.
 inline constexpr std::uint32_t kCinematicKey = 0x4E000254;
 

@@ -4,6 +4,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
@@ -110,6 +112,8 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
     const char* kHpText = "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call";
     const char* kMaxText = "Combat_Manager::fni_GetActorMaxHP :  The actor does NOT support this function call";
     const char* kCanText = "Combat_Manager::fni_ActorInfo_CanAttack: The actor does NOT support this function call";
+    const char* kPerformText =
+        "Combat_Manager::fni_ActorInfo_CanPerformAttack: The actor does NOT support this function call";
     const char* kComboText =
         "Combat_Manager::fni_ActorInfo_CanPerformComboAttack: The actor does NOT support this function call";
     struct Case
@@ -128,7 +132,9 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"type of the actor manager", asking(fni_GetActorType), Who::ActorManager, -1, nullptr},
         {"type of the test fighter", asking(fni_GetActorType), Who::TestFighter, 77, nullptr},
         {"life of a stranger", asking(fni_GetActorHP), Who::Stranger, 1, kHpText},
-        {"life of 0", asking(fni_GetActorHP), Who::None, 1, kHpText},
+        {"life of 0", asking(fni_GetActorHP), Who::None, 1, nullptr},
+        {"life of an empty slot 2", asking(fni_GetActorHP), Who::EmptySlot2, 1, nullptr},
+        {"maximum life of 0", asking(fni_GetActorMaxHP), Who::None, 1, kMaxText},
         {"life of the actor manager", asking(fni_GetActorHP), Who::ActorManager, 1, kHpText},
         {"life of the player", asking(fni_GetActorHP), Who::Talvan, 40, nullptr},
         {"life of the test fighter", asking(fni_GetActorHP), Who::TestFighter, 5, nullptr},
@@ -140,7 +146,8 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"a stranger's allied type", otherThan(1), Who::Stranger, 0, nullptr},
         {"allied type of 0", otherThan(1), Who::None, 0, nullptr},
         {"a stranger can attack", asking(fni_ActorInfo_CanAttack), Who::Stranger, 0, kCanText},
-        {"0 can attack", asking(fni_ActorInfo_CanAttack), Who::None, 0, kCanText},
+        {"0 can attack", asking(fni_ActorInfo_CanAttack), Who::None, 0, nullptr},
+        {"0 can perform", asking(fni_ActorInfo_CanPerformAttack), Who::None, 0, kPerformText},
         {"the boss body can attack", asking(fni_ActorInfo_CanAttack), Who::HordeBoss, 1, nullptr},
         {"the boss body can perform", asking(fni_ActorInfo_CanPerformAttack), Who::HordeBoss, 1, nullptr},
         {"the test fighter can attack", asking(fni_ActorInfo_CanAttack), Who::TestFighter, 1, nullptr},
@@ -247,6 +254,14 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Stranger], 4);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{
                                  "Combat_Manager - Interaction {fno_GetActorWeapon_FromWeaponID}  - NOT Supported"});
+    m_diagnostics.clear();
+    fno_ActorInteraction_TakeWeapon(manager, &out, kNoObject, 4);
+    fno_ActorInteraction_GiveWeapon(manager, &out, kNoObject);
+    EXPECT_EQ(out, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty()) << "no actor: 0 without a word";
+    fno_ActorInteraction_GiveWeapon(manager, &out, actors[Who::Stranger]);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Combat_Manager::fno_ActorInteraction_GiveWeapon: The actor "
+                                                      "does NOT support this function call"});
 
     AI_Message hurt{};
     hurt.id = 1;
@@ -375,19 +390,22 @@ TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44
     }
 }
 
-// Every row of every table names a model and a procedure, once per table.
+// Every row of every table names a model and a procedure; a model's rows in one table serve selectors
+// apart, so that no selector of a model has two rows.
 TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
 {
     const auto check = [](auto& table)
     {
         SCOPED_TRACE(table.name());
-        std::set<std::uint32_t> keys;
+        std::map<std::uint32_t, std::uint32_t> served;
         for (const auto& row : table.rows())
         {
             EXPECT_NE(row.modelKey, 0u);
             EXPECT_NE(row.call, nullptr);
             EXPECT_NE(row.serves, 0u);
-            EXPECT_TRUE(keys.insert(row.modelKey).second) << "model 0x" << std::hex << row.modelKey << " twice";
+            std::uint32_t& bits = served[row.modelKey];
+            EXPECT_EQ(bits & row.serves, 0u) << "model 0x" << std::hex << row.modelKey << " served twice";
+            bits |= row.serves;
         }
     };
     check(InfoTable());
@@ -410,6 +428,16 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     check(SetupFlagsTable());
     check(SetupAlliedTypeTable());
     check(ReferenceAddTable());
+    check(CommunicationTable());
+    check(Actor_Manager::SlideTable());
+
+    std::set<std::int32_t> kinds;
+    for (const Enemies_FightManager::FamilyRow& row : Enemies_FightManager::Families().rows())
+    {
+        EXPECT_NE(row.kind, 0);
+        EXPECT_NE(row.attack, nullptr);
+        EXPECT_TRUE(kinds.insert(row.kind).second) << "kind 0x" << std::hex << row.kind << " twice";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -107,6 +108,28 @@ TEST_F(FightManagerTest, StartingRaisesTheReadyFlagAndStoppingLowersIt)
     EXPECT_EQ(Get(universe, kUniverseReady), 1);
     bhv_Stop();
     EXPECT_EQ(Get(universe, kUniverseReady), 0);
+}
+
+// The start clears every free zone and each frame updates them (the zones are not built yet).
+TEST_F(FightManagerTest, TheFreeZonesAreClearedAtTheStartAndUpdatedEachFrame)
+{
+    Talvan::RecordStandIns(true);
+    {
+        Procedure frame(manager);
+        bhv_Init();
+    }
+    Frames(2);
+    std::vector<std::string> calls;
+    for (const Talvan::StandInCall& call : Talvan::StandInLog())
+    {
+        EXPECT_EQ(call.actor, manager);
+        calls.push_back(call.name);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"Enemies_FightManager::fn_FreeZone_Clear",
+                                               "Enemies_FightManager::fn_FreeZones_Update",
+                                               "Enemies_FightManager::fn_FreeZones_Update"}));
+    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{-1}) << "every zone";
+    Talvan::RecordStandIns(false);
 }
 
 TEST_F(FightManagerTest, RegisteringAgainKeepsTheSlotAndClearsFlagsAndTarget)
