@@ -37,6 +37,8 @@ inline constexpr scripts::ModelDescription kPouncer =
     WithSetupValue("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA);
 inline constexpr scripts::ModelDescription kAssassin =
     WithSetupValue("AssassinStandIn", scripts::model_keys::kAssassin, scripts::kOwnVariablesFirst + 0xFC);
+inline constexpr scripts::ModelDescription kSilhouette =
+    Bare("SilhouetteStandIn", scripts::model_keys::kSilhouette, scripts::kOwnVariablesFirst + 0xFE);
 // A fighter of a model no table knows, and one that a test's rows serve.
 inline constexpr scripts::ModelDescription kStranger =
     Bare("Stranger", scripts::kOwnKeyFirst + 0xF8, scripts::kOwnVariablesFirst + 0xF8);
