@@ -1,5 +1,6 @@
 #include "scripts/all/tables.h"
 
+#include "scripts/camera/surface.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
@@ -19,7 +20,8 @@ std::vector<Table> AllTables()
 
 std::vector<Surface> AllSurfaces()
 {
-    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable(), player::SurfaceTable()};
+    return {objects::SurfaceTable(), coordination::SurfaceTable(), brute::SurfaceTable(), player::SurfaceTable(),
+            camera::SurfaceTable()};
 }
 
 void InstallAllTables()

@@ -132,14 +132,15 @@ struct ModelData
     std::uint32_t events[kEventSlots] = {};
 };
 
-// A write into another model's block at an offset that the writer's own rules state.
+// A variable of another model's block at an offset that the rules of the model using it state (a write,
+// or a read where the other model is not described yet).
 struct CrossRow
 {
     const char* name; // the handle's name in the writer's code
     const char* targetModel;
     std::uint32_t offset;
     std::uint16_t type;
-    const char* writer;
+    const char* writer; // the procedure that reaches it
 };
 
 struct ModelDescription

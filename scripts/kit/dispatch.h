@@ -12,6 +12,7 @@
 #include "scripts/kit/keycache.h"
 
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -25,7 +26,25 @@ template <class Fn> struct DispatchRow
     std::uint32_t modelKey;
     Fn call;
     std::uint32_t serves = kEverySelector; // the selector bits the row answers
+    bool operator==(const DispatchRow&) const = default;
 };
+
+// Takes one copy of each of the rows out of the test rows, the latest first, so that an inner guard's
+// leaving keeps an outer guard's rows.
+template <class Row> void EraseTestRows(std::vector<Row>& testRows, std::span<const Row> rows)
+{
+    for (const Row& row : rows)
+    {
+        for (auto it = testRows.rbegin(); it != testRows.rend(); ++it)
+        {
+            if (*it == row)
+            {
+                testRows.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+}
 
 template <class Fn> class DispatchTable
 {
@@ -61,9 +80,9 @@ public:
         m_testRows.insert(m_testRows.end(), rows.begin(), rows.end());
         m_stamp = kStale;
     }
-    void ClearTestRows()
+    void RemoveTestRows(std::span<const DispatchRow<Fn>> rows)
     {
-        m_testRows.clear();
+        EraseTestRows(m_testRows, rows);
         m_stamp = kStale;
     }
 
@@ -94,20 +113,22 @@ private:
     std::uint32_t m_stamp = kStale;
 };
 
-// A test's rows in a table for the guard's life: any table with AddTestRows and ClearTestRows.
+// A test's rows in a table for the guard's life, after the rows already there: any table with
+// AddTestRows and RemoveTestRows.
 template <class Table> class TestRows
 {
 public:
-    TestRows(Table& table, std::span<const typename Table::RowType> rows) : m_table(table)
+    TestRows(Table& table, std::span<const typename Table::RowType> rows) : m_table(table), m_rows(rows)
     {
         m_table.AddTestRows(rows);
     }
-    ~TestRows() { m_table.ClearTestRows(); }
+    ~TestRows() { m_table.RemoveTestRows(m_rows); }
     TestRows(const TestRows&) = delete;
     TestRows& operator=(const TestRows&) = delete;
 
 private:
     Table& m_table;
+    std::span<const typename Table::RowType> m_rows;
 };
 
 } // namespace scripts

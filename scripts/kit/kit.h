@@ -24,6 +24,7 @@
 // - Failed checks pass their fixed text to the diagnostic hook, which does nothing in the game.
 #pragma once
 
+#include "scripts/kit/arith.h"
 #include "scripts/kit/description.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"

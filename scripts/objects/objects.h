@@ -15,5 +15,7 @@ int bhv_EnableReceive();
 int bhv_StopTrack2();
 // Stores the value in the interface object's timer-visible int; the context is kept as it is.
 void fn_SetTimerVisible(ObjRef object, std::int32_t value);
+// The 32-bit word at byte 0 of the object's block, whatever its model; 0 without one.
+void fni_GetFirstInt(ObjRef object, std::int32_t* out);
 
 } // namespace scripts::objects

@@ -12,6 +12,12 @@ constexpr SurfaceRow kRows[] = {
     {"IO_CountdownTimer::fn_PublishTime",
      [](ObjRef actor, int) { IO_CountdownTimer::fn_PublishTime(actor); }},
     {"objects::fn_SetTimerVisible", [](ObjRef actor, int k) { fn_SetTimerVisible(actor, HostileInt(k)); }},
+    {"objects::fni_GetFirstInt",
+     [](ObjRef actor, int)
+     {
+         std::int32_t out = 0;
+         fni_GetFirstInt(actor, &out);
+     }},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "scripts/player/surface.h"
 
 #include "scripts/player/talvan.h"
+#include "scripts/player/talvan_roomsearch.h"
 
 #include <iterator>
 
@@ -55,6 +56,24 @@ constexpr SurfaceRow kRows[] = {
      {
          std::int32_t out;
          fnb_IsWithinCube(a, &out, HostileVector(k), HostileVector(k + 1), F(k + 2));
+     }},
+    {"Talvan::fnb_TryRoomSearch",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_TryRoomSearch(a, &out, k % 2 ? -2 : I(k), HostileVector(k), F(k + 1));
+     }},
+    {"Talvan::fnb_TryRoomSearchNear",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_TryRoomSearchNear(a, &out, HostileVector(k));
+     }},
+    {"Talvan::fnb_TryRoomSearchFar",
+     [](ObjRef a, int k)
+     {
+         std::int32_t out;
+         fnb_TryRoomSearchFar(a, &out, k % 2 ? -2 : I(k), HostileVector(k));
      }},
     {"Talvan::fn_vProjectOnPlaneAlongDir",
      [](ObjRef a, int k)

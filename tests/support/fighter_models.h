@@ -23,8 +23,22 @@ inline constexpr scripts::ModelDescription kCrow =
     Bare("CrowStandIn", scripts::model_keys::kCrow, scripts::kOwnVariablesFirst + 0xF7);
 inline constexpr scripts::ModelDescription kHorde =
     Bare("HordeStandIn", scripts::model_keys::kHorde, scripts::kOwnVariablesFirst + 0xFB);
+// The Pouncer and the Assassin keep the value of their shared set-up body at byte 44.
+inline constexpr scripts::VarRow kSetupValueVars[] = {
+    {"mai_Before", scripts::type::Int, 0, scripts::Storage::PlainRun, 11},
+    {"mi_SetupValue", scripts::type::Int, 44},
+};
+constexpr scripts::ModelDescription WithSetupValue(const char* name, std::uint32_t key, std::uint32_t variablesKey)
+{
+    return {.name = name, .key = key, .variablesKey = variablesKey, .blockSize = 48, .vars = kSetupValueVars,
+            .keys = {}, .data = {}};
+}
 inline constexpr scripts::ModelDescription kPouncer =
-    Bare("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA);
+    WithSetupValue("PouncerStandIn", scripts::model_keys::kPouncer, scripts::kOwnVariablesFirst + 0xFA);
+inline constexpr scripts::ModelDescription kAssassin =
+    WithSetupValue("AssassinStandIn", scripts::model_keys::kAssassin, scripts::kOwnVariablesFirst + 0xFC);
+inline constexpr scripts::ModelDescription kSilhouette =
+    Bare("SilhouetteStandIn", scripts::model_keys::kSilhouette, scripts::kOwnVariablesFirst + 0xFE);
 // A fighter of a model no table knows, and one that a test's rows serve.
 inline constexpr scripts::ModelDescription kStranger =
     Bare("Stranger", scripts::kOwnKeyFirst + 0xF8, scripts::kOwnVariablesFirst + 0xF8);

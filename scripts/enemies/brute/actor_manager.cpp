@@ -2,6 +2,8 @@
 
 #include "engine/ai/natives/aiflow.h"
 #include "platform/addr32.h"
+#include "scripts/enemies/brute/actor_manager_lists.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -23,13 +25,6 @@ bool TypeInBound(std::int32_t type)
         return false;
     }
     return true;
-}
-
-// A count as the block holds it, bounded by the list's slots.
-std::int32_t CountOf(const AI_Instance* self, Array<std::int32_t> counts, std::int32_t type)
-{
-    const std::int32_t count = GetAt(self, counts, type);
-    return count < 0 ? 0 : count > static_cast<std::int32_t>(kSlots) ? static_cast<std::int32_t>(kSlots) : count;
 }
 
 // The slot of the actor among the list's filled slots, compared resolved; -1 when absent.
@@ -112,7 +107,7 @@ void fn_AddActor(ObjRef manager, std::int32_t type, ObjRef actor)
         SetAt(self, maf_RayCheck_Time, free, 0.0f);
     }
     fn_OnActorAdded(manager, actor);
-    SetAt(self, mai_ActiveCount, type, GetAt(self, mai_ActiveCount, type) + 1);
+    SetAt(self, mai_ActiveCount, type, WrappingSum(GetAt(self, mai_ActiveCount, type), 1));
 }
 
 void fn_RemoveActor(ObjRef manager, std::int32_t type, ObjRef actor)

@@ -42,6 +42,21 @@ void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjR
 void fn_QueryAroundActor(ObjRef manager, ObjRef* out, std::int32_t type, ObjRef actor, ObjRef excluded,
                          const MATH_Vector& direction, float largestAngle, float largestDistance,
                          const AI_Message& query, std::int32_t noCache, std::int32_t noDirection);
+// The first active actor of the type (but the excluded one, compared as given) that collides with the
+// actor, with the pair-table check when the full-test flag is set; 0 when none, for a null actor and for
+// a type outside 0 to 2.
+void fn_FindTouchingActor(ObjRef manager, ObjRef* out, std::int32_t type, ObjRef actor, ObjRef excluded,
+                          std::int32_t fullTest);
+// Each active actor of every list inside the object's bounding volume is sent the object's hurt message;
+// filter bit 1 leaves out the main actor, bit 2 actors with misc flag 0x2, bit 4 those with misc flag 0x1.
+// out = the messages sent.
+void fn_SendHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object, std::int32_t filter);
+// Each active actor with misc flag 0x2 inside the object's volume is hit from the object with strength
+// 9999; out 1 when any was.
+void fn_PushActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object);
+// Each active actor that the trap does not spare inside its volume is hit from it with the strength the
+// trap keeps in its first variable; out 1 when any was.
+void fn_SendTrapHitToActorsInVolume(ObjRef manager, std::int32_t* out, ObjRef object);
 // The slide reaction of a fighter's model: away along the unit horizontal direction, over the distance,
 // with the limit.
 using SlideFn = void (*)(ObjRef actor, const MATH_Vector& direction, float distance, float limit);

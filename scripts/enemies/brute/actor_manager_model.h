@@ -83,4 +83,10 @@ inline constexpr auto mao_InactiveActors = Array2Of<std::uint32_t>(kVars, "mao_I
 inline constexpr auto mao_ActiveActors = Array2Of<std::uint32_t>(kVars, "mao_ActiveActors");
 inline constexpr auto kUniverseReady = CrossOf<std::int32_t>(kWrites, "ActorManagerReady");
 
+// Other models read these bytes directly: the counts of the three lists at 432, 436 and 440 (after the
+// array's dimension word), the active lists at 1272 with the slot fastest, and the two angle limits.
+static_assert(mai_ActiveCount.offset + 4 == 432 && mai_ActiveCount.count == 3);
+static_assert(mao_ActiveActors.offset == 1272 && mao_ActiveActors.dims[0] == kSlots && mao_ActiveActors.dims[1] == kTypes);
+static_assert(mf_Query_MaxAngleUp.offset == 420 && mf_Query_MaxAngleDown.offset == 444);
+
 } // namespace scripts::Actor_Manager

@@ -4,6 +4,7 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/ai/natives/aitime.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/actor_manager_lists.h"
 #include "scripts/enemies/coordination/actorcomm.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
@@ -17,7 +18,6 @@ namespace scripts::Actor_Manager
 namespace
 {
 constexpr std::uint32_t kCombatManagerKey = 0x08002717;
-constexpr std::int32_t kControlActive = 0x40000;
 constexpr std::int32_t kQueryMask = 0x4000;
 constexpr float kEyeHeight = 1.2f;
 constexpr float kRayCache = 0.25f;
@@ -80,8 +80,7 @@ void fn_QueryAroundPosition(ObjRef manager, ObjRef* out, std::int32_t type, ObjR
         eye = PositionOf(view);
         eye.z += kEyeHeight;
     }
-    const std::int32_t raw = GetAt(self, mai_ActiveCount, type);
-    const std::int32_t count = raw < 0 ? 0 : raw > static_cast<std::int32_t>(kSlots) ? kSlots : raw;
+    const std::int32_t count = CountOf(self, mai_ActiveCount, type);
     const float up = Get(self, mf_Query_MaxAngleUp);
     const float down = Get(self, mf_Query_MaxAngleDown);
     // Each blocked ray rejects its entry by its cache in the next scan: at most count + 1 scans.

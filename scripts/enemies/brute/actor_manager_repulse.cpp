@@ -2,6 +2,7 @@
 #include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/brute/actor_manager_lists.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/procedure.h"
 #include "scripts/kit/vars.h"
@@ -12,7 +13,6 @@ namespace scripts::Actor_Manager
 {
 namespace
 {
-constexpr std::int32_t kControlActive = 0x40000;
 constexpr std::int32_t kEnemies = 1;
 } // namespace
 
@@ -28,8 +28,7 @@ void fn_Repulse_At(ObjRef manager, ObjRef excluded, const MATH_Vector& point, fl
 {
     Procedure frame(manager, kModel);
     AI_Instance* self = frame.instance();
-    const std::int32_t raw = GetAt(self, mai_ActiveCount, kEnemies);
-    const std::int32_t count = raw < 0 ? 0 : raw > static_cast<std::int32_t>(kSlots) ? kSlots : raw;
+    const std::int32_t count = CountOf(self, mai_ActiveCount, kEnemies);
     const OBJ_GameObject* main = AI_Glob_GetObject(0);
     for (std::int32_t s = 0; s < count; ++s)
     {

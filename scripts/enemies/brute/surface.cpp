@@ -63,6 +63,31 @@ constexpr SurfaceRow kRows[] = {
          Actor_Manager::fn_QueryAroundActor(actor, &out, HostileInt(k), Listed(actor, k), kNoObject,
                                             MATH_Vector{f, f, 0.0f}, f, f, query, k % 2, 0);
      }},
+    {"Actor_Manager::fn_FindTouchingActor",
+     [](ObjRef actor, int k)
+     {
+         ObjRef out = kNoObject;
+         Actor_Manager::fn_FindTouchingActor(actor, &out, HostileInt(k), Listed(actor, k), Listed(actor, k + 1),
+                                             k % 2);
+     }},
+    {"Actor_Manager::fn_SendHitToActorsInVolume",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Actor_Manager::fn_SendHitToActorsInVolume(actor, &out, Listed(actor, k), HostileInt(k));
+     }},
+    {"Actor_Manager::fn_PushActorsInVolume",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Actor_Manager::fn_PushActorsInVolume(actor, &out, Listed(actor, k));
+     }},
+    {"Actor_Manager::fn_SendTrapHitToActorsInVolume",
+     [](ObjRef actor, int k)
+     {
+         std::int32_t out = 0;
+         Actor_Manager::fn_SendTrapHitToActorsInVolume(actor, &out, Listed(actor, k));
+     }},
     {"Actor_Manager::fn_SavedValue_Restore", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Restore(actor); }},
     {"Actor_Manager::fn_SavedValue_Store", [](ObjRef actor, int) { Actor_Manager::fn_SavedValue_Store(actor); }},
 };

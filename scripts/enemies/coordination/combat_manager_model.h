@@ -149,9 +149,15 @@ inline constexpr KeyRow kKeys[] = {
     {kStartUpKey, "clears the tables, raises the present flag (event 5)"},
 };
 
-// The game state's present flag.
+// The game state's present flag; the fighters' set-up value that the manager's set-up dispatch stores
+// (one body serves the Pouncer's location and the Assassin's allied type); the camera's slow-motion
+// switch and time scale, which the camera's request to the manager reads.
 inline constexpr CrossRow kWrites[] = {
     {"CombatManagerPresent", "Universe", 224, type::Int, "Combat_Manager::bhv_StartUp"},
+    {"PouncerSetupValue", "Pouncer", 44, type::Int, "Combat_Manager::fn_Setup_Actor_Location"},
+    {"AssassinSetupValue", "Assassin", 44, type::Int, "Combat_Manager::fn_Setup_Actor_AlliedType"},
+    {"CameraSlowMoFree", "Camera", 112, type::Int, "Camera::fni_SlowMotion_Request"},
+    {"CameraSlowMoTimeScale", "Camera", 264, type::Float, "Camera::fni_SlowMotion_Request"},
 };
 
 inline constexpr ModelDescription kModel = {

@@ -18,9 +18,25 @@ float AsValue(ObjRef reference)
     return static_cast<float>(reference);
 }
 
+// Whether an actor of no row is reported: some dispatchers answer their default for no actor at all
+// without a word.
+enum class ForNone
+{
+    Report,
+    Quiet,
+};
+
+void ReportUnsupported(const OBJ_GameObject* who, ObjRef actor, const char* text, ForNone none)
+{
+    if (who || none == ForNone::Report)
+    {
+        Diag_Hook(text, {AsValue(actor)});
+    }
+}
+
 // The actor's model answers the information selector; the default and its text otherwise.
 void Info(ObjRef manager, std::int32_t* out, ObjRef actor, std::int32_t selector, std::int32_t fallback,
-          const char* text)
+          const char* text, ForNone none = ForNone::Report)
 {
     Procedure frame(manager);
     OBJ_GameObject* who = ObjectOf(actor);
@@ -30,10 +46,11 @@ void Info(ObjRef manager, std::int32_t* out, ObjRef actor, std::int32_t selector
         return;
     }
     *out = fallback;
-    Diag_Hook(text, {AsValue(actor)});
+    ReportUnsupported(who, actor, text, none);
 }
 
-void Ask(DispatchTable<AskFn>& table, ObjRef manager, std::int32_t* out, ObjRef actor, const char* text)
+void Ask(DispatchTable<AskFn>& table, ObjRef manager, std::int32_t* out, ObjRef actor, const char* text,
+         ForNone none = ForNone::Report)
 {
     Procedure frame(manager);
     OBJ_GameObject* who = ObjectOf(actor);
@@ -43,7 +60,7 @@ void Ask(DispatchTable<AskFn>& table, ObjRef manager, std::int32_t* out, ObjRef 
         return;
     }
     *out = 0;
-    Diag_Hook(text, {AsValue(actor)});
+    ReportUnsupported(who, actor, text, none);
 }
 
 void Order(DispatchTable<OrderFn>& table, ObjRef manager, ObjRef actor, std::int32_t value, const char* text)
@@ -87,7 +104,7 @@ void fni_GetActorType(ObjRef manager, std::int32_t* out, ObjRef actor)
 void fni_GetActorHP(ObjRef manager, std::int32_t* out, ObjRef actor)
 {
     Info(manager, out, actor, kInfoHitPoints, 1,
-         "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call");
+         "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call", ForNone::Quiet);
 }
 
 void fni_GetActorMaxHP(ObjRef manager, std::int32_t* out, ObjRef actor)
@@ -116,7 +133,7 @@ void fni_ActorInfo_IsOtherAlliedType(ObjRef manager, std::int32_t* out, std::int
 void fni_ActorInfo_CanAttack(ObjRef manager, std::int32_t* out, ObjRef actor)
 {
     Ask(CanAttackTable(), manager, out, actor,
-        "Combat_Manager::fni_ActorInfo_CanAttack: The actor does NOT support this function call");
+        "Combat_Manager::fni_ActorInfo_CanAttack: The actor does NOT support this function call", ForNone::Quiet);
 }
 
 void fni_ActorInfo_CanPerformAttack(ObjRef manager, std::int32_t* out, ObjRef actor)
@@ -193,8 +210,9 @@ void fno_ActorInteraction_GiveWeapon(ObjRef manager, ObjRef* out, ObjRef actor)
         row->call(RefOf(who), out);
         return;
     }
-    Diag_Hook("Combat_Manager::fno_ActorInteraction_GiveWeapon: The actor does NOT support this function call",
-              {AsValue(actor)});
+    ReportUnsupported(who, actor,
+                      "Combat_Manager::fno_ActorInteraction_GiveWeapon: The actor does NOT support this function call",
+                      ForNone::Quiet);
 }
 
 void fni_ActorInteraction_Hurt(ObjRef manager, std::int32_t* out, ObjRef actor, const AI_Message& hurt)

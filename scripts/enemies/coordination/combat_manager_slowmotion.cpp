@@ -12,10 +12,12 @@ namespace scripts::Combat_Manager
 {
 namespace
 {
-void ReportRefusal()
+// The report reads: the text, the requester, the text, the owner, the text; each object goes with the
+// text before it.
+void ReportRefusal(ObjRef requester, ObjRef owner)
 {
-    Diag_Hook("fni_SlowMotion_Toggle :  ");
-    Diag_Hook(" can't gain access to Slow Motion cause ");
+    Diag_Hook("fni_SlowMotion_Toggle :  ", {static_cast<float>(requester)});
+    Diag_Hook(" can't gain access to Slow Motion cause ", {static_cast<float>(owner)});
     Diag_Hook(" already owns it");
 }
 } // namespace
@@ -48,7 +50,7 @@ void fni_SlowMotion_Toggle(ObjRef manager, std::int32_t* out, ObjRef requester, 
         return;
     }
     *out = 0;
-    ReportRefusal();
+    ReportRefusal(requester, owner);
 }
 
 void fni_SlowMotion_IsActive(ObjRef manager, std::int32_t* out)

@@ -5,6 +5,8 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/modelkeys.h"
 #include "scripts/kit/diag.h"
+#include "scripts/kit/procedure.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan_standins.h"
 
 namespace scripts::Combat_Manager
@@ -78,6 +80,22 @@ void ActorManagerForget(ObjRef actor, ObjRef object)
     Actor_Manager::fn_Reference_RemoveFromActor(actor, object);
 }
 
+// The Pouncer's location set-up and the Assassin's allied-type set-up are one body: the value goes into
+// the fighter's int at byte 44 (a location as its reference word).
+constexpr auto kFighterSetupValue = CrossOf<std::int32_t>(kWrites, "PouncerSetupValue");
+static_assert(CrossOf<std::int32_t>(kWrites, "AssassinSetupValue").offset == kFighterSetupValue.offset);
+
+void StoreSetupValue(ObjRef actor, std::int32_t value)
+{
+    Procedure frame(actor);
+    Set(frame.instance(), kFighterSetupValue, value);
+}
+
+void StoreSetupObject(ObjRef actor, ObjRef value)
+{
+    StoreSetupValue(actor, static_cast<std::int32_t>(value));
+}
+
 constexpr std::uint32_t kTalvanInfo = kInfoType | kInfoHitPoints | kInfoMaxHitPoints | kInfoAlliedType;
 
 constexpr DispatchRow<InfoFn> kInfoRows[] = {
@@ -136,6 +154,7 @@ constexpr DispatchRow<SetupObjectFn> kSetupWeaponRows[] = {
     {kHordeBossBody, IgnoreObject},
 };
 constexpr DispatchRow<SetupObjectFn> kSetupLocationRows[] = {
+    {kPouncer, StoreSetupObject},
     {kHordeBossBody, IgnoreObject},
 };
 constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
@@ -144,6 +163,7 @@ constexpr DispatchRow<OrderFn> kSetupFlagsRows[] = {
     {kMorvek, Ignore},
 };
 constexpr DispatchRow<OrderFn> kSetupAlliedTypeRows[] = {
+    {kAssassin, StoreSetupValue},
     {kHordeBossBody, Ignore},
 };
 constexpr DispatchRow<SetupObjectFn> kReferenceAddRows[] = {

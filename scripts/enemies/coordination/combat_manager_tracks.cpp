@@ -27,7 +27,6 @@ constexpr std::int32_t kMsgStartMain = 110;
 constexpr std::int32_t kMsgStop = 111;
 constexpr int kMainTrack = 2;
 constexpr int kStateByte = 32;
-constexpr std::int32_t kIdentityHidden = 0x8000;
 constexpr std::int32_t kControlActive = 0x40000;
 constexpr float kTwoPi = 6.283185f;
 constexpr float kCounterLifetime = 5.0f;
@@ -115,8 +114,9 @@ int bhv_StartUp()
     static KeyCache keys({KeySpec{type::Object, kObjectKey}, KeySpec{type::Object, kGameStateKey}});
     keys.Refresh();
     AI_Instance* self = AI_CurInstance;
+    // Identity flag 0x8000 stays: it is the message queue here, and messages 110 and 111 must reach the
+    // manager.
     AI_Inst_SetStateByte(AI_CurObject, kStateByte);
-    AI_Obj_ChangeIdentityFlags(AI_CurObject, 0, kIdentityHidden);
     Set(self, mo_Me, RefOf(AI_CurObject));
     if (AI_CurObject != keys.Object(0))
     {

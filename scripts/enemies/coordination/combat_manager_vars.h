@@ -5,6 +5,7 @@
 #include "engine/ai/aimessages.h"
 #include "engine/base/mathtypes.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/objref.h"
 
 #include <cstdint>
@@ -92,6 +93,9 @@ inline constexpr auto mi_Counter2 = VarOf<std::int32_t>(kVars, "mi_Counter2");
 inline constexpr auto mi_FrameMod8 = VarOf<std::int32_t>(kVars, "mi_FrameMod8");
 inline constexpr auto kUniversePresent = CrossOf<std::int32_t>(kWrites, "CombatManagerPresent");
 
+// The scan flags that the fighters' scans read at fixed bytes.
+static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_FreeBehind").offset == 5236);
+static_assert(VarOf<std::int32_t>(kVars, "mb_Scan_WallHit").offset == 5892);
 
 // The cinematic object that tells whether a cinematic runs.
 inline constexpr std::uint32_t kCinematicKey = 0x4E000254;
@@ -105,11 +109,5 @@ void AdvanceLayoutAngle(AI_Instance* self, std::int32_t i);
 
 // The position of the object a reference designates; (0, 0, 0) for none.
 MATH_Vector PositionOf(ObjRef reference);
-
-// Counters come from data and may hold any value: sums wrap as the machine's operators do.
-inline std::int32_t WrappingSum(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 } // namespace scripts::Combat_Manager

@@ -8,6 +8,7 @@
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_slots.h"
 #include "scripts/enemies/coordination/modelkeys.h"
+#include "scripts/kit/arith.h"
 #include "scripts/kit/diag.h"
 #include "scripts/kit/keycache.h"
 #include "scripts/kit/procedure.h"
@@ -310,7 +311,7 @@ void fn_Actor_Request(ObjRef manager, ObjRef requester, ObjRef target)
     {
         return;
     }
-    SetAt(self, mai_ActorRequestCount, slot, GetAt(self, mai_ActorRequestCount, slot) + 1);
+    SetAt(self, mai_ActorRequestCount, slot, WrappingSum(GetAt(self, mai_ActorRequestCount, slot), 1));
     SetAt(self, mai_ActorFlags, slot, (GetAt(self, mai_ActorFlags, slot) & ~kGranted) | kRequesting);
     Combat_Manager::fn_ActorInfo_ToggleAttack(CombatManager(), requester, 1);
     if (target == kNoObject)

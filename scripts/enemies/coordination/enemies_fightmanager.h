@@ -72,13 +72,14 @@ void fni_Timer_IsRunning(ObjRef manager, std::int32_t* out, std::int32_t index);
 void fni_IsIdle(ObjRef manager, std::int32_t* out);
 void fn_ResetSharedDelay(ObjRef manager);
 
-// The family dispatch: the actor kinds a family's row serves (a mask of the kind bits) and what the
-// frame does for an actor of such a kind with its attack id. Each family adds its row.
+// The family dispatch: the actor kind a row serves (the whole kind word) and what the frame does for an
+// actor of that kind with its attack id. Each family adds its rows.
 using FamilyFn = void (*)(ObjRef manager, ObjRef actor, std::int32_t attackId);
 struct FamilyRow
 {
-    std::uint32_t kinds;
+    std::int32_t kind;
     FamilyFn attack;
+    bool operator==(const FamilyRow&) const = default;
 };
 class FamilyTable
 {
@@ -88,8 +89,8 @@ public:
     // The row serving the kind; null for none.
     const FamilyRow* Find(std::int32_t kind) const;
     std::span<const FamilyRow> rows() const { return m_rows; }
-    void AddTestRows(std::span<const FamilyRow> rows) { m_testRows.assign(rows.begin(), rows.end()); }
-    void ClearTestRows() { m_testRows.clear(); }
+    void AddTestRows(std::span<const FamilyRow> rows) { m_testRows.insert(m_testRows.end(), rows.begin(), rows.end()); }
+    void RemoveTestRows(std::span<const FamilyRow> rows) { EraseTestRows(m_testRows, rows); }
 
 private:
     std::span<const FamilyRow> m_rows;

@@ -10,28 +10,25 @@ namespace
 void NoAttack(ObjRef, ObjRef, std::int32_t) {}
 
 constexpr FamilyRow kRows[] = {
-    {0x8 | 0x80 | 0x2000 | 0x8000, NoAttack},
+    {0x8, NoAttack},
+    {0x80, NoAttack},
+    {0x2000, NoAttack},
+    {0x8000, NoAttack},
 };
-
-bool Serves(const FamilyRow& row, std::int32_t kind)
-{
-    const auto bits = static_cast<std::uint32_t>(kind);
-    return bits != 0 && (bits & ~row.kinds) == 0;
-}
 } // namespace
 
 const FamilyRow* FamilyTable::Find(std::int32_t kind) const
 {
     for (const FamilyRow& row : m_rows)
     {
-        if (Serves(row, kind))
+        if (row.kind == kind)
         {
             return &row;
         }
     }
     for (const FamilyRow& row : m_testRows)
     {
-        if (Serves(row, kind))
+        if (row.kind == kind)
         {
             return &row;
         }

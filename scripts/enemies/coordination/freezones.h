@@ -1,4 +1,5 @@
-// stand-in: the fight manager's free zones are not built yet; the manager's two calls do nothing.
+// stand-in: the fight manager's free zones are not built yet; the manager's two calls change nothing and
+// go to the player stand-ins' log (talvan_calllog.h) while a test records.
 #pragma once
 
 #include "scripts/kit/objref.h"

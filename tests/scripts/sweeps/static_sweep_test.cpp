@@ -157,7 +157,7 @@ TEST(StaticSweep, DescriptionsKeepTheirLayoutKeysAndData)
             const ModelDescription* target = Described(write.targetModel);
             if (!target)
             {
-                std::cout << "pending: " << write.writer << " writes " << write.targetModel << " at "
+                std::cout << "pending: " << write.writer << " reaches " << write.targetModel << " at "
                           << write.offset << '\n';
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "scripts/enemies/brute/actor_manager.h"
 
+#include "engine/ai/natives/aiobjflags.h"
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -340,4 +342,173 @@ TEST_F(ActorQueryTest, AKeptRayResultDecidesForAQuarterOfASecond)
     EXPECT_EQ(Query(kNoObject, true), second);
 }
 
+} // namespace
+
+namespace
+{
+constexpr std::int32_t kMiscPushable = 0x2;
+constexpr std::int32_t kMiscOne = 0x1;
+
+// A box volume round the origin and actors in and out of it, listed by the manager.
+class ActorVolumeTest : public ActorManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        ActorManagerTest::SetUp();
+        volume = Actor(fighter_models::kTestFighter, false);
+        volume->secondFlags |= OBJ_SF_ACTIVE;
+        volume->volume->min = {-1.0f, -1.0f, -1.0f};
+        volume->volume->max = {1.0f, 1.0f, 1.0f};
+    }
+    // A receiving actor at the point, listed as the type, with the misc flags; active unless told.
+    OBJ_GameObject* Listed(std::int32_t type, MATH_Vector at, std::int32_t misc = 0, bool accepts = true)
+    {
+        OBJ_GameObject* actor = Receiver();
+        actor->secondFlags |= OBJ_SF_ACTIVE;
+        if (!accepts)
+        {
+            actor->secondFlags &= ~OBJ_SF_PRESENT;
+        }
+        AI_Obj_SetPosition(actor, at);
+        AI_Obj_ChangeMiscFlags(actor, misc, 0);
+        fn_AddActor(manager, type, RefOf(actor));
+        return actor;
+    }
+    OBJ_GameObject* volume = nullptr;
+};
+
+TEST_F(ActorVolumeTest, TheHurtGoesToTheActorsInsideThatTheFilterKeeps)
+{
+    OBJ_GameObject* main = Puppet();
+    main->secondFlags |= OBJ_SF_ACTIVE;
+    fn_AddActor(manager, 0, kMainActor);
+    OBJ_GameObject* plain = Listed(1, {0.5f, 0.0f, 0.0f});
+    OBJ_GameObject* pushable = Listed(2, {0.0f, 0.5f, 0.0f}, kMiscPushable);
+    OBJ_GameObject* marked = Listed(1, {0.0f, 0.0f, 0.5f}, kMiscOne);
+    Listed(1, {3.0f, 0.0f, 0.0f});                   // outside
+    Listed(1, {0.2f, 0.0f, 0.0f}, 0, false);         // accepts no messages
+    struct Case
+    {
+        std::int32_t filter;
+        std::vector<OBJ_GameObject*> hurt; // the main actor, as a puppet, keeps no messages
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {0, {plain, marked, pushable}, 4},
+        {1, {plain, marked, pushable}, 3},
+        {2, {plain, marked}, 3},
+        {4, {plain, pushable}, 3},
+        {7, {plain}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.filter);
+        Talvan::RecordStandIns(true);
+        const std::size_t before = Received().size();
+        std::int32_t count = -1;
+        fn_SendHitToActorsInVolume(manager, &count, RefOf(volume), c.filter);
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(Talvan::StandInLog().size(), static_cast<std::size_t>(c.count)) << "one hurt message each";
+        Frame();
+        std::vector<OBJ_GameObject*> hurt;
+        for (std::size_t i = before; i < Received().size(); ++i)
+        {
+            hurt.push_back(Received()[i].receiver);
+            EXPECT_EQ(Received()[i].message.id, 1);
+            EXPECT_EQ(Received()[i].message.sender, RefOf(volume));
+        }
+        std::sort(hurt.begin(), hurt.end());
+        std::vector<OBJ_GameObject*> expected = c.hurt;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(hurt, expected);
+    }
+}
+
+TEST_F(ActorVolumeTest, PushesAndTrapHitsComeFromTheVolumeWithTheirStrength)
+{
+    AI_Obj_SetPosition(volume, MATH_Vector{0.0f, 0.0f, 0.0f});
+    OBJ_GameObject* pushable = Listed(1, {0.0f, 0.5f, 0.0f}, kMiscPushable);
+    OBJ_GameObject* plain = Listed(2, {0.5f, 0.0f, 0.0f});
+    Listed(1, {0.0f, 3.0f, 0.0f}, kMiscPushable); // outside
+    std::int32_t out = -1;
+    fn_PushActorsInVolume(manager, &out, RefOf(volume));
+    EXPECT_EQ(out, 1);
+    Frame();
+    ASSERT_EQ(Received().size(), 1u);
+    const AI_Message& push = Received()[0].message;
+    EXPECT_EQ(Received()[0].receiver, pushable);
+    EXPECT_EQ(push.sender, manager);
+    EXPECT_EQ(push.id, 1);
+    EXPECT_EQ(push.i1, 26855);
+    EXPECT_EQ(push.f1, 9999.0f);
+    EXPECT_NEAR(push.vec2.y, 1.0f, 1e-6f) << "the unit direction from the volume to the actor";
+    EXPECT_NEAR(push.vec2.x * push.vec2.x + push.vec2.z * push.vec2.z, 0.0f, 1e-9f);
+
+    // The trap's strength is the float it keeps in its first variable.
+    setVar<std::int32_t>(volume, "unused", std::bit_cast<std::int32_t>(2.5f));
+    fn_SendTrapHitToActorsInVolume(manager, &out, RefOf(volume));
+    EXPECT_EQ(out, 1);
+    Frame();
+    ASSERT_EQ(Received().size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(Received()[i].message.f1, 2.5f);
+        EXPECT_EQ(Received()[i].message.i1, 26855);
+    }
+    EXPECT_TRUE(Received()[1].receiver == plain || Received()[2].receiver == plain);
+
+    Talvan::SetStandInAnswer("IO_DamageZone::fn_IsSpared", 1);
+    fn_SendTrapHitToActorsInVolume(manager, &out, RefOf(volume));
+    EXPECT_EQ(out, 0) << "every actor spared";
+    Frame();
+    EXPECT_EQ(Received().size(), 3u);
+    fn_PushActorsInVolume(manager, &out, RefOf(Plain()));
+    EXPECT_EQ(out, 0) << "a volume of nothing";
+}
+
+TEST_F(ActorVolumeTest, TheFirstTouchingActorOfTheTypeButTheExcludedOne)
+{
+    OBJ_GameObject* toucher = Listed(0, {0.0f, 0.0f, 0.0f});
+    toucher->volume->min = {-0.5f, -0.5f, -0.5f};
+    toucher->volume->max = {0.5f, 0.5f, 0.5f};
+    OBJ_GameObject* far = Listed(1, {5.0f, 0.0f, 0.0f});
+    OBJ_GameObject* near = Listed(1, {0.5f, 0.0f, 0.0f});
+    OBJ_GameObject* second = Listed(1, {0.0f, 0.5f, 0.0f});
+    for (OBJ_GameObject* o : {far, near, second})
+    {
+        o->volume->min = {-0.5f, -0.5f, -0.5f};
+        o->volume->max = {0.5f, 0.5f, 0.5f};
+    }
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        ObjRef actor;
+        ObjRef excluded;
+        ObjRef found;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"the first in slot order", 1, RefOf(toucher), kNoObject, RefOf(near), false},
+        {"the excluded one is passed", 1, RefOf(toucher), RefOf(near), RefOf(second), false},
+        {"no touching actor of the type", 2, RefOf(toucher), kNoObject, kNoObject, false},
+        {"a null actor", 1, kNoObject, kNoObject, kNoObject, true},
+        {"a type above 2", 3, RefOf(toucher), kNoObject, kNoObject, true},
+        {"a negative type", -1, RefOf(toucher), kNoObject, kNoObject, true},
+    };
+    for (const Case& c : cases)
+    {
+        for (std::int32_t fullTest : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.name) + (fullTest ? ", full test" : ""));
+            m_diagnostics.clear();
+            ObjRef out = 99;
+            fn_FindTouchingActor(manager, &out, c.type, c.actor, c.excluded, fullTest);
+            EXPECT_EQ(out, c.found);
+            EXPECT_EQ(m_diagnostics,
+                      c.reported ? std::vector<std::string>{"Cannot check for a NULL actor"} : std::vector<std::string>{});
+        }
+    }
+}
 } // namespace

@@ -4,6 +4,8 @@
 #include "engine/ai/natives/aiobjplace.h"
 #include "engine/world/gameobject.h"
 #include "scripts/enemies/brute/actor_manager.h"
+#include "scripts/enemies/coordination/actorcomm.h"
+#include "scripts/enemies/coordination/enemies_fightmanager.h"
 #include "scripts/player/talvan_calllog.h"
 #include "scripts/player/talvan_standins.h"
 #include "tests/support/fighter_models.h"
@@ -49,6 +51,8 @@ enum class Who
     HordeBoss,
     ActorManager,
     TestFighter,
+    Pouncer,
+    Assassin,
 };
 
 class CombatQueriesTest : public ScriptTest
@@ -58,7 +62,8 @@ protected:
     {
         ScriptTest::SetUp();
         OpenScene({&fighter_models::kTalvan, &fighter_models::kHordeBossBody, &fighter_models::kCrow,
-                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel});
+                   &fighter_models::kStranger, &fighter_models::kTestFighter, &Actor_Manager::kModel,
+                   &fighter_models::kPouncer, &fighter_models::kAssassin});
         manager = RefOf(Plain());
         actors[Who::Stranger] = RefOf(Actor(fighter_models::kStranger, false));
         actors[Who::None] = kNoObject;
@@ -67,6 +72,8 @@ protected:
         actors[Who::HordeBoss] = RefOf(Actor(fighter_models::kHordeBossBody, false));
         actors[Who::ActorManager] = RefOf(Actor(Actor_Manager::kModel, false));
         actors[Who::TestFighter] = RefOf(Actor(fighter_models::kTestFighter, false));
+        actors[Who::Pouncer] = RefOf(Actor(fighter_models::kPouncer, false));
+        actors[Who::Assassin] = RefOf(Actor(fighter_models::kAssassin, false));
         for (Who who : {Who::Talvan, Who::TestFighter})
         {
             ObjectOf(actors[who])->identityFlags |= 32;
@@ -105,6 +112,8 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
     const char* kHpText = "Combat_Manager::fni_GetActorHP : The actor does NOT support this function call";
     const char* kMaxText = "Combat_Manager::fni_GetActorMaxHP :  The actor does NOT support this function call";
     const char* kCanText = "Combat_Manager::fni_ActorInfo_CanAttack: The actor does NOT support this function call";
+    const char* kPerformText =
+        "Combat_Manager::fni_ActorInfo_CanPerformAttack: The actor does NOT support this function call";
     const char* kComboText =
         "Combat_Manager::fni_ActorInfo_CanPerformComboAttack: The actor does NOT support this function call";
     struct Case
@@ -123,7 +132,9 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"type of the actor manager", asking(fni_GetActorType), Who::ActorManager, -1, nullptr},
         {"type of the test fighter", asking(fni_GetActorType), Who::TestFighter, 77, nullptr},
         {"life of a stranger", asking(fni_GetActorHP), Who::Stranger, 1, kHpText},
-        {"life of 0", asking(fni_GetActorHP), Who::None, 1, kHpText},
+        {"life of 0", asking(fni_GetActorHP), Who::None, 1, nullptr},
+        {"life of an empty slot 2", asking(fni_GetActorHP), Who::EmptySlot2, 1, nullptr},
+        {"maximum life of 0", asking(fni_GetActorMaxHP), Who::None, 1, kMaxText},
         {"life of the actor manager", asking(fni_GetActorHP), Who::ActorManager, 1, kHpText},
         {"life of the player", asking(fni_GetActorHP), Who::Talvan, 40, nullptr},
         {"life of the test fighter", asking(fni_GetActorHP), Who::TestFighter, 5, nullptr},
@@ -135,7 +146,8 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
         {"a stranger's allied type", otherThan(1), Who::Stranger, 0, nullptr},
         {"allied type of 0", otherThan(1), Who::None, 0, nullptr},
         {"a stranger can attack", asking(fni_ActorInfo_CanAttack), Who::Stranger, 0, kCanText},
-        {"0 can attack", asking(fni_ActorInfo_CanAttack), Who::None, 0, kCanText},
+        {"0 can attack", asking(fni_ActorInfo_CanAttack), Who::None, 0, nullptr},
+        {"0 can perform", asking(fni_ActorInfo_CanPerformAttack), Who::None, 0, kPerformText},
         {"the boss body can attack", asking(fni_ActorInfo_CanAttack), Who::HordeBoss, 1, nullptr},
         {"the boss body can perform", asking(fni_ActorInfo_CanPerformAttack), Who::HordeBoss, 1, nullptr},
         {"the test fighter can attack", asking(fni_ActorInfo_CanAttack), Who::TestFighter, 1, nullptr},
@@ -170,17 +182,32 @@ TEST_F(CombatQueriesTest, EachDispatcherAnswersForItsRowsAndGivesItsDefaultOther
                   "Combat_Manager::fn_ActorInfo_ToggleAttack: The actor does NOT support this function call"});
 }
 
+void StrangerInfo(ObjRef, std::int32_t, std::int32_t* out)
+{
+    *out = 55;
+}
+constexpr DispatchRow<InfoFn> kStrangerInfoRows[] = {{fighter_models::kStranger.key, StrangerInfo}};
+
+// A guard adds its rows after those already there and takes only its own away.
 TEST_F(CombatQueriesTest, TheTestRowsLeaveWithTheirGuard)
 {
+    const auto typeOf = [this](Who who)
     {
-        TestRows info(InfoTable(), kTestInfoRows);
         std::int32_t type = 0;
-        fni_GetActorType(manager, &type, actors[Who::TestFighter]);
-        EXPECT_EQ(type, 77);
+        fni_GetActorType(manager, &type, actors[who]);
+        return type;
+    };
+    {
+        TestRows outer(InfoTable(), kTestInfoRows);
+        {
+            TestRows inner(InfoTable(), kStrangerInfoRows);
+            EXPECT_EQ(typeOf(Who::TestFighter), 77) << "the outer guard's row stays beside the inner one's";
+            EXPECT_EQ(typeOf(Who::Stranger), 55);
+        }
+        EXPECT_EQ(typeOf(Who::TestFighter), 77) << "the inner guard's leaving keeps the outer guard's row";
+        EXPECT_EQ(typeOf(Who::Stranger), -1);
     }
-    std::int32_t type = 0;
-    fni_GetActorType(manager, &type, actors[Who::TestFighter]);
-    EXPECT_EQ(type, -1);
+    EXPECT_EQ(typeOf(Who::TestFighter), -1);
 }
 
 TEST_F(CombatQueriesTest, PointsComeFromThePlayerOrThePositionAndOneMetreUp)
@@ -227,6 +254,14 @@ TEST_F(CombatQueriesTest, WeaponsHurtAndReferences)
     fno_ActorInteraction_TakeWeapon(manager, &out, actors[Who::Stranger], 4);
     EXPECT_EQ(m_diagnostics, std::vector<std::string>{
                                  "Combat_Manager - Interaction {fno_GetActorWeapon_FromWeaponID}  - NOT Supported"});
+    m_diagnostics.clear();
+    fno_ActorInteraction_TakeWeapon(manager, &out, kNoObject, 4);
+    fno_ActorInteraction_GiveWeapon(manager, &out, kNoObject);
+    EXPECT_EQ(out, kNoObject);
+    EXPECT_TRUE(m_diagnostics.empty()) << "no actor: 0 without a word";
+    fno_ActorInteraction_GiveWeapon(manager, &out, actors[Who::Stranger]);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"Combat_Manager::fno_ActorInteraction_GiveWeapon: The actor "
+                                                      "does NOT support this function call"});
 
     AI_Message hurt{};
     hurt.id = 1;
@@ -315,19 +350,62 @@ TEST_F(CombatQueriesTest, SetUpCallsReachTheirModelOrAreLeftAloneOrReported)
                   "Combat_Manager::fn_Setup_Actor_AlliedType: The actor does NOT support this function call"}));
 }
 
-// Every row of every table names a model and a procedure, once per table.
+// The Pouncer's location and the Assassin's allied type go through one body into byte 44 of the
+// fighter's block; the other set-up of each is not theirs.
+TEST_F(CombatQueriesTest, ThePouncerLocationAndTheAssassinAlliedTypeLandAtByte44)
+{
+    OBJ_GameObject* pouncer = ObjectOf(actors[Who::Pouncer]);
+    OBJ_GameObject* assassin = ObjectOf(actors[Who::Assassin]);
+    const ObjRef location = RefOf(Plain());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        OBJ_GameObject* fighter;
+        std::int32_t stored;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"the Pouncer's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Pouncer], location); },
+         pouncer, static_cast<std::int32_t>(location), false},
+        {"the Assassin's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], 2); },
+         assassin, 2, false},
+        {"the Assassin's allied type again", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Assassin], -7); },
+         assassin, -7, false},
+        {"the Pouncer's allied type", [&] { fn_Setup_Actor_AlliedType(manager, actors[Who::Pouncer], 1); }, pouncer,
+         0, true},
+        {"the Assassin's location", [&] { fn_Setup_Actor_Location(manager, actors[Who::Assassin], location); },
+         assassin, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setVar<std::int32_t>(pouncer, "mi_SetupValue", 0);
+        setVar<std::int32_t>(assassin, "mi_SetupValue", 0);
+        m_diagnostics.clear();
+        c.call();
+        EXPECT_EQ(var<std::int32_t>(c.fighter, "mi_SetupValue"), c.stored);
+        EXPECT_EQ(m_diagnostics.size(), c.reported ? 1u : 0u);
+        EXPECT_EQ(var<std::int32_t>(c.fighter, "mai_Before"), 0) << "nothing before byte 44 is written";
+    }
+}
+
+// Every row of every table names a model and a procedure; a model's rows in one table serve selectors
+// apart, so that no selector of a model has two rows.
 TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
 {
     const auto check = [](auto& table)
     {
         SCOPED_TRACE(table.name());
-        std::set<std::uint32_t> keys;
+        std::map<std::uint32_t, std::uint32_t> served;
         for (const auto& row : table.rows())
         {
             EXPECT_NE(row.modelKey, 0u);
             EXPECT_NE(row.call, nullptr);
             EXPECT_NE(row.serves, 0u);
-            EXPECT_TRUE(keys.insert(row.modelKey).second) << "model 0x" << std::hex << row.modelKey << " twice";
+            std::uint32_t& bits = served[row.modelKey];
+            EXPECT_EQ(bits & row.serves, 0u) << "model 0x" << std::hex << row.modelKey << " served twice";
+            bits |= row.serves;
         }
     };
     check(InfoTable());
@@ -351,6 +429,16 @@ TEST(DispatchSweep, EveryRowOfEveryTableNamesOneModelAndAProcedure)
     check(SetupAlliedTypeTable());
     check(ReferenceAddTable());
     check(GridStatusTable());
+    check(CommunicationTable());
+    check(Actor_Manager::SlideTable());
+
+    std::set<std::int32_t> kinds;
+    for (const Enemies_FightManager::FamilyRow& row : Enemies_FightManager::Families().rows())
+    {
+        EXPECT_NE(row.kind, 0);
+        EXPECT_NE(row.attack, nullptr);
+        EXPECT_TRUE(kinds.insert(row.kind).second) << "kind 0x" << std::hex << row.kind << " twice";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/world/engglobals.h"
 #include "scripts/enemies/coordination/combat_manager.h"
 #include "scripts/kit/procedure.h"
+#include "scripts/player/talvan_calllog.h"
 #include "tests/support/fighter_models.h"
 #include "tests/support/script_fixture.h"
 #include "tools/ai/aiwriter.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&kModel, &fighter_models::kTestFighter});
+        OpenScene({&kModel, &fighter_models::kTestFighter, &fighter_models::kSilhouette});
         universe = Instance(tvm_tools::AiVariablesFile{.variables = {tvm_tools::AiArray("state", type::Int, {64})}});
         ENG_UniverseInstance = universe;
         managerObject = Actor(kModel);
@@ -96,6 +97,16 @@ protected:
         return out != 0;
     }
     AI_Instance* Self() const { return InstanceOf(manager); }
+    // The start again, with the attack states it keeps cleared too.
+    void Restart()
+    {
+        Procedure frame(manager);
+        bhv_Init();
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(kSlots); ++i)
+        {
+            SetAt(Self(), mai_ActorState, i, kStateFree);
+        }
+    }
 
     AI_Instance* universe = nullptr;
     OBJ_GameObject* managerObject = nullptr;
@@ -107,6 +118,184 @@ TEST_F(FightManagerTest, StartingRaisesTheReadyFlagAndStoppingLowersIt)
     EXPECT_EQ(Get(universe, kUniverseReady), 1);
     bhv_Stop();
     EXPECT_EQ(Get(universe, kUniverseReady), 0);
+}
+
+// The start clears every free zone and each frame updates them (the zones are not built yet).
+TEST_F(FightManagerTest, TheFreeZonesAreClearedAtTheStartAndUpdatedEachFrame)
+{
+    Talvan::RecordStandIns(true);
+    {
+        Procedure frame(manager);
+        bhv_Init();
+    }
+    Frames(2);
+    std::vector<std::string> calls;
+    for (const Talvan::StandInCall& call : Talvan::StandInLog())
+    {
+        EXPECT_EQ(call.actor, manager);
+        calls.push_back(call.name);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"Enemies_FightManager::fn_FreeZone_Clear",
+                                               "Enemies_FightManager::fn_FreeZones_Update",
+                                               "Enemies_FightManager::fn_FreeZones_Update"}));
+    EXPECT_EQ(Talvan::StandInLog()[0].values, std::vector<double>{-1}) << "every zone";
+    Talvan::RecordStandIns(false);
+}
+
+// A target keeps four attackers: a fifth takes over a Silhouette's entry, or is dropped without a word.
+TEST_F(FightManagerTest, AFifthAttackerTakesASilhouettesEntryOrIsDropped)
+{
+    OBJ_GameObject* silhouette = Actor(fighter_models::kSilhouette, false);
+    fn_RegisterActor(manager, RefOf(silhouette));
+    const ObjRef target = Fighter({});
+    const auto attackers = [&]
+    {
+        std::vector<ObjRef> entries;
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(kAttackers); ++k)
+        {
+            entries.push_back(GetAt(Self(), mao_Attackers, {k, Slot(target)}));
+        }
+        return entries;
+    };
+    const ObjRef a = Fighter({});
+    const ObjRef b = Fighter({});
+    const ObjRef c = Fighter({});
+    const ObjRef fifth = Fighter({});
+    const ObjRef sixth = Fighter({});
+    for (ObjRef attacker : {a, RefOf(silhouette), b, a, c})
+    {
+        fn_Actor_SetTarget(manager, target, attacker);
+    }
+    EXPECT_EQ(attackers(), (std::vector<ObjRef>{a, RefOf(silhouette), b, c})) << "each attacker once";
+    fn_Actor_SetTarget(manager, target, fifth);
+    EXPECT_EQ(attackers(), (std::vector<ObjRef>{a, fifth, b, c})) << "over the Silhouette";
+    m_diagnostics.clear();
+    fn_Actor_SetTarget(manager, target, sixth);
+    EXPECT_EQ(attackers(), (std::vector<ObjRef>{a, fifth, b, c})) << "dropped";
+    EXPECT_TRUE(m_diagnostics.empty());
+}
+
+// Releasing clears the target's request count and the attacker's entry; unregistering clears the slot.
+TEST_F(FightManagerTest, ReleasingAndUnregistering)
+{
+    const ObjRef target = Fighter({});
+    const ObjRef a = Attacker(target, {2.0f, 0.0f, 0.0f});
+    const ObjRef b = Attacker(target, {0.0f, 2.0f, 0.0f});
+    SetAt(Self(), mai_ActorRequestCount, Slot(target), 5);
+    fn_Actor_ReleaseTarget(manager, target, a);
+    EXPECT_EQ(GetAt(Self(), mai_ActorRequestCount, Slot(target)), 0);
+    EXPECT_EQ(GetAt(Self(), mao_Attackers, {0, Slot(target)}), kNoObject);
+    EXPECT_EQ(GetAt(Self(), mao_Attackers, {1, Slot(target)}), b);
+
+    const std::int32_t slot = Slot(target);
+    fn_Actor_SetFlags(manager, target, kGranted);
+    m_diagnostics.clear();
+    fn_UnregisterActor(manager, target);
+    EXPECT_EQ(Slot(target), -1);
+    EXPECT_EQ(GetAt(Self(), mai_ActorFlags, slot), 0);
+    EXPECT_EQ(GetAt(Self(), mao_Attackers, {1, slot}), kNoObject);
+    EXPECT_FALSE(Has(target, kGranted)) << "no longer registered";
+    fn_UnregisterActor(manager, target);
+    EXPECT_TRUE(m_diagnostics.empty()) << "an actor not registered is passed";
+    fn_UnregisterActor(manager, kNoObject);
+    EXPECT_EQ(m_diagnostics, std::vector<std::string>{"AI Error: Unable to register actor."});
+    EXPECT_NE(Slot(b), -1) << "the other attacker stays";
+}
+
+// The full flag follows the target's four entries, frame by frame.
+TEST_F(FightManagerTest, TheFullFlagFollowsTheFourEntries)
+{
+    const ObjRef target = Fighter({});
+    std::vector<ObjRef> attackers;
+    for (int k = 0; k < 4; ++k)
+    {
+        attackers.push_back(Attacker(target, {10.0f + k, 0.0f, 0.0f}));
+        fn_Actor_SetModeBits(manager, attackers.back(), kModeHeld);
+    }
+    Frame(0.1f);
+    EXPECT_TRUE(Has(target, kAttackersFull));
+    fn_Actor_ReleaseTarget(manager, target, attackers[2]);
+    Frame(0.1f);
+    EXPECT_FALSE(Has(target, kAttackersFull));
+}
+
+// A registered actor standing within the cone between an attacker and its target keeps the attacker
+// from its turn.
+TEST_F(FightManagerTest, AnActorInThePathKeepsTheAttackerWaiting)
+{
+    TestRows canAttack(Combat_Manager::CanAttackTable(), kYesRows);
+    TestRows canPerform(Combat_Manager::CanPerformAttackTable(), kYesRows);
+    struct Case
+    {
+        const char* name;
+        MATH_Vector blocker;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"in the path", {1.0f, 0.1f, 0.0f}, false},
+        {"beside the path", {2.0f, 1.5f, 0.0f}, true},
+        {"behind the attacker", {3.0f, 0.0f, 0.0f}, true},
+        {"beyond the limit", {-2.0f, 0.1f, 0.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        const ObjRef target = Fighter({});
+        const ObjRef attacker = Attacker(target, {2.0f, 0.0f, 0.0f});
+        const ObjRef blocker = Fighter(c.blocker);
+        Frame(0.01f);
+        EXPECT_EQ(Has(attacker, kGranted | kRequesting), c.granted);
+        fn_UnregisterActor(manager, blocker);
+    }
+}
+
+void ComboYes(ObjRef, std::int32_t* out)
+{
+    *out = 1;
+}
+std::vector<std::int32_t> g_comboToggles;
+void RecordCombo(ObjRef, std::int32_t value)
+{
+    g_comboToggles.push_back(value);
+}
+constexpr DispatchRow<Combat_Manager::AskFn> kComboRows[] = {{fighter_models::kTestFighter.key, ComboYes}};
+constexpr DispatchRow<Combat_Manager::OrderFn> kComboToggleRows[] = {{fighter_models::kTestFighter.key, RecordCombo}};
+
+// By its mode: a turn attacker is granted by the manager and switches its combo on as it requests, a
+// free attacker grants itself, a held one does nothing.
+TEST_F(FightManagerTest, ModesDecideHowAnAttackStarts)
+{
+    TestRows canAttack(Combat_Manager::CanAttackTable(), kYesRows);
+    TestRows canPerform(Combat_Manager::CanPerformAttackTable(), kYesRows);
+    TestRows combo(Combat_Manager::CanPerformComboAttackTable(), kComboRows);
+    TestRows toggle(Combat_Manager::ToggleComboAttackTable(), kComboToggleRows);
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        bool requests;
+        std::vector<std::int32_t> toggles;
+    };
+    const Case cases[] = {
+        {"turn attack", kModeTurnAttack, true, {1}},
+        {"free attack", kModeFreeAttack, true, {}},
+        {"held turn attack", kModeTurnAttack | kModeHeld, false, {}},
+        {"idle", kModeIdle, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        g_comboToggles.clear();
+        const ObjRef target = Fighter({});
+        const ObjRef attacker = Attacker(target, {2.0f, 0.0f, 0.0f});
+        fn_Actor_SetModeBits(manager, attacker, c.mode);
+        Frame(0.01f);
+        EXPECT_EQ(Has(attacker, kRequesting), c.requests);
+        EXPECT_EQ(State(target), c.requests ? kStateUnderAttack : kStateFree);
+        EXPECT_EQ(g_comboToggles, c.toggles);
+    }
 }
 
 TEST_F(FightManagerTest, RegisteringAgainKeepsTheSlotAndClearsFlagsAndTarget)
@@ -311,4 +500,35 @@ TEST_F(FightManagerTest, ThePeriodicResetReachesSlotsZeroToThreeOnly)
     EXPECT_NEAR(Get(Self(), mf_RequestResetTimer), 20.0f, 1e-4f);
 }
 
+} // namespace
+
+namespace
+{
+void KindThree(ObjRef, ObjRef, std::int32_t) {}
+constexpr FamilyRow kKindThreeRows[] = {{3, KindThree}};
+
+// A kind is served by the row of that very kind: a union of served bits is no kind of its own.
+TEST(FamilyDispatch, ARowServesItsExactKind)
+{
+    TestRows<FamilyTable> test(Families(), kFamilyRows);
+    TestRows<FamilyTable> three(Families(), kKindThreeRows);
+    struct Case
+    {
+        std::int32_t kind;
+        FamilyFn served; // null: no row
+    };
+    const FamilyFn kNoAttack = Families().rows()[0].attack;
+    const Case cases[] = {
+        {0x8, kNoAttack},    {0x80, kNoAttack}, {0x2000, kNoAttack}, {0x8000, kNoAttack},
+        {0x88, nullptr},     {0x2008, nullptr}, {0x8080, nullptr},   {0, nullptr},
+        {1, nullptr},        {2, nullptr},      {3, KindThree},      {kTestKind, TestFamily},
+        {kTestKind | 8, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        const FamilyRow* row = Families().Find(c.kind);
+        EXPECT_EQ(row ? row->attack : nullptr, c.served);
+    }
+}
 } // namespace
