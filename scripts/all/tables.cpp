@@ -1,5 +1,6 @@
 #include "scripts/all/tables.h"
 
+#include "scripts/demo/registry.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
@@ -14,7 +15,8 @@ namespace scripts
 
 std::vector<Table> AllTables()
 {
-    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry()};
+    // The demo world's table comes last: the subsystems' rows take their places first.
+    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

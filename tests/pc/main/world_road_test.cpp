@@ -7,7 +7,7 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
 
-#include "scripts/objects/demofxcube_model.h"
+#include "scripts/demo/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democlock.h"
