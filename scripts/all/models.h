@@ -45,7 +45,8 @@ template <class First, class Second> constexpr auto JoinedModels(const First& fi
             return std::tuple_size_v<List>;
         }
     };
-    constexpr std::size_t size = sizeOf(static_cast<const First*>(nullptr)) + sizeOf(static_cast<const Second*>(nullptr));
+    constexpr std::size_t size =
+        sizeOf(static_cast<const First*>(nullptr)) + sizeOf(static_cast<const Second*>(nullptr));
     std::array<const ModelDescription*, size> all{};
     std::size_t i = 0;
     for (const ModelDescription* model : first)

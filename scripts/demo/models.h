@@ -11,6 +11,7 @@
 #include "scripts/demo/demofxdirector_model.h"
 #include "scripts/demo/demofxprop_model.h"
 #include "scripts/demo/demointerface_model.h"
+#include "scripts/demo/demojoiner_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop_model.h"
 #include "scripts/demo/demostagehand_model.h"
@@ -38,6 +39,7 @@ inline constexpr const ModelDescription* kModels[] = {
     &DemoFountain::kModel,
     &DemoTitle::kModel,
     &DemoStagehand::kModel,
+    &DemoJoiner::kModel,
 };
 
 } // namespace scripts::demo

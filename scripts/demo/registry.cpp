@@ -9,6 +9,7 @@
 #include "scripts/demo/demofxdirector.h"
 #include "scripts/demo/demofxprop.h"
 #include "scripts/demo/demointerface.h"
+#include "scripts/demo/demojoiner.h"
 #include "scripts/demo/demoprobes.h"
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demostagehand.h"
@@ -38,6 +39,7 @@ constexpr Row kRows[] = {
     {kAnyPosition, DemoFountain::kFrameKey, DemoFountain::bhv_Frame},
     {kAnyPosition, DemoTitle::kFrameKey, DemoTitle::bhv_Frame},
     {kAnyPosition, DemoStagehand::kTimelineKey, DemoStagehand::bhv_Timeline},
+    {kAnyPosition, DemoJoiner::kFrameKey, DemoJoiner::bhv_Frame},
 };
 } // namespace
 

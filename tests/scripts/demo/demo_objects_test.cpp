@@ -11,46 +11,60 @@
 #include "engine/ai/aiload.h"
 #include "engine/base/engclock.h"
 #include "engine/display/visual.h"
+#include "engine/loading/bigread.h"
 #include "engine/loading/loadermaps.h"
+#include "engine/loading/speedmode.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/engine.h"
 #include "engine/world/gameobject.h"
 #include "engine/world/objectdump.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
+#include "platform/addr32.h"
 #include "scripts/all/tables.h"
-#include "scripts/enemies/brute/enemies_fxcopy.h"
-#include "scripts/kit/objref.h"
-#include "scripts/kit/vars.h"
 #include "scripts/demo/demofxcube_model.h"
 #include "scripts/demo/demointerface_model.h"
+#include "scripts/demo/demojoiner_model.h"
 #include "scripts/demo/demoprobes_model.h"
 #include "scripts/demo/demoprop.h"
 #include "scripts/demo/demotitle_model.h"
-#include "tests/engine/world/demo_fixture.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/brute/enemies_fxcopy.h"
+#include "scripts/enemies/coordination/combat_manager_vars.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "scripts/kit/keycache.h"
+#include "scripts/kit/objref.h"
+#include "scripts/kit/vars.h"
 #include "tests/engine/world/demo_checks.h"
+#include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demofx_checks.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/alloc_balance.h"
+#include "tools/demo/demoactor.h"
 #include "tools/demo/democlock.h"
 #include "tools/demo/demodancer.h"
+#include "tools/demo/demodata.h"
 #include "tools/demo/demodirector.h"
 #include "tools/demo/demoecho.h"
 #include "tools/demo/demofountain.h"
 #include "tools/demo/demofxdirector.h"
+#include "tools/demo/demomanagers.h"
 #include "tools/demo/demoprobes.h"
 #include "tools/demo/demoscripted.h"
 #include "tools/demo/demostagehand.h"
 #include "tools/demo/demotracks.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -184,7 +198,8 @@ TEST_F(DemoObjectsTest, TheTriggersCompiledTwinSeesTheCrateOnlyInsideItsZone)
 {
     const OBJ_GameObject* trigger = LoadStartListAiObject(tvm_tools::kDemoTrigger);
     ExpectCompiledTracks(trigger);
-    ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger, SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
+    ExpectTheTriggerSeesTheCrateOnlyInsideItsZone(trigger,
+                                                  SuperWorldObject(scripts::DemoProbes::kCrateObjectKey));
 }
 
 TEST_F(DemoObjectsTest, TheDirectorsCompiledTwinPlaysTheSpinnerScene)
@@ -272,7 +287,8 @@ TEST_F(DemoObjectsTest, EchoCopiesItsTemplateToItsPlacementAndStopsBothAfterItsD
     ASSERT_TRUE(copy->base && copy->base->visual);
     EXPECT_EQ(copy->base->visual->graphicObject, templateObject->base->visual->graphicObject) << "the cube";
     ASSERT_NE(copy->base->visual->material, nullptr);
-    EXPECT_NE(copy->base->visual->material, templateObject->base->visual->material) << "a material of its own";
+    EXPECT_NE(copy->base->visual->material, templateObject->base->visual->material)
+        << "a material of its own";
     // Both stop at the update whose timer reaches 0: one second of 1/60 s frames, one frame of slack for
     // the float sum; the copy does not move afterwards. Echo, a loaded object, is taken out (0x200000 and
     // 0x400000) at the update whose timer first reaches the removal time; the copy stays, frozen.
@@ -327,6 +343,7 @@ struct DumpLine
     float position[3] = {};
     float xAxis[3] = {};
     std::uint32_t secondFlags = 0;
+    float scale[3] = {1.0f, 1.0f, 1.0f}; // "s" and the axis scales, when the matrix carries them
 };
 
 // The dump's object lines by key, in file order (the listener's lines are shorter).
@@ -347,6 +364,13 @@ std::map<std::string, std::vector<DumpLine>> ReadDump(const std::filesystem::pat
             continue;
         }
         line.secondFlags = static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16));
+        for (std::string field; in >> field;)
+        {
+            if (field == "s")
+            {
+                in >> line.scale[0] >> line.scale[1] >> line.scale[2];
+            }
+        }
         lines[key].push_back(line);
     }
     return lines;
@@ -376,7 +400,8 @@ TEST_F(DemoObjectsTest, TheDumpFollowsEchoAndItsCopy)
     // Other objects made at run time (the animated objects' channel copies) stand elsewhere: the copy is the
     // one at Echo's place.
     std::vector<DumpLine> copy = lines.at("ffffffff");
-    std::erase_if(copy, [&](const DumpLine& line)
+    std::erase_if(copy,
+                  [&](const DumpLine& line)
                   {
                       return std::fabs(line.position[0] - echo.front().position[0]) > 1e-3f ||
                              std::fabs(line.position[1] - echo.front().position[1]) > 1e-3f;
@@ -439,6 +464,104 @@ TEST_F(DemoObjectsTest, EveryLoadedAiFunctionHasNodesOrACompiledCallback)
                           }
                       });
     EXPECT_GT(functions, 0);
+}
+
+// The fight managers join the demo world: with the universe loaded under the game-state key (the game
+// resolves that key to it), their start-ups raise its three flags, Joiner then makes the demo actor the
+// combat manager's first target on the player's side, and the manager's probes are copies of the small
+// template, in the main world's table where the object dump lists them.
+class DemoManagersTest : public DemoObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoObjectsTest::SetUp();
+        // As the game's start loads it.
+        LOA_BeginSpeedMode(BIG_GetHeader()->universeKey);
+        ENG_UniverseInstance = AI_LoadInstanceByKey(BIG_GetHeader()->universeKey);
+        LOA_EndSpeedMode();
+    }
+    // The worlds go first, as at the game's end: the managers' stop events still write the universe, whose
+    // block the AI globals' closing then releases.
+    void TearDown() override
+    {
+        DemoObjectsTest::TearDown();
+        ENG_UniverseInstance = nullptr;
+    }
+};
+
+TEST_F(DemoManagersTest, TheUniverseAnswersTheGameStateKeyAndTheManagersRaiseItsFlags)
+{
+    namespace combat = scripts::Combat_Manager;
+    ASSERT_NE(ENG_UniverseInstance, nullptr);
+    EXPECT_EQ(scripts::ResolveChecked({scripts::type::Object, scripts::kGameStateKey}),
+              ADDR32_FromPtr(ENG_UniverseInstance));
+    OBJ_GameObject* manager = LoadStartListAiObject(combat::kObjectKey);
+    ASSERT_NE(manager, nullptr);
+    for (const std::uint32_t key : {scripts::Enemies_FightManager::kObjectKey,
+                                    scripts::Actor_Manager::kObjectKey, scripts::DemoJoiner::kObjectKey})
+    {
+        ASSERT_NE(SuperWorldObject(key), nullptr) << std::hex << key;
+    }
+    const std::filesystem::path& dump = DumpFile();
+    std::filesystem::remove(dump);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ENG_EngineUpdate();
+        ENG_DumpObjects();
+    }
+    for (const tvm_tools::DemoUniverseFlag& flag : tvm_tools::kDemoUniverseFlags)
+    {
+        EXPECT_EQ(scripts::Get(ENG_UniverseInstance, scripts::Var<std::int32_t>{flag.offset}), 1)
+            << flag.name;
+    }
+    const AI_Instance* self = manager->extended->ai;
+    const scripts::ObjRef actor = scripts::RefOf(SuperWorldObject(tvm_tools::kDemoActor));
+    ASSERT_NE(actor, scripts::kNoObject);
+    EXPECT_EQ(scripts::GetAt(self, combat::mao_Targets, 0), actor);
+    EXPECT_EQ(scripts::GetAt(self, combat::mao_Allies, 0), actor);
+    EXPECT_EQ(scripts::GetAt(self, combat::mao_Allies, 1), scripts::kNoObject) << "joined once";
+
+    const OBJ_GameObject* probeTemplate = SuperWorldObject(tvm_tools::kDemoProbeTemplate);
+    ASSERT_NE(probeTemplate, nullptr);
+    EXPECT_EQ(scripts::Get(self, combat::mo_ProbeTemplate), scripts::RefOf(probeTemplate));
+    for (std::int64_t j = 0; j < combat::kSlotsPerTarget; ++j)
+    {
+        SCOPED_TRACE(j);
+        const OBJ_GameObject* probe = scripts::ObjectOf(scripts::GetAt(self, combat::mao_SlotProbe, {j, 0}));
+        ASSERT_NE(probe, nullptr);
+        EXPECT_NE(probe, probeTemplate);
+        EXPECT_TRUE(probe->identityFlags & OBJ_ID_GENERATED);
+        EXPECT_NEAR(probe->matrices[0].m[0][3], tvm_tools::kDemoProbeScale, 1e-6f) << "the template's size";
+    }
+    // The dump's last frame lists the probes among the objects made at run time, told apart by their scale,
+    // each at its probe's place.
+    const std::map<std::string, std::vector<DumpLine>> lines = ReadDump(dump);
+    ASSERT_TRUE(lines.count("ffffffff"));
+    const long long last = lines.at("ffffffff").back().frame;
+    std::vector<DumpLine> dumped;
+    std::copy_if(lines.at("ffffffff").begin(), lines.at("ffffffff").end(), std::back_inserter(dumped),
+                 [&](const DumpLine& line) {
+                     return line.frame == last &&
+                            std::fabs(line.scale[0] - tvm_tools::kDemoProbeScale) < 1e-6f;
+                 });
+    ASSERT_EQ(dumped.size(), combat::kSlotsPerTarget);
+    for (std::int64_t j = 0; j < combat::kSlotsPerTarget; ++j)
+    {
+        const OBJ_GameObject* probe = scripts::ObjectOf(scripts::GetAt(self, combat::mao_SlotProbe, {j, 0}));
+        const auto at =
+            std::find_if(dumped.begin(), dumped.end(),
+                         [&](const DumpLine& line)
+                         {
+                             bool same = true;
+                             for (int c = 0; c < 3; ++c)
+                             {
+                                 same &= std::fabs(line.position[c] - probe->matrices[0].m[3][c]) < 1e-5f;
+                             }
+                             return same;
+                         });
+        EXPECT_NE(at, dumped.end()) << "probe " << j;
+    }
 }
 
 } // namespace
