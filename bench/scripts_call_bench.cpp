@@ -10,7 +10,7 @@
 #include "engine/ai/aiinterp.h"
 #include "engine/ai/aistack.h"
 #include "scripts/kit/vars.h"
-#include "scripts/objects/demoprop.h"
+#include "scripts/demo/demoprop.h"
 #include "scripts/objects/io_countdowntimer.h"
 #include "tests/support/script_fixture.h"
 

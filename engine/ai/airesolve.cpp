@@ -53,6 +53,11 @@ std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key)
     {
         return ResolveSound(key);
     }
+    // The universe's own key designates its instance, the game-state object that scripts read and write.
+    if (typeId == 40 && ENG_UniverseInstance && BIG_GetHeader() && key == BIG_GetHeader()->universeKey)
+    {
+        return ADDR32_FromPtr(ENG_UniverseInstance);
+    }
     const std::uint32_t position = BIG_GetFilePos(key);
     if (position == kNone)
     {

@@ -7,7 +7,8 @@
 struct AI_Instance;
 struct OBJ_GameObject;
 
-// An address, or the key or reference left as it is; 0xFFFFFFFF for a listed key that is not loaded.
+// An address, or the key or reference left as it is; 0xFFFFFFFF for a listed key that is not loaded. An
+// object reference by the universe's key gives the universe's instance.
 std::uint32_t AI_ResolveKey(std::uint32_t typeId, std::uint32_t key);
 // Type ids 39 (function), 40 (object), 42 (model), 43 (item) and 47 (sound event).
 bool AI_IsRefType(std::uint32_t typeId);

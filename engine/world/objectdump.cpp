@@ -107,6 +107,16 @@ void DumpText(OBJ_GameObject* object, LineBuffer& line)
     line.Advance(std::snprintf(line.End(), line.Left(), "\tt\t%.*s", static_cast<int>(count), text));
 }
 
+// A matrix that carries axis scales: "s" and the scales of the X, Y and Z axes.
+void DumpScale(const MATH_Matrix& m, LineBuffer& line)
+{
+    if (m.flags & MATH_MF_SCALE)
+    {
+        line.Advance(
+            std::snprintf(line.End(), line.Left(), "\ts\t%.6f\t%.6f\t%.6f", m.m[0][3], m.m[1][3], m.m[2][3]));
+    }
+}
+
 // One line of the object.
 void DumpObject(OBJ_GameObject* object, std::string& lines)
 {
@@ -129,6 +139,7 @@ void DumpObject(OBJ_GameObject* object, std::string& lines)
     DumpAnimation(object, line);
     line.used += MDF_DumpModifiers(object, line.End(), line.Left());
     DumpText(object, line);
+    DumpScale(m, line);
     lines.append(text, line.used);
     lines += '\n';
 }
@@ -167,10 +178,12 @@ void DumpCamera(std::string& lines)
                                static_cast<long long>(TIM_Clock.gameTime / 1000), at.x, at.y, at.z));
     for (const Option& option : kOptions)
     {
-        line.Advance(std::snprintf(line.End(), line.Left(), "\t%d\t%d", option.id, DISP_IsRenderOptionOn(option.id)));
+        line.Advance(
+            std::snprintf(line.End(), line.Left(), "\t%d\t%d", option.id, DISP_IsRenderOptionOn(option.id)));
         for (int p = 0; p < option.parameters; ++p)
         {
-            line.Advance(std::snprintf(line.End(), line.Left(), "\t%.6f", DISP_GetRenderOptionParam(option.id, p)));
+            line.Advance(
+                std::snprintf(line.End(), line.Left(), "\t%.6f", DISP_GetRenderOptionParam(option.id, p)));
         }
     }
     lines.append(text, line.used);

@@ -6,7 +6,8 @@
 // track 0's cursor (event index and time in seconds); an animated object then adds "a", its action id,
 // item, repeat counter, first player's first-track elapsed time and the world translations of its
 // channels 2 and 3; an object with modifiers then adds "m" and its modifiers (modifierdump.h); an object
-// with a text visual then adds "t" and the characters of its string 0. While the sound listener exists,
+// with a text visual then adds "t" and the characters of its string 0; an object whose matrix carries axis
+// scales then adds "s" and the X, Y and Z scales. While the sound listener exists,
 // each frame first writes the line: frame number, game time in milliseconds, "listener" and the listener's
 // position. Every frame then writes the camera's line: frame number, game time in milliseconds, "camera",
 // the camera's position (as the next frame's render-option zone pass sees it) and, for renderer options 8,

@@ -1,34 +1,26 @@
-// Every described script model, in subsystem order. Includes nothing of the engine: the data builders
-// and the tests read it without linking the scripts.
+// Every described script model: the subsystems' models in subsystem order, then the demo world's own.
+// Includes nothing of the engine: the data builders and the tests read it without linking the scripts.
 #pragma once
 
+#include "scripts/demo/models.h"
 #include "scripts/enemies/brute/actor_manager_model.h"
 #include "scripts/enemies/brute/enemies_fxburst_model.h"
 #include "scripts/enemies/brute/enemies_fxcopy_model.h"
 #include "scripts/enemies/coordination/combat_manager_model.h"
 #include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "scripts/enemies/pursuer/messagerelay_model.h"
-#include "scripts/objects/demobody_model.h"
-#include "scripts/objects/democlock_model.h"
-#include "scripts/objects/demodancer_model.h"
-#include "scripts/objects/demodirector_model.h"
-#include "scripts/objects/demofountain_model.h"
-#include "scripts/objects/demofxcube_model.h"
-#include "scripts/objects/demointerface_model.h"
-#include "scripts/objects/demofxdirector_model.h"
-#include "scripts/objects/demofxprop_model.h"
-#include "scripts/objects/demoprobes_model.h"
-#include "scripts/objects/demoprop_model.h"
-#include "scripts/objects/demotitle_model.h"
-#include "scripts/objects/demostagehand_model.h"
-#include "scripts/objects/demowaypoints_model.h"
 #include "scripts/objects/io_countdowntimer_model.h"
 #include "scripts/player/talvan_model.h"
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
 
 namespace scripts
 {
 
-inline constexpr const ModelDescription* kAllModels[] = {
+inline constexpr const ModelDescription* kSubsystemModels[] = {
     &IO_CountdownTimer::kModel,
     &Enemies_FXCopy::kModel,
     &Enemies_FXBurst::kModel,
@@ -36,24 +28,39 @@ inline constexpr const ModelDescription* kAllModels[] = {
     &Actor_Manager::kModel,
     &Enemies_FightManager::kModel,
     &Combat_Manager::kModel,
-    &DemoProp::kModel,
-    &DemoBody::kCrate,
-    &DemoBody::kBall,
-    &DemoWaypoints::kWalker,
-    &DemoWaypoints::kCamProbe,
-    &DemoFxDirector::kModel,
-    &DemoFxCube::kModel,
-    &DemoFxProp::kModel,
-    &DemoInterface::kModel,
-    &DemoProbes::kProbe,
-    &DemoProbes::kTrigger,
-    &DemoDirector::kModel,
-    &DemoDancer::kModel,
-    &DemoClock::kModel,
-    &DemoFountain::kModel,
-    &DemoTitle::kModel,
-    &DemoStagehand::kModel,
     &Talvan::kModel,
 };
+
+// The two lists one after the other (C arrays or std::arrays of model pointers).
+template <class First, class Second> constexpr auto JoinedModels(const First& first, const Second& second)
+{
+    constexpr auto sizeOf = []<class List>(const List*)
+    {
+        if constexpr (std::is_array_v<List>)
+        {
+            return std::extent_v<List>;
+        }
+        else
+        {
+            return std::tuple_size_v<List>;
+        }
+    };
+    constexpr std::size_t size =
+        sizeOf(static_cast<const First*>(nullptr)) + sizeOf(static_cast<const Second*>(nullptr));
+    std::array<const ModelDescription*, size> all{};
+    std::size_t i = 0;
+    for (const ModelDescription* model : first)
+    {
+        all[i++] = model;
+    }
+    for (const ModelDescription* model : second)
+    {
+        all[i++] = model;
+    }
+    return all;
+}
+
+// Every model the game registers: what the sweeps cover.
+inline constexpr auto kAllModels = JoinedModels(kSubsystemModels, demo::kModels);
 
 } // namespace scripts

@@ -1,6 +1,7 @@
 #include "scripts/all/tables.h"
 
 #include "scripts/camera/surface.h"
+#include "scripts/demo/registry.h"
 #include "scripts/enemies/brute/registry.h"
 #include "scripts/enemies/brute/surface.h"
 #include "scripts/enemies/coordination/registry.h"
@@ -15,7 +16,8 @@ namespace scripts
 
 std::vector<Table> AllTables()
 {
-    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry()};
+    // The demo world's table comes last: the subsystems' rows take their places first.
+    return {objects::Registry(), coordination::Registry(), brute::Registry(), pursuer::Registry(), demo::Registry()};
 }
 
 std::vector<Surface> AllSurfaces()

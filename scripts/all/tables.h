@@ -1,5 +1,5 @@
-// Every script subsystem's registry table, in subsystem order, and the installer the game runs before
-// the AI globals start; every surface table.
+// Every script subsystem's registry table, in subsystem order, then the demo world's; the installer the
+// game runs before the AI globals start; every surface table.
 #pragma once
 
 #include "scripts/kit/registration.h"

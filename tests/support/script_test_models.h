@@ -69,19 +69,6 @@ int bhv_ReadPad();
 inline constexpr const ModelDescription* kTestModels[] = {&kReceiver, &kPadReader};
 
 // What the run and load sweeps cover: every described script model, then the test models.
-inline constexpr auto kSweptModels = []
-{
-    std::array<const ModelDescription*, std::size(scripts::kAllModels) + std::size(kTestModels)> all{};
-    std::size_t i = 0;
-    for (const ModelDescription* model : scripts::kAllModels)
-    {
-        all[i++] = model;
-    }
-    for (const ModelDescription* model : kTestModels)
-    {
-        all[i++] = model;
-    }
-    return all;
-}();
+inline constexpr auto kSweptModels = scripts::JoinedModels(scripts::kAllModels, kTestModels);
 
 } // namespace scene_models

@@ -1,6 +1,6 @@
 #include "tools/demo/demobodies.h"
 
-#include "scripts/objects/demobody_model.h"
+#include "scripts/demo/demobody_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demoscripted.h"
@@ -22,7 +22,7 @@ constexpr uint16_t kSetFrictionFactor = 10010;
 constexpr uint16_t kSetMass = 10022;
 constexpr uint16_t kSetSpeedAcrossGravity = 10043;
 
-// The nodes of the compiled twins (scripts/objects/demobody.cpp).
+// The nodes of the compiled twins (scripts/demo/demobody.cpp).
 AiFunctionFile Initialisation(float speedX)
 {
     AiAssembler a;

@@ -1,4 +1,4 @@
-// The AI of the demo room's two bodies (scripts/objects/demobody_model.h): at its initialisation each
+// The AI of the demo room's two bodies (scripts/demo/demobody_model.h): at its initialisation each
 // makes itself a body, and the ball then moves at (-4, 0, 0) across gravity. The function files carry the
 // nodes of the compiled twins in the full layout.
 #pragma once

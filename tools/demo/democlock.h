@@ -1,10 +1,10 @@
-// The demo's Clock (its description: scripts/objects/democlock_model.h): a text object showing the menu
+// The demo's Clock (its description: scripts/demo/democlock_model.h): a text object showing the menu
 // font through a material of one level, with an AI instance whose track writes the game time in seconds,
 // with one decimal, into string 0 every frame (native 8374). Its AI items are items of the main world's
 // bin.
 #pragma once
 
-#include "scripts/objects/democlock_model.h"
+#include "scripts/demo/democlock_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>

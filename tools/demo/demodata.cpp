@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include <string>
+
 namespace tvm_tools
 {
 namespace
@@ -144,6 +146,20 @@ AiFileSet DemoUniverse()
     AiVariablesFile variables;
     variables.variables = {AiScalar("frames", 33, {0}, 0x10), AiScalar("asked", 33, {0}),
                            AiScalar("listResult", 33, {0}), AiScalar("menuResult", 33, {0})};
+    // The managers' flags at the bytes they write (kDemoUniverseFlags), the bytes between them unused.
+    uint32_t filled = 16;
+    for (const auto& [name, offset] : kDemoUniverseFlags)
+    {
+        AiVariable gap;
+        gap.name = "unused_" + std::to_string(filled);
+        gap.count = (offset - filled) / 4;
+        if (gap.count)
+        {
+            variables.variables.push_back(gap);
+        }
+        variables.variables.push_back(AiScalar(name, 33, {0}));
+        filled = offset + 4;
+    }
     variables.tracks = {kTrack0, kTrack1, kTrack2, 0, 0};
     AiFunctionFile track0;
     track0.nodes = AiAssembler(AiVariableMap(variables)).Var("frames").Op("++").Finish();

@@ -2,6 +2,9 @@
 // down. Written by the project's own archive writers; nothing of it is kept in the repository.
 #pragma once
 
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
 #include "tools/ai/aiwriter.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/archive/namedwriter.h"
@@ -17,10 +20,24 @@ namespace tvm_tools
 std::string DemoLocalSettingsText();
 // "TVMData.BF": the local settings.
 NamedArchive DemoDataArchive();
-// The demo universe AI: its instance key, and the offset of its saved int variable "frames" that its
-// track-0 function adds 1 to.
-inline constexpr uint32_t kDemoUniverseKey = 0x7A000001;
+// The demo universe AI: its instance key (the game-state key, which the scripts resolve to the universe),
+// and the offset of its saved int variable "frames" that its track-0 function adds 1 to.
+inline constexpr uint32_t kDemoUniverseKey = 0xCC00008E;
 inline constexpr uint32_t kDemoFramesOffset = 0;
+// The ints the fight managers raise in the universe, in offset order: the fight manager ready, the actor
+// manager ready and the combat manager present.
+struct DemoUniverseFlag
+{
+    const char* name;
+    uint32_t offset;
+};
+inline constexpr DemoUniverseFlag kDemoUniverseFlags[] = {
+    {"FightManagerReady", scripts::Enemies_FightManager::kUniverseReady.offset},
+    {"ActorManagerReady", scripts::Actor_Manager::kUniverseReady.offset},
+    {"CombatManagerPresent",
+     scripts::CrossOf<std::int32_t>(scripts::Combat_Manager::kWrites, "CombatManagerPresent").offset}};
+static_assert(kDemoUniverseFlags[0].offset < kDemoUniverseFlags[1].offset &&
+              kDemoUniverseFlags[1].offset < kDemoUniverseFlags[2].offset);
 // The universe's track 1 waits a second, then traces the frame count through the world native.
 inline constexpr uint16_t kDemoWaitNative = 7100;
 inline constexpr uint16_t kDemoTraceNative = 8005;
@@ -31,15 +48,14 @@ inline constexpr uint16_t kDemoJumpIfSet = 2305;
 // With the start list it sends menu message 4 (the first menu page) through the menu-message native.
 inline constexpr uint16_t kDemoMenuMessageNative = 16186;
 inline constexpr int32_t kDemoFirstMenuMessage = 4;
-// "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model, variables and function in
-// the universe key's bin, streamed layout; every key in the FAT too).
+// "Talvan.bf": the description record, the start world (startworld.h) and the universe AI (instance, model,
+// variables and function in the universe key's bin, streamed layout; every key in the FAT too).
 BigArchive DemoEngineArchive(const std::vector<uint32_t>& startWorlds = {kDemoFirstWorld, kDemoMainWorld});
 
 // Writes into the folder (made when missing): "TVMData.BF", "Talvan.bf", the four sound archive files
 // "Sound/Sound.BIG", "Sound/Sound.FAT" (the demo's sound project, demosound.h), "Sound/SoundLocal.BIG" and
-// "Sound/SoundLocal.FAT" (empty), "Hardware.INI", the three menu packages in "Menu" and the empty profile folder
-// "TVMSBProfiles". Throws std::runtime_error when
-// a file cannot be written.
+// "Sound/SoundLocal.FAT" (empty), "Hardware.INI", the three menu packages in "Menu" and the empty profile
+// folder "TVMSBProfiles". Throws std::runtime_error when a file cannot be written.
 void WriteDemoDataSet(const std::filesystem::path& folder);
 
 } // namespace tvm_tools

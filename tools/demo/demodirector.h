@@ -1,4 +1,4 @@
-// The demo's Spinner scene (the Director's description: scripts/objects/demodirector_model.h).
+// The demo's Spinner scene (the Director's description: scripts/demo/demodirector_model.h).
 // "Spinner" shows the demo cube's graphic object and material at (6, -6, 1) and carries one looping track
 // of two AI-call events of a second each: the first moves it up by 1 and turns it by a quarter turn about
 // the world's z axis, the second moves it down by 1 and turns it on; both scaled by the frame's share of
@@ -11,7 +11,7 @@
 // prints through native 8005 under world 50. Its AI items are items of the main world's bin.
 #pragma once
 
-#include "scripts/objects/demodirector_model.h"
+#include "scripts/demo/demodirector_model.h"
 #include "tools/archive/eventtrackwriter.h"
 #include "tools/archive/worldwriter.h"
 #include "tools/demo/democube.h"

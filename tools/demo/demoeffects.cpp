@@ -1,7 +1,7 @@
 #include "tools/demo/demoeffects.h"
 
-#include "scripts/objects/demofxcube_model.h"
-#include "scripts/objects/demofxprop_model.h"
+#include "scripts/demo/demofxcube_model.h"
+#include "scripts/demo/demofxprop_model.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democube.h"
 #include "tools/demo/demotextures.h"

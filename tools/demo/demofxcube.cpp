@@ -1,6 +1,6 @@
 #include "tools/demo/demofxcube.h"
 
-#include "scripts/objects/demofxcube_model.h"
+#include "scripts/demo/demofxcube_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demofxrig.h"

@@ -1,7 +1,7 @@
 // The demo's world-space effects: the "effects materials" object, whose material lists five small
 // generated textures (0 soft puff, 1 flare, 2 spark dot, 3 bolt strip, 4 ribbon gradient), and the effects
 // cube, whose AI track sets off an explosion at the cube every 3 s with those sub-materials and runs the
-// cube's puffs, streaks and beam (scripts/objects/demofxcube_model.h).
+// cube's puffs, streaks and beam (scripts/demo/demofxcube_model.h).
 #pragma once
 
 #include "tools/archive/worldwriter.h"

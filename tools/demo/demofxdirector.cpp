@@ -1,6 +1,6 @@
 #include "tools/demo/demofxdirector.h"
 
-#include "scripts/objects/demofxdirector_model.h"
+#include "scripts/demo/demofxdirector_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demoscripted.h"

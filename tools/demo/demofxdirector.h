@@ -1,5 +1,5 @@
 // The demo's FX Director: an object without a visual whose AI track 0 plays the timeline of screen effects
-// its model description gives (scripts/objects/demofxdirector_model.h), counted in frames from the first
+// its model description gives (scripts/demo/demofxdirector_model.h), counted in frames from the first
 // one its world runs. Its AI items are items of the main world's bin, under the description's keys.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "tools/demo/demofxprop.h"
 
-#include "scripts/objects/demofxprop_model.h"
+#include "scripts/demo/demofxprop_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demofxrig.h"

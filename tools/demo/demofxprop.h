@@ -1,5 +1,5 @@
 // The demo's moving prop as an effects owner: the prop's ".gao" with an AI instance of the model DemoFxProp
-// (scripts/objects/demofxprop_model.h), whose track runs the prop's fountain, ribbon, exhaust and bolt,
+// (scripts/demo/demofxprop_model.h), whose track runs the prop's fountain, ribbon, exhaust and bolt,
 // and its AI items.
 #pragma once
 

@@ -1,8 +1,8 @@
-// The interpreted twin of an effect rig (scripts/objects/demofxrig.h): the nodes that run each step of the
+// The interpreted twin of an effect rig (scripts/demo/demofxrig.h): the nodes that run each step of the
 // table in its frames, in table order, after the track has counted its frame in "frames".
 #pragma once
 
-#include "scripts/objects/demofxrig.h"
+#include "scripts/demo/demofxrig.h"
 #include "tools/ai/aiassembler.h"
 
 #include <cstdint>

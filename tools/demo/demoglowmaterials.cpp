@@ -1,6 +1,6 @@
 #include "tools/demo/demoglowmaterials.h"
 
-#include "scripts/objects/demofxrig.h"
+#include "scripts/demo/demofxrig.h"
 
 namespace tvm_tools
 {

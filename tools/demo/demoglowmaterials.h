@@ -1,6 +1,6 @@
 // The demo's glow materials: an object whose visual's material lists eight soft discs, each of its own size
 // and colour. The layered glow draws its nine layers with sub-materials 0 to 4; the light burst, the axis
-// glow and the motion tracer take one each after them (scripts/objects/demofxrig.h).
+// glow and the motion tracer take one each after them (scripts/demo/demofxrig.h).
 #pragma once
 
 #include "tools/archive/worldwriter.h"

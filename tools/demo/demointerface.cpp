@@ -1,6 +1,6 @@
 #include "tools/demo/demointerface.h"
 
-#include "scripts/objects/demointerface_model.h"
+#include "scripts/demo/demointerface_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/demo/demominimap.h"

@@ -1,6 +1,6 @@
 // The demo's interface: the "interface materials" object, whose material lists one solid colour per
 // interface sub-material (bar, fill, flash, state icons 0 to 3, radial, image), and the interface cube,
-// drawn with that list, whose AI track builds the screen's gauges (scripts/objects/demointerface_model.h).
+// drawn with that list, whose AI track builds the screen's gauges (scripts/demo/demointerface_model.h).
 #pragma once
 
 #include "tools/archive/worldwriter.h"

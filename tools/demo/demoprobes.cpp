@@ -1,6 +1,6 @@
 #include "tools/demo/demoprobes.h"
 
-#include "scripts/objects/demoprobes_model.h"
+#include "scripts/demo/demoprobes_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 #include "tools/ai/aiwriter.h"

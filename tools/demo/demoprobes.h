@@ -1,5 +1,5 @@
 // Two scripted objects of the demo's main world that use the collision natives (their descriptions:
-// scripts/objects/demoprobes_model.h). "Probe" casts a kind-1 ray each frame from (0, -5, 1) along
+// scripts/demo/demoprobes_model.h). "Probe" casts a kind-1 ray each frame from (0, -5, 1) along
 // (0, 10, 0) (include 0x100 on the identity flags) and, when the ray meets an object, moves itself to the
 // last hit point: the inner wall's face at y = -0.5. "Trigger" holds a box zone of id 0 from (-1, -1, 0) to
 // (1, 1, 2) around its position (-5, 5, 0); each frame it tests the crate's position against that zone, and
@@ -7,7 +7,7 @@
 // 8005 under world 49. Their AI items are items of the main world's bin.
 #pragma once
 
-#include "scripts/objects/demoprobes_model.h"
+#include "scripts/demo/demoprobes_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "tools/demo/demoscripted.h"
 
-#include "scripts/objects/demoprop_model.h"
+#include "scripts/demo/demoprop_model.h"
 #include "tools/ai/aiassembler.h"
 #include "tools/ai/aimodeldesc.h"
 

@@ -1,4 +1,4 @@
-// The demo's Stagehand (its description: scripts/objects/demostagehand_model.h) and Cue, the object it
+// The demo's Stagehand (its description: scripts/demo/demostagehand_model.h) and Cue, the object it
 // plays an effect sequence on: Cue's sequence 1 runs its emitter for a second. The emitter names no
 // particle generator: an entry it added would take a key from the generators' shared count, between the
 // Fountain's consecutive ones. Stagehand also grabs the demo's rope through its third knot. Cue is shown
@@ -6,7 +6,7 @@
 // nothing.
 #pragma once
 
-#include "scripts/objects/demostagehand_model.h"
+#include "scripts/demo/demostagehand_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>

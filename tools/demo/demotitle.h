@@ -1,9 +1,9 @@
-// The demo's Title (its description: scripts/objects/demotitle_model.h): a text object out of view, showing
+// The demo's Title (its description: scripts/demo/demotitle_model.h): a text object out of view, showing
 // the menu font through a material of one level, whose track writes the title into its string 0 and makes
 // the screen's cell grid and the title's snapshot. Its AI items are items of the main world's bin.
 #pragma once
 
-#include "scripts/objects/demotitle_model.h"
+#include "scripts/demo/demotitle_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // (8, 8.4, 1.5). Their AI items are items of the main world's bin.
 #pragma once
 
-#include "scripts/objects/demowaypoints_model.h"
+#include "scripts/demo/demowaypoints_model.h"
 #include "tools/archive/worldwriter.h"
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "tools/demo/demofxcube.h"
 #include "tools/demo/demoglowmaterials.h"
 #include "tools/demo/demointerface.h"
+#include "tools/demo/demomanagers.h"
 #include "tools/demo/demotitle.h"
 #include "tools/demo/demofxdirector.h"
 #include "tools/demo/demofxprop.h"
@@ -221,6 +222,8 @@ void AddMainWorld(WorldArchive& archive)
     keys.insert(keys.end(), strands.begin(), strands.end());
     const std::vector<uint32_t> stagehand = AddDemoStagehand(archive);
     keys.insert(keys.end(), stagehand.begin(), stagehand.end());
+    const std::vector<uint32_t> managers = AddDemoManagers(archive, kGraphic, kMaterial);
+    keys.insert(keys.end(), managers.begin(), managers.end());
     AddKeys(archive, objectList, keys, true);
     AddKeys(archive, keyList, {linkedA, linkedB}, false);
     AddKeys(archive, networks, {networkPair, kDemoWaypointNetwork}, true);

@@ -6,7 +6,9 @@
 #include "engine/ai/airesolve.h"
 #include "engine/ai/aiscript.h"
 #include "engine/loading/bigfile.h"
+#include "engine/world/engglobals.h"
 #include "engine/world/gameobject.h"
+#include "platform/addr32.h"
 #include "tests/support/ai_fixture.h"
 #include "tests/support/sound_glue_double/sound_glue_double.h"
 
@@ -61,6 +63,25 @@ TEST_F(ResolveTest, ResolverTable)
     EXPECT_EQ(AI_Res_GetByKey(0x4C000001), nullptr);
     EXPECT_TRUE(AI_IsKindOnlyNode(27));
     EXPECT_FALSE(AI_IsKindOnlyNode(1));
+}
+
+// The universe's own key as an object reference gives the universe's instance (the game-state object);
+// as another kind of reference, or while no universe is loaded, it resolves as any listed key.
+TEST_F(ResolveTest, TheUniversesKeyAsAnObjectGivesTheUniversesInstance)
+{
+    BigArchive archive;
+    archive.items = {{{1, 2, 3, 4}, false}};
+    archive.fatBlocks = {{{0x4C000001, ItemTarget(0)}}};
+    archive.universeKey = 0x4C000001;
+    ASSERT_TRUE(Open(archive));
+    EXPECT_EQ(AI_ResolveKey(40, 0x4C000001), 0xFFFFFFFFu) << "no universe";
+    auto* universe = reinterpret_cast<AI_Instance*>(AI_Alloc(8));
+    ENG_UniverseInstance = universe;
+    EXPECT_EQ(AI_ResolveKey(40, 0x4C000001), ADDR32_FromPtr(universe));
+    EXPECT_EQ(AI_ResolveKey(43, 0x4C000001), 0xFFFFFFFFu);
+    EXPECT_EQ(AI_ResolveKey(40, 0x4C000002), 0x4C000002u);
+    ENG_UniverseInstance = nullptr;
+    MEM_Free(universe);
 }
 
 // A linked reference constant is read as an address, so it follows the variables' rule: a key that names

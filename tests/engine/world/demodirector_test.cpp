@@ -1,7 +1,7 @@
 // The demo's Spinner scene loaded with the start list as the game loads it, with no script table installed:
 // the Director's track nodes play its timeline on Spinner, Moon and the cube, and the Dancer's its actions.
 #include "engine/world/gameobject.h"
-#include "scripts/objects/demodirector_model.h"
+#include "scripts/demo/demodirector_model.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tools/demo/demodancer.h"

@@ -10,9 +10,9 @@
 #include "engine/world/gameobject.h"
 #include "engine/world/world.h"
 #include "engine/world/worldtables.h"
-#include "scripts/objects/demofxcube_model.h"
-#include "scripts/objects/demofxprop_model.h"
-#include "scripts/objects/demotitle_model.h"
+#include "scripts/demo/demofxcube_model.h"
+#include "scripts/demo/demofxprop_model.h"
+#include "scripts/demo/demotitle_model.h"
 
 #include <gtest/gtest.h>
 

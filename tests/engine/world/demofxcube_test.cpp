@@ -1,8 +1,8 @@
 // The demo's effects cube and moving prop loaded with the start list as the game loads them, with no
 // script table installed: the cube's track nodes set off its explosions (demo_checks.h), and both
 // objects' nodes run their effect rigs (demofx_checks.h).
-#include "scripts/objects/demofxcube_model.h"
-#include "scripts/objects/demotitle_model.h"
+#include "scripts/demo/demofxcube_model.h"
+#include "scripts/demo/demotitle_model.h"
 #include "tests/engine/world/demo_checks.h"
 #include "tests/engine/world/demo_fixture.h"
 #include "tests/engine/world/demofx_checks.h"

@@ -1,6 +1,6 @@
 #include "tests/engine/world/modifierdump.h"
 
-#include "scripts/objects/demofxcube_model.h"
+#include "scripts/demo/demofxcube_model.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/demodata.h"
 #include "tools/demo/demoeffects.h"

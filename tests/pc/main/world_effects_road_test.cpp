@@ -5,7 +5,7 @@
 // draw triangle lists; the geometries' ribbon strips are triangle strips, journalled with whatever texture
 // is still bound, so only triangle lists count as effect batches.
 #include "tests/pc/main/game_folder.h"
-#include "scripts/objects/demofxprop_model.h"
+#include "scripts/demo/demofxprop_model.h"
 #include "tests/support/draw_journal_reader.h"
 #include "tools/demo/demofxcube.h"
 

@@ -3,9 +3,9 @@
 // every sample counts as visible), its untested light burst its 32 rays, the Title's cell grid its 3 x 4
 // cells, and the Title's snapshot two triangles a letter from its first frame for 5 s, then no more. The
 // glow materials' discs are each of a size no other texture has, so a draw's texture names what it took.
-#include "scripts/objects/demofxcube_model.h"
-#include "scripts/objects/demofxrig.h"
-#include "scripts/objects/demotitle_model.h"
+#include "scripts/demo/demofxcube_model.h"
+#include "scripts/demo/demofxrig.h"
+#include "scripts/demo/demotitle_model.h"
 #include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/draw_journal_reader.h"

@@ -2,7 +2,7 @@
 // cube's compound element draws its widgets, each with its main draw and its overlay passes in slot order,
 // and the level gauge after it, every frame; the minimap panel draws its levels. The interface atlas's
 // and the minimap's textures are each of their own size, so a draw's texture names what it took.
-#include "scripts/objects/demointerface_model.h"
+#include "scripts/demo/demointerface_model.h"
 #include "tests/pc/main/demo_textures_drawn.h"
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/draw_journal_reader.h"

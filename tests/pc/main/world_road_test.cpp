@@ -7,7 +7,7 @@
 #include "tests/pc/main/game_folder.h"
 #include "tests/support/line_follower.h"
 
-#include "scripts/objects/demofxcube_model.h"
+#include "scripts/demo/demofxcube_model.h"
 #include "tools/archive/bigwriter.h"
 #include "tools/demo/demoactor.h"
 #include "tools/demo/democlock.h"
@@ -225,9 +225,9 @@ std::optional<DumpedObject> DumpedObjectOf(const std::vector<std::string>& f, co
     object.az = std::stof(f[9]);
     object.flags = static_cast<std::uint32_t>(std::stoul(f[10], nullptr, 16));
     // Then, each when present: the track cursor, "a" and the animation, "m" and the modifiers, "t" and the
-    // text (the split drops an empty last field).
+    // text (the split drops an empty last field), "s" and the axis scales.
     std::size_t at = 11;
-    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t")
+    if (f.size() >= at + 2 && f[at] != "a" && f[at] != "m" && f[at] != "t" && f[at] != "s")
     {
         object.event = std::stoi(f[at]);
         object.time = std::stof(f[at + 1]);

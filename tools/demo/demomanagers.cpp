@@ -1,0 +1,117 @@
+#include "tools/demo/demomanagers.h"
+
+#include "scripts/demo/demojoiner_model.h"
+#include "scripts/enemies/brute/actor_manager_model.h"
+#include "scripts/enemies/coordination/combat_manager_model.h"
+#include "scripts/enemies/coordination/enemies_fightmanager_model.h"
+#include "tools/ai/aimodeldesc.h"
+#include "tools/demo/demovisual.h"
+
+namespace tvm_tools
+{
+namespace
+{
+constexpr uint32_t kBase = 0x1000;
+constexpr uint32_t kExtended = 0x2000;
+constexpr uint32_t kAi = 0x20;
+constexpr uint32_t kMessageQueue = 0x8000;
+constexpr uint32_t kVisual = 0x4000;
+
+// Instance keys of the main world's bin; an instance's own variables take the next key.
+constexpr uint32_t kCombatManagerInstance = 0x0E001710;
+constexpr uint32_t kFightManagerInstance = 0x0E001712;
+constexpr uint32_t kActorManagerInstance = 0x0E001714;
+
+// Under the floor, out of the view: only its copies are moved onto the ring.
+constexpr Vec3 kTemplatePlace{0.0f, 0.0f, -5.0f};
+
+// Both layouts of a variables file.
+void AddVariables(WorldArchive& archive, uint32_t key, const AiVariablesFile& variables)
+{
+    archive.Add(key, WrittenItem{LayOutAiVariables(variables, AiLayout::Full).bytes, {}, {}},
+                WrittenItem{LayOutAiVariables(variables, AiLayout::Streamed).bytes, {}, {}});
+}
+
+// The object, then its AI items in the order the loader asks for them: the instance, the model, the
+// instance's own variables, the model's variables and functions (compiled: no nodes).
+void AddModelObject(WorldArchive& archive, uint32_t objectKey, GaoDesc object,
+                    const scripts::ModelDescription& model, uint32_t instanceKey,
+                    const std::vector<AiOverride>& overrides)
+{
+    object.identity |= kBase | kExtended | kAi;
+    object.extended.aiKey = instanceKey;
+    archive.Add(objectKey, WriteGao(object, Form::Direct), WriteGao(object, Form::Streamed));
+    const uint32_t ownKey = overrides.empty() ? 0 : instanceKey + 1;
+    std::vector<uint32_t> instanceRequests = {model.key};
+    if (ownKey)
+    {
+        instanceRequests.push_back(ownKey);
+        AddVariables(archive, ownKey, AiOwnVariablesFromDescription(model, overrides));
+    }
+    archive.Add(instanceKey, WrittenItem{WriteAiInstanceFile(model.key, ownKey), {}, instanceRequests});
+    std::vector<AiModelEntry> entries = {{model.variablesKey, ".ova"}};
+    std::vector<uint32_t> parts = {model.variablesKey};
+    for (const scripts::KeyRow& row : model.keys)
+    {
+        entries.push_back({row.key, ".ofc"});
+        parts.push_back(row.key);
+        archive.Add(row.key, WrittenItem{LayOutAiFunction(AiFunctionFile{}, AiLayout::Full).bytes, {}, {}},
+                    WrittenItem{LayOutAiFunction(AiFunctionFile{}, AiLayout::Streamed).bytes, {}, {}});
+    }
+    archive.Add(model.key, WrittenItem{WriteAiModelFile(entries), {}, parts});
+    AddVariables(archive, model.variablesKey, AiVariablesFromDescription(model));
+}
+
+GaoDesc Manager(const char* name, uint32_t identity)
+{
+    GaoDesc d;
+    d.name = name;
+    d.identity = identity;
+    return d;
+}
+
+GaoDesc ProbeTemplate(uint32_t graphicKey, uint32_t materialKey)
+{
+    GaoDesc d;
+    d.name = "ProbeTemplate";
+    d.identity = kBase | kVisual;
+    d.matrix = Translation(kTemplatePlace.x, kTemplatePlace.y, kTemplatePlace.z);
+    // The axis scales (m[i][3]) with the scale flag, as the engine keeps them.
+    constexpr uint32_t kScaleFlag = 0x08;
+    for (int row = 0; row < 3; ++row)
+    {
+        d.matrix.m[static_cast<std::size_t>(row * 4 + 3)] = kDemoProbeScale;
+    }
+    d.matrix.flags |= kScaleFlag;
+    const float half = 0.5f * kDemoProbeScale;
+    d.volume = {Vec3{-half, -half, -half}, Vec3{half, half, half}};
+    d.visual.graphicKey = graphicKey;
+    d.visual.materialKey = materialKey;
+    d.visual.flags = kDemoVisualFlags;
+    return d;
+}
+} // namespace
+
+std::vector<uint32_t> AddDemoManagers(WorldArchive& archive, uint32_t graphicKey, uint32_t materialKey)
+{
+    namespace combat = scripts::Combat_Manager;
+    namespace fight = scripts::Enemies_FightManager;
+    namespace actors = scripts::Actor_Manager;
+    namespace joiner = scripts::DemoJoiner;
+    archive.Add(kDemoProbeTemplate, WriteGao(ProbeTemplate(graphicKey, materialKey), Form::Direct),
+                WriteGao(ProbeTemplate(graphicKey, materialKey), Form::Streamed));
+    // The slot count, ring radius and spread, attack limit, start flag, turn value and debug flag start as
+    // the description gives them; the probe template is the demo's.
+    AddModelObject(archive, combat::kObjectKey, Manager("Combat_Manager", kMessageQueue), combat::kModel,
+                   kCombatManagerInstance, {{"mo_ProbeTemplate", kDemoProbeTemplate}});
+    AddModelObject(archive, fight::kObjectKey, Manager("Enemies_FightManager", kMessageQueue), fight::kModel,
+                   kFightManagerInstance, {});
+    AddModelObject(archive, actors::kObjectKey, Manager("Actor_Manager", 0), actors::kModel,
+                   kActorManagerInstance, {});
+    AddModelObject(archive, joiner::kObjectKey, Manager("Joiner", 0), joiner::kModel, joiner::kInstanceKey,
+                   {});
+    return {kDemoProbeTemplate, combat::kObjectKey, fight::kObjectKey, actors::kObjectKey,
+            joiner::kObjectKey};
+}
+
+} // namespace tvm_tools
