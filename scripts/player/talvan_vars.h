@@ -86,5 +86,9 @@ inline constexpr auto mv_ClimbFrameTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbF
 inline constexpr auto mv_ClimbFrameDir = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameDir");
 inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMoveProgress");
 inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress");
+// The combo actions' three sections (talvan_comboactions.h reads them by the table's index).
+inline constexpr auto mai_ComboActions = RunOf<std::int32_t>(kVars, "mai_ComboActions");
+inline constexpr auto mai_ComboActionsTimePower = RunOf<std::int32_t>(kVars, "mai_ComboActionsTimePower");
+inline constexpr auto mai_ComboActionsCarry = RunOf<std::int32_t>(kVars, "mai_ComboActionsCarry");
 
 } // namespace scripts::Talvan

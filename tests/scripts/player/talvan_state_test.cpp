@@ -177,6 +177,20 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_Movement"), state == 3 ? 0 : 2);
         EXPECT_EQ(LoggedNames(), std::vector<std::string>{"fn_GetStickAngle"});
     }
+    // Straight up: no turn, and the turn starts from the direction itself rather than an older one.
+    setVar<std::int32_t>(m_player, "mi_State", 3);
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    setVar<MATH_Vector>(m_player, "mv_TurnStart", {5.0f, 5.0f, 5.0f});
+    std::int32_t out = -1;
+    Talvan::fn_FaceDirectionInWait(m_ref, &out, {0.0f, 0.0f, 1.0f});
+    MATH_Vector s{};
+    AI_Obj_GetSight(m_player, &s);
+    EXPECT_NEAR(s.y, 1.0f, 1e-5f);
+    const MATH_Vector start = var<MATH_Vector>(m_player, "mv_TurnStart");
+    EXPECT_EQ(start.x, 0.0f);
+    EXPECT_EQ(start.y, 0.0f);
+    EXPECT_EQ(start.z, 1.0f);
+    EXPECT_EQ(var<MATH_Vector>(m_player, "mv_TurnTarget").z, 1.0f);
 }
 
 TEST_F(TalvanStateTest, FreeOnlyWithInputAndOutsideTheExcludedActionsStatesAndSteps)
