@@ -236,7 +236,7 @@ void ScriptTest::PlayInput(std::vector<InputFrame> frames)
     m_inputStart = m_frame;
 }
 
-OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
+OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events, std::uint32_t extraFlags)
 {
     const std::uint32_t instanceKey = InstanceKeyOf(model);
     AI_Instance* loaded = LoadedInstance(instanceKey, model.name);
@@ -252,7 +252,7 @@ OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool e
         m_instances.push_back(instance);
     }
     m_firstActors.push_back(instanceKey);
-    OBJ_GameObject* object = Object(instance);
+    OBJ_GameObject* object = Object(instance, extraFlags);
     AI_Msg_EnableReceive(object);
     List(object);
     m_models[object] = &model;

@@ -1,9 +1,13 @@
-// A scene with the player model and one player actor in it, for the player procedures' tests.
+// A scene with the player model and one player actor in it, for the player procedures' tests. A test
+// that needs more sets, before SetUp, the models the scene holds besides the player's and the identity
+// flags of the player's further parts.
 #pragma once
 
 #include "scripts/kit/objref.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
+
+#include <vector>
 
 class TalvanTest : public ScriptTest
 {
@@ -11,12 +15,16 @@ protected:
     void SetUp() override
     {
         ScriptTest::SetUp();
-        OpenScene({&scripts::Talvan::kModel});
-        m_player = Actor(scripts::Talvan::kModel);
+        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel};
+        models.insert(models.end(), m_otherModels.begin(), m_otherModels.end());
+        OpenScene(models);
+        m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
     }
 
+    std::vector<const scripts::ModelDescription*> m_otherModels;
+    std::uint32_t m_playerFlags = 0;
     OBJ_GameObject* m_player = nullptr;
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;

@@ -221,6 +221,18 @@ TEST_F(TalvanStateTest, FreeOnlyWithInputAndOutsideTheExcludedActionsStatesAndSt
         EXPECT_EQ(out, 0) << c.variable << ' ' << c.value;
         setVar<std::int32_t>(m_player, c.variable, before);
     }
+    // The player has no action kit, so its action reads as none: each loop action set to it excludes it.
+    const std::int32_t action = AI_Act_GetAction(m_player);
+    for (const char* loop : {"mi_LoopActionA", "mi_LoopActionB", "mi_LoopActionC"})
+    {
+        const std::int32_t before = var<std::int32_t>(m_player, loop);
+        setVar<std::int32_t>(m_player, loop, action);
+        Talvan::fnb_IsFree(m_ref, &out);
+        EXPECT_EQ(out, 0) << loop;
+        setVar<std::int32_t>(m_player, loop, before);
+    }
+    Talvan::fnb_IsFree(m_ref, &out);
+    EXPECT_EQ(out, 1);
     AI_Time_StartRealTimer(37, 0.3f);
     Talvan::fnb_IsFree(m_ref, &out);
     EXPECT_EQ(out, 0) << "input lock running";
@@ -326,6 +338,7 @@ TEST_F(TalvanStateTest, TheLockIsReleasedOnceTrackTwoRunsTheLockedBehaviour)
 TEST_F(TalvanStateTest, TheInputGateAnswersNothingWhileTheLockTimerRuns)
 {
     TIM_Clock.realTimeSeconds = 50.0f;
+    TIM_Clock.gameTimeSeconds = 5.0f;
     setVar<std::int32_t>(m_player, "mi_StickQuadrant", 3);
     setVar<std::int32_t>(m_player, "mi_StickWorldQuadrant", 1);
     setVar<std::int32_t>(m_player, "mi_LastStickQuadrant", 3);
@@ -344,9 +357,15 @@ TEST_F(TalvanStateTest, TheInputGateAnswersNothingWhileTheLockTimerRuns)
         Talvan::fn_WasButtonPressedWithin(m_ref, &out[7], 0, 4, 100.0f);
         return out;
     };
-    // At a tenth of the speed: 0.05 real seconds ago is within a 0.1-s window.
+    // At a tenth of the speed: 0.05 real seconds ago is within a 0.1-s window and outside a 0.01-s one,
+    // however little the game clock moved.
     AI_Time_SetTimeScale(0.1f);
     EXPECT_EQ(answers(), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 1, 1, 0}));
+    std::int32_t within = -1;
+    Talvan::fn_WasButtonPressedWithin(m_ref, &within, 0, 2, 0.01f);
+    EXPECT_EQ(within, 0);
+    Talvan::fn_IsStickQuadrantEnteredWithin(m_ref, &within, 0.01f, 3);
+    EXPECT_EQ(within, 0);
     AI_Time_StartRealTimer(37, 0.3f);
     EXPECT_EQ(answers(), std::vector<std::int32_t>(8, 0));
     AI_Time_StopTimer(37);
