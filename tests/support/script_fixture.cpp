@@ -101,6 +101,7 @@ void ScriptTest::SetUp()
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     std::vector<scripts::Table> tables = scripts::AllTables();
     tables.push_back(kTestModelRows);
+    tables.push_back(m_testRows);
     m_guard = std::make_unique<AiScriptGuard>(scripts::PlaceRows(tables));
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/kit/description.h"
+#include "scripts/kit/registration.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/ai_run_fixture.h"
 #include "tests/support/script_driver.h"
@@ -105,6 +106,9 @@ protected:
     std::uint32_t Offset(OBJ_GameObject* object, const char* name);
 
     const std::vector<ReceivedMessage>& Received() const;
+    // Rows of test functions installed beside the game's, when set before SetUp: a scene that holds a
+    // described model with their keys links its instances to them.
+    std::vector<scripts::Row> m_testRows;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
 
