@@ -7,7 +7,22 @@
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
 
+#include <cstdint>
 #include <vector>
+
+// The player's slots that other models read or write, with the type they use there.
+struct TalvanSlot
+{
+    std::uint32_t offset;
+    std::uint16_t type;
+};
+inline constexpr TalvanSlot kSlotsOtherModelsUse[] = {
+    {24, scripts::type::Int},     {136, scripts::type::Int},    {232, scripts::type::Int},
+    {500, scripts::type::Int},    {1604, scripts::type::Int},   {1056, scripts::type::Object},
+    {1304, scripts::type::Float}, {2392, scripts::type::Float}, {3084, scripts::type::Float},
+    {4488, scripts::type::Float}, {4972, scripts::type::Float}, {4492, scripts::type::Float},
+    {2708, scripts::type::Int},   {4976, scripts::type::Int},
+};
 
 class TalvanTest : public ScriptTest
 {

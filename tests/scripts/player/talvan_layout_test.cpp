@@ -2,6 +2,7 @@
 // on lie where and as they are described, the reinterpretations are declared aliases over the bytes of
 // another row, and the effect-ramp group has bytes of its own.
 #include "scripts/player/talvan_model.h"
+#include "tests/scripts/player/talvan_fixture.h"
 #include "tools/ai/aimodeldesc.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,7 @@ const VarRow* At(std::uint32_t offset)
 
 TEST(TalvanLayout, SlotsOtherModelsUseHaveTheirTypes)
 {
-    const struct
-    {
-        std::uint32_t offset;
-        std::uint16_t type;
-    } cases[] = {
-        {24, type::Int},     {136, type::Int},    {232, type::Int},    {500, type::Int},    {1604, type::Int},
-        {1056, type::Object}, {1304, type::Float}, {2392, type::Float}, {3084, type::Float}, {4488, type::Float},
-        {4972, type::Float}, {4492, type::Float}, {2708, type::Int},   {4976, type::Int},
-    };
-    for (const auto& c : cases)
+    for (const TalvanSlot& c : kSlotsOtherModelsUse)
     {
         const VarRow* row = At(c.offset);
         ASSERT_NE(row, nullptr) << c.offset;
