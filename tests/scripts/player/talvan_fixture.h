@@ -8,7 +8,23 @@
 #include "tests/support/script_fixture.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
+
+// A model of one int beside the player's in a test's scene: the model of an actor the player meets, or
+// the holder of function files under the player's keys.
+inline constexpr scripts::VarRow kOneWordVars[] = {{"unused", scripts::type::Int, 0}};
+constexpr scripts::ModelDescription OneWordModel(const char* name, std::uint32_t key, std::uint32_t variablesKey,
+                                                 std::span<const scripts::KeyRow> keys = {})
+{
+    return {.name = name,
+            .key = key,
+            .variablesKey = variablesKey,
+            .blockSize = 4,
+            .vars = kOneWordVars,
+            .keys = keys,
+            .data = {}};
+}
 
 // The player's slots that other models read or write, with the type they use there.
 struct TalvanSlot

@@ -57,16 +57,9 @@ int Elsewhere()
     return 1000;
 }
 
-constexpr VarRow kOneWord[] = {{"unused", type::Int, 0}};
 constexpr KeyRow kHookKeys[] = {{kBehaviourKey, "the behaviour"}, {kEnterKey, "enter"}, {kLeaveKey, "leave"}};
-// The archive's function files under the player's keys.
-constexpr ModelDescription kHookFunctions = {.name = "HookFunctions",
-                                             .key = kOwnKeyFirst + 0x72,
-                                             .variablesKey = kOwnVariablesFirst + 0x72,
-                                             .blockSize = 4,
-                                             .vars = kOneWord,
-                                             .keys = kHookKeys,
-                                             .data = {}};
+constexpr ModelDescription kHookFunctions =
+    OneWordModel("HookFunctions", kOwnKeyFirst + 0x72, kOwnVariablesFirst + 0x72, kHookKeys);
 
 class TalvanHooksTest : public TalvanTest
 {

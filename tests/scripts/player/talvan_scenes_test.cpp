@@ -99,15 +99,9 @@ int Upkeep()
     return 1000;
 }
 
-constexpr VarRow kOneWord[] = {{"unused", type::Int, 0}};
 constexpr KeyRow kOrientKey[] = {{Talvan::kOrientToObjectKey, "f"}};
-constexpr ModelDescription kSceneFunctions = {.name = "SceneFunctions",
-                                              .key = kOwnKeyFirst + 0x73,
-                                              .variablesKey = kOwnVariablesFirst + 0x73,
-                                              .blockSize = 4,
-                                              .vars = kOneWord,
-                                              .keys = kOrientKey,
-                                              .data = {}};
+constexpr ModelDescription kSceneFunctions =
+    OneWordModel("SceneFunctions", kOwnKeyFirst + 0x73, kOwnVariablesFirst + 0x73, kOrientKey);
 
 class TalvanSharedScene : public TalvanTest
 {

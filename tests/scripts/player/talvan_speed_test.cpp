@@ -15,22 +15,9 @@ using namespace scripts;
 
 namespace
 {
-constexpr VarRow kOneWord[] = {{"mi_Word", type::Int, 0}};
 // An enemy of the model the player is pushed away from, and a model it is not.
-constexpr ModelDescription kPusher = {.name = "Pusher",
-                                      .key = 0x0A000691,
-                                      .variablesKey = kOwnVariablesFirst + 0x70,
-                                      .blockSize = 4,
-                                      .vars = kOneWord,
-                                      .keys = {},
-                                      .data = {}};
-constexpr ModelDescription kBystander = {.name = "Bystander",
-                                         .key = kOwnKeyFirst + 0x71,
-                                         .variablesKey = kOwnVariablesFirst + 0x71,
-                                         .blockSize = 4,
-                                         .vars = kOneWord,
-                                         .keys = {},
-                                         .data = {}};
+constexpr ModelDescription kPusher = OneWordModel("Pusher", 0x0A000691, kOwnVariablesFirst + 0x70);
+constexpr ModelDescription kBystander = OneWordModel("Bystander", kOwnKeyFirst + 0x71, kOwnVariablesFirst + 0x71);
 
 class TalvanSpeedTest : public TalvanTest
 {
