@@ -1,7 +1,10 @@
 #include "scripts/player/surface.h"
 
+#include "platform/addr32.h"
+#include "scripts/kit/vars.h"
 #include "scripts/player/talvan.h"
 #include "scripts/player/talvan_roomsearch.h"
+#include "scripts/player/talvan_vars.h"
 
 #include <iterator>
 
@@ -21,6 +24,18 @@ ObjRef R(ObjRef actor, int k)
 {
     const ObjRef references[] = {kNoObject, kMainActor, kSecondSlot, kNotLoaded, actor};
     return references[static_cast<unsigned>(k) % std::size(references)];
+}
+
+// A behaviour as the player's data names one: on odd k, the function word of a player's locked behaviour
+// (0 or a function, as the block holds it); none otherwise.
+AI_Function* Behaviour(ObjRef actor, int k)
+{
+    const AI_Instance* instance = InstanceOf(actor);
+    if (k % 2 == 0 || !IsOfModel(instance, kModel))
+    {
+        return nullptr;
+    }
+    return ADDR32_ToPtrAs<AI_Function>(Get(instance, mp_LockedBehaviour));
 }
 
 float F(int k)
@@ -174,9 +189,9 @@ constexpr SurfaceRow kRows[] = {
          fn_GetTimerLeft(a, &out, I(k));
      }},
     {"Talvan::fn_SetState", [](ObjRef a, int k) { fn_SetState(a, I(k)); }},
-    {"Talvan::fn_SwitchBehaviour", [](ObjRef a, int) { fn_SwitchBehaviour(a, nullptr); }},
-    {"Talvan::fn_SwitchCurrentTrack", [](ObjRef a, int) { fn_SwitchCurrentTrack(a, nullptr); }},
-    {"Talvan::fn_ForceBehaviour", [](ObjRef a, int) { fn_ForceBehaviour(a, nullptr); }},
+    {"Talvan::fn_SwitchBehaviour", [](ObjRef a, int k) { fn_SwitchBehaviour(a, Behaviour(a, k)); }},
+    {"Talvan::fn_SwitchCurrentTrack", [](ObjRef a, int k) { fn_SwitchCurrentTrack(a, Behaviour(a, k)); }},
+    {"Talvan::fn_ForceBehaviour", [](ObjRef a, int k) { fn_ForceBehaviour(a, Behaviour(a, k)); }},
     {"Talvan::fn_LeaveGroundDefault",
      [](ObjRef a, int k) { fn_LeaveGroundDefault(a, I(k), I(k + 1), I(k + 2), I(k + 3), I(k + 4), I(k + 5), I(k + 6)); }},
     {"Talvan::fn_SetWeaponState", [](ObjRef a, int k) { fn_SetWeaponState(a, I(k)); }},
@@ -248,7 +263,7 @@ constexpr SurfaceRow kRows[] = {
      }},
     {"Talvan::fn_StampActionTime", [](ObjRef a, int) { fn_StampActionTime(a); }},
     {"Talvan::fn_SetGrabPoint", [](ObjRef a, int k) { fn_SetGrabPoint(a, HostileVector(k)); }},
-    {"Talvan::fn_GotoBehaviour", [](ObjRef a, int k) { fn_GotoBehaviour(a, nullptr, I(k), I(k + 1), I(k + 2)); }},
+    {"Talvan::fn_GotoBehaviour", [](ObjRef a, int k) { fn_GotoBehaviour(a, Behaviour(a, k), I(k), I(k + 1), I(k + 2)); }},
     {"Talvan::fnb_IsOnCarrier",
      [](ObjRef a, int)
      {

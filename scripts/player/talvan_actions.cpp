@@ -73,7 +73,7 @@ void fn_SetAnimFrequency(ObjRef actor, std::int32_t player, float frequency)
         Diag_Hook("Frequency was too high !!! clamped to 255.", {frequency});
         frequency = 255.0f;
     }
-    else if (frequency < 1.0f)
+    else if (!(frequency >= 1.0f)) // a frequency that is not a number is too low as well
     {
         Diag_Hook("Frequency was too low !!! clamped to 1.", {frequency});
         frequency = 1.0f;

@@ -30,7 +30,8 @@ void fn_GetRealTimeRatio(ObjRef actor, float* out, float start, float duration)
         return;
     }
     const float r = (AI_Time_GetRealTime() - start) / duration;
-    *out = r > 1.0f ? 1.0f : r < 0.0f ? 0.0f : r;
+    // A ratio that is not a number (a start or duration that is not one) counts as not begun.
+    *out = r > 1.0f ? 1.0f : !(r >= 0.0f) ? 0.0f : r;
 }
 
 void fn_StartRealTimer(ObjRef actor, std::int32_t timer, float duration)

@@ -2,7 +2,10 @@
 // scripts. Where both halves name a slot, the name here is the one the block's compiled functions use;
 // slots that each half reads as another type are alias rows over the same bytes, and each half reads
 // them as its own code says. Arrays are plain runs where the scripts index fixed slots, AI arrays (a
-// dimension word, then the elements) where the data fills them. The effect-ramp group has bytes of its
+// dimension word, then the elements) where the data fills them; the two-dimensional tables are AI arrays
+// whose header holds the row count, then the column count. The combo actions are one table in three
+// sections far apart (nodes from index 0, 84 and 206): each section is a run of its own over its bytes,
+// and ComboAction maps the table's index onto them. The effect-ramp group has bytes of its
 // own after the last shared slot: at the bytes first given to it, a ramp would overwrite the grab
 // quarter, the attack sector and two live vectors of the other half.
 #pragma once
@@ -45,6 +48,12 @@ inline constexpr std::uint32_t kJumpParamWords[] = {W(1.0f), W(1.0f)};
 inline constexpr std::uint32_t kNoActionPair[] = {Word(-2), Word(-2)};
 inline constexpr std::uint32_t kFreeSlotPair[] = {Word(-1), Word(-1)};
 inline constexpr std::uint32_t kFreeQueueWords[] = {Word(-1), Word(-1), Word(-1), Word(-1), Word(-1), Word(-1)};
+// Every combo node of the three sections starts without an action.
+inline constexpr std::uint32_t kNoComboAction[] = {
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+    Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2), Word(-2),
+};
 } // namespace layout
 
 inline constexpr VarRow kVars[] = {
@@ -401,7 +410,7 @@ inline constexpr VarRow kVars[] = {
     {"mv_Foot2GroundNormal", type::Vector, 2476},
     {"mv_EntryStartSight", type::Vector, 2488},
     {"mai_WeaponSlotValue", type::Int, 2504, Storage::PlainRun, 8},
-    {"mai_FightMoveTable2", type::Int, 2536, Storage::PlainRun, 12},
+    {"mai_FightMoveTable2", type::Int, 2536, Storage::AiArray, 12, 0, 0, false, {4, 3}},
     {"mf_ShieldAnimRateMax", type::Float, 2592},
     {"mi_WaveValueL2", type::Int, 2596},
     {"mi_SavedMode", type::Int, 2612},
@@ -409,12 +418,12 @@ inline constexpr VarRow kVars[] = {
     {"mf_Hand2Contact", type::Float, 2620},
     {"mf_StickAmountCopy", type::Float, 2624},
     {"mf_StickAngle", type::Float, 2628},
-    {"mai_HighVaultActions", type::Int, 2632, Storage::PlainRun, 18},
+    {"mai_HighVaultActions", type::Int, 2632, Storage::AiArray, 16, 0, 0, false, {4, 4}},
     {"mi_HangAction144", type::Int, 2704},
     {"mi_Power", type::Int, 2708},
     {"mi_PoleTurnA", type::Int, 2712},
     {"mv_StrandEntry", type::Vector, 2716},
-    {"mai_FightMoveTable", type::Int, 2728, Storage::PlainRun, 12},
+    {"mai_FightMoveTable", type::Int, 2728, Storage::AiArray, 12, 0, 0, false, {4, 3}},
     {"mai_SpecialMoveActions2", type::Int, 2788, Storage::PlainRun, 4},
     {"mf_ChargeMinTime", type::Float, 2804},
     {"mai_GrabAttackActions", type::Int, 2812, Storage::PlainRun, 4},
@@ -435,7 +444,7 @@ inline constexpr VarRow kVars[] = {
     {"mi_PoleAction11", type::Int, 3024},
     {"mi_AttackQueueSize", type::Int, 3028, Storage::Scalar, 1, 0, layout::Word(6)},
     {"mai_SpecialMoveActions", type::Int, 3036, Storage::PlainRun, 4},
-    {"mai_ComboTreeCarry", type::Int, 3052, Storage::PlainRun, 6},
+    {"mai_ComboTreeCarry", type::Int, 3052, Storage::AiArray, 6, 0, 0, false, {3, 2}},
     {"mf_SlowMotionElapsed", type::Float, 3084},
     {"mf_TargetJumpNear", type::Float, 3088},
     {"mv_Foot1GroundNormal", type::Vector, 3092},
@@ -480,8 +489,8 @@ inline constexpr VarRow kVars[] = {
     {"mv_StickDir", type::Vector, 3408},
     {"mb_Button4Used", type::Int, 3420},
     {"mai_MoveActions", type::Int, 3424, Storage::AiArray, 9, 0, 0, false, {3, 3}},
-    {"mai_GrabFinishActions", type::Int, 3468, Storage::PlainRun, 26},
-    {"mai_WallAttackActions", type::Int, 3572, Storage::PlainRun, 8},
+    {"mai_GrabFinishActions", type::Int, 3468, Storage::AiArray, 24, 0, 0, false, {4, 6}},
+    {"mai_WallAttackActions", type::Int, 3572, Storage::AiArray, 8, 0, 0, false, {4, 2}},
     {"mi_HangAction141", type::Int, 3612},
     {"mi_HangAction153", type::Int, 3616},
     {"mi_PoleTurnActionA", type::Int, 3620},
@@ -519,8 +528,8 @@ inline constexpr VarRow kVars[] = {
     {"mi_PadIndex", type::Int, 4280},
     {"mv_EntryEndSight", type::Vector, 4284},
     {"mf_ThrowPowerFull", type::Float, 4296},
-    {"mai_ComboActions", type::Int, 4304, Storage::PlainRun, 27},
-    {"mai_GrabActions", type::Int, 4412, Storage::PlainRun, 18},
+    {"mai_ComboActions", type::Int, 4304, Storage::PlainRun, 27, 0, 0, false, {}, layout::kNoComboAction},
+    {"mai_GrabActions", type::Int, 4412, Storage::AiArray, 16, 0, 0, false, {4, 4}},
     {"mb_GrabAbort", type::Int, 4484},
     {"mf_SlowMotionDuration", type::Float, 4488},
     {"mf_TimePowerDuration", type::Float, 4492},
@@ -535,13 +544,15 @@ inline constexpr VarRow kVars[] = {
     {"mi_PowerMax", type::Int, 4552},
     {"mi_PoleControlMode", type::Int, 4556},
     {"mi_PoleAction06", type::Int, 4560},
-    {"mai_CounterMoveTable", type::Int, 4564, Storage::PlainRun, 12},
+    {"mai_CounterMoveTable", type::Int, 4564, Storage::AiArray, 12, 0, 0, false, {4, 3}},
     {"mi_SlowMotionMode", type::Int, 4620},
     {"mb_TimePowerOn", type::Int, 4624},
     {"mf_TimePowerStartTime", type::Float, 4628},
     {"mf_TimePowerMinScale", type::Float, 4632},
+    {"mai_ComboActionsTimePower", type::Int, 4640, Storage::PlainRun, 7, 0, 0, false, {},
+     std::span(layout::kNoComboAction).first(7)},
     {"mi_Shape", type::Int, 4668},
-    {"mai_CheatSequences", type::Int, 4672, Storage::PlainRun, 45},
+    {"mai_CheatSequences", type::Int, 4672, Storage::AiArray, 45, 0, 0, false, {5, 9}},
     {"mi_DeferredWallKind", type::Int, 4860},
     {"mi_SaveRecordId", type::Int, 4864, Storage::Scalar, 1, 0, layout::Word(-1)},
     {"mb_FootPlacementOn", type::Int, 4868},
@@ -554,7 +565,7 @@ inline constexpr VarRow kVars[] = {
     {"mi_DeathCause", type::Int, 4908},
     {"mi_PoleTurnB", type::Int, 4912},
     {"mi_PoleAttackAction", type::Int, 4916},
-    {"maf_BladeSegment", type::Float, 4920, Storage::PlainRun, 6},
+    {"maf_BladeSegment", type::Float, 4920, Storage::AiArray, 6, 0, 0, false, {3, 2}},
     {"mo_SecondWeapon", type::Object, 4952},
     {"mf_LockStruggleGain", type::Float, 4956},
     {"mf_LockStruggleDrift", type::Float, 4960},
@@ -586,6 +597,8 @@ inline constexpr VarRow kVars[] = {
     {"mi_PoleClimbAction", type::Int, 5100},
     {"mai_ReboundActions", type::Int, 5108, Storage::PlainRun, 3},
     {"mo_MainWeapon", type::Object, 5120},
+    {"mai_ComboActionsCarry", type::Int, 5128, Storage::PlainRun, 3, 0, 0, false, {},
+     std::span(layout::kNoComboAction).first(3)},
     {"mai_GrabAttackActionsAlt", type::Int, 5144, Storage::PlainRun, 4},
     {"mi_FootprintRequest", type::Int, 5160},
     {"mb_InitDone", type::Int, 5164},
@@ -606,8 +619,8 @@ inline constexpr VarRow kVars[] = {
     {"mi_LifeMax", type::Int, 5264},
     {"mi_PoleLandFastAction", type::Int, 5268},
     {"mao_WeaponColliders", type::Object, 5272, Storage::PlainRun, 3},
-    {"mai_SecondWeaponMoveTable", type::Int, 5288, Storage::PlainRun, 12},
-    {"mai_ComboTree", type::Int, 5344, Storage::PlainRun, 54},
+    {"mai_SecondWeaponMoveTable", type::Int, 5288, Storage::AiArray, 12, 0, 0, false, {4, 3}},
+    {"mai_ComboTree", type::Int, 5344, Storage::AiArray, 54, 0, 0, false, {27, 2}},
     {"mf_SlowMotionTimeScale", type::Float, 5568},
     {"mf_SlowMotionPlayerFactor", type::Float, 5572},
     {"mf_SecondFormPowerPeriod", type::Float, 5576},
@@ -617,7 +630,7 @@ inline constexpr VarRow kVars[] = {
     {"mf_DefaultDamageValue", type::Float, 5616},
     {"mf_ProjectionAngle", type::Float, 5620},
     {"mf_ProjectionTurned", type::Float, 5624},
-    {"mai_ComboTreeTimePower", type::Int, 5628, Storage::PlainRun, 14},
+    {"mai_ComboTreeTimePower", type::Int, 5628, Storage::AiArray, 14, 0, 0, false, {7, 2}},
     {"mf_WaveLevelScale", type::Float, 5692},
     {"mi_WaveValueL1", type::Int, 5696},
     {"mf_SecondFormDrainPeriod", type::Float, 5700},

@@ -78,9 +78,12 @@ void fn_FaceDirectionInWait(ObjRef actor, std::int32_t* out, const MATH_Vector& 
     {
         Set(instance, mv_TurnTarget, direction);
         MATH_Vector sight{};
-        if (Flattened(direction, &sight))
+        const bool turns = Flattened(direction, &sight);
+        // Without a horizontal part the start of the turn is the direction itself, and the player keeps
+        // its sight.
+        Set(instance, mv_TurnStart, sight);
+        if (turns)
         {
-            Set(instance, mv_TurnStart, sight);
             AI_Obj_SetSightAndUp(frame.object(), sight, kUp);
         }
     }

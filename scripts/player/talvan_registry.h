@@ -1,6 +1,8 @@
-// The player's registered functions that the second half of its scripts gives, by registry position: a
-// constant table that the later player folders turn into registry rows at these positions (this folder
-// registers none). Positions 932 to 1036 belong to the player and the two small models beside it.
+// The player's registered functions, by registry position: a constant table that the later player folders
+// turn into registry rows at these positions (this folder registers none). Positions 932 to 1036 belong to
+// the player and the two small models beside it: 932 to 965 to the first half of its scripts, 966 on to
+// the second. First-half functions whose position no one gives (the free flight, the side-landing probe)
+// take the lowest free one when their folder registers them.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,8 @@ struct RegisteredFunction
 };
 
 // Keys of the first half that this folder's procedures switch to.
-inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;    // Talvan::bhv_GroundMove, position 946
-inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject
+inline constexpr std::uint32_t kGroundMoveKey = 0xBB000013;     // Talvan::bhv_GroundMove, position 946
+inline constexpr std::uint32_t kOrientToObjectKey = 0xBB000014; // Talvan::bhv_OrientToObject, position 947
 // Two functions carry the name "wall run": the one at position 953 is the walling behaviour.
 inline constexpr std::uint32_t kWallingKey = 0xBB00001C;  // Talvan::bhv_Walling, position 953
 inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun, position 961
@@ -38,12 +40,27 @@ inline constexpr std::uint32_t kWallRunKey = 0x4E000910;  // Talvan::bhv_WallRun
 inline constexpr RegisteredFunction kRegisteredFunctions[] = {
     {936, 0x3300F1AD, "CinematicSlot::bhv_Release", Kind::OneShot},
     {938, 0x3D000443, "Ashwave::bhv_Collapse", Kind::Behaviour},
+    {939, 0x3D000444, "Ashwave::bhv_Vanish", Kind::Behaviour},
     {940, 0x3D000437, "Ashwave::bhv_StartCollapse", Kind::Behaviour},
     {941, 0x3D000438, "Ashwave::bhv_Expand", Kind::Behaviour},
     {942, 0x3D00047D, "Ashwave::bhv_Cleanup", Kind::Behaviour},
     {945, 0xBB000011, "Talvan::bhv_Init", Kind::OneShot},
+    {946, kGroundMoveKey, "Talvan::bhv_GroundMove", Kind::Behaviour},
+    {947, kOrientToObjectKey, "Talvan::bhv_OrientToObject", Kind::Behaviour},
+    {949, 0xBB000016, "Talvan::bhv_Air", Kind::Behaviour},
+    {950, 0xBB000017, "Talvan::bhv_Death", Kind::Behaviour},
+    {951, 0xBB000019, "Talvan::bhv_Hang", Kind::Behaviour},
     {952, 0xBB00001A, "Talvan::bhv_RotatingLever", Kind::Behaviour},
-    {961, 0x4E000910, "Talvan::bhv_WallRun", Kind::Behaviour},
+    {953, kWallingKey, "Talvan::bhv_Walling", Kind::Behaviour},
+    {955, 0x057CCADB, "Talvan::bhv_EdgeClimb", Kind::Behaviour},
+    {956, 0xBB000024, "Talvan::bhv_Pole", Kind::Behaviour},
+    {957, 0xBB000028, "Talvan::bhv_JumpTakeOff", Kind::Behaviour},
+    {959, 0xBB00002F, "Talvan::bhv_Upkeep", Kind::Upkeep},
+    {960, 0xBB000030, "Talvan::bhv_FrameUpdate", Kind::Upkeep},
+    {961, kWallRunKey, "Talvan::bhv_WallRun", Kind::Behaviour},
+    {962, 0x057CC71E, "Talvan::bhv_PushPull", Kind::Behaviour},
+    {963, 0x057CC848, "Talvan::bhv_ColumnClimb", Kind::Behaviour},
+    {965, 0x057CCA46, "Talvan::bhv_BeamWalk", Kind::Behaviour},
     {966, 0x33000BB9, "Talvan::bhv_TurnAndDrop", Kind::Behaviour},
     {967, 0x0A0001FA, "Talvan::bhv_ClimbOntoObstacle", Kind::Behaviour},
     {968, 0x057CCB4D, "Talvan::bhv_Fight", Kind::Behaviour},

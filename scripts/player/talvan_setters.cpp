@@ -25,7 +25,9 @@ void fn_WrapAngle(ObjRef actor, float* out, float angle)
 {
     Procedure frame(actor, kModel);
     constexpr float kTwoPi = 6.283185f;
-    constexpr float kPi = 3.14159265f;
+    // 3.1415929, a little above the float nearest pi: that float and its negation both wrap into the
+    // half-open range, and the negation of this value wraps to (nearly) this value.
+    constexpr float kPi = 3.1415929f;
     float r = std::fmod(angle, kTwoPi);
     if (r > kPi)
     {

@@ -86,6 +86,10 @@ inline constexpr auto mv_ClimbFrameTarget = VarOf<MATH_Vector>(kVars, "mv_ClimbF
 inline constexpr auto mv_ClimbFrameDir = VarOf<MATH_Vector>(kVars, "mv_ClimbFrameDir");
 inline constexpr auto mf_MotionMoveProgress = VarOf<float>(kVars, "mf_MotionMoveProgress");
 inline constexpr auto mf_MotionTurnProgress = VarOf<float>(kVars, "mf_MotionTurnProgress");
+// The combo actions' three sections (talvan_comboactions.h reads them by the table's index).
+inline constexpr auto mai_ComboActions = RunOf<std::int32_t>(kVars, "mai_ComboActions");
+inline constexpr auto mai_ComboActionsTimePower = RunOf<std::int32_t>(kVars, "mai_ComboActionsTimePower");
+inline constexpr auto mai_ComboActionsCarry = RunOf<std::int32_t>(kVars, "mai_ComboActionsCarry");
 
 // The input reading: the stick, its quadrants, the button times, the used latches and the attack queue.
 inline constexpr auto mi_PadIndex = VarOf<std::int32_t>(kVars, "mi_PadIndex");

@@ -99,7 +99,7 @@ void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector
     }
 }
 
-void AddOwnSphereZone(OBJ_GameObject* object, float radius)
+void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count)
 {
     OBJ_CreateZoneSet(object);
     COL_ZoneSet* set = object->extended->collision->zones;
@@ -107,18 +107,21 @@ void AddOwnSphereZone(OBJ_GameObject* object, float radius)
     definition->useCount = 1;
     definition->idMap = Zeroed<std::uint8_t>(16);
     std::memset(definition->idMap, 0xFF, 16);
-    definition->idMap[0] = 0;
     set->definition = definition;
-    set->slotCount = 1;
-    set->ownCount = 1;
-    set->ownMask = 0x1;
-    set->own = Zeroed<COL_Zone>(1);
-    set->own[0].kind = COL_ZONE_SPHERE;
-    set->own[0].flags = COL_ZF_ENABLED;
-    set->own[0].shape = Zeroed<COL_Sphere>(1);
-    *static_cast<COL_Sphere*>(set->own[0].shape) = {{0, 0, 0}, radius};
-    set->slots = Zeroed<COL_Zone*>(1);
-    set->slots[0] = &set->own[0];
+    set->slotCount = static_cast<std::uint8_t>(count);
+    set->ownCount = static_cast<std::uint8_t>(count);
+    set->own = Zeroed<COL_Zone>(static_cast<std::size_t>(count));
+    set->slots = Zeroed<COL_Zone*>(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        definition->idMap[i] = static_cast<std::uint8_t>(i);
+        set->ownMask |= 1u << i;
+        set->own[i].kind = COL_ZONE_SPHERE;
+        set->own[i].flags = COL_ZF_ENABLED;
+        set->own[i].shape = Zeroed<COL_Sphere>(1);
+        *static_cast<COL_Sphere*>(set->own[i].shape) = {{0, 0, 0}, radius};
+        set->slots[i] = &set->own[i];
+    }
     set->loaded = 1;
     *set->previous = object->matrices[0];
 }

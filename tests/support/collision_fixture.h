@@ -17,8 +17,9 @@ MATH_Vector FaceNormal(const MATH_Vector& a, const MATH_Vector& b, const MATH_Ve
 COL_Element* MakeMeshElement(const std::vector<MATH_Vector>& vertices,
                              const std::vector<std::vector<FixtureFace>>& groups);
 struct OBJ_GameObject;
-// Gives the object (identity 0x200) a zone set with one own, enabled sphere zone of id 0 and the radius
-// around its origin, loaded from a full file; its previous matrix is the object's matrix.
-void AddOwnSphereZone(OBJ_GameObject* object, float radius);
+// Gives the object (identity 0x200) a zone set with own, enabled sphere zones of ids 0 to count - 1 (in
+// slots of the same index) and the radius around its origin, loaded from a full file; its previous matrix
+// is the object's matrix.
+void AddOwnSphereZone(OBJ_GameObject* object, float radius, int count = 1);
 // A grid of n x n squares (two faces each) of the given size in the z = 0 plane, faces turned up.
 void MakeGrid(int n, float size, std::vector<MATH_Vector>* vertices, std::vector<FixtureFace>* faces);

@@ -47,6 +47,23 @@ struct Observed
 };
 Observed g_observed;
 
+// A registered function: the model's first, or for a model that registers none, the first of any model.
+std::uint32_t AnyFunction(const ModelDescription& model)
+{
+    if (!model.keys.empty())
+    {
+        return AI_ResolveKey(type::Function, model.keys[0].key);
+    }
+    for (const ModelDescription* m : scene_models::kSweptModels)
+    {
+        if (!m->keys.empty())
+        {
+            return AI_ResolveKey(type::Function, m->keys[0].key);
+        }
+    }
+    return 0;
+}
+
 int ObservedCall()
 {
     OBJ_GameObject* const curObject = AI_CurObject;
@@ -152,7 +169,7 @@ std::uint32_t RunSweepScene::Hostile(const ModelDescription& model, const VarRow
         return objects[pick % std::size(objects)];
     }
     case type::Function:
-        return pick % 2 ? AI_ResolveKey(type::Function, model.keys[0].key) : 0;
+        return pick % 2 ? AnyFunction(model) : 0;
     default:
         return static_cast<std::uint32_t>(HostileInt(static_cast<int>(pick)));
     }
@@ -183,25 +200,33 @@ void RunSweepScene::Fill(const ModelDescription& model, OBJ_GameObject* actor, i
     }
 }
 
-void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int filling, int frames)
+void RunSweepScene::Refill(const ModelDescription& model, int filling)
 {
     OBJ_GameObject* other = OtherOf(model);
     OBJ_GameObject* actor = SweepActor(model);
-    ASSERT_NE(actor, nullptr);
-    AI_Function* function = FunctionOf(key);
-    ASSERT_NE(function, nullptr);
     AI_Instance* instance = AI_InstanceOfObject(actor);
     AI_ResetInstance(instance, true);
-    // A function run before may have left the actor waiting for a message, which would hold this one.
+    // A function run before may have left the actor waiting for a message, which would hold the next one.
     AI_Obj_ChangeExtendedBits(actor, 0, AI_kWaitForMessage);
     for (AI_Track& track : instance->tracks)
     {
         track.function = nullptr;
     }
+    AI_Msg_Clear(actor);
     if (filling > 0)
     {
         Fill(model, actor, filling - 1, other);
     }
+}
+
+void RunSweepScene::Run(const ModelDescription& model, std::uint32_t key, int filling, int frames)
+{
+    OBJ_GameObject* actor = SweepActor(model);
+    ASSERT_NE(actor, nullptr);
+    AI_Function* function = FunctionOf(key);
+    ASSERT_NE(function, nullptr);
+    AI_Instance* instance = AI_InstanceOfObject(actor);
+    Refill(model, filling);
     instance->tracks[0].function = function;
     instance->tracks[0].cursor = AI_Flow_StartCursor(function);
     g_observed = {function->compiled};

@@ -29,6 +29,9 @@ protected:
     void Run(const scripts::ModelDescription& model, std::uint32_t key, int filling, int frames);
     // The model's sweep actor, made on first use with its events raised.
     OBJ_GameObject* SweepActor(const scripts::ModelDescription& model);
+    // Resets the model's sweep actor to its initial values, no track running and no message waiting, then
+    // for a filling above 0 fills it with that filling's hostile values and messages.
+    void Refill(const scripts::ModelDescription& model, int filling);
     // The registered function of the key, as the scene's load resolved it; null when it did not.
     static AI_Function* FunctionOf(std::uint32_t key);
     // Expects every sweep actor's guard tail as it was written, and writes it again.

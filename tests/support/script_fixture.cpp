@@ -101,6 +101,7 @@ void ScriptTest::SetUp()
     scripts::Diag_SetObserver(KeepDiagnostic, &m_diagnostics);
     std::vector<scripts::Table> tables = scripts::AllTables();
     tables.push_back(kTestModelRows);
+    tables.push_back(m_testRows);
     m_guard = std::make_unique<AiScriptGuard>(scripts::PlaceRows(tables));
 }
 
@@ -236,7 +237,7 @@ void ScriptTest::PlayInput(std::vector<InputFrame> frames)
     m_inputStart = m_frame;
 }
 
-OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events)
+OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool events, std::uint32_t extraFlags)
 {
     const std::uint32_t instanceKey = InstanceKeyOf(model);
     AI_Instance* loaded = LoadedInstance(instanceKey, model.name);
@@ -252,7 +253,7 @@ OBJ_GameObject* ScriptTest::Actor(const scripts::ModelDescription& model, bool e
         m_instances.push_back(instance);
     }
     m_firstActors.push_back(instanceKey);
-    OBJ_GameObject* object = Object(instance);
+    OBJ_GameObject* object = Object(instance, extraFlags);
     AI_Msg_EnableReceive(object);
     List(object);
     m_models[object] = &model;

@@ -13,6 +13,7 @@
 
 #include "engine/ai/aimessages.h"
 #include "scripts/kit/description.h"
+#include "scripts/kit/registration.h"
 #include "scripts/kit/vars.h"
 #include "tests/support/ai_run_fixture.h"
 #include "tests/support/script_driver.h"
@@ -68,8 +69,9 @@ protected:
     // Makes the key resolve, as an object, to the object.
     void MapObject(std::uint32_t key, OBJ_GameObject* object);
     // A placed object running a freshly loaded instance of the model (events 5 then 4 raised when
-    // events is set), able to receive messages, listed in the test world's AI table.
-    OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true);
+    // events is set), able to receive messages, listed in the test world's AI table; extraFlags are
+    // identity flags of further parts (dynamics, for one).
+    OBJ_GameObject* Actor(const scripts::ModelDescription& model, bool events = true, std::uint32_t extraFlags = 0);
     // The main actor: a placed object without AI in global slot 0, made on first use.
     OBJ_GameObject* Puppet();
     // The puppet's translation in the frames to come, one entry a frame from the next; it stays where
@@ -104,6 +106,9 @@ protected:
     std::uint32_t Offset(OBJ_GameObject* object, const char* name);
 
     const std::vector<ReceivedMessage>& Received() const;
+    // Rows of test functions installed beside the game's, when set before SetUp: a scene that holds a
+    // described model with their keys links its instances to them.
+    std::vector<scripts::Row> m_testRows;
     std::vector<std::string> m_diagnostics;
     int m_frame = 0;
 

@@ -107,6 +107,12 @@ AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& m
         {
             throw std::invalid_argument(std::string(model.name) + " has no scalar variable " + o.name);
         }
+        // The model's file holds no alias row, so the machine would drop a value given under its name.
+        if (row->alias)
+        {
+            throw std::invalid_argument(std::string(model.name) + "'s " + o.name +
+                                        " is an alias row: give the value under the row it shares bytes with");
+        }
         own.variables.push_back(AiScalar(o.name, row->type, {o.word}, row->flags));
     }
     return own;

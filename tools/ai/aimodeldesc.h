@@ -30,11 +30,12 @@ struct AiOverride
     uint32_t word = 0;
 };
 // The variables file of its own that holds an instance's overridden variables. Throws
-// std::invalid_argument for a name the model lacks.
+// std::invalid_argument for a name the model lacks and for an alias row.
 AiVariablesFile AiOwnVariablesFromDescription(const scripts::ModelDescription& model,
                                               const std::vector<AiOverride>& overrides);
 // The files of one more instance of a model already placed: its instance file and a variables file of
-// its own holding the overridden variables. Throws std::invalid_argument for a name the model lacks.
+// its own holding the overridden variables. Throws std::invalid_argument for a name the model lacks and
+// for an alias row.
 AiFileSet AiInstanceFilesFromDescription(const scripts::ModelDescription& model, uint32_t instanceKey,
                                          uint32_t ownVariablesKey, const std::vector<AiOverride>& overrides);
 

@@ -1,4 +1,6 @@
-// A scene with the player model and one player actor in it, for the player procedures' tests.
+// A scene with the player model and one player actor in it, for the player procedures' tests. A test
+// that needs more sets, before SetUp, the models the scene holds besides the player's and the identity
+// flags of the player's further parts.
 #pragma once
 
 #include "engine/ai/natives/aitime.h"
@@ -6,6 +8,39 @@
 #include "scripts/kit/objref.h"
 #include "scripts/player/talvan_model.h"
 #include "tests/support/script_fixture.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A model of one int beside the player's in a test's scene: the model of an actor the player meets, or
+// the holder of function files under the player's keys.
+inline constexpr scripts::VarRow kOneWordVars[] = {{"unused", scripts::type::Int, 0}};
+constexpr scripts::ModelDescription OneWordModel(const char* name, std::uint32_t key, std::uint32_t variablesKey,
+                                                 std::span<const scripts::KeyRow> keys = {})
+{
+    return {.name = name,
+            .key = key,
+            .variablesKey = variablesKey,
+            .blockSize = 4,
+            .vars = kOneWordVars,
+            .keys = keys,
+            .data = {}};
+}
+
+// The player's slots that other models read or write, with the type they use there.
+struct TalvanSlot
+{
+    std::uint32_t offset;
+    std::uint16_t type;
+};
+inline constexpr TalvanSlot kSlotsOtherModelsUse[] = {
+    {24, scripts::type::Int},     {136, scripts::type::Int},    {232, scripts::type::Int},
+    {500, scripts::type::Int},    {1604, scripts::type::Int},   {1056, scripts::type::Object},
+    {1304, scripts::type::Float}, {2392, scripts::type::Float}, {3084, scripts::type::Float},
+    {4488, scripts::type::Float}, {4972, scripts::type::Float}, {4492, scripts::type::Float},
+    {2708, scripts::type::Int},   {4976, scripts::type::Int},
+};
 
 class TalvanTest : public ScriptTest
 {
@@ -19,8 +54,10 @@ protected:
     // The scene, with a placeholder for each object key that the test maps (MapObject), and its player.
     void OpenPlayerScene(std::initializer_list<std::uint32_t> objectKeys)
     {
-        OpenScene({&scripts::Talvan::kModel}, objectKeys);
-        m_player = Actor(scripts::Talvan::kModel);
+        std::vector<const scripts::ModelDescription*> models = {&scripts::Talvan::kModel};
+        models.insert(models.end(), m_otherModels.begin(), m_otherModels.end());
+        OpenScene(models, objectKeys);
+        m_player = Actor(scripts::Talvan::kModel, true, m_playerFlags);
         m_ref = scripts::RefOf(m_player);
         m_instance = AI_InstanceOfObject(m_player);
     }
@@ -34,6 +71,8 @@ protected:
         Frame(seconds * AI_Time_GetTimeScale());
     }
 
+    std::vector<const scripts::ModelDescription*> m_otherModels;
+    std::uint32_t m_playerFlags = 0;
     OBJ_GameObject* m_player = nullptr;
     scripts::ObjRef m_ref = 0;
     AI_Instance* m_instance = nullptr;

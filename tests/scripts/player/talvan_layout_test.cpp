@@ -2,10 +2,13 @@
 // on lie where and as they are described, the reinterpretations are declared aliases over the bytes of
 // another row, and the effect-ramp group has bytes of its own.
 #include "scripts/player/talvan_model.h"
+#include "tests/scripts/player/talvan_fixture.h"
+#include "tools/ai/aimodeldesc.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace scripts;
 
@@ -38,16 +41,7 @@ const VarRow* At(std::uint32_t offset)
 
 TEST(TalvanLayout, SlotsOtherModelsUseHaveTheirTypes)
 {
-    const struct
-    {
-        std::uint32_t offset;
-        std::uint16_t type;
-    } cases[] = {
-        {24, type::Int},     {136, type::Int},    {232, type::Int},    {500, type::Int},    {1604, type::Int},
-        {1056, type::Object}, {1304, type::Float}, {2392, type::Float}, {3084, type::Float}, {4488, type::Float},
-        {4972, type::Float}, {4492, type::Float}, {2708, type::Int},   {4976, type::Int},
-    };
-    for (const auto& c : cases)
+    for (const TalvanSlot& c : kSlotsOtherModelsUse)
     {
         const VarRow* row = At(c.offset);
         ASSERT_NE(row, nullptr) << c.offset;
@@ -87,6 +81,27 @@ TEST(TalvanLayout, ReinterpretationsAreAliasesOverAnotherRow)
     EXPECT_EQ(Row("mi_InitCountC")->offset, Row("mi_InitCountA")->offset + 8);
 }
 
+TEST(TalvanLayout, AnInstanceValueIsGivenUnderTheRowTheModelsFileHolds)
+{
+    // The model's file leaves alias rows out, so a value under an alias's name would be dropped.
+    for (const char* alias : {"mf_JumpHeight", "mo_StrandObject", "mf_StickX"})
+    {
+        try
+        {
+            tvm_tools::AiOwnVariablesFromDescription(Talvan::kModel, {{alias, 7}});
+            ADD_FAILURE() << alias << " accepted";
+        }
+        catch (const std::invalid_argument& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("alias"), std::string::npos) << e.what();
+        }
+    }
+    const tvm_tools::AiVariablesFile own =
+        tvm_tools::AiOwnVariablesFromDescription(Talvan::kModel, {{"mi_TargetJumpValue", 7}});
+    ASSERT_EQ(own.variables.size(), 1u);
+    EXPECT_EQ(own.variables[0].name, "mi_TargetJumpValue");
+}
+
 TEST(TalvanLayout, EffectRampGroupLiesAfterTheLastSharedSlot)
 {
     const VarRow* last = Row("maai_FigureIdle");
@@ -118,8 +133,8 @@ TEST(TalvanLayout, EveryListedSlotHasOneRow)
         ++(v.alias ? aliases : rows);
     }
     // The 565 offsets the two halves list, less the stick's y axis (an alias), plus the three ramp slots
-    // whose first offsets start another half's row.
-    EXPECT_EQ(rows, 565u - 1 + 3);
+    // whose first offsets start another half's row and the combo actions' two far sections.
+    EXPECT_EQ(rows, 565u - 1 + 3 + 2);
     EXPECT_EQ(aliases, 11u);
 }
 

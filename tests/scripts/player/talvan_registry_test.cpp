@@ -28,8 +28,34 @@ TEST(TalvanRegistry, PositionsAndKeysAreTheirsOnce)
     }
     EXPECT_EQ(keys.count(kWallRunKey), 1u);
     EXPECT_NE(kWallingKey, kWallRunKey);
-    for (std::uint32_t key : {kGroundMoveKey, kOrientToObjectKey, kWallingKey})
+}
+
+TEST(TalvanRegistry, TheFirstHalfsBehavioursStandAtTheirPositions)
+{
+    const struct
     {
-        EXPECT_EQ(keys.count(key), 0u) << "a first-half key comes with its own rows";
+        std::uint32_t key;
+        std::uint32_t position;
+    } cases[] = {
+        {kGroundMoveKey, 946}, {kOrientToObjectKey, 947}, {0xBB000016, 949}, {0xBB000019, 951},
+        {kWallingKey, 953},    {kWallRunKey, 961},        {0xBB00002F, 959}, {0xBB000030, 960},
+        {0x057CCA46, 965},     {0x3D000444, 939},
+    };
+    for (const auto& c : cases)
+    {
+        const RegisteredFunction* found = nullptr;
+        for (const RegisteredFunction& f : kRegisteredFunctions)
+        {
+            found = f.key == c.key ? &f : found;
+        }
+        ASSERT_NE(found, nullptr) << std::hex << c.key;
+        EXPECT_EQ(found->position, c.position) << found->name;
     }
+    std::size_t firstHalf = 0;
+    for (const RegisteredFunction& f : kRegisteredFunctions)
+    {
+        firstHalf += f.position <= 965;
+    }
+    // 932 to 965 less the positions no one gives a function.
+    EXPECT_EQ(firstHalf, 23u);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace scripts;
 
 namespace
@@ -51,6 +53,8 @@ TEST_F(TalvanSharedTest, RealTimeTestsCountUnscaledSeconds)
         {"past", now - 3.0f, 2.0f, 1, 1.0f},
         {"in the future", now + 1.0f, 2.0f, 0, 0.0f},
         {"in the future with no duration", now + 1.0f, 0.0f, 0, 1.0f},
+        {"a start that is not a number", std::nanf(""), 2.0f, 1, 0.0f},
+        {"a duration that is not a number", now - 1.0f, std::nanf(""), 0, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -90,17 +94,28 @@ TEST_F(TalvanSharedTest, TimersRunOnTheUnscaledClock)
 
 TEST_F(TalvanSharedTest, AnglesWrapIntoTheHalfOpenCircle)
 {
-    constexpr float kPi = 3.14159265f;
+    // The wrap's pi is 3.1415929, a little above the float nearest pi (3.14159274).
+    constexpr float kPi = 3.1415929f;
+    constexpr float kFloatPi = 3.14159265f;
     const struct
     {
         float angle;
         float wrapped;
-    } cases[] = {{kPi, kPi}, {-kPi, kPi}, {1.5f * kPi, -0.5f * kPi}, {-3.5f * kPi, 0.5f * kPi}, {0.25f, 0.25f}};
+    } cases[] = {
+        {kPi, kPi},
+        {-kPi, 6.283185f - kPi},
+        {kFloatPi, kFloatPi},
+        {-kFloatPi, -kFloatPi},
+        {1.5f * kPi, -0.5f * kPi},
+        {-3.5f * kPi, 0.5f * kPi},
+        {0.25f, 0.25f},
+    };
     for (const auto& c : cases)
     {
         float out = 0.0f;
         Talvan::fn_WrapAngle(m_ref, &out, c.angle);
         EXPECT_NEAR(out, c.wrapped, 1e-5f) << c.angle;
+        EXPECT_TRUE(out > -kPi && out <= kPi) << c.angle;
     }
 }
 
@@ -113,7 +128,8 @@ TEST_F(TalvanSharedTest, FrequenciesAreClampedAndReported)
     } cases[] = {{1.0f, nullptr},
                  {255.0f, nullptr},
                  {0.5f, "Frequency was too low !!! clamped to 1."},
-                 {300.0f, "Frequency was too high !!! clamped to 255."}};
+                 {300.0f, "Frequency was too high !!! clamped to 255."},
+                 {std::nanf(""), "Frequency was too low !!! clamped to 1."}};
     for (const auto& c : cases)
     {
         m_diagnostics.clear();
@@ -128,6 +144,11 @@ TEST_F(TalvanSharedTest, FrequenciesAreClampedAndReported)
             EXPECT_TRUE(m_diagnostics.empty()) << c.given;
         }
     }
+    // Fitting an action of no length into no time asks for 0/0: clamped as well.
+    m_diagnostics.clear();
+    Talvan::fn_FitAnimToTime(m_ref, 0, 0.0f);
+    ASSERT_EQ(m_diagnostics.size(), 1u);
+    EXPECT_EQ(m_diagnostics[0], "Frequency was too low !!! clamped to 1.");
 }
 
 TEST_F(TalvanSharedTest, SettersAndSmallProcedures)

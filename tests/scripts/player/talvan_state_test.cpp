@@ -177,6 +177,20 @@ TEST_F(TalvanStateTest, FacingInWaitTurnsInGroundAndFightButOnlyWaitsOnTheGround
         EXPECT_EQ(var<std::int32_t>(m_player, "mi_Movement"), state == 3 ? 0 : 2);
         EXPECT_EQ(LoggedNames(), std::vector<std::string>{"fn_GetStickAngle"});
     }
+    // Straight up: no turn, and the turn starts from the direction itself rather than an older one.
+    setVar<std::int32_t>(m_player, "mi_State", 3);
+    AI_Obj_SetUpAndSight(m_player, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    setVar<MATH_Vector>(m_player, "mv_TurnStart", {5.0f, 5.0f, 5.0f});
+    std::int32_t out = -1;
+    Talvan::fn_FaceDirectionInWait(m_ref, &out, {0.0f, 0.0f, 1.0f});
+    MATH_Vector s{};
+    AI_Obj_GetSight(m_player, &s);
+    EXPECT_NEAR(s.y, 1.0f, 1e-5f);
+    const MATH_Vector start = var<MATH_Vector>(m_player, "mv_TurnStart");
+    EXPECT_EQ(start.x, 0.0f);
+    EXPECT_EQ(start.y, 0.0f);
+    EXPECT_EQ(start.z, 1.0f);
+    EXPECT_EQ(var<MATH_Vector>(m_player, "mv_TurnTarget").z, 1.0f);
 }
 
 TEST_F(TalvanStateTest, FreeOnlyWithInputAndOutsideTheExcludedActionsStatesAndSteps)
@@ -207,6 +221,18 @@ TEST_F(TalvanStateTest, FreeOnlyWithInputAndOutsideTheExcludedActionsStatesAndSt
         EXPECT_EQ(out, 0) << c.variable << ' ' << c.value;
         setVar<std::int32_t>(m_player, c.variable, before);
     }
+    // The player has no action kit, so its action reads as none: each loop action set to it excludes it.
+    const std::int32_t action = AI_Act_GetAction(m_player);
+    for (const char* loop : {"mi_LoopActionA", "mi_LoopActionB", "mi_LoopActionC"})
+    {
+        const std::int32_t before = var<std::int32_t>(m_player, loop);
+        setVar<std::int32_t>(m_player, loop, action);
+        Talvan::fnb_IsFree(m_ref, &out);
+        EXPECT_EQ(out, 0) << loop;
+        setVar<std::int32_t>(m_player, loop, before);
+    }
+    Talvan::fnb_IsFree(m_ref, &out);
+    EXPECT_EQ(out, 1);
     AI_Time_StartRealTimer(37, 0.3f);
     Talvan::fnb_IsFree(m_ref, &out);
     EXPECT_EQ(out, 0) << "input lock running";
@@ -312,6 +338,7 @@ TEST_F(TalvanStateTest, TheLockIsReleasedOnceTrackTwoRunsTheLockedBehaviour)
 TEST_F(TalvanStateTest, TheInputGateAnswersNothingWhileTheLockTimerRuns)
 {
     TIM_Clock.realTimeSeconds = 50.0f;
+    TIM_Clock.gameTimeSeconds = 5.0f;
     setVar<std::int32_t>(m_player, "mi_StickQuadrant", 3);
     setVar<std::int32_t>(m_player, "mi_StickWorldQuadrant", 1);
     setVar<std::int32_t>(m_player, "mi_LastStickQuadrant", 3);
@@ -330,9 +357,15 @@ TEST_F(TalvanStateTest, TheInputGateAnswersNothingWhileTheLockTimerRuns)
         Talvan::fn_WasButtonPressedWithin(m_ref, &out[7], 0, 4, 100.0f);
         return out;
     };
-    // At a tenth of the speed: 0.05 real seconds ago is within a 0.1-s window.
+    // At a tenth of the speed: 0.05 real seconds ago is within a 0.1-s window and outside a 0.01-s one,
+    // however little the game clock moved.
     AI_Time_SetTimeScale(0.1f);
     EXPECT_EQ(answers(), (std::vector<std::int32_t>{1, 1, 1, 0, 1, 1, 1, 0}));
+    std::int32_t within = -1;
+    Talvan::fn_WasButtonPressedWithin(m_ref, &within, 0, 2, 0.01f);
+    EXPECT_EQ(within, 0);
+    Talvan::fn_IsStickQuadrantEnteredWithin(m_ref, &within, 0.01f, 3);
+    EXPECT_EQ(within, 0);
     AI_Time_StartRealTimer(37, 0.3f);
     EXPECT_EQ(answers(), std::vector<std::int32_t>(8, 0));
     AI_Time_StopTimer(37);

@@ -4,6 +4,7 @@
 #include "engine/ai/airegistry.h"
 #include "scripts/all/models.h"
 #include "scripts/all/tables.h"
+#include "tests/support/loaded_description.h"
 #include "tests/support/script_fixture.h"
 #include "tests/support/script_test_models.h"
 #include "tools/ai/aimodeldesc.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <set>
@@ -195,63 +195,7 @@ TEST_F(LoadSweep, EachDescriptionLoadsAsItIsDescribed)
         AI_Instance* instance = AI_LoadInstanceByKey(InstanceKeyOf(*model));
         ASSERT_NE(instance, nullptr);
         m_instances.push_back(instance);
-        const AI_Variables* v = instance->model->variables;
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->blockSize, model->blockSize);
-        const tvm_tools::AiVariablesFile file = tvm_tools::AiVariablesFromDescription(*model);
-        ASSERT_EQ(v->descCount, file.variables.size());
-        ASSERT_EQ(v->nameCount, file.variables.size());
-        std::map<std::uint32_t, std::uint32_t> described; // name id to descriptor
-        for (std::uint32_t i = 0; i < v->descCount; ++i)
-        {
-            described[v->nameIds[i]] = i;
-        }
-        for (const VarRow& row : model->vars)
-        {
-            SCOPED_TRACE(row.name);
-            if (row.alias)
-            {
-                EXPECT_EQ(described.count(tvm_tools::AiNameId(row.name)), 0u) << "an alias row in the file";
-                continue;
-            }
-            ASSERT_EQ(described.count(tvm_tools::AiNameId(row.name)), 1u);
-            const AI_VarDesc& desc = v->descs[described[tvm_tools::AiNameId(row.name)]];
-            EXPECT_EQ(AI_TypeId(desc.type), row.type);
-            EXPECT_EQ(desc.offset, row.offset);
-            EXPECT_EQ(AI_ShapeCount(desc.shape), row.count);
-            EXPECT_EQ(AI_ShapeDims(desc.shape), Dimensions(row));
-            EXPECT_EQ(desc.flags, row.flags);
-            for (std::uint32_t d = 0; d < Dimensions(row); ++d)
-            {
-                std::uint32_t word = 0;
-                std::memcpy(&word, instance->live + row.offset + 4 * (Dimensions(row) - 1 - d), 4);
-                EXPECT_EQ(word, Dimensions(row) == 1 ? row.count : row.dims[d]) << "dimension " << d;
-            }
-            const std::uint32_t elements = row.offset + 4 * Dimensions(row);
-            std::uint32_t first = 0;
-            std::memcpy(&first, instance->live + elements, 4);
-            EXPECT_EQ(first, FirstWord(row));
-            for (std::size_t w = 1; w < row.words.size(); ++w)
-            {
-                std::uint32_t word = 0;
-                std::memcpy(&word, instance->live + elements + 4 * w, 4);
-                EXPECT_EQ(word, row.words[w]) << "word " << w;
-            }
-        }
-        for (int t = 0; t < 5; ++t)
-        {
-            const AI_Function* f = v->tracks[t];
-            EXPECT_EQ(f ? f->compiled : nullptr,
-                      model->data.tracks[t] ? AI_FindScript(model->data.tracks[t]) : nullptr)
-                << "track " << t;
-        }
-        for (int e = 0; e < kEventSlots; ++e)
-        {
-            const AI_Function* f = static_cast<std::uint32_t>(e) < v->eventCount ? v->events[e] : nullptr;
-            EXPECT_EQ(f ? f->compiled : nullptr,
-                      model->data.events[e] ? AI_FindScript(model->data.events[e]) : nullptr)
-                << "event " << e;
-        }
+        ExpectLoadedAsDescribed(instance, *model);
     }
 }
 

@@ -1,6 +1,6 @@
-// The third sweep: every procedure that other models call, on every kind of actor and with hostile
-// arguments, gives the caller its context back and writes nothing past any sweep actor's block (their
-// guard tails), under the sanitizers.
+// The third sweep: every procedure that other models call, on every kind of actor and on every model's
+// actor under the run sweep's hostile fillings, with hostile arguments, gives the caller its context back
+// and writes nothing past any sweep actor's block (their guard tails), under the sanitizers.
 #include "engine/ai/aistack.h"
 #include "engine/world/engglobals.h"
 #include "platform/addr32.h"
@@ -41,6 +41,39 @@ TEST_F(SurfaceSweep, EveryProcedureOnEveryKindOfActorRestoresTheCallersContext)
                     AI_CurObject = AI_CallObject = caller;
                     AI_CurInstance = AI_CallInstance = caller->extended->ai;
                     row.call(actor, k);
+                    EXPECT_EQ(AI_CurObject, caller);
+                    EXPECT_EQ(AI_CallObject, caller);
+                    EXPECT_EQ(AI_CurInstance, caller->extended->ai);
+                    EXPECT_EQ(AI_CallInstance, caller->extended->ai);
+                    CheckGuardTails();
+                }
+            }
+        }
+    }
+}
+
+// Each model's actor filled as the run sweep fills it, each procedure called on it with the filling's
+// arguments: procedures read the blocks that data and other scripts wrote.
+TEST_F(SurfaceSweep, EveryProcedureOnEveryHostileFillingRestoresTheCallersContext)
+{
+    OBJ_GameObject* caller = Object(Tracks({}));
+    for (int filling = 1; filling <= kFillings; ++filling)
+    {
+        for (const Surface& surface : AllSurfaces())
+        {
+            for (const SurfaceRow& row : surface)
+            {
+                // Each row meets the filling itself, not what the rows before it wrote.
+                for (const ModelDescription* model : scene_models::kSweptModels)
+                {
+                    Refill(*model, filling);
+                }
+                for (const ModelDescription* model : scene_models::kSweptModels)
+                {
+                    SCOPED_TRACE(testing::Message() << row.name << " on " << model->name << " filling " << filling);
+                    AI_CurObject = AI_CallObject = caller;
+                    AI_CurInstance = AI_CallInstance = caller->extended->ai;
+                    row.call(RefOf(SweepActor(*model)), filling - 1);
                     EXPECT_EQ(AI_CurObject, caller);
                     EXPECT_EQ(AI_CallObject, caller);
                     EXPECT_EQ(AI_CurInstance, caller->extended->ai);
