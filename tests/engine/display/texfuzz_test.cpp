@@ -90,11 +90,14 @@ TEST(TexBlockFuzzSeeds, RunLengthTgaLargerThanItsBytesCanFillIsRefused)
     EXPECT_TRUE(balance.AtStart());
 }
 
-// The graphic-object block seeds, cut at every byte and with each byte turned.
+// The graphic-object block seeds, cut at every byte and with each byte turned, leave nothing behind.
 TEST(GobjBlockFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_GobjBlockSeeds();
     ASSERT_EQ(seeds.size(), 34u);
+    // The loader's start-up, made once a process, is not what the balance counts.
+    FUZZ_GobjBlock(seeds[4].data(), seeds[4].size());
+    AllocBalance balance;
     for (const std::vector<std::uint8_t>& seed : seeds)
     {
         for (std::size_t size = 0; size <= seed.size(); ++size)
@@ -108,4 +111,5 @@ TEST(GobjBlockFuzzSeeds, ReplayWithDamagedCopies)
             FUZZ_GobjBlock(damaged.data(), damaged.size());
         }
     }
+    EXPECT_TRUE(balance.AtStart());
 }
