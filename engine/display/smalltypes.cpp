@@ -281,10 +281,31 @@ void ReleaseElementSet(DISP_GraphicObject* object)
     }
 }
 
-// Two-texture parameter object.
+// Two-texture parameter object: it holds a reference on each of its textures, given back when it is freed.
 std::uint16_t AddTexture(std::uint32_t key)
 {
-    return key == 0xFFFFFFFF ? 0xFFFF : static_cast<std::uint16_t>(TEX_AddTexture(key, false));
+    if (key == 0xFFFFFFFF)
+    {
+        return 0xFFFF;
+    }
+    const std::int32_t index = TEX_AddTexture(key, false);
+    TEX_AddRef(index);
+    return static_cast<std::uint16_t>(index);
+}
+
+void ReleaseTwoTexture(DISP_GraphicObject* object)
+{
+    if (DISP_DropReference(object))
+    {
+        for (std::uint16_t texture : reinterpret_cast<DISP_TwoTexture*>(object)->textures)
+        {
+            if (texture != 0xFFFF)
+            {
+                TEX_ReleaseTexture(texture);
+            }
+        }
+        DISP_FreeGraphicObject(object);
+    }
 }
 
 DISP_GraphicObject* LoadTwoTexture(DISP_GraphicObject*, LOA_Cursor* cursor, WOR_World*, std::uint32_t version)
@@ -370,6 +391,7 @@ void DISP_RegisterElementSetTypes()
     set.Render = RenderElementSet;
     DISP_GraphicObjectType& twoTexture = DISP_GraphicObjectTypes[DISP_TYPE_TWO_TEXTURE];
     twoTexture.Load = LoadTwoTexture;
+    twoTexture.Release = ReleaseTwoTexture;
     twoTexture.Prepare = PrepareTwoTexture;
     twoTexture.Render = RenderNothing;
     twoTexture.CollectTextures = CollectTwoTextureTextures;

@@ -29,7 +29,10 @@ enum Reader : std::uint8_t
 constexpr std::uint8_t kReaderBits = 7;
 constexpr std::uint8_t kSwapped = 8;
 
-// The loader keeps what the object asks for until it resolves: the requests are dropped unserved.
+std::int32_t g_texturesKept = 0;
+
+// The loader keeps what the object asks for until it resolves: the requests are dropped unserved. Once
+// the object is released, the table entries still in use are counted before the tables are emptied.
 void LoadObject(LOA_Cursor* cursor)
 {
     FUZZ_StartLoader();
@@ -42,6 +45,7 @@ void LoadObject(LOA_Cursor* cursor)
         DISP_RetainGraphicObject(object);
         DISP_ReleaseGraphicObject(object);
     }
+    g_texturesKept = TEX_TexturesInUse();
     TEX_InitTables();
 }
 
@@ -60,6 +64,7 @@ std::vector<std::uint8_t> Seed(Reader reader, bool swapped, std::vector<std::uin
 
 int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
 {
+    g_texturesKept = 0;
     if (size == 0)
     {
         return 0;
@@ -112,6 +117,11 @@ int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size)
     }
     LOA_ByteSwap = 0;
     return 0;
+}
+
+std::int32_t FUZZ_GobjBlockTexturesKept()
+{
+    return g_texturesKept;
 }
 
 std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds()

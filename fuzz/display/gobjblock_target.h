@@ -10,5 +10,7 @@
 
 // Selector bits 0-2: the reader; bit 3: byte-swapped. Always returns 0.
 int FUZZ_GobjBlock(const std::uint8_t* data, std::size_t size);
+// Texture entries a whole object of the last call left in use after its release (0 for the other readers).
+std::int32_t FUZZ_GobjBlockTexturesKept();
 // Blocks of each reader from the writers, in both byte orders, each behind its selector byte.
 std::vector<std::vector<std::uint8_t>> FUZZ_GobjBlockSeeds();

@@ -4,6 +4,7 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/mattransform.h"
+#include "engine/display/partgensim.h"
 #include "tests/engine/display/display_fixture.h"
 #include "tests/support/hand_materials.h"
 #include "tests/support/recording_driver.h"
@@ -273,6 +274,47 @@ TEST_F(MaterialDrawTest, ScrollingAndRotationAdvanceOncePerFrame)
     m_context->frameCounter = 3;
     MAT_LevelTransform(&level, &t);
     EXPECT_NEAR(level.angle, 6.2f + 1.7453333f - 6.2831855f, 1e-4f);
+}
+
+// While time runs backwards a scroll and a continuous turn step back by the frame's amount.
+TEST_F(MaterialDrawTest, ScrollAndRotationRunBackwardsWhileRewinding)
+{
+    struct Row
+    {
+        const char* name;
+        int (*playingBack)();
+        float scroll;
+        float angle;
+    };
+    // From 0.25 and 1 radian, one second at 0.5 a second and 90 degrees a second.
+    const Row rows[] = {
+        {"forwards", [] { return 0; }, 0.75f, 1.0f + 1.5707963f},
+        {"rewinding", [] { return 1; }, -0.25f, 1.0f - 1.5707963f},
+    };
+    const DISP_ParticleServices saved = DISP_GetParticleServices();
+    for (const Row& row : rows)
+    {
+        DISP_ParticleServices services = saved;
+        services.playingBack = row.playingBack;
+        DISP_SetParticleServices(services);
+        MAT_Level level{};
+        level.flags = MAT_LEVEL_SCROLL_U;
+        level.uWord = std::bit_cast<std::uint32_t>(1.0f) | std::bit_cast<std::uint32_t>(0.5f) >> 16;
+        level.vWord = MAT_NEUTRAL_WORD;
+        level.colourWord = 0x8000 | 900 | 0xF0000;
+        level.uScroll = 0.25f;
+        level.angle = 1.0f;
+        TIM_Clock.frameTime = 1.0f;
+        m_context->frameCounter = 1;
+        MAT_Transform t{};
+        MAT_LevelTransform(&level, &t);
+        EXPECT_FLOAT_EQ(level.uScroll, row.scroll) << row.name;
+        EXPECT_FLOAT_EQ(t.tu, row.scroll) << row.name;
+        EXPECT_NEAR(level.angle, row.angle, 1e-4f) << row.name;
+        EXPECT_NEAR(t.m00, std::cos(row.angle), 1e-4f) << row.name;
+        EXPECT_NEAR(t.m10, std::sin(row.angle), 1e-4f) << row.name;
+    }
+    DISP_SetParticleServices(saved);
 }
 
 TEST_F(MaterialDrawTest, OverrideOffsetsForLevelCounters)

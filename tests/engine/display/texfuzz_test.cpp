@@ -90,22 +90,29 @@ TEST(TexBlockFuzzSeeds, RunLengthTgaLargerThanItsBytesCanFillIsRefused)
     EXPECT_TRUE(balance.AtStart());
 }
 
-// The graphic-object block seeds, cut at every byte and with each byte turned.
+// The graphic-object block seeds, cut at every byte and with each byte turned, leave nothing behind: no
+// allocation, and no texture entry once the object is released.
 TEST(GobjBlockFuzzSeeds, ReplayWithDamagedCopies)
 {
     const std::vector<std::vector<std::uint8_t>> seeds = FUZZ_GobjBlockSeeds();
     ASSERT_EQ(seeds.size(), 34u);
+    // The loader's start-up and the texture tables, made once a process, are not what the balance counts.
+    FUZZ_GobjBlock(seeds[4].data(), seeds[4].size());
+    AllocBalance balance;
     for (const std::vector<std::uint8_t>& seed : seeds)
     {
         for (std::size_t size = 0; size <= seed.size(); ++size)
         {
             EXPECT_EQ(FUZZ_GobjBlock(seed.data(), size), 0);
+            EXPECT_EQ(FUZZ_GobjBlockTexturesKept(), 0) << "selector " << int{seed[0]} << ", " << size << " bytes";
         }
         for (std::size_t at = 1; at < seed.size(); ++at)
         {
             std::vector<std::uint8_t> damaged = seed;
             damaged[at] ^= 0xFF;
             FUZZ_GobjBlock(damaged.data(), damaged.size());
+            EXPECT_EQ(FUZZ_GobjBlockTexturesKept(), 0) << "selector " << int{seed[0]} << ", byte " << at;
         }
     }
+    EXPECT_TRUE(balance.AtStart());
 }

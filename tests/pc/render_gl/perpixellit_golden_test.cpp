@@ -6,11 +6,14 @@
 #include "engine/display/displaycontext.h"
 #include "engine/display/geometry.h"
 #include "engine/display/material.h"
+#include "engine/display/materialdraw.h"
+#include "engine/world/gameobject.h"
 #include "pc/render/pcrender.h"
 #include "pc/render/pcsettings.h"
 #include "pc/render/renderstatecache.h"
 #include "tests/pc/render_gl/loaded_texture.h"
 #include "tests/pc/render_gl/renderer_gl_fixture.h"
+#include "tests/support/hand_materials.h"
 #include "tests/support/png_golden.h"
 #include "tests/support/texture_table.h"
 
@@ -233,5 +236,57 @@ TEST_F(PerPixelLitOnGl, TheSpecularPassAddsAHighlight)
     EXPECT_GT(Brightness(both, 32, 32), Brightness(diffuse, 32, 32)) << "the highlight under the light";
     EXPECT_TRUE(MatchesGolden(highlight, "render/per-pixel-highlight.png"));
     EXPECT_TRUE(MatchesGolden(both, "render/per-pixel-diffuse-and-highlight.png"));
+}
+
+// The element drawn through the material code: on the left for an object that lets its optional level be lit
+// per pixel, on the right for one that does not (drawn plainly from the level's base colour, unlit). The light
+// stands in front of the left quad's middle.
+TEST_F(PerPixelLitOnGl, MaterialDrawLightsOnlyTheFlaggedObjectPerPixel)
+{
+    constexpr std::uint32_t kColourSourceBase = 4u << 13;
+    constexpr std::uint32_t kRenderLevelsWithoutLighting = 0x1 | 0x40;
+    constexpr std::uint8_t kObjectPerPixel = 0x2;
+    RenderStateCache& cache = g_RenderStateCache;
+    cache.SelectLightSet(1);
+    cache.ClearLights();
+    PCLightParameters light{};
+    light.position[0] = -0.5f;
+    light.position[2] = -0.5f;
+    light.colour = 0x00606060;
+    light.rangeStart = kRangeStart;
+    light.rangeEnd = kRangeEnd;
+    cache.AddLight(light, kOmni);
+    level_.flags = kColourSourceBase;
+    optional_.parameter = kParameterOptional | kParameterDiffuse;
+    MAT_Material* material = TEST_NewMaterial(nullptr, 0);
+    material->levels = &level_;
+    context_->currentRenderFlags = kRenderLevelsWithoutLighting;
+    OBJ_GameObject lit{};
+    lit.thirdFlags = kObjectPerPixel;
+    OBJ_GameObject plain{};
+    struct Side
+    {
+        OBJ_GameObject* object;
+        float x;
+    };
+    for (const Side& side : {Side{&lit, -0.5f}, Side{&plain, 0.5f}})
+    {
+        const D3DMATRIX world{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, side.x, 0, 0, 1};
+        cache.SetWorld(world);
+        context_->currentObject = side.object;
+        MAT_DrawElement(&geometry_->header, &material->header, &geometry_->elements[0]);
+    }
+    TEST_FreeMaterial(&material->header);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+    const PngImage frame = PngFromBgra(PLAT_D3D_SurfaceBytes(target), kSize, kSize);
+    target->Release();
+    // Per pixel the left quad is brightest under the light and falls off to its sides; the right one is one
+    // flat white.
+    EXPECT_GT(Brightness(frame, 16, 32), Brightness(frame, 2, 32));
+    EXPECT_NEAR(frame.At(16, 32)[0], DiffuseAt(0.0f, 0.0f), 8.0f);
+    EXPECT_EQ(Brightness(frame, 40, 32), Brightness(frame, 60, 20));
+    EXPECT_EQ(frame.At(48, 32)[0], 0xFF);
+    EXPECT_TRUE(MatchesGolden(frame, "render/per-pixel-through-material.png"));
 }
 } // namespace
